@@ -1,0 +1,60 @@
+# Shared compile settings and small helpers for the project's targets.
+
+# Settings every target of ours gets.
+add_library(vyk_options INTERFACE)
+target_compile_options(vyk_options INTERFACE
+  -Wall -Wextra
+  # No fused multiply-add contraction: the simulation must give the same numbers on every machine.
+  -ffp-contract=off)
+if(VYK_WERROR)
+  target_compile_options(vyk_options INTERFACE -Werror)
+endif()
+if(VYK_SANITIZE)
+  target_compile_options(vyk_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(vyk_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(VYK_VALIDATE)
+  target_compile_definitions(vyk_options INTERFACE VYK_VALIDATE=1)
+endif()
+if(VYK_FUZZ)
+  target_compile_options(vyk_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(vyk_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# vyk_add_library(<name> SOURCES ... [DEPS ...])
+# A static library of one src/ folder. Sources are listed, never globbed. Headers are
+# included by their path under src/ (#include "core/error.h").
+function(vyk_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC vyk_options ${ARG_DEPS})
+endfunction()
+
+# vyk_add_test(<name> SOURCES ... [DEPS ...])
+# One GoogleTest program; its cases are registered with ctest when the tests run.
+function(vyk_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE vyk_options GTest::gtest GTest::gtest_main ${ARG_DEPS})
+  target_compile_definitions(${name} PRIVATE
+    VYK_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    VYK_RUN_DIR="${VYK_RUN_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# vyk_add_subdirectories(<dir>...)
+# Adds each listed folder that has been started (holds a CMakeLists.txt); the list itself is explicit.
+function(vyk_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
