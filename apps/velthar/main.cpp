@@ -1,1 +1,4 @@
-int main() { return 0; }
+// The game program: everything happens in the game's entry (src/game/app/game_entry.h).
+#include "game/app/game_entry.h"
+
+int main(int argc, char** argv) { return VykVORNX::runGame(argc, argv); }

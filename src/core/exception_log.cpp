@@ -1,0 +1,44 @@
+#include "core/exception_log.h"
+
+#include "core/build_version.h"
+#include "platform/process/process_start.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace VykApplication {
+
+namespace {
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+} // namespace
+
+std::string getExceptionLogPath() {
+    if (isFolder("./logs"))
+        return "./logs/exceptions.txt";
+    return VykPlatform::getProgramFolder() + "logs/exceptions.txt";
+}
+
+bool appendExceptionLogEntry(const std::string& path, const std::string& title, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr)
+        return false;
+    const std::string entry = title + " " + buildVersionString() + "\n" + text + "\n\n";
+    const bool written = std::fwrite(entry.data(), 1, entry.size(), file) == entry.size();
+    const bool closed = std::fclose(file) == 0;
+    std::fflush(nullptr);
+    return written && closed;
+}
+
+bool startErrorProgram() {
+    // Only the program's own folder: never the working folder, a search path or a shell.
+    const std::string folder = VykPlatform::getProgramFolder();
+    if (folder.empty())
+        return false;
+    const std::string path = folder + "quibb";
+    return VykPlatform::startProcess(path, {path}) > 0;
+}
+
+} // namespace VykApplication

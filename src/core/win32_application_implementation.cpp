@@ -1,0 +1,285 @@
+#include "core/win32_application_implementation.h"
+
+#include "core/application.h"
+#include "core/error.h"
+#include "core/subsystem_factory.h"
+#include "core/time/master_clock.h"
+#include "core/time/timer_factory.h"
+#include "core/win32_startup_settings.h"
+#include "core/win32_window.h"
+#include "platform/window/event_script.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace VykApplication {
+
+using VykPlatform::WindowMessage;
+namespace Id = VykPlatform::WindowMessageId;
+
+namespace {
+
+constexpr unsigned kAcceleratorTableResource = 129;  // the program's one table: Alt+Return
+
+// The window class's procedure: the implementation's while it exists and forwards.
+std::intptr_t classWindowProcedure(const WindowMessage& message) {
+    if (!ApplicationImplementation::exists())
+        return 0;
+    auto* shell = dynamic_cast<Win32ApplicationImplementation*>(ApplicationImplementation::_getSingletonPtr());
+    return shell != nullptr ? shell->dispatch(message) : 0;
+}
+
+ShellSubsystems& shellSubsystems() { return SubsystemFactory::getSingletonPtr()->getShellSubsystems(); }
+
+} // namespace
+
+Win32ApplicationImplementation::Win32ApplicationImplementation() {
+    _masterClock = std::make_unique<VykTime::MasterClock>();
+    loadScript();
+    const Win32StartupSettings& settings = getWin32StartupSettings();
+    _window = std::make_unique<Win32Window>(classWindowProcedure, settings.windowTitle, settings.iconFile);
+    _pump.setWindow(&_window->getPlatformWindow());
+
+    SubsystemFactory* factory = SubsystemFactory::getSingletonPtr();
+    factory->createGraphicsSubsystem();
+    factory->createInputSubsystem();
+    factory->createSoundSubsystem();
+    factory->getShellSubsystems().setWindow(_window.get());
+}
+
+Win32ApplicationImplementation::~Win32ApplicationImplementation() {
+    try {
+        SubsystemFactory* factory = SubsystemFactory::getSingletonPtr();
+        factory->destroyInputSubsystem();
+        factory->destroyGraphicsSubsystem();
+        factory->destroySoundSubsystem();
+    } catch (const VykError::Error& error) {
+        // A destructor must not throw; the subsystems are gone either way.
+        std::fprintf(stderr, "%s\n", error.getDescription().c_str());
+    }
+    _forwarding = false;
+    _window.reset();
+    _masterClock.reset();
+}
+
+Win32ApplicationImplementation* Win32ApplicationImplementation::getSingletonPtr() {
+    return dynamic_cast<Win32ApplicationImplementation*>(ApplicationImplementation::_getSingletonPtr());
+}
+
+void Win32ApplicationImplementation::loadScript() {
+    const char* path = std::getenv(VykPlatform::EventScript::kEnvironmentVariable);
+    if (path == nullptr || path[0] == '\0')
+        return;
+    VykPlatform::EventScript script;
+    std::string error;
+    if (!script.load(path, error))
+        throw VykError::Error(std::string(VykPlatform::EventScript::kEnvironmentVariable) + " " + error,
+                              "Win32ApplicationImplementation", "Win32ApplicationImplementation");
+    _pump.setScript(script);
+}
+
+int Win32ApplicationImplementation::run() {
+    _masterClock->reset();
+    _masterClock->start();
+    _lastTickMilliseconds = _masterClock->getMilliseconds();
+    _window->show();
+
+    ShellSubsystems& shell = shellSubsystems();
+    try {
+        shell.initializeSound();
+    } catch (const VykError::Error&) {
+        shell.setSoundAvailable(false);  // the game goes on without sound
+    }
+    shell.initializeInput();
+
+    Application* application = Application::getSingletonPtr();
+    if (!application->init()) {
+        shell.shutdownSound();
+        return 0;
+    }
+
+    int exitCode = 0;
+    runMessageLoop(exitCode);
+
+    if (_active) {
+        _active = false;
+        application->deactivate();
+        if (_screenSaverWasOn) {
+            VykPlatform::Window::setScreenSaverEnabled(true);
+            _screenSaverWasOn = false;
+        }
+    }
+    shell.releaseInputDevices();
+    application->shutdown();
+    VykTime::TimerFactory::deleteQueuedTimers();
+    _forwarding = false;
+    _window.reset();
+    return exitCode;
+}
+
+void Win32ApplicationImplementation::runMessageLoop(int& exitCode) {
+    Application* application = Application::getSingletonPtr();
+    for (;;) {
+        WindowMessage message;
+        if (_pump.peek(message)) {
+            if (message.id == Id::Quit) {
+                exitCode = static_cast<int>(static_cast<std::intptr_t>(message.wParam));
+                return;
+            }
+            if (const auto command = _accelerators.translate(message))
+                dispatch(*command);
+            else
+                dispatch(message);
+            continue;
+        }
+        if (_masterClock->tick()) {
+            _lastTickMilliseconds = _masterClock->getMilliseconds();
+            application->update();
+            continue;
+        }
+        // Nothing waits and no tick is due: sleep instead of polling the clock.
+        _pump.wait(millisecondsToNextTick());
+    }
+}
+
+int Win32ApplicationImplementation::millisecondsToNextTick() const {
+    const int period = static_cast<int>(std::ceil(_masterClock->getMinimumTickPeriod() * 1000.0f));  // ms
+    if (!_masterClock->isRunning())
+        return period;
+    const std::int64_t elapsed = _masterClock->getMilliseconds() - _lastTickMilliseconds;
+    return elapsed >= period ? 1 : static_cast<int>(period - elapsed);
+}
+
+void Win32ApplicationImplementation::quit() { _pump.postQuit(0); }
+
+void Win32ApplicationImplementation::activate(bool acquire) {
+    if (acquire)
+        shellSubsystems().acquireInputDevices();
+    if (_active)
+        return;
+    _active = true;
+    Application::getSingletonPtr()->activate();
+    if (VykPlatform::Window::isScreenSaverEnabled()) {
+        _screenSaverWasOn = true;
+        VykPlatform::Window::setScreenSaverEnabled(false);
+    }
+}
+
+void Win32ApplicationImplementation::deactivate(bool release) {
+    if (_active) {
+        _active = false;
+        Application::getSingletonPtr()->deactivate();
+        if (_screenSaverWasOn) {
+            VykPlatform::Window::setScreenSaverEnabled(true);
+            _screenSaverWasOn = false;
+        }
+    }
+    if (release)
+        shellSubsystems().releaseInputDevices();
+}
+
+std::intptr_t Win32ApplicationImplementation::dispatch(const WindowMessage& message) {
+    return _forwarding ? windowProcedure(message) : 0;
+}
+
+std::intptr_t Win32ApplicationImplementation::windowProcedure(const WindowMessage& message) {
+    using VykPlatform::highWord;
+    using VykPlatform::lowWord;
+    switch (message.id) {
+    case Id::Create:
+        if (getWin32StartupSettings().acceleratorTable == kAcceleratorTableResource)
+            _accelerators.add({VykPlatform::KeyCode::Return, true, false, false,
+                               getWin32StartupSettings().fullScreenToggleCommand});
+        return 0;
+    case Id::Move:
+        return 0;
+    case Id::Size:
+        if (message.wParam == VykPlatform::SizeKind::Minimised || message.wParam == VykPlatform::SizeKind::MaxHide)
+            deactivate(true);
+        else
+            activate(true);
+        return 0;
+    case Id::Activate:
+        if (lowWord(static_cast<std::intptr_t>(message.wParam)) == VykPlatform::ActivateKind::Inactive ||
+            highWord(static_cast<std::intptr_t>(message.wParam)) != 0)
+            deactivate(true);
+        else
+            activate(true);
+        return 0;
+    case Id::ActivateApp:
+        if (message.wParam != 0)
+            activate(true);
+        else
+            deactivate(true);
+        return 0;
+    case Id::Paint:
+        // The clock stands still while the frame is redrawn, so the redraw costs no game time.
+        _masterClock->stop();
+        Application::getSingletonPtr()->paint();
+        _masterClock->start();
+        _lastTickMilliseconds = _masterClock->getMilliseconds();
+        return 0;
+    case Id::Close:
+        _pump.postQuit(0);
+        return 0;
+    case Id::SetCursor:
+        if (_active && _window != nullptr && _window->isFullScreen()) {
+            _window->setCursorShown(false);
+            return 1;
+        }
+        if (_window != nullptr)
+            _window->setCursorShown(true);
+        return 0;
+    case Id::Command:
+        if (highWord(static_cast<std::intptr_t>(message.wParam)) == 1 &&
+            lowWord(static_cast<std::intptr_t>(message.wParam)) == getWin32StartupSettings().fullScreenToggleCommand)
+            shellSubsystems().toggleFullScreen();
+        return 0;
+    case Id::SysCommand:
+        return onSystemCommand(message);
+    case Id::EnterMenuLoop:
+    case Id::EnterSizeMove:
+        if (_active) {
+            _active = false;
+            Application::getSingletonPtr()->deactivate();
+        }
+        shellSubsystems().releaseInputDevices();
+        return 0;
+    case Id::ExitMenuLoop:
+    case Id::ExitSizeMove:
+        return onMenuLoopExit();
+    case Id::PowerBroadcast:
+        if (_active && message.wParam == VykPlatform::PowerEvent::QuerySuspend)
+            return VykPlatform::PowerEvent::QueryDeny;
+        return 0;
+    case Id::Socket:
+        Application::getSingletonPtr()->socketMessage(message.wParam, lowWord(message.lParam), highWord(message.lParam));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+std::intptr_t Win32ApplicationImplementation::onSystemCommand(const WindowMessage& message) {
+    namespace Command = VykPlatform::SystemCommand;
+    const std::uintptr_t command = message.wParam;
+    if (_active && (command == Command::ScreenSave || command == Command::MonitorPower))
+        return 0;
+    if (_window != nullptr && _window->isFullScreen() &&
+        (command == Command::SizeWindow || command == Command::MoveWindow || command == Command::Maximise ||
+         command == Command::KeyMenu))
+        return 1;
+    return 0;
+}
+
+std::intptr_t Win32ApplicationImplementation::onMenuLoopExit() {
+    const bool focused = _window != nullptr && _window->getPlatformWindow().hasFocus();
+    if (!focused && _window != nullptr && _window->isMinimised())
+        deactivate(true);
+    else
+        activate(true);
+    return 0;
+}
+
+} // namespace VykApplication

@@ -1,0 +1,88 @@
+#pragma once
+// The platform shell: the window, the master clock, the message loop and the window procedure.
+//
+// Made by the subsystem factory when the application is built. Its constructor makes the master
+// clock and the window and has the factory create the graphics, input and sound subsystems,
+// each given the window. run() starts the clock, shows the window, starts sound (an Error there
+// switches sound off) and input, calls the application's init and then loops: every waiting
+// message first (Alt+Return becomes the full-screen command), then one application update when
+// the master clock ticks (at most 60 a second, steps of the real elapsed time); when neither is
+// due it sleeps until the next tick is due or a message arrives.
+//
+// Window procedure (windowProcedure), message by message:
+//   Create            load accelerator table 129                                    -> 0
+//   Move              nothing                                                      -> 0
+//   Size              minimised or MaxHide: deactivate(release); else activate(acquire) -> 0
+//   Activate          inactive or minimised: deactivate(release); else activate(acquire) -> 0
+//   ActivateApp       1: activate(acquire); 0: deactivate(release)                -> 0
+//   Paint             stop the clock, application paint, start the clock           -> default
+//   Close             post quit 0                                                  -> 0
+//   SetCursor         active and full screen: remove the cursor                    -> 1
+//   Command           32771 from an accelerator: graphics toggles full screen      -> 0
+//   SysCommand        active and screen save or monitor power: refused             -> 0
+//                     full screen and size, move, maximise or key menu: refused     -> 1
+//   Enter menu / size-move loop   if active: inactive, application deactivate;
+//                                 release the input devices                        -> 0
+//   Exit menu / size-move loop    not focused and minimised: deactivate(release);
+//                                 else activate(acquire)                           -> 0
+//   PowerBroadcast    active and a suspend query: refused                          -> QueryDeny
+//   Socket (1025)     application socketMessage(wParam, low, high word of lParam)   -> 0
+//   anything else     default handling
+
+#include "core/application_implementation.h"
+#include "platform/window/accelerator_table.h"
+#include "platform/window/message_pump.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace VykTime {
+class MasterClock;
+}
+
+namespace VykApplication {
+
+class Win32Window;
+
+class Win32ApplicationImplementation : public ApplicationImplementation {
+public:
+    // Reads the start-up settings and, when VELTHAR_SCRIPT names a file, the scripted window
+    // events (an unreadable or bad script throws Error).
+    Win32ApplicationImplementation();
+    ~Win32ApplicationImplementation() override;
+
+    int run() override;
+    void quit() override;
+
+    void activate(bool acquire);
+    void deactivate(bool release);
+    std::intptr_t windowProcedure(const VykPlatform::WindowMessage& message);
+    // Hands a message to the window procedure while forwarding is on, else to default handling.
+    std::intptr_t dispatch(const VykPlatform::WindowMessage& message);
+
+    bool isActive() const { return _active; }
+    bool isForwarding() const { return _forwarding; }
+    Win32Window* getWindow() const { return _window.get(); }
+    VykPlatform::MessagePump& getMessagePump() { return _pump; }
+    VykTime::MasterClock* getMasterClock() const { return _masterClock.get(); }
+
+    static Win32ApplicationImplementation* getSingletonPtr();
+
+private:
+    void loadScript();
+    void runMessageLoop(int& exitCode);
+    int millisecondsToNextTick() const;
+    std::intptr_t onSystemCommand(const VykPlatform::WindowMessage& message);
+    std::intptr_t onMenuLoopExit();
+
+    bool _active = false;
+    bool _forwarding = true;
+    bool _screenSaverWasOn = false;
+    VykPlatform::MessagePump _pump;
+    VykPlatform::AcceleratorTable _accelerators;
+    std::unique_ptr<VykTime::MasterClock> _masterClock;
+    std::unique_ptr<Win32Window> _window;
+    std::int64_t _lastTickMilliseconds = 0;
+};
+
+} // namespace VykApplication

@@ -1,0 +1,10 @@
+#include "core/win32_startup_settings.h"
+
+namespace VykApplication {
+
+Win32StartupSettings& getWin32StartupSettings() {
+    static Win32StartupSettings settings;
+    return settings;
+}
+
+} // namespace VykApplication

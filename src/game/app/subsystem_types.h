@@ -1,0 +1,38 @@
+#pragma once
+// The concrete classes the game application and its factory use for each neighbouring
+// subsystem. Until a subsystem is built its placeholder stands here; the issue that builds it
+// swaps its include and its one line below.
+
+#include "game/app/placeholders/ai.h"
+#include "game/app/placeholders/collision.h"
+#include "game/app/placeholders/content.h"
+#include "game/app/placeholders/dynamics.h"
+#include "game/app/placeholders/files.h"
+#include "game/app/placeholders/graphics.h"
+#include "game/app/placeholders/input.h"
+#include "game/app/placeholders/main_menu_use_case.h"
+#include "game/app/placeholders/online.h"
+#include "game/app/placeholders/sound.h"
+#include "game/app/placeholders/telemetry.h"
+#include "ui/widgets/root_window.h"
+#include "ui/widgets/ui_subsystem.h"
+
+namespace VykVORNX {
+
+using AiSubsystem = Placeholder::AiSubsystem;
+using CollisionSubsystem = Placeholder::CollisionSubsystem;
+using DisplayMode = Placeholder::DisplayMode;
+using DX8GraphicsSubsystem = Placeholder::DX8GraphicsSubsystem;
+using DShowVideoSubsystem = Placeholder::DShowVideoSubsystem;
+using DynamicsSubsystem = Placeholder::DynamicsSubsystem;
+using FileSubsystem = Placeholder::FileSubsystem;
+using FontServer = Placeholder::FontServer;
+using MainMenuUseCase = Placeholder::MainMenuUseCase;
+using ParticleSubsystem = Placeholder::ParticleSubsystem;
+using ResourceSubsystem = Placeholder::ResourceSubsystem;
+using TelemetrySubsystem = Placeholder::TelemetrySubsystem;
+using VideoSettings = Placeholder::VideoSettings;
+using Win32InputSubsystem = Placeholder::Win32InputSubsystem;
+using Win32SoundSubsystem = Placeholder::Win32SoundSubsystem;
+
+} // namespace VykVORNX

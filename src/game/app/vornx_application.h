@@ -1,0 +1,67 @@
+#pragma once
+// The game's application: what the game is made of at start-up, what one tick does and in
+// which order, what a repaint, a focus change or a socket notification does, and how it is all
+// taken down.
+//
+// init() creates the file roots, the resource registry with its loaders, picks the display
+// mode (the profile's, else the first supported fallback), then creates the font server, UI,
+// telemetry, collision, dynamics, AI, video and use-case subsystems, maps the game controllers
+// onto the UI, starts the main menu and fills the music playlist. update() runs, in order: game
+// time, message flush, frame preparation, video, input, dynamics (pass 1), collision, dynamics
+// (pass 2), telemetry, use cases, particles, graphics pre-step, graphics, UI, graphics
+// post-step and present, sound and music; then it quits once the main menu has been stopped.
+// Errors from any subsystem are not caught here: they reach the entry point.
+
+#include "core/application.h"
+#include "core/events/vornx_message_router.h"
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace VykVORNX {
+
+namespace Placeholder {
+struct Sound;
+}
+
+class VORNXApplication : public VykApplication::Application {
+public:
+    static constexpr const char* kNoDisplayText =
+        "You must have a Direct3D compatible video card with at least 8Mb of memory to run the game.";
+
+    VORNXApplication(std::string title, std::string label);
+    ~VORNXApplication() override;
+
+    bool init() override;
+    void shutdown() override;
+    void paint() override;
+    void update() override;
+    void activate() override;
+    void deactivate() override;
+    void socketMessage(std::uintptr_t socket, unsigned event, unsigned error) override;
+
+    // Texture detail (1 low .. 4 ultra) to texture folder: 4 -> 0, 3 -> 1, 2 -> 2, 1 -> 3, else 2.
+    static int textureFolderIndex(int detail);
+    static const std::vector<std::string>& textureFolders();
+    void setTextureDetail(int engineDetail, int gameDetail);
+    void mapControllersToUi();
+
+    bool isInitialised() const { return _initialised; }
+    const std::string& getTitle() const { return _title; }
+    const std::string& getLabel() const { return _label; }
+    VORNXMessageRouter& getMessageRouter() { return _router; }
+
+private:
+    bool chooseDisplayMode();
+    void createSubsystems();
+    void fillPlaylist();
+
+    std::string _title;
+    std::string _label;
+    bool _initialised = false;
+    std::list<Placeholder::Sound*> _pausedSounds;
+    VORNXMessageRouter _router;
+};
+
+} // namespace VykVORNX

@@ -1,0 +1,118 @@
+#include "platform/window/event_script.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace VykPlatform {
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream stream(line);
+    std::string word;
+    while (stream >> word)
+        words.push_back(word);
+    return words;
+}
+
+bool parseSeconds(const std::string& text, double& seconds) {
+    const char* end = text.data() + text.size();
+    const auto [pointer, error] = std::from_chars(text.data(), end, seconds);
+    return error == std::errc() && pointer == end && std::isfinite(seconds) && seconds >= 0.0;
+}
+
+bool parseKind(const std::string& word, ScriptedEvent::Kind& kind) {
+    static const std::pair<const char*, ScriptedEvent::Kind> kNames[] = {
+        {"focus", ScriptedEvent::Kind::Focus},       {"blur", ScriptedEvent::Kind::Blur},
+        {"minimise", ScriptedEvent::Kind::Minimise}, {"restore", ScriptedEvent::Kind::Restore},
+        {"paint", ScriptedEvent::Kind::Paint},       {"alt-enter", ScriptedEvent::Kind::AltEnter},
+        {"close", ScriptedEvent::Kind::Close},
+    };
+    for (const auto& [name, value] : kNames) {
+        if (word == name) {
+            kind = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Parses one non-empty line into `event`; an error text otherwise.
+std::string parseLine(const std::vector<std::string>& words, ScriptedEvent& event) {
+    if (!parseSeconds(words[0], event.time))
+        return "bad time \"" + words[0] + "\"";
+    if (words.size() < 2)
+        return "missing event";
+    if (words[1] == "key") {
+        if (words.size() < 4 || (words.back() != "down" && words.back() != "up"))
+            return "expected \"key <name> down\" or \"key <name> up\"";
+        std::string name = words[2];
+        for (std::size_t i = 3; i + 1 < words.size(); ++i)
+            name += " " + words[i];
+        if (SDL_GetKeyFromName(name.c_str()) == SDLK_UNKNOWN)
+            return "unknown key \"" + name + "\"";
+        event.kind = words.back() == "down" ? ScriptedEvent::Kind::KeyDown : ScriptedEvent::Kind::KeyUp;
+        event.keyName = name;
+        return std::string();
+    }
+    if (!parseKind(words[1], event.kind))
+        return "unknown event \"" + words[1] + "\"";
+    if (words.size() > 2)
+        return "unexpected argument \"" + words[2] + "\"";
+    return std::string();
+}
+
+} // namespace
+
+bool EventScript::parse(const std::string& text, std::string& error) {
+    std::vector<ScriptedEvent> events;
+    std::istringstream stream(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(stream, line)) {
+        ++number;
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty() || words[0].front() == '#')
+            continue;
+        ScriptedEvent event;
+        const std::string problem = parseLine(words, event);
+        if (!problem.empty()) {
+            error = "line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
+    _events = std::move(events);
+    return true;
+}
+
+bool EventScript::load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read \"" + path + "\"";
+        return false;
+    }
+    std::string text;
+    text.resize(kMaxFileSize + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaxFileSize) {
+        error = "\"" + path + "\" is larger than 1 MiB";
+        return false;
+    }
+    if (!parse(text, error)) {
+        error = "\"" + path + "\" " + error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace VykPlatform

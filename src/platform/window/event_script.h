@@ -1,0 +1,42 @@
+#pragma once
+// Scripted window events for whole-program runs: the file named by VELTHAR_SCRIPT.
+//
+// One event a line: "<seconds since start> <event> [argument]", the seconds a decimal number in
+// the "C" form. Events: focus, blur, minimise, restore, paint, alt-enter, close,
+// "key <name> down" and "key <name> up" (<name> as SDL names keys: "Return", "Left Shift", "A").
+// Blank lines and lines beginning with '#' are skipped; "\r\n" line ends are accepted. Events
+// are kept in time order (equal times in file order).
+//
+// [x] parsing with line-numbered errors; files over 1 MiB are refused
+// [ ] mouse, controller and text events (later callers add their own events here)
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace VykPlatform {
+
+struct ScriptedEvent {
+    enum class Kind { Focus, Blur, Minimise, Restore, Paint, AltEnter, Close, KeyDown, KeyUp };
+    double time = 0.0;  // s since the script started
+    Kind kind = Kind::Paint;
+    std::string keyName;  // key events only
+};
+
+class EventScript {
+public:
+    static constexpr const char* kEnvironmentVariable = "VELTHAR_SCRIPT";
+    static constexpr std::size_t kMaxFileSize = 1 << 20;  // bytes; a script is a few lines
+
+    // Parses script text. On a bad line returns false with `error` naming the line.
+    bool parse(const std::string& text, std::string& error);
+    // Reads and parses a file; false with `error` when it cannot be read or parsed.
+    bool load(const std::string& path, std::string& error);
+
+    const std::vector<ScriptedEvent>& events() const { return _events; }
+
+private:
+    std::vector<ScriptedEvent> _events;
+};
+
+} // namespace VykPlatform

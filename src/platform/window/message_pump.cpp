@@ -1,0 +1,222 @@
+#include "platform/window/message_pump.h"
+
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <thread>
+
+namespace VykPlatform {
+
+namespace {
+
+WindowMessage makeMessage(unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
+    WindowMessage message;
+    message.id = id;
+    message.wParam = wParam;
+    message.lParam = lParam;
+    return message;
+}
+
+SDL_Event windowEvent(Uint32 windowId, SDL_WindowEventID kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = windowId;
+    event.window.event = static_cast<Uint8>(kind);
+    return event;
+}
+
+SDL_Event keyEvent(Uint32 windowId, bool down, SDL_Keycode key, Uint16 modifiers) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = windowId;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+} // namespace
+
+MessagePump::MessagePump() : _scriptStart(std::chrono::steady_clock::now()) {}
+
+void MessagePump::setScript(const EventScript& script) {
+    _script = script.events();
+    _nextScripted = 0;
+    _scriptStart = std::chrono::steady_clock::now();
+}
+
+bool MessagePump::peek(WindowMessage& message) {
+    injectDueScriptEvents();
+    drainEvents();
+    if (_queue.empty())
+        collectSocketNotifications();
+    if (_queue.empty())
+        return false;
+    message = _queue.front();
+    _queue.pop_front();
+    return true;
+}
+
+void MessagePump::wait(int milliseconds) {
+    if (!_queue.empty())
+        return;
+    milliseconds = std::min(milliseconds, millisecondsToNextScriptEvent());
+    if (milliseconds <= 0)
+        return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, milliseconds) == 1)
+            translate(event);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}
+
+void MessagePump::postQuit(int exitCode) {
+    post(makeMessage(WindowMessageId::Quit, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(exitCode))));
+}
+
+void MessagePump::addSocketSource(SocketNotificationSource* source) {
+    if (source != nullptr && std::find(_socketSources.begin(), _socketSources.end(), source) == _socketSources.end())
+        _socketSources.push_back(source);
+}
+
+void MessagePump::removeSocketSource(SocketNotificationSource* source) {
+    _socketSources.erase(std::remove(_socketSources.begin(), _socketSources.end(), source), _socketSources.end());
+}
+
+void MessagePump::translate(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        post(makeMessage(WindowMessageId::Close));
+        return;
+    case SDL_MOUSEMOTION:
+        post(makeMessage(WindowMessageId::SetCursor));
+        return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const Uint16 modifiers = event.key.keysym.mod;
+        std::intptr_t flags = 0;
+        if (modifiers & KMOD_ALT)
+            flags |= KeyFlags::Alt;
+        if (modifiers & KMOD_CTRL)
+            flags |= KeyFlags::Control;
+        if (modifiers & KMOD_SHIFT)
+            flags |= KeyFlags::Shift;
+        if (event.key.repeat != 0)
+            flags |= KeyFlags::Repeat;
+        const bool down = event.type == SDL_KEYDOWN;
+        const bool alt = (flags & KeyFlags::Alt) != 0;
+        const unsigned id = down ? (alt ? WindowMessageId::SysKeyDown : WindowMessageId::KeyDown)
+                                 : (alt ? WindowMessageId::SysKeyUp : WindowMessageId::KeyUp);
+        post(makeMessage(id, static_cast<std::uintptr_t>(static_cast<std::uint32_t>(event.key.keysym.sym)), flags));
+        return;
+    }
+    case SDL_WINDOWEVENT:
+        break;
+    default:
+        return;
+    }
+
+    const bool minimised = _window != nullptr && _window->isMinimised();
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        post(makeMessage(WindowMessageId::ActivateApp, 1));
+        post(makeMessage(WindowMessageId::Activate, ActivateKind::Active | (minimised ? 1u << 16 : 0u)));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        post(makeMessage(WindowMessageId::Activate, ActivateKind::Inactive | (minimised ? 1u << 16 : 0u)));
+        post(makeMessage(WindowMessageId::ActivateApp, 0));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (_window != nullptr)
+            _window->setScriptedMinimised(true);
+        post(makeMessage(WindowMessageId::Size, SizeKind::Minimised));
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        if (_window != nullptr)
+            _window->setScriptedMinimised(false);
+        post(makeMessage(WindowMessageId::Size,
+                         event.window.event == SDL_WINDOWEVENT_MAXIMIZED ? SizeKind::Maximised : SizeKind::Restored));
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        post(makeMessage(WindowMessageId::Paint));
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        post(makeMessage(WindowMessageId::Move, 0, makeLong(static_cast<unsigned>(event.window.data1),
+                                                            static_cast<unsigned>(event.window.data2))));
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        post(makeMessage(WindowMessageId::Close));
+        break;
+    default:
+        break;
+    }
+}
+
+void MessagePump::injectDueScriptEvents() {
+    if (_nextScripted >= _script.size())
+        return;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
+    const Uint32 windowId = _window != nullptr ? _window->getId() : 0;
+    while (_nextScripted < _script.size() && _script[_nextScripted].time <= now) {
+        const ScriptedEvent& scripted = _script[_nextScripted++];
+        std::vector<SDL_Event> events;
+        switch (scripted.kind) {
+        case ScriptedEvent::Kind::Focus: events.push_back(windowEvent(windowId, SDL_WINDOWEVENT_FOCUS_GAINED)); break;
+        case ScriptedEvent::Kind::Blur: events.push_back(windowEvent(windowId, SDL_WINDOWEVENT_FOCUS_LOST)); break;
+        case ScriptedEvent::Kind::Minimise: events.push_back(windowEvent(windowId, SDL_WINDOWEVENT_MINIMIZED)); break;
+        case ScriptedEvent::Kind::Restore: events.push_back(windowEvent(windowId, SDL_WINDOWEVENT_RESTORED)); break;
+        case ScriptedEvent::Kind::Paint: events.push_back(windowEvent(windowId, SDL_WINDOWEVENT_EXPOSED)); break;
+        case ScriptedEvent::Kind::Close: events.push_back(windowEvent(windowId, SDL_WINDOWEVENT_CLOSE)); break;
+        case ScriptedEvent::Kind::AltEnter:
+            events.push_back(keyEvent(windowId, true, SDLK_RETURN, KMOD_LALT));
+            events.push_back(keyEvent(windowId, false, SDLK_RETURN, KMOD_LALT));
+            break;
+        case ScriptedEvent::Kind::KeyDown:
+        case ScriptedEvent::Kind::KeyUp:
+            events.push_back(keyEvent(windowId, scripted.kind == ScriptedEvent::Kind::KeyDown,
+                                      SDL_GetKeyFromName(scripted.keyName.c_str()), KMOD_NONE));
+            break;
+        }
+        // Pushed into SDL's queue so that SDL's event watchers see them as they see real ones.
+        for (SDL_Event& event : events) {
+            if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_PushEvent(&event) != 1)
+                translate(event);
+        }
+    }
+}
+
+void MessagePump::drainEvents() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1)
+        translate(event);
+}
+
+void MessagePump::collectSocketNotifications() {
+    if (_socketSources.empty())
+        return;
+    std::vector<SocketNotification> notifications;
+    const std::vector<SocketNotificationSource*> sources = _socketSources;  // a source may leave meanwhile
+    for (SocketNotificationSource* source : sources)
+        source->collect(notifications);
+    for (const SocketNotification& n : notifications)
+        post(makeMessage(WindowMessageId::Socket, n.socket, makeLong(n.event, n.error)));
+}
+
+int MessagePump::millisecondsToNextScriptEvent() const {
+    if (_nextScripted >= _script.size())
+        return INT_MAX;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
+    const double wait = (_script[_nextScripted].time - now) * 1000.0;
+    return wait <= 0.0 ? 0 : static_cast<int>(std::min(wait + 1.0, static_cast<double>(INT_MAX)));
+}
+
+} // namespace VykPlatform

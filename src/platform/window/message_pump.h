@@ -1,0 +1,88 @@
+#pragma once
+// The message queue of the game's thread: SDL2 events turned into window messages, messages
+// posted by the program, scripted events and socket notifications.
+//
+// [x] SDL window events: focus gained -> ActivateApp(1) then Activate(Active | minimised << 16);
+//     focus lost -> Activate(Inactive) then ActivateApp(0); minimised, maximised and restored ->
+//     Size; exposed -> Paint; moved -> Move; close (and SDL_QUIT, e.g. SIGTERM) -> Close
+// [x] keys -> KeyDown/KeyUp, or SysKeyDown/SysKeyUp while Alt is held, with KeyFlags
+// [x] mouse motion over the window -> SetCursor
+// [x] posted messages and the quit message, in posting order after the events already waiting
+// [x] scripted events (event_script.h, file named by VELTHAR_SCRIPT) injected as SDL events
+//     once their time has come, so they take the same path as real ones
+// [x] socket notifications: registered sources are asked, in registration order, on every
+//     pass that finds the queue empty; each notification becomes message Socket (1025)
+// [x] waiting for the next message with a time-out, so an idle loop sleeps
+// [ ] menu and size-move loops, system commands and power broadcasts: SDL2 reports none of
+//     them (the shell handles them when a message of that kind arrives, as tests send)
+// [ ] other windows, other threads' queues
+
+#include "platform/window/event_script.h"
+#include "platform/window/window_message.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+union SDL_Event;
+
+namespace VykPlatform {
+
+class Window;
+
+struct SocketNotification {
+    std::uintptr_t socket = 0;
+    unsigned event = 0;  // the Winsock event bit (read 1, write 2, out-of-band 4, accept 8, connect 16, close 32)
+    unsigned error = 0;
+};
+
+// Something that owns asynchronous sockets (the network layer) and reports their events.
+class SocketNotificationSource {
+public:
+    virtual ~SocketNotificationSource() = default;
+    // Appends the notifications that are due, in order; must not block.
+    virtual void collect(std::vector<SocketNotification>& notifications) = 0;
+};
+
+class MessagePump {
+public:
+    MessagePump();
+    MessagePump(const MessagePump&) = delete;
+    MessagePump& operator=(const MessagePump&) = delete;
+
+    // The window whose state fills in the messages (minimised flag); may be null.
+    void setWindow(Window* window) { _window = window; }
+
+    // Takes the script's events; their times count from this call.
+    void setScript(const EventScript& script);
+
+    // Removes the next message into `message`; false when none waits.
+    bool peek(WindowMessage& message);
+    // Sleeps until a message may be waiting or `milliseconds` have passed.
+    void wait(int milliseconds);
+
+    void post(const WindowMessage& message) { _queue.push_back(message); }
+    void postQuit(int exitCode);
+
+    void addSocketSource(SocketNotificationSource* source);
+    void removeSocketSource(SocketNotificationSource* source);
+
+    // Translates one SDL event into the window messages it stands for.
+    void translate(const SDL_Event& event);
+
+private:
+    void injectDueScriptEvents();
+    void drainEvents();
+    void collectSocketNotifications();
+    int millisecondsToNextScriptEvent() const;
+
+    std::deque<WindowMessage> _queue;
+    Window* _window = nullptr;
+    std::vector<ScriptedEvent> _script;
+    std::size_t _nextScripted = 0;
+    std::chrono::steady_clock::time_point _scriptStart;
+    std::vector<SocketNotificationSource*> _socketSources;
+};
+
+} // namespace VykPlatform

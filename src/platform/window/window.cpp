@@ -1,0 +1,159 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace VykPlatform {
+
+namespace {
+constexpr int kCursorSize = 32;  // px; the transparent cursor's width and height
+}
+
+Window::Window() {
+    // SDL switches the screen saver off on start-up unless told otherwise; the shell decides.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    _videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+Window::~Window() {
+    destroy();
+    if (_videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::getScreenWidth() const {
+    SDL_DisplayMode mode;
+    return _videoStarted && SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.w : 0;
+}
+
+int Window::getScreenHeight() const {
+    SDL_DisplayMode mode;
+    return _videoStarted && SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 0;
+}
+
+int Window::getScreenBitsPerPixel() const {
+    SDL_DisplayMode mode;
+    if (!_videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return 0;
+    // XRGB8888 names 24 bits per pixel; it is a 32-bit format to the game.
+    const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    return bits == 24 && SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : bits;
+}
+
+bool Window::create(const std::string& title, int left, int top, int width, int height, bool fullScreen) {
+    if (!_videoStarted)
+        return false;
+    destroy();
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    _window = SDL_CreateWindow(title.c_str(), left, top, width, height, flags);
+    if (_window == nullptr)
+        return false;
+    if (_cursor != nullptr)
+        SDL_SetCursor(_cursor);
+    return true;
+}
+
+void Window::destroy() {
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (_cursor != nullptr) {
+        SDL_FreeCursor(_cursor);
+        _cursor = nullptr;
+    }
+}
+
+bool Window::place(int left, int top, int width, int height, bool fullScreen) {
+    if (_window == nullptr)
+        return false;
+    if (fullScreen) {
+        SDL_DisplayMode wanted{};
+        wanted.w = width;
+        wanted.h = height;
+        SDL_DisplayMode closest;
+        if (SDL_GetClosestDisplayMode(0, &wanted, &closest) != nullptr)
+            SDL_SetWindowDisplayMode(_window, &closest);
+        SDL_SetWindowSize(_window, width, height);
+        return SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN) == 0;
+    }
+    if (SDL_SetWindowFullscreen(_window, 0) != 0)
+        return false;
+    SDL_SetWindowSize(_window, width, height);
+    SDL_SetWindowPosition(_window, left, top);
+    return true;
+}
+
+void Window::show() {
+    if (_window != nullptr)
+        SDL_ShowWindow(_window);
+}
+
+void Window::focus() {
+    if (_window != nullptr) {
+        SDL_RaiseWindow(_window);
+        SDL_SetWindowInputFocus(_window);
+    }
+}
+
+bool Window::setIconFromFile(const std::string& path) {
+    if (_window == nullptr)
+        return false;
+    SDL_Surface* icon = SDL_LoadBMP(path.c_str());
+    if (icon == nullptr)
+        return false;
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+bool Window::useTransparentCursor() {
+    if (!_videoStarted)
+        return false;
+    // AND mask all ones, XOR mask all zeros: every pixel shows what lies beneath.
+    Uint8 data[kCursorSize * kCursorSize / 8];
+    Uint8 mask[kCursorSize * kCursorSize / 8];
+    std::memset(data, 0, sizeof data);
+    std::memset(mask, 0, sizeof mask);
+    SDL_Cursor* cursor = SDL_CreateCursor(data, mask, kCursorSize, kCursorSize, 0, 0);
+    if (cursor == nullptr)
+        return false;
+    if (_cursor != nullptr)
+        SDL_FreeCursor(_cursor);
+    _cursor = cursor;
+    SDL_SetCursor(_cursor);
+    return true;
+}
+
+void Window::setCursorShown(bool shown) {
+    if (_videoStarted)
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool Window::isMinimised() const {
+    if (_scriptedMinimised)
+        return true;
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool Window::hasFocus() const {
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+unsigned Window::getId() const { return _window != nullptr ? SDL_GetWindowID(_window) : 0; }
+
+bool Window::isScreenSaverEnabled() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+
+void Window::setScreenSaverEnabled(bool enabled) {
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+std::string Window::lastError() { return SDL_GetError(); }
+
+} // namespace VykPlatform

@@ -1,0 +1,51 @@
+#pragma once
+// The single widget at the top of the UI; so far it holds the mouse pointer widget, which the
+// application shows when the game window gains the focus and hides when it loses it.
+// Made and deleted by the UI subsystem.
+
+#include "ui/widgets/widget.h"
+
+#include <memory>
+#include <string>
+
+namespace VykUi {
+
+class RootWindow : public Widget {
+public:
+    // Throws the string "VykUi::RootWindow::RootWindow() -- Error: Root Window already exists!"
+    // when one exists. width and height: the screen in pixels.
+    static RootWindow* createSingleton(int width, int height);
+    // Throws the string "VykUi::RootWindow::getSingletonPtr() -- Error: No Root Window exists!".
+    static RootWindow* getSingletonPtr() {
+        if (s_instance == nullptr)
+            throw std::string("VykUi::RootWindow::getSingletonPtr() -- Error: No Root Window exists!");
+        return s_instance;
+    }
+    // Deletes the root window when there is one.
+    static void deleteSingleton();
+
+    void showPointer() {
+        if (_pointer)
+            _pointer->show();
+    }
+    void hidePointer() {
+        if (_pointer)
+            _pointer->hide();
+    }
+    bool isPointerVisible() const { return _pointer && _pointer->isVisible(); }
+
+    int getScreenWidth() const { return _screenWidth; }    // pixels
+    int getScreenHeight() const { return _screenHeight; }  // pixels
+
+private:
+    RootWindow(int width, int height);
+    ~RootWindow() override = default;  // inline: no key function, see ui_subsystem.h
+
+    inline static RootWindow* s_instance = nullptr;
+
+    std::unique_ptr<Widget> _pointer;  // the mouse pointer widget "Pointer"
+    int _screenWidth;
+    int _screenHeight;
+};
+
+} // namespace VykUi

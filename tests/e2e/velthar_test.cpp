@@ -1,0 +1,85 @@
+// Whole-program runs of the built game, headless, driven by a VELTHAR_SCRIPT file.
+#include "platform/process/instance_lock.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using VykTest::ProgramRun;
+using VykTest::RunningProgram;
+using VykTest::TemporaryFolder;
+
+namespace {
+
+const std::string kGame = VELTHAR_PATH;
+
+// Each run gets its own lock folder, so runs of the suite never meet each other or a player.
+std::map<std::string, std::string> environment(const TemporaryFolder& folder, const std::string& script) {
+    return {{"VELTHAR_SCRIPT", folder.path() + "/" + script},
+            {"XDG_RUNTIME_DIR", folder.path()},
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+} // namespace
+
+TEST(Velthar, ScriptedCloseAfterTwoSecondsEndsWithZeroAndSleepsWhileIdle) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "# close the window after two seconds\n0.5 focus\n1 paint\n1.5 alt-enter\n2 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_GE(run.seconds, 2.0);
+    EXPECT_LT(run.seconds, 20.0);
+    // Start-up included; an idle loop that polled would use the whole wall time.
+    EXPECT_LT(run.cpuSeconds, 0.5 * run.seconds) << "cpu " << run.cpuSeconds << " s of " << run.seconds << " s";
+}
+
+TEST(Velthar, SecondInstanceEndsWithMinusTwoAndTheMessage) {
+    TemporaryFolder folder;
+    folder.write("first.txt", "6 close\n");
+    folder.write("second.txt", "0.1 close\n");
+    RunningProgram first(kGame, folder.path(), environment(folder, "first.txt"));
+    // Wait until the first holds the name (start-up is slow under the sanitizers).
+    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    for (int i = 0; i < 100; ++i) {
+        VykPlatform::InstanceLock probe;
+        if (probe.acquire("VORNX") == VykPlatform::InstanceLock::Result::AlreadyRunning)
+            break;
+        probe.release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+    const ProgramRun second = VykTest::runProgram(kGame, folder.path(), environment(folder, "second.txt"));
+    EXPECT_EQ(second.exitCode, 254);  // -2
+    EXPECT_EQ(second.standardError,
+              "Race: A version of the game is currently in use.  Request for multiple instance is denied.\n");
+    const ProgramRun firstRun = first.finish(30.0);
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.standardError;
+}
+
+TEST(Velthar, ErrorDuringStartUpIsLoggedAndQuibbShowsTheMessage) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "0.5 focus\n1 jump\n");
+    std::system(("mkdir -p '" + folder.path() + "/logs'").c_str());
+    folder.write("quibb.ini", "[quibb]\ncaption=Test run\nmessage=The game stopped.\\nSee the log.\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 255);  // -1
+    EXPECT_EQ(folder.read("logs/exceptions.txt"),
+              "Race v1.0 (Build 365) Dec  4 2003\n"
+              "Win32ApplicationImplementation::Win32ApplicationImplementation: VELTHAR_SCRIPT \"" +
+                  folder.path() + "/script.txt\" line 2: unknown event \"jump\"\n\n");
+    // quibb, started from the game's folder, read ./quibb.ini and, without a display, wrote it here.
+    EXPECT_EQ(run.standardError, "Test run: The game stopped.\nSee the log.\n");
+}
+
+TEST(Velthar, ErrorWithoutALogsFolderStillStartsQuibb) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "x close\n");
+    folder.write("quibb.ini", "[quibb]\ncaption=Q\nmessage=M\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.standardError, "Q: M\n");
+}

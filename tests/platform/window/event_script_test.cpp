@@ -1,0 +1,60 @@
+#include "platform/window/event_script.h"
+
+#include <gtest/gtest.h>
+
+using VykPlatform::EventScript;
+using VykPlatform::ScriptedEvent;
+
+TEST(EventScript, ReadsEveryEventInTimeOrder) {
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("# a comment\r\n"
+                             "2 close\r\n"
+                             "0.25 focus\n"
+                             "\n"
+                             "0.5 blur\n0.5 minimise\n0.75 restore\n1 paint\n1.5 alt-enter\n"
+                             "1.5 key Left Shift down\n1.75 key A up\n",
+                             error))
+        << error;
+    const auto& events = script.events();
+    ASSERT_EQ(events.size(), 9u);
+    const ScriptedEvent::Kind expected[] = {
+        ScriptedEvent::Kind::Focus,    ScriptedEvent::Kind::Blur,    ScriptedEvent::Kind::Minimise,
+        ScriptedEvent::Kind::Restore,  ScriptedEvent::Kind::Paint,   ScriptedEvent::Kind::AltEnter,
+        ScriptedEvent::Kind::KeyDown,  ScriptedEvent::Kind::KeyUp,   ScriptedEvent::Kind::Close,
+    };
+    for (std::size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i].kind, expected[i]) << i;
+    EXPECT_DOUBLE_EQ(events[0].time, 0.25);
+    EXPECT_EQ(events[6].keyName, "Left Shift");
+    EXPECT_EQ(events[7].keyName, "A");
+    EXPECT_DOUBLE_EQ(events[8].time, 2.0);
+}
+
+TEST(EventScript, BadLinesAreRefusedWithTheirNumber) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {"1 close\nsoon close\n", "line 2: bad time \"soon\""},
+        {"-1 close\n", "line 1: bad time \"-1\""},
+        {"1,5 close\n", "line 1: bad time \"1,5\""},
+        {"nan close\n", "line 1: bad time \"nan\""},
+        {"1\n", "line 1: missing event"},
+        {"1 explode\n", "line 1: unknown event \"explode\""},
+        {"1 close now\n", "line 1: unexpected argument \"now\""},
+        {"1 key Return\n", "line 1: expected \"key <name> down\" or \"key <name> up\""},
+        {"1 key NoSuchKey down\n", "line 1: unknown key \"NoSuchKey\""},
+    };
+    for (const Case& c : cases) {
+        EventScript script;
+        std::string error;
+        EXPECT_FALSE(script.parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(EventScript, MissingFileIsAnError) {
+    EventScript script;
+    std::string error;
+    EXPECT_FALSE(script.load("/nonexistent/script.txt", error));
+    EXPECT_EQ(error, "cannot read \"/nonexistent/script.txt\"");
+}

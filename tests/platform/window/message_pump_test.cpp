@@ -1,0 +1,172 @@
+#include "platform/window/accelerator_table.h"
+#include "platform/window/message_pump.h"
+#include "platform/window/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace VykPlatform;
+
+namespace {
+
+// A hidden offscreen window and its pump; SDL_VIDEODRIVER=offscreen is set by the test runner.
+class Pump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.isVideoAvailable()) << Window::lastError();
+        ASSERT_TRUE(window.create("test", 0, 0, 320, 240, false)) << Window::lastError();
+        pump.setWindow(&window);
+        WindowMessage ignored;
+        while (pump.peek(ignored)) {
+        }
+    }
+
+    std::vector<WindowMessage> drain() {
+        std::vector<WindowMessage> messages;
+        WindowMessage message;
+        while (pump.peek(message))
+            messages.push_back(message);
+        return messages;
+    }
+
+    // Runs a script whose events are all due at once.
+    std::vector<WindowMessage> play(const char* text) {
+        EventScript script;
+        std::string error;
+        EXPECT_TRUE(script.parse(text, error)) << error;
+        pump.setScript(script);
+        return drain();
+    }
+
+    Window window;
+    MessagePump pump;
+};
+
+struct Expected { unsigned id; std::uintptr_t wParam; };
+
+void expectMessages(const std::vector<WindowMessage>& got, std::initializer_list<Expected> expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    std::size_t i = 0;
+    for (const Expected& e : expected) {
+        EXPECT_EQ(got[i].id, e.id) << i;
+        EXPECT_EQ(got[i].wParam, e.wParam) << i;
+        ++i;
+    }
+}
+
+class RecordedSockets : public SocketNotificationSource {
+public:
+    void collect(std::vector<SocketNotification>& out) override {
+        for (const SocketNotification& n : pending)
+            out.push_back(n);
+        pending.clear();
+    }
+    std::vector<SocketNotification> pending;
+};
+
+} // namespace
+
+TEST_F(Pump, ScriptedWindowEventsBecomeWindowMessages) {
+    expectMessages(play("0 focus\n0 blur\n0 paint\n0 close\n"),
+                   {{WindowMessageId::ActivateApp, 1},
+                    {WindowMessageId::Activate, ActivateKind::Active},
+                    {WindowMessageId::Activate, ActivateKind::Inactive},
+                    {WindowMessageId::ActivateApp, 0},
+                    {WindowMessageId::Paint, 0},
+                    {WindowMessageId::Close, 0}});
+}
+
+TEST_F(Pump, MinimiseIsRememberedUntilRestore) {
+    expectMessages(play("0 minimise\n0 focus\n"),
+                   {{WindowMessageId::Size, SizeKind::Minimised},
+                    {WindowMessageId::ActivateApp, 1},
+                    {WindowMessageId::Activate, ActivateKind::Active | (1u << 16)}});
+    EXPECT_TRUE(window.isMinimised());
+    expectMessages(play("0 restore\n"), {{WindowMessageId::Size, SizeKind::Restored}});
+    EXPECT_FALSE(window.isMinimised());
+}
+
+TEST_F(Pump, AltEnterIsTheAcceleratorsCommand) {
+    AcceleratorTable table;
+    table.add({KeyCode::Return, true, false, false, 32771});
+    const std::vector<WindowMessage> messages = play("0 alt-enter\n0 key Return down\n");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].id, WindowMessageId::SysKeyDown);
+    EXPECT_EQ(messages[1].id, WindowMessageId::SysKeyUp);
+    EXPECT_EQ(messages[2].id, WindowMessageId::KeyDown);
+    const auto command = table.translate(messages[0]);
+    ASSERT_TRUE(command.has_value());
+    EXPECT_EQ(command->id, WindowMessageId::Command);
+    EXPECT_EQ(command->wParam, 32771u | (1u << 16));
+    EXPECT_FALSE(table.translate(messages[1]).has_value()) << "key-up";
+    EXPECT_FALSE(table.translate(messages[2]).has_value()) << "Return without Alt";
+}
+
+TEST_F(Pump, ScriptedEventsWaitForTheirTime) {
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0.15 close\n", error));
+    pump.setScript(script);
+    EXPECT_TRUE(drain().empty());
+    const auto start = std::chrono::steady_clock::now();
+    WindowMessage message;
+    while (!pump.peek(message))
+        pump.wait(1000);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(message.id, WindowMessageId::Close);
+    EXPECT_GE(waited, 0.1);
+    EXPECT_LT(waited, 0.9) << "wait() must end when the next scripted event is due";
+}
+
+TEST_F(Pump, SocketNotificationsArriveAsMessage1025InOrder) {
+    RecordedSockets sockets;
+    pump.addSocketSource(&sockets);
+    sockets.pending = {{7, 16, 2}, {9, 1, 0}};
+    const std::vector<WindowMessage> messages = drain();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].id, 1025u);
+    EXPECT_EQ(messages[0].wParam, 7u);
+    EXPECT_EQ(lowWord(messages[0].lParam), 16u);
+    EXPECT_EQ(highWord(messages[0].lParam), 2u);
+    EXPECT_EQ(messages[1].wParam, 9u);
+    pump.removeSocketSource(&sockets);
+    sockets.pending = {{1, 1, 0}};
+    EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(Pump, PostedMessagesAndQuitKeepTheirOrder) {
+    pump.post({WindowMessageId::Paint, 0, 0});
+    pump.postQuit(3);
+    expectMessages(drain(), {{WindowMessageId::Paint, 0}, {WindowMessageId::Quit, 3}});
+}
+
+TEST_F(Pump, SigtermQuitEventClosesTheWindow) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    pump.translate(quit);
+    expectMessages(drain(), {{WindowMessageId::Close, 0}});
+}
+
+TEST_F(Pump, IdleWaitSleeps) {
+    const auto start = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        pump.wait(10);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_GE(wall, 0.15);
+    EXPECT_LT(cpu, wall * 0.5) << "waiting must not spin a core";
+}
+
+TEST_F(Pump, WindowPlacesAndSwitchesFullScreen) {
+    EXPECT_GT(window.getScreenWidth(), 0);
+    EXPECT_GE(window.getScreenBitsPerPixel(), 16);
+    EXPECT_TRUE(window.place(10, 20, 640, 480, false));
+    EXPECT_TRUE(window.place(0, 0, 800, 600, true));
+    EXPECT_TRUE(window.place(10, 20, 640, 480, false));
+    window.useTransparentCursor();  // the offscreen driver has no cursors: false there, harmless
+    EXPECT_FALSE(window.setIconFromFile("/nonexistent/Race.ico"));
+}
