@@ -1,0 +1,74 @@
+// FileSubsystem::writeFile: every save of the game goes through a temporary file and a rename.
+#include "files/file_subsystem.h"
+
+#include "files/resources/resource_subsystem.h"
+#include "platform/fs/file_system.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace VykFile {
+
+namespace {
+
+constexpr const char* kTemporarySuffix = ".~tmp";  // beside the target, so the rename is atomic
+
+bool writeAll(std::FILE* stream, const std::string& bytes) {
+    return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+}
+
+// Flushes to the disk and closes; false when any of it fails.
+bool finish(std::FILE* stream, bool ok) {
+    ok = std::fflush(stream) == 0 && ok;
+    ok = ::fsync(::fileno(stream)) == 0 && ok;
+    return std::fclose(stream) == 0 && ok;
+}
+
+// Makes the folders above path that do not exist yet: a loose copy of an archive member may
+// need them. path is a full name ("C:\...").
+void makeParentFolders(const std::string& path) {
+    for (std::size_t separator = path.find('\\', 3); separator != std::string::npos;
+         separator = path.find('\\', separator + 1)) {
+        const std::string folder = path.substr(0, separator);
+        if (!VykPlatform::getFileStatus(folder).exists) {
+            VykPlatform::makeDirectory(folder);
+        }
+    }
+}
+
+} // namespace
+
+bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes, bool append) {
+    const std::string path = savePath(name);
+    if (path.empty()) {
+        _lastError = "Refusing to write " + name + " outside the data folders";
+        return false;
+    }
+    makeParentFolders(path);
+    if (append) {
+        std::FILE* stream = VykPlatform::openStream(path, "ab");
+        if (stream == nullptr || !finish(stream, writeAll(stream, bytes))) {
+            _lastError = "File " + path + " could not be appended to";
+            return false;
+        }
+    } else {
+        const std::string temporary = path + kTemporarySuffix;
+        std::FILE* stream = VykPlatform::openStream(temporary, "wb");
+        if (stream == nullptr) {
+            _lastError = "File " + temporary + " cannot be created";
+            return false;
+        }
+        if (!finish(stream, writeAll(stream, bytes)) || !VykPlatform::renameFile(temporary, path)) {
+            VykPlatform::removeFile(temporary);
+            _lastError = "File " + path + " could not be written";
+            return false;
+        }
+    }
+    _lastError.clear();
+    if (VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr()) {
+        registry->dropIdle(name);
+    }
+    return true;
+}
+
+} // namespace VykFile

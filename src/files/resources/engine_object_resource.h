@@ -1,0 +1,19 @@
+#pragma once
+// A resource that wraps an engine object (a scene file's root, a texture): the scene-file and
+// texture resources of the graphics front end derive from it, so that this subsystem (the track
+// description) can reach their objects without depending on the graphics front end.
+
+#include "engine/scene/qm_object.h"
+#include "files/resources/resource.h"
+
+namespace VykResource {
+
+class EngineObjectResource : public Resource {
+public:
+    using Resource::Resource;
+
+    // A counted reference to the engine object held, null when none.
+    virtual QmRef<QmObject> getObject() const = 0;
+};
+
+} // namespace VykResource

@@ -1,0 +1,175 @@
+#include "files/resources/resource_subsystem.h"
+
+#include "core/error.h"
+#include "core/time/master_clock.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace VykResource {
+
+ResourceSubsystem* ResourceSubsystem::_instance = nullptr;
+
+namespace {
+
+std::string lowerCased(const std::string& text) {
+    std::string result = text;
+    for (char& c : result) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return result;
+}
+
+// The master clock's elapsed time; a steady clock counting from the first call while there is
+// no master clock (tools and tests).
+float masterSeconds() {
+    try {
+        return VykTime::MasterClock::getSingletonPtr()->getSystemTime();
+    } catch (const VykError::Error&) {
+        using Clock = std::chrono::steady_clock;
+        static const Clock::time_point origin = Clock::now();
+        return std::chrono::duration<float>(Clock::now() - origin).count();
+    }
+}
+
+} // namespace
+
+ResourceSubsystem* ResourceSubsystem::createSingleton() {
+    // The factory's create replaces the registration without a check.
+    _instance = new ResourceSubsystem();
+    return _instance;
+}
+
+void ResourceSubsystem::destroySingleton() {
+    delete _instance;
+    _instance = nullptr;
+}
+
+ResourceSubsystem::ResourceSubsystem() : _clock(&masterSeconds) {}
+
+ResourceSubsystem::~ResourceSubsystem() {
+    // Unreferenced resources nobody else uses go first, whatever their release time.
+    for (auto it = _resources.begin(); it != _resources.end();) {
+        Resource* resource = it->second;
+        if (resource->getRefCount() == 0 && !resource->keepLoaded()) {
+            std::erase(_idle, resource);
+            delete resource;
+            it = _resources.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Then the rest: a kept resource first drops its hold on the engine object it wraps.
+    for (auto& [name, resource] : _resources) {
+        if (std::find(_idle.begin(), _idle.end(), resource) != _idle.end()) {
+            resource->releaseHeldObject();
+        }
+        delete resource;
+    }
+    _resources.clear();
+    _idle.clear();
+    _loaders.clear();
+    if (_instance == this) {
+        _instance = nullptr;
+    }
+}
+
+void ResourceSubsystem::registerLoader(LoadFunction load, const std::string& extension) {
+    // emplace keeps the first registration of an extension.
+    _loaders.emplace(lowerCased(extension), std::move(load));
+}
+
+std::string ResourceSubsystem::normaliseName(const std::string& name) {
+    std::string result = lowerCased(name);
+    if (!result.empty() && result.front() == '.') {
+        result.erase(0, 1);
+    }
+    if (!result.empty() && result.front() == '\\') {
+        result.erase(0, 1);
+    }
+    return result;
+}
+
+Resource* ResourceSubsystem::acquire(const std::string& name) {
+    const std::string key = normaliseName(name);
+    if (auto found = _resources.find(key); found != _resources.end()) {
+        Resource* resource = found->second;
+        if (resource->getRefCount() == 0) {
+            if (auto parked = std::find(_idle.begin(), _idle.end(), resource); parked != _idle.end()) {
+                _idle.erase(parked);
+            }
+        }
+        resource->addRef();
+        return resource;
+    }
+    const std::size_t dot = key.rfind('.');
+    const std::string extension = dot == std::string::npos ? key : key.substr(dot + 1);
+    auto loader = _loaders.find(extension);
+    if (loader == _loaders.end()) {
+        return nullptr;
+    }
+    Resource* resource = loader->second(key);
+    if (resource == nullptr) {
+        return nullptr;
+    }
+    _resources.emplace(key, resource);
+    resource->addRef();
+    return resource;
+}
+
+void ResourceSubsystem::update(bool /*repaintOnly*/) {
+    purgeUnused();
+}
+
+void ResourceSubsystem::purgeUnused() {
+    const float now = getTime();
+    for (std::size_t i = 0; i < _idle.size();) {
+        Resource* resource = _idle[i];
+        if (now - resource->getLastReleaseTime() > _purgeDelay && !resource->keepLoaded()) {
+            _idle.erase(_idle.begin() + static_cast<std::ptrdiff_t>(i));
+            deleteEntry(resource);
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool ResourceSubsystem::dropIdle(const std::string& name) {
+    auto found = _resources.find(normaliseName(name));
+    if (found == _resources.end() || found->second->getRefCount() != 0) {
+        return false;
+    }
+    Resource* resource = found->second;
+    std::erase(_idle, resource);
+    _resources.erase(found);
+    delete resource;
+    return true;
+}
+
+void ResourceSubsystem::deleteEntry(Resource* resource) {
+    auto entry = std::find_if(_resources.begin(), _resources.end(),
+                              [resource](const auto& item) { return item.second == resource; });
+    if (entry != _resources.end()) {
+        _resources.erase(entry);
+    }
+    delete resource;
+}
+
+void ResourceSubsystem::setClock(Clock clock) {
+    _clock = clock ? std::move(clock) : Clock(&masterSeconds);
+}
+
+float ResourceSubsystem::getTime() const {
+    return _clock();
+}
+
+bool ResourceSubsystem::isLoaded(const std::string& name) const {
+    return _resources.count(normaliseName(name)) != 0;
+}
+
+void ResourceSubsystem::park(Resource* resource) {
+    _idle.push_back(resource);
+}
+
+} // namespace VykResource

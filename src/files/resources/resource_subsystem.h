@@ -1,0 +1,100 @@
+#pragma once
+// The resource registry: every loaded data resource of the game, by name.
+//
+// A component acquires a resource by file name; the first request loads it with the load
+// function registered for the name's extension, later requests share the one loaded copy and
+// count holders. A resource whose count falls to zero is parked on the idle list. update()
+// deletes resources idle for longer than the purge delay (10 s) unless they keepLoaded(); the
+// game's tick does not run it, so during play parked resources stay loaded (holders may keep
+// their pointers after release) and everything left is deleted when the registry is destroyed.
+//
+// Load functions live with the descriptor types they build and are registered at start-up, one
+// registerLoader line each:  registry->registerLoader(&getSectorsDescriptorPtr, "sec");
+// A load function takes the normalised name and returns a new resource with a count of 0, or
+// null when the resource cannot be made; an Error it throws reaches acquire's caller unchanged.
+//
+// Main thread only. No lookup throws; a name nobody can load yields null.
+
+#include "core/subsystem.h"
+#include "files/resources/resource.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace VykResource {
+
+class ResourceSubsystem : public VykApplication::Subsystem {
+public:
+    using LoadFunction = std::function<Resource*(const std::string& normalisedName)>;
+    using Clock = std::function<float()>;  // s, elapsed time of the game's master clock
+
+    // Creates the registry (empty maps, purge delay 10 s) and makes it the instance.
+    static ResourceSubsystem* createSingleton();
+    // The instance; null before creation and after destruction. No check.
+    static ResourceSubsystem* getSingletonPtr() { return _instance; }
+    // Deletes the instance when there is one.
+    static void destroySingleton();
+
+    ResourceSubsystem();
+    ~ResourceSubsystem() override;
+    ResourceSubsystem(const ResourceSubsystem&) = delete;
+    ResourceSubsystem& operator=(const ResourceSubsystem&) = delete;
+
+    // The extension is given without a dot and lower-cased; the first registration wins.
+    void registerLoader(LoadFunction load, const std::string& extension);
+
+    // The resource for the name with one reference added for the caller, or null.
+    Resource* acquire(const std::string& name);
+
+    // Runs purgeUnused; repaintOnly is not looked at.
+    void update(bool repaintOnly) override;
+    void purgeUnused();
+
+    // Drops the idle (unreferenced) entry of a name so that its next acquire reads the file
+    // again; used after a managed file has been saved. False when the name is not loaded or is
+    // still held (it is then re-read once its holders have released it and it was purged).
+    bool dropIdle(const std::string& name);
+
+    float getPurgeDelay() const { return _purgeDelay; }
+    void setPurgeDelay(float seconds) { _purgeDelay = seconds; }
+
+    // The time source of release stamps and purges: by default the master clock's elapsed time
+    // (a steady clock while no master clock exists); tests install their own.
+    void setClock(Clock clock);
+    float getTime() const;  // s
+
+    // Lower-cases the name (C tolower), then drops one leading '.', then one leading '\'.
+    static std::string normaliseName(const std::string& name);
+
+    // Registered loaders, resources and idle list, for inspection.
+    bool isLoaded(const std::string& name) const;
+    std::size_t getIdleCount() const { return _idle.size(); }
+
+    // The load functions of this subsystem's descriptors, each defined in the source of the
+    // descriptor it builds (resources/<kind>_descriptor.cpp).
+    static Resource* loadTrackDescriptor(const std::string& name);          // "trk"
+    static Resource* getAiPersDescriptorPtr(const std::string& name);       // "aip"
+    static Resource* getDrivingPathDescriptorPtr(const std::string& name);  // "drp"
+    static Resource* getDynamicsDescriptor(const std::string& name);        // "ddf"
+    static Resource* getSectorsDescriptorPtr(const std::string& name);      // "sec"
+    static Resource* getVIDMappingDescriptorPtr(const std::string& name);   // "vmp"
+    static Resource* getTeamList(const std::string& name);                  // "team"
+    static Resource* getProfileList(const std::string& name);               // "cfg"
+
+private:
+    friend class Resource;
+    void park(Resource* resource);
+    void deleteEntry(Resource* resource);
+
+    static ResourceSubsystem* _instance;
+
+    std::map<std::string, LoadFunction> _loaders;  // by lower-case extension
+    std::map<std::string, Resource*> _resources;   // by normalised name; owned
+    std::vector<Resource*> _idle;                  // parked, in parking order
+    float _purgeDelay = 10.0f;                     // s
+    Clock _clock;
+};
+
+} // namespace VykResource

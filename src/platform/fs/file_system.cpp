@@ -1,0 +1,175 @@
+#include "platform/fs/file_system.h"
+
+#include "platform/fs/path_resolver.h"
+
+#include <cctype>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VykPlatform {
+
+namespace {
+
+bool hasDrive(const std::string& name) {
+    return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
+}
+
+// '\' -> '/', drive prefix dropped ("c:\x" -> "/x", "c:x" -> "x").
+std::string posixForm(const std::string& windowsName) {
+    std::string name = hasDrive(windowsName) ? windowsName.substr(2) : windowsName;
+    for (char& c : name) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return name;
+}
+
+std::string cut(const std::string& text, std::size_t width) {
+    return text.size() < width ? text : text.substr(0, width - 1);
+}
+
+} // namespace
+
+std::string toNativePath(const std::string& windowsName) {
+    return PathResolver::instance().resolve(posixForm(windowsName));
+}
+
+std::string getCurrentDirectory() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) {
+        return "";
+    }
+    std::string result = std::string("C:") + buffer;
+    for (char& c : result) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return result;
+}
+
+bool setCurrentDirectory(const std::string& windowsName) {
+    return ::chdir(toNativePath(windowsName).c_str()) == 0;
+}
+
+FileStatus getFileStatus(const std::string& windowsName) {
+    FileStatus result;
+    struct stat status {};
+    if (::stat(toNativePath(windowsName).c_str(), &status) != 0) {
+        return result;
+    }
+    result.exists = true;
+    result.isRegularFile = S_ISREG(status.st_mode);
+    result.isDirectory = S_ISDIR(status.st_mode);
+    result.size = static_cast<long long>(status.st_size);
+    return result;
+}
+
+bool fileExists(const std::string& windowsName) {
+    return ::access(toNativePath(windowsName).c_str(), F_OK) == 0;
+}
+
+std::FILE* openStream(const std::string& windowsName, const char* mode) {
+    std::string posixMode;
+    for (const char* c = mode; *c != '\0'; ++c) {
+        if (*c != 't') {
+            posixMode += *c;
+        }
+    }
+    return std::fopen(toNativePath(windowsName).c_str(), posixMode.c_str());
+}
+
+bool removeFile(const std::string& windowsName) {
+    return std::remove(toNativePath(windowsName).c_str()) == 0;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+    return std::rename(toNativePath(from).c_str(), toNativePath(to).c_str()) == 0;
+}
+
+bool makeDirectory(const std::string& windowsName) {
+    return ::mkdir(toNativePath(windowsName).c_str(), 0777) == 0;
+}
+
+bool removeDirectory(const std::string& windowsName) {
+    return ::rmdir(toNativePath(windowsName).c_str()) == 0;
+}
+
+std::vector<DirectoryEntry> listDirectory(const std::string& windowsFolder) {
+    std::vector<DirectoryEntry> entries;
+    const std::string folder = toNativePath(windowsFolder.empty() ? "." : windowsFolder);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return entries;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat status {};
+        const std::string full = (folder.empty() || folder.back() == '/') ? folder + name
+                                                                            : folder + "/" + name;
+        const bool isDirectory = ::stat(full.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        entries.push_back({name, isDirectory});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+bool isAbsoluteName(const std::string& name) {
+    return hasDrive(name) || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
+}
+
+void splitPath(const std::string& path, std::string& drive, std::string& directory,
+               std::string& fileName, std::string& extension) {
+    std::size_t start = 0;
+    drive.clear();
+    if (path.size() >= 2 && path[1] == ':') {
+        drive = path.substr(0, 2);
+        start = 2;
+    }
+    const std::size_t lastSeparator = path.find_last_of("\\/");
+    std::size_t nameStart = start;
+    if (lastSeparator != std::string::npos && lastSeparator >= start) {
+        nameStart = lastSeparator + 1;
+    }
+    directory = cut(path.substr(start, nameStart - start), kMaxDir);
+    const std::string name = path.substr(nameStart);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        fileName = cut(name, kMaxFileName);
+        extension.clear();
+    } else {
+        fileName = cut(name.substr(0, dot), kMaxFileName);
+        extension = cut(name.substr(dot), kMaxExtension);
+    }
+}
+
+std::string makePath(const std::string& drive, const std::string& directory,
+                     const std::string& fileName, const std::string& extension) {
+    std::string result;
+    if (!drive.empty()) {
+        result += drive[0];
+        result += ':';
+    }
+    if (!directory.empty()) {
+        result += directory;
+        if (directory.back() != '\\' && directory.back() != '/') {
+            result += '\\';
+        }
+    }
+    result += fileName;
+    if (!extension.empty()) {
+        if (extension.front() != '.') {
+            result += '.';
+        }
+        result += extension;
+    }
+    return cut(result, kMaxPath);
+}
+
+} // namespace VykPlatform

@@ -1,0 +1,311 @@
+#include "files/file_subsystem.h"
+
+#include "core/error.h"
+#include "files/file.h"
+#include "files/file_cipher.h"
+#include "files/files_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using VykFile::File;
+using VykFile::FileCipher;
+using VykFile::FileSubsystem;
+using VykFilesTest::buildZip;
+using VykFilesTest::readBytes;
+using VykFilesTest::TempFolder;
+using VykFilesTest::writeBytes;
+
+struct Released {
+    void operator()(File* file) const { file->release(); }
+};
+using FilePtr = std::unique_ptr<File, Released>;
+
+std::string contentOf(File* opened) {
+    FilePtr file(opened);
+    if (!file || !file->open(File::kReadBinary)) {
+        return "<none>";
+    }
+    std::string bytes(static_cast<std::size_t>(file->getSize()), '\0');
+    file->read(bytes.data(), static_cast<long>(bytes.size()));
+    return bytes;
+}
+
+// The game's three roots over a fresh start folder.
+class FileSubsystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(_folder.path() / "Data");
+        FileSubsystem::createSingleton();
+        _files = FileSubsystem::getSingletonPtr();
+    }
+    void TearDown() override { FileSubsystem::destroySingleton(); }
+
+    void addGameRoots() {
+        _files->addRoot(_files->getStartDirectory() + "\\Data");
+        _files->addRoot(_files->getStartDirectory());
+        _files->addRoot("data.zip");
+    }
+
+    TempFolder _folder;
+    FileSubsystem* _files = nullptr;
+};
+
+TEST_F(FileSubsystemTest, SingletonRules) {
+    try {
+        FileSubsystem second;
+        FAIL() << "a second instance was made";
+    } catch (const VykError::Error& error) {
+        EXPECT_EQ(error.getMessage(), "Attempting to create Second Singleton");
+        EXPECT_EQ(error.getClassName(), "FileSubsystem");
+        EXPECT_EQ(error.getMethodName(), "FileSubsystem");
+    }
+    EXPECT_THROW(FileSubsystem::setSingletonPtr(_files), VykError::Error);
+    FileSubsystem::destroySingleton();
+    try {
+        FileSubsystem::getSingletonPtr();
+        FAIL() << "no instance, yet one was returned";
+    } catch (const VykError::Error& error) {
+        EXPECT_EQ(error.getMessage(), "Attempting to get NULL _instancePtr");
+    }
+    FileSubsystem::createSingleton();
+}
+
+TEST_F(FileSubsystemTest, RootsAreSearchedInOrder) {
+    writeBytes("Data/same.txt", "data");
+    writeBytes("same.txt", "start");
+    writeBytes("data.zip", buildZip({{"same.txt", "zip"}}));
+    addGameRoots();
+    EXPECT_EQ(contentOf(_files->openFile("same.txt", false)), "data");
+    fs::remove("Data/same.txt");
+    EXPECT_EQ(contentOf(_files->openFile("same.txt", false)), "start");
+    fs::remove("same.txt");
+    EXPECT_EQ(contentOf(_files->openFile("same.txt", false)), "zip");
+}
+
+TEST_F(FileSubsystemTest, OpenFileNormalisesTheName) {
+    writeBytes("Data/Cars/A.XML", "loose");
+    writeBytes("data.zip", buildZip({{"cars/b.xml", "member"}}));
+    addGameRoots();
+    for (const char* name : {"./cars/a.xml", ".\\Cars\\A.xml", "\\cars\\a.xml", "/Cars/A.XML"}) {
+        EXPECT_EQ(contentOf(_files->openFile(name, false)), "loose") << name;
+    }
+    EXPECT_EQ(contentOf(_files->openFile("/Cars/B.XML", false)), "member");
+    EXPECT_FALSE(_files->fileExists("/Cars/B.XML"));  // no leading '\' dropped here
+    EXPECT_TRUE(_files->fileExists("cars/b.xml"));
+    EXPECT_TRUE(_files->fileExists("/Cars/A.XML"));
+    EXPECT_EQ(_files->openFile("cars\\none.xml", false), nullptr);
+}
+
+TEST_F(FileSubsystemTest, FindFileReportsWhereTheNameIs) {
+    writeBytes("Data/x.xml.e", FileCipher::encipher("x"));
+    writeBytes("plain.txt", "p");
+    writeBytes("data.zip", buildZip({{"Inner/M.txt", "m"}}));
+    addGameRoots();
+    const std::string start = _files->getStartDirectory();
+    EXPECT_EQ(_files->findFile("x.xml"), start + "\\Data\\x.xml");
+    EXPECT_EQ(_files->findFile("plain.txt"), start + "\\plain.txt");
+    EXPECT_EQ(_files->findFile("inner/m.txt"), "inner\\m.txt");
+    EXPECT_EQ(_files->findFile("absent.txt"), "");
+    EXPECT_EQ(_files->findFile(start + "\\plain.txt"), start + "\\plain.txt");
+}
+
+TEST_F(FileSubsystemTest, ReadFileAddsOneLineFeedAndStopsAtNul) {
+    addGameRoots();
+    struct Case { std::string bytes; std::string text; };
+    const Case cases[] = {{"abc", "abc\n"}, {"", "\n"}, {std::string("ab\0cd", 5), "ab"},
+                          {"line\r\n", "line\r\n\n"}};
+    for (const Case& c : cases) {
+        writeBytes("Data/t.txt", c.bytes);
+        std::string text = "old";
+        ASSERT_TRUE(_files->readFile("t.txt", text, false));
+        EXPECT_EQ(text, c.text);
+    }
+    std::string untouched = "kept";
+    EXPECT_FALSE(_files->readFile("missing.txt", untouched, false));
+    EXPECT_EQ(untouched, "kept");
+}
+
+TEST_F(FileSubsystemTest, ReadFileChoosesTheFormAndDeciphersOnlyTheEnciphered) {
+    addGameRoots();
+    writeBytes("Data/only.cfg.e", FileCipher::encipher("secret"));
+    std::string text;
+    ASSERT_TRUE(_files->readFile("only.cfg", text, false));
+    EXPECT_EQ(text, "secret\n");
+
+    writeBytes("Data/both.cfg", "plain");
+    writeBytes("Data/both.cfg.e", FileCipher::encipher("cipher"));
+    ASSERT_TRUE(_files->readFile("both.cfg", text, false));
+    EXPECT_EQ(text, "plain\n");
+    ASSERT_TRUE(_files->readFile("both.cfg", text, true));
+    EXPECT_EQ(text, "cipher\n");
+}
+
+TEST_F(FileSubsystemTest, EncipheredPaddingIsDropped) {
+    addGameRoots();
+    const std::string cipher = FileCipher::encipher("abc");
+    EXPECT_EQ(cipher.size(), 8u);  // abc and five NUL bytes
+    writeBytes("Data/pad.txt.e", cipher);
+    std::string text;
+    ASSERT_TRUE(_files->readFile("pad.txt", text, true));
+    EXPECT_EQ(text, "abc\n");
+    // A text of whole blocks gains a whole block of padding.
+    EXPECT_EQ(FileCipher::encipher("12345678").size(), 16u);
+}
+
+TEST_F(FileSubsystemTest, EncipheredFileOfRaggedSizeIsRefusedNotOverrun) {
+    addGameRoots();
+    const std::string cipher = FileCipher::encipher("ragged text here");
+    writeBytes("Data/ragged.txt.e", cipher.substr(0, cipher.size() - 3));
+    std::string text = "kept";
+    EXPECT_FALSE(_files->readFile("ragged.txt", text, true));
+    EXPECT_EQ(text, "kept");
+    EXPECT_NE(_files->getLastError().find("8-byte blocks"), std::string::npos);
+}
+
+// A file whose size promises more than its read delivers.
+class ShortFile : public File {
+public:
+    long getSize() const override { return 10; }
+    long read(void* buffer, long /*count*/) override {
+        static_cast<char*>(buffer)[0] = 'x';
+        return 1;
+    }
+};
+
+TEST_F(FileSubsystemTest, ShortReadGivesAnErrorInsteadOfUndefinedText) {
+    ShortFile file;
+    std::string bytes = "kept";
+    std::string error;
+    EXPECT_FALSE(FileSubsystem::readWholeFile(file, false, bytes, error));
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_NE(error.find("could not be read whole"), std::string::npos);
+}
+
+TEST_F(FileSubsystemTest, ListFilesFindsTheExtensionInEveryRoot) {
+    writeBytes("Data/cars/a.xml", "");
+    writeBytes("Data/cars/sub/b.XML", "");
+    writeBytes("Data/cars/c.xml.e", "");
+    writeBytes("Data/cars/d.txt", "");
+    writeBytes("Data/cars/.hidden/e.xml", "");
+    writeBytes("cars/f.xml", "");
+    writeBytes("data.zip", buildZip({{"cars/g.xml", ""}, {"cars/h.xml.e", ""}, {"other/i.xml", ""}}));
+    addGameRoots();
+    const std::string start = _files->getStartDirectory();
+    for (const char* extension : {"*.XML", ".xml", "XML"}) {
+        std::unique_ptr<std::list<std::string>> list(_files->listFiles("cars", extension, true));
+        std::vector<std::string> names(list->begin(), list->end());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> expected = {
+            "cars\\g.xml", "cars\\h.xml",
+            start + "\\Data\\cars\\a.xml", start + "\\Data\\cars\\c.xml",
+            start + "\\Data\\cars\\sub\\b.XML", start + "\\cars\\f.xml"};
+        std::vector<std::string> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(names, sorted) << extension;
+    }
+    std::unique_ptr<std::list<std::string>> withoutArchive(_files->listFiles("cars", "xml", false));
+    EXPECT_EQ(withoutArchive->size(), 4u);
+}
+
+TEST_F(FileSubsystemTest, AddRootKeepsTheGivenNameAndIgnoresMissingPaths) {
+    _files->addRoot("nowhere");
+    EXPECT_TRUE(_files->getRoots().empty());
+    _files->addRoot("Data\\");
+    ASSERT_EQ(_files->getRoots().size(), 1u);
+    EXPECT_EQ(_files->getRoots()[0], "Data\\");
+    writeBytes("data.zip", "");
+    _files->addRoot("data.zip");
+    EXPECT_EQ(_files->getRoots()[1], "?data.zip");
+}
+
+TEST_F(FileSubsystemTest, OpenFileCreatesMissingFilesInTheStartFolder) {
+    addGameRoots();
+    FilePtr file(_files->openFile("new.txt", true));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->getName(), _files->getStartDirectory() + "\\new.txt");
+    EXPECT_FALSE(file->isOpen());
+    EXPECT_TRUE(fs::exists(_folder.path() / "new.txt"));
+    EXPECT_FALSE(fs::exists(_folder.path() / "Data" / "new.txt"));
+    EXPECT_EQ(fs::file_size(_folder.path() / "new.txt"), 0u);
+}
+
+TEST_F(FileSubsystemTest, NamesFromDataStayInsideTheRoots) {
+    fs::create_directories(_folder.path() / "Data" / "sub");
+    writeBytes(_folder.path().parent_path() / (_folder.path().filename().string() + "_outside.txt"), "out");
+    writeBytes("Data/inside.txt", "in");
+    addGameRoots();
+    const std::string outsideName = _folder.path().filename().string() + "_outside.txt";
+    const std::string escapes[] = {"..\\" + outsideName, "sub\\..\\..\\..\\" + outsideName,
+                                   "C:\\etc\\passwd", "c:\\tmp\\" + outsideName};
+    for (const std::string& name : escapes) {
+        EXPECT_FALSE(_files->fileExists(name)) << name;
+        EXPECT_EQ(_files->findFile(name), "") << name;
+        EXPECT_EQ(_files->openFile(name, true), nullptr) << name;
+        EXPECT_EQ(_files->savePath(name), "") << name;
+        EXPECT_FALSE(_files->writeFile(name, "x", false)) << name;
+    }
+    EXPECT_TRUE(_files->fileExists("sub\\..\\inside.txt"));
+    fs::remove(_folder.path().parent_path() / outsideName);
+}
+
+TEST_F(FileSubsystemTest, WriteFileReplacesThroughATemporaryFile) {
+    addGameRoots();
+    writeBytes("Data/kept.cfg", "old");
+    ASSERT_TRUE(_files->writeFile("kept.cfg", "new", false));
+    EXPECT_EQ(readBytes("Data/kept.cfg"), "new");
+    ASSERT_TRUE(_files->writeFile("kept.cfg", "+more", true));
+    EXPECT_EQ(readBytes("Data/kept.cfg"), "new+more");
+    ASSERT_TRUE(_files->writeFile("fresh.cfg", "f", false));
+    EXPECT_EQ(readBytes("fresh.cfg"), "f");
+    for (const auto& entry : fs::recursive_directory_iterator(_folder.path())) {
+        EXPECT_EQ(entry.path().string().find(".~tmp"), std::string::npos);
+    }
+}
+
+TEST_F(FileSubsystemTest, WriteFailureLeavesTheOldFileIntact) {
+    addGameRoots();
+    writeBytes("Data/k.cfg", "old");
+    fs::create_directories("Data/k.cfg.~tmp");  // the temporary file cannot be made
+    EXPECT_FALSE(_files->writeFile("k.cfg", "new", false));
+    EXPECT_EQ(readBytes("Data/k.cfg"), "old");
+    EXPECT_FALSE(_files->getLastError().empty());
+}
+
+TEST_F(FileSubsystemTest, SavingAnArchiveOnlyNameMakesAShadowingLooseFile) {
+    writeBytes("data.zip", buildZip({{"userdata/s.cfg", "zip"}}));
+    addGameRoots();
+    ASSERT_TRUE(_files->writeFile("userdata\\s.cfg", "loose", false));
+    EXPECT_EQ(readBytes("userdata/s.cfg"), "loose");
+    std::string text;
+    ASSERT_TRUE(_files->readFile("userdata\\s.cfg", text, false));
+    EXPECT_EQ(text, "loose\n");
+}
+
+TEST_F(FileSubsystemTest, DeleteRenameAndDirectories) {
+    addGameRoots();
+    EXPECT_TRUE(_files->makeDirectory("Work"));
+    writeBytes("Work/a.txt", "a");
+    EXPECT_TRUE(_files->renameFile("work\\a.txt", "Work\\b.txt"));
+    EXPECT_TRUE(_files->fileExists("work\\b.txt"));
+    EXPECT_FALSE(_files->renameFile("work\\b.txt", "..\\escaped.txt"));
+    EXPECT_TRUE(_files->deleteFile("WORK\\B.TXT"));
+    EXPECT_FALSE(_files->deleteFile("work\\b.txt"));
+    EXPECT_TRUE(FileSubsystem::removeDirectory("work"));
+}
+
+TEST_F(FileSubsystemTest, DirectoryStackChangesTheCurrentDirectory) {
+    fs::create_directories("Inner");
+    const std::string start = _files->getStartDirectory();
+    EXPECT_FALSE(_files->popDirectory());  // the start folder stays
+    EXPECT_TRUE(_files->pushDirectory(start + "\\Inner"));
+    EXPECT_EQ(fs::current_path(), _folder.path() / "Inner");
+    EXPECT_TRUE(_files->popDirectory());
+    EXPECT_EQ(fs::current_path(), _folder.path());
+}
+
+} // namespace

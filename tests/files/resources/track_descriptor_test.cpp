@@ -1,0 +1,173 @@
+#include "files/resources/track_descriptor.h"
+
+#include "files/file_subsystem.h"
+#include "files/files_test_support.h"
+#include "files/resources/driving_path_descriptor.h"
+#include "files/resources/engine_object_resource.h"
+#include "files/resources/resource_subsystem.h"
+#include "files/resources/sectors_descriptor.h"
+#include "files/xml.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using VykResource::ResourceSubsystem;
+using VykResource::TrackData;
+using VykResource::TrackDescriptor;
+
+std::unique_ptr<TrackData> readText(const char* text) {
+    VykFile::Xml xml;
+    xml.parseText(text);
+    return VykResource::readTrackData(xml);
+}
+
+TEST(TrackData, EmptyTrackFileGivesTheDefaults) {
+    const std::unique_ptr<TrackData> data = readText("<trackFile/>");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->displayName, "");
+    EXPECT_FLOAT_EQ(data->clippingPlaneDistance, 5200.0f);
+    EXPECT_FLOAT_EQ(data->fogPlaneDistance, 0.3f);
+    EXPECT_TRUE(data->dragExitLeft);
+    ASSERT_EQ(data->gates.size(), 1u);
+    EXPECT_EQ(data->gates[0].type, VykResource::kGateStartFinish);
+    EXPECT_FLOAT_EQ(data->gates[0].first.x, -100.0f);
+    EXPECT_FLOAT_EQ(data->gates[0].second.x, 100.0f);
+    EXPECT_EQ(data->startingGrid.numVehPerRow, 2);
+    EXPECT_FLOAT_EQ(data->startingGrid.distanceBetweenRows, 50.0f);
+    EXPECT_FLOAT_EQ(data->startingGrid.fullGridWidth, 20.0f);
+    EXPECT_TRUE(data->startingGrid.polePositionLeft);
+    EXPECT_FALSE(data->startingGrid.staggerEna);
+    EXPECT_EQ(data->startingGrid.doubleRowDistanceInterval, 999);
+    EXPECT_FLOAT_EQ(data->nominalWeather.airTemp, 70.0f);
+    EXPECT_EQ(data->nominalWeather.trackSurfaceFacilityID, 19);
+    EXPECT_FLOAT_EQ(data->colour.red, 0.4f);
+    EXPECT_FLOAT_EQ(data->point.z, 500000.0f);
+}
+
+TEST(TrackData, NoTrackFileGivesNothing) {
+    EXPECT_FALSE(readText("<carFile/>"));
+    EXPECT_FALSE(readText("not xml"));
+}
+
+TEST(TrackData, EmptyAndNonNumericValues) {
+    const std::unique_ptr<TrackData> data = readText(
+        "<trackFile><dragExitLeft></dragExitLeft><fogPlaneDistance>far</fogPlaneDistance>"
+        "<gates/></trackFile>");
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->dragExitLeft);
+    EXPECT_FLOAT_EQ(data->fogPlaneDistance, 0.0f);
+    ASSERT_EQ(data->gates.size(), 1u);
+    EXPECT_EQ(data->gates[0].type, VykResource::kGateStartFinish);
+}
+
+class TrackDescriptorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(_folder.path() / "Data" / "tracks");
+        fs::copy(fs::path(VYK_FIXTURES_DIR) / "files" / "tracks" / "Strip",
+                 _folder.path() / "Data" / "tracks" / "Strip");
+        VykFile::FileSubsystem::createSingleton();
+        auto* files = VykFile::FileSubsystem::getSingletonPtr();
+        files->addRoot(files->getStartDirectory() + "\\Data");
+        _registry = ResourceSubsystem::createSingleton();
+        _registry->registerLoader(&ResourceSubsystem::loadTrackDescriptor, "trk");
+    }
+    void TearDown() override {
+        ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+    VykFilesTest::TempFolder _folder;
+    ResourceSubsystem* _registry = nullptr;
+};
+
+TEST_F(TrackDescriptorTest, ReadsTheFixtureThroughTheRegistry) {
+    auto* track = dynamic_cast<TrackDescriptor*>(_registry->acquire("Tracks\\Strip\\Strip.trk"));
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->getPath(), "tracks\\strip\\");
+    EXPECT_EQ(track->getFileName(), "tracks\\strip\\strip.trk");
+    const TrackData& data = track->getTrackData();
+    EXPECT_EQ(data.displayName, " Harbour Strip ");
+    EXPECT_EQ(track->getSkyName(), "dusk");
+    EXPECT_EQ(track->getEnvMapName(), "chrome");
+    EXPECT_FLOAT_EQ(data.clippingPlaneDistance, 3000.5f);
+    EXPECT_FALSE(data.dragExitLeft);
+    const int expectedGates[] = {VykResource::kGateRaceStart, VykResource::kGateCheckpoint,
+                                 VykResource::kGateRaceEnd, VykResource::kGateCheckpoint,
+                                 VykResource::kGateCheckpoint};
+    ASSERT_EQ(data.gates.size(), std::size(expectedGates));
+    for (std::size_t i = 0; i < data.gates.size(); ++i) {
+        EXPECT_EQ(data.gates[i].type, expectedGates[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(data.startingGrid.trackDistanceStart, 12.5f);
+    EXPECT_EQ(data.startingGrid.courseID, 3);
+    EXPECT_TRUE(data.startingGrid.staggerEna);
+    EXPECT_FALSE(data.startingGrid.polePositionLeft);
+    EXPECT_EQ(data.startingGrid.doubleRowDistanceInterval, 4);
+    EXPECT_FLOAT_EQ(data.startingGrid.gridLateralBias, -1.25f);
+    EXPECT_FLOAT_EQ(data.nominalWeather.airTemp, 85.5f);  // not the stray one outside "weather"
+    EXPECT_EQ(data.nominalWeather.trackSurfaceFacilityID, 7);
+    track->release();
+}
+
+TEST_F(TrackDescriptorTest, MissingOrForeignFilesGiveNoDescriptor) {
+    fs::create_directories(_folder.path() / "Data" / "bad");
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "bad" / "car.trk", "<carFile/>");
+    EXPECT_EQ(_registry->acquire("nowhere\\none.trk"), nullptr);
+    EXPECT_EQ(_registry->acquire("bad\\car.trk"), nullptr);
+}
+
+// A scene-file resource stand-in: holds one engine object.
+class SceneResource : public VykResource::EngineObjectResource {
+public:
+    explicit SceneResource(const std::string& name) : EngineObjectResource(name), _object(new QmObject) {}
+    QmRef<QmObject> getObject() const override { return _object; }
+    static inline std::vector<std::string> requested;
+private:
+    QmRef<QmObject> _object;
+};
+
+VykResource::Resource* loadScene(const std::string& name) {
+    SceneResource::requested.push_back(name);
+    return new SceneResource(name);
+}
+
+VykResource::Resource* loadSectors(const std::string& name) {
+    return new VykResource::SectorsDescriptor(name, name, std::make_unique<VykScript::SectorsData>());
+}
+
+VykResource::Resource* loadPaths(const std::string& name) {
+    return new VykResource::DrivingPathDescriptor(name, name,
+                                                  std::make_unique<VykScript::DrivingPathData>());
+}
+
+TEST_F(TrackDescriptorTest, SceneAndDataFileNamesComeFromTheTrackFolder) {
+    SceneResource::requested.clear();
+    _registry->registerLoader(&loadScene, "qmf");
+    _registry->registerLoader(&loadSectors, "sec");
+    _registry->registerLoader(&loadPaths, "drp");
+    auto* track = dynamic_cast<TrackDescriptor*>(_registry->acquire("tracks\\strip\\strip.trk"));
+    ASSERT_NE(track, nullptr);
+    QmRef<QmObject> model = track->getTrackModel();
+    EXPECT_NE(model.Get(), nullptr);
+    EXPECT_NE(track->getVistaModel().Get(), nullptr);
+    EXPECT_NE(track->getSkyModel().Get(), nullptr);
+    const std::vector<std::string> expected = {"tracks\\strip\\strip.qmf", "enviros\\harbour.qmf",
+                                               "enviros\\dusk.qmf"};
+    EXPECT_EQ(SceneResource::requested, expected);
+    VykResource::SectorsDescriptor* sectors = track->getSectorsDescriptor();
+    ASSERT_NE(sectors, nullptr);
+    EXPECT_EQ(sectors->getFileName(), "tracks\\strip\\strip.sec");
+    EXPECT_EQ(sectors->getRefCount(), 1);
+    sectors->release();
+    VykResource::DrivingPathDescriptor* paths = track->getDrivingPathDescriptor();
+    ASSERT_NE(paths, nullptr);
+    EXPECT_EQ(paths->getFileName(), "tracks\\strip\\lanes.drp");
+    paths->release();
+    track->release();
+    _registry->registerLoader(&loadPaths, "misc");
+    EXPECT_EQ(_registry->acquire("x.misc")->getRefCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// The shared reader on a small lexicon of its own: keyword matching, position counting and
+// the error report.
+
+#include "files/scripts/script_reader.h"
+
+#include "files/scripts/script_test_support.h"
+
+namespace {
+
+using VykScript::ScriptKeyword;
+using VykScript::ScriptLexicon;
+using VykScript::ScriptReader;
+using VykScript::Term;
+using VykScript::Trailer;
+
+enum { kWin, kWindow, kWindowed, kAccent, kCount };
+constexpr ScriptKeyword kKeywords[kCount] = {
+    {"WIN", "\"WIN\""}, {"WINDOW", "\"WINDOW\""}, {"WINDOWED", "\"WINDOWED\""},
+    {"\xC9T\xC9", "\"ETE\""}};
+
+const char* byteName(unsigned char c) {
+    return c == ';' ? "terminator" : nullptr;
+}
+bool anyByte(unsigned char) {
+    return true;
+}
+bool anyAfterDigit(int, unsigned char) {
+    return true;
+}
+
+ScriptLexicon lexicon(bool caseInsensitive) {
+    return ScriptLexicon{"ToyScript", caseInsensitive, true, " \t\f\r",
+                         kKeywords, kCount, byteName, anyByte, anyAfterDigit};
+}
+
+} // namespace
+
+TEST(ScriptReader, LongestValidKeywordWins) {
+    const ScriptLexicon toy = lexicon(false);
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"WINDOWED", kWindowed}, {"WINDOWX", kWindow}, {"WINDOWE", kWindow},
+        {"WINDO", kWin},         {"WIX", VykScript::kNoKeyword}, {"window", VykScript::kNoKeyword},
+    };
+    for (const auto& c : cases) {
+        ScriptReader reader(toy, c.text);
+        EXPECT_EQ(reader.matchKeyword({kWin, kWindow, kWindowed}), c.expected) << c.text;
+    }
+    // Only the keywords valid at this point count.
+    ScriptReader reader(toy, "WINDOWED");
+    EXPECT_EQ(reader.matchKeyword({kWin}), kWin);
+}
+
+TEST(ScriptReader, CaseInsensitiveFormatsFoldLatin1LettersToo) {
+    const ScriptLexicon toy = lexicon(true);
+    ScriptReader lower(toy, "windowed");
+    EXPECT_EQ(lower.matchKeyword({kWindowed}), kWindowed);
+    ScriptReader accented(toy, "\xE9t\xE9");  // é t é
+    EXPECT_EQ(accented.matchKeyword({kAccent}), kAccent);
+    ScriptReader division(toy, "\xF7");
+    EXPECT_EQ(division.peek(), 0xF7);
+}
+
+TEST(ScriptReader, PositionsAndContext) {
+    const ScriptLexicon toy = lexicon(false);
+    // Tabs stop at columns 1, 9, 17; carriage returns and form feeds do not move the column.
+    ScriptReader reader(toy, "\n\n\t\r\f\t x\n1\n2\n3\n4\n5\n6\n");
+    EXPECT_EQ(reader.line(), 3);
+    EXPECT_EQ(reader.column(), 18);
+    try {
+        reader.fail({Term::ch(';')});
+        FAIL();
+    } catch (const VykError::Error& error) {
+        EXPECT_EQ(error.getMessage(), "Unexpected 'x', line 3, column 18\n\nx\n1\n2\n3\n4\n\n");
+        EXPECT_EQ(error.getClassName(), "ToyScript");
+    }
+    ScriptReader control(toy, "\x01");
+    try {
+        control.fail({Term::ch(';'), Term::kw(kWin)});
+        FAIL();
+    } catch (const VykError::Error& error) {
+        EXPECT_EQ(error.getMessage(), "Unexpected input, line 1, column 1\n\n\x01\n");
+    }
+}

@@ -1,0 +1,123 @@
+// Feeds arbitrary text to the script readers. The first byte picks the format, the rest is the
+// text. A syntax error is an expected outcome; a crash, a sanitizer report or a writer whose
+// output its own reader rejects (or reads back differently) is a finding.
+
+#include "core/error.h"
+#include "files/scripts/ai_pers_data_script.h"
+#include "files/scripts/driving_path_data_script.h"
+#include "files/scripts/dynamics_data_script.h"
+#include "files/scripts/font_data_script.h"
+#include "files/scripts/profile_data_script.h"
+#include "files/scripts/sectors_data_script.h"
+#include "files/scripts/team_data_script.h"
+#include "files/scripts/vid_mapping_data_script.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+[[noreturn]] void finding(const char* what) {
+    std::fprintf(stderr, "scripts_fuzz: %s\n", what);
+    std::abort();
+}
+
+// Reads the writer's text of a record back and checks that writing it again gives that text.
+template <typename Script, typename Take, typename Format>
+void checkRoundTrip(const std::string& text, Take take, Format format) {
+    if (text.empty())
+        return;
+    Script again;
+    try {
+        if (!again.parse(text))
+            finding("written text overflows the reader's stack");
+    } catch (const VykError::Error&) {
+        finding("written text is rejected by its reader");
+    }
+    const auto record = take(again);
+    if (!record || format(*record) != text)
+        finding("written text reads back to a different text");
+}
+
+void vidMapping(const std::string& text) {
+    VykScript::VIDMappingDataScript script;
+    if (!script.parse(text))
+        return;
+    const auto data = script.getVIDMappingData();
+    const VykScript::VIDMappingHeader header{data->time, data->date, data->version,
+                                             data->displayName};
+    auto format = [&header](const VykScript::VIDMappingData& d) {
+        return VykScript::VIDMappingDataScript::formatText(header, d.deviceMappings);
+    };
+    checkRoundTrip<VykScript::VIDMappingDataScript>(
+        format(*data), [](auto& s) { return s.getVIDMappingData(); }, format);
+}
+
+void profile(const std::string& text) {
+    VykScript::ProfileDataScript script;
+    if (!script.parse(text))
+        return;
+    checkRoundTrip<VykScript::ProfileDataScript>(
+        VykScript::formatProfileData(*script.parsedProfileData()),
+        [](auto& s) { return s.parsedProfileData(); },
+        [](const VykScript::ProfileData& d) { return VykScript::formatProfileData(d); });
+}
+
+void sectors(const std::string& text) {
+    VykScript::SectorsDataScript script;
+    if (!script.parse(text))
+        return;
+    checkRoundTrip<VykScript::SectorsDataScript>(
+        VykScript::SectorsDataScript::formatText(*script.getSectorsData()),
+        [](auto& s) { return s.getSectorsData(); },
+        [](const VykScript::SectorsData& d) { return VykScript::SectorsDataScript::formatText(d); });
+}
+
+void drivingPaths(const std::string& text) {
+    VykScript::DrivingPathDataScript script;
+    if (!script.parse(text))
+        return;
+    checkRoundTrip<VykScript::DrivingPathDataScript>(
+        VykScript::DrivingPathDataScript::formatText(*script.getDrivingPathData()),
+        [](auto& s) { return s.getDrivingPathData(); },
+        [](const VykScript::DrivingPathData& d) {
+            return VykScript::DrivingPathDataScript::formatText(d);
+        });
+}
+
+template <typename Script>
+void readOnly(const std::string& text) {
+    Script script;
+    script.parse(text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    try {
+        switch (data[0] % 8) {
+        case 0: vidMapping(text); break;
+        case 1: profile(text); break;
+        case 2: sectors(text); break;
+        case 3: drivingPaths(text); break;
+        case 4: readOnly<VykScript::AiPersDataScript>(text); break;
+        case 5: readOnly<VykScript::DynamicsDataScript>(text); break;
+        case 6: readOnly<VykScript::FontDataScript>(text); break;
+        case 7: {
+            VykScript::TeamDataScript script;
+            if (script.parse(text))
+                script.parsedTeamDescriptor("fuzz.team");
+            break;
+        }
+        }
+    } catch (const VykError::Error&) {
+        // A syntax error: the expected answer to most inputs.
+    }
+    return 0;
+}

@@ -1,0 +1,136 @@
+#include "platform/fs/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder that is the current directory for the test's duration.
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vyk_fs_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        _folder = pattern;
+        _previous = fs::current_path();
+        fs::current_path(_folder);
+    }
+    void TearDown() override {
+        fs::current_path(_previous);
+        fs::remove_all(_folder);
+    }
+    static void touch(const fs::path& path, const std::string& text = "x") {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    fs::path _folder;
+    fs::path _previous;
+};
+
+TEST_F(FileSystemTest, WindowsNamesResolveCaseInsensitivelyPerComponent) {
+    touch(_folder / "Data" / "Cars" / "Alpha.xml");
+    const std::string expected = (_folder / "Data" / "Cars" / "Alpha.xml").string();
+    const std::string start = VykPlatform::getCurrentDirectory();
+    struct Case { std::string name; std::string native; };
+    const Case cases[] = {
+        {"data\\cars\\alpha.XML", "Data/Cars/Alpha.xml"},
+        {".\\DATA\\CARS\\ALPHA.XML", "./Data/Cars/Alpha.xml"},
+        {"Data/Cars/Alpha.xml", "Data/Cars/Alpha.xml"},
+        {start + "\\data\\cars\\alpha.xml", expected},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VykPlatform::toNativePath(c.name), c.native) << c.name;
+        EXPECT_TRUE(VykPlatform::getFileStatus(c.name).isRegularFile) << c.name;
+    }
+}
+
+TEST_F(FileSystemTest, NewNamesTakeTheSpellingOfExistingFolders) {
+    fs::create_directories(_folder / "UserData");
+    std::FILE* stream = VykPlatform::openStream("userdata\\New.cfg", "wb");
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
+    EXPECT_TRUE(fs::exists(_folder / "UserData" / "New.cfg"));
+    EXPECT_FALSE(fs::exists(_folder / "userdata"));
+}
+
+TEST_F(FileSystemTest, CachedListingSeesEntriesMadeLater) {
+    fs::create_directories(_folder / "Cache");
+    EXPECT_FALSE(VykPlatform::getFileStatus("cache\\later.txt").exists);
+    touch(_folder / "Cache" / "Later.TXT");
+    EXPECT_TRUE(VykPlatform::getFileStatus("cache\\later.txt").isRegularFile);
+    fs::remove(_folder / "Cache" / "Later.TXT");
+    EXPECT_FALSE(VykPlatform::getFileStatus("cache\\later.txt").exists);
+}
+
+TEST_F(FileSystemTest, CurrentDirectoryIsReportedWithADriveAndBackslashes) {
+    const std::string current = VykPlatform::getCurrentDirectory();
+    ASSERT_GE(current.size(), 3u);
+    EXPECT_EQ(current.substr(0, 2), "C:");
+    EXPECT_EQ(current.find('/'), std::string::npos);
+    fs::create_directories(_folder / "Sub");
+    EXPECT_TRUE(VykPlatform::setCurrentDirectory("sub"));
+    EXPECT_EQ(VykPlatform::getCurrentDirectory(), current + "\\Sub");
+}
+
+TEST_F(FileSystemTest, FileOperationsAndListing) {
+    EXPECT_TRUE(VykPlatform::makeDirectory("Folder"));
+    touch(_folder / "Folder" / "a.txt");
+    EXPECT_TRUE(VykPlatform::renameFile("FOLDER\\A.TXT", "folder\\b.txt"));
+    EXPECT_TRUE(fs::exists(_folder / "Folder" / "b.txt"));
+    fs::create_directories(_folder / "Folder" / "Inner");
+    auto entries = VykPlatform::listDirectory("folder");
+    ASSERT_EQ(entries.size(), 2u);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    EXPECT_EQ(entries[0].name, "Inner");
+    EXPECT_TRUE(entries[0].isDirectory);
+    EXPECT_EQ(entries[1].name, "b.txt");
+    EXPECT_FALSE(entries[1].isDirectory);
+    EXPECT_EQ(VykPlatform::getFileStatus("folder\\b.txt").size, 1);
+    EXPECT_TRUE(VykPlatform::removeFile("folder\\B.txt"));
+    EXPECT_FALSE(VykPlatform::removeDirectory("folder"));  // still holds Inner
+    EXPECT_TRUE(VykPlatform::removeDirectory("folder\\inner"));
+    EXPECT_TRUE(VykPlatform::removeDirectory("folder"));
+}
+
+TEST(PathSplitting, SplitPathFollowsTheWindowsSplitter) {
+    struct Case { const char* path; const char* drive; const char* dir; const char* name; const char* ext; };
+    const Case cases[] = {
+        {"C:\\game\\Data\\cars\\a.xml", "C:", "\\game\\Data\\cars\\", "a", ".xml"},
+        {"cars/b.tar.gz", "", "cars/", "b.tar", ".gz"},
+        {"noext", "", "", "noext", ""},
+        {"dir.d\\file", "", "dir.d\\", "file", ""},
+        {"c:x.txt", "c:", "", "x", ".txt"},
+    };
+    for (const Case& c : cases) {
+        std::string drive, dir, name, ext;
+        VykPlatform::splitPath(c.path, drive, dir, name, ext);
+        EXPECT_EQ(drive, c.drive) << c.path;
+        EXPECT_EQ(dir, c.dir) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+        EXPECT_EQ(ext, c.ext) << c.path;
+    }
+}
+
+TEST(PathSplitting, MakePathAddsSeparatorsAndDots) {
+    EXPECT_EQ(VykPlatform::makePath("C:", "\\game", "a", "xml"), "C:\\game\\a.xml");
+    EXPECT_EQ(VykPlatform::makePath("d", "x\\", "b", ".txt"), "d:x\\b.txt");
+    EXPECT_EQ(VykPlatform::makePath("", "", "c", ""), "c");
+    EXPECT_EQ(VykPlatform::makePath("", std::string(300, 'd'), "e", "").size(),
+              VykPlatform::kMaxPath - 1);
+}
+
+TEST(PathSplitting, LongPartsAreCutToTheSplitterWidths) {
+    std::string drive, dir, name, ext;
+    VykPlatform::splitPath(std::string(400, 'n') + "." + std::string(400, 'e'), drive, dir, name, ext);
+    EXPECT_EQ(name.size(), VykPlatform::kMaxFileName - 1);
+    EXPECT_EQ(ext.size(), VykPlatform::kMaxExtension - 1);
+}
+
+} // namespace
