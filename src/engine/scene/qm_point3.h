@@ -2,6 +2,8 @@
 // The engine's three-float point or direction. A plain value: copied freely, stored in scene
 // files as its raw floats (x, y, z).
 
+#include <string>
+
 #include <cmath>
 
 class QmPoint3 {
@@ -10,8 +12,8 @@ public:
     float y = 0.0f;
     float z = 0.0f;
 
-    QmPoint3() = default;
-    QmPoint3(float fX, float fY, float fZ) : x(fX), y(fY), z(fZ) {}
+    constexpr QmPoint3() = default;
+    constexpr QmPoint3(float fX, float fY, float fZ) : x(fX), y(fY), z(fZ) {}
 
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
@@ -47,6 +49,17 @@ public:
         }
         return fLength;
     }
+
+    // Component-wise product.
+    QmPoint3 ComponentProduct(const QmPoint3& p) const { return {x * p.x, y * p.y, z * p.z}; }
+
+    // File form: x, y, z as three floats.
+    static constexpr unsigned int FloatCount = 3;
+    void ToFloats(float* pfOut) const { pfOut[0] = x; pfOut[1] = y; pfOut[2] = z; }
+    void FromFloats(const float* pfIn) { x = pfIn[0]; y = pfIn[1]; z = pfIn[2]; }
+
+    // Debug line "name = (x,y,z)"; a text of any length.
+    std::string MakeDebugLine(const char* pcName) const;
 
     static const QmPoint3 Zero;
     static const QmPoint3 UnitX;

@@ -18,3 +18,8 @@ const QmQuat QmQuat::Identity(1.0f, 0.0f, 0.0f, 0.0f);
 
 const QmRGBA QmRGBA::Black(0.0f, 0.0f, 0.0f, 1.0f);
 const QmRGBA QmRGBA::White(1.0f, 1.0f, 1.0f, 1.0f);
+
+#include "engine/scene/qm_rgb.h"
+
+const QmRGB QmRGB::Black(0.0f, 0.0f, 0.0f);
+const QmRGB QmRGB::White(1.0f, 1.0f, 1.0f);

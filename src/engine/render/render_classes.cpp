@@ -1,0 +1,13 @@
+// The streamable classes of the renderer and texture folder, entered in the class registry.
+
+#include "engine/render/qm_palette.h"
+#include "engine/render/qm_pixel_data.h"
+#include "engine/render/qm_source_texture.h"
+#include "engine/scene/qm_engine_classes.h"
+#include "engine/scene/qm_stream.h"
+
+void QmRegisterRenderClasses() {
+    QmStream::AddCreateFunction("QmPalette", QmPalette::CreateObject);
+    QmStream::AddCreateFunction("QmPixelData", QmPixelData::CreateObject);
+    QmStream::AddCreateFunction("QmSourceTexture", QmSourceTexture::CreateObject);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// QmRecordingRenderer: a renderer that draws nothing and logs every call it receives, in order,
+// with the object it was given and the states in force; for tests of everything that drives a
+// renderer (cameras, geometry, accumulators, destructor notifications) and of renderers' logic.
+//
+// Scriptable: the target size, and the answers of StartDrawing, FinishDrawing,
+// SelectDrawTarget, ClearTarget, PrepareTexture and the other boolean slots.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/scene/qm_renderer.h"
+
+class QmRecordingRenderer : public QmRenderer {
+    QM_DECLARE_TYPE_RECORD
+
+public:
+    struct Call {
+        std::string m_kName;             // the slot's name, as in QmRenderer
+        const void* m_pvObject = nullptr;  // the data, geometry or object handed over
+        const void* m_pvSkin = nullptr;    // the skin instance of the skinnable draws
+        QmPropertyState* m_pkProperties = nullptr;  // current states when it was called
+        QmDynamicEffectState* m_pkEffects = nullptr;
+        std::uint32_t m_uiCount = 0;     // clip planes listed, clear flags, ...
+        std::uint32_t m_uiExtra = 0;     // frustum planes listed, ...
+        std::uint32_t m_uiMask = 0;      // frustum-plane mask
+    };
+
+    QmRecordingRenderer() = default;
+
+    // --- The log ---
+    const std::vector<Call>& Calls() const { return m_kCalls; }
+    void ClearCalls() { m_kCalls.clear(); }
+    std::uint32_t CountOf(const char* pcName) const;
+    // Names in call order, optionally only the draw calls (the Submit slots).
+    std::vector<std::string> Names(bool bSubmitsOnly = false) const;
+    // The objects handed to the Submit slots, in order.
+    std::vector<const void*> SubmittedObjects() const;
+
+    // --- Script ---
+    int m_iTargetWidth = 640;   // pixels
+    int m_iTargetHeight = 480;  // pixels
+    bool m_bStartDrawingResult = true;
+    bool m_bFinishDrawingResult = true;
+    bool m_bSelectTargetResult = true;
+    bool m_bClearResult = true;
+    bool m_bPrepareTextureResult = true;
+    bool m_bSlot65Result = true;
+    const char* m_pcDescription = "Recording (REF-SWVP)";
+    std::uint32_t m_uiCapabilities = 0;
+
+    // --- Slots ---
+    const char* DescribeDevice() override;
+    std::uint32_t CapabilityFlags() override;
+    QmPixelFormat* MatchPixelFormat(const QmTexture::FormatPrefs& kPrefs) override;
+    bool SelectDrawTarget(QmTexture* pkTexture) override;
+    void ShowFrame() override;
+    bool ClearTarget(const QmCamera::Viewport* pkViewport, unsigned int uiFlags) override;
+    int TargetWidth() override { return m_iTargetWidth; }
+    int TargetHeight() override { return m_iTargetHeight; }
+    int Slot23() override { return 0; }
+    QmPixelData* CaptureTarget(const QmPixelRect* pkRect) override;
+    void CopyBlitSource(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
+    bool SetClearColor(const QmRGB& kColor) override;
+    bool PreloadTexture(QmSourceTexture* pkTexture, int iA, int iB) override;
+    bool ReleaseAllTextureData(QmTexture* pkTexture) override;
+    bool ReleaseTextureData(QmTexture* pkTexture) override;
+    bool Slot37(void* /*pvA*/) override { return false; }
+    int Slot38() override { return 0; }
+    void DrawQueue() override;
+    bool StartDrawing(QmCamera* pkCamera) override;
+    bool FinishDrawing() override;
+    bool SetViewFromCamera(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
+                           const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
+                           const QmCamera::Viewport& kViewport) override;
+    void SubmitTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                        const QmBoundSphere& kBound) override;
+    void SubmitTriangles(QmTrianglesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void SubmitTriStrip(QmTriStripData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void SubmitTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                         const QmBoundSphere& kBound) override;
+    void SubmitParticles(QmParticlesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void SubmitLines(QmLinesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void SubmitScreenPolygon(QmScreenPolygon* pkPolygon) override;
+    void SubmitScreenTexture(QmScreenTexture* pkTexture) override;
+    void SetActiveClipPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount, std::uint32_t uiFrustumCount,
+                             std::uint32_t uiFrustumMask) override;
+    void ForgetGeometryData(QmGeometryData* pkData) override;
+    void ForgetMaterial(QmMaterialProperty* pkMaterial) override;
+    void ForgetEffect(QmDynamicEffect* pkEffect) override;
+    void ForgetScreenTexture(QmScreenTexture* pkTexture) override;
+    void ForgetSkinPartition(QmSkinPartition* pkPartition) override;
+    void ForgetScreenPolygon(QmScreenPolygon* pkPolygon) override;
+    bool PrepareTexture(QmSourceTexture* pkTexture) override;
+    bool Slot65(QmTexture* pkTexture) override;
+    void OfferPalette(QmPalette* pkPalette) override;
+
+    // The view last set by SetViewFromCamera.
+    QmPoint3 m_kViewLocation;
+    QmPoint3 m_kViewDirection;
+    QmCamera::Frustum m_kViewFrustum;
+
+private:
+    Call& Record(const char* pcName, const void* pvObject = nullptr);
+
+    std::vector<Call> m_kCalls;
+};

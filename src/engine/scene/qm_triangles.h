@@ -1,0 +1,34 @@
+#pragma once
+// QmTriangles: the scene-graph leaf that draws a QmTrianglesData (an unindexed triangle list); copies share the data.
+
+#include <cstdint>
+
+#include "engine/scene/qm_tri_based_geom.h"
+#include "engine/scene/qm_triangles_data.h"
+
+class QmTriangles : public QmTriBasedGeom {
+    QM_DECLARE_TYPE_RECORD
+    QM_DECLARE_CREATE_FUNCTION
+
+public:
+    // Builds the data from the arguments (ownership of the arrays passes) and shares it.
+    QmTriangles(QmPoint3* pkVertex, QmPoint3* pkNormal, QmRGBA* pkColor, QmPoint2D* pkTexture, std::uint16_t usTriangles);
+    explicit QmTriangles(QmTrianglesData* pkData);
+    QmTriangles();
+
+    QmObject* MakeDuplicate() override;
+    void AppendDebugStrings(QmDebugStrings& kStrings) const override;
+    void BuildCollisionTree(int iLeafSize) override;
+    void DrawVisible(QmCamera* pkCamera) override;
+    void GetModelTriangle(std::uint16_t usTriangle, QmPoint3*& pkP0, QmPoint3*& pkP1, QmPoint3*& pkP2) override;
+    void GetWorldTriangle(std::uint16_t usTriangle, QmPoint3*& pkP0, QmPoint3*& pkP1, QmPoint3*& pkP2) override;
+
+    QmTrianglesData* TrianglesData() const { return static_cast<QmTrianglesData*>(m_spModelData.Get()); }
+
+protected:
+    const QmTypeRecord& ModelDataRecord() const override;
+
+private:
+    // The three vertex indices of triangle i in the given array.
+    void TriangleIn(QmPoint3* pkArray, std::uint16_t usTriangle, QmPoint3*& pkP0, QmPoint3*& pkP1, QmPoint3*& pkP2);
+};

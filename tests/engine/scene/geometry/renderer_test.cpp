@@ -1,0 +1,216 @@
+// The renderer contract: the live list and its notifications, pixel mapping, drawing through a
+// camera, and the sorting accumulators.
+
+#include "engine/scene/qm_accumulator.h"
+#include "engine/scene/qm_alpha_property.h"
+#include "engine/scene/qm_camera.h"
+#include "engine/scene/qm_camera_drawing.h"
+#include "engine/scene/qm_material_property.h"
+#include "engine/scene/qm_node.h"
+#include "engine/scene/qm_recording_renderer.h"
+#include "engine/scene/qm_skin_partition.h"
+#include "geometry_test_support.h"
+
+using namespace QmTestSupport;
+
+namespace {
+
+// A camera at the origin looking along +x, frustum wide enough for the test scenes.
+QmCamera* MakeCamera() {
+    QmCamera* pkCamera = new QmCamera;
+    QmCamera::Frustum kFrustum;
+    kFrustum.m_fNear = 1.0f;
+    kFrustum.m_fFar = 100.0f;
+    pkCamera->SetFrustum(kFrustum);
+    pkCamera->UpdateWorldTransform();
+    return pkCamera;
+}
+
+// A unit triangle shape centred at x along the view direction.
+QmTriShape* ShapeAt(float fX, float fY = 0.0f, float fScale = 1.0f) {
+    QmTriShape* pkShape = MakeShape({{0, -1, -1}, {0, 1, -1}, {0, 0, 1}}, {0, 1, 2});
+    pkShape->SetTranslate({fX, fY, 0});
+    pkShape->SetScale(fScale);
+    return pkShape;
+}
+
+QmAlphaProperty* Blended(bool bNoSort = false) {
+    QmAlphaProperty* pkAlpha = new QmAlphaProperty;
+    pkAlpha->SetAlphaBlending(true);
+    pkAlpha->SetNoSorter(bNoSort);
+    return pkAlpha;
+}
+
+struct Scene {
+    QmRef<QmCamera> spCamera = MakeCamera();
+    QmRef<QmRecordingRenderer> spRenderer = new QmRecordingRenderer;
+    QmRef<QmNode> spRoot = new QmNode;
+
+    Scene() { QmCameraDrawing::SetRenderer(spCamera, spRenderer); }
+    ~Scene() { QmCameraDrawing::SetRenderer(spCamera, nullptr); }
+    void Add(QmAVObject* pkObject) { spRoot->AddChild(pkObject); }
+    void Draw() {
+        spRoot->UpdateDown(0.0f, false);
+        spRoot->RebuildPropertyState();
+        spRenderer->ClearCalls();
+        QmCameraDrawing::RenderScene(spCamera, spRoot);
+    }
+};
+
+}  // namespace
+
+TEST(QmRenderer, LiveListAndNotifications) {
+    const std::uint32_t uiBefore = QmRenderer::LiveCount();
+    {
+        QmRef<QmRecordingRenderer> spOld = new QmRecordingRenderer;
+        QmRef<QmRecordingRenderer> spNew = new QmRecordingRenderer;
+        EXPECT_EQ(QmRenderer::LiveCount(), uiBefore + 2);
+        QmRef<QmTriShape> spShape = MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+        const void* pvData = spShape->ModelData();
+        spShape = nullptr;  // the data goes with it: both renderers hear of it, oldest first
+        ASSERT_EQ(spOld->CountOf("ForgetGeometryData"), 1u);
+        ASSERT_EQ(spNew->CountOf("ForgetGeometryData"), 1u);
+        EXPECT_EQ(spOld->Calls()[0].m_pvObject, pvData);
+        { QmRef<QmMaterialProperty> spMaterial = new QmMaterialProperty; }
+        { QmRef<QmSkinPartition> spPartition = new QmSkinPartition; }
+        EXPECT_EQ(spNew->CountOf("ForgetMaterial"), 1u);
+        EXPECT_EQ(spNew->CountOf("ForgetSkinPartition"), 1u);
+    }
+    EXPECT_EQ(QmRenderer::LiveCount(), uiBefore);
+    EXPECT_GE(QmRenderer::FreeNodeCount(), 2u);
+}
+
+TEST(QmRenderer, MapPixelToViewport) {
+    QmRef<QmRecordingRenderer> spRenderer = new QmRecordingRenderer;
+    float fX = -1, fY = -1;
+    ASSERT_TRUE(spRenderer->MapPixelToViewport(0, 0, fX, fY));
+    EXPECT_EQ(fX, 0.0f);
+    EXPECT_EQ(fY, 1.0f);
+    ASSERT_TRUE(spRenderer->MapPixelToViewport(320, 120, fX, fY));
+    EXPECT_FLOAT_EQ(fY, 0.75f);
+    spRenderer->m_iTargetHeight = 0;
+    EXPECT_FALSE(spRenderer->MapPixelToViewport(0, 0, fX, fY));
+    EXPECT_FALSE(spRenderer->AccumulateObject(nullptr));
+}
+
+TEST(QmRenderer, CameraDrawsCulledGeometryWithItsStates) {
+    Scene kScene;
+    QmTriShape* pkNear = ShapeAt(5.0f);
+    QmTriShape* pkBehind = ShapeAt(-5.0f);
+    QmMaterialProperty* pkMaterial = new QmMaterialProperty;
+    pkNear->AddProperty(pkMaterial);
+    kScene.Add(pkNear);
+    kScene.Add(pkBehind);
+    kScene.Draw();
+    const std::vector<std::string> kNames = kScene.spRenderer->Names();
+    ASSERT_GE(kNames.size(), 5u);
+    EXPECT_EQ(kNames.front(), "SetViewFromCamera");
+    EXPECT_EQ(kNames[1], "StartDrawing");
+    EXPECT_EQ(kNames.back(), "FinishDrawing");
+    ASSERT_EQ(kScene.spRenderer->CountOf("SubmitTriShape"), 1u);
+    const auto& kCalls = kScene.spRenderer->Calls();
+    for (std::size_t i = 0; i < kCalls.size(); ++i) {
+        if (kCalls[i].m_kName != "SubmitTriShape") continue;
+        EXPECT_EQ(kCalls[i].m_pvObject, pkNear->ModelData());
+        EXPECT_EQ(kCalls[i].m_pkProperties->GetAt(QmProperty::MATERIAL), pkMaterial);
+        EXPECT_EQ(kCalls[i - 1].m_kName, "SetActiveClipPlanes");
+    }
+}
+
+TEST(QmAlphaAccumulator, OpaqueDrawsAtOnceBlendedAfterwardsFarthestFirst) {
+    Scene kScene;
+    kScene.spRenderer->SetAccumulator(new QmAlphaAccumulator);
+    QmTriShape* pkOpaque = ShapeAt(30.0f);
+    QmTriShape* pkNear = ShapeAt(10.0f);
+    QmTriShape* pkFar = ShapeAt(20.0f);
+    QmTriShape* pkNoSort = ShapeAt(40.0f);
+    pkNear->AddProperty(Blended());
+    pkFar->AddProperty(Blended());
+    pkNoSort->AddProperty(Blended(true));
+    for (QmTriShape* pk : {pkNear, pkOpaque, pkFar, pkNoSort}) kScene.Add(pk);
+    kScene.Draw();
+    const std::vector<const void*> kOrder = kScene.spRenderer->SubmittedObjects();
+    const std::vector<const void*> kExpected = {pkOpaque->ModelData(), pkNoSort->ModelData(), pkFar->ModelData(),
+                                                pkNear->ModelData()};
+    EXPECT_EQ(kOrder, kExpected);
+}
+
+TEST(QmClusterAccumulator, OverlappingBoundsAreOrderedByDepthAndCyclesStillDraw) {
+    // Two spheres that overlap on screen but not in depth: the farther first.
+    {
+        Scene kScene;
+        kScene.spRenderer->SetAccumulator(new QmClusterAccumulator);
+        QmTriShape* pkNear = ShapeAt(10.0f);
+        QmTriShape* pkFar = ShapeAt(50.0f);
+        kScene.Add(pkNear);
+        kScene.Add(pkFar);
+        kScene.Draw();
+        const std::vector<const void*> kExpected = {pkFar->ModelData(), pkNear->ModelData()};
+        EXPECT_EQ(kScene.spRenderer->SubmittedObjects(), kExpected);
+    }
+    // Three interpenetrating bounds: all are drawn, whatever the order chosen.
+    {
+        Scene kScene;
+        kScene.spRenderer->SetAccumulator(new QmClusterAccumulator);
+        for (float fX : {10.0f, 10.5f, 11.0f}) kScene.Add(ShapeAt(fX, 0.0f, 2.0f));
+        kScene.Draw();
+        EXPECT_EQ(kScene.spRenderer->CountOf("SubmitTriShape"), 3u);
+    }
+}
+
+TEST(QmClusterAccumulator, NearerThanSplitsInterpenetratingSpheresByTheEye) {
+    QmRef<QmCamera> spCamera = MakeCamera();
+    QmRef<QmTriShape> spA = ShapeAt(10.0f);
+    QmRef<QmTriShape> spB = ShapeAt(11.0f);
+    spA->UpdateDown(0, false);
+    spB->UpdateDown(0, false);
+    QmAccumulatorSorter kSorter(false);
+    kSorter.SetCamera(spCamera);
+    QmSortRecord kA, kB;
+    kA.m_pkGeometry = spA;
+    kB.m_pkGeometry = spB;
+    QmCameraDrawing::BoundToScreenBox(spCamera, spA->GetWorldBound(), kA.m_kMin, kA.m_kMax);
+    QmCameraDrawing::BoundToScreenBox(spCamera, spB->GetWorldBound(), kB.m_kMin, kB.m_kMax);
+    EXPECT_EQ(kSorter.NearerThan(kA, kB), -1);  // A is nearer: drawn last
+    EXPECT_EQ(kSorter.NearerThan(kB, kA), 1);
+    kSorter.SetCamera(nullptr);
+}
+
+TEST(QmClusterAccumulator, RegisterObjectWithNoCamera) {
+    // Outside a camera's draw nothing would ever draw or release what is taken: refused.
+    QmRef<QmClusterAccumulator> spCluster = new QmClusterAccumulator;
+    QmRef<QmAlphaAccumulator> spAlpha = new QmAlphaAccumulator;
+    QmRef<QmTriShape> spShape = ShapeAt(5.0f);
+    EXPECT_FALSE(spCluster->RegisterObject(spShape));
+    EXPECT_FALSE(spAlpha->RegisterObject(spShape));
+    EXPECT_EQ(spCluster->RegisteredCount(), 0u);
+    spCluster->EndCollecting();  // never started: draws nothing
+}
+
+TEST(QmAccumulator, ASecondCameraIsRefusedWhileTheFirstCollects) {
+    QmRef<QmClusterAccumulator> spAccumulator = new QmClusterAccumulator;
+    QmRef<QmCamera> spFirst = MakeCamera();
+    QmRef<QmCamera> spSecond = MakeCamera();
+    EXPECT_TRUE(spAccumulator->BeginCollecting(spFirst));
+    EXPECT_FALSE(spAccumulator->BeginCollecting(spSecond));
+    spAccumulator->EndCollecting();
+    EXPECT_TRUE(spAccumulator->BeginCollecting(spSecond));
+    spAccumulator->EndCollecting();
+}
+
+TEST(QmPairOrdering, CyclesAreBrokenAndEveryItemIsPlaced) {
+    QmSortRecord akRecords[3];
+    QmSortRecord* apk[3] = {&akRecords[0], &akRecords[1], &akRecords[2]};
+    // 0 before 1, 1 before 2, 2 before 0.
+    auto Cycle = [](const QmSortRecord* pkA, const QmSortRecord* pkB, const void* pvBase) -> int {
+        const QmSortRecord* pkBase = static_cast<const QmSortRecord*>(pvBase);
+        const long lA = pkA - pkBase, lB = pkB - pkBase;
+        return ((lA + 1) % 3 == lB) ? -1 : 1;
+    };
+    QmPairOrdering kOrdering(2);
+    EXPECT_TRUE(kOrdering.Order(apk, 3, Cycle, akRecords));
+    std::vector<QmSortRecord*> kSorted(apk, apk + 3);
+    std::sort(kSorted.begin(), kSorted.end());
+    EXPECT_EQ(kSorted, (std::vector<QmSortRecord*>{&akRecords[0], &akRecords[1], &akRecords[2]}));
+    EXPECT_GE(kOrdering.Capacity(), 3u);
+}
