@@ -10,6 +10,7 @@
 #include "engine/scene/qm_directional_light.h"
 #include "engine/scene/qm_extra_data.h"
 #include "engine/scene/qm_flt_animation_node.h"
+#include "engine/scene/qm_geometry_classes.h"
 #include "engine/scene/qm_lod_node.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_point_light.h"
@@ -42,6 +43,8 @@ void QmRegisterNodeClasses() {
 void QmRegisterEngineClasses() {
     QmRegisterObjectModelClasses();
     QmRegisterNodeClasses();
+    QmRegisterGeometryClasses();
+    QmRegisterRenderStateClasses();
     QmRegisterAnimClasses();
     QmRegisterRenderClasses();
 }

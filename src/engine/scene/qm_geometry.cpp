@@ -192,9 +192,9 @@ void QmGeometry::LoadFromStream(QmStream& kStream) {
 void QmGeometry::LinkRefs(QmStream& kStream) {
     QmAVObject::LinkRefs(kStream);
     QmObject* pkData = kStream.ResolveNextObjectRef();
-    if (!pkData || !pkData->IsDerivedFrom(ModelDataRecord())) {
-        // Every geometry is drawn, saved and compared through its data.
-        kStream.MarkDamaged("a geometry links no vertex data of its kind");
+    if (pkData && !pkData->IsDerivedFrom(ModelDataRecord())) {
+        // Each kind reads its data as its own data class.
+        kStream.MarkDamaged("a geometry links vertex data of another kind");
     } else {
         m_spModelData = static_cast<QmGeometryData*>(pkData);
     }

@@ -8,8 +8,8 @@
 // data's model bound. Each concrete kind (triangle shapes, strips, lines, particles) hands its
 // data to one renderer operation in DrawVisible.
 //
-// A geometry without model data is never drawn, saved or compared: loading refuses a file that
-// leaves one without data, and the constructors used by the engine always give one.
+// A geometry without model data (a default object, or one loaded so) draws, picks and collides
+// as nothing; loading refuses data of another kind than the geometry's.
 
 #include <cstdint>
 

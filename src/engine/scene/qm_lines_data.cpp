@@ -27,8 +27,8 @@ void QmLinesData::LoadFromStream(QmStream& kStream) {
     QmGeometryData::LoadFromStream(kStream);
     delete[] m_pucFlags;
     m_pucFlags = nullptr;
-    if (!kStream.CheckArraySize(m_usVertices, 1, "line flags are longer than the file")) return;
-    m_pucFlags = new std::uint8_t[m_usVertices ? m_usVertices : 1];
+    if (m_usVertices == 0 || !kStream.CheckArraySize(m_usVertices, 1, "line flags are longer than the file")) return;
+    m_pucFlags = new std::uint8_t[m_usVertices];
     kStream.ReadBytes(m_pucFlags, m_usVertices);
 }
 

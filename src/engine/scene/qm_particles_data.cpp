@@ -68,8 +68,10 @@ void QmParticlesData::LoadFromStream(QmStream& kStream) {
     }
     if (m_usActive > m_usVertices) kStream.MarkDamaged("more live particles than particles");
     delete[] m_pfSizes;
-    m_pfSizes = NewSizes(m_usVertices);
-    if (bSizes && kStream.CheckArraySize(m_usVertices, sizeof(float), "particle sizes are longer than the file")) {
+    // A block without particles has no sizes to hold (and saves as it was).
+    m_pfSizes = m_usVertices ? NewSizes(m_usVertices) : nullptr;
+    if (m_pfSizes && bSizes &&
+        kStream.CheckArraySize(m_usVertices, sizeof(float), "particle sizes are longer than the file")) {
         kStream.ReadFloats(m_pfSizes, m_usVertices);
     }
 }

@@ -40,9 +40,9 @@ void QmRotatingParticlesData::LoadFromStream(QmStream& kStream) {
     QmParticlesData::LoadFromStream(kStream);
     const bool bPresent = QmReadPresence(kStream);
     delete[] m_pkRotations;
-    // Absent rotations are the identity (QmQuat's default).
-    m_pkRotations = new QmQuat[m_usVertices ? m_usVertices : 1];
-    if (bPresent && kStream.CheckArraySize(m_usVertices, sizeof(QmQuat), "particle rotations are longer than the file")) {
+    // Absent rotations are the identity (QmQuat's default); a block without particles has none.
+    m_pkRotations = m_usVertices ? new QmQuat[m_usVertices] : nullptr;
+    if (m_pkRotations && bPresent && kStream.CheckArraySize(m_usVertices, sizeof(QmQuat), "particle rotations are longer than the file")) {
         kStream.ReadFloats(reinterpret_cast<float*>(m_pkRotations), m_usVertices * QmQuat::FloatCount);
     }
 }
@@ -124,12 +124,8 @@ void QmParticleMeshesData::LoadFromStream(QmStream& kStream) {
 
 void QmParticleMeshesData::LinkRefs(QmStream& kStream) {
     QmRotatingParticlesData::LinkRefs(kStream);
-    QmNode* pkRoot = kStream.ResolveNextObjectRefAs<QmNode>();
-    if (!pkRoot) {
-        kStream.MarkDamaged("particle meshes have no mesh node");
-        return;
-    }
-    m_spMeshRoot = pkRoot;
+    m_pkLinkedRoot = kStream.ResolveNextObjectRefAs<QmNode>();
+    if (!m_pkLinkedRoot) kStream.MarkDamaged("particle meshes have no mesh node");
 }
 
 namespace {
@@ -158,6 +154,9 @@ bool DrawsWith(QmAVObject* pkObject, const QmParticleMeshesData* pkData, std::ve
 void QmParticleMeshesData::AfterLink() {
     // A file may put a geometry that draws this block among its own meshes: every update would
     // then recurse without end. Such a mesh node is replaced by an empty one.
+    if (!m_pkLinkedRoot) return;
+    m_spMeshRoot = m_pkLinkedRoot;
+    m_pkLinkedRoot = nullptr;
     std::vector<const QmObject*> kSeen;
     if (DrawsWith(m_spMeshRoot, this, kSeen)) m_spMeshRoot = new QmNode;
 }

@@ -64,5 +64,8 @@ public:
 
 private:
     QmRef<QmNode> m_spMeshRoot;
+    // The node a scene file links, taken only once the whole file has loaded (a failed load
+    // must not leave the node, its meshes and this block holding each other).
+    QmNode* m_pkLinkedRoot = nullptr;
     bool m_bMeshesChanged = false;
 };

@@ -101,15 +101,10 @@ void QmSkinInstance::LinkRefs(QmStream& kStream) {
     const std::uint32_t uiCount = kStream.NextStoredCount();
     delete[] m_ppkBones;
     m_ppkBones = uiCount ? new QmAVObject*[uiCount]() : nullptr;
-    bool bMissing = false;
-    for (std::uint32_t i = 0; i < uiCount; ++i) {
-        m_ppkBones[i] = kStream.ResolveNextObjectRefAs<QmAVObject>();
-        bMissing = bMissing || !m_ppkBones[i];
-    }
-    // The bone array is indexed by the skin's bones: it must have one object for each.
-    if (!m_spSkinData || !m_pkRootParent || bMissing || uiCount != m_spSkinData->GetBoneCount()) {
-        kStream.MarkDamaged("a skin instance does not match its skin");
-    }
+    for (std::uint32_t i = 0; i < uiCount; ++i) m_ppkBones[i] = kStream.ResolveNextObjectRefAs<QmAVObject>();
+    // The bone array is indexed by the skin's bones: it must have one entry for each (missing
+    // objects are skipped by every operation).
+    if (uiCount != GetBoneCount()) kStream.MarkDamaged("a skin instance does not match its skin");
 }
 
 void QmSkinInstance::AfterLink() {

@@ -29,6 +29,8 @@ std::uint16_t* QmTriBasedGeomData::ReadIndexArray(QmStream& kStream, std::uint32
 void QmTriBasedGeomData::LoadFromStream(QmStream& kStream) {
     QmGeometryData::LoadFromStream(kStream);
     kStream.Read(m_usTriangles);
+    // Everything that walks triangles reads their corners.
+    if (m_usTriangles > 0 && !m_pkVertex) kStream.MarkDamaged("triangles without vertices");
 }
 
 void QmTriBasedGeomData::SaveToStream(QmStream& kStream) {

@@ -24,8 +24,8 @@ bool QmTriShape::IsTriangleWellFormed(std::uint16_t usTriangle) const {
     const QmTriShapeData* pkData = ShapeData();
     std::uint16_t usA, usB, usC;
     pkData->GetTriangleIndices(usTriangle, usA, usB, usC);
-    if (usA == usB || usB == usC || usA == usC) return false;
     const QmPoint3* pkV = pkData->GetVertices();
+    if (!pkV || usA == usB || usB == usC || usA == usC) return false;
     const QmPoint3 kAB = pkV[usB] - pkV[usA];
     const QmPoint3 kAC = pkV[usC] - pkV[usA];
     const float fL1 = kAB.SqrLength();

@@ -2,6 +2,7 @@
 // file that breaks one loads as nothing with the "damaged" error, never as a crash.
 
 #include "engine/scene/qm_node.h"
+#include "engine/scene/qm_particle_meshes.h"
 #include "engine/scene/qm_skin_instance.h"
 #include "geometry_test_support.h"
 
@@ -66,10 +67,18 @@ TEST(QmGeometryDamagedFiles, StripLengthsMustAddUpAndNameVertices) {
 }
 
 TEST(QmGeometryDamagedFiles, GeometryMustLinkDataOfItsKind) {
+    // Without data a shape loads, and draws and picks as nothing.
     QmfBytes kNone;
     kNone.Header(CURRENT, 1);
     ShapeRecord(kNone, -1).U32(1).I32(0);
-    ExpectDamaged(kNone, "no data");
+    QmRef<QmObject> spEmpty = LoadTop(kNone);
+    QmTriShape* pkEmpty = QmDynamicCast<QmTriShape>(spEmpty.Get());
+    ASSERT_NE(pkEmpty, nullptr) << QmStream::LastErrorText();
+    pkEmpty->UpdateDown(0.0f, false);
+    pkEmpty->CreateWorldVertices();
+    pkEmpty->BuildCollisionTree(1);
+    EXPECT_EQ(pkEmpty->TriangleCount(), 0);
+    EXPECT_EQ(SaveTops({pkEmpty}), kNone.Get());
 
     QmfBytes kWrongKind;
     kWrongKind.Header(CURRENT, 2);
@@ -145,4 +154,25 @@ TEST(QmGeometryDamagedFiles, CountsOfOtherBlocksAreChecked) {
     kSkin.Header(CURRENT, 1).Counted("QmSkinData").Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}).U32(0x10000000);
     kSkin.I32(-1);
     ExpectDamaged(kSkin, "more bones than the file holds");
+}
+
+TEST(QmGeometryDamagedFiles, TrianglesWithoutVertices) {
+    QmfBytes k;
+    k.Header(CURRENT, 1).Counted("QmTriShapeData").U16(3).U8(0).U8(0).Floats({0, 0, 0, 1}).U8(0).U16(0);
+    k.U16(1).U32(3).U16(0).U16(1).U16(2).U16(0).U32(1).I32(0);
+    ExpectDamaged(k, "a triangle with no vertex array to read");
+}
+
+TEST(QmGeometryDamagedFiles, ParticleMeshesAmongTheirOwnMeshes) {
+    // Written from a scene whose mesh node holds the particle geometry itself: loading must not
+    // build a loop that every update would follow without end.
+    QmRef<QmParticleMeshes> spMeshes = new QmParticleMeshes(2, new QmPoint3[2], nullptr, nullptr);
+    spMeshes->MeshesData()->SetMeshAt(0, spMeshes);
+    const std::vector<unsigned char> kBytes = SaveTops({spMeshes});
+    spMeshes->MeshesData()->SetMeshAt(0, nullptr);
+    QmRef<QmObject> spLoaded = LoadTop(kBytes);
+    QmParticleMeshes* pkLoaded = QmDynamicCast<QmParticleMeshes>(spLoaded.Get());
+    ASSERT_NE(pkLoaded, nullptr) << QmStream::LastErrorText();
+    EXPECT_EQ(pkLoaded->MeshesData()->GetMeshRoot()->GetChildCount(), 0u);
+    pkLoaded->UpdateDown(0.0f, false);
 }

@@ -1,0 +1,87 @@
+// The scene builder's output loads back through the engine's reader unchanged.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/scene/qm_geometry_classes.h"
+#include "engine/scene/qm_stream.h"
+#include "scene_builder/scene_builder.h"
+
+namespace {
+
+std::vector<char> ReadAll(const std::filesystem::path& kPath) {
+    std::ifstream kFile(kPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(kFile), std::istreambuf_iterator<char>()};
+}
+
+class SceneBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool s_bRegistered = false;
+        if (!s_bRegistered) {
+            QmRegisterGeometryClasses();
+            QmRegisterRenderStateClasses();
+            s_bRegistered = true;
+        }
+        m_kDir = std::filesystem::temp_directory_path() /
+                 ("scene_builder_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_kDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_kDir); }
+
+    std::filesystem::path m_kDir;
+};
+
+}  // namespace
+
+TEST_F(SceneBuilderTest, EveryScenesOutputLoadsBackEqualAndSavesTheSameBytes) {
+    for (const std::string& kName : VykSceneBuilder::SceneNames()) {
+        QmRef<QmNode> spScene = VykSceneBuilder::MakeScene(kName);
+        ASSERT_TRUE(spScene) << kName;
+        const std::filesystem::path kFirst = m_kDir / (kName + ".qmf");
+        std::string kError;
+        ASSERT_TRUE(VykSceneBuilder::SaveScene(spScene, kFirst.string(), kError)) << kError;
+        EXPECT_FALSE(std::filesystem::exists(kFirst.string() + ".tmp"));
+
+        QmStream kStream;
+        ASSERT_TRUE(kStream.LoadFromFile(kFirst.string().c_str())) << QmStream::LastErrorText();
+        ASSERT_EQ(kStream.TopObjectCount(), 1u);
+        QmRef<QmObject> spLoaded = kStream.TopObjectAt(0);
+        EXPECT_TRUE(spLoaded->IsSameAs(spScene)) << kName;
+
+        const std::filesystem::path kSecond = m_kDir / (kName + "_again.qmf");
+        ASSERT_TRUE(VykSceneBuilder::SaveScene(spLoaded, kSecond.string(), kError)) << kError;
+        EXPECT_EQ(ReadAll(kFirst), ReadAll(kSecond)) << kName;
+    }
+    EXPECT_EQ(VykSceneBuilder::MakeScene("no such scene"), nullptr);
+}
+
+TEST_F(SceneBuilderTest, BoxFacesPointOutwards) {
+    QmRef<QmTriShape> spBox = VykSceneBuilder::MakeBox("box", {1, 2, 3}, {1, 0, 0, 1});
+    ASSERT_EQ(spBox->ShapeData()->GetVertexCount(), 24);
+    ASSERT_EQ(spBox->ShapeData()->GetTriangleCount(), 12);
+    // Each triangle's winding normal agrees with the stored face normal.
+    for (std::uint16_t t = 0; t < 12; ++t) {
+        QmPoint3 *pk0, *pk1, *pk2;
+        spBox->GetModelTriangle(t, pk0, pk1, pk2);
+        const QmPoint3 kWinding = (*pk1 - *pk0).Cross(*pk2 - *pk1);
+        std::uint16_t usA, usB, usC;
+        spBox->ShapeData()->GetTriangleIndices(t, usA, usB, usC);
+        EXPECT_GT(kWinding.Dot(spBox->NormalArray()[usA]), 0.0f) << t;
+    }
+    EXPECT_FLOAT_EQ(spBox->ModelData()->GetBound().m_fRadius, std::sqrt(14.0f));
+}
+
+TEST_F(SceneBuilderTest, AFailedWriteLeavesNothingBehind) {
+    QmRef<QmNode> spScene = VykSceneBuilder::MakeScene("demo");
+    const std::filesystem::path kPath = m_kDir / "missing" / "demo.qmf";
+    std::string kError;
+    EXPECT_FALSE(VykSceneBuilder::SaveScene(spScene, kPath.string(), kError));
+    EXPECT_FALSE(kError.empty());
+    EXPECT_FALSE(std::filesystem::exists(kPath));
+    EXPECT_FALSE(std::filesystem::exists(kPath.string() + ".tmp"));
+}

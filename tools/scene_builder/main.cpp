@@ -1,0 +1,32 @@
+// scene_builder: writes a content scene made in code as a .qmf file.
+// Usage: scene_builder <scene> <output.qmf>     scene_builder --list
+
+#include <cstdio>
+#include <string>
+
+#include "engine/scene/qm_geometry_classes.h"
+#include "scene_builder/scene_builder.h"
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        for (const std::string& kName : VykSceneBuilder::SceneNames()) std::printf("%s\n", kName.c_str());
+        return 0;
+    }
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: scene_builder <scene> <output.qmf> | --list\n");
+        return 2;
+    }
+    QmRegisterGeometryClasses();
+    QmRegisterRenderStateClasses();
+    QmRef<QmNode> spScene = VykSceneBuilder::MakeScene(argv[1]);
+    if (!spScene) {
+        std::fprintf(stderr, "scene_builder: unknown scene '%s' (see --list)\n", argv[1]);
+        return 2;
+    }
+    std::string kError;
+    if (!VykSceneBuilder::SaveScene(spScene, argv[2], kError)) {
+        std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,121 @@
+#include "scene_builder/scene_builder.h"
+
+#include <cstdio>
+
+#include "engine/scene/qm_material_property.h"
+#include "engine/scene/qm_point_light.h"
+#include "engine/scene/qm_stream.h"
+#include "engine/scene/qm_texturing_property.h"
+#include "engine/scene/qm_vertex_color_property.h"
+#include "engine/scene/qm_zbuffer_property.h"
+
+namespace {
+
+template <class T>
+T* CopyArray(const std::vector<T>& kValues) {
+    T* p = new T[kValues.size()];
+    for (std::size_t i = 0; i < kValues.size(); ++i) p[i] = kValues[i];
+    return p;
+}
+
+// One face of the box: four corners counter-clockwise seen from outside, and its normal.
+void AddFace(std::vector<QmPoint3>& kV, std::vector<QmPoint3>& kN, std::vector<std::uint16_t>& kI,
+             const QmPoint3 (&akCorner)[4], const QmPoint3& kNormal) {
+    const std::uint16_t usBase = static_cast<std::uint16_t>(kV.size());
+    for (const QmPoint3& kCorner : akCorner) {
+        kV.push_back(kCorner);
+        kN.push_back(kNormal);
+    }
+    for (std::uint16_t us : {0, 1, 2, 0, 2, 3}) kI.push_back(static_cast<std::uint16_t>(usBase + us));
+}
+
+QmNode* MakeDemoScene() {
+    QmNode* pkRoot = new QmNode;
+    pkRoot->AssignName("Vyk_DemoScene");
+    QmTriShape* pkGround = VykSceneBuilder::MakeQuad("Vyk_Ground", 100.0f, 100.0f, "ground.tga");
+    pkRoot->AddChild(pkGround);
+    QmTriShape* pkBox = VykSceneBuilder::MakeBox("Vyk_Box", {1.0f, 0.5f, 2.0f}, {0.8f, 0.1f, 0.1f, 1.0f});
+    pkBox->SetTranslate({0.0f, 0.5f, 0.0f});
+    pkRoot->AddChild(pkBox);
+    pkRoot->AddChild(VykSceneBuilder::MakePolyline("Vyk_StartLine", {{-5, 0.01f, 10}, {5, 0.01f, 10}},
+                                                   {1, 1, 1, 1}, false));
+    QmPointLight* pkLight = new QmPointLight;
+    pkLight->AssignName("Vyk_Light");
+    pkLight->SetTranslate({0.0f, 20.0f, 0.0f});
+    pkRoot->AddChild(pkLight);
+    pkRoot->LinkEffect(pkLight);
+    pkRoot->AddProperty(new QmZBufferProperty);
+    return pkRoot;
+}
+
+}  // namespace
+
+QmTriShape* VykSceneBuilder::MakeBox(const char* pcName, const QmPoint3& kHalf, const QmRGBA& kColor) {
+    const float x = kHalf.x, y = kHalf.y, z = kHalf.z;
+    std::vector<QmPoint3> kV, kN;
+    std::vector<std::uint16_t> kI;
+    AddFace(kV, kN, kI, {{x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}}, {1, 0, 0});
+    AddFace(kV, kN, kI, {{-x, -y, z}, {-x, y, z}, {-x, y, -z}, {-x, -y, -z}}, {-1, 0, 0});
+    AddFace(kV, kN, kI, {{-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}}, {0, 1, 0});
+    AddFace(kV, kN, kI, {{-x, -y, z}, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}}, {0, -1, 0});
+    AddFace(kV, kN, kI, {{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}}, {0, 0, 1});
+    AddFace(kV, kN, kI, {{x, -y, -z}, {-x, -y, -z}, {-x, y, -z}, {x, y, -z}}, {0, 0, -1});
+    std::vector<QmRGBA> kC(kV.size(), kColor);
+    QmTriShape* pkShape = new QmTriShape(static_cast<std::uint16_t>(kV.size()), CopyArray(kV), CopyArray(kN),
+                                         CopyArray(kC), nullptr, static_cast<std::uint16_t>(kI.size() / 3), CopyArray(kI));
+    pkShape->AssignName(pcName);
+    QmVertexColorProperty* pkVertexColor = new QmVertexColorProperty;
+    pkVertexColor->SetSourceMode(QmVertexColorProperty::SOURCE_AMB_DIFF);
+    pkShape->AddProperty(pkVertexColor);
+    return pkShape;
+}
+
+QmTriShape* VykSceneBuilder::MakeQuad(const char* pcName, float fWidth, float fDepth, const char* pcTexture) {
+    const float x = 0.5f * fWidth, z = 0.5f * fDepth;
+    const std::vector<QmPoint3> kV = {{-x, 0, -z}, {-x, 0, z}, {x, 0, z}, {x, 0, -z}};
+    const std::vector<QmPoint3> kN(4, QmPoint3(0, 1, 0));
+    const std::vector<QmPoint2D> kT = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const std::vector<std::uint16_t> kI = {0, 1, 2, 0, 2, 3};
+    QmTriShape* pkShape =
+        new QmTriShape(4, CopyArray(kV), CopyArray(kN), nullptr, CopyArray(kT), 2, CopyArray(kI));
+    pkShape->AssignName(pcName);
+    if (pcTexture) pkShape->AddProperty(new QmTexturingProperty(pcTexture));
+    pkShape->AddProperty(new QmMaterialProperty);
+    return pkShape;
+}
+
+QmLines* VykSceneBuilder::MakePolyline(const char* pcName, const std::vector<QmPoint3>& kPoints, const QmRGBA& kColor,
+                                       bool bClosed) {
+    const std::uint16_t usCount = static_cast<std::uint16_t>(kPoints.size());
+    std::uint8_t* pucFlags = new std::uint8_t[usCount ? usCount : 1];
+    for (std::uint32_t i = 0; i < usCount; ++i) pucFlags[i] = (i + 1 < usCount || bClosed) ? 1 : 0;
+    QmLines* pkLines =
+        new QmLines(usCount, CopyArray(kPoints), CopyArray(std::vector<QmRGBA>(usCount, kColor)), nullptr, pucFlags);
+    pkLines->AssignName(pcName);
+    return pkLines;
+}
+
+QmNode* VykSceneBuilder::MakeScene(const std::string& kName) {
+    if (kName == "demo") return MakeDemoScene();
+    return nullptr;
+}
+
+std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo"}; }
+
+bool VykSceneBuilder::SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError) {
+    QmRef<QmObject> spHold = pkRoot;
+    const std::string kTemporary = kPath + ".tmp";
+    QmStream kStream;
+    kStream.InsertTopObject(pkRoot);
+    if (!kStream.SaveToFile(kTemporary.c_str())) {
+        std::remove(kTemporary.c_str());
+        kError = "cannot write " + kTemporary;
+        return false;
+    }
+    if (std::rename(kTemporary.c_str(), kPath.c_str()) != 0) {
+        std::remove(kTemporary.c_str());
+        kError = "cannot rename " + kTemporary + " to " + kPath;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The scene builder: content scenes made in code and written as .qmf files by the engine's own
+// writer, so that the game's generated content always matches its reader.
+//
+// The Make functions return new objects with count 0 (the caller's first QmRef owns them).
+// SaveScene writes to "<path>.tmp" and renames it over the path, so a failed write never leaves
+// a half-written scene behind; it reports failure through the error text instead of throwing.
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/qm_lines.h"
+#include "engine/scene/qm_node.h"
+#include "engine/scene/qm_tri_shape.h"
+
+namespace VykSceneBuilder {
+
+// An axis-aligned box centred on the origin, half extents in model units (ft), one colour, with
+// flat normals (each face has its own four vertices).
+QmTriShape* MakeBox(const char* pcName, const QmPoint3& kHalfExtents, const QmRGBA& kColor);
+
+// A flat rectangle in the x-z plane, facing +y, with texture coordinates 0-1 and, when a texture
+// file is named, a texturing property on it.
+QmTriShape* MakeQuad(const char* pcName, float fWidth, float fDepth, const char* pcTexture);
+
+// Line segments through the points, closed back to the first when asked.
+QmLines* MakePolyline(const char* pcName, const std::vector<QmPoint3>& kPoints, const QmRGBA& kColor, bool bClosed);
+
+// A scene by name (see SceneNames), or null for an unknown name.
+QmNode* MakeScene(const std::string& kName);
+std::vector<std::string> SceneNames();
+
+// Writes the root as the only top object. False with a text on failure.
+bool SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError);
+
+}  // namespace VykSceneBuilder
