@@ -1,8 +1,6 @@
 #include "files/scripts/ai_pers_data_script.h"
 
-#include "files/scripts/script_reader.h"
-#include "files/scripts/script_text.h"
-#include "files/scripts/script_values.h"
+#include "files/scripts/script_format_local.h"
 
 namespace VykScript {
 
@@ -47,56 +45,26 @@ constexpr ScriptKeyword kKeywords[kKeywordCount] = {
 };
 
 const char* byteName(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return "Digit";
-    switch (c) {
-    case '"': return "Quote";
-    case '\n': return "NewLine";
-    case ';': return "Terminator";
-    case '=': return "Equal";
-    case '.': return "Period";
-    default: return nullptr;
-    }
+    return byteTerminalName(c, "0123456789\"\n;=.", ByteNaming::Words);
 }
 
 bool startsTerminal(unsigned char c) {
-    return isIdChar(c) || c == '"' || c == ';' || c == '=' || c == '.';
+    return isIdChar(c) || isOneOf(c, "\";=.");
 }
 
 bool followsDigit(int keyword, unsigned char c) {
-    return keyword == kNoKeyword && ((c >= '0' && c <= '9') || c == '.' || c == ';');
+    return keyword == kNoKeyword && (isDigit(c) || isOneOf(c, ".;"));
 }
 
-constexpr ScriptLexicon kLexicon = {
-    AiPersDataScript::kGrammarTag, false, true, " \t\v\f\r",
-    kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit,
-};
+constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
+    AiPersDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
+    followsDigit);
 
 constexpr DecimalForm kFloat = {};
-
-std::string nameEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    std::string value = readEitherName(r, false);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
+constexpr Brackets kSet = {kSetLeft, kSetRight};
 
 float floatEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    const float value = readDecimal(r, kFloat);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
-
-// Keyword = {
-void openBlock(ScriptReader& r, int keyword) {
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    r.expectKeyword(kSetLeft, Trailer::Open);
+    return decimalEntry(r, keyword, kFloat);
 }
 
 void closeBlock(ScriptReader& r) {
@@ -116,25 +84,19 @@ APFMinMaxTime minMaxTime(ScriptReader& r) {
     return APFMinMaxTime(range, floatEntry(r, kTimeEffect));
 }
 
-APFMinMax rangeBlock(ScriptReader& r, int keyword) {
+// Keyword = { range } where read(r) reads the range.
+template <typename Read>
+auto rangeBlock(ScriptReader& r, int keyword, Read read) {
     StackEntries entries(r, 5);
-    openBlock(r, keyword);
-    const APFMinMax range = minMax(r);
-    closeBlock(r);
-    return range;
-}
-
-APFMinMaxTime timeRangeBlock(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 5);
-    openBlock(r, keyword);
-    const APFMinMaxTime range = minMaxTime(r);
+    openBlock(r, keyword, kSet);
+    const auto range = read(r);
     closeBlock(r);
     return range;
 }
 
 APFMinMaxTimeProx awarenessBlock(ScriptReader& r) {
     StackEntries entries(r, 6);
-    openBlock(r, kAwareness);
+    openBlock(r, kAwareness, kSet);
     const APFMinMaxTime range = minMaxTime(r);
     const float proximity = floatEntry(r, kProximity);
     closeBlock(r);
@@ -147,7 +109,7 @@ APFLevel level(ScriptReader& r) {
     r.expectKeyword(kLevel, Trailer::Open);
     std::string name = readEitherName(r, false);
     r.expectKeyword(kSetLeft, Trailer::Open);
-    const APFMinMax mistakes = rangeBlock(r, kMistakes);
+    const APFMinMax mistakes = rangeBlock(r, kMistakes, minMax);
     closeBlock(r);
     return APFLevel(std::move(name), mistakes);
 }
@@ -155,19 +117,19 @@ APFLevel level(ScriptReader& r) {
 APFGlobalSet globalBlock(ScriptReader& r) {
     StackEntries entries(r, 12);
     APFGlobalSet set;
-    openBlock(r, kGlobal);
-    openBlock(r, kLevels);
+    openBlock(r, kGlobal, kSet);
+    openBlock(r, kLevels, kSet);
     set.levels.push_back(level(r));
     while (r.atKeyword(kLevel))
         set.levels.push_back(level(r));
     closeBlock(r);
-    set.accuracy = timeRangeBlock(r, kAccuracy);
-    set.aggresiveness = rangeBlock(r, kAggresiveness);
+    set.accuracy = rangeBlock(r, kAccuracy, minMaxTime);
+    set.aggresiveness = rangeBlock(r, kAggresiveness, minMax);
     set.awareness = awarenessBlock(r);
-    set.consistency = timeRangeBlock(r, kConsistency);
-    set.courage = rangeBlock(r, kCourage);
-    set.endurance = rangeBlock(r, kEndurance);
-    set.reactionTime = timeRangeBlock(r, kReactionTime);
+    set.consistency = rangeBlock(r, kConsistency, minMaxTime);
+    set.courage = rangeBlock(r, kCourage, minMax);
+    set.endurance = rangeBlock(r, kEndurance, minMax);
+    set.reactionTime = rangeBlock(r, kReactionTime, minMaxTime);
     closeBlock(r);
     return set;
 }
@@ -178,10 +140,10 @@ APFDriver driver(ScriptReader& r) {
     r.expectKeyword(kDriver, Trailer::Open);
     d.id = readIdentifier(r);
     r.expectKeyword(kSetLeft, Trailer::Open);
-    d.name = nameEntry(r, kName);
-    d.nickName = nameEntry(r, kNickName);
-    d.level = nameEntry(r, kLevel);
-    d.car = nameEntry(r, kCar);
+    d.name = nameEntry(r, kName, false);
+    d.nickName = nameEntry(r, kNickName, false);
+    d.level = nameEntry(r, kLevel, false);
+    d.car = nameEntry(r, kCar, false);
     d.accuracy = floatEntry(r, kAccuracy);
     d.aggresiveness = floatEntry(r, kAggresiveness);
     d.awareness = floatEntry(r, kAwareness);
@@ -196,31 +158,16 @@ APFDriver driver(ScriptReader& r) {
 std::unique_ptr<AiPersData> personalityFile(ScriptReader& r) {
     StackEntries entries(r, 7);
     auto data = std::make_unique<AiPersData>();
-    data->time = nameEntry(r, kTime);
-    data->date = nameEntry(r, kDate);
-    data->version = nameEntry(r, kVersion);
-    data->displayName = nameEntry(r, kDisplayName);
+    readHeader(r, kTime, false, *data);
     data->globalSet = globalBlock(r);
-    data->drivers.push_back(driver(r));
-    while (!r.atEnd()) {
-        if (!r.atKeyword(kDriver))
-            r.fail({Term::kw(kDriver), Term::end()});
-        data->drivers.push_back(driver(r));
-    }
+    readToEnd(r, kDriver, [&] { data->drivers.push_back(driver(r)); });
     return data;
 }
 
 } // namespace
 
 bool AiPersDataScript::parse(const std::string& text) {
-    try {
-        ScriptReader reader(kLexicon, text.c_str());
-        _result = personalityFile(reader);
-        return true;
-    } catch (const ScriptStackOverflow& overflow) {
-        reportStackOverflow(overflow.line, overflow.column);
-        return false;
-    }
+    return runParse(kLexicon, text, [this](ScriptReader& r) { _result = personalityFile(r); });
 }
 
 } // namespace VykScript

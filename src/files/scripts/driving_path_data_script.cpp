@@ -1,8 +1,6 @@
 #include "files/scripts/driving_path_data_script.h"
 
-#include "files/scripts/script_reader.h"
-#include "files/scripts/script_text.h"
-#include "files/scripts/script_values.h"
+#include "files/scripts/script_format_local.h"
 
 namespace VykScript {
 
@@ -40,84 +38,51 @@ constexpr ScriptKeyword kKeywords[kKeywordCount] = {
 };
 
 const char* byteName(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return "Digit";
-    switch (c) {
-    case '"': return "Quote";
-    case '\n': return "NewLine";
-    case ';': return "Terminator";
-    case '=': return "Equal";
-    case ',': return "Comma";
-    case '+': return "Plus";
-    case '-': return "Negative";
-    case '.': return "Period";
-    default: return nullptr;
-    }
+    return byteTerminalName(c, "0123456789\"\n;=,+-.", ByteNaming::Words);
 }
 
 bool startsTerminal(unsigned char c) {
-    return isIdChar(c) || c == '"' || c == ';' || c == '=' || c == ',' || c == '.';
+    return isIdChar(c) || isOneOf(c, "\";=,.");
 }
 
 bool followsDigit(int keyword, unsigned char c) {
     if (keyword != kNoKeyword)
         return keyword == kDataRight || keyword == kSetLeft;
-    return (c >= '0' && c <= '9') || c == '.' || c == ',';
+    return isDigit(c) || isOneOf(c, ".,");
 }
 
-constexpr ScriptLexicon kLexicon = {
-    DrivingPathDataScript::kGrammarTag, false, true, " \t\v\f\r",
-    kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit,
+constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
+    DrivingPathDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
+    followsDigit);
+
+constexpr Brackets kData = {kDataLeft, kDataRight};
+
+// The six points of a segment, in file order.
+constexpr struct {
+    int keyword;
+    DRPXYZ DRPSegment::*point;
+} kSegmentPoints[] = {
+    {kDP, &DRPSegment::drivingPoint}, {kLW, &DRPSegment::leftWall},
+    {kLT, &DRPSegment::leftTrack},    {kCP, &DRPSegment::centerPoint},
+    {kRT, &DRPSegment::rightTrack},   {kRW, &DRPSegment::rightWall},
 };
-
-constexpr DecimalForm kCoordinate = {true, false, false, false, false};
-
-std::string nameEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    std::string value = readEitherName(r, true);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
-
-// Keyword ( n ) ;
-std::uint32_t numberEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 4);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectKeyword(kDataLeft, Trailer::Open);
-    const std::uint32_t value = readDigits(r);
-    r.expectKeyword(kDataRight, Trailer::Close);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
 
 // Keyword ( x , y , z ) ;
 DRPXYZ pointEntry(ScriptReader& r, int keyword) {
     StackEntries entries(r, 8);
     r.expectKeyword(keyword, Trailer::Open);
-    r.expectKeyword(kDataLeft, Trailer::Open);
-    const float x = readDecimal(r, kCoordinate);
-    r.expectByte(',', Trailer::Open);
-    const float y = readDecimal(r, kCoordinate);
-    r.expectByte(',', Trailer::Open);
-    const float z = readDecimal(r, kCoordinate);
-    r.expectKeyword(kDataRight, Trailer::Close);
+    const Coordinates c = readCoordinates(r, kData);
     r.expectByte(';', Trailer::Close);
-    return DRPXYZ(x, y, z);
+    return DRPXYZ(c.x, c.y, c.z);
 }
 
 DRPSegment segment(ScriptReader& r) {
     StackEntries entries(r, 8);
     DRPSegment s;
-    s.alternatePath = numberEntry(r, kAP);
-    s.targetVelocity = numberEntry(r, kTV);
-    s.drivingPoint = pointEntry(r, kDP);
-    s.leftWall = pointEntry(r, kLW);
-    s.leftTrack = pointEntry(r, kLT);
-    s.centerPoint = pointEntry(r, kCP);
-    s.rightTrack = pointEntry(r, kRT);
-    s.rightWall = pointEntry(r, kRW);
+    s.alternatePath = bracketedDigitsEntry(r, kAP, kData);
+    s.targetVelocity = bracketedDigitsEntry(r, kTV, kData);
+    for (const auto& p : kSegmentPoints)
+        s.*p.point = pointEntry(r, p.keyword);
     return s;
 }
 
@@ -127,17 +92,11 @@ DRPPath path(ScriptReader& r) {
     r.expectKeyword(kPathSet, Trailer::Open);
     p.id = readDigits(r);
     r.expectKeyword(kSetLeft, Trailer::Open);
-    p.name = nameEntry(r, kPathName);
+    p.name = nameEntry(r, kPathName, true);
     p.segments.push_back(segment(r));
-    for (;;) {
-        const int next = r.matchKeyword({kAP, kNextPathSet});
-        if (next == kNoKeyword)
-            r.fail({Term::kw(kAP), Term::kw(kNextPathSet)});
-        if (next == kNextPathSet)
-            break;
+    while (r.requireKeyword({kAP, kNextPathSet}) == kAP)
         p.segments.push_back(segment(r));
-    }
-    p.nextPath = numberEntry(r, kNextPathSet);
+    p.nextPath = bracketedDigitsEntry(r, kNextPathSet, kData);
     r.expectKeyword(kSetRight, Trailer::Close);
     return p;
 }
@@ -145,21 +104,9 @@ DRPPath path(ScriptReader& r) {
 std::unique_ptr<DrivingPathData> pathFile(ScriptReader& r) {
     StackEntries entries(r, 5);
     auto data = std::make_unique<DrivingPathData>();
-    data->time = nameEntry(r, kTime);
-    data->date = nameEntry(r, kDate);
-    data->version = nameEntry(r, kVersion);
-    data->displayName = nameEntry(r, kDisplayName);
-    data->paths.push_back(path(r));
-    while (!r.atEnd()) {
-        if (!r.atKeyword(kPathSet))
-            r.fail({Term::kw(kPathSet), Term::end()});
-        data->paths.push_back(path(r));
-    }
+    readHeader(r, kTime, true, *data);
+    readToEnd(r, kPathSet, [&] { data->paths.push_back(path(r)); });
     return data;
-}
-
-std::string quoted(const std::string& text) {
-    return "\"" + quotableText(text) + "\"";
 }
 
 std::string point(const char* keyword, const DRPXYZ& p) {
@@ -170,38 +117,23 @@ std::string point(const char* keyword, const DRPXYZ& p) {
 } // namespace
 
 bool DrivingPathDataScript::parse(const std::string& text) {
-    try {
-        ScriptReader reader(kLexicon, text.c_str());
-        _result = pathFile(reader);
-        return true;
-    } catch (const ScriptStackOverflow& overflow) {
-        reportStackOverflow(overflow.line, overflow.column);
-        return false;
-    }
+    return runParse(kLexicon, text, [this](ScriptReader& r) { _result = pathFile(r); });
 }
 
 std::string DrivingPathDataScript::formatText(const DrivingPathData& data) {
     if (data.paths.empty())
         return "";
-    std::string out;
-    out += "Time = " + quoted(data.time) + ";\n";
-    out += "Date = " + quoted(data.date) + ";\n";
-    out += "Version = " + quoted(data.version) + ";\n";
-    out += "DisplayName = " + quoted(data.displayName) + ";\n";
+    std::string out = headerText(data.time, data.date, data.version, data.displayName);
     for (const DRPPath& p : data.paths) {
         if (p.segments.empty())
             return "";
         out += "PathSet " + std::to_string(p.id) + " {\n";
-        out += "  PathName = " + quoted(p.name) + ";\n";
+        out += entryText("  ", "PathName", quotedText(p.name));
         for (const DRPSegment& s : p.segments) {
             out += "  AP(" + std::to_string(s.alternatePath) + "); TV(" +
                    std::to_string(s.targetVelocity) + ");\n";
-            out += point("DP", s.drivingPoint);
-            out += point("LW", s.leftWall);
-            out += point("LT", s.leftTrack);
-            out += point("CP", s.centerPoint);
-            out += point("RT", s.rightTrack);
-            out += point("RW", s.rightWall);
+            for (const auto& entry : kSegmentPoints)
+                out += point(kKeywords[entry.keyword].text, s.*entry.point);
         }
         out += "  NextPathSet(" + std::to_string(p.nextPath) + ");\n";
         out += "} // End of PathSet\n";

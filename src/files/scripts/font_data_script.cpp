@@ -2,9 +2,7 @@
 
 #include "core/error.h"
 #include "files/file_subsystem.h"
-#include "files/scripts/script_reader.h"
-#include "files/scripts/script_text.h"
-#include "files/scripts/script_values.h"
+#include "files/scripts/script_format_local.h"
 
 namespace VykScript {
 
@@ -39,30 +37,15 @@ constexpr ScriptKeyword kKeywords[kKeywordCount] = {
 };
 
 const char* byteName(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return "digit";
-    switch (c) {
-    case '{': return "'{'";
-    case '}': return "'}'";
-    case ';': return "';'";
-    case '=': return "'='";
-    case '-': return "'-'";
-    case '+': return "'+'";
-    case '"': return "'\\\"'";
-    case '\n': return "'\\n'";
-    case '.': return "period";
-    default: return nullptr;
-    }
+    return byteTerminalName(c, "0123456789{};=-+\"\n.", ByteNaming::Quoted);
 }
 
 bool startsTerminal(unsigned char c) {
-    return (c >= '0' && c <= '9') || c == '{' || c == '}' || c == ';' || c == '=' || c == '-' ||
-           c == '+' || c == '"' || c == '.' || c == 'e' || c == 'E';
+    return isDigit(c) || isOneOf(c, "{};=-+\".eE");
 }
 
 bool followsDigit(int keyword, unsigned char c) {
-    return keyword == kNoKeyword && ((c >= '0' && c <= '9') || c == '.' || c == ';' ||
-                                     c == '{' || c == '=' || c == 'e' || c == 'E');
+    return keyword == kNoKeyword && (isDigit(c) || isOneOf(c, ".;{=eE"));
 }
 
 constexpr ScriptLexicon kLexicon = {
@@ -81,33 +64,12 @@ std::int32_t characterCode(std::int32_t code) {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(code & 0xFF));
 }
 
-void open(ScriptReader& r, int keyword) {
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-}
-
-std::string textEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    open(r, keyword);
-    std::string value = readQuoted(r, true, true);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
-
 std::int32_t integerEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    open(r, keyword);
-    const std::int32_t value = readInteger(r);
-    r.expectByte(';', Trailer::Close);
-    return value;
+    return static_cast<std::int32_t>(digitsEntry(r, keyword));
 }
 
 float realEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    open(r, keyword);
-    const float value = readDecimal(r, kReal);
-    r.expectByte(';', Trailer::Close);
-    return value;
+    return decimalEntry(r, keyword, kReal);
 }
 
 // The body of a kern block after its '{': a list of <right> = <amount>; pairs, or exactly one
@@ -217,14 +179,7 @@ std::unique_ptr<FontDescription> fontFile(ScriptReader& r) {
 } // namespace
 
 bool FontDataScript::parse(const std::string& text) {
-    try {
-        ScriptReader reader(kLexicon, text.c_str());
-        _result = fontFile(reader);
-        return true;
-    } catch (const ScriptStackOverflow& overflow) {
-        reportStackOverflow(overflow.line, overflow.column);
-        return false;
-    }
+    return runParse(kLexicon, text, [this](ScriptReader& r) { _result = fontFile(r); });
 }
 
 std::unique_ptr<FontDescription> loadFontDescription(const std::string& name) {

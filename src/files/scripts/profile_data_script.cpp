@@ -1,8 +1,6 @@
 #include "files/scripts/profile_data_script.h"
 
-#include "files/scripts/script_reader.h"
-#include "files/scripts/script_text.h"
-#include "files/scripts/script_values.h"
+#include "files/scripts/script_format_local.h"
 
 #include <sstream>
 
@@ -67,79 +65,29 @@ constexpr ScriptKeyword kKeywords[kKeywordCount] = {
 };
 
 const char* byteName(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return "digit";
-    switch (c) {
-    case '=': return "equal";
-    case ';': return "terminator";
-    case '{': return "setLeftDelimiter";
-    case '}': return "setRightDelimiter";
-    case '.': return "period";
-    case 'f':
-    case 'F': return "floatf";
-    case '\n': return "newline";
-    case ',': return "','";
-    case '"': return "'\\\"'";
-    default: return nullptr;
-    }
+    return byteTerminalName(c, "0123456789=;{}.fF\n,\"", ByteNaming::Lower);
 }
 
 bool startsTerminal(unsigned char c) {
-    return (c >= '0' && c <= '9') || c == '=' || c == ';' || c == '{' || c == '}' || c == '.' ||
-           c == 'f' || c == 'F' || c == ',' || c == '"';
+    return isDigit(c) || isOneOf(c, "=;{}.fF,\"");
 }
 
 bool followsDigit(int keyword, unsigned char c) {
-    return keyword == kNoKeyword &&
-           ((c >= '0' && c <= '9') || c == '.' || c == ';' || c == 'f' || c == 'F');
+    return keyword == kNoKeyword && (isDigit(c) || isOneOf(c, ".;fF"));
 }
 
-constexpr ScriptLexicon kLexicon = {
-    ProfileDataScript::kGrammarTag, false, true, " \t\v\f\r",
-    kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit,
-};
+constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
+    ProfileDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
+    followsDigit);
 
 constexpr DecimalForm kDecimal = {false, true, true, false, false};
 
-// Keyword = : the opening of every entry and block.
-void open(ScriptReader& r, int keyword) {
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-}
-
-std::string textEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    open(r, keyword);
-    std::string value = readQuoted(r, true, true);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
-
 bool flagEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    open(r, keyword);
-    const int value = r.matchKeyword({kTrue, kFalse});
-    if (value == kNoKeyword)
-        r.fail({Term::kw(kTrue), Term::kw(kFalse)});
-    r.shiftKeyword(value, Trailer::Close);
-    r.expectByte(';', Trailer::Close);
-    return value == kTrue;
+    return keywordEntry(r, keyword, {kTrue, kFalse}) == kTrue;
 }
 
-float decimalEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    open(r, keyword);
-    const float value = readDecimal(r, kDecimal);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
-
-std::uint32_t unsignedEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    open(r, keyword);
-    const std::uint32_t value = readDigits(r);
-    r.expectByte(';', Trailer::Close);
-    return value;
+float numberEntry(ScriptReader& r, int keyword) {
+    return decimalEntry(r, keyword, kDecimal);
 }
 
 // An optional entry: read when its keyword stands here.
@@ -151,39 +99,33 @@ void optional(ScriptReader& r, int keyword, Read read, T& field) {
 
 ProfileResolution resolutionBlock(ScriptReader& r, int keyword) {
     StackEntries entries(r, 4);
-    open(r, keyword);
-    r.expectByte('{', Trailer::Open);
+    openBlock(r, keyword);
     ProfileResolution resolution;
-    resolution.width = static_cast<float>(unsignedEntry(r, kWidth));
-    resolution.height = static_cast<float>(unsignedEntry(r, kHeight));
-    resolution.bpp = static_cast<float>(unsignedEntry(r, kBpp));
+    resolution.width = static_cast<float>(digitsEntry(r, kWidth));
+    resolution.height = static_cast<float>(digitsEntry(r, kHeight));
+    resolution.bpp = static_cast<float>(digitsEntry(r, kBpp));
     r.expectByte('}', Trailer::Close);
     return resolution;
 }
 
+// Filter = [None | Bilinear | Trilinear] ;
 std::int32_t filterEntry(ScriptReader& r) {
-    StackEntries entries(r, 3);
-    open(r, kFilter);
-    std::int32_t filter = 0;
-    const int mode = r.matchKeyword({kNone, kBilinear, kTrilinear});
-    if (mode != kNoKeyword) {
-        filter = mode == kBilinear ? 1 : mode == kTrilinear ? 2 : 0;
-        r.shiftKeyword(mode, Trailer::Close);
-    }
-    r.expectByte(';', Trailer::Close);
-    return filter;
+    return valueEntry(r, kFilter, [](ScriptReader& reader) {
+        const int mode = reader.matchKeyword({kNone, kBilinear, kTrilinear});
+        if (mode == kNoKeyword)
+            return 0;
+        reader.shiftKeyword(mode, Trailer::Close);
+        return mode == kBilinear ? 1 : mode == kTrilinear ? 2 : 0;
+    });
 }
 
 ProfileVideo videoBlock(ScriptReader& r) {
     StackEntries entries(r, 11);
     ProfileVideo video;
-    open(r, kVideoSystem);
-    r.expectByte('{', Trailer::Open);
+    openBlock(r, kVideoSystem);
     optional(r, kDevice, textEntry, video.device);
-    open(r, kMode);
-    const int mode = r.matchKeyword({kFull, kWindowed});
-    if (mode == kNoKeyword)
-        r.fail({Term::kw(kFull), Term::kw(kWindowed)});
+    openEntry(r, kMode);
+    const int mode = r.requireKeyword({kFull, kWindowed});
     video.mode = kKeywords[mode].text;
     r.shiftKeyword(mode, Trailer::Close);
     r.expectByte(';', Trailer::Close);
@@ -201,13 +143,12 @@ ProfileVideo videoBlock(ScriptReader& r) {
 ProfileSound soundBlock(ScriptReader& r) {
     StackEntries entries(r, 9);
     ProfileSound sound;
-    open(r, kSoundSystem);
-    r.expectByte('{', Trailer::Open);
+    openBlock(r, kSoundSystem);
     sound.enabled = flagEntry(r, kEnabled);
     optional(r, kProvider, textEntry, sound.provider);
-    optional(r, kMasterVolume, decimalEntry, sound.masterVolume);
-    optional(r, kUIVolume, decimalEntry, sound.uiVolume);
-    optional(r, kMusicVolume, decimalEntry, sound.musicVolume);
+    optional(r, kMasterVolume, numberEntry, sound.masterVolume);
+    optional(r, kUIVolume, numberEntry, sound.uiVolume);
+    optional(r, kMusicVolume, numberEntry, sound.musicVolume);
     optional(r, kHighQuality, flagEntry, sound.highQuality);
     r.expectByte('}', Trailer::Close);
     return sound;
@@ -216,11 +157,10 @@ ProfileSound soundBlock(ScriptReader& r) {
 ProfileOptions optionsBlock(ScriptReader& r) {
     StackEntries entries(r, 9);
     ProfileOptions options;
-    open(r, kOptions);
-    r.expectByte('{', Trailer::Open);
+    openBlock(r, kOptions);
     optional(r, kShadows, flagEntry, options.shadows);
     optional(r, kEnviroMap, flagEntry, options.enviroMap);
-    optional(r, kViewDistance, decimalEntry, options.viewDistance);
+    optional(r, kViewDistance, numberEntry, options.viewDistance);
     optional(r, kSkidMarks, flagEntry, options.skidMarks);
     optional(r, kParticles, flagEntry, options.particles);
     if (r.optional(kTextureDetail))
@@ -233,8 +173,7 @@ ProfileOptions optionsBlock(ScriptReader& r) {
 std::vector<std::string> unlockedBlock(ScriptReader& r) {
     StackEntries entries(r, 5);
     std::vector<std::string> unlocked;
-    open(r, kUnlocked);
-    r.expectByte('{', Trailer::Open);
+    openBlock(r, kUnlocked);
     if (r.peek() == '"') {
         unlocked.push_back(readQuoted(r, true, true));
         while (r.peek() == ',') {
@@ -249,12 +188,11 @@ std::vector<std::string> unlockedBlock(ScriptReader& r) {
 ProfileGame gameBlock(ScriptReader& r) {
     StackEntries entries(r, 6);
     ProfileGame game;
-    open(r, kGame);
-    r.expectByte('{', Trailer::Open);
+    openBlock(r, kGame);
     if (r.optional(kUnlocked))
         game.unlocked = unlockedBlock(r);
     optional(r, kSingleEventUnlocked, flagEntry, game.singleEventUnlocked);
-    optional(r, kCameraChoice, unsignedEntry, game.cameraChoice);
+    optional(r, kCameraChoice, digitsEntry, game.cameraChoice);
     r.expectByte('}', Trailer::Close);
     return game;
 }
@@ -278,89 +216,67 @@ std::unique_ptr<ProfileData> settingsFile(ScriptReader& r) {
 
 // Writing -------------------------------------------------------------------------------------
 
-void entry(std::ostream& s, const char* indent, const char* key, const std::string& value) {
-    s << indent << key << " = " << value << ";\n";
+std::string resolution(const char* key, const ProfileResolution& r) {
+    return blockText("\t", key,
+                     {{"Width", formatUnsignedNumber(r.width)},
+                      {"Height", formatUnsignedNumber(r.height)},
+                      {"bpp", formatUnsignedNumber(r.bpp)}});
 }
 
-std::string quoted(const std::string& text) {
-    return "\"" + quotableText(text) + "\"";
+std::string videoText(const ProfileVideo& v) {
+    return "VideoSystem = {\n" +
+           entriesText("\t", {{"Device", quotedText(v.device)},
+                              {"Mode", v.mode == "FULL" ? "FULL" : "WINDOWED"}}) +
+           resolution("FullScreen", v.fullScreen) + resolution("Window", v.window) +
+           entriesText("\t", {{"WBuffer", trueFalseName(v.wBuffer)},
+                              {"MipMap", trueFalseName(v.mipMap)},
+                              {"Filter", filterName(v.filter)},
+                              {"FullScreenAA", trueFalseName(v.fullScreenAA)}}) +
+           "}\n";
 }
 
-void resolution(std::ostream& s, const char* key, const ProfileResolution& r) {
-    s << '\t' << key << " = {\n";
-    entry(s, "\t\t", "Width", formatUnsignedNumber(r.width));
-    entry(s, "\t\t", "Height", formatUnsignedNumber(r.height));
-    entry(s, "\t\t", "bpp", formatUnsignedNumber(r.bpp));
-    s << "\t}\n";
+std::string soundText(const ProfileSound& v) {
+    return blockText("", "SoundSystem",
+                     {{"Enabled", trueFalseName(v.enabled)},
+                      {"Provider", quotedText(v.provider)},
+                      {"MasterVolume", formatUnsignedNumber(v.masterVolume)},
+                      {"UIVolume", formatUnsignedNumber(v.uiVolume)},
+                      {"MusicVolume", formatUnsignedNumber(v.musicVolume)},
+                      {"HighQuality", trueFalseName(v.highQuality)}});
 }
 
-void writeVideo(std::ostream& s, const ProfileVideo& v) {
-    s << "VideoSystem = {\n";
-    entry(s, "\t", "Device", quoted(v.device));
-    entry(s, "\t", "Mode", v.mode == "FULL" ? "FULL" : "WINDOWED");
-    resolution(s, "FullScreen", v.fullScreen);
-    resolution(s, "Window", v.window);
-    entry(s, "\t", "WBuffer", trueFalseName(v.wBuffer));
-    entry(s, "\t", "MipMap", trueFalseName(v.mipMap));
-    entry(s, "\t", "Filter", filterName(v.filter));
-    entry(s, "\t", "FullScreenAA", trueFalseName(v.fullScreenAA));
-    s << "}\n";
+std::string optionsText(const ProfileOptions& v) {
+    return blockText("", "Options",
+                     {{"Shadows", trueFalseName(v.shadows)},
+                      {"EnviroMap", trueFalseName(v.enviroMap)},
+                      {"ViewDistance", formatUnsignedNumber(v.viewDistance)},
+                      {"SkidMarks", trueFalseName(v.skidMarks)},
+                      {"Particles", trueFalseName(v.particles)},
+                      {"TextureDetail", quotedText(textureDetailName(v.textureDetail))}});
 }
 
-void writeSound(std::ostream& s, const ProfileSound& v) {
-    s << "SoundSystem = {\n";
-    entry(s, "\t", "Enabled", trueFalseName(v.enabled));
-    entry(s, "\t", "Provider", quoted(v.provider));
-    entry(s, "\t", "MasterVolume", formatUnsignedNumber(v.masterVolume));
-    entry(s, "\t", "UIVolume", formatUnsignedNumber(v.uiVolume));
-    entry(s, "\t", "MusicVolume", formatUnsignedNumber(v.musicVolume));
-    entry(s, "\t", "HighQuality", trueFalseName(v.highQuality));
-    s << "}\n";
-}
-
-void writeOptions(std::ostream& s, const ProfileOptions& v) {
-    s << "Options = {\n";
-    entry(s, "\t", "Shadows", trueFalseName(v.shadows));
-    entry(s, "\t", "EnviroMap", trueFalseName(v.enviroMap));
-    entry(s, "\t", "ViewDistance", formatUnsignedNumber(v.viewDistance));
-    entry(s, "\t", "SkidMarks", trueFalseName(v.skidMarks));
-    entry(s, "\t", "Particles", trueFalseName(v.particles));
-    entry(s, "\t", "TextureDetail", quoted(textureDetailName(v.textureDetail)));
-    s << "}\n";
-}
-
-void writeGame(std::ostream& s, const ProfileGame& v) {
-    s << "Game = {\n";
-    s << "\tUnlocked = {\n";
+std::string gameText(const ProfileGame& v) {
+    std::string text = "Game = {\n\tUnlocked = {\n";
     for (std::size_t i = 0; i < v.unlocked.size(); ++i)
-        s << "\t\t" << quoted(v.unlocked[i]) << (i + 1 < v.unlocked.size() ? ",\n" : "\n");
-    s << "\t}\n";
-    entry(s, "\t", "SingleEventUnlocked", trueFalseName(v.singleEventUnlocked));
-    entry(s, "\t", "CameraChoice", std::to_string(v.cameraChoice));
-    s << "}\n";
+        text += "\t\t" + quotedText(v.unlocked[i]) + (i + 1 < v.unlocked.size() ? ",\n" : "\n");
+    return text + "\t}\n" +
+           entriesText("\t", {{"SingleEventUnlocked", trueFalseName(v.singleEventUnlocked)},
+                              {"CameraChoice", std::to_string(v.cameraChoice)}}) +
+           "}\n";
 }
 
 } // namespace
 
 bool ProfileDataScript::parse(const std::string& text) {
-    try {
-        ScriptReader reader(kLexicon, text.c_str());
-        _result = settingsFile(reader);
-        return true;
-    } catch (const ScriptStackOverflow& overflow) {
-        reportStackOverflow(overflow.line, overflow.column);
-        return false;
-    }
+    return runParse(kLexicon, text, [this](ScriptReader& r) { _result = settingsFile(r); });
 }
 
 std::ostream& writeProfileData(std::ostream& s, const ProfileData& data) {
-    entry(s, "", "DisplayName", quoted(data.displayName));
-    writeVideo(s, data.video);
-    writeSound(s, data.sound);
-    writeOptions(s, data.options);
-    writeGame(s, data.game);
-    entry(s, "", "InputConfigCarFile", quoted(data.inputConfigCarFile));
-    entry(s, "", "InputConfigCameraFile", quoted(data.inputConfigCameraFile));
+    s << entryText("", "DisplayName", quotedText(data.displayName));
+    s << videoText(data.video) << soundText(data.sound) << optionsText(data.options)
+      << gameText(data.game);
+    s << entryText("", "InputConfigCarFile", quotedText(data.inputConfigCarFile));
+    s << entryText("", "InputConfigCameraFile", quotedText(data.inputConfigCameraFile));
     return s;
 }
 

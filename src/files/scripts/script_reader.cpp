@@ -3,6 +3,7 @@
 #include "core/error.h"
 
 #include <cstring>
+#include <vector>
 
 namespace VykScript {
 
@@ -74,6 +75,17 @@ int ScriptReader::matchIn(const int* keywords, int count, bool globalSet) const 
 
 int ScriptReader::matchKeyword(std::initializer_list<int> valid) const {
     return matchIn(valid.begin(), static_cast<int>(valid.size()), false);
+}
+
+int ScriptReader::requireKeyword(std::initializer_list<int> valid) const {
+    const int keyword = matchKeyword(valid);
+    if (keyword == kNoKeyword) {
+        std::vector<Term> expected;
+        for (int k : valid)
+            expected.push_back(Term::kw(k));
+        failAmong(expected.data(), expected.size(), nullptr);
+    }
+    return keyword;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -216,6 +228,10 @@ std::string ScriptReader::termName(const Term& term) const {
 }
 
 void ScriptReader::fail(std::initializer_list<Term> expected, const char* hint) const {
+    failAmong(expected.begin(), expected.size(), hint);
+}
+
+void ScriptReader::failAmong(const Term* expected, std::size_t count, const char* hint) const {
     const Symbol found = globalSymbol();
     const bool anyTerminal = found.keyword != kNoKeyword || found.byte == '\0' ||
                              _lexicon.startsTerminal(found.byte);
@@ -240,8 +256,8 @@ void ScriptReader::fail(std::initializer_list<Term> expected, const char* hint) 
     if (unexpected)
         throwDiagnosis("Unexpected " + symbolName(found));
 
-    if (expected.size() == 1 && _skippedCount == 0 && _trailer != Trailer::Digits) {
-        const std::string name = termName(*expected.begin());
+    if (count == 1 && _skippedCount == 0 && _trailer != Trailer::Digits) {
+        const std::string name = termName(expected[0]);
         if (!name.empty())
             throwDiagnosis("Missing " + name);
     }
@@ -251,13 +267,13 @@ void ScriptReader::fail(std::initializer_list<Term> expected, const char* hint) 
     // The symbol as this point reads it: only its own keywords count here.
     constexpr int kMaxLocal = 24;
     int local[kMaxLocal];
-    int count = 0;
-    for (const Term& term : expected)
-        if (term.keyword != kNoKeyword && count < kMaxLocal)
-            local[count++] = term.keyword;
-    for (int i = 0; i < _skippedCount && count < kMaxLocal; ++i)
-        local[count++] = _skippedOptional[i];
-    throwDiagnosis("Unexpected " + symbolName(Symbol{matchIn(local, count, false), peek()}));
+    int localCount = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (expected[i].keyword != kNoKeyword && localCount < kMaxLocal)
+            local[localCount++] = expected[i].keyword;
+    for (int i = 0; i < _skippedCount && localCount < kMaxLocal; ++i)
+        local[localCount++] = _skippedOptional[i];
+    throwDiagnosis("Unexpected " + symbolName(Symbol{matchIn(local, localCount, false), peek()}));
 }
 
 void ScriptReader::failHere() const {

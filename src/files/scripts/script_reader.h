@@ -29,6 +29,7 @@
 // and one per open block comment, so a fraction of about 110 digits or comments nested about
 // 120 deep overflow, as the original readers did.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -104,6 +105,9 @@ public:
     // The longest of the given keywords that stands at the current position, or kNoKeyword.
     int matchKeyword(std::initializer_list<int> valid) const;
     bool atKeyword(int keyword) const { return matchKeyword({keyword}) == keyword; }
+    // The longest of the given keywords that stands here; fails with them as the expected
+    // terms when none does.
+    int requireKeyword(std::initializer_list<int> valid) const;
 
     void shiftKeyword(int keyword, Trailer after);
     void shiftByte(Trailer after);  // the byte at the current position
@@ -146,6 +150,7 @@ private:
     Symbol globalSymbol() const;
     std::string symbolName(Symbol symbol) const;
     std::string termName(const Term& term) const;
+    [[noreturn]] void failAmong(const Term* expected, std::size_t count, const char* hint) const;
     [[noreturn]] void throwDiagnosis(const std::string& diagnosis) const;
     [[noreturn]] void failHere() const;  // inside a comment: the symbol found is unexpected
 

@@ -82,6 +82,35 @@ std::string quotableText(const std::string& text) {
     return out;
 }
 
+std::string quotedText(const std::string& text) {
+    return "\"" + quotableText(text) + "\"";
+}
+
+std::string entryText(const std::string& indent, const std::string& keyword,
+                      const std::string& value) {
+    return indent + keyword + " = " + value + ";\n";
+}
+
+std::string entriesText(const std::string& indent, std::initializer_list<TextEntry> entries) {
+    std::string text;
+    for (const TextEntry& entry : entries)
+        text += entryText(indent, entry.keyword, entry.value);
+    return text;
+}
+
+std::string blockText(const std::string& indent, const std::string& opening,
+                      std::initializer_list<TextEntry> entries) {
+    return indent + opening + " = {\n" + entriesText(indent + '\t', entries) + indent + "}\n";
+}
+
+std::string headerText(const std::string& time, const std::string& date,
+                       const std::string& version, const std::string& displayName) {
+    return entriesText("", {{"Time", quotedText(time)},
+                            {"Date", quotedText(date)},
+                            {"Version", quotedText(version)},
+                            {"DisplayName", quotedText(displayName)}});
+}
+
 void reportStackOverflow(int line, int column) {
     std::fprintf(stderr, "\nParser stack overflow, line %d, column %d\n", line, column);
 }

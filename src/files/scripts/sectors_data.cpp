@@ -4,14 +4,6 @@
 
 namespace VykScript {
 
-namespace {
-
-std::string quoted(const std::string& text) {
-    return "\"" + quotableText(text) + "\"";
-}
-
-} // namespace
-
 std::ostream& operator<<(std::ostream& s, const SECXYZ& p) {
     return s << '(' << formatFixedNumber(p.x) << ',' << formatFixedNumber(p.y) << ','
              << formatFixedNumber(p.z) << ");";
@@ -28,7 +20,7 @@ std::ostream& operator<<(std::ostream& s, const SECSegment& e) {
 
 std::ostream& operator<<(std::ostream& s, const SECSector& sector) {
     s << "  Sector = {\n";
-    s << "    SectorName = " << quoted(sector.name) << ";\n";
+    s << entryText("    ", "SectorName", quotedText(sector.name));
     s << "    CenterPoint" << sector.centerPoint << '\n';
     s << "    Start = " << sector.start << '\n';
     s << "    End   = " << sector.end << '\n';
@@ -39,7 +31,7 @@ std::ostream& operator<<(std::ostream& s, const SECSector& sector) {
 
 std::ostream& operator<<(std::ostream& s, const SECSectorSet& set) {
     s << "SectorSet " << set.id << " {\n";
-    s << "  SectorSetName = " << quoted(set.name) << ";\n";
+    s << entryText("  ", "SectorSetName", quotedText(set.name));
     for (const SECSector& sector : set.sectors)
         s << sector;
     s << "  NextSectorSet(" << set.nextSectorSet << ");\n";
@@ -48,10 +40,7 @@ std::ostream& operator<<(std::ostream& s, const SECSectorSet& set) {
 }
 
 std::ostream& operator<<(std::ostream& s, const SectorsData& data) {
-    s << "Time = " << quoted(data.time) << ";\n";
-    s << "Date = " << quoted(data.date) << ";\n";
-    s << "Version = " << quoted(data.version) << ";\n";
-    s << "DisplayName = " << quoted(data.displayName) << ";\n";
+    s << headerText(data.time, data.date, data.version, data.displayName);
     for (const SECSectorSet& set : data.sectorSets)
         s << set;
     return s;

@@ -1,8 +1,6 @@
 #include "files/scripts/sectors_data_script.h"
 
-#include "files/scripts/script_reader.h"
-#include "files/scripts/script_text.h"
-#include "files/scripts/script_values.h"
+#include "files/scripts/script_format_local.h"
 
 #include <sstream>
 
@@ -47,73 +45,31 @@ constexpr ScriptKeyword kKeywords[kKeywordCount] = {
 };
 
 const char* byteName(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return "Digit";
-    switch (c) {
-    case '"': return "Quote";
-    case '\n': return "NewLine";
-    case '+': return "Plus";
-    case '-': return "Negative";
-    case '.': return "Period";
-    case ',': return "Comma";
-    case '=': return "Equal";
-    case ';': return "Terminator";
-    default: return nullptr;
-    }
+    return byteTerminalName(c, "0123456789\"\n+-.,=;", ByteNaming::Words);
 }
 
 bool startsTerminal(unsigned char c) {
-    return isIdChar(c) || c == '"' || c == '.' || c == ',' || c == '=' || c == ';';
+    return isIdChar(c) || isOneOf(c, "\".,=;");
 }
 
 bool followsDigit(int keyword, unsigned char c) {
     if (keyword != kNoKeyword)
         return keyword == kDataRight || keyword == kSetLeft;
-    return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == ';';
+    return isDigit(c) || isOneOf(c, ".,;");
 }
 
-constexpr ScriptLexicon kLexicon = {
-    SectorsDataScript::kGrammarTag, false, true, " \t\v\f\r",
-    kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit,
-};
+constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
+    SectorsDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
+    followsDigit);
 
-constexpr DecimalForm kCoordinate = {true, false, false, false, false};
-
-std::string nameEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    std::string value = readEitherName(r, true);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
-
-std::string optionalName(ScriptReader& r, int keyword) {
-    return r.optional(keyword) ? nameEntry(r, keyword) : std::string();
-}
+constexpr Brackets kData = {kDataLeft, kDataRight};
+constexpr Brackets kSet = {kSetLeft, kSetRight};
 
 // ( x , y , z )
 SECXYZ triplet(ScriptReader& r) {
     StackEntries entries(r, 6);
-    r.expectKeyword(kDataLeft, Trailer::Open);
-    const float x = readDecimal(r, kCoordinate);
-    r.expectByte(',', Trailer::Open);
-    const float y = readDecimal(r, kCoordinate);
-    r.expectByte(',', Trailer::Open);
-    const float z = readDecimal(r, kCoordinate);
-    r.expectKeyword(kDataRight, Trailer::Close);
-    return SECXYZ(x, y, z);
-}
-
-// Keyword ( n ) ;
-std::uint32_t numberEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 4);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectKeyword(kDataLeft, Trailer::Open);
-    const std::uint32_t value = readDigits(r);
-    r.expectKeyword(kDataRight, Trailer::Close);
-    r.expectByte(';', Trailer::Close);
-    return value;
+    const Coordinates c = readCoordinates(r, kData);
+    return SECXYZ(c.x, c.y, c.z);
 }
 
 // LW { [R= r;] P(x,y,z); }
@@ -122,13 +78,10 @@ SECPointRadius pointRadius(ScriptReader& r, int keyword) {
     r.expectKeyword(keyword, Trailer::Open);
     r.expectKeyword(kSetLeft, Trailer::Open);
     float radius = 0.0f;
-    const int next = r.matchKeyword({kR, kP});
-    if (next == kNoKeyword)
-        r.fail({Term::kw(kR), Term::kw(kP)});
-    if (next == kR) {
+    if (r.requireKeyword({kR, kP}) == kR) {
         r.shiftKeyword(kR, Trailer::Open);
         r.expectByte('=', Trailer::Open);
-        radius = readDecimal(r, kCoordinate);
+        radius = readDecimal(r, kSignedCoordinate);
         r.expectByte(';', Trailer::Close);
     }
     r.expectKeyword(kP, Trailer::Open);
@@ -141,9 +94,7 @@ SECPointRadius pointRadius(ScriptReader& r, int keyword) {
 // Start = { LW.. LT.. RT.. RW.. } ;
 SECSegment segment(ScriptReader& r, int keyword) {
     StackEntries entries(r, 8);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    r.expectKeyword(kSetLeft, Trailer::Open);
+    openBlock(r, keyword, kSet);
     const SECPointRadius leftWall = pointRadius(r, kLW);
     const SECPointRadius leftTrack = pointRadius(r, kLT);
     const SECPointRadius rightTrack = pointRadius(r, kRT);
@@ -155,10 +106,8 @@ SECSegment segment(ScriptReader& r, int keyword) {
 
 SECSector sector(ScriptReader& r) {
     StackEntries entries(r, 9);
-    r.expectKeyword(kSector, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    r.expectKeyword(kSetLeft, Trailer::Open);
-    std::string name = nameEntry(r, kSectorName);
+    openBlock(r, kSector, kSet);
+    std::string name = nameEntry(r, kSectorName, true);
     SECXYZ center;
     if (r.optional(kCenterPoint)) {
         r.shiftKeyword(kCenterPoint, Trailer::Open);
@@ -169,7 +118,7 @@ SECSector sector(ScriptReader& r) {
     const SECSegment end = segment(r, kEnd);
     std::uint32_t alternate = 0;
     if (r.optional(kAlternateSector))
-        alternate = numberEntry(r, kAlternateSector);
+        alternate = bracketedDigitsEntry(r, kAlternateSector, kData);
     r.expectKeyword(kSetRight, Trailer::Close);
     return SECSector(std::move(name), center, start, end, alternate);
 }
@@ -179,50 +128,31 @@ SECSectorSet sectorSet(ScriptReader& r) {
     r.expectKeyword(kSectorSet, Trailer::Open);
     const std::uint32_t id = readDigits(r);
     r.expectKeyword(kSetLeft, Trailer::Open);
-    std::string name = optionalName(r, kSectorSetName);
+    std::string name = r.optional(kSectorSetName) ? nameEntry(r, kSectorSetName, true) : "";
     std::vector<SECSector> sectors;
     sectors.push_back(sector(r));
-    for (;;) {
-        const int next = r.matchKeyword({kSector, kNextSectorSet});
-        if (next == kNoKeyword)
-            r.fail({Term::kw(kSector), Term::kw(kNextSectorSet)});
-        if (next == kNextSectorSet)
-            break;
+    while (r.requireKeyword({kSector, kNextSectorSet}) == kSector)
         sectors.push_back(sector(r));
-    }
-    const std::uint32_t nextSet = numberEntry(r, kNextSectorSet);
+    const std::uint32_t nextSet = bracketedDigitsEntry(r, kNextSectorSet, kData);
     r.expectKeyword(kSetRight, Trailer::Close);
     return SECSectorSet(id, std::move(name), std::move(sectors), nextSet);
 }
 
 std::unique_ptr<SectorsData> sectorFile(ScriptReader& r) {
     StackEntries entries(r, 5);
-    std::string time = optionalName(r, kTime);
-    std::string date = optionalName(r, kDate);
-    std::string version = optionalName(r, kVersion);
-    std::string displayName = optionalName(r, kDisplayName);
+    ScriptHeader header;
+    readOptionalHeader(r, kTime, true, header);
     std::vector<SECSectorSet> sets;
-    sets.push_back(sectorSet(r));
-    while (!r.atEnd()) {
-        if (!r.atKeyword(kSectorSet))
-            r.fail({Term::kw(kSectorSet), Term::end()});
-        sets.push_back(sectorSet(r));
-    }
-    return std::make_unique<SectorsData>(std::move(time), std::move(date), std::move(version),
-                                         std::move(displayName), std::move(sets));
+    readToEnd(r, kSectorSet, [&] { sets.push_back(sectorSet(r)); });
+    return std::make_unique<SectorsData>(std::move(header.time), std::move(header.date),
+                                         std::move(header.version),
+                                         std::move(header.displayName), std::move(sets));
 }
 
 } // namespace
 
 bool SectorsDataScript::parse(const std::string& text) {
-    try {
-        ScriptReader reader(kLexicon, text.c_str());
-        _result = sectorFile(reader);
-        return true;
-    } catch (const ScriptStackOverflow& overflow) {
-        reportStackOverflow(overflow.line, overflow.column);
-        return false;
-    }
+    return runParse(kLexicon, text, [this](ScriptReader& r) { _result = sectorFile(r); });
 }
 
 std::string SectorsDataScript::formatText(const SectorsData& data) {

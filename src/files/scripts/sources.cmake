@@ -8,6 +8,7 @@ list(APPEND VYK_FILES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/font_description.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_data_script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/script_format_local.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_values.cpp

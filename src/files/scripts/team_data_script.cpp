@@ -1,9 +1,7 @@
 #include "files/scripts/team_data_script.h"
 
 #include "files/resources/team_descriptor.h"
-#include "files/scripts/script_reader.h"
-#include "files/scripts/script_text.h"
-#include "files/scripts/script_values.h"
+#include "files/scripts/script_format_local.h"
 
 namespace VykScript {
 
@@ -28,26 +26,15 @@ constexpr ScriptKeyword kKeywords[kKeywordCount] = {
 };
 
 const char* byteName(unsigned char c) {
-    switch (c) {
-    case '{': return "'{'";
-    case '}': return "'}'";
-    case '=': return "'='";
-    case ';': return "';'";
-    case '+': return "'+'";
-    case '-': return "'-'";
-    case '"': return "'\\\"'";
-    case '\n': return "'\\n'";
-    default: return nullptr;
-    }
+    return byteTerminalName(c, "{}=;+-\"\n", ByteNaming::Quoted);
 }
 
 bool startsTerminal(unsigned char c) {
-    return (c >= '0' && c <= '9') || c == '{' || c == '}' || c == '=' || c == ';' || c == '+' ||
-           c == '-' || c == '"';
+    return isDigit(c) || isOneOf(c, "{}=;+-\"");
 }
 
 bool followsDigit(int keyword, unsigned char c) {
-    return keyword == kNoKeyword && ((c >= '0' && c <= '9') || c == ';');
+    return keyword == kNoKeyword && (isDigit(c) || c == ';');
 }
 
 constexpr ScriptLexicon kLexicon = {
@@ -59,15 +46,6 @@ constexpr ScriptLexicon kLexicon = {
 std::int32_t nextVehicleId() {
     static std::uint32_t counter = 0;
     return static_cast<std::int32_t>(counter++);
-}
-
-std::string textEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    std::string value = readQuoted(r, true, true);
-    r.expectByte(';', Trailer::Close);
-    return value;
 }
 
 std::unique_ptr<TeamVehicle> vehicleBlock(ScriptReader& r) {
@@ -108,13 +86,8 @@ std::unique_ptr<TeamRecord> teamFile(ScriptReader& r) {
     team->fullName = textEntry(r, kFullName);
     team->nickName = textEntry(r, kNickName);
     team->index = TeamDataScript::kNoIndex;
-    if (r.optional(kIndex)) {
-        StackEntries entry(r, 3);
-        r.shiftKeyword(kIndex, Trailer::Open);
-        r.expectByte('=', Trailer::Open);
-        team->index = readSignedInteger(r);
-        r.expectByte(';', Trailer::Close);
-    }
+    if (r.optional(kIndex))
+        team->index = signedEntry(r, kIndex);
     std::vector<std::unique_ptr<TeamVehicle>> driverVehicles;
     for (;;) {
         const int next = r.matchKeyword({kDriver, kVehicle});
@@ -137,14 +110,7 @@ std::unique_ptr<TeamRecord> teamFile(ScriptReader& r) {
 } // namespace
 
 bool TeamDataScript::parse(const std::string& text) {
-    try {
-        ScriptReader reader(kLexicon, text.c_str());
-        _result = teamFile(reader);
-        return true;
-    } catch (const ScriptStackOverflow& overflow) {
-        reportStackOverflow(overflow.line, overflow.column);
-        return false;
-    }
+    return runParse(kLexicon, text, [this](ScriptReader& r) { _result = teamFile(r); });
 }
 
 std::unique_ptr<VykResource::TeamDescriptor>

@@ -1,9 +1,7 @@
 #include "files/scripts/vid_mapping_data_script.h"
 
 #include "files/file_subsystem.h"
-#include "files/scripts/script_reader.h"
-#include "files/scripts/script_text.h"
-#include "files/scripts/script_values.h"
+#include "files/scripts/script_format_local.h"
 
 namespace VykScript {
 
@@ -32,52 +30,22 @@ constexpr ScriptKeyword kKeywords[kKeywordCount] = {
 };
 
 const char* byteName(unsigned char c) {
-    if (c >= '0' && c <= '9')
-        return "Digit";
-    switch (c) {
-    case '.': return "Period";
-    case '=': return "Equal";
-    case ';': return "Terminator";
-    case '"': return "Quote";
-    case '\n': return "NewLine";
-    default: return nullptr;
-    }
+    return byteTerminalName(c, "0123456789.=;\"\n", ByteNaming::Words);
 }
 
 bool startsTerminal(unsigned char c) {
-    return isIdChar(c) || c == '"' || c == '.' || c == '=' || c == ';';
+    return isIdChar(c) || isOneOf(c, "\".=;");
 }
 
 bool followsDigit(int keyword, unsigned char c) {
-    return keyword == kNoKeyword && ((c >= '0' && c <= '9') || c == '.' || c == ';');
+    return keyword == kNoKeyword && (isDigit(c) || isOneOf(c, ".;"));
 }
 
-constexpr ScriptLexicon kLexicon = {
-    VIDMappingDataScript::kGrammarTag, false, true, " \t\v\f\r",
-    kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit,
-};
+constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
+    VIDMappingDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
+    followsDigit);
 
 constexpr DecimalForm kNumber = {false, true, false, false, false};
-
-// Keyword = Name ;
-std::string nameEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    std::string value = readEitherName(r, true);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
-
-// Keyword = Number ;
-float numberEntry(ScriptReader& r, int keyword) {
-    StackEntries entries(r, 3);
-    r.expectKeyword(keyword, Trailer::Open);
-    r.expectByte('=', Trailer::Open);
-    const float value = readDecimal(r, kNumber);
-    r.expectByte(';', Trailer::Close);
-    return value;
-}
 
 VykInput::DeviceMapping deviceMapping(ScriptReader& r) {
     StackEntries entries(r, 8);
@@ -85,17 +53,14 @@ VykInput::DeviceMapping deviceMapping(ScriptReader& r) {
     std::string virtualChannel = readEitherName(r, true);
     r.expectByte('=', Trailer::Open);
     r.expectKeyword(kSetLeft, Trailer::Open);
-    std::string device = nameEntry(r, kDevice);
-    std::string channel = nameEntry(r, kChannel);
-    std::string axis = nameEntry(r, kAxis);
+    std::string device = nameEntry(r, kDevice, true);
+    std::string channel = nameEntry(r, kChannel, true);
+    std::string axis = nameEntry(r, kAxis, true);
     float deadZone = 0.0f;
     float threshold = 1.0f;
-    const int next = r.matchKeyword({kDeadZone, kSetRight});
-    if (next == kNoKeyword)
-        r.fail({Term::kw(kDeadZone), Term::kw(kSetRight)});
-    if (next == kDeadZone) {
-        deadZone = numberEntry(r, kDeadZone);
-        threshold = numberEntry(r, kThreshold);
+    if (r.requireKeyword({kDeadZone, kSetRight}) == kDeadZone) {
+        deadZone = decimalEntry(r, kDeadZone, kNumber);
+        threshold = decimalEntry(r, kThreshold, kNumber);
     }
     // Nothing follows the closing brace.
     r.expectKeyword(kSetRight, Trailer::Close);
@@ -106,54 +71,27 @@ VykInput::DeviceMapping deviceMapping(ScriptReader& r) {
 std::unique_ptr<VIDMappingData> mappingFile(ScriptReader& r) {
     StackEntries entries(r, 5);
     auto data = std::make_unique<VIDMappingData>();
-    data->time = nameEntry(r, kTime);
-    data->date = nameEntry(r, kDate);
-    data->version = nameEntry(r, kVersion);
-    data->displayName = nameEntry(r, kDisplayName);
-    data->deviceMappings.push_back(deviceMapping(r));
-    while (!r.atEnd()) {
-        if (!r.atKeyword(kVirtualChannel))
-            r.fail({Term::kw(kVirtualChannel), Term::end()});
-        data->deviceMappings.push_back(deviceMapping(r));
-    }
+    readHeader(r, kTime, true, *data);
+    readToEnd(r, kVirtualChannel, [&] { data->deviceMappings.push_back(deviceMapping(r)); });
     return data;
-}
-
-void appendEntry(std::string& out, const char* keyword, const std::string& quoted) {
-    out += '\t';
-    out += keyword;
-    out += " = \"" + quotableText(quoted) + "\";\n";
 }
 
 } // namespace
 
 bool VIDMappingDataScript::parse(const std::string& text) {
-    try {
-        ScriptReader reader(kLexicon, text.c_str());
-        _result = mappingFile(reader);
-        return true;
-    } catch (const ScriptStackOverflow& overflow) {
-        reportStackOverflow(overflow.line, overflow.column);
-        return false;
-    }
+    return runParse(kLexicon, text, [this](ScriptReader& r) { _result = mappingFile(r); });
 }
 
 std::string VIDMappingDataScript::formatText(const VIDMappingHeader& header,
                                              const std::vector<VykInput::DeviceMapping>& mappings) {
-    std::string out;
-    out += "Time = \"" + quotableText(header.time) + "\";\n";
-    out += "Date = \"" + quotableText(header.date) + "\";\n";
-    out += "Version = \"" + quotableText(header.version) + "\";\n";
-    out += "DisplayName = \"" + quotableText(header.displayName) + "\";\n";
-    for (const VykInput::DeviceMapping& m : mappings) {
-        out += "VirtualChannel \"" + quotableText(m.VirtualChannel) + "\" = {\n";
-        appendEntry(out, "Device", m.Device);
-        appendEntry(out, "Channel", m.Channel);
-        appendEntry(out, "Axis", m.Axis);
-        out += "\tDeadZone = " + formatUnsignedNumber(m.DeadZone) + ";\n";
-        out += "\tThreshold = " + formatUnsignedNumber(m.Threshold) + ";\n";
-        out += "}\n";
-    }
+    std::string out = headerText(header.time, header.date, header.version, header.displayName);
+    for (const VykInput::DeviceMapping& m : mappings)
+        out += blockText("", "VirtualChannel " + quotedText(m.VirtualChannel),
+                         {{"Device", quotedText(m.Device)},
+                          {"Channel", quotedText(m.Channel)},
+                          {"Axis", quotedText(m.Axis)},
+                          {"DeadZone", formatUnsignedNumber(m.DeadZone)},
+                          {"Threshold", formatUnsignedNumber(m.Threshold)}});
     return out;
 }
 
