@@ -37,6 +37,26 @@ TEST(Velthar, ScriptedCloseAfterTwoSecondsEndsWithZeroAndSleepsWhileIdle) {
     EXPECT_LT(run.cpuSeconds, 0.5 * run.seconds) << "cpu " << run.cpuSeconds << " s of " << run.seconds << " s";
 }
 
+// The run folder as ./run leaves it: the sample profile and data load without a word.
+TEST(Velthar, SampleDataStartsQuietlyFromTheRunFolderAndTakesKeys) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "0.5 focus\n1 key Down down\n1.1 key Down up\n2 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+}
+
+TEST(Velthar, UnreadableProfileIsLoggedAndTheGameRunsOnTheFallbackModes) {
+    TemporaryFolder folder;
+    std::system(("mkdir -p '" + folder.path() + "/userdata/profile'").c_str());
+    folder.write("userdata/profile/settings.cfg", "VideoSystem = {\n");
+    folder.write("script.txt", "1 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.rfind("Profile userdata\\profile\\settings.cfg ignored: ", 0), 0u)
+        << run.standardError;
+}
+
 TEST(Velthar, SecondInstanceEndsWithMinusTwoAndTheMessage) {
     TemporaryFolder folder;
     folder.write("first.txt", "6 close\n");

@@ -7,13 +7,14 @@
 #include "game/app/placeholders/collision.h"
 #include "game/app/placeholders/content.h"
 #include "game/app/placeholders/dynamics.h"
-#include "game/app/placeholders/files.h"
 #include "game/app/placeholders/graphics.h"
-#include "game/app/placeholders/input.h"
 #include "game/app/placeholders/main_menu_use_case.h"
 #include "game/app/placeholders/online.h"
 #include "game/app/placeholders/sound.h"
 #include "game/app/placeholders/telemetry.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "input/devices/win32_input_subsystem.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/ui_subsystem.h"
 
@@ -25,14 +26,14 @@ using DisplayMode = Placeholder::DisplayMode;
 using DX8GraphicsSubsystem = Placeholder::DX8GraphicsSubsystem;
 using DShowVideoSubsystem = Placeholder::DShowVideoSubsystem;
 using DynamicsSubsystem = Placeholder::DynamicsSubsystem;
-using FileSubsystem = Placeholder::FileSubsystem;
+using FileSubsystem = VykFile::FileSubsystem;
 using FontServer = Placeholder::FontServer;
 using MainMenuUseCase = Placeholder::MainMenuUseCase;
 using ParticleSubsystem = Placeholder::ParticleSubsystem;
-using ResourceSubsystem = Placeholder::ResourceSubsystem;
+using ResourceSubsystem = VykResource::ResourceSubsystem;
 using TelemetrySubsystem = Placeholder::TelemetrySubsystem;
 using VideoSettings = Placeholder::VideoSettings;
-using Win32InputSubsystem = Placeholder::Win32InputSubsystem;
+using Win32InputSubsystem = VykInput::Win32InputSubsystem;
 using Win32SoundSubsystem = Placeholder::Win32SoundSubsystem;
 
 } // namespace VykVORNX

@@ -4,8 +4,11 @@
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
+#include "files/resources/profile_descriptor.h"
 #include "game/app/subsystem_types.h"
+#include "input/devices/device_event_demultiplexor.h"
 #include "platform/process/message_box.h"
+#include "ui/widgets/input_event.h"
 
 #include <cstdio>
 #include <memory>
@@ -16,18 +19,36 @@ namespace VykVORNX {
 namespace {
 
 constexpr const char* kProfileSettings = "userdata\\profile\\settings.cfg";
+constexpr const char* kFullScreenMode = "FULL";
 constexpr int kFallbackModes[][3] = {{800, 600, 16}, {640, 480, 16}, {800, 600, 32}, {640, 480, 32}};
 constexpr float kRendererGrey = 0.3f;         // background red, green and blue
 constexpr float kMasterClockRateCutoff = 0.05f;  // Hz
 constexpr float kMusicVolume = 0.5f;          // volume of kind 2
-constexpr int kUiRecords = 100;               // event-processing records per controller
-constexpr int kChannelX = 11;
+constexpr float kUiRepeatInterval = 0.12f;    // s between repeats of a held UI control
+constexpr std::size_t kUiRecords = 100;       // event-processing records per controller
+constexpr int kChannelX = 11;                 // input ids of a controller's objects
 constexpr int kChannelY = 12;
 constexpr int kChannelButtonA = 23;
 constexpr int kChannelButtonB = 24;
 
-const char* const kLoaderExtensions[] = {"font", "sdf", "ddf", "aip", "vmp", "tir", "sec", "drp",
-                                         "trk",  "team", "car", "qmf", "cfg", "xml", "tga", "bmp"};
+using Loader = VykResource::Resource* (*)(const std::string&);
+struct LoaderEntry {
+    const char* extension;
+    Loader load;
+};
+// The loaders by extension, in the order the game registers them. The loaders of subsystems
+// not built yet are absent ("font", "sdf", "tir", "car", "qmf", "xml", "tga", "bmp"): a name
+// with such an extension yields no resource and no error.
+const LoaderEntry kLoaders[] = {
+    {"ddf", &ResourceSubsystem::getDynamicsDescriptor},
+    {"aip", &ResourceSubsystem::getAiPersDescriptorPtr},
+    {"vmp", &ResourceSubsystem::getVIDMappingDescriptorPtr},
+    {"sec", &ResourceSubsystem::getSectorsDescriptorPtr},
+    {"drp", &ResourceSubsystem::getDrivingPathDescriptorPtr},
+    {"trk", &ResourceSubsystem::loadTrackDescriptor},
+    {"team", &ResourceSubsystem::getTeamList},
+    {"cfg", &ResourceSubsystem::getProfileList},
+};
 
 VykApplication::SubsystemFactory& factory() { return *VykApplication::SubsystemFactory::getSingletonPtr(); }
 
@@ -39,24 +60,22 @@ std::string currentFolder() {
     return folder;
 }
 
-Placeholder::EventProcessingRecord pairRecord(int channel, const char* first, const char* second) {
-    Placeholder::EventProcessingRecord record;
-    record.sourceChannel = channel;
-    record.targets[0] = first;
-    record.targets[1] = second;
-    record.ranges[0][0] = 0.0f;
-    record.ranges[0][1] = 1.0f;
-    record.ranges[1][0] = 0.0f;
-    record.ranges[1][1] = -1.0f;
-    record.active = true;
-    return record;
+// A profile's pixel count or depth as an integer; a value no integer holds counts as unset.
+int profileDimension(float value) {
+    constexpr float kLargest = 1e9f;  // far beyond any display, well inside int
+    return value >= 0.0f && value < kLargest ? static_cast<int>(value) : 0;
 }
 
-Placeholder::EventProcessingRecord singleRecord(int channel, const char* target) {
-    Placeholder::EventProcessingRecord record;
-    record.sourceChannel = channel;
-    record.targets[0] = target;
-    record.active = true;
+VykInput::EventProcessingRecord pairRecord(const VykInput::InputChannelDescriptor& channel,
+                                           VykInput::VirtualInputChannel& first,
+                                           VykInput::VirtualInputChannel& second) {
+    // The first channel follows the upper half of the axis (0 to 1), the second the lower half.
+    VykInput::EventProcessingRecord record(&channel, &first, &second);
+    record.isHalfAxis = true;
+    record.low = 0.0f;
+    record.high = 1.0f;
+    record.secondLow = 0.0f;
+    record.secondHigh = -1.0f;
     return record;
 }
 
@@ -80,13 +99,13 @@ bool VORNXApplication::init() {
     // Data roots in search order.
     FileSubsystem::createSingleton();
     const std::string folder = currentFolder();
-    FileSubsystem::getSingletonPtr()->addRoot(folder + "/Data");
+    FileSubsystem::getSingletonPtr()->addRoot(folder + "\\Data");
     FileSubsystem::getSingletonPtr()->addRoot(folder);
     FileSubsystem::getSingletonPtr()->addRoot("data.zip");
 
     factory().createResourceSubsystem();
-    for (const char* extension : kLoaderExtensions)
-        ResourceSubsystem::getSingletonPtr()->registerLoader(&Placeholder::loadNothing, extension);
+    for (const LoaderEntry& loader : kLoaders)
+        ResourceSubsystem::getSingletonPtr()->registerLoader(loader.load, loader.extension);
 
     Placeholder::getEngineSettings().imageConverterInstalled = true;
     ParticleSubsystem::setSingletonPtr();
@@ -133,9 +152,17 @@ bool VORNXApplication::chooseDisplayMode() {
     int bits = 0;
     bool fullScreen = !Placeholder::isDeveloperModeEnabled();
     if (device != nullptr) {
-        // The player's profile names a mode; without one (the registry reads nothing yet) the
-        // fallbacks decide.
-        ResourceSubsystem::getSingletonPtr()->acquire(kProfileSettings);
+        // The player's profile names a mode; without one (missing or unreadable) the fallbacks
+        // decide.
+        if (VykResource::ProfileDescriptor* profile = VykResource::ProfileDescriptor::acquireProfile(kProfileSettings)) {
+            const VykScript::ProfileVideo& video = profile->getProfileData().video;
+            fullScreen = video.mode == kFullScreenMode;
+            const VykScript::ProfileResolution& size = fullScreen ? video.fullScreen : video.window;
+            width = profileDimension(size.width);
+            height = profileDimension(size.height);
+            bits = profileDimension(size.bpp);
+            profile->release();
+        }
         if (!(width != 0 && height != 0 && bits != 0 && device->supports(width, height, bits, fullScreen))) {
             for (const auto& mode : kFallbackModes) {
                 if (device->supports(mode[0], mode[1], mode[2], fullScreen)) {
@@ -199,30 +226,36 @@ void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
 }
 
 void VORNXApplication::mapControllersToUi() {
-    Placeholder::UiControllerDevice& controller = Placeholder::getUiControllerDevice();
-    controller.repeatInterval = 0.12f;
-    for (Placeholder::InputDevice& device : Win32InputSubsystem::getSingletonPtr()->getInputDevices()) {
-        if (device.kind != Placeholder::InputDevice::kGameController)
+    VykUi::UiVirtualInputDevice* controller = VykUi::UISubsystem::getSingletonPtr()->getUiDevice();
+    controller->setRepeatInterval(kUiRepeatInterval);
+    using Direction = VykUi::NavigationInputEvent;
+    VykInput::VirtualInputChannel& up = controller->getChannel(Direction::kUp);
+    VykInput::VirtualInputChannel& down = controller->getChannel(Direction::kDown);
+    VykInput::VirtualInputChannel& left = controller->getChannel(Direction::kLeft);
+    VykInput::VirtualInputChannel& right = controller->getChannel(Direction::kRight);
+    VykInput::VirtualInputChannel& buttonA = controller->getChannel(Direction::kButtonA);
+    VykInput::VirtualInputChannel& buttonB = controller->getChannel(Direction::kButtonB);
+
+    for (const auto& device : Win32InputSubsystem::getSingletonPtr()->getDevices()) {
+        if (device->getKind() != VykInput::kDeviceJoystick)
             continue;
-        auto demultiplexor = std::make_unique<Placeholder::DeviceEventDemultiplexor>(&device);
-        std::vector<Placeholder::EventProcessingRecord> records(kUiRecords);
-        for (const Placeholder::InputChannel& channel : device.channels) {
-            if (channel.index < 0)
+        auto demultiplexor = std::make_unique<VykInput::DeviceEventDemultiplexor>(device.get());
+        std::vector<VykInput::EventProcessingRecord> records(kUiRecords);
+        for (const auto& channel : device->getChannels()) {
+            // The table holds 100 channels; a channel beyond it stays unrouted.
+            if (channel->id < 0 || static_cast<std::size_t>(channel->id) >= records.size())
                 continue;
-            // A device with more channels than the table holds grows it instead of writing past it.
-            if (static_cast<std::size_t>(channel.index) >= records.size())
-                records.resize(static_cast<std::size_t>(channel.index) + 1);
-            Placeholder::EventProcessingRecord& slot = records[static_cast<std::size_t>(channel.index)];
-            switch (channel.kind) {
-            case kChannelX: slot = pairRecord(channel.index, "Left", "Right"); break;
-            case kChannelY: slot = pairRecord(channel.index, "Up", "Down"); break;
-            case kChannelButtonA: slot = singleRecord(channel.index, "Button A"); break;
-            case kChannelButtonB: slot = singleRecord(channel.index, "Button B"); break;
+            VykInput::EventProcessingRecord& slot = records[static_cast<std::size_t>(channel->id)];
+            switch (channel->inputId) {
+            case kChannelX: slot = pairRecord(*channel, left, right); break;
+            case kChannelY: slot = pairRecord(*channel, up, down); break;
+            case kChannelButtonA: slot = VykInput::EventProcessingRecord(channel.get(), &buttonA); break;
+            case kChannelButtonB: slot = VykInput::EventProcessingRecord(channel.get(), &buttonB); break;
             default: break;
             }
         }
-        demultiplexor->addRecords(records);
-        controller.demultiplexors.push_back(std::move(demultiplexor));
+        demultiplexor->setRecords(records);
+        controller->addDemultiplexor(std::move(demultiplexor));
     }
 }
 

@@ -5,11 +5,21 @@
 #include "core/time/master_clock_implementation.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
+#include "core/win32_window.h"
 #include "game/app/subsystem_types.h"
 
 namespace VykVORNX {
 
 using VykApplication::ApplicationImplementation;
+
+namespace {
+
+// The input subsystem this factory made: always the Win32 kind.
+Win32InputSubsystem* inputSubsystem() {
+    return static_cast<Win32InputSubsystem*>(Win32InputSubsystem::getSingletonPtr());
+}
+
+} // namespace
 
 void Win32SubsystemFactory::createApplicationImplementation() {
     new VykApplication::Win32ApplicationImplementation();  // registers itself
@@ -44,18 +54,14 @@ void Win32SubsystemFactory::destroyResourceSubsystem() { ResourceSubsystem::dest
 void Win32SubsystemFactory::createFontServer() { FontServer::createInstance(); }
 void Win32SubsystemFactory::destroyFontServer() { FontServer::destroyInstance(); }
 
-void Win32SubsystemFactory::createInputSubsystem() { new Win32InputSubsystem(); }
-void Win32SubsystemFactory::destroyInputSubsystem() { delete Win32InputSubsystem::getSingletonPtr(); }
+void Win32SubsystemFactory::createInputSubsystem() { Win32InputSubsystem::createSingleton(); }
+void Win32SubsystemFactory::destroyInputSubsystem() { Win32InputSubsystem::deleteSingleton(); }
 
 void Win32SubsystemFactory::createSoundSubsystem() { new Win32SoundSubsystem(); }
 void Win32SubsystemFactory::destroySoundSubsystem() { Win32SoundSubsystem::deleteSingleton(); }
 
-void Win32SubsystemFactory::createDynamicsSubsystem() {
-    DynamicsSubsystem::createSingleton();
-    // The dynamics configuration comes from the registry (nothing is read until it is built).
-    if (ResourceSubsystem* resources = ResourceSubsystem::getSingletonPtr())
-        resources->acquire(DynamicsSubsystem::kConfigurationName);
-}
+// The new subsystem acquires "dynamics\dynamics.ddf" from the registry and holds it.
+void Win32SubsystemFactory::createDynamicsSubsystem() { DynamicsSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroyDynamicsSubsystem() { DynamicsSubsystem::destroySingleton(); }
 
 void Win32SubsystemFactory::createCollisionSubsystem() { CollisionSubsystem::createSingleton(); }
@@ -77,10 +83,9 @@ void Win32SubsystemFactory::destroyVideoSubsystem() { DShowVideoSubsystem::destr
 // --- what the platform shell asks of graphics, input and sound
 
 void Win32SubsystemFactory::setWindow(VykApplication::Win32Window* window) {
+    _window = window;
     if (DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr())
         graphics->setWindow(window);
-    if (Win32InputSubsystem* input = Win32InputSubsystem::getSingletonPtr())
-        input->setWindow(window);
     if (Win32SoundSubsystem* sound = Win32SoundSubsystem::getSingletonPtr())
         sound->setWindow(window);
 }
@@ -91,11 +96,21 @@ void Win32SubsystemFactory::setSoundAvailable(bool available) { Win32SoundSubsys
 
 void Win32SubsystemFactory::shutdownSound() { Win32SoundSubsystem::getSingletonPtr()->shutdown(); }
 
-void Win32SubsystemFactory::initializeInput() { Win32InputSubsystem::getSingletonPtr()->initialize(); }
+// The window's system handle exists once the window is shown, which the shell does just before
+// it starts input; the devices cooperate with that window and the mice ask it whether the game
+// runs full screen.
+void Win32SubsystemFactory::initializeInput() {
+    Win32InputSubsystem* input = inputSubsystem();
+    if (VykApplication::Win32Window* window = _window) {
+        input->setWindow(window->getPlatformWindow().getNativeHandle());
+        input->setFullScreenQuery([window] { return window->isFullScreen(); });
+    }
+    input->initialize();
+}
 
-void Win32SubsystemFactory::acquireInputDevices() { Win32InputSubsystem::getSingletonPtr()->acquireAllDevices(); }
+void Win32SubsystemFactory::acquireInputDevices() { inputSubsystem()->acquireAll(); }
 
-void Win32SubsystemFactory::releaseInputDevices() { Win32InputSubsystem::getSingletonPtr()->releaseAllDevices(); }
+void Win32SubsystemFactory::releaseInputDevices() { inputSubsystem()->unacquireAll(); }
 
 void Win32SubsystemFactory::toggleFullScreen() { DX8GraphicsSubsystem::getSingletonPtr()->toggleFullScreen(); }
 

@@ -54,6 +54,8 @@ private:
     void acquireInputDevices() override;
     void releaseInputDevices() override;
     void toggleFullScreen() override;
+
+    VykApplication::Win32Window* _window = nullptr;  // the shell's, given by setWindow; not owned
 };
 
 } // namespace VykVORNX

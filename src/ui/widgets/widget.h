@@ -2,6 +2,7 @@
 // The logic side of every element of a screen; so far its name, parent and visibility.
 
 #include "ui/widgets/domain_event_subscriber.h"
+#include "ui/widgets/input_event.h"
 
 #include <string>
 
@@ -16,6 +17,8 @@ public:
 
     // The base acts on no domain event yet.
     void handleDomainEvent(const DomainEvent&) override {}
+    // True when the widget took the event; the base takes none yet.
+    virtual bool handleInput(InputEvent& /*event*/, bool /*propagate*/) { return false; }
 
     virtual bool isVisible() const { return _visible; }
     virtual void show() { _visible = true; }

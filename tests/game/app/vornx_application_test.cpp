@@ -1,45 +1,103 @@
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
+#include "files/resources/ai_pers_descriptor.h"
+#include "files/resources/profile_descriptor.h"
+#include "files/resources/sectors_descriptor.h"
+#include "files/resources/track_descriptor.h"
+#include "files/resources/vid_mapping_descriptor.h"
 #include "game/app/subsystem_types.h"
 #include "game/app/vornx_application.h"
 #include "game/app/win32_subsystem_factory.h"
+#include "input/devices/device_event_demultiplexor.h"
+#include "platform/dinput/scripted_input.h"
+#include "ui/widgets/input_event.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <unistd.h>
 
 using namespace VykVORNX;
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Each test starts the game in a folder of its own, which holds the data the test gives it.
 class Game : public ::testing::Test {
 protected:
     void SetUp() override {
         unsetenv("VELTHAR_SCRIPT");
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        _previousFolder = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "vyk_game_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        fs::current_path(folder);
+        fs::create_directory(folder / "Data");
         VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
         application = std::make_unique<VORNXApplication>("Race", "RACE");
     }
-    void TearDown() override { application.reset(); }
+    void TearDown() override {
+        application.reset();
+        fs::current_path(_previousFolder);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
 
     DX8GraphicsSubsystem& graphics() { return *DX8GraphicsSubsystem::getSingletonPtr(); }
     Win32SoundSubsystem& sound() { return *Win32SoundSubsystem::getSingletonPtr(); }
     VykPlatform::MessagePump& pump() {
         return VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getMessagePump();
     }
+    VykApplication::ShellSubsystems& shell() {
+        return VykApplication::SubsystemFactory::getSingletonPtr()->getShellSubsystems();
+    }
+    VykUi::UiVirtualInputDevice& uiDevice() { return *VykUi::UISubsystem::getSingletonPtr()->getUiDevice(); }
 
+    void write(const std::string& name, const std::string& text) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
+    void copy(const std::string& from, const std::string& name) {
+        fs::create_directories((folder / name).parent_path());
+        fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing);
+    }
+
+    fs::path folder;
+    // Scripted devices, when a test makes them; kept until the game has gone.
+    std::optional<VykDInput::ScriptedInputSystem> devices;
     std::unique_ptr<VORNXApplication> application;
+
+private:
+    fs::path _previousFolder;
 };
 
-std::string currentFolder() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+// A player settings file with the given display mode and sizes (full screen, then windowed).
+std::string settingsText(const std::string& mode, const std::string& full, const std::string& window) {
+    auto size = [](const std::string& whb) {
+        std::istringstream in(whb);
+        std::string w, h, b;
+        in >> w >> h >> b;
+        return "\t\tWidth = " + w + ";\n\t\tHeight = " + h + ";\n\t\tbpp = " + b + ";\n";
+    };
+    return "DisplayName = \"Player\";\nVideoSystem = {\n\tDevice = \"\";\n\tMode = " + mode +
+           ";\n\tFullScreen = {\n" + size(full) + "\t}\n\tWindow = {\n" + size(window) +
+           "\t}\n\tWBuffer = false;\n\tMipMap = true;\n\tFilter = Bilinear;\n\tFullScreenAA = false;\n}\n"
+           "SoundSystem = {\n\tEnabled = true;\n\tProvider = \"\";\n\tMasterVolume = 1;\n\tUIVolume = 0.8;\n"
+           "\tMusicVolume = 0.5;\n\tHighQuality = false;\n}\nOptions = {\n\tShadows = true;\n\tEnviroMap = true;\n"
+           "\tViewDistance = 1;\n\tSkidMarks = true;\n\tParticles = true;\n\tTextureDetail = \"Medium\";\n}\n"
+           "Game = {\n\tUnlocked = {\n\t}\n\tSingleEventUnlocked = false;\n\tCameraChoice = 0;\n}\n"
+           "InputConfigCarFile = \"vid-car\";\nInputConfigCameraFile = \"vid-camera\";\n";
 }
 
 } // namespace
@@ -48,14 +106,9 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     ASSERT_TRUE(application->init());
     EXPECT_TRUE(application->isInitialised());
 
-    const std::vector<std::string> roots = {currentFolder() + "/Data", currentFolder(), "data.zip"};
-    EXPECT_EQ(FileSubsystem::getSingletonPtr()->roots, roots);
-    std::vector<std::string> extensions;
-    for (const auto& loader : ResourceSubsystem::getSingletonPtr()->loaders)
-        extensions.push_back(loader.first);
-    const std::vector<std::string> expected = {"font", "sdf", "ddf", "aip", "vmp", "tir", "sec", "drp",
-                                               "trk",  "team", "car", "qmf", "cfg", "xml", "tga", "bmp"};
-    EXPECT_EQ(extensions, expected);
+    // No data.zip here: a root that does not exist is left out.
+    const std::vector<std::string> roots = {folder.string() + "\\Data\\", folder.string() + "\\"};
+    EXPECT_EQ(FileSubsystem::getSingletonPtr()->getRoots(), roots);
 
     const DisplayMode& mode = graphics().getCurrentMode();
     EXPECT_EQ(mode.name, "800 x 600 x 16");
@@ -104,7 +157,7 @@ TEST_F(Game, FailedInitLeavesNothingBehind) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(application->init());
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(FileSubsystem::getSingletonPtr(), nullptr);
+    EXPECT_EQ(FileSubsystem::findSingletonPtr(), nullptr);
     EXPECT_EQ(ResourceSubsystem::getSingletonPtr(), nullptr);
     EXPECT_THROW(ParticleSubsystem::getSingletonPtr(), VykError::Error);
     // so that a later start-up in the same process can make them again
@@ -164,7 +217,6 @@ TEST_F(Game, UpdateTicksEverySubsystemOnceInOrder) {
     EXPECT_EQ(Placeholder::DynamicsSubsystem::getSingletonPtr()->passes, (std::vector<int>{1, 2, 1, 2}));
     EXPECT_EQ(Placeholder::CollisionSubsystem::getSingletonPtr()->updates, 2);
     EXPECT_EQ(Placeholder::TelemetrySubsystem::getSingletonPtr()->updates, 2);
-    EXPECT_EQ(Win32InputSubsystem::getSingletonPtr()->updates, 2);
     EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr()->updates, 2);
     EXPECT_EQ(graphics().updates, 2);
     EXPECT_EQ(graphics().getRenderer()->frames, 3) << "one at start-up, one per tick";
@@ -222,7 +274,7 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr(), nullptr);
     EXPECT_EQ(FontServer::getInstance(), nullptr);
     EXPECT_EQ(ResourceSubsystem::getSingletonPtr(), nullptr);
-    EXPECT_EQ(FileSubsystem::getSingletonPtr(), nullptr);
+    EXPECT_EQ(FileSubsystem::findSingletonPtr(), nullptr);
     EXPECT_EQ(sound().shutdowns, 1);
     application->shutdown();  // a second shutdown does nothing
     EXPECT_EQ(sound().shutdowns, 1);
@@ -230,34 +282,141 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
 }
 
 TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
-    auto& devices = Win32InputSubsystem::getSingletonPtr()->devices;
-    devices.push_back({1, {{11, 0}}});  // not a game controller
-    devices.push_back({Placeholder::InputDevice::kGameController, {{11, 0}, {12, 1}, {23, 5}, {24, 6}, {99, 7}}});
-    auto& controller = Placeholder::getUiControllerDevice();
-    const std::size_t before = controller.demultiplexors.size();
-    application->mapControllersToUi();
-    ASSERT_EQ(controller.demultiplexors.size(), before + 1);
-    EXPECT_FLOAT_EQ(controller.repeatInterval, 0.12f);
-    const auto& records = controller.demultiplexors.back()->getRecords();
+    devices.emplace();
+    devices->addKeyboard();
+    devices->addMouse();
+    const VykDInput::Guid pad = devices->addJoystick("Pad", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 2, 4, 0);
+    shell().initializeInput();
+    ASSERT_TRUE(application->init());
+
+    VykUi::UiVirtualInputDevice& controller = uiDevice();
+    EXPECT_EQ(controller.getName(), "UiControler");
+    EXPECT_FLOAT_EQ(controller.getRepeatInterval(), 0.12f);
+    ASSERT_EQ(controller.getDemultiplexors().size(), 1u) << "the pad only, not the keyboard or the mouse";
+    const auto& records = controller.getDemultiplexors()[0]->getRecords();
     ASSERT_EQ(records.size(), 100u);
-    EXPECT_EQ(records[0].targets[0], "Left");
-    EXPECT_EQ(records[0].targets[1], "Right");
-    EXPECT_FLOAT_EQ(records[0].ranges[1][1], -1.0f);
-    EXPECT_EQ(records[1].targets[0], "Up");
-    EXPECT_EQ(records[1].targets[1], "Down");
-    EXPECT_EQ(records[5].targets[0], "Button A");
-    EXPECT_EQ(records[6].targets[0], "Button B");
-    EXPECT_TRUE(records[6].targets[1].empty());
-    EXPECT_FALSE(records[7].active);
+    // The pad's channels: X Axis, Y Axis, Button 0 .. Button 3.
+    auto ch = [&](int index) -> VykInput::VirtualInputChannel& { return controller.getChannel(index); };
+    using D = VykUi::NavigationInputEvent;
+    EXPECT_EQ(records[0].channel, &ch(D::kLeft));
+    EXPECT_EQ(records[0].secondChannel, &ch(D::kRight));
+    EXPECT_TRUE(records[0].isHalfAxis);
+    EXPECT_EQ(std::vector<float>({records[0].low, records[0].high, records[0].secondLow, records[0].secondHigh}),
+              std::vector<float>({0.0f, 1.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(records[1].channel, &ch(D::kUp));
+    EXPECT_EQ(records[1].secondChannel, &ch(D::kDown));
+    EXPECT_EQ(records[2].channel, &ch(D::kButtonA));
+    EXPECT_EQ(records[3].channel, &ch(D::kButtonB));
+    EXPECT_EQ(records[3].secondChannel, nullptr);
+    EXPECT_FALSE(records[3].isHalfAxis);
+    EXPECT_EQ(records[4].channel, nullptr) << "a third button is not mapped";
+
+    // A press on the pad reaches "Button A" in the next tick.
+    VykTime::MasterClock::getSingletonPtr()->start();
+    shell().acquireInputDevices();
+    devices->device(pad)->reportButton(48, true);
+    application->update();
+    EXPECT_EQ(ch(D::kButtonA).intValue, 1);
+    EXPECT_EQ(ch(D::kButtonB).intValue, 0);
 }
 
-TEST_F(Game, ControllerChannelBeyondHundredIsNotWrittenOutOfBounds) {
-    auto& devices = Win32InputSubsystem::getSingletonPtr()->devices;
-    devices.push_back({Placeholder::InputDevice::kGameController, {{23, 150}, {24, -1}}});
-    application->mapControllersToUi();
-    const auto& records = Placeholder::getUiControllerDevice().demultiplexors.back()->getRecords();
-    ASSERT_EQ(records.size(), 151u);
-    EXPECT_EQ(records[150].targets[0], "Button A");
+TEST_F(Game, ControllerWithMoreChannelsThanTheRecordTableIsMappedWithinIt) {
+    devices.emplace();
+    // 8 axes, 4 hats and 128 buttons: 140 channels for a table of 100 records.
+    devices->addJoystick("Big", VykDInput::DIDEVTYPEJOYSTICK_GAMEPAD, 8, 128, 4);
+    shell().initializeInput();
+    ASSERT_TRUE(application->init());
+    const auto& records = uiDevice().getDemultiplexors()[0]->getRecords();
+    ASSERT_EQ(records.size(), 100u);
+    using D = VykUi::NavigationInputEvent;
+    EXPECT_EQ(records[0].channel, &uiDevice().getChannel(D::kLeft));
+    EXPECT_EQ(records[1].channel, &uiDevice().getChannel(D::kUp));
+    EXPECT_EQ(records[12].channel, &uiDevice().getChannel(D::kButtonA)) << "after the axes and hats";
+    EXPECT_EQ(records[13].channel, &uiDevice().getChannel(D::kButtonB));
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.channel != nullptr; }), 4);
+}
+
+TEST_F(Game, RegisteredLoadersReadTheirFormatsAndOtherExtensionsYieldNothing) {
+    const std::string scripts = VYK_FIXTURES_DIR "/files/scripts/";
+    copy(scripts + "dynamics.ddf", "Data/Dynamics/Dynamics.ddf");
+    copy(scripts + "example.sec", "Data/Tracks/example.sec");
+    copy(scripts + "example.vmp", "userdata/example.vmp");
+    copy(scripts + "example_settings.cfg", "userdata/other/settings.cfg");
+    copy(VYK_FIXTURES_DIR "/files/tracks/Strip/strip.trk", "Data/Tracks/Strip/strip.trk");
+    copy(VYK_RUN_DIR "/Data/Ai/AiPers.aip", "Data/Ai/AiPers.aip");
+    write("Data/Fonts/arial.font", "not read: fonts have no loader yet");
+    ASSERT_TRUE(application->init());
+
+    using VykResource::Resource;
+    struct Case {
+        const char* name;
+        std::function<bool(Resource*)> isExpected;
+    };
+    const Case cases[] = {
+        {"Tracks\\example.sec", [](Resource* r) { return dynamic_cast<VykResource::SectorsDescriptor*>(r) != nullptr; }},
+        {"userdata\\example.vmp", [](Resource* r) { return dynamic_cast<VykResource::VIDMappingDescriptor*>(r) != nullptr; }},
+        {"userdata\\other\\settings.cfg", [](Resource* r) { return dynamic_cast<VykResource::ProfileDescriptor*>(r) != nullptr; }},
+        {"Tracks\\Strip\\strip.trk", [](Resource* r) { return dynamic_cast<VykResource::TrackDescriptor*>(r) != nullptr; }},
+        {"Ai\\AiPers.aip", [](Resource* r) { return dynamic_cast<VykResource::AiPersDescriptor*>(r) != nullptr; }},
+        {"Fonts\\arial.font", [](Resource* r) { return r == nullptr; }},
+        {"Screens\\MainMenu.sdf", [](Resource* r) { return r == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        Resource* resource = ResourceSubsystem::getSingletonPtr()->acquire(c.name);
+        EXPECT_TRUE(c.isExpected(resource)) << c.name;
+        if (resource != nullptr)
+            resource->release();
+    }
+    // The dynamics subsystem holds the configuration it acquired under its lower-case name.
+    ASSERT_NE(DynamicsSubsystem::getSingletonPtr()->configuration, nullptr);
+    EXPECT_TRUE(ResourceSubsystem::getSingletonPtr()->isLoaded("dynamics\\dynamics.ddf"));
+}
+
+TEST_F(Game, ProfileChoosesTheDisplayModeWithFallbacks) {
+    struct Case {
+        const char* what;
+        std::string settings;     // "" for no profile
+        bool deviceModes;         // the device offers the four fallback modes (full screen)
+        const char* mode;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {"the sample profile: windowed", settingsText("WINDOWED", "800 600 16", "1024 768 32"), true, "1024 x 768 x 32", false},
+        {"windowed at any size", settingsText("WINDOWED", "800 600 16", "320 200 16"), true, "320 x 200 x 16", false},
+        {"full screen as offered", settingsText("FULL", "640 480 32", "800 600 32"), true, "640 x 480 x 32", true},
+        {"full screen not offered: first fallback", settingsText("FULL", "1024 768 32", "640 480 16"), true, "800 x 600 x 16", true},
+        {"nothing offered: the profile's own", settingsText("FULL", "1024 768 32", "640 480 16"), false, "1024 x 768 x 32", true},
+        {"no profile: full screen fallback", "", true, "800 x 600 x 16", true},
+        {"unparsable profile: as missing", "VideoSystem = {", true, "800 x 600 x 16", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        application.reset();
+        std::error_code ignored;
+        fs::remove_all(folder / "userdata", ignored);
+        if (!c.settings.empty())
+            write("userdata/profile/settings.cfg", c.settings);
+        application = std::make_unique<VORNXApplication>("Race", "RACE");
+        if (!c.deviceModes)
+            graphics().getDisplayDevice()->modes.clear();
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(application->init());
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(graphics().getCurrentMode().name, c.mode);
+        EXPECT_EQ(graphics().getCurrentMode().fullScreen, c.fullScreen);
+        EXPECT_EQ(log.find("Profile userdata\\profile\\settings.cfg ignored") != std::string::npos,
+                  c.settings == "VideoSystem = {")
+            << log;
+    }
+}
+
+TEST_F(Game, ProfileSizeTooLargeForAnIntegerCountsAsUnset) {
+    // A size past any integer would make the conversion undefined; it falls back instead.
+    write("userdata/profile/settings.cfg",
+          settingsText("WINDOWED", "800 600 16", "99999999999999999999 600 32"));
+    ASSERT_TRUE(application->init());
+    EXPECT_EQ(graphics().getCurrentMode().name, "800 x 600 x 16");
+    EXPECT_FALSE(graphics().getCurrentMode().fullScreen);
 }
 
 TEST_F(Game, ScriptedCloseEndsAWholeRunAfterAboutSixtyTicksASecond) {
@@ -275,11 +434,52 @@ TEST_F(Game, ScriptedCloseEndsAWholeRunAfterAboutSixtyTicksASecond) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
-    EXPECT_GE(graphics().updates, 50);
+    // About 60 in the second on an idle machine. The floor is loose on purpose: a busy machine
+    // running the sanitizer suite in parallel may starve the loop, and the exact wait for the next
+    // tick is tested with a fake clock (IdleWaitSleeps).
+    EXPECT_GE(graphics().updates, 15);
     EXPECT_LE(graphics().updates, 62) << "at most 60 ticks a second";
     EXPECT_GE(graphics().repaints, 1) << "the scripted paint";
-    EXPECT_NEAR(wall, 1.0, 0.4);
+    EXPECT_GE(wall, 0.95);
+    EXPECT_LT(wall, 5.0);
     EXPECT_LT(cpu, 0.6 * wall) << "the idle loop must sleep";
+}
+
+namespace {
+
+// The game, watching after each tick what the UI's key translator has recorded for one key.
+class KeyWatchingGame : public VORNXApplication {
+public:
+    KeyWatchingGame(const std::string& keyName) : VORNXApplication("Race", "RACE"), _keyName(keyName) {}
+    void update() override {
+        VORNXApplication::update();
+        const int state = VykUi::RootWindow::getSingletonPtr()->getKeyTranslator().getKeyState(keyIndex());
+        if (states.empty() || states.back() != state)
+            states.push_back(state);
+    }
+    std::vector<int> states;  // the key's recorded state, each change once
+
+private:
+    int keyIndex() const {
+        const auto& keys = VykInput::InputSubsystem::getSingletonPtr()->getKeyboardDevice()->getChannels();
+        const auto key = std::find_if(keys.begin(), keys.end(), [&](const auto& c) { return c.name == _keyName; });
+        return key == keys.end() ? -1 : key->index;
+    }
+    std::string _keyName;
+};
+
+} // namespace
+
+// The whole game, headless: scripted key presses pass through the keyboard device, the default
+// keyboard virtual device and the UI's input pump to the root window.
+TEST_F(Game, ScriptedKeyPressesReachTheUi) {
+    application.reset();
+    write("script.txt", "0.3 key Down down\n0.4 key Down up\n0.7 close\n");
+    setenv("VELTHAR_SCRIPT", (folder / "script.txt").c_str(), 1);
+    auto game = std::make_unique<KeyWatchingGame>("Down");
+    unsetenv("VELTHAR_SCRIPT");
+    EXPECT_EQ(game->run(), 0);
+    EXPECT_EQ(game->states, (std::vector<int>{0, 1, -1})) << "untouched, went down, came up";
 }
 
 namespace {

@@ -1,7 +1,10 @@
 #pragma once
-// Stand-in for the dynamics subsystem until it is built: it keeps the pass number the
-// application sets before each of its two updates. Replace with the real header.
+// Stand-in for the dynamics subsystem until it is built: it holds the dynamics configuration
+// from the resource registry, as the real one will, and keeps the pass number the application
+// sets before each of its two updates. Replace with the real header.
 
+#include "files/resources/dynamics_descriptor.h"
+#include "files/resources/resource_subsystem.h"
 #include "game/app/placeholders/singleton_subsystem.h"
 
 #include <vector>
@@ -15,6 +18,19 @@ public:
     static constexpr const char* kMissing = "Dynamics subsystem singleton does not exist";
     static constexpr const char* kConfigurationName = "dynamics\\dynamics.ddf";
 
+    // Acquires the configuration; null when the registry has none (missing file, or no registry).
+    DynamicsSubsystem() {
+        if (VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr())
+            _resource = registry->acquire(kConfigurationName);
+        configuration = dynamic_cast<VykResource::DynamicsDescriptor*>(_resource);
+    }
+    ~DynamicsSubsystem() override {
+        if (_resource != nullptr)
+            _resource->release();
+    }
+    DynamicsSubsystem(const DynamicsSubsystem&) = delete;
+    DynamicsSubsystem& operator=(const DynamicsSubsystem&) = delete;
+
     void update(bool repaintOnly) override {
         SingletonSubsystem::update(repaintOnly);
         passes.push_back(pass);
@@ -22,6 +38,10 @@ public:
 
     int pass = 0;             // 1 before the first update of a tick, 2 before the second
     std::vector<int> passes;  // the pass of every update, in order
+    VykResource::DynamicsDescriptor* configuration = nullptr;  // held while the subsystem lives
+
+private:
+    VykResource::Resource* _resource = nullptr;  // one reference, given back on destruction
 };
 
 } // namespace VykVORNX::Placeholder

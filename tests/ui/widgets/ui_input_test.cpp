@@ -1,0 +1,173 @@
+// The UI's navigation device "UiControler" and the input pump that feeds the root window.
+#include "core/time/master_clock.h"
+#include "core/time/master_clock_implementation.h"
+#include "input/devices/win32_input_subsystem.h"
+#include "ui/widgets/input_event.h"
+#include "ui/widgets/root_window.h"
+#include "ui/widgets/ui_subsystem.h"
+#include "ui/widgets/ui_virtual_input_device.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using VykUi::NavigationInputEvent;
+using VykUi::RootWindow;
+using VykUi::UISubsystem;
+using VykUi::UiVirtualInputDevice;
+
+namespace {
+
+// A master clock whose system time the test sets, in ms.
+class ClockAt {
+public:
+    void at(std::int64_t milliseconds) { _time.ms = milliseconds; }
+
+private:
+    struct Time : VykTime::MasterClockImplementation {
+        std::int64_t ms = 0;
+        std::int64_t getElapsedMilliseconds() const override { return ms; }
+        std::int64_t getMilliseconds() const override { return ms; }
+        std::int64_t getMicroseconds() const override { return ms * 1000; }
+    };
+    Time _time;
+    VykTime::MasterClock _clock{_time};
+};
+
+void hold(UiVirtualInputDevice& device, int channel, bool down) { device.getChannel(channel).intValue = down ? 1 : 0; }
+
+} // namespace
+
+TEST(UiVirtualInputDevice, NamesItsSixChannelsByKind) {
+    UiVirtualInputDevice device;
+    EXPECT_EQ(device.getName(), "UiControler");
+    const char* names[] = {"Up", "Down", "Left", "Right", "Button A", "Button B"};
+    const int kinds[] = {VykInput::kSwitch, VykInput::kSwitch, VykInput::kSwitch,
+                         VykInput::kSwitch, VykInput::kEdge,   VykInput::kEdge};
+    ASSERT_EQ(device.getChannelCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(device.getChannel(i).name, names[i]);
+        EXPECT_EQ(device.getChannel(i).index, i);
+        EXPECT_EQ(device.getChannel(i).kind, kinds[i]);
+    }
+    EXPECT_FLOAT_EQ(device.getRepeatInterval(), 0.12f);
+}
+
+// Tick by tick at 60 ticks a second: what each tick's navigation answers.
+TEST(UiVirtualInputDevice, HeldDirectionRepeatsAfterTheIntervalAndButtonAFiresAtOnce) {
+    ClockAt clock;
+    UiVirtualInputDevice device;
+    struct Row {
+        std::int64_t ms;
+        bool down, buttonA;
+        int expected;
+    };
+    const Row rows[] = {
+        {50, false, false, -1},
+        {200, true, false, NavigationInputEvent::kDown},   // more than 0.12 s after the start
+        {217, true, false, -1},                              // inside the interval
+        {310, true, false, -1},
+        {330, true, false, NavigationInputEvent::kDown},
+        {347, true, true, NavigationInputEvent::kButtonA},   // inside the interval: fires anyway
+        {364, true, true, NavigationInputEvent::kButtonA},   // every tick it is held
+        {381, true, false, -1},                              // and it restarted the interval
+        {490, true, false, NavigationInputEvent::kDown},
+        {600, false, false, -1},
+    };
+    for (const Row& row : rows) {
+        clock.at(row.ms);
+        hold(device, NavigationInputEvent::kDown, row.down);
+        hold(device, NavigationInputEvent::kButtonA, row.buttonA);
+        EXPECT_EQ(device.getNavigation(), row.expected) << row.ms << " ms";
+    }
+}
+
+TEST(UiVirtualInputDevice, ChannelsHeldTogetherTakeTurns) {
+    ClockAt clock;
+    UiVirtualInputDevice device;
+    device.setRepeatInterval(0.0f);
+    hold(device, NavigationInputEvent::kUp, true);
+    hold(device, NavigationInputEvent::kDown, true);
+    std::vector<int> fired;
+    for (int tick = 1; tick <= 4; ++tick) {
+        clock.at(tick * 17);
+        fired.push_back(device.getNavigation());
+    }
+    EXPECT_EQ(fired, (std::vector<int>{0, 1, 0, 1}));
+    device.getChannel(NavigationInputEvent::kUp).disable();  // a disabled channel reads 0
+    clock.at(100);
+    EXPECT_EQ(device.getNavigation(), NavigationInputEvent::kDown);
+    clock.at(117);
+    EXPECT_EQ(device.getNavigation(), NavigationInputEvent::kDown);
+}
+
+class InputPump : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UISubsystem::deleteSingleton();  // its device's demultiplexors go before the input devices
+        VykInput::Win32InputSubsystem::deleteSingleton();
+    }
+    VykInput::VirtualInputChannel& key(int index) {
+        return VykInput::InputSubsystem::getSingletonPtr()->getKeyboardDevice()->getChannel(index);
+    }
+    const VykUi::KeyCharacterMap& translator() { return RootWindow::getSingletonPtr()->getKeyTranslator(); }
+
+    ClockAt clock;
+};
+
+TEST_F(InputPump, KeysWithAValueReachTheRootWindowsKeyTranslator) {
+    VykInput::Win32InputSubsystem::createSingleton();
+    UISubsystem* ui = UISubsystem::createSingleton(0);
+    key(3).intValue = 1;
+    key(105).intValue = -1;
+    ui->update(true);  // a repaint reads no input
+    EXPECT_EQ(translator().getKeyState(3), 0);
+    ui->update(false);
+    EXPECT_EQ(translator().getKeyState(3), 1);
+    EXPECT_EQ(translator().getKeyState(105), -1);
+    EXPECT_TRUE(translator().isKeyDown(3));
+    key(3).intValue = 0;  // no event for a key without a value: its state stays
+    ui->update(false);
+    EXPECT_EQ(translator().getKeyState(3), 1);
+}
+
+TEST_F(InputPump, WithoutAnInputSubsystemOnlyNavigationIsRead) {
+    UISubsystem* ui = UISubsystem::createSingleton(0);
+    clock.at(500);
+    hold(*ui->getUiDevice(), NavigationInputEvent::kRight, true);
+    ui->update(false);
+    clock.at(517);
+    EXPECT_EQ(ui->getUiDevice()->getNavigation(), -1) << "the pump's navigation restarted the interval";
+}
+
+TEST(RootWindow, InputReachesTheTranslatorOnlyWhileShownAndAppliesPointerRequests) {
+    UISubsystem ui;
+    RootWindow* root = RootWindow::getSingletonPtr();
+    VykUi::KeyboardInputEvent key(0);
+    key.keyIndex = 55;
+    key.value = 1;
+    EXPECT_FALSE(root->handleInput(key, false)) << "without propagate";
+    EXPECT_EQ(root->getKeyTranslator().getKeyState(55), 0);
+    EXPECT_TRUE(root->handleInput(key, true));
+    EXPECT_TRUE(root->getKeyTranslator().isShiftActive());
+
+    VykUi::KeyboardInputEvent outside(0);
+    outside.keyIndex = 111;  // beyond the keyboard's keys: ignored
+    outside.value = 1;
+    EXPECT_TRUE(root->handleInput(outside, true));
+
+    NavigationInputEvent show(0, NavigationInputEvent::kUp);
+    show.pointerRequest = VykUi::InputEvent::kShowPointer;
+    root->handleInput(show, true);
+    EXPECT_TRUE(root->isPointerVisible());
+    NavigationInputEvent hide(0, NavigationInputEvent::kUp);
+    hide.pointerRequest = VykUi::InputEvent::kHidePointer;
+    root->handleInput(hide, true);
+    EXPECT_FALSE(root->isPointerVisible());
+
+    root->hide();
+    key.keyIndex = 3;
+    EXPECT_FALSE(root->handleInput(key, true));
+    EXPECT_EQ(root->getKeyTranslator().getKeyState(3), 0);
+}
