@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 cd "$root"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target vyk_fuzz_targets
 shopt -s nullglob
 targets=(build/fuzz/fuzz/*)
 if [ ${#targets[@]} -eq 0 ]; then
