@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/scene/qm_renderer.h"
 #include "engine/scene/qm_stream.h"
 
 QM_IMPLEMENT_TYPE_RECORD(QmPalette, QmObject)
@@ -12,13 +13,18 @@ QmPalette::QmPalette() { LinkIntoList(); }
 QmPalette::QmPalette(const Entry* pkEntries, bool bHasAlpha) : m_bHasAlpha(bHasAlpha ? 1 : 0) {
     if (pkEntries) std::memcpy(m_akColors, pkEntries, sizeof(m_akColors));
     LinkIntoList();
+    QmRenderer::NotifyOfferPalette(this);
 }
 
-QmPalette::QmPalette(bool bHasAlpha) : m_bHasAlpha(bHasAlpha ? 1 : 0) { LinkIntoList(); }
+QmPalette::QmPalette(bool bHasAlpha) : m_bHasAlpha(bHasAlpha ? 1 : 0) {
+    LinkIntoList();
+    QmRenderer::NotifyOfferPalette(this);
+}
 
 QmPalette::QmPalette(const QmPalette& kOther) : QmObject(), m_bHasAlpha(kOther.m_bHasAlpha) {
     std::memcpy(m_akColors, kOther.m_akColors, sizeof(m_akColors));
     LinkIntoList();
+    QmRenderer::NotifyOfferPalette(this);
 }
 
 QmPalette::~QmPalette() {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/scene/qm_renderer.h"
 #include "engine/scene/qm_stream.h"
 
 QM_IMPLEMENT_TYPE_RECORD(QmSourceTexture, QmTexture)
@@ -10,6 +11,14 @@ QM_IMPLEMENT_CREATE_FUNCTION(QmSourceTexture)
 
 namespace {
 const std::uint32_t VERSION_3_3_0_12 = QmStream::PackVersion("3.3.0.12");
+
+// With the preparation switch on, every live renderer prepares the new texture; a refusal
+// gives null (the texture goes unless a renderer kept a reference to it).
+QmSourceTexture* Prepared(QmSourceTexture* pkTexture) {
+    if (!QmSourceTexture::ms_bPrepareOnCreate || QmRenderer::NotifyPrepareTexture(pkTexture)) return pkTexture;
+    QmRef<QmSourceTexture> spDrop = pkTexture;
+    return nullptr;
+}
 
 char* CopyText(const char* pcText) {
     if (!pcText) return nullptr;
@@ -40,14 +49,14 @@ QmSourceTexture* QmSourceTexture::Create(const char* pcFileName, const FormatPre
     QmSourceTexture* pkTexture = new QmSourceTexture;
     pkTexture->m_kStoragePrefs = kPrefs;
     pkTexture->SetNames(pcFileName);
-    return pkTexture;
+    return Prepared(pkTexture);
 }
 
 QmSourceTexture* QmSourceTexture::Create(QmPixelData* pkPixelData, const FormatPrefs& kPrefs) {
     QmSourceTexture* pkTexture = new QmSourceTexture;
     pkTexture->m_kStoragePrefs = kPrefs;
     pkTexture->m_spPixelData = pkPixelData;
-    return pkTexture;
+    return Prepared(pkTexture);
 }
 
 std::uint32_t QmSourceTexture::GetWidth() const {

@@ -6,7 +6,9 @@ list(APPEND QM_SCENE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/qm_av_object_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_billboard_node.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_bsp_node.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qm_sort_adjust_node.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_camera.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qm_camera_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_collision_switch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_directional_light.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_dynamic_effect.cpp
@@ -14,6 +16,7 @@ list(APPEND QM_SCENE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/qm_light.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_lod_node.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_node.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qm_node_pick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_node_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_point_light.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qm_property.cpp

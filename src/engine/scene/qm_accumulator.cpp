@@ -1,7 +1,6 @@
 #include "engine/scene/qm_accumulator.h"
 
 #include "engine/scene/qm_camera.h"
-#include "engine/scene/qm_camera_drawing.h"
 #include "engine/scene/qm_geometry.h"
 #include "engine/scene/qm_renderer.h"
 
@@ -53,7 +52,7 @@ void QmClusterAccumulator::EndCollecting() {
     QmCamera* pkCamera = m_pkCamera;
     if (!pkCamera) return;
     m_kSorter.Sort(m_kObjects);
-    if (QmRenderer* pkRenderer = QmCameraDrawing::GetRenderer(pkCamera)) {
+    if (QmRenderer* pkRenderer = pkCamera->GetRenderer()) {
         m_kSorter.BeginIteration();
         std::uint32_t* puiMask = pkCamera->PlaneMask();
         while (QmGeometry* pkGeometry = m_kSorter.Next()) {
@@ -84,7 +83,7 @@ QmObject* QmAlphaAccumulator::MakeDuplicate() {
 
 bool QmAlphaAccumulator::RegisterObject(QmGeometry* pkGeometry) {
     if (!m_pkCamera) return false;
-    QmRenderer* pkRenderer = QmCameraDrawing::GetRenderer(m_pkCamera);
+    QmRenderer* pkRenderer = m_pkCamera->GetRenderer();
     QmPropertyState* pkState = pkRenderer ? pkRenderer->GetCurrentPropertyState() : nullptr;
     const QmProperty* pkAlpha = pkState ? pkState->GetAt(QmProperty::ALPHA) : nullptr;
     if (!pkAlpha || !pkAlpha->GetFlagBit(ALPHA_BLEND_BIT)) return false;

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/scene/qm_camera.h"
-#include "engine/scene/qm_camera_drawing.h"
 #include "engine/scene/qm_geometry.h"
 
 // --- Object list -------------------------------------------------------------------------------
@@ -245,7 +244,7 @@ void QmAccumulatorSorter::Sort(const QmAccumulatorObjectList& kList) {
         pkRecord->m_pkGeometry = pkNode->m_pkItem;
         QmBoundSphere kBound = pkNode->m_pkItem->GetWorldBound();
         if (m_bIgnoreRadius) kBound.m_fRadius = 0.0f;
-        QmCameraDrawing::BoundToScreenBox(m_spCamera, kBound, pkRecord->m_kMin, pkRecord->m_kMax);
+        m_spCamera->BoundToScreenBox(kBound, pkRecord->m_kMin, pkRecord->m_kMax);
         m_ppkRecords[i++] = pkRecord;
     }
     std::memset(m_puiGroupSizes, 0, sizeof(std::uint32_t) * m_uiItems);

@@ -1,5 +1,7 @@
 #include "engine/scene/qm_collision_switch.h"
 
+#include "engine/scene/qm_pick_request.h"
+
 QM_IMPLEMENT_TYPE_RECORD(QmCollisionSwitch, QmNode)
 QM_IMPLEMENT_CREATE_FUNCTION(QmCollisionSwitch)
 
@@ -29,4 +31,9 @@ QmObject* QmCollisionSwitch::MakeDuplicate() {
     QmCollisionSwitch* pkClone = new QmCollisionSwitch;
     CopyMembers(pkClone);
     return pkClone;
+}
+
+bool QmCollisionSwitch::Pick(const QmPoint3& kOrigin, const QmPoint3& kDir, QmPickRequest& kRequest) {
+    if (kRequest.m_bRespectAppCull && GetAppCulled()) return false;
+    return GetPropagate() && QmNode::Pick(kOrigin, kDir, kRequest);
 }

@@ -16,6 +16,7 @@ public:
     void AppendDebugStrings(QmDebugStrings& kStrings) const override;
     bool TestCollision(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override;
     int FindCollisions(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override;
+    bool Pick(const QmPoint3& kOrigin, const QmPoint3& kDir, QmPickRequest& kRequest) override;
 
     bool GetPropagate() const { return GetFlagBits(SUBCLASS_BIT_10); }
     void SetPropagate(bool bOn) { SetFlagBits(SUBCLASS_BIT_10, bOn); }

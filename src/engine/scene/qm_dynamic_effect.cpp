@@ -1,6 +1,7 @@
 #include "engine/scene/qm_dynamic_effect.h"
 
 #include "engine/scene/qm_node.h"
+#include "engine/scene/qm_renderer.h"
 #include "engine/scene/qm_stream.h"
 
 QM_IMPLEMENT_TYPE_RECORD(QmDynamicEffect, QmAVObject)
@@ -11,7 +12,11 @@ const std::uint32_t VERSION_4_1_0_0 = QmStream::PackVersion("4.1.0.0");
 
 QmDynamicEffect::QmDynamicEffect() : m_uiIndex(ms_uiNextIndex++) {}
 
-QmDynamicEffect::~QmDynamicEffect() { RemoveAllAffectedNodes(); }
+QmDynamicEffect::~QmDynamicEffect() {
+    // Renderers drop their data for the effect before its links go.
+    QmRenderer::NotifyForgetEffect(this);
+    RemoveAllAffectedNodes();
+}
 
 void QmDynamicEffect::AddAffectedNode(QmNode* pkNode) {
     if (!pkNode || m_kAffectedNodes.Contains(pkNode)) return;

@@ -6,6 +6,7 @@
 #include "engine/scene/qm_ambient_light.h"
 #include "engine/scene/qm_billboard_node.h"
 #include "engine/scene/qm_bsp_node.h"
+#include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_collision_switch.h"
 #include "engine/scene/qm_directional_light.h"
 #include "engine/scene/qm_extra_data.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/qm_lod_node.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_point_light.h"
+#include "engine/scene/qm_sort_adjust_node.h"
 #include "engine/scene/qm_spot_light.h"
 #include "engine/scene/qm_stream.h"
 #include "engine/scene/qm_switch_node.h"
@@ -32,7 +34,9 @@ void QmRegisterNodeClasses() {
     QmStream::AddCreateFunction("QmFltAnimationNode", QmFltAnimationNode::CreateObject);
     QmStream::AddCreateFunction("QmBillboardNode", QmBillboardNode::CreateObject);
     QmStream::AddCreateFunction("QmBSPNode", QmBSPNode::CreateObject);
+    QmStream::AddCreateFunction("QmSortAdjustNode", QmSortAdjustNode::CreateObject);
     QmStream::AddCreateFunction("QmCollisionSwitch", QmCollisionSwitch::CreateObject);
+    QmStream::AddCreateFunction("QmCamera", QmCamera::CreateObject);
     QmStream::AddCreateFunction("QmAmbientLight", QmAmbientLight::CreateObject);
     QmStream::AddCreateFunction("QmDirectionalLight", QmDirectionalLight::CreateObject);
     QmStream::AddCreateFunction("QmPointLight", QmPointLight::CreateObject);

@@ -1,7 +1,7 @@
 #include "engine/scene/qm_geometry.h"
 
 #include "engine/scene/qm_batch_transform.h"
-#include "engine/scene/qm_camera_drawing.h"
+#include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_renderer.h"
 #include "engine/scene/qm_skin_data.h"
 #include "engine/scene/qm_skin_instance.h"
@@ -172,12 +172,12 @@ void QmGeometry::HandStatesTo(QmRenderer* pkRenderer) const {
 }
 
 QmRenderer* QmGeometry::BeginDraw(QmCamera* pkCamera) {
-    QmRenderer* pkRenderer = pkCamera ? QmCameraDrawing::GetRenderer(pkCamera) : nullptr;
+    QmRenderer* pkRenderer = pkCamera ? pkCamera->GetRenderer() : nullptr;
     if (!pkRenderer || !m_spModelData) return nullptr;
     HandStatesTo(pkRenderer);
     if (pkRenderer->AccumulateObject(this)) return nullptr;
     for (QmTimeController* pk = FirstController(); pk; pk = pk->GetNext()) pk->ApplyBeforeDraw();
-    QmCameraDrawing::SendActivePlanesToRenderer(pkCamera);
+    pkCamera->SendActivePlanesToRenderer();
     return pkRenderer;
 }
 

@@ -99,3 +99,21 @@ QmObject* QmLODNode::MakeDuplicate() {
     pkClone->m_kRanges = m_kRanges;
     return pkClone;
 }
+
+bool QmLODNode::TestCollision(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) {
+    if (GetUpdateOnlyActive()) return CollideActive(false, fDt, pkA, pkB) != 0;
+    for (std::uint32_t i = 0; i < GetArrayCount(); ++i) {
+        QmAVObject* pkChild = GetAt(i);
+        if (pkChild && CollideChild(false, fDt, pkChild, pkA, pkB)) return true;
+    }
+    return false;
+}
+
+int QmLODNode::FindCollisions(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) {
+    if (GetUpdateOnlyActive()) return CollideActive(true, fDt, pkA, pkB);
+    for (std::uint32_t i = 0; i < GetArrayCount(); ++i) {
+        QmAVObject* pkChild = GetAt(i);
+        if (pkChild && CollideChild(true, fDt, pkChild, pkA, pkB) == 1) return 1;
+    }
+    return 0;
+}

@@ -30,6 +30,9 @@ public:
     void AppendDebugStrings(QmDebugStrings& kStrings) const override;
     void UpdateWorldTransform() override;
     void DrawVisible(QmCamera* pkCamera) override;
+    // With only the active level updated, only it collides; otherwise every level is tried.
+    bool TestCollision(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override;
+    int FindCollisions(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override;
 
     const QmPoint3& GetLODCenter() const { return m_kCenter; }
     void SetLODCenter(const QmPoint3& kCenter) { m_kCenter = kCenter; }

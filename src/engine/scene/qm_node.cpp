@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "engine/bounds/qm_collision_traversal.h"
 #include "engine/scene/qm_dynamic_effect.h"
 
 QM_IMPLEMENT_TYPE_RECORD(QmNode, QmAVObject)
@@ -289,4 +290,12 @@ void QmNode::DrawVisible(QmCamera* pkCamera) {
     for (std::uint32_t i = 0; i < m_kChildren.UsedTop(); ++i) {
         if (QmAVObject* pkChild = m_kChildren.ItemAt(i)) pkChild->CullAndDraw(pkCamera);
     }
+}
+
+bool QmNode::TestCollision(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) {
+    return QmCollisionTraversal(pkA, pkB, fDt).TestAll();
+}
+
+int QmNode::FindCollisions(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) {
+    return QmCollisionTraversal(pkA, pkB, fDt).FindAll() == 1 ? 1 : 0;
 }

@@ -52,6 +52,11 @@ public:
     void PushEffectState(QmDynamicEffectState* pkState) override;
     void DrawVisible(QmCamera* pkCamera) override;
     void UpdateCollisionVolumes() override;
+    // Run the two-subtree collision traversal on the pair of entries.
+    bool TestCollision(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override;
+    int FindCollisions(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override;
+    // True when this call recorded at least one hit.
+    bool Pick(const QmPoint3& kOrigin, const QmPoint3& kDir, QmPickRequest& kRequest) override;
     void RefitWorldBound() override;
 
     // --- Children ---
@@ -78,6 +83,11 @@ public:
     const QmBoundSphere& GetModelBound() const { return m_kModelBound; }
 
 protected:
+    enum { PICK_MISSED = 0, PICK_HIT = 1, PICK_GO_ON = 2 };
+    // The node's own part of a pick: app-cull and bound tests, and the bound-only hit.
+    int PickOwnBound(const QmPoint3& kOrigin, const QmPoint3& kDir, QmPickRequest& kRequest);
+    // A request for the first hit only that already holds one.
+    static bool StopsAtFirstHit(const QmPickRequest& kRequest);
     void CopyMembers(QmNode* pkClone) const;
     // The union of the children's bounds; clears the visual bit when no child has one.
     void RefitOverChildren();

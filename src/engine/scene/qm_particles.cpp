@@ -2,7 +2,6 @@
 
 #include "engine/scene/qm_batch_transform.h"
 #include "engine/scene/qm_camera.h"
-#include "engine/scene/qm_camera_drawing.h"
 #include "engine/scene/qm_lines.h"
 #include "engine/scene/qm_renderer.h"
 
@@ -61,7 +60,7 @@ void QmParticles::RefitWorldBound() {
 }
 
 void QmParticles::DrawParticles(QmCamera* pkCamera, bool bAutoNormal) {
-    QmRenderer* pkRenderer = pkCamera ? QmCameraDrawing::GetRenderer(pkCamera) : nullptr;
+    QmRenderer* pkRenderer = pkCamera ? pkCamera->GetRenderer() : nullptr;
     if (!pkRenderer || !m_spModelData) return;
     HandStatesTo(pkRenderer);
     if (pkRenderer->AccumulateObject(this)) return;
@@ -73,7 +72,7 @@ void QmParticles::DrawParticles(QmCamera* pkCamera, bool bAutoNormal) {
             m_spModelData->MarkChanged(QmGeometryData::NORMAL_MASK);
         }
     }
-    QmCameraDrawing::SendActivePlanesToRenderer(pkCamera);
+    pkCamera->SendActivePlanesToRenderer();
     pkRenderer->SubmitParticles(ParticlesData(), m_kWorld, m_kWorldBound);
 }
 

@@ -146,8 +146,12 @@ void QmRenderer::NotifyForgetScreenTexture(QmScreenTexture* pkTexture) {
 void QmRenderer::NotifyForgetScreenPolygon(QmScreenPolygon* pkPolygon) {
     ForEachLive([pkPolygon](QmRenderer* pk) { pk->ForgetScreenPolygon(pkPolygon); });
 }
-void QmRenderer::NotifyPrepareTexture(QmSourceTexture* pkTexture) {
-    ForEachLive([pkTexture](QmRenderer* pk) { pk->PrepareTexture(pkTexture); });
+bool QmRenderer::NotifyPrepareTexture(QmSourceTexture* pkTexture) {
+    for (std::uint32_t i = 0; i < LiveCount(); ++i) {
+        QmRenderer* pkRenderer = LiveAt(i);
+        if (pkRenderer && !pkRenderer->PrepareTexture(pkTexture)) return false;
+    }
+    return true;
 }
 void QmRenderer::NotifyOfferPalette(QmPalette* pkPalette) {
     ForEachLive([pkPalette](QmRenderer* pk) { pk->OfferPalette(pkPalette); });

@@ -167,7 +167,8 @@ public:
     static void NotifyForgetSkinPartition(QmSkinPartition* pkPartition);
     static void NotifyForgetScreenTexture(QmScreenTexture* pkTexture);
     static void NotifyForgetScreenPolygon(QmScreenPolygon* pkPolygon);
-    static void NotifyPrepareTexture(QmSourceTexture* pkTexture);
+    // Every live renderer in list order prepares the texture; false at the first refusal.
+    static bool NotifyPrepareTexture(QmSourceTexture* pkTexture);
     static void NotifyOfferPalette(QmPalette* pkPalette);
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/scene/qm_switch_node.h"
 
+#include "engine/bounds/qm_collision_record.h"
+#include "engine/scene/qm_pick_request.h"
 #include "engine/scene/qm_stream.h"
 
 QM_IMPLEMENT_TYPE_RECORD(QmSwitchNode, QmNode)
@@ -193,4 +195,43 @@ QmObject* QmSwitchNode::MakeDuplicate() {
     QmSwitchNode* pkClone = new QmSwitchNode;
     CopyMembers(pkClone);
     return pkClone;
+}
+
+bool QmSwitchNode::Pick(const QmPoint3& kOrigin, const QmPoint3& kDir, QmPickRequest& kRequest) {
+    const int iOwn = PickOwnBound(kOrigin, kDir, kRequest);
+    if (iOwn != PICK_GO_ON) return iOwn == PICK_HIT;
+    if (m_iIndex < 0) return false;
+    if (StopsAtFirstHit(kRequest)) return true;
+    if (static_cast<std::uint32_t>(m_iIndex) >= GetArrayCount()) return false;
+    QmRef<QmAVObject> spActive = GetAt(static_cast<std::uint32_t>(m_iIndex));
+    return spActive && spActive->Pick(kOrigin, kDir, kRequest);
+}
+
+int QmSwitchNode::CollideChild(bool bFind, float fDt, QmAVObject* pkChild, QmCollisionEntry* pkA,
+                               QmCollisionEntry* pkB) {
+    QmCollisionEntry kEntry;
+    kEntry.m_pkOwner = pkA->m_pkOwner;
+    kEntry.m_iMaxDepth = pkA->m_iMaxDepth;
+    kEntry.m_iLeafSize = pkA->m_iLeafSize;
+    kEntry.m_pkObject = pkChild;
+    kEntry.m_eBoundState = 2;
+    QmAVObject* pkOther = pkB->m_pkObject;
+    if (bFind) return pkOther->FindCollisions(fDt, pkB, &kEntry);
+    return pkOther->TestCollision(fDt, pkB, &kEntry) ? 1 : 0;
+}
+
+int QmSwitchNode::CollideActive(bool bFind, float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) {
+    if (m_iIndex < 0 || static_cast<std::uint32_t>(m_iIndex) >= GetArrayCount()) return 0;
+    QmAVObject* pkActive = GetAt(static_cast<std::uint32_t>(m_iIndex));
+    return pkActive ? CollideChild(bFind, fDt, pkActive, pkA, pkB) : 0;
+}
+
+bool QmSwitchNode::TestCollision(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) {
+    if (!GetUpdateOnlyActive()) return QmNode::TestCollision(fDt, pkA, pkB);
+    return CollideActive(false, fDt, pkA, pkB) != 0;
+}
+
+int QmSwitchNode::FindCollisions(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) {
+    if (!GetUpdateOnlyActive()) return QmNode::FindCollisions(fDt, pkA, pkB);
+    return CollideActive(true, fDt, pkA, pkB);
 }

@@ -27,6 +27,10 @@ public:
     void UpdateAnimatedRigid(float fTime) override;
     void DrawVisible(QmCamera* pkCamera) override;
     void RefitWorldBound() override;
+    bool Pick(const QmPoint3& kOrigin, const QmPoint3& kDir, QmPickRequest& kRequest) override;
+    // With only the active child updated, only it collides; otherwise the node's own form.
+    bool TestCollision(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override;
+    int FindCollisions(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override;
 
     void AddChild(QmAVObject* pkChild, bool bUseFreeSlot = false) override;
     QmRef<QmAVObject> RemoveChild(QmAVObject* pkChild) override;
@@ -41,6 +45,10 @@ public:
     QmAVObject* GetActiveChild() const;
 
 protected:
+    // The other side's object against one child of this node, through a fresh entry made from
+    // pkA (same owner and limits, bounds to be tested anew).
+    static int CollideChild(bool bFind, float fDt, QmAVObject* pkChild, QmCollisionEntry* pkA, QmCollisionEntry* pkB);
+    int CollideActive(bool bFind, float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB);
     void CopyMembers(QmSwitchNode* pkClone) const;
     void UpdateActiveAnimated(float fTime, bool bRigidForm);
     void StampActiveChild();

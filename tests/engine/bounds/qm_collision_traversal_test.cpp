@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/bounds/qm_collision_group.h"
 #include "engine/bounds/qm_sphere_bv.h"
 #include "engine/scene/qm_node.h"
+#include "engine/scene/qm_switch_node.h"
 
 namespace {
 
-// A node whose collision slots run the traversal, as the engine's node does.
-class TraversalNode : public QmNode {
-public:
-    bool TestCollision(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override {
-        QmCollisionTraversal kTraversal(pkA, pkB, fDt);
-        return kTraversal.TestAll();
-    }
-    int FindCollisions(float fDt, QmCollisionEntry* pkA, QmCollisionEntry* pkB) override {
-        QmCollisionTraversal kTraversal(pkA, pkB, fDt);
-        return kTraversal.FindAll();
-    }
-};
+// The engine's node runs the traversal from its collision slots.
+using TraversalNode = QmNode;
 
 int s_iNotified = 0;
 int CountingCallback(QmCollisionRecord&) {
@@ -103,4 +96,80 @@ TEST(QmCollisionGroup, RecordsAreKeptAndFreed) {
     ASSERT_EQ(kGroup.Movers().UsedTop(), 1u);
     EXPECT_EQ(kGroup.Movers().ItemAt(0)->m_iParamA, -1);
     EXPECT_EQ(kGroup.Obstacles().UsedTop(), 1u);
+}
+
+namespace {
+std::vector<QmCollisionRecord> s_kContacts;
+int RememberContact(QmCollisionRecord& kRecord) {
+    s_kContacts.push_back(kRecord);
+    return 0;
+}
+
+// A small scene: a root that passes collisions on to its one child, a moving unit sphere.
+QmRef<QmNode> MovingSphereScene(const QmPoint3& kAt, const QmPoint3& kVelocity) {
+    QmRef<QmNode> spRoot = new QmNode;
+    spRoot->SetTranslate(kAt);
+    spRoot->SetVelocity(kVelocity);
+    spRoot->SetCollisionPropagate(QmAVObject::CONTINUE);
+    QmNode* pkBall = new QmNode;
+    pkBall->SetCollisionPropagate(QmAVObject::NONE);
+    pkBall->SetModelBoundingVolume(new QmSphereBV(1.0f, QmPoint3::Zero));
+    spRoot->AddChild(pkBall);
+    spRoot->UpdateBranch(0.0f, false);
+    spRoot->UpdateCollisionVolumes();
+    // Empty nodes have no extent of their own: give both the ball's bound, as geometry would.
+    pkBall->SetWorldBound(QmBoundSphere(kAt, 1.0f));
+    spRoot->SetWorldBound(QmBoundSphere(kAt, 1.0f));
+    return spRoot;
+}
+}  // namespace
+
+TEST(QmCollisionTraversal, TwoMovingSpheresInTwoScenesReportTheirContact) {
+    // Children take their parents' velocities only with the world-velocity switch on.
+    const bool bWasOn = QmAVObject::WorldVelocitySwitch();
+    QmAVObject::SetWorldVelocitySwitch(true);
+    QmRef<QmNode> spA = MovingSphereScene(QmPoint3::Zero, QmPoint3(10, 0, 0));
+    QmRef<QmNode> spB = MovingSphereScene(QmPoint3(5, 0, 0), QmPoint3(-10, 0, 0));
+    spA->SetCollisionCallback(RememberContact);
+    QmCollisionEntry ea = Entry(spA), eb = Entry(spB);
+    // Gap 3, closing at 20 per second: they touch at 0.15 s.
+    EXPECT_FALSE(spA->TestCollision(0.1f, &ea, &eb));
+    EXPECT_TRUE(spA->TestCollision(0.2f, &ea, &eb));
+    s_kContacts.clear();
+    EXPECT_EQ(spA->FindCollisions(0.2f, &ea, &eb), 0);
+    // The passing roots report their bounds too; the balls' own contact is among the reports.
+    const QmCollisionRecord* pkBalls = nullptr;
+    for (const QmCollisionRecord& kRecord : s_kContacts) {
+        EXPECT_EQ(kRecord.m_pkOwner0, spA.Get());
+        if (kRecord.m_pkObject0 == spA->GetAt(0) && kRecord.m_pkObject1 == spB->GetAt(0)) pkBalls = &kRecord;
+    }
+    ASSERT_NE(pkBalls, nullptr);
+    EXPECT_NEAR(pkBalls->m_fTime, 0.15f, 1e-4f);
+    EXPECT_NEAR(pkBalls->m_kPoint.x, 2.5f, 1e-3f);
+    QmAVObject::SetWorldVelocitySwitch(bWasOn);
+}
+
+TEST(QmCollisionTraversal, SwitchCollidesThroughItsActiveChildOnly) {
+    QmRef<QmSwitchNode> spSwitch = new QmSwitchNode;
+    spSwitch->SetCollisionPropagate(QmAVObject::CONTINUE);
+    for (float fX : {0.0f, 10.0f}) {
+        QmNode* pkBall = new QmNode;
+        pkBall->SetTranslate(QmPoint3(fX, 0, 0));
+        pkBall->SetCollisionPropagate(QmAVObject::NONE);
+        pkBall->SetModelBoundingVolume(new QmSphereBV(1.0f, QmPoint3::Zero));
+        spSwitch->AddChild(pkBall);
+    }
+    spSwitch->SetActiveIndex(0);
+    spSwitch->UpdateBranch(0.0f, false);
+    spSwitch->UpdateCollisionVolumes();
+    auto other = MakeNode(QmPoint3(1.5f, 0, 0), QmAVObject::NONE);
+    QmCollisionEntry es = Entry(spSwitch), eo = Entry(other);
+    EXPECT_TRUE(spSwitch->TestCollision(0.1f, &es, &eo));
+    spSwitch->SetActiveIndex(1);  // the far ball, placed by its first update
+    spSwitch->UpdateBranch(0.0f, false);
+    spSwitch->UpdateCollisionVolumes();
+    EXPECT_FALSE(spSwitch->TestCollision(0.1f, &es, &eo));
+    spSwitch->SetActiveIndex(5);  // past the children
+    EXPECT_FALSE(spSwitch->TestCollision(0.1f, &es, &eo));
+    EXPECT_EQ(spSwitch->FindCollisions(0.1f, &es, &eo), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/scene/qm_billboard_node.h"
 #include "engine/scene/qm_bsp_node.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/qm_collision_switch.h"
 #include "engine/scene/qm_flt_animation_node.h"
 #include "engine/scene/qm_lod_node.h"
+#include "engine/scene/qm_pick_request.h"
 #include "engine/scene/qm_stream.h"
 #include "engine/scene/qm_switch_node.h"
 
@@ -240,4 +242,105 @@ TEST(QmSpecialNodes, RoundTripWithTheirOwnFields) {
     EXPECT_EQ(static_cast<QmLODNode*>(pkLoaded->GetAt(0))->GetRange(1).m_fFar, 50.0f);
     QmRef<QmNode> spCopy = static_cast<QmNode*>(spRoot->Duplicate());
     EXPECT_TRUE(spCopy->IsSameAs(spRoot));
+}
+
+namespace {
+// A leaf of radius 0.5 that files a hit whenever the ray meets its bound.
+class QmPickLeaf : public QmCountingLeaf {
+public:
+    bool Pick(const QmPoint3& kOrigin, const QmPoint3& kDir, QmPickRequest& kRequest) override {
+        ++m_iPicks;
+        if (!RayHitsWorldBound(kOrigin, kDir)) return false;
+        QmPickHit* pkHit = new QmPickHit;
+        pkHit->m_spObject = this;
+        kRequest.m_pkLastHit = pkHit;
+        kRequest.AddHit(pkHit);
+        return true;
+    }
+    int m_iPicks = 0;
+};
+
+// Leaves at x = 0, 2, 4, ... on the ray from (-10, 0, 0) along +x.
+template <class NodeT>
+std::vector<QmPickLeaf*> PickScene(NodeT* pkNode, int iCount) {
+    std::vector<QmPickLeaf*> kLeaves;
+    for (int i = 0; i < iCount; ++i) {
+        QmPickLeaf* pkLeaf = new QmPickLeaf;
+        pkLeaf->SetTranslate(QmPoint3(2.0f * static_cast<float>(i), 0, 0));
+        pkNode->AddChild(pkLeaf);
+        kLeaves.push_back(pkLeaf);
+    }
+    pkNode->UpdateBranch(0.0f, false);
+    return kLeaves;
+}
+
+const QmPoint3 PICK_ORIGIN(-10, 0, 0);
+const QmPoint3 PICK_DIR(1, 0, 0);
+}  // namespace
+
+TEST(QmNodePick, NodesWalkTheirChildrenAndHonourTheRequest) {
+    QmRef<QmNode> spNode = new QmNode;
+    const std::vector<QmPickLeaf*> kLeaves = PickScene(spNode.Get(), 3);
+    {
+        QmPickRequest kAll;
+        EXPECT_TRUE(spNode->Pick(PICK_ORIGIN, PICK_DIR, kAll));
+        EXPECT_EQ(kAll.HitCount(), 3u);
+    }
+    {
+        QmPickRequest kMiss;
+        EXPECT_FALSE(spNode->Pick(PICK_ORIGIN, QmPoint3(0, 1, 0), kMiss));
+        EXPECT_EQ(kLeaves[0]->m_iPicks, 1);  // the node's bound stopped the walk
+    }
+    {
+        QmPickRequest kFirst;
+        kFirst.m_eHitMode = 1;
+        kFirst.m_eOrderMode = 1;
+        EXPECT_TRUE(spNode->Pick(PICK_ORIGIN, PICK_DIR, kFirst));
+        EXPECT_EQ(kFirst.HitCount(), 1u);
+        EXPECT_EQ(kLeaves[1]->m_iPicks, 1);  // not asked again after the first hit
+    }
+    {
+        QmPickRequest kBound;
+        kBound.m_eTestKind = 0;
+        kBound.m_eHitMode = 1;
+        EXPECT_TRUE(spNode->Pick(PICK_ORIGIN, PICK_DIR, kBound));
+        ASSERT_EQ(kBound.HitCount(), 1u);
+        EXPECT_EQ(kBound.HitAt(0)->m_spObject.Get(), spNode.Get());
+        EXPECT_EQ(kBound.m_pkLastHit, kBound.HitAt(0));
+        EXPECT_EQ(kBound.HitAt(0)->m_kColor, QmRGBA(0, 0, 0, 0));
+    }
+    {
+        spNode->SetAppCulled(true);
+        QmPickRequest kCulled;
+        kCulled.m_bRespectAppCull = 1;
+        EXPECT_FALSE(spNode->Pick(PICK_ORIGIN, PICK_DIR, kCulled));
+        QmPickRequest kIgnoring;
+        EXPECT_TRUE(spNode->Pick(PICK_ORIGIN, PICK_DIR, kIgnoring));
+    }
+}
+
+TEST(QmNodePick, SwitchPicksItsActiveChildAndCollisionSwitchCanRefuse) {
+    QmRef<QmSwitchNode> spSwitch = new QmSwitchNode;
+    const std::vector<QmPickLeaf*> kLeaves = PickScene(spSwitch.Get(), 3);
+    QmPickRequest kNone;
+    spSwitch->SetActiveIndex(-1);
+    EXPECT_FALSE(spSwitch->Pick(PICK_ORIGIN, PICK_DIR, kNone));
+    spSwitch->SetActiveIndex(7);  // past the children
+    EXPECT_FALSE(spSwitch->Pick(PICK_ORIGIN, PICK_DIR, kNone));
+    spSwitch->SetActiveIndex(1);
+    spSwitch->UpdateBranch(0.0f, false);
+    QmPickRequest kActive;
+    ASSERT_TRUE(spSwitch->Pick(PICK_ORIGIN, PICK_DIR, kActive));
+    ASSERT_EQ(kActive.HitCount(), 1u);
+    EXPECT_EQ(kActive.HitAt(0)->m_spObject.Get(), kLeaves[1]);
+    EXPECT_EQ(kLeaves[0]->m_iPicks + kLeaves[2]->m_iPicks, 0);
+
+    QmRef<QmCollisionSwitch> spCollision = new QmCollisionSwitch;
+    PickScene(spCollision.Get(), 2);
+    QmPickRequest kOn;
+    EXPECT_TRUE(spCollision->Pick(PICK_ORIGIN, PICK_DIR, kOn));
+    spCollision->SetPropagate(false);
+    QmPickRequest kOff;
+    EXPECT_FALSE(spCollision->Pick(PICK_ORIGIN, PICK_DIR, kOff));
+    EXPECT_EQ(kOff.HitCount(), 0u);
 }

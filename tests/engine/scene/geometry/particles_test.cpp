@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "engine/scene/qm_camera.h"
-#include "engine/scene/qm_camera_drawing.h"
 #include "engine/scene/qm_particle_meshes.h"
 #include "engine/scene/qm_particles.h"
 #include "engine/scene/qm_point_light.h"
@@ -139,11 +138,10 @@ TEST(QmAutoNormalParticles, NormalsFaceTheCameraWhenDrawn) {
     spCamera->SetRotate(kRotate);
     spCamera->UpdateWorldTransform();
     QmRef<QmRecordingRenderer> spRenderer = new QmRecordingRenderer;
-    QmCameraDrawing::SetRenderer(spCamera, spRenderer);
+    spCamera->SetRenderer(spRenderer);
     spParticles->DrawVisible(spCamera);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(spParticles->NormalArray()[i], QmPoint3(0, -1, 0));
     EXPECT_EQ(spRenderer->CountOf("SubmitParticles"), 1u);
-    QmCameraDrawing::SetRenderer(spCamera, nullptr);
 }
 
 TEST(QmParticleMeshes, MeshRootFollowsTheParticlesAndTheWorldScale) {

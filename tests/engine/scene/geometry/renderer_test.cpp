@@ -1,14 +1,19 @@
 // The renderer contract: the live list and its notifications, pixel mapping, drawing through a
 // camera, and the sorting accumulators.
 
+#include "engine/render/qm_palette.h"
+#include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_accumulator.h"
 #include "engine/scene/qm_alpha_property.h"
 #include "engine/scene/qm_camera.h"
-#include "engine/scene/qm_camera_drawing.h"
 #include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_node.h"
+#include "engine/scene/qm_point_light.h"
 #include "engine/scene/qm_recording_renderer.h"
 #include "engine/scene/qm_skin_partition.h"
+#include "engine/scene/qm_sort_adjust_node.h"
+#include "engine/scene/qm_stream.h"
+#include "engine/scene/qm_texture_effect.h"
 #include "geometry_test_support.h"
 
 using namespace QmTestSupport;
@@ -46,14 +51,16 @@ struct Scene {
     QmRef<QmRecordingRenderer> spRenderer = new QmRecordingRenderer;
     QmRef<QmNode> spRoot = new QmNode;
 
-    Scene() { QmCameraDrawing::SetRenderer(spCamera, spRenderer); }
-    ~Scene() { QmCameraDrawing::SetRenderer(spCamera, nullptr); }
+    Scene() {
+        spCamera->SetRenderer(spRenderer);
+        spCamera->SetScene(spRoot);
+    }
     void Add(QmAVObject* pkObject) { spRoot->AddChild(pkObject); }
     void Draw() {
         spRoot->UpdateDown(0.0f, false);
         spRoot->RebuildPropertyState();
         spRenderer->ClearCalls();
-        QmCameraDrawing::RenderScene(spCamera, spRoot);
+        spCamera->RenderScene();
     }
 };
 
@@ -78,6 +85,32 @@ TEST(QmRenderer, LiveListAndNotifications) {
     }
     EXPECT_EQ(QmRenderer::LiveCount(), uiBefore);
     EXPECT_GE(QmRenderer::FreeNodeCount(), 2u);
+}
+
+TEST(QmRenderer, EffectsPalettesAndNewTexturesReachEveryRenderer) {
+    QmRef<QmRecordingRenderer> spRenderer = new QmRecordingRenderer;
+    { QmRef<QmPointLight> spLight = new QmPointLight; }
+    { QmRef<QmTextureEffect> spEffect = new QmTextureEffect; }
+    EXPECT_EQ(spRenderer->CountOf("ForgetEffect"), 2u);
+
+    { QmRef<QmPalette> spDefault = new QmPalette; }
+    EXPECT_EQ(spRenderer->CountOf("OfferPalette"), 0u);  // the default palette is not offered
+    {
+        QmRef<QmPalette> spAlpha = new QmPalette(true);
+        QmRef<QmPalette> spCopy = new QmPalette(*spAlpha);
+    }
+    EXPECT_EQ(spRenderer->CountOf("OfferPalette"), 2u);
+
+    QmRef<QmSourceTexture> spTexture = QmSourceTexture::Create("wall.tga");
+    ASSERT_NE(spTexture, nullptr);
+    EXPECT_EQ(spRenderer->CountOf("PrepareTexture"), 1u);
+    spRenderer->m_bPrepareTextureResult = false;
+    EXPECT_EQ(QmSourceTexture::Create("floor.tga"), nullptr);  // a refusal gives no texture
+    QmSourceTexture::ms_bPrepareOnCreate = false;
+    spTexture = QmSourceTexture::Create("roof.tga");
+    QmSourceTexture::ms_bPrepareOnCreate = true;
+    EXPECT_NE(spTexture, nullptr);
+    EXPECT_EQ(spRenderer->CountOf("PrepareTexture"), 2u);
 }
 
 TEST(QmRenderer, MapPixelToViewport) {
@@ -169,8 +202,8 @@ TEST(QmClusterAccumulator, NearerThanSplitsInterpenetratingSpheresByTheEye) {
     QmSortRecord kA, kB;
     kA.m_pkGeometry = spA;
     kB.m_pkGeometry = spB;
-    QmCameraDrawing::BoundToScreenBox(spCamera, spA->GetWorldBound(), kA.m_kMin, kA.m_kMax);
-    QmCameraDrawing::BoundToScreenBox(spCamera, spB->GetWorldBound(), kB.m_kMin, kB.m_kMax);
+    spCamera->BoundToScreenBox(spA->GetWorldBound(), kA.m_kMin, kA.m_kMax);
+    spCamera->BoundToScreenBox(spB->GetWorldBound(), kB.m_kMin, kB.m_kMax);
     EXPECT_EQ(kSorter.NearerThan(kA, kB), -1);  // A is nearer: drawn last
     EXPECT_EQ(kSorter.NearerThan(kB, kA), 1);
     kSorter.SetCamera(nullptr);
@@ -213,4 +246,70 @@ TEST(QmPairOrdering, CyclesAreBrokenAndEveryItemIsPlaced) {
     std::sort(kSorted.begin(), kSorted.end());
     EXPECT_EQ(kSorted, (std::vector<QmSortRecord*>{&akRecords[0], &akRecords[1], &akRecords[2]}));
     EXPECT_GE(kOrdering.Capacity(), 3u);
+}
+
+TEST(QmSortAdjustNode, ModesChooseTheSubtreeSortingAndRestoreTheRenderersAccumulator) {
+    struct Case {
+        int iMode;
+        std::vector<int> kOrder;  // submitted shapes by x: the two blended shapes at 10 and 20
+    };
+    // Inherit: the renderer's alpha accumulator sorts farthest first. Off: drawn in child order.
+    // Subsort: the node's own alpha accumulator sorts within the subtree.
+    const Case akCases[] = {{QmSortAdjustNode::SORTING_INHERIT, {20, 10}},
+                            {QmSortAdjustNode::SORTING_OFF, {10, 20}},
+                            {QmSortAdjustNode::SORTING_SUBSORT, {20, 10}}};
+    for (const Case& kCase : akCases) {
+        Scene kScene;
+        QmRef<QmAlphaAccumulator> spMain = new QmAlphaAccumulator;
+        kScene.spRenderer->SetAccumulator(spMain);
+        QmSortAdjustNode* pkAdjust = new QmSortAdjustNode;
+        pkAdjust->SetSortingMode(kCase.iMode);
+        pkAdjust->SetAccumulator(new QmAlphaAccumulator);
+        QmTriShape* pkNear = ShapeAt(10.0f);
+        QmTriShape* pkFar = ShapeAt(20.0f);
+        pkNear->AddProperty(Blended());
+        pkFar->AddProperty(Blended());
+        pkAdjust->AddChild(pkNear);
+        pkAdjust->AddChild(pkFar);
+        kScene.Add(pkAdjust);
+        kScene.Draw();
+        std::vector<int> kOrder;
+        for (const void* pv : kScene.spRenderer->SubmittedObjects()) {
+            kOrder.push_back(pv == pkNear->ModelData() ? 10 : pv == pkFar->ModelData() ? 20 : -1);
+        }
+        EXPECT_EQ(kOrder, kCase.kOrder) << "mode " << kCase.iMode;
+        EXPECT_EQ(kScene.spRenderer->GetAccumulator(), spMain.Get()) << "mode " << kCase.iMode;
+    }
+}
+
+TEST(QmSortAdjustNode, RoundTripAndCopyKeepModeAndAccumulator) {
+    QmRef<QmSortAdjustNode> spNode = new QmSortAdjustNode;
+    spNode->SetSortingMode(QmSortAdjustNode::SORTING_SUBSORT);
+    spNode->SetAccumulator(new QmAlphaAccumulator);
+    spNode->AddChild(ShapeAt(3.0f));
+    QmStream kSave;
+    kSave.InsertTopObject(spNode);
+    unsigned char* pucBuffer = nullptr;
+    std::uint32_t uiSize = 0;
+    ASSERT_TRUE(kSave.SaveToMemory(pucBuffer, uiSize));
+    const std::vector<unsigned char> kFirst(pucBuffer, pucBuffer + uiSize);
+    delete[] pucBuffer;
+    QmStream kLoad;
+    ASSERT_TRUE(kLoad.LoadFromMemory(kFirst.data(), uiSize)) << QmStream::LastErrorText();
+    QmSortAdjustNode* pkLoaded = QmDynamicCast<QmSortAdjustNode>(kLoad.TopObjectAt(0));
+    ASSERT_NE(pkLoaded, nullptr);
+    EXPECT_TRUE(pkLoaded->IsSameAs(spNode));
+    EXPECT_NE(QmDynamicCast<QmAlphaAccumulator>(pkLoaded->GetAccumulator()), nullptr);
+    QmStream kResave;
+    kResave.InsertTopObject(pkLoaded);
+    ASSERT_TRUE(kResave.SaveToMemory(pucBuffer, uiSize));
+    const std::vector<unsigned char> kSecond(pucBuffer, pucBuffer + uiSize);
+    delete[] pucBuffer;
+    EXPECT_EQ(kFirst, kSecond);
+
+    QmRef<QmSortAdjustNode> spCopy = static_cast<QmSortAdjustNode*>(spNode->Duplicate());
+    EXPECT_TRUE(spCopy->IsSameAs(spNode));
+    EXPECT_NE(spCopy->GetAccumulator(), spNode->GetAccumulator());
+    spCopy->SetAccumulator(nullptr);
+    EXPECT_FALSE(spCopy->IsSameAs(spNode));
 }
