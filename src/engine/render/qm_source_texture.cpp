@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/qm_image_converter.h"
 #include "engine/scene/qm_renderer.h"
 #include "engine/scene/qm_stream.h"
 
@@ -40,9 +41,7 @@ void QmSourceTexture::SetNames(const char* pcImageName) {
     delete[] m_pcImageName;
     delete[] m_pcOpenName;
     m_pcImageName = CopyText(pcImageName);
-    // The name opened is the name given (the image converter's sub-directory, when it has one,
-    // is the converter's business).
-    m_pcOpenName = CopyText(pcImageName);
+    m_pcOpenName = QmImageConverter::MakeOpenName(pcImageName);
 }
 
 QmSourceTexture* QmSourceTexture::Create(const char* pcFileName, const FormatPrefs& kPrefs) {
@@ -67,6 +66,12 @@ std::uint32_t QmSourceTexture::GetWidth() const {
 std::uint32_t QmSourceTexture::GetHeight() const {
     if (m_pkDeviceData) return m_pkDeviceData->GetHeight();
     return m_spPixelData ? m_spPixelData->GetHeight(0) : 0;
+}
+
+void QmSourceTexture::ReadImageIntoMemory() {
+    if (!m_pcImageName || !m_pcOpenName) return;
+    QmImageConverter* pkConverter = QmImageConverter::GetInstalled();
+    m_spPixelData = pkConverter ? pkConverter->LoadImage(m_pcOpenName, m_spPixelData) : nullptr;
 }
 
 void QmSourceTexture::LoadFromStream(QmStream& kStream) {

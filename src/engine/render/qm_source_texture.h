@@ -25,6 +25,10 @@ public:
 
     std::uint32_t GetWidth() const override;
     std::uint32_t GetHeight() const override;
+    // Reads the image file (the open name) through the installed image converter, offering the
+    // current pixel data for reuse; without a file name nothing happens. A failed read (or no
+    // converter) leaves the texture without pixel data.
+    virtual void ReadImageIntoMemory();
     virtual void ReleaseImage() { m_spPixelData = nullptr; }
 
     // A new texture (count 0) for an image file; no image is read here.

@@ -177,4 +177,9 @@ bool QmRecordingRenderer::Slot65(QmTexture* pkTexture) {
     return m_bSlot65Result;
 }
 
+bool QmRecordingRenderer::PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) {
+    Record("PrepareSourceCubeMap", pkCubeMap);
+    return m_bPrepareSourceCubeMapResult;
+}
+
 void QmRecordingRenderer::OfferPalette(QmPalette* pkPalette) { Record("OfferPalette", pkPalette); }

@@ -47,6 +47,7 @@ public:
     bool m_bClearResult = true;
     bool m_bPrepareTextureResult = true;
     bool m_bSlot65Result = true;
+    bool m_bPrepareSourceCubeMapResult = true;
     const char* m_pcDescription = "Recording (REF-SWVP)";
     std::uint32_t m_uiCapabilities = 0;
 
@@ -94,6 +95,7 @@ public:
     void ForgetScreenPolygon(QmScreenPolygon* pkPolygon) override;
     bool PrepareTexture(QmSourceTexture* pkTexture) override;
     bool Slot65(QmTexture* pkTexture) override;
+    bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) override;
     void OfferPalette(QmPalette* pkPalette) override;
 
     // The view last set by SetViewFromCamera.

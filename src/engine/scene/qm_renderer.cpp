@@ -1,5 +1,6 @@
 #include "engine/scene/qm_renderer.h"
 
+#include "engine/render/qm_source_cube_map.h"
 #include "engine/scene/qm_accumulator.h"
 #include "engine/scene/qm_geometry.h"
 
@@ -146,6 +147,10 @@ void QmRenderer::NotifyForgetScreenTexture(QmScreenTexture* pkTexture) {
 void QmRenderer::NotifyForgetScreenPolygon(QmScreenPolygon* pkPolygon) {
     ForEachLive([pkPolygon](QmRenderer* pk) { pk->ForgetScreenPolygon(pkPolygon); });
 }
+bool QmRenderer::PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) {
+    return pkCubeMap && pkCubeMap->GetRendererData() != nullptr;
+}
+
 bool QmRenderer::NotifyPrepareTexture(QmSourceTexture* pkTexture) {
     for (std::uint32_t i = 0; i < LiveCount(); ++i) {
         QmRenderer* pkRenderer = LiveAt(i);

@@ -23,7 +23,6 @@
 
 class QmAccumulator;
 class QmBlitSource;
-class QmCubeMap;
 class QmDynamicEffect;
 class QmGeometry;
 class QmGeometryData;
@@ -39,6 +38,7 @@ class QmScreenPolygon;
 class QmScreenTexture;
 class QmSkinInstance;
 class QmSkinPartition;
+class QmSourceCubeMap;
 class QmSourceTexture;
 class QmTriShapeData;
 class QmTrianglesData;
@@ -135,7 +135,9 @@ public:
     virtual bool PrepareTexture(QmSourceTexture* pkTexture) = 0;
     virtual bool Slot65(QmTexture* pkTexture) = 0;
     virtual bool Slot66(QmTexture* /*pkTexture*/) { return false; }
-    virtual bool PrepareCubeMap(QmCubeMap* /*pkCubeMap*/) { return false; }
+    // True when the cube map already has renderer data; a renderer that makes device data
+    // replaces this.
+    virtual bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap);
     virtual void OfferPalette(QmPalette* pkPalette) = 0;
     virtual bool PrepareBlitSource(QmBlitSource* /*pkSource*/) { return true; }
 
