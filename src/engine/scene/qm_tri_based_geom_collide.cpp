@@ -89,49 +89,45 @@ bool QmTriBasedGeom::FindTrianglesAgainstVolume(float fDt, QmAVObject* pkOther, 
     return false;
 }
 
-bool QmTriBasedGeom::TestTrianglePairs(float fDt, QmTriBasedGeom* pkOther) {
-    const QmPoint3& kVA = GetWorldVelocity();
-    const QmPoint3& kVB = pkOther->GetWorldVelocity();
-    const std::uint16_t usCountA = TriangleCount();
-    const std::uint16_t usCountB = pkOther->TriangleCount();
+namespace {
+
+// Walks every triangle of a against every triangle of b (world positions) until fnPair answers
+// true; a geometry without world vertices ends the walk with false.
+template <typename Fn>
+bool ForEachTrianglePair(QmTriBasedGeom& kA, QmTriBasedGeom& kB, Fn fnPair) {
+    const QmPoint3& kVA = kA.GetWorldVelocity();
+    const QmPoint3& kVB = kB.GetWorldVelocity();
+    const std::uint16_t usCountA = kA.TriangleCount();
+    const std::uint16_t usCountB = kB.TriangleCount();
     for (std::uint32_t i = 0; i < usCountA; ++i) {
         QmPoint3 *pkP0, *pkP1, *pkP2;
-        GetWorldTriangle(static_cast<std::uint16_t>(i), pkP0, pkP1, pkP2);
+        kA.GetWorldTriangle(static_cast<std::uint16_t>(i), pkP0, pkP1, pkP2);
         if (!pkP0) return false;
         for (std::uint32_t j = 0; j < usCountB; ++j) {
             QmPoint3 *pkQ0, *pkQ1, *pkQ2;
-            pkOther->GetWorldTriangle(static_cast<std::uint16_t>(j), pkQ0, pkQ1, pkQ2);
+            kB.GetWorldTriangle(static_cast<std::uint16_t>(j), pkQ0, pkQ1, pkQ2);
             if (!pkQ0) return false;
             QmTrianglePair kPair(pkP0, pkP1, pkP2, &kVA, pkQ0, pkQ1, pkQ2, &kVB);
-            if (kPair.TestIntersection(fDt)) return true;
+            if (fnPair(kPair)) return true;
         }
     }
     return false;
 }
 
+}  // namespace
+
+bool QmTriBasedGeom::TestTrianglePairs(float fDt, QmTriBasedGeom* pkOther) {
+    return ForEachTrianglePair(*this, *pkOther,
+                               [fDt](QmTrianglePair& kPair) { return kPair.TestIntersection(fDt); });
+}
+
 bool QmTriBasedGeom::FindTrianglePairs(float fDt, QmTriBasedGeom* pkOther, bool bWantNormals,
                                        QmCollisionRecord& kRecord) {
-    const QmPoint3& kVA = GetWorldVelocity();
-    const QmPoint3& kVB = pkOther->GetWorldVelocity();
-    const std::uint16_t usCountA = TriangleCount();
-    const std::uint16_t usCountB = pkOther->TriangleCount();
-    for (std::uint32_t i = 0; i < usCountA; ++i) {
-        QmPoint3 *pkP0, *pkP1, *pkP2;
-        GetWorldTriangle(static_cast<std::uint16_t>(i), pkP0, pkP1, pkP2);
-        if (!pkP0) return false;
-        for (std::uint32_t j = 0; j < usCountB; ++j) {
-            QmPoint3 *pkQ0, *pkQ1, *pkQ2;
-            pkOther->GetWorldTriangle(static_cast<std::uint16_t>(j), pkQ0, pkQ1, pkQ2);
-            if (!pkQ0) return false;
-            QmTrianglePair kPair(pkP0, pkP1, pkP2, &kVA, pkQ0, pkQ1, pkQ2, &kVB);
-            if (kPair.FindIntersection(fDt, &kRecord.m_fTime, &kRecord.m_kPoint, bWantNormals, &kRecord.m_kNormal0,
-                                       &kRecord.m_kNormal1) &&
-                NotifyCollision(kRecord)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return ForEachTrianglePair(*this, *pkOther, [&](QmTrianglePair& kPair) {
+        return kPair.FindIntersection(fDt, &kRecord.m_fTime, &kRecord.m_kPoint, bWantNormals,
+                                      &kRecord.m_kNormal0, &kRecord.m_kNormal1) &&
+               NotifyCollision(kRecord);
+    });
 }
 
 // --- Test --------------------------------------------------------------------------------------
