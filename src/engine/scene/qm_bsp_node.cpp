@@ -36,14 +36,9 @@ void QmBSPNode::DrawVisible(QmCamera* pkCamera) {
 }
 
 void QmBSPNode::ApplyTransform(const QmMatrix3x3& kRotate, const QmPoint3& kTranslate, bool bWithLocal) {
-    QmMatrix3x3 kR = kRotate;
-    QmPoint3 kT = kTranslate;
-    if (bWithLocal) {
-        const QmMatrix3x3& kL = m_kLocal.m_kRotate;
-        const QmPoint3& kLt = m_kLocal.m_kTranslate;
-        kR = kL.TransposeTimesMatrix(kRotate * kL);
-        kT = kL.TransposeTimes(kRotate * kLt + kTranslate - kLt) * (1.0f / m_kLocal.m_fScale);
-    }
+    QmMatrix3x3 kR;
+    QmPoint3 kT;
+    TransformInLocalFrame(kRotate, kTranslate, bWithLocal, kR, kT);
     m_kModelPlane.m_kNormal = kR * m_kModelPlane.m_kNormal;
     m_kModelPlane.m_fConstant += m_kModelPlane.m_kNormal.Dot(kT);
     QmNode::ApplyTransform(kRotate, kTranslate, bWithLocal);

@@ -232,16 +232,22 @@ void QmNode::StoreModelBound() {
     m_kModelBound.Transform(m_kWorldBound, kInverse);
 }
 
-void QmNode::ApplyTransform(const QmMatrix3x3& kRotate, const QmPoint3& kTranslate, bool bWithLocal) {
-    QmMatrix3x3 kR = kRotate;
-    QmPoint3 kT = kTranslate;
+void QmNode::TransformInLocalFrame(const QmMatrix3x3& kRotate, const QmPoint3& kTranslate, bool bWithLocal,
+                                   QmMatrix3x3& kR, QmPoint3& kT) const {
+    kR = kRotate;
+    kT = kTranslate;
     if (bWithLocal) {
-        // Re-express the transform in this node's frame.
         const QmMatrix3x3& kL = m_kLocal.m_kRotate;
         const QmPoint3& kLt = m_kLocal.m_kTranslate;
         kR = kL.TransposeTimesMatrix(kRotate * kL);
         kT = kL.TransposeTimes(kRotate * kLt + kTranslate - kLt) * (1.0f / m_kLocal.m_fScale);
     }
+}
+
+void QmNode::ApplyTransform(const QmMatrix3x3& kRotate, const QmPoint3& kTranslate, bool bWithLocal) {
+    QmMatrix3x3 kR;
+    QmPoint3 kT;
+    TransformInLocalFrame(kRotate, kTranslate, bWithLocal, kR, kT);
     for (std::uint32_t i = 0; i < m_kChildren.UsedTop(); ++i) {
         if (QmAVObject* pkChild = m_kChildren.ItemAt(i)) pkChild->ApplyTransform(kR, kT, true);
     }

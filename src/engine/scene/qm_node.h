@@ -83,6 +83,11 @@ public:
     const QmBoundSphere& GetModelBound() const { return m_kModelBound; }
 
 protected:
+    // The transform (kRotate, kTranslate) re-expressed in this node's own frame when bWithLocal
+    // is set; otherwise unchanged.
+    void TransformInLocalFrame(const QmMatrix3x3& kRotate, const QmPoint3& kTranslate, bool bWithLocal,
+                               QmMatrix3x3& kR, QmPoint3& kT) const;
+
     enum { PICK_MISSED = 0, PICK_HIT = 1, PICK_GO_ON = 2 };
     // The node's own part of a pick: app-cull and bound tests, and the bound-only hit.
     int PickOwnBound(const QmPoint3& kOrigin, const QmPoint3& kDir, QmPickRequest& kRequest);
