@@ -6,6 +6,11 @@ target_compile_options(vyk_options INTERFACE
   -Wall -Wextra
   # No fused multiply-add contraction: the simulation must give the same numbers on every machine.
   -ffp-contract=off)
+if(CMAKE_UNITY_BUILD)
+  # A unity build includes each source into a generated file, where GCC takes a file-local
+  # type used by another file-local type as coming from a header and warns.
+  target_compile_options(vyk_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(VYK_WERROR)
   target_compile_options(vyk_options INTERFACE -Werror)
 endif()
@@ -39,10 +44,10 @@ function(vyk_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE vyk_options GTest::gtest GTest::gtest_main ${ARG_DEPS})
-  target_compile_definitions(${name} PRIVATE
-    VYK_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    VYK_RUN_DIR="${VYK_RUN_DIR}")
+  target_link_libraries(${name} PRIVATE vyk_options GTest::gtest GTest::gtest_main vyk_test_paths
+    ${ARG_DEPS})
+  # Every test sees VYK_FIXTURES_DIR and VYK_RUN_DIR, found at run time (support/test_paths.h).
+  target_compile_options(${name} PRIVATE -include support/test_paths.h)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -3,6 +3,8 @@
 # Usage: tools/run-fuzz.sh [seconds per target, default 20]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The compiler cache keys on paths relative to the clone, so a fresh clone reuses earlier builds.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 seconds=${1:-20}
 cd "$root"
 cmake --preset fuzz >/dev/null

@@ -1,5 +1,6 @@
 // Xml: inserting, changing and removing elements, and saving.
 #include "files/xml.h"
+#include "files/xml_local.h"
 
 #include "files/file_cipher.h"
 #include "files/file_subsystem.h"
@@ -26,10 +27,6 @@ std::string escaped(const std::string& text, bool quotesToo) {
         }
     }
     return result;
-}
-
-bool isWhitespace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 } // namespace
@@ -94,7 +91,7 @@ bool Xml::planInsertion(bool before, bool asChild, Insertion& plan) const {
     }
     // Over whitespace to the next '<'; a position on other text stays.
     std::size_t next = static_cast<std::size_t>(plan.position);
-    while (next < _text.size() && isWhitespace(_text[next])) {
+    while (next < _text.size() && isXmlWhitespace(_text[next])) {
         ++next;
     }
     if (next >= _text.size() || _text[next] == '<') {
@@ -347,7 +344,7 @@ bool Xml::removeElement(int index) {
     unlink(index);
     std::size_t end = static_cast<std::size_t>(element.endClose) + 1;
     std::size_t next = end;
-    while (next < _text.size() && isWhitespace(_text[next])) {
+    while (next < _text.size() && isXmlWhitespace(_text[next])) {
         ++next;
     }
     if (next >= _text.size() || _text[next] == '<') {

@@ -1,5 +1,6 @@
 // Xml: construction, loading, the scanner and the element parser.
 #include "files/xml.h"
+#include "files/xml_local.h"
 
 #include "files/file.h"
 #include "files/file_cipher.h"
@@ -11,12 +12,8 @@ namespace VykFile {
 
 namespace {
 
-bool isWhitespace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 bool isDelimiter(char c) {
-    return isWhitespace(c) || std::strchr("<>=\\/?!", c) != nullptr;
+    return isXmlWhitespace(c) || std::strchr("<>=\\/?!", c) != nullptr;
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
@@ -128,7 +125,7 @@ bool Xml::loadFile(const std::string& name, bool enciphered) {
 bool Xml::nextToken(int from, Token& token) const {
     const int length = static_cast<int>(_text.size());
     int pos = from;
-    while (pos < length && isWhitespace(_text[static_cast<std::size_t>(pos)])) {
+    while (pos < length && isXmlWhitespace(_text[static_cast<std::size_t>(pos)])) {
         ++pos;
     }
     token.quoted = false;

@@ -14,10 +14,7 @@ using VykFilesTest::buildZip;
 using VykFilesTest::TempFolder;
 using VykFilesTest::writeBytes;
 
-struct Released {
-    void operator()(ArchiveFile* file) const { file->release(); }
-};
-using MemberPtr = std::unique_ptr<ArchiveFile, Released>;
+using MemberPtr = std::unique_ptr<ArchiveFile, VykFilesTest::Released>;
 
 std::string readAll(ArchiveFile& member, long count) {
     std::string bytes(static_cast<std::size_t>(count), '\0');

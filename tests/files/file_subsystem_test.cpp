@@ -20,10 +20,7 @@ using VykFilesTest::readBytes;
 using VykFilesTest::TempFolder;
 using VykFilesTest::writeBytes;
 
-struct Released {
-    void operator()(File* file) const { file->release(); }
-};
-using FilePtr = std::unique_ptr<File, Released>;
+using FilePtr = std::unique_ptr<File, VykFilesTest::Released>;
 
 std::string contentOf(File* opened) {
     FilePtr file(opened);

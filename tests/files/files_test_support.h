@@ -10,6 +10,12 @@
 
 namespace VykFilesTest {
 
+// Deleter for the file layer's reference-counted objects (files, archive members).
+struct Released {
+    template <class T>
+    void operator()(T* object) const { object->release(); }
+};
+
 // A fresh folder made the current directory for the test's duration; removed afterwards.
 class TempFolder {
 public:

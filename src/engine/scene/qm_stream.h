@@ -28,6 +28,9 @@ class QmStream {
 public:
     using CreateFunction = QmObject* (*)();
 
+    // Buffer of the file a stream is loaded from or saved to, in bytes.
+    static constexpr std::uint32_t FILE_BUFFER_SIZE = 10240;
+
     // Last-error codes.
     enum ErrorCode : std::uint32_t {
         ERROR_NONE = 0,

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr std::uint32_t HEADER_LINE_SIZE = 128;   // at most 127 characters kept
-constexpr std::uint32_t FILE_BUFFER_SIZE = 10240;  // bytes
 }  // namespace
 
 void QmStream::ResetForLoad() {

@@ -8,10 +8,6 @@
 #include "engine/scene/qm_stream.h"
 #include "engine/scene/qm_system.h"
 
-namespace {
-constexpr std::uint32_t FILE_BUFFER_SIZE = 10240;  // bytes
-}  // namespace
-
 bool QmStream::SaveToFile(const char* pcPath) {
     if (pcPath) {
         m_kFileName = pcPath;

@@ -8,6 +8,9 @@ namespace VykInput {
 
 class DeviceEvent {
 public:
+    // Bit of a button reading that says the button is down.
+    static constexpr int32_t PRESSED_BIT = 0x80;
+
     DeviceEvent(int32_t deviceId_, int32_t channelId_, int32_t value_)
         : deviceId(deviceId_), channelId(channelId_), value(value_) {}
     DeviceEvent(const DeviceEvent&) = default;

@@ -11,7 +11,6 @@ namespace VykInput {
 
 namespace {
 
-constexpr int32_t kPressedBit = 0x80;
 constexpr float kAxisSwitchFraction = 0.45f;  // how far from the centre an axis counts as on
 
 std::vector<DeviceEventDemultiplexor*>& allDemultiplexors()
@@ -211,7 +210,7 @@ void DeviceEventDemultiplexor::applyAxis(EventProcessingRecord& r, int32_t value
 void DeviceEventDemultiplexor::applyButton(EventProcessingRecord& r, int32_t value)
 {
     VirtualInputChannel& c = *r.channel;
-    const bool pressed = (value & kPressedBit) != 0;
+    const bool pressed = (value & DeviceEvent::PRESSED_BIT) != 0;
     if (c.kind == kSwitch || c.kind == kEdge) {
         setDigital(c, pressed);
         return;

@@ -10,7 +10,6 @@ namespace VykInput {
 
 namespace {
 
-constexpr int32_t kPressedBit = 0x80;
 constexpr int64_t kRelativeTravel = 200;  // counts a relative axis must move
 
 } // namespace
@@ -48,7 +47,7 @@ bool InputThresholdChecker::check(const DeviceEvent& event)
     case kChannelButton:
     case kChannelPushButton:
         isButton = true;
-        return (b & kPressedBit) != 0 && (v & kPressedBit) == 0;
+        return (b & DeviceEvent::PRESSED_BIT) != 0 && (v & DeviceEvent::PRESSED_BIT) == 0;
     case kChannelRelativeAxis: {
         isButton = false;
         const int64_t sum = b + v;

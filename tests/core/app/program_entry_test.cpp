@@ -1,4 +1,5 @@
 #include "core/exception_log.h"
+#include "support/trapping_divide.h"
 #include "core/program_entry.h"
 #include "fake_shell.h"
 #include "platform/process/instance_lock.h"
@@ -65,13 +66,6 @@ protected:
     char _previous[4096];
 };
 
-__attribute__((noinline, no_sanitize("undefined")))
-int divide(int a, int b) {
-    volatile int numerator = a;
-    volatile int denominator = b;
-    volatile int quotient = numerator / denominator;  // kept: the trap is the point
-    return quotient;
-}
 
 } // namespace
 
@@ -115,7 +109,7 @@ TEST_F(Entry, ErrorsReachingTheEntryAreLoggedAndGiveMinusOne) {
 
 TEST_F(Entry, FaultReachingTheEntryIsLoggedWithItsReport) {
     mkdir("logs", 0700);
-    s_throw = [] { divide(3, 0); };
+    s_throw = [] { VykTest::trappingDivide(3, 0); };
     ProgramHooks hooks;
     hooks.makeApplication = &throwing;
     EXPECT_EQ(enter(hooks), -1);

@@ -1,4 +1,5 @@
 #include "core/seh_error.h"
+#include "support/trapping_divide.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@ using VykError::SEHError;
 
 namespace {
 
-__attribute__((noinline, no_sanitize("undefined")))
-int divide(int a, int b) {
-    volatile int numerator = a;
-    volatile int denominator = b;
-    volatile int quotient = numerator / denominator;  // kept: the trap is the point
-    return quotient;
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -45,7 +39,7 @@ TEST(SEHError, CodesAreNamedByTheTable) {
 TEST(SEHError, IntegerDivisionByZeroArrivesAsSEHError) {
     VykError::installStructuredExceptionTranslator();
     try {
-        VykError::runTranslated([] { divide(1, 0); });
+        VykError::runTranslated([] { VykTest::trappingDivide(1, 0); });
         FAIL() << "no exception";
     } catch (const SEHError& error) {
         EXPECT_EQ(error.getMessage(), "Unexpected exception! INT_DIVIDE_BY_ZERO");
@@ -74,7 +68,7 @@ TEST(SEHError, CopyCanBeDescribedLaterAndErrorsPassThrough) {
     VykError::installStructuredExceptionTranslator();
     SEHError kept(0, {});
     try {
-        VykError::runTranslated([] { divide(2, 0); });
+        VykError::runTranslated([] { VykTest::trappingDivide(2, 0); });
     } catch (const SEHError& error) {
         kept = error;
     }

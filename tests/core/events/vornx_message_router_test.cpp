@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "support/error_text.h"
 #include "core/events/vornx_message_router.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,6 @@ struct Recorder : VORNXMessageConsumer {
     }
 };
 
-std::string errorText(const VykError::Error& e) {
-    return e.getClassName() + "::" + e.getMethodName() + ": " + e.getMessage();
-}
 
 class RouterTest : public ::testing::Test {
 protected:
@@ -94,7 +92,7 @@ TEST_F(RouterTest, FullQueueRefusesEveryPost) {
             router.postMessage(message(16, 1, 99), immediate);
             ADD_FAILURE() << "no overflow";
         } catch (const VykError::Error& e) {
-            EXPECT_EQ(errorText(e), "VORNXMessageRouter::postMessage: Outstanding message buffer overflow");
+            EXPECT_EQ(VykTest::errorText(e), "VORNXMessageRouter::postMessage: Outstanding message buffer overflow");
         }
     }
     EXPECT_TRUE(r.codes.empty());
@@ -154,7 +152,7 @@ TEST(Router, OneRouterAtATime) {
         VORNXMessageRouter second;
         FAIL() << "a second router";
     } catch (const VykError::Error& e) {
-        EXPECT_EQ(errorText(e), "VORNXMessageRouter::VORNXMessageRouter: Game message system already initialized");
+        EXPECT_EQ(VykTest::errorText(e), "VORNXMessageRouter::VORNXMessageRouter: Game message system already initialized");
     }
     EXPECT_EQ(VORNXMessageRouter::getSingletonPtr(), &router);
 }

@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "support/error_text.h"
 #include "core/time/linux_master_clock_implementation.h"
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
@@ -15,9 +16,6 @@ using VykTime::MasterClockImplementation;
 
 namespace {
 
-std::string errorText(const VykError::Error& e) {
-    return e.getClassName() + "::" + e.getMethodName() + ": " + e.getMessage();
-}
 
 class MasterClockTest : public ::testing::Test {
 protected:
@@ -77,7 +75,7 @@ TEST_F(MasterClockTest, ResetClearsTheTickBaseOnlyWhenStopped) {
         master.reset();
         FAIL() << "reset while running";
     } catch (const VykError::Error& e) {
-        EXPECT_EQ(errorText(e), "Timer::reset: Timer can only be reset when stopped");
+        EXPECT_EQ(VykTest::errorText(e), "Timer::reset: Timer can only be reset when stopped");
     }
     master.stop();
     master.reset();
@@ -91,7 +89,7 @@ TEST_F(MasterClockTest, OneMasterClockAtATime) {
         MasterClock second(implementation);
         FAIL() << "a second master clock";
     } catch (const VykError::Error& e) {
-        EXPECT_EQ(errorText(e), "MasterClock::MasterClock: Master clock singleton already exist");
+        EXPECT_EQ(VykTest::errorText(e), "MasterClock::MasterClock: Master clock singleton already exist");
     }
     EXPECT_EQ(MasterClock::getSingletonPtr(), &master);  // the first stays registered
 }
@@ -101,13 +99,13 @@ TEST(MasterClockSingleton, MissingSingletonsThrow) {
         MasterClock::getSingletonPtr();
         FAIL() << "no master clock";
     } catch (const VykError::Error& e) {
-        EXPECT_EQ(errorText(e), "MasterClock::getSingletonPtr: Master clock singleton does not exist");
+        EXPECT_EQ(VykTest::errorText(e), "MasterClock::getSingletonPtr: Master clock singleton does not exist");
     }
     try {
         MasterClockImplementation::getSingletonPtr();
         FAIL() << "no implementation";
     } catch (const VykError::Error& e) {
-        EXPECT_EQ(errorText(e), "MasterClockImplementation::getSingletonPtr: "
+        EXPECT_EQ(VykTest::errorText(e), "MasterClockImplementation::getSingletonPtr: "
                                 "Master clock impelmentation singleton does not exist");
     }
 }

@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "support/error_text.h"
 #include "core/time/timeout_timer_factory.h"
 #include "timer_tree_fixture.h"
 
@@ -19,9 +20,6 @@ struct Owner {
     void onTimeout(float elapsed, std::uint32_t value) { calls.push_back({elapsed, value}); }
 };
 
-std::string errorText(const VykError::Error& e) {
-    return e.getClassName() + "::" + e.getMethodName() + ": " + e.getMessage();
-}
 
 } // namespace
 
@@ -117,7 +115,7 @@ TEST_F(TimeoutTimerTest, SetTimeoutRefusesARunningTimerAndNegativePeriods) {
             oneShot->setTimeout(c.period, 1u);
             ADD_FAILURE() << "no error for " << c.period;
         } catch (const VykError::Error& e) {
-            EXPECT_EQ(errorText(e), c.text);
+            EXPECT_EQ(VykTest::errorText(e), c.text);
         }
         EXPECT_EQ(oneShot->getTimeout(), 0.5f);  // unchanged by the failing call
         EXPECT_EQ(oneShot->getValue(), 9u);
@@ -145,13 +143,13 @@ TEST_F(TimeoutTimerTest, FactoryChecksMethodThenParentThenOwner) {
             TimeoutTimerFactory::createOneShotTimer(c.method, parent, c.owner);
             ADD_FAILURE() << "no error";
         } catch (const VykError::Error& e) {
-            EXPECT_EQ(errorText(e), c.oneShot);
+            EXPECT_EQ(VykTest::errorText(e), c.oneShot);
         }
         try {
             TimeoutTimerFactory::createPeriodicTimer(c.method, parent, c.owner);
             ADD_FAILURE() << "no error";
         } catch (const VykError::Error& e) {
-            EXPECT_EQ(errorText(e), c.periodic);
+            EXPECT_EQ(VykTest::errorText(e), c.periodic);
         }
     }
     EXPECT_TRUE(master->getChildren().empty());

@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "support/error_text.h"
 #include "core/time/game_clock.h"
 #include "timer_tree_fixture.h"
 
@@ -10,13 +11,6 @@ using VykTime::ForcedRateClock;
 using VykTime::Timer;
 using VykTime::TimerFactory;
 
-namespace {
-
-std::string errorText(const VykError::Error& e) {
-    return e.getClassName() + "::" + e.getMethodName() + ": " + e.getMessage();
-}
-
-} // namespace
 
 // The rows of the table atop timer.h.
 TEST_F(TimerTreeTest, TreeAdvancesAsTheTickTableSays) {
@@ -96,7 +90,7 @@ TEST_F(TimerTreeTest, ResetOnlyWhenStoppedAndReachesChildren) {
         clock->reset();
         FAIL() << "reset of a running clock";
     } catch (const VykError::Error& e) {
-        EXPECT_EQ(errorText(e), "Timer::reset: Timer can only be reset when stopped");
+        EXPECT_EQ(VykTest::errorText(e), "Timer::reset: Timer can only be reset when stopped");
     }
     EXPECT_EQ(clock->getStep(), 0.0f);  // cleared before the test
     EXPECT_FLOAT_EQ(clock->getElapsed(), 0.5f);
@@ -134,7 +128,7 @@ TEST_F(TimerTreeTest, FactoryRefusesMissingParentsAndWrongKinds) {
             c.call(master.get());
             ADD_FAILURE() << "no error";
         } catch (const VykError::Error& e) {
-            EXPECT_EQ(errorText(e), c.text);
+            EXPECT_EQ(VykTest::errorText(e), c.text);
         }
     }
 }

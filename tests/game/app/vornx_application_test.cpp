@@ -337,13 +337,13 @@ TEST_F(Game, ControllerWithMoreChannelsThanTheRecordTableIsMappedWithinIt) {
 }
 
 TEST_F(Game, RegisteredLoadersReadTheirFormatsAndOtherExtensionsYieldNothing) {
-    const std::string scripts = VYK_FIXTURES_DIR "/files/scripts/";
+    const std::string scripts = std::string(VYK_FIXTURES_DIR) + "/files/scripts/";
     copy(scripts + "dynamics.ddf", "Data/Dynamics/Dynamics.ddf");
     copy(scripts + "example.sec", "Data/Tracks/example.sec");
     copy(scripts + "example.vmp", "userdata/example.vmp");
     copy(scripts + "example_settings.cfg", "userdata/other/settings.cfg");
-    copy(VYK_FIXTURES_DIR "/files/tracks/Strip/strip.trk", "Data/Tracks/Strip/strip.trk");
-    copy(VYK_RUN_DIR "/Data/Ai/AiPers.aip", "Data/Ai/AiPers.aip");
+    copy(std::string(VYK_FIXTURES_DIR) + "/files/tracks/Strip/strip.trk", "Data/Tracks/Strip/strip.trk");
+    copy(std::string(VYK_RUN_DIR) + "/Data/Ai/AiPers.aip", "Data/Ai/AiPers.aip");
     write("Data/Fonts/arial.font", "not read: fonts have no loader yet");
     ASSERT_TRUE(application->init());
 

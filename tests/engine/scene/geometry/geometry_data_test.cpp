@@ -10,16 +10,10 @@
 
 using namespace QmTestSupport;
 
-namespace {
-std::vector<unsigned char> ReadFixture(const char* pcName) {
-    std::ifstream kFile(std::string(VYK_FIXTURES_DIR) + "/engine/" + pcName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(kFile), std::istreambuf_iterator<char>()};
-}
-}  // namespace
 
 TEST(QmGeometryData, OldVersionPresenceWordsAndExtraWordLoadAndSaveInTheCurrentForm) {
     // Version 4.0.0.2: presence words 1, 0, 0, two texture sets, one extra word (fixture file).
-    const std::vector<unsigned char> kFile = ReadFixture("tri_shape_data_v4_0_0_2.qmf");
+    const std::vector<unsigned char> kFile = VykTest::readFixture(std::string("engine/") + "tri_shape_data_v4_0_0_2.qmf");
     ASSERT_FALSE(kFile.empty());
     QmRef<QmObject> spTop = LoadTop(kFile);
     QmTriShapeData* pkData = QmDynamicCast<QmTriShapeData>(spTop.Get());

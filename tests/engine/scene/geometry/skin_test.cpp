@@ -14,8 +14,7 @@ using namespace QmTestSupport;
 
 namespace {
 std::vector<unsigned char> ReadFixture(const char* pcName) {
-    std::ifstream kFile(std::string(VYK_FIXTURES_DIR) + "/engine/" + pcName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(kFile), std::istreambuf_iterator<char>()};
+    return VykTest::readFixture(std::string("engine/") + pcName);
 }
 
 // A bone with the given (vertex, weight) pairs, identity transforms.
