@@ -17,8 +17,8 @@ QmAVObject::~QmAVObject() {
 }
 
 void QmAVObject::SetParent(QmNode* pkNode) {
-    // The old parent may hold the only reference; keep this object alive until the link is set
-    // (the original released it first and then wrote through a freed pointer).
+    // The old parent may hold the only reference; keep this object alive until the link is set,
+    // or releasing it first would leave the next line writing through a freed pointer.
     QmRef<QmAVObject> spHold = m_pkParent ? this : nullptr;
     if (m_pkParent) {
         QmRef<QmAVObject> spOld = m_pkParent->RemoveChild(this);

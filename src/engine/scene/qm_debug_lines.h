@@ -2,7 +2,7 @@
 // Debug-line makers: every engine object dumps itself as a list of "name = value" texts.
 //
 // The lines are std::string values, so a long name, a 64-bit pointer or a wide number can never
-// overrun a buffer sized for the 32-bit original.
+// overrun a fixed-size line buffer.
 
 #include <cstdint>
 #include <string>

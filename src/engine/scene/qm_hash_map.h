@@ -89,7 +89,7 @@ protected:
     virtual std::uint32_t KeyToBucket(TKey kKey) const {
         std::uint32_t uiKey;
         if constexpr (std::is_pointer_v<TKey>) {
-            // The 32-bit key value of the original: the low word of the address.
+            // Pointer keys hash by a 32-bit value: the low word of the address.
             uiKey = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(kKey));
         } else {
             uiKey = static_cast<std::uint32_t>(kKey);

@@ -20,8 +20,8 @@ void QmLODNode::UpdateWorldTransform() {
     QmSwitchNode::UpdateWorldTransform();
     const float fScale = m_kWorld.m_fScale;
     m_kWorldCenter = m_kWorld.m_kTranslate + m_kWorld.m_kRotate * (m_kCenter * fScale);
-    // Only the entries the table has: the original walked every child slot and wrote past the
-    // table when a node had more children than ranges.
+    // Only the entries the table has: walking every child slot would write past the table when
+    // a node has more children than ranges.
     for (Range& kRange : m_kRanges) {
         const float fNear = kRange.m_fNear * fScale;
         const float fFar = kRange.m_fFar * fScale;

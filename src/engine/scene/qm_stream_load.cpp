@@ -268,8 +268,8 @@ int QmStream::IncrementalLoadStep() {
             if (!LinkLoadedObjects(m_uiObjectCursor, uiCount)) return AbortIncrementalLoad();
             m_uiObjectCursor += uiCount;
             if (m_uiObjectCursor == uiTotal) {
-                // Unlike the original, older files get the same update-flag repair as a whole
-                // load (FinishLoad), so both paths give the same scene.
+                // Older files get the same update-flag repair as a whole load (FinishLoad);
+                // without it a scene loaded in steps would animate differently.
                 FinishLoad();
                 EndIncrementalLoad();
             }

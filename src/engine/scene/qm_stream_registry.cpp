@@ -1,9 +1,9 @@
 // The class registry, version packing and the last error: the process-wide state of scene files.
 //
-// Registration. Every engine class registers its create function under its class name. The
-// original did this from static initialisers in each class header; in a static library the
-// object files nobody references are never linked, so such initialisers could silently drop a
-// class that only scene files name. Here QmRegisterEngineClasses (qm_engine_classes.cpp) names
+// Registration. Every engine class registers its create function under its class name.
+// Static initialisers in each class header would not do: in a static library the object files
+// nobody references are never linked, so such initialisers could silently drop a class that
+// only scene files name. Instead QmRegisterEngineClasses (qm_engine_classes.cpp) names
 // every engine class's create function explicitly, and the registry runs it once before its
 // first use (lookup or game registration). The references in that one function keep every
 // class linked, engine registrations always come first, and a later AddCreateFunction of the

@@ -79,6 +79,7 @@ bool QmStream::WriteObjects() {
     WriteTopObjectList();
     m_kObjects.RemoveAll();
     m_kSaveMap.RemoveAll();
-    // Unlike the original, a write the output refused makes the save fail.
+    // A write the output refused makes the save fail, so a truncated file is never reported as
+    // saved.
     return !m_bWriteFailed && m_pkOutput->IsGood();
 }

@@ -44,9 +44,9 @@ void route(DeviceEventDemultiplexor& x, const InputChannelDescriptor& p, Virtual
         c.buildResponseCurve(e.DeadZone, e.Threshold, c.name != kSteering);
         return;
     }
-    if (r.isHalfAxis) {
+    if (r.split) {
         // A second half for the same device channel; a third replaces the second.
-        if (e.Axis == "(+)" || e.Axis == "(-)") halfOfAxis(e.Axis, r.secondLow, r.secondHigh);
+        if (e.Axis == "(+)" || e.Axis == "(-)") halfOfAxis(e.Axis, r.secondRangeStart, r.secondRangeEnd);
         r.secondAxis = e.Axis;
         c.buildResponseCurve(e.DeadZone, e.Threshold, true);
         r.secondChannel = &c;
@@ -54,9 +54,9 @@ void route(DeviceEventDemultiplexor& x, const InputChannelDescriptor& p, Virtual
     }
     c.buildResponseCurve(e.DeadZone, e.Threshold, true);
     EventProcessingRecord half(&p, &c);
-    half.isHalfAxis = true;
+    half.split = true;
     half.axis = e.Axis;
-    halfOfAxis(e.Axis, half.low, half.high);
+    halfOfAxis(e.Axis, half.rangeStart, half.rangeEnd);
     r = half;
 }
 
@@ -87,9 +87,9 @@ VIDMapping VIDMapper::extractMapping(const VirtualInputDevice& device)
     DeviceMapping first, second;  // dead zone 0, threshold 1
     for (const auto& x : device.getDemultiplexors()) {
         for (const EventProcessingRecord& r : x->getRecords()) {
-            if (r.deviceChannel == nullptr) continue;
+            if (r.channelDescriptor == nullptr) continue;
             first.Device = second.Device = x->getDevice()->getName();
-            first.Channel = second.Channel = r.deviceChannel->name;
+            first.Channel = second.Channel = r.channelDescriptor->name;
             first.Axis = r.axis;
             second.Axis = r.secondAxis;
             bool firstFound = false, secondFound = false;

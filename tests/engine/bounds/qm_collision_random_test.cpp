@@ -259,7 +259,7 @@ TEST(QmCollisionRandom, TrianglePairAgreesWithSampledMotion) {
     EXPECT_GT(iDecided, 20);
 }
 
-TEST(QmTrianglePair, SpecifiedCases) {
+TEST(QmTrianglePair, OverlapParallelFacesAndVertexOnFace) {
     // Overlapping at rest: time 0 and A's centroid (equal normal lengths).
     const QmPoint3 p0(0, 0, 0), p1(2, 0, 0), p2(0, 2, 0), zero;
     const QmPoint3 q0(0.5f, 0.5f, -1), q1(0.5f, 0.5f, 1), q2(1, 0.2f, 0);

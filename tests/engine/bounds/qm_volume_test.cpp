@@ -129,7 +129,7 @@ TEST(QmUnionBV, ChildListAndHitIndex) {
     EXPECT_TRUE(kEmpty.Equals(kEmpty2));
 }
 
-TEST(QmSphereTests, SpecifiedCases) {
+TEST(QmSphereTests, ContactTimesAndPointsOfMovingSpheres) {
     const QmSphereBV a(1.0f, QmPoint3::Zero), b(1.0f, QmPoint3(3, 0, 0));
     float t;
     QmPoint3 p, na, nb;
@@ -178,7 +178,7 @@ TEST(QmSphereTests, SphereTriangle) {
     EXPECT_FALSE(FindSphereTriangle(kAbove, QmPoint3(1, 0, 0), 1.0f, p0, p1, p2, QmPoint3::Zero, &t, &p, true, &ns, &nt));
 }
 
-TEST(QmBoxTests, SpecifiedCases) {
+TEST(QmBoxTests, ContactTimesAndNormalsOfMovingBoxes) {
     const QmBoxBV kBox;
     const QmSphereBV kSphere(1.0f, QmPoint3(3, 0, 0));
     float t;
@@ -247,7 +247,7 @@ TEST(QmCapsuleTests, CapsuleSphereFindNeverAnswersTimeOutsideTheStep) {
         }
     }
     EXPECT_GT(iFound, 50);
-    // Specified case: the sphere reaches the capsule's middle at time 3.
+    // A sphere closing head-on: it reaches the capsule's middle at time 3.
     const QmCapsuleBV kShort(1.0f, 2.0f, QmPoint3(0, 0, 1), QmPoint3::UnitZ);
     float t;
     QmPoint3 p, n0, n1;
@@ -256,7 +256,7 @@ TEST(QmCapsuleTests, CapsuleSphereFindNeverAnswersTimeOutsideTheStep) {
     EXPECT_NEAR(t, 3.0f, 1e-5f);
 }
 
-TEST(QmHalfSpaceTests, SpecifiedCases) {
+TEST(QmHalfSpaceTests, SpheresAndCapsulesReachingTheGroundPlane) {
     const QmHalfSpaceBV kGround;  // y >= 0 is solid
     float t;
     QmPoint3 p, nh, ns;
@@ -304,7 +304,7 @@ TEST(QmHalfSpaceTests, ParallelHalfSpaceNormalsGiveFinitePoint) {
     EXPECT_EQ(p, QmPoint3(0, 3, 0));
 }
 
-TEST(QmLozengeTests, SpecifiedCases) {
+TEST(QmLozengeTests, SphereTouchingTheLozengeFaceAndEdge) {
     const QmLozengeBV kLozenge;
     float t;
     QmPoint3 p, n0, n1;

@@ -84,8 +84,8 @@ TEST(QmNode, ReplaceChildAtPastTheEndGrowsWithHoles) {
     EXPECT_EQ(spNode->GetChildCount(), 1u);
 }
 
-// The original SetParent let the old parent release the child before the new parent held it:
-// a child held by its parent alone was destroyed and then written through.
+// If SetParent let the old parent release the child before the new parent held it, a child
+// held by its parent alone would be destroyed and then written through.
 TEST(QmNode, SetParentReleasesTheOldParentsReferenceFirst) {
     QmRef<QmNode> spFirst = new QmNode;
     QmRef<QmNode> spSecond = new QmNode;
@@ -236,8 +236,8 @@ TEST(QmAVObject, OldFlagsAreConvertedAndRepaired) {
     EXPECT_EQ(pkNode->GetFlags(), 0x0183);
 }
 
-// The original's incremental loader skipped the update-flag repair of older files, so a scene
-// loaded in steps animated differently from the same scene loaded at once.
+// An incremental loader that skipped the update-flag repair of older files would give a scene
+// loaded in steps that animates differently from the same scene loaded at once.
 TEST(QmStream, IncrementalLoadSkippingTheOldVersionUpdateFlagRepair) {
     const std::string kPath = std::string(VYK_FIXTURES_DIR) + "/engine/node_tree_4_1_0_10.qmf";
     QmStream kWhole;

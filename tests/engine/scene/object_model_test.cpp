@@ -94,8 +94,8 @@ TEST(QmDebugLines, FormatsOfTheLineMakers) {
     for (const Case& kCase : akCases) EXPECT_EQ(kCase.kLine, kCase.pcExpected);
 }
 
-// The original sized each line's buffer for 32-bit values (a pointer got 16 characters beyond
-// its name); a 64-bit address, a long name or a wide number must come out whole.
+// A line buffer sized for 32-bit values (16 characters for a pointer beyond its name) would
+// overflow; a 64-bit address, a long name or a wide number must come out whole.
 TEST(QmDebugLines, DebugTextOverflowingFixedBuffersOn64Bit) {
     const void* pvAddress = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x7ffd12345678abcdull));
     const std::string kPointer = MakeDebugPointerLine("this", pvAddress);

@@ -95,8 +95,8 @@ TEST(QmSwitchNode, RemovingTheActiveLastChildLowersTheIndex) {
     EXPECT_EQ(spSwitch->GetActiveIndex(), 1);
 }
 
-// The original computed a world range for every child slot and wrote past a range table that
-// had fewer entries than the node had children.
+// Computing a world range for every child slot writes past a range table that has fewer
+// entries than the node has children.
 TEST(QmLODNode, LevelOfDetailNodeWritingPastItsRangeTable) {
     QmRef<QmLODNode> spLod = new QmLODNode;
     auto kLeaves = AddLeaves(spLod, 5);

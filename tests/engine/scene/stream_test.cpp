@@ -46,7 +46,7 @@ TEST(QmStream, HeaderAndVersionFailuresSetTheirCodes) {
         {"Quellmarin File Format and anything", 0x0401000C, 0, ""},
         {"Quellmarin File Format, Version 4.1.0.12", 0x0303000A, 3, "QMF version is too old."},
         {"Quellmarin File Format, Version 4.1.0.12", 0x0401000D, 4, "Unknown QMF version."},
-        {"Gamebryo File Format, Version 4.1.0.12", 0x0401000C, 2, "is not a QMF file"},
+        {"Brassfield Scene Format, Version 4.1.0.12", 0x0401000C, 2, "is not a QMF file"},
         {"", 0x0401000C, 2, "is not a QMF file"},
     };
     for (const Case& kCase : akCases) {
