@@ -37,10 +37,12 @@ function(vyk_add_library name)
   target_link_libraries(${name} PUBLIC vyk_options ${ARG_DEPS})
 endfunction()
 
-# vyk_add_test(<name> SOURCES ... [DEPS ...])
-# One GoogleTest program; its cases are registered with ctest when the tests run.
+# vyk_add_test(<name> SOURCES ... [DEPS ...] [SHARDS <n>])
+# One GoogleTest program, registered with ctest as one test (or <n> shards named <name>.<i>,
+# for a long program): starting a process per case costs more than most cases take. Run one
+# case with build/ci/tests/<name> --gtest_filter=<Suite>.<Case>.
 function(vyk_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -48,10 +50,18 @@ function(vyk_add_test name)
     ${ARG_DEPS})
   # Every test sees VYK_FIXTURES_DIR and VYK_RUN_DIR, found at run time (support/test_paths.h).
   target_compile_options(${name} PRIVATE -include support/test_paths.h)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen")
+  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  else()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}.${index} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      set_tests_properties(${name}.${index} PROPERTIES ENVIRONMENT
+        "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  endif()
 endfunction()
 
 # vyk_add_subdirectories(<dir>...)

@@ -82,7 +82,6 @@ void Win32ApplicationImplementation::loadScript() {
 int Win32ApplicationImplementation::run() {
     _masterClock->reset();
     _masterClock->start();
-    _lastTickMilliseconds = _masterClock->getMilliseconds();
     _window->show();
 
     ShellSubsystems& shell = shellSubsystems();
@@ -134,21 +133,18 @@ void Win32ApplicationImplementation::runMessageLoop(int& exitCode) {
             continue;
         }
         if (_masterClock->tick()) {
-            _lastTickMilliseconds = _masterClock->getMilliseconds();
             application->update();
             continue;
         }
-        // Nothing waits and no tick is due: sleep instead of polling the clock.
-        _pump.wait(millisecondsToNextTick());
+        // Nothing waits and no tick is due: sleep until it is, instead of polling the clock.
+        _pump.wait(std::chrono::microseconds(microsecondsToNextTick()));
     }
 }
 
-int Win32ApplicationImplementation::millisecondsToNextTick() const {
-    const int period = static_cast<int>(std::ceil(_masterClock->getMinimumTickPeriod() * 1000.0f));  // ms
+std::int64_t Win32ApplicationImplementation::microsecondsToNextTick() const {
     if (!_masterClock->isRunning())
-        return period;
-    const std::int64_t elapsed = _masterClock->getMilliseconds() - _lastTickMilliseconds;
-    return elapsed >= period ? 1 : static_cast<int>(period - elapsed);
+        return static_cast<std::int64_t>(std::ceil(_masterClock->getMinimumTickPeriod() * 1e6f));
+    return _masterClock->microsecondsToNextTick();
 }
 
 void Win32ApplicationImplementation::quit() { _pump.postQuit(0); }
@@ -218,7 +214,6 @@ std::intptr_t Win32ApplicationImplementation::windowProcedure(const WindowMessag
         _masterClock->stop();
         Application::getSingletonPtr()->paint();
         _masterClock->start();
-        _lastTickMilliseconds = _masterClock->getMilliseconds();
         return 0;
     case Id::Close:
         _pump.postQuit(0);
@@ -237,7 +232,7 @@ std::intptr_t Win32ApplicationImplementation::windowProcedure(const WindowMessag
             shellSubsystems().toggleFullScreen();
         return 0;
     case Id::SysCommand:
-        return onSystemCommand(message);
+        return onSystemCommand(message).result;
     case Id::EnterMenuLoop:
     case Id::EnterSizeMove:
         if (_active) {
@@ -261,16 +256,17 @@ std::intptr_t Win32ApplicationImplementation::windowProcedure(const WindowMessag
     }
 }
 
-std::intptr_t Win32ApplicationImplementation::onSystemCommand(const WindowMessage& message) {
+Win32ApplicationImplementation::SystemCommandAnswer Win32ApplicationImplementation::onSystemCommand(
+    const WindowMessage& message) {
     namespace Command = VykPlatform::SystemCommand;
     const std::uintptr_t command = message.wParam;
     if (_active && (command == Command::ScreenSave || command == Command::MonitorPower))
-        return 0;
+        return {true, 0};
     if (_window != nullptr && _window->isFullScreen() &&
         (command == Command::SizeWindow || command == Command::MoveWindow || command == Command::Maximise ||
          command == Command::KeyMenu))
-        return 1;
-    return 0;
+        return {true, 1};
+    return {false, 0};  // default handling: nothing more to do on this platform
 }
 
 std::intptr_t Win32ApplicationImplementation::onMenuLoopExit() {

@@ -60,6 +60,19 @@ public:
     // Hands a message to the window procedure while forwarding is on, else to default handling.
     std::intptr_t dispatch(const VykPlatform::WindowMessage& message);
 
+    // What the window procedure did with a system command: refused it (with the result the
+    // refusal answers) or left it to default handling.
+    struct SystemCommandAnswer {
+        bool refused = false;
+        std::intptr_t result = 0;
+    };
+    SystemCommandAnswer onSystemCommand(const VykPlatform::WindowMessage& message);
+
+    // How long the idle loop sleeps: the microseconds until the master clock's next tick is
+    // due, counted from the last tick or paint (0 once due); a whole tick period while the
+    // clock is stopped.
+    std::int64_t microsecondsToNextTick() const;
+
     bool isActive() const { return _active; }
     bool isForwarding() const { return _forwarding; }
     Win32Window* getWindow() const { return _window.get(); }
@@ -71,8 +84,6 @@ public:
 private:
     void loadScript();
     void runMessageLoop(int& exitCode);
-    int millisecondsToNextTick() const;
-    std::intptr_t onSystemCommand(const VykPlatform::WindowMessage& message);
     std::intptr_t onMenuLoopExit();
 
     bool _active = false;
@@ -82,7 +93,6 @@ private:
     VykPlatform::AcceleratorTable _accelerators;
     std::unique_ptr<VykTime::MasterClock> _masterClock;
     std::unique_ptr<Win32Window> _window;
-    std::int64_t _lastTickMilliseconds = 0;
 };
 
 } // namespace VykApplication

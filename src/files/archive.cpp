@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
 constexpr long kLocalHeaderSize = 30;  // bytes before the name
 constexpr std::uint16_t kStored = 0;   // compression method of a stored member
+constexpr std::uint16_t kSizesInDescriptor = 0x0008;  // general-purpose flag: sizes follow the data
 
 std::uint16_t word(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -82,6 +83,7 @@ void Archive::scan() {
             noteError("Archive truncated in the local header at offset " + std::to_string(headerOffset));
             return;
         }
+        const std::uint16_t flags = word(header + 6);
         const std::uint16_t method = word(header + 8);
         const long compressedSize = static_cast<long>(dword(header + 18));
         const long uncompressedSize = static_cast<long>(dword(header + 22));
@@ -97,6 +99,13 @@ void Archive::scan() {
         std::string rawName(static_cast<std::size_t>(nameLength), '\0');
         if (_archiveFile->read(rawName.data(), nameLength) != nameLength) {
             noteError("Archive truncated in a member name at offset " + std::to_string(headerOffset));
+            return;
+        }
+        if ((flags & kSizesInDescriptor) != 0) {
+            // The local header holds no sizes, so neither this member's data nor the next
+            // header can be found by the forward scan: stop here, as for a truncated archive.
+            noteError("Archive member " + memberKey(rawName) +
+                      " keeps its sizes in a data descriptor; it and the members after it are not read");
             return;
         }
         if (nameLength > kMaxNameLength) {

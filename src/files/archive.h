@@ -4,8 +4,9 @@
 // The directory is built from the local file headers by one forward scan. Member names are
 // kept lower case with '\' separators; lookups lower-case the wanted name and expect '\'.
 // A member that cannot be served (compressed, name of more than 255 bytes, data running past
-// the end of the file) is left out and noted in getError(); a truncated or unreadable archive
-// keeps the members read before the fault. Nothing here throws.
+// the end of the file) is left out and noted in getError(); a truncated or unreadable archive,
+// or one whose member keeps its sizes in a data descriptor after the data (general-purpose flag
+// bit 3), keeps the members read before the fault. Nothing here throws.
 
 #include <map>
 #include <memory>

@@ -3,6 +3,7 @@
 #include <cryptopp/des.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 
 namespace VykFile {
@@ -21,18 +22,22 @@ std::optional<FileCipher::Key> keyFromSetting() {
         return std::nullopt;
     }
     const std::string hex = text;
-    if (hex.size() != 2 * FileCipher::kKeySize) {
-        return std::nullopt;
-    }
     FileCipher::Key key{};
-    for (std::size_t i = 0; i < FileCipher::kKeySize; ++i) {
-        char* end = nullptr;
-        const std::string pair = hex.substr(2 * i, 2);
-        const unsigned long byte = std::strtoul(pair.c_str(), &end, 16);
-        if (end != pair.c_str() + 2) {
-            return std::nullopt;
-        }
-        key[i] = static_cast<std::uint8_t>(byte);
+    bool valid = hex.size() == 2 * FileCipher::kKeySize;
+    for (std::size_t i = 0; valid && i < hex.size(); ++i) {
+        const char c = hex[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        valid = digit >= 0;
+        key[i / 2] = static_cast<std::uint8_t>(key[i / 2] << 4 | (valid ? digit : 0));
+    }
+    if (!valid) {
+        // The value is a secret: the line names the setting only.
+        std::cerr << "The setting " << FileCipher::kKeySetting
+                  << " is not 48 hexadecimal digits; the built-in file key is used\n";
+        return std::nullopt;
     }
     return key;
 }

@@ -4,7 +4,8 @@
 //
 // The key keeps obfuscated data away from casual editing; it protects nothing. It is one
 // setting: the environment variable named by kKeySetting (48 hex digits) when set and valid,
-// else the built-in default. It is never logged or written anywhere.
+// else the built-in default; an invalid setting is reported on standard error by its name
+// before the default is used. The key is never logged or written anywhere.
 
 #include <array>
 #include <cstddef>

@@ -66,7 +66,7 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
     }
     _lastError.clear();
     if (VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr()) {
-        registry->dropIdle(name);
+        registry->markStale(name);
     }
     return true;
 }

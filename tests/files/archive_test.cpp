@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -162,3 +164,63 @@ TEST(Archive, RemovedMemberStaysListedButIsNotFound) {
 }
 
 } // namespace
+
+namespace {
+
+std::string zipFixture(const char* name) {
+    return std::string(VYK_FIXTURES_DIR) + "/files/zip/" + name;
+}
+
+} // namespace
+
+// Archives written by other tools (tests/fixtures/files/zip/make_zip_fixtures.sh): Debian's
+// zip storing three files, and Python's zipfile with a deflated member ahead of stored ones, so
+// its compressed size (12) differs from its uncompressed size (260) and the scan can only find
+// the next header by the compressed size.
+TEST(Archive, ArchivesWrittenByOtherTools) {
+    struct Member { const char* name; const char* text; };
+    struct Case {
+        const char* file;
+        std::vector<Member> members;
+        const char* left;  // a member listed but not served, or null
+    };
+    const Case cases[] = {
+        {"stored_by_zip.zip",
+         {{"first.txt", "first member\n"}, {"cars\\car.xml", "<car>\n<mass>1200</mass>\n</car>\n"},
+          {"third.txt", "third\n"}},
+         nullptr},
+        {"deflated_then_stored_by_zipfile.zip",
+         {{"first.txt", "first member\n"}, {"cars\\car.xml", "<car>\n<mass>1200</mass>\n</car>\n"}},
+         "packed.txt"},
+    };
+    for (const Case& c : cases) {
+        Archive archive(zipFixture(c.file));
+        for (const Member& m : c.members) {
+            MemberPtr member(archive.openMember(m.name));
+            ASSERT_TRUE(member) << c.file << ' ' << m.name;
+            EXPECT_EQ(member->getSize(), static_cast<long>(std::string(m.text).size())) << m.name;
+            EXPECT_EQ(readAll(*member, 1000), m.text) << c.file << ' ' << m.name;
+        }
+        if (c.left != nullptr) {
+            EXPECT_FALSE(archive.contains(c.left)) << c.file;
+            EXPECT_NE(archive.getError().find(c.left), std::string::npos) << c.file;
+        } else {
+            EXPECT_EQ(archive.getError(), "") << c.file;
+        }
+    }
+}
+
+// A member whose sizes follow its data (flag bit 3) used to read as an empty member at the
+// wrong place and hide every later member without a word. It is refused by name; the members
+// before it stay readable.
+TEST(Archive, DataDescriptorMemberHidingTheRestSilently) {
+    Archive archive(zipFixture("streamed_by_zipfile.zip"));
+    EXPECT_EQ(archive.memberCount(), 1);
+    MemberPtr first(archive.openMember("first.txt"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(readAll(*first, 100), "first member\n");
+    EXPECT_FALSE(archive.contains("streamed.txt"));
+    EXPECT_FALSE(archive.contains("after.txt"));
+    EXPECT_NE(archive.getError().find("streamed.txt"), std::string::npos) << archive.getError();
+    EXPECT_NE(archive.getError().find("data descriptor"), std::string::npos) << archive.getError();
+}

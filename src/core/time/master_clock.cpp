@@ -83,6 +83,20 @@ std::int64_t MasterClock::getMilliseconds() const {
     return _implementation->getMilliseconds();
 }
 
+std::int64_t MasterClock::getMicroseconds() const {
+    return _implementation->getMicroseconds();
+}
+
+std::int64_t MasterClock::microsecondsToNextTick() const {
+    // tick() compares whole milliseconds, as a float, with the minimum period: find the first
+    // count that passes the same test.
+    std::int64_t period = static_cast<std::int64_t>(_minimumTickPeriod * 1000.0f);
+    while (static_cast<float>(period) * 0.001f < _minimumTickPeriod)
+        ++period;
+    const std::int64_t left = (_lastTick + period) * 1000 - getMicroseconds();
+    return left > 0 ? left : 0;
+}
+
 double MasterClock::getSeconds() const {
     return static_cast<double>(_implementation->getMilliseconds()) * 0.001;
 }

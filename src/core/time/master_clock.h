@@ -46,7 +46,11 @@ public:
 
     float getSystemTime() const;          // s since the implementation was made
     std::int64_t getMilliseconds() const;  // ms on the implementation's base
+    std::int64_t getMicroseconds() const;  // us on the implementation's base
     double getSeconds() const;            // s on the implementation's base
+    // Microseconds until tick() will advance the tree: the whole milliseconds of a minimum
+    // period after the last tick (17 at 60 a second), less the time since; 0 once due.
+    std::int64_t microsecondsToNextTick() const;
 
     float getMinimumTickPeriod() const { return _minimumTickPeriod; }  // s
 

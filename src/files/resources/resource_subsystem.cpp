@@ -49,24 +49,28 @@ void ResourceSubsystem::destroySingleton() {
 ResourceSubsystem::ResourceSubsystem() : _clock(&masterSeconds) {}
 
 ResourceSubsystem::~ResourceSubsystem() {
+    std::vector<Resource*> owned = _stale;
+    for (auto& [name, resource] : _resources) {
+        owned.push_back(resource);
+    }
     // Unreferenced resources nobody else uses go first, whatever their release time.
-    for (auto it = _resources.begin(); it != _resources.end();) {
-        Resource* resource = it->second;
+    std::vector<Resource*> rest;
+    for (Resource* resource : owned) {
         if (resource->getRefCount() == 0 && !resource->keepLoaded()) {
             std::erase(_idle, resource);
             delete resource;
-            it = _resources.erase(it);
         } else {
-            ++it;
+            rest.push_back(resource);
         }
     }
     // Then the rest: a kept resource first drops its hold on the engine object it wraps.
-    for (auto& [name, resource] : _resources) {
+    for (Resource* resource : rest) {
         if (std::find(_idle.begin(), _idle.end(), resource) != _idle.end()) {
             resource->releaseHeldObject();
         }
         delete resource;
     }
+    _stale.clear();
     _resources.clear();
     _idle.clear();
     _loaders.clear();
@@ -135,15 +139,14 @@ void ResourceSubsystem::purgeUnused() {
     }
 }
 
-bool ResourceSubsystem::dropIdle(const std::string& name) {
+bool ResourceSubsystem::markStale(const std::string& name) {
     auto found = _resources.find(normaliseName(name));
-    if (found == _resources.end() || found->second->getRefCount() != 0) {
+    if (found == _resources.end()) {
         return false;
     }
-    Resource* resource = found->second;
-    std::erase(_idle, resource);
+    // Out of the name map, so the next acquire loads afresh; still on the idle list when parked.
+    _stale.push_back(found->second);
     _resources.erase(found);
-    delete resource;
     return true;
 }
 
@@ -153,6 +156,7 @@ void ResourceSubsystem::deleteEntry(Resource* resource) {
     if (entry != _resources.end()) {
         _resources.erase(entry);
     }
+    std::erase(_stale, resource);
     delete resource;
 }
 

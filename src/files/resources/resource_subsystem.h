@@ -52,10 +52,12 @@ public:
     void update(bool repaintOnly) override;
     void purgeUnused();
 
-    // Drops the idle (unreferenced) entry of a name so that its next acquire reads the file
-    // again; used after a managed file has been saved. False when the name is not loaded or is
-    // still held (it is then re-read once its holders have released it and it was purged).
-    bool dropIdle(const std::string& name);
+    // Marks the loaded resource of a name stale, so that its next acquire reads the file again;
+    // used after a managed file has been saved. The stale copy is never freed early: holders
+    // (and callers that kept their pointer after release) still reach it, and it is deleted
+    // under the same rules as any other resource (purged once idle, or with the registry).
+    // False when the name is not loaded.
+    bool markStale(const std::string& name);
 
     float getPurgeDelay() const { return _purgeDelay; }
     void setPurgeDelay(float seconds) { _purgeDelay = seconds; }
@@ -93,6 +95,7 @@ private:
     std::map<std::string, LoadFunction> _loaders;  // by lower-case extension
     std::map<std::string, Resource*> _resources;   // by normalised name; owned
     std::vector<Resource*> _idle;                  // parked, in parking order
+    std::vector<Resource*> _stale;                 // replaced by a newer load; owned
     float _purgeDelay = 10.0f;                     // s
     Clock _clock;
 };

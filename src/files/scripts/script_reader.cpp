@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,8 +10,9 @@ namespace VykScript {
 
 namespace {
 
-constexpr int kContextLines = 5;  // newlines of the text shown after a syntax error
-constexpr int kTabWidth = 8;      // columns between tab stops
+constexpr int kContextLines = 5;             // newlines of the text shown after a syntax error
+constexpr std::size_t kMaxQuotedLine = 200;  // characters of each quoted line
+constexpr int kTabWidth = 8;                 // columns between tab stops
 
 // Folds a byte as the case-insensitive formats compare it: a-z and the Latin-1 lower-case
 // letters (0xE0..0xFE except the division sign 0xF7) lose bit 0x20.
@@ -287,14 +289,21 @@ void ScriptReader::failCheck(const std::string& message) const {
 }
 
 void ScriptReader::throwDiagnosis(const std::string& diagnosis) const {
-    // The context: the text from the error on, up to and including its fifth newline.
-    const char* end = _pos;
-    for (int newlines = 0; *end != '\0' && newlines < kContextLines; ++end)
-        if (*end == '\n')
-            ++newlines;
+    // The context: the text from the error on, up to and including its fifth newline. Each line
+    // is quoted up to its first kMaxQuotedLine characters, so a damaged file of one huge line
+    // cannot flood the log.
     std::string message = diagnosis + ", line " + std::to_string(_line) + ", column " +
                           std::to_string(_column) + "\n\n";
-    message.append(_pos, end);
+    const char* line = _pos;
+    for (int newlines = 0; *line != '\0' && newlines < kContextLines; ++newlines) {
+        const char* end = line;
+        while (*end != '\0' && *end != '\n')
+            ++end;
+        message.append(line, std::min<std::size_t>(static_cast<std::size_t>(end - line), kMaxQuotedLine));
+        if (*end == '\n')
+            message += '\n', ++end;
+        line = end;
+    }
     message += '\n';
     throw VykError::Error(std::move(message), _lexicon.grammarTag, "Parser");
 }

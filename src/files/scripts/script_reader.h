@@ -11,10 +11,11 @@
 //
 // Failures: a syntax error throws VykError::Error(message, <grammar tag>, "Parser") with the
 // message "Missing X" or "Unexpected X", ", line L, column C", two newlines and up to five lines
-// of the text from the error on. The parse stack holds at most 128 entries; a deeper parse throws
-// ScriptStackOverflow, which the format's parse() turns into its false result.
+// of the text from the error on, each cut to its first 200 characters. The parse stack holds at
+// most 128 entries; a deeper parse throws ScriptStackOverflow, which the format's parse() turns
+// into its false result.
 //
-// How a failure is diagnosed, after the way the original table-driven readers behaved:
+// How a failure is diagnosed (the texts players' files are checked against):
 //   - after a terminal that opens a construct (a keyword, '{', '(', '=', a sign) the symbol that
 //     follows is reported as unexpected;
 //   - after a terminal that closes one (';', '}', a name, quoted text) a symbol that cannot begin
@@ -27,7 +28,7 @@
 //
 // Stack entries are held by the constructs being read (StackEntries), one per fraction digit
 // and one per open block comment, so a fraction of about 110 digits or comments nested about
-// 120 deep overflow, as the original readers did.
+// 120 deep overflow.
 
 #include <cstddef>
 #include <cstdint>

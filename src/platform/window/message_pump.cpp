@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <climits>
 #include <thread>
 
 namespace VykPlatform {
@@ -61,19 +60,25 @@ bool MessagePump::peek(WindowMessage& message) {
     return true;
 }
 
-void MessagePump::wait(int milliseconds) {
+void MessagePump::wait(std::chrono::microseconds time) {
     if (!_queue.empty())
         return;
-    milliseconds = std::min(milliseconds, millisecondsToNextScriptEvent());
-    if (milliseconds <= 0)
+    time = std::min(time, timeToNextScriptEvent());
+    if (time.count() <= 0)
         return;
+    // One look at the system's queue, then one sleep for the whole time. SDL's own timed wait
+    // polls in 1 ms slices under the offscreen and dummy drivers and whenever joysticks are
+    // open, which woke an idle game up to 900 times a second; an event that arrives meanwhile
+    // waits at most until the next tick, which is when the game would act on it anyway.
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_PumpEvents();
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, milliseconds) == 1)
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
             translate(event);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            return;
+        }
     }
+    std::this_thread::sleep_for(time);
 }
 
 void MessagePump::postQuit(int exitCode) {
@@ -211,12 +216,16 @@ void MessagePump::collectSocketNotifications() {
         post(makeMessage(WindowMessageId::Socket, n.socket, makeLong(n.event, n.error)));
 }
 
-int MessagePump::millisecondsToNextScriptEvent() const {
+std::chrono::microseconds MessagePump::timeToNextScriptEvent() const {
+    constexpr std::chrono::microseconds kNever = std::chrono::hours(24);
     if (_nextScripted >= _script.size())
-        return INT_MAX;
+        return kNever;
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
-    const double wait = (_script[_nextScripted].time - now) * 1000.0;
-    return wait <= 0.0 ? 0 : static_cast<int>(std::min(wait + 1.0, static_cast<double>(INT_MAX)));
+    const double wait = (_script[_nextScripted].time - now) * 1e6;  // us
+    if (wait <= 0.0)
+        return std::chrono::microseconds(0);
+    return wait >= static_cast<double>(kNever.count()) ? kNever
+                                                        : std::chrono::microseconds(static_cast<std::int64_t>(wait) + 1);
 }
 
 } // namespace VykPlatform

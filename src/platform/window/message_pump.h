@@ -12,7 +12,8 @@
 //     once their time has come, so they take the same path as real ones
 // [x] socket notifications: registered sources are asked, in registration order, on every
 //     pass that finds the queue empty; each notification becomes message Socket (1025)
-// [x] waiting for the next message with a time-out, so an idle loop sleeps
+// [x] waiting for the next message with a time-out, so an idle loop sleeps: one look at the
+//     queue, then one sleep for the whole time (about 60 wake-ups a second at 60 ticks)
 // [ ] menu and size-move loops, system commands and power broadcasts: SDL2 reports none of
 //     them (the shell handles them when a message of that kind arrives, as tests send)
 // [ ] other windows, other threads' queues
@@ -59,8 +60,10 @@ public:
 
     // Removes the next message into `message`; false when none waits.
     bool peek(WindowMessage& message);
-    // Sleeps until a message may be waiting or `milliseconds` have passed.
-    void wait(int milliseconds);
+    // Returns at once when a message waits; else sleeps `milliseconds` (less when a scripted
+    // event falls due sooner). Events arriving meanwhile are picked up by the next peek.
+    void wait(std::chrono::microseconds time);
+    void wait(int milliseconds) { wait(std::chrono::milliseconds(milliseconds)); }
 
     void post(const WindowMessage& message) { _queue.push_back(message); }
     void postQuit(int exitCode);
@@ -75,7 +78,7 @@ private:
     void injectDueScriptEvents();
     void drainEvents();
     void collectSocketNotifications();
-    int millisecondsToNextScriptEvent() const;
+    std::chrono::microseconds timeToNextScriptEvent() const;
 
     std::deque<WindowMessage> _queue;
     Window* _window = nullptr;

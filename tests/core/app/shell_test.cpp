@@ -95,20 +95,69 @@ TEST_F(Shell, SocketMessageSplitsTheLongIntoEventAndError) {
 }
 
 TEST_F(Shell, RefusalsDependOnActiveAndFullScreen) {
-    VykApplication::Win32Window& window = *application->shell().getWindow();
+    VykApplication::Win32ApplicationImplementation& shell = application->shell();
+    VykApplication::Win32Window& window = *shell.getWindow();
     EXPECT_EQ(send(WindowMessageId::PowerBroadcast, PowerEvent::QuerySuspend), 0) << "inactive: not refused";
-    EXPECT_EQ(send(WindowMessageId::SysCommand, SystemCommand::MoveWindow), 0) << "windowed";
     EXPECT_EQ(send(WindowMessageId::SetCursor), 0);
-    send(WindowMessageId::Activate, ActivateKind::Active);
+    // System commands: the answer says whether the shell refused one (and with which result),
+    // since a refused screen-saver command and a passed-on one both answer 0.
+    struct Row { const char* state; unsigned command; bool refused; std::intptr_t result; };
+    const Row rows[] = {
+        {"inactive", SystemCommand::ScreenSave, false, 0},
+        {"inactive", SystemCommand::MonitorPower, false, 0},
+        {"inactive", SystemCommand::MoveWindow, false, 0},
+        {"active", SystemCommand::ScreenSave, true, 0},
+        {"active", SystemCommand::MonitorPower, true, 0},
+        {"active", SystemCommand::MoveWindow, false, 0},  // windowed
+        {"active", SystemCommand::ScreenSave + 1, false, 0},
+        {"full screen", SystemCommand::SizeWindow, true, 1},
+        {"full screen", SystemCommand::MoveWindow, true, 1},
+        {"full screen", SystemCommand::Maximise, true, 1},
+        {"full screen", SystemCommand::KeyMenu, true, 1},
+        {"full screen", SystemCommand::KeyMenu + 1, false, 0},  // exactly the command
+        {"full screen", SystemCommand::ScreenSave, true, 0},
+    };
+    std::string state = "inactive";
+    for (const Row& r : rows) {
+        if (state != r.state && std::string(r.state) == "active") {
+            send(WindowMessageId::Activate, ActivateKind::Active);
+        } else if (state != r.state && std::string(r.state) == "full screen") {
+            window.show();
+            window.resize(640, 480, true);
+        }
+        state = r.state;
+        const auto answer = shell.onSystemCommand({WindowMessageId::SysCommand, r.command, 0});
+        EXPECT_EQ(answer.refused, r.refused) << r.state << ' ' << r.command;
+        EXPECT_EQ(answer.result, r.result) << r.state << ' ' << r.command;
+        EXPECT_EQ(send(WindowMessageId::SysCommand, r.command), r.result) << r.state << ' ' << r.command;
+    }
     EXPECT_EQ(send(WindowMessageId::PowerBroadcast, PowerEvent::QuerySuspend), PowerEvent::QueryDeny);
-    EXPECT_EQ(send(WindowMessageId::SysCommand, SystemCommand::ScreenSave), 0);
-    window.show();
-    window.resize(640, 480, true);
-    for (unsigned command : {SystemCommand::SizeWindow, SystemCommand::MoveWindow, SystemCommand::Maximise,
-                             SystemCommand::KeyMenu})
-        EXPECT_EQ(send(WindowMessageId::SysCommand, command), 1) << command;
-    EXPECT_EQ(send(WindowMessageId::SysCommand, SystemCommand::KeyMenu + 1), 0) << "exactly the command";
     EXPECT_EQ(send(WindowMessageId::SetCursor), 1) << "active and full screen: cursor removed";
+}
+
+// The idle loop's sleep, against the fake clock: from the last tick (or paint) to the moment a
+// 60 Hz clock counting whole milliseconds can tick again (17 ms after it), to the microsecond,
+// 0 once due, and a whole period while the clock stands still.
+TEST_F(Shell, IdleWaitLastsUntilTheNextTick) {
+    VykApplication::Win32ApplicationImplementation& shell = application->shell();
+    VykTime::MasterClock& clock = *shell.getMasterClock();
+    clock.start();
+    VykTest::fakeTime().advanceMicroseconds(300);  // the last tick falls inside a millisecond
+    send(WindowMessageId::Paint);                   // restarts the clock: counts as a tick
+    takeLog();
+    struct Row { int advanceMicroseconds; std::int64_t wait; };
+    const Row rows[] = {{0, 16700}, {5000, 11700}, {11000, 700}, {699, 1}, {1, 0}, {30000, 0}};
+    int since = 0;
+    for (const Row& r : rows) {
+        VykTest::fakeTime().advanceMicroseconds(r.advanceMicroseconds);
+        since += r.advanceMicroseconds;
+        EXPECT_EQ(shell.microsecondsToNextTick(), r.wait) << since << " us after the tick";
+        EXPECT_EQ(clock.tick(), r.wait == 0) << since << " us after the tick";
+    }
+    EXPECT_EQ(shell.microsecondsToNextTick(), 17000) << "just ticked";
+    clock.stop();
+    VykTest::fakeTime().advanceMilliseconds(100);
+    EXPECT_EQ(shell.microsecondsToNextTick(), 16667);
 }
 
 TEST_F(Shell, ActivationSwitchesTheScreenSaverOffUntilDeactivation) {

@@ -175,17 +175,43 @@ TEST_F(ResourceSubsystemTest, DestructionDeletesEverything) {
     _registry = ResourceSubsystem::createSingleton();
 }
 
-TEST_F(ResourceSubsystemTest, DropIdleMakesTheNextAcquireReadAgain) {
-    Resource* resource = _registry->acquire("a.tst");
-    EXPECT_FALSE(_registry->dropIdle("a.tst"));  // still held
-    resource->release();
-    EXPECT_TRUE(_registry->dropIdle("A.TST"));
-    EXPECT_EQ(_registry->getIdleCount(), 0u);
-    _registry->acquire("a.tst");
-    EXPECT_EQ(gTally.loads, 2);
+// A save used to delete the parked copy of the file's resource while a caller that kept its
+// pointer after release could still read it. The copy is now only marked stale: the next
+// acquire loads afresh, and the old copy lives until a purge or the registry's end.
+TEST_F(ResourceSubsystemTest, SavedResourceFreedWhileAHolderStillReachesIt) {
+    EXPECT_FALSE(_registry->markStale("a.tst"));  // not loaded
+    struct Case { const char* name; bool releasedBeforeSave; };
+    const Case cases[] = {{"held.tst", false}, {"parked.tst", true}};
+    for (const Case& c : cases) {
+        gTally = Tally{};
+        auto* old = static_cast<TestResource*>(_registry->acquire(c.name));
+        if (c.releasedBeforeSave) old->release();
+        EXPECT_TRUE(_registry->markStale(c.name)) << c.name;
+        EXPECT_EQ(gTally.deletions, 0) << c.name;
+        EXPECT_EQ(old->getName(), c.name);  // still reachable (ASan would report a freed one)
+        Resource* fresh = _registry->acquire(c.name);
+        EXPECT_NE(fresh, old) << c.name;
+        EXPECT_EQ(gTally.loads, 2) << c.name;
+        EXPECT_EQ(_registry->acquire(c.name), fresh) << c.name;  // the fresh copy is shared
+        fresh->release();
+        fresh->release();
+        if (!c.releasedBeforeSave) old->release();
+        // Idle past the delay: both copies are purged, once each.
+        _now += 11.0f;
+        _registry->purgeUnused();
+        EXPECT_EQ(gTally.deletions, 2) << c.name;
+        EXPECT_EQ(_registry->getIdleCount(), 0u) << c.name;
+    }
+    // A stale copy still held when the registry ends is deleted with it.
+    gTally = Tally{};
+    _registry->acquire("late.tst");
+    _registry->markStale("late.tst");
+    ResourceSubsystem::destroySingleton();
+    EXPECT_EQ(gTally.deletions, 1);
+    _registry = ResourceSubsystem::createSingleton();
 }
 
-TEST_F(ResourceSubsystemTest, SavingAManagedFileDropsItsParkedResource) {
+TEST_F(ResourceSubsystemTest, SavingAManagedFileMarksItsResourceStale) {
     VykFilesTest::TempFolder folder;
     VykFile::FileSubsystem::createSingleton();
     VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();

@@ -121,7 +121,7 @@ TEST_F(ScriptDescriptorsTest, MappingNamesThatLeaveTheProfileFolderAreRefused) {
         std::string text = settings;
         text.replace(text.find("NAME"), 4, c.name);
         put("userdata/profile/settings.cfg", text);
-        _registry->dropIdle(kProfile);
+        _registry->markStale(kProfile);
         auto* profile = dynamic_cast<VykResource::ProfileDescriptor*>(_registry->acquire(kProfile));
         ASSERT_NE(profile, nullptr) << c.name;
         EXPECT_EQ(profile->getCarVIDMapping().dirty, c.readable) << c.name;
@@ -267,7 +267,7 @@ TEST_F(ScriptDescriptorsTest, SectorAndPathWritersReportFailureAndKeepOldFiles) 
     data->paths[0].segments[0].drivingPoint = VykScript::DRPXYZ(1.5f, -2.0f, 0.0f);
     VykResource::DrivingPathDescriptor paths("", "", std::move(data));
     EXPECT_TRUE(paths.writeFile("tracks\\strip\\strip.drp"));
-    _registry->dropIdle("tracks\\strip\\strip.drp");
+    _registry->markStale("tracks\\strip\\strip.drp");
     auto* back = dynamic_cast<VykResource::DrivingPathDescriptor*>(
         _registry->acquire("tracks\\strip\\strip.drp"));
     ASSERT_NE(back, nullptr);

@@ -84,3 +84,19 @@ TEST(ScriptReader, PositionsAndContext) {
         EXPECT_EQ(error.getMessage(), "Unexpected input, line 1, column 1\n\n\x01\n");
     }
 }
+
+// A damaged file of one huge line used to be quoted whole into the error (and so onto standard
+// error): each quoted line stops after its first 200 characters.
+TEST(ScriptReader, HugeLineFloodingTheDiagnosis) {
+    const ScriptLexicon toy = lexicon(false);
+    const std::string huge(1 << 20, 'x');
+    const std::string text = huge + "\nshort\n" + std::string(300, 'y');
+    ScriptReader reader(toy, text.c_str());
+    try {
+        reader.fail({Term::ch(';')});
+        FAIL();
+    } catch (const VykError::Error& error) {
+        EXPECT_EQ(error.getMessage(), "Unexpected 'x', line 1, column 1\n\n" + std::string(200, 'x') +
+                                          "\nshort\n" + std::string(200, 'y') + "\n");
+    }
+}

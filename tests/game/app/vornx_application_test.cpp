@@ -300,15 +300,15 @@ TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
     using D = VykUi::NavigationInputEvent;
     EXPECT_EQ(records[0].channel, &ch(D::kLeft));
     EXPECT_EQ(records[0].secondChannel, &ch(D::kRight));
-    EXPECT_TRUE(records[0].isHalfAxis);
-    EXPECT_EQ(std::vector<float>({records[0].low, records[0].high, records[0].secondLow, records[0].secondHigh}),
+    EXPECT_TRUE(records[0].split);
+    EXPECT_EQ(std::vector<float>({records[0].rangeStart, records[0].rangeEnd, records[0].secondRangeStart, records[0].secondRangeEnd}),
               std::vector<float>({0.0f, 1.0f, 0.0f, -1.0f}));
     EXPECT_EQ(records[1].channel, &ch(D::kUp));
     EXPECT_EQ(records[1].secondChannel, &ch(D::kDown));
     EXPECT_EQ(records[2].channel, &ch(D::kButtonA));
     EXPECT_EQ(records[3].channel, &ch(D::kButtonB));
     EXPECT_EQ(records[3].secondChannel, nullptr);
-    EXPECT_FALSE(records[3].isHalfAxis);
+    EXPECT_FALSE(records[3].split);
     EXPECT_EQ(records[4].channel, nullptr) << "a third button is not mapped";
 
     // A press on the pad reaches "Button A" in the next tick.
@@ -419,30 +419,47 @@ TEST_F(Game, ProfileSizeTooLargeForAnIntegerCountsAsUnset) {
     EXPECT_FALSE(graphics().getCurrentMode().fullScreen);
 }
 
-TEST_F(Game, ScriptedCloseEndsAWholeRunAfterAboutSixtyTicksASecond) {
+namespace {
+
+// Nanoseconds this thread has spent ready to run but waiting for a core (/proc schedstat);
+// -1 when the system does not tell.
+long long runQueueWaitNanoseconds() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    long long running = 0, waiting = -1;
+    stat >> running >> waiting;
+    return stat ? waiting : -1;
+}
+
+} // namespace
+
+TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     application.reset();
     const std::string script = "/tmp/vyk_game_script_" + std::to_string(getpid());
-    std::ofstream(script) << "0.2 focus\n0.4 paint\n1 close\n";
+    std::ofstream(script) << "0.2 focus\n0.4 paint\n2 close\n";
     setenv("VELTHAR_SCRIPT", script.c_str(), 1);
     application = std::make_unique<VORNXApplication>("Race", "RACE");
     unsetenv("VELTHAR_SCRIPT");
     std::remove(script.c_str());
 
+    const long long waitStart = runQueueWaitNanoseconds();
     const std::clock_t cpuStart = std::clock();
     const auto wallStart = std::chrono::steady_clock::now();
     EXPECT_EQ(application->run(), 0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const long long waited = runQueueWaitNanoseconds() - waitStart;
 
-    // About 60 in the second on an idle machine. The floor is loose on purpose: a busy machine
-    // running the sanitizer suite in parallel may starve the loop, and the exact wait for the next
-    // tick is tested with a fake clock (IdleWaitSleeps).
-    EXPECT_GE(graphics().updates, 15);
-    EXPECT_LE(graphics().updates, 62) << "at most 60 ticks a second";
+    EXPECT_LE(graphics().updates, 125) << "at most 60 ticks a second";
     EXPECT_GE(graphics().repaints, 1) << "the scripted paint";
-    EXPECT_GE(wall, 0.95);
-    EXPECT_LT(wall, 5.0);
+    EXPECT_GE(wall, 1.95);
+    EXPECT_LT(wall, 10.0);
     EXPECT_LT(cpu, 0.6 * wall) << "the idle loop must sleep";
+    // A machine too busy to give the loop a core in time makes it miss ticks; that says nothing
+    // about the loop, so the count is only judged when the thread waited little for a core.
+    if (waitStart < 0 || waited > 100'000'000)
+        GTEST_SKIP() << "the machine kept the loop waiting " << waited / 1'000'000 << " ms for a core; "
+                     << graphics().updates << " ticks not judged";
+    EXPECT_GE(graphics().updates, 110) << "60 ticks a second over 2 s";
 }
 
 namespace {
