@@ -1,0 +1,233 @@
+#pragma once
+// QmDX8Renderer: the engine's renderer on Direct3D 8 (platform/d3d8).
+//
+// Start from Create, which loads Direct3D, describes the adapters (QmDX8SystemInfo), and creates
+// a device for the window, falling back from pure hardware to hardware, mixed and software vertex
+// processing; it answers null with a text in GetLastCreationError on failure. Recreate changes
+// the presentation parameters or resets a lost device; the frame operations check the device
+// first and reset it when it is ready again. Each frame: StartDrawing (open), drawing,
+// FinishDrawing (close), ShowFrame (present).
+//
+// Ownership: the renderer owns its device, its system description and its format tables; the
+// shared Direct3D object is counted by its renderers and released with the last one. The
+// renderer lives while the engine's counted references hold it. Single-threaded.
+//
+// [x] creation with fall-backs and the creation texts, presentation parameters, caps, texture
+//     format tables and default textures, Recreate (three forms), device state check, teardown
+// [x] frame cycle, render targets (back buffer), clearing, clear values, camera view and
+//     projection, mirror mode, W-buffer request, far fog amount, driver description, screen shots,
+//     texture format choice, dropping texture data
+// [ ] geometry drawing, buffer managers, render-state and texture-stage caches, light tables,
+//     texture pipeline and passes, device texture data, blit sources: not built yet (the drawing
+//     slots draw nothing, texture preparation answers true without device data)
+
+#include <cstdint>
+
+#include "engine/render/qm_dx8_pixel_format.h"
+#include "engine/render/qm_dx8_system_info.h"
+#include "engine/render/qm_pixel_data.h"
+#include "engine/scene/qm_renderer.h"
+#include "platform/d3d8/d3d8.h"
+
+// One render target: the back buffer, or a rendered texture's level or face.
+struct QmDX8TargetData {
+    std::uint32_t m_uiWidth = 0;   // pixels
+    std::uint32_t m_uiHeight = 0;  // pixels
+    QmDX8PixelFormat* m_pkFormat = nullptr;
+    IDirect3DBaseTexture8* m_pkTexture = nullptr;  // none for the back buffer
+    IDirect3DSurface8* m_pkColor = nullptr;
+    IDirect3DSurface8* m_pkDepthStencil = nullptr;
+};
+
+// Renderer flags (GetFlags).
+enum QmDX8RendererFlags : std::uint32_t {
+    QMDX8_FLAGS_BASE = 0x6D,
+    QMDX8_FLAG_SQUARE_TEXTURES = 0x02,
+    QMDX8_FLAG_STENCIL = 0x80,
+    QMDX8_FLAG_WBUFFER = 0x100
+};
+
+class QmDX8Renderer : public QmRenderer {
+    QM_DECLARE_TYPE_RECORD
+
+public:
+    // Use flags of Create and Recreate.
+    enum UseFlags : std::uint32_t {
+        USE_NO_DEPTH_BUFFER = 0x01,
+        USE_FULLSCREEN = 0x04,
+        USE_STENCIL = 0x08,
+        USE_16BIT_BUFFERS = 0x10,
+        USE_MULTITHREADED = 0x20
+    };
+    // Format tables.
+    enum TableKind { TABLE_TEXTURE = 0, TABLE_RENDER_TARGET = 1, TABLE_CUBE = 2, TABLE_RENDER_TARGET_CUBE = 3 };
+
+    // A new renderer (count 0, listed live) or null with the failure in GetLastCreationError.
+    static QmDX8Renderer* Create(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiUseFlags,
+                                 HWND hDeviceWindow, HWND hFocusWindow, std::uint32_t uiAdapter,
+                                 std::uint32_t uiDeviceSelector, std::uint32_t uiFrameBufferFormat,
+                                 std::uint32_t uiDepthStencilFormat, std::uint32_t uiPresentationInterval,
+                                 std::uint32_t uiSwapEffect, std::uint32_t uiFrameBufferMode,
+                                 std::uint32_t uiBackBufferCount, std::uint32_t uiRefreshRate);
+    bool Recreate(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiUseFlags, HWND hDeviceWindow,
+                  std::uint32_t uiFrameBufferFormat, std::uint32_t uiDepthStencilFormat,
+                  std::uint32_t uiPresentationInterval, std::uint32_t uiSwapEffect, std::uint32_t uiFrameBufferMode,
+                  std::uint32_t uiBackBufferCount, std::uint32_t uiRefreshRate);
+    bool Recreate(std::uint32_t uiWidth, std::uint32_t uiHeight);
+    // Resets the device with the current presentation parameters and rebuilds what lives in it.
+    bool Recreate();
+    // False while the device is lost or a needed reset failed.
+    bool CheckDeviceState();
+
+    ~QmDX8Renderer() override;
+
+    // --- Statics ---
+    static bool IsDirect3DAvailable();
+    // 0 on success, -1 on failure.
+    static int CreateDirect3D();
+    // Releases the shared object when no renderer uses it.
+    static void ReleaseDirect3D();
+    static bool GetDeviceTypeAndBehavior(std::uint32_t uiSelector, std::uint32_t& uiDevType,
+                                         std::uint32_t& uiBehavior);
+    // A description of every adapter (the caller deletes it), or null without Direct3D.
+    static QmDX8SystemInfo* CreateSystemDesc();
+    static const char* GetLastCreationError() { return ms_acLastError; }
+    // Renderers using the shared Direct3D object.
+    static std::uint32_t Direct3DUsers() { return ms_uiD3DUsers; }
+    static IDirect3D8* GetDirect3D() { return ms_pkD3D; }
+
+    // --- QmRenderer operations ---
+    const char* DescribeDevice() override;  // driver description
+    std::uint32_t CapabilityFlags() override { return m_uiFlags; }
+    QmPixelFormat* MatchPixelFormat(const QmTexture::FormatPrefs& kPrefs) override;
+    int Slot14(int /*iA*/, int /*iB*/) override { return 0; }  // hint query: nothing asks
+    bool SelectDrawTarget(QmTexture* pkTexture) override;     // set render target
+    void ShowFrame() override;                                // present frame
+    bool ClearTarget(const QmCamera::Viewport* pkRect, unsigned int uiFlags) override;
+    bool GetFlipCulling() override { return m_bMirror; }
+    bool SetFlipCulling(bool bMirror) override;
+    bool RequestWBuffer(bool bWBuffer) override;
+    int TargetWidth() override { return int(m_pkCurrentTarget->m_uiWidth); }
+    int TargetHeight() override { return int(m_pkCurrentTarget->m_uiHeight); }
+    int Slot23() override;  // target bit depth
+    QmPixelData* CaptureTarget(const QmPixelRect* pkRect) override;
+    void CopyBlitSource(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
+    void SetClearDepth(float fDepth) override { m_fClearDepth = fDepth; }
+    bool SetClearColor(const QmRGB& kColor) override;
+    void SetClearStencil(std::uint32_t uiStencil) override { m_uiClearStencil = uiStencil; }
+    float GetFogScale() override { return m_fFarFogAmount; }  // far fog amount
+    void SetFogScale(float fAmount) override;
+    bool PreloadTexture(QmSourceTexture* pkTexture, int iA, int iB) override;
+    bool ReleaseAllTextureData(QmTexture* pkTexture) override;  // drop all texture data
+    bool ReleaseTextureData(QmTexture* pkTexture) override;     // drop texture data
+    bool Slot34(void*, void*) override { return false; }
+    bool Slot35(void*, void*, void*, void*, void*, void*) override { return false; }
+    int Slot36() override { return 0; }
+    bool Slot37(void*) override { return false; }
+    int Slot38() override { return 0; }
+    bool StartDrawing(QmCamera* pkCamera) override;  // open frame
+    bool FinishDrawing() override;                   // close frame
+    bool SetViewFromCamera(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
+                           const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
+                           const QmCamera::Viewport& kViewport) override;  // set camera view
+    void SubmitTriShape(QmTriShapeData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
+    void SubmitTriangles(QmTrianglesData*, const QmXform&, const QmBoundSphere&) override {}
+    void SubmitTriStrip(QmTriStripData*, const QmXform&, const QmBoundSphere&) override {}
+    void SubmitTriStrips(QmTriStripsData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
+    void SubmitParticles(QmParticlesData*, const QmXform&, const QmBoundSphere&) override {}
+    void SubmitLines(QmLinesData*, const QmXform&, const QmBoundSphere&) override {}
+    void SubmitScreenPolygon(QmScreenPolygon*) override {}
+    void SubmitScreenTexture(QmScreenTexture*) override {}
+    void SetActiveClipPlanes(const QmPlane* const*, std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    bool PrepareTexture(QmSourceTexture* pkTexture) override;
+    bool Slot65(QmTexture* pkTexture) override;  // prepare rendered texture
+    void OfferPalette(QmPalette*) override {}    // palettes need nothing here
+
+    // --- State readers ---
+    IDirect3DDevice8* GetDevice() const { return m_pkDevice; }
+    const D3DPRESENT_PARAMETERS& GetPresentParams() const { return m_kPresentParams; }
+    std::uint32_t GetDeviceType() const { return m_uiDevType; }
+    std::uint32_t GetBehaviorFlags() const { return m_uiBehavior; }
+    D3DCOLOR GetClearColor() const { return m_uiBackground; }
+    bool IsInFrame() const { return m_bInFrame; }
+    const QmDX8TargetData* GetCurrentTarget() const { return m_pkCurrentTarget; }
+    const QmDX8TargetData& GetBackBufferTarget() const { return m_kBackBuffer; }
+    QmDX8PixelFormat* GetTableFormat(TableKind eTable, std::uint32_t uiEntry) const {
+        return m_aapkFormats[eTable][uiEntry];
+    }
+    QmDX8PixelFormat* GetDefaultFormat(TableKind eTable) const { return m_apkDefaultFormat[eTable]; }
+    QmPixelData* GetDefaultTexture(TableKind eTable) const { return m_aspDefaultTexture[eTable]; }
+    std::uint32_t GetRenderTargetDepthFormat(std::uint32_t uiEntry) const { return m_auiDepthFormats[uiEntry]; }
+    const D3DMATRIX& GetViewMatrix() const { return m_kView; }
+    const D3DMATRIX& GetProjectionMatrix() const { return m_kProjection; }
+    const D3DMATRIX& GetScreenProjectionMatrix() const { return m_kScreenProjection; }
+    const D3DVIEWPORT8& GetViewport() const { return m_kViewport; }
+    static bool HasSixteenBitDepth() { return ms_b16BitDepth; }
+
+private:
+    QmDX8Renderer();
+
+    bool SelectPresentationParameters(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiUseFlags,
+                                      std::uint32_t uiFrameBufferFormat, std::uint32_t uiDepthStencilFormat,
+                                      std::uint32_t uiPresentationInterval, std::uint32_t uiSwapEffect,
+                                      std::uint32_t uiFrameBufferMode, std::uint32_t uiBackBufferCount,
+                                      std::uint32_t uiRefreshRate);
+    bool CreateDeviceWithFallbacks(std::uint32_t uiSelector, const std::uint32_t (&auiArgs)[10]);
+    void DescribeBackBuffer(const char* pcOperation);
+    bool InitializeFromDeviceCaps();
+    void InitializeTextureDefaults();
+    void FillTextureFormatTable(TableKind eTable);
+    void CreateDefaultTextures();
+    void ReleaseBackBuffer();
+    bool RestoreAfterFailedRecreate(const D3DPRESENT_PARAMETERS& kSaved, HWND hSavedWindow);
+
+    static bool LoadDirect3D();
+    static void SetLastError(const char* pcText);
+
+    IDirect3DDevice8* m_pkDevice = nullptr;
+    HWND m_hDeviceWindow = nullptr;
+    char m_acDriverDesc[512] = {};
+    std::uint32_t m_uiAdapter = 0;
+    std::uint32_t m_uiDevType = D3DDEVTYPE_HAL;
+    HWND m_hFocusWindow = nullptr;
+    std::uint32_t m_uiBehavior = 0;
+    D3DPRESENT_PARAMETERS m_kPresentParams;
+    QmDX8SystemInfo* m_pkSystemInfo = nullptr;
+    const QmDX8AdapterInfo* m_pkAdapterInfo = nullptr;
+    const QmDX8DeviceInfo* m_pkDeviceInfo = nullptr;
+    D3DCOLOR m_uiBackground = 0xFF808080;  // opaque mid grey
+    float m_fClearDepth = 1.0f;
+    std::uint32_t m_uiClearStencil = 0;
+    std::uint32_t m_uiFlags = 0;
+    D3DVIEWPORT8 m_kViewport{0, 0, 1, 1, 0.0f, 1.0f};
+    bool m_bInFrame = false;
+    std::uint32_t m_uiMaxBlendMatrices = 0;
+    bool m_bMipmapCubeMaps = false;
+    QmDX8PixelFormat* m_aapkFormats[4][QmDX8PixelFormat::TABLE_SIZE] = {};
+    QmDX8PixelFormat* m_apkDefaultFormat[4] = {};
+    QmRef<QmPixelData> m_aspDefaultTexture[4];
+    std::uint32_t m_auiDepthFormats[QmDX8PixelFormat::TABLE_SIZE] = {};
+    QmDX8TargetData m_kBackBuffer;
+    QmDX8TargetData* m_pkCurrentTarget = &m_kBackBuffer;
+
+    // Camera state.
+    D3DMATRIX m_kView;
+    D3DMATRIX m_kProjection;
+    D3DMATRIX m_kScreenProjection;
+    QmPoint3 m_kCameraRight;
+    QmPoint3 m_kCameraUp;
+    float m_fNear = 0.1f;          // camera units
+    float m_fDepthRange = 100.0f;  // far minus near, camera units
+    float m_fFarFogAmount = 1.0f;  // fog amount at the far plane, 0..1
+    float m_fFogEndScale = 0.0f;   // 1/amount - 1
+    bool m_bMirror = false;
+    bool m_bWBuffer = false;
+    bool m_bCountedUser = false;
+
+    static inline FARPROC ms_pfnCreate = nullptr;
+    static inline HMODULE ms_hModule = nullptr;
+    static inline IDirect3D8* ms_pkD3D = nullptr;
+    static inline std::uint32_t ms_uiD3DUsers = 0;
+    static inline char ms_acLastError[256] = {};
+    static inline bool ms_b16BitDepth = false;
+};

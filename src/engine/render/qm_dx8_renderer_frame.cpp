@@ -1,0 +1,241 @@
+// Frame cycle, targets, clearing, camera, screen shots and texture-data operations of the DX8
+// renderer.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/render/qm_dx8_renderer.h"
+#include "engine/render/qm_source_texture.h"
+
+namespace {
+
+constexpr float MIN_FAR_FOG_AMOUNT = 0.00001f;
+
+// A colour channel 0..1 as a byte. Out-of-range channels saturate: a channel above 1 would
+// otherwise spill into the next channel of the packed word.
+std::uint32_t ChannelByte(float fValue) {
+    const float fClamped = std::clamp(fValue, 0.0f, 1.0f);
+    return static_cast<std::uint32_t>(fClamped * 255.0f);
+}
+
+}  // namespace
+
+// --- Frame cycle --------------------------------------------------------------------------------
+
+bool QmDX8Renderer::StartDrawing(QmCamera* /*pkCamera*/) {
+    if (!CheckDeviceState()) return false;
+    if (SUCCEEDED(m_pkDevice->BeginScene())) m_bInFrame = true;
+    return m_bInFrame;
+}
+
+bool QmDX8Renderer::FinishDrawing() {
+    if (m_bInFrame && SUCCEEDED(m_pkDevice->EndScene())) m_bInFrame = false;
+    return !m_bInFrame;
+}
+
+void QmDX8Renderer::ShowFrame() {
+    if (m_pkCurrentTarget->m_pkTexture) return;
+    m_pkDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+// --- Targets and clearing -----------------------------------------------------------------------
+
+bool QmDX8Renderer::SelectDrawTarget(QmTexture* pkTexture) {
+    if (m_bInFrame) return false;
+    // Rendered textures carry their target records in their renderer data; none exists yet.
+    if (pkTexture) return false;
+    QmDX8TargetData* pkRecord = &m_kBackBuffer;
+    if (FAILED(m_pkDevice->SetRenderTarget(pkRecord->m_pkColor, pkRecord->m_pkDepthStencil))) return false;
+    m_pkCurrentTarget = pkRecord;
+    return true;
+}
+
+int QmDX8Renderer::Slot23() {
+    return m_pkCurrentTarget->m_pkFormat ? int(m_pkCurrentTarget->m_pkFormat->GetFormat().GetBits()) : 0;
+}
+
+bool QmDX8Renderer::ClearTarget(const QmCamera::Viewport* pkRect, unsigned int uiFlags) {
+    if (!CheckDeviceState()) return false;
+    const float fW = float(m_pkCurrentTarget->m_uiWidth), fH = float(m_pkCurrentTarget->m_uiHeight);
+    D3DRECT kRect{0, 0, std::int32_t(m_pkCurrentTarget->m_uiWidth), std::int32_t(m_pkCurrentTarget->m_uiHeight)};
+    if (pkRect) {
+        kRect.x1 = std::int32_t(fW * pkRect->m_fLeft);
+        kRect.y1 = std::int32_t(fH * (1.0f - pkRect->m_fTop));
+        kRect.x2 = std::int32_t(fW * pkRect->m_fRight);
+        kRect.y2 = std::int32_t(fH * (1.0f - pkRect->m_fBottom));
+    }
+    const bool bDepthSurface = m_pkCurrentTarget->m_pkDepthStencil != nullptr;
+    std::uint32_t uiD3DFlags = 0;
+    if (uiFlags & CLEAR_COLOR) uiD3DFlags |= D3DCLEAR_TARGET;
+    if ((uiFlags & CLEAR_DEPTH) && bDepthSurface) uiD3DFlags |= D3DCLEAR_ZBUFFER;
+    if ((uiFlags & CLEAR_STENCIL) && bDepthSurface && (m_uiFlags & QMDX8_FLAG_STENCIL)) uiD3DFlags |= D3DCLEAR_STENCIL;
+    m_kViewport = D3DVIEWPORT8{0, 0, m_pkCurrentTarget->m_uiWidth, m_pkCurrentTarget->m_uiHeight, 0.0f, 1.0f};
+    m_pkDevice->SetViewport(&m_kViewport);
+    if (uiD3DFlags) m_pkDevice->Clear(1, &kRect, uiD3DFlags, m_uiBackground, m_fClearDepth, m_uiClearStencil);
+    return true;
+}
+
+bool QmDX8Renderer::SetClearColor(const QmRGB& kColor) {
+    m_uiBackground = 0xFF000000u | ChannelByte(kColor.r) << 16 | ChannelByte(kColor.g) << 8 | ChannelByte(kColor.b);
+    return true;
+}
+
+// --- Camera -------------------------------------------------------------------------------------
+
+bool QmDX8Renderer::SetViewFromCamera(const QmPoint3& L, const QmPoint3& D, const QmPoint3& U, const QmPoint3& R,
+                                      const QmCamera::Frustum& kFrustum, const QmCamera::Viewport& kPort) {
+    if (!CheckDeviceState()) return false;
+    // View: the camera's right, up and direction as columns.
+    m_kView = D3DMATRIX{};
+    const float afR[3] = {R.x, R.y, R.z}, afU[3] = {U.x, U.y, U.z}, afD[3] = {D.x, D.y, D.z};
+    for (int i = 0; i < 3; ++i) {
+        m_kView.m[i][0] = afR[i];
+        m_kView.m[i][1] = afU[i];
+        m_kView.m[i][2] = afD[i];
+    }
+    m_kView.m[3][0] = -L.Dot(R);
+    m_kView.m[3][1] = -L.Dot(U);
+    m_kView.m[3][2] = -L.Dot(D);
+    m_kView.m[3][3] = 1.0f;
+    m_pkDevice->SetTransform(D3DTS_VIEW, &m_kView);
+    m_kCameraRight = R;
+    m_kCameraUp = U;
+    // Projection.
+    const float l = kFrustum.m_fLeft, r = kFrustum.m_fRight, t = kFrustum.m_fTop, b = kFrustum.m_fBottom;
+    const float n = kFrustum.m_fNear, f = kFrustum.m_fFar;
+    m_fNear = n;
+    m_fDepthRange = f - n;
+    m_kProjection = D3DMATRIX{};
+    const float fSide = m_bMirror ? -1.0f : 1.0f;
+    m_kProjection.m[0][0] = fSide * 2.0f / (r - l);
+    m_kProjection.m[1][1] = 2.0f / (t - b);
+    m_kProjection.m[2][0] = -fSide * (r + l) / (r - l);
+    m_kProjection.m[2][1] = -(t + b) / (t - b);
+    m_kProjection.m[2][2] = f / (f - n);
+    m_kProjection.m[2][3] = 1.0f;
+    m_kProjection.m[3][2] = -f * n / (f - n);
+    m_kScreenProjection.m[2][2] = m_kProjection.m[2][2];
+    m_kScreenProjection.m[3][2] = m_kProjection.m[3][2];
+    m_pkDevice->SetTransform(D3DTS_PROJECTION, &m_kProjection);
+    // Viewport in pixels of the current target.
+    const float fW = float(m_pkCurrentTarget->m_uiWidth), fH = float(m_pkCurrentTarget->m_uiHeight);
+    m_kViewport.X = std::uint32_t(fW * kPort.m_fLeft);
+    m_kViewport.Y = std::uint32_t(fH * (1.0f - kPort.m_fTop));
+    m_kViewport.Width = std::uint32_t(fW * (kPort.m_fRight - kPort.m_fLeft));
+    m_kViewport.Height = std::uint32_t(fH * (kPort.m_fTop - kPort.m_fBottom));
+    m_kViewport.MinZ = 0.0f;
+    m_kViewport.MaxZ = 1.0f;
+    m_pkDevice->SetViewport(&m_kViewport);
+    return true;
+}
+
+bool QmDX8Renderer::SetFlipCulling(bool bMirror) {
+    m_bMirror = bMirror;
+    return true;
+}
+
+bool QmDX8Renderer::RequestWBuffer(bool bWBuffer) {
+    const bool bCan = (m_uiFlags & QMDX8_FLAG_WBUFFER) != 0;
+    m_bWBuffer = bWBuffer && bCan;
+    return !bWBuffer || bCan;
+}
+
+void QmDX8Renderer::SetFogScale(float fAmount) {
+    if (fAmount <= 0.0f) fAmount = MIN_FAR_FOG_AMOUNT;
+    m_fFarFogAmount = fAmount;
+    m_fFogEndScale = 1.0f / fAmount - 1.0f;
+}
+
+// --- Information --------------------------------------------------------------------------------
+
+const char* QmDX8Renderer::DescribeDevice() {
+    D3DADAPTER_IDENTIFIER8 kId;
+    if (!ms_pkD3D || FAILED(ms_pkD3D->GetAdapterIdentifier(m_uiAdapter, 0, &kId))) {
+        m_acDriverDesc[0] = '\0';
+        return m_acDriverDesc;
+    }
+    char acBehavior[32] = {};
+    if (m_uiBehavior & D3DCREATE_PUREDEVICE) std::strcat(acBehavior, "PURE");
+    if (m_uiBehavior & D3DCREATE_MULTITHREADED) std::strcat(acBehavior, " MT");
+    if (m_uiBehavior & D3DCREATE_HARDWARE_VERTEXPROCESSING) std::strcat(acBehavior, " HWVP");
+    if (m_uiBehavior & D3DCREATE_MIXED_VERTEXPROCESSING) std::strcat(acBehavior, " MIXVP");
+    if (m_uiBehavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) std::strcat(acBehavior, " SWVP");
+    const char* pcType = m_uiDevType == D3DDEVTYPE_HAL   ? "HAL"
+                         : m_uiDevType == D3DDEVTYPE_REF ? "REF"
+                         : m_uiDevType == D3DDEVTYPE_SW  ? "SW"
+                                                         : "???";
+    kId.Description[sizeof(kId.Description) - 1] = '\0';
+    const std::string kText = std::string(kId.Description) + " (" + pcType + "-" + acBehavior + ")";
+    std::strncpy(m_acDriverDesc, kText.c_str(), sizeof(m_acDriverDesc) - 1);
+    m_acDriverDesc[sizeof(m_acDriverDesc) - 1] = '\0';
+    return m_acDriverDesc;
+}
+
+QmPixelFormat* QmDX8Renderer::MatchPixelFormat(const QmTexture::FormatPrefs& kPrefs) {
+    QmDX8PixelFormat* pkFormat = QmDX8FormatChoice::ChooseTextureFormat(kPrefs, m_aapkFormats[TABLE_TEXTURE]);
+    return pkFormat ? pkFormat->GetFormatPtr() : nullptr;
+}
+
+// --- Screen shots -------------------------------------------------------------------------------
+
+QmPixelData* QmDX8Renderer::CaptureTarget(const QmPixelRect* pkRect) {
+    const std::int64_t iW = m_kBackBuffer.m_uiWidth, iH = m_kBackBuffer.m_uiHeight;
+    if (!m_kBackBuffer.m_pkColor || !m_kBackBuffer.m_pkFormat) return nullptr;
+    std::int64_t iLeft = 0, iTop = 0, iWidth = iW, iHeight = iH;
+    if (pkRect) {
+        if (pkRect->m_iLeft < 0 || pkRect->m_iTop < 0 || pkRect->m_iLeft >= iW || pkRect->m_iTop >= iH) return nullptr;
+        iLeft = pkRect->m_iLeft;
+        iTop = pkRect->m_iTop;
+        iWidth = std::min<std::int64_t>(std::int64_t(pkRect->m_iRight) - iLeft + 1, iW - iLeft);
+        iHeight = std::min<std::int64_t>(std::int64_t(pkRect->m_iBottom) - iTop + 1, iH - iTop);
+        if (iWidth <= 0 || iHeight <= 0) return nullptr;
+    }
+    QmPixelData* pkImage =
+        new QmPixelData(std::uint32_t(iWidth), std::uint32_t(iHeight), m_kBackBuffer.m_pkFormat->GetFormat(), 1);
+    const RECT kLock{std::int32_t(iLeft), std::int32_t(iTop), std::int32_t(iLeft + iWidth),
+                     std::int32_t(iTop + iHeight)};
+    D3DLOCKED_RECT kLocked;
+    if (FAILED(m_kBackBuffer.m_pkColor->LockRect(&kLocked, &kLock, D3DLOCK_READONLY))) {
+        delete pkImage;  // nobody holds it yet
+        return nullptr;
+    }
+    const std::size_t uiRowBytes = std::size_t(iWidth) * pkImage->GetPixelStride();
+    for (std::int64_t y = 0; y < iHeight; ++y)
+        std::memcpy(pkImage->GetPixels() + std::size_t(y) * uiRowBytes,
+                    static_cast<const std::uint8_t*>(kLocked.pBits) + std::size_t(y) * std::size_t(kLocked.Pitch),
+                    uiRowBytes);
+    m_kBackBuffer.m_pkColor->UnlockRect();
+    return pkImage;
+}
+
+void QmDX8Renderer::CopyBlitSource(QmBlitSource* /*pkSource*/, const QmPixelRect* /*pkRect*/, int /*iX*/,
+                                   int /*iY*/) {
+    // Blit sources carry no device data yet: nothing to copy.
+}
+
+// --- Texture data -------------------------------------------------------------------------------
+
+bool QmDX8Renderer::PreloadTexture(QmSourceTexture* /*pkTexture*/, int /*iA*/, int /*iB*/) { return false; }
+
+bool QmDX8Renderer::ReleaseTextureData(QmTexture* pkTexture) {
+    QmTextureRendererData* pkData = pkTexture ? pkTexture->GetRendererData() : nullptr;
+    if (!pkData) return true;
+    pkTexture->SetRendererData(pkData->m_pkNextRecord);
+    pkData->m_pkNextRecord = nullptr;  // destroy this record alone
+    delete pkData;
+    return true;
+}
+
+bool QmDX8Renderer::ReleaseAllTextureData(QmTexture* /*pkTexture*/) {
+    for (QmTexture* pkTexture = QmTexture::ListHead(); pkTexture; pkTexture = pkTexture->GetListNext())
+        ReleaseTextureData(pkTexture);
+    return true;
+}
+
+bool QmDX8Renderer::PrepareTexture(QmSourceTexture* /*pkTexture*/) {
+    // Device texture data is not built yet: the texture stays usable and is drawn untextured.
+    return true;
+}
+
+bool QmDX8Renderer::Slot65(QmTexture* pkTexture) { return pkTexture && pkTexture->GetRendererData(); }
