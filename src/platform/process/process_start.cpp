@@ -1,40 +1,21 @@
 #include "platform/process/process_start.h"
 
+#include "platform/process/child_process.h"
+
 #include <cerrno>
 #include <climits>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace VykPlatform {
 
 pid_t startProcess(const std::string& absolutePath, const std::vector<std::string>& arguments) {
-    if (absolutePath.empty() || absolutePath.front() != '/')
+    ChildProcess child;
+    if (!child.start(absolutePath, arguments, std::string()))
         return -1;
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    // Signals blocked or ignored here must not leak into the child.
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0)
-        return -1;
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t process = -1;
-    const int result = posix_spawn(&process, absolutePath.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    return result == 0 ? process : -1;
+    const pid_t process = child.getId();
+    child.forget();  // the caller waits for it
+    return process;
 }
 
 int waitForProcess(pid_t process) {

@@ -5,8 +5,8 @@
 //     search of PATH or of the working folder), the environment inherited, not waited for
 // [x] wait for a started program and read its exit code
 // [x] the path of this program's own file and its folder (/proc/self/exe)
-// [ ] per-child working folder, terminate (SIGTERM then SIGKILL), shell "open" (xdg-open):
-//     for the later callers that need them
+// [x] per-child working folder, polling, SIGTERM then SIGKILL: ChildProcess (child_process.h)
+// [ ] shell "open" (xdg-open): for the later callers that need it
 
 #include <string>
 #include <sys/types.h>

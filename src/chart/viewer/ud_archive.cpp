@@ -1,0 +1,196 @@
+#include "chart/viewer/ud_archive.h"
+
+#include "platform/fs/data_root.h"
+#include "platform/fs/file_system.h"
+#include "platform/process/process_start.h"
+
+#include <cctype>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kTemporarySuffix = ".tmp";
+
+const char* const kMessages[] = {
+    "No Error", "Unknown file mode", "Could not open file %s", "File ID mismatch in file %s",
+    "File version mismatch in file %s", "Token Mismatch", "Cannot find data directory", "Unknown token in file",
+};
+
+std::vector<unsigned char> readWholeFile(std::FILE* file) {
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    if (std::ferror(file))
+        throw UDataArchiveIoError("Read of the archive's file failed");
+    return bytes;
+}
+
+} // namespace
+
+void CUData_Error::Description(std::string& text) const {
+    if (m_code < 0 || m_code > kUnknownToken)
+        return;
+    text = kMessages[m_code];
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, m_text1);
+}
+
+bool CUDataArchive::FindDataDirectory(std::string& folder) {
+    const std::string candidate = VykPlatform::korvexDataFolder(VykPlatform::getProgramFolder());
+    if (candidate.empty() || !VykPlatform::getFileStatus(candidate.substr(0, candidate.size() - 1)).isDirectory)
+        return false;
+    folder = candidate;
+    return true;
+}
+
+void CUDataArchive::ResolvePath(std::string& path, const std::string& dataFolder) {
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!path.empty() && isSpace(path.back()))
+        path.pop_back();
+    std::size_t start = 0;
+    while (start < path.size() && isSpace(path[start]))
+        ++start;
+    path.erase(0, start);
+    if (path.size() >= 2 && path[0] != '\\' && path[0] != '/' && path[1] != ':')
+        path = dataFolder + path;
+}
+
+CUDataArchive::CUDataArchive(UDataByteArchive& archive, const char* fileName, int& headerValue,
+                             std::string& configurationPath, double& timeOffset)
+    : m_fileName(fileName != nullptr ? fileName : ""), m_archive(&archive) {
+    if (!FindDataDirectory(m_dataFolder))
+        throw CUData_Error(CUData_Error::kNoDataDirectory);
+    exchangeHeader(headerValue, configurationPath, timeOffset);
+}
+
+CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::string& configurationPath,
+                             double& timeOffset) {
+    if (!FindDataDirectory(m_dataFolder))
+        throw CUData_Error(CUData_Error::kNoDataDirectory);
+    m_fileName = path != nullptr ? path : "";
+    ResolvePath(m_fileName, m_dataFolder);
+    if (mode == kWrite) {
+        m_temporaryName = m_fileName + kTemporarySuffix;
+        m_file = VykPlatform::openStream(m_temporaryName, "wb");
+        if (m_file == nullptr)
+            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
+        m_ownedArchive = std::make_unique<UDataByteArchive>(m_file);
+    } else if (mode == kRead) {
+        std::FILE* file = VykPlatform::openStream(m_fileName, "rb");
+        if (file == nullptr)
+            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
+        std::vector<unsigned char> bytes;
+        try {
+            bytes = readWholeFile(file);
+        } catch (...) {
+            std::fclose(file);
+            throw;
+        }
+        std::fclose(file);
+        m_ownedArchive = std::make_unique<UDataByteArchive>(std::move(bytes));
+    } else {
+        throw CUData_Error(CUData_Error::kUnknownFileMode, m_fileName);
+    }
+    m_archive = m_ownedArchive.get();
+    try {
+        exchangeHeader(headerValue, configurationPath, timeOffset);
+    } catch (...) {
+        if (m_file != nullptr) {
+            std::fclose(m_file);
+            VykPlatform::removeFile(m_temporaryName);
+        }
+        throw;
+    }
+}
+
+CUDataArchive::~CUDataArchive() {
+    // Not closed: abandoned after an error. A partial run file must not look complete.
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        VykPlatform::removeFile(m_temporaryName);
+    }
+}
+
+void CUDataArchive::exchangeHeader(int& headerValue, std::string& configurationPath, double& timeOffset) {
+    UDataByteArchive& ar = *m_archive;
+    if (ar.IsStoring()) {
+        ar.writeU32(kMagic);
+        ar.writeU32(kVersion);
+        ar.writeI32(headerValue);
+        ar.writeString(configurationPath);
+        ar.writeF64(timeOffset);
+        return;
+    }
+    if (ar.readU32() != kMagic)
+        throw CUData_Error(CUData_Error::kIdMismatch, m_fileName);
+    if (ar.readU32() != kVersion)
+        throw CUData_Error(CUData_Error::kVersionMismatch, m_fileName);
+    headerValue = ar.readI32();
+    configurationPath = ar.readString();
+    ResolvePath(configurationPath, m_dataFolder);
+    timeOffset = ar.readF64();
+    m_nextToken = ar.readI32();
+}
+
+void CUDataArchive::Tag(std::string& name, std::string& value) {
+    UDataByteArchive& ar = *m_archive;
+    if (ar.IsStoring()) {
+        ar.writeI32(kTagToken);
+        ar.writeString(name);
+        ar.writeString(value);
+        return;
+    }
+    if (m_nextToken != kTagToken)
+        throw CUData_Error(CUData_Error::kTokenMismatch);
+    name = ar.readString();
+    value = ar.readString();
+    m_nextToken = ar.readI32();
+}
+
+void CUDataArchive::Channel(std::string& name, double& period, std::vector<float>& samples, double& second) {
+    UDataByteArchive& ar = *m_archive;
+    if (ar.IsStoring()) {
+        ar.writeI32(kChannelToken);
+        ar.writeString(name);
+        ar.writeF64(period);
+        ar.writeF64(second);
+        ar.writeCount(samples.size());
+        for (float sample : samples)
+            ar.writeF32(sample);
+        return;
+    }
+    if (m_nextToken != kChannelToken)
+        throw CUData_Error(CUData_Error::kTokenMismatch);
+    name = ar.readString();
+    period = ar.readF64();
+    second = ar.readF64();
+    const std::uint32_t count = ar.readCount();
+    ar.require(count, 4);
+    samples.resize(count);
+    for (float& sample : samples)
+        sample = ar.readF32();
+    m_nextToken = ar.readI32();
+}
+
+void CUDataArchive::Close() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (!m_archive->IsStoring())
+        return;
+    m_archive->writeI32(kEndToken);
+    m_archive->flush();
+    if (m_file == nullptr)
+        return;
+    std::FILE* file = m_file;
+    m_file = nullptr;
+    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!flushed || !closed || !VykPlatform::renameFile(m_temporaryName, m_fileName)) {
+        VykPlatform::removeFile(m_temporaryName);
+        throw UDataArchiveIoError("Could not complete file " + m_fileName);
+    }
+}

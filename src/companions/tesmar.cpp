@@ -1,0 +1,125 @@
+#include "companions/tesmar.h"
+
+#include "chart/viewer/ud_archive.h"
+#include "core/error.h"
+#include "telemetry/tm_file.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+namespace Tesmar {
+
+namespace {
+
+constexpr const char* kClassFolder = "Tarnwick\\";
+constexpr int kFailed = -1;
+
+} // namespace
+
+Arguments parseArguments(const std::vector<std::string>& tokens) {
+    Arguments arguments;
+    auto token = [&](std::size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
+    arguments.telemetryFile = token(0);
+    arguments.className = token(1);
+    const std::string index = token(2);
+    const std::string threshold = token(3);
+    if (index.empty() || threshold.empty())
+        return arguments;
+    arguments.channelIndex = std::atoi(index.c_str());
+    arguments.threshold = std::atoi(threshold.c_str());
+    if (arguments.channelIndex == 0 && arguments.threshold == 0) {
+        arguments.channelIndex = -1;
+        arguments.threshold = -1;
+    }
+    return arguments;
+}
+
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 64)
+        return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || std::string("/\\:*?\"<>|").find(c) != std::string::npos)
+            return false;
+    return true;
+}
+
+std::string lapSuffix(int lapNumber) {
+    const std::string digits = std::to_string(lapNumber);
+    if (lapNumber <= 9)
+        return "00" + digits;
+    if (lapNumber <= 99)
+        return "0" + digits;
+    return digits;
+}
+
+double timeOffset(const float* samples, int count, int threshold, double period) {
+    for (int j = 0; j < count; ++j) {
+        // NaN never reaches; a huge value reaches without an overflowing conversion.
+        if (std::trunc(static_cast<double>(samples[j]) + 0.5) >= threshold)
+            return -(j * period);
+    }
+    return 0.0;
+}
+
+int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& errors) {
+    const Arguments arguments = parseArguments(tokens);
+    if (!isPlainName(arguments.className)) {
+        errors << "tesmar: the class must be one plain name, not \"" << arguments.className << "\"\n";
+        return kFailed;
+    }
+    const std::string configurationPath = kClassFolder + arguments.className + ".kcg";
+    try {
+        const VykTelemetry::KorvexFileDataLoggerTmFile telemetry(arguments.telemetryFile);
+        const int channelCount = telemetry.Get_Channel_Count();
+        const int lapCount = telemetry.Get_Lap_Count();
+        // The file's period times the single-precision 0.001, in double precision.
+        const double period = static_cast<double>(telemetry.Get_Sample_Period()) * static_cast<double>(0.001f);
+        std::vector<float> samples(kMaxSamples);
+
+        for (int lap = 0; lap < lapCount; ++lap) {
+            VykTelemetry::TmLapRecord record;
+            telemetry.Lap_Record(lap, record);
+            const std::string runFile = kClassFolder + arguments.className + "\\" + arguments.className + "_L" +
+                                        lapSuffix(record.lapKey) + ".kvx";
+            double offset = 0.0;
+            if (arguments.channelIndex >= 0 && arguments.channelIndex < channelCount) {
+                int count = 0;
+                telemetry.Get_Channel_Data(kMaxSamples, arguments.channelIndex, lap, count, samples.data());
+                offset = timeOffset(samples.data(), count, arguments.threshold, period);
+            }
+            int headerValue = kHeaderValue;
+            std::string configuration = configurationPath;
+            CUDataArchive archive(runFile.c_str(), CUDataArchive::kWrite, headerValue, configuration, offset);
+            for (int channel = 0; channel < channelCount; ++channel) {
+                int count = 0;
+                telemetry.Get_Channel_Data(kMaxSamples, channel, lap, count, samples.data());
+                VykTelemetry::TmChannelRecord description;
+                telemetry.Get_Channel_Description(channel, description);
+                std::string name = description.name;
+                double channelPeriod = period;
+                double second = 0.0;
+                std::vector<float> values(samples.begin(), samples.begin() + count);
+                archive.Channel(name, channelPeriod, values, second);
+            }
+            for (const VykTelemetry::PellamTag& tag : telemetry.getTags()) {
+                std::string name = tag.getName();
+                std::string value = tag.getValue();
+                archive.Tag(name, value);
+            }
+            archive.Close();
+        }
+    } catch (const CUData_Error& error) {
+        errors << "tesmar: " << error.description() << "\n";
+        return kFailed;
+    } catch (const UDataArchiveIoError& error) {
+        errors << "tesmar: " << error.what() << "\n";
+        return kFailed;
+    } catch (const VykError::Error& error) {
+        errors << "tesmar: " << error.getDescription() << "\n";
+        return kFailed;
+    }
+    return 0;
+}
+
+} // namespace Tesmar

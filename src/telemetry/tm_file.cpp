@@ -1,0 +1,344 @@
+#include "telemetry/tm_file.h"
+
+#include "core/error.h"
+#include "telemetry/tm_bytes_local.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace VykTelemetry {
+
+namespace {
+
+constexpr const char* kTmFileClass = "KorvexFileDataLoggerTmFile";
+
+std::uint32_t quantiserSteps(int numBytes) { return (std::uint32_t{1} << (8 * numBytes)) - 1; }
+
+} // namespace
+
+std::uint32_t quantiseTmValue(float value, int numBytes, float min, float max) {
+    const std::uint32_t steps = quantiserSteps(numBytes);
+    const float step = (max - min) / static_cast<float>(steps);
+    // A ratio channel at 0/0 gives NaN: store the bottom of the range rather than garbage.
+    if (std::isnan(value))
+        return 0;
+    value = std::min(std::max(value, min), max);
+    const double q = static_cast<double>((value - min) / step) + 0.5;
+    if (!(q >= 0.0))
+        return 0;
+    // (max - min) / step may round above steps; the top must not wrap to 0 in numBytes bytes.
+    if (q >= static_cast<double>(steps))
+        return steps;
+    return static_cast<std::uint32_t>(q);
+}
+
+float dequantiseTmValue(std::uint32_t stored, int numBytes, float min, float max) {
+    const float step = (max - min) / static_cast<float>(quantiserSteps(numBytes));
+    return static_cast<float>(stored) * step + min;
+}
+
+KorvexFileDataLoggerTmFile::KorvexFileDataLoggerTmFile(std::string path) : _path(std::move(path)) {
+    if (!_path.empty())
+        _Load_from_disk();
+}
+
+KorvexFileDataLoggerTmFile::~KorvexFileDataLoggerTmFile() = default;
+
+void KorvexFileDataLoggerTmFile::defineChannel(const char* name, int numBytes, float min, float max) {
+    if (_header.channelCount >= kTmMaxChannels)
+        return;
+    TmChannelRecord& channel = _header.channels[_header.channelCount];
+    channel = TmChannelRecord();
+    if (name != nullptr)
+        std::strncpy(channel.name, name, kTmChannelNameBytes);
+    channel.name[kTmChannelNameBytes - 1] = '\0';
+    channel.numBytes = numBytes;
+    channel.min = min;
+    channel.max = max;
+    _header.bytesPerSample += numBytes;
+    ++_header.channelCount;
+}
+
+void KorvexFileDataLoggerTmFile::redefineChannel(int index, int numBytes, float min, float max) {
+    if (index < 0 || index >= _header.channelCount)
+        return;
+    TmChannelRecord& channel = _header.channels[index];
+    numBytes = std::clamp(numBytes, 1, 4);
+    const int newLength = _header.bytesPerSample - channel.numBytes + numBytes;
+    if (newLength <= kTmMaxSampleBytes) {
+        channel.numBytes = numBytes;
+        _header.bytesPerSample = newLength;
+    }
+    channel.min = min;
+    channel.max = max;
+}
+
+void KorvexFileDataLoggerTmFile::setDescription(const std::string& text) {
+    std::memset(_header.description, 0, sizeof _header.description);
+    std::memcpy(_header.description, text.data(), std::min<std::size_t>(text.size(), kTmDescriptionBytes));
+}
+
+void KorvexFileDataLoggerTmFile::computeChannelOffsets() {
+    int offset = 0;
+    for (int i = 0; i < kTmMaxChannels; ++i) {
+        _channelOffset[i] = offset;
+        if (i < _header.channelCount)
+            offset += _header.channels[i].numBytes;
+    }
+}
+
+int KorvexFileDataLoggerTmFile::checkChannels() {
+    int result = kTmDone;
+    if (_header.channelCount < 1)
+        result = kTmNoChannels;
+    else if (_header.channelCount > kTmMaxChannels)
+        result = kTmTooManyChannels;
+    else if (_header.bytesPerSample > kTmMaxSampleBytes)
+        result = kTmSampleTooLong;
+    if (result != kTmDone) {
+        _saveState = kTmStateFailed;
+        return result;
+    }
+    for (int i = 0; i < _header.channelCount; ++i)
+        _header.channels[i].numBytes = std::clamp(_header.channels[i].numBytes, 1, 4);
+    return kTmDone;
+}
+
+int KorvexFileDataLoggerTmFile::prepareSave() {
+    if (_saveState == kTmStateFailed)
+        return kTmDone;
+    if (_saveState != kTmStateNotPrepared)
+        return kTmAlreadyPrepared;
+    _saveState = kTmStateOff;
+    const int check = checkChannels();
+    if (check != kTmDone)
+        return check;
+    computeChannelOffsets();
+    _saveBuffer = std::make_unique<KorvexFileDataLoggerSaveBuffer>(_header.bytesPerSample, _chunkBytes, _capacityBytes);
+    return kTmDone;
+}
+
+int KorvexFileDataLoggerTmFile::openDataSet(int valueA, int valueB, int valueC, int lapKey) {
+    switch (_saveState) {
+    case kTmStateNotPrepared: return kTmNotPrepared;
+    case kTmStateSaving: return kTmAlreadySaving;
+    case kTmStateDataSetsExhausted: return kTmExhaustedOrFull;
+    case kTmStateFailed: return kTmFailedState;
+    default: break;
+    }
+    // Every data set opens a lap record; the format holds no more than 100.
+    if (_header.lapCount >= kTmMaxLaps && _header.dataSetCount < kTmMaxDataSets)
+        return kTmLapTableFull;
+    _saveState = kTmStateSaving;
+    if (_header.dataSetCount >= kTmMaxDataSets) {
+        _saveState = kTmStateDataSetsExhausted;
+        return kTmDataSetsUsed;
+    }
+    _currentDataSet = _header.dataSetCount++;
+    TmDataSetRecord& dataSet = _header.dataSets[_currentDataSet];
+    dataSet.valueA = valueA;
+    dataSet.valueB = valueB;
+    dataSet.valueC = valueC;
+    dataSet.firstSample = _header.sampleCount;
+    dataSet.lastSample = _header.sampleCount - 1;
+    dataSet.firstLap = _header.lapCount;
+    dataSet.currentLap = _header.lapCount;
+    TmLapRecord& lap = _laps[_header.lapCount++];
+    lap.lapKey = lapKey;
+    lap.nextLap = -1;
+    lap.endTimeMs = -1;
+    lap.firstSample = _header.sampleCount;
+    lap.lastSample = _header.sampleCount - 1;
+    return kTmDone;
+}
+
+int KorvexFileDataLoggerTmFile::stopSaving() {
+    if (_saveState != kTmStateSaving)
+        return kTmNotSaving;
+    _saveState = kTmStateOff;
+    return kTmDone;
+}
+
+int KorvexFileDataLoggerTmFile::Add_Data(int lapKey, int lapTimeMs, const float* values, int count) {
+    if (!_saveBuffer)
+        throw VykError::Error("No save buffer", kTmFileClass, "Add_Data");
+    if (_saveState != kTmStateSaving)
+        throw VykError::Error("Attempt to add while Save Off", kTmFileClass, "Add_Data");
+    if (count < _header.channelCount)
+        throw VykError::Error(" Not all channels were sent", kTmFileClass, "Add_Data");
+
+    TmDataSetRecord& dataSet = _header.dataSets[_currentDataSet];
+    const bool newLap = lapKey != _laps[dataSet.currentLap].lapKey;
+    // A 101st lap record would lie past the table: refuse the sample, change nothing.
+    if (newLap && _header.lapCount >= kTmMaxLaps)
+        return kTmLapTableFull;
+
+    unsigned char record[kTmMaxSampleBytes];
+    for (int i = 0; i < _header.channelCount; ++i) {
+        const TmChannelRecord& channel = _header.channels[i];
+        unsigned char* field = record + _channelOffset[i];
+        std::uint32_t bits;
+        if (channel.numBytes == 4)
+            bits = std::bit_cast<std::uint32_t>(values[i]);
+        else
+            bits = quantiseTmValue(values[i], channel.numBytes, channel.min, channel.max);
+        for (int b = 0; b < channel.numBytes; ++b)
+            field[b] = static_cast<unsigned char>(bits >> (8 * b));
+    }
+    const int stored = _saveBuffer->append(record, _header.bytesPerSample);
+    if (stored != kTmDone)
+        return stored;
+
+    if (newLap) {
+        TmLapRecord& current = _laps[dataSet.currentLap];
+        current.endTimeMs = lapTimeMs;
+        current.nextLap = _header.lapCount;
+        TmLapRecord& lap = _laps[_header.lapCount];
+        lap.lapKey = lapKey;
+        lap.nextLap = -1;
+        lap.endTimeMs = -1;
+        lap.firstSample = _header.sampleCount;
+        lap.lastSample = _header.sampleCount - 1;
+        dataSet.currentLap = _header.lapCount++;
+    }
+    dataSet.lastSample = _header.sampleCount;
+    _laps[dataSet.currentLap].lastSample = _header.sampleCount;
+    ++_header.sampleCount;
+    return kTmDone;
+}
+
+int KorvexFileDataLoggerTmFile::Lap_Record(int lapIndex, TmLapRecord& out) const {
+    if (lapIndex < 0 || lapIndex >= _header.lapCount)
+        throw VykError::Error("TM_ERROR__BAD_LAP_RECORD_ID", kTmFileClass, "Lap_Record");
+    out = _laps[lapIndex];
+    return kTmDone;
+}
+
+void KorvexFileDataLoggerTmFile::getSample(int index, float* out) const {
+    unsigned char record[kTmMaxSampleBytes] = {};
+    const bool present = _saveBuffer && index >= 0 && index < _header.sampleCount &&
+                         _saveBuffer->getRecordSize() == _header.bytesPerSample &&
+                         _saveBuffer->readRecord(index, record) == kTmDone;
+    for (int i = 0; i < _header.channelCount; ++i) {
+        if (!present) {
+            out[i] = 0.0f;
+            continue;
+        }
+        const TmChannelRecord& channel = _header.channels[i];
+        const unsigned char* field = record + _channelOffset[i];
+        std::uint32_t bits = 0;
+        for (int b = 0; b < channel.numBytes; ++b)
+            bits |= static_cast<std::uint32_t>(field[b]) << (8 * b);
+        out[i] = channel.numBytes == 4 ? std::bit_cast<float>(bits)
+                                       : dequantiseTmValue(bits, channel.numBytes, channel.min, channel.max);
+    }
+}
+
+int KorvexFileDataLoggerTmFile::Get_Channel_Data(int maxCount, int channel, int lapIndex, int& count, float* out) const {
+    TmLapRecord lap;
+    Lap_Record(lapIndex, lap);
+    count = 0;
+    if (channel < 0 || channel >= _header.channelCount)
+        throw VykError::Error("TM_ERROR__BAD_CHANNEL", kTmFileClass, "Get_Channel_Data");
+    const int wanted = std::max(0, std::min(lap.lastSample - lap.firstSample + 1, maxCount));
+    float sample[kTmMaxChannels];
+    for (int k = 0; k < wanted; ++k) {
+        getSample(lap.firstSample + k, sample);
+        out[k] = sample[channel];
+    }
+    count = wanted;
+    return kTmDone;
+}
+
+int KorvexFileDataLoggerTmFile::getChannelDefinition(int index, TmChannelRecord& out) const {
+    if (index < 0 || index >= _header.channelCount) {
+        out = TmChannelRecord();
+        return kTmBadChannelIndex;
+    }
+    out = _header.channels[index];
+    return kTmDone;
+}
+
+int KorvexFileDataLoggerTmFile::getChannelReserved(int index) const {
+    if (index < 0 || index >= _header.channelCount)
+        return 0;
+    return _header.channels[index].reserved;
+}
+
+TmLapSampleRange KorvexFileDataLoggerTmFile::getLapSampleRange(int lapIndex) const {
+    if (lapIndex < 0 || lapIndex >= _header.lapCount)
+        return {};
+    const TmLapRecord& lap = _laps[lapIndex];
+    return {_header.bytesPerSample, lap.lastSample - lap.firstSample + 1, lap.firstSample, lap.lastSample,
+            _header.channelCount};
+}
+
+TmLapSampleRange KorvexFileDataLoggerTmFile::findLap(int dataSet, int lapKey) const {
+    if (dataSet < 0 || dataSet >= _header.dataSetCount)
+        return {};
+    // Walk the data set's list; at most 100 steps, so a looped list in a damaged file ends.
+    int index = _header.dataSets[dataSet].firstLap;
+    for (int steps = 0; steps < kTmMaxLaps && index >= 0 && index < _header.lapCount; ++steps) {
+        if (_laps[index].lapKey == lapKey)
+            return getLapSampleRange(index);
+        index = _laps[index].nextLap;
+    }
+    return {};
+}
+
+void KorvexFileDataLoggerTmFile::clearChannels() {
+    for (TmChannelRecord& channel : _header.channels)
+        channel = TmChannelRecord();
+    _header.channelCount = 0;
+    _header.bytesPerSample = 0;
+    std::fill(std::begin(_channelOffset), std::end(_channelOffset), 0);
+    _saveBuffer.reset();
+    _saveState = kTmStateNotPrepared;
+}
+
+void KorvexFileDataLoggerTmFile::clearDataSets() {
+    for (TmDataSetRecord& dataSet : _header.dataSets)
+        dataSet = TmDataSetRecord();
+    _header.dataSetCount = 0;
+    _currentDataSet = -1;
+}
+
+void KorvexFileDataLoggerTmFile::clearLaps() {
+    for (TmLapRecord& lap : _laps)
+        lap = TmLapRecord();
+    _header.lapCount = 0;
+}
+
+std::vector<unsigned char> KorvexFileDataLoggerTmFile::encodeHeader() const {
+    using namespace TmBytes;
+    std::vector<unsigned char> out;
+    out.reserve(kTmHeaderBytes + static_cast<std::size_t>(_header.lapCount) * kTmLapRecordBytes);
+    out.insert(out.end(), 76, 0);
+    out.insert(out.end(), _header.description, _header.description + kTmDescriptionBytes);
+    putI32(out, _header.bytesPerSample);
+    putI32(out, _header.channelCount);
+    for (const TmChannelRecord& channel : _header.channels) {
+        putI32(out, channel.reserved);
+        out.insert(out.end(), channel.name, channel.name + kTmChannelNameBytes);
+        putI32(out, channel.numBytes);
+        putF32(out, channel.min);
+        putF32(out, channel.max);
+    }
+    putI32(out, _header.samplePeriodMs);
+    putI32(out, _header.sampleCount);
+    putI32(out, _header.reserved);
+    putI32(out, _header.dataSetCount);
+    for (const TmDataSetRecord& d : _header.dataSets)
+        for (std::int32_t v : {d.valueA, d.valueB, d.valueC, d.firstSample, d.lastSample, d.firstLap, d.currentLap})
+            putI32(out, v);
+    putI32(out, _header.lapCount);
+    for (int i = 0; i < _header.lapCount && i < kTmMaxLaps; ++i) {
+        const TmLapRecord& l = _laps[i];
+        for (std::int32_t v : {l.lapKey, l.nextLap, l.endTimeMs, l.firstSample, l.lastSample})
+            putI32(out, v);
+    }
+    return out;
+}
+
+} // namespace VykTelemetry

@@ -1,0 +1,248 @@
+// The converter: run files laid out from the format, lap naming, time offsets, limits,
+// failures, and the built program run as the game runs it.
+#include "chart/viewer/ud_archive.h"
+#include "companions/tesmar.h"
+#include "platform/process/child_process.h"
+#include "telemetry/telemetry_test_local.h"
+#include "telemetry/tm_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+using namespace VykTelemetryTest;
+using VykTelemetry::KorvexFileDataLoggerTmFile;
+
+namespace {
+
+constexpr double kPeriod10Ms = 0.010000000474974513;  // 10 x the single-precision 0.001
+
+// A data root with both class folders, named by the environment for the test's life.
+class TesmarFolders {
+public:
+    TesmarFolders() {
+        root = folder.path() + "/KorvexData/";
+        std::filesystem::create_directories(root + "Tarnwick/TopFuel");
+        std::filesystem::create_directories(root + "Tarnwick/ProStock");
+        setenv("VYK_KORVEX_DATA", root.c_str(), 1);
+    }
+    ~TesmarFolders() { unsetenv("VYK_KORVEX_DATA"); }
+    std::string run(const std::string& className, int lap) const {
+        return root + "Tarnwick/" + className + "/" + className + "_L" + Tesmar::lapSuffix(lap) + ".kvx";
+    }
+    TempFolder folder;
+    std::string root;
+};
+
+// A telemetry file of raw-float channels; value(channel, lap, sample) fills it.
+void writeTelemetry(const std::string& path, int channels, const std::vector<int>& lapKeys, int samplesPerLap,
+                    const std::function<float(int, int, int)>& value) {
+    KorvexFileDataLoggerTmFile image{std::string()};
+    for (int c = 0; c < channels; ++c)
+        image.defineChannel(("ch" + std::to_string(c)).c_str(), 4, 0.0f, 1.0f);
+    image.setSamplePeriodMs(10);
+    image.setChunkBytes(1 << 20);
+    image.setCapacityBytes(1 << 22);
+    ASSERT_EQ(image.prepareSave(), 0);
+    if (!lapKeys.empty()) {
+        ASSERT_EQ(image.openDataSet(1, 0, 0, lapKeys[0]), 0);
+    }
+    std::vector<float> sample(static_cast<std::size_t>(channels));
+    for (std::size_t l = 0; l < lapKeys.size(); ++l)
+        for (int s = 0; s < samplesPerLap; ++s) {
+            for (int c = 0; c < channels; ++c)
+                sample[static_cast<std::size_t>(c)] = value(c, static_cast<int>(l), s);
+            ASSERT_EQ(image.Add_Data(lapKeys[l], 0, sample.data(), channels), 0);
+        }
+    image.Write_to_disk(path, {VykTelemetry::PellamTag("Track", "Tarnwick"), VykTelemetry::PellamTag("Gear", "3")});
+}
+
+struct RunFile {
+    int headerValue = 0;
+    std::string configuration;
+    double offset = 0.0;
+    std::vector<std::pair<std::string, std::vector<float>>> channels;
+    std::vector<std::pair<std::string, std::string>> tags;
+    std::vector<double> periods;
+};
+
+std::string tesmarPath() { return VykTest::runDir() + "/tesmar"; }
+
+RunFile readRun(const std::string& path) {
+    RunFile run;
+    CUDataArchive archive(path.c_str(), CUDataArchive::kRead, run.headerValue, run.configuration, run.offset);
+    while (archive.NextToken() == 0 || archive.NextToken() == 1) {
+        std::string name, value;
+        if (archive.NextToken() == 0) {
+            archive.Tag(name, value);
+            run.tags.emplace_back(name, value);
+        } else {
+            double period, second;
+            std::vector<float> samples;
+            archive.Channel(name, period, samples, second);
+            run.channels.emplace_back(name, samples);
+            run.periods.push_back(period);
+        }
+    }
+    EXPECT_EQ(archive.NextToken(), -1);
+    return run;
+}
+
+int convert(const std::vector<std::string>& tokens, std::string* errors = nullptr) {
+    std::ostringstream stream;
+    const int code = Tesmar::convertTelemetryRun(tokens, stream);
+    if (errors != nullptr)
+        *errors = stream.str();
+    return code;
+}
+
+} // namespace
+
+TEST(Tesmar, SmallFileGivesGoldenRunFile) {
+    TesmarFolders folders;
+    writeBytes(folders.folder / "small.TMF", goldenSmallFile());
+    ASSERT_EQ(convert({folders.folder / "small.TMF", "TopFuel", "0", "2000"}), 0);
+    Bytes b;
+    b.u8(0xDE).u8(0xC6).u8(0x45).u8(0xA7).i32(0).i32(1234);
+    b.u8(20).text("Tarnwick\\TopFuel.kcg").f64(-kPeriod10Ms);  // 65535 at index 1 reaches 2000
+    b.i32(1).u8(5).text("Speed").f64(kPeriod10Ms).f64(0.0).u16(3).f32(1234.0f).f32(65535.0f).f32(0.0f);
+    b.i32(0).u8(6).text("Driver").u8(3).text("Ann");
+    b.i32(-1);
+    EXPECT_EQ(readBytes(folders.run("TopFuel", 0)), b.data);
+}
+
+TEST(Tesmar, OneRunFilePerLapNamedByLapNumber) {
+    TesmarFolders folders;
+    writeTelemetry(folders.folder / "laps.TMF", 2, {1, 2, 3}, 4,
+                   [](int c, int l, int s) { return static_cast<float>(100 * l + 10 * c + s); });
+    ASSERT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}), 0);
+    for (int lap = 1; lap <= 3; ++lap) {
+        SCOPED_TRACE(lap);
+        const RunFile run = readRun(folders.run("TopFuel", lap));
+        EXPECT_EQ(run.headerValue, 1234);
+        EXPECT_EQ(run.configuration, folders.root + "Tarnwick\\TopFuel.kcg");
+        EXPECT_EQ(run.offset, 0.0);  // channel 5 does not exist
+        ASSERT_EQ(run.channels.size(), 2u);
+        EXPECT_EQ(run.channels[1].first, "ch1");
+        const float base = static_cast<float>(100 * (lap - 1) + 10);
+        EXPECT_EQ(run.channels[1].second, (std::vector<float>{base, base + 1, base + 2, base + 3}));
+        EXPECT_EQ(run.periods[0], kPeriod10Ms);
+        EXPECT_EQ(run.tags, (std::vector<std::pair<std::string, std::string>>{{"Track", "Tarnwick"}, {"Gear", "3"}}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folders.run("TopFuel", 0)));
+    EXPECT_EQ(Tesmar::lapSuffix(12), "012");
+    EXPECT_EQ(Tesmar::lapSuffix(123), "123");
+}
+
+TEST(Tesmar, TimeOffsetTable) {
+    struct Row {
+        const char* index;
+        const char* threshold;
+        float reachingValue;  // channel 1 is 0 before sample 99, this from there on
+        double offset;
+    } rows[] = {
+        {"1", "5", 4.6f, -99 * kPeriod10Ms},  // 4.6 + 0.5 truncates to 5
+        {"1", "5", 4.4f, 0.0},                // never reaches
+        {"0", "0", 9.0f, 0.0},                // both 0: no offset
+        {"1", "", 9.0f, 0.0},                 // an empty token: no offset
+        {"7", "5", 9.0f, 0.0},                // no such channel
+        {"-1", "5", 9.0f, 0.0},
+        {"1", "-3", 9.0f, 0.0},               // the first sample already reaches
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.index) + " " + row.threshold + " " + std::to_string(row.reachingValue));
+        TesmarFolders folders;
+        writeTelemetry(folders.folder / "o.TMF", 2, {0}, 120,
+                       [&](int c, int, int s) { return c == 1 && s >= 99 ? row.reachingValue : 0.0f; });
+        ASSERT_EQ(convert({folders.folder / "o.TMF", "ProStock", row.index, row.threshold}), 0);
+        EXPECT_EQ(readRun(folders.run("ProStock", 0)).offset, row.offset);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float samples[] = {nan, 1e30f, 3.0f};
+    EXPECT_EQ(Tesmar::timeOffset(samples, 3, 5, 0.5), -0.5);
+}
+
+TEST(Tesmar, LapsAreCutTo8000Samples) {
+    TesmarFolders folders;
+    writeTelemetry(folders.folder / "long.TMF", 1, {0}, 8100, [](int, int, int s) { return static_cast<float>(s); });
+    ASSERT_EQ(convert({folders.folder / "long.TMF", "TopFuel", "5", "5"}), 0);
+    const RunFile run = readRun(folders.run("TopFuel", 0));
+    ASSERT_EQ(run.channels[0].second.size(), 8000u);
+    EXPECT_EQ(run.channels[0].second.back(), 7999.0f);
+}
+
+TEST(Tesmar, FileWithoutLapsWritesNothing) {
+    TesmarFolders folders;
+    writeTelemetry(folders.folder / "none.TMF", 1, {}, 0, [](int, int, int) { return 0.0f; });
+    EXPECT_EQ(convert({folders.folder / "none.TMF", "TopFuel", "5", "5"}), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folders.root + "Tarnwick/TopFuel"));
+}
+
+// A reader error ends the program with -1 and its text, instead of escaping the entry.
+TEST(Tesmar, ReaderErrorsAreReportedAndExitMinusOne) {
+    TesmarFolders folders;
+    std::string errors;
+    EXPECT_EQ(convert({folders.folder / "missing.TMF", "TopFuel", "5", "5"}, &errors), -1);
+    EXPECT_NE(errors.find("KorvexFileDataLoggerTmFile::_Load_from_disk: TM_ERROR__FILE_NOT_OPENED"), std::string::npos);
+    std::vector<unsigned char> damaged = goldenSmallFile();
+    putI32At(damaged, 3988, 101);
+    writeBytes(folders.folder / "damaged.TMF", damaged);
+    EXPECT_EQ(convert({folders.folder / "damaged.TMF", "TopFuel", "5", "5"}, &errors), -1);
+    EXPECT_NE(errors.find("too many lap records requested"), std::string::npos);
+}
+
+// A failure on a later lap keeps the earlier run files and leaves no partial one.
+TEST(Tesmar, FailedLapKeepsEarlierFilesAndLeavesNoPartial) {
+    TesmarFolders folders;
+    writeTelemetry(folders.folder / "laps.TMF", 1, {1, 2}, 3, [](int, int, int s) { return static_cast<float>(s); });
+    std::filesystem::create_directories(folders.run("TopFuel", 2) + "/blocked");
+    std::string errors;
+    EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
+    EXPECT_FALSE(errors.empty());
+    EXPECT_EQ(readRun(folders.run("TopFuel", 1)).channels.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folders.run("TopFuel", 2) + ".tmp"));
+
+    // A missing class folder: code 2 with the path, nothing written.
+    EXPECT_EQ(convert({folders.folder / "laps.TMF", "Funny", "5", "5"}, &errors), -1);
+    EXPECT_NE(errors.find("Could not open file " + folders.root + "Tarnwick\\Funny\\Funny_L001.kvx"), std::string::npos);
+}
+
+// The class token becomes a folder and file name: one plain component only.
+TEST(Tesmar, ClassTokenMustBeOnePlainName) {
+    TesmarFolders folders;
+    writeBytes(folders.folder / "small.TMF", goldenSmallFile());
+    for (const char* bad : {"", ".", "..", "..\\..\\x", "a/b", "c:x", "Top\nFuel"}) {
+        SCOPED_TRACE(bad);
+        std::string errors;
+        EXPECT_EQ(convert({folders.folder / "small.TMF", bad, "5", "5"}, &errors), -1);
+        EXPECT_NE(errors.find("one plain name"), std::string::npos);
+    }
+    EXPECT_TRUE(Tesmar::isPlainName("TopFuel"));
+}
+
+// The program as the game runs it: from the tool folder, with the telemetry file relative.
+TEST(Tesmar, ProgramRunAsTheGameRunsIt) {
+    TesmarFolders folders;
+    std::filesystem::create_directories(folders.folder / "Logs");
+    std::filesystem::create_directories(folders.folder / "Korvex");
+    // Six channels; channel 5 (the chosen one) reaches 5 at sample 36 (4.5 + 0.5).
+    writeTelemetry(folders.folder / "Logs/TM_User.TMF", 6, {0}, 60,
+                   [](int c, int, int s) { return c == 5 ? 0.125f * static_cast<float>(s) : static_cast<float>(c); });
+    VykPlatform::ChildProcess tesmar;
+    ASSERT_TRUE(tesmar.start(tesmarPath(), {"tesmar", "..\\Logs\\TM_User.TMF", "TopFuel", "5", "5"},
+                             folders.folder / "Korvex"));
+    EXPECT_EQ(tesmar.waitForExit(), 0);
+    const RunFile run = readRun(folders.run("TopFuel", 0));
+    ASSERT_EQ(run.channels.size(), 6u);
+    EXPECT_EQ(run.channels[3].first, "ch3");
+    EXPECT_EQ(run.channels[3].second, std::vector<float>(60, 3.0f));
+    EXPECT_EQ(run.offset, -36 * kPeriod10Ms);
+    EXPECT_EQ(run.tags.size(), 2u);
+    EXPECT_EQ(run.configuration, folders.root + "Tarnwick\\TopFuel.kcg");
+
+    VykPlatform::ChildProcess failing;
+    ASSERT_TRUE(failing.start(tesmarPath(), {"tesmar", "..\\Logs\\Missing.TMF", "TopFuel", "5", "5"},
+                              folders.folder / "Korvex"));
+    EXPECT_EQ(failing.waitForExit(), 255);
+}

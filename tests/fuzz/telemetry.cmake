@@ -1,0 +1,4 @@
+# The telemetry file reader and the run-file archive reader: both read files from outside.
+vyk_add_fuzz(telemetry_tmf_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/telemetry/tmf_fuzz.cpp
+  DEPS vyk_telemetry_file)

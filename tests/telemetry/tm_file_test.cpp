@@ -1,0 +1,299 @@
+// The telemetry file: golden bytes laid out from the format, the quantiser, round trips, the
+// reader's checks of damaged files, and the writer's failure behaviour.
+#include "telemetry/korvex_file_data_logger.h"
+#include "telemetry/tm_file.h"
+#include "telemetry_test_local.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace VykTelemetry;
+using namespace VykTelemetryTest;
+
+namespace {
+
+constexpr int kKey = 4711;
+
+void writeSmallFile(const std::string& path) {
+    KorvexFileDataLogger logger("unused", "Run", 4096, 4096, 0.01f, kKey);
+    int channelKey = 0;
+    logger.addChannel("Speed", 1.0f, 2, 0.0f, 65535.0f, channelKey, false);
+    ASSERT_EQ(logger.saveOn(1, 0, 0, 0, kKey), 0);
+    logger.forceUpdate(true, kKey);
+    const float values[] = {1234.4f, 70000.0f, -3.0f};
+    for (int i = 0; i < 3; ++i) {
+        logger.updateFloatChannel(0, channelKey, values[i], 0.01f * static_cast<float>(i));
+        ASSERT_EQ(logger.update(0, 0.0f, kKey, 0.01f * static_cast<float>(i)), 0);
+    }
+    logger.addTag("Driver", std::string("Ann"));
+    ASSERT_EQ(logger.writeFile(path, kKey), 0);
+}
+
+} // namespace
+
+TEST(TelemetryFile, SmallFileMatchesGoldenBytes) {
+    TempFolder folder;
+    writeSmallFile(folder / "small.TMF");
+    EXPECT_EQ(readBytes(folder / "small.TMF"), goldenSmallFile());
+}
+
+TEST(TelemetryFile, ReaderDecodesGoldenFile) {
+    TempFolder folder;
+    writeBytes(folder / "golden.TMF", goldenSmallFile());
+    KorvexFileDataLoggerTmFile file(folder / "golden.TMF");
+    EXPECT_EQ(file.Get_Channel_Count(), 1);
+    EXPECT_EQ(file.Get_Lap_Count(), 1);
+    EXPECT_EQ(file.Get_Sample_Period(), 10);
+    float values[8] = {};
+    int count = -1;
+    EXPECT_EQ(file.Get_Channel_Data(8, 0, 0, count, values), 0);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(values[0], 1234.0f);
+    EXPECT_EQ(values[1], 65535.0f);
+    EXPECT_EQ(values[2], 0.0f);
+    ASSERT_EQ(file.getTags().size(), 1u);
+    EXPECT_EQ(file.getTags()[0].getName(), "Driver");
+    EXPECT_EQ(file.getTags()[0].getValue(), "Ann");
+    TmChannelRecord channel;
+    EXPECT_EQ(file.Get_Channel_Description(0, channel), 0);
+    EXPECT_STREQ(channel.name, "Speed");
+    EXPECT_EQ(file.Get_Channel_Description(1, channel), 19);
+    EXPECT_EQ(channel.numBytes, 0);
+    expectError([&] { file.Get_Channel_Data(8, 1, 0, count, values); }, "TM_ERROR__BAD_CHANNEL",
+                "KorvexFileDataLoggerTmFile", "Get_Channel_Data");
+    EXPECT_EQ(count, 0);
+    TmLapRecord lap;
+    expectError([&] { file.Lap_Record(1, lap); }, "TM_ERROR__BAD_LAP_RECORD_ID", "KorvexFileDataLoggerTmFile",
+                "Lap_Record");
+}
+
+// The stored integer from first principles: clamp, divide by the float step, add 0.5, truncate.
+TEST(TelemetryFile, QuantiserTable) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        int numBytes;
+        float min, max, value;
+        std::uint32_t stored;
+    } rows[] = {
+        {2, 0.0f, 65535.0f, 1234.4f, 1234},     // step exactly 1
+        {2, 0.0f, 65535.0f, 70000.0f, 65535},   // clamped to max
+        {2, 0.0f, 65535.0f, -3.0f, 0},          // clamped to min
+        {1, 0.0f, 255.0f, 17.4f, 17},           // rounds down
+        {1, 0.0f, 255.0f, 17.5f, 18},           // half rounds up
+        {1, -1.0f, 1.0f, 0.5f, 191},            // 1.5 / (2 / 255) = 191.25
+        {1, 0.0f, 255.0f, nan, 0},              // a ratio channel at 0/0 stores the minimum
+        {1, 0.0f, 255.0f, inf, 255},            // +inf: the clamped top
+        {2, 0.0f, 65535.0f, -inf, 0},           // -inf: the clamped bottom
+        {3, 0.0f, 255.0f, 1e9f, 16777215},      // clamped top of a 3-byte channel
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.numBytes << " bytes, " << row.value);
+        EXPECT_EQ(quantiseTmValue(row.value, row.numBytes, row.min, row.max), row.stored);
+        const double step = static_cast<double>(static_cast<float>((row.max - row.min) / ((1u << (8 * row.numBytes)) - 1)));
+        EXPECT_NEAR(dequantiseTmValue(row.stored, row.numBytes, row.min, row.max),
+                    row.stored * step + row.min, 1e-6 * std::fabs(row.max - row.min) + 1e-6);
+    }
+}
+
+// Quantised channels come back within half a step, raw floats unchanged even outside the range.
+TEST(TelemetryFile, WriterToReaderRoundTripWithinStep) {
+    TempFolder folder;
+    KorvexFileDataLogger logger("run", "", 1 << 16, 1 << 16, 0.01f, kKey);
+    struct Def {
+        int numBytes;
+        float min, max;
+    } defs[] = {{1, -10.0f, 10.0f}, {2, 0.0f, 300.0f}, {3, -1.0f, 1.0f}, {4, 0.0f, 1.0f}};
+    int keys[4];
+    for (int c = 0; c < 4; ++c)
+        logger.addChannel("c" + std::to_string(c), 1.0f, defs[c].numBytes, defs[c].min, defs[c].max, keys[c], false);
+    logger.saveOn(1, 0, 0, 0, kKey);
+    logger.forceUpdate(true, kKey);
+    std::vector<std::vector<float>> written(4);
+    for (int s = 0; s < 50; ++s) {
+        for (int c = 0; c < 4; ++c) {
+            const float fraction = std::sin(0.37f * static_cast<float>(s + 3 * c)) * 0.5f + 0.5f;
+            float value = defs[c].min + fraction * (defs[c].max - defs[c].min);
+            if (c == 3)
+                value = -5.0f + 17.25f * static_cast<float>(s);  // far outside [0, 1]
+            written[c].push_back(value);
+            logger.updateFloatChannel(c, keys[c], value, 0.0f);
+        }
+        logger.update(0, 0.0f, kKey, 0.0f);
+    }
+    ASSERT_EQ(logger.writeFile(folder / "round.TMF", kKey), 0);
+    KorvexFileDataLoggerTmFile file(folder / "round.TMF");
+    for (int c = 0; c < 4; ++c) {
+        float values[64];
+        int count = 0;
+        file.Get_Channel_Data(64, c, 0, count, values);
+        ASSERT_EQ(count, 50);
+        const double halfStep = defs[c].numBytes == 4
+            ? 0.0 : 0.5 * (defs[c].max - defs[c].min) / ((1u << (8 * defs[c].numBytes)) - 1) * 1.0001;
+        for (int s = 0; s < 50; ++s)
+            EXPECT_NEAR(values[s], written[c][s], halfStep + 1e-6) << "channel " << c << " sample " << s;
+    }
+}
+
+// Damaged headers and tag lists are refused with a clear error before anything is allocated.
+TEST(TelemetryFile, ReaderRefusesDamagedFiles) {
+    TempFolder folder;
+    const std::vector<unsigned char> good = goldenSmallFile();
+    const std::size_t tagStart = 3992 + 20 + 6;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<unsigned char>&)> damage;
+        const char* message;
+    } cases[] = {
+        {"101 laps", [](auto& b) { putI32At(b, 3988, 101); }, "TM_ERROR__READ_FAILED: too many lap records requested"},
+        {"negative laps", [](auto& b) { putI32At(b, 3988, -1); }, "TM_ERROR__READ_FAILED: bad lap record count"},
+        {"bytes per sample 0", [](auto& b) { putI32At(b, 332, 0); }, "TM_ERROR__READ_FAILED: bad bytes per sample"},
+        {"channel numBytes 9", [](auto& b) { putI32At(b, 340 + 36, 9); }, "TM_ERROR__READ_FAILED: bad channel definition"},
+        {"65 channels", [](auto& b) { putI32At(b, 336, 65); }, "TM_ERROR__READ_FAILED: bad channel count"},
+        {"huge sample count", [](auto& b) { putI32At(b, 3416, 0x40000000); },
+         "TM_ERROR__READ_FAILED: expected sample section was not completely read"},
+        {"negative sample count", [](auto& b) { putI32At(b, 3416, -2); }, "TM_ERROR__READ_FAILED: bad sample count"},
+        {"short sample section", [](auto& b) { b.resize(3992 + 20 + 3); },
+         "TM_ERROR__READ_FAILED: expected sample section was not completely read"},
+        {"lap past the samples", [](auto& b) { putI32At(b, 3992 + 16, 7); }, "TM_ERROR__READ_FAILED: bad lap record"},
+        {"short header", [](auto& b) { b.resize(3000); },
+         "TM_ERROR__READ_FAILED: expected header was not completely read"},
+        {"short lap record", [](auto& b) { b.resize(3992 + 10); },
+         "TM_ERROR__READ_FAILED: expected lap record was not completely read"},
+        {"tag length 0", [=](auto& b) { putI32At(b, tagStart + 4, 0); }, "Error during file read. Bad numCharsToRead from disk"},
+        {"tag length 257", [=](auto& b) { putI32At(b, tagStart + 4, 257); },
+         "Error during file read. Bad numCharsToRead from disk"},
+        {"tag count beyond the file", [=](auto& b) { putI32At(b, tagStart, 1000000); }, "Error during file read. EOF?"},
+        {"cut inside a tag", [](auto& b) { b.erase(b.end() - 2, b.end()); }, "Error during file read. EOF?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = good;
+        c.damage(bytes);
+        writeBytes(folder / "bad.TMF", bytes);
+        expectError([&] { KorvexFileDataLoggerTmFile file(folder / "bad.TMF"); }, c.message,
+                    "KorvexFileDataLoggerTmFile", "_Load_from_disk");
+    }
+    expectError([&] { KorvexFileDataLoggerTmFile file(folder / "missing.TMF"); }, "TM_ERROR__FILE_NOT_OPENED",
+                "KorvexFileDataLoggerTmFile", "_Load_from_disk");
+    // A file that ends right after the samples has no tags.
+    std::vector<unsigned char> noTags(good.begin(), good.begin() + tagStart);
+    writeBytes(folder / "notags.TMF", noTags);
+    KorvexFileDataLoggerTmFile file(folder / "notags.TMF");
+    EXPECT_TRUE(file.getTags().empty());
+}
+
+TEST(TelemetryFile, FailedWriteLeavesNoPartialFile) {
+    TempFolder folder;
+    const std::string path = folder / "keep.TMF";
+    writeBytes(path, {1, 2, 3});
+    // Never prepared: no save buffer, which fails after the header and laps have gone out.
+    KorvexFileDataLoggerTmFile image{std::string()};
+    expectError([&] { image.Write_to_disk(path, {}); }, "Attempt to save without a save buffer",
+                "KorvexFileDataLoggerTmFile", "Write_to_disk");
+    EXPECT_EQ(readBytes(path), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST(TelemetryFile, LapKeyBeyondHundredRecordsIsRefused) {
+    KorvexFileDataLoggerTmFile image{std::string()};
+    image.defineChannel("x", 1, 0.0f, 1.0f);
+    image.setChunkBytes(4096);
+    image.setCapacityBytes(4096);
+    ASSERT_EQ(image.prepareSave(), 0);
+    ASSERT_EQ(image.openDataSet(1, 0, 0, 0), 0);
+    const float value = 0.5f;
+    for (int lap = 0; lap < 100; ++lap)
+        ASSERT_EQ(image.Add_Data(lap, 1000 * lap, &value, 1), 0);
+    EXPECT_EQ(image.getLapCount(), 100);
+    EXPECT_EQ(image.Add_Data(100, 0, &value, 1), kTmLapTableFull);
+    EXPECT_EQ(image.getLapCount(), 100);
+    EXPECT_EQ(image.getSampleCount(), 100);
+    EXPECT_EQ(image.Add_Data(99, 0, &value, 1), 0);  // the current lap goes on
+    EXPECT_EQ(image.getLap(98).nextLap, 99);
+    EXPECT_EQ(image.getLap(98).endTimeMs, 99000);
+    EXPECT_EQ(image.getLap(99).lastSample, 100);
+}
+
+TEST(TelemetryFile, LongTagsAreCutTo255Characters) {
+    TempFolder folder;
+    KorvexFileDataLogger logger("run", "", 4096, 4096, 0.01f, kKey);
+    int channelKey;
+    logger.addChannel("x", 1.0f, 4, 0.0f, 1.0f, channelKey, false);
+    logger.saveOn(1, 0, 0, 0, kKey);
+    logger.addTag(std::string(300, 'n'), std::string(256, 'v'));
+    ASSERT_EQ(logger.writeFile(folder / "tags.TMF", kKey), 0);
+    KorvexFileDataLoggerTmFile file(folder / "tags.TMF");
+    ASSERT_EQ(file.getTags().size(), 1u);
+    EXPECT_EQ(file.getTags()[0].getName(), std::string(255, 'n'));
+    EXPECT_EQ(file.getTags()[0].getValue(), std::string(255, 'v'));
+}
+
+TEST(TelemetryFile, DataSetsAndSaveStates) {
+    KorvexFileDataLoggerTmFile image{std::string()};
+    EXPECT_EQ(image.openDataSet(0, 0, 0, 0), kTmNotPrepared);
+    image.defineChannel("x", 1, 0.0f, 1.0f);
+    image.setChunkBytes(64);
+    image.setCapacityBytes(64);
+    EXPECT_EQ(image.prepareSave(), 0);
+    EXPECT_EQ(image.prepareSave(), kTmAlreadyPrepared);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(image.openDataSet(i, 0, 0, 0), 0);
+        EXPECT_EQ(image.openDataSet(i, 0, 0, 0), kTmAlreadySaving);
+        ASSERT_EQ(image.stopSaving(), 0);
+    }
+    EXPECT_EQ(image.stopSaving(), kTmNotSaving);
+    EXPECT_EQ(image.openDataSet(20, 0, 0, 0), kTmDataSetsUsed);
+    EXPECT_EQ(image.getSaveState(), kTmStateDataSetsExhausted);
+    EXPECT_EQ(image.openDataSet(20, 0, 0, 0), kTmExhaustedOrFull);
+
+    KorvexFileDataLoggerTmFile empty{std::string()};
+    EXPECT_EQ(empty.prepareSave(), kTmNoChannels);
+    EXPECT_EQ(empty.getSaveState(), kTmStateFailed);
+    EXPECT_EQ(empty.openDataSet(0, 0, 0, 0), kTmFailedState);
+}
+
+TEST(TelemetryFile, SaveBufferChunksAndCapacity) {
+    // 2 MiB of 128-byte records: 16,384 records, then full.
+    KorvexFileDataLoggerSaveBuffer big(128, 2 << 20, 2 << 20);
+    unsigned char record[128] = {};
+    for (int i = 0; i < 16384; ++i)
+        ASSERT_EQ(big.append(record, 128), 0);
+    EXPECT_EQ(big.append(record, 128), 10);
+    EXPECT_EQ(big.getRecordCount(), 16384);
+    // Many small chunks are folded into at most 32; records stay whole across chunks.
+    KorvexFileDataLoggerSaveBuffer small(3, 10, 1000);
+    EXPECT_LE(small.getChunkCount(), 32);
+    int stored = 0;
+    for (unsigned char i = 0; small.append((record[0] = i, record), 3) == 0; ++i)
+        ++stored;
+    EXPECT_EQ(stored, 333);
+    unsigned char out[3];
+    ASSERT_EQ(small.readRecord(200, out), 0);
+    EXPECT_EQ(out[0], 200);
+    EXPECT_EQ(small.readRecord(333, out), 12);
+}
+
+TEST(TelemetryFile, ChannelDataIsLimitedToMaxCount) {
+    TempFolder folder;
+    KorvexFileDataLogger logger("run", "", 1 << 16, 1 << 16, 0.01f, kKey);
+    int channelKey;
+    logger.addChannel("i", 1.0f, 4, 0.0f, 1.0f, channelKey, false);
+    logger.saveOn(1, 0, 0, 0, kKey);
+    logger.forceUpdate(true, kKey);
+    for (int s = 0; s < 10000; ++s) {
+        logger.updateFloatChannel(0, channelKey, static_cast<float>(s), 0.0f);
+        ASSERT_EQ(logger.update(0, 0.0f, kKey, 0.0f), 0);
+    }
+    ASSERT_EQ(logger.writeFile(folder / "long.TMF", kKey), 0);
+    KorvexFileDataLoggerTmFile file(folder / "long.TMF");
+    std::vector<float> values(8000);
+    int count = 0;
+    file.Get_Channel_Data(8000, 0, 0, count, values.data());
+    EXPECT_EQ(count, 8000);
+    EXPECT_EQ(values[7999], 7999.0f);
+    const TmLapSampleRange range = file.findLap(0, 0);
+    EXPECT_EQ(range.sampleCount, 10000);
+    EXPECT_EQ(range.bytesPerSample, 4);
+    EXPECT_EQ(file.findLap(0, 5).firstSample, -1);
+}
