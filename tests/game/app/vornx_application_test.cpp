@@ -496,7 +496,11 @@ TEST_F(Game, ScriptedKeyPressesReachTheUi) {
     auto game = std::make_unique<KeyWatchingGame>("Down");
     unsetenv("VELTHAR_SCRIPT");
     EXPECT_EQ(game->run(), 0);
-    EXPECT_EQ(game->states, (std::vector<int>{0, 1, -1})) << "untouched, went down, came up";
+    // A loaded machine may start the loop after the press is already queued, so the untouched
+    // state is only seen when the first tick came in time.
+    std::vector<int> states = game->states;
+    if (!states.empty() && states.front() == 0) states.erase(states.begin());
+    EXPECT_EQ(states, (std::vector<int>{1, -1})) << "went down, came up";
 }
 
 namespace {
