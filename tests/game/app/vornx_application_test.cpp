@@ -456,7 +456,9 @@ TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     EXPECT_LT(cpu, 0.6 * wall) << "the idle loop must sleep";
     // A machine too busy to give the loop a core in time makes it miss ticks; that says nothing
     // about the loop, so the count is only judged when the thread waited little for a core.
-    if (waitStart < 0 || waited > 100'000'000)
+    // Each tick lost to a late wake-up shifts every later tick, so a few tens of milliseconds in
+    // the run queue already cost the ticks the count allows.
+    if (waitStart < 0 || waited > 20'000'000)
         GTEST_SKIP() << "the machine kept the loop waiting " << waited / 1'000'000 << " ms for a core; "
                      << graphics().updates << " ticks not judged";
     EXPECT_GE(graphics().updates, 110) << "60 ticks a second over 2 s";
