@@ -1,5 +1,6 @@
 #include "game/app/vornx_application.h"
 
+#include "cardata/car_descriptor.h"
 #include "core/subsystem_factory.h"
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
@@ -37,8 +38,8 @@ struct LoaderEntry {
     Loader load;
 };
 // The loaders by extension, in the order the game registers them. The loaders of subsystems
-// not built yet are absent ("font", "sdf", "tir", "car", "qmf", "xml", "tga", "bmp"): a name
-// with such an extension yields no resource and no error.
+// not built yet are absent ("font", "sdf", "qmf", "xml", "tga", "bmp"): a name with such an
+// extension yields no resource and no error.
 const LoaderEntry kLoaders[] = {
     {"ddf", &ResourceSubsystem::getDynamicsDescriptor},
     {"aip", &ResourceSubsystem::getAiPersDescriptorPtr},
@@ -48,6 +49,8 @@ const LoaderEntry kLoaders[] = {
     {"trk", &ResourceSubsystem::loadTrackDescriptor},
     {"team", &ResourceSubsystem::getTeamList},
     {"cfg", &ResourceSubsystem::getProfileList},
+    {"car", &VykResource::CarDescriptor::load},
+    {"tir", &VykResource::TiresDescriptor::load},
 };
 
 VykApplication::SubsystemFactory& factory() { return *VykApplication::SubsystemFactory::getSingletonPtr(); }

@@ -1,0 +1,214 @@
+#include "cardata/cardata_local.h"
+
+#include "cardata/cdf_base.h"
+
+#include <charconv>
+
+namespace VykCarData {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::size_t skipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    return at;
+}
+
+// One "%d" at text[at]: blanks, an optional sign, digits. Advances at past it on success.
+bool scanInt(std::string_view text, std::size_t& at, int& out) {
+    std::size_t pos = skipBlanks(text, at);
+    if (pos < text.size() && text[pos] == '+')
+        ++pos;
+    int value = 0;
+    const char* first = text.data() + pos;
+    const auto result = std::from_chars(first, text.data() + text.size(), value);
+    if (result.ec != std::errc())
+        return false;
+    out = value;
+    at = static_cast<std::size_t>(result.ptr - text.data());
+    return true;
+}
+
+// One "%f" at text[at].
+bool scanFloat(std::string_view text, std::size_t& at, float& out) {
+    std::size_t pos = skipBlanks(text, at);
+    if (pos < text.size() && text[pos] == '+' && pos + 1 < text.size() && text[pos + 1] != '-')
+        ++pos;
+    float value = 0.0f;
+    const auto result = std::from_chars(text.data() + pos, text.data() + text.size(), value,
+                                        std::chars_format::general);
+    if (result.ec != std::errc())
+        return false;
+    out = value;
+    at = static_cast<std::size_t>(result.ptr - text.data());
+    return true;
+}
+
+bool expect(std::string_view text, std::size_t& at, char c, bool blanksBefore) {
+    std::size_t pos = blanksBefore ? skipBlanks(text, at) : at;
+    if (pos >= text.size() || text[pos] != c)
+        return false;
+    at = pos + 1;
+    return true;
+}
+
+} // namespace
+
+int leadingInt(std::string_view text) {
+    std::size_t at = 0;
+    int value = 0;
+    return scanInt(text, at, value) ? value : 0;
+}
+
+float leadingFloat(std::string_view text) {
+    std::size_t at = 0;
+    float value = 0.0f;
+    return scanFloat(text, at, value) ? value : 0.0f;
+}
+
+int parseTeethPair(std::string_view text, int& a, int& b) {
+    std::size_t at = 0;
+    if (!scanInt(text, at, a))
+        return 0;
+    if (!expect(text, at, '/', true) || !scanInt(text, at, b))
+        return 1;
+    return 2;
+}
+
+int parseIntPair(std::string_view text, int& a, int& b) {
+    std::size_t at = 0;
+    if (!scanInt(text, at, a))
+        return 0;
+    if (!expect(text, at, ',', false) || !scanInt(text, at, b))
+        return 1;
+    return 2;
+}
+
+int parseFloatPair(std::string_view text, float& a, float& b) {
+    std::size_t at = 0;
+    if (!scanFloat(text, at, a))
+        return 0;
+    if (!expect(text, at, ',', false) || !scanFloat(text, at, b))
+        return 1;
+    return 2;
+}
+
+namespace {
+// "%f,%f,%f" over a copy of the fallback.
+QmPoint3 parsePoint3(std::string_view text, const QmPoint3& fallback) {
+    QmPoint3 point = fallback;
+    std::size_t at = 0;
+    if (scanFloat(text, at, point.x) && expect(text, at, ',', false) && scanFloat(text, at, point.y) &&
+        expect(text, at, ',', false))
+        scanFloat(text, at, point.z);
+    return point;
+}
+} // namespace
+
+int listItemCount(const std::string& text) {
+    int commas = 0;
+    for (char c : text)
+        commas += c == ',' ? 1 : 0;
+    return commas + 1;
+}
+
+std::string listItem(const std::string& text, int index) {
+    if (index < 0)
+        return "";
+    std::size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        const std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            return "";
+        start = comma + 1;
+    }
+    const std::size_t end = text.find(',', start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void SectionReader::reset() { doc.setCurrent(doc.getParentIndex(), doc.getCurrentIndex(), 0); }
+
+bool SectionReader::has(const char* name) {
+    reset();
+    return doc.findChild(name);
+}
+
+bool SectionReader::enter(const char* name) { return has(name) && doc.descend(); }
+
+void SectionReader::leave() {
+    doc.ascend();
+    reset();
+}
+
+bool SectionReader::value(CDFBase& record, const char* name, float& number) {
+    if (!has(name))
+        return false;
+    record.readValue(doc, number);
+    return true;
+}
+
+bool SectionReader::flag(const char* name, bool& field) {
+    if (!has(name))
+        return false;
+    field = leadingInt(doc.getChildText("")) != 0;
+    return true;
+}
+
+bool SectionReader::integer(const char* name, int& field) {
+    if (!has(name))
+        return false;
+    const std::string text = doc.getChildText("");
+    if (!text.empty())
+        field = leadingInt(text);
+    return true;
+}
+
+bool SectionReader::number(const char* name, float& field) {
+    if (!has(name))
+        return false;
+    const std::string text = doc.getChildText("");
+    if (!text.empty())
+        field = leadingFloat(text);
+    return true;
+}
+
+bool SectionReader::text(const char* name, std::string& field) {
+    if (!has(name))
+        return false;
+    field = doc.getChildText("");
+    return true;
+}
+
+bool SectionReader::point(const char* name, QmPoint3& field) {
+    if (!has(name))
+        return false;
+    const std::string text = doc.getChildText("");
+    if (!text.empty())
+        field = parsePoint3(text, field);
+    return true;
+}
+
+std::string SectionReader::attribute(const char* name, const std::string& fallback) const {
+    return doc.getAttribute(name, fallback);
+}
+
+} // namespace VykCarData
+
+namespace VykCarData {
+
+int truncateToInt(double x) {
+    constexpr double kLargest = 2147483520.0;  // below INT_MAX, exactly representable
+    if (!(x == x))
+        return 0;
+    if (x >= kLargest)
+        return static_cast<int>(kLargest);
+    if (x <= -kLargest)
+        return -static_cast<int>(kLargest);
+    return static_cast<int>(x);
+}
+
+int nearestStep(double x) { return truncateToInt(x + 0.5); }
+
+} // namespace VykCarData

@@ -1,0 +1,75 @@
+#pragma once
+// Helpers shared by the car-data readers: bounded number parsing in the "C" locale and the
+// reading conventions every section reader follows (look up from the first child, descend,
+// read, ascend). Internal to src/cardata.
+
+#include "engine/scene/qm_point3.h"
+#include "files/xml.h"
+
+#include <string>
+#include <string_view>
+
+class CDFBase;
+
+namespace VykCarData {
+
+// The text's leading decimal integer or floating-point number (after blanks), 0 when there is
+// none. Never reads past the text; overflow gives 0.
+int leadingInt(std::string_view text);
+float leadingFloat(std::string_view text);
+
+// "%d / %d": two integers separated by a slash, blanks allowed around it. Each integer that
+// parses is stored; the others keep the caller's value. Returns how many were stored.
+int parseTeethPair(std::string_view text, int& a, int& b);
+// "%d,%d" and "%f,%f": the same with a comma and no blanks before it.
+int parseIntPair(std::string_view text, int& a, int& b);
+int parseFloatPair(std::string_view text, float& a, float& b);
+
+// Item i of a comma-separated list; the empty text outside the list.
+std::string listItem(const std::string& text, int index);
+int listItemCount(const std::string& text);
+
+// A reader over a document positioned at a section's parent element.
+class SectionReader {
+public:
+    explicit SectionReader(VykFile::Xml& document) : doc(document) {}
+
+    // Clears the child position so that the next lookup starts at the first child.
+    void reset();
+    // reset + findChild.
+    bool has(const char* name);
+    // has + descend.
+    bool enter(const char* name);
+    // ascend + reset.
+    void leave();
+
+    // Each looks the element up from the first child and leaves the field alone when absent.
+    bool value(CDFBase& record, const char* name, float& number);  // the value rule
+    bool flag(const char* name, bool& field);
+    bool integer(const char* name, int& field);
+    bool number(const char* name, float& field);
+    bool text(const char* name, std::string& field);
+    bool point(const char* name, QmPoint3& field);
+
+    // Attribute of the current element.
+    std::string attribute(const char* name, const std::string& fallback = "") const;
+
+    VykFile::Xml& doc;
+};
+
+} // namespace VykCarData
+
+namespace VykCarData {
+// x + 0.5 truncated toward zero, saturated to the int range (NaN gives 0), so that no file
+// number can make the conversion undefined.
+int nearestStep(double x);
+// A double truncated toward zero with the same saturation.
+int truncateToInt(double x);
+} // namespace VykCarData
+
+namespace VykCarData {
+// max(v, bound); a value that is not a number becomes the bound.
+inline float atLeast(float v, float bound) { return v >= bound ? v : bound; }
+// v clamped to 0..1; a value that is not a number becomes 0.
+inline float clampUnit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+} // namespace VykCarData

@@ -1,0 +1,200 @@
+#include "cardata/car_descriptor.h"
+
+#include "core/error.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+
+#include "cardata/cardata_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using VykResource::CarDescriptor;
+using VykResource::ResourceSubsystem;
+using VykResource::TiresDescriptor;
+using VykResource::TunableCarDescriptor;
+
+// The registry over the sample content of data/, with the "car" and "tir" loaders.
+class SampleContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykFile::FileSubsystem::createSingleton();
+        const fs::path data = fs::path(VYK_FIXTURES_DIR) / ".." / ".." / "data" / "run" / "Data";
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(fs::canonical(data).string());
+        registry = ResourceSubsystem::createSingleton();
+        registry->registerLoader(&CarDescriptor::load, "car");
+        registry->registerLoader(&TiresDescriptor::load, "tir");
+    }
+    void TearDown() override {
+        ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+    CarDescriptor* acquireCar(const std::string& name) {
+        return dynamic_cast<CarDescriptor*>(registry->acquire("cars\\" + name + "\\" + name + ".car"));
+    }
+    ResourceSubsystem* registry = nullptr;
+};
+
+TEST_F(SampleContent, EverySampleCarLoadsTunesAndReadsBack) {
+    for (const char* name : {"Dragster", "FunnyCar", "ProStockCar", "ProStockTruck", "TowTruck"}) {
+        SCOPED_TRACE(name);
+        CarDescriptor* car = acquireCar(name);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->getPath(), VykResource::ResourceSubsystem::normaliseName("cars\\" + std::string(name) + "\\"));
+        const CarData& data = car->getCarData();
+        EXPECT_FALSE(data.displayName.empty());
+        EXPECT_GT(data.engine.torqueModel.maximumTorque, 0.0f);
+        EXPECT_GT(data.driveTrain.transmission.getGearCount(), 3);
+        EXPECT_FALSE(car->getAdjustments().empty());
+
+        std::unique_ptr<VykResource::TuningDescriptor> tune = car->makeTuningDescriptor();
+        ASSERT_TRUE(tune->getParameter("revLimiter"));
+        ASSERT_TRUE(tune->getParameter("gear1"));
+        ASSERT_TRUE(tune->getParameter("brakeBias"));
+        TunableCarDescriptor tunable(*car);
+        EXPECT_TRUE(tunable.isTunable());
+        tunable.tune(tune.get());
+        const CarData& tuned = tunable.getCarData();
+        // The default tune leaves every ranged number at the engineering value of its step.
+        for (const CDFAdjustmentSet* a : tunable.getAdjustments()) {
+            if (!a->isDiscrete() && a->boundValue != nullptr) {
+                EXPECT_FLOAT_EQ(*a->boundValue, a->valueAtStep(a->step)) << a->idName;
+            }
+        }
+
+        tune->getParameter("revLimiter")->setStepClamped(99);
+        tune->getParameter("brakeBias")->setStepClamped(0);
+        tune->getParameter("gear1")->setStepClamped(0);
+        tunable.tune(tune.get());
+        EXPECT_FLOAT_EQ(tuned.engine.revLimiter, tune->getParameter("revLimiter")->getValue());
+        EXPECT_FLOAT_EQ(tuned.brake.frontBrakeBias, 0.2f);
+        const CDFGear& first = *tuned.driveTrain.transmission.getGear(2);
+        EXPECT_FLOAT_EQ(first.ratio.getRatio(), tune->getParameter("gear1")->getDiscreteValue(0));
+        // The shared descriptor's data is untouched.
+        EXPECT_NE(data.engine.revLimiter, tuned.engine.revLimiter);
+        car->release();
+    }
+}
+
+TEST_F(SampleContent, TiresLoadLazilyThroughTheRegistry) {
+    CarDescriptor* car = acquireCar("Dragster");
+    ASSERT_NE(car, nullptr);
+    EXPECT_FALSE(registry->isLoaded("tires\\dragsterrear.tir"));
+    TiresDescriptor* rear = car->getTiresDescriptorLR();
+    ASSERT_NE(rear, nullptr);
+    EXPECT_EQ(car->getTiresDescriptorRR(), rear);  // shared by name
+    EXPECT_EQ(rear->getData().size.rimDiameter, 16);
+    EXPECT_FLOAT_EQ(rear->getData().forceModel.cS, 0.5f);
+    EXPECT_FLOAT_EQ(rear->getData().forceModel.burnoutWaterFrictionReduction, 1.0f);
+    EXPECT_FLOAT_EQ(rear->getData().thermalSets.gas.specificHeat, 0.24f);
+    EXPECT_EQ(rear->getModel(), nullptr);  // no tire scene in the sample content
+    EXPECT_EQ(car->getChassisModel(), nullptr);
+    TunableCarDescriptor copy(*car);
+    EXPECT_FALSE(copy.getCarData().tireSet.tires[0].tireFileName.empty());
+    car->release();
+}
+
+TEST_F(SampleContent, MissingOrForeignFilesGiveNoResource) {
+    EXPECT_EQ(registry->acquire("cars\\Nothing\\Nothing.car"), nullptr);
+    EXPECT_EQ(registry->acquire("tires\\Nothing.tir"), nullptr);
+}
+
+std::unique_ptr<CarData> readText(const std::string& text) {
+    VykFile::Xml document;
+    document.parseText(text.c_str());
+    return readCarFile(document);
+}
+
+TEST(CarFile, EmptyCarFileGivesDefaults) {
+    const std::unique_ptr<CarData> car = readText("<carFile/>");
+    ASSERT_TRUE(car);
+    EXPECT_EQ(car->displayName, "");
+    EXPECT_FLOAT_EQ(car->cameras[11].fov, 54.5f);
+    EXPECT_EQ(car->tireSet.tires[2].tireFileName, "None");
+    EXPECT_EQ(car->getValueAddresses().size(), 1u);
+    EXPECT_FALSE(readText("<tireFile/>"));
+    EXPECT_FALSE(readText("nonsense"));
+}
+
+TEST(CarFile, CameraAdjustmentIsIndexedByTheDescriptor) {
+    std::unique_ptr<CarData> data =
+        readText("<carFile><hoodCamera><fov><adjustment><idName>hood</idName><steps>3</steps><engrRange><min>40"
+                 "</min><max>80</max></engrRange><default>1</default></adjustment></fov></hoodCamera></carFile>");
+    ASSERT_TRUE(data);
+    EXPECT_FLOAT_EQ(data->cameras[4].fov, 60.0f);
+    CarDescriptor car("", "x.car", std::move(data));
+    ASSERT_EQ(car.getAdjustments().size(), 1u);
+    EXPECT_EQ(car.getAdjustments()[0]->boundValue, &car.getCarData().cameras[4].fov);
+    TunableCarDescriptor tunable(car);
+    VykResource::TuningDescriptor tune;
+    VykResource::TuningParameter p = car.makeTuningDescriptor()->getParameters().at("hood");
+    p.setStep(2);
+    tune.addParameter(p);
+    tune.addParameter(VykResource::TuningParameter("unknown", "", 1, 2, 0, 1, "", 0, 1, "", 0, 0, "2"));
+    tunable.tune(&tune);
+    tunable.tune(nullptr);
+    EXPECT_FLOAT_EQ(tunable.getCarData().cameras[4].fov, 80.0f);
+    EXPECT_FLOAT_EQ(car.getCarData().cameras[4].fov, 60.0f);
+}
+
+// A gear with a ranged teeth adjustment used to throw out of the registry's load; the car now
+// fails to load with the error logged.
+TEST(CarFile, RangedGearTeethMakeTheCarFailToLoadWithoutThrowing) {
+    VykFile::FileSubsystem::createSingleton();
+    ResourceSubsystem* registry = ResourceSubsystem::createSingleton();
+    registry->registerLoader(&CarDescriptor::load, "car");
+    const fs::path folder = fs::temp_directory_path() / "vyk_cardata_bad_gear";
+    fs::create_directories(folder);
+    {
+        std::FILE* file = std::fopen((folder / "bad.car").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("<carFile><driveTrain><transmission><gears><gear><teeth><adjustment><steps>2</steps>"
+                   "</adjustment></teeth></gear></gears></transmission></driveTrain></carFile>", file);
+        std::fclose(file);
+    }
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.string());
+    EXPECT_NO_THROW(EXPECT_EQ(registry->acquire("bad.car"), nullptr));
+    ResourceSubsystem::destroySingleton();
+    VykFile::FileSubsystem::destroySingleton();
+    fs::remove_all(folder);
+}
+
+// A gear choice whose driving count is 0 used to give an infinite ratio in the default tune.
+TEST(CarFile, ZeroDrivingTeethGiveRatioZeroNotInfinity) {
+    std::unique_ptr<CarData> data = readText(
+        "<carFile><driveTrain><transmission><gears><gear><teeth><adjustment type=\"DISCRETE\"><idName>g</idName>"
+        "<steps>3</steps><discreteData>13 / 50,0 / 50,14 / 50</discreteData><default>0</default></adjustment>"
+        "</teeth></gear></gears></transmission></driveTrain></carFile>");
+    ASSERT_TRUE(data);
+    CarDescriptor car("", "x.car", std::move(data));
+    const auto tune = car.makeTuningDescriptor();
+    const VykResource::TuningParameter& g = *tune->getParameter("g");
+    ASSERT_EQ(g.getDiscreteCount(), 3u);
+    EXPECT_FLOAT_EQ(g.getDiscreteValue(0), static_cast<float>(50.0 / 13.0));
+    EXPECT_EQ(g.getDiscreteValue(1), 0.0f);
+    EXPECT_TRUE(std::isfinite(g.getDiscreteValue(1)));
+    EXPECT_EQ(g.getDiscreteLabel(2), "14 / 50");
+}
+
+TEST(CarFile, SameIdNameTwiceKeepsTheLaterParameterAndTunesTheFirst) {
+    std::unique_ptr<CarData> data = readText(
+        "<carFile><brake><maximumTorque><adjustment><steps>3</steps><engrRange><min>0</min><max>2</max></engrRange>"
+        "</adjustment></maximumTorque><pedalFinalSlope><adjustment><steps>5</steps><engrRange><min>0</min><max>8"
+        "</max></engrRange><default>4</default></adjustment></pedalFinalSlope></brake></carFile>");
+    CarDescriptor car("", "x.car", std::move(data));
+    auto tune = car.makeTuningDescriptor();
+    ASSERT_EQ(tune->size(), 1u);
+    EXPECT_EQ(tune->getParameter("None")->getSteps(), 5);
+    TunableCarDescriptor tunable(car);
+    tune->getParameter("None")->setStep(1);
+    tunable.tune(tune.get());
+    EXPECT_FLOAT_EQ(tunable.getCarData().brake.maximumTorque, 1.0f);
+    EXPECT_FLOAT_EQ(tunable.getCarData().brake.pedalFinalSlope, 8.0f);
+}
+
+} // namespace
