@@ -2,3 +2,6 @@
 vyk_add_fuzz(telemetry_tmf_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/telemetry/tmf_fuzz.cpp
   DEPS vyk_telemetry_file)
+vyk_add_fuzz(chart_kvx_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/telemetry/kvx_fuzz.cpp
+  DEPS vyk_chart_archive)

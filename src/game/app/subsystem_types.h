@@ -11,10 +11,10 @@
 #include "game/app/placeholders/main_menu_use_case.h"
 #include "game/app/placeholders/online.h"
 #include "game/app/placeholders/sound.h"
-#include "game/app/placeholders/telemetry.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "input/devices/win32_input_subsystem.h"
+#include "telemetry/telemetry_subsystem.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/ui_subsystem.h"
 
@@ -31,7 +31,7 @@ using FontServer = Placeholder::FontServer;
 using MainMenuUseCase = Placeholder::MainMenuUseCase;
 using ParticleSubsystem = Placeholder::ParticleSubsystem;
 using ResourceSubsystem = VykResource::ResourceSubsystem;
-using TelemetrySubsystem = Placeholder::TelemetrySubsystem;
+using TelemetrySubsystem = VykTelemetry::TelemetrySubsystem;
 using VideoSettings = Placeholder::VideoSettings;
 using Win32InputSubsystem = VykInput::Win32InputSubsystem;
 using Win32SoundSubsystem = Placeholder::Win32SoundSubsystem;

@@ -7,6 +7,7 @@
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
 #include "game/app/subsystem_types.h"
+#include "telemetry/korvex_hand_off.h"
 
 namespace VykVORNX {
 
@@ -74,7 +75,11 @@ void Win32SubsystemFactory::destroyMasterClockImplementation() {
     delete VykTime::MasterClockImplementation::getSingletonPtr();
 }
 
-void Win32SubsystemFactory::createTelemetrySubsystem() { TelemetrySubsystem::createSingleton(); }
+void Win32SubsystemFactory::createTelemetrySubsystem() {
+    TelemetrySubsystem::createSingleton();
+    // Read once at start-up: the game car's run header asks for it before any hand-off.
+    VykTelemetry::loadTelemetryConfig();
+}
 void Win32SubsystemFactory::destroyTelemetrySubsystem() { TelemetrySubsystem::destroySingleton(); }
 
 void Win32SubsystemFactory::createVideoSubsystem() { DShowVideoSubsystem::createSingleton(); }

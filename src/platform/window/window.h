@@ -8,7 +8,8 @@
 // [x] icon from an image file SDL can read (BMP); none when it cannot be read
 // [x] a fully transparent cursor over the window (the system arrow when it cannot be made),
 //     and hiding the cursor altogether
-// [x] show, raise and focus; minimised and focus state (scripted minimise/restore included)
+// [x] show, raise and focus; minimise and restore; minimised and focus state (scripted
+//     minimise/restore included)
 // [x] screen saver query and switch
 // [ ] window styles, frames and captions (the desktop's window manager owns them), owner
 //     windows, menus; ICO and CUR files
@@ -43,6 +44,9 @@ public:
     bool place(int left, int top, int width, int height, bool fullScreen);
     void show();
     void focus();
+    // Iconify the window, and bring it back (restore also ends a scripted minimise).
+    void minimise();
+    void restore();
 
     bool setIconFromFile(const std::string& path);
     bool useTransparentCursor();

@@ -11,6 +11,7 @@
 #include "game/app/win32_subsystem_factory.h"
 #include "input/devices/device_event_demultiplexor.h"
 #include "platform/dinput/scripted_input.h"
+#include "telemetry/telemetry_subsystem.h"
 #include "ui/widgets/input_event.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
 
     EXPECT_TRUE(Placeholder::CollisionSubsystem::exists());
     EXPECT_TRUE(Placeholder::DynamicsSubsystem::exists());
-    EXPECT_TRUE(Placeholder::TelemetrySubsystem::exists());
+    EXPECT_TRUE(TelemetrySubsystem::exists());
     EXPECT_TRUE(Placeholder::AiSubsystem::exists());
     EXPECT_NE(DShowVideoSubsystem::getSingletonPtr(), nullptr);
     EXPECT_NE(FontServer::getInstance(), nullptr);
@@ -212,11 +213,17 @@ TEST_F(Game, LosingFocusPausesPlayingSoundsAndRegainingItResumesThem) {
 TEST_F(Game, UpdateTicksEverySubsystemOnceInOrder) {
     ASSERT_TRUE(application->init());
     VykTime::MasterClock::getSingletonPtr()->start();
+    struct CountingSensor : VykTelemetry::DataSensorBase {
+        int updates = 0;
+        void update(float) override { ++updates; }
+    } sensor;
+    TelemetrySubsystem::getSingletonPtr()->registerDataSensor(&sensor, VykTime::MasterClock::getSingletonPtr());
     application->update();
     application->update();
+    TelemetrySubsystem::getSingletonPtr()->unregisterDataSensor(&sensor);
     EXPECT_EQ(Placeholder::DynamicsSubsystem::getSingletonPtr()->passes, (std::vector<int>{1, 2, 1, 2}));
     EXPECT_EQ(Placeholder::CollisionSubsystem::getSingletonPtr()->updates, 2);
-    EXPECT_EQ(Placeholder::TelemetrySubsystem::getSingletonPtr()->updates, 2);
+    EXPECT_EQ(sensor.updates, 2);
     EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr()->updates, 2);
     EXPECT_EQ(graphics().updates, 2);
     EXPECT_EQ(graphics().getRenderer()->frames, 3) << "one at start-up, one per tick";
@@ -269,7 +276,7 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     EXPECT_FALSE(application->isInitialised());
     EXPECT_FALSE(Placeholder::CollisionSubsystem::exists());
     EXPECT_FALSE(Placeholder::DynamicsSubsystem::exists());
-    EXPECT_FALSE(Placeholder::TelemetrySubsystem::exists());
+    EXPECT_FALSE(TelemetrySubsystem::exists());
     EXPECT_FALSE(Placeholder::AiSubsystem::exists());
     EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr(), nullptr);
     EXPECT_EQ(FontServer::getInstance(), nullptr);

@@ -1,0 +1,248 @@
+#include "telemetry/korvex_hand_off.h"
+
+#include "core/error.h"
+#include "core/application_implementation.h"
+#include "core/win32_application_implementation.h"
+#include "core/win32_window.h"
+#include "files/xml.h"
+#include "platform/fs/data_root.h"
+#include "platform/fs/file_system.h"
+#include "platform/process/message_box.h"
+#include "platform/process/process_start.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace VykTelemetry {
+
+namespace {
+
+constexpr const char* kClassFolderName = "Tarnwick";
+constexpr const char* kConversionFailed = "The run could not be converted for the chart viewer.";
+constexpr const char* kViewerMissing = "The chart viewer is not installed: ";
+constexpr const char* kViewerFailed = "The chart viewer could not be started.";
+
+// The application's game window, when there is an application.
+class ApplicationWindow final : public HandOffWindow {
+public:
+    bool isMinimised() const override {
+        VykPlatform::Window* window = platformWindow();
+        return window != nullptr && window->isMinimised();
+    }
+    void minimise() override {
+        if (VykPlatform::Window* window = platformWindow())
+            window->minimise();
+    }
+    void restore() override {
+        if (VykPlatform::Window* window = platformWindow())
+            window->restore();
+    }
+
+private:
+    static VykPlatform::Window* platformWindow() {
+        if (!VykApplication::ApplicationImplementation::exists())
+            return nullptr;
+        auto* shell = VykApplication::Win32ApplicationImplementation::getSingletonPtr();
+        VykApplication::Win32Window* window = shell != nullptr ? shell->getWindow() : nullptr;
+        return window != nullptr ? &window->getPlatformWindow() : nullptr;
+    }
+};
+
+struct HandOffState {
+    HandOffSettings settings;
+    HandOffWindow* window = nullptr;
+    std::function<void(const std::string&)> reporter;
+    std::function<void()> userRunWriter;
+    VykPlatform::ChildProcess::Sleeper sleeper;
+    bool autoDefaultChannelSelection = true;
+    bool configLoaded = false;
+    VykPlatform::ChildProcess viewer;  // signalled only while unreaped
+    bool viewerHeld = false;           // kept until the game has seen the viewer end or closed it
+};
+
+HandOffState& state() {
+    static HandOffState instance;
+    return instance;
+}
+
+ApplicationWindow& applicationWindow() {
+    static ApplicationWindow instance;
+    return instance;
+}
+
+HandOffWindow& window() { return state().window != nullptr ? *state().window : applicationWindow(); }
+
+const VykPlatform::ChildProcess::Sleeper& sleeper() {
+    static const VykPlatform::ChildProcess::Sleeper real = VykPlatform::ChildProcess::realSleep;
+    return state().sleeper ? state().sleeper : real;
+}
+
+void report(const std::string& text) {
+    if (state().reporter)
+        state().reporter(text);
+    else
+        VykPlatform::showMessageBox("Velthar", text, VykPlatform::MessageBoxIcon::Warning);
+}
+
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string installFolder() {
+    const std::string& configured = state().settings.installFolder;
+    return withSlash(configured.empty() ? VykPlatform::getProgramFolder() : configured);
+}
+
+std::string toolFolder() {
+    const std::string& configured = state().settings.toolFolder;
+    if (!configured.empty())
+        return configured;
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : VykPlatform::toNativePath((current / "Korvex").string());
+}
+
+std::string dataRoot() {
+    const std::string& configured = state().settings.dataRoot;
+    return withSlash(configured.empty() ? VykPlatform::korvexDataFolder(VykPlatform::getProgramFolder()) : configured);
+}
+
+bool isDirectory(const std::string& path) { return !path.empty() && VykPlatform::getFileStatus(path).isDirectory; }
+
+// Modification time in ns, -1 when the file is missing.
+long long modifiedNs(const std::string& path) {
+    struct stat status;
+    if (stat(VykPlatform::toNativePath(path).c_str(), &status) != 0)
+        return -1;
+    return static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+void setHandOffSettings(const HandOffSettings& settings) { state().settings = settings; }
+void setHandOffWindow(HandOffWindow* window) { state().window = window; }
+void setHandOffReporter(std::function<void(const std::string&)> reporter) { state().reporter = std::move(reporter); }
+void setUserRunWriter(std::function<void()> writer) { state().userRunWriter = std::move(writer); }
+void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper) { state().sleeper = std::move(sleeper); }
+
+void resetHandOff() {
+    state().viewer.forget();
+    state() = HandOffState();
+}
+
+std::string korvexClassName(int vehicleClass) { return vehicleClass == 1 || vehicleClass == 2 ? "TopFuel" : "ProStock"; }
+
+std::string korvexRunFile(const std::string& className) {
+    return dataRoot() + kClassFolderName + "/" + className + "/" + className + "_L000.kvx";
+}
+
+void loadTelemetryConfig() {
+    state().configLoaded = true;
+    VykFile::Xml xml;
+    try {
+        xml.loadFile(kTelemetryConfigFile, false);
+    } catch (const VykError::Error&) {
+        return;  // no file layer yet: the setting keeps its value
+    }
+    if (xml.hasRootElement() && xml.findSibling("tmConfig") && xml.findChild("enableAutoDefaultChannelSelection"))
+        state().autoDefaultChannelSelection = xml.childInt(1) != 0;
+}
+
+bool isAutoDefaultChannelSelectionEnabled() { return state().autoDefaultChannelSelection; }
+bool isTelemetryConfigLoaded() { return state().configLoaded; }
+
+bool runTesmar(const std::string& telemetryFile, const std::string& className) {
+    const std::string folder = toolFolder();
+    if (!isDirectory(folder))
+        return false;
+    // The converter makes no folders; the class folders live under the data root.
+    const std::string classFolder = dataRoot() + kClassFolderName + "/" + className;
+    std::error_code ignored;
+    std::filesystem::create_directories(VykPlatform::toNativePath(classFolder), ignored);
+
+    const std::string runFile = korvexRunFile(className);
+    const long long before = modifiedNs(runFile);
+    const std::string converter = installFolder() + state().settings.converterName;
+    VykPlatform::ChildProcess child;
+    if (!child.start(converter, {converter, "..\\" + telemetryFile, className, "5", className == "TopFuel" ? "5" : "3"},
+                     folder))
+        return false;
+    if (child.waitForExit() != 0)
+        return false;
+    // A fresh first-lap run file, or the viewer would show an older run.
+    const long long after = modifiedNs(runFile);
+    return after >= 0 && after != before;
+}
+
+int launchKorvexChart(const std::string& runFile) {
+    window().minimise();
+    const std::string viewer = installFolder() + state().settings.viewerName;
+    const std::string folder = toolFolder();
+    if (!VykPlatform::getFileStatus(viewer).isRegularFile) {
+        window().restore();
+        report(kViewerMissing + viewer);
+        return -1;
+    }
+    std::vector<std::string> arguments = {viewer};
+    if (!runFile.empty())
+        arguments.push_back(runFile);
+    if (!isDirectory(folder) || !state().viewer.start(viewer, arguments, folder)) {
+        window().restore();
+        report(kViewerFailed);
+        return -1;
+    }
+    state().viewerHeld = true;
+    return 0;
+}
+
+void startKorvexChart(const std::string& className) {
+    if (!state().configLoaded)
+        loadTelemetryConfig();
+    // One viewer at a time: a second start would leave the first running and unwatched.
+    if (state().viewerHeld) {
+        state().viewer.terminate(kViewerCloseGraceMilliseconds, sleeper());
+        state().viewerHeld = false;
+    }
+    if (state().userRunWriter)
+        state().userRunWriter();
+    window().minimise();
+    if (!runTesmar(kUserTelemetryFile, className)) {
+        window().restore();
+        report(kConversionFailed);
+        return;
+    }
+    launchKorvexChart(korvexRunFile(className));
+}
+
+bool isKorvexChartRunning(int milliseconds) {
+    HandOffState& s = state();
+    return s.viewerHeld && !s.viewer.waitForEnd(milliseconds, sleeper());
+}
+
+void restoreAfterKorvexChart() {
+    HandOffState& s = state();
+    if (!s.viewerHeld)
+        return;
+    if (s.viewer.waitForEnd(0, sleeper())) {
+        window().restore();
+        s.viewerHeld = false;
+        return;
+    }
+    if (!window().isMinimised())
+        closeKorvexChart();
+}
+
+void closeKorvexChart() {
+    HandOffState& s = state();
+    if (s.viewerHeld)
+        s.viewer.terminate(kViewerCloseGraceMilliseconds, sleeper());
+    s.viewerHeld = false;
+    if (window().isMinimised())
+        window().restore();
+}
+
+bool hasKorvexChartProcess() { return state().viewerHeld; }
+
+} // namespace VykTelemetry

@@ -1,0 +1,84 @@
+#pragma once
+// Hand-off of a run to the tool suite.
+//
+// startKorvexChart asks the car's motion to write the user telemetry file now, minimises the
+// game, runs the converter `tesmar` on it and waits, then starts the chart viewer
+// `korvexchart` on the first lap's run file of the car's class and keeps watching it. The
+// screens poll with restoreAfterKorvexChart and isKorvexChartRunning; the competitor closes
+// the viewer when the next run begins.
+//
+// Both programs are started by absolute path from the install folder with an argument vector
+// (no shell) in the tool folder as their own working folder; the game's current folder never
+// changes. Closing sends SIGTERM to the viewer this process started and has not reaped, waits
+// up to 5 s, then sends SIGKILL. A second hand-off closes the viewer of the first. A
+// conversion that cannot start, fails, or leaves no fresh run file, and a viewer that is not
+// installed or cannot start, are told to the player and the game window is restored.
+//
+// The configuration ".\Korvex\TM_Config.xml" is read once, at start-up (loadTelemetryConfig).
+// Process-wide state of the game's main thread.
+
+#include "platform/process/child_process.h"
+
+#include <functional>
+#include <string>
+
+namespace VykTelemetry {
+
+// The user telemetry file, relative to the game's folder: the car motion writes it, the
+// converter reads it (through the case-insensitive file layer, so one file under any case).
+inline constexpr const char* kUserTelemetryFile = "Logs\\TM_User.TMF";
+inline constexpr const char* kTelemetryConfigFile = ".\\Korvex\\TM_Config.xml";
+inline constexpr int kViewerCloseGraceMilliseconds = 5000;
+
+// The game window as the hand-off sees it.
+class HandOffWindow {
+public:
+    virtual ~HandOffWindow() = default;
+    virtual bool isMinimised() const = 0;
+    virtual void minimise() = 0;
+    virtual void restore() = 0;
+};
+
+struct HandOffSettings {
+    std::string installFolder;  // absolute, the programs' folder; "" = this program's folder
+    std::string toolFolder;     // absolute, the tools' working folder; "" = <current folder>/Korvex
+    std::string dataRoot;       // absolute, closing '/'; "" = the configured data root
+    std::string converterName = "tesmar";
+    std::string viewerName = "korvexchart";
+};
+
+// Replaces the settings (tests and the application set them; defaults otherwise).
+void setHandOffSettings(const HandOffSettings& settings);
+// The game window; null uses the application's window when there is one.
+void setHandOffWindow(HandOffWindow* window);
+// How the player is told of a failure; unset shows a message box.
+void setHandOffReporter(std::function<void(const std::string& text)> reporter);
+// Asked to write the user telemetry file of the run just driven (the car motion fills it).
+void setUserRunWriter(std::function<void()> writer);
+// How the hand-off waits (tests pass a fake clock).
+void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper);
+// Back to the defaults; forgets (does not signal) a viewer still held.
+void resetHandOff();
+
+// "TopFuel" for vehicle classes 1 and 2, else "ProStock".
+std::string korvexClassName(int vehicleClass);
+
+void loadTelemetryConfig();
+bool isAutoDefaultChannelSelectionEnabled();
+bool isTelemetryConfigLoaded();
+
+// className: "TopFuel" or "ProStock" (korvexClassName of the car's class).
+void startKorvexChart(const std::string& className);
+// True when the converter ran to a successful end and wrote the class's first-lap run file.
+bool runTesmar(const std::string& telemetryFile, const std::string& className);
+// 0 when the viewer started; -1 otherwise (the game window restored).
+int launchKorvexChart(const std::string& runFile);
+bool isKorvexChartRunning(int milliseconds);
+void restoreAfterKorvexChart();
+void closeKorvexChart();
+bool hasKorvexChartProcess();
+
+// The first lap's run file of a class under the data root (absolute).
+std::string korvexRunFile(const std::string& className);
+
+} // namespace VykTelemetry

@@ -1,0 +1,277 @@
+// The hand-off against small programs that record their arguments and working folder.
+#include "files/file_subsystem.h"
+#include "platform/process/process_start.h"
+#include "telemetry/korvex_hand_off.h"
+#include "telemetry_test_local.h"
+
+#include <csignal>
+#include <sstream>
+#include <thread>
+
+using namespace VykTelemetry;
+using namespace VykTelemetryTest;
+
+namespace {
+
+class FakeWindow final : public HandOffWindow {
+public:
+    bool isMinimised() const override { return minimised; }
+    void minimise() override {
+        minimised = true;
+        calls += "m";
+    }
+    void restore() override {
+        minimised = false;
+        calls += "r";
+    }
+    bool minimised = false;
+    std::string calls;
+};
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, '|'))
+        fields.push_back(field);
+    return fields;
+}
+
+class HandOff : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bin = root / "bin";
+        tools = root / "game/Korvex";
+        data = root / "data/";
+        log = root / "probe.log";
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_directories(tools);
+        std::filesystem::create_directories(data);
+        const std::string probe = VykPlatform::getProgramFolder() + "handoff_probe";
+        std::filesystem::create_symlink(probe, bin + "/tesmar");
+        std::filesystem::create_symlink(probe, bin + "/korvexchart");
+        setenv("HANDOFF_PROBE_LOG", log.c_str(), 1);
+        setenv("HANDOFF_PROBE_TOUCH", (data + "Tarnwick/TopFuel/TopFuel_L000.kvx").c_str(), 1);
+        resetHandOff();
+        setHandOffSettings({bin, tools, data, "tesmar", "korvexchart"});
+        setHandOffWindow(&window);
+        setHandOffReporter([this](const std::string& text) { reports.push_back(text); });
+        setHandOffSleeper([this](int milliseconds) {
+            slept += milliseconds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    void TearDown() override {
+        closeKorvexChart();
+        resetHandOff();
+        for (const char* name : {"HANDOFF_PROBE_LOG", "HANDOFF_PROBE_TOUCH", "HANDOFF_PROBE_TESMAR_EXIT",
+                                 "HANDOFF_PROBE_IGNORE_TERM", "HANDOFF_PROBE_VIEWER_MS"})
+            unsetenv(name);
+    }
+    std::vector<std::vector<std::string>> lines() const {
+        std::vector<std::vector<std::string>> out;
+        const std::vector<unsigned char> bytes = readBytes(log);
+        std::stringstream stream(std::string(bytes.begin(), bytes.end()));
+        std::string line;
+        while (std::getline(stream, line))
+            out.push_back(split(line));
+        return out;
+    }
+    // Waits (real time, bounded) until the viewer has logged its start.
+    std::vector<std::string> viewerLine(std::size_t nth = 0) const {
+        for (int i = 0; i < 2000; ++i) {
+            std::size_t seen = 0;
+            for (const auto& fields : lines())
+                if (fields[0] == "korvexchart" && seen++ == nth)
+                    return fields;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return {};
+    }
+
+    TempFolder root;
+    std::string bin, tools, data, log;
+    FakeWindow window;
+    std::vector<std::string> reports;
+    int slept = 0;  // ms of fake time waited
+};
+
+} // namespace
+
+TEST_F(HandOff, ClassChoosesConverterArgumentsAndRunFile) {
+    struct Row {
+        int vehicleClass;
+        const char* className;
+        const char* threshold;
+    } rows[] = {{1, "TopFuel", "5"}, {2, "TopFuel", "5"}, {3, "ProStock", "3"}, {4, "ProStock", "3"}};
+    const std::filesystem::path gameFolder = std::filesystem::current_path();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.vehicleClass);
+        std::filesystem::remove(log);
+        const std::string runFile = data + "Tarnwick/" + row.className + "/" + row.className + "_L000.kvx";
+        setenv("HANDOFF_PROBE_TOUCH", runFile.c_str(), 1);
+        int writes = 0;
+        setUserRunWriter([&] {
+            ++writes;
+            EXPECT_FALSE(std::filesystem::exists(log)) << "the run is written before the conversion";
+        });
+        window.calls.clear();
+        startKorvexChart(korvexClassName(row.vehicleClass));
+        EXPECT_EQ(writes, 1);
+        EXPECT_TRUE(reports.empty());
+        const std::vector<std::string> viewer = viewerLine();
+        const std::vector<std::string> converter = lines().at(0);
+        EXPECT_EQ(converter, (std::vector<std::string>{"tesmar", converter[1], tools, "..\\Logs\\TM_User.TMF",
+                                                       row.className, "5", row.threshold}));
+        EXPECT_EQ(viewer, (std::vector<std::string>{"korvexchart", viewer[1], tools, runFile}));
+        EXPECT_TRUE(window.minimised);
+        EXPECT_TRUE(hasKorvexChartProcess());
+        EXPECT_TRUE(isKorvexChartRunning(0));
+        EXPECT_EQ(std::filesystem::current_path(), gameFolder) << "the game's folder never changes";
+        closeKorvexChart();
+        EXPECT_FALSE(hasKorvexChartProcess());
+        EXPECT_FALSE(window.minimised);
+    }
+    // The converter made no folders: the hand-off made both class folders under the data root.
+    EXPECT_TRUE(std::filesystem::is_directory(data + "Tarnwick/TopFuel"));
+    EXPECT_TRUE(std::filesystem::is_directory(data + "Tarnwick/ProStock"));
+}
+
+// A failed conversion is told to the player, the game comes back, and no viewer starts on an
+// old run.
+TEST_F(HandOff, FailedConversionIsToldAndRestoresTheGame) {
+    struct Row {
+        const char* what;
+        std::function<void()> arrange;
+    } rows[] = {
+        {"non-zero exit", [] { setenv("HANDOFF_PROBE_TESMAR_EXIT", "255", 1); }},
+        {"no fresh run file", [] { unsetenv("HANDOFF_PROBE_TOUCH"); }},
+        {"converter missing", [this] { std::filesystem::remove(bin + "/tesmar"); }},
+        {"tool folder missing", [this] { std::filesystem::remove_all(tools); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.arrange();
+        reports.clear();
+        window.calls.clear();
+        startKorvexChart("TopFuel");
+        EXPECT_EQ(reports, (std::vector<std::string>{"The run could not be converted for the chart viewer."}));
+        EXPECT_EQ(window.calls, "mr");
+        EXPECT_FALSE(hasKorvexChartProcess());
+    }
+}
+
+TEST_F(HandOff, MissingViewerIsToldAndRestoresTheGame) {
+    std::filesystem::remove(bin + "/korvexchart");
+    startKorvexChart("TopFuel");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "The chart viewer is not installed: " + bin + "/korvexchart");
+    EXPECT_FALSE(window.minimised);
+    EXPECT_FALSE(hasKorvexChartProcess());
+}
+
+TEST_F(HandOff, ViewerIgnoringSigtermIsKilledAfterFiveSeconds) {
+    setenv("HANDOFF_PROBE_IGNORE_TERM", "1", 1);
+    startKorvexChart("TopFuel");
+    ASSERT_FALSE(viewerLine().empty());
+    slept = 0;
+    closeKorvexChart();
+    EXPECT_GE(slept, 5000);
+    EXPECT_LE(slept, 5000 + VykPlatform::ChildProcess::kPollMilliseconds);
+    EXPECT_FALSE(hasKorvexChartProcess());
+    EXPECT_EQ(lines().back(), std::vector<std::string>{"TERM ignored"});
+    EXPECT_FALSE(window.minimised);
+}
+
+TEST_F(HandOff, ViewerHonouringSigtermEndsBeforeTheGrace) {
+    startKorvexChart("TopFuel");
+    ASSERT_FALSE(viewerLine().empty());
+    slept = 0;
+    closeKorvexChart();
+    EXPECT_LT(slept, 5000);
+    EXPECT_FALSE(hasKorvexChartProcess());
+}
+
+TEST_F(HandOff, SecondHandOffClosesTheFirstViewer) {
+    startKorvexChart("TopFuel");
+    const std::vector<std::string> first = viewerLine(0);
+    ASSERT_FALSE(first.empty());
+    startKorvexChart("TopFuel");
+    ASSERT_FALSE(viewerLine(1).empty());
+    const pid_t firstPid = std::stoi(first[1]);
+    EXPECT_NE(kill(firstPid, 0), 0) << "the first viewer was closed, not leaked";
+    EXPECT_TRUE(hasKorvexChartProcess());
+}
+
+TEST_F(HandOff, RestoreAfterViewerTable) {
+    // No viewer: nothing at all.
+    window.minimised = true;
+    restoreAfterKorvexChart();
+    EXPECT_EQ(window.calls, "");
+    // The viewer ended by itself (seen by the screens' poll): the game is restored and the
+    // viewer forgotten.
+    setenv("HANDOFF_PROBE_VIEWER_MS", "0", 1);
+    startKorvexChart("TopFuel");
+    ASSERT_FALSE(viewerLine().empty());
+    while (isKorvexChartRunning(10)) {
+    }
+    EXPECT_TRUE(hasKorvexChartProcess());
+    window.calls.clear();
+    restoreAfterKorvexChart();
+    EXPECT_EQ(window.calls, "r");
+    EXPECT_FALSE(hasKorvexChartProcess());
+    unsetenv("HANDOFF_PROBE_VIEWER_MS");
+    // Still running while the game is minimised: left alone.
+    startKorvexChart("TopFuel");
+    ASSERT_FALSE(viewerLine(1).empty());
+    window.calls.clear();
+    restoreAfterKorvexChart();
+    EXPECT_TRUE(hasKorvexChartProcess());
+    EXPECT_EQ(window.calls, "");
+    // The player came back to the game while it runs: it is closed.
+    window.minimised = false;
+    restoreAfterKorvexChart();
+    EXPECT_FALSE(hasKorvexChartProcess());
+    EXPECT_FALSE(isKorvexChartRunning(0));
+    // With no viewer, closing only restores a minimised game.
+    window.minimised = true;
+    window.calls.clear();
+    closeKorvexChart();
+    EXPECT_EQ(window.calls, "r");
+}
+
+TEST(TelemetryConfig, ReadOnceAtStartUp) {
+    TempFolder game;
+    std::filesystem::create_directories(game / "Korvex");
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(game.path());
+    resetHandOff();
+    // No file layer yet: nothing throws, the setting stays.
+    EXPECT_NO_THROW(loadTelemetryConfig());
+    EXPECT_TRUE(isAutoDefaultChannelSelectionEnabled());
+
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(game.path());
+    struct Row {
+        const char* text;
+        bool enabled;
+    } rows[] = {
+        {"<tmConfig><enableAutoDefaultChannelSelection>0</enableAutoDefaultChannelSelection></tmConfig>", false},
+        {"<tmConfig><enableAutoDefaultChannelSelection>7</enableAutoDefaultChannelSelection></tmConfig>", true},
+        {"<tmConfig><enableAutoDefaultChannelSelection/></tmConfig>", true},
+        {"<other><enableAutoDefaultChannelSelection>0</enableAutoDefaultChannelSelection></other>", true},
+        {"not xml", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        resetHandOff();
+        const std::string text = row.text;
+        writeBytes(game / "Korvex/TM_Config.xml", std::vector<unsigned char>(text.begin(), text.end()));
+        loadTelemetryConfig();
+        EXPECT_TRUE(isTelemetryConfigLoaded());
+        EXPECT_EQ(isAutoDefaultChannelSelectionEnabled(), row.enabled);
+    }
+    VykFile::FileSubsystem::destroySingleton();
+    std::filesystem::current_path(old);
+    resetHandOff();
+}
