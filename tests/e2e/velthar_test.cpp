@@ -103,3 +103,23 @@ TEST(Velthar, ErrorWithoutALogsFolderStillStartsQuibb) {
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_EQ(run.standardError, "Q: M\n");
 }
+
+TEST(Velthar, FirstRunWritesTheDefaultSettingsFilesAndTheNextStartReadsThem) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "1 close\n");
+    const ProgramRun first = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    ASSERT_EQ(first.exitCode, 0) << first.standardError;
+    EXPECT_NE(folder.read("Userdata/Settings/Game.set").find("<SHOWTREE>1</SHOWTREE>"), std::string::npos);
+    EXPECT_NE(folder.read("Userdata/Settings/Sound.set").find("<HIGHQUALITY>1</HIGHQUALITY>"), std::string::npos);
+    EXPECT_NE(folder.read("Userdata/Settings/Video.set").find("<CARDETAIL>Medium</CARDETAIL>"), std::string::npos);
+
+    // The player's choices survive the next start and its shutdown.
+    folder.write("Userdata/Settings/Game.set", "<GAMESETTINGS><SHOWTREE>0</SHOWTREE></GAMESETTINGS>");
+    folder.write("Userdata/Settings/Video.set", "<VIDEOSETTINGS><CARDETAIL>Ultra</CARDETAIL></VIDEOSETTINGS>");
+    const ProgramRun second = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    ASSERT_EQ(second.exitCode, 0) << second.standardError;
+    EXPECT_NE(folder.read("Userdata/Settings/Game.set").find("<SHOWTREE>0</SHOWTREE>"), std::string::npos);
+    EXPECT_NE(folder.read("Userdata/Settings/Game.set").find("<SHOWGAUGE>1</SHOWGAUGE>"), std::string::npos);
+    EXPECT_NE(folder.read("Userdata/Settings/Video.set").find("<CARDETAIL>Ultra</CARDETAIL>"), std::string::npos)
+        << "video settings are written at shutdown too";
+}

@@ -6,6 +6,9 @@
 #include "game/app/placeholders/ai.h"
 #include "game/app/placeholders/collision.h"
 #include "game/app/placeholders/content.h"
+#include "content/game_settings.h"
+#include "content/sound_settings.h"
+#include "content/video_settings.h"
 #include "game/app/placeholders/dynamics.h"
 #include "game/app/placeholders/graphics.h"
 #include "game/app/placeholders/main_menu_use_case.h"
@@ -32,7 +35,6 @@ using MainMenuUseCase = Placeholder::MainMenuUseCase;
 using ParticleSubsystem = Placeholder::ParticleSubsystem;
 using ResourceSubsystem = VykResource::ResourceSubsystem;
 using TelemetrySubsystem = VykTelemetry::TelemetrySubsystem;
-using VideoSettings = Placeholder::VideoSettings;
 using Win32InputSubsystem = VykInput::Win32InputSubsystem;
 using Win32SoundSubsystem = Placeholder::Win32SoundSubsystem;
 

@@ -122,8 +122,15 @@ bool VORNXApplication::init() {
         return false;
     }
 
-    const int detail = VideoSettings::getSingletonPtr()->textureDetail[0];
-    setTextureDetail(detail, detail);
+    // The settings files are read now; the first start writes Video.set at once and the game
+    // and sound settings at shutdown.
+    GameSettings::getSingletonPtr();
+    SoundSettings::getSingletonPtr();
+    VideoSettings* video = VideoSettings::getSingletonPtr();
+    setTextureDetail(video->trackDetailLevel, video->carDetailLevel);
+    VideoSettings::applyDetailLevelsHook() = [this](int trackLevel, int carLevel) {
+        setTextureDetail(trackLevel, carLevel);
+    };
     DX8GraphicsSubsystem::getSingletonPtr()->setRendererColour(kRendererGrey, kRendererGrey, kRendererGrey);
 
     createSubsystems();
@@ -224,8 +231,8 @@ void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
     engine.textureFolders = textureFolders();
     engine.commonFolder = "..\\Common\\";
     engine.textureFolderIndex = textureFolderIndex(engineDetail);
-    VideoSettings::getSingletonPtr()->setTextureFolders(textureFolders(), "..\\Common\\",
-                                                        textureFolderIndex(gameDetail));
+    VideoSettings::getSingletonPtr()->setCarTextureFolders(textureFolders(), {"..\\Common\\"},
+                                                           textureFolderIndex(gameDetail));
 }
 
 void VORNXApplication::mapControllersToUi() {
@@ -342,7 +349,7 @@ void VORNXApplication::shutdown() {
     Placeholder::getForceFeedback().on = false;
     ++releases.raceView;  // the race view is made and deleted again
     factory().destroyUseCaseSubsystem();
-    ++releases.soundSettings;
+    SoundSettings::releaseSingleton();
     factory().destroyVideoSubsystem();
     factory().destroyAiSubsystem();
     factory().destroyDynamicsSubsystem();
@@ -355,7 +362,11 @@ void VORNXApplication::shutdown() {
     ParticleSubsystem::deleteSingleton();
     ++releases.track;
     factory().destroyResourceSubsystem();
-    ++releases.gameSettings;
+    GameSettings::releaseSingleton();
+    // Written like the game and sound settings, so a change made without the video options
+    // screen is not lost.
+    VideoSettings::applyDetailLevelsHook() = nullptr;
+    VideoSettings::releaseSingleton();
     FileSubsystem::destroySingleton();
     ++releases.contentLists;
 }

@@ -174,7 +174,7 @@ TEST_F(Game, TextureDetailSelectsTheFolder) {
         application->setTextureDetail(c.detail, 4);
         const auto& engine = Placeholder::getEngineSettings();
         EXPECT_EQ(engine.textureFolders[static_cast<std::size_t>(engine.textureFolderIndex)], c.folder) << c.detail;
-        EXPECT_EQ(VideoSettings::getSingletonPtr()->textureFolderIndex, 0) << "the game's detail is the second";
+        EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the game's detail is the second";
     }
 }
 

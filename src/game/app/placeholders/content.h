@@ -4,33 +4,11 @@
 // Replace with the real headers.
 
 #include <string>
-#include <vector>
 
 namespace VykVORNX::Placeholder {
 
-class VideoSettings {
-public:
-    // Created on first use.
-    static VideoSettings* getSingletonPtr() {
-        static VideoSettings settings;
-        return &settings;
-    }
-    void setTextureFolders(const std::vector<std::string>& folders, const std::string& common, int index) {
-        textureFolders = folders;
-        commonFolder = common;
-        textureFolderIndex = index;
-    }
-
-    int textureDetail[2] = {2, 2};  // 1 (low) to 4 (ultra)
-    std::vector<std::string> textureFolders;
-    std::string commonFolder;
-    int textureFolderIndex = 0;
-};
-
 // Counts of the releases the application's shutdown makes.
 struct ContentReleases {
-    int soundSettings = 0;
-    int gameSettings = 0;   // written on release
     int contentLists = 0;   // driver, vehicle and track lists
     int track = 0;
     int raceView = 0;

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the settings singletons; not for use outside src/content.
+
+#include <string>
+
+namespace VykFile {
+class Xml;
+}
+
+namespace VykVORNX {
+
+inline constexpr const char* kSettingsFolder = "Settings";
+
+// Reads a plain settings file into the document and descends into the root element of that
+// name. False when the file is missing or empty, or has no such root.
+bool loadPlainSettings(const std::string& name, const char* rootName, VykFile::Xml& document);
+// Starts a document with the root element and descends into it.
+void beginSettings(VykFile::Xml& document, const char* rootName);
+// Ascends out of the root and writes the document's text as the plain file.
+bool savePlainSettings(const std::string& name, VykFile::Xml& document);
+
+// Game files with an XML body: the body text up to its first zero byte, or false.
+bool loadSettingsGameFile(const std::string& name, const std::string& magic, const std::string& version,
+                          std::string& text);
+
+} // namespace VykVORNX

@@ -1,0 +1,47 @@
+#pragma once
+// The player's sound options, kept in Settings\Sound.set (plain XML, root SOUNDSETTINGS). A
+// lazily created singleton: creating it reads the file, releasing it writes the file.
+//
+// highQuality is the switch of the synthesized engine sound: whoever switches it on starts the
+// synthesizer; releasing the settings stops it when the switch is on. The synthesizer is reached
+// through EngineSoundHooks, which the sound subsystem fills; unset hooks do nothing.
+
+#include <functional>
+#include <string>
+
+namespace VykVORNX {
+
+// What the settings ask of the engine-sound synthesizer.
+struct EngineSoundHooks {
+    std::function<void(bool)> setPositionsUnchanged;  // 3D positions passed on as they are
+    std::function<bool()> shutdown;                   // stops it when it runs
+};
+EngineSoundHooks& getEngineSoundHooks();
+
+class SoundSettings {
+public:
+    static SoundSettings* getSingletonPtr();
+    static void releaseSingleton();
+
+    // Stores the name; positions pass unchanged unless it names "Miles", "RAD" or "Dolby".
+    void setProvider(const std::string& name);
+    // Every field back to its value at creation, and the file written; the synthesizer stays.
+    void restoreDefaults();
+    bool save() const;
+
+    bool drivingMusic = false;   // music while driving
+    bool highQuality = true;     // synthesized engine sound
+    std::string provider;        // 3D sound provider's name
+    float masterVolume = 1.0f;   // 0 to 1
+    float fxVolume = 1.0f;       // 0 to 1
+    float uiVolume = 1.0f;       // 0 to 1
+    float musicVolume = 1.0f;    // 0 to 1
+
+private:
+    SoundSettings();
+    ~SoundSettings();
+
+    static SoundSettings* _instance;
+};
+
+} // namespace VykVORNX

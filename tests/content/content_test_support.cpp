@@ -1,0 +1,31 @@
+#include "content_test_support.h"
+
+namespace VykContentTest {
+
+void ContentTest::SetUp() {
+    std::filesystem::create_directories(_folder.path() / "Data");
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
+    // The roots in the form the game gives them: the POSIX working folder.
+    files->addRoot(_folder.path().string() + "\\Data");
+    files->addRoot(_folder.path().string());
+    VykVORNX::GameFileStore::resetInstance();
+}
+
+void ContentTest::TearDown() {
+    VykVORNX::GameFileStore::resetInstance();
+    VykFile::FileSubsystem::destroySingleton();
+}
+
+std::string gameFileBytes(const std::string& magic, const std::string& version, const std::string& body) {
+    return magic + version + std::string(8, ' ') + body;
+}
+
+std::string encipheredBody(std::string payload) {
+    payload.resize(VykVORNX::GameFileStore::paddedLength(payload.size()), '\0');
+    VykVORNX::GameFileStore::encipherBody(reinterpret_cast<std::uint8_t*>(payload.data()), payload.size(),
+                                          VykVORNX::GameFileStore::cipherKey());
+    return payload;
+}
+
+} // namespace VykContentTest

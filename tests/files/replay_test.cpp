@@ -1,0 +1,294 @@
+#include "files/file.h"
+#include "files/files_test_support.h"
+#include "files/replay_buffer.h"
+#include "files/replay_cursor.h"
+#include "files/replay_packet_time_offset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using VykReplay::ReplayBuffer;
+using VykReplay::ReplayCursor;
+using VykReplay::ReplayPacket;
+using VykVORNX::ReplayPacketTimeOffset;
+
+// A kind of the tests: one 32-bit payload value.
+class MarkPacket : public ReplayPacket {
+public:
+    static constexpr std::int32_t kFileSize = kHeaderSize + 4;
+    MarkPacket() = default;
+    MarkPacket(std::uint32_t at, std::uint32_t mark)
+        : ReplayPacket(at, ReplayBuffer::typeIdOf("MarkPacket"), 7, kFileSize), value(mark) {}
+    static ReplayPacket* create() { return new MarkPacket(); }
+    bool write(VykFile::File& file) override { return ReplayPacket::write(file) && VykReplay::writeU32(file, value); }
+    bool read(VykFile::File& file) override { return ReplayPacket::read(file) && VykReplay::readU32(file, value); }
+    std::uint32_t value = 0;
+};
+
+const std::uint16_t kMarkKind = ReplayBuffer::registerPacketType("MarkPacket", &MarkPacket::create);
+const std::uint16_t kOffsetKind =
+    ReplayBuffer::registerPacketType(ReplayPacketTimeOffset::kTypeName, &ReplayPacketTimeOffset::create);
+
+// A scratch file opened for writing and reading.
+class ReplayFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _file = std::make_unique<VykFile::File>((_folder.path() / "run.bin").string());
+        ASSERT_TRUE(_file->open(VykFile::File::kReadWriteBinary));
+    }
+    // Replaces the file's contents and rewinds it.
+    void useBytes(const std::string& bytes) {
+        _file->close();
+        VykFilesTest::writeBytes(_folder.path() / "run.bin", bytes);
+        ASSERT_TRUE(_file->open(VykFile::File::kReadBinary));
+    }
+    std::string bytesWritten() {
+        _file->close();
+        return VykFilesTest::readBytes(_folder.path() / "run.bin");
+    }
+
+    VykFilesTest::TempFolder _folder;
+    std::unique_ptr<VykFile::File> _file;
+};
+
+std::string le(std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string markBytes(std::uint32_t time, std::uint32_t value, std::uint16_t kind = 0, std::int32_t size = MarkPacket::kFileSize) {
+    return le(time, 4) + le(kind == 0 ? kMarkKind : kind, 2) + le(7, 4) + le(static_cast<std::uint32_t>(size), 4) +
+           le(value, 4);
+}
+
+TEST(ReplayTypeId, HashOfTheNameBytes) {
+    // The same rule, step by step in plain integers.
+    auto reference = [](const std::string& name) {
+        long h = 0;
+        for (unsigned char byte : name) {
+            const long c = byte < 128 ? byte : static_cast<long>(byte) - 256;
+            h = ((h >> 12) ^ (c + 8 * h)) & 0xFFFF;
+        }
+        return static_cast<std::uint16_t>(h);
+    };
+    EXPECT_EQ(ReplayBuffer::typeIdOf("a"), 97);
+    EXPECT_EQ(ReplayBuffer::typeIdOf("ab"), 874);
+    EXPECT_EQ(ReplayBuffer::typeIdOf("abc"), 7091);
+    EXPECT_EQ(ReplayBuffer::typeIdOf(""), 0);
+    for (const char* name : {"TimeOffsetPacket", "PositionalPacket", "PositionalPacketNet", "LightEventPacket",
+                             "TimeSlipPacket", "\xE9t\xE9"})
+        EXPECT_EQ(ReplayBuffer::typeIdOf(name), reference(name)) << name;
+    EXPECT_NE(ReplayBuffer::typeIdOf("PositionalPacket"), ReplayBuffer::typeIdOf("PositionalPacketNet"));
+}
+
+TEST(ReplayRegistry, FirstRegistrationOfAnIdStays) {
+    auto other = []() -> ReplayPacket* { return nullptr; };
+    EXPECT_EQ(ReplayBuffer::registerPacketType("MarkPacket", other), kMarkKind);
+    EXPECT_EQ(ReplayBuffer::findPacketType(kMarkKind), &MarkPacket::create);
+    EXPECT_EQ(ReplayBuffer::findPacketType(ReplayBuffer::typeIdOf("NeverRegistered")), nullptr);
+}
+
+TEST(ReplayBufferAdd, CapacityIsTestedBeforeInsertingAndTimesBound) {
+    ReplayBuffer buffer(0);
+    EXPECT_EQ(buffer.minTime, 0u);
+    EXPECT_EQ(buffer.maxTime, 0u);
+    EXPECT_TRUE(buffer.addPacket(500, new MarkPacket(500, 1)));
+    EXPECT_EQ(buffer.minTime, 500u);
+    EXPECT_EQ(buffer.maxTime, 500u);
+    auto refused = std::make_unique<MarkPacket>(10, 2);
+    EXPECT_FALSE(buffer.addPacket(10, refused.get()));  // the caller still owns it
+    EXPECT_EQ(buffer.getPackets().size(), 1u);
+
+    ReplayBuffer big(108000);
+    for (std::uint32_t i = 0; i < 108001; ++i) ASSERT_TRUE(big.addPacket(i, new MarkPacket(i, i)));
+    auto extra = std::make_unique<MarkPacket>(1, 1);
+    EXPECT_FALSE(big.addPacket(1, extra.get()));
+    EXPECT_EQ(big.minTime, 0u);
+    EXPECT_EQ(big.maxTime, 108000u);
+}
+
+TEST_F(ReplayFile, PacketsAreWrittenFieldByFieldInTimeThenInsertionOrder) {
+    ReplayBuffer buffer(10);
+    buffer.addPacket(30, new MarkPacket(30, 3));
+    buffer.addPacket(0, new ReplayPacketTimeOffset(5, -12345));
+    buffer.addPacket(30, new MarkPacket(30, 4));
+    buffer.addPacket(20, new MarkPacket(20, 2));
+    EXPECT_EQ(buffer.write(*_file), 4);
+    double base = -12345.0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &base, 8);
+    const std::string offset = le(0, 4) + le(kOffsetKind, 2) + le(5, 4) + le(22, 4) + le(bits, 8);
+    EXPECT_EQ(bytesWritten(), offset + markBytes(20, 2) + markBytes(30, 3) + markBytes(30, 4));
+}
+
+TEST_F(ReplayFile, CapacityBoundsEachReadAndLeavesTheFileAtTheNextPacket) {
+    std::string run;
+    for (std::uint32_t i = 1; i <= 10; ++i) run += markBytes(i * 100, i);
+    const struct {
+        std::uint32_t capacity;
+        int read;
+    } cases[] = {{4, 4}, {20, 10}, {0, 10}};
+    for (const auto& c : cases) {
+        useBytes(run);
+        ReplayBuffer buffer(c.capacity);
+        EXPECT_EQ(buffer.read(*_file), c.read) << c.capacity;
+        EXPECT_EQ(_file->tell(), c.read * MarkPacket::kFileSize);
+        // The times read set the window, also in a fresh buffer.
+        EXPECT_EQ(buffer.minTime, 100u);
+        EXPECT_EQ(buffer.maxTime, static_cast<std::uint32_t>(c.read) * 100u);
+    }
+}
+
+TEST_F(ReplayFile, ReadIgnoringShortReadsOrStallingOnAnUnknownTypeIdIsPrevented) {
+    const std::string unknown = le(50, 4) + le(ReplayBuffer::typeIdOf("FuturePacket"), 2) + le(0, 4) + le(14 + 6, 4) +
+                                std::string(6, 'u');
+    const struct {
+        const char* what;
+        std::string bytes;
+        int read;
+    } cases[] = {
+        {"unknown kind stepped over by its size", markBytes(10, 1) + unknown + markBytes(60, 2), 2},
+        {"unknown kind with a size below the header", markBytes(10, 1) + markBytes(20, 0, 999, 3) + markBytes(60, 2), 1},
+        {"unknown kind with a size past the end", markBytes(10, 1) + markBytes(20, 0, 999, 1000), 1},
+        {"payload cut short", markBytes(10, 1) + markBytes(20, 2).substr(0, 16), 1},
+        {"header cut short", markBytes(10, 1) + std::string(5, '\0'), 1},
+        {"empty file", "", 0},
+    };
+    for (const auto& c : cases) {
+        useBytes(c.bytes);
+        ReplayBuffer buffer(0);
+        EXPECT_EQ(buffer.read(*_file), c.read) << c.what;
+        EXPECT_EQ(buffer.getPackets().size(), static_cast<std::size_t>(c.read)) << c.what;
+    }
+}
+
+TEST_F(ReplayFile, TimeOffsetMustBeAFiniteNumberInRange) {
+    auto offsetBytes = [](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, 8);
+        return le(0, 4) + le(kOffsetKind, 2) + le(1, 4) + le(22, 4) + le(bits, 8);
+    };
+    const struct {
+        double value;
+        bool accepted;
+        std::int64_t base;
+    } cases[] = {{12.9, true, 12}, {-12.9, true, -12}, {std::nan(""), false, 0},
+                 {std::numeric_limits<double>::infinity(), false, 0}, {1e300, false, 0}};
+    for (const auto& c : cases) {
+        useBytes(offsetBytes(c.value));
+        ReplayBuffer buffer(1);
+        ASSERT_EQ(buffer.read(*_file), c.accepted ? 1 : 0) << c.value;
+        if (c.accepted) {
+            EXPECT_EQ(static_cast<ReplayPacketTimeOffset*>(buffer.getPackets().begin()->second)->baseTime, c.base);
+        }
+    }
+}
+
+TEST_F(ReplayFile, RoundTripKeepsHeadersPayloadsAndOrder) {
+    ReplayBuffer out(100);
+    for (std::uint32_t i = 0; i < 50; ++i) out.addPacket(i % 7 * 10, new MarkPacket(i % 7 * 10, i));
+    out.addPacket(0, new ReplayPacketTimeOffset(3, 987654321));
+    ASSERT_EQ(out.write(*_file), 51);
+    _file->seek(0, 0);
+    ReplayBuffer in(0);
+    ASSERT_EQ(in.read(*_file), 51);
+    auto a = out.getPackets().begin();
+    for (auto b = in.getPackets().begin(); b != in.getPackets().end(); ++a, ++b) {
+        EXPECT_EQ(a->first, b->first);
+        EXPECT_EQ(a->second->type, b->second->type);
+        EXPECT_EQ(a->second->source, b->second->source);
+        EXPECT_EQ(a->second->size, b->second->size);
+        if (a->second->type == kMarkKind) {
+            EXPECT_EQ(static_cast<MarkPacket*>(a->second)->value, static_cast<MarkPacket*>(b->second)->value);
+        }
+    }
+}
+
+class Cursor : public ::testing::Test {
+protected:
+    void add(std::uint32_t time, std::uint16_t kind) {
+        auto* packet = new MarkPacket(time, static_cast<std::uint32_t>(_buffer.getPackets().size()));
+        packet->type = kind;
+        _buffer.addPacket(time, packet);
+    }
+    std::uint32_t valueOf(const ReplayCursor& cursor) {
+        return static_cast<MarkPacket*>(cursor.current)->value;
+    }
+    ReplayBuffer _buffer{1000};
+};
+
+TEST_F(Cursor, EmptyBufferAndNoMatch) {
+    ReplayCursor empty(_buffer, 5);
+    EXPECT_EQ(empty.current, nullptr);
+    EXPECT_EQ(empty.minTime, 0u);
+    EXPECT_EQ(empty.maxTime, 0u);
+    add(10, 1);
+    ReplayCursor none(_buffer, 5);
+    EXPECT_EQ(none.current, nullptr);
+    EXPECT_EQ(none.minTime, 0x7FFFFFFFu);
+    EXPECT_EQ(none.maxTime, 0u);
+}
+
+TEST_F(Cursor, WindowStartIsExclusiveForSeekBeforeAndAfter) {
+    add(0, 5);
+    add(40, 5);
+    ReplayCursor cursor(_buffer, 5);
+    ASSERT_NE(cursor.current, nullptr);
+    EXPECT_EQ(valueOf(cursor), 0u);
+    EXPECT_EQ(cursor.minTime, 0u);
+    EXPECT_EQ(cursor.maxTime, 40u);
+    EXPECT_EQ(cursor.seekExact(0), 1);
+    EXPECT_EQ(cursor.seekBefore(20), 0);
+    EXPECT_EQ(cursor.current, nullptr);
+    EXPECT_EQ(cursor.seekAfter(0), 1);
+    EXPECT_EQ(valueOf(cursor), 1u);
+    EXPECT_EQ(cursor.seekNearest(10), 1) << "nothing before: what seekAfter finds";
+    EXPECT_EQ(valueOf(cursor), 1u);
+}
+
+TEST_F(Cursor, NearestTakesTheEarlierOnATie) {
+    add(100, 5);
+    add(300, 5);
+    add(200, 6);
+    ReplayCursor cursor(_buffer, 5);
+    const std::pair<std::uint32_t, std::uint32_t> table[] = {{200, 0}, {201, 1}, {50, 0}, {1000, 1}, {299, 1}};
+    for (const auto& [time, value] : table) {
+        EXPECT_EQ(cursor.seekNearest(time), 1) << time;
+        EXPECT_EQ(valueOf(cursor), value) << time;
+    }
+}
+
+TEST_F(Cursor, ExactCountsEveryKindAtTheTimeAndWalksInOrder) {
+    add(50, 1);
+    add(50, 2);
+    add(60, 2);
+    add(70, 1);
+    ReplayCursor second(_buffer, 2);
+    EXPECT_EQ(second.seekExact(50), 2);
+    EXPECT_EQ(valueOf(second), 1u);
+    EXPECT_TRUE(second.next());
+    EXPECT_EQ(valueOf(second), 2u);
+    EXPECT_FALSE(second.next());
+    EXPECT_EQ(second.current, nullptr);
+
+    ReplayCursor any(_buffer, ReplayCursor::anyType);
+    EXPECT_EQ(valueOf(any), 0u);
+    EXPECT_FALSE(any.previous()) << "on the first packet";
+    EXPECT_EQ(any.current, nullptr);
+    ReplayCursor windowed(_buffer, ReplayCursor::anyType, 55, 65);
+    EXPECT_EQ(valueOf(windowed), 2u);
+    EXPECT_EQ(windowed.minTime, 60u);
+    EXPECT_EQ(windowed.maxTime, 60u);
+    EXPECT_FALSE(windowed.next()) << "70 is past the window end";
+    EXPECT_EQ(windowed.seekBefore(1000), 1);
+    EXPECT_EQ(valueOf(windowed), 2u);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+// Game files as they come from disk: the header check, the body (plain and deciphered) and the
+// settings documents read from it.
+#include "content/game_file_store.h"
+#include "files/xml.h"
+#include "content/xml_value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static VykVORNX::GameFileStore store("Userdata");
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const char* pairs[][2] = {{"SPSF", "0100"}, {"SCMF", "0010"}, {"REPL", "0117"}};
+    for (const auto& pair : pairs) {
+        for (bool decipher : {false, true}) {
+            std::vector<std::uint8_t> body;
+            if (store.decodeGameFile(bytes, "fuzz", pair[0], pair[1], body, decipher) < 0) continue;
+            body.push_back(0);
+            VykFile::Xml document;
+            document.parseText(reinterpret_cast<const char*>(body.data()));
+            if (document.hasRootElement() && document.findSibling("SETTINGS") && document.descend()) {
+                VykVORNX::XmlValue::readText(document, "NAME");
+                VykVORNX::XmlValue::readFloat(document, "SKILL", 0.0f);
+                std::uint32_t value = 0;
+                VykVORNX::XmlValue::readUnsigned(document, "PAINTID", value);
+                VykVORNX::Guid::fromText(VykVORNX::XmlValue::readText(document, "TFDGUID"));
+            }
+        }
+    }
+    return 0;
+}
