@@ -76,7 +76,12 @@ float QmTimeController::ComputeScaledTime(float fTime) {
 }
 
 bool QmTimeController::BeginUpdate(float fTime) {
-    if (!m_pTarget || !IsActive() || fTime == m_fLastTime) return false;
+    if (!m_pTarget) return false;
+    return TimeDue(fTime);
+}
+
+bool QmTimeController::TimeDue(float fTime) {
+    if (!IsActive() || fTime == m_fLastTime) return false;
     if (m_bComputeScaledTime) {
         const float fScaled = ComputeScaledTime(fTime);
         if (fScaled == m_fScaledTime) return false;

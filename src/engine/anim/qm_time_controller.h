@@ -106,6 +106,9 @@ protected:
     void CopyMembers(QmTimeController* pkCopy) const;
     // Steps 1 and 2 of the update protocol: false when nothing is to be done at fTime.
     bool BeginUpdate(float fTime);
+    // The same without the target test: active, a new time and a changed scaled time (which
+    // then becomes m_fScaledTime).
+    bool TimeDue(float fTime);
 
     std::uint16_t m_usFlags = 12;  // APP_TIME, CLAMP, active
     float m_fFrequency = 1.0f;     // multiplier of elapsed time

@@ -39,10 +39,11 @@ public:
     std::uint32_t GetRevision() const { return m_uiRevision; }
     void* GetExtraPointer() const { return m_pvExtra; }
     void SetExtraPointer(void* pvExtra) { m_pvExtra = pvExtra; }
+    // Marks a change the renderer must pick up (animated colours, for one).
+    void RaiseRevision() { ++m_uiRevision; }
 
 protected:
     void CopyMembers(QmDynamicEffect* pkClone) const;
-    void RaiseRevision() { ++m_uiRevision; }
 
 private:
     std::uint8_t m_ucSwitch = 1;
