@@ -23,7 +23,8 @@ public:
     // Maps an update may add to a property that lacks the driven one: the property's own slots.
     static constexpr std::uint32_t NEW_MAP_CAPACITY = 7;
 
-    QmFlipController() = default;
+    // The key range follows the (empty) texture list from the start, as after a load.
+    QmFlipController() { UpdateDuration(); }
 
     bool SetAffectedMap(const QmTexturingProperty::Map* pkMap);
     QmTexturingProperty::Map* GetAffectedMap() const;
