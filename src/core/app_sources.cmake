@@ -4,6 +4,7 @@ list(APPEND VYK_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/application_implementation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/argument_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/build_version.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/developer_mode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exception_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/seh_error.cpp

@@ -4,7 +4,6 @@
 // swaps its include and its one line below.
 
 #include "game/app/placeholders/ai.h"
-#include "game/app/placeholders/collision.h"
 #include "game/app/placeholders/content.h"
 #include "content/game_settings.h"
 #include "content/sound_settings.h"
@@ -14,6 +13,7 @@
 #include "game/app/placeholders/main_menu_use_case.h"
 #include "game/app/placeholders/online.h"
 #include "game/app/placeholders/sound.h"
+#include "collision/collision_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "input/devices/win32_input_subsystem.h"
@@ -24,7 +24,7 @@
 namespace VykVORNX {
 
 using AiSubsystem = Placeholder::AiSubsystem;
-using CollisionSubsystem = Placeholder::CollisionSubsystem;
+using CollisionSubsystem = VykCollision::CollisionSubsystem;
 using DisplayMode = Placeholder::DisplayMode;
 using DX8GraphicsSubsystem = Placeholder::DX8GraphicsSubsystem;
 using DShowVideoSubsystem = Placeholder::DShowVideoSubsystem;

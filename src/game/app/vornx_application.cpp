@@ -1,6 +1,7 @@
 #include "game/app/vornx_application.h"
 
 #include "cardata/car_descriptor.h"
+#include "core/developer_mode.h"
 #include "core/subsystem_factory.h"
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
@@ -143,7 +144,7 @@ bool VORNXApplication::init() {
     clock->rateFilter.setCutoffFrequency(kMasterClockRateCutoff);
     clock->rateEstimate = true;
 
-    if (Placeholder::isDeveloperModeEnabled())
+    if (VykApplication::isDeveloperModeEnabled())
         DX8GraphicsSubsystem::getSingletonPtr()->developerDisplay = true;
     Win32SoundSubsystem::getSingletonPtr()->setVolume(2, kMusicVolume);
     fillPlaylist();
@@ -160,7 +161,7 @@ bool VORNXApplication::chooseDisplayMode() {
     int width = 0;
     int height = 0;
     int bits = 0;
-    bool fullScreen = !Placeholder::isDeveloperModeEnabled();
+    bool fullScreen = !VykApplication::isDeveloperModeEnabled();
     if (device != nullptr) {
         // The player's profile names a mode; without one (missing or unreadable) the fallbacks
         // decide.

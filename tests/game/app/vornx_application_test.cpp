@@ -118,7 +118,7 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_FLOAT_EQ(graphics().getRenderer()->background[1], 0.3f);
     EXPECT_EQ(graphics().getRenderer()->lastFrameMode, 1);
 
-    EXPECT_TRUE(Placeholder::CollisionSubsystem::exists());
+    EXPECT_TRUE(CollisionSubsystem::exists());
     EXPECT_TRUE(Placeholder::DynamicsSubsystem::exists());
     EXPECT_TRUE(TelemetrySubsystem::exists());
     EXPECT_TRUE(Placeholder::AiSubsystem::exists());
@@ -218,11 +218,17 @@ TEST_F(Game, UpdateTicksEverySubsystemOnceInOrder) {
         void update(float) override { ++updates; }
     } sensor;
     TelemetrySubsystem::getSingletonPtr()->registerDataSensor(&sensor, VykTime::MasterClock::getSingletonPtr());
+    struct CountingAnalyzer : VykCollision::CollisionAnalyzer {
+        int runs = 0;
+        void analyze() override { ++runs; }
+    } analyzer;
+    CollisionSubsystem::getSingletonPtr()->addAnalyzer(&analyzer);
     application->update();
     application->update();
+    CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&analyzer);
     TelemetrySubsystem::getSingletonPtr()->unregisterDataSensor(&sensor);
     EXPECT_EQ(Placeholder::DynamicsSubsystem::getSingletonPtr()->passes, (std::vector<int>{1, 2, 1, 2}));
-    EXPECT_EQ(Placeholder::CollisionSubsystem::getSingletonPtr()->updates, 2);
+    EXPECT_EQ(analyzer.runs, 2);
     EXPECT_EQ(sensor.updates, 2);
     EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr()->updates, 2);
     EXPECT_EQ(graphics().updates, 2);
@@ -274,7 +280,7 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     ASSERT_TRUE(application->init());
     application->shutdown();
     EXPECT_FALSE(application->isInitialised());
-    EXPECT_FALSE(Placeholder::CollisionSubsystem::exists());
+    EXPECT_FALSE(CollisionSubsystem::exists());
     EXPECT_FALSE(Placeholder::DynamicsSubsystem::exists());
     EXPECT_FALSE(TelemetrySubsystem::exists());
     EXPECT_FALSE(Placeholder::AiSubsystem::exists());
