@@ -215,24 +215,26 @@ int KorvexFileDataLoggerTmFile::Lap_Record(int lapIndex, TmLapRecord& out) const
     return kTmDone;
 }
 
+float KorvexFileDataLoggerTmFile::decodeChannel(const unsigned char* record, int channel) const {
+    const TmChannelRecord& definition = _header.channels[channel];
+    const unsigned char* field = record + _channelOffset[channel];
+    std::uint32_t bits = 0;
+    for (int b = 0; b < definition.numBytes; ++b)
+        bits |= static_cast<std::uint32_t>(field[b]) << (8 * b);
+    return definition.numBytes == 4 ? std::bit_cast<float>(bits)
+                                    : dequantiseTmValue(bits, definition.numBytes, definition.min, definition.max);
+}
+
+bool KorvexFileDataLoggerTmFile::readSampleRecord(int index, unsigned char* record) const {
+    return _saveBuffer && index >= 0 && index < _header.sampleCount &&
+           _saveBuffer->getRecordSize() == _header.bytesPerSample && _saveBuffer->readRecord(index, record) == kTmDone;
+}
+
 void KorvexFileDataLoggerTmFile::getSample(int index, float* out) const {
     unsigned char record[kTmMaxSampleBytes] = {};
-    const bool present = _saveBuffer && index >= 0 && index < _header.sampleCount &&
-                         _saveBuffer->getRecordSize() == _header.bytesPerSample &&
-                         _saveBuffer->readRecord(index, record) == kTmDone;
-    for (int i = 0; i < _header.channelCount; ++i) {
-        if (!present) {
-            out[i] = 0.0f;
-            continue;
-        }
-        const TmChannelRecord& channel = _header.channels[i];
-        const unsigned char* field = record + _channelOffset[i];
-        std::uint32_t bits = 0;
-        for (int b = 0; b < channel.numBytes; ++b)
-            bits |= static_cast<std::uint32_t>(field[b]) << (8 * b);
-        out[i] = channel.numBytes == 4 ? std::bit_cast<float>(bits)
-                                       : dequantiseTmValue(bits, channel.numBytes, channel.min, channel.max);
-    }
+    const bool present = readSampleRecord(index, record);
+    for (int i = 0; i < _header.channelCount; ++i)
+        out[i] = present ? decodeChannel(record, i) : 0.0f;
 }
 
 int KorvexFileDataLoggerTmFile::Get_Channel_Data(int maxCount, int channel, int lapIndex, int& count, float* out) const {
@@ -242,11 +244,10 @@ int KorvexFileDataLoggerTmFile::Get_Channel_Data(int maxCount, int channel, int 
     if (channel < 0 || channel >= _header.channelCount)
         throw VykError::Error("TM_ERROR__BAD_CHANNEL", kTmFileClass, "Get_Channel_Data");
     const int wanted = std::max(0, std::min(lap.lastSample - lap.firstSample + 1, maxCount));
-    float sample[kTmMaxChannels];
-    for (int k = 0; k < wanted; ++k) {
-        getSample(lap.firstSample + k, sample);
-        out[k] = sample[channel];
-    }
+    // Only the wanted channel is decoded from each record.
+    unsigned char record[kTmMaxSampleBytes] = {};
+    for (int k = 0; k < wanted; ++k)
+        out[k] = readSampleRecord(lap.firstSample + k, record) ? decodeChannel(record, channel) : 0.0f;
     count = wanted;
     return kTmDone;
 }
@@ -311,32 +312,40 @@ void KorvexFileDataLoggerTmFile::clearLaps() {
 }
 
 std::vector<unsigned char> KorvexFileDataLoggerTmFile::encodeHeader() const {
-    using namespace TmBytes;
-    std::vector<unsigned char> out;
-    out.reserve(kTmHeaderBytes + static_cast<std::size_t>(_header.lapCount) * kTmLapRecordBytes);
-    out.insert(out.end(), 76, 0);
-    out.insert(out.end(), _header.description, _header.description + kTmDescriptionBytes);
-    putI32(out, _header.bytesPerSample);
-    putI32(out, _header.channelCount);
+    const int laps = std::clamp(_header.lapCount, 0, kTmMaxLaps);
+    std::vector<unsigned char> out(kTmHeaderBytes + static_cast<std::size_t>(laps) * kTmLapRecordBytes, 0);
+    unsigned char* at = out.data() + 76;  // after the reserved zeros
+    auto put = [&at](std::int32_t value) {
+        for (int i = 0; i < 4; ++i)
+            *at++ = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
+    };
+    auto putFloat = [&put](float value) { put(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value))); };
+    auto putBytes = [&at](const char* bytes, int size) {
+        std::memcpy(at, bytes, static_cast<std::size_t>(size));
+        at += size;
+    };
+    putBytes(_header.description, kTmDescriptionBytes);
+    put(_header.bytesPerSample);
+    put(_header.channelCount);
     for (const TmChannelRecord& channel : _header.channels) {
-        putI32(out, channel.reserved);
-        out.insert(out.end(), channel.name, channel.name + kTmChannelNameBytes);
-        putI32(out, channel.numBytes);
-        putF32(out, channel.min);
-        putF32(out, channel.max);
+        put(channel.reserved);
+        putBytes(channel.name, kTmChannelNameBytes);
+        put(channel.numBytes);
+        putFloat(channel.min);
+        putFloat(channel.max);
     }
-    putI32(out, _header.samplePeriodMs);
-    putI32(out, _header.sampleCount);
-    putI32(out, _header.reserved);
-    putI32(out, _header.dataSetCount);
+    put(_header.samplePeriodMs);
+    put(_header.sampleCount);
+    put(_header.reserved);
+    put(_header.dataSetCount);
     for (const TmDataSetRecord& d : _header.dataSets)
         for (std::int32_t v : {d.valueA, d.valueB, d.valueC, d.firstSample, d.lastSample, d.firstLap, d.currentLap})
-            putI32(out, v);
-    putI32(out, _header.lapCount);
-    for (int i = 0; i < _header.lapCount && i < kTmMaxLaps; ++i) {
+            put(v);
+    put(_header.lapCount);
+    for (int i = 0; i < laps; ++i) {
         const TmLapRecord& l = _laps[i];
         for (std::int32_t v : {l.lapKey, l.nextLap, l.endTimeMs, l.firstSample, l.lastSample})
-            putI32(out, v);
+            put(v);
     }
     return out;
 }

@@ -195,6 +195,10 @@ public:
 private:
     void computeChannelOffsets();
     void _Load_from_disk();
+    // Channel `channel` of a sample record (0 <= channel < channelCount).
+    float decodeChannel(const unsigned char* record, int channel) const;
+    // False (record untouched) when index is outside the stored samples.
+    bool readSampleRecord(int index, unsigned char* record) const;
 
     std::string _path;
     int _saveState = kTmStateNotPrepared;

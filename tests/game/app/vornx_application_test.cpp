@@ -11,6 +11,7 @@
 #include "game/app/win32_subsystem_factory.h"
 #include "input/devices/device_event_demultiplexor.h"
 #include "platform/dinput/scripted_input.h"
+#include "telemetry/korvex_hand_off.h"
 #include "telemetry/telemetry_subsystem.h"
 #include "ui/widgets/input_event.h"
 
@@ -135,6 +136,18 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_EQ(Placeholder::getEngineSettings().commonFolder, "..\\Common\\");
 
     EXPECT_FALSE(application->init()) << "a second init does nothing";
+}
+
+// The game car's run header reads the setting before any hand-off: it is read at start-up.
+TEST_F(Game, TelemetryConfigIsReadAtStartUp) {
+    VykTelemetry::resetHandOff();
+    std::filesystem::create_directories(folder / "Korvex");
+    std::ofstream(folder / "Korvex" / "TM_Config.xml")
+        << "<tmConfig><enableAutoDefaultChannelSelection>0</enableAutoDefaultChannelSelection></tmConfig>\n";
+    ASSERT_TRUE(application->init());
+    EXPECT_TRUE(VykTelemetry::isTelemetryConfigLoaded());
+    EXPECT_FALSE(VykTelemetry::isAutoDefaultChannelSelectionEnabled());
+    VykTelemetry::resetHandOff();
 }
 
 TEST_F(Game, FallbackModesAreTriedInOrder) {
