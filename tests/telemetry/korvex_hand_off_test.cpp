@@ -137,6 +137,18 @@ TEST_F(HandOff, ClassChoosesConverterArgumentsAndRunFile) {
     EXPECT_TRUE(std::filesystem::is_directory(data + "Tarnwick/ProStock"));
 }
 
+// The tools get their folder as their own working folder; the game's folder never moves, so
+// nothing the game opens by a relative name can land in the tools' folder.
+TEST_F(HandOff, HandOffNeverChangesTheGamesFolder) {
+    const std::filesystem::path gameFolder = std::filesystem::current_path();
+    startKorvexChart("TopFuel");
+    EXPECT_EQ(std::filesystem::current_path(), gameFolder);
+    EXPECT_EQ(lines().at(0).at(2), tools);
+    EXPECT_EQ(viewerLine().at(2), tools);
+    closeKorvexChart();
+    EXPECT_EQ(std::filesystem::current_path(), gameFolder);
+}
+
 // A failed conversion is told to the player, the game comes back, and no viewer starts on an
 // old run.
 TEST_F(HandOff, FailedConversionIsToldAndRestoresTheGame) {

@@ -69,8 +69,6 @@ TEST(TelemetryFile, ReaderDecodesGoldenFile) {
 
 // The stored integer from first principles: clamp, divide by the float step, add 0.5, truncate.
 TEST(TelemetryFile, QuantiserTable) {
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Row {
         int numBytes;
         float min, max, value;
@@ -82,9 +80,6 @@ TEST(TelemetryFile, QuantiserTable) {
         {1, 0.0f, 255.0f, 17.4f, 17},           // rounds down
         {1, 0.0f, 255.0f, 17.5f, 18},           // half rounds up
         {1, -1.0f, 1.0f, 0.5f, 191},            // 1.5 / (2 / 255) = 191.25
-        {1, 0.0f, 255.0f, nan, 0},              // a ratio channel at 0/0 stores the minimum
-        {1, 0.0f, 255.0f, inf, 255},            // +inf: the clamped top
-        {2, 0.0f, 65535.0f, -inf, 0},           // -inf: the clamped bottom
         {3, 0.0f, 255.0f, 1e9f, 16777215},      // clamped top of a 3-byte channel
     };
     for (const Row& row : rows) {
@@ -93,6 +88,21 @@ TEST(TelemetryFile, QuantiserTable) {
         const double step = static_cast<double>(static_cast<float>((row.max - row.min) / ((1u << (8 * row.numBytes)) - 1)));
         EXPECT_NEAR(dequantiseTmValue(row.stored, row.numBytes, row.min, row.max),
                     row.stored * step + row.min, 1e-6 * std::fabs(row.max - row.min) + 1e-6);
+    }
+}
+
+// A ratio channel at 0/0 gives NaN, a division by 0 gives infinity: the stored integer is the
+// bottom of the range for NaN and the clamped end for infinity, never an arbitrary conversion.
+TEST(TelemetryFile, NanOrInfinityNeverStoresGarbage) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int numBytes = 1; numBytes <= 3; ++numBytes) {
+        const std::uint32_t top = quantiseTmValue(5.0f, numBytes, -5.0f, 5.0f);  // the stored maximum
+        EXPECT_GE(top, (1u << (8 * numBytes)) - 2);
+        EXPECT_EQ(quantiseTmValue(nan, numBytes, -5.0f, 5.0f), 0u);
+        EXPECT_EQ(quantiseTmValue(-nan, numBytes, -5.0f, 5.0f), 0u);
+        EXPECT_EQ(quantiseTmValue(inf, numBytes, -5.0f, 5.0f), top);
+        EXPECT_EQ(quantiseTmValue(-inf, numBytes, -5.0f, 5.0f), 0u);
     }
 }
 

@@ -89,6 +89,16 @@ TEST_F(Pump, MinimiseIsRememberedUntilRestore) {
     EXPECT_FALSE(window.isMinimised());
 }
 
+// The game steps aside for a tool and comes back: restore ends any minimise, scripted or not.
+TEST_F(Pump, GameMinimisesAndRestoresItsWindow) {
+    window.setScriptedMinimised(true);
+    window.restore();
+    EXPECT_FALSE(window.isMinimised());
+    window.minimise();
+    window.restore();
+    EXPECT_FALSE(window.isMinimised());
+}
+
 TEST_F(Pump, AltEnterIsTheAcceleratorsCommand) {
     AcceleratorTable table;
     table.add({KeyCode::Return, true, false, false, 32771});
