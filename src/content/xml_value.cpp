@@ -1,7 +1,9 @@
 #include "content/xml_value.h"
 
+#include "files/file_subsystem.h"
 #include "files/xml.h"
 
+#include <cctype>
 #include <cstdio>
 #include <locale>
 #include <random>
@@ -155,6 +157,26 @@ std::string resolveRelative(const std::string& contentPath, const std::string& v
     const std::size_t cut = contentPath.find_last_of('\\');
     const std::string folder = cut == std::string::npos ? "" : contentPath.substr(0, cut);
     return folder.empty() ? leaf : folder + "\\" + leaf;
+}
+
+std::string nameBelowRoots(const std::string& path) {
+    const VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
+    if (files == nullptr) return path;
+    auto folded = [](std::string text) {
+        for (char& c : text) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string key = folded(path);
+    for (const std::string& root : files->getRoots()) {
+        const std::string prefix = folded(root);
+        if (!prefix.empty() && prefix.front() != '?' && key.compare(0, prefix.size(), prefix) == 0)
+            return path.substr(prefix.size());
+    }
+    return path;
+}
+
+bool loadContentDocument(VykFile::Xml& document, const std::string& path, bool preferEnciphered) {
+    return document.loadFile(nameBelowRoots(path), preferEnciphered) && document.hasRootElement();
 }
 
 } // namespace XmlValue

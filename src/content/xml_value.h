@@ -52,6 +52,12 @@ bool parseFloat(const std::string& text, float& value);
 // contentPath (up to its last backslash), a backslash and the value's last component. Only the
 // last component counts, so a value cannot climb out of the content's folder. "" stays "".
 std::string resolveRelative(const std::string& contentPath, const std::string& value);
+// A path the file layer listed (search root + name), as a name below the roots that the
+// layer's look-ups accept; other names unchanged.
+std::string nameBelowRoots(const std::string& path);
+// Loads a content file listed by the file layer into the document; false without a root.
+bool loadContentDocument(VykFile::Xml& document, const std::string& path, bool preferEnciphered);
+
 // What a writer stores for such a value: the part after the last backslash or slash.
 std::string lastComponent(const std::string& value);
 

@@ -1,5 +1,14 @@
 #include "content_test_support.h"
 
+#include "content/game_settings.h"
+#include "content/multiplayer_settings.h"
+#include "content/secrets_manager.h"
+#include "content/single_player_settings.h"
+#include "content/sound_settings.h"
+#include "content/vehicle_guid_table.h"
+#include "content/vehicle_list.h"
+#include "content/video_settings.h"
+
 namespace VykContentTest {
 
 void ContentTest::SetUp() {
@@ -10,9 +19,18 @@ void ContentTest::SetUp() {
     files->addRoot(_folder.path().string() + "\\Data");
     files->addRoot(_folder.path().string());
     VykVORNX::GameFileStore::resetInstance();
+    VykVORNX::MultiplayerSettings::paintSeedSource() = [] { return 12345u; };
 }
 
 void ContentTest::TearDown() {
+    VykVORNX::SecretsManager::releaseSingleton();
+    VykVORNX::SinglePlayerSettings::destroySingleton();
+    VykVORNX::MultiplayerSettings::destroySingleton();
+    VykVORNX::VehicleList::releaseSingleton();
+    VykVORNX::VehicleGuidTable::reset();
+    VykVORNX::GameSettings::releaseSingleton();
+    VykVORNX::SoundSettings::releaseSingleton();
+    VykVORNX::VideoSettings::releaseSingleton();
     VykVORNX::GameFileStore::resetInstance();
     VykFile::FileSubsystem::destroySingleton();
 }

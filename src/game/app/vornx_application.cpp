@@ -368,8 +368,9 @@ void VORNXApplication::shutdown() {
     // screen is not lost.
     VideoSettings::applyDetailLevelsHook() = nullptr;
     VideoSettings::releaseSingleton();
+    VehicleList::releaseSingleton();
+    ++releases.contentLists;  // the driver and track lists
     FileSubsystem::destroySingleton();
-    ++releases.contentLists;
 }
 
 } // namespace VykVORNX

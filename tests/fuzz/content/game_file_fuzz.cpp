@@ -2,6 +2,7 @@
 // settings documents read from it.
 #include "content/game_file_store.h"
 #include "files/xml.h"
+#include "content/secrets_manager.h"
 #include "content/xml_value.h"
 
 #include <cstdint>
@@ -25,6 +26,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::uint32_t value = 0;
                 VykVORNX::XmlValue::readUnsigned(document, "PAINTID", value);
                 VykVORNX::Guid::fromText(VykVORNX::XmlValue::readText(document, "TFDGUID"));
+            }
+            // The secret lists: every SECRET read, described and written back.
+            VykFile::Xml list;
+            list.parseText(reinterpret_cast<const char*>(body.data()));
+            if (list.hasRootElement() && list.findSibling("SECRETLIST") && list.descend()) {
+                VykFile::Xml out;
+                out.insertElement("SECRETLIST", nullptr, false, false);
+                out.descend();
+                while (list.findSibling("SECRET")) {
+                    list.descend();
+                    VykVORNX::Secret secret;
+                    secret.readXml(list);
+                    list.ascend();
+                    secret.describe();
+                    secret.matches(secret);
+                    secret.writeXml(out);
+                }
             }
         }
     }

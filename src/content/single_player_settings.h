@@ -1,0 +1,88 @@
+#pragma once
+// The front end's single-player choices (skill, mode, race style, class, crew chief, the
+// player's and the opponent's vehicle per class, track, player name), kept in the game file
+// Settings\SinglePlayer.set ("SPSF" "0100", XML body, not enciphered). A lazily created
+// singleton: the constructor loads the file, destroySingleton saves it. While a multiplayer
+// session is active six getters answer from the multiplayer settings.
+//
+// The same XML text is embedded in saved games (toXml, fromXml).
+
+#include <string>
+
+namespace VykVORNX {
+
+// Text conversions shared with the unlockables, the records and saved games (exact case).
+std::string skillToText(int skill);
+int textToSkill(const std::string& text);
+std::string raceStyleToText(int style);
+int textToRaceStyle(const std::string& text);
+std::string vehicleClassToText(int vehicleClass);
+int textToVehicleClass(const std::string& text);
+std::string modeToText(int mode);
+int textToMode(const std::string& text);
+
+class SinglePlayerSettings {
+public:
+    static constexpr const char* kFileName = "SinglePlayer.set";
+    static constexpr int kClassCount = 4;
+
+    static SinglePlayerSettings* getSingletonPtr();
+    static void destroySingleton();
+    static SinglePlayerSettings* findSingletonPtr() { return _instance; }
+
+    virtual ~SinglePlayerSettings();
+
+    int getSkill() const;
+    void setSkill(int skill) { _skill = skill; }
+    int getRaceStyle() const { return _raceStyle; }
+    void setRaceStyle(int style) { _raceStyle = style; }
+    int getMode() const { return _mode; }
+    void setMode(int mode) { _mode = mode; }
+    std::string getCrewChief() const;
+    void setCrewChief(const std::string& chief) { _crewChief = chief; }
+    int getVehicleClass() const;
+    // Classes 1 to 4 only: the per-class tables are indexed by it. False (nothing stored) else.
+    bool setVehicleClass(int vehicleClass);
+    std::string getPlayerVehicleGuid() const;
+    void setPlayerVehicleGuid(const std::string& guid) { _playerVehicleGuids[_vehicleClass] = guid; }
+    std::string getTrack() const;
+    void setTrack(const std::string& track) { _track = track; }
+    int getOpponentClass() const { return _opponentClass; }
+    void setOpponentClass(int opponentClass) { _opponentClass = opponentClass; }
+    std::string getOpponentVehicleGuid();
+    void setOpponentVehicleGuid(const std::string& guid);
+    std::string getPlayerName() const;
+    void setPlayerName(const std::string& name) { _playerName = name; }
+    std::string getOpponentName() const { return _opponentName; }
+    void setOpponentName(const std::string& name) { _opponentName = name; }
+    void setSecret(bool secret) { _secret = secret; }
+    bool getSecret() const { return _secret; }
+    bool isTruckClassEnabled() const { return false; }
+
+    std::string toXml() const;
+    void fromXml(const std::string& text);
+    void save() const;
+    void load();
+
+    int opponentSlot = -1;  // the on-line opponent's slot; -1 until the event lobby sets it
+
+private:
+    SinglePlayerSettings();
+
+    int _skill = 1;
+    int _raceStyle = 1;
+    int _mode = 2;
+    std::string _crewChief;
+    int _vehicleClass = 1;
+    bool _secret = true;
+    std::string _playerVehicleGuids[kClassCount + 1];
+    std::string _track;
+    int _opponentClass = 1;
+    std::string _opponentVehicleGuids[kClassCount + 1];
+    std::string _playerName = "Player";
+    std::string _opponentName;
+
+    static SinglePlayerSettings* _instance;
+};
+
+} // namespace VykVORNX
