@@ -2,6 +2,7 @@
 // settings documents read from it.
 #include "content/game_file_store.h"
 #include "files/xml.h"
+#include "content/player_records.h"
 #include "content/secrets_manager.h"
 #include "content/xml_value.h"
 
@@ -12,6 +13,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static VykVORNX::GameFileStore store("Userdata");
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The player records file is plain XML: read, queried, written out.
+    VykVORNX::PlayerRecords* records = VykVORNX::PlayerRecords::getInstance();
+    records->fromText(bytes.c_str());
+    records->getElapsedText("", 0);
+    records->toText();
     const char* pairs[][2] = {{"SPSF", "0100"}, {"SCMF", "0010"}, {"REPL", "0117"}};
     for (const auto& pair : pairs) {
         for (bool decipher : {false, true}) {

@@ -1,0 +1,131 @@
+#include "content/player_records.h"
+
+#include "content_test_support.h"
+
+namespace {
+
+using VykContentTest::ContentTest;
+using VykVORNX::PlayerRecords;
+namespace fs = std::filesystem;
+
+class RecordsTest : public ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        PlayerRecords::dateSource() = [] { return std::string("Sun Dec  7,2026"); };
+        PlayerRecords::localRunSource() = [this](PlayerRecords::LocalRun& run) {
+            run = _run;
+            return _hasRun;
+        };
+    }
+    void TearDown() override {
+        PlayerRecords::destroyInstance();
+        PlayerRecords::localRunSource() = nullptr;
+        ContentTest::TearDown();
+    }
+    std::string recordsFile() { return VykFilesTest::readBytes(_folder.path() / "userdata" / "PlayerRecords.xml"); }
+    void writeRecords(const std::string& text) {
+        VykFilesTest::writeBytes(_folder.path() / "userdata" / "PlayerRecords.xml", text);
+    }
+
+    PlayerRecords::LocalRun _run{"Ann", true, 25.0f};
+    bool _hasRun = true;
+};
+
+TEST(RecordClass, FollowsTopFuelAndWheelbase) {
+    EXPECT_EQ(PlayerRecords::recordClassOf(false, 30.0f), PlayerRecords::PROSTOCK);
+    EXPECT_EQ(PlayerRecords::recordClassOf(true, 20.5f), PlayerRecords::RAIL);
+    EXPECT_EQ(PlayerRecords::recordClassOf(true, 20.0f), PlayerRecords::FUNNYCAR);
+}
+
+TEST_F(RecordsTest, MissingFileIsCreatedEmptyAndRunsAreWrittenInTheLayout) {
+    PlayerRecords& records = *PlayerRecords::getInstance();
+    EXPECT_EQ(recordsFile(), "<?xml version=\"1.0\"?>\n<playerRecords>\n</playerRecords>\n");
+    records.recordRun("Harbor Flats", 4.5f, 330.1234f);
+    _run = {"Bo", false, 10.0f};
+    records.recordRun("Harbor Flats", 7.0f, 199.0f);
+    EXPECT_EQ(recordsFile(),
+              "<?xml version=\"1.0\"?>\n<playerRecords>\n"
+              "  <track name=\"Harbor Flats\">\n"
+              "    <TFELAPSED>\n      <TIME>4.5</TIME>\n      <DRIVER>Ann</DRIVER>\n      <DATE>Sun Dec  7,2026</DATE>\n    </TFELAPSED>\n"
+              "    <TFMPH>\n      <SPEED>330.123</SPEED>\n      <DRIVER>Ann</DRIVER>\n      <DATE>Sun Dec  7,2026</DATE>\n    </TFMPH>\n"
+              "    <PSELAPSED>\n      <TIME>7</TIME>\n      <DRIVER>Bo</DRIVER>\n      <DATE>Sun Dec  7,2026</DATE>\n    </PSELAPSED>\n"
+              "    <PSMPH>\n      <SPEED>199</SPEED>\n      <DRIVER>Bo</DRIVER>\n      <DATE>Sun Dec  7,2026</DATE>\n    </PSMPH>\n"
+              "  </track>\n</playerRecords>\n");
+    EXPECT_EQ(records.getElapsedText("Harbor Flats", PlayerRecords::RAIL), "4.5 seconds by Ann, Sun Dec  7,2026");
+    EXPECT_EQ(records.getSpeedText("Harbor Flats", PlayerRecords::PROSTOCK), "199 mph by Bo, Sun Dec  7,2026");
+    EXPECT_EQ(records.getSpeedText("Harbor Flats", PlayerRecords::FUNNYCAR), "");
+    EXPECT_EQ(records.getSpeedText("Harbor Flats", 3), "");
+    EXPECT_EQ(records.getSpeedText("Elsewhere", 0), "");
+}
+
+TEST_F(RecordsTest, EachHalfIsJudgedByItselfAndTiesSetNothing) {
+    PlayerRecords& records = *PlayerRecords::getInstance();
+    records.recordRun("T", 5.0f, 300.0f);
+    const struct {
+        const char* driver;
+        float elapsed, speed;
+        const char* elapsedText;
+        const char* speedText;
+    } runs[] = {
+        {"B", 5.0f, 300.0f, "5 seconds by Ann", "300 mph by Ann"},  // tie: nothing
+        {"C", 6.0f, 301.0f, "5 seconds by Ann", "301 mph by C"},    // only the speed
+        {"D", 4.9f, 250.0f, "4.9 seconds by D", "301 mph by C"},    // only the time
+    };
+    for (const auto& run : runs) {
+        _run.driver = run.driver;
+        records.recordRun("T", run.elapsed, run.speed);
+        EXPECT_EQ(records.getElapsedText("T", 0), std::string(run.elapsedText) + ", Sun Dec  7,2026") << run.driver;
+        EXPECT_EQ(records.getSpeedText("T", 0), std::string(run.speedText) + ", Sun Dec  7,2026") << run.driver;
+    }
+    const std::string before = recordsFile();
+    records.recordRun("", 1.0f, 400.0f);
+    _hasRun = false;
+    records.recordRun("T", 1.0f, 400.0f);
+    EXPECT_EQ(recordsFile(), before);
+    EXPECT_EQ(records.getSpeedText("", 0), "");
+}
+
+TEST_F(RecordsTest, NamesWrittenUnescapedIntoTheRecordsFileArePrevented) {
+    _run.driver = "Rae \"Fast\" O'Neil & <Co>";
+    PlayerRecords::getInstance()->recordRun("Bay & <Pier>", 5.0f, 300.0f);
+    EXPECT_NE(recordsFile().find("<track name=\"Bay &amp; &lt;Pier&gt;\">"), std::string::npos);
+    EXPECT_NE(recordsFile().find("<DRIVER>Rae &quot;Fast&quot; O&apos;Neil &amp; &lt;Co&gt;</DRIVER>"), std::string::npos);
+    PlayerRecords::destroyInstance();
+    EXPECT_EQ(PlayerRecords::getInstance()->getElapsedText("Bay & <Pier>", 0),
+              "5 seconds by Rae \"Fast\" O'Neil & <Co>, Sun Dec  7,2026");
+}
+
+TEST_F(RecordsTest, UnparsableFileIsKeptAsideInsteadOfRewrittenEmpty) {
+    writeRecords("<playerRecords><track name=\"T\"><TFELAPSED><TIME>5");
+    PlayerRecords::getInstance();
+    EXPECT_EQ(VykFilesTest::readBytes(_folder.path() / "userdata" / "PlayerRecords.xml.bad"),
+              "<playerRecords><track name=\"T\"><TFELAPSED><TIME>5");
+}
+
+TEST_F(RecordsTest, ReadingRules) {
+    writeRecords(
+        "<?xml version=\"1.0\"?>\r\n<playerRecords>"
+        "<track name=\"A\"><TFMPH><SPEED>1</SPEED></TFMPH><TFELAPSED><DATE>d</DATE><TIME>6.5x</TIME><DRIVER>x</DRIVER></TFELAPSED></track>"
+        "<other/><track><FCMPH><SPEED>abc</SPEED><DRIVER>n</DRIVER></FCMPH></track>"
+        "<track name=\"B\"><PSELAPSED><TIME>9</TIME></PSELAPSED></track>"
+        "<track name=\"B\"><FCELAPSED><TIME>8</TIME></FCELAPSED></track>"
+        "<track name=\"Z\"></track>"
+        "</playerRecords>");
+    PlayerRecords& records = *PlayerRecords::getInstance();
+    EXPECT_EQ(records.getElapsedText("A", 0), "6.5 seconds by x, d");
+    EXPECT_EQ(records.getSpeedText("A", 0), "") << "an MPH element before the ELAPSED one is not seen";
+    EXPECT_EQ(records.getSpeedText("", 1), "0 mph by n, ");
+    EXPECT_EQ(records.getElapsedText("B", 2), "") << "the later B replaces every class";
+    EXPECT_EQ(records.getElapsedText("B", 1), "8 seconds by , ");
+    EXPECT_EQ(recordsFile().find("\"Z\""), std::string::npos) << "a track without records is not written back";
+    EXPECT_NE(recordsFile().find("<track name=\"\">"), std::string::npos);
+}
+
+TEST_F(RecordsTest, OtherRootLeavesTheFileUntilTheNextRecord) {
+    writeRecords("<records><track name=\"A\"/></records>");
+    PlayerRecords::getInstance();
+    EXPECT_EQ(recordsFile(), "<records><track name=\"A\"/></records>");
+}
+
+} // namespace
