@@ -1,5 +1,8 @@
 #include "collision/grid.h"
 
+#include "engine/bounds/qm_sphere_bv.h"
+#include "engine/bounds/qm_volume_tests.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -303,24 +306,8 @@ void Grid::queryCircle(float x, float y, float radius, std::vector<CollisionTria
     const int h = dx < 0.0f ? 0 : (dx >= _width ? _cellCountX - 1 : truncate(dx / _cellSizeX));
     const int m = dy < 0.0f ? 0 : (dy >= _height ? _cellCountY - 1 : truncate(dy / _cellSizeY));
 
-    // Query masks per position code; sub-cells beyond the 3 x 3 neighbourhood would fold into
-    // the neighbours' codes, which the neighbourhood's own sub-cells already fill.
     unsigned int q[9] = {};
-    const int rowFirst = std::max({truncate((dy - r) / _subCellSizeY), 4 * (m - 1), 0});
-    const int rowLast = std::min(truncate((dy + r) / _subCellSizeY), 4 * (m + 2) - 1);
-    const int centreRow = truncate(dy / _subCellSizeY);
-    for (int i = rowFirst; i <= rowLast; ++i) {
-        float w = r;
-        if (i != centreRow) {
-            const float edge = static_cast<float>(i > centreRow ? i : i + 1) * _subCellSizeY;
-            const float radicand = r * r - (edge - dy) * (edge - dy);
-            w = radicand > 0.0f ? std::sqrt(radicand) : 0.0f;
-        }
-        const int columnFirst = std::max({truncate((dx - w) / _subCellSizeX), 4 * (h - 1), 0});
-        const int columnLast = std::min(truncate((dx + w) / _subCellSizeX), 4 * (h + 2) - 1);
-        for (int j = columnFirst; j <= columnLast; ++j)
-            q[positionCode(sign(j / 4 - h), sign(i / 4 - m))] |= subCellBit(i, j);
-    }
+    queryMasks(dx, dy, r, h, m, false, q);
 
     const unsigned int centreMasks[1] = {q[0]};
     const int centreCodes[1] = {0};
@@ -386,6 +373,90 @@ void Grid::queryCircle(float x, float y, float radius, std::vector<CollisionTria
         visitedMask[visitedCount] = q[v.code];
         ++visitedCount;
     }
+}
+
+void Grid::queryMasks(float dx, float dy, float r, int h, int m, bool swept, unsigned int (&q)[9]) const {
+    // Sub-cells beyond the 3 x 3 neighbourhood would fold into the neighbours' codes, which the
+    // neighbourhood's own sub-cells already fill.
+    const int rowFirst = std::max({truncate((dy - r) / _subCellSizeY), 4 * (m - 1), 0});
+    const int rowLast = std::min(truncate((dy + r) / _subCellSizeY), 4 * (m + 2) - 1);
+    int boundary = truncate(dy / _subCellSizeY);
+    if (swept && dy - static_cast<float>(boundary) * _subCellSizeY > 0.5f * _subCellSizeY)
+        ++boundary;
+    for (int i = rowFirst; i <= rowLast; ++i) {
+        float w = r;
+        if (swept || i != boundary) {
+            const bool above = swept ? i >= boundary : i > boundary;
+            const float edge = static_cast<float>(above ? i : i + 1) * _subCellSizeY;
+            const float radicand = r * r - (edge - dy) * (edge - dy);
+            w = radicand > 0.0f ? std::sqrt(radicand) : 0.0f;
+        }
+        const int columnFirst = std::max({truncate((dx - w) / _subCellSizeX), 4 * (h - 1), 0});
+        const int columnLast = std::min(truncate((dx + w) / _subCellSizeX), 4 * (h + 2) - 1);
+        for (int j = columnFirst; j <= columnLast; ++j)
+            q[positionCode(sign(j / 4 - h), sign(i / 4 - m))] |= subCellBit(i, j);
+    }
+}
+
+void Grid::querySweptSphere(const QmSphereBV& sphere, const QmPoint3& velocity, float dt,
+                            std::vector<CollisionTriangle*>& results, int& resultCount) const {
+    resultCount = 0;
+    QmPoint3 centre;
+    float r = 0.0f;
+    enclosingSphere(centre, r, sphere.GetCenter(), sphere.GetCenter() + velocity * dt, sphere.GetRadius());
+    const float dx = centre.x - _originX;
+    const float dy = centre.y - _originY;
+    if (_aTilePtrArray.empty() || dx + r < 0.0f || dy + r < 0.0f || dx - r > _width || dy - r > _height)
+        return;
+    const int h = dx < 0.0f ? 0 : (dx >= _width ? _cellCountX - 1 : truncate(dx / _cellSizeX));
+    const int m = dy < 0.0f ? 0 : (dy >= _height ? _cellCountY - 1 : truncate(dy / _cellSizeY));
+    unsigned int q[9] = {};
+    queryMasks(dx, dy, r, h, m, true, q);
+    auto visit = [&](int column, int row, unsigned int visitedFlags, unsigned int mask) {
+        const Tile* tile = getTile(column, row);
+        if (tile == nullptr)
+            return;
+        for (const auto& entry : tile->_aEntryPtrArray) {
+            if ((entry->_neighbourFlags & visitedFlags) != 0 || (entry->_masks[0] & mask) == 0)
+                continue;
+            const CollisionTriangle* t = entry->_triangle;
+            if (!TestSphereTriangle(sphere, velocity, dt, t->vertex(0), t->vertex(1), t->vertex(2), QmPoint3::Zero))
+                continue;
+            if (resultCount < static_cast<int>(results.size()))
+                results[static_cast<std::size_t>(resultCount)] = entry->_triangle;
+            else
+                results.push_back(entry->_triangle);
+            ++resultCount;
+        }
+    };
+    visit(h, m, 0, q[0]);
+    const float left = static_cast<float>(h) * _cellSizeX;
+    const float right = static_cast<float>(h + 1) * _cellSizeX;
+    const float bottom = static_cast<float>(m) * _cellSizeY;
+    const float top = static_cast<float>(m + 1) * _cellSizeY;
+    if (dx - r > left && dy - r > bottom && dx + r < right && dy + r < top)
+        return;
+    auto cornerInside = [&](float cx, float cy) { return (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy) < r * r; };
+    const bool visitLeft = h > 0 && dx - r < left;
+    const bool visitLower = m > 0 && dy - r < bottom;
+    const bool visitRight = h < _cellCountX - 1 && dx + r > right;
+    const bool visitUpper = m < _cellCountY - 1 && dy + r > top;
+    if (visitLeft)
+        visit(h - 1, m, 0x04, q[4]);
+    if (visitLower)
+        visit(h, m - 1, 0x01, q[2]);
+    if (visitLeft && visitLower && cornerInside(left, bottom))
+        visit(h - 1, m - 1, 0x15, q[8]);
+    if (visitRight)
+        visit(h + 1, m, 0x08, q[3]);
+    if (visitUpper)
+        visit(h, m + 1, 0x02, q[1]);
+    if (visitRight && visitUpper && cornerInside(right, top))
+        visit(h + 1, m + 1, 0x8A, q[5]);
+    if (visitLeft && visitUpper && cornerInside(left, top))
+        visit(h - 1, m + 1, 0x26, q[7]);
+    if (visitRight && visitLower && cornerInside(right, bottom))
+        visit(h + 1, m - 1, 0x49, q[6]);
 }
 
 } // namespace VykCollision::Detection

@@ -45,6 +45,13 @@ public:
     void queryCircle(float x, float y, float radius, std::vector<CollisionTriangle*>& results,
                      int& resultCount) const;
 
+    // Triangles that the sphere, moving with velocity (ft/s) for dt (s), comes within its radius
+    // of. Cells are visited as for the circle of the whole move; a triangle that also lies in a
+    // cell visited before is skipped there, whether or not it was reported (so a triangle
+    // judged out in an earlier cell by its coverage can be missed).
+    void querySweptSphere(const QmSphereBV& sphere, const QmPoint3& velocity, float dt,
+                          std::vector<CollisionTriangle*>& results, int& resultCount) const;
+
     int getCellCountX() const { return _cellCountX; }
     int getCellCountY() const { return _cellCountY; }
     float getCellSizeX() const { return _cellSizeX; }
@@ -56,6 +63,8 @@ public:
 private:
     struct Scan;
     void insertTriangle(CollisionTriangle& triangle, std::vector<TileEntry*>& scratch);
+    // The query's sub-cell coverage per position code around the centre cell (h, m).
+    void queryMasks(float dx, float dy, float r, int h, int m, bool swept, unsigned int (&q)[9]) const;
     void collect(int column, int row, const unsigned int* masks, const int* codes, int n, float x, float y,
                  float radius, std::vector<CollisionTriangle*>& results, int& resultCount) const;
 

@@ -1,8 +1,12 @@
 #include "collision/grid.h"
 
+#include "engine/bounds/qm_sphere_bv.h"
+#include "engine/bounds/qm_volume_tests.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <set>
@@ -70,6 +74,43 @@ TEST(Grid, CircleQueriesMatchABruteForceSearchOnRandomSoups) {
                 EXPECT_EQ(found.count(triangle.get()) == 1, nearXY(*triangle, x, y, r)) << seed << " " << q;
         }
     }
+}
+
+TEST(Grid, SweptSphereQueriesFindOnlyTouchedTrianglesAndAllInsideOneCell) {
+    auto soup = randomSoup(9, 800, 1000.0f, 30.0f);
+    Grid grid(0.0f, 1000.0f, 0.0f, 1000.0f, 100.0f);
+    grid.insertTriangles(soup->list);
+    std::mt19937 random(19);
+    std::uniform_real_distribution<float> where(0.0f, 1000.0f);
+    std::uniform_real_distribution<float> speed(-300.0f, 300.0f);
+    std::vector<CollisionTriangle*> results;
+    int compared = 0;
+    for (int q = 0; q < 400; ++q) {
+        const QmSphereBV sphere(3.0f, QmPoint3(where(random), where(random), 0.0f));
+        const QmPoint3 velocity(speed(random), speed(random), speed(random) * 0.1f);
+        const float dt = 1.0f / 60.0f;
+        int count = -1;
+        grid.querySweptSphere(sphere, velocity, dt, results, count);
+        std::set<CollisionTriangle*> found(results.begin(), results.begin() + count);
+        const QmPoint3 end = sphere.GetCenter() + velocity * dt;
+        const float margin = 10.0f;  // the whole move stays well inside one cell
+        const bool oneCell =
+            std::floor((sphere.GetCenter().x - margin) / 100.0f) == std::floor((end.x + margin) / 100.0f) &&
+            std::floor((end.x - margin) / 100.0f) == std::floor((sphere.GetCenter().x + margin) / 100.0f) &&
+            std::floor((sphere.GetCenter().y - margin) / 100.0f) == std::floor((end.y + margin) / 100.0f) &&
+            std::floor((end.y - margin) / 100.0f) == std::floor((sphere.GetCenter().y + margin) / 100.0f);
+        for (auto& t : soup->triangles) {
+            const bool touched =
+                TestSphereTriangle(sphere, velocity, dt, t->vertex(0), t->vertex(1), t->vertex(2), QmPoint3::Zero);
+            if (found.count(t.get()) != 0) {
+                EXPECT_TRUE(touched);
+            } else if (oneCell) {
+                EXPECT_FALSE(touched) << q;
+            }
+        }
+        compared += oneCell ? 1 : 0;
+    }
+    EXPECT_GT(compared, 100);
 }
 
 // A triangle in the cells right of and above the query's cell, but not in that cell, used to be
