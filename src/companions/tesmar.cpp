@@ -64,6 +64,11 @@ double timeOffset(const float* samples, int count, int threshold, double period)
 
 int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& errors) {
     const Arguments arguments = parseArguments(tokens);
+    // An empty name would read nothing and convert nothing, reporting success.
+    if (arguments.telemetryFile.empty()) {
+        errors << "usage: tesmar <telemetry file> <class> <channel index> <threshold>\n";
+        return kFailed;
+    }
     if (!isPlainName(arguments.className)) {
         errors << "tesmar: the class must be one plain name, not \"" << arguments.className << "\"\n";
         return kFailed;

@@ -221,6 +221,13 @@ TEST(Tesmar, ClassTokenMustBeOnePlainName) {
     EXPECT_TRUE(Tesmar::isPlainName("TopFuel"));
 }
 
+// Started without arguments it says how to call it instead of converting nothing successfully.
+TEST(Tesmar, MissingTelemetryFileIsAUsageError) {
+    std::string errors;
+    EXPECT_EQ(convert({}, &errors), -1);
+    EXPECT_EQ(errors, "usage: tesmar <telemetry file> <class> <channel index> <threshold>\n");
+}
+
 // The program as the game runs it: from the tool folder, with the telemetry file relative.
 TEST(Tesmar, ProgramRunAsTheGameRunsIt) {
     TesmarFolders folders;
