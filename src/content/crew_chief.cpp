@@ -1,0 +1,66 @@
+#include "content/crew_chief.h"
+
+#include "content/xml_value.h"
+#include "files/file_subsystem.h"
+#include "files/xml.h"
+
+#include <memory>
+
+namespace VykVORNX {
+
+namespace {
+constexpr const char* kParagraphBreak = "\n\r";  // line feed, then carriage return
+}
+
+CrewChiefInfo::CrewChiefInfo(const std::string& path) { read(path); }
+
+void CrewChiefInfo::read(const std::string& path) {
+    VykFile::Xml document;
+    if (!XmlValue::loadContentDocument(document, path, true) || !document.findSibling("CHIEF")) return;
+    document.descend();
+    name = XmlValue::readText(document, "NAME");
+    portrait = XmlValue::resolveRelative(path, XmlValue::readText(document, "PORTRAIT"));
+    if (document.findSibling("BIOGRAPHY")) {
+        document.descend();
+        while (document.findSibling("P")) {
+            std::string text = document.getElementText("");
+            if (!text.empty()) text = XmlValue::normalizeText(text);
+            biography += kParagraphBreak + text;
+        }
+        document.ascend();
+    }
+    if (document.findSibling("EFFICIENCY")) efficiency = document.elementFloat(0.0f);
+    if (document.findSibling("TIRE_SMOKE_FRACTION")) tireSmokeFraction = document.elementFloat(0.0f);
+}
+
+CrewChiefList* CrewChiefList::_instance = nullptr;
+
+CrewChiefList* CrewChiefList::getSingletonPtr() {
+    if (_instance == nullptr) _instance = new CrewChiefList();
+    return _instance;
+}
+
+void CrewChiefList::releaseSingleton() {
+    delete _instance;
+    _instance = nullptr;
+}
+
+CrewChiefList::~CrewChiefList() {
+    for (CrewChiefInfo* chief : chiefs) delete chief;
+}
+
+CrewChiefList* CrewChiefList::load() {
+    if (chiefs.empty()) chiefs = loadFolder(kFolder);
+    return this;
+}
+
+std::list<CrewChiefInfo*> CrewChiefList::loadFolder(const std::string& folder) {
+    std::list<CrewChiefInfo*> loaded;
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
+    if (files == nullptr) return loaded;
+    std::unique_ptr<std::list<std::string>> paths(files->listFiles(folder, ".CCR", false));
+    for (const std::string& path : *paths) loaded.push_back(new CrewChiefInfo(path));
+    return loaded;
+}
+
+} // namespace VykVORNX
