@@ -7,10 +7,11 @@
 namespace VykVORNX {
 
 const char* const VehicleInfo::kBodyModelNames[kBodyModelCount] = {
-    "Dragster",                                                             // rail
-    "FC_Avenger", "FC_Corsair", "FC_Falcon", "FC_Kestrel", "FC_Marauder",   // funny cars
-    "PS_Bolt", "PS_Comet", "PS_Meteor", "PS_Vortex",                        // pro stock cars
-    "PST_Hauler", "PST_Ranger", "PST_Titan"};                               // pro stock trucks
+    // The first body of each class is the car data set the sample content ships.
+    "Dragster",                                                            // rail
+    "FunnyCar", "FC_Corsair", "FC_Falcon", "FC_Kestrel", "FC_Marauder",    // funny cars
+    "ProStockCar", "PS_Comet", "PS_Meteor", "PS_Vortex",                   // pro stock cars
+    "ProStockTruck", "PST_Ranger", "PST_Titan"};                           // pro stock trucks
 const std::uint16_t VehicleInfo::kBodyModelIds[kBodyModelCount] = {
     0x0101, 0x0202, 0x0203, 0x0204, 0x0205, 0x0206, 0x0307, 0x0308, 0x0309, 0x030A, 0x040B, 0x040C, 0x040D};
 

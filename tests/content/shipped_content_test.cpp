@@ -1,0 +1,58 @@
+#include "content/crew_chief.h"
+#include "content/secrets_manager.h"
+#include "content/single_player_settings.h"
+#include "content/vehicle_list.h"
+
+#include "content_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using VykVORNX::VehicleList;
+
+// The run folder's content, copied into a scratch start folder so nothing of it is changed.
+class ShippedContent : public VykContentTest::ContentTest {
+protected:
+    void SetUp() override {
+        fs::copy(fs::path(VYK_RUN_DIR) / "Data", _folder.path() / "Data",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(fs::path(VYK_RUN_DIR) / "userdata", _folder.path() / "Userdata", fs::copy_options::recursive);
+        ContentTest::SetUp();
+    }
+    void TearDown() override {
+        VykVORNX::CrewChiefList::releaseSingleton();
+        ContentTest::TearDown();
+    }
+};
+
+TEST_F(ShippedContent, EveryDefaultVehicleOfTheSettingsIsShippedInItsClass) {
+    VehicleList& vehicles = *VehicleList::getSingletonPtr();
+    for (int vehicleClass = 1; vehicleClass <= 4; ++vehicleClass) {
+        ASSERT_FALSE(vehicles.vehiclesOfClass(vehicleClass).empty()) << vehicleClass;
+        VykVORNX::SinglePlayerSettings& settings = *VykVORNX::SinglePlayerSettings::getSingletonPtr();
+        settings.setVehicleClass(vehicleClass);
+        for (const std::string& guid : {settings.getPlayerVehicleGuid(), settings.getOpponentVehicleGuid()}) {
+            VykVORNX::VehicleInfo* found = vehicles.findByGuidText(guid);
+            ASSERT_NE(found, nullptr) << guid;
+            EXPECT_EQ(found->getGuidText(), guid);
+            EXPECT_FALSE(found->getInfoSheet().empty());
+        }
+    }
+    EXPECT_FALSE(fs::exists(userFile("Settings", "ContentGuids.set"))) << "shipped vehicles carry identifiers";
+}
+
+TEST_F(ShippedContent, ShippedSecretsListIsEncipheredAndLocksTheTruck) {
+    const VykVORNX::SecretsManager& secrets = *VykVORNX::SecretsManager::getSingletonPtr();
+    EXPECT_FALSE(secrets.hasNoSecretList());
+    EXPECT_TRUE(secrets.isLocked("01010090-040B-46e3-92D1-95A4983C75E5"));
+    EXPECT_FALSE(secrets.isLocked("00000004-0101-47a7-B8F2-E66142F4E548"));
+}
+
+TEST_F(ShippedContent, CrewChiefsIncludeTheMultiplayerDefault) {
+    bool found = false;
+    for (const VykVORNX::CrewChiefInfo* chief : VykVORNX::CrewChiefList::getSingletonPtr()->load()->chiefs)
+        found = found || chief->name == "Joe Chief";
+    EXPECT_TRUE(found);
+}
+
+} // namespace
