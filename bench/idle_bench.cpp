@@ -1,7 +1,7 @@
 // An idle main loop under SDL's offscreen driver: nothing to do but wait for the next of the
 // 60 ticks a second. Reports wake-ups a second and the share of one core the loop uses, for
-// the message pump's wait and for a baseline that only sleeps to each tick (the least an idle
-// loop can cost). Run: build/release/bench/idle_bench (built with -DVYK_BUILD_BENCH=ON).
+// the message pump's wait, for SDL's own timed wait, and for a baseline that only sleeps to
+// each tick (the least an idle loop can cost). Run: build/release/bench/idle_bench (built with -DVYK_BUILD_BENCH=ON).
 #include "platform/window/message_pump.h"
 
 #include <SDL.h>
@@ -62,6 +62,16 @@ void baselineSleepToTheTick(benchmark::State& state) {
     });
 }
 BENCHMARK(baselineSleepToTheTick)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// SDL's own timed wait, for comparison: under the offscreen driver it polls in 1 ms slices.
+void sdlWaitEventTimeout(benchmark::State& state) {
+    idleLoop(state, [](VykPlatform::MessagePump& pump, int milliseconds) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, milliseconds) == 1)
+            pump.translate(event);
+    });
+}
+BENCHMARK(sdlWaitEventTimeout)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void messagePumpWait(benchmark::State& state) {
     idleLoop(state, [](VykPlatform::MessagePump& pump, int milliseconds) { pump.wait(milliseconds); });

@@ -14,18 +14,6 @@ FileSubsystem* FileSubsystem::_instance = nullptr;
 
 namespace {
 
-// openFile's form: '/' -> '\', then one leading '.', then one leading '\' dropped.
-std::string openFileForm(const std::string& name) {
-    std::string result = backslashed(name);
-    if (!result.empty() && result.front() == '.') {
-        result.erase(0, 1);
-    }
-    if (!result.empty() && result.front() == '\\') {
-        result.erase(0, 1);
-    }
-    return result;
-}
-
 bool isRegularFile(const std::string& path) {
     return VykPlatform::getFileStatus(path).isRegularFile;
 }
@@ -311,31 +299,27 @@ std::list<std::string>* FileSubsystem::listFiles(const std::string& directory,
 
     auto* result = new std::list<std::string>();
     std::string folder = backslashed(directory);
-    if (isDriveName(folder) || escapesFolder(folder)) {
-        return result;
-    }
+    // A directory argument that leaves the roots (a drive, "..") reaches no folder; archive
+    // members are inside the archive whatever it says.
+    const bool folderUsable = !isDriveName(folder) && !escapesFolder(folder);
     if (!folder.empty() && folder.back() != '\\') {
         folder += '\\';
     }
-    // Archive members count when they lie under the folder asked for.
-    std::string memberPrefix = lowerCasedAscii(folder);
-    while (!memberPrefix.empty() && (memberPrefix.front() == '\\' || memberPrefix.front() == '.')) {
-        memberPrefix.erase(0, 1);
-    }
     for (const std::string& root : _roots) {
         if (root.front() != '?') {
-            collectFolder(root + folder, wanted, *result);
+            if (folderUsable) {
+                collectFolder(root + folder, wanted, *result);
+            }
             continue;
         }
         const Archive* archive = _archives[root].get();
         if (!includeArchives || archive == nullptr) {
             continue;
         }
+        // Every matching member, in any folder of the archive: the directory argument does
+        // not narrow the archive's list.
         for (int i = 0; i < archive->memberCount(); ++i) {
             const std::string member = archive->memberName(i);
-            if (member.compare(0, memberPrefix.size(), memberPrefix) != 0) {
-                continue;
-            }
             const std::string memberExtension = extensionOf(member);
             if (lowerCasedAscii(memberExtension) == wanted) {
                 result->push_back(member);

@@ -57,8 +57,9 @@ public:
     // The whole file (or its ".e" variant, deciphered) plus one trailing '\n'. False, with the
     // text untouched, when it cannot be found, opened or read whole.
     bool readFile(const std::string& name, std::string& text, bool enciphered);
-    // Files with the extension under the folder in every root; archive members under the folder
-    // too when includeArchives. Directory entries are full paths, members their stored names.
+    // Files with the extension under the folder in every directory root, and when
+    // includeArchives every matching archive member whatever the folder says. Directory entries
+    // are full paths, members their stored names.
     std::list<std::string>* listFiles(const std::string& directory, const std::string& extension,
                                       bool includeArchives);
 
@@ -67,11 +68,17 @@ public:
     // the member). "" for a name that would leave the roots.
     std::string savePath(const std::string& name);
 
+    // Whether a save may make the folders its name needs.
+    enum class Folders { kMake, kMustExist };
+
     // Writes bytes as the whole file (append false) or at its end (append true) at savePath(name).
     // A replacement goes to a temporary file beside the target and is renamed over it, so a
-    // failed write leaves the old file intact. A resource of that name parked in the registry is
-    // dropped so that its next request reads the new file. False (and getLastError) on failure.
-    bool writeFile(const std::string& name, const std::string& bytes, bool append);
+    // failed write leaves the old file intact. Missing folders are made, unless kMustExist:
+    // then a name whose folder does not exist writes nothing and fails (sector, driving-path
+    // and XML saves). A loaded resource of that name is marked stale so that its next request
+    // reads the new file. False (and getLastError) on failure.
+    bool writeFile(const std::string& name, const std::string& bytes, bool append,
+                   Folders folders = Folders::kMake);
 
     bool deleteFile(const std::string& name);
     bool renameFile(const std::string& name, const std::string& newName);

@@ -34,6 +34,17 @@ std::string backslashed(const std::string& name) {
     return result;
 }
 
+std::string openFileForm(const std::string& name) {
+    std::string result = backslashed(name);
+    if (!result.empty() && result.front() == '.') {
+        result.erase(0, 1);
+    }
+    if (!result.empty() && result.front() == '\\') {
+        result.erase(0, 1);
+    }
+    return result;
+}
+
 std::string lowerCasedAscii(const std::string& text) {
     std::string result = text;
     for (char& c : result) {

@@ -7,6 +7,8 @@ namespace VykFile {
 
 // '/' -> '\'.
 std::string backslashed(const std::string& name);
+// openFile's form of a name: '/' -> '\', then one leading '.', then one leading '\' dropped.
+std::string openFileForm(const std::string& name);
 // Lower case over the letters A..Z only.
 std::string lowerCasedAscii(const std::string& text);
 // A name with a drive letter: "c:...".

@@ -1,5 +1,6 @@
 // FileSubsystem::writeFile: every save of the game goes through a temporary file and a rename.
 #include "files/file_subsystem.h"
+#include "files/file_subsystem_local.h"
 
 #include "files/resources/resource_subsystem.h"
 #include "platform/fs/file_system.h"
@@ -24,8 +25,7 @@ bool finish(std::FILE* stream, bool ok) {
     return std::fclose(stream) == 0 && ok;
 }
 
-// Makes the folders above path that do not exist yet: a loose copy of an archive member may
-// need them. path is a full name ("C:\...").
+// Makes the folders above path that do not exist yet. path is a full name ("C:\...").
 void makeParentFolders(const std::string& path) {
     for (std::size_t separator = path.find('\\', 3); separator != std::string::npos;
          separator = path.find('\\', separator + 1)) {
@@ -38,13 +38,22 @@ void makeParentFolders(const std::string& path) {
 
 } // namespace
 
-bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes, bool append) {
+bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes, bool append,
+                              Folders folders) {
     const std::string path = savePath(name);
     if (path.empty()) {
         _lastError = "Refusing to write " + name + " outside the data folders";
         return false;
     }
-    makeParentFolders(path);
+    const std::size_t lastSeparator = path.rfind('\\');
+    if (lastSeparator != std::string::npos && lastSeparator > 2 &&
+        !VykPlatform::getFileStatus(path.substr(0, lastSeparator)).isDirectory) {
+        if (folders == Folders::kMustExist) {
+            _lastError = "Folder of " + path + " does not exist";
+            return false;
+        }
+        makeParentFolders(path);
+    }
     if (append) {
         std::FILE* stream = VykPlatform::openStream(path, "ab");
         if (stream == nullptr || !finish(stream, writeAll(stream, bytes))) {

@@ -383,7 +383,7 @@ bool Xml::removeChild() {
 bool Xml::saveFile(const std::string& name, bool append, bool enciphered) {
     FileSubsystem* files = FileSubsystem::getSingletonPtr();
     if (!enciphered) {
-        return files->writeFile(name, _text, append);
+        return files->writeFile(name, _text, append, FileSubsystem::Folders::kMustExist);
     }
     // The enciphered form is rewritten whole: an append first takes back the existing text.
     const std::string cipherName = name + ".e";
@@ -401,7 +401,8 @@ bool Xml::saveFile(const std::string& name, bool append, bool enciphered) {
         }
         text = existing + _text;
     }
-    return files->writeFile(cipherName, FileCipher::encipher(text), false);
+    return files->writeFile(cipherName, FileCipher::encipher(text), false,
+                            FileSubsystem::Folders::kMustExist);
 }
 
 } // namespace VykFile

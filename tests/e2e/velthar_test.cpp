@@ -75,7 +75,7 @@ TEST(Velthar, SecondInstanceEndsWithMinusTwoAndTheMessage) {
     const ProgramRun second = VykTest::runProgram(kGame, folder.path(), environment(folder, "second.txt"));
     EXPECT_EQ(second.exitCode, 254);  // -2
     EXPECT_EQ(second.standardError,
-              "Race: A version of the game is currently in use.  Request for multiple instance is denied.\n");
+              "Velthar: A version of the game is currently in use.  Request for multiple instance is denied.\n");
     const ProgramRun firstRun = first.finish(30.0);
     EXPECT_EQ(firstRun.exitCode, 0) << firstRun.standardError;
 }
@@ -87,8 +87,9 @@ TEST(Velthar, ErrorDuringStartUpIsLoggedAndQuibbShowsTheMessage) {
     folder.write("quibb.ini", "[quibb]\ncaption=Test run\nmessage=The game stopped.\\nSee the log.\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_EQ(run.exitCode, 255);  // -1
+    // The title comes from the run folder's Race.ini: the game's name, as quibb.ini has it.
     EXPECT_EQ(folder.read("logs/exceptions.txt"),
-              "Race v1.0 (Build 365) Dec  4 2003\n"
+              "Velthar v1.0 (Build 365) Dec  4 2003\n"
               "Win32ApplicationImplementation::Win32ApplicationImplementation: VELTHAR_SCRIPT \"" +
                   folder.path() + "/script.txt\" line 2: unknown event \"jump\"\n\n");
     // quibb, started from the game's folder, read ./quibb.ini and, without a display, wrote it here.

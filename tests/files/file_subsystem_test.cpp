@@ -183,6 +183,8 @@ TEST_F(FileSubsystemTest, ShortReadGivesAnErrorInsteadOfUndefinedText) {
     EXPECT_NE(error.find("could not be read whole"), std::string::npos);
 }
 
+// Folders are searched under the directory asked for; archive members are listed from every
+// folder of the archive whatever the directory says.
 TEST_F(FileSubsystemTest, ListFilesFindsTheExtensionInEveryRoot) {
     writeBytes("Data/cars/a.xml", "");
     writeBytes("Data/cars/sub/b.XML", "");
@@ -198,7 +200,7 @@ TEST_F(FileSubsystemTest, ListFilesFindsTheExtensionInEveryRoot) {
         std::vector<std::string> names(list->begin(), list->end());
         std::sort(names.begin(), names.end());
         const std::vector<std::string> expected = {
-            "cars\\g.xml", "cars\\h.xml",
+            "cars\\g.xml", "cars\\h.xml", "other\\i.xml",
             start + "\\Data\\cars\\a.xml", start + "\\Data\\cars\\c.xml",
             start + "\\Data\\cars\\sub\\b.XML", start + "\\cars\\f.xml"};
         std::vector<std::string> sorted = expected;
@@ -207,6 +209,13 @@ TEST_F(FileSubsystemTest, ListFilesFindsTheExtensionInEveryRoot) {
     }
     std::unique_ptr<std::list<std::string>> withoutArchive(_files->listFiles("cars", "xml", false));
     EXPECT_EQ(withoutArchive->size(), 4u);
+    // A directory outside the roots reaches no folder; the archive still lists its members.
+    for (const char* outside : {"..\\cars", "c:\\cars"}) {
+        std::unique_ptr<std::list<std::string>> list(_files->listFiles(outside, "xml", true));
+        EXPECT_EQ(std::vector<std::string>(list->begin(), list->end()),
+                  (std::vector<std::string>{"cars\\g.xml", "cars\\h.xml", "other\\i.xml"}))
+            << outside;
+    }
 }
 
 TEST_F(FileSubsystemTest, AddRootKeepsTheGivenNameAndIgnoresMissingPaths) {

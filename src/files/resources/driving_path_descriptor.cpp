@@ -11,7 +11,9 @@ bool DrivingPathDescriptor::writeFile(const std::string& fileName) const {
     const std::string text = VykScript::DrivingPathDataScript::formatText(*_data);
     if (text.empty())
         return false;
-    return VykFile::FileSubsystem::getSingletonPtr()->writeFile(fileName, text, false);
+    // A folder that does not exist is not made: the save writes nothing and reports failure.
+    using VykFile::FileSubsystem;
+    return FileSubsystem::getSingletonPtr()->writeFile(fileName, text, false, FileSubsystem::Folders::kMustExist);
 }
 
 Resource* ResourceSubsystem::getDrivingPathDescriptorPtr(const std::string& name) {

@@ -11,7 +11,9 @@ bool SectorsDescriptor::writeFile(const std::string& fileName) const {
     const std::string text = VykScript::SectorsDataScript::formatText(*_data);
     if (text.empty())
         return false;
-    return VykFile::FileSubsystem::getSingletonPtr()->writeFile(fileName, text, false);
+    // A folder that does not exist is not made: the save writes nothing and reports failure.
+    using VykFile::FileSubsystem;
+    return FileSubsystem::getSingletonPtr()->writeFile(fileName, text, false, FileSubsystem::Folders::kMustExist);
 }
 
 Resource* ResourceSubsystem::getSectorsDescriptorPtr(const std::string& name) {

@@ -83,7 +83,12 @@ std::string quotableText(const std::string& text) {
 }
 
 std::string quotedText(const std::string& text) {
-    return "\"" + quotableText(text) + "\"";
+    // Appended piece by piece: "\"" + std::string&& trips GCC 12's -Wrestrict (a false alarm in
+    // the inlined insert at the front) in the release build.
+    std::string quoted = "\"";
+    quoted += quotableText(text);
+    quoted += '"';
+    return quoted;
 }
 
 std::string entryText(const std::string& indent, const std::string& keyword,

@@ -14,8 +14,10 @@
 #include "files/scripts/font_data_script.h"
 #include "files/scripts/script_test_support.h"
 #include "files/scripts/vid_mapping_data_script.h"
+#include "files/xml.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -247,6 +249,7 @@ TEST_F(ScriptDescriptorsTest, SectorAndPathWritersReportFailureAndKeepOldFiles) 
     auto* sectors =
         dynamic_cast<VykResource::SectorsDescriptor*>(_registry->acquire("tracks\\strip\\strip.sec"));
     ASSERT_NE(sectors, nullptr);
+    fs::create_directories(_folder.path() / "tracks" / "strip");
     EXPECT_TRUE(sectors->writeFile("tracks\\strip\\copy.sec"));
     EXPECT_EQ(readBytes(at("tracks/strip/copy.sec")), VykScriptTest::readFixture("example.sec"));
     EXPECT_FALSE(sectors->writeFile("..\\..\\escape.sec"));
@@ -273,6 +276,37 @@ TEST_F(ScriptDescriptorsTest, SectorAndPathWritersReportFailureAndKeepOldFiles) 
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getDrivingPathData().paths.at(0).segments.at(0).drivingPoint.y, -2.0f);
     back->release();
+}
+
+// Sector, driving-path and XML saves into a folder that does not exist: nothing is written,
+// no folder is made, and the save reports failure.
+TEST_F(ScriptDescriptorsTest, SavesIntoAMissingFolderMakeNoFolder) {
+    put("Data/Tracks/Strip/Strip.sec", VykScriptTest::readFixture("example.sec"));
+    auto* sectors =
+        dynamic_cast<VykResource::SectorsDescriptor*>(_registry->acquire("tracks\\strip\\strip.sec"));
+    ASSERT_NE(sectors, nullptr);
+    auto pathData = std::make_unique<VykScript::DrivingPathData>();
+    pathData->paths.emplace_back();
+    pathData->paths[0].segments.emplace_back();
+    VykResource::DrivingPathDescriptor paths("", "", std::move(pathData));
+    VykFile::Xml xml;
+    ASSERT_TRUE(xml.insertElement("root", nullptr, false, false));
+    struct Case { const char* what; std::function<bool(const std::string&)> save; };
+    const Case cases[] = {
+        {"sectors", [&](const std::string& name) { return sectors->writeFile(name); }},
+        {"driving path", [&](const std::string& name) { return paths.writeFile(name); }},
+        {"xml", [&](const std::string& name) { return xml.saveFile(name, false, false); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.save("nowhere\\deeper\\out.txt")) << c.what;
+        EXPECT_FALSE(fs::exists(at("nowhere"))) << c.what;
+        EXPECT_FALSE(fs::exists(at("Data/nowhere"))) << c.what;
+        // The same save into a folder that exists works.
+        EXPECT_TRUE(c.save("out.txt")) << c.what;
+        EXPECT_TRUE(fs::exists(at("out.txt"))) << c.what;
+        fs::remove(at("out.txt"));
+    }
+    sectors->release();
 }
 
 TEST_F(ScriptDescriptorsTest, MappingFileIsWrittenOnlyOverAnExistingFile) {
