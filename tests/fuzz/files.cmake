@@ -1,7 +1,14 @@
-# The file layer's parsers of outside input: the data archive's directory and XML documents.
+# The file layer's parsers of outside input: the data archive's directory, XML documents,
+# file names and enciphered files.
 vyk_add_fuzz(files_zip_directory_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/zip_directory_fuzz.cpp
   DEPS vyk_files)
 vyk_add_fuzz(files_xml_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/xml_fuzz.cpp
+  DEPS vyk_files)
+vyk_add_fuzz(files_names_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/names_fuzz.cpp
+  DEPS vyk_files)
+vyk_add_fuzz(files_cipher_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/cipher_fuzz.cpp
   DEPS vyk_files)

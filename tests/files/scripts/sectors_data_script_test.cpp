@@ -1,8 +1,10 @@
 #include "files/scripts/sectors_data_script.h"
 
 #include "files/scripts/script_test_support.h"
+#include "files/scripts/script_values.h"
 
 #include <cmath>
+#include <cstdlib>
 
 using VykScript::SectorsDataScript;
 
@@ -130,4 +132,28 @@ TEST(SectorsDataScript, WrittenRecordsReadBackToTheSameText) {
 
     data.sectorSets[0].sectors.clear();
     EXPECT_EQ(SectorsDataScript::formatText(data), "");
+}
+
+// Fractions are read digit by digit from the last one back, each step rounded to single
+// precision, then added to the integer part in single precision: 2.610 reads one step above
+// the nearest float that strtof gives. Expected values worked out by hand from that rule.
+TEST(SectorsDataScript, FractionDigitsRoundAsTheGrammarReadsThem) {
+    struct Case { const char* text; float expected; bool differsFromStrtof; };
+    const Case cases[] = {
+        {"2.610", 2.6100001335144043f, true},  // 0.1f, then (6 + 0.1f) x 0.1 = 0.61000001f, + 2
+        {"2.61", 2.6100001335144043f, true},
+        {"0.610", 0.6100000143051147f, false},
+        {"12.345", 12.345000267028809f, false},
+    };
+    for (const Case& c : cases) {
+        std::string centered = sector();
+        centered.insert(centered.find("    Start"),
+                        std::string("    CenterPoint(") + c.text + ", 0., 0.);\n");
+        const auto data = parseOk(sectorFile(centered));
+        ASSERT_TRUE(data) << c.text;
+        const float read = data->sectorSets[0].sectors[0].centerPoint.x;
+        EXPECT_EQ(read, c.expected) << c.text;
+        EXPECT_EQ(read != std::strtof(c.text, nullptr), c.differsFromStrtof) << c.text;
+        EXPECT_EQ(VykScript::decimalTextValue(c.text), c.expected) << c.text;
+    }
 }

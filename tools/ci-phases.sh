@@ -1,0 +1,32 @@
+# The phases of CI, sourced by .ci/run and tools/ci-times.sh so both run the same steps.
+# With VYK_CI_TIMES naming a file, each phase appends "<phase> <wall s> <user s> <system s>".
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The compiler cache keys on paths relative to the clone, so a fresh clone reuses earlier builds.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+fuzz_seconds=${VYK_FUZZ_SECONDS:-60}  # for all fuzz targets together
+
+phase() {
+  local name=$1
+  shift
+  if [ -z "${VYK_CI_TIMES:-}" ]; then
+    "$@"
+    return
+  fi
+  local TIMEFORMAT="$name %R %U %S"
+  # Only the timing line goes to the file; the phase's own output stays on the terminal.
+  { time "$@" 2>&3; } 3>&2 2>>"$VYK_CI_TIMES"
+}
+
+ci_build() {
+  cmake --preset ci >/dev/null
+  cmake --build --preset ci
+}
+
+ci_phases() {
+  cd "$root"
+  phase install tools/install-deps.sh
+  phase fuzz-build tools/run-fuzz.sh --build-only
+  phase fuzz-run tools/run-fuzz.sh "$fuzz_seconds" --run-only
+  phase ci-build ci_build
+  phase ctest ctest --preset ci -j"$(nproc)"
+}
