@@ -98,6 +98,8 @@ int Win32ApplicationImplementation::run() {
         return 0;
     }
 
+    // Scripted events are timed from the loop's start, however long the set-up took.
+    _pump.restartScriptClock();
     int exitCode = 0;
     runMessageLoop(exitCode);
 

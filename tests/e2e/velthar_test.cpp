@@ -37,6 +37,31 @@ TEST(Velthar, ScriptedCloseAfterTwoSecondsEndsWithZeroAndSleepsWhileIdle) {
     EXPECT_LT(run.cpuSeconds, 0.5 * run.seconds) << "cpu " << run.cpuSeconds << " s of " << run.seconds << " s";
 }
 
+// The game clears and presents through the OpenGL renderer every tick; a scripted screen shot
+// of the back buffer shows the game's grey background (0.3 of 255, truncated: 76; within the
+// rounding of a 16-bit mode).
+TEST(Velthar, ScriptedScreenshotShowsTheBackgroundColour) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "0.5 screenshot shot.bmp\n1 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string shot = folder.read("shot.bmp");
+    ASSERT_GT(shot.size(), 54u + 3u) << "no screen shot written";
+    EXPECT_EQ(shot.substr(0, 2), "BM");
+    auto word = [&shot](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(shot[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(shot[at + 1])) << 8;
+    };
+    const unsigned width = word(18), height = word(22);
+    EXPECT_TRUE((width == 800 && height == 600) || (width == 640 && height == 480)) << width << " x " << height;
+    EXPECT_EQ(word(28), 24u) << "bits per pixel";
+    EXPECT_EQ(shot.size(), 54u + ((width * 3 + 3) / 4 * 4) * height);
+    for (std::size_t at : {std::size_t(54), shot.size() - 3}) {
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(static_cast<unsigned char>(shot[at + channel]), 76, 4) << "channel " << channel << " at " << at;
+    }
+}
+
 // The run folder as ./run leaves it: the sample profile and data load without a word.
 TEST(Velthar, SampleDataStartsQuietlyFromTheRunFolderAndTakesKeys) {
     TemporaryFolder folder;

@@ -1,5 +1,495 @@
-#include "platform/d3d8/d3d8.h"
+// The OpenGL backend of the Direct3D 8 stand-in: an OpenGL 2.1 compatibility context in the
+// SDL2 window (SDL_VIDEODRIVER=offscreen gives one on Mesa llvmpipe, headless).
+//
+// The device draws into a framebuffer object of the back-buffer size, so the back buffer can be
+// read at any time (screen shots); Present copies it into the window and swaps. Direct3D's
+// top-left pixel origin and 0..1 depth range are mapped to OpenGL's bottom-left origin and
+// -1..1 range here. One adapter (the SDL display), HAL only; W-buffering, DXT, bump and
+// palettized formats are reported unsupported.
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d8/d3d8_local.h"
+#include "platform/d3d8/recording_direct3d8.h"
+#include "platform/window/window.h"
 
 namespace VykD3D8 {
-IDirect3D8* CreateGLDirect3D8() { return nullptr; }
+
+namespace {
+
+// Framebuffer-object entry points, looked up through SDL (libGL need not export them).
+constexpr GLenum FRAMEBUFFER = 0x8D40;
+constexpr GLenum READ_FRAMEBUFFER = 0x8CA8;
+constexpr GLenum DRAW_FRAMEBUFFER = 0x8CA9;
+constexpr GLenum RENDERBUFFER = 0x8D41;
+constexpr GLenum COLOR_ATTACHMENT0 = 0x8CE0;
+constexpr GLenum DEPTH_STENCIL_ATTACHMENT = 0x821A;
+constexpr GLenum DEPTH24_STENCIL8 = 0x88F0;
+constexpr GLenum FRAMEBUFFER_COMPLETE = 0x8CD5;
+constexpr GLenum BGRA = 0x80E1;
+
+struct FboApi {
+    void (*GenFramebuffers)(GLsizei, GLuint*) = nullptr;
+    void (*DeleteFramebuffers)(GLsizei, const GLuint*) = nullptr;
+    void (*BindFramebuffer)(GLenum, GLuint) = nullptr;
+    void (*GenRenderbuffers)(GLsizei, GLuint*) = nullptr;
+    void (*DeleteRenderbuffers)(GLsizei, const GLuint*) = nullptr;
+    void (*BindRenderbuffer)(GLenum, GLuint) = nullptr;
+    void (*RenderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei) = nullptr;
+    void (*FramebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint) = nullptr;
+    GLenum (*CheckFramebufferStatus)(GLenum) = nullptr;
+    void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) = nullptr;
+
+    template <class F>
+    static bool Load(F& f, const char* pcName) {
+        f = reinterpret_cast<F>(SDL_GL_GetProcAddress(pcName));
+        return f != nullptr;
+    }
+    bool LoadAll() {
+        return Load(GenFramebuffers, "glGenFramebuffers") && Load(DeleteFramebuffers, "glDeleteFramebuffers") &&
+               Load(BindFramebuffer, "glBindFramebuffer") && Load(GenRenderbuffers, "glGenRenderbuffers") &&
+               Load(DeleteRenderbuffers, "glDeleteRenderbuffers") && Load(BindRenderbuffer, "glBindRenderbuffer") &&
+               Load(RenderbufferStorage, "glRenderbufferStorage") &&
+               Load(FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+               Load(CheckFramebufferStatus, "glCheckFramebufferStatus") && Load(BlitFramebuffer, "glBlitFramebuffer");
+    }
+};
+
+bool IsColorTarget(std::uint32_t uiFormat) {
+    return uiFormat == D3DFMT_X8R8G8B8 || uiFormat == D3DFMT_A8R8G8B8 || uiFormat == D3DFMT_R5G6B5;
+}
+
+bool IsDepthFormat(std::uint32_t uiFormat) {
+    return uiFormat == D3DFMT_D16 || uiFormat == D3DFMT_D24S8 || uiFormat == D3DFMT_D24X8;
+}
+
+bool IsTextureFormat(std::uint32_t uiFormat) {
+    switch (uiFormat) {
+        case D3DFMT_X1R5G5B5:
+        case D3DFMT_R5G6B5:
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_A1R5G5B5:
+        case D3DFMT_A4R4G4B4:
+        case D3DFMT_A8R8G8B8:
+            return true;
+        default:
+            return false;
+    }
+}
+
+D3DCAPS8 GLCaps() {
+    D3DCAPS8 kCaps;
+    kCaps.DeviceType = D3DDEVTYPE_HAL;
+    kCaps.Caps2 = D3DCAPS2_CANRENDERWINDOWED;
+    kCaps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    kCaps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    kCaps.RasterCaps = D3DPRASTERCAPS_FOG_VERTEX | D3DPRASTERCAPS_FOG_TABLE;
+    kCaps.TextureCaps = D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+    kCaps.MaxTextureWidth = 2048;
+    kCaps.MaxTextureHeight = 2048;
+    kCaps.MaxTextureBlendStages = 4;
+    kCaps.MaxSimultaneousTextures = 4;
+    kCaps.MaxActiveLights = 8;
+    kCaps.MaxVertexBlendMatrices = 0;
+    kCaps.MaxPrimitiveCount = 0xFFFFF;
+    kCaps.MaxVertexIndex = 0xFFFFF;
+    kCaps.MaxStreams = 1;
+    kCaps.MaxStreamStride = 255;
+    return kCaps;
+}
+
+// The back buffer: reads come from the device's framebuffer object.
+class GLBackBuffer : public IDirect3DSurface8 {
+public:
+    GLBackBuffer(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat, GLuint uiFbo, FboApi kApi)
+        : m_uiWidth(uiWidth), m_uiHeight(uiHeight), m_uiFormat(uiFormat), m_uiFbo(uiFbo), m_kApi(kApi) {}
+
+    HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override {
+        if (!pDesc) return D3DERR_INVALIDCALL;
+        *pDesc = D3DSURFACE_DESC{};
+        pDesc->Format = m_uiFormat;
+        pDesc->Usage = D3DUSAGE_RENDERTARGET;
+        pDesc->Width = m_uiWidth;
+        pDesc->Height = m_uiHeight;
+        pDesc->Size = m_uiWidth * m_uiHeight * (m_uiFormat == D3DFMT_R5G6B5 ? 2 : 4);
+        return D3D_OK;
+    }
+    // Read-only: the rectangle's pixels in the back buffer's format (32-bit ARGB or 16-bit
+    // R5G6B5), top row first.
+    HRESULT LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, std::uint32_t /*uiFlags*/) override {
+        if (!pLocked || m_bLocked) return D3DERR_INVALIDCALL;
+        const bool b16 = m_uiFormat == D3DFMT_R5G6B5;
+        const std::size_t uiBpp = b16 ? 2 : 4;
+        RECT kRect{0, 0, std::int32_t(m_uiWidth), std::int32_t(m_uiHeight)};
+        if (pRect) {
+            if (pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= pRect->bottom ||
+                pRect->right > std::int32_t(m_uiWidth) || pRect->bottom > std::int32_t(m_uiHeight))
+                return D3DERR_INVALIDCALL;
+            kRect = *pRect;
+        }
+        const std::int32_t iW = kRect.right - kRect.left, iH = kRect.bottom - kRect.top;
+        std::vector<std::uint8_t> kFlipped(std::size_t(iW) * iH * uiBpp);
+        m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(kRect.left, std::int32_t(m_uiHeight) - kRect.bottom, iW, iH, b16 ? GL_RGB : BGRA,
+                     b16 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, kFlipped.data());
+        m_kPixels.resize(kFlipped.size());
+        const std::size_t uiRow = std::size_t(iW) * uiBpp;
+        for (std::int32_t y = 0; y < iH; ++y)
+            std::memcpy(&m_kPixels[std::size_t(y) * uiRow], &kFlipped[std::size_t(iH - 1 - y) * uiRow], uiRow);
+        if (m_uiFormat == D3DFMT_X8R8G8B8)
+            for (std::size_t i = 3; i < m_kPixels.size(); i += 4) m_kPixels[i] = 0xFF;
+        pLocked->Pitch = std::int32_t(uiRow);
+        pLocked->pBits = m_kPixels.data();
+        m_bLocked = true;
+        return D3D_OK;
+    }
+    HRESULT UnlockRect() override {
+        if (!m_bLocked) return D3DERR_INVALIDCALL;
+        m_bLocked = false;
+        return D3D_OK;
+    }
+
+private:
+    std::uint32_t m_uiWidth, m_uiHeight, m_uiFormat;
+    GLuint m_uiFbo;
+    FboApi m_kApi;
+    std::vector<std::uint8_t> m_kPixels;
+    bool m_bLocked = false;
+};
+
+class GLDevice : public IDirect3DDevice8 {
+public:
+    GLDevice(SDL_Window* pkWindow, SDL_GLContext pvContext, FboApi kApi)
+        : m_pkWindow(pkWindow), m_pvContext(pvContext), m_kApi(kApi) {
+        const char* pcDriver = SDL_GetCurrentVideoDriver();
+        m_bShown = !(pcDriver && std::strcmp(pcDriver, "offscreen") == 0);
+    }
+
+    bool Build(const D3DPRESENT_PARAMETERS& kParams) {
+        m_kParams = kParams;
+        SDL_GL_MakeCurrent(m_pkWindow, m_pvContext);
+        m_kApi.GenFramebuffers(1, &m_uiFbo);
+        m_kApi.GenRenderbuffers(2, m_auiRenderbuffers);
+        m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
+        m_kApi.BindRenderbuffer(RENDERBUFFER, m_auiRenderbuffers[0]);
+        m_kApi.RenderbufferStorage(RENDERBUFFER, kParams.BackBufferFormat == D3DFMT_R5G6B5 ? GL_RGB5 : GL_RGBA8,
+                                   GLsizei(kParams.BackBufferWidth), GLsizei(kParams.BackBufferHeight));
+        m_kApi.FramebufferRenderbuffer(FRAMEBUFFER, COLOR_ATTACHMENT0, RENDERBUFFER, m_auiRenderbuffers[0]);
+        if (kParams.EnableAutoDepthStencil) {
+            m_kApi.BindRenderbuffer(RENDERBUFFER, m_auiRenderbuffers[1]);
+            m_kApi.RenderbufferStorage(RENDERBUFFER, DEPTH24_STENCIL8, GLsizei(kParams.BackBufferWidth),
+                                       GLsizei(kParams.BackBufferHeight));
+            m_kApi.FramebufferRenderbuffer(FRAMEBUFFER, DEPTH_STENCIL_ATTACHMENT, RENDERBUFFER,
+                                           m_auiRenderbuffers[1]);
+        }
+        if (m_kApi.CheckFramebufferStatus(FRAMEBUFFER) != FRAMEBUFFER_COMPLETE) return false;
+        m_pkBack = new GLBackBuffer(kParams.BackBufferWidth, kParams.BackBufferHeight, kParams.BackBufferFormat,
+                                    m_uiFbo, m_kApi);
+        if (kParams.EnableAutoDepthStencil)
+            m_pkDepth = new MemorySurface(1, 1, kParams.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL, nullptr);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glViewport(0, 0, GLsizei(kParams.BackBufferWidth), GLsizei(kParams.BackBufferHeight));
+        return true;
+    }
+
+    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    HRESULT GetDeviceCaps(D3DCAPS8* pCaps) override {
+        if (!pCaps) return D3DERR_INVALIDCALL;
+        *pCaps = GLCaps();
+        return D3D_OK;
+    }
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pParams) override {
+        if (!pParams || pParams->BackBufferWidth == 0 || pParams->BackBufferHeight == 0) return D3DERR_INVALIDCALL;
+        ReleaseTargets();
+        return Build(*pParams) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override {
+        // Nothing shows an offscreen window: the back buffer stays readable for screen shots and
+        // the copy into the window, which costs a read-back on that driver, is skipped.
+        if (!m_bShown) {
+            glFlush();
+            return D3D_OK;
+        }
+        int iW = 0, iH = 0;
+        SDL_GL_GetDrawableSize(m_pkWindow, &iW, &iH);
+        m_kApi.BindFramebuffer(READ_FRAMEBUFFER, m_uiFbo);
+        m_kApi.BindFramebuffer(DRAW_FRAMEBUFFER, 0);
+        m_kApi.BlitFramebuffer(0, 0, GLint(m_kParams.BackBufferWidth), GLint(m_kParams.BackBufferHeight), 0, 0, iW,
+                               iH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        SDL_GL_SwapWindow(m_pkWindow);
+        m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
+        return D3D_OK;
+    }
+    HRESULT GetRenderTarget(IDirect3DSurface8** ppSurface) override {
+        if (!ppSurface || !m_pkBack) return D3DERR_INVALIDCALL;
+        m_pkBack->AddRef();
+        *ppSurface = m_pkBack;
+        return D3D_OK;
+    }
+    HRESULT GetDepthStencilSurface(IDirect3DSurface8** ppSurface) override {
+        if (!ppSurface) return D3DERR_INVALIDCALL;
+        *ppSurface = m_pkDepth;
+        if (!m_pkDepth) return D3DERR_NOTAVAILABLE;
+        m_pkDepth->AddRef();
+        return D3D_OK;
+    }
+    HRESULT SetRenderTarget(IDirect3DSurface8* pColor, IDirect3DSurface8*) override {
+        // Only the back buffer can be a target until rendered textures exist.
+        return pColor == m_pkBack || !pColor ? D3D_OK : D3DERR_INVALIDCALL;
+    }
+    HRESULT BeginScene() override {
+        if (m_bInScene) return D3DERR_INVALIDCALL;
+        m_bInScene = true;
+        return D3D_OK;
+    }
+    HRESULT EndScene() override {
+        if (!m_bInScene) return D3DERR_INVALIDCALL;
+        m_bInScene = false;
+        return D3D_OK;
+    }
+    HRESULT Clear(std::uint32_t uiCount, const D3DRECT* pRects, std::uint32_t uiFlags, D3DCOLOR uiColor, float fZ,
+                  std::uint32_t uiStencil) override {
+        GLbitfield uiBits = 0;
+        if (uiFlags & D3DCLEAR_TARGET) uiBits |= GL_COLOR_BUFFER_BIT;
+        if (uiFlags & D3DCLEAR_ZBUFFER) uiBits |= GL_DEPTH_BUFFER_BIT;
+        if (uiFlags & D3DCLEAR_STENCIL) uiBits |= GL_STENCIL_BUFFER_BIT;
+        if (uiBits == 0) return D3D_OK;
+        m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
+        glClearColor(float((uiColor >> 16) & 0xFF) / 255.0f, float((uiColor >> 8) & 0xFF) / 255.0f,
+                     float(uiColor & 0xFF) / 255.0f, float(uiColor >> 24) / 255.0f);
+        glClearDepth(fZ);
+        glClearStencil(GLint(uiStencil));
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const std::int32_t iH = std::int32_t(m_kParams.BackBufferHeight);
+        const std::uint32_t uiRects = pRects ? uiCount : 0;
+        if (uiRects == 0) glClear(uiBits);
+        glEnable(GL_SCISSOR_TEST);
+        for (std::uint32_t i = 0; i < uiRects; ++i) {
+            const D3DRECT& r = pRects[i];
+            if (r.x2 <= r.x1 || r.y2 <= r.y1) continue;
+            glScissor(r.x1, iH - r.y2, r.x2 - r.x1, r.y2 - r.y1);
+            glClear(uiBits);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        return D3D_OK;
+    }
+    HRESULT SetViewport(const D3DVIEWPORT8* p) override {
+        if (!p) return D3DERR_INVALIDCALL;
+        glViewport(GLint(p->X), GLint(m_kParams.BackBufferHeight) - GLint(p->Y + p->Height), GLsizei(p->Width),
+                   GLsizei(p->Height));
+        glDepthRange(p->MinZ, p->MaxZ);
+        return D3D_OK;
+    }
+    HRESULT SetTransform(std::uint32_t uiState, const D3DMATRIX* pMatrix) override {
+        if (!pMatrix) return D3DERR_INVALIDCALL;
+        if (uiState == D3DTS_VIEW) m_kView = *pMatrix;
+        else if (uiState == D3DTS_WORLD) m_kWorld = *pMatrix;
+        else if (uiState == D3DTS_PROJECTION) m_kProjection = *pMatrix;
+        else return D3D_OK;
+        LoadMatrices();
+        return D3D_OK;
+    }
+    HRESULT SetRenderState(std::uint32_t, std::uint32_t) override { return D3D_OK; }
+    HRESULT SetTextureStageState(std::uint32_t, std::uint32_t, std::uint32_t) override { return D3D_OK; }
+    HRESULT SetTexture(std::uint32_t, IDirect3DBaseTexture8*) override { return D3D_OK; }
+    HRESULT SetStreamSource(std::uint32_t, IDirect3DVertexBuffer8*, std::uint32_t) override { return D3D_OK; }
+    HRESULT SetIndices(IDirect3DIndexBuffer8*, std::uint32_t) override { return D3D_OK; }
+    HRESULT CreateImageSurface(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat,
+                               IDirect3DSurface8** ppSurface) override {
+        if (!ppSurface) return D3DERR_INVALIDCALL;
+        *ppSurface = nullptr;
+        if (FormatBytesPerPixel(uiFormat) == 0 || uiWidth == 0 || uiHeight == 0) return D3DERR_INVALIDCALL;
+        *ppSurface = new MemorySurface(uiWidth, uiHeight, uiFormat, 0, nullptr);
+        return D3D_OK;
+    }
+    HRESULT CopyRects(IDirect3DSurface8* pSource, const RECT* pRects, std::uint32_t uiCount, IDirect3DSurface8* pDest,
+                      const POINT* pPoints) override {
+        // Memory surfaces only; copies into the back buffer come with blit sources.
+        if (!pSource || !pDest || pSource == m_pkBack || pDest == m_pkBack) return D3DERR_INVALIDCALL;
+        return CopySurfaceRects(*static_cast<MemorySurface*>(pSource), pRects, uiCount,
+                                *static_cast<MemorySurface*>(pDest), pPoints);
+    }
+
+protected:
+    ~GLDevice() override {
+        ReleaseTargets();
+        SDL_GL_DeleteContext(m_pvContext);
+    }
+
+private:
+    void ReleaseTargets() {
+        if (m_pkBack) m_pkBack->Release();
+        if (m_pkDepth) m_pkDepth->Release();
+        m_pkBack = nullptr;
+        m_pkDepth = nullptr;
+        if (m_uiFbo) {
+            SDL_GL_MakeCurrent(m_pkWindow, m_pvContext);
+            m_kApi.BindFramebuffer(FRAMEBUFFER, 0);
+            m_kApi.DeleteFramebuffers(1, &m_uiFbo);
+            m_kApi.DeleteRenderbuffers(2, m_auiRenderbuffers);
+        }
+        m_uiFbo = 0;
+    }
+    static D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+        D3DMATRIX c;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 4; ++k) c.m[i][j] += a.m[i][k] * b.m[k][j];
+        return c;
+    }
+    // Row-vector matrices load unchanged as OpenGL's column-major column-vector ones; the
+    // projection also maps Direct3D's 0..1 depth to OpenGL's -1..1.
+    void LoadMatrices() {
+        D3DMATRIX kDepthFix;
+        kDepthFix.m[0][0] = 1.0f;
+        kDepthFix.m[1][1] = 1.0f;
+        kDepthFix.m[2][2] = 2.0f;
+        kDepthFix.m[3][2] = -1.0f;
+        kDepthFix.m[3][3] = 1.0f;
+        const D3DMATRIX kProjection = Multiply(m_kProjection, kDepthFix);
+        const D3DMATRIX kModelView = Multiply(m_kWorld, m_kView);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&kProjection.m[0][0]);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(&kModelView.m[0][0]);
+    }
+    static D3DMATRIX Identity() {
+        D3DMATRIX k;
+        for (int i = 0; i < 4; ++i) k.m[i][i] = 1.0f;
+        return k;
+    }
+
+    SDL_Window* m_pkWindow;
+    SDL_GLContext m_pvContext;
+    FboApi m_kApi;
+    D3DPRESENT_PARAMETERS m_kParams;
+    GLuint m_uiFbo = 0;
+    GLuint m_auiRenderbuffers[2] = {0, 0};
+    GLBackBuffer* m_pkBack = nullptr;
+    MemorySurface* m_pkDepth = nullptr;
+    D3DMATRIX m_kWorld = Identity();
+    D3DMATRIX m_kView = Identity();
+    D3DMATRIX m_kProjection = Identity();
+    bool m_bInScene = false;
+    bool m_bShown = true;  // false on the offscreen video driver
+};
+
+class GLDirect3D8 : public IDirect3D8 {
+public:
+    GLDirect3D8() {
+        m_kDesktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
+        SDL_DisplayMode kMode;
+        if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &kMode) == 0) {
+            m_kDesktop = {std::uint32_t(kMode.w), std::uint32_t(kMode.h), std::uint32_t(kMode.refresh_rate),
+                          SDL_BITSPERPIXEL(kMode.format) == 16 ? std::uint32_t(D3DFMT_R5G6B5)
+                                                               : std::uint32_t(D3DFMT_X8R8G8B8)};
+        }
+        // The modes the game offers, in both depths, plus the desktop.
+        for (std::uint32_t uiFormat : {std::uint32_t(D3DFMT_X8R8G8B8), std::uint32_t(D3DFMT_R5G6B5)}) {
+            for (auto [w, h] : {std::pair{640u, 480u}, std::pair{800u, 600u}, std::pair{1024u, 768u}})
+                m_kModes.push_back({w, h, 60, uiFormat});
+            m_kModes.push_back({m_kDesktop.Width, m_kDesktop.Height, m_kDesktop.RefreshRate, uiFormat});
+        }
+    }
+
+    std::uint32_t GetAdapterCount() override { return 1; }
+    HRESULT GetAdapterIdentifier(std::uint32_t uiAdapter, std::uint32_t, D3DADAPTER_IDENTIFIER8* p) override {
+        if (uiAdapter != 0 || !p) return D3DERR_INVALIDCALL;
+        *p = D3DADAPTER_IDENTIFIER8{};
+        std::strcpy(p->Driver, "opengl");
+        std::strcpy(p->Description, "OpenGL 2.1 (SDL2)");
+        return D3D_OK;
+    }
+    std::uint32_t GetAdapterModeCount(std::uint32_t uiAdapter) override {
+        return uiAdapter == 0 ? std::uint32_t(m_kModes.size()) : 0;
+    }
+    HRESULT EnumAdapterModes(std::uint32_t uiAdapter, std::uint32_t uiMode, D3DDISPLAYMODE* p) override {
+        if (uiAdapter != 0 || !p || uiMode >= m_kModes.size()) return D3DERR_INVALIDCALL;
+        *p = m_kModes[uiMode];
+        return D3D_OK;
+    }
+    HRESULT GetAdapterDisplayMode(std::uint32_t uiAdapter, D3DDISPLAYMODE* p) override {
+        if (uiAdapter != 0 || !p) return D3DERR_INVALIDCALL;
+        *p = m_kDesktop;
+        return D3D_OK;
+    }
+    HRESULT CheckDeviceType(std::uint32_t uiAdapter, std::uint32_t uiType, std::uint32_t uiDisplay,
+                            std::uint32_t uiBack, std::int32_t iWindowed) override {
+        if (uiAdapter != 0 || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+        if (iWindowed) return uiDisplay == m_kDesktop.Format && IsColorTarget(uiBack) ? D3D_OK : D3DERR_NOTAVAILABLE;
+        return uiDisplay == uiBack && IsColorTarget(uiBack) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CheckDeviceFormat(std::uint32_t uiAdapter, std::uint32_t uiType, std::uint32_t, std::uint32_t uiUsage,
+                              std::uint32_t, std::uint32_t uiFormat) override {
+        if (uiAdapter != 0 || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+        const bool bOk = (uiUsage & D3DUSAGE_DEPTHSTENCIL)  ? IsDepthFormat(uiFormat)
+                         : (uiUsage & D3DUSAGE_RENDERTARGET) ? IsColorTarget(uiFormat)
+                                                             : IsTextureFormat(uiFormat);
+        return bOk ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CheckDeviceMultiSampleType(std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t,
+                                       std::uint32_t uiType) override {
+        return uiType == D3DMULTISAMPLE_NONE ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CheckDepthStencilMatch(std::uint32_t uiAdapter, std::uint32_t uiType, std::uint32_t, std::uint32_t uiTarget,
+                                   std::uint32_t uiDepth) override {
+        return uiAdapter == 0 && uiType == D3DDEVTYPE_HAL && IsColorTarget(uiTarget) && IsDepthFormat(uiDepth)
+                   ? D3D_OK
+                   : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT GetDeviceCaps(std::uint32_t uiAdapter, std::uint32_t uiType, D3DCAPS8* pCaps) override {
+        if (uiAdapter != 0 || uiType != D3DDEVTYPE_HAL || !pCaps) return D3DERR_NOTAVAILABLE;
+        *pCaps = GLCaps();
+        return D3D_OK;
+    }
+    HRESULT CreateDevice(std::uint32_t uiAdapter, std::uint32_t uiType, HWND hFocus, std::uint32_t,
+                         D3DPRESENT_PARAMETERS* pParams, IDirect3DDevice8** ppDevice) override {
+        if (!pParams || !ppDevice) return D3DERR_INVALIDCALL;
+        *ppDevice = nullptr;
+        if (uiAdapter != 0 || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+        if (pParams->BackBufferCount > 3) {
+            pParams->BackBufferCount = 3;
+            return D3DERR_INVALIDCALL;
+        }
+        auto* pkWindow = static_cast<SDL_Window*>(pParams->hDeviceWindow ? pParams->hDeviceWindow : hFocus);
+        if (!pkWindow || pParams->BackBufferWidth == 0 || pParams->BackBufferHeight == 0) return D3DERR_INVALIDCALL;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GLContext pvContext = SDL_GL_CreateContext(pkWindow);
+        if (!pvContext) return D3DERR_NOTAVAILABLE;
+        VykPlatform::keepGraphicsDriversLoaded();
+        SDL_GL_SetSwapInterval(pParams->FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+        if (!m_kApi.LoadAll()) {
+            SDL_GL_DeleteContext(pvContext);
+            return D3DERR_NOTAVAILABLE;
+        }
+        GLDevice* pkDevice = new GLDevice(pkWindow, pvContext, m_kApi);
+        if (!pkDevice->Build(*pParams)) {
+            pkDevice->Release();
+            return D3DERR_NOTAVAILABLE;
+        }
+        *ppDevice = pkDevice;
+        return D3D_OK;
+    }
+
+private:
+    D3DDISPLAYMODE m_kDesktop;
+    std::vector<D3DDISPLAYMODE> m_kModes;
+    FboApi m_kApi;
+};
+
+}  // namespace
+
+IDirect3D8* CreateGLDirect3D8() { return new GLDirect3D8(); }
+
 }  // namespace VykD3D8
+

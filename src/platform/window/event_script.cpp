@@ -61,6 +61,13 @@ std::string parseLine(const std::vector<std::string>& words, ScriptedEvent& even
         event.keyName = name;
         return std::string();
     }
+    if (words[1] == "screenshot") {
+        if (words.size() != 3)
+            return "expected \"screenshot <file>\"";
+        event.kind = ScriptedEvent::Kind::Screenshot;
+        event.fileName = words[2];
+        return std::string();
+    }
     if (!parseKind(words[1], event.kind))
         return "unknown event \"" + words[1] + "\"";
     if (words.size() > 2)

@@ -3,7 +3,8 @@
 //
 // One event a line: "<seconds since start> <event> [argument]", the seconds a decimal number in
 // the "C" form. Events: focus, blur, minimise, restore, paint, alt-enter, close,
-// "key <name> down" and "key <name> up" (<name> as SDL names keys: "Return", "Left Shift", "A").
+// "key <name> down" and "key <name> up" (<name> as SDL names keys: "Return", "Left Shift", "A"),
+// "screenshot <file>" (the back buffer written to the file, a path relative to the run folder).
 // Blank lines and lines beginning with '#' are skipped; "\r\n" line ends are accepted. Events
 // are kept in time order (equal times in file order).
 //
@@ -17,10 +18,11 @@
 namespace VykPlatform {
 
 struct ScriptedEvent {
-    enum class Kind { Focus, Blur, Minimise, Restore, Paint, AltEnter, Close, KeyDown, KeyUp };
+    enum class Kind { Focus, Blur, Minimise, Restore, Paint, AltEnter, Close, KeyDown, KeyUp, Screenshot };
     double time = 0.0;  // s since the script started
     Kind kind = Kind::Paint;
     std::string keyName;  // key events only
+    std::string fileName;  // screenshot events only
 };
 
 class EventScript {

@@ -188,6 +188,10 @@ void MessagePump::injectDueScriptEvents() {
             events.push_back(keyEvent(windowId, scripted.kind == ScriptedEvent::Kind::KeyDown,
                                       SDL_GetKeyFromName(scripted.keyName.c_str()), KMOD_NONE));
             break;
+        case ScriptedEvent::Kind::Screenshot:
+            if (_screenshot)
+                _screenshot(scripted.fileName);
+            break;
         }
         // Pushed into SDL's queue so that SDL's event watchers see them as they see real ones.
         for (SDL_Event& event : events) {

@@ -22,6 +22,7 @@
 #include "platform/window/window_message.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -57,6 +58,10 @@ public:
 
     // Takes the script's events; their times count from this call.
     void setScript(const EventScript& script);
+    // Script times count from now on (the main loop's start, after the program has set up).
+    void restartScriptClock() { _scriptStart = std::chrono::steady_clock::now(); }
+    // Called with the file name of each due "screenshot" event; none set skips them.
+    void setScreenshotHandler(std::function<void(const std::string&)> handler) { _screenshot = std::move(handler); }
 
     // Removes the next message into `message`; false when none waits.
     bool peek(WindowMessage& message);
@@ -86,6 +91,7 @@ private:
     std::size_t _nextScripted = 0;
     std::chrono::steady_clock::time_point _scriptStart;
     std::vector<SocketNotificationSource*> _socketSources;
+    std::function<void(const std::string&)> _screenshot;
 };
 
 } // namespace VykPlatform

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace VykPlatform {
 
@@ -45,12 +47,14 @@ bool Window::create(const std::string& title, int left, int top, int width, int 
     if (!_videoStarted)
         return false;
     destroy();
-    Uint32 flags = SDL_WINDOW_HIDDEN;
+    // OpenGL: the Direct3D 8 stand-in draws into this window.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if (fullScreen)
         flags |= SDL_WINDOW_FULLSCREEN;
     _window = SDL_CreateWindow(title.c_str(), left, top, width, height, flags);
     if (_window == nullptr)
         return false;
+    keepGraphicsDriversLoaded();
     if (_cursor != nullptr)
         SDL_SetCursor(_cursor);
     return true;
@@ -156,4 +160,21 @@ void Window::setScreenSaverEnabled(bool enabled) {
 
 std::string Window::lastError() { return SDL_GetError(); }
 
+void keepGraphicsDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name != nullptr && (std::strstr(name, "dri") != nullptr || std::strstr(name, "gallium") != nullptr ||
+                                    std::strstr(name, "mesa") != nullptr || std::strstr(name, "libGL") != nullptr ||
+                                    std::strstr(name, "libEGL") != nullptr || std::strstr(name, "LLVM") != nullptr))
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 } // namespace VykPlatform
+
+// The leak checker's default suppressions for programs with windows: Mesa's EGL front end keeps
+// one display record for the life of the process and never frees it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libEGL_mesa.so\n"; }

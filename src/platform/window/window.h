@@ -70,4 +70,9 @@ private:
     bool _scriptedMinimised = false;
 };
 
+// Keeps the OpenGL libraries and driver that an OpenGL window loaded resident for the rest of
+// the process. Drivers leave allocations behind when video shutdown unloads them, which the leak
+// checker reports; kept loaded, that memory stays reachable (and the next window starts faster).
+void keepGraphicsDriversLoaded();
+
 } // namespace VykPlatform

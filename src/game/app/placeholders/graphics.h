@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QmDX8Renderer;
+
 namespace VykApplication {
 class Win32Window;
 }
@@ -41,14 +43,26 @@ public:
     bool canRenderWindowed = true;
 };
 
-// The engine renderer's frame operations, counted and otherwise empty.
+// The engine renderer's frame operations, counted, and passed to the engine's DX8 renderer once
+// the window has one (clear, open, close, present; no scene is drawn yet).
 class Renderer {
 public:
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
     void prepareFrame(const void* rectangle, int mode);
-    void preRender(int argument) { (void)argument; ++preRenders; }
-    void postRender() { ++postRenders; }
-    void present() { ++presents; }
+    void preRender(int argument);
+    void postRender();
+    void present();
     void setBackgroundColour(float red, float green, float blue);
+    // Writes the back buffer as a 24-bit BMP file; false without a device or when the file
+    // cannot be written.
+    bool screenshot(const std::string& path);
+    // Holds the engine renderer (counted); null lets it go.
+    void setDevice(QmDX8Renderer* device);
+    QmDX8Renderer* getDevice() const { return _device; }
 
     int frames = 0;
     int lastFrameMode = 0;
@@ -56,6 +70,9 @@ public:
     int postRenders = 0;
     int presents = 0;
     float background[3] = {0.0f, 0.0f, 0.0f};
+
+private:
+    QmDX8Renderer* _device = nullptr;
 };
 
 class DX8GraphicsSubsystem : public VykApplication::Subsystem {
@@ -68,7 +85,7 @@ public:
     void setWindow(VykApplication::Win32Window* window) { _window = window; }
     DisplayDevice* getDisplayDevice() { return &_device; }
     // Makes the renderer and resizes the window; throws "No display devices were found!" without
-    // a device.
+    // a device and "Renderer creation failed" when a window has no renderer.
     void setDisplayMode(const DisplayMode& mode);
     const DisplayMode& getCurrentMode() const { return _current; }
     void toggleFullScreen();
@@ -95,6 +112,11 @@ private:
     DisplayMode _windowedMode;
     float _colour[3] = {0.0f, 0.0f, 0.0f};
     int _sceneReleases = 0;
+    void* _deviceWindow = nullptr;  // the window the renderer was made for
+    bool _screenshotHooked = false;
+
+    // Creates the renderer for the window, or recreates it for a new mode of the same window.
+    void makeDevice(const DisplayMode& mode);
 };
 
 class FontServer {
