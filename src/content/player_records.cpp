@@ -1,5 +1,6 @@
 #include "content/player_records.h"
 
+#include "content/track_info.h"
 #include "content/xml_value.h"
 #include "files/file_subsystem.h"
 #include "files/xml.h"
@@ -145,6 +146,12 @@ void PlayerRecords::recordRun(const std::string& trackName, float elapsedTime, f
         if (higherSpeed) record.speed = newSpeed;
     }
     save();
+    // The strip's information shows the new record at once.
+    if (TrackInfo* track = TrackList::getSingletonPtr()->findByName(trackName)) {
+        const ClassRecord& record = records[trackName];
+        if (record.elapsed.kind != RecordEntry::NONE) track->playerBestTime[recordClass] = record.elapsed.toText();
+        if (record.speed.kind != RecordEntry::NONE) track->playerBestSpeed[recordClass] = record.speed.toText();
+    }
 }
 
 PlayerRecords::ReadResult PlayerRecords::fromText(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "content/crew_chief.h"
 #include "content/secrets_manager.h"
 #include "content/single_player_settings.h"
+#include "content/track_info.h"
 #include "content/vehicle_list.h"
 
 #include "content_test_support.h"
@@ -46,6 +47,14 @@ TEST_F(ShippedContent, ShippedSecretsListIsEncipheredAndLocksTheTruck) {
     EXPECT_FALSE(secrets.hasNoSecretList());
     EXPECT_TRUE(secrets.isLocked("01010090-040B-46e3-92D1-95A4983C75E5"));
     EXPECT_FALSE(secrets.isLocked("00000004-0101-47a7-B8F2-E66142F4E548"));
+}
+
+TEST_F(ShippedContent, TracksAreListedInTheirOrder) {
+    const std::vector<std::string> names = VykVORNX::TrackList::getSingletonPtr()->getTrackNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "Harbor Flats");
+    EXPECT_FALSE(VykVORNX::TrackList::getSingletonPtr()->findByName("Harbor Flats")->getInfoSheet().empty());
+    VykVORNX::TrackList::releaseSingleton();
 }
 
 TEST_F(ShippedContent, CrewChiefsIncludeTheMultiplayerDefault) {

@@ -7,6 +7,7 @@
 #include "game/app/placeholders/content.h"
 #include "content/game_settings.h"
 #include "content/sound_settings.h"
+#include "content/track_info.h"
 #include "content/vehicle_list.h"
 #include "content/video_settings.h"
 #include "game/app/placeholders/dynamics.h"

@@ -369,7 +369,8 @@ void VORNXApplication::shutdown() {
     VideoSettings::applyDetailLevelsHook() = nullptr;
     VideoSettings::releaseSingleton();
     VehicleList::releaseSingleton();
-    ++releases.contentLists;  // the driver and track lists
+    TrackList::releaseSingleton();
+    ++releases.contentLists;  // the driver list
     FileSubsystem::destroySingleton();
 }
 
