@@ -74,10 +74,20 @@ QmBoundingVolume* QmBoundingVolume::CreateFromStream(QmStream& kStream) {
     return pfnCreate ? pfnCreate(kStream) : nullptr;
 }
 
+namespace {
+
+bool FiniteInputs(const QmBoundingVolume& kA, const QmPoint3& kVA, float fDt,
+                  const QmBoundingVolume& kB, const QmPoint3& kVB) {
+    return kA.IsFinite() && kB.IsFinite() && QmAllFinite(kVA, fDt, kVB);
+}
+
+}  // namespace
+
 bool QmBoundingVolume::TestIntersect(const QmBoundingVolume& kA, const QmPoint3& kVA, float fDt,
                                      const QmBoundingVolume& kB, const QmPoint3& kVB) {
     const int a = kA.TypeId(), b = kB.TypeId();
-    if (a < 0 || a >= KIND_COUNT || b < 0 || b >= KIND_COUNT) {
+    if (a < 0 || a >= KIND_COUNT || b < 0 || b >= KIND_COUNT ||
+        !FiniteInputs(kA, kVA, fDt, kB, kVB)) {
         return false;
     }
     const RoutineTable& kTable = Routines();
@@ -95,7 +105,8 @@ bool QmBoundingVolume::FindIntersect(const QmBoundingVolume& kA, const QmPoint3&
                                      float* pfTime, QmPoint3* pkPoint, bool bWantNormals,
                                      QmPoint3* pkNormalA, QmPoint3* pkNormalB) {
     const int a = kA.TypeId(), b = kB.TypeId();
-    if (a < 0 || a >= KIND_COUNT || b < 0 || b >= KIND_COUNT) {
+    if (a < 0 || a >= KIND_COUNT || b < 0 || b >= KIND_COUNT ||
+        !FiniteInputs(kA, kVA, fDt, kB, kVB)) {
         return false;
     }
     const RoutineTable& kTable = Routines();
@@ -112,7 +123,7 @@ bool QmBoundingVolume::TestTriangle(const QmBoundingVolume& kV, const QmPoint3& 
                                     const QmPoint3& kP0, const QmPoint3& kP1, const QmPoint3& kP2,
                                     const QmPoint3& kVT) {
     const int a = kV.TypeId();
-    if (a < 0 || a >= KIND_COUNT) {
+    if (a < 0 || a >= KIND_COUNT || !kV.IsFinite() || !QmAllFinite(kVV, fDt, kP0, kP1, kP2, kVT)) {
         return false;
     }
     TriangleTestRoutine pfn = Routines().apfnTriangleTest[a];
@@ -124,7 +135,7 @@ bool QmBoundingVolume::FindTriangle(const QmBoundingVolume& kV, const QmPoint3& 
                                     const QmPoint3& kVT, float* pfTime, QmPoint3* pkPoint,
                                     bool bWantNormals, QmPoint3* pkNormalV, QmPoint3* pkNormalT) {
     const int a = kV.TypeId();
-    if (a < 0 || a >= KIND_COUNT) {
+    if (a < 0 || a >= KIND_COUNT || !kV.IsFinite() || !QmAllFinite(kVV, fDt, kP0, kP1, kP2, kVT)) {
         return false;
     }
     TriangleFindRoutine pfn = Routines().apfnTriangleFind[a];

@@ -51,6 +51,8 @@ public:
     virtual void CopyFrom(const QmBoundingVolume& kOther) = 0;
     virtual bool Equals(const QmBoundingVolume& kOther) const = 0;
     bool Differs(const QmBoundingVolume& kOther) const { return !Equals(kOther); }
+    // True when every number of the volume is finite; the pair routines answer false otherwise.
+    virtual bool IsFinite() const = 0;
     virtual void AppendDebugStrings(const char* pcLabel, DebugStrings& kLines) const = 0;
 
     // --- Routine table ---

@@ -10,11 +10,9 @@ using namespace QmVolumeTestsLocal;
 
 namespace {
 
-constexpr float kSpeedTie = 1e-6f;     // speed^2 difference under which both boxes count as equal
+constexpr float kBoxSpeedTie = 1e-6f;  // share of the larger speed^2 under which both count as equal
 constexpr float kParallelEdges = 1e-6f;
 constexpr float kFaceFraction = 0.99f; // of a half-extent: beyond it a point lies on that face
-
-float Sign(float f) { return f > 0.0f ? 1.0f : (f < 0.0f ? -1.0f : 0.0f); }
 
 // Candidate axis of a box pair: code 1-3 A's axes, 4-6 B's, 7-15 Ai x Bj.
 struct PairAxis {
@@ -77,7 +75,11 @@ QmPoint3 ContactPoint(const QmBox& a, const QmBox& b, const QmPoint3& kCA, const
 
 bool Overlaps(const QmBox& a, const QmBox& b, const QmPoint3& kD0, const QmPoint3& kD1) {
     for (int iCode = 1; iCode <= 15; iCode++) {
-        const QmPoint3 kL = AxisOfCode(a, b, iCode).kL;
+        const PairAxis kAxis = AxisOfCode(a, b, iCode);
+        if (iCode >= 7 && IsNoiseAxis(kAxis.kL, a.m_akAxis[kAxis.iA], b.m_akAxis[kAxis.iB])) {
+            continue;
+        }
+        const QmPoint3& kL = kAxis.kL;
         const float r = ProjectedRadius(a, kL) + ProjectedRadius(b, kL);
         const float p0 = kD0.Dot(kL), p1 = kD1.Dot(kL);
         if ((p0 > r && p1 > r) || (p0 < -r && p1 < -r)) {
@@ -93,17 +95,21 @@ bool EntryTime(const QmBox& a, const QmBox& b, const QmPoint3& kD0, const QmPoin
     int iBestCode = 0;
     float fSide = 0.0f;
     for (int iCode = 1; iCode <= 15; iCode++) {
-        const QmPoint3 kL = AxisOfCode(a, b, iCode).kL;
+        const PairAxis kAxis = AxisOfCode(a, b, iCode);
+        if (iCode >= 7 && IsNoiseAxis(kAxis.kL, a.m_akAxis[kAxis.iA], b.m_akAxis[kAxis.iB])) {
+            continue;
+        }
+        const QmPoint3& kL = kAxis.kL;
         const float r = ProjectedRadius(a, kL) + ProjectedRadius(b, kL);
         const float p0 = kD0.Dot(kL), p1 = kD1.Dot(kL);
         if (p0 > r) {
             if (p1 > r) return false;
             const float s = (r - p0) * fDt / (p1 - p0);
-            if (s > fTime) { fTime = s; iBestCode = iCode; fSide = 1.0f; }
+            if (LaterEntry(s, fTime)) { fTime = s; iBestCode = iCode; fSide = 1.0f; }
         } else if (p0 < -r) {
             if (p1 < -r) return false;
             const float s = -(p0 + r) * fDt / (p1 - p0);
-            if (s > fTime) { fTime = s; iBestCode = iCode; fSide = -1.0f; }
+            if (LaterEntry(s, fTime)) { fTime = s; iBestCode = iCode; fSide = -1.0f; }
         }
     }
     *pfTime = fTime;
@@ -136,15 +142,38 @@ QmPoint3 ContactNormal(const QmBox& k, const QmPoint3& kCenterAt, const QmPoint3
 
 bool TestBoxBox(const QmBoxBV& kA, const QmPoint3& kVA, float fDt, const QmBoxBV& kB,
                 const QmPoint3& kVB) {
+    if (!QmAllFinite(kA, kVA, fDt, kB, kVB)) {
+        return false;
+    }
     const QmBox& a = kA.GetBox();
     const QmBox& b = kB.GetBox();
     const QmPoint3 kD0 = b.m_kCenter - a.m_kCenter;
     return QmBoxPairLocal::Overlaps(a, b, kD0, kD0 + (kVB - kVA) * fDt);
 }
 
+namespace {
+
+bool FindBoxBoxFrom(const QmBoxBV& kA, const QmPoint3& kVA, float fDt, const QmBoxBV& kB,
+                    const QmPoint3& kVB, bool bMayBackOff, float* pfTime, QmPoint3* pkPoint,
+                    bool bWantNormals, QmPoint3* pkNormalA, QmPoint3* pkNormalB);
+
+}  // namespace
+
 bool FindBoxBox(const QmBoxBV& kA, const QmPoint3& kVA, float fDt, const QmBoxBV& kB,
                 const QmPoint3& kVB, float* pfTime, QmPoint3* pkPoint, bool bWantNormals,
                 QmPoint3* pkNormalA, QmPoint3* pkNormalB) {
+    if (!QmAllFinite(kA, kVA, fDt, kB, kVB)) {
+        return false;
+    }
+    return FindBoxBoxFrom(kA, kVA, fDt, kB, kVB, true, pfTime, pkPoint, bWantNormals, pkNormalA,
+                          pkNormalB);
+}
+
+namespace {
+
+bool FindBoxBoxFrom(const QmBoxBV& kA, const QmPoint3& kVA, float fDt, const QmBoxBV& kB,
+                    const QmPoint3& kVB, bool bMayBackOff, float* pfTime, QmPoint3* pkPoint,
+                    bool bWantNormals, QmPoint3* pkNormalA, QmPoint3* pkNormalB) {
     const QmBox& a = kA.GetBox();
     const QmBox& b = kB.GetBox();
     const QmPoint3 kD0 = b.m_kCenter - a.m_kCenter;
@@ -162,13 +191,17 @@ bool FindBoxBox(const QmBoxBV& kA, const QmPoint3& kVA, float fDt, const QmBoxBV
         *pkPoint = QmBoxPairLocal::ContactPoint(a, b, kCA, kCB, iBestCode, fSide);
         RefineBoxContactPoint(kA, kVA, fDt, kB, kVB, fTime, pkPoint);
     } else {
+        // A backed-off copy that still overlaps leaves the answer to its caller.
+        if (!bMayBackOff) {
+            return false;
+        }
         // Overlapping at time 0: back the faster box off along its path (capped), then find
         // where that copy would first touch; equal speeds, exhausted steps or a copy that finds
         // nothing fall back to the middle of the centres.
-        const float fM = kVB.SqrLength() - kVA.SqrLength();
+        const int iFaster = FasterOf(kVA, kVB, kBoxSpeedTie);
         float fScratch;
         bool bFound = false;
-        if (fM > kSpeedTie) {
+        if (iFaster > 0) {
             QmBoxBV kCopy;
             kCopy.CopyFrom(kB);
             kCopy.GetBox().m_kCenter -= kVB;
@@ -177,9 +210,9 @@ bool FindBoxBox(const QmBoxBV& kA, const QmPoint3& kVA, float fDt, const QmBoxBV
                 kCopy.GetBox().m_kCenter -= kVB;
             }
             bFound = iStep <= kMaxBackOffSteps &&
-                     FindBoxBox(kA, kVA, fDt, kCopy, kVB, &fScratch, pkPoint, bWantNormals,
-                                pkNormalA, pkNormalB);
-        } else if (fM < -kSpeedTie) {
+                     FindBoxBoxFrom(kA, kVA, fDt, kCopy, kVB, false, &fScratch, pkPoint,
+                                    bWantNormals, pkNormalA, pkNormalB);
+        } else if (iFaster < 0) {
             QmBoxBV kCopy;
             kCopy.CopyFrom(kA);
             kCopy.GetBox().m_kCenter -= kVA;
@@ -188,8 +221,8 @@ bool FindBoxBox(const QmBoxBV& kA, const QmPoint3& kVA, float fDt, const QmBoxBV
                 kCopy.GetBox().m_kCenter -= kVA;
             }
             bFound = iStep <= kMaxBackOffSteps &&
-                     FindBoxBox(kCopy, kVA, fDt, kB, kVB, &fScratch, pkPoint, bWantNormals,
-                                pkNormalA, pkNormalB);
+                     FindBoxBoxFrom(kCopy, kVA, fDt, kB, kVB, false, &fScratch, pkPoint,
+                                    bWantNormals, pkNormalA, pkNormalB);
         }
         if (bFound) {
             return true;
@@ -210,13 +243,19 @@ bool FindBoxBox(const QmBoxBV& kA, const QmPoint3& kVA, float fDt, const QmBoxBV
     return true;
 }
 
+}  // namespace
+
 bool TestBoxTriangle(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, const QmPoint3& kP0,
                      const QmPoint3& kP1, const QmPoint3& kP2, const QmPoint3& kVT) {
+    if (!QmAllFinite(kBoxBV, kVBox, fDt, kP0, kP1, kP2, kVT)) {
+        return false;
+    }
     const QmBox& kBox = kBoxBV.GetBox();
     const QmPoint3 w = kVT - kVBox;
     const QmPoint3 e0 = kP1 - kP0, e1 = kP2 - kP0, e2 = e1 - e0;
     const QmPoint3 kN = e0.Cross(e1);
     QmPoint3 aAxes[13];
+    const QmPoint3 aEdges[3] = {e0, e1, e2};
     aAxes[0] = kN;
     for (int i = 0; i < 3; i++) {
         aAxes[1 + i] = kBox.m_akAxis[i];
@@ -225,7 +264,11 @@ bool TestBoxTriangle(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, co
         aAxes[6 + 3 * i] = kBox.m_akAxis[i].Cross(e2);
     }
     const QmPoint3 kD = kP0 - kBox.m_kCenter;
-    for (const QmPoint3& kL : aAxes) {
+    for (int iAxis = 0; iAxis < 13; iAxis++) {
+        const QmPoint3& kL = aAxes[iAxis];
+        if (iAxis >= 4 && IsNoiseAxis(kL, kBox.m_akAxis[(iAxis - 4) / 3], aEdges[(iAxis - 4) % 3])) {
+            continue;
+        }
         const float R = ProjectedRadius(kBox, kL);
         const float d = kD.Dot(kL);
         const float p1 = e0.Dot(kL), p2 = e1.Dot(kL);

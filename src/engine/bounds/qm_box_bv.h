@@ -19,6 +19,7 @@ public:
     QmBoundingVolume* Duplicate() const override;
     void CopyFrom(const QmBoundingVolume& kOther) override;
     bool Equals(const QmBoundingVolume& kOther) const override;
+    bool IsFinite() const override { return QmIsFinite(m_kBox); }
     void AppendDebugStrings(const char* pcLabel, DebugStrings& kLines) const override;
 
     static QmBoundingVolume* CreateFromStream(QmStream& kStream);

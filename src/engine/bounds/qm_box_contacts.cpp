@@ -13,10 +13,12 @@
 #include "engine/bounds/qm_surface_mesh.h"
 #include "engine/bounds/qm_volume_tests.h"
 #include "engine/scene/qm_math.h"
+#include "engine/bounds/qm_volume_tests_local.h"
+
+using namespace QmVolumeTestsLocal;
 
 namespace {
 
-constexpr float kSlowRelative = 0.00001f;  // relative speed^2 at or below which nothing moves
 constexpr float kProbeRadius = 0.01f;      // probe of the contact-point refinement
 constexpr float kSnapFraction = 0.99f;     // coordinates beyond this share of h snap to the face
 constexpr int kSideSegments = 16;          // segments of the capsule side mesh
@@ -78,6 +80,9 @@ QmPoint3 SnapOntoBox(const QmBox& kBox, const QmPoint3& kCenter, const QmPoint3&
 bool FindBoxCapsule(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, const QmCapsuleBV& kC,
                     const QmPoint3& kVC, float* pfTime, QmPoint3* pkPoint, bool bWantNormals,
                     QmPoint3* pkNormalBox, QmPoint3* pkNormalC) {
+    if (!QmAllFinite(kBoxBV, kVBox, fDt, kC, kVC)) {
+        return false;
+    }
     const QmBox& kBox = kBoxBV.GetBox();
     const QmCapsule& kCapsule = kC.GetCapsule();
     const float r = kCapsule.m_fRadius;
@@ -88,7 +93,9 @@ bool FindBoxCapsule(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, con
         return FindBoxSphere(kBoxBV, kVBox, fDt, kProbe, kVC, pfTime, pkPoint, bWantNormals,
                              pkNormalBox, pkNormalC);
     }
-    if ((kVC - kVBox).SqrLength() <= kSlowRelative) {
+    // The searches below work on tessellations; a capsule the exact test keeps clear of the box
+    // over the step has no contact, whatever a leaf box of the meshes says.
+    if (IsSlow(kVC - kVBox, r) || !TestBoxCapsule(kBoxBV, kVBox, fDt, kC, kVC)) {
         return false;
     }
     // End spheres first; a later one counts only when strictly earlier.
@@ -127,6 +134,9 @@ bool FindBoxCapsule(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, con
 bool FindBoxLozenge(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, const QmLozengeBV& kL,
                     const QmPoint3& kVL, float* pfTime, QmPoint3* pkPoint, bool bWantNormals,
                     QmPoint3* pkNormalBox, QmPoint3* pkNormalL) {
+    if (!QmAllFinite(kBoxBV, kVBox, fDt, kL, kVL)) {
+        return false;
+    }
     const QmParallelepiped kBox = kBoxBV.GetBox().AsParallelepiped();
     const QmParallelogram& kRect = kL.GetLozenge().m_kParallelogram;
     const float r = kL.GetLozenge().m_fRadius;

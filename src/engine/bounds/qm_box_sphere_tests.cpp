@@ -16,8 +16,6 @@ using namespace QmVolumeTestsLocal;
 
 namespace {
 
-constexpr float kSlowRelative = 1e-5f;   // relative speed^2 at or below which nothing approaches
-constexpr float kSpeedTie = 1e-5f;       // speed^2 difference under which both count as equal
 constexpr float kFaceTolerance = 1e-4f;  // of |R|: how close to a face pair the point must be
 
 // f(s) = squared distance from the moving sphere centre to the box at its time-0 place - r^2.
@@ -58,10 +56,18 @@ void EqualSpeedContact(const QmBox& kBox, const QmPoint3& kS, QmPoint3* pkPoint,
     }
 }
 
+bool FindBoxSphereFrom(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt,
+                       const QmSphereBV& kS, const QmPoint3& kVS, bool bMayBackOff, float* pfTime,
+                       QmPoint3* pkPoint, bool bWantNormals, QmPoint3* pkNormalBox,
+                       QmPoint3* pkNormalS);
+
 }  // namespace
 
 bool TestBoxSphere(const QmBoxBV& kBox, const QmPoint3& kVBox, float fDt, const QmSphereBV& kS,
                    const QmPoint3& kVS) {
+    if (!QmAllFinite(kBox, kVBox, fDt, kS, kVS)) {
+        return false;
+    }
     const QmParallelepiped kPpd = kBox.GetBox().AsParallelepiped();
     const QmPoint3 w = kVS - kVBox;
     float s, afU[3];
@@ -73,6 +79,9 @@ bool TestBoxSphere(const QmBoxBV& kBox, const QmPoint3& kVBox, float fDt, const 
 
 bool TestBoxCapsule(const QmBoxBV& kBox, const QmPoint3& kVBox, float fDt, const QmCapsuleBV& kC,
                     const QmPoint3& kVC) {
+    if (!QmAllFinite(kBox, kVBox, fDt, kC, kVC)) {
+        return false;
+    }
     const QmParallelepiped kPpd = kBox.GetBox().AsParallelepiped();
     const QmSegment& kSeg = kC.GetCapsule().m_kSegment;
     const QmPoint3 w = kVC - kVBox;
@@ -88,6 +97,9 @@ bool TestBoxCapsule(const QmBoxBV& kBox, const QmPoint3& kVBox, float fDt, const
 
 bool TestBoxLozenge(const QmBoxBV& kBox, const QmPoint3& kVBox, float fDt, const QmLozengeBV& kL,
                     const QmPoint3& kVL) {
+    if (!QmAllFinite(kBox, kVBox, fDt, kL, kVL)) {
+        return false;
+    }
     const QmParallelepiped kPpd = kBox.GetBox().AsParallelepiped();
     const QmParallelogram& kRect = kL.GetLozenge().m_kParallelogram;
     const QmPoint3 w = kVL - kVBox;
@@ -105,12 +117,25 @@ bool TestBoxLozenge(const QmBoxBV& kBox, const QmPoint3& kVBox, float fDt, const
 bool FindBoxSphere(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, const QmSphereBV& kS,
                    const QmPoint3& kVS, float* pfTime, QmPoint3* pkPoint, bool bWantNormals,
                    QmPoint3* pkNormalBox, QmPoint3* pkNormalS) {
+    if (!QmAllFinite(kBoxBV, kVBox, fDt, kS, kVS)) {
+        return false;
+    }
+    return FindBoxSphereFrom(kBoxBV, kVBox, fDt, kS, kVS, true, pfTime, pkPoint, bWantNormals,
+                             pkNormalBox, pkNormalS);
+}
+
+namespace {
+
+bool FindBoxSphereFrom(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt,
+                       const QmSphereBV& kS, const QmPoint3& kVS, bool bMayBackOff, float* pfTime,
+                       QmPoint3* pkPoint, bool bWantNormals, QmPoint3* pkNormalBox,
+                       QmPoint3* pkNormalS) {
     const QmBox& kBox = kBoxBV.GetBox();
     const float r = kS.GetRadius();
     BoxGap kGap{kBox.AsParallelepiped(), kS.GetCenter(), kVS - kVBox, r * r};
     const float f0 = BoxGap::Evaluate(&kGap, 0.0f);
     if (f0 > 0.0f) {
-        if (kGap.kVelocity.Dot(kGap.kVelocity) <= kSlowRelative) {
+        if (IsSlow(kGap.kVelocity, r)) {
             return false;
         }
         const float f1 = BoxGap::Evaluate(&kGap, fDt);
@@ -133,10 +158,14 @@ bool FindBoxSphere(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, cons
         }
         return true;
     }
-    // Touching at time 0.
+    // Touching at time 0. A backed-off copy that still touches (rounding between the test and
+    // the distance) leaves the answer to its caller.
+    if (!bMayBackOff) {
+        return false;
+    }
     *pfTime = 0.0f;
-    const float fM = kVS.SqrLength() - kVBox.SqrLength();
-    if (fM > kSpeedTie) {
+    const int iFaster = FasterOf(kVBox, kVS);
+    if (iFaster > 0) {
         // The sphere is faster: back it off along its path, capped (see kMaxBackOffSteps).
         QmSphereBV kScratch(r, kS.GetCenter() - kVS);
         int iStep = 0;
@@ -146,14 +175,14 @@ bool FindBoxSphere(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, cons
         }
         float fScratchTime;
         if (iStep <= kMaxBackOffSteps &&
-            FindBoxSphere(kBoxBV, kVBox, fDt, kScratch, kVS, &fScratchTime, pkPoint, bWantNormals,
-                          pkNormalBox, pkNormalS)) {
+            FindBoxSphereFrom(kBoxBV, kVBox, fDt, kScratch, kVS, false, &fScratchTime, pkPoint,
+                              bWantNormals, pkNormalBox, pkNormalS)) {
             return true;
         }
         EqualSpeedContact(kBox, kS.GetCenter(), pkPoint, bWantNormals, pkNormalBox, pkNormalS);
         return true;
     }
-    if (fM >= -kSpeedTie) {
+    if (iFaster == 0) {
         EqualSpeedContact(kBox, kS.GetCenter(), pkPoint, bWantNormals, pkNormalBox, pkNormalS);
         return true;
     }
@@ -167,3 +196,5 @@ bool FindBoxSphere(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, cons
     }
     return true;
 }
+
+}  // namespace

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "engine/scene/qm_matrix3x3.h"
+#include "engine/bounds/qm_volume_tests_local.h"
+
+using namespace QmVolumeTestsLocal;
 
 namespace {
 
-constexpr float kThird = 0.33333334f;
-constexpr float kShortVector = 0.000001f;
 
 // Build-time view of the mesh: areas and centroids per triangle, and corner access.
 struct MeshView {

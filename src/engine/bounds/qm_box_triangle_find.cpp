@@ -5,12 +5,11 @@
 
 #include "engine/bounds/qm_box_bv.h"
 #include "engine/bounds/qm_volume_tests.h"
+#include "engine/bounds/qm_volume_tests_local.h"
+
+using namespace QmVolumeTestsLocal;
 
 namespace {
-
-constexpr float kThird = 0.33333334f;
-
-float Sign(float f) { return f > 0.0f ? 1.0f : (f < 0.0f ? -1.0f : 0.0f); }
 
 // The triangle feature at an extreme of its projection on one axis.
 enum Feature { VERTEX_0, VERTEX_1, VERTEX_2, EDGE, THIRD_VERTEX };
@@ -40,6 +39,9 @@ bool FindBoxTriangle(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, co
                      const QmPoint3& kP1, const QmPoint3& kP2, const QmPoint3& kVT, float* pfTime,
                      QmPoint3* pkPoint, bool bWantNormals, QmPoint3* pkNormalBox,
                      QmPoint3* pkNormalT) {
+    if (!QmAllFinite(kBoxBV, kVBox, fDt, kP0, kP1, kP2, kVT)) {
+        return false;
+    }
     *pfTime = 0.0f;
     const QmBox& kBox = kBoxBV.GetBox();
     const QmPoint3 kD = kP0 - kBox.m_kCenter;
@@ -61,6 +63,7 @@ bool FindBoxTriangle(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, co
             iBoxAxis = (iAxis - 5) / 3;
             iEdge = (iAxis - 5) % 3;
             kL = kBox.m_akAxis[iBoxAxis].Cross(aEdge[iEdge]);
+            if (IsNoiseAxis(kL, kBox.m_akAxis[iBoxAxis], aEdge[iEdge])) continue;
         }
         float R = 0.0f;
         for (int k = 0; k < 3; k++) {
@@ -105,7 +108,7 @@ bool FindBoxTriangle(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, co
         } else {
             continue;
         }
-        if (fTau > kBest.fTime) {
+        if (LaterEntry(fTau, kBest.fTime)) {
             kBest = {fTau, iAxis, fSide, eFeature};
         }
     }

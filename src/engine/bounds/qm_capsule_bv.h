@@ -19,6 +19,7 @@ public:
     void CopyFrom(const QmBoundingVolume& kOther) override;
     // Compares the derived segment and radius only.
     bool Equals(const QmBoundingVolume& kOther) const override;
+    bool IsFinite() const override { return QmAllFinite(m_kCenter, m_kAxis, m_fExtent, m_kCapsule.m_kSegment, m_kCapsule.m_fRadius); }
     void AppendDebugStrings(const char* pcLabel, DebugStrings& kLines) const override;
 
     static QmBoundingVolume* CreateFromStream(QmStream& kStream);

@@ -13,12 +13,7 @@ using BV = QmBoundingVolume;
 
 namespace {
 
-constexpr float kSlowRelative = 1e-5f;
-
 const QmCapsule& CapsuleOf(const BV& k) { return static_cast<const QmCapsuleBV&>(k).GetCapsule(); }
-const QmSphereBV& SphereOf(const BV& k) { return static_cast<const QmSphereBV&>(k); }
-const QmLozenge& LozengeOf(const BV& k) { return static_cast<const QmLozengeBV&>(k).GetLozenge(); }
-float Square(float f) { return f * f; }
 
 bool CapsuleSphereTest(const BV& a, const QmPoint3& va, float dt, const BV& b, const QmPoint3& vb) {
     const QmCapsule& c = CapsuleOf(a);
@@ -205,7 +200,7 @@ bool CapsuleTriangleFind(const BV& a, const QmPoint3& va, float dt, const QmPoin
     const float f0 = CapsuleGap::Evaluate(&kGap, 0.0f);
     float fTime = 0.0f;
     if (f0 > 0.0f) {
-        if (kGap.kVelocity.SqrLength() <= kSlowRelative) return false;
+        if (IsSlow(kGap.kVelocity, c.m_fRadius)) return false;
         const float f1 = CapsuleGap::Evaluate(&kGap, dt);
         QmBisect1D kFinder(CapsuleGap::Evaluate, kRootDepth, kRootSteps, &kGap);
         if (!kFinder.Bisect(0.0f, f0, dt, f1, &fTime)) return false;

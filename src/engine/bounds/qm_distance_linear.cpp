@@ -106,6 +106,7 @@ Solve3 SolveByCofactors(const float m[3][3], const float y[3]) {
     const float c22 = m[0][0] * m[1][1] - m[0][1] * m[1][0];
     Solve3 k;
     k.fDet = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
+    k.fScale = std::fabs(m[0][0] * m[1][1] * m[2][2]);
     k.afX[0] = c00 * y[0] + c10 * y[1] + c20 * y[2];
     k.afX[1] = c01 * y[0] + c11 * y[1] + c21 * y[2];
     k.afX[2] = c02 * y[0] + c12 * y[1] + c22 * y[2];
@@ -137,7 +138,7 @@ float QmSqrDistance(const QmSegment& kSeg0, const QmSegment& kSeg1, float* pfS, 
     const QmPoint3 kDelta = kSeg0.m_kOrigin - kSeg1.m_kOrigin;
     const float a = d0.Dot(d0), b = -d0.Dot(d1), c = d1.Dot(d1);
     const float d = d0.Dot(kDelta), e = -d1.Dot(kDelta), f = kDelta.Dot(kDelta);
-    if (d0.Cross(d1).SqrLength() > kParallel) {
+    if (!IsDegenerate(d0.Cross(d1).SqrLength(), a * c, kParallel)) {
         return MinimizeUnitSquare(a, b, c, d, e, f, pfS, pfT);
     }
     // A segment of no length is a point: the parallel rule below would divide by its length.
@@ -180,7 +181,7 @@ float QmSqrDistance(const QmPoint3& p, const QmParallelogram& kPgm, float* pfS, 
     const QmPoint3 w = kPgm.m_kOrigin - p;
     const float a = e0.Dot(e0), b = e0.Dot(e1), c = e1.Dot(e1);
     const float d = e0.Dot(w), e = e1.Dot(w), f = w.Dot(w);
-    if (std::fabs(a * c - b * b) >= kDegenerate) {
+    if (!IsDegenerate(a * c - b * b, a * c, kFlatPair)) {
         return MinimizeUnitSquare(a, b, c, d, e, f, pfS, pfT);
     }
     // Collapsed to a line: the longer edge first, then the three others, since with parallel
@@ -234,7 +235,7 @@ float QmSqrDistance(const QmSegment& kSeg, const QmParallelogram& kPgm, float* p
         }
     };
 
-    if (std::fabs(kSol.fDet) < kDegenerate) {
+    if (kSol.Degenerate()) {
         // Segment parallel to the plane.
         offerEdge(kEdgeT0, true, 0.0f);
         offerEdge(kEdgeS0, false, 0.0f);

@@ -2,14 +2,25 @@
 // Helpers shared by the distance query files.
 
 #include <cfloat>
+#include <cmath>
 
 #include "engine/scene/qm_point3.h"
 
 namespace QmDistanceLocal {
 
 constexpr float kNoDistance = FLT_MAX;      // "no candidate yet"
-constexpr float kDegenerate = 1e-5f;        // determinant of a degenerate distance system
-constexpr float kParallel = 1e-5f;          // squared cross-product length of parallel lines
+
+// Degenerate systems are judged relative to the sizes involved: a determinant counts as zero
+// when it is small beside the product of the squared lengths it is built from (a squared sine
+// of the angles), so a shape of any scale gets the same answer as its unit-sized copy.
+constexpr float kParallel = 1e-5f;      // |d0 x d1|^2 / (|d0|^2 |d1|^2) of parallel lines
+constexpr float kFlatPair = 1e-5f;      // 2x2 Gram determinant over the product of its diagonal
+constexpr float kFlatTriple = 1e-6f;    // 3x3 Gram determinant over the product of its diagonal
+
+// True when |fDet| is not above fRelative x fScale (also for a zero scale and for NaN).
+inline bool IsDegenerate(float fDet, float fScale, float fRelative) {
+    return !(std::fabs(fDet) > fRelative * fScale);
+}
 
 // Minimises q(s, t) = a s^2 + 2b st + c t^2 + 2d s + 2e t + f over the unit square.
 float MinimizeUnitSquare(float a, float b, float c, float d, float e, float f, float* pfS,
@@ -19,6 +30,8 @@ float MinimizeUnitSquare(float a, float b, float c, float d, float e, float f, f
 struct Solve3 {
     float afX[3];   // numerators (cofactor solutions before the division)
     float fDet;
+    float fScale;   // product of the diagonal, the size the determinant is judged against
+    bool Degenerate() const { return IsDegenerate(fDet, fScale, kFlatTriple); }
 };
 Solve3 SolveByCofactors(const float aafM[3][3], const float afY[3]);
 

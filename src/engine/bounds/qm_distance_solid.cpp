@@ -11,10 +11,9 @@ namespace {
 // Coordinates of a point in a parallelepiped's frame, from the Gram system of its edges.
 struct Coordinates {
     float afQ[3];   // unscaled: the coordinates times fDet
-    float fDet;     // |det| of the Gram matrix; below kDegenerate the frame is flat
-    float fK00;     // squared area spanned by edges 1 and 2
-    float fK11;     // ... by edges 0 and 2
-    float fK22;     // ... by edges 0 and 1
+    float fDet;     // |det| of the Gram matrix
+    bool bFlat;     // the determinant is negligible beside the edges' squared lengths
+    bool bFaceK00;  // edges 1 and 2 span an area
 };
 
 Coordinates Locate(const QmPoint3& p, const QmParallelepiped& k) {
@@ -31,16 +30,15 @@ Coordinates Locate(const QmPoint3& p, const QmParallelepiped& k) {
     c.afQ[0] = k00 * d0 + k01 * d1 + k02 * d2;
     c.afQ[1] = k01 * d0 + k11 * d1 + k12 * d2;
     c.afQ[2] = k02 * d0 + k12 * d1 + k22 * d2;
-    c.fK00 = k00;
-    c.fK11 = k11;
-    c.fK22 = k22;
+    c.bFlat = IsDegenerate(c.fDet, g00 * g11 * g22, kFlatTriple);
+    c.bFaceK00 = !IsDegenerate(k00, g11 * g22, kFlatPair);
     return c;
 }
 
 // True, with the coordinates, when the point lies in a solid (non-flat) parallelepiped.
 bool InsideSolid(const QmPoint3& p, const QmParallelepiped& k, float afOut[3]) {
     const Coordinates c = Locate(p, k);
-    if (c.fDet < kDegenerate) {
+    if (c.bFlat) {
         return false;
     }
     for (float q : c.afQ) {
@@ -104,7 +102,7 @@ float QmSqrDistance(const QmPoint3& p, const QmParallelepiped& kPpd, float* pfA,
         }
     };
     const Coordinates c = Locate(p, kPpd);
-    if (c.fDet >= kDegenerate) {
+    if (!c.bFlat) {
         int aiClass[3];
         for (int i = 0; i < 3; i++) {
             aiClass[i] = c.afQ[i] < 0.0f ? 0 : (c.afQ[i] > c.fDet ? 2 : 1);
@@ -122,7 +120,7 @@ float QmSqrDistance(const QmPoint3& p, const QmParallelepiped& kPpd, float* pfA,
         // A flat parallelepiped: its six faces cover it, so the nearest face answers. The face
         // spanned by edges 1 and 2 goes first when it has an area, else the one of edges 0 and
         // 1, so a box flattened along one edge keeps its usual answer.
-        const int iFirst = std::fabs(c.fK00) > kDegenerate ? 0 : 2;
+        const int iFirst = c.bFaceK00 ? 0 : 2;
         offerFace(PointFace(kPpd, iFirst, 0.0f));
         for (int i = 0; i < 3; i++) {
             if (i != iFirst) offerFace(PointFace(kPpd, i, 0.0f));

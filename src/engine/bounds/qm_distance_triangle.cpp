@@ -173,7 +173,7 @@ float QmSqrDistance(const QmSegment& kSeg, const QmTriangle& kTri, float* pfR, f
         }
     };
 
-    if (std::fabs(kSol.fDet) < kDegenerate) {
+    if (kSol.Degenerate()) {
         offerEdge(EDGE_A);
         offerEdge(EDGE_B);
         offerEdge(EDGE_C);

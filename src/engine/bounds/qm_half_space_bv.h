@@ -3,6 +3,7 @@
 // only marks where the volume is drawn.
 
 #include "engine/bounds/qm_bounding_volume.h"
+#include "engine/bounds/qm_primitives.h"
 #include "engine/scene/qm_plane.h"
 
 class QmHalfSpaceBV : public QmBoundingVolume {
@@ -20,6 +21,7 @@ public:
     QmBoundingVolume* Duplicate() const override;
     void CopyFrom(const QmBoundingVolume& kOther) override;
     bool Equals(const QmBoundingVolume& kOther) const override;
+    bool IsFinite() const override { return QmAllFinite(m_kPlane.m_kNormal, m_kPlane.m_fConstant, m_kCenter); }
     void AppendDebugStrings(const char* pcLabel, DebugStrings& kLines) const override;
 
     static QmBoundingVolume* CreateFromStream(QmStream& kStream);

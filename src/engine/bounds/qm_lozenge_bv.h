@@ -20,6 +20,7 @@ public:
     void CopyFrom(const QmBoundingVolume& kOther) override;
     // Compares the derived rectangle and radius only.
     bool Equals(const QmBoundingVolume& kOther) const override;
+    bool IsFinite() const override { return QmAllFinite(m_kCenter, m_akAxis[0], m_akAxis[1], m_afExtent[0], m_afExtent[1], m_kLozenge.m_kParallelogram, m_kLozenge.m_fRadius); }
     void AppendDebugStrings(const char* pcLabel, DebugStrings& kLines) const override;
 
     static QmBoundingVolume* CreateFromStream(QmStream& kStream);

@@ -4,14 +4,14 @@
 #include "engine/bounds/qm_lozenge_bv.h"
 #include "engine/bounds/qm_pair_routines_local.h"
 #include "engine/bounds/qm_sphere_bv.h"
+#include "engine/bounds/qm_volume_tests_local.h"
 
 using BV = QmBoundingVolume;
 
+using namespace QmVolumeTestsLocal;
+
 namespace {
 
-const QmSphereBV& SphereOf(const BV& k) { return static_cast<const QmSphereBV&>(k); }
-const QmLozenge& LozengeOf(const BV& k) { return static_cast<const QmLozengeBV&>(k).GetLozenge(); }
-float Square(float f) { return f * f; }
 
 QmParallelepiped Swept(const QmParallelogram& k, const QmPoint3& kSweep) {
     return {k.m_kOrigin, k.m_kEdge0, k.m_kEdge1, kSweep};

@@ -1,11 +1,11 @@
-// Oriented-box values: parallelepiped form, equality and the fit to a point set.
+// Geometric values: stream forms; the oriented box's parallelepiped form, equality and fit.
 #include "engine/bounds/qm_primitives.h"
 
+#include "engine/bounds/qm_volume_tests_local.h"
 #include "engine/scene/qm_matrix3x3.h"
+#include "engine/scene/qm_stream.h"
 
-namespace {
-constexpr float kShortVector = 1e-6f;  // a vector not longer than this has no direction
-}
+using QmVolumeTestsLocal::kShortVector;
 
 QmPoint3 QmUnitOrZero(const QmPoint3& v) {
     const float fLength = v.Length();
@@ -60,3 +60,117 @@ void QmBox::FitToPoints(unsigned short usCount, const QmPoint3* pkPoints) {
     }
     m_kCenter += kShift;
 }
+
+// --- Stream forms: the fields' floats in order ---
+
+namespace {
+
+// Writes points and floats in turn to a float cursor, or reads them back from one.
+struct FloatCursor {
+    float* pf;
+    void Put(const QmPoint3& k) { k.ToFloats(pf); pf += 3; }
+    void Put(float f) { *pf++ = f; }
+};
+struct ConstFloatCursor {
+    const float* pf;
+    void Get(QmPoint3& k) { k.FromFloats(pf); pf += 3; }
+    void Get(float& f) { f = *pf++; }
+};
+
+}  // namespace
+
+void QmSegment::ToFloats(float* pf) const {
+    FloatCursor c{pf};
+    c.Put(m_kOrigin);
+    c.Put(m_kDirection);
+}
+void QmSegment::FromFloats(const float* pf) {
+    ConstFloatCursor c{pf};
+    c.Get(m_kOrigin);
+    c.Get(m_kDirection);
+}
+
+void QmCapsule::ToFloats(float* pf) const {
+    m_kSegment.ToFloats(pf);
+    pf[QmSegment::FloatCount] = m_fRadius;
+}
+void QmCapsule::FromFloats(const float* pf) {
+    m_kSegment.FromFloats(pf);
+    m_fRadius = pf[QmSegment::FloatCount];
+}
+
+void QmParallelogram::ToFloats(float* pf) const {
+    FloatCursor c{pf};
+    c.Put(m_kOrigin);
+    c.Put(m_kEdge0);
+    c.Put(m_kEdge1);
+}
+void QmParallelogram::FromFloats(const float* pf) {
+    ConstFloatCursor c{pf};
+    c.Get(m_kOrigin);
+    c.Get(m_kEdge0);
+    c.Get(m_kEdge1);
+}
+
+void QmLozenge::ToFloats(float* pf) const {
+    m_kParallelogram.ToFloats(pf);
+    pf[QmParallelogram::FloatCount] = m_fRadius;
+}
+void QmLozenge::FromFloats(const float* pf) {
+    m_kParallelogram.FromFloats(pf);
+    m_fRadius = pf[QmParallelogram::FloatCount];
+}
+
+void QmParallelepiped::ToFloats(float* pf) const {
+    FloatCursor c{pf};
+    c.Put(m_kOrigin);
+    c.Put(m_kEdge0);
+    c.Put(m_kEdge1);
+    c.Put(m_kEdge2);
+}
+void QmParallelepiped::FromFloats(const float* pf) {
+    ConstFloatCursor c{pf};
+    c.Get(m_kOrigin);
+    c.Get(m_kEdge0);
+    c.Get(m_kEdge1);
+    c.Get(m_kEdge2);
+}
+
+void QmTriangle::ToFloats(float* pf) const {
+    FloatCursor c{pf};
+    c.Put(m_kOrigin);
+    c.Put(m_kEdge0);
+    c.Put(m_kEdge1);
+}
+void QmTriangle::FromFloats(const float* pf) {
+    ConstFloatCursor c{pf};
+    c.Get(m_kOrigin);
+    c.Get(m_kEdge0);
+    c.Get(m_kEdge1);
+}
+
+// Centre, the three axes, then the three extents.
+void QmBox::ToFloats(float* pf) const {
+    FloatCursor c{pf};
+    c.Put(m_kCenter);
+    for (const QmPoint3& kAxis : m_akAxis) c.Put(kAxis);
+    for (float f : m_afExtent) c.Put(f);
+}
+void QmBox::FromFloats(const float* pf) {
+    ConstFloatCursor c{pf};
+    c.Get(m_kCenter);
+    for (QmPoint3& kAxis : m_akAxis) c.Get(kAxis);
+    for (float& f : m_afExtent) c.Get(f);
+}
+
+#define QM_PRIMITIVE_STREAM_CALLS(Type)                                                  \
+    bool Type::LoadFromStream(QmStream& kStream) { return kStream.ReadValue(*this); }    \
+    bool Type::SaveToStream(QmStream& kStream) const { return kStream.WriteValue(*this); }
+QM_PRIMITIVE_STREAM_CALLS(QmSegment)
+QM_PRIMITIVE_STREAM_CALLS(QmCapsule)
+QM_PRIMITIVE_STREAM_CALLS(QmParallelogram)
+QM_PRIMITIVE_STREAM_CALLS(QmLozenge)
+QM_PRIMITIVE_STREAM_CALLS(QmParallelepiped)
+QM_PRIMITIVE_STREAM_CALLS(QmTriangle)
+QM_PRIMITIVE_STREAM_CALLS(QmBox)
+#undef QM_PRIMITIVE_STREAM_CALLS

@@ -1,10 +1,24 @@
 #pragma once
 // The plain geometric pieces under the bounding volumes: segment, capsule core, parallelogram,
 // lozenge core, parallelepiped, triangle and oriented box. Values of 32-bit floats, copied
-// freely; each compares exactly, field by field. Their squared-distance queries are in
-// qm_distance.h.
+// freely; each compares exactly, field by field, and streams as its floats in field order (4
+// bytes each, little-endian). Their squared-distance queries are in qm_distance.h.
+
+#include <cmath>
 
 #include "engine/scene/qm_point3.h"
+
+class QmStream;
+
+// File form of the values: FloatCount floats in field order (see QmStream::ReadValue), with
+// LoadFromStream / SaveToStream for callers that stream one value. A short read leaves the
+// value zero-filled from that point and answers false.
+#define QM_PRIMITIVE_STREAM_FORM(Count)                \
+    static constexpr unsigned int FloatCount = Count;  \
+    void ToFloats(float* pfOut) const;                 \
+    void FromFloats(const float* pfIn);                \
+    bool LoadFromStream(QmStream& kStream);            \
+    bool SaveToStream(QmStream& kStream) const;
 
 // origin + t direction, t in [0, 1].
 struct QmSegment {
@@ -15,6 +29,7 @@ struct QmSegment {
     bool operator==(const QmSegment& k) const {
         return m_kOrigin == k.m_kOrigin && m_kDirection == k.m_kDirection;
     }
+    QM_PRIMITIVE_STREAM_FORM(6)
     bool operator!=(const QmSegment& k) const { return !(*this == k); }
 };
 
@@ -26,6 +41,7 @@ struct QmCapsule {
     bool operator==(const QmCapsule& k) const {
         return m_kSegment == k.m_kSegment && m_fRadius == k.m_fRadius;
     }
+    QM_PRIMITIVE_STREAM_FORM(7)
     bool operator!=(const QmCapsule& k) const { return !(*this == k); }
 };
 
@@ -39,6 +55,7 @@ struct QmParallelogram {
     bool operator==(const QmParallelogram& k) const {
         return m_kOrigin == k.m_kOrigin && m_kEdge0 == k.m_kEdge0 && m_kEdge1 == k.m_kEdge1;
     }
+    QM_PRIMITIVE_STREAM_FORM(9)
     bool operator!=(const QmParallelogram& k) const { return !(*this == k); }
 };
 
@@ -50,6 +67,7 @@ struct QmLozenge {
     bool operator==(const QmLozenge& k) const {
         return m_kParallelogram == k.m_kParallelogram && m_fRadius == k.m_fRadius;
     }
+    QM_PRIMITIVE_STREAM_FORM(10)
     bool operator!=(const QmLozenge& k) const { return !(*this == k); }
 };
 
@@ -67,6 +85,7 @@ struct QmParallelepiped {
         return m_kOrigin == k.m_kOrigin && m_kEdge0 == k.m_kEdge0 && m_kEdge1 == k.m_kEdge1 &&
                m_kEdge2 == k.m_kEdge2;
     }
+    QM_PRIMITIVE_STREAM_FORM(12)
     bool operator!=(const QmParallelepiped& k) const { return !(*this == k); }
 };
 
@@ -89,6 +108,7 @@ struct QmTriangle {
     bool operator==(const QmTriangle& k) const {
         return m_kOrigin == k.m_kOrigin && m_kEdge0 == k.m_kEdge0 && m_kEdge1 == k.m_kEdge1;
     }
+    QM_PRIMITIVE_STREAM_FORM(9)
     bool operator!=(const QmTriangle& k) const { return !(*this == k); }
 };
 
@@ -107,8 +127,31 @@ struct QmBox {
     void FitToPoints(unsigned short usCount, const QmPoint3* pkPoints);
 
     bool operator==(const QmBox& k) const;
+    QM_PRIMITIVE_STREAM_FORM(15)
     bool operator!=(const QmBox& k) const { return !(*this == k); }
 };
 
 // Unit vector of v, or zero when |v| <= 1e-6.
 QmPoint3 QmUnitOrZero(const QmPoint3& v);
+
+// Finite-number checks of the collision inputs: an infinite or not-a-number coordinate, extent,
+// radius or time step makes every pair test and find answer "no contact" at its entry.
+inline bool QmIsFinite(float f) { return std::isfinite(f); }
+inline bool QmIsFinite(const QmPoint3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool QmIsFinite(const QmSegment& k) {
+    return QmIsFinite(k.m_kOrigin) && QmIsFinite(k.m_kDirection);
+}
+inline bool QmIsFinite(const QmParallelogram& k) {
+    return QmIsFinite(k.m_kOrigin) && QmIsFinite(k.m_kEdge0) && QmIsFinite(k.m_kEdge1);
+}
+inline bool QmIsFinite(const QmBox& k) {
+    return QmIsFinite(k.m_kCenter) && QmIsFinite(k.m_akAxis[0]) && QmIsFinite(k.m_akAxis[1]) &&
+           QmIsFinite(k.m_akAxis[2]) && QmIsFinite(k.m_afExtent[0]) &&
+           QmIsFinite(k.m_afExtent[1]) && QmIsFinite(k.m_afExtent[2]);
+}
+template <class... T>
+bool QmAllFinite(const T&... k) {
+    return (QmIsFinite(k) && ...);
+}

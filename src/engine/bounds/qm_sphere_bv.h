@@ -2,6 +2,7 @@
 // Sphere volume (kind 0): centre and radius.
 
 #include "engine/bounds/qm_bounding_volume.h"
+#include "engine/bounds/qm_primitives.h"
 #include "engine/scene/qm_bound_sphere.h"
 
 class QmSphereBV : public QmBoundingVolume {
@@ -17,6 +18,7 @@ public:
     QmBoundingVolume* Duplicate() const override;
     void CopyFrom(const QmBoundingVolume& kOther) override;
     bool Equals(const QmBoundingVolume& kOther) const override;
+    bool IsFinite() const override { return QmAllFinite(GetCenter(), GetRadius()); }
     void AppendDebugStrings(const char* pcLabel, DebugStrings& kLines) const override;
 
     static QmBoundingVolume* CreateFromStream(QmStream& kStream);

@@ -12,8 +12,6 @@ using namespace QmVolumeTestsLocal;
 
 namespace {
 
-constexpr float kSlowRelative = 1e-5f;  // relative speed^2 at or below which nothing approaches
-
 struct Ball {
     QmPoint3 c;
     float r;
@@ -77,7 +75,7 @@ void EqualSpeedContact(const Ball& kA, const Ball& kB, QmPoint3* pkPoint, bool b
 }
 
 bool FindBalls(const Ball& kA, const QmPoint3& kVA, float fDt, const Ball& kB, const QmPoint3& kVB,
-               float* pfTime, QmPoint3* pkPoint, bool bWantNormals, QmPoint3* pkNormalA,
+               bool bMayBackOff, float* pfTime, QmPoint3* pkPoint, bool bWantNormals, QmPoint3* pkNormalA,
                QmPoint3* pkNormalB) {
     const PairTerms k(kA, kVA, kB, kVB);
     if (k.Approaching()) {
@@ -87,6 +85,10 @@ bool FindBalls(const Ball& kA, const QmPoint3& kVA, float fDt, const Ball& kB, c
         if (k.c - k.fR2 > 0.0f) {
             return FindApart(kA, kVA, fDt, kB, k, pfTime, pkPoint, bWantNormals, pkNormalA,
                              pkNormalB);
+        }
+        // A backed-off copy that still overlaps leaves the answer to its caller.
+        if (!bMayBackOff) {
+            return false;
         }
         // Overlapping at time 0: step the faster sphere back along its path until it no longer
         // touches, then find where that copy would first touch. The steps are capped, and when
@@ -101,7 +103,7 @@ bool FindBalls(const Ball& kA, const QmPoint3& kVA, float fDt, const Ball& kB, c
                 kCopy.c -= kVB;
             }
             if (iStep <= kMaxBackOffSteps &&
-                FindBalls(kA, kVA, fDt, kCopy, kVB, &fScratch, pkPoint, bWantNormals, pkNormalA,
+                FindBalls(kA, kVA, fDt, kCopy, kVB, false, &fScratch, pkPoint, bWantNormals, pkNormalA,
                           pkNormalB)) {
                 return true;
             }
@@ -112,7 +114,7 @@ bool FindBalls(const Ball& kA, const QmPoint3& kVA, float fDt, const Ball& kB, c
                 kCopy.c -= kVA;
             }
             if (iStep <= kMaxBackOffSteps &&
-                FindBalls(kCopy, kVA, fDt, kB, kVB, &fScratch, pkPoint, bWantNormals, pkNormalA,
+                FindBalls(kCopy, kVA, fDt, kB, kVB, false, &fScratch, pkPoint, bWantNormals, pkNormalA,
                           pkNormalB)) {
                 return true;
             }
@@ -166,18 +168,27 @@ struct TriangleGap {
 
 bool TestSphereSphere(const QmSphereBV& kA, const QmPoint3& kVA, float fDt, const QmSphereBV& kB,
                       const QmPoint3& kVB) {
+    if (!QmAllFinite(kA, kVA, fDt, kB, kVB)) {
+        return false;
+    }
     return TestBalls(BallOf(kA), kVA, fDt, BallOf(kB), kVB);
 }
 
 bool FindSphereSphere(const QmSphereBV& kA, const QmPoint3& kVA, float fDt, const QmSphereBV& kB,
                       const QmPoint3& kVB, float* pfTime, QmPoint3* pkPoint, bool bWantNormals,
                       QmPoint3* pkNormalA, QmPoint3* pkNormalB) {
-    return FindBalls(BallOf(kA), kVA, fDt, BallOf(kB), kVB, pfTime, pkPoint, bWantNormals,
+    if (!QmAllFinite(kA, kVA, fDt, kB, kVB)) {
+        return false;
+    }
+    return FindBalls(BallOf(kA), kVA, fDt, BallOf(kB), kVB, true, pfTime, pkPoint, bWantNormals,
                      pkNormalA, pkNormalB);
 }
 
 bool TestBoundSpheres(const QmBoundSphere& kA, const QmPoint3& kVA, float fDt,
                       const QmBoundSphere& kB, const QmPoint3& kVB) {
+    if (!QmAllFinite(kA, kVA, fDt, kB, kVB)) {
+        return false;
+    }
     return TestBalls(BallOf(kA), kVA, fDt, BallOf(kB), kVB);
 }
 
@@ -185,6 +196,9 @@ bool FindBoundSpheres(const QmBoundSphere& kA, const QmPoint3& kVA, float fDt,
                       const QmBoundSphere& kB, const QmPoint3& kVB, float* pfTime,
                       QmPoint3* pkPoint, bool bWantNormals, QmPoint3* pkNormalA,
                       QmPoint3* pkNormalB) {
+    if (!QmAllFinite(kA, kVA, fDt, kB, kVB)) {
+        return false;
+    }
     const Ball a = BallOf(kA), b = BallOf(kB);
     const PairTerms k(a, kVA, b, kVB);
     const bool bOverlapping = k.c - k.fR2 <= 0.0f;
@@ -208,6 +222,9 @@ bool FindBoundSpheres(const QmBoundSphere& kA, const QmPoint3& kVA, float fDt,
 
 bool TestSphereTriangle(const QmSphereBV& kS, const QmPoint3& kVS, float fDt, const QmPoint3& kP0,
                         const QmPoint3& kP1, const QmPoint3& kP2, const QmPoint3& kVT) {
+    if (!QmAllFinite(kS, kVS, fDt, kP0, kP1, kP2, kVT)) {
+        return false;
+    }
     const QmTriangle kTri = QmTriangle::FromCorners(kP0, kP1, kP2);
     const QmPoint3 w = kVS - kVT;
     float r, s, t;
@@ -221,12 +238,15 @@ bool FindSphereTriangle(const QmSphereBV& kS, const QmPoint3& kVS, float fDt, co
                         const QmPoint3& kP1, const QmPoint3& kP2, const QmPoint3& kVT,
                         float* pfTime, QmPoint3* pkPoint, bool bWantNormals, QmPoint3* pkNormalS,
                         QmPoint3* pkNormalT) {
+    if (!QmAllFinite(kS, kVS, fDt, kP0, kP1, kP2, kVT)) {
+        return false;
+    }
     TriangleGap kGap{kS.GetCenter(), kVS - kVT, QmTriangle::FromCorners(kP0, kP1, kP2),
                      kS.GetRadius() * kS.GetRadius()};
     const float f0 = TriangleGap::Evaluate(&kGap, 0.0f);
     float fTime = 0.0f;
     if (f0 > 0.0f) {
-        if (kGap.kVelocity.Dot(kGap.kVelocity) <= kSlowRelative) {
+        if (IsSlow(kGap.kVelocity, kS.GetRadius())) {
             return false;
         }
         // The centre must move towards the triangle's plane.

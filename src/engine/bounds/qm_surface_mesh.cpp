@@ -25,11 +25,14 @@ QmSurfaceMesh QmBuildBoxSurfaceMesh(const QmBox& kBox, float fScale) {
                                                b * kBox.m_afExtent[1] * fScale,
                                                c * kBox.m_afExtent[2] * fScale));
     }
-    // Two triangles per face, corners numbered by the sign bits (x = 1, y = 2, z = 4).
+    // Two triangles per face, corners numbered by the sign bits (x = 1, y = 2, z = 4), outward
+    // winding. Each triangle starts at its right-angle corner, so its first edge runs along a
+    // face edge: a box tree fits a leaf box along that edge, and the leaf box is then the face
+    // square itself instead of a rectangle along the diagonal that sticks out of the box.
     static const std::uint16_t ausFaces[12][3] = {
-        {0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6},   // z = -, z = +
-        {0, 1, 4}, {1, 5, 4}, {2, 6, 3}, {3, 6, 7},   // y = -, y = +
-        {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};  // x = -, x = +
+        {0, 2, 1}, {3, 1, 2}, {4, 5, 6}, {7, 6, 5},   // z = -, z = +
+        {0, 1, 4}, {5, 4, 1}, {2, 6, 3}, {7, 3, 6},   // y = -, y = +
+        {0, 4, 2}, {6, 2, 4}, {1, 3, 5}, {7, 5, 3}};  // x = -, x = +
     for (const auto& aus : ausFaces) kMesh.kIndices.insert(kMesh.kIndices.end(), aus, aus + 3);
     return kMesh;
 }
@@ -51,8 +54,9 @@ QmSurfaceMesh QmBuildCapsuleSideMesh(const QmCapsule& kCapsule, int iSegments, f
     const auto n = static_cast<std::uint16_t>(iSegments);
     for (std::uint16_t i = 0; i < n; i++) {
         const auto j = static_cast<std::uint16_t>((i + 1) % n);
+        // Each triangle starts at its right-angle corner (see the box mesh).
         const std::uint16_t aus[6] = {i, static_cast<std::uint16_t>(n + i), static_cast<std::uint16_t>(n + j),
-                                      i, static_cast<std::uint16_t>(n + j), j};
+                                      j, i, static_cast<std::uint16_t>(n + j)};
         kMesh.kIndices.insert(kMesh.kIndices.end(), aus, aus + 6);
     }
     return kMesh;

@@ -8,10 +8,12 @@
 #include "engine/bounds/qm_box_pair_local.h"
 #include "engine/bounds/qm_box_tree.h"
 #include "engine/scene/qm_xform.h"
+#include "engine/bounds/qm_volume_tests_local.h"
+
+using namespace QmVolumeTestsLocal;
 
 namespace {
 
-constexpr float kShortVector = 0.000001f;
 constexpr float kFlatFraction = 0.0001f;   // extent / diagonal below which the box is flat
 constexpr float kParallelRay = 0.0000001f; // ray direction along a slab axis below this is parallel
 

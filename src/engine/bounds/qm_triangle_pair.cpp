@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "engine/bounds/qm_primitives.h"
+#include "engine/bounds/qm_volume_tests_local.h"
+
+using namespace QmVolumeTestsLocal;
 
 namespace {
 
 constexpr float kParallelPlanes = 0.00001f;  // |N_A x N_B|^2 at or below: parallel planes
 constexpr float kSmall = 0.00001f;
-constexpr float kThird = 0.33333334f;
 
 }  // namespace
 
@@ -28,11 +30,18 @@ QmTrianglePair::QmTrianglePair(const QmPoint3* pkP0, const QmPoint3* pkP1, const
     m_kNB = m_kF0.Cross(m_kF1);
     m_fNA2 = m_kNA.SqrLength();
     m_fNB2 = m_kNB.SqrLength();
+    m_kDUsed = m_kD;
+    m_kWUsed = m_kW;
+}
+
+bool QmTrianglePair::Finite(float fDt) const {
+    return QmAllFinite(fDt, *m_apkA[0], *m_apkA[1], *m_apkA[2], *m_pkVA, *m_apkB[0], *m_apkB[1],
+                       *m_apkB[2], *m_pkVB);
 }
 
 // The axes in test order: the two normals, then the nine edge axes, or for parallel planes the
 // six in-plane axes (see AdvanceToPlane).
-int QmTrianglePair::BuildAxes(Axis aAxes[17]) {
+int QmTrianglePair::BuildAxes(Axis aAxes[17]) const {
     int n = 0;
     aAxes[n++] = {AXIS_NA, m_kNA};
     aAxes[n++] = {AXIS_NB, m_kNB};
@@ -59,12 +68,16 @@ int QmTrianglePair::BuildAxes(Axis aAxes[17]) {
 
 // Parallel planes: after the two normal axes B is advanced to the moment the planes coincide
 // and held there, so the in-plane axes are tested statically at that moment.
-void QmTrianglePair::AdvanceToPlane() {
-    const float fClosing = m_kW.Dot(m_kNA);
+void QmTrianglePair::AdvanceToPlane(QmPoint3* pkD, QmPoint3* pkW) const {
+    const float fClosing = pkW->Dot(m_kNA);
     if (std::fabs(fClosing) > kSmall) {
-        m_kD += m_kW * (-m_kD.Dot(m_kNA) / fClosing);
-        m_kW = QmPoint3::Zero;
+        *pkD += *pkW * (-pkD->Dot(m_kNA) / fClosing);
+        *pkW = QmPoint3::Zero;
     }
+}
+
+QmPoint3 QmTrianglePair::PlacedB(int i, float t) const {
+    return *m_apkA[0] + m_kDUsed + (*m_apkB[i] - *m_apkB[0]) + m_kWUsed * t;
 }
 
 namespace {
@@ -84,16 +97,20 @@ void SortThree(const float afIn[3], float afOut[3], int aiOut[3]) {
 }  // namespace
 
 bool QmTrianglePair::TestIntersection(float fDt) {
+    if (!Finite(fDt)) {
+        return false;
+    }
     Axis aAxes[17];
     const int n = BuildAxes(aAxes);
+    QmPoint3 kD = m_kD, kW = m_kW;
     for (int i = 0; i < n; i++) {
-        if (i == 2 && n == 8) AdvanceToPlane();
+        if (i == 2 && n == 8) AdvanceToPlane(&kD, &kW);
         const QmPoint3& L = aAxes[i].kL;
         const float e0 = m_kE0.Dot(L), e1 = m_kE1.Dot(L);
-        const float d = m_kD.Dot(L), f0 = m_kF0.Dot(L), f1 = m_kF1.Dot(L);
+        const float d = kD.Dot(L), f0 = m_kF0.Dot(L), f1 = m_kF1.Dot(L);
         const float a0 = std::fmin(0.0f, std::fmin(e0, e1)), a1 = std::fmax(0.0f, std::fmax(e0, e1));
         const float b0 = d + std::fmin(0.0f, std::fmin(f0, f1)), b1 = d + std::fmax(0.0f, std::fmax(f0, f1));
-        const float s = m_kW.Dot(L);
+        const float s = kW.Dot(L);
         const bool bMeet = b0 > a1 ? b0 + s * fDt <= a1 : (b1 >= a0 || b1 + s * fDt >= a0);
         if (!bMeet) return false;
     }
@@ -102,20 +119,25 @@ bool QmTrianglePair::TestIntersection(float fDt) {
 
 bool QmTrianglePair::FindIntersection(float fDt, float* pfTime, QmPoint3* pkPoint,
                                       bool bWantNormals, QmPoint3* pkNormalA, QmPoint3* pkNormalB) {
+    m_iAxis = AXIS_NONE;
+    if (!Finite(fDt)) {
+        return false;
+    }
     Axis aAxes[17];
     const int n = BuildAxes(aAxes);
     float fBest = 0.0f;
-    m_iAxis = AXIS_NONE;
+    m_kDUsed = m_kD;
+    m_kWUsed = m_kW;
     for (int i = 0; i < n; i++) {
-        if (i == 2 && n == 8) AdvanceToPlane();
+        if (i == 2 && n == 8) AdvanceToPlane(&m_kDUsed, &m_kWUsed);
         const QmPoint3& L = aAxes[i].kL;
         const float afA[3] = {0.0f, m_kE0.Dot(L), m_kE1.Dot(L)};
-        const float d = m_kD.Dot(L);
+        const float d = m_kDUsed.Dot(L);
         const float afB[3] = {d, d + m_kF0.Dot(L), d + m_kF1.Dot(L)};
         Sorted kA, kB;
         SortThree(afA, kA.af, kA.ai);
         SortThree(afB, kB.af, kB.ai);
-        const float s = m_kW.Dot(L);
+        const float s = m_kWUsed.Dot(L);
         float fTau;
         bool bAbove;
         if (kB.af[0] > kA.af[2]) {
@@ -187,13 +209,13 @@ QmPoint3 QmTrianglePair::EdgeEdge(int ia, int ia2, int ib, int ib2, float t) con
     const QmPoint3& b = *m_apkB[ib];
     const QmPoint3& b2 = *m_apkB[ib2];
     const QmPoint3 eA = a2 - a;
-    const QmPoint3 bt = b + m_kW * t;
+    const QmPoint3 bt = PlacedB(ib, t);
     const float h = eA.Dot(m_kNB);
     if (std::fabs(h) > kSmall) {
         return a + eA * (m_kNB.Dot(bt - a) / h) + *m_pkVA * t;
     }
     const float u0 = eA.Dot(bt - a);
-    const float u1 = eA.Dot(b2 + m_kW * t - a2);
+    const float u1 = eA.Dot(PlacedB(ib2, t) - a2);
     if (u0 > u1) return u1 >= 0.0f ? b2 + *m_pkVB * t : a + *m_pkVA * t;
     return u0 >= 0.0f ? b + *m_pkVB * t : a + *m_pkVA * t;
 }
@@ -201,7 +223,7 @@ QmPoint3 QmTrianglePair::EdgeEdge(int ia, int ia2, int ib, int ib2, float t) con
 QmPoint3 QmTrianglePair::EdgeFace(int ia, int ia2, float t) const {
     const QmPoint3& a = *m_apkA[ia];
     const QmPoint3& a2 = *m_apkA[ia2];
-    const QmPoint3 b0 = *m_apkB[0] + m_kW * t;
+    const QmPoint3 b0 = PlacedB(0, t);
     auto inB = [&](const QmPoint3& x) {
         const QmPoint3 r = x - b0;
         const float fAlpha = r.Cross(m_kF1).Dot(m_kNB);
@@ -230,16 +252,16 @@ QmPoint3 QmTrianglePair::FaceEdge(int ib, int ib2, float t) const {
     const QmPoint3& b = *m_apkB[ib];
     const QmPoint3& b2 = *m_apkB[ib2];
     const QmPoint3& p0 = *m_apkA[0];
-    auto inA = [&](const QmPoint3& x) {
-        const QmPoint3 y = x + m_kW * t - p0;
+    auto inA = [&](int iVertex) {
+        const QmPoint3 y = PlacedB(iVertex, t) - p0;
         const float fAlpha = y.Cross(m_kE1).Dot(m_kNA);
         const float fBeta = m_kE0.Cross(y).Dot(m_kNA);
         return fAlpha >= 0.0f && fBeta >= 0.0f && fAlpha + fBeta <= m_fNA2;
     };
-    if (inA(b)) return b + *m_pkVB * t;
-    if (inA(b2)) return b2 + *m_pkVB * t;
+    if (inA(ib)) return b + *m_pkVB * t;
+    if (inA(ib2)) return b2 + *m_pkVB * t;
     const QmPoint3 kBase = p0 + *m_pkVA * t;
-    const QmPoint3 kRel = b + m_kW * t - p0;
+    const QmPoint3 kRel = PlacedB(ib, t) - p0;
     QmPoint3 kPoint = b + *m_pkVB * t;
     for (const QmPoint3* pkEdge : {&m_kE0, &m_kE1}) {
         const float k = pkEdge->Dot(m_kNB);
@@ -269,7 +291,7 @@ QmPoint3 QmTrianglePair::FaceFace(float t) const {
     };
     for (int i = 0; i < 3; i++) {
         float fBeta, fGamma;
-        coords(*m_apkB[i] + m_kW * t, &fBeta, &fGamma);
+        coords(PlacedB(i, t), &fBeta, &fGamma);
         if (fBeta >= 0.0f && fGamma >= 0.0f && fBeta + fGamma <= fN2) {
             return *m_apkB[i] + *m_pkVB * t;
         }
@@ -278,8 +300,8 @@ QmPoint3 QmTrianglePair::FaceFace(float t) const {
     const QmPoint3 kBase = p0 + *m_pkVA * t;
     for (const auto& aiEdge : aiEdges) {
         float fBeta, fGamma, fBeta2, fGamma2;
-        coords(*m_apkB[aiEdge[0]] + m_kW * t, &fBeta, &fGamma);
-        coords(*m_apkB[aiEdge[1]] + m_kW * t, &fBeta2, &fGamma2);
+        coords(PlacedB(aiEdge[0], t), &fBeta, &fGamma);
+        coords(PlacedB(aiEdge[1], t), &fBeta2, &fGamma2);
         const float dBeta = fBeta2 - fBeta, dGamma = fGamma2 - fGamma;
         // Against A's edge p0 p1 (gamma = 0), then p0 p2 (beta = 0).
         if (dGamma != 0.0f) {

@@ -3,6 +3,7 @@
 // first contact time, a contact point and the two winding normals. Separating axes on moving
 // projection intervals, relative to triangle A (A stands still, B moves with W = vB - vA).
 // The record holds pointers to the caller's vertices and velocities; it lives for one query.
+// Test and search may run on one record in any order: neither changes its set-up values.
 
 #include "engine/scene/qm_point3.h"
 
@@ -37,8 +38,13 @@ private:
         QmPoint3 kL;
     };
 
-    int BuildAxes(Axis aAxes[17]);
-    void AdvanceToPlane();
+    // False when a time step, vertex or velocity is not a finite number: no contact then.
+    bool Finite(float fDt) const;
+    int BuildAxes(Axis aAxes[17]) const;
+    void AdvanceToPlane(QmPoint3* pkD, QmPoint3* pkW) const;
+    // Vertex i of B at time t relative to A's time-0 place, through the offset and velocity the
+    // last search used (the advanced offset and zero velocity after a parallel-plane advance).
+    QmPoint3 PlacedB(int i, float t) const;
     QmPoint3 ContactPoint(float t) const;
     QmPoint3 EdgeEdge(int a0, int a1, int b0, int b1, float t) const;
     QmPoint3 EdgeFace(int a0, int a1, float t) const;
@@ -49,7 +55,8 @@ private:
     const QmPoint3* m_pkVA;
     const QmPoint3* m_apkB[3];
     const QmPoint3* m_pkVB;
-    QmPoint3 m_kD, m_kW;
+    QmPoint3 m_kD, m_kW;             // set-up values; neither call changes them
+    QmPoint3 m_kDUsed, m_kWUsed;     // as the last search left them, for the contact rules
     QmPoint3 m_kE0, m_kE1, m_kF0, m_kF1;
     QmPoint3 m_kNA, m_kNB;
     float m_fNA2 = 0.0f, m_fNB2 = 0.0f;

@@ -145,6 +145,15 @@ void QmUnionBV::CopyFrom(const QmBoundingVolume& kOther) {
     }
 }
 
+bool QmUnionBV::IsFinite() const {
+    for (const QmBoundingVolume* pkChild : m_kChildren) {
+        if (pkChild && !pkChild->IsFinite()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool QmUnionBV::Equals(const QmBoundingVolume& kOther) const {
     if (kOther.TypeId() != UNION_BV) {
         return false;

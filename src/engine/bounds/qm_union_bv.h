@@ -21,6 +21,7 @@ public:
     QmBoundingVolume* Duplicate() const override;
     void CopyFrom(const QmBoundingVolume& kOther) override;
     bool Equals(const QmBoundingVolume& kOther) const override;
+    bool IsFinite() const override;
     void AppendDebugStrings(const char* pcLabel, DebugStrings& kLines) const override;
 
     static QmBoundingVolume* CreateFromStream(QmStream& kStream);

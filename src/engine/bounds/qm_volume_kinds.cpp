@@ -20,6 +20,13 @@ std::string KindLine(const char* pcLabel, const char* pcKind) {
     return QmFormat("%s = %s", pcLabel ? pcLabel : "", pcKind);
 }
 
+int SaturatedInt(float f) {
+    if (!(f == f)) return 0;
+    if (f >= 2147483648.0f) return 2147483647;
+    if (f <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(f);
+}
+
 QmPoint3 MovePoint(const QmXform& x, const QmPoint3& p) {
     return (x.m_kRotate * p) * x.m_fScale + x.m_kTranslate;
 }
@@ -54,8 +61,10 @@ bool QmSphereBV::Equals(const QmBoundingVolume& kOther) const {
 void QmSphereBV::AppendDebugStrings(const char* pcLabel, DebugStrings& kLines) const {
     kLines.push_back(KindLine(pcLabel, "SPHERE_BV"));
     kLines.push_back(GetCenter().MakeDebugLine("     center"));
-    // Truncated towards zero to hundredths.
-    const float fRadius = static_cast<float>(static_cast<int>(GetRadius() * 100.0f)) * 0.01f;
+    // Truncated towards zero to hundredths through an int that saturates: a radius beyond the
+    // int range shows the range's end and a not-a-number radius shows 0, where a plain
+    // conversion would be undefined.
+    const float fRadius = static_cast<float>(SaturatedInt(GetRadius() * 100.0f)) * 0.01f;
     kLines.push_back(QmFormat("     radius = %g", fRadius));
 }
 
@@ -80,15 +89,11 @@ QmBoxBV::QmBoxBV(const QmPoint3& kExtents, const QmPoint3& kCenter, const QmPoin
 
 bool QmBoxBV::LoadBody(QmStream& kStream) {
     QmBoundingVolume::LoadBody(kStream);
-    bool bOk = kStream.ReadValue(m_kBox.m_kCenter);
-    for (QmPoint3& kAxis : m_kBox.m_akAxis) bOk = kStream.ReadValue(kAxis) && bOk;
-    return kStream.ReadFloats(m_kBox.m_afExtent, 3) && bOk;
+    return m_kBox.LoadFromStream(kStream);
 }
 
 bool QmBoxBV::SaveBody(QmStream& kStream) const {
-    bool bOk = QmBoundingVolume::SaveBody(kStream) && kStream.WriteValue(m_kBox.m_kCenter);
-    for (const QmPoint3& kAxis : m_kBox.m_akAxis) bOk = bOk && kStream.WriteValue(kAxis);
-    return bOk && kStream.WriteFloats(m_kBox.m_afExtent, 3);
+    return QmBoundingVolume::SaveBody(kStream) && m_kBox.SaveToStream(kStream);
 }
 
 void QmBoxBV::TransformFrom(const QmBoundingVolume& kModel, const QmXform& kXform) {
