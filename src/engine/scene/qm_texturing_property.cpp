@@ -193,7 +193,10 @@ void QmTexturingProperty::LoadFromStream(QmStream& kStream) {
     DeleteMapsFrom(uiCount);
     m_kMaps.Reserve(uiCount);
     const bool bNoBumpSlot = kStream.Version() < VERSION_3_3_0_13;
-    kStream.StoreCount(bNoBumpSlot ? uiCount + 1 : uiCount);
+    // Files before the bump slot gain one index (the empty bump slot) only when they reach
+    // position 5; a property of five or fewer maps keeps its count, or linking would ask for
+    // one count more than was stored and refuse the file.
+    kStream.StoreCount(bNoBumpSlot && uiCount > BUMP_INDEX ? uiCount + 1 : uiCount);
     for (std::uint32_t i = 0; i < uiCount && !kStream.IsDamaged(); ++i) {
         bool bPresent = false;
         if (kStream.Version() < VERSION_4_1_0_0) {

@@ -6,6 +6,7 @@
 #include "engine/scene/qm_flag_properties.h"
 #include "engine/scene/qm_fog_property.h"
 #include "engine/scene/qm_material_property.h"
+#include "engine/scene/qm_node.h"
 #include "engine/scene/qm_property_state.h"
 #include "engine/scene/qm_renderer_specific_property.h"
 #include "engine/scene/qm_stencil_property.h"
@@ -141,6 +142,42 @@ TEST(QmTexturingProperty, DefaultSavesSevenEmptySlots) {
     ASSERT_GT(uiTail, 15u);
     EXPECT_EQ(std::memcmp(kBytes.data() + uiTail - 15, aucExpected, 15), 0);
     EXPECT_FALSE(spProperty->HasExtraMaps());
+}
+
+TEST(QmTexturingProperty, OldFilesWithFiveOrFewerMapsAreNotRefusedForMissingLinkCounts) {
+    // Hand-laid 3.3.0.12 files (make_fixtures.py): the property, then a later node that links
+    // to it; each present map has clamp mode = its position + 1.
+    struct Case {
+        const char* pcFile;
+        std::vector<int> kPresent;  // per index below the used top: 1 present, 0 empty
+    };
+    for (const Case& kCase : {Case{"texturing_1_map_3_3_0_12.qmf", {1}},
+                              Case{"texturing_5_maps_3_3_0_12.qmf", {1, 0, 1, 0, 1}}}) {
+        const std::string kPath = std::string(VYK_FIXTURES_DIR) + "/engine/" + kCase.pcFile;
+        QmStream kStream;
+        ASSERT_TRUE(kStream.LoadFromFile(kPath.c_str())) << kCase.pcFile << ": " << QmStream::LastErrorText();
+        auto* pkRoot = QmDynamicCast<QmNode>(kStream.TopObjectAt(0));
+        ASSERT_NE(pkRoot, nullptr);
+        auto* pkProperty = static_cast<QmTexturingProperty*>(pkRoot->FindPropertyOfKind(8));
+        ASSERT_NE(pkProperty, nullptr) << kCase.pcFile;
+        ASSERT_EQ(pkProperty->GetMapCount(), kCase.kPresent.size()) << kCase.pcFile;
+        for (std::uint32_t i = 0; i < kCase.kPresent.size(); i++) {
+            const QmTexturingProperty::Map* pkMap = pkProperty->GetMap(i);
+            ASSERT_EQ(pkMap != nullptr, kCase.kPresent[i] != 0) << kCase.pcFile << " " << i;
+            if (pkMap) {
+                EXPECT_EQ(pkMap->m_uiClamp, i + 1) << kCase.pcFile;
+                EXPECT_EQ(pkMap->m_uiFilter, 1u);
+                EXPECT_EQ(pkMap->m_ucFlagB, 1u);
+                EXPECT_EQ(pkMap->m_sK, -75);
+                EXPECT_TRUE(pkMap->m_spTexture == nullptr);
+            }
+        }
+        EXPECT_EQ(pkProperty->GetDecalCount(), 0u);
+        // The later node's property link still resolves to the same property.
+        auto* pkChild = QmDynamicCast<QmNode>(pkRoot->GetAt(0));
+        ASSERT_NE(pkChild, nullptr) << kCase.pcFile;
+        EXPECT_EQ(pkChild->FindPropertyOfKind(8), pkProperty) << kCase.pcFile;
+    }
 }
 
 TEST(QmTexturingProperty, MapsSaveCopyCompareAndPrint) {
