@@ -165,6 +165,7 @@ inline double Gap(const Piece& a, const D3& va, const Piece& b, const D3& vb, do
 
 struct Contact {
     bool bHit = false;
+    double fStartGap = 0.0;  // gap at time 0
     double fTime = 0.0;     // first time the gap reaches zero
     double fMinGap = 0.0;   // smallest gap over the step
 };
@@ -172,6 +173,7 @@ struct Contact {
 inline Contact FirstContact(const Piece& a, const D3& va, const Piece& b, const D3& vb, double dt) {
     Contact k;
     const double g0 = Gap(a, va, b, vb, 0.0);
+    k.fStartGap = g0;
     double tMin = 0.0;
     k.fMinGap = MinimizeConvex([&](double t) { return Gap(a, va, b, vb, t); }, 0.0, dt, 40, &tMin);
     if (g0 <= 0.0) {
@@ -188,6 +190,27 @@ inline Contact FirstContact(const Piece& a, const D3& va, const Piece& b, const 
     k.bHit = true;
     k.fTime = hi;
     return k;
+}
+
+// The piece drawn in by fDepth: a smaller radius, or for a box smaller half-extents; false
+// when it has neither to give (a point, segment, triangle or parallelogram of no radius).
+inline bool Shrink(Piece& k, double fDepth) {
+    if (k.r >= fDepth) {
+        k.r -= fDepth;
+        return true;
+    }
+    if (k.eKind != Piece::BOX) return false;
+    for (double& h : k.h) h = std::max(0.0, h - fDepth);
+    return true;
+}
+
+// A contact that survives both pieces drawn in by a total of 2 fMargin: one the routines must
+// not miss whatever their rounding.
+inline bool ClearContact(Piece a, const D3& va, Piece b, const D3& vb, double dt, double fMargin) {
+    const bool bA = Shrink(a, fMargin), bB = Shrink(b, fMargin);
+    if (!bA && !Shrink(b, fMargin)) return false;
+    if (!bB && !Shrink(a, fMargin)) return false;
+    return FirstContact(a, va, b, vb, dt).bHit;
 }
 
 // Pieces from the single-precision values.
