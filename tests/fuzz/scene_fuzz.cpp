@@ -1,12 +1,42 @@
 // libFuzzer target for the scene-file reader: any bytes must load or be refused with a last
-// error, never crash, overrun or leak; a loaded scene must survive an update, a copy, its debug
-// dump and a save.
+// error, never crash, overrun or leak; a loaded scene must survive an update, a copy and its
+// comparison with the original, its debug dump, normals recomputed, picking with and without
+// the box trees, culling by a camera, and a save.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/scene/qm_av_object.h"
+#include "engine/scene/qm_camera.h"
+#include "engine/scene/qm_geometry.h"
+#include "engine/scene/qm_node.h"
+#include "engine/scene/qm_pick_request.h"
 #include "engine/scene/qm_stream.h"
+
+namespace {
+
+// Normals recomputed over the whole subtree (on a copy: the loaded data stays as read).
+void RecalculateNormals(QmAVObject* pkObject, int iDepth) {
+    if (!pkObject || iDepth > 64) return;
+    if (QmGeometry* pkGeometry = QmDynamicCast<QmGeometry>(pkObject)) pkGeometry->CalculateNormals();
+    if (QmNode* pkNode = QmDynamicCast<QmNode>(pkObject)) {
+        for (std::uint32_t i = 0; i < pkNode->GetArrayCount(); ++i) RecalculateNormals(pkNode->GetAt(i), iDepth + 1);
+    }
+}
+
+void Pick(QmAVObject* pkObject, bool bTree) {
+    const QmPoint3 kCentre = pkObject->GetWorldBound().m_kCenter;
+    for (const QmPoint3& kDir : {QmPoint3(0, 0, -1), QmPoint3(0.6f, -0.8f, 0), QmPoint3(0.48f, 0.6f, 0.64f)}) {
+        QmPickRequest kRequest;
+        kRequest.m_bUseCollisionTree = bTree ? 1 : 0;
+        kRequest.m_bWantNormal = 1;
+        kRequest.m_bWantTexture = 1;
+        kRequest.m_bWantColor = 1;
+        pkObject->Pick(kCentre - kDir * 100.0f, kDir, kRequest);
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t uiSize) {
     if (uiSize > 1u << 20) return 0;
@@ -22,8 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
         QmDebugStrings kStrings;
         pkTop->AppendDebugStrings(kStrings);
         QmRef<QmObject> spCopy = pkTop->Duplicate();
-        if (QmAVObject* pkObject = QmDynamicCast<QmAVObject>(pkTop)) {
-            if (!pkObject->GetParent()) pkObject->UpdateDown(0.5f, true);
+        if (spCopy) pkTop->IsSameAs(spCopy);
+        QmAVObject* pkObject = QmDynamicCast<QmAVObject>(pkTop);
+        if (!pkObject || pkObject->GetParent()) continue;
+        pkObject->UpdateDown(0.5f, true);
+        Pick(pkObject, false);
+        Pick(pkObject, true);
+        QmRef<QmCamera> spCamera = new QmCamera;
+        spCamera->UpdateDown(0.0f, true);
+        pkObject->CullAndDraw(spCamera);
+        if (QmAVObject* pkCopy = QmDynamicCast<QmAVObject>(spCopy.Get())) {
+            RecalculateNormals(pkCopy, 0);
+            pkCopy->UpdateDown(0.25f, true);
         }
     }
     unsigned char* pucBuffer = nullptr;
