@@ -14,9 +14,10 @@
 #include "game/app/placeholders/graphics.h"
 #include "game/app/placeholders/main_menu_use_case.h"
 #include "game/app/placeholders/online.h"
-#include "game/app/placeholders/sound.h"
 #include "collision/collision_subsystem.h"
 #include "files/file_subsystem.h"
+#include "media/sound_subsystem.h"
+#include "media/video_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "input/devices/win32_input_subsystem.h"
 #include "telemetry/telemetry_subsystem.h"
@@ -29,7 +30,7 @@ using AiSubsystem = Placeholder::AiSubsystem;
 using CollisionSubsystem = VykCollision::CollisionSubsystem;
 using DisplayMode = Placeholder::DisplayMode;
 using DX8GraphicsSubsystem = Placeholder::DX8GraphicsSubsystem;
-using DShowVideoSubsystem = Placeholder::DShowVideoSubsystem;
+using DShowVideoSubsystem = VykVideo::DShowVideoSubsystem;
 using DynamicsSubsystem = Placeholder::DynamicsSubsystem;
 using FileSubsystem = VykFile::FileSubsystem;
 using FontServer = Placeholder::FontServer;
@@ -38,6 +39,6 @@ using ParticleSubsystem = Placeholder::ParticleSubsystem;
 using ResourceSubsystem = VykResource::ResourceSubsystem;
 using TelemetrySubsystem = VykTelemetry::TelemetrySubsystem;
 using Win32InputSubsystem = VykInput::Win32InputSubsystem;
-using Win32SoundSubsystem = Placeholder::Win32SoundSubsystem;
+using Win32SoundSubsystem = VykSound::Win32SoundSubsystem;
 
 } // namespace VykVORNX

@@ -205,10 +205,10 @@ void VORNXApplication::createSubsystems() {
 }
 
 void VORNXApplication::fillPlaylist() {
-    Placeholder::Playlist& playlist = Win32SoundSubsystem::getSingletonPtr()->getPlaylist();
+    VykSound::Playlist& playlist = Win32SoundSubsystem::getSingletonPtr()->getPlaylist();
     for (int track = 1; track <= 10; ++track)
         playlist.addTrack((track < 10 ? "track0" : "track") + std::to_string(track) + ".mp3");
-    playlist.setRepeat(true);
+    playlist.looping = true;
 }
 
 int VORNXApplication::textureFolderIndex(int detail) {
@@ -325,7 +325,7 @@ void VORNXApplication::activate() {
     if (!_initialised)
         return;
     VykUi::RootWindow::getSingletonPtr()->showPointer();
-    Win32SoundSubsystem::getSingletonPtr()->resumeAll(_pausedSounds);
+    Win32SoundSubsystem::getSingletonPtr()->resumeSounds(_pausedSounds);
     _pausedSounds.clear();
 }
 
@@ -334,7 +334,7 @@ void VORNXApplication::deactivate() {
         return;
     VykUi::RootWindow::getSingletonPtr()->hidePointer();
     _pausedSounds.clear();
-    Win32SoundSubsystem::getSingletonPtr()->pauseAll(_pausedSounds);
+    Win32SoundSubsystem::getSingletonPtr()->pausePlaying(_pausedSounds);
 }
 
 void VORNXApplication::socketMessage(std::uintptr_t socket, unsigned event, unsigned error) {

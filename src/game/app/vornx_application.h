@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
+namespace VykSound {
+class Sound;
+}
+
 namespace VykVORNX {
 
-namespace Placeholder {
-struct Sound;
-}
 
 class VORNXApplication : public VykApplication::Application {
 public:
@@ -60,7 +61,7 @@ private:
     std::string _title;
     std::string _label;
     bool _initialised = false;
-    std::list<Placeholder::Sound*> _pausedSounds;
+    std::list<VykSound::Sound*> _pausedSounds;
     VORNXMessageRouter _router;
 };
 

@@ -58,7 +58,7 @@ void Win32SubsystemFactory::destroyFontServer() { FontServer::destroyInstance();
 void Win32SubsystemFactory::createInputSubsystem() { Win32InputSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroyInputSubsystem() { Win32InputSubsystem::deleteSingleton(); }
 
-void Win32SubsystemFactory::createSoundSubsystem() { new Win32SoundSubsystem(); }
+void Win32SubsystemFactory::createSoundSubsystem() { Win32SoundSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroySoundSubsystem() { Win32SoundSubsystem::deleteSingleton(); }
 
 // The new subsystem acquires "dynamics\dynamics.ddf" from the registry and holds it.

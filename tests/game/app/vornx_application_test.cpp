@@ -14,6 +14,7 @@
 #include "telemetry/korvex_hand_off.h"
 #include "telemetry/telemetry_subsystem.h"
 #include "ui/widgets/input_event.h"
+#include "support/sound_files.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ protected:
         unsetenv("VELTHAR_SCRIPT");
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        VykTest::useNullSoundDriver();
         _previousFolder = fs::current_path();
         std::string pattern = (fs::temp_directory_path() / "vyk_game_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -132,7 +134,7 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_FLOAT_EQ(clock->rateFilter.getCutoffFrequency(), 0.05f);
     EXPECT_FLOAT_EQ(sound().getVolume(2), 0.5f);
     EXPECT_EQ(sound().getPlaylist().getTracks().size(), 10u);
-    EXPECT_TRUE(sound().getPlaylist().getRepeat());
+    EXPECT_TRUE(sound().getPlaylist().looping);
     EXPECT_EQ(Placeholder::getEngineSettings().commonFolder, "..\\Common\\");
 
     EXPECT_FALSE(application->init()) << "a second init does nothing";
@@ -193,34 +195,40 @@ TEST_F(Game, TextureDetailSelectsTheFolder) {
 
 TEST_F(Game, PlaylistStartsAgainAfterTheTenthTrack) {
     ASSERT_TRUE(application->init());
-    Placeholder::Playlist& playlist = sound().getPlaylist();
-    EXPECT_EQ(playlist.getCurrentTrack(), "track01.mp3");
+    VykSound::Playlist& playlist = sound().getPlaylist();
+    EXPECT_EQ(playlist.getTracks()[0], "track01.mp3");
+    EXPECT_EQ(playlist.getCurrentIndex(), 0);
     for (int i = 0; i < 9; ++i)
-        playlist.nextTrack();
-    EXPECT_EQ(playlist.getCurrentTrack(), "track10.mp3");
-    playlist.nextTrack();
-    EXPECT_EQ(playlist.getCurrentTrack(), "track01.mp3");
+        playlist.next();
+    EXPECT_EQ(playlist.getTracks()[static_cast<std::size_t>(playlist.getCurrentIndex())], "track10.mp3");
+    playlist.next();
+    EXPECT_EQ(playlist.getCurrentIndex(), 0);
 }
 
 TEST_F(Game, LosingFocusPausesPlayingSoundsAndRegainingItResumesThem) {
     ASSERT_TRUE(application->init());
-    using State = Placeholder::Sound::State;
-    Placeholder::Sound* first = sound().createSound();
-    Placeholder::Sound* second = sound().createSound();
-    Placeholder::Sound* silent = sound().createSound();
-    first->state = second->state = State::Playing;
+    const auto wave = VykTest::pcmWave(22050, 0.5);
+    write("sounds/click.wav", std::string(wave.begin(), wave.end()));
+    VykSound::Sound* first = sound().createSound("click.wav", VykSound::kKind2D, true);
+    VykSound::Sound* second = sound().createSound("click.wav", VykSound::kKind2D, true);
+    VykSound::Sound* silent = sound().createSound("click.wav", VykSound::kKind2D, true);
+    ASSERT_NE(first, nullptr);
+    first->play();
+    second->play();
     application->deactivate();
-    EXPECT_EQ(first->state, State::Paused);
-    EXPECT_EQ(second->state, State::Paused);
-    EXPECT_EQ(silent->state, State::Stopped);
+    EXPECT_EQ(first->getStatus(), VykSound::kPaused);
+    EXPECT_EQ(second->getStatus(), VykSound::kPaused);
+    EXPECT_EQ(silent->getStatus(), VykSound::kIdle);
     application->activate();
-    EXPECT_EQ(first->state, State::Playing);
-    EXPECT_EQ(second->state, State::Playing);
+    EXPECT_EQ(first->getStatus(), VykSound::kPlaying);
+    EXPECT_EQ(second->getStatus(), VykSound::kPlaying);
 
     application->deactivate();
-    sound().releaseSound(second);  // released meanwhile: not resumed
+    sound().destroySound(second);  // released meanwhile: not resumed
     application->activate();
-    EXPECT_EQ(first->state, State::Playing);
+    EXPECT_EQ(first->getStatus(), VykSound::kPlaying);
+    sound().destroySound(first);
+    sound().destroySound(silent);
 }
 
 TEST_F(Game, UpdateTicksEverySubsystemOnceInOrder) {
@@ -243,13 +251,11 @@ TEST_F(Game, UpdateTicksEverySubsystemOnceInOrder) {
     EXPECT_EQ(Placeholder::DynamicsSubsystem::getSingletonPtr()->passes, (std::vector<int>{1, 2, 1, 2}));
     EXPECT_EQ(analyzer.runs, 2);
     EXPECT_EQ(sensor.updates, 2);
-    EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr()->updates, 2);
     EXPECT_EQ(graphics().updates, 2);
     EXPECT_EQ(graphics().getRenderer()->frames, 3) << "one at start-up, one per tick";
     EXPECT_EQ(graphics().getRenderer()->lastFrameMode, 4);
     EXPECT_EQ(graphics().getRenderer()->presents, 2);
-    EXPECT_EQ(sound().updates, 2);
-    EXPECT_EQ(sound().getPlaylist().updates, 2);
+    EXPECT_EQ(sound().getPlaylist().getState(), VykSound::Playlist::kStopped) << "no track file here";
     EXPECT_EQ(MainMenuUseCase::getInstance()->ticks, 2);
     VykPlatform::WindowMessage message;
     EXPECT_FALSE(pump().peek(message)) << "no quit while the main menu runs";

@@ -1,6 +1,7 @@
 #include "game/app/placeholders/main_menu_use_case.h"
 
 #include "core/usecase/use_case_subsystem.h"
+#include "media/sound_subsystem.h"
 
 namespace VykVORNX::Placeholder {
 
@@ -9,6 +10,11 @@ MainMenuUseCase::MainMenuUseCase() : UseCase("MainMenu") {}
 MainMenuUseCase::~MainMenuUseCase() {
     VykApplication::UseCaseSubsystem::getSingletonPtr()->unregisterUseCase(this);
     s_instance = nullptr;
+}
+
+void MainMenuUseCase::onStart() {
+    if (VykSound::SoundSubsystem* sound = VykSound::SoundSubsystem::getSingletonPtr())
+        sound->getPlaylist().resume();
 }
 
 MainMenuUseCase* MainMenuUseCase::getInstance() {

@@ -13,6 +13,8 @@ public:
     static MainMenuUseCase* getInstance();
     ~MainMenuUseCase() override;
 
+    // The main menu plays the music playlist, as the real screen does.
+    void onStart() override;
     void tick() override { ++ticks; }
     int ticks = 0;
 

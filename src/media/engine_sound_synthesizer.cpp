@@ -1,0 +1,422 @@
+// The engine-sound synthesizer driver: set-up, tuning file and volumes.
+
+#include "media/engine_sound_synthesizer.h"
+
+#include "platform/audio/audio.h"
+#include "platform/fs/file_system.h"
+#include "platform/profile/private_profile.h"
+#include "platform/synth/synth_core.h"
+#include "platform/synth/synth_library.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace VykSound {
+
+namespace Synth = VykPlatform::Synth;
+
+namespace {
+
+Synth::SynthLibrary* g_library = nullptr;
+
+const char* const kDragsterNames[] = {"volume", "throttle", "idleVolume", "s4/idleQuality", "volumetricLevel",
+                                      "burnoutLevel", "endOfRun", "s4/endOfRunRate", "whrrr", "wrrrLevel",
+                                      "rpmT60Down", "secondFuelPump"};
+const char* const kChuteNames[] = {"Volume", "intensity", "eventDuration", "pTrigger", "PP1/trigger",
+                                   "PP1/stop", "PP1/env_D", "PP1/maxEventCount", "PP1/volume"};
+const char* const kProStockNames[] = {
+    "Volume", "Rpm", "throttle", "s3/numCylinders", "subpatch4/subpatch3/freq1", "subpatch4/subpatch3/freq2",
+    "s3/s/grungeLevel", "s3/s/turbulenceVolume", "s3/s/turbulenceSelect", "s3/s/sR/stereoResTuning",
+    "s3/s/formantVolume", "rpmT60Up", "rpmT60Down", "loadIntensityScale", "s3/s/killEngine", "KillPistons",
+    "EnableAllPistons", "Damage", "xfadeLoopT60", "xfadeLoopVolume", "xfadeLoopFineTune", "cameraHeight",
+    "bassBoostVolumeEngine", "s3/s/headerVolume", "onOffInternalView", "onOffXfadeLoop", "onOffBassBoost",
+    "bassBoostFreqEngine", "s3/s/buzzsaw", "s3/s/revLimitEnable", "s3/srevLimitThreshold", "s3/s/buzzQuality"};
+
+const char* const kSections[] = {"player1", "player2", "default"};
+
+// A 256-character buffer of the text, zero-padded.
+struct PathBuffer {
+    char text[256] = {};
+    explicit PathBuffer(const std::string& value) { std::strncpy(text, value.c_str(), sizeof text - 1); }
+};
+
+} // namespace
+
+EngineSoundSynthesizer* EngineSoundSynthesizer::getSingletonPtr() {
+    static EngineSoundSynthesizer* s_instance = new EngineSoundSynthesizer();  // never deleted
+    return s_instance;
+}
+
+void EngineSoundSynthesizer::setLibrary(Synth::SynthLibrary* library) { g_library = library; }
+
+EngineSoundSynthesizer::EngineSoundSynthesizer() {
+    std::memset(_dragsterTable, 0xFF, sizeof _dragsterTable);  // -1: not found
+    std::memset(_proStockTable, 0xFF, sizeof _proStockTable);
+    std::memset(_dragsterTuning, 0, sizeof _dragsterTuning);
+    std::memset(_proStockTuning, 0, sizeof _proStockTuning);
+    _installFolder = VykPlatform::Audio::programFolder() + "/Zuruzevi";
+    _tuningFile = ".\\Zuruzevi\\zuruzevi.ini";
+}
+
+Synth::SynthLibrary& EngineSoundSynthesizer::library() {
+    if (g_library == nullptr)
+        g_library = &Synth::SynthCore::instance();
+    return *g_library;
+}
+
+const char* EngineSoundSynthesizer::errorName(std::int32_t code) {
+    static const char* const kNames[] = {
+        "SCErr_FirstError", "SCErr_SCAlreadyInitialized", "SCErr_SCNotInitialized", "SCErr_CouldntCreateObject",
+        "SCErr_AudioInit", "SCErr_MIDIError", "SCErr_MemoryError", "SCErr_FileError", "SCErr_OutOfRange",
+        "SCErr_FileNotFound", "SCErr_TemplateNotFound", "SCErr_ControllerNotFound", "SCErr_PaletteNotInitialized",
+        "SCErr_ErrorsReadingDLAFileSeeLog", "SCErr_WarningsReadingDLAFileSeeLog",
+        "SCErr_ErrorsAndWarningsReadingDLAFileSeeLog", "SCErr_PasswordIsNull", "SCErr_PartTableNotInitialized",
+        "SCErr_PartNotAllocated", "SCErr_AlgorithmNotFound", "SCErr_PartOutOfRange", "SCErr_PartTypeUnknown",
+        "SCErr_PresetMasterPatchNotFound", "SCErr_LogNotEnabled", "SCErr_LogEmpty", "SCErr_InvalidArgument"};
+    if (code == -1)
+        return "SCErr_GenericError";
+    if (code >= -10000 && code <= -9975)
+        return kNames[code + 10000];
+    return "Unknown Error";
+}
+
+void EngineSoundSynthesizer::report(const char* operation, std::int32_t code) {
+    std::printf("%s; Error == %s\n", operation, errorName(code));
+    std::fflush(stdout);
+}
+
+// ---- controllers
+
+std::int32_t EngineSoundSynthesizer::findController(std::int32_t handle, std::int32_t part, const char* name) {
+    Synth::PartInfo info;
+    const std::int32_t result = library().getPartInfo(handle, part, &info);
+    if (result < 0) {
+        report("SCGetPartControllerInfo", result);
+        return -1;
+    }
+    for (std::int32_t index = 0; index < info.controllerCount; ++index) {
+        Synth::ControllerInfo controller;
+        const std::int32_t got = library().getPartControllerInfo(handle, part, index, &controller);
+        if (got < 0) {
+            report("SCGetPartControllerInfo", got);
+            continue;
+        }
+        controller.name[sizeof controller.name - 1] = '\0';
+        if (std::strcmp(controller.name, name) == 0)
+            return index;
+    }
+    return -1;
+}
+
+void EngineSoundSynthesizer::setControllerByName(std::int32_t handle, std::int32_t part, const char* name, double value) {
+    const std::int32_t index = findController(handle, part, name);
+    if (index < 0)
+        return;
+    const std::int32_t result = library().setPartControllerValue(handle, part, index, value);
+    if (result < 0)
+        report("SCSetPartControllerValue", result);
+}
+
+void EngineSoundSynthesizer::cacheControllers(int slot, bool dragster) {
+    _dragster = dragster;
+    if (slot < 0 || slot > 2)
+        return;
+    const std::int32_t handle = s_instances[slot];
+    for (int i = 0; i < kDragsterPart0Count; ++i)
+        _dragsterTable[slot][i] = findController(handle, 0, kDragsterNames[i]);
+    for (int i = 0; i < kChuteCount; ++i)
+        _dragsterTable[slot][kDragsterPart0Count + i] = findController(handle, 1, kChuteNames[i]);
+    for (int i = 0; i < kProStockPart2Count; ++i)
+        _proStockTable[slot][i] = findController(handle, 2, kProStockNames[i]);
+    for (int i = 0; i < kChuteCount; ++i)
+        _proStockTable[slot][kProStockPart2Count + i] = findController(handle, 1, kChuteNames[i]);
+    _tablesFilled[slot] = true;
+}
+
+// Sends by cached index; a slot whose tables were never filled sends nothing rather than
+// hitting whatever controller an unset index would name.
+void EngineSoundSynthesizer::send(int slot, int part, std::int32_t index, double value) {
+    if (slot < 0 || slot > 2 || !_tablesFilled[slot])
+        return;
+    library().setPartControllerValue(s_instances[slot], part, index, value);  // a rejection is ignored
+}
+
+void EngineSoundSynthesizer::sendDragster(int slot, int controller, double value) {
+    if (slot >= 0 && slot <= 2)
+        send(slot, 0, _dragsterTable[slot][controller], value);
+}
+
+void EngineSoundSynthesizer::sendChute(int slot, int controller, double value, bool proStockTable) {
+    if (slot < 0 || slot > 2)
+        return;
+    const std::int32_t index = proStockTable ? _proStockTable[slot][kProStockPart2Count + controller]
+                                             : _dragsterTable[slot][kDragsterPart0Count + controller];
+    send(slot, 1, index, value);
+}
+
+void EngineSoundSynthesizer::sendProStock(int slot, int controller, double value) {
+    if (slot >= 0 && slot <= 2)
+        send(slot, 2, _proStockTable[slot][controller], value);
+}
+
+// ---- start and stop
+
+bool EngineSoundSynthesizer::initialize(bool dragster) {
+    _dragster = dragster;
+    s_masterLevel = 0;
+    if (_initialised)
+        return true;
+    void* device = _audioDevice;
+    if (device == nullptr && VykPlatform::Audio::AudioDriver::get() != nullptr)
+        device = VykPlatform::Audio::AudioDriver::get()->nativeDevice();
+    s_instances[0] = s_instances[1] = s_instances[2] = 0;
+    if (_window == nullptr || device == nullptr)
+        return false;
+
+    Synth::SynthLibrary& lib = library();
+    bool result = false;
+    const std::int32_t started = lib.initialize(Synth::InitializationRecord(), Synth::DeviceRecord{_window, device, 2});
+    if (started < 0) {
+        report("SCInitialize failed", started);
+    } else if (lib.registerPlugins(PathBuffer(_installFolder).text, PathBuffer("Hushvane.sug").text) >= 0) {
+        const std::int32_t slots[3] = {2, 0, 1};  // the default instance first
+        auto assignAll = [&](const char* algorithm, std::int32_t part, const char* volume) {
+            for (int slot : slots) {
+                if (lib.assignAlgorithm(s_instances[slot], part, 0, algorithm) < 0)
+                    return false;
+                setControllerByName(s_instances[slot], part, volume, _volume);
+            }
+            return true;
+        };
+        const Synth::CreationRecord creation;
+        bool ok = lib.loadPalette(0, (_installFolder + "/Dragster.dla").c_str(), "") >= 0 &&
+                  lib.setInstanceLevel(s_instances[2], s_masterLevel) >= 0 &&
+                  lib.createInstance(creation, &s_instances[0]) >= 0 &&
+                  lib.setInstanceLevel(s_instances[0], s_masterLevel) >= 0 &&
+                  lib.createInstance(creation, &s_instances[1]) >= 0 &&
+                  lib.setInstanceLevel(s_instances[1], s_masterLevel) >= 0 && assignAll("Dragster", 0, "volume") &&
+                  lib.loadPalette(0, (_installFolder + "/ProStock.dla").c_str(), "") >= 0 &&
+                  assignAll("ProStock", 2, "Volume") &&
+                  lib.loadPalette(0, (_installFolder + "/Parachute.dla").c_str(), "") >= 0 &&
+                  assignAll("parachute", 1, "Volume");
+        if (ok) {
+            if (lib.start(&_startStatus) < 0)
+                _startStatus = 0;
+            result = true;
+        } else {
+            lib.close();
+        }
+    }
+    for (int slot : {0, 1})
+        cacheControllers(slot, dragster);
+    for (int slot : {0, 1, 2})
+        loadTuning(slot, dragster, false);
+    for (int slot : {0, 1, 2}) {
+        resetEngineState(slot, dragster);
+        resetChuteState(slot, dragster);
+    }
+    if (result)
+        _initialised = true;
+    return result;
+}
+
+bool EngineSoundSynthesizer::shutdown() {
+    if (!_initialised)
+        return false;
+    Synth::SynthLibrary& lib = library();
+    const std::int32_t order[3] = {s_instances[0], s_instances[1], s_instances[2]};
+    for (std::int32_t handle : order)
+        setControllerByName(handle, 0, "volume", 0.0);
+    for (std::int32_t handle : order)
+        setControllerByName(handle, 2, "Volume", 0.0);
+    for (std::int32_t handle : order)
+        setControllerByName(handle, 1, "Volume", 0.0);
+    for (std::int32_t handle : order)
+        setControllerByName(handle, 1, "PP1/stop", 1.0);
+    if (_waitForChutes)
+        _waitForChutes(1000);  // the chute sound's stop completes
+    const bool deleted1 = lib.deleteInstance(s_instances[1]) >= 0;
+    const bool deleted0 = lib.deleteInstance(s_instances[0]) >= 0;
+    if (lib.close() < 0)
+        return false;
+    const bool result = deleted0 && deleted1;
+    if (result)
+        _initialised = false;
+    closeControlLog();
+    return result;
+}
+
+// ---- volumes
+
+void EngineSoundSynthesizer::setPartVolume(int slot, float volume) {
+    _volume = volume * 127.0f;
+    if (_paused || slot < 0 || slot > 2)
+        return;
+    const std::int32_t handle = s_instances[slot];
+    if (_tablesFilled[slot]) {
+        if (_dragster)
+            sendDragster(slot, kDVolume, _volume);
+        else
+            sendProStock(slot, kPVolume, _volume);
+        sendChute(slot, kCVolume, _volume, !_dragster);
+        return;
+    }
+    if (_dragster)
+        setControllerByName(handle, 0, "volume", _volume);
+    else
+        setControllerByName(handle, 2, "Volume", _volume);
+    setControllerByName(handle, 1, "Volume", _volume);
+}
+
+void EngineSoundSynthesizer::setMasterVolume(float volume) {
+    s_masterLevel = static_cast<std::int32_t>(volume * 127.0f);
+    if (_paused)
+        return;
+    library().setInstanceLevel(s_instances[0], s_masterLevel);
+    library().setInstanceLevel(s_instances[1], s_masterLevel);
+}
+
+// ---- tuning
+
+float EngineSoundSynthesizer::readValue(const std::string& section, const char* key, const char* fallback) {
+    // A 16-character buffer: values longer than 15 characters are cut.
+    const std::string text = VykPlatform::getPrivateProfileString(section, key, fallback, 16, VykPlatform::toNativePath(_tuningFile));
+    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+}
+
+bool EngineSoundSynthesizer::loadTuning(int slot, bool dragster, bool truck) {
+    _dragster = dragster;
+    if (slot < 0 || slot > 2)
+        return true;
+    const std::string section = kSections[slot];
+    const std::int32_t handle = s_instances[slot];
+    DragsterTuning& d = _dragsterTuning[slot];
+    d.idleVolume = readValue(section, "IdleVolume", "0.511");
+    sendDragster(slot, kDIdleVolume, d.idleVolume);
+    d.idleQuality = readValue(section, "IdleQuality", "-0.27");
+    sendDragster(slot, kDIdleQuality, d.idleQuality);
+    d.rpmT60Down = readValue(section, "RPMT60Down", "0.519");
+    sendDragster(slot, kDRpmT60Down, d.rpmT60Down);
+    d.volumetricLevel = readValue(section, "VolumetricLevel", "0.800");
+    sendDragster(slot, kDVolumetricLevel, d.volumetricLevel);
+    d.burnoutLevel = readValue(section, "BurnoutLevel", "0.592");
+    sendDragster(slot, kDBurnoutLevel, d.burnoutLevel);
+    d.res1Freq = readValue(section, "Res1Freq", "222.2");
+    setControllerByName(handle, 0, "res1Freq", d.res1Freq);
+    d.res1Gain = readValue(section, "Res1Gain", "0.039");
+    setControllerByName(handle, 0, "res1Gain", d.res1Gain);
+    d.res2Freq = readValue(section, "Res2Freq", "115.0");
+    setControllerByName(handle, 0, "res2Freq", d.res2Freq);
+    d.res2Gain = readValue(section, "Res2Gain", "0.039");
+    setControllerByName(handle, 0, "res2Gain", d.res2Gain);
+    d.chuteVolume = readValue(section, "ChuteVolume", "1.000");
+    sendChute(slot, kCVolume, d.chuteVolume, false);
+    d.chuteIntensity = readValue(section, "ChuteIntensity", "0.666");
+    sendChute(slot, kCIntensity, d.chuteIntensity, false);
+    d.chuteDuration = readValue(section, "ChuteDuration", "0.938");
+    sendChute(slot, kCEventDuration, d.chuteDuration, false);
+    d.chuteCanvasVolume = readValue(section, "ChuteCanvasVolume", "0.942");
+    sendChute(slot, kCCanvasVolume, d.chuteCanvasVolume, false);
+    // Durations in seconds: the per-tick control compares them with sums of steps.
+    d.burnoutDuration = readValue(section, "BurnoutDuration", "0.5");
+    d.burninDuration = readValue(section, "BurninDuration", "0.5");
+    d.pumpDuration = readValue(section, "PumpDuration", "1.5");
+    d.pumpRpm = readValue(section, "PumpRpm", "1320");
+    d.whrrDelay = readValue(section, "WhrrDelay", "1500.0");
+    d.whrrDuration = readValue(section, "WhrrDuration", "6.279");
+    d.endRunDelay = readValue(section, "EndRunDelay", "0.2");
+    DragsterRunState& run = _dragsterState[slot];
+    run.burnoutTime = run.burninTime = run.pumpTime = run.whirrTime = run.whirrStartRpm = 0.0f;
+
+    const std::string car = section + (truck ? " truck" : " car");
+    ProStockTuning& p = _proStockTuning[slot];
+    struct Sent {
+        const char* key;
+        const char* fallback;
+        float ProStockTuning::*field;
+        int controller;  // a pro-stock controller, or -1 - chute controller
+    };
+    static const Sent kSent[] = {
+        {"LoadLvl", "2.76", &ProStockTuning::loadLvl, kPThrottle},
+        {"Damage", "1.785", &ProStockTuning::damage, kPDamage},
+        {"KillEngine", "1.0", &ProStockTuning::killEngine, kPKillEngine},
+        {"CameraIntExt", "1.0", &ProStockTuning::cameraIntExt, kPOnOffInternalView},
+        {"CameraHeight", "-0.99", &ProStockTuning::cameraHeight, kPCameraHeight},
+        {"BassBoostOnOff", "1.0", &ProStockTuning::bassBoostOnOff, kPOnOffBassBoost},
+        {"BassBoostLevel", "0.744", &ProStockTuning::bassBoostLevel, kPBassBoostVolume},
+        {"BassBoostFreq", "270.6", &ProStockTuning::bassBoostFreq, kPBassBoostFreq},
+        {"EngineVoiceFreq1", "133.3", &ProStockTuning::engineVoiceFreq1, kPFreq1},
+        {"EngineVoiceFreq2", "635.5", &ProStockTuning::engineVoiceFreq2, kPFreq2},
+        {"EngineVoiceVolume", "0.600", &ProStockTuning::engineVoiceVolume, kPGrungeLevel},
+        {"EngineVoiceQuality", "1.000", &ProStockTuning::engineVoiceQuality, kPBuzzQuality},
+        {"BassResTuning", "122.2", &ProStockTuning::bassResTuning, kPStereoResTuning},
+        {"BassResVolume", "0.333", &ProStockTuning::bassResVolume, kPFormantVolume},
+        {"TurbulenceSelect", "0.000", &ProStockTuning::turbulenceSelect, kPTurbulenceSelect},
+        {"TurbulenceVolume", "0.244", &ProStockTuning::turbulenceVolume, kPTurbulenceVolume},
+        {"TransmisionOnOff", "1.0", &ProStockTuning::transmisionOnOff, kPOnOffXfadeLoop},
+        {"TransmisionTuning", "-0.800", &ProStockTuning::transmisionTuning, kPXfadeLoopFineTune},
+        {"TransmisionVolume", "0.111", &ProStockTuning::transmisionVolume, kPXfadeLoopVolume},
+        {"TransmisionT60", "1.500", &ProStockTuning::transmisionT60, kPXfadeLoopT60},
+        {"EightCylinders", "1.0", &ProStockTuning::eightCylinders, kPNumCylinders},
+        {"RpmT60Up", "2.000", &ProStockTuning::rpmT60Up, kPRpmT60Up},
+        {"RpmT60Down", "4.000", &ProStockTuning::rpmT60Down, kPRpmT60Down},
+        {"LoadAmt", "0.422", &ProStockTuning::loadAmt, kPLoadIntensityScale},
+        {"HeaderLvl", "0.711", &ProStockTuning::headerLvl, kPHeaderVolume},
+        {"RevLimiterOnOff", "0.0", &ProStockTuning::revLimiterOnOff, kPRevLimitEnable},
+        {"RevLimiterThreshold", "6358.0", &ProStockTuning::revLimiterThreshold, kPRevLimitThreshold},
+        {"BuzzSawOnOff", "1.0", &ProStockTuning::buzzSawOnOff, kPBuzzsaw},
+        {"ChuteVolume", "1.000", &ProStockTuning::chuteVolume, -1 - kCVolume},
+        {"ChuteIntensity", "0.666", &ProStockTuning::chuteIntensity, -1 - kCIntensity},
+        {"ChuteDuration", "0.938", &ProStockTuning::chuteDuration, -1 - kCEventDuration},
+        {"ChuteCanvasVolume", "0.942", &ProStockTuning::chuteCanvasVolume, -1 - kCCanvasVolume},
+    };
+    for (const Sent& entry : kSent) {
+        p.*entry.field = readValue(car, entry.key, entry.fallback);
+        if (entry.controller >= 0)
+            sendProStock(slot, entry.controller, p.*entry.field);
+        else
+            sendChute(slot, -1 - entry.controller, p.*entry.field, true);
+    }
+    p.starterRpm = readValue(car, "StarterRpm", "3000.0");
+    p.starterRpmTime = readValue(car, "StarterRpmTime", "0.25");
+    p.starterRpmHoldTime = readValue(car, "StarterRpmHoldTime", "0.25");
+    p.starterIdleTime = readValue(car, "StarterIdleTime", "0.10");
+    p.transmisionRpmBottom = readValue(car, "TransmisionRpmBottom", "5000.0");
+    p.transmisionRpmTop = readValue(car, "TransmisionRpmTop", "9800.0");
+    p.transmisionRpmVolume = readValue(car, "TransmisionRpmVolume", "0.222");
+    p.rpmNeedleJiggle = readValue(car, "RpmNeedleJiggle", "50.0");
+    p.rpmNeedleJiggleFreq = readValue(car, "RpmNeedleJiggleFreq", "50.0");
+    return true;
+}
+
+void EngineSoundSynthesizer::resetEngineState(int slot, bool dragster) {
+    _dragster = dragster;
+    if (slot < 0 || slot > 2)
+        return;
+    DragsterRunState& d = _dragsterState[slot];
+    d.endRunArmed = d.endRunFired = d.above20 = d.whirring = false;
+    d.burninTime = 0.0f;
+    _proStockState[slot].above20 = false;
+    _proStockState[slot].lastRevLimiter = 0.0f;
+}
+
+void EngineSoundSynthesizer::resetChuteState(int slot, bool dragster) {
+    _dragster = dragster;
+    if (slot < 0 || slot > 2)
+        return;
+    for (bool proStockTable : {false, true}) {
+        sendChute(slot, kCStop, 1.0, proStockTable);
+        sendChute(slot, kCMaxEventCount, 256.0, proStockTable);
+        sendChute(slot, kCEnvD, 10.0, proStockTable);
+    }
+}
+
+void EngineSoundSynthesizer::prepareCar(int slot, bool dragster) {
+    _dragster = dragster;
+    resetEngineState(slot, dragster);
+    resetChuteState(slot, dragster);
+}
+
+} // namespace VykSound

@@ -1,0 +1,147 @@
+#include "platform/synth/synth_core.h"
+
+#include "platform/audio/audio.h"
+#include "support/sound_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace VykPlatform::Synth;
+
+namespace {
+
+std::string runFile(const std::string& name) { return std::string(VYK_RUN_DIR) + "/" + name; }
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(Palette, ShippedPalettesNameTheAlgorithms) {
+    struct Case {
+        const char* file;
+        const char* algorithm;
+        std::size_t controllers;
+    };
+    for (Case c : {Case{"Dragster.dla", "Dragster", 16}, Case{"ProStock.dla", "ProStock", 32},
+                   Case{"Parachute.dla", "parachute", 9}}) {
+        std::vector<Algorithm> algorithms;
+        std::string error;
+        ASSERT_TRUE(parsePalette(readText(runFile(std::string("Zuruzevi/") + c.file)), algorithms, error)) << error;
+        ASSERT_EQ(algorithms.size(), 1u);
+        EXPECT_EQ(algorithms[0].name, c.algorithm);
+        EXPECT_EQ(algorithms[0].controllers.size(), c.controllers);
+    }
+}
+
+TEST(Palette, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"voice engine\n", "line 1: a setting before the first algorithm"},
+        {"algorithm A\nvoice organ\n", "line 2: voice is engine or chute"},
+        {"algorithm A\ncylinders 40\n", "line 2: cylinders is 1 to 16"},
+        {"algorithm A\n# fine\ncontroller x 0 1\n", "line 3: controller name minimum maximum default [role]"},
+        {"algorithm A\nnoise 13\n", "line 2: noise is a noise type 0 to 12"},
+        {"algorithm A\nbogus\n", "line 2: unknown keyword"},
+        {"algorithm\n", "line 1: algorithm without a name"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Algorithm> algorithms;
+        std::string error;
+        EXPECT_FALSE(parsePalette(c.text, algorithms, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Plug-ins are code: they load only by absolute path from the install folder. A relative
+// folder never reaches the working folder or the library search path.
+TEST(SynthPlugins, PluginLoadsOnlyFromTheInstallFolder) {
+    std::string error;
+    EXPECT_EQ(UnitGeneratorPlugin::load("Zuruzevi/Hushvane.sug", error), nullptr);
+    EXPECT_EQ(error, "plug-ins load by absolute path only");
+    auto plugin = UnitGeneratorPlugin::load(runFile("Zuruzevi/Hushvane.sug"), error);
+    ASSERT_NE(plugin, nullptr) << error;
+    EXPECT_STREQ(plugin->module().name, "Hushvane");
+    EXPECT_EQ(plugin->module().parameterCount, 7);
+
+    VykTest::useNullSoundDriver();
+    ASSERT_TRUE(VykPlatform::Audio::AudioDriver::startup("/none"));
+    SynthCore& core = SynthCore::instance();
+    int window = 1;
+    ASSERT_EQ(core.initialize(InitializationRecord(), DeviceRecord{&window, VykPlatform::Audio::AudioDriver::get()->nativeDevice(), 2}), kSynthOk);
+    // A working folder holding a Zuruzevi folder is never looked at.
+    VykTest::TempFolder work;
+    std::filesystem::create_directories(work.file("Zuruzevi"));
+    std::filesystem::copy_file(runFile("Zuruzevi/Hushvane.sug"), work.file("Zuruzevi/Hushvane.sug"));
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    char folder[256] = ".\\Zuruzevi";
+    char file[256] = "Hushvane.sug";
+    EXPECT_EQ(core.registerPlugins(folder, file), kFileNotFound);  // the tests' program folder has none
+    std::filesystem::current_path(previous);
+    char sneaky[256] = "../Hushvane.sug";
+    std::snprintf(folder, sizeof folder, "%s", runFile("Zuruzevi").c_str());
+    EXPECT_EQ(core.registerPlugins(folder, sneaky), kInvalidArgument);
+    EXPECT_EQ(core.registerPlugins(folder, file), kSynthOk);
+    ASSERT_NE(core.plugin(), nullptr);
+    core.close();
+    VykPlatform::Audio::AudioDriver::shutdown();
+}
+
+TEST(SynthCoreRender, InstancesPlayTheirAlgorithms) {
+    VykTest::useNullSoundDriver();
+    ASSERT_TRUE(VykPlatform::Audio::AudioDriver::startup("/none"));
+    SynthCore& core = SynthCore::instance();
+    int window = 1;
+    ASSERT_EQ(core.initialize(InitializationRecord(), DeviceRecord{&window, VykPlatform::Audio::AudioDriver::get()->nativeDevice(), 2}), kSynthOk);
+    char folder[256] = {};
+    std::snprintf(folder, sizeof folder, "%s", runFile("Zuruzevi").c_str());
+    char file[256] = "Hushvane.sug";
+    ASSERT_EQ(core.registerPlugins(folder, file), kSynthOk);
+    EXPECT_EQ(core.loadPalette(0, runFile("Zuruzevi/Dragster.dla").c_str(), ""), kSynthOk);
+    EXPECT_EQ(core.loadPalette(0, runFile("Zuruzevi/Nothing.dla").c_str(), ""), kFileNotFound);
+    std::int32_t handle = 0;
+    ASSERT_EQ(core.createInstance(CreationRecord(), &handle), kSynthOk);
+    EXPECT_EQ(core.assignAlgorithm(handle, 0, 0, "Nothing"), kAlgorithmNotFound);
+    EXPECT_EQ(core.assignAlgorithm(handle, 3, 0, "Dragster"), kPartOutOfRange);
+    ASSERT_EQ(core.assignAlgorithm(handle, 0, 0, "Dragster"), kSynthOk);
+    PartInfo info;
+    ASSERT_EQ(core.getPartInfo(handle, 0, &info), kSynthOk);
+    EXPECT_EQ(info.controllerCount, 16);
+    ControllerInfo controller;
+    ASSERT_EQ(core.getPartControllerInfo(handle, 0, 1, &controller), kSynthOk);
+    EXPECT_STREQ(controller.name, "throttle");
+    EXPECT_EQ(core.setPartControllerValue(handle, 0, 16, 1.0), kControllerNotFound);
+    EXPECT_EQ(core.setPartControllerValue(handle, 0, 1, std::nan("")), kInvalidArgument);
+
+    std::vector<float> out(2048);
+    ASSERT_EQ(core.renderInstance(handle, out.data(), 2048), kSynthOk);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << "volume 0: silent";
+    core.setPartControllerValue(handle, 0, 0, 127.0);   // volume
+    core.setPartControllerValue(handle, 0, 1, 6000.0);  // rpm
+    core.renderInstance(handle, out.data(), 2048);
+    double energy = 0.0;
+    for (float v : out)
+        energy += static_cast<double>(v) * v;
+    EXPECT_GT(energy / 2048.0, 1e-3) << "an engine at 6000 rpm is heard";
+    core.setInstanceLevel(handle, 0);
+    core.renderInstance(handle, out.data(), 2048);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << "instance level 0: silent";
+    std::int32_t status = 0;
+    EXPECT_EQ(core.start(&status), kSynthOk);
+    EXPECT_EQ(core.deleteInstance(handle), kSynthOk);
+    EXPECT_EQ(core.deleteInstance(handle), kOutOfRange);
+    EXPECT_EQ(core.close(), kSynthOk);
+    VykPlatform::Audio::AudioDriver::shutdown();
+}
