@@ -20,7 +20,8 @@ std::map<std::string, std::string> environment(const TemporaryFolder& folder, co
     return {{"VELTHAR_SCRIPT", folder.path() + "/" + script},
             {"XDG_RUNTIME_DIR", folder.path()},
             {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "dummy"}};
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"ALSOFT_DRIVERS", "null"}};
 }
 
 } // namespace

@@ -297,6 +297,10 @@ TEST_F(Game, SocketMessagesReachTheNetworkLayerOnceInitialised) {
 
 TEST_F(Game, ShutdownReleasesWhatInitMade) {
     ASSERT_TRUE(application->init());
+    const auto wave = VykTest::pcmWave(22050, 0.1);
+    write("sounds/click.wav", std::string(wave.begin(), wave.end()));
+    VykSound::Sound* before = sound().createSound("click.wav", VykSound::kKind2D, false);
+    ASSERT_NE(before, nullptr);
     application->shutdown();
     EXPECT_FALSE(application->isInitialised());
     EXPECT_FALSE(CollisionSubsystem::exists());
@@ -307,9 +311,12 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     EXPECT_EQ(FontServer::getInstance(), nullptr);
     EXPECT_EQ(ResourceSubsystem::getSingletonPtr(), nullptr);
     EXPECT_EQ(FileSubsystem::findSingletonPtr(), nullptr);
-    EXPECT_EQ(sound().shutdowns, 1);
+    EXPECT_TRUE(sound().getSounds().empty()) << "the sound subsystem was shut down";
+    VykSound::Sound* after = sound().createSound("click.wav", VykSound::kKind2D, false);
     application->shutdown();  // a second shutdown does nothing
-    EXPECT_EQ(sound().shutdowns, 1);
+    EXPECT_EQ(sound().getSounds().size(), 1u);
+    sound().destroySound(after);
+    sound().destroySound(before);
     EXPECT_NE(DX8GraphicsSubsystem::getSingletonPtr(), nullptr) << "graphics goes with the shell";
 }
 
@@ -564,7 +571,7 @@ TEST(Win32SubsystemFactory, PairsRefuseSecondsAndMostDestroysForgiveMissingOnes)
         {&F::createFontServer, &F::destroyFontServer, "FontServer::createInstance: Instance of font server already exists"},
         {&F::createInputSubsystem, &F::destroyInputSubsystem,
          "Win32InputSubsystem::createSingleton: Input subsystem singleton already exists"},
-        {&F::createSoundSubsystem, &F::destroySoundSubsystem, "SoundSubsystem::_setSingletonPtr: SoundSubsystem already exists!"},
+        {&F::createSoundSubsystem, &F::destroySoundSubsystem, "SoundSubsystem::SoundSubsystem: SoundSubsystem already exists!"},
         {&F::createCollisionSubsystem, &F::destroyCollisionSubsystem,
          "CollisionSubsystem::createSingleton: Collision subsystem singleton already exists"},
         {&F::createDynamicsSubsystem, &F::destroyDynamicsSubsystem,
