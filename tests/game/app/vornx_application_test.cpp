@@ -532,7 +532,8 @@ private:
 // keyboard virtual device and the UI's input pump to the root window.
 TEST_F(Game, ScriptedKeyPressesReachTheUi) {
     application.reset();
-    write("script.txt", "0.3 key Down down\n0.4 key Down up\n0.7 close\n");
+    // Start-up opens the sound device too: the presses come late enough for a loaded machine.
+    write("script.txt", "1.3 key Down down\n1.4 key Down up\n1.7 close\n");
     setenv("VELTHAR_SCRIPT", (folder / "script.txt").c_str(), 1);
     auto game = std::make_unique<KeyWatchingGame>("Down");
     unsetenv("VELTHAR_SCRIPT");
