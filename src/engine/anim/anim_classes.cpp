@@ -3,8 +3,10 @@
 
 #include "engine/anim/qm_key_data.h"
 #include "engine/anim/qm_keyframe_controller.h"
+#include "engine/anim/qm_keyframe_manager.h"
 #include "engine/anim/qm_morph.h"
 #include "engine/anim/qm_property_controllers.h"
+#include "engine/anim/qm_sequence.h"
 #include "engine/anim/qm_sequence_stream_helper.h"
 #include "engine/anim/qm_texture_controllers.h"
 #include "engine/anim/qm_transform_controllers.h"
@@ -35,4 +37,7 @@ void QmRegisterAnimClasses() {
     QmStream::AddCreateFunction("QmMorphData", QmMorphData::CreateObject);
     QmStream::AddCreateFunction("QmGeomMorpherController", QmGeomMorpherController::CreateObject);
     QmStream::AddCreateFunction("QmSequenceStreamHelper", QmSequenceStreamHelper::CreateObject);
+    QmStream::AddCreateFunction("QmTextKeyExtraData", QmTextKeyExtraData::CreateObject);
+    QmStream::AddCreateFunction("QmSequence", QmSequence::CreateObject);
+    QmStream::AddCreateFunction("QmKeyframeManager", QmKeyframeManager::CreateObject);
 }

@@ -88,6 +88,7 @@ public:
     float GetStartTime() const { return m_fStartTime; }
     float GetLastTime() const { return m_fLastTime; }
     float GetScaledTime() const { return m_fScaledTime; }
+    float GetAccumTime() const { return m_fAccumTime; }
 
     // Non-virtual helper of CreateRangeController overrides.
     void ConfigureRangeCopy(QmTimeController* pkCopy, const QmTimeControllerRange& kRange) const;
