@@ -1,5 +1,6 @@
 // scene_builder: writes a content scene made in code as a .qmf file.
 // Usage: scene_builder <scene> <output.qmf>     scene_builder --list
+//        scene_builder photographer <folder>   (the photographer actor's four files)
 
 #include <cstdio>
 #include <string>
@@ -10,6 +11,14 @@
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--list") {
         for (const std::string& kName : VykSceneBuilder::SceneNames()) std::printf("%s\n", kName.c_str());
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "photographer") {
+        std::string kError;
+        if (!VykSceneBuilder::WritePhotographer(argv[2], kError)) {
+            std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
+            return 1;
+        }
         return 0;
     }
     if (argc != 3) {

@@ -30,6 +30,13 @@ QmLines* MakePolyline(const char* pcName, const std::vector<QmPoint3>& kPoints, 
 QmNode* MakeScene(const std::string& kName);
 std::vector<std::string> SceneNames();
 
+// The trackside photographer actor in a folder: photoguy.qmf (model, animated root "Bip01"),
+// photoguy_idle.qmf and photoguy_shoot.qmf (one sequence each) and photoguy.kfm joining them
+// with blend transitions under the event codes below. False with a text on failure.
+constexpr int PHOTOGRAPHER_IDLE = 1;
+constexpr int PHOTOGRAPHER_SHOOT = 2;
+bool WritePhotographer(const std::string& kFolder, std::string& kError);
+
 // Writes the root as the only top object. False with a text on failure.
 bool SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError);
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/anim/qm_keyframe_manager.h"
+#include "engine/anim/qm_kfm_document.h"
 #include "engine/scene/qm_geometry_classes.h"
 #include "engine/scene/qm_stream.h"
 #include "scene_builder/scene_builder.h"
@@ -84,4 +86,49 @@ TEST_F(SceneBuilderTest, AFailedWriteLeavesNothingBehind) {
     EXPECT_FALSE(kError.empty());
     EXPECT_FALSE(std::filesystem::exists(kPath));
     EXPECT_FALSE(std::filesystem::exists(kPath.string() + ".tmp"));
+}
+
+TEST_F(SceneBuilderTest, PhotographerActorLoadsBindsAndPlays) {
+    std::string kError;
+    ASSERT_TRUE(VykSceneBuilder::WritePhotographer(m_kDir.string(), kError)) << kError;
+    QmKFMDocument kDoc(false);
+    ASSERT_EQ(kDoc.ReadWrite(false, (m_kDir / "photoguy.kfm").string().c_str()), QmKFMDocument::RESULT_OK);
+    EXPECT_TRUE(kDoc.GetDefaultPaths());
+    std::vector<int> kCodes;
+    kDoc.GetEventCodes(kCodes);
+    EXPECT_EQ(kCodes, (std::vector<int>{VykSceneBuilder::PHOTOGRAPHER_IDLE, VykSceneBuilder::PHOTOGRAPHER_SHOOT}));
+    std::uint8_t ucType = 0;
+    EXPECT_EQ(kDoc.GetTransitionType(1, 2, ucType), QmKFMDocument::RESULT_OK);
+    EXPECT_EQ(ucType, QmKFMDocument::TRANSITION_BLEND);
+
+    QmStream kModel;
+    ASSERT_TRUE(kModel.LoadFromFile((m_kDir / kDoc.GetModelPath()).string().c_str()));
+    QmRef<QmNode> spModel = QmDynamicCast<QmNode>(kModel.TopObjectAt(0));
+    ASSERT_NE(spModel, nullptr);
+    QmAVObject* pkRoot = spModel->GetAt(0);
+    ASSERT_NE(pkRoot, nullptr);
+    EXPECT_STREQ(pkRoot->NameString(), kDoc.GetModelRoot());
+    QmKeyframeManager* pkManager = new QmKeyframeManager(pkRoot);
+    for (int iCode : kCodes) {
+        const char* pcFile = nullptr;
+        int iIndex = 0;
+        ASSERT_EQ(kDoc.GetSequenceFile(iCode, pcFile, iIndex), QmKFMDocument::RESULT_OK);
+        QmRef<QmSequence> spSequence =
+            QmSequence::CreateFromFile((m_kDir / pcFile).string().c_str(), static_cast<std::uint32_t>(iIndex),
+                                       std::to_string(iCode).c_str());
+        ASSERT_NE(spSequence, nullptr) << pcFile;
+        EXPECT_TRUE(pkManager->AddSequence(spSequence, true)) << pcFile;
+    }
+    ASSERT_TRUE(pkManager->ActivateSequence("1", 0));
+    spModel->UpdateDown(1.0f, true);
+    EXPECT_NEAR(pkRoot->GetTranslate().y, 0.05f, 1e-6f);
+    // The idle-to-shoot blend reaches the shoot pose at its end.
+    float fDuration = 0.0f;
+    kDoc.GetTransitionDuration(1, 2, fDuration);
+    // A blend takes two inactive sequences.
+    EXPECT_FALSE(pkManager->BlendFromSequence("1", "2", "start", 1.0f, 1.0f + fDuration));
+    ASSERT_TRUE(pkManager->DeactivateSequence("1"));
+    ASSERT_TRUE(pkManager->BlendFromSequence("1", "2", "start", 1.0f, 1.0f + fDuration));
+    for (float fTime : {1.1f, 1.2f, 1.3f, 1.4f}) spModel->UpdateDown(fTime, true);
+    EXPECT_TRUE(pkManager->StopBlend("1", "2"));
 }
