@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/scene/qm_binary_stream.h"
 #include "engine/scene/qm_file.h"
@@ -61,7 +62,7 @@ float ToFloat(const char* pcText) {
     const char* pcEnd = pcText + std::strlen(pcText);
     const auto kResult = std::from_chars(pcText, pcEnd, fValue, std::chars_format::general);
     if (kResult.ec == std::errc::result_out_of_range) {
-        return *pcText == '-' ? -HUGE_VALF : HUGE_VALF;
+        return *pcText == '-' ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
     }
     return kResult.ec == std::errc() ? fValue : 0.0f;
 }
