@@ -8,8 +8,11 @@
 
 #include "engine/anim/anim_test_support.h"
 #include "engine/anim/qm_keyframe_manager.h"
+#include "engine/anim/qm_property_controllers.h"
 #include "engine/anim/qm_sequence.h"
 #include "engine/anim/qm_sequence_stream_helper.h"
+#include "engine/scene/qm_material_property.h"
+#include "engine/scene/qm_matrix3x3.h"
 #include "engine/scene/qm_node.h"
 
 using AnimTest::FloatKeys;
@@ -302,4 +305,49 @@ TEST(QmKeyframeManager, RecordsByLinkAndByFile) {
     ASSERT_NE(pkSlide, nullptr);
     EXPECT_EQ(pkSlide->GetTargetAt(0), pkRoot->GetAt(0));
     EXPECT_EQ(pkManager->GetSequence("filed"), nullptr);
+}
+
+TEST(QmTimeController, StartAndStopAnimationsReachRealControllers) {
+    // A keyframe controller on a child and an alpha controller on its material property.
+    QmRef<QmNode> spRoot = new QmNode;
+    QmNode* pkChild = new QmNode;
+    spRoot->AddChild(pkChild);
+    QmKeyframeController* pkKeyframe = PosController({0, 1}, {{0, 0, 0}, {1, 0, 0}});
+    pkKeyframe->SetTarget(pkChild);
+    QmMaterialProperty* pkMaterial = new QmMaterialProperty;
+    pkChild->AddProperty(pkMaterial);
+    QmAlphaController* pkAlpha = new QmAlphaController;
+    pkAlpha->ReplaceKeys(2, FloatKeys({0, 1}, {0, 1}), KEYTYPE_LINEAR);
+    pkAlpha->SetTarget(pkMaterial);
+    QmTimeController::StopAnimations(spRoot);
+    EXPECT_FALSE(pkKeyframe->IsActive());
+    EXPECT_FALSE(pkAlpha->IsActive());
+    spRoot->UpdateDown(0.5f, true);
+    EXPECT_EQ(pkChild->GetTranslate(), QmPoint3());
+    QmTimeController::StartAnimations(spRoot);
+    EXPECT_TRUE(pkKeyframe->IsActive());
+    EXPECT_TRUE(pkAlpha->IsActive());
+    spRoot->UpdateDown(0.75f, true);
+    EXPECT_FLOAT_EQ(pkChild->GetTranslate().x, 0.75f);
+    EXPECT_FLOAT_EQ(pkMaterial->GetAlpha(), 0.75f);
+}
+
+TEST(QmKeyframeManager, AccumulatedTransformKeepsTheRootScale) {
+    // A root of scale 2: a drifted accumulator is re-orthonormalised with columns of length 2.
+    Character kCharacter;
+    kCharacter.spRoot->SetScale(2.0f);
+    QmMatrix3x3 kScaled;
+    kScaled.MakeDiagonal(2.0f, 2.0f, 2.0f);
+    kCharacter.pkManager->SetAccumulatedTransform(kScaled, {1, 2, 3});
+    QmMatrix3x3 kOut;
+    QmPoint3 kTranslate;
+    kCharacter.pkManager->GetAccumulatedTransform(kOut, kTranslate);
+    EXPECT_EQ(kOut, kScaled);  // within tolerance: kept as given
+    QmMatrix3x3 kDrifted;
+    kDrifted.MakeDiagonal(2.0f, 2.3f, 2.0f);
+    kDrifted(0, 1) = 0.2f;
+    kCharacter.pkManager->SetAccumulatedTransform(kDrifted, {0, 0, 0});
+    kCharacter.pkManager->GetAccumulatedTransform(kOut, kTranslate);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(kOut.GetColumn(c).Length(), 2.0f, 1e-5f) << c;
+    EXPECT_NEAR(kOut.GetColumn(0).Dot(kOut.GetColumn(1)), 0.0f, 1e-5f);
 }
