@@ -15,28 +15,29 @@ char lowered(char c) {
 }
 
 // Decodes exactly &lt; &amp; &gt; &apos; &quot;; every other '&' sequence stays as written.
+// The text between entities is copied in one piece, so a long value costs one pass.
 std::string decoded(const std::string& text) {
     static const struct { const char* entity; char character; } kEntities[] = {
         {"&lt;", '<'}, {"&amp;", '&'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'}};
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        bool replaced = false;
-        if (text[i] == '&') {
-            for (const auto& entry : kEntities) {
-                const std::size_t length = std::char_traits<char>::length(entry.entity);
-                if (text.compare(i, length, entry.entity) == 0) {
-                    result += entry.character;
-                    i += length;
-                    replaced = true;
-                    break;
-                }
+    std::size_t start = 0;
+    for (std::size_t amp = text.find('&'); amp != std::string::npos; amp = text.find('&', start)) {
+        result.append(text, start, amp - start);
+        char character = '&';
+        std::size_t length = 1;
+        for (const auto& entry : kEntities) {
+            const std::size_t entityLength = std::char_traits<char>::length(entry.entity);
+            if (text.compare(amp, entityLength, entry.entity) == 0) {
+                character = entry.character;
+                length = entityLength;
+                break;
             }
         }
-        if (!replaced) {
-            result += text[i++];
-        }
+        result += character;
+        start = amp + length;
     }
+    result.append(text, start, std::string::npos);
     return result;
 }
 

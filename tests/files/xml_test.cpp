@@ -90,6 +90,24 @@ TEST(Xml, DoctypeWithInternalSubsetIsSkipped) {
     EXPECT_EQ(xml.getElementText(""), "x");
 }
 
+// The five entities decode wherever they stand (first, last, back to back); any other '&'
+// sequence, a cut entity included, stays as written.
+TEST(Xml, EntityDecodingAtTheEdgesOfAValue) {
+    struct Case { const char* written; const char* read; };
+    const Case cases[] = {
+        {"&amp;", "&"},          {"&lt;&gt;", "<>"},          {"a&apos;", "a'"},
+        {"&quot;b", "\"b"},      {"&amp;amp;", "&amp;"},      {"&am", "&am"},
+        {"a & b", "a & b"},      {"&&lt;", "&<"},             {"&#65;&gt", "&#65;&gt"},
+        {"plain", "plain"},      {"", ""},
+    };
+    for (const Case& c : cases) {
+        Xml xml;
+        ASSERT_TRUE(xml.parseText((std::string("<e v=\"") + c.written + "\"/>").c_str())) << c.written;
+        ASSERT_TRUE(xml.findSibling("e"));
+        EXPECT_EQ(xml.getAttribute("v", "d"), c.read) << c.written;
+    }
+}
+
 TEST(Xml, AttributesNeedQuotedValues) {
     Xml xml;
     ASSERT_TRUE(xml.parseText("<e x = 'p&amp;q' y=3 z=\"&lt;&#65;&quot;\" empty=''/>"));
