@@ -50,7 +50,9 @@ function(vyk_add_test name)
     ${ARG_DEPS})
   # Every test sees VYK_FIXTURES_DIR and VYK_RUN_DIR, found at run time (support/test_paths.h).
   target_compile_options(${name} PRIVATE -include support/test_paths.h)
-  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen")
+  # Headless drivers; the software GL renderer draws on the calling thread, so a test's CPU time
+  # is its own work and not helper threads spinning for a busy machine's cores.
+  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;LP_NUM_THREADS=0")
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")

@@ -41,7 +41,7 @@ TEST(Quibb, IniInTheCurrentFolderWinsAndTheMessageGoesToStandardErrorWithoutADis
     TemporaryFolder folder;
     folder.write("quibb.ini", "[QUIBB]\ncaption=Here\nmessage=Two\\nlines\n");
     const VykTest::ProgramRun run =
-        VykTest::runProgram(QUIBB_PATH, folder.path(), {{"SDL_VIDEODRIVER", "offscreen"}});
+        VykTest::runProgram(std::string(VYK_RUN_DIR) + "/quibb", folder.path(), {{"SDL_VIDEODRIVER", "offscreen"}});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.standardError, "Here: Two\nlines\n");
 }

@@ -13,7 +13,8 @@ using VykTest::TemporaryFolder;
 
 namespace {
 
-const std::string kGame = VELTHAR_PATH;
+// The programs are built into the run folder beside their data.
+const std::string kGame = std::string(VYK_RUN_DIR) + "/velthar";
 
 // Each run gets its own lock folder, so runs of the suite never meet each other or a player.
 std::map<std::string, std::string> environment(const TemporaryFolder& folder, const std::string& script) {
@@ -21,7 +22,9 @@ std::map<std::string, std::string> environment(const TemporaryFolder& folder, co
             {"XDG_RUNTIME_DIR", folder.path()},
             {"SDL_VIDEODRIVER", "offscreen"},
             {"SDL_AUDIODRIVER", "dummy"},
-            {"ALSOFT_DRIVERS", "null"}};
+            {"ALSOFT_DRIVERS", "null"},
+            // Software GL draws on the game's own thread, so the CPU measured is the game's.
+            {"LP_NUM_THREADS", "0"}};
 }
 
 } // namespace
