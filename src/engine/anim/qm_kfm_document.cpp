@@ -173,11 +173,12 @@ int QmKFMDocument::ReadWrite(bool bWrite, const char* pcPath) {
 }
 
 int QmKFMDocument::ReadFrom(QmBinaryStream& kStream) {
-    char acLine[MAX_LINE + 1];
+    char acLine[MAX_LINE + 1] = {};
     ReadLine(kStream, acLine, sizeof(acLine));
     if (std::strncmp(acLine, kHeaderPrefix, kHeaderPrefixLength) != 0) return RESULT_BAD_HEADER;
+    // The version is the three characters after the prefix ("1.1", "2.0").
     char acVersion[4] = {};
-    std::strncpy(acVersion, acLine + kHeaderPrefixLength, 3);
+    std::memcpy(acVersion, acLine + kHeaderPrefixLength, 3);
     const std::uint32_t uiVersion = QmStream::PackVersion(acVersion);
     if (uiVersion < QmStream::PackVersion("1.1") || uiVersion > QmStream::PackVersion("2.0")) return RESULT_BAD_HEADER;
     const bool bVersion2 = uiVersion >= QmStream::PackVersion("2.0");

@@ -227,7 +227,9 @@ QmDX8PixelFormat* ChooseSourceTextureFormat(const QmPixelFormat& kSource, const 
     const bool bOneBit = kPrefs.m_eAlphaMode == QmTexture::ALPHA_FORMAT_1BIT;
     const int iKind = kSource.GetKind();
     std::vector<int> kList;
-    auto Add = [&kList](std::initializer_list<int> kEntries) { kList.insert(kList.end(), kEntries); };
+    auto Add = [&kList](std::initializer_list<int> kEntries) {
+        for (int iEntry : kEntries) kList.push_back(iEntry);  // (insert trips a false overflow warning)
+    };
     auto AddAsRgba = [&] {
         if (iLayout == QmTexture::LAYOUT_COMPRESSED) bOneBit ? Add({8, 9, 10}) : Add({9, 10, 8});
         if (iLayout != QmTexture::LAYOUT_COLOR16)

@@ -122,9 +122,13 @@ public:
     }
     HRESULT SetTransform(std::uint32_t uiState, const D3DMATRIX* pMatrix) override {
         if (!pMatrix) return D3DERR_INVALIDCALL;
-        std::string kLine = "SetTransform " + Dec(uiState);
+        std::string kLine = "SetTransform ";
+        kLine += Dec(uiState);
         for (const auto& kRow : pMatrix->m)
-            for (float f : kRow) kLine += " " + Flt(f);
+            for (float f : kRow) {
+                kLine += ' ';
+                kLine += Flt(f);
+            }
         return m_spScript->Record(kLine);
     }
     HRESULT SetRenderState(std::uint32_t uiState, std::uint32_t uiValue) override {
