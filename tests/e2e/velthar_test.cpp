@@ -32,13 +32,20 @@ std::map<std::string, std::string> environment(const TemporaryFolder& folder, co
 TEST(Velthar, ScriptedCloseAfterTwoSecondsEndsWithZeroAndSleepsWhileIdle) {
     TemporaryFolder folder;
     folder.write("script.txt", "# close the window after two seconds\n0.5 focus\n1 paint\n1.5 alt-enter\n2 close\n");
+    folder.write("quick.txt", "0.1 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_GE(run.seconds, 2.0);
     EXPECT_LT(run.seconds, 20.0);
-    // Start-up included; an idle loop that polled would use the whole wall time.
-    EXPECT_LT(run.cpuSeconds, 0.5 * run.seconds) << "cpu " << run.cpuSeconds << " s of " << run.seconds << " s";
+    // The loop's own cost is the difference from a run that closes at once: start-up under the
+    // sanitizers costs a busy machine more CPU than the whole idle loop, and says nothing of it.
+    // An idle loop that polled would use the whole wall time it adds.
+    const ProgramRun quick = VykTest::runProgram(kGame, folder.path(), environment(folder, "quick.txt"));
+    EXPECT_EQ(quick.exitCode, 0) << quick.standardError;
+    const double loopSeconds = run.seconds - quick.seconds;
+    const double loopCpu = run.cpuSeconds - quick.cpuSeconds;
+    EXPECT_LT(loopCpu, 0.5 * loopSeconds) << "cpu " << loopCpu << " s of " << loopSeconds << " s";
 }
 
 // The game clears and presents through the OpenGL renderer every tick; a scripted screen shot
