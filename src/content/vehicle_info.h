@@ -1,5 +1,5 @@
 #pragma once
-// One vehicle file (.VEH, root CAR): the team, the car's published specifications shown on the
+// One vehicle file (.VEH, root CAR): the team, the car's published figures shown on the
 // selection sheet, the car and tow-vehicle data names, skins, pit props and thumbnail.
 //
 // A file without a GUID element gets an identifier made once and kept in the player's side
@@ -22,7 +22,7 @@ public:
     explicit VehicleInfo(const std::string& path);
 
     void read(const std::string& path);
-    // The specification lines ("LABEL: value" joined by CR LF) of the non-empty fields.
+    // The vehicle sheet: one "LABEL: value" line per non-empty field, joined by CR LF.
     std::string getInfoSheet() const;
     std::string getGuidText() const { return guid.toText(); }
     void setGuidFromText(const std::string& text) { guid = Guid::fromText(text); }

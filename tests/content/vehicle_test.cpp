@@ -43,7 +43,7 @@ TEST_F(VehicleTest, FieldsPicturesAndTowSkinResolveAgainstTheFile) {
     EXPECT_EQ(vehicle.getGuidText(), "00000004-0101-47a7-B8F2-E66142F4E548");
 }
 
-TEST_F(VehicleTest, SheetListsTheFilledSpecificationsWithoutAFinalBreak) {
+TEST_F(VehicleTest, SheetListsTheFilledFieldsWithoutAFinalBreak) {
     writeVehicle("Rail", "s.VEH", "<NAME>Team</NAME><COMPUTER>Logger 9</COMPUTER>" + guidElement("1-0101"));
     EXPECT_EQ(VehicleInfo((_folder.path() / "Data/Drivers/Rail/s.VEH").string()).getInfoSheet(),
               "TEAM NAME: Team\r\nCOMPUTER: Logger 9");

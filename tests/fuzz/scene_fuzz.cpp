@@ -1,6 +1,6 @@
 // libFuzzer target for the scene-file reader: any bytes must load or be refused with a last
 // error, never crash, overrun or leak; a loaded scene must survive an update, a copy and its
-// comparison with the original, its debug dump, normals recomputed, picking with and without
+// comparison with the loaded scene, its debug dump, normals recomputed, picking with and without
 // the box trees, culling by a camera, and a save.
 
 #include <cstddef>
