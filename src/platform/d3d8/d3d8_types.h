@@ -301,3 +301,9 @@ struct D3DVIEWPORT8 {
 struct D3DMATRIX {
     float m[4][4] = {};
 };
+
+namespace VykD3D8 {
+// Bits per pixel of a format: 0 for compressed, video and unknown-kind formats, -1 for a value
+// that names no format.
+int FormatBitDepth(std::uint32_t uiD3DFormat);
+}  // namespace VykD3D8

@@ -6,8 +6,20 @@
 
 namespace VykD3D8 {
 
-std::uint32_t FormatBytesPerPixel(std::uint32_t uiFormat) {
-    switch (uiFormat) {
+int FormatBitDepth(std::uint32_t uiD3DFormat) {
+    switch (uiD3DFormat) {
+        case D3DFMT_UNKNOWN:
+        case D3DFMT_VERTEXDATA:
+        case D3DFMT_DXT1:
+        case D3DFMT_DXT2:
+        case D3DFMT_DXT3:
+        case D3DFMT_DXT4:
+        case D3DFMT_DXT5:
+        case D3DFMT_YUY2:
+        case D3DFMT_UYVY:
+            return 0;
+        case D3DFMT_R8G8B8:
+            return 24;
         case D3DFMT_A8R8G8B8:
         case D3DFMT_X8R8G8B8:
         case D3DFMT_X8L8V8U8:
@@ -19,9 +31,7 @@ std::uint32_t FormatBytesPerPixel(std::uint32_t uiFormat) {
         case D3DFMT_D24X8:
         case D3DFMT_D24X4S4:
         case D3DFMT_INDEX32:
-            return 4;
-        case D3DFMT_R8G8B8:
-            return 3;
+            return 32;
         case D3DFMT_R5G6B5:
         case D3DFMT_X1R5G5B5:
         case D3DFMT_A1R5G5B5:
@@ -36,16 +46,21 @@ std::uint32_t FormatBytesPerPixel(std::uint32_t uiFormat) {
         case D3DFMT_D15S1:
         case D3DFMT_D16:
         case D3DFMT_INDEX16:
-            return 2;
+            return 16;
         case D3DFMT_R3G3B2:
         case D3DFMT_A8:
         case D3DFMT_P8:
         case D3DFMT_L8:
         case D3DFMT_A4L4:
-            return 1;
+            return 8;
         default:
-            return 0;
+            return -1;
     }
+}
+
+std::uint32_t FormatBytesPerPixel(std::uint32_t uiFormat) {
+    const int iBits = FormatBitDepth(uiFormat);
+    return iBits > 0 ? static_cast<std::uint32_t>(iBits) / 8 : 0;
 }
 
 bool PackColor(D3DCOLOR uiColor, std::uint32_t uiFormat, std::uint32_t& uiPixel) {
