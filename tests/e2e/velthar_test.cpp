@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 
 using VykTest::ProgramRun;
@@ -159,4 +161,48 @@ TEST(Velthar, FirstRunWritesTheDefaultSettingsFilesAndTheNextStartReadsThem) {
     EXPECT_NE(folder.read("Userdata/Settings/Game.set").find("<SHOWGAUGE>1</SHOWGAUGE>"), std::string::npos);
     EXPECT_NE(folder.read("Userdata/Settings/Video.set").find("<CARDETAIL>Ultra</CARDETAIL>"), std::string::npos)
         << "video settings are written at shutdown too";
+}
+
+namespace {
+
+// The root mean square of the 16-bit samples of a WAV file's data chunk; -1 when unreadable.
+double waveLoudness(const std::string& bytes) {
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t length = static_cast<std::uint8_t>(bytes[at + 4]) | static_cast<std::uint8_t>(bytes[at + 5]) << 8 |
+                                     static_cast<std::uint8_t>(bytes[at + 6]) << 16 |
+                                     static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 7])) << 24;
+        if (bytes.compare(at, 4, "data") == 0) {
+            const std::size_t end = std::min(bytes.size(), at + 8 + static_cast<std::size_t>(length));
+            double sum = 0.0;
+            std::size_t count = 0;
+            for (std::size_t i = at + 8; i + 1 < end; i += 2, ++count) {
+                const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                              static_cast<std::uint8_t>(bytes[i + 1]) << 8);
+                sum += static_cast<double>(sample) * sample;
+            }
+            return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : -1.0;
+        }
+        at += 8 + length;
+    }
+    return -1.0;
+}
+
+} // namespace
+
+// What the player hears, written by OpenAL's wave driver: the music playlist plays from the
+// main menu on.
+TEST(Velthar, PlaylistIsHeardThroughTheWaveDriver) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "0.5 focus\n3 close\n");
+    folder.write("alsoft.conf", "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n[wave]\nfile=" +
+                                    folder.path() + "/heard.wav\n");
+    auto env = environment(folder, "script.txt");
+    env["ALSOFT_DRIVERS"] = "wave";
+    env["ALSOFT_CONF"] = folder.path() + "/alsoft.conf";
+    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, env);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string heard = folder.read("heard.wav");
+    ASSERT_GT(heard.size(), 44u) << "the wave driver wrote nothing";
+    EXPECT_GT(waveLoudness(heard), 100.0) << "silence";
 }

@@ -12,9 +12,10 @@ MainMenuUseCase::~MainMenuUseCase() {
     s_instance = nullptr;
 }
 
-void MainMenuUseCase::onStart() {
-    if (VykSound::SoundSubsystem* sound = VykSound::SoundSubsystem::getSingletonPtr())
-        sound->getPlaylist().resume();
+void MainMenuUseCase::tick() {
+    if (ticks++ == 0)
+        if (VykSound::SoundSubsystem* sound = VykSound::SoundSubsystem::getSingletonPtr())
+            sound->getPlaylist().resume();
 }
 
 MainMenuUseCase* MainMenuUseCase::getInstance() {

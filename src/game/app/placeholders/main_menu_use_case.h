@@ -13,9 +13,10 @@ public:
     static MainMenuUseCase* getInstance();
     ~MainMenuUseCase() override;
 
-    // The main menu plays the music playlist, as the real screen does.
-    void onStart() override;
-    void tick() override { ++ticks; }
+    // The main menu plays the music playlist once it first shows, as the real screen does; the
+    // application fills the playlist after starting the menu, so starting it in onStart would
+    // find it empty.
+    void tick() override;
     int ticks = 0;
 
 private:
