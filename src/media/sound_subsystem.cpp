@@ -353,7 +353,12 @@ void Win32SoundSubsystem::update(bool /*repaintOnly*/) {
 }
 
 // Step 4 of the tick: from the front of the ranked list, every playing sound keeps or gets a
-// voice; index ends at the first sound the walk did not finish.
+// voice; index ends at the first sound that is not playing. A sound finding no free voice takes
+// one only from the lowest-ranked holder ranked below it. Taking from a holder ranked above would
+// make the sounds past the voice limit rob each other every tick (a voice restarted per sound
+// per tick, milliseconds a tick with a few hundred sounds); such a sound stays voiceless and
+// advances on the race clock instead, and the walk goes on so that lower-ranked 2D sounds and
+// streams still get their handles.
 void Win32SoundSubsystem::serveVoices(std::size_t& index) {
     for (; index < _sounds.size(); ++index) {
         auto* sound = static_cast<Win32Sound*>(_sounds[index]);
@@ -366,22 +371,25 @@ void Win32SoundSubsystem::serveVoices(std::size_t& index) {
         Win32SoundHandle* handle = newHandle(sound);
         if (!handle->hasVoice()) {
             dropHandle(handle);
-            // Steal from the lowest-ranked holder.
             Win32Sound* holder = nullptr;
-            for (std::size_t k = _sounds.size(); k-- > 0;) {
+            for (std::size_t k = _sounds.size(); k-- > index + 1;) {
                 auto* candidate = static_cast<Win32Sound*>(_sounds[k]);
                 if (candidate->getHandle() != nullptr) {
-                    holder = candidate;
+                    if (ranksBefore(sound, candidate))
+                        holder = candidate;
                     break;
                 }
             }
-            if (holder == nullptr)
-                return;
+            if (holder == nullptr) {
+                sound->update();
+                continue;
+            }
             holder->setHandle(nullptr);
             handle = newHandle(sound);
             if (!handle->hasVoice()) {
                 dropHandle(handle);
-                return;
+                sound->update();
+                continue;
             }
         }
         if (handle->load()) {

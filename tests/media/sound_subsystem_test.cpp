@@ -156,7 +156,9 @@ TEST_F(SoundTest, ALoopingSoundKeepsItsVoiceTickAfterTick) {
     EXPECT_EQ(sound->getStatus(), kPlaying);
 }
 
-TEST_F(SoundTest, TheLowestRankedHolderLosesItsVoiceToANewcomer) {
+// With every voice taken, a newcomer takes one only from a holder ranked below it; sounds past
+// the voice limit neither rob the sounds above them nor trade voices tick after tick.
+TEST_F(SoundTest, ALowerRankedSoundNeverTakesTheVoiceOfAHigherRankedOne) {
     QmRef<QmNode> ear = new QmNode();
     subsystem->getListener()->attachTo(ear);  // audibility is computed for a placed listener
     currentAudioProvider()->setVoiceLimit(2);
@@ -169,17 +171,40 @@ TEST_F(SoundTest, TheLowestRankedHolderLosesItsVoiceToANewcomer) {
     a->play();
     b->play();
     subsystem->update(false);
-    ASSERT_NE(asWin32(a)->getHandle(), nullptr);
-    ASSERT_NE(asWin32(b)->getHandle(), nullptr);
+    Win32SoundHandle* handleA = asWin32(a)->getHandle();
+    Win32SoundHandle* handleB = asWin32(b)->getHandle();
+    ASSERT_NE(handleA, nullptr);
+    ASSERT_NE(handleB, nullptr);
     c->play();
-    subsystem->update(false);  // every voice held by sounds ranked above c: the last of them yields
-    EXPECT_NE(asWin32(a)->getHandle(), nullptr);
+    for (int tick = 0; tick < 3; ++tick) {
+        subsystem->update(false);
+        EXPECT_EQ(asWin32(a)->getHandle(), handleA) << tick;
+        EXPECT_EQ(asWin32(b)->getHandle(), handleB) << tick;
+        EXPECT_EQ(asWin32(c)->getHandle(), nullptr) << tick;
+    }
+    EXPECT_EQ(c->getStatus(), kPlaying);
+    EXPECT_EQ(subsystem->getHandles().size(), 2u);
+
+    c->setPriority(5.0f);  // now ranked first: it takes the voice of the lowest-ranked holder, b
+    subsystem->update(false);
+    EXPECT_EQ(asWin32(a)->getHandle(), handleA);
     EXPECT_EQ(asWin32(b)->getHandle(), nullptr);
     EXPECT_NE(asWin32(c)->getHandle(), nullptr);
-    subsystem->update(false);  // the next tick ranks again; a, ranked first, is never taken from
-    EXPECT_NE(asWin32(a)->getHandle(), nullptr);
-    EXPECT_EQ(subsystem->getHandles().size(), 2u);
     subsystem->getListener()->attachTo(nullptr);
+}
+
+// A voiceless 3D sound does not end the walk: a 2D sound ranked below it still gets its handle.
+TEST_F(SoundTest, ATwoDSoundRankedBelowAVoicelessOneStillGetsAHandle) {
+    currentAudioProvider()->setVoiceLimit(0);
+    Sound* positional = subsystem->createSound(path("short.wav"), kKind3D, true);
+    Sound* flat = subsystem->createSound(path("other.wav"), kKind2D, true);
+    positional->setPriority(9.0f);
+    flat->setPriority(1.0f);
+    positional->play();
+    flat->play();
+    subsystem->update(false);
+    EXPECT_EQ(asWin32(positional)->getHandle(), nullptr);
+    EXPECT_NE(asWin32(flat)->getHandle(), nullptr);
 }
 
 TEST_F(SoundTest, AStoppedHolderLosesItsVoiceFirst) {
