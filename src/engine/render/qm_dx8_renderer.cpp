@@ -232,7 +232,7 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
     kFrustum.m_fNear = 0.1f;
     kFrustum.m_fFar = 1.0f;
     const QmCamera::Viewport kViewport;  // 0, 1, 1, 0
-    SetViewFromCamera(kOrigin, kX, kY, kZ, kFrustum, kViewport);
+    SetCameraView(kOrigin, kX, kY, kZ, kFrustum, kViewport);
     // 14. Texture defaults.
     InitializeTextureDefaults();
     return true;

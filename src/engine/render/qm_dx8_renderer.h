@@ -5,8 +5,8 @@
 // a device for the window, falling back from pure hardware to hardware, mixed and software vertex
 // processing; it answers null with a text in GetLastCreationError on failure. Recreate changes
 // the presentation parameters or resets a lost device; the frame operations check the device
-// first and reset it when it is ready again. Each frame: StartDrawing (open), drawing,
-// FinishDrawing (close), ShowFrame (present).
+// first and reset it when it is ready again. Each frame: OpenFrame (open), drawing,
+// CloseFrame (close), PresentFrame (present).
 //
 // Ownership: the renderer owns its device, its system description and its format tables; the
 // shared Direct3D object is counted by its renderers and released with the last one. The
@@ -97,37 +97,37 @@ public:
     static IDirect3D8* GetDirect3D() { return ms_pkD3D; }
 
     // --- QmRenderer operations ---
-    const char* DescribeDevice() override;  // driver description
-    std::uint32_t CapabilityFlags() override { return m_uiFlags; }
-    QmPixelFormat* MatchPixelFormat(const QmTexture::FormatPrefs& kPrefs) override;
-    int Slot14(int /*iA*/, int /*iB*/) override { return 0; }  // hint query: nothing asks
-    bool SelectDrawTarget(QmTexture* pkTexture) override;     // set render target
-    void ShowFrame() override;                                // present frame
+    const char* GetDriverDescription() override;  // driver description
+    std::uint32_t GetFlags() override { return m_uiFlags; }
+    QmPixelFormat* FindTextureFormat(const QmTexture::FormatPrefs& kPrefs) override;
+    int QueryHint(int /*iA*/, int /*iB*/) override { return 0; }  // hint query: nothing asks
+    bool SetRenderTarget(QmTexture* pkTexture) override;     // set render target
+    void PresentFrame() override;                                // present frame
     bool ClearTarget(const QmCamera::Viewport* pkRect, unsigned int uiFlags) override;
-    bool GetFlipCulling() override { return m_bMirror; }
-    bool SetFlipCulling(bool bMirror) override;
-    bool RequestWBuffer(bool bWBuffer) override;
-    int TargetWidth() override { return int(m_pkCurrentTarget->m_uiWidth); }
-    int TargetHeight() override { return int(m_pkCurrentTarget->m_uiHeight); }
-    int Slot23() override;  // target bit depth
+    bool GetMirrorMode() override { return m_bMirror; }
+    bool SetMirrorMode(bool bMirror) override;
+    bool SetWBuffer(bool bWBuffer) override;
+    int GetTargetWidth() override { return int(m_pkCurrentTarget->m_uiWidth); }
+    int GetTargetHeight() override { return int(m_pkCurrentTarget->m_uiHeight); }
+    int GetTargetBitDepth() override;  // target bit depth
     QmPixelData* CaptureTarget(const QmPixelRect* pkRect) override;
-    void CopyBlitSource(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
+    void BlitToTarget(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
     void SetClearDepth(float fDepth) override { m_fClearDepth = fDepth; }
     bool SetClearColor(const QmRGB& kColor) override;
     void SetClearStencil(std::uint32_t uiStencil) override { m_uiClearStencil = uiStencil; }
-    float GetFogScale() override { return m_fFarFogAmount; }  // far fog amount
-    void SetFogScale(float fAmount) override;
+    float GetFarFogAmount() override { return m_fFarFogAmount; }  // far fog amount
+    void SetFarFogAmount(float fAmount) override;
     bool PreloadTexture(QmSourceTexture* pkTexture, int iA, int iB) override;
-    bool ReleaseAllTextureData(QmTexture* pkTexture) override;  // drop all texture data
-    bool ReleaseTextureData(QmTexture* pkTexture) override;     // drop texture data
+    bool DropAllTextureData(QmTexture* pkTexture) override;  // drop all texture data
+    bool DropTextureData(QmTexture* pkTexture) override;     // drop texture data
     bool Slot34(void*, void*) override { return false; }
     bool Slot35(void*, void*, void*, void*, void*, void*) override { return false; }
     int Slot36() override { return 0; }
     bool Slot37(void*) override { return false; }
     int Slot38() override { return 0; }
-    bool StartDrawing(QmCamera* pkCamera) override;  // open frame
-    bool FinishDrawing() override;                   // close frame
-    bool SetViewFromCamera(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
+    bool OpenFrame(QmCamera* pkCamera) override;  // open frame
+    bool CloseFrame() override;                   // close frame
+    bool SetCameraView(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
                            const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
                            const QmCamera::Viewport& kViewport) override;  // set camera view
     void SubmitTriShape(QmTriShapeData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
@@ -138,10 +138,10 @@ public:
     void SubmitLines(QmLinesData*, const QmXform&, const QmBoundSphere&) override {}
     void SubmitScreenPolygon(QmScreenPolygon*) override {}
     void SubmitScreenTexture(QmScreenTexture*) override {}
-    void SetActiveClipPlanes(const QmPlane* const*, std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void SetFrustumPlanes(const QmPlane* const*, std::uint32_t, std::uint32_t, std::uint32_t) override {}
     bool PrepareTexture(QmSourceTexture* pkTexture) override;
-    bool Slot65(QmTexture* pkTexture) override;  // prepare rendered texture
-    void OfferPalette(QmPalette*) override {}    // palettes need nothing here
+    bool PrepareRenderedTexture(QmTexture* pkTexture) override;  // prepare rendered texture
+    void PreparePalette(QmPalette*) override {}    // palettes need nothing here
 
     // --- State readers ---
     IDirect3DDevice8* GetDevice() const { return m_pkDevice; }

@@ -23,25 +23,25 @@ std::uint32_t ChannelByte(float fValue) {
 
 // --- Frame cycle --------------------------------------------------------------------------------
 
-bool QmDX8Renderer::StartDrawing(QmCamera* /*pkCamera*/) {
+bool QmDX8Renderer::OpenFrame(QmCamera* /*pkCamera*/) {
     if (!CheckDeviceState()) return false;
     if (SUCCEEDED(m_pkDevice->BeginScene())) m_bInFrame = true;
     return m_bInFrame;
 }
 
-bool QmDX8Renderer::FinishDrawing() {
+bool QmDX8Renderer::CloseFrame() {
     if (m_bInFrame && SUCCEEDED(m_pkDevice->EndScene())) m_bInFrame = false;
     return !m_bInFrame;
 }
 
-void QmDX8Renderer::ShowFrame() {
+void QmDX8Renderer::PresentFrame() {
     if (m_pkCurrentTarget->m_pkTexture) return;
     m_pkDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 // --- Targets and clearing -----------------------------------------------------------------------
 
-bool QmDX8Renderer::SelectDrawTarget(QmTexture* pkTexture) {
+bool QmDX8Renderer::SetRenderTarget(QmTexture* pkTexture) {
     if (m_bInFrame) return false;
     // Rendered textures carry their target records in their renderer data; none exists yet.
     if (pkTexture) return false;
@@ -51,7 +51,7 @@ bool QmDX8Renderer::SelectDrawTarget(QmTexture* pkTexture) {
     return true;
 }
 
-int QmDX8Renderer::Slot23() {
+int QmDX8Renderer::GetTargetBitDepth() {
     return m_pkCurrentTarget->m_pkFormat ? int(m_pkCurrentTarget->m_pkFormat->GetFormat().GetBits()) : 0;
 }
 
@@ -83,7 +83,7 @@ bool QmDX8Renderer::SetClearColor(const QmRGB& kColor) {
 
 // --- Camera -------------------------------------------------------------------------------------
 
-bool QmDX8Renderer::SetViewFromCamera(const QmPoint3& L, const QmPoint3& D, const QmPoint3& U, const QmPoint3& R,
+bool QmDX8Renderer::SetCameraView(const QmPoint3& L, const QmPoint3& D, const QmPoint3& U, const QmPoint3& R,
                                       const QmCamera::Frustum& kFrustum, const QmCamera::Viewport& kPort) {
     if (!CheckDeviceState()) return false;
     // View: the camera's right, up and direction as columns.
@@ -130,18 +130,18 @@ bool QmDX8Renderer::SetViewFromCamera(const QmPoint3& L, const QmPoint3& D, cons
     return true;
 }
 
-bool QmDX8Renderer::SetFlipCulling(bool bMirror) {
+bool QmDX8Renderer::SetMirrorMode(bool bMirror) {
     m_bMirror = bMirror;
     return true;
 }
 
-bool QmDX8Renderer::RequestWBuffer(bool bWBuffer) {
+bool QmDX8Renderer::SetWBuffer(bool bWBuffer) {
     const bool bCan = (m_uiFlags & QMDX8_FLAG_WBUFFER) != 0;
     m_bWBuffer = bWBuffer && bCan;
     return !bWBuffer || bCan;
 }
 
-void QmDX8Renderer::SetFogScale(float fAmount) {
+void QmDX8Renderer::SetFarFogAmount(float fAmount) {
     if (fAmount <= 0.0f) fAmount = MIN_FAR_FOG_AMOUNT;
     m_fFarFogAmount = fAmount;
     m_fFogEndScale = 1.0f / fAmount - 1.0f;
@@ -149,7 +149,7 @@ void QmDX8Renderer::SetFogScale(float fAmount) {
 
 // --- Information --------------------------------------------------------------------------------
 
-const char* QmDX8Renderer::DescribeDevice() {
+const char* QmDX8Renderer::GetDriverDescription() {
     D3DADAPTER_IDENTIFIER8 kId;
     if (!ms_pkD3D || FAILED(ms_pkD3D->GetAdapterIdentifier(m_uiAdapter, 0, &kId))) {
         m_acDriverDesc[0] = '\0';
@@ -172,7 +172,7 @@ const char* QmDX8Renderer::DescribeDevice() {
     return m_acDriverDesc;
 }
 
-QmPixelFormat* QmDX8Renderer::MatchPixelFormat(const QmTexture::FormatPrefs& kPrefs) {
+QmPixelFormat* QmDX8Renderer::FindTextureFormat(const QmTexture::FormatPrefs& kPrefs) {
     QmDX8PixelFormat* pkFormat = QmDX8FormatChoice::ChooseTextureFormat(kPrefs, m_aapkFormats[TABLE_TEXTURE]);
     return pkFormat ? pkFormat->GetFormatPtr() : nullptr;
 }
@@ -209,7 +209,7 @@ QmPixelData* QmDX8Renderer::CaptureTarget(const QmPixelRect* pkRect) {
     return pkImage;
 }
 
-void QmDX8Renderer::CopyBlitSource(QmBlitSource* /*pkSource*/, const QmPixelRect* /*pkRect*/, int /*iX*/,
+void QmDX8Renderer::BlitToTarget(QmBlitSource* /*pkSource*/, const QmPixelRect* /*pkRect*/, int /*iX*/,
                                    int /*iY*/) {
     // Blit sources carry no device data yet: nothing to copy.
 }
@@ -218,7 +218,7 @@ void QmDX8Renderer::CopyBlitSource(QmBlitSource* /*pkSource*/, const QmPixelRect
 
 bool QmDX8Renderer::PreloadTexture(QmSourceTexture* /*pkTexture*/, int /*iA*/, int /*iB*/) { return false; }
 
-bool QmDX8Renderer::ReleaseTextureData(QmTexture* pkTexture) {
+bool QmDX8Renderer::DropTextureData(QmTexture* pkTexture) {
     QmTextureRendererData* pkData = pkTexture ? pkTexture->GetRendererData() : nullptr;
     if (!pkData) return true;
     pkTexture->SetRendererData(pkData->m_pkNextRecord);
@@ -227,9 +227,9 @@ bool QmDX8Renderer::ReleaseTextureData(QmTexture* pkTexture) {
     return true;
 }
 
-bool QmDX8Renderer::ReleaseAllTextureData(QmTexture* /*pkTexture*/) {
+bool QmDX8Renderer::DropAllTextureData(QmTexture* /*pkTexture*/) {
     for (QmTexture* pkTexture = QmTexture::ListHead(); pkTexture; pkTexture = pkTexture->GetListNext())
-        ReleaseTextureData(pkTexture);
+        DropTextureData(pkTexture);
     return true;
 }
 
@@ -238,4 +238,4 @@ bool QmDX8Renderer::PrepareTexture(QmSourceTexture* /*pkTexture*/) {
     return true;
 }
 
-bool QmDX8Renderer::Slot65(QmTexture* pkTexture) { return pkTexture && pkTexture->GetRendererData(); }
+bool QmDX8Renderer::PrepareRenderedTexture(QmTexture* pkTexture) { return pkTexture && pkTexture->GetRendererData(); }

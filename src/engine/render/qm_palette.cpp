@@ -13,18 +13,18 @@ QmPalette::QmPalette() { LinkIntoList(); }
 QmPalette::QmPalette(const Entry* pkEntries, bool bHasAlpha) : m_bHasAlpha(bHasAlpha ? 1 : 0) {
     if (pkEntries) std::memcpy(m_akColors, pkEntries, sizeof(m_akColors));
     LinkIntoList();
-    QmRenderer::NotifyOfferPalette(this);
+    QmRenderer::NotifyPreparePalette(this);
 }
 
 QmPalette::QmPalette(bool bHasAlpha) : m_bHasAlpha(bHasAlpha ? 1 : 0) {
     LinkIntoList();
-    QmRenderer::NotifyOfferPalette(this);
+    QmRenderer::NotifyPreparePalette(this);
 }
 
 QmPalette::QmPalette(const QmPalette& kOther) : QmObject(), m_bHasAlpha(kOther.m_bHasAlpha) {
     std::memcpy(m_akColors, kOther.m_akColors, sizeof(m_akColors));
     LinkIntoList();
-    QmRenderer::NotifyOfferPalette(this);
+    QmRenderer::NotifyPreparePalette(this);
 }
 
 QmPalette::~QmPalette() {

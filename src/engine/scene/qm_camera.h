@@ -66,7 +66,7 @@ public:
     void RenderScene();
     void ClearViewport(unsigned int uiFlags);
     void PresentFrame();
-    // The culling planes whose mask bit is clear go to the renderer's SetActiveClipPlanes, with
+    // The culling planes whose mask bit is clear go to the renderer's SetFrustumPlanes, with
     // the number of frustum planes among them and their 32-bit mask. Geometry calls it before it
     // draws.
     void SendActivePlanesToRenderer();

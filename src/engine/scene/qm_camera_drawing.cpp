@@ -8,8 +8,8 @@ void QmCamera::RenderScene() {
     // Held for the whole draw: culling callbacks may change the camera's renderer.
     QmRef<QmRenderer> spRenderer = m_spRenderer;
     if (!spRenderer) return;
-    spRenderer->SetViewFromCamera(GetWorldLocation(), m_kWorldDir, m_kWorldUp, m_kWorldRight, m_kFrustum, m_kPort);
-    spRenderer->StartDrawing(this);
+    spRenderer->SetCameraView(GetWorldLocation(), m_kWorldDir, m_kWorldUp, m_kWorldRight, m_kFrustum, m_kPort);
+    spRenderer->OpenFrame(this);
     QmRef<QmAVObject> spScene = m_spScene;
     if (spScene && spScene->HasWorldBound()) {
         QmRef<QmAccumulator> spAccumulator = spRenderer->GetAccumulator();
@@ -19,7 +19,7 @@ void QmCamera::RenderScene() {
         if (QmAccumulator* pkActive = spRenderer->GetAccumulator()) pkActive->EndCollecting();
         spRenderer->SetAccumulator(spAccumulator);
     }
-    spRenderer->FinishDrawing();
+    spRenderer->CloseFrame();
 }
 
 void QmCamera::ClearViewport(unsigned int uiFlags) {
@@ -27,7 +27,7 @@ void QmCamera::ClearViewport(unsigned int uiFlags) {
 }
 
 void QmCamera::PresentFrame() {
-    if (m_spRenderer) m_spRenderer->ShowFrame();
+    if (m_spRenderer) m_spRenderer->PresentFrame();
 }
 
 void QmCamera::SendActivePlanesToRenderer() {
@@ -44,5 +44,5 @@ void QmCamera::SendActivePlanesToRenderer() {
             uiFrustumMask |= 1u << i;
         }
     }
-    m_spRenderer->SetActiveClipPlanes(apkPlanes, uiListed, uiFrustum, uiFrustumMask);
+    m_spRenderer->SetFrustumPlanes(apkPlanes, uiListed, uiFrustum, uiFrustumMask);
 }

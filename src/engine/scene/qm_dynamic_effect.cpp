@@ -14,7 +14,7 @@ QmDynamicEffect::QmDynamicEffect() : m_uiIndex(ms_uiNextIndex++) {}
 
 QmDynamicEffect::~QmDynamicEffect() {
     // Renderers drop their data for the effect before its links go.
-    QmRenderer::NotifyForgetEffect(this);
+    QmRenderer::NotifyDropEffectData(this);
     RemoveAllAffectedNodes();
 }
 

@@ -69,7 +69,7 @@ QmGeometryData::QmGeometryData(std::uint16_t usVertices, QmPoint3* pkVertex, QmP
 }
 
 QmGeometryData::~QmGeometryData() {
-    QmRenderer::NotifyForgetGeometryData(this);
+    QmRenderer::NotifyDropGeometryDataData(this);
     FreeArrays();
 }
 

@@ -15,7 +15,7 @@ bool SameColor(const QmRGB& kA, const QmRGB& kB) {
 
 QmMaterialProperty::QmMaterialProperty() : m_uiIndex(ms_uiNextIndex++) { m_usFlags = 1; }
 
-QmMaterialProperty::~QmMaterialProperty() { QmRenderer::NotifyForgetMaterial(this); }
+QmMaterialProperty::~QmMaterialProperty() { QmRenderer::NotifyDropMaterialData(this); }
 
 QmObject* QmMaterialProperty::MakeDuplicate() {
     QmMaterialProperty* pkCopy = new QmMaterialProperty;

@@ -38,27 +38,27 @@ std::vector<const void*> QmRecordingRenderer::SubmittedObjects() const {
     return kObjects;
 }
 
-const char* QmRecordingRenderer::DescribeDevice() {
-    Record("DescribeDevice");
+const char* QmRecordingRenderer::GetDriverDescription() {
+    Record("GetDriverDescription");
     return m_pcDescription;
 }
 
-std::uint32_t QmRecordingRenderer::CapabilityFlags() {
-    Record("CapabilityFlags");
+std::uint32_t QmRecordingRenderer::GetFlags() {
+    Record("GetFlags");
     return m_uiCapabilities;
 }
 
-QmPixelFormat* QmRecordingRenderer::MatchPixelFormat(const QmTexture::FormatPrefs& kPrefs) {
-    Record("MatchPixelFormat", &kPrefs);
+QmPixelFormat* QmRecordingRenderer::FindTextureFormat(const QmTexture::FormatPrefs& kPrefs) {
+    Record("FindTextureFormat", &kPrefs);
     return nullptr;
 }
 
-bool QmRecordingRenderer::SelectDrawTarget(QmTexture* pkTexture) {
-    Record("SelectDrawTarget", pkTexture);
-    return m_bSelectTargetResult;
+bool QmRecordingRenderer::SetRenderTarget(QmTexture* pkTexture) {
+    Record("SetRenderTarget", pkTexture);
+    return m_bSetRenderTargetResult;
 }
 
-void QmRecordingRenderer::ShowFrame() { Record("ShowFrame"); }
+void QmRecordingRenderer::PresentFrame() { Record("PresentFrame"); }
 
 bool QmRecordingRenderer::ClearTarget(const QmCamera::Viewport* pkViewport, unsigned int uiFlags) {
     Record("ClearTarget", pkViewport).m_uiCount = uiFlags;
@@ -70,9 +70,9 @@ QmPixelData* QmRecordingRenderer::CaptureTarget(const QmPixelRect* pkRect) {
     return nullptr;
 }
 
-void QmRecordingRenderer::CopyBlitSource(QmBlitSource* pkSource, const QmPixelRect* /*pkRect*/, int /*iX*/,
+void QmRecordingRenderer::BlitToTarget(QmBlitSource* pkSource, const QmPixelRect* /*pkRect*/, int /*iX*/,
                                          int /*iY*/) {
-    Record("CopyBlitSource", pkSource);
+    Record("BlitToTarget", pkSource);
 }
 
 bool QmRecordingRenderer::SetClearColor(const QmRGB& kColor) {
@@ -85,32 +85,32 @@ bool QmRecordingRenderer::PreloadTexture(QmSourceTexture* pkTexture, int /*iA*/,
     return m_bPrepareTextureResult;
 }
 
-bool QmRecordingRenderer::ReleaseAllTextureData(QmTexture* pkTexture) {
-    Record("ReleaseAllTextureData", pkTexture);
+bool QmRecordingRenderer::DropAllTextureData(QmTexture* pkTexture) {
+    Record("DropAllTextureData", pkTexture);
     return true;
 }
 
-bool QmRecordingRenderer::ReleaseTextureData(QmTexture* pkTexture) {
-    Record("ReleaseTextureData", pkTexture);
+bool QmRecordingRenderer::DropTextureData(QmTexture* pkTexture) {
+    Record("DropTextureData", pkTexture);
     return true;
 }
 
 void QmRecordingRenderer::DrawQueue() { Record("DrawQueue"); }
 
-bool QmRecordingRenderer::StartDrawing(QmCamera* pkCamera) {
-    Record("StartDrawing", pkCamera);
-    return m_bStartDrawingResult;
+bool QmRecordingRenderer::OpenFrame(QmCamera* pkCamera) {
+    Record("OpenFrame", pkCamera);
+    return m_bOpenFrameResult;
 }
 
-bool QmRecordingRenderer::FinishDrawing() {
-    Record("FinishDrawing");
-    return m_bFinishDrawingResult;
+bool QmRecordingRenderer::CloseFrame() {
+    Record("CloseFrame");
+    return m_bCloseFrameResult;
 }
 
-bool QmRecordingRenderer::SetViewFromCamera(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& /*kUp*/,
+bool QmRecordingRenderer::SetCameraView(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& /*kUp*/,
                                             const QmPoint3& /*kRight*/, const QmCamera::Frustum& kFrustum,
                                             const QmCamera::Viewport& /*kViewport*/) {
-    Record("SetViewFromCamera");
+    Record("SetCameraView");
     m_kViewLocation = kLocation;
     m_kViewDirection = kDirection;
     m_kViewFrustum = kFrustum;
@@ -150,31 +150,31 @@ void QmRecordingRenderer::SubmitScreenPolygon(QmScreenPolygon* pkPolygon) { Reco
 
 void QmRecordingRenderer::SubmitScreenTexture(QmScreenTexture* pkTexture) { Record("SubmitScreenTexture", pkTexture); }
 
-void QmRecordingRenderer::SetActiveClipPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount,
+void QmRecordingRenderer::SetFrustumPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount,
                                               std::uint32_t uiFrustumCount, std::uint32_t uiFrustumMask) {
-    Call& kCall = Record("SetActiveClipPlanes", ppkPlanes);
+    Call& kCall = Record("SetFrustumPlanes", ppkPlanes);
     kCall.m_uiCount = uiCount;
     kCall.m_uiExtra = uiFrustumCount;
     kCall.m_uiMask = uiFrustumMask;
 }
 
-void QmRecordingRenderer::ForgetGeometryData(QmGeometryData* pkData) { Record("ForgetGeometryData", pkData); }
-void QmRecordingRenderer::ForgetMaterial(QmMaterialProperty* pkMaterial) { Record("ForgetMaterial", pkMaterial); }
-void QmRecordingRenderer::ForgetEffect(QmDynamicEffect* pkEffect) { Record("ForgetEffect", pkEffect); }
-void QmRecordingRenderer::ForgetScreenTexture(QmScreenTexture* pkTexture) { Record("ForgetScreenTexture", pkTexture); }
-void QmRecordingRenderer::ForgetSkinPartition(QmSkinPartition* pkPartition) {
-    Record("ForgetSkinPartition", pkPartition);
+void QmRecordingRenderer::DropGeometryDataData(QmGeometryData* pkData) { Record("DropGeometryDataData", pkData); }
+void QmRecordingRenderer::DropMaterialData(QmMaterialProperty* pkMaterial) { Record("DropMaterialData", pkMaterial); }
+void QmRecordingRenderer::DropEffectData(QmDynamicEffect* pkEffect) { Record("DropEffectData", pkEffect); }
+void QmRecordingRenderer::DropScreenTextureData(QmScreenTexture* pkTexture) { Record("DropScreenTextureData", pkTexture); }
+void QmRecordingRenderer::DropSkinPartitionData(QmSkinPartition* pkPartition) {
+    Record("DropSkinPartitionData", pkPartition);
 }
-void QmRecordingRenderer::ForgetScreenPolygon(QmScreenPolygon* pkPolygon) { Record("ForgetScreenPolygon", pkPolygon); }
+void QmRecordingRenderer::DropScreenPolygonData(QmScreenPolygon* pkPolygon) { Record("DropScreenPolygonData", pkPolygon); }
 
 bool QmRecordingRenderer::PrepareTexture(QmSourceTexture* pkTexture) {
     Record("PrepareTexture", pkTexture);
     return m_bPrepareTextureResult;
 }
 
-bool QmRecordingRenderer::Slot65(QmTexture* pkTexture) {
-    Record("Slot65", pkTexture);
-    return m_bSlot65Result;
+bool QmRecordingRenderer::PrepareRenderedTexture(QmTexture* pkTexture) {
+    Record("PrepareRenderedTexture", pkTexture);
+    return m_bPrepareRenderedTextureResult;
 }
 
 bool QmRecordingRenderer::PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) {
@@ -182,4 +182,4 @@ bool QmRecordingRenderer::PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) {
     return m_bPrepareSourceCubeMapResult;
 }
 
-void QmRecordingRenderer::OfferPalette(QmPalette* pkPalette) { Record("OfferPalette", pkPalette); }
+void QmRecordingRenderer::PreparePalette(QmPalette* pkPalette) { Record("PreparePalette", pkPalette); }

@@ -3,8 +3,8 @@
 // with the object it was given and the states in force; for tests of everything that drives a
 // renderer (cameras, geometry, accumulators, destructor notifications) and of renderers' logic.
 //
-// Scriptable: the target size, and the answers of StartDrawing, FinishDrawing,
-// SelectDrawTarget, ClearTarget, PrepareTexture and the other boolean slots.
+// Scriptable: the target size, and the answers of OpenFrame, CloseFrame,
+// SetRenderTarget, ClearTarget, PrepareTexture and the other boolean slots.
 
 #include <cstdint>
 #include <string>
@@ -41,38 +41,38 @@ public:
     // --- Script ---
     int m_iTargetWidth = 640;   // pixels
     int m_iTargetHeight = 480;  // pixels
-    bool m_bStartDrawingResult = true;
-    bool m_bFinishDrawingResult = true;
-    bool m_bSelectTargetResult = true;
+    bool m_bOpenFrameResult = true;
+    bool m_bCloseFrameResult = true;
+    bool m_bSetRenderTargetResult = true;
     bool m_bClearResult = true;
     bool m_bPrepareTextureResult = true;
-    bool m_bSlot65Result = true;
+    bool m_bPrepareRenderedTextureResult = true;
     bool m_bPrepareSourceCubeMapResult = true;
     const char* m_pcDescription = "Recording (REF-SWVP)";
     std::uint32_t m_uiCapabilities = 0;
 
     // --- Slots ---
-    const char* DescribeDevice() override;
-    std::uint32_t CapabilityFlags() override;
-    QmPixelFormat* MatchPixelFormat(const QmTexture::FormatPrefs& kPrefs) override;
-    bool SelectDrawTarget(QmTexture* pkTexture) override;
-    void ShowFrame() override;
+    const char* GetDriverDescription() override;
+    std::uint32_t GetFlags() override;
+    QmPixelFormat* FindTextureFormat(const QmTexture::FormatPrefs& kPrefs) override;
+    bool SetRenderTarget(QmTexture* pkTexture) override;
+    void PresentFrame() override;
     bool ClearTarget(const QmCamera::Viewport* pkViewport, unsigned int uiFlags) override;
-    int TargetWidth() override { return m_iTargetWidth; }
-    int TargetHeight() override { return m_iTargetHeight; }
-    int Slot23() override { return 0; }
+    int GetTargetWidth() override { return m_iTargetWidth; }
+    int GetTargetHeight() override { return m_iTargetHeight; }
+    int GetTargetBitDepth() override { return 0; }
     QmPixelData* CaptureTarget(const QmPixelRect* pkRect) override;
-    void CopyBlitSource(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
+    void BlitToTarget(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
     bool SetClearColor(const QmRGB& kColor) override;
     bool PreloadTexture(QmSourceTexture* pkTexture, int iA, int iB) override;
-    bool ReleaseAllTextureData(QmTexture* pkTexture) override;
-    bool ReleaseTextureData(QmTexture* pkTexture) override;
+    bool DropAllTextureData(QmTexture* pkTexture) override;
+    bool DropTextureData(QmTexture* pkTexture) override;
     bool Slot37(void* /*pvA*/) override { return false; }
     int Slot38() override { return 0; }
     void DrawQueue() override;
-    bool StartDrawing(QmCamera* pkCamera) override;
-    bool FinishDrawing() override;
-    bool SetViewFromCamera(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
+    bool OpenFrame(QmCamera* pkCamera) override;
+    bool CloseFrame() override;
+    bool SetCameraView(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
                            const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
                            const QmCamera::Viewport& kViewport) override;
     void SubmitTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
@@ -85,20 +85,20 @@ public:
     void SubmitLines(QmLinesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
     void SubmitScreenPolygon(QmScreenPolygon* pkPolygon) override;
     void SubmitScreenTexture(QmScreenTexture* pkTexture) override;
-    void SetActiveClipPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount, std::uint32_t uiFrustumCount,
+    void SetFrustumPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount, std::uint32_t uiFrustumCount,
                              std::uint32_t uiFrustumMask) override;
-    void ForgetGeometryData(QmGeometryData* pkData) override;
-    void ForgetMaterial(QmMaterialProperty* pkMaterial) override;
-    void ForgetEffect(QmDynamicEffect* pkEffect) override;
-    void ForgetScreenTexture(QmScreenTexture* pkTexture) override;
-    void ForgetSkinPartition(QmSkinPartition* pkPartition) override;
-    void ForgetScreenPolygon(QmScreenPolygon* pkPolygon) override;
+    void DropGeometryDataData(QmGeometryData* pkData) override;
+    void DropMaterialData(QmMaterialProperty* pkMaterial) override;
+    void DropEffectData(QmDynamicEffect* pkEffect) override;
+    void DropScreenTextureData(QmScreenTexture* pkTexture) override;
+    void DropSkinPartitionData(QmSkinPartition* pkPartition) override;
+    void DropScreenPolygonData(QmScreenPolygon* pkPolygon) override;
     bool PrepareTexture(QmSourceTexture* pkTexture) override;
-    bool Slot65(QmTexture* pkTexture) override;
+    bool PrepareRenderedTexture(QmTexture* pkTexture) override;
     bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) override;
-    void OfferPalette(QmPalette* pkPalette) override;
+    void PreparePalette(QmPalette* pkPalette) override;
 
-    // The view last set by SetViewFromCamera.
+    // The view last set by SetCameraView.
     QmPoint3 m_kViewLocation;
     QmPoint3 m_kViewDirection;
     QmCamera::Frustum m_kViewFrustum;

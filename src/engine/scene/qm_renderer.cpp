@@ -129,23 +129,23 @@ QmRenderer* QmRenderer::LiveAt(std::uint32_t uiIndex) {
 
 std::uint32_t QmRenderer::FreeNodeCount() { return g_kLive.m_uiFree; }
 
-void QmRenderer::NotifyForgetGeometryData(QmGeometryData* pkData) {
-    ForEachLive([pkData](QmRenderer* pk) { pk->ForgetGeometryData(pkData); });
+void QmRenderer::NotifyDropGeometryDataData(QmGeometryData* pkData) {
+    ForEachLive([pkData](QmRenderer* pk) { pk->DropGeometryDataData(pkData); });
 }
-void QmRenderer::NotifyForgetMaterial(QmMaterialProperty* pkMaterial) {
-    ForEachLive([pkMaterial](QmRenderer* pk) { pk->ForgetMaterial(pkMaterial); });
+void QmRenderer::NotifyDropMaterialData(QmMaterialProperty* pkMaterial) {
+    ForEachLive([pkMaterial](QmRenderer* pk) { pk->DropMaterialData(pkMaterial); });
 }
-void QmRenderer::NotifyForgetEffect(QmDynamicEffect* pkEffect) {
-    ForEachLive([pkEffect](QmRenderer* pk) { pk->ForgetEffect(pkEffect); });
+void QmRenderer::NotifyDropEffectData(QmDynamicEffect* pkEffect) {
+    ForEachLive([pkEffect](QmRenderer* pk) { pk->DropEffectData(pkEffect); });
 }
-void QmRenderer::NotifyForgetSkinPartition(QmSkinPartition* pkPartition) {
-    ForEachLive([pkPartition](QmRenderer* pk) { pk->ForgetSkinPartition(pkPartition); });
+void QmRenderer::NotifyDropSkinPartitionData(QmSkinPartition* pkPartition) {
+    ForEachLive([pkPartition](QmRenderer* pk) { pk->DropSkinPartitionData(pkPartition); });
 }
-void QmRenderer::NotifyForgetScreenTexture(QmScreenTexture* pkTexture) {
-    ForEachLive([pkTexture](QmRenderer* pk) { pk->ForgetScreenTexture(pkTexture); });
+void QmRenderer::NotifyDropScreenTextureData(QmScreenTexture* pkTexture) {
+    ForEachLive([pkTexture](QmRenderer* pk) { pk->DropScreenTextureData(pkTexture); });
 }
-void QmRenderer::NotifyForgetScreenPolygon(QmScreenPolygon* pkPolygon) {
-    ForEachLive([pkPolygon](QmRenderer* pk) { pk->ForgetScreenPolygon(pkPolygon); });
+void QmRenderer::NotifyDropScreenPolygonData(QmScreenPolygon* pkPolygon) {
+    ForEachLive([pkPolygon](QmRenderer* pk) { pk->DropScreenPolygonData(pkPolygon); });
 }
 bool QmRenderer::PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) {
     return pkCubeMap && pkCubeMap->GetRendererData() != nullptr;
@@ -158,8 +158,8 @@ bool QmRenderer::NotifyPrepareTexture(QmSourceTexture* pkTexture) {
     }
     return true;
 }
-void QmRenderer::NotifyOfferPalette(QmPalette* pkPalette) {
-    ForEachLive([pkPalette](QmRenderer* pk) { pk->OfferPalette(pkPalette); });
+void QmRenderer::NotifyPreparePalette(QmPalette* pkPalette) {
+    ForEachLive([pkPalette](QmRenderer* pk) { pk->PreparePalette(pkPalette); });
 }
 
 // --- Base forms and non-virtual operations -----------------------------------------------------
@@ -204,8 +204,8 @@ void QmRenderer::DrawDeferred(QmCamera* pkCamera, QmGeometry* pkGeometry) {
 }
 
 bool QmRenderer::MapPixelToViewport(int iX, int iY, float& fX, float& fY) {
-    const int iWidth = TargetWidth();
-    const int iHeight = TargetHeight();
+    const int iWidth = GetTargetWidth();
+    const int iHeight = GetTargetHeight();
     if (iWidth == 0 || iHeight == 0) return false;
     fX = static_cast<float>(iX) / static_cast<float>(iWidth);
     fY = 1.0f - static_cast<float>(iY) / static_cast<float>(iHeight);

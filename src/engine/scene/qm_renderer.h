@@ -9,9 +9,9 @@
 // that own device data notify every listed renderer, oldest first, when they go.
 //
 // The base keeps the accumulator and the current property and effect states (counted); the
-// drawing order that the slots assume: SetViewFromCamera, StartDrawing, culled geometry (each
+// drawing order that the slots assume: SetCameraView, OpenFrame, culled geometry (each
 // piece pushes its states, may be accumulated, sets its clip planes and calls its Submit slot),
-// the accumulator's deferred drawing, screen items, FinishDrawing, ShowFrame. Single-threaded.
+// the accumulator's deferred drawing, screen items, CloseFrame, PresentFrame. Single-threaded.
 
 #include <cstdint>
 
@@ -66,29 +66,29 @@ public:
     void AppendDebugStrings(QmDebugStrings& kStrings) const override;
 
     // --- Slots 11-69 ---
-    virtual const char* DescribeDevice() = 0;
-    virtual std::uint32_t CapabilityFlags() = 0;
-    virtual QmPixelFormat* MatchPixelFormat(const QmTexture::FormatPrefs& kPrefs) = 0;
-    virtual int Slot14(int /*iA*/, int /*iB*/) { return 8388608; }
-    virtual bool SelectDrawTarget(QmTexture* pkTexture) = 0;
-    virtual void ShowFrame() = 0;
+    virtual const char* GetDriverDescription() = 0;
+    virtual std::uint32_t GetFlags() = 0;
+    virtual QmPixelFormat* FindTextureFormat(const QmTexture::FormatPrefs& kPrefs) = 0;
+    virtual int QueryHint(int /*iA*/, int /*iB*/) { return 8388608; }
+    virtual bool SetRenderTarget(QmTexture* pkTexture) = 0;
+    virtual void PresentFrame() = 0;
     virtual bool ClearTarget(const QmCamera::Viewport* pkViewport, unsigned int uiFlags) = 0;
-    virtual bool GetFlipCulling() { return false; }
-    virtual bool SetFlipCulling(bool /*bFlip*/) { return false; }
-    virtual bool RequestWBuffer(bool bWBuffer) { return !bWBuffer; }
-    virtual int TargetWidth() = 0;   // pixels
-    virtual int TargetHeight() = 0;  // pixels
-    virtual int Slot23() = 0;
+    virtual bool GetMirrorMode() { return false; }
+    virtual bool SetMirrorMode(bool /*bFlip*/) { return false; }
+    virtual bool SetWBuffer(bool bWBuffer) { return !bWBuffer; }
+    virtual int GetTargetWidth() = 0;   // pixels
+    virtual int GetTargetHeight() = 0;  // pixels
+    virtual int GetTargetBitDepth() = 0;
     virtual QmPixelData* CaptureTarget(const QmPixelRect* pkRect) = 0;
-    virtual void CopyBlitSource(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) = 0;
+    virtual void BlitToTarget(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) = 0;
     virtual void SetClearDepth(float /*fDepth*/) {}
     virtual bool SetClearColor(const QmRGB& kColor) = 0;
     virtual void SetClearStencil(std::uint32_t /*uiStencil*/) {}
-    virtual float GetFogScale() { return 1.0f; }
-    virtual void SetFogScale(float /*fScale*/) {}
+    virtual float GetFarFogAmount() { return 1.0f; }
+    virtual void SetFarFogAmount(float /*fScale*/) {}
     virtual bool PreloadTexture(QmSourceTexture* pkTexture, int iA, int iB) = 0;
-    virtual bool ReleaseAllTextureData(QmTexture* pkTexture) = 0;
-    virtual bool ReleaseTextureData(QmTexture* pkTexture) = 0;
+    virtual bool DropAllTextureData(QmTexture* pkTexture) = 0;
+    virtual bool DropTextureData(QmTexture* pkTexture) = 0;
     virtual bool Slot34(void* /*pvA*/, void* /*pvB*/) { return false; }
     virtual bool Slot35(void* /*pvA*/, void* /*pvB*/, void* /*pvC*/, void* /*pvD*/, void* /*pvE*/, void* /*pvF*/) {
         return false;
@@ -107,9 +107,9 @@ public:
                                const QmBoundSphere& kBound);
     virtual void QueueTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                                 const QmBoundSphere& kBound);
-    virtual bool StartDrawing(QmCamera* /*pkCamera*/) { return false; }
-    virtual bool FinishDrawing() { return false; }
-    virtual bool SetViewFromCamera(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
+    virtual bool OpenFrame(QmCamera* /*pkCamera*/) { return false; }
+    virtual bool CloseFrame() { return false; }
+    virtual bool SetCameraView(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
                                    const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
                                    const QmCamera::Viewport& kViewport) = 0;
     virtual void SubmitTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
@@ -123,23 +123,23 @@ public:
     virtual void SubmitScreenPolygon(QmScreenPolygon* pkPolygon) = 0;
     virtual void SubmitScreenTexture(QmScreenTexture* pkTexture) = 0;
     // Which culling planes still cut the geometry about to be drawn.
-    virtual void SetActiveClipPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount,
+    virtual void SetFrustumPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount,
                                      std::uint32_t uiFrustumCount, std::uint32_t uiFrustumMask) = 0;
     virtual bool Slot57(void* /*pvA*/) { return true; }
-    virtual void ForgetGeometryData(QmGeometryData* /*pkData*/) {}
-    virtual void ForgetMaterial(QmMaterialProperty* /*pkMaterial*/) {}
-    virtual void ForgetEffect(QmDynamicEffect* /*pkEffect*/) {}
-    virtual void ForgetScreenTexture(QmScreenTexture* /*pkTexture*/) {}
-    virtual void ForgetSkinPartition(QmSkinPartition* /*pkPartition*/) {}
-    virtual void ForgetScreenPolygon(QmScreenPolygon* /*pkPolygon*/) {}
+    virtual void DropGeometryDataData(QmGeometryData* /*pkData*/) {}
+    virtual void DropMaterialData(QmMaterialProperty* /*pkMaterial*/) {}
+    virtual void DropEffectData(QmDynamicEffect* /*pkEffect*/) {}
+    virtual void DropScreenTextureData(QmScreenTexture* /*pkTexture*/) {}
+    virtual void DropSkinPartitionData(QmSkinPartition* /*pkPartition*/) {}
+    virtual void DropScreenPolygonData(QmScreenPolygon* /*pkPolygon*/) {}
     virtual bool PrepareTexture(QmSourceTexture* pkTexture) = 0;
-    virtual bool Slot65(QmTexture* pkTexture) = 0;
-    virtual bool Slot66(QmTexture* /*pkTexture*/) { return false; }
+    virtual bool PrepareRenderedTexture(QmTexture* pkTexture) = 0;
+    virtual bool PrepareRenderedCubeMap(QmTexture* /*pkTexture*/) { return false; }
     // True when the cube map already has renderer data; a renderer that makes device data
     // replaces this.
     virtual bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap);
-    virtual void OfferPalette(QmPalette* pkPalette) = 0;
-    virtual bool PrepareBlitSource(QmBlitSource* /*pkSource*/) { return true; }
+    virtual void PreparePalette(QmPalette* pkPalette) = 0;
+    virtual bool PrepareBltSource(QmBlitSource* /*pkSource*/) { return true; }
 
     // --- Non-virtual operations ---
     // True when an accumulator is set and takes the geometry for later drawing.
@@ -163,15 +163,15 @@ public:
     // Free nodes waiting in the list's free list (for tests of the node recycling).
     static std::uint32_t FreeNodeCount();
 
-    static void NotifyForgetGeometryData(QmGeometryData* pkData);
-    static void NotifyForgetMaterial(QmMaterialProperty* pkMaterial);
-    static void NotifyForgetEffect(QmDynamicEffect* pkEffect);
-    static void NotifyForgetSkinPartition(QmSkinPartition* pkPartition);
-    static void NotifyForgetScreenTexture(QmScreenTexture* pkTexture);
-    static void NotifyForgetScreenPolygon(QmScreenPolygon* pkPolygon);
+    static void NotifyDropGeometryDataData(QmGeometryData* pkData);
+    static void NotifyDropMaterialData(QmMaterialProperty* pkMaterial);
+    static void NotifyDropEffectData(QmDynamicEffect* pkEffect);
+    static void NotifyDropSkinPartitionData(QmSkinPartition* pkPartition);
+    static void NotifyDropScreenTextureData(QmScreenTexture* pkTexture);
+    static void NotifyDropScreenPolygonData(QmScreenPolygon* pkPolygon);
     // Every live renderer in list order prepares the texture; false at the first refusal.
     static bool NotifyPrepareTexture(QmSourceTexture* pkTexture);
-    static void NotifyOfferPalette(QmPalette* pkPalette);
+    static void NotifyPreparePalette(QmPalette* pkPalette);
 
 private:
     template <class F>

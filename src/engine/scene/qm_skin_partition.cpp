@@ -44,7 +44,7 @@ std::uint32_t QmSkinPartition::Partition::IndexCount() const {
 }
 
 QmSkinPartition::~QmSkinPartition() {
-    QmRenderer::NotifyForgetSkinPartition(this);
+    QmRenderer::NotifyDropSkinPartitionData(this);
     delete[] m_pkPartitions;
 }
 

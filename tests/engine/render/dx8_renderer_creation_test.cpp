@@ -158,7 +158,7 @@ TEST(DX8RendererCreation, ChosenFormatsAndFlags) {
         EXPECT_EQ(spRenderer->GetPresentParams().BackBufferFormat, kCase.uiBackFormat);
         EXPECT_EQ(spRenderer->GetPresentParams().AutoDepthStencilFormat, kCase.uiDepthFormat);
         EXPECT_EQ(spRenderer->GetPresentParams().EnableAutoDepthStencil, kCase.bAutoDepth ? 1 : 0);
-        EXPECT_EQ(spRenderer->CapabilityFlags(), kCase.uiFlags);
+        EXPECT_EQ(spRenderer->GetFlags(), kCase.uiFlags);
         EXPECT_EQ(QmDX8Renderer::HasSixteenBitDepth(), kCase.uiDepthFormat == D3DFMT_D16);
     }
 }
@@ -231,8 +231,8 @@ TEST(DX8RendererCreation, DriverDescriptionNamesTypeAndBehaviour) {
         RecordingD3D8Fixture kFix;
         QmRef<QmDX8Renderer> spRenderer = kFix.Create(kCase.uiUseFlags, kCase.uiSelector);
         ASSERT_NE(spRenderer, nullptr);
-        EXPECT_STREQ(spRenderer->DescribeDevice(), kCase.pcText);
-        EXPECT_EQ(spRenderer->Slot14(1, 2), 0) << "the hint query answers 0";
+        EXPECT_STREQ(spRenderer->GetDriverDescription(), kCase.pcText);
+        EXPECT_EQ(spRenderer->QueryHint(1, 2), 0) << "the hint query answers 0";
     }
 }
 
@@ -246,7 +246,7 @@ TEST(DX8RendererCreation, DestroyingOneRendererKeepsTheSharedDirect3DForTheOther
     EXPECT_EQ(QmDX8Renderer::Direct3DUsers(), 2u);
     spFirst = nullptr;
     EXPECT_NE(QmDX8Renderer::GetDirect3D(), nullptr);
-    EXPECT_STREQ(spSecond->DescribeDevice(), "Recording Adapter (HAL-PURE HWVP)");
+    EXPECT_STREQ(spSecond->GetDriverDescription(), "Recording Adapter (HAL-PURE HWVP)");
     spSecond = nullptr;
     EXPECT_EQ(QmDX8Renderer::GetDirect3D(), nullptr);
     EXPECT_EQ(VykD3D8::LoadedModuleCount(), iLoads) << "the library is freed with the last renderer";

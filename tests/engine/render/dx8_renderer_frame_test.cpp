@@ -20,30 +20,30 @@ struct DX8Frame : ::testing::Test {
 };
 
 TEST_F(DX8Frame, FrameCycleBeginsEndsAndPresents) {
-    EXPECT_TRUE(spRenderer->StartDrawing(nullptr));
+    EXPECT_TRUE(spRenderer->OpenFrame(nullptr));
     EXPECT_TRUE(spRenderer->IsInFrame());
-    EXPECT_TRUE(spRenderer->FinishDrawing());
-    spRenderer->ShowFrame();
+    EXPECT_TRUE(spRenderer->CloseFrame());
+    spRenderer->PresentFrame();
     EXPECT_EQ(Log(), (std::vector<std::string>{"TestCooperativeLevel", "BeginScene", "EndScene", "Present"}));
 }
 
 TEST_F(DX8Frame, FailedBeginSceneLeavesTheFrameClosed) {
     kFix.spScript->m_kFaults.push_back({"BeginScene", 1, E_FAIL});
-    EXPECT_FALSE(spRenderer->StartDrawing(nullptr));
+    EXPECT_FALSE(spRenderer->OpenFrame(nullptr));
     EXPECT_FALSE(spRenderer->IsInFrame());
-    spRenderer->FinishDrawing();
+    spRenderer->CloseFrame();
     EXPECT_TRUE(kFix.spScript->Calls("EndScene").empty());
 }
 
 TEST_F(DX8Frame, LostDeviceSkipsFramesUntilItCanBeReset) {
     kFix.spScript->m_hrCooperativeLevel = D3DERR_DEVICELOST;
-    EXPECT_FALSE(spRenderer->StartDrawing(nullptr));
+    EXPECT_FALSE(spRenderer->OpenFrame(nullptr));
     EXPECT_FALSE(spRenderer->ClearTarget(nullptr, QmRenderer::CLEAR_COLOR));
     EXPECT_TRUE(kFix.spScript->Calls("BeginScene").empty());
     EXPECT_TRUE(kFix.spScript->Calls("Clear").empty());
     EXPECT_TRUE(kFix.spScript->Calls("Reset").empty());
     kFix.spScript->m_hrCooperativeLevel = D3DERR_DEVICENOTRESET;
-    EXPECT_TRUE(spRenderer->StartDrawing(nullptr));
+    EXPECT_TRUE(spRenderer->OpenFrame(nullptr));
     EXPECT_EQ(kFix.spScript->Calls("Reset"), (std::vector<std::string>{"Reset 640 480 22 71"}));
     EXPECT_EQ(spRenderer->GetCurrentTarget(), &spRenderer->GetBackBufferTarget());
     EXPECT_NE(spRenderer->GetBackBufferTarget().m_pkColor, nullptr);
@@ -58,21 +58,21 @@ TEST_F(DX8Frame, FailedRecreateRestoresTheExactPresentationParameters) {
                           "recover original values\n"));
     EXPECT_EQ(kFix.spScript->Calls("Reset"),
               (std::vector<std::string>{"Reset 800 600 22 75", "Reset 640 480 22 71"}));
-    EXPECT_EQ(spRenderer->TargetWidth(), 640);
+    EXPECT_EQ(spRenderer->GetTargetWidth(), 640);
     // The size-only form.
     EXPECT_FALSE(spRenderer->Recreate(800, 600)) << "still refused by the fault";
     kFix.spScript->m_kFaults.clear();
     EXPECT_TRUE(spRenderer->Recreate(1024, 768));
-    EXPECT_EQ(spRenderer->TargetWidth(), 1024);
-    EXPECT_EQ(spRenderer->TargetHeight(), 768);
+    EXPECT_EQ(spRenderer->GetTargetWidth(), 1024);
+    EXPECT_EQ(spRenderer->GetTargetHeight(), 768);
 }
 
 TEST_F(DX8Frame, SetRenderTargetIsRefusedInFrame) {
-    ASSERT_TRUE(spRenderer->StartDrawing(nullptr));
-    EXPECT_FALSE(spRenderer->SelectDrawTarget(nullptr));
+    ASSERT_TRUE(spRenderer->OpenFrame(nullptr));
+    EXPECT_FALSE(spRenderer->SetRenderTarget(nullptr));
     EXPECT_TRUE(kFix.spScript->Calls("SetRenderTarget").empty());
-    spRenderer->FinishDrawing();
-    EXPECT_TRUE(spRenderer->SelectDrawTarget(nullptr));
+    spRenderer->CloseFrame();
+    EXPECT_TRUE(spRenderer->SetRenderTarget(nullptr));
     EXPECT_EQ(kFix.spScript->Calls("SetRenderTarget"), (std::vector<std::string>{"SetRenderTarget back depth"}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(DX8Frame, CameraViewAndProjectionMapAWorldPoint) {
     QmCamera::Viewport kPort;
     kPort.m_fLeft = 0.5f;
     kPort.m_fTop = 0.5f;
-    ASSERT_TRUE(spRenderer->SetViewFromCamera(kLoc, kDir, kUp, kRight, kFrustum, kPort));
+    ASSERT_TRUE(spRenderer->SetCameraView(kLoc, kDir, kUp, kRight, kFrustum, kPort));
     const QmPoint3 kWorld(7.0f, 2.0f, 4.0f);
     const QmPoint3 kRel(kWorld.x - kLoc.x, kWorld.y - kLoc.y, kWorld.z - kLoc.z);
     const double dX = kRel.Dot(kRight), dY = kRel.Dot(kUp), dZ = kRel.Dot(kDir);
@@ -192,8 +192,8 @@ TEST_F(DX8Frame, CameraViewAndProjectionMapAWorldPoint) {
     EXPECT_EQ(kFix.spScript->Calls("SetViewport").back(), "SetViewport 320 240 320 240 0 1");
 
     // Mirrored: the same point lands on the other side.
-    spRenderer->SetFlipCulling(true);
-    ASSERT_TRUE(spRenderer->SetViewFromCamera(kLoc, kDir, kUp, kRight, kFrustum, kPort));
+    spRenderer->SetMirrorMode(true);
+    ASSERT_TRUE(spRenderer->SetCameraView(kLoc, kDir, kUp, kRight, kFrustum, kPort));
     const D3DMATRIX& M = spRenderer->GetProjectionMatrix();
     double dMirrorX = 0.0, dMirrorW = 0.0;
     for (int i = 0; i < 4; ++i) {
@@ -204,17 +204,17 @@ TEST_F(DX8Frame, CameraViewAndProjectionMapAWorldPoint) {
 }
 
 TEST_F(DX8Frame, FarFogAmountAndWBuffer) {
-    EXPECT_EQ(spRenderer->GetFogScale(), 1.0f);
-    spRenderer->SetFogScale(0.0f);
-    EXPECT_EQ(spRenderer->GetFogScale(), 0.00001f);
-    spRenderer->SetFogScale(-2.0f);
-    EXPECT_EQ(spRenderer->GetFogScale(), 0.00001f);
-    EXPECT_FALSE(spRenderer->RequestWBuffer(true)) << "the standard caps cannot W-buffer";
-    EXPECT_TRUE(spRenderer->RequestWBuffer(false));
+    EXPECT_EQ(spRenderer->GetFarFogAmount(), 1.0f);
+    spRenderer->SetFarFogAmount(0.0f);
+    EXPECT_EQ(spRenderer->GetFarFogAmount(), 0.00001f);
+    spRenderer->SetFarFogAmount(-2.0f);
+    EXPECT_EQ(spRenderer->GetFarFogAmount(), 0.00001f);
+    EXPECT_FALSE(spRenderer->SetWBuffer(true)) << "the standard caps cannot W-buffer";
+    EXPECT_TRUE(spRenderer->SetWBuffer(false));
 }
 
 TEST_F(DX8Frame, PresentWithTheBackBufferTargetOnly) {
-    spRenderer->ShowFrame();
+    spRenderer->PresentFrame();
     EXPECT_EQ(kFix.spScript->Calls("Present").size(), 1u);
 }
 

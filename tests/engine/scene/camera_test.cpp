@@ -148,11 +148,11 @@ TEST(QmCamera, DrawingCallsGoToItsRenderer) {
     spCamera->RenderScene();
     spCamera->ClearViewport(1);
     spCamera->PresentFrame();
-    EXPECT_EQ(spRenderer->CountOf("SetViewFromCamera"), 1u);
-    EXPECT_EQ(spRenderer->CountOf("StartDrawing"), 1u);
-    EXPECT_EQ(spRenderer->CountOf("FinishDrawing"), 1u);
+    EXPECT_EQ(spRenderer->CountOf("SetCameraView"), 1u);
+    EXPECT_EQ(spRenderer->CountOf("OpenFrame"), 1u);
+    EXPECT_EQ(spRenderer->CountOf("CloseFrame"), 1u);
     EXPECT_EQ(spRenderer->CountOf("ClearTarget"), 1u);
-    EXPECT_EQ(spRenderer->CountOf("ShowFrame"), 1u);
+    EXPECT_EQ(spRenderer->CountOf("PresentFrame"), 1u);
 }
 
 TEST(QmCamera, RoundTripCopyAndDebugLines) {

@@ -90,20 +90,20 @@ void Renderer::setDevice(QmDX8Renderer* device) {
 void Renderer::preRender(int argument) {
     ++preRenders;
     if (_device != nullptr)
-        _device->StartDrawing(nullptr);
+        _device->OpenFrame(nullptr);
     (void)argument;
 }
 
 void Renderer::postRender() {
     ++postRenders;
     if (_device != nullptr)
-        _device->FinishDrawing();
+        _device->CloseFrame();
 }
 
 void Renderer::present() {
     ++presents;
     if (_device != nullptr)
-        _device->ShowFrame();
+        _device->PresentFrame();
 }
 
 bool Renderer::screenshot(const std::string& path) {

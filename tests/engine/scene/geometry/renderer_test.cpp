@@ -75,13 +75,13 @@ TEST(QmRenderer, LiveListAndNotifications) {
         QmRef<QmTriShape> spShape = MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
         const void* pvData = spShape->ModelData();
         spShape = nullptr;  // the data goes with it: both renderers hear of it, oldest first
-        ASSERT_EQ(spOld->CountOf("ForgetGeometryData"), 1u);
-        ASSERT_EQ(spNew->CountOf("ForgetGeometryData"), 1u);
+        ASSERT_EQ(spOld->CountOf("DropGeometryDataData"), 1u);
+        ASSERT_EQ(spNew->CountOf("DropGeometryDataData"), 1u);
         EXPECT_EQ(spOld->Calls()[0].m_pvObject, pvData);
         { QmRef<QmMaterialProperty> spMaterial = new QmMaterialProperty; }
         { QmRef<QmSkinPartition> spPartition = new QmSkinPartition; }
-        EXPECT_EQ(spNew->CountOf("ForgetMaterial"), 1u);
-        EXPECT_EQ(spNew->CountOf("ForgetSkinPartition"), 1u);
+        EXPECT_EQ(spNew->CountOf("DropMaterialData"), 1u);
+        EXPECT_EQ(spNew->CountOf("DropSkinPartitionData"), 1u);
     }
     EXPECT_EQ(QmRenderer::LiveCount(), uiBefore);
     EXPECT_GE(QmRenderer::FreeNodeCount(), 2u);
@@ -91,15 +91,15 @@ TEST(QmRenderer, EffectsPalettesAndNewTexturesReachEveryRenderer) {
     QmRef<QmRecordingRenderer> spRenderer = new QmRecordingRenderer;
     { QmRef<QmPointLight> spLight = new QmPointLight; }
     { QmRef<QmTextureEffect> spEffect = new QmTextureEffect; }
-    EXPECT_EQ(spRenderer->CountOf("ForgetEffect"), 2u);
+    EXPECT_EQ(spRenderer->CountOf("DropEffectData"), 2u);
 
     { QmRef<QmPalette> spDefault = new QmPalette; }
-    EXPECT_EQ(spRenderer->CountOf("OfferPalette"), 0u);  // the default palette is not offered
+    EXPECT_EQ(spRenderer->CountOf("PreparePalette"), 0u);  // the default palette is not offered
     {
         QmRef<QmPalette> spAlpha = new QmPalette(true);
         QmRef<QmPalette> spCopy = new QmPalette(*spAlpha);
     }
-    EXPECT_EQ(spRenderer->CountOf("OfferPalette"), 2u);
+    EXPECT_EQ(spRenderer->CountOf("PreparePalette"), 2u);
 
     QmRef<QmSourceTexture> spTexture = QmSourceTexture::Create("wall.tga");
     ASSERT_NE(spTexture, nullptr);
@@ -137,16 +137,16 @@ TEST(QmRenderer, CameraDrawsCulledGeometryWithItsStates) {
     kScene.Draw();
     const std::vector<std::string> kNames = kScene.spRenderer->Names();
     ASSERT_GE(kNames.size(), 5u);
-    EXPECT_EQ(kNames.front(), "SetViewFromCamera");
-    EXPECT_EQ(kNames[1], "StartDrawing");
-    EXPECT_EQ(kNames.back(), "FinishDrawing");
+    EXPECT_EQ(kNames.front(), "SetCameraView");
+    EXPECT_EQ(kNames[1], "OpenFrame");
+    EXPECT_EQ(kNames.back(), "CloseFrame");
     ASSERT_EQ(kScene.spRenderer->CountOf("SubmitTriShape"), 1u);
     const auto& kCalls = kScene.spRenderer->Calls();
     for (std::size_t i = 0; i < kCalls.size(); ++i) {
         if (kCalls[i].m_kName != "SubmitTriShape") continue;
         EXPECT_EQ(kCalls[i].m_pvObject, pkNear->ModelData());
         EXPECT_EQ(kCalls[i].m_pkProperties->GetAt(QmProperty::MATERIAL), pkMaterial);
-        EXPECT_EQ(kCalls[i - 1].m_kName, "SetActiveClipPlanes");
+        EXPECT_EQ(kCalls[i - 1].m_kName, "SetFrustumPlanes");
     }
 }
 
