@@ -58,7 +58,7 @@ bool followsDigit(int keyword, unsigned char c) {
 
 constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
     AiPersDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
-    followsDigit);
+    followsDigit, Term::kw(kSetLeft), Term::kw(kSetRight));
 
 constexpr DecimalForm kFloat = {};
 constexpr Brackets kSet = {kSetLeft, kSetRight};

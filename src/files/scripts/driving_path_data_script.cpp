@@ -53,7 +53,7 @@ bool followsDigit(int keyword, unsigned char c) {
 
 constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
     DrivingPathDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
-    followsDigit);
+    followsDigit, Term::kw(kSetLeft), Term::kw(kSetRight));
 
 constexpr Brackets kData = {kDataLeft, kDataRight};
 

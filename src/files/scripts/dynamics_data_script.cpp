@@ -95,7 +95,7 @@ bool followsDigit(int keyword, unsigned char c) {
 
 constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
     DynamicsDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
-    followsDigit);
+    followsDigit, Term::ch('{'), Term::ch('}'));
 
 constexpr DecimalForm kFloat = {false, true, true, false, false};
 constexpr DecimalForm kSignedFloat = {true, true, true, false, false};

@@ -78,7 +78,7 @@ bool followsDigit(int keyword, unsigned char c) {
 
 constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
     ProfileDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
-    followsDigit);
+    followsDigit, Term::ch('{'), Term::ch('}'));
 
 constexpr DecimalForm kDecimal = {false, true, true, false, false};
 

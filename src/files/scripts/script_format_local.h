@@ -25,9 +25,10 @@ constexpr ScriptLexicon caseSensitiveLexicon(const char* grammarTag,
                                              const ScriptKeyword* keywords, int keywordCount,
                                              const char* (*byteName)(unsigned char),
                                              bool (*startsTerminal)(unsigned char),
-                                             bool (*followsDigit)(int, unsigned char)) {
+                                             bool (*followsDigit)(int, unsigned char),
+                                             Term blockOpen, Term blockClose) {
     return ScriptLexicon{grammarTag, false, true, " \t\v\f\r", keywords, keywordCount,
-                         byteName, startsTerminal, followsDigit};
+                         byteName, startsTerminal, followsDigit, blockOpen, blockClose};
 }
 
 inline bool isDigit(unsigned char c) {

@@ -106,14 +106,25 @@ void ScriptReader::advance() {
     ++_pos;
 }
 
+void ScriptReader::countBlock(const Term& shifted) {
+    auto same = [&](const Term& t) { return t.keyword == shifted.keyword && t.byte == shifted.byte; };
+    if (same(_lexicon.blockOpen))
+        ++_openBlocks;
+    else if (same(_lexicon.blockClose) && _openBlocks > 0)
+        --_openBlocks;
+}
+
 void ScriptReader::shiftKeyword(int keyword, Trailer after) {
     const std::size_t n = std::strlen(_lexicon.keywords[keyword].text);
     for (std::size_t i = 0; i < n; ++i)
         advance();
+    countBlock(Term::kw(keyword));
     endLexeme(after);
 }
 
 void ScriptReader::shiftByte(Trailer after) {
+    if (after != Trailer::Lexeme)  // a brace inside quoted text opens nothing
+        countBlock(Term::ch(peek()));
     advance();
     endLexeme(after);
 }
@@ -235,12 +246,17 @@ void ScriptReader::fail(std::initializer_list<Term> expected, const char* hint) 
 
 void ScriptReader::failAmong(const Term* expected, std::size_t count, const char* hint) const {
     const Symbol found = globalSymbol();
-    const bool anyTerminal = found.keyword != kNoKeyword || found.byte == '\0' ||
-                             _lexicon.startsTerminal(found.byte);
+    const bool anyTerminal = found.keyword != kNoKeyword ||
+                             (found.byte == '\0' ? _openBlocks == 0
+                                                 : _lexicon.startsTerminal(found.byte));
+    // Optional constructs passed over right after an opener: a keyword found there shows that
+    // entries were left out, and the point diagnoses as the one after those empty constructs.
+    const bool pastEmptyOptionals = _trailer == Trailer::Open && _skippedCount > 0 &&
+                                    found.keyword != kNoKeyword;
     bool unexpected = false;
     switch (_trailer) {
     case Trailer::Open:
-        unexpected = true;
+        unexpected = !pastEmptyOptionals;
         break;
     case Trailer::Word:
         unexpected = !_skipped || !anyTerminal;
@@ -258,7 +274,7 @@ void ScriptReader::failAmong(const Term* expected, std::size_t count, const char
     if (unexpected)
         throwDiagnosis("Unexpected " + symbolName(found));
 
-    if (count == 1 && _skippedCount == 0 && _trailer != Trailer::Digits) {
+    if (count == 1 && (_skippedCount == 0 || pastEmptyOptionals) && _trailer != Trailer::Digits) {
         const std::string name = termName(expected[0]);
         if (!name.empty())
             throwDiagnosis("Missing " + name);

@@ -17,14 +17,19 @@
 //
 // How a failure is diagnosed (the texts players' files are checked against):
 //   - after a terminal that opens a construct (a keyword, '{', '(', '=', a sign) the symbol that
-//     follows is reported as unexpected;
+//     follows is reported as unexpected, unless optional constructs were passed over there and
+//     the symbol is a keyword of the format: the parse then stands after those empty
+//     constructs, and the keyword shows that entries were left out (a settings block without
+//     its Device and Mode lines misses its Mode, not its Device);
 //   - after a terminal that closes one (';', '}', a name, quoted text) a symbol that cannot begin
 //     any terminal of the grammar is reported as unexpected; after a digit, one that cannot
-//     follow a digit;
+//     follow a digit. Inside a block the end of the text begins no terminal, so a text cut
+//     off inside a block reads as an unexpected end;
 //   - otherwise, when exactly one named terminal could stand here, it is reported as missing
 //     (or the hint the grammar gives, inside quoted text); else the symbol found is unexpected.
 //     Right after an integer's digit another digit could always stand, and so could every
-//     optional construct passed over at this position (the end of a list does not count).
+//     optional construct passed over at this position (the end of a list does not count), except
+//     right after an opener, as above.
 //
 // Stack entries are held by the constructs being read (StackEntries), one per fraction digit
 // and one per open block comment, so a fraction of about 110 digits or comments nested about
@@ -39,6 +44,17 @@ namespace VykScript {
 
 inline constexpr int kNoKeyword = -1;
 inline constexpr int kStackLimit = 128;  // entries of the parse stack
+
+// One terminal a point could have taken: a keyword, a byte (standing for the terminal it forms)
+// or the end of the text.
+struct Term {
+    int keyword = kNoKeyword;
+    unsigned char byte = 0;
+
+    static constexpr Term kw(int k) { return Term{k, 0}; }
+    static constexpr Term ch(unsigned char c) { return Term{kNoKeyword, c}; }
+    static constexpr Term end() { return Term{kNoKeyword, 0}; }
+};
 
 struct ScriptKeyword {
     const char* text;  // as matched; upper case in the case-insensitive formats
@@ -60,6 +76,10 @@ struct ScriptLexicon {
     // Whether a symbol (a keyword index, or kNoKeyword and a byte, 0 being the end) can stand
     // right after a digit or period of a number.
     bool (*followsDigit)(int keyword, unsigned char byte);
+    // The terminals that open and close a block ({ and } as bytes or keywords): the end of the
+    // text can follow a closing terminal only outside every block.
+    Term blockOpen;
+    Term blockClose;
 };
 
 // What a shifted terminal lets follow it.
@@ -70,17 +90,6 @@ enum class Trailer : std::uint8_t {
     Number,  // a fraction digit or period: white space, then what may follow a digit
     Word,    // end of a bare name: white space, or a symbol that is reported as unexpected
     Lexeme,  // inside quoted text or a name: nothing skipped
-};
-
-// One terminal a point could have taken: a keyword, a byte (standing for the terminal it forms)
-// or the end of the text.
-struct Term {
-    int keyword = kNoKeyword;
-    unsigned char byte = 0;
-
-    static Term kw(int k) { return Term{k, 0}; }
-    static Term ch(unsigned char c) { return Term{kNoKeyword, c}; }
-    static Term end() { return Term{kNoKeyword, 0}; }
 };
 
 // Thrown when the parse stack would exceed kStackLimit entries.
@@ -143,6 +152,7 @@ private:
     };
 
     void advance();
+    void countBlock(const Term& shifted);
     void skipWhiteSpace();
     void skipBlockComment();
     bool isWhiteSpace(unsigned char c) const;
@@ -161,6 +171,7 @@ private:
     int _column = 1;
     int _depth = 0;
     Trailer _trailer = Trailer::Open;  // what the last shifted terminal lets follow
+    int _openBlocks = 0;               // blocks opened and not yet closed
     bool _skipped = false;             // white space was skipped since that terminal
     static constexpr int kMaxSkipped = 8;
     int _skippedOptional[kMaxSkipped] = {};  // optional keywords passed over at this position

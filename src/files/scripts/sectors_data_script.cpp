@@ -60,7 +60,7 @@ bool followsDigit(int keyword, unsigned char c) {
 
 constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
     SectorsDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
-    followsDigit);
+    followsDigit, Term::kw(kSetLeft), Term::kw(kSetRight));
 
 constexpr Brackets kData = {kDataLeft, kDataRight};
 constexpr Brackets kSet = {kSetLeft, kSetRight};

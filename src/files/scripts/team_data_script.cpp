@@ -39,7 +39,7 @@ bool followsDigit(int keyword, unsigned char c) {
 
 constexpr ScriptLexicon kLexicon = {
     TeamDataScript::kGrammarTag, true, false, " \t\v\f\r",
-    kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit,
+    kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit, Term::ch('{'), Term::ch('}'),
 };
 
 // Vehicle records are numbered across every team file read in the run.

@@ -43,7 +43,7 @@ bool followsDigit(int keyword, unsigned char c) {
 
 constexpr ScriptLexicon kLexicon = caseSensitiveLexicon(
     VIDMappingDataScript::kGrammarTag, kKeywords, kKeywordCount, byteName, startsTerminal,
-    followsDigit);
+    followsDigit, Term::kw(kSetLeft), Term::kw(kSetRight));
 
 constexpr DecimalForm kNumber = {false, true, false, false, false};
 

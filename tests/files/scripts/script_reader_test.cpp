@@ -3,6 +3,10 @@
 
 #include "files/scripts/script_reader.h"
 
+#include "files/scripts/ai_pers_data_script.h"
+#include "files/scripts/profile_data_script.h"
+#include "files/scripts/team_data_script.h"
+
 #include "files/scripts/script_test_support.h"
 
 namespace {
@@ -30,7 +34,7 @@ bool anyAfterDigit(int, unsigned char) {
 
 ScriptLexicon lexicon(bool caseInsensitive) {
     return ScriptLexicon{"ToyScript", caseInsensitive, true, " \t\f\r",
-                         kKeywords, kCount, byteName, anyByte, anyAfterDigit};
+                         kKeywords, kCount, byteName, anyByte, anyAfterDigit, Term::ch('{'), Term::ch('}')};
 }
 
 } // namespace
@@ -99,4 +103,39 @@ TEST(ScriptReader, HugeLineFloodingTheDiagnosis) {
         EXPECT_EQ(error.getMessage(), "Unexpected 'x', line 1, column 1\n\n" + std::string(200, 'x') +
                                           "\nshort\n" + std::string(200, 'y') + "\n");
     }
+}
+
+// A keyword found right after an opener reads as entries left out once optional entries were
+// passed over there (and as unexpected when none were); a text cut off inside a block ends
+// unexpectedly instead of missing the block's next entry.
+TEST(ScriptDiagnosis, LeftOutEntriesAndTextsCutOffInsideABlock) {
+    using VykScript::AiPersDataScript;
+    using VykScript::ProfileDataScript;
+    using VykScript::TeamDataScript;
+    const std::string settings = VykScriptTest::readFixture("example_settings.cfg");
+    const std::string noDeviceNoMode =
+        settings.substr(0, settings.find("\tDevice")) + settings.substr(settings.find("\tFullScreen"));
+    std::string braceNoCameraFile = settings.substr(0, settings.find("InputConfigCameraFile"));
+    braceNoCameraFile.replace(braceNoCameraFile.find("Player"), 6, "{Player");
+    const std::string personalities = VykScriptTest::readFixture("personalities.aip");
+    const std::string endsAfterName =
+        personalities.substr(0, personalities.find("Name = Bob;") + 11) + "\n";
+    const struct {
+        const char* what;
+        VykScriptTest::SyntaxError (*parse)(const std::string&);
+        std::string text;
+        const char* firstLine;
+    } cases[] = {
+        {"settings without device and mode", VykScriptTest::syntaxError<ProfileDataScript>,
+         noDeviceNoMode, "Missing modeKeyword, line 3, column 9"},
+        {"personalities ending inside a driver", VykScriptTest::syntaxError<AiPersDataScript>,
+         endsAfterName, "Unexpected eof, line 20, column 1"},
+        {"team naming its nick name first", VykScriptTest::syntaxError<TeamDataScript>,
+         "TEAM {\n\tNICKNAME = \"b\";\n\tFULLNAME = \"a\";\n}\n",
+         "Unexpected \"NICKNAME\", line 2, column 9"},
+        {"brace in quoted text opens no block", VykScriptTest::syntaxError<ProfileDataScript>,
+         braceNoCameraFile, "Missing icamerafKeyword, line 43, column 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.parse(c.text).firstLine, c.firstLine) << c.what;
 }

@@ -101,7 +101,7 @@ TEST(SectorsDataScript, RejectsWhatTheGrammarDoesNotHold) {
         {"no sector set", "Time = t;\nDisplayName = x;\n",
          "Missing SectorSetKeyword, line 3, column 1"},
         {"set without sector", "SectorSet 1 {\n  NextSectorSet(2);\n}\n",
-         "Unexpected NextSectorSetKeyword, line 2, column 3"},
+         "Missing SectorKeyword, line 2, column 3"},
     };
     for (const auto& c : cases) {
         const auto error = VykScriptTest::syntaxError<SectorsDataScript>(c.text);
