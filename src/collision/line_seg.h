@@ -8,9 +8,13 @@
 #include "collision/collision_triangle.h"
 #include "core/math/matrix4x3.h"
 
+class QmAVObject;
 class QmBoxBV;
+class QmTriBasedGeom;
 
 namespace VykCollision {
+
+class CollisionBody;
 
 // The drag-racing wheel's cylinder as the segment tests read it: radius and half-width along
 // the cylinder's local z axis (ft).
@@ -72,6 +76,11 @@ public:
     // to events.
     bool intersectTriangles(CollisionHit& hit, const std::vector<CollisionTriangle*>& list, int count,
                             CrossingEventList& events, bool testOwned, bool testStatic) const;
+    // Nearest box of the geometries flagged for box collision (propagate mode USE_OBBS) under
+    // object, each box taken from the geometry's model bounding volume (fitted and given to it
+    // when it has none). A hit names object and owner; point and bodyPoint are the hit point.
+    bool intersectBoxedGeometry(CollisionHit& hit, QmAVObject* object, CollisionBody* owner,
+                                bool insideAllowed) const;
 
 private:
     QmPoint3 _head;
@@ -79,6 +88,10 @@ private:
     QmPoint3 _delta;
     unsigned int _flags = 0;
 };
+
+// The axis-aligned box of the geometry's model-space triangles (an empty box at the origin when
+// it has none).
+void fitModelBox(QmBoxBV& box, QmTriBasedGeom& geometry);
 
 } // namespace Detection
 } // namespace VykCollision
