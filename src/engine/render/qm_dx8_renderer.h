@@ -130,14 +130,14 @@ public:
     bool SetCameraView(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
                            const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
                            const QmCamera::Viewport& kViewport) override;  // set camera view
-    void SubmitTriShape(QmTriShapeData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
-    void SubmitTriangles(QmTrianglesData*, const QmXform&, const QmBoundSphere&) override {}
-    void SubmitTriStrip(QmTriStripData*, const QmXform&, const QmBoundSphere&) override {}
-    void SubmitTriStrips(QmTriStripsData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
-    void SubmitParticles(QmParticlesData*, const QmXform&, const QmBoundSphere&) override {}
-    void SubmitLines(QmLinesData*, const QmXform&, const QmBoundSphere&) override {}
-    void SubmitScreenPolygon(QmScreenPolygon*) override {}
-    void SubmitScreenTexture(QmScreenTexture*) override {}
+    void DrawTriShape(QmTriShapeData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
+    void DrawTriangles(QmTrianglesData*, const QmXform&, const QmBoundSphere&) override {}
+    void DrawTriStrip(QmTriStripData*, const QmXform&, const QmBoundSphere&) override {}
+    void DrawTriStrips(QmTriStripsData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
+    void DrawParticles(QmParticlesData*, const QmXform&, const QmBoundSphere&) override {}
+    void DrawLines(QmLinesData*, const QmXform&, const QmBoundSphere&) override {}
+    void DrawScreenPolygon(QmScreenPolygon*) override {}
+    void DrawScreenTexture(QmScreenTexture*) override {}
     void SetFrustumPlanes(const QmPlane* const*, std::uint32_t, std::uint32_t, std::uint32_t) override {}
     bool PrepareTexture(QmSourceTexture* pkTexture) override;
     bool PrepareRenderedTexture(QmTexture* pkTexture) override;  // prepare rendered texture

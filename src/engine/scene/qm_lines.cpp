@@ -44,6 +44,6 @@ void QmLines::PushEffectState(QmDynamicEffectState* pkState) { m_spEffectState =
 
 void QmLines::DrawVisible(QmCamera* pkCamera) {
     if (QmRenderer* pkRenderer = BeginDraw(pkCamera)) {
-        pkRenderer->SubmitLines(LinesData(), m_kWorld, m_kWorldBound);
+        pkRenderer->DrawLines(LinesData(), m_kWorld, m_kWorldBound);
     }
 }

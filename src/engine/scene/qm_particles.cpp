@@ -73,7 +73,7 @@ void QmParticles::DrawParticles(QmCamera* pkCamera, bool bAutoNormal) {
         }
     }
     pkCamera->SendActivePlanesToRenderer();
-    pkRenderer->SubmitParticles(ParticlesData(), m_kWorld, m_kWorldBound);
+    pkRenderer->DrawParticles(ParticlesData(), m_kWorld, m_kWorldBound);
 }
 
 void QmParticles::DrawVisible(QmCamera* pkCamera) { DrawParticles(pkCamera, false); }

@@ -22,18 +22,21 @@ std::uint32_t QmRecordingRenderer::CountOf(const char* pcName) const {
     return uiCount;
 }
 
-std::vector<std::string> QmRecordingRenderer::Names(bool bSubmitsOnly) const {
+// The per-object draw slots; the batch's DrawBatch is a flush, not a draw of one object.
+static bool IsObjectDrawCall(const std::string& kName) { return kName.rfind("Draw", 0) == 0 && kName != "DrawBatch"; }
+
+std::vector<std::string> QmRecordingRenderer::Names(bool bDrawsOnly) const {
     std::vector<std::string> kNames;
     for (const Call& kCall : m_kCalls) {
-        if (!bSubmitsOnly || kCall.m_kName.rfind("Submit", 0) == 0) kNames.push_back(kCall.m_kName);
+        if (!bDrawsOnly || IsObjectDrawCall(kCall.m_kName)) kNames.push_back(kCall.m_kName);
     }
     return kNames;
 }
 
-std::vector<const void*> QmRecordingRenderer::SubmittedObjects() const {
+std::vector<const void*> QmRecordingRenderer::DrawnObjects() const {
     std::vector<const void*> kObjects;
     for (const Call& kCall : m_kCalls) {
-        if (kCall.m_kName.rfind("Submit", 0) == 0) kObjects.push_back(kCall.m_pvObject);
+        if (IsObjectDrawCall(kCall.m_kName)) kObjects.push_back(kCall.m_pvObject);
     }
     return kObjects;
 }
@@ -95,7 +98,7 @@ bool QmRecordingRenderer::DropTextureData(QmTexture* pkTexture) {
     return true;
 }
 
-void QmRecordingRenderer::DrawQueue() { Record("DrawQueue"); }
+void QmRecordingRenderer::DrawBatch() { Record("DrawBatch"); }
 
 bool QmRecordingRenderer::OpenFrame(QmCamera* pkCamera) {
     Record("OpenFrame", pkCamera);
@@ -117,38 +120,38 @@ bool QmRecordingRenderer::SetCameraView(const QmPoint3& kLocation, const QmPoint
     return true;
 }
 
-void QmRecordingRenderer::SubmitTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& /*kWorld*/,
+void QmRecordingRenderer::DrawTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& /*kWorld*/,
                                          const QmBoundSphere& /*kBound*/) {
-    Record("SubmitTriShape", pkData).m_pvSkin = pkSkin;
+    Record("DrawTriShape", pkData).m_pvSkin = pkSkin;
 }
 
-void QmRecordingRenderer::SubmitTriangles(QmTrianglesData* pkData, const QmXform& /*kWorld*/,
+void QmRecordingRenderer::DrawTriangles(QmTrianglesData* pkData, const QmXform& /*kWorld*/,
                                           const QmBoundSphere& /*kBound*/) {
-    Record("SubmitTriangles", pkData);
+    Record("DrawTriangles", pkData);
 }
 
-void QmRecordingRenderer::SubmitTriStrip(QmTriStripData* pkData, const QmXform& /*kWorld*/,
+void QmRecordingRenderer::DrawTriStrip(QmTriStripData* pkData, const QmXform& /*kWorld*/,
                                          const QmBoundSphere& /*kBound*/) {
-    Record("SubmitTriStrip", pkData);
+    Record("DrawTriStrip", pkData);
 }
 
-void QmRecordingRenderer::SubmitTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& /*kWorld*/,
+void QmRecordingRenderer::DrawTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& /*kWorld*/,
                                           const QmBoundSphere& /*kBound*/) {
-    Record("SubmitTriStrips", pkData).m_pvSkin = pkSkin;
+    Record("DrawTriStrips", pkData).m_pvSkin = pkSkin;
 }
 
-void QmRecordingRenderer::SubmitParticles(QmParticlesData* pkData, const QmXform& /*kWorld*/,
+void QmRecordingRenderer::DrawParticles(QmParticlesData* pkData, const QmXform& /*kWorld*/,
                                           const QmBoundSphere& /*kBound*/) {
-    Record("SubmitParticles", pkData);
+    Record("DrawParticles", pkData);
 }
 
-void QmRecordingRenderer::SubmitLines(QmLinesData* pkData, const QmXform& /*kWorld*/, const QmBoundSphere& /*kBound*/) {
-    Record("SubmitLines", pkData);
+void QmRecordingRenderer::DrawLines(QmLinesData* pkData, const QmXform& /*kWorld*/, const QmBoundSphere& /*kBound*/) {
+    Record("DrawLines", pkData);
 }
 
-void QmRecordingRenderer::SubmitScreenPolygon(QmScreenPolygon* pkPolygon) { Record("SubmitScreenPolygon", pkPolygon); }
+void QmRecordingRenderer::DrawScreenPolygon(QmScreenPolygon* pkPolygon) { Record("DrawScreenPolygon", pkPolygon); }
 
-void QmRecordingRenderer::SubmitScreenTexture(QmScreenTexture* pkTexture) { Record("SubmitScreenTexture", pkTexture); }
+void QmRecordingRenderer::DrawScreenTexture(QmScreenTexture* pkTexture) { Record("DrawScreenTexture", pkTexture); }
 
 void QmRecordingRenderer::SetFrustumPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount,
                                               std::uint32_t uiFrustumCount, std::uint32_t uiFrustumMask) {

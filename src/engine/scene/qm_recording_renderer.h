@@ -33,10 +33,10 @@ public:
     const std::vector<Call>& Calls() const { return m_kCalls; }
     void ClearCalls() { m_kCalls.clear(); }
     std::uint32_t CountOf(const char* pcName) const;
-    // Names in call order, optionally only the draw calls (the Submit slots).
-    std::vector<std::string> Names(bool bSubmitsOnly = false) const;
-    // The objects handed to the Submit slots, in order.
-    std::vector<const void*> SubmittedObjects() const;
+    // Names in call order, optionally only the draw calls (the Draw slots).
+    std::vector<std::string> Names(bool bDrawsOnly = false) const;
+    // The objects handed to the Draw slots, in order.
+    std::vector<const void*> DrawnObjects() const;
 
     // --- Script ---
     int m_iTargetWidth = 640;   // pixels
@@ -69,22 +69,22 @@ public:
     bool DropTextureData(QmTexture* pkTexture) override;
     bool Slot37(void* /*pvA*/) override { return false; }
     int Slot38() override { return 0; }
-    void DrawQueue() override;
+    void DrawBatch() override;
     bool OpenFrame(QmCamera* pkCamera) override;
     bool CloseFrame() override;
     bool SetCameraView(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
                            const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
                            const QmCamera::Viewport& kViewport) override;
-    void SubmitTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+    void DrawTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                         const QmBoundSphere& kBound) override;
-    void SubmitTriangles(QmTrianglesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
-    void SubmitTriStrip(QmTriStripData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
-    void SubmitTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+    void DrawTriangles(QmTrianglesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void DrawTriStrip(QmTriStripData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void DrawTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                          const QmBoundSphere& kBound) override;
-    void SubmitParticles(QmParticlesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
-    void SubmitLines(QmLinesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
-    void SubmitScreenPolygon(QmScreenPolygon* pkPolygon) override;
-    void SubmitScreenTexture(QmScreenTexture* pkTexture) override;
+    void DrawParticles(QmParticlesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void DrawLines(QmLinesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void DrawScreenPolygon(QmScreenPolygon* pkPolygon) override;
+    void DrawScreenTexture(QmScreenTexture* pkTexture) override;
     void SetFrustumPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount, std::uint32_t uiFrustumCount,
                              std::uint32_t uiFrustumMask) override;
     void DropGeometryDataData(QmGeometryData* pkData) override;

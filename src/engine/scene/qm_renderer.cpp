@@ -169,19 +169,19 @@ void QmRenderer::AppendDebugStrings(QmDebugStrings& kStrings) const {
     kStrings.push_back(MakeDebugHeader("QmRenderer"));
 }
 
-void QmRenderer::SetQueueStates(QmPropertyState* pkProperties, QmDynamicEffectState* pkEffects) {
+void QmRenderer::SetBatchState(QmPropertyState* pkProperties, QmDynamicEffectState* pkEffects) {
     m_spPropertyState = pkProperties;
     m_spEffectState = pkEffects;
 }
 
-void QmRenderer::QueueTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+void QmRenderer::BatchTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                                const QmBoundSphere& kBound) {
-    SubmitTriShape(pkData, pkSkin, kWorld, kBound);
+    DrawTriShape(pkData, pkSkin, kWorld, kBound);
 }
 
-void QmRenderer::QueueTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+void QmRenderer::BatchTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                                 const QmBoundSphere& kBound) {
-    SubmitTriStrips(pkData, pkSkin, kWorld, kBound);
+    DrawTriStrips(pkData, pkSkin, kWorld, kBound);
 }
 
 void QmRenderer::SetAccumulator(QmAccumulator* pkAccumulator) { m_spAccumulator = pkAccumulator; }

@@ -10,7 +10,7 @@
 //
 // The base keeps the accumulator and the current property and effect states (counted); the
 // drawing order that the slots assume: SetCameraView, OpenFrame, culled geometry (each
-// piece pushes its states, may be accumulated, sets its clip planes and calls its Submit slot),
+// piece pushes its states, may be accumulated, sets its clip planes and calls its Draw slot),
 // the accumulator's deferred drawing, screen items, CloseFrame, PresentFrame. Single-threaded.
 
 #include <cstdint>
@@ -96,32 +96,32 @@ public:
     virtual int Slot36() { return 0; }
     virtual bool Slot37(void* pvA) = 0;
     virtual int Slot38() = 0;
-    virtual bool DrawWithRendererData(QmGeometry* /*pkGeometry*/, int /*iA*/, QmRendererSpecificProperty* /*pkData*/,
+    virtual bool PreloadGeometry(QmGeometry* /*pkGeometry*/, int /*iA*/, QmRendererSpecificProperty* /*pkData*/,
                                       int /*iB*/, int /*iC*/) {
         return false;
     }
     virtual void Slot40(int /*iA*/, int& iOut) { iOut = 0; }
-    virtual void SetQueueStates(QmPropertyState* pkProperties, QmDynamicEffectState* pkEffects);
-    virtual void DrawQueue() {}
-    virtual void QueueTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+    virtual void SetBatchState(QmPropertyState* pkProperties, QmDynamicEffectState* pkEffects);
+    virtual void DrawBatch() {}
+    virtual void BatchTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                                const QmBoundSphere& kBound);
-    virtual void QueueTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+    virtual void BatchTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                                 const QmBoundSphere& kBound);
     virtual bool OpenFrame(QmCamera* /*pkCamera*/) { return false; }
     virtual bool CloseFrame() { return false; }
     virtual bool SetCameraView(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
                                    const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
                                    const QmCamera::Viewport& kViewport) = 0;
-    virtual void SubmitTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+    virtual void DrawTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                                 const QmBoundSphere& kBound) = 0;
-    virtual void SubmitTriangles(QmTrianglesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) = 0;
-    virtual void SubmitTriStrip(QmTriStripData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) = 0;
-    virtual void SubmitTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+    virtual void DrawTriangles(QmTrianglesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) = 0;
+    virtual void DrawTriStrip(QmTriStripData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) = 0;
+    virtual void DrawTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                                  const QmBoundSphere& kBound) = 0;
-    virtual void SubmitParticles(QmParticlesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) = 0;
-    virtual void SubmitLines(QmLinesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) = 0;
-    virtual void SubmitScreenPolygon(QmScreenPolygon* pkPolygon) = 0;
-    virtual void SubmitScreenTexture(QmScreenTexture* pkTexture) = 0;
+    virtual void DrawParticles(QmParticlesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) = 0;
+    virtual void DrawLines(QmLinesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) = 0;
+    virtual void DrawScreenPolygon(QmScreenPolygon* pkPolygon) = 0;
+    virtual void DrawScreenTexture(QmScreenTexture* pkTexture) = 0;
     // Which culling planes still cut the geometry about to be drawn.
     virtual void SetFrustumPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount,
                                      std::uint32_t uiFrustumCount, std::uint32_t uiFrustumMask) = 0;

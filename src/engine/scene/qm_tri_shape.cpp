@@ -32,7 +32,7 @@ void QmTriShape::BuildCollisionTree(int iLeafSize) {
 
 void QmTriShape::DrawVisible(QmCamera* pkCamera) {
     if (QmRenderer* pkRenderer = BeginDraw(pkCamera)) {
-        pkRenderer->SubmitTriShape(ShapeData(), GetSkinInstance(), m_kWorld, m_kWorldBound);
+        pkRenderer->DrawTriShape(ShapeData(), GetSkinInstance(), m_kWorld, m_kWorldBound);
     }
 }
 

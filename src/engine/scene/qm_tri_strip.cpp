@@ -29,7 +29,7 @@ void QmTriStrip::AppendDebugStrings(QmDebugStrings& kStrings) const {
 
 void QmTriStrip::DrawVisible(QmCamera* pkCamera) {
     if (QmRenderer* pkRenderer = BeginDraw(pkCamera)) {
-        pkRenderer->SubmitTriStrip(StripData(), m_kWorld, m_kWorldBound);
+        pkRenderer->DrawTriStrip(StripData(), m_kWorld, m_kWorldBound);
     }
 }
 

@@ -31,7 +31,7 @@ void QmTriStrips::AppendDebugStrings(QmDebugStrings& kStrings) const {
 
 void QmTriStrips::DrawVisible(QmCamera* pkCamera) {
     if (QmRenderer* pkRenderer = BeginDraw(pkCamera)) {
-        pkRenderer->SubmitTriStrips(StripsData(), GetSkinInstance(), m_kWorld, m_kWorldBound);
+        pkRenderer->DrawTriStrips(StripsData(), GetSkinInstance(), m_kWorld, m_kWorldBound);
     }
 }
 

@@ -29,7 +29,7 @@ void QmTriangles::AppendDebugStrings(QmDebugStrings& kStrings) const {
 
 void QmTriangles::DrawVisible(QmCamera* pkCamera) {
     if (QmRenderer* pkRenderer = BeginDraw(pkCamera)) {
-        pkRenderer->SubmitTriangles(TrianglesData(), m_kWorld, m_kWorldBound);
+        pkRenderer->DrawTriangles(TrianglesData(), m_kWorld, m_kWorldBound);
     }
 }
 

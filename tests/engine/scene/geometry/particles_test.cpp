@@ -141,7 +141,7 @@ TEST(QmAutoNormalParticles, NormalsFaceTheCameraWhenDrawn) {
     spCamera->SetRenderer(spRenderer);
     spParticles->DrawVisible(spCamera);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(spParticles->NormalArray()[i], QmPoint3(0, -1, 0));
-    EXPECT_EQ(spRenderer->CountOf("SubmitParticles"), 1u);
+    EXPECT_EQ(spRenderer->CountOf("DrawParticles"), 1u);
 }
 
 TEST(QmParticleMeshes, MeshRootFollowsTheParticlesAndTheWorldScale) {

@@ -140,10 +140,10 @@ TEST(QmRenderer, CameraDrawsCulledGeometryWithItsStates) {
     EXPECT_EQ(kNames.front(), "SetCameraView");
     EXPECT_EQ(kNames[1], "OpenFrame");
     EXPECT_EQ(kNames.back(), "CloseFrame");
-    ASSERT_EQ(kScene.spRenderer->CountOf("SubmitTriShape"), 1u);
+    ASSERT_EQ(kScene.spRenderer->CountOf("DrawTriShape"), 1u);
     const auto& kCalls = kScene.spRenderer->Calls();
     for (std::size_t i = 0; i < kCalls.size(); ++i) {
-        if (kCalls[i].m_kName != "SubmitTriShape") continue;
+        if (kCalls[i].m_kName != "DrawTriShape") continue;
         EXPECT_EQ(kCalls[i].m_pvObject, pkNear->ModelData());
         EXPECT_EQ(kCalls[i].m_pkProperties->GetAt(QmProperty::MATERIAL), pkMaterial);
         EXPECT_EQ(kCalls[i - 1].m_kName, "SetFrustumPlanes");
@@ -162,7 +162,7 @@ TEST(QmAlphaAccumulator, OpaqueDrawsAtOnceBlendedAfterwardsFarthestFirst) {
     pkNoSort->AddProperty(Blended(true));
     for (QmTriShape* pk : {pkNear, pkOpaque, pkFar, pkNoSort}) kScene.Add(pk);
     kScene.Draw();
-    const std::vector<const void*> kOrder = kScene.spRenderer->SubmittedObjects();
+    const std::vector<const void*> kOrder = kScene.spRenderer->DrawnObjects();
     const std::vector<const void*> kExpected = {pkOpaque->ModelData(), pkNoSort->ModelData(), pkFar->ModelData(),
                                                 pkNear->ModelData()};
     EXPECT_EQ(kOrder, kExpected);
@@ -179,7 +179,7 @@ TEST(QmClusterAccumulator, OverlappingBoundsAreOrderedByDepthAndCyclesStillDraw)
         kScene.Add(pkFar);
         kScene.Draw();
         const std::vector<const void*> kExpected = {pkFar->ModelData(), pkNear->ModelData()};
-        EXPECT_EQ(kScene.spRenderer->SubmittedObjects(), kExpected);
+        EXPECT_EQ(kScene.spRenderer->DrawnObjects(), kExpected);
     }
     // Three interpenetrating bounds: all are drawn, whatever the order chosen.
     {
@@ -187,7 +187,7 @@ TEST(QmClusterAccumulator, OverlappingBoundsAreOrderedByDepthAndCyclesStillDraw)
         kScene.spRenderer->SetAccumulator(new QmClusterAccumulator);
         for (float fX : {10.0f, 10.5f, 11.0f}) kScene.Add(ShapeAt(fX, 0.0f, 2.0f));
         kScene.Draw();
-        EXPECT_EQ(kScene.spRenderer->CountOf("SubmitTriShape"), 3u);
+        EXPECT_EQ(kScene.spRenderer->CountOf("DrawTriShape"), 3u);
     }
 }
 
@@ -274,7 +274,7 @@ TEST(QmSortAdjustNode, ModesChooseTheSubtreeSortingAndRestoreTheRenderersAccumul
         kScene.Add(pkAdjust);
         kScene.Draw();
         std::vector<int> kOrder;
-        for (const void* pv : kScene.spRenderer->SubmittedObjects()) {
+        for (const void* pv : kScene.spRenderer->DrawnObjects()) {
             kOrder.push_back(pv == pkNear->ModelData() ? 10 : pv == pkFar->ModelData() ? 20 : -1);
         }
         EXPECT_EQ(kOrder, kCase.kOrder) << "mode " << kCase.iMode;
