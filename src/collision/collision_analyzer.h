@@ -2,6 +2,8 @@
 // The interface the collision subsystem runs each tick. The body-to-body analyzer implements
 // it; the subsystem and its callers reach analyzers only through this.
 
+#include "engine/scene/qm_point3.h"
+
 namespace VykCollision {
 
 class CollisionBody;
@@ -14,6 +16,14 @@ public:
     // Registration of the bodies it handles (CollisionBody::setAnalyzer calls these).
     virtual void addBody(CollisionBody* body) { (void)body; }
     virtual void removeBody(CollisionBody* body) { (void)body; }
+    // The height of the static scene on the vertical line through point: with mode 0 the highest
+    // surface, with any other mode the lowest. False, height untouched, when nothing is hit.
+    virtual bool getGroundHeight(float& outHeight, const QmPoint3& point, int mode) {
+        (void)outHeight;
+        (void)point;
+        (void)mode;
+        return false;
+    }
     // The step length the bodies' sweep velocities use (s).
     virtual float getStepLength() const { return 1.0f / 60.0f; }
 };
