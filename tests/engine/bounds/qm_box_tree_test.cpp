@@ -296,3 +296,132 @@ TEST(QmTriangleContact, SweptEdgeSlidingIntoTheTriangleUsesTheInterpolatedTime) 
     EXPECT_NEAR(fBest, 0.5f, 1e-6f);
     EXPECT_NEAR(kPoint.x, 0.0f, 1e-6f);
 }
+
+namespace {
+
+// A mesh whose triangles have their own three corners each (triangle k uses vertices 3k..3k+2).
+struct Soup {
+    std::vector<QmPoint3> kModel;
+    std::vector<QmPoint3> kWorld;
+    std::vector<std::uint16_t> kIndices;
+    void Add(const QmPoint3& a, const QmPoint3& b, const QmPoint3& c) {
+        for (const QmPoint3& p : {a, b, c}) {
+            kIndices.push_back(static_cast<std::uint16_t>(kModel.size()));
+            kModel.push_back(p);
+        }
+        kWorld = kModel;
+    }
+    std::uint32_t Triangles() const { return static_cast<std::uint32_t>(kIndices.size() / 3); }
+    // The triangle numbers of the leaves, left before right.
+    std::vector<int> LeafOrder(const QmBoxTreeNode* p) const {
+        if (p->IsLeaf()) {
+            const auto* pkLeaf = static_cast<const QmBoxTreeLeaf*>(p);
+            return {static_cast<int>((pkLeaf->m_apkVertex[0] - kWorld.data()) / 3)};
+        }
+        std::vector<int> k = LeafOrder(p->m_pkLeft);
+        const std::vector<int> kRight = LeafOrder(p->m_pkRight);
+        k.insert(k.end(), kRight.begin(), kRight.end());
+        return k;
+    }
+};
+
+}  // namespace
+
+// Centroids exactly on the box centre along every axis go left up to the middle position and
+// right after it, the right part filling from the top down (so it comes out reversed).
+TEST(QmBoxTree, SplitTieSendsTheFirstHalfLeftAndReversesTheRight) {
+    const float s = 1.7320508f;
+    const QmPoint3 p0(2, 0, 0), p1(-1, s, 0), p2(-1, -s, 0);
+    Soup k;
+    k.Add(p0, p1, p2);
+    k.Add(-p0, -p1, -p2);
+    k.Add(p0, p1, p2);
+    k.Add(-p0, -p1, -p2);
+    QmBoxTree kTree(k.Triangles(), k.kIndices.data(), k.kModel.data(), k.kWorld.data(), 1);
+    EXPECT_EQ(k.LeafOrder(kTree.GetRoot()), (std::vector<int>{0, 1, 3, 2}));
+}
+
+// Centroids on one side of the centre along all three axes: no axis separates them, so the
+// range is cut at the middle position in its input order.
+TEST(QmBoxTree, SplitWithoutSeparatingAxisCutsAtTheMiddle) {
+    // Four triangles with their centroids at the origin, each reaching further along +x, +y or
+    // +z than along the negative side, so the box centre lies off the centroids on every axis.
+    Soup k;
+    k.Add(QmPoint3(6, 0, 0), QmPoint3(-3, 1, 0), QmPoint3(-3, -1, 0));
+    k.Add(QmPoint3(0, 8, 0), QmPoint3(1, -4, 0), QmPoint3(-1, -4, 0));
+    k.Add(QmPoint3(0, 0, 10), QmPoint3(1, 0, -5), QmPoint3(-1, 0, -5));
+    k.Add(QmPoint3(6, 0, 0), QmPoint3(-3, 1, 0), QmPoint3(-3, -1, 0));
+    QmBoxTree kTree(k.Triangles(), k.kIndices.data(), k.kModel.data(), k.kWorld.data(), 1);
+    const QmBoxTreeNode* pkRoot = kTree.GetRoot();
+    EXPECT_EQ(k.LeafOrder(pkRoot->m_pkLeft), (std::vector<int>{0, 1}));
+    EXPECT_EQ(k.LeafOrder(pkRoot->m_pkRight), (std::vector<int>{2, 3}));
+}
+
+// Interior against interior tries all four child pairs: a contact between a left child of one
+// tree and the right child of the other is found, whichever pair it is.
+TEST(QmBoxTree, OverlapAndSearchTryEveryChildPair) {
+    const auto Triangle = [](Soup& k, float fX) {
+        k.Add(QmPoint3(fX, 0, 0), QmPoint3(fX + 1, 0, 0), QmPoint3(fX, 1, 0));
+    };
+    for (int iCase = 0; iCase < 4; iCase++) {
+        // Tree A at x = 0 and 10; tree B shares one of them and has a far one on either side.
+        const float fShared = (iCase & 1) ? 10.0f : 0.0f;
+        const float fFar = (iCase & 2) ? 40.0f : -40.0f;
+        Soup ka, kb;
+        Triangle(ka, 0.0f);
+        Triangle(ka, 10.0f);
+        Triangle(kb, fShared);
+        Triangle(kb, fFar);
+        QmBoxTree kA(2, ka.kIndices.data(), ka.kModel.data(), ka.kWorld.data(), 1);
+        QmBoxTree kB(2, kb.kIndices.data(), kb.kModel.data(), kb.kWorld.data(), 1);
+        EXPECT_TRUE(kA.TestOverlap(&kB, -1, -1)) << iCase;
+        EXPECT_TRUE(kB.TestOverlap(&kA, -1, -1)) << iCase;
+        Collected k;
+        kA.FindContacts(&kB, Query(QmXform(), k), 1, 1);
+        // Both still: one box contact, at the middle of the shared triangle's two leaf boxes.
+        ASSERT_EQ(k.kRecords.size(), 1u) << iCase;
+        EXPECT_NEAR(k.kRecords[0].m_kPoint.x, fShared + 1.0f / 3.0f, 0.35f) << iCase;
+        // Far apart shared triangle: nothing.
+        Soup kc;
+        Triangle(kc, 5.0f);
+        Triangle(kc, fFar);
+        QmBoxTree kC(2, kc.kIndices.data(), kc.kModel.data(), kc.kWorld.data(), 1);
+        EXPECT_FALSE(kA.TestOverlap(&kC, -1, -1)) << iCase;
+    }
+}
+
+// The normal of a flat box is the flat axis as stored (sign included), the first flat one
+// winning; a solid box answers its ellipsoid gradient.
+TEST(QmTreeBox, NormalOfAFlatBoxIsItsFlatAxis) {
+    QmBoxTree kDummy(0, nullptr, nullptr, nullptr, 1);
+    // Rotated axes, the second one pointing "backwards".
+    const QmPoint3 akAxis[3] = {QmPoint3(0.6f, 0.8f, 0), QmPoint3(0.8f, -0.6f, 0) * -1.0f, QmPoint3(0, 0, -1)};
+    const struct {
+        float e0, e1, e2;
+        int iAxis;  // -1: the ellipsoid gradient
+    } cases[] = {
+        {0, 1, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 2}, {0, 0, 1, 0}, {1, 0, 0, 1},
+        {0, 0, 0, 0}, {1, 0.00005f, 1, 1}, {1, 1, 0.00005f, 2}, {1, 1, 0.5f, -1},
+    };
+    for (const auto& c : cases) {
+        QmTreeBox b;
+        b.m_kWorldCenter = QmPoint3(3, -2, 1);
+        for (int k = 0; k < 3; k++) b.m_akWorldAxis[k] = akAxis[k];
+        b.m_afWorldExtent[0] = c.e0;
+        b.m_afWorldExtent[1] = c.e1;
+        b.m_afWorldExtent[2] = c.e2;
+        b.m_pkTree = &kDummy;
+        // A point behind every stored axis, so an answer turned toward the point would differ.
+        const QmPoint3 kPoint = b.m_kWorldCenter - akAxis[0] * 0.5f - akAxis[1] * 0.25f - akAxis[2] * 0.1f;
+        QmPoint3 n;
+        b.NormalAt(kPoint, &n);
+        if (c.iAxis >= 0) {
+            EXPECT_EQ(n, akAxis[c.iAxis]) << c.e0 << " " << c.e1 << " " << c.e2;
+        } else {
+            // g = (-0.5 / 1, -0.25 / 1, -0.1 / 0.25), normalised.
+            const QmPoint3 g = akAxis[0] * -0.5f + akAxis[1] * -0.25f + akAxis[2] * -0.4f;
+            const QmPoint3 kExpected = g * (1.0f / std::sqrt(0.25f + 0.0625f + 0.16f));
+            EXPECT_NEAR((n - kExpected).Length(), 0.0f, 1e-5f);
+        }
+    }
+}

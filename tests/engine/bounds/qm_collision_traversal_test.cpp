@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/bounds/qm_collision_group.h"
 #include "engine/bounds/qm_sphere_bv.h"
+#include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_switch_node.h"
 
@@ -85,6 +87,105 @@ TEST(QmCollisionTraversal, ClassificationOfModes) {
     EXPECT_TRUE(k.m_bDescendA);
     EXPECT_TRUE(k.m_bHandOver);  // B is "other" (USE_OBBS with a volume): hand over if met
     EXPECT_TRUE(k.m_bBoundsMeet);
+}
+
+namespace {
+
+// The four action flags of a classification.
+struct TraversalFlags {
+    bool bHandOver = false, bPair = false, bDescendA = false, bDescendB = false;
+    bool operator==(const TraversalFlags&) const = default;
+};
+
+// Reads one cell of the classification tables as the tables word it: actions separated by
+// "; ", each possibly followed by a condition ("if met", "if B is a node", "if met and B is a
+// node"); "-" is no action.
+TraversalFlags ReadCell(const std::string& kCell, bool bMet, bool bNodeB) {
+    TraversalFlags k;
+    std::size_t uiStart = 0;
+    while (uiStart < kCell.size()) {
+        std::size_t uiEnd = kCell.find("; ", uiStart);
+        if (uiEnd == std::string::npos) uiEnd = kCell.size();
+        const std::string kAction = kCell.substr(uiStart, uiEnd - uiStart);
+        uiStart = uiEnd + 2;
+        if (kAction == "-") continue;
+        const std::size_t uiIf = kAction.find(" if ");
+        const std::string kWhat = kAction.substr(0, uiIf);
+        const std::string kWhen = uiIf == std::string::npos ? "" : kAction.substr(uiIf + 4);
+        bool bDo = true;
+        if (kWhen == "met") bDo = bMet;
+        else if (kWhen == "B is a node") bDo = bNodeB;
+        else if (kWhen == "met and B is a node") bDo = bMet && bNodeB;
+        else EXPECT_EQ(kWhen, "") << kCell;
+        bool* pb = kWhat == "hand over" ? &k.bHandOver : kWhat == "pair" ? &k.bPair
+                 : kWhat == "descend A" ? &k.bDescendA : kWhat == "descend B" ? &k.bDescendB : nullptr;
+        if (pb == nullptr) ADD_FAILURE() << "unknown action " << kWhat;
+        else *pb = *pb || bDo;
+    }
+    return k;
+}
+
+// One object of each kind the tables tell apart, in a given stored mode.
+QmRef<QmAVObject> ModeObject(int iMode, bool bNode, bool bVolume) {
+    QmRef<QmAVObject> sp = bNode ? static_cast<QmAVObject*>(new QmNode) : new QmCamera;
+    sp->SetCollisionPropagate(iMode);
+    if (bVolume) sp->SetModelBoundingVolume(new QmSphereBV(1.0f, QmPoint3::Zero));
+    return sp;
+}
+
+}  // namespace
+
+// Every cell of both classification tables, for each way a column's mode can arise (the
+// "other" column: triangles, boxes with a volume and the excluded mode 4), with the bounds
+// meeting or not and B a node or a leaf.
+TEST(QmCollisionTraversal, ClassificationTablesCellByCell) {
+    // Column (and row) kinds: 0 NONE, 1 CONTINUE, 2 boxes without a volume (5), 3 other.
+    struct Kind { int iMode; bool bVolume; int iColumn; };
+    const Kind akKinds[] = {
+        {QmAVObject::NONE, false, 0},     {QmAVObject::CONTINUE, false, 1},
+        {QmAVObject::USE_OBBS, false, 2}, {QmAVObject::USE_TRIANGLES, false, 3},
+        {QmAVObject::USE_OBBS, true, 3},  {QmCollisionTraversal::MODE_EXCLUDED, false, 3},
+    };
+    // Entry a not handled: rows A = NONE, CONTINUE, 5, other; columns B the same.
+    const char* aakFree[4][4] = {
+        {"pair if met", "hand over; pair if met", "hand over if B is a node", "hand over if met"},
+        {"descend A; hand over if met and B is a node", "hand over; descend A",
+         "descend A; hand over if met and B is a node", "descend A; hand over if met"},
+        {"descend A", "hand over; descend A", "hand over; descend A", "descend A; hand over if met"},
+        {"descend A if met", "hand over; descend A if met", "descend A if met", "descend A if met"},
+    };
+    // Entry a handled, bounds meeting: rows A = NONE or CONTINUE, 5, other; columns B = NONE,
+    // CONTINUE, 5 or other. Not meeting: only a B in CONTINUE is descended into.
+    const char* aakHandledMet[3][3] = {
+        {"pair", "pair; descend B", "descend B"},
+        {"-", "descend B", "descend B"},
+        {"descend A", "descend A", "descend A"},
+    };
+    const char* akHandledApart[3] = {"-", "descend B", "-"};
+    for (const Kind& kA : akKinds) {
+        for (const Kind& kB : akKinds) {
+            for (int iCase = 0; iCase < 8; iCase++) {
+                const bool bMet = iCase & 1, bNodeB = iCase & 2, bHandled = iCase & 4;
+                QmRef<QmAVObject> spA = ModeObject(kA.iMode, true, kA.bVolume);
+                QmRef<QmAVObject> spB = ModeObject(kB.iMode, bNodeB, kB.bVolume);
+                QmCollisionEntry ea = Entry(spA), eb = Entry(spB);
+                ea.m_bHandled = bHandled;
+                ea.m_eBoundState = bMet ? 1 : 0;
+                QmCollisionTraversal k(&ea, &eb, 0.1f);
+                k.Classify();
+                const int iRowHandled = kA.iColumn <= 1 ? 0 : kA.iColumn - 1;
+                const int iColHandled = kB.iColumn >= 2 ? 2 : kB.iColumn;
+                const char* pcCell = !bHandled ? aakFree[kA.iColumn][kB.iColumn]
+                                   : bMet      ? aakHandledMet[iRowHandled][iColHandled]
+                                               : akHandledApart[iColHandled];
+                const TraversalFlags kGot{k.m_bHandOver, k.m_bTestPair, k.m_bDescendA, k.m_bDescendB};
+                EXPECT_TRUE(kGot == ReadCell(pcCell, bMet, bNodeB))
+                    << "A mode " << kA.iMode << (kA.bVolume ? " with volume" : "") << ", B mode "
+                    << kB.iMode << (kB.bVolume ? " with volume" : "") << (bNodeB ? " node" : " leaf")
+                    << (bMet ? ", met" : ", apart") << (bHandled ? ", handled" : "") << ": " << pcCell;
+            }
+        }
+    }
 }
 
 TEST(QmCollisionGroup, RecordsAreKeptAndFreed) {

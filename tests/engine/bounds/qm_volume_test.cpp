@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/bounds/qm_box_bv.h"
 #include "engine/bounds/qm_capsule_bv.h"
@@ -319,4 +320,102 @@ TEST(QmLozengeTests, SphereTouchingTheLozengeFaceAndEdge) {
     EXPECT_EQ(p, QmPoint3(0, 0, 0.5f));
     EXPECT_FALSE(BV::FindIntersect(kLozenge, QmPoint3::Zero, 2.0f, QmSphereBV(1.0f, QmPoint3(0, 0, 5)),
                                    QmPoint3(0, 0, -1), &t, &p, true, &n0, &n1));
+}
+
+namespace {
+
+// A capsule whose segment runs from kA to kA + kD.
+std::unique_ptr<BV> CapsuleAlong(const QmPoint3& kA, const QmPoint3& kD, float fRadius) {
+    const float fLength = kD.Length();
+    return std::make_unique<QmCapsuleBV>(fRadius, fLength * 0.5f + fRadius, kA + kD * 0.5f, kD * (1.0f / fLength));
+}
+
+// A lozenge with corner kP and orthogonal edges kE0, kE1.
+std::unique_ptr<BV> LozengeAt(const QmPoint3& kP, const QmPoint3& kE0, const QmPoint3& kE1, float fRadius) {
+    const float f0 = kE0.Length(), f1 = kE1.Length();
+    return std::make_unique<QmLozengeBV>(fRadius, kP + kE0 * 0.5f + kE1 * 0.5f, kE0 * (1.0f / f0), f0 * 0.5f,
+                       kE1 * (1.0f / f1), f1 * 0.5f);
+}
+
+struct GroundCase {
+    const char* pcWhat;
+    std::unique_ptr<BV> spVolume;
+    QmPoint3 kVelocity;
+    float fDt;
+    bool bMeets;
+    float fTime;
+    QmPoint3 kPoint;
+};
+
+void CheckAgainstGround(const std::vector<GroundCase>& kCases) {
+    const QmHalfSpaceBV kGround;  // y >= 0 is solid
+    for (const GroundCase& c : kCases) {
+        EXPECT_EQ(BV::TestIntersect(kGround, QmPoint3::Zero, c.fDt, *c.spVolume, c.kVelocity), c.bMeets) << c.pcWhat;
+        float t = -1.0f;
+        QmPoint3 p, nh, no;
+        const bool bFound = BV::FindIntersect(kGround, QmPoint3::Zero, c.fDt, *c.spVolume, c.kVelocity, &t, &p,
+                                              true, &nh, &no);
+        ASSERT_EQ(bFound, c.bMeets) << c.pcWhat;
+        if (!bFound) continue;
+        EXPECT_NEAR(t, c.fTime, 1e-5f) << c.pcWhat;
+        EXPECT_NEAR((p - c.kPoint).Length(), 0.0f, 1e-5f) << c.pcWhat << ": " << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(nh, QmPoint3(0, -1, 0)) << c.pcWhat;
+    }
+}
+
+}  // namespace
+
+// Which end, middle or crossing of a capsule's segment meets the ground plane (radius 0.5).
+TEST(QmHalfSpaceTests, CapsuleEndChoices) {
+    const QmPoint3 kStill = QmPoint3::Zero, kRising(0, 2, 0);
+    std::vector<GroundCase> k;
+    k.push_back({"first end within reach, second far below: sphere at the first end",
+                 CapsuleAlong(QmPoint3(0, -0.2f, 0), QmPoint3(3, -3, 0), 0.5f), kStill, 1.0f, true, 0.0f,
+                 QmPoint3(0, 0, 0)});
+    k.push_back({"both ends within reach: sphere at the middle",
+                 CapsuleAlong(QmPoint3(0, -0.2f, 0), QmPoint3(2, -0.2f, 0), 0.5f), kStill, 1.0f, true, 0.0f,
+                 QmPoint3(1, 0, 0)});
+    k.push_back({"only the second end within reach: sphere at the second end",
+                 CapsuleAlong(QmPoint3(0, -3, 0), QmPoint3(1, 2.8f, 0), 0.5f), kStill, 1.0f, true, 0.0f,
+                 QmPoint3(1, 0, 0)});
+    k.push_back({"ends on opposite sides: the crossing",
+                 CapsuleAlong(QmPoint3(0, -1, 0), QmPoint3(2, 2, 0), 0.5f), kStill, 1.0f, true, 0.0f,
+                 QmPoint3(1, 0, 0)});
+    k.push_back({"rising, second end leads", CapsuleAlong(QmPoint3(0, -3, 0), QmPoint3(2, 1, 0), 0.5f),
+                 kRising, 1.0f, true, 0.75f, QmPoint3(2, 0, 0)});
+    k.push_back({"rising, first end leads", CapsuleAlong(QmPoint3(0, -2, 0), QmPoint3(2, -1, 0), 0.5f),
+                 kRising, 1.0f, true, 0.75f, QmPoint3(0, 0, 0)});
+    k.push_back({"rising level with the plane: the middle",
+                 CapsuleAlong(QmPoint3(0, -2, 0), QmPoint3(2, 0, 0), 0.5f), kRising, 1.0f, true, 0.75f,
+                 QmPoint3(1, 0, 0)});
+    k.push_back({"rising too slowly", CapsuleAlong(QmPoint3(0, -3, 0), QmPoint3(2, 1, 0), 0.5f), kRising,
+                 0.5f, false, 0.0f, QmPoint3::Zero});
+    CheckAgainstGround(k);
+}
+
+// Which corner of a lozenge meets the ground plane (radius 0.25): at rest the first corner in
+// the order P, P + E0, P + E1, P + E0 + E1 within reach, moved onto the plane; moving the
+// highest corner, the earlier one on a tie, where it is at the contact time.
+TEST(QmHalfSpaceTests, LozengeCornerChoices) {
+    const QmPoint3 kStill = QmPoint3::Zero, kRising(0, 2, 0);
+    std::vector<GroundCase> k;
+    k.push_back({"at rest, P + E0 first within reach though P + E0 + E1 is higher",
+                 LozengeAt(QmPoint3(0, -2.1f, 0), QmPoint3(1.5f, 2, 0), QmPoint3(-2, 1.5f, 0), 0.25f), kStill,
+                 1.0f, true, 0.0f, QmPoint3(1.5f, 0, 0)});
+    k.push_back({"at rest, only P + E1 within reach",
+                 LozengeAt(QmPoint3(0, -2.1f, 0), QmPoint3(2, -1.5f, 0), QmPoint3(1.5f, 2, 0), 0.25f), kStill,
+                 1.0f, true, 0.0f, QmPoint3(1.5f, 0, 0)});
+    k.push_back({"rising level with the plane: P",
+                 LozengeAt(QmPoint3(0, -2, 0), QmPoint3(2, 0, 0), QmPoint3(0, 0, 2), 0.25f), kRising, 1.0f,
+                 true, 0.875f, QmPoint3(0, -0.25f, 0)});
+    k.push_back({"rising, P + E0 + E1 highest",
+                 LozengeAt(QmPoint3(0, -3, 0), QmPoint3(0.75f, 1, 0), QmPoint3(-0.8f, 0.6f, 0), 0.25f),
+                 kRising, 1.0f, true, 0.575f, QmPoint3(-0.05f, -0.25f, 0)});
+    k.push_back({"rising, P + E1 highest",
+                 LozengeAt(QmPoint3(0, -3, 0), QmPoint3(0.8f, -0.6f, 0), QmPoint3(0.6f, 0.8f, 0), 0.25f),
+                 kRising, 1.0f, true, 0.975f, QmPoint3(0.6f, -0.25f, 0)});
+    k.push_back({"rising too slowly",
+                 LozengeAt(QmPoint3(0, -3, 0), QmPoint3(0.8f, -0.6f, 0), QmPoint3(0.6f, 0.8f, 0), 0.25f),
+                 kRising, 0.5f, false, 0.0f, QmPoint3::Zero});
+    CheckAgainstGround(k);
 }
