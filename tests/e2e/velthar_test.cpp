@@ -31,15 +31,17 @@ std::map<std::string, std::string> environment(const TemporaryFolder& folder, co
 
 } // namespace
 
-TEST(Velthar, ScriptedCloseAfterTwoSecondsEndsWithZeroAndSleepsWhileIdle) {
+// Four seconds of idling, so that the start-up's varying cost on a busy machine stays small
+// against the loop's own.
+TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZeroAndSleepsWhileIdle) {
     TemporaryFolder folder;
-    folder.write("script.txt", "# close the window after two seconds\n0.5 focus\n1 paint\n1.5 alt-enter\n2 close\n");
+    folder.write("script.txt", "# close the window after four seconds\n0.5 focus\n1 paint\n1.5 alt-enter\n4 close\n");
     folder.write("quick.txt", "0.1 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_GE(run.seconds, 2.0);
-    EXPECT_LT(run.seconds, 20.0);
+    EXPECT_GE(run.seconds, 4.0);
+    EXPECT_LT(run.seconds, 25.0);
     // The loop's own cost is the difference from a run that closes at once: start-up under the
     // sanitizers costs a busy machine more CPU than the whole idle loop, and says nothing of it.
     // An idle loop that polled would use the whole wall time it adds.
