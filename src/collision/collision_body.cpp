@@ -172,6 +172,8 @@ bool CollisionBody::intersectSegment(CollisionHit& hit, const Detection::LineSeg
     return true;
 }
 
+void CollisionBody::updateStepMotion() { _stepMotion = relative(_prevPose, _pose); }
+
 bool CollisionBody::segmentHitsBox(const Detection::LineSeg& segment) const {
     return segment.touchesBox(_box, _boxPoseInverse);
 }

@@ -54,6 +54,10 @@ public:
     bool intersectSegment(CollisionHit& hit, const Detection::LineSeg& segment, bool sidesOnly,
                           bool allowInside);
     bool segmentHitsBox(const Detection::LineSeg& segment) const;
+    // The motion of the step for a body moved by its owner: inverse(previous pose) then pose.
+    void updateStepMotion();
+    // The analyzer is going away: drop the link without calling it.
+    void forgetAnalyzer() { _analyzer = nullptr; }
 
     void setSceneObject(QmAVObject* object) { _sceneObject = object; }
     QmAVObject* getSceneObject() const { return _sceneObject; }

@@ -1,4 +1,5 @@
 #include "collision/collision_group.h"
+#include "collision/collision_local.h"
 
 #include "collision/collision_body.h"
 #include "collision/collision_triangle.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr char kBuildExcludeTag[] = "QmData_VykCollision_Exclude=";  // prefix, 28 characters
 constexpr char kReleaseExcludeTag[] = "VykCollision_Exclude";          // whole string
-constexpr float kUnsetHigh = 1e10f;                                    // start of minimum searches
 
 // The first string extra data of the object (no other is examined), or null.
 const char* firstStringTag(const QmAVObject* object) {

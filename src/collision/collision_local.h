@@ -4,6 +4,14 @@
 #include "core/math/matrix4x3.h"
 #include "engine/scene/qm_point3.h"
 
+namespace VykCollision {
+
+inline constexpr float kTiny = 0.00001f;      // zero lengths, cosines and reciprocal masses
+inline constexpr float kMinLength = 0.0001f;  // ft: shorter offsets give no direction
+inline constexpr float kUnsetHigh = 1e10f;    // start of minimum searches
+
+} // namespace VykCollision
+
 namespace VykCollision::Local {
 
 // p · R (row vector times the 3x3 part).

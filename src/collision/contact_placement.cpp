@@ -9,7 +9,6 @@ namespace VykCollision {
 
 namespace {
 
-constexpr float kTiny = 0.00001f;  // zero lengths, cosines and axis components
 
 float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 

@@ -10,8 +10,6 @@ namespace VykCollision::Detection {
 
 namespace {
 
-constexpr float kMinLength = 0.0001f;  // ft: shorter offsets give no direction
-constexpr float kUnsetHigh = 1e10f;
 
 std::vector<SkeletonVolume*>& volumeRegistry() {
     static std::vector<SkeletonVolume*> registry;

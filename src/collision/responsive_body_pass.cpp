@@ -1,0 +1,561 @@
+// The operations of a responsive body that the analyzer runs while it resolves one step: find
+// the contact candidates of the whole step, offer the earliest, advance to the impact, finish
+// the step after it, and settle on the resting contacts.
+#include "collision/analyzer_numerics.h"
+#include "collision/collider.h"
+#include "collision/collision_local.h"
+#include "collision/responsive_body.h"
+#include "collision/s2b_collision_analyzer.h"
+#include "core/time/clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VykCollision {
+
+namespace {
+
+constexpr float kSameTime = 0.001f;  // fractions of the step closer than this count as one time
+constexpr float kCorrectionGap = 0.02f;  // ft kept between a corrected probe and what it hit
+
+float clockTime(const S2BCollisionAnalyzer* analyzer) {
+    return analyzer != nullptr && analyzer->getClock() != nullptr ? analyzer->getClock()->getElapsed() : 0.0f;
+}
+
+} // namespace
+
+ContactRecord& ResponsiveCBody::recordAt(int i) {
+    while (static_cast<int>(_contactRecords.size()) <= i)
+        _contactRecords.push_back(std::make_unique<ContactRecord>());
+    return *_contactRecords[static_cast<std::size_t>(i)];
+}
+
+int ResponsiveCBody::beginPass() {
+    _passState = 1;
+    _contactState = 0;
+    _firstContactFraction = 1.0f;
+    _advanceLength = 0.0f;
+    _candidateCount = 0;
+    _crossingCount = 0;
+    _advanced = false;
+    _updatedAfterHit = false;
+    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    gatherNearby(analyzer != nullptr ? analyzer->getStepLength() : 0.0f);
+    callBodyCallback(1, this);
+    for (Collider* collider : _colliders) {
+        collider->recordCurrentPoints();
+        if (collider->_isector != nullptr)
+            collider->_isector->setTransform(_pose);
+        collectColliderHits(collider);
+    }
+    for (int i = 0; i < _candidateCount; ++i) {
+        ContactRecord& record = recordAt(i);
+        if (record.hit.hitBody == nullptr)
+            Detection::orientContactPlane(record.hit, _probe.getTail());
+        if (analyzer != nullptr)
+            analyzer->classifyContact(record);
+    }
+    _contactRecordCount = _candidateCount;
+    return _candidateCount;
+}
+
+void ResponsiveCBody::collectColliderHits(Collider* collider) {
+    Detection::SkeletonVolume* volume = collider->volume();
+    if (volume == nullptr)
+        return;
+    for (int i = 0; i < volume->segmentCount() && i < Collider::kMaxPoints; ++i) {
+        if ((volume->getSegmentKey(i)->getFlags() & 0x1u) != 0)
+            continue;
+        ContactRecord& record = recordAt(_candidateCount);
+        if (!collider->testPoint(i, record.hit, true, true, false))
+            continue;
+        bool known = false;
+        for (int p = 0; p < _pendingCount && !known; ++p)
+            known = _pendingCollider[p] == collider && _pendingPoint[p] == i &&
+                    std::fabs(1.0f - record.hit.normal * _pendingHit[p].normal) < kTiny;
+        if (known)
+            continue;
+        const float t = record.hit.fraction;
+        int slot = -1;
+        if (t < _firstContactFraction - kSameTime) {
+            _firstContactFraction = t;
+            if (_candidateCount != 0)
+                recordAt(0).hit = record.hit;
+            _candidateCount = 1;
+            slot = 0;
+        } else if (std::fabs(t - _firstContactFraction) < kSameTime) {
+            _firstContactFraction = std::min(t, _firstContactFraction);
+            slot = _candidateCount++;
+        }
+        if (slot < 0)
+            continue;
+        ContactRecord& kept = recordAt(slot);
+        kept.data = ContactData();
+        kept.data.hit = &kept.hit;
+        kept.data.collider = collider;
+        kept.data.colliderPoint = i;
+    }
+}
+
+void ResponsiveCBody::offerEarliest() {
+    if (_candidateCount < 1 || _advanced)
+        return;
+    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    for (int i = 0; i < _candidateCount;) {
+        ContactRecord& record = recordAt(i);
+        const bool otherHit = (record.data.otherKind == 2 || record.data.otherKind == 3) &&
+                              static_cast<ResponsiveCBody*>(record.data.otherBody)->isHit() == 1;
+        if (!otherHit) {
+            ++i;
+            continue;
+        }
+        // Drop it: the last candidate moves into its place.
+        std::swap(_contactRecords[static_cast<std::size_t>(i)],
+                  _contactRecords[static_cast<std::size_t>(_candidateCount - 1)]);
+        --_candidateCount;
+        --_contactRecordCount;
+        if (analyzer != nullptr)
+            --analyzer->_pendingContacts;
+    }
+    if (_candidateCount < 1 || analyzer == nullptr)
+        return;
+    if (_firstContactFraction < analyzer->_earliestFraction) {
+        analyzer->_earliestFraction = _firstContactFraction;
+        analyzer->_earliestCount = 0;
+    } else if (_firstContactFraction > analyzer->_earliestFraction) {
+        return;
+    }
+    std::vector<ResponsiveCBody*>& earliest = analyzer->_aEarliestBodyPtrArray;
+    if (analyzer->_earliestCount < static_cast<int>(earliest.size()))
+        earliest[static_cast<std::size_t>(analyzer->_earliestCount)] = this;
+    else
+        earliest.push_back(this);
+    ++analyzer->_earliestCount;
+}
+
+void ResponsiveCBody::advanceToImpact(float seconds, bool withPartners) {
+    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    const float f = analyzer != nullptr ? analyzer->_earliestFraction : 1.0f;
+    const float startTime = clockTime(analyzer);
+    _savedPose = _pose;
+    _savedBVel = _bVel;
+    _savedBRVel = _bRVel;
+    _bRVel = _prevBRVel + (_bRVel - _prevBRVel) * f;
+    QmPoint3 rotated;
+    QmPoint3 previousRotated = Local::rotate(_prevBVel, _prevPose);
+    if (_velocityMode == 0) {
+        _bVel = _prevBVel + (_bVel - _prevBVel) * f;
+    } else {
+        const QmPoint3 d = Local::rotate(_bVel, _pose);
+        rotated = previousRotated + (d - previousRotated) * f;
+    }
+    _pose = _prevPose;
+    integrateRigidBodyPose(_velocityMode, _pose, _invRotation, _bVel, rotated, _bRVel, previousRotated, _prevBRVel,
+                           seconds);
+    publishPose();
+    placeColliders(_pose);
+    for (Collider* collider : _colliders)
+        collider->recordCurrentPoints();
+    if (withPartners) {
+        for (int i = 0; i < _candidateCount; ++i) {
+            ContactData& data = recordAt(i).data;
+            if ((data.otherKind == 2 || data.otherKind == 3) && data.otherBody != nullptr) {
+                auto* partner = static_cast<ResponsiveCBody*>(data.otherBody);
+                if (!partner->_advanced) {
+                    partner->advanceToImpact(seconds, false);
+                    partner->_advanced = true;
+                }
+            }
+        }
+        _advanced = true;
+    }
+    _poseTime = startTime + seconds;
+    const float step = analyzer != nullptr ? analyzer->getStepLength() : 0.0f;
+    for (int i = 0; i < _crossingCount; ++i) {
+        const CrossingEvent& crossing = _crossings[static_cast<std::size_t>(i)];
+        const float at = crossing.t * step;
+        if (at < seconds && crossing.owner != nullptr && crossing.owner->kind >= 0 && crossing.owner != _lastCrossing) {
+            CrossingReport report{crossing.owner->kind, startTime + at, crossing.entering};
+            callBodyCallback(8, &report);
+            _lastCrossing = crossing.owner;
+        }
+    }
+    _crossingCount = 0;
+}
+
+bool ResponsiveCBody::probeCheck(CollisionHit& hit) {
+    hit.fraction = 1.0f;
+    const bool neighbour = intersectNeighbours(_probe, hit, true, true);
+    const bool fixed = intersectStaticSegment(_probe, hit, false, true);
+    if (!neighbour && !fixed)
+        return false;
+    if (hit.hitBody == nullptr)
+        Detection::orientContactPlane(hit, _probe.getTail());
+    if ((_slopeFlags & 2) != 0) {
+        const QmPoint3 flat = hit.normal - _slopeUp * (hit.normal * _slopeUp);
+        const float length = flat.Length();
+        hit.normal = length < kTiny ? _slopeUp : flat / length;
+    }
+    return true;
+}
+
+bool ResponsiveCBody::probeCorrect(const CollisionHit& hit) {
+    const QmPoint3 target = hit.hitObject != nullptr ? hit.bodyPoint : hit.point;
+    const QmPoint3 d = target - _probe.getHead();
+    const float s = d * hit.normal;
+    const float f = hit.fraction;
+    const QmPoint3 move = s * f > (1.0f - f) * kCorrectionGap ? d * (kCorrectionGap / s + 1.0f)
+                                                              : _probe.getTail() - _probe.getHead();
+    _pose.setTranslation(_pose.getTranslation() + move);
+    publishPose();
+    return true;
+}
+
+void ResponsiveCBody::prepareContacts() {
+    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    for (int i = 0; i < _pendingCount; ++i) {
+        ContactRecord& record = recordAt(_contactRecordCount);
+        float depth = 0.0f;
+        Collider* collider = _pendingCollider[i];
+        if (collider == nullptr ||
+            !collider->settleTest(_pendingPoint[i], record.hit, depth, _pendingHit[i].normal, 2.0f * _contactTolerance))
+            continue;
+        if (record.hit.hitBody == nullptr)
+            Detection::orientContactPlane(record.hit, _probe.getTail());
+        record.data = ContactData();
+        record.data.hit = &record.hit;
+        record.data.collider = collider;
+        record.data.colliderPoint = _pendingPoint[i];
+        if (analyzer != nullptr)
+            analyzer->classifyContact(record);
+        _pendingHit[i] = record.hit;
+        ++_contactRecordCount;
+    }
+}
+
+void ResponsiveCBody::clearImpulse(bool impactMode) {
+    if ((impactMode ? _isHit : _isPlanted) != 0) {
+        _impBVel = QmPoint3();
+        _impBRVel = QmPoint3();
+    }
+}
+
+void ResponsiveCBody::finishAfterImpact(float remaining) {
+    if (_updatedAfterHit)
+        return;
+    if (_isHit == 1) {
+        _bVel = _bVel + _impBVel;
+        _bRVel = _bRVel + _impBRVel;
+        callBodyCallback(2, this);
+        _rotatedBVel = Local::rotate(_bVel, _pose);
+        _impBVel = QmPoint3();
+        _impBRVel = QmPoint3();
+        _hitPose = _pose;
+        _hitBVel = _bVel;
+        _hitBRVel = _bRVel;
+        callBodyCallback(7, this);
+        _pose = _hitPose;
+        QmPoint3 world;
+        integrateRigidBodyPose(0, _pose, _invRotation, _bVel, world, _bRVel, _rotatedBVel, _hitBRVel, remaining);
+        _updatedAfterHit = true;
+        publishPose();
+        const QmPoint3 from = _hitPose.getTranslation();
+        const QmPoint3 to = _pose.getTranslation();
+        _sweptCentre = (from + to) * 0.5f;
+        _sweptRadius = (to - from).Length() * 0.5f + _sweepRadius;
+        setSweep(to - from, _sweepRadius);
+        gatherNearby(remaining);
+        _advanceLength = remaining;
+    } else if (_isHit == 2) {
+        _pose = _savedPose;
+        _bVel = _savedBVel;
+        _bRVel = _savedBRVel;
+        _invRotation.assign(_pose);
+        _invRotation.transpose();
+        publishPose();
+    }
+}
+
+void ResponsiveCBody::reportCrossings(float baseTime, float scale) {
+    for (int i = 0; i < _crossingCount; ++i) {
+        const CrossingEvent& crossing = _crossings[static_cast<std::size_t>(i)];
+        if (crossing.owner == nullptr || crossing.owner->kind < 0 || crossing.owner == _lastCrossing)
+            continue;
+        CrossingReport report{crossing.owner->kind, baseTime + scale * crossing.t, crossing.entering};
+        callBodyCallback(8, &report);
+        _lastCrossing = crossing.owner;
+    }
+}
+
+int ResponsiveCBody::settle() {
+    _passState = 2;
+    _probeLanded = false;
+    int slopeChanged = 1;
+
+    // Probe.
+    CollisionHit probeHit;
+    probeHit.fraction = 1.0f;
+    const bool neighbour = intersectNeighbours(_probe, probeHit, true, true);
+    const bool fixed = intersectStaticSegment(_probe, probeHit, false, true);
+    bool probeAccepted = false;
+    if (neighbour || fixed) {
+        SettleAcceptance acceptance{&probeHit, -1, true};
+        callBodyCallback(5, &acceptance);
+        probeAccepted = acceptance.accept;
+        if (probeAccepted) {
+            if (probeHit.hitBody == nullptr)
+                Detection::orientContactPlane(probeHit, _probe.getTail());
+            slopeChanged = limitSlope(probeHit);
+            _probeLanded = probeCorrect(probeHit);
+        }
+    }
+
+    // Collider points that touch something.
+    struct Touch {
+        Collider* collider;
+        int point;
+        CollisionHit* hit;
+    };
+    std::vector<Touch> touches;
+    QmPoint3 normalSum;
+    for (Collider* collider : _colliders) {
+        if (collider->_isector != nullptr)
+            collider->_isector->setTransform(_pose);
+        const int found = collider->findContacts(false);
+        Detection::SkeletonVolume* volume = collider->volume();
+        QmAVObject* rejectedObject = nullptr;
+        bool rejected = false;
+        for (int r = 0; r < found; ++r) {
+            Detection::SegmentResult& result = volume->_aSegmentResults[static_cast<std::size_t>(r)];
+            SettleAcceptance acceptance{&result.hit, result.index, true};
+            if (rejected && result.hit.hitObject == rejectedObject)
+                acceptance.accept = false;
+            else
+                collider->callSettleAcceptance(acceptance);
+            if (!acceptance.accept) {
+                rejected = true;
+                rejectedObject = result.hit.hitObject;
+                continue;
+            }
+            if (result.hit.hitBody == nullptr)
+                Detection::orientContactPlane(result.hit, _probe.getTail());
+            slopeChanged = limitSlope(result.hit);
+            normalSum = normalSum + result.hit.normal;
+            touches.push_back(Touch{collider, result.index, &result.hit});
+            for (int p = 0; p < _pendingCount; ++p) {
+                if (_pendingStatus[p] == 1 && _pendingCollider[p] == collider && _pendingPoint[p] == result.index)
+                    _pendingStatus[p] = 2;
+            }
+        }
+    }
+    int accepted = static_cast<int>(touches.size());
+    if (accepted > 1) {
+        const float length = normalSum.Length();
+        if (length < kTiny)
+            accepted = 0;
+        else
+            normalSum = normalSum / length;
+    }
+
+    // Pending contacts: re-checked, kept or dropped, then compacted.
+    int kept = 0;
+    for (int p = 0; p < _pendingCount; ++p) {
+        bool stays = _pendingStatus[p] == 3;
+        if (_pendingStatus[p] == 1 && _pendingCollider[p] != nullptr) {
+            CollisionHit recheck;
+            float depth = 0.0f;
+            const QmPoint3 oldNormal = _pendingHit[p].normal;
+            if (_pendingCollider[p]->settleTest(_pendingPoint[p], recheck, depth, oldNormal, 2.0f * _contactTolerance)) {
+                stays = 1.0f - oldNormal * recheck.normal <= kTiny || depth <= _contactTolerance;
+                _pendingHit[p] = recheck;
+            }
+        }
+        if (!stays)
+            continue;
+        _pendingPoint[kept] = _pendingPoint[p];
+        _pendingCollider[kept] = _pendingCollider[p];
+        _pendingHit[kept] = _pendingHit[p];
+        _pendingStatus[kept] = _pendingStatus[p];
+        ++kept;
+    }
+    _pendingCount = kept;
+
+    _contactState = probeAccepted && _probeLanded ? 1 : 0;
+    _numContacts = 0;
+    if (accepted == 0)
+        return 0;
+
+    // Placement set.
+    const bool slopeMode = (_slopeFlags & 2) != 0 && slopeChanged != 0;
+    const int start = slopeMode ? 1 : std::min(_pendingCount, 2);
+    bool singleMode = true;
+    PlacementSet set;
+    Touch placed[PlacementSet::kMax] = {};
+    QmPoint3 localPoints[PlacementSet::kMax];
+    int count = 0;
+    for (const Touch& touch : touches) {
+        const QmPoint3& n = touch.hit->normal;
+        if (slopeMode && std::fabs(1.0f - n * _slopeUp) < kTiny)
+            continue;
+        const QmPoint3 contact = touch.hit->hitObject != nullptr ? touch.hit->bodyPoint : touch.hit->point;
+        const float depth = (contact - touch.collider->recordedPoint(touch.point)) * n;
+        if (!(depth > 0.0f))
+            continue;
+        const float k = depth + _contactTolerance;
+        const float c = normalSum * n;
+        if (std::fabs(c) < kTiny)
+            continue;
+        const QmPoint3& key = touch.collider->volume()->getSegmentKey(touch.point)->getHead();
+        const int at = insertContactByKey(start, &key, k / c, k, &touch.hit->normal, set, count);
+        if (at < 0)
+            continue;
+        for (int i = count - 1; i > at; --i)
+            placed[i] = placed[i - 1];
+        placed[at] = touch;
+        if ((touch.collider->volume()->getSegmentKey(touch.point)->getFlags() & 0x4u) != 0)
+            singleMode = false;
+    }
+    (void)localPoints;
+    if (count == 0)
+        return 0;
+    bool placedOk = false;
+    if (slopeMode) {
+        placedOk = placeOnContactsAboutAxis(_slopeUp, _pose, _invRotation, normalSum, set, count, singleMode);
+    } else {
+        const int pendingInSet = std::min(_pendingCount, PlacementSet::kMax - count);
+        for (int p = 0; p < pendingInSet; ++p) {
+            set.key[count + p] = 0.0f;
+            set.depth[count + p] = 0.0f;
+            set.point[count + p] = &_pendingCollider[p]->volume()->getSegmentKey(_pendingPoint[p])->getHead();
+            set.normal[count + p] = &_pendingHit[p].normal;
+        }
+        placedOk = placeOnContacts(start, _pose, _invRotation, normalSum, set, count, singleMode);
+    }
+    if (!placedOk) {
+        _contactState = 2;
+        return 0;
+    }
+
+    // The placed contacts become the current contacts and the first contact records.
+    _numContacts = 0;
+    for (int i = 0; i < count && i < kMaxContacts; ++i) {
+        ContactRecord& record = recordAt(i);
+        record.hit = *placed[i].hit;
+        record.data = ContactData();
+        record.data.hit = &record.hit;
+        record.data.collider = placed[i].collider;
+        record.data.colliderPoint = placed[i].point;
+        _contactCollider[i] = placed[i].collider;
+        _contactPoint[i] = placed[i].point;
+        _contactHit[i] = record.hit;
+        ++_numContacts;
+    }
+    for (int p = 0; p < _pendingCount; ++p) {
+        ContactRecord& record = recordAt(_numContacts + p);
+        record.hit = _pendingHit[p];
+        record.data = ContactData();
+        record.data.hit = &record.hit;
+        record.data.collider = _pendingCollider[p];
+        record.data.colliderPoint = _pendingPoint[p];
+    }
+    _probe.setHead(probePoint());
+    updateBoxPose();
+    keepInsideSweep();
+    CollisionHit after;
+    if (probeCheck(after)) {
+        _numContacts = 0;
+        _contactState = 2;
+        return 1;
+    }
+    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    for (int i = 0; i < _numContacts && analyzer != nullptr; ++i)
+        analyzer->classifyContact(recordAt(i));
+    publishPose();
+    completeSettle();
+    _contactState = 1;
+    return 1;
+}
+
+bool ResponsiveCBody::keepInsideSweep() {
+    const float r = _sweptRadius - kCorrectionGap;
+    const QmPoint3 a = _probe.getHead();
+    const QmPoint3 b = _probe.getTail();
+    if ((a - _sweptCentre).Length() < r)
+        return false;
+    // The larger root of |b + s·d − c| = r.
+    const QmPoint3 d = a - b;
+    const QmPoint3 m = b - _sweptCentre;
+    const float qa = d * d;
+    const float qb = 2.0f * (m * d);
+    const float qc = m * m - r * r;
+    float s = 0.0f;
+    if (qa > 0.0f) {
+        const float disc = qb * qb - 4.0f * qa * qc;
+        s = disc >= 0.0f ? (-qb + std::sqrt(disc)) / (2.0f * qa) : 0.0f;
+    }
+    s = std::clamp(s, 0.0f, 1.0f);
+    _pose.setTranslation(_pose.getTranslation() + d * s - d);
+    publishPose();
+    return true;
+}
+
+void ResponsiveCBody::completeSettle() {
+    for (Collider* collider : _colliders) {
+        if (collider->_isector != nullptr)
+            collider->_isector->setTransform(_pose);
+        collider->findContacts(true);
+    }
+    reportCrossings(_poseTime, _advanceLength);
+    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    if (analyzer == nullptr)
+        return;
+    analyzer->clearContacts();
+    for (int i = 0; i < _numContacts + _pendingCount; ++i)
+        analyzer->appendContact(&recordAt(i));
+    analyzer->solveImpulses(false, 1.0f);
+    for (int kind : {2, 3}) {
+        for (int i = 0; i < analyzer->bodyCount(kind); ++i) {
+            auto* body = static_cast<ResponsiveCBody*>(analyzer->bodyAt(kind, i));
+            if (body->_isPlanted == 1) {
+                body->_bVel = body->_bVel + body->_impBVel;
+                body->_bRVel = body->_bRVel + body->_impBRVel;
+                body->_impBVel = QmPoint3();
+                body->_impBRVel = QmPoint3();
+                body->callBodyCallback(3, body);
+            }
+            body->_isPlanted = 0;
+        }
+    }
+}
+
+int ResponsiveCBody::settleFrom() {
+    settle();
+    if (_contactState == 2) {
+        setTransform(3, _prevPose);
+        publishPose();
+        _contactState = 3;
+        return callBodyCallbackResult(3, this);
+    }
+    if (_contactState == 1)
+        return 1;
+    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    reportCrossings(clockTime(analyzer), analyzer != nullptr ? analyzer->getStepLength() : 0.0f);
+    return 0;
+}
+
+void ResponsiveCBody::settleAfterHit() {
+    settle();
+    if (_contactState == 2) {
+        setTransform(3, _hitPose);
+        publishPose();
+        placeColliders(_prevPose);
+        for (Collider* collider : _colliders)
+            collider->recordCurrentPoints();
+        _bVel = _hitBVel;
+        _bRVel = _hitBRVel;
+        settleFrom();
+    }
+    _isHit = 0;
+}
+
+} // namespace VykCollision

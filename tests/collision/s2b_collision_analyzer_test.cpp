@@ -1,0 +1,91 @@
+#include "collision_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using CollisionRig::BoxBody;
+using CollisionRig::World;
+
+
+VykMath::Matrix4x3 tilted(float roll, const QmPoint3& at) {
+    VykMath::Matrix4x3 pose;
+    pose.setRotationX(roll);
+    pose.setTranslation(at);
+    return pose;
+}
+
+// Runs the drop; fails when the box's energy ever exceeds its starting energy (the free fall of
+// the test's own integrator drifts by at most m g² dt² / 2, 1.4 ft·lbf).
+void dropAndCheckEnergy(World& world, BoxBody& box, int ticks, void (World::*tick)()) {
+    const float start = box.energy();
+    for (int i = 0; i < ticks; ++i) {
+        (world.*tick)();
+        ASSERT_LE(box.energy(), start + 2.0f) << "tick " << i;
+    }
+}
+
+class DropWorld : public World {
+public:
+    void step() { tick(); }
+    BoxBody& box(const QmPoint3& half, float mass) { return addBox(half, mass); }
+    void join(BoxBody& b) { attach(b); }
+};
+
+class AnalyzerSettling : public DropWorld {};
+
+TEST_F(AnalyzerSettling, ABoxDroppedFlatComesToRestOnTheGroundTheSameWayTwice) {
+    BoxBody& box = this->box(QmPoint3(2.0f, 1.0f, 0.5f), 10.0f);
+    box.collider.setProp(0, 0.3f);
+    join(box);
+    float finalPose[2][12] = {};
+    for (int run = 0; run < 2; ++run) {
+        box.place(tilted(0.0f, QmPoint3(3, -2, 3)), QmPoint3(), QmPoint3());
+        dropAndCheckEnergy(*this, box, 150, static_cast<void (World::*)()>(&DropWorld::step));
+        const VykMath::Matrix4x3 pose = box.pose();
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                finalPose[run][r * 3 + c] = pose.m[r][c];
+            finalPose[run][9 + r] = pose.t[r];
+        }
+        // At rest on its bottom face: centre half a height up, every corner on or above the ground.
+        EXPECT_NEAR(pose.t[2], 0.5f, 0.03f);
+        EXPECT_NEAR(pose.t[0], 3.0f, 1e-3f);
+        EXPECT_LT(box.worldVelocity().Length(), 0.05f);
+        EXPECT_LT(box.spin().Length(), 0.05f);
+        for (int c = 0; c < 8; ++c)
+            EXPECT_GT(box.cornerWorld(c).z, -0.03f) << c;
+    }
+    EXPECT_EQ(std::memcmp(finalPose[0], finalPose[1], sizeof(finalPose[0])), 0);
+}
+
+TEST_F(AnalyzerSettling, ABoxLandingOnAnEdgeLosesEnergyAndEndsOnItsFace) {
+    BoxBody& box = this->box(QmPoint3(2.0f, 1.0f, 0.5f), 10.0f);
+    box.collider.setProp(0, 0.3f);
+    box.place(tilted(0.15f, QmPoint3(0, 0, 3)), QmPoint3(), QmPoint3());
+    join(box);
+    const float start = box.energy();
+    dropAndCheckEnergy(*this, box, 240, static_cast<void (World::*)()>(&DropWorld::step));
+    EXPECT_LT(box.energy(), 0.25f * start);  // the impact took most of the fall's energy
+    EXPECT_NEAR(box.pose().t[2], 0.5f, 0.1f);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_GT(box.cornerWorld(c).z, -0.1f) << c;
+}
+
+TEST_F(AnalyzerSettling, AnalyzeDoesNothingUntilAClockIsAttachedAndRunning) {
+    BoxBody& box = this->box(QmPoint3(1.0f, 1.0f, 1.0f), 2.0f);
+    box.place(tilted(0.0f, QmPoint3(0, 0, 0.5f)), QmPoint3(), QmPoint3());  // half sunk in the ground
+    join(box);
+    analyzer->setClock(nullptr);
+    analyzer->analyze();
+    EXPECT_FLOAT_EQ(box.pose().t[2], 0.5f);
+    analyzer->setClock(clock);
+    clock->stop();
+    master->advance(CollisionRig::kStep);
+    analyzer->analyze();
+    EXPECT_FLOAT_EQ(box.pose().t[2], 0.5f);
+}
+
+} // namespace
