@@ -203,3 +203,38 @@ TEST(QmTextureEffect, NoTextureSavesMinusOneAndLoadsWithout) {
     delete[] pucBuffer;
     EXPECT_EQ(static_cast<QmTextureEffect*>(kLoad.TopObjectAt(0))->GetEffectTexture(), nullptr);
 }
+
+// Under a rotated, scaled, moved effect a world point projects as the model projection of the
+// point expressed in the effect's own frame: R^T (X - T) / s. Worked in double precision here;
+// the rotation (x -> y -> z -> x) is not symmetric, so using R where its transpose belongs shows.
+TEST(QmTextureEffect, RotatedProjectionWorksInTheEffectsOwnFrame) {
+    const double aadR[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    const double aadM[3][3] = {{1, 2, 0}, {0, 1, 3}, {4, 0, 1}};
+    const double adM[3] = {0.5, -1, 2}, adT[3] = {4, -2, 1}, dScale = 2.0;
+    QmRef<QmTextureEffect> spEffect = new QmTextureEffect;
+    spEffect->SetRotate(QmMatrix3x3(0, 0, 1, 1, 0, 0, 0, 1, 0));
+    spEffect->SetScale(2.0f);
+    spEffect->SetTranslate(QmPoint3(4, -2, 1));
+    spEffect->SetModelProjectionMatrix(QmMatrix3x3(1, 2, 0, 0, 1, 3, 4, 0, 1));
+    spEffect->SetModelProjectionTranslation(QmPoint3(0.5f, -1, 2));
+    spEffect->UpdateWorldTransform();
+    for (const QmPoint3& kX : {QmPoint3(6, 0, 0), QmPoint3(-1, 3, 7), QmPoint3(0.25f, -5, 2)}) {
+        const double adX[3] = {kX.x - adT[0], kX.y - adT[1], kX.z - adT[2]};
+        double adLocal[3], adExpected[3];
+        for (int i = 0; i < 3; i++)
+            adLocal[i] = (aadR[0][i] * adX[0] + aadR[1][i] * adX[1] + aadR[2][i] * adX[2]) / dScale;
+        for (int i = 0; i < 3; i++)
+            adExpected[i] = aadM[i][0] * adLocal[0] + aadM[i][1] * adLocal[1] + aadM[i][2] * adLocal[2] + adM[i];
+        const QmPoint3 kGot = spEffect->GetWorldProjectionMatrix() * kX + spEffect->GetWorldProjectionTranslation();
+        EXPECT_NEAR(kGot.x, adExpected[0], 1e-5);
+        EXPECT_NEAR(kGot.y, adExpected[1], 1e-5);
+        EXPECT_NEAR(kGot.z, adExpected[2], 1e-5);
+    }
+    // A sphere map takes its rows from the rotation's columns 2 and 1.
+    spEffect->SetTextureCoordGen(QmTextureEffect::SPHERE_MAP);
+    spEffect->UpdateWorldTransform();
+    const QmMatrix3x3& kP = spEffect->GetWorldProjectionMatrix();
+    EXPECT_EQ(kP.GetRow(0), QmPoint3(0.5f, 0, 0));   // 0.5 x column 2 = 0.5 x (1, 0, 0)
+    EXPECT_EQ(kP.GetRow(1), QmPoint3(0, 0, -0.5f));  // -0.5 x column 1 = -0.5 x (0, 0, 1)
+    EXPECT_EQ(kP.GetRow(2), QmPoint3(0, 0, 0));
+}

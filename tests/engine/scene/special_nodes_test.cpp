@@ -344,3 +344,38 @@ TEST(QmNodePick, SwitchPicksItsActiveChildAndCollisionSwitchCanRefuse) {
     EXPECT_FALSE(spCollision->Pick(PICK_ORIGIN, PICK_DIR, kOff));
     EXPECT_EQ(kOff.HitCount(), 0u);
 }
+
+// Turning about up: the node keeps its own y axis and turns its z axis toward the camera's
+// position seen in the plane across that axis, as a rotation (never a mirror image), whatever
+// rotation and scale the node itself has.
+TEST(QmBillboardNode, RotateAboutUpTurnsItsZAxisTowardTheCamera) {
+    struct Case {
+        QmMatrix3x3 kRotate;
+        QmPoint3 kCamera;
+    } const cases[] = {
+        {QmMatrix3x3::Identity, QmPoint3(3, 5, 4)},
+        {QmMatrix3x3::Identity, QmPoint3(-3, -1, 4)},
+        {QmMatrix3x3(0, 0, 1, 1, 0, 0, 0, 1, 0), QmPoint3(2, 7, -6)},  // node's y axis along world z
+        {QmMatrix3x3(0, -1, 0, 1, 0, 0, 0, 0, 1), QmPoint3(-5, 1, 3)},  // quarter turn about z
+    };
+    for (const Case& c : cases) {
+        QmRef<QmBillboardNode> sp = new QmBillboardNode;
+        sp->SetMode(QmBillboardNode::ROTATE_ABOUT_UP);
+        sp->SetRotate(c.kRotate);
+        sp->SetScale(3.0f);
+        sp->SetTranslate(QmPoint3(1, 1, 1));
+        sp->AddChild(new QmCountingLeaf);
+        TestCamera kView(c.kCamera);
+        sp->RotateToCamera(&kView.kCamera);
+        const QmMatrix3x3& kWorld = sp->GetWorldRotate();
+        // Expected z axis: the direction to the camera without its part along the node's up.
+        const QmPoint3 kUp = c.kRotate.GetColumn(1);
+        QmPoint3 kToward = c.kCamera - QmPoint3(1, 1, 1);
+        kToward = kToward - kUp * kToward.Dot(kUp);
+        kToward = kToward * (1.0f / kToward.Length());
+        EXPECT_NEAR((kWorld.GetColumn(2) - kToward).Length(), 0.0f, 1e-5f);
+        EXPECT_NEAR((kWorld.GetColumn(1) - kUp).Length(), 0.0f, 1e-6f);
+        // Right-handed: x = y cross z.
+        EXPECT_NEAR((kWorld.GetColumn(0) - kWorld.GetColumn(1).Cross(kWorld.GetColumn(2))).Length(), 0.0f, 1e-5f);
+    }
+}

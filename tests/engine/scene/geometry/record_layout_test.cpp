@@ -1,4 +1,5 @@
-// Byte records of the render-state properties and the lights, laid out field by field from the
+// Byte records of the render-state properties, the lights, the special nodes, the texture
+// effect and the vertex-data blocks, laid out field by field from the
 // file format: each class is given a distinct value in every streamed field, saved, and its
 // record compared with the expected bytes; then the expected bytes are loaded and every field
 // read back. A reader and writer that swap two fields alike fail here.
@@ -12,6 +13,11 @@
 #include "engine/scene/qm_lod_node.h"
 #include "engine/scene/qm_sort_adjust_node.h"
 #include "engine/scene/qm_switch_node.h"
+#include "engine/scene/qm_texture_effect.h"
+#include "engine/scene/qm_tri_strip_data.h"
+#include "engine/scene/qm_tri_strips_data.h"
+#include "engine/scene/qm_triangles_data.h"
+#include "engine/scene/qm_rotating_particles_data.h"
 #include "engine/scene/qm_directional_light.h"
 #include "engine/scene/qm_fog_property.h"
 #include "engine/scene/qm_material_property.h"
@@ -351,5 +357,196 @@ TEST(QmRecordLayout, SpecialNodesStreamTheirFieldsAfterTheNodePart) {
         auto* pSwitch = Loaded<QmCollisionSwitch>(kSwitch, spKeep);
         ASSERT_NE(pSwitch, nullptr);
         EXPECT_FALSE(pSwitch->GetPropagate());
+    }
+}
+
+TEST(QmRecordLayout, TextureEffectStreamsItsFieldsAfterTheSpatialPart) {
+    QmRef<QmTextureEffect> sp = new QmTextureEffect;
+    sp->AssignName("fx");
+    sp->SetTranslate(QmPoint3(1, 2, 3));
+    sp->SetScale(2.0f);
+    sp->SetModelProjectionMatrix(QmMatrix3x3(1, 2, 3, 4, 5, 6, 7, 8, 9));
+    sp->SetModelProjectionTranslation(QmPoint3(10, 11, 12));
+    sp->SetTextureFilter(2);
+    sp->SetTextureClamp(1);
+    sp->SetTextureType(3);
+    sp->SetTextureCoordGen(4);
+    sp->SetClippingPlaneEnable(true);
+    sp->SetModelClippingPlane(QmPlane(QmPoint3(0, 0.6f, 0.8f), 2.5f));
+    sp->SetL(7);
+    sp->SetK(-9);
+    sp->SetFirstFlag(1);
+    sp->SetSecondFlag(0);
+    // Spatial part, no effect fields of its own, then: projection matrix row by row, its
+    // translation, filter, clamp, texture mode, coordinate mode, texture link, plane switch,
+    // plane normal and constant, L, K, the two flags.
+    QmfBytes k;
+    k.Counted("QmTextureEffect").Named("fx");
+    LightSpatial(k, sp->GetFlags());
+    k.Floats({1, 2, 3, 4, 5, 6, 7, 8, 9}).Floats({10, 11, 12}).U32(2).U32(1).U32(3).U32(4).I32(-1).U8(1)
+        .Floats({0, 0.6f, 0.8f}).F32(2.5f).I16(7).I16(-9).U8(1).U8(0);
+    EXPECT_EQ(OnlyRecord(sp), k.Get());
+    QmRef<QmObject> spKeep;
+    auto* p = Loaded<QmTextureEffect>(k, spKeep);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetModelProjectionMatrix().GetRow(1), QmPoint3(4, 5, 6));
+    EXPECT_EQ(p->GetModelProjectionTranslation(), QmPoint3(10, 11, 12));
+    EXPECT_EQ(p->GetTextureFilter(), 2u);
+    EXPECT_EQ(p->GetTextureClamp(), 1u);
+    EXPECT_EQ(p->GetTextureType(), 3u);
+    EXPECT_EQ(p->GetTextureCoordGen(), 4u);
+    EXPECT_TRUE(p->GetClippingPlaneEnable());
+    EXPECT_EQ(p->GetModelClippingPlane().m_kNormal, QmPoint3(0, 0.6f, 0.8f));
+    EXPECT_EQ(p->GetModelClippingPlane().m_fConstant, 2.5f);
+    EXPECT_EQ(p->GetL(), 7);
+    EXPECT_EQ(p->GetK(), -9);
+    EXPECT_EQ(p->GetFirstFlag(), 1);
+    EXPECT_EQ(p->GetSecondFlag(), 0);
+    EXPECT_EQ(p->GetEffectTexture(), nullptr);
+}
+
+namespace {
+
+// The vertex-data part: vertex count, vertices, normals, the bound, no colours, one texture
+// set. Vertices (i, 10 + i, 20 + i), normals (0, 0, i), coordinates (i, -i).
+QmfBytes& VertexPart(QmfBytes& k, std::uint16_t usVertices) {
+    k.U16(usVertices).U8(1);
+    for (std::uint16_t i = 0; i < usVertices; i++) k.Floats({float(i), 10.0f + i, 20.0f + i});
+    k.U8(1);
+    for (std::uint16_t i = 0; i < usVertices; i++) k.Floats({0, 0, float(i)});
+    k.Floats({1, 2, 3}).F32(40.0f).U8(0).U16(1);
+    for (std::uint16_t i = 0; i < usVertices; i++) k.Floats({float(i), -float(i)});
+    return k;
+}
+
+struct VertexArrays {
+    QmPoint3* pkVertex;
+    QmPoint3* pkNormal;
+    QmPoint2D* pkTexture;
+    explicit VertexArrays(std::uint16_t usVertices)
+        : pkVertex(new QmPoint3[usVertices]), pkNormal(new QmPoint3[usVertices]),
+          pkTexture(new QmPoint2D[usVertices]) {
+        for (std::uint16_t i = 0; i < usVertices; i++) {
+            pkVertex[i] = QmPoint3(float(i), 10.0f + i, 20.0f + i);
+            pkNormal[i] = QmPoint3(0, 0, float(i));
+            pkTexture[i] = QmPoint2D(float(i), -float(i));
+        }
+    }
+};
+
+}  // namespace
+
+TEST(QmRecordLayout, TriangleAndStripDataStreamTheirCountsAfterTheVertices) {
+    const QmBoundSphere kBound(QmPoint3(1, 2, 3), 40.0f);
+    {
+        // Two separate triangles, one active: the triangle count, then the active count.
+        VertexArrays a(6);
+        QmRef<QmTrianglesData> sp = new QmTrianglesData(a.pkVertex, a.pkNormal, nullptr, a.pkTexture, 2);
+        sp->SetActiveTriangleCount(1);
+        sp->SetBound(kBound);
+        QmfBytes k;
+        VertexPart(k.Counted("QmTrianglesData"), 6).U16(2).U16(1);
+        EXPECT_EQ(OnlyRecord(sp), k.Get());
+        QmRef<QmObject> spKeep;
+        auto* p = Loaded<QmTrianglesData>(k, spKeep);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetTriangleCount(), 2);
+        EXPECT_EQ(p->ActiveTriangleCount(), 1);
+        EXPECT_EQ(p->GetVertices()[5], QmPoint3(5, 15, 25));
+        EXPECT_EQ(p->GetNormals()[4], QmPoint3(0, 0, 4));
+        EXPECT_EQ(p->GetTextures()[3].x, 3.0f);
+        EXPECT_EQ(p->GetColors(), nullptr);
+        EXPECT_EQ(p->GetBound().m_fRadius, 40.0f);
+    }
+    {
+        // One strip of three triangles, two active.
+        VertexArrays a(5);
+        QmRef<QmTriStripData> sp = new QmTriStripData(a.pkVertex, a.pkNormal, nullptr, a.pkTexture, 3);
+        sp->SetActiveTriangleCount(2);
+        sp->SetBound(kBound);
+        QmfBytes k;
+        VertexPart(k.Counted("QmTriStripData"), 5).U16(3).U16(2);
+        EXPECT_EQ(OnlyRecord(sp), k.Get());
+        QmRef<QmObject> spKeep;
+        auto* p = Loaded<QmTriStripData>(k, spKeep);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetTriangleCount(), 3);
+        EXPECT_EQ(p->ActiveTriangleCount(), 2);
+    }
+    {
+        // Strips of lengths 4 and 3 (three triangles): strip count, lengths, then 3 + 2 x 2
+        // indices.
+        VertexArrays a(7);
+        QmRef<QmTriStripsData> sp = new QmTriStripsData(
+            7, a.pkVertex, a.pkNormal, nullptr, a.pkTexture, 3, 2, QmTestSupport::NewArray<std::uint16_t>({4, 3}),
+            QmTestSupport::NewArray<std::uint16_t>({0, 1, 2, 3, 6, 5, 4}));
+        sp->SetBound(kBound);
+        QmfBytes k;
+        VertexPart(k.Counted("QmTriStripsData"), 7).U16(3).U16(2).U16(4).U16(3);
+        for (std::uint16_t us : {0, 1, 2, 3, 6, 5, 4}) k.U16(us);
+        EXPECT_EQ(OnlyRecord(sp), k.Get());
+        QmRef<QmObject> spKeep;
+        auto* p = Loaded<QmTriStripsData>(k, spKeep);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetTriangleCount(), 3);
+        EXPECT_TRUE(p->IsSameAs(sp));
+    }
+}
+
+TEST(QmRecordLayout, RotatingAndMeshParticleDataStreamRotationsAfterTheSizes) {
+    // Two particles with colours and no normals; radius, active count, sizes, then one
+    // rotation (w, x, y, z) per particle.
+    auto dataPart = [](QmfBytes& k, const char* pcClass) -> QmfBytes& {
+        k.Counted(pcClass).U16(2).U8(1).Floats({1, 2, 3, 4, 5, 6}).U8(0).Floats({7, 8, 9}).F32(10.0f).U8(1)
+            .Floats({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f}).U16(0);
+        return k.F32(0.75f).U16(1).U8(1).Floats({1.5f, 2.5f}).U8(1)
+            .Floats({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f});
+    };
+    auto setUp = [](QmRotatingParticlesData* pk) {
+        pk->SetBound(QmBoundSphere(QmPoint3(7, 8, 9), 10.0f));
+        pk->SetRadius(0.75f);
+        pk->SetActiveCount(1);
+        pk->SetSizes(QmTestSupport::NewArray<float>({1.5f, 2.5f}));
+        pk->SetRotations(QmTestSupport::NewArray<QmQuat>({QmQuat(0.1f, 0.2f, 0.3f, 0.4f), QmQuat(0.5f, 0.6f, 0.7f, 0.8f)}));
+    };
+    auto arrays = [] {
+        return std::make_pair(QmTestSupport::NewArray<QmPoint3>({QmPoint3(1, 2, 3), QmPoint3(4, 5, 6)}),
+                              QmTestSupport::NewArray<QmRGBA>({QmRGBA(0.1f, 0.2f, 0.3f, 0.4f), QmRGBA(0.5f, 0.6f, 0.7f, 0.8f)}));
+    };
+    {
+        const auto [pkVertex, pkColor] = arrays();
+        QmRef<QmRotatingParticlesData> sp = new QmRotatingParticlesData(2, pkVertex, nullptr, pkColor);
+        setUp(sp);
+        QmfBytes k;
+        dataPart(k, "QmRotatingParticlesData");
+        EXPECT_EQ(OnlyRecord(sp), k.Get());
+        QmRef<QmObject> spKeep;
+        auto* p = Loaded<QmRotatingParticlesData>(k, spKeep);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetRadius(), 0.75f);
+        EXPECT_EQ(p->GetActiveCount(), 1);
+        EXPECT_EQ(p->GetSizes()[1], 2.5f);
+        EXPECT_EQ(p->GetRotations()[1].w, 0.5f);
+        EXPECT_EQ(p->GetRotations()[1].z, 0.8f);
+        EXPECT_EQ(p->GetColors()[0].a, 0.4f);
+    }
+    {
+        // Mesh data adds the link of its root node, which follows as the second record.
+        const auto [pkVertex, pkColor] = arrays();
+        QmRef<QmParticleMeshesData> sp = new QmParticleMeshesData(2, pkVertex, nullptr, pkColor);
+        setUp(sp);
+        sp->GetMeshRoot()->AssignName("meshes");
+        QmfBytes k;
+        k.Header(CURRENT, 2);
+        dataPart(k, "QmParticleMeshesData").I32(1);
+        k.Counted("QmNode").Named("meshes").Spatial(sp->GetMeshRoot()->GetFlags()).U32(0).U32(0);
+        k.U32(1).I32(0);
+        EXPECT_EQ(SaveTops({sp}), k.Get());
+        QmRef<QmObject> spKeep = LoadTop(k);
+        auto* p = QmDynamicCast<QmParticleMeshesData>(spKeep.Get());
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->GetMeshRoot(), nullptr);
+        EXPECT_STREQ(p->GetMeshRoot()->NameString(), "meshes");
+        EXPECT_EQ(p->GetRotations()[0].x, 0.2f);
     }
 }
