@@ -147,6 +147,7 @@ public:
     IDirect3DDevice8* GetDevice() const { return m_pkDevice; }
     const D3DPRESENT_PARAMETERS& GetPresentParams() const { return m_kPresentParams; }
     std::uint32_t GetDeviceType() const { return m_uiDevType; }
+    std::uint32_t GetAdapter() const { return m_uiAdapter; }  // adapter number
     std::uint32_t GetBehaviorFlags() const { return m_uiBehavior; }
     D3DCOLOR GetClearColor() const { return m_uiBackground; }
     bool IsInFrame() const { return m_bInFrame; }

@@ -12,6 +12,7 @@
 #include "content/video_settings.h"
 #include "game/app/placeholders/dynamics.h"
 #include "game/app/placeholders/graphics.h"
+#include "graphics/dx8_graphics_subsystem.h"
 #include "game/app/placeholders/main_menu_use_case.h"
 #include "game/app/placeholders/online.h"
 #include "collision/collision_subsystem.h"
@@ -28,8 +29,8 @@ namespace VykVORNX {
 
 using AiSubsystem = Placeholder::AiSubsystem;
 using CollisionSubsystem = VykCollision::CollisionSubsystem;
-using DisplayMode = Placeholder::DisplayMode;
-using DX8GraphicsSubsystem = Placeholder::DX8GraphicsSubsystem;
+using DisplayMode = VykGraphics::DisplayMode;
+using DX8GraphicsSubsystem = VykGraphics::DX8GraphicsSubsystem;
 using DShowVideoSubsystem = VykVideo::DShowVideoSubsystem;
 using DynamicsSubsystem = Placeholder::DynamicsSubsystem;
 using FileSubsystem = VykFile::FileSubsystem;

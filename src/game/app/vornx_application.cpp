@@ -24,6 +24,8 @@ constexpr const char* kProfileSettings = "userdata\\profile\\settings.cfg";
 constexpr const char* kFullScreenMode = "FULL";
 constexpr int kFallbackModes[][3] = {{800, 600, 16}, {640, 480, 16}, {800, 600, 32}, {640, 480, 32}};
 constexpr float kRendererGrey = 0.3f;         // background red, green and blue
+constexpr unsigned kClearColour = 1;          // renderer clear flags
+constexpr unsigned kClearDepth = 4;
 constexpr float kMasterClockRateCutoff = 0.05f;  // Hz
 constexpr float kMusicVolume = 0.5f;          // volume of kind 2
 constexpr float kUiRepeatInterval = 0.12f;    // s between repeats of a held UI control
@@ -132,13 +134,14 @@ bool VORNXApplication::init() {
     VideoSettings::applyDetailLevelsHook() = [this](int trackLevel, int carLevel) {
         setTextureDetail(trackLevel, carLevel);
     };
-    DX8GraphicsSubsystem::getSingletonPtr()->setRendererColour(kRendererGrey, kRendererGrey, kRendererGrey);
+    const float grey[3] = {kRendererGrey, kRendererGrey, kRendererGrey};
+    DX8GraphicsSubsystem::getSingletonPtr()->setBackgroundColour(grey);
 
     createSubsystems();
     mapControllersToUi();
     MainMenuUseCase::getInstance()->start();
-    if (Placeholder::Renderer* renderer = DX8GraphicsSubsystem::getSingletonPtr()->getRenderer())
-        renderer->prepareFrame(nullptr, 1);
+    if (QmRenderer* renderer = DX8GraphicsSubsystem::getSingletonPtr()->getRenderer())
+        renderer->ClearTarget(nullptr, kClearColour);
 
     VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
     clock->rateFilter.setCutoffFrequency(kMasterClockRateCutoff);
@@ -157,7 +160,7 @@ bool VORNXApplication::init() {
 
 bool VORNXApplication::chooseDisplayMode() {
     DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
-    Placeholder::DisplayDevice* device = graphics->getDisplayDevice();
+    VykGraphics::DisplayDevice* device = graphics->getCurrentDisplayDevice();
     int width = 0;
     int height = 0;
     int bits = 0;
@@ -174,9 +177,9 @@ bool VORNXApplication::chooseDisplayMode() {
             bits = profileDimension(size.bpp);
             profile->release();
         }
-        if (!(width != 0 && height != 0 && bits != 0 && device->supports(width, height, bits, fullScreen))) {
+        if (!(width != 0 && height != 0 && bits != 0 && device->hasMode(width, height, bits, fullScreen))) {
             for (const auto& mode : kFallbackModes) {
-                if (device->supports(mode[0], mode[1], mode[2], fullScreen)) {
+                if (device->hasMode(mode[0], mode[1], mode[2], fullScreen)) {
                     width = mode[0];
                     height = mode[1];
                     bits = mode[2];
@@ -190,7 +193,20 @@ bool VORNXApplication::chooseDisplayMode() {
         return false;
     }
     graphics->setDisplayMode(DisplayMode(width, height, bits, fullScreen, device, true));
+    hookScreenshots();
     return true;
+}
+
+void VORNXApplication::hookScreenshots() {
+    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr())
+        application->getMessagePump().setScreenshotHandler([](const std::string& path) {
+            Placeholder::writeScreenshot(DX8GraphicsSubsystem::getSingletonPtr()->getRenderer(), path);
+        });
+}
+
+void VORNXApplication::unhookScreenshots() {
+    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr())
+        application->getMessagePump().setScreenshotHandler(nullptr);
 }
 
 void VORNXApplication::createSubsystems() {
@@ -277,8 +293,7 @@ void VORNXApplication::update() {
 
     Placeholder::updateGameTime();
     _router.flush();
-    if (Placeholder::Renderer* renderer = graphics->getRenderer())
-        renderer->prepareFrame(nullptr, 4);
+    graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
 
     DShowVideoSubsystem::getSingletonPtr()->timedUpdate(false);
     Win32InputSubsystem::getSingletonPtr()->timedUpdate(false);
@@ -293,11 +308,11 @@ void VORNXApplication::update() {
     VykApplication::UseCaseSubsystem::getSingletonPtr()->timedUpdate(false);
     ParticleSubsystem::getSingletonPtr()->timedUpdate(false);
 
-    graphics->preRenderStep();
+    graphics->beginFrame();
     graphics->timedUpdate(false);
     VykUi::UISubsystem::getSingletonPtr()->timedUpdate(false);
-    graphics->postRenderStep();
-    graphics->present();
+    graphics->endFrame();
+    graphics->displayFrame();
 
     sound->timedUpdate(false);
     sound->getPlaylist().update();
@@ -310,15 +325,15 @@ void VORNXApplication::paint() {
     if (!_initialised)
         return;
     DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
-    Placeholder::Renderer* renderer = graphics->getRenderer();
+    QmRenderer* renderer = graphics->getRenderer();
     if (renderer == nullptr)
         return;
-    renderer->prepareFrame(nullptr, 4);
-    graphics->preRenderStep();
+    renderer->ClearTarget(nullptr, kClearDepth);
+    graphics->beginFrame();
     graphics->timedUpdate(true);
     VykUi::UISubsystem::getSingletonPtr()->timedUpdate(true);
-    graphics->postRenderStep();
-    graphics->present();
+    graphics->endFrame();
+    graphics->displayFrame();
 }
 
 void VORNXApplication::activate() {
@@ -357,7 +372,8 @@ void VORNXApplication::shutdown() {
     factory().destroyCollisionSubsystem();
     factory().destroyTelemetrySubsystem();
     Win32SoundSubsystem::getSingletonPtr()->shutdown();
-    DX8GraphicsSubsystem::getSingletonPtr()->releaseViewScenes();
+    DX8GraphicsSubsystem::getSingletonPtr()->releaseCameraRenderers();
+    unhookScreenshots();
     factory().destroyUISubsystem();
     factory().destroyFontServer();
     ParticleSubsystem::deleteSingleton();

@@ -55,6 +55,9 @@ public:
 
 private:
     bool chooseDisplayMode();
+    // The message pump's screenshot request writes the back buffer (scripted runs).
+    void hookScreenshots();
+    void unhookScreenshots();
     void createSubsystems();
     void fillPlaylist();
 

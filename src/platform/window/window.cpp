@@ -35,12 +35,21 @@ int Window::getScreenHeight() const {
 }
 
 int Window::getScreenBitsPerPixel() const {
+    int width = 0, height = 0, bits = 0;
+    return _videoStarted && queryDesktopMode(width, height, bits) ? bits : 0;
+}
+
+bool queryDesktopMode(int& width, int& height, int& bitsPerPixel) {
+    width = height = bitsPerPixel = 0;
     SDL_DisplayMode mode;
-    if (!_videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-        return 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
+    width = mode.w;
+    height = mode.h;
     // XRGB8888 names 24 bits per pixel; it is a 32-bit format to the game.
     const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
-    return bits == 24 && SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : bits;
+    bitsPerPixel = bits == 24 && SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : bits;
+    return true;
 }
 
 bool Window::create(const std::string& title, int left, int top, int width, int height, bool fullScreen) {

@@ -23,6 +23,9 @@ struct SDL_Cursor;
 
 namespace VykPlatform {
 
+// The first display's desktop size and bits per pixel; false (all 0) while video is not started.
+bool queryDesktopMode(int& width, int& height, int& bitsPerPixel);
+
 class Window {
 public:
     Window();

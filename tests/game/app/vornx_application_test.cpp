@@ -1,6 +1,8 @@
 #include "core/time/master_clock.h"
+#include "engine/render/qm_dx8_renderer.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
+#include "core/win32_window.h"
 #include "files/resources/ai_pers_descriptor.h"
 #include "files/resources/profile_descriptor.h"
 #include "files/resources/sectors_descriptor.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -49,7 +52,12 @@ protected:
         fs::current_path(folder);
         fs::create_directory(folder / "Data");
         VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
+        makeApplication();
+    }
+    // The game as run() starts it: the window is shown before init sets the display mode.
+    void makeApplication() {
         application = std::make_unique<VORNXApplication>("Race", "RACE");
+        VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow()->show();
     }
     void TearDown() override {
         application.reset();
@@ -59,6 +67,18 @@ protected:
     }
 
     DX8GraphicsSubsystem& graphics() { return *DX8GraphicsSubsystem::getSingletonPtr(); }
+    // The current device offers exactly these full-screen modes (width, height, bits).
+    void offerModes(const std::vector<std::array<int, 3>>& list) {
+        VykGraphics::DisplayDevice* device = graphics().getCurrentDisplayDevice();
+        for (DisplayMode* mode : device->modes)
+            delete mode;
+        device->modes.clear();
+        for (const auto& m : list)
+            device->modes.push_back(new DisplayMode(m[0], m[1], m[2], true, device, true));
+    }
+    const DisplayMode& currentMode() {
+        return graphics().isFullScreen() ? graphics().getFullScreenMode() : graphics().getWindowedMode();
+    }
     Win32SoundSubsystem& sound() { return *Win32SoundSubsystem::getSingletonPtr(); }
     VykPlatform::MessagePump& pump() {
         return VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getMessagePump();
@@ -114,12 +134,12 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     const std::vector<std::string> roots = {folder.string() + "\\Data\\", folder.string() + "\\"};
     EXPECT_EQ(FileSubsystem::getSingletonPtr()->getRoots(), roots);
 
-    const DisplayMode& mode = graphics().getCurrentMode();
+    const DisplayMode& mode = currentMode();
     EXPECT_EQ(mode.name, "800 x 600 x 16");
     EXPECT_TRUE(mode.fullScreen) << "full screen unless the developer mode is on";
     ASSERT_NE(graphics().getRenderer(), nullptr);
-    EXPECT_FLOAT_EQ(graphics().getRenderer()->background[1], 0.3f);
-    EXPECT_EQ(graphics().getRenderer()->lastFrameMode, 1);
+    EXPECT_FLOAT_EQ(graphics().getBackgroundColour()[1], 0.3f);
+    EXPECT_EQ(graphics().getDX8Renderer()->GetClearColor(), 0xFF4C4C4Cu) << "0.3 grey, opaque";
 
     EXPECT_TRUE(CollisionSubsystem::exists());
     EXPECT_TRUE(Placeholder::DynamicsSubsystem::exists());
@@ -153,14 +173,13 @@ TEST_F(Game, TelemetryConfigIsReadAtStartUp) {
 }
 
 TEST_F(Game, FallbackModesAreTriedInOrder) {
-    auto& modes = graphics().getDisplayDevice()->modes;
-    modes.erase(modes.begin());  // no 800 x 600 x 16
+    offerModes({{1024, 768, 32}, {640, 480, 16}, {800, 600, 32}, {640, 480, 32}});  // no 800 x 600 x 16
     ASSERT_TRUE(application->init());
-    EXPECT_EQ(graphics().getCurrentMode().name, "640 x 480 x 16");
+    EXPECT_EQ(currentMode().name, "640 x 480 x 16");
 }
 
 TEST_F(Game, NoUsableDisplayModeShowsTheMessageAndInitFails) {
-    graphics().getDisplayDevice()->modes.clear();
+    offerModes({});
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(application->init());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -169,7 +188,7 @@ TEST_F(Game, NoUsableDisplayModeShowsTheMessageAndInitFails) {
 }
 
 TEST_F(Game, FailedInitLeavesNothingBehind) {
-    graphics().getDisplayDevice()->modes.clear();
+    offerModes({});
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(application->init());
     ::testing::internal::GetCapturedStderr();
@@ -177,7 +196,7 @@ TEST_F(Game, FailedInitLeavesNothingBehind) {
     EXPECT_EQ(ResourceSubsystem::getSingletonPtr(), nullptr);
     EXPECT_THROW(ParticleSubsystem::getSingletonPtr(), VykError::Error);
     // so that a later start-up in the same process can make them again
-    graphics().getDisplayDevice()->modes.push_back(DisplayMode(800, 600, 16, true, graphics().getDisplayDevice(), true));
+    offerModes({{800, 600, 16}});
     EXPECT_TRUE(application->init());
 }
 
@@ -251,10 +270,7 @@ TEST_F(Game, UpdateTicksEverySubsystemOnceInOrder) {
     EXPECT_EQ(Placeholder::DynamicsSubsystem::getSingletonPtr()->passes, (std::vector<int>{1, 2, 1, 2}));
     EXPECT_EQ(analyzer.runs, 2);
     EXPECT_EQ(sensor.updates, 2);
-    EXPECT_EQ(graphics().updates, 2);
-    EXPECT_EQ(graphics().getRenderer()->frames, 3) << "one at start-up, one per tick";
-    EXPECT_EQ(graphics().getRenderer()->lastFrameMode, 4);
-    EXPECT_EQ(graphics().getRenderer()->presents, 2);
+    EXPECT_EQ(graphics().getTickFrames(), 2);
     EXPECT_EQ(sound().getPlaylist().getState(), VykSound::Playlist::kStopped) << "no track file here";
     EXPECT_EQ(MainMenuUseCase::getInstance()->ticks, 2);
     VykPlatform::WindowMessage message;
@@ -274,12 +290,12 @@ TEST_F(Game, StoppingTheMainMenuEndsTheRunAfterTheTick) {
 
 TEST_F(Game, PaintRedrawsWithoutAdvancing) {
     application->paint();  // before init: nothing
-    EXPECT_EQ(graphics().repaints, 0);
+    EXPECT_EQ(graphics().getRepaintFrames(), 0);
     ASSERT_TRUE(application->init());
     VykTime::MasterClock::getSingletonPtr()->start();
     application->paint();
-    EXPECT_EQ(graphics().repaints, 1);
-    EXPECT_EQ(graphics().updates, 0);
+    EXPECT_EQ(graphics().getRepaintFrames(), 1);
+    EXPECT_EQ(graphics().getTickFrames(), 0);
     EXPECT_EQ(Placeholder::DynamicsSubsystem::getSingletonPtr()->updates, 0);
 }
 
@@ -435,14 +451,15 @@ TEST_F(Game, ProfileChoosesTheDisplayModeWithFallbacks) {
         fs::remove_all(folder / "userdata", ignored);
         if (!c.settings.empty())
             write("userdata/profile/settings.cfg", c.settings);
-        application = std::make_unique<VORNXApplication>("Race", "RACE");
-        if (!c.deviceModes)
-            graphics().getDisplayDevice()->modes.clear();
+        makeApplication();
+        offerModes(c.deviceModes ? std::vector<std::array<int, 3>>{{800, 600, 16}, {640, 480, 16}, {800, 600, 32},
+                                                                   {640, 480, 32}}
+                                 : std::vector<std::array<int, 3>>{});
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(application->init());
         const std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(graphics().getCurrentMode().name, c.mode);
-        EXPECT_EQ(graphics().getCurrentMode().fullScreen, c.fullScreen);
+        EXPECT_EQ(currentMode().name, c.mode);
+        EXPECT_EQ(currentMode().fullScreen, c.fullScreen);
         EXPECT_EQ(log.find("Profile userdata\\profile\\settings.cfg ignored") != std::string::npos,
                   c.settings == "VideoSystem = {")
             << log;
@@ -454,8 +471,8 @@ TEST_F(Game, ProfileSizeTooLargeForAnIntegerCountsAsUnset) {
     write("userdata/profile/settings.cfg",
           settingsText("WINDOWED", "800 600 16", "99999999999999999999 600 32"));
     ASSERT_TRUE(application->init());
-    EXPECT_EQ(graphics().getCurrentMode().name, "800 x 600 x 16");
-    EXPECT_FALSE(graphics().getCurrentMode().fullScreen);
+    EXPECT_EQ(currentMode().name, "800 x 600 x 16");
+    EXPECT_FALSE(currentMode().fullScreen);
 }
 
 namespace {
@@ -488,8 +505,8 @@ TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const long long waited = runQueueWaitNanoseconds() - waitStart;
 
-    EXPECT_LE(graphics().updates, 125) << "at most 60 ticks a second";
-    EXPECT_GE(graphics().repaints, 1) << "the scripted paint";
+    EXPECT_LE(graphics().getTickFrames(), 125) << "at most 60 ticks a second";
+    EXPECT_GE(graphics().getRepaintFrames(), 1) << "the scripted paint";
     EXPECT_GE(wall, 1.95);
     EXPECT_LT(wall, 10.0);
     EXPECT_LT(cpu, 0.6 * wall) << "the idle loop must sleep";
@@ -499,8 +516,8 @@ TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     // the run queue already cost the ticks the count allows.
     if (waitStart < 0 || waited > 20'000'000)
         GTEST_SKIP() << "the machine kept the loop waiting " << waited / 1'000'000 << " ms for a core; "
-                     << graphics().updates << " ticks not judged";
-    EXPECT_GE(graphics().updates, 110) << "60 ticks a second over 2 s";
+                     << graphics().getTickFrames() << " ticks not judged";
+    EXPECT_GE(graphics().getTickFrames(), 110) << "60 ticks a second over 2 s";
 }
 
 namespace {

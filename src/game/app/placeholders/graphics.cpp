@@ -5,21 +5,12 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/win32_application_implementation.h"
-#include "core/win32_window.h"
-#include "engine/render/qm_dx8_renderer.h"
+#include "engine/render/qm_pixel_data.h"
+#include "engine/scene/qm_renderer.h"
 
 namespace VykVORNX::Placeholder {
 
 namespace {
-constexpr int kFallbackModes[][3] = {{800, 600, 16}, {640, 480, 16}, {800, 600, 32}, {640, 480, 32}};
-
-// Renderer use flags of the display mode: a 16-bit frame buffer, full screen.
-std::uint32_t useFlagsOf(const DisplayMode& mode) {
-    return (mode.bitDepth == 16 ? QmDX8Renderer::USE_16BIT_BUFFERS : 0u) |
-           (mode.fullScreen ? QmDX8Renderer::USE_FULLSCREEN : 0u);
-}
-
 void putLittleEndian(std::vector<char>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -73,174 +64,13 @@ bool writeBmp(const std::string& path, const std::uint8_t* pixels, std::uint32_t
 }
 } // namespace
 
-Renderer::~Renderer() { setDevice(nullptr); }
-
-void Renderer::setDevice(QmDX8Renderer* device) {
-    if (device == _device)
-        return;
-    if (device != nullptr)
-        device->IncRefCount();
-    if (_device != nullptr)
-        _device->ReleaseReference();
-    _device = device;
-    if (_device != nullptr)
-        _device->SetClearColor(QmRGB(background[0], background[1], background[2]));
-}
-
-void Renderer::preRender(int argument) {
-    ++preRenders;
-    if (_device != nullptr)
-        _device->OpenFrame(nullptr);
-    (void)argument;
-}
-
-void Renderer::postRender() {
-    ++postRenders;
-    if (_device != nullptr)
-        _device->CloseFrame();
-}
-
-void Renderer::present() {
-    ++presents;
-    if (_device != nullptr)
-        _device->PresentFrame();
-}
-
-bool Renderer::screenshot(const std::string& path) {
-    if (_device == nullptr)
+bool writeScreenshot(QmRenderer* renderer, const std::string& path) {
+    if (renderer == nullptr)
         return false;
-    QmRef<QmPixelData> shot = _device->CaptureTarget(nullptr);
+    QmRef<QmPixelData> shot = renderer->CaptureTarget(nullptr);
     if (shot == nullptr || (shot->GetPixelStride() != 4 && shot->GetPixelStride() != 2))
         return false;
     return writeBmp(path, shot->GetPixels(), shot->GetPixelStride(), shot->GetWidth(), shot->GetHeight());
-}
-
-DisplayMode::DisplayMode(int width_, int height_, int bitDepth_, bool fullScreen_, DisplayDevice* device_, bool valid_)
-    : height(height_), width(width_), bitDepth(bitDepth_), valid(valid_), fullScreen(fullScreen_), device(device_) {
-    updateName();
-}
-
-void DisplayMode::updateName() {
-    name = std::to_string(width) + " x " + std::to_string(height) + " x " + std::to_string(bitDepth);
-}
-
-bool DisplayDevice::supports(int width, int height, int bitDepth, bool fullScreen) const {
-    if (!fullScreen && canRenderWindowed)
-        return true;
-    for (const DisplayMode& mode : modes) {
-        if (mode.valid && mode.width == width && mode.height == height && mode.bitDepth == bitDepth &&
-            mode.fullScreen == fullScreen)
-            return true;
-    }
-    return false;
-}
-
-void Renderer::prepareFrame(const void* rectangle, int mode) {
-    (void)rectangle;
-    ++frames;
-    lastFrameMode = mode;
-    if (_device != nullptr)
-        _device->ClearTarget(nullptr, static_cast<unsigned int>(mode));
-}
-
-void Renderer::setBackgroundColour(float red, float green, float blue) {
-    background[0] = red;
-    background[1] = green;
-    background[2] = blue;
-    if (_device != nullptr)
-        _device->SetClearColor(QmRGB(red, green, blue));
-}
-
-DX8GraphicsSubsystem::DX8GraphicsSubsystem() {
-    if (s_instance != nullptr)
-        throw VykError::Error("DX8GraphicsSubsystem singleton already exists", "DX8GraphicsSubsystem", "createSingleton");
-    for (const auto& mode : kFallbackModes)
-        _device.modes.emplace_back(mode[0], mode[1], mode[2], true, &_device, true);
-    _fullScreenMode = DisplayMode(640, 480, 16, true, &_device, true);
-    _windowedMode = DisplayMode(640, 480, 16, false, &_device, true);
-    s_instance = this;
-}
-
-DX8GraphicsSubsystem::~DX8GraphicsSubsystem() {
-    if (_screenshotHooked)
-        if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr())
-            application->getMessagePump().setScreenshotHandler(nullptr);
-    _renderer.setDevice(nullptr);
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-void DX8GraphicsSubsystem::makeDevice(const DisplayMode& mode) {
-    SDL_Window* native = _window->getPlatformWindow().getNativeHandle();
-    if (native == nullptr)
-        return;
-    const auto width = static_cast<std::uint32_t>(mode.width), height = static_cast<std::uint32_t>(mode.height);
-    bool made = false;
-    if (_renderer.getDevice() != nullptr && _deviceWindow == native) {
-        made = _renderer.getDevice()->Recreate(width, height, useFlagsOf(mode), nullptr, 0, 0, 1, 0, 0, 1, 0);
-    } else {
-        _renderer.setDevice(nullptr);
-        QmDX8Renderer* device =
-            QmDX8Renderer::Create(width, height, useFlagsOf(mode), native, native, 0, 0, 0, 0, 0, 0, 0, 1, 0);
-        _renderer.setDevice(device);
-        _deviceWindow = native;
-        made = device != nullptr;
-    }
-    if (!made)
-        throw VykError::Error("Renderer creation failed", "DX8GraphicsSubsystem", "setDisplayMode");
-    if (!_screenshotHooked)
-        if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr()) {
-            application->getMessagePump().setScreenshotHandler(
-                [this](const std::string& path) { _renderer.screenshot(path); });
-            _screenshotHooked = true;
-        }
-}
-
-void DX8GraphicsSubsystem::setDisplayMode(const DisplayMode& mode) {
-    if (mode.device == nullptr && _device.modes.empty())
-        throw VykError::Error("No display devices were found!", "DX8GraphicsSubsystem", "initialize");
-    _hasRenderer = true;
-    _renderer.setBackgroundColour(_colour[0], _colour[1], _colour[2]);
-    _current = mode;
-    (mode.fullScreen ? _fullScreenMode : _windowedMode) = mode;
-    if (_window != nullptr) {
-        _window->resize(mode.width, mode.height, mode.fullScreen);
-        makeDevice(mode);
-    }
-}
-
-void DX8GraphicsSubsystem::toggleFullScreen() {
-    if (!_hasRenderer)
-        return;
-    setDisplayMode(_current.fullScreen ? _windowedMode : _fullScreenMode);
-}
-
-void DX8GraphicsSubsystem::setRendererColour(float red, float green, float blue) {
-    _colour[0] = red;
-    _colour[1] = green;
-    _colour[2] = blue;
-    if (_hasRenderer)
-        _renderer.setBackgroundColour(red, green, blue);
-}
-
-void DX8GraphicsSubsystem::preRenderStep() {
-    if (_hasRenderer)
-        _renderer.preRender(0);
-}
-
-void DX8GraphicsSubsystem::postRenderStep() {
-    if (_hasRenderer)
-        _renderer.postRender();
-}
-
-void DX8GraphicsSubsystem::present() {
-    if (_hasRenderer)
-        _renderer.present();
-}
-
-void DX8GraphicsSubsystem::update(bool repaintOnly) {
-    // No views yet: nothing to advance or draw.
-    ++(repaintOnly ? repaints : updates);
 }
 
 void FontServer::createInstance() {

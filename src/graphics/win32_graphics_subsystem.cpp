@@ -1,0 +1,70 @@
+#include "graphics/win32_graphics_subsystem.h"
+
+#include "engine/render/qm_pixel_data.h"
+#include "platform/window/window.h"
+
+namespace VykGraphics {
+
+Win32GraphicsSubsystem::Win32GraphicsSubsystem() {
+    int width = 0, height = 0, bits = 0;
+    VykPlatform::queryDesktopMode(width, height, bits);
+    desktopMode = DisplayMode(width, height, bits, true, nullptr, true);
+}
+
+bool Win32GraphicsSubsystem::toggleFullScreen() {
+    if (!hasRenderer())
+        return false;
+    return setDisplayMode(isFullScreen() ? windowedMode : fullScreenMode);
+}
+
+bool Win32GraphicsSubsystem::setFullScreenMode(const DisplayMode& mode) {
+    fullScreenMode = mode;
+    fullScreenMode.fullScreen = true;
+    return isFullScreen() ? setDisplayMode(fullScreenMode) : false;
+}
+
+bool Win32GraphicsSubsystem::setWindowedMode(const DisplayMode& mode) {
+    windowedMode = mode;
+    windowedMode.fullScreen = false;
+    return isWindowed() ? setDisplayMode(windowedMode) : false;
+}
+
+QmBlitSource* Win32GraphicsSubsystem::createBackgroundImage(const std::string& name) {
+    // The engine has no blit sources yet: the UI's backdrops are not drawn.
+    (void)name;
+    return nullptr;
+}
+
+QmPixelData* convertBitmapPixels(const unsigned char* bits, std::size_t size, int width, int height,
+                                 int bitsPerPixel, std::size_t stride) {
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(bitsPerPixel) / 8;
+    if (bits == nullptr || width <= 0 || height <= 0 || (bytesPerPixel != 2 && bytesPerPixel != 3 && bytesPerPixel != 4))
+        return nullptr;
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    if (stride < w * bytesPerPixel || size / stride < h)
+        return nullptr;
+    QmPixelData* pixels = new QmPixelData(std::uint32_t(width), std::uint32_t(height), QmPixelFormat::COLOR_24, 1);
+    unsigned char* out = pixels->GetPixels();
+    for (std::size_t y = 0; y < h; ++y) {
+        // Bitmaps are stored bottom-up.
+        const unsigned char* row = bits + (h - 1 - y) * stride;
+        for (std::size_t x = 0; x < w; ++x, out += 3) {
+            const unsigned char* p = row + x * bytesPerPixel;
+            if (bytesPerPixel == 2) {
+                // 5-5-5 blue-green-red, the bitmap's 16-bit form.
+                const unsigned v = p[0] | unsigned(p[1]) << 8;
+                const unsigned r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
+                out[0] = static_cast<unsigned char>(r << 3 | r >> 2);
+                out[1] = static_cast<unsigned char>(g << 3 | g >> 2);
+                out[2] = static_cast<unsigned char>(b << 3 | b >> 2);
+            } else {
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+            }
+        }
+    }
+    return pixels;
+}
+
+} // namespace VykGraphics
