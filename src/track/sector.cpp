@@ -3,6 +3,7 @@
 #include "collision/collision_analyzer.h"
 #include "collision/collision_subsystem.h"
 #include "core/error.h"
+#include "track/track_local.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTolerance = 0.01f;  // ft, track-distance containment
-constexpr int kGroundBelow = 2;      // ground query mode: the lowest surface on the vertical line
 
 float horizontalDistanceSquared(const QmPoint3& a, const QmPoint3& b) {
     const float dx = a.x - b.x;
