@@ -8,6 +8,8 @@
 #include "core/win32_application_implementation.h"
 #include "files/resources/profile_descriptor.h"
 #include "game/app/subsystem_types.h"
+#include "graphics/qm_dev_image_converter.h"
+#include "graphics/qm_resources.h"
 #include "input/devices/device_event_demultiplexor.h"
 #include "platform/process/message_box.h"
 #include "ui/widgets/input_event.h"
@@ -41,8 +43,8 @@ struct LoaderEntry {
     Loader load;
 };
 // The loaders by extension, in the order the game registers them. The loaders of subsystems
-// not built yet are absent ("font", "sdf", "qmf", "xml", "tga", "bmp"): a name with such an
-// extension yields no resource and no error.
+// not built yet are absent ("font", "sdf", "xml"): a name with such an extension yields no
+// resource and no error.
 const LoaderEntry kLoaders[] = {
     {"ddf", &ResourceSubsystem::getDynamicsDescriptor},
     {"aip", &ResourceSubsystem::getAiPersDescriptorPtr},
@@ -54,6 +56,9 @@ const LoaderEntry kLoaders[] = {
     {"cfg", &ResourceSubsystem::getProfileList},
     {"car", &VykResource::CarDescriptor::load},
     {"tir", &VykResource::TiresDescriptor::load},
+    {"tga", &VykQm::QmTextureResource::load},
+    {"bmp", &VykQm::QmTextureResource::load},
+    {"qmf", &VykQm::QmfResource::load},
 };
 
 VykApplication::SubsystemFactory& factory() { return *VykApplication::SubsystemFactory::getSingletonPtr(); }
@@ -114,6 +119,7 @@ bool VORNXApplication::init() {
         ResourceSubsystem::getSingletonPtr()->registerLoader(loader.load, loader.extension);
 
     Placeholder::getEngineSettings().imageConverterInstalled = true;
+    QmImageConverter::Install(new VykQm::QmDevImageConverter());
     ParticleSubsystem::setSingletonPtr();
     Placeholder::setNetworkWindow(VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow());
 
@@ -121,6 +127,7 @@ bool VORNXApplication::init() {
         // Nothing else will take these down: shutdown() only runs after a successful init.
         ParticleSubsystem::deleteSingleton();
         factory().destroyResourceSubsystem();
+        QmImageConverter::Install(nullptr);
         FileSubsystem::destroySingleton();
         return false;
     }
@@ -248,6 +255,7 @@ void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
     engine.textureFolders = textureFolders();
     engine.commonFolder = "..\\Common\\";
     engine.textureFolderIndex = textureFolderIndex(engineDetail);
+    VykQm::setSceneSearch({engine.commonFolder}, engine.textureFolders, engine.textureFolderIndex);
     VideoSettings::getSingletonPtr()->setCarTextureFolders(textureFolders(), {"..\\Common\\"},
                                                            textureFolderIndex(gameDetail));
 }
@@ -387,6 +395,7 @@ void VORNXApplication::shutdown() {
     VehicleList::releaseSingleton();
     TrackList::releaseSingleton();
     ++releases.contentLists;  // the driver list
+    QmImageConverter::Install(nullptr);
     FileSubsystem::destroySingleton();
 }
 

@@ -1,0 +1,108 @@
+#include "graphics/qm_resources.h"
+
+#include "engine/render/qm_image_converter.h"
+#include "files/file.h"
+#include "files/file_subsystem.h"
+#include "graphics/content_name.h"
+#include "graphics/qm_game_file.h"
+#include "graphics/qm_game_stream.h"
+#include "platform/fs/file_system.h"
+
+namespace VykQm {
+
+namespace {
+QmTexture::FormatPrefs& formatPrefs() {
+    static QmTexture::FormatPrefs prefs{5, 2, 3};
+    return prefs;
+}
+
+struct SceneSearch {
+    std::vector<std::string> prefixes;
+    std::vector<std::string> subfolders;
+    int index = 0;
+};
+SceneSearch& sceneSearch() {
+    static SceneSearch search;
+    return search;
+}
+
+VykFile::File* openContent(const std::string& name) {
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
+    return files != nullptr && isContentNameSafe(name) ? files->openFile(name, false) : nullptr;
+}
+} // namespace
+
+void setFormatPref1(int layout) { formatPrefs().m_eLayout = layout; }
+void setFormatPref2(int mipmapMode) { formatPrefs().m_eMipmapMode = mipmapMode; }
+void setFormatPref3(int alphaFormat) { formatPrefs().m_eAlphaMode = alphaFormat; }
+QmTexture::FormatPrefs getFormatPrefs() { return formatPrefs(); }
+
+bool setSceneSearch(const std::vector<std::string>& prefixes, const std::vector<std::string>& subfolders, int index) {
+    setScenePrefixes(prefixes);
+    return setSceneSubfolders(subfolders, index);
+}
+bool setSceneSubfolders(const std::vector<std::string>& subfolders, int index) {
+    sceneSearch().subfolders = subfolders;
+    return setSceneSubfolderIndex(index);
+}
+bool setSceneSubfolderIndex(int index) {
+    sceneSearch().index = index;
+    return true;
+}
+bool setScenePrefixes(const std::vector<std::string>& prefixes) {
+    sceneSearch().prefixes = prefixes;
+    return true;
+}
+const std::vector<std::string>& getScenePrefixes() { return sceneSearch().prefixes; }
+const std::vector<std::string>& getSceneSubfolders() { return sceneSearch().subfolders; }
+int getSceneSubfolderIndex() { return sceneSearch().index; }
+
+QmTextureResource::QmTextureResource(std::string name, QmSourceTexture* texture)
+    : EngineObjectResource(std::move(name)), _texture(texture) {}
+
+bool QmTextureResource::keepLoaded() const { return _texture && _texture->GetRefCount() > 1; }
+
+VykResource::Resource* QmTextureResource::load(const std::string& name) {
+    // The opening only proves that the file is somewhere in the search roots.
+    VykFile::File* file = openContent(name);
+    if (file == nullptr)
+        return nullptr;
+    file->release();
+    return new QmTextureResource(name, QmSourceTexture::Create(name.c_str(), formatPrefs()));
+}
+
+QmfResource::QmfResource(std::string name, QmNode* root) : EngineObjectResource(std::move(name)), _root(root) {}
+
+VykResource::Resource* QmfResource::load(const std::string& name) {
+    VykFile::File* file = openContent(name);
+    if (file == nullptr)
+        return nullptr;
+    // External texture names are placed under the scene's folder while it loads.
+    std::string drive, folder, fileName, extension;
+    VykPlatform::splitPath(file->getName(), drive, folder, fileName, extension);
+    const char* saved = QmImageConverter::GetImageSubFolder();
+    const std::string previous = saved != nullptr ? saved : "";
+    const bool hadSubFolder = saved != nullptr;
+    QmImageConverter::SetImageSubFolder((drive + folder).c_str());
+
+    QmStream stream;
+    const SceneSearch& search = sceneSearch();
+    stream.setSearch(&search.prefixes, &search.subfolders, search.index);
+    bool loaded = false;
+    {
+        QmFile input(file);  // releases the file
+        loaded = input.IsGood() && stream.LoadFromStream(&input);
+    }
+    QmImageConverter::SetImageSubFolder(hadSubFolder ? previous.c_str() : nullptr);
+    if (!loaded || stream.TopObjectCount() == 0)
+        return nullptr;
+
+    QmNode* root = new QmNode();
+    for (std::uint32_t i = 0; i < stream.TopObjectCount(); ++i) {
+        if (auto* object = QmDynamicCast<QmAVObject>(stream.TopObjectAt(i)))
+            root->AddChild(object);
+    }
+    return new QmfResource(name, root);
+}
+
+} // namespace VykQm

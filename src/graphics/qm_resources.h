@@ -1,0 +1,61 @@
+#pragma once
+// Texture and scene-file resources: every image and scene file is loaded once through the
+// resource registry, found by name, shared, and dropped when unused. QmTextureResource holds a
+// source texture ("tga" and "bmp" loaders), QmfResource a scene under a root node ("qmf"). Both
+// read through the file layer. A resource keeps itself loaded while anything else still holds
+// its engine object.
+//
+// Also here: the global texture format preferences (5, 2, 3 until set) and the scene search
+// settings (folder prefixes, texture-quality sub-folders, selected index) used by scene loads.
+
+#include <string>
+#include <vector>
+
+#include "engine/render/qm_source_texture.h"
+#include "engine/scene/qm_node.h"
+#include "files/resources/engine_object_resource.h"
+
+namespace VykQm {
+
+void setFormatPref1(int layout);
+void setFormatPref2(int mipmapMode);
+void setFormatPref3(int alphaFormat);
+QmTexture::FormatPrefs getFormatPrefs();
+
+bool setSceneSearch(const std::vector<std::string>& prefixes, const std::vector<std::string>& subfolders, int index);
+bool setSceneSubfolders(const std::vector<std::string>& subfolders, int index);
+bool setSceneSubfolderIndex(int index);
+bool setScenePrefixes(const std::vector<std::string>& prefixes);
+const std::vector<std::string>& getScenePrefixes();
+const std::vector<std::string>& getSceneSubfolders();
+int getSceneSubfolderIndex();
+
+class QmTextureResource : public VykResource::EngineObjectResource {
+public:
+    QmTextureResource(std::string name, QmSourceTexture* texture);
+    bool keepLoaded() const override;
+    QmRef<QmObject> getObject() const override { return QmRef<QmObject>(_texture.Get()); }
+    QmSourceTexture* getTexture() const { return _texture; }
+
+    // The "tga" and "bmp" loader: null when the file is not in the search roots.
+    static VykResource::Resource* load(const std::string& name);
+
+private:
+    QmRef<QmSourceTexture> _texture;
+};
+
+class QmfResource : public VykResource::EngineObjectResource {
+public:
+    QmfResource(std::string name, QmNode* root);
+    bool keepLoaded() const override { return _root && _root->GetRefCount() > 1; }
+    QmRef<QmObject> getObject() const override { return QmRef<QmObject>(_root.Get()); }
+    QmNode* getRoot() const { return _root; }
+
+    // The "qmf" loader: null when the file is missing or the engine cannot read it.
+    static VykResource::Resource* load(const std::string& name);
+
+private:
+    QmRef<QmNode> _root;
+};
+
+} // namespace VykQm

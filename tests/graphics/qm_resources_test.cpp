@@ -1,0 +1,264 @@
+// Image converter, scene streams and the texture and scene resources, over a temporary data
+// folder reached through the file layer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/qm_image_converter.h"
+#include "engine/scene/qm_stream.h"
+#include "files/file.h"
+#include "files/file_subsystem.h"
+#include "graphics/content_name.h"
+#include "graphics/qm_dev_image_converter.h"
+#include "graphics/qm_game_file.h"
+#include "graphics/qm_game_stream.h"
+#include "graphics/qm_resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An uncompressed true-colour TGA, its 18-byte header laid out field by field: id length 0,
+// no colour map, image type 2, colour-map spec 5 zero bytes, origin (0, 0), width, height, 24
+// bits per pixel, descriptor 0x20 (top-down); then blue, green, red per pixel.
+std::string tga(std::uint16_t width, std::uint16_t height, std::uint8_t red) {
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = char(width & 0xFF);
+    bytes[13] = char(width >> 8);
+    bytes[14] = char(height & 0xFF);
+    bytes[15] = char(height >> 8);
+    bytes[16] = 24;
+    bytes[17] = 0x20;
+    for (int i = 0; i < width * height; ++i)
+        bytes += std::string{char(0x10), char(0x20), char(red)};
+    return bytes;
+}
+
+// A start folder with a Data root, as the game has.
+class DataFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _previous = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "vyk_graphics_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        fs::current_path(folder);
+        fs::create_directory(folder / "Data");
+        VykFile::FileSubsystem::createSingleton();
+        files = VykFile::FileSubsystem::getSingletonPtr();
+        files->addRoot(files->getStartDirectory() + "\\Data");
+        files->addRoot(files->getStartDirectory());
+    }
+    void TearDown() override {
+        VykFile::FileSubsystem::destroySingleton();
+        fs::current_path(_previous);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+
+    fs::path folder;
+    VykFile::FileSubsystem* files = nullptr;
+
+private:
+    fs::path _previous;
+};
+
+} // namespace
+
+TEST(ContentName, StaysUnderTheDataRoots) {
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"textures\\car.tga", true},          {"..\\Common\\car.tga", true},
+        {"..\\common/TGAs\\High\\car.tga", true}, {"..\\..\\etc\\passwd", false},
+        {"textures\\..\\..\\x.tga", false},  {"c:\\windows\\x.bmp", false},
+        {"\\etc\\x.tga", false},             {"/etc/x.tga", false},
+        {"..\\Common\\..\\..\\x.tga", false}, {"", false},
+        {"a..b.tga", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VykQm::isContentNameSafe(c.name), c.safe) << c.name;
+    EXPECT_EQ(VykQm::collapseParentParts("cars\\a\\..\\Common/x.tga"), "cars\\Common\\x.tga");
+    EXPECT_EQ(VykQm::collapseParentParts("..\\Common\\x.tga"), "..\\Common\\x.tga");
+}
+
+TEST_F(DataFolder, ConverterPrefersTheTgaForm) {
+    VykQm::QmDevImageConverter converter;
+    write("Data/Images/foo.tga", tga(4, 2, 0x80));
+    QmRef<QmPixelData> pixels = converter.ReadImagePixels("images\\FOO.bmp", nullptr);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->GetWidth(), 4u);
+    EXPECT_EQ(pixels->GetPixels()[0], 0x80) << "red first";
+    std::uint32_t w = 0, h = 0;
+    QmPixelFormat format;
+    bool mipmapped = true;
+    EXPECT_TRUE(converter.ReadImageHeader("images\\foo.bmp", w, h, format, mipmapped));
+    EXPECT_EQ(h, 2u);
+    EXPECT_FALSE(converter.ReadImagePixels("images\\missing.bmp", nullptr));
+    EXPECT_FALSE(converter.ReadImagePixels("..\\..\\outside.tga", nullptr)) << "a name that climbs out is refused";
+}
+
+TEST_F(DataFolder, MipFilesMakeOneChain) {
+    VykQm::QmDevImageConverter converter;
+    write("Data/t/foo.tga", tga(8, 8, 10));
+    write("Data/t/foo_mip1.tga", tga(4, 4, 20));
+    write("Data/t/foo_mip2.tga", tga(2, 2, 30));
+    QmRef<QmPixelData> chain = converter.ReadImagePixels("t\\foo.tga", nullptr);
+    ASSERT_TRUE(chain);
+    ASSERT_EQ(chain->GetNumMipmapLevels(), 3u);
+    EXPECT_EQ(chain->PixelAddress(0, 0, 1)[0], 20);
+    EXPECT_EQ(chain->PixelAddress(1, 1, 2)[0], 30);
+
+    write("Data/t/bad.tga", tga(8, 8, 10));
+    write("Data/t/bad_mip1.tga", tga(3, 4, 20));  // not half the size: no chain
+    QmRef<QmPixelData> single = converter.ReadImagePixels("t\\bad.tga", nullptr);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->GetNumMipmapLevels(), 1u);
+}
+
+TEST(MipmapChain, LevelsFromAtMost1024DownTo16) {
+    struct Case {
+        std::uint32_t width, height, levels, top;
+    };
+    const Case cases[] = {{256, 256, 5, 256}, {2048, 2048, 7, 1024}, {300, 200, 0, 0}, {16, 16, 0, 0}, {64, 32, 3, 64}};
+    for (const Case& c : cases) {
+        QmPixelData source(c.width, c.height, QmPixelFormat::COLOR_24, 1);
+        QmRef<QmPixelData> chain = VykQm::generateMipmapChain(source);
+        if (c.levels == 0) {
+            EXPECT_FALSE(chain) << c.width;
+            continue;
+        }
+        ASSERT_TRUE(chain) << c.width;
+        EXPECT_EQ(chain->GetNumMipmapLevels(), c.levels) << c.width;
+        EXPECT_EQ(chain->GetWidth(), c.top) << c.width;
+    }
+}
+
+TEST(MipmapChain, BoxFilterAndLineAverages) {
+    // 32 x 32 RGBA: level 1 pixel (0, 0) averages the 2 x 2 block (a + b + c + d) >> 2.
+    QmPixelData square(32, 32, QmPixelFormat::COLOR_ALPHA_32, 1);
+    const unsigned char corner[4][4] = {{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255}, {41, 0, 0, 255}};
+    std::copy(corner[0], corner[0] + 4, square.PixelAddress(0, 0, 0));
+    std::copy(corner[1], corner[1] + 4, square.PixelAddress(1, 0, 0));
+    std::copy(corner[2], corner[2] + 4, square.PixelAddress(0, 1, 0));
+    std::copy(corner[3], corner[3] + 4, square.PixelAddress(1, 1, 0));
+    QmRef<QmPixelData> chain = VykQm::generateMipmapChain(square);
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->PixelAddress(0, 0, 1)[0], (10 + 20 + 30 + 41) >> 2);
+    EXPECT_EQ(chain->PixelAddress(0, 0, 1)[3], 255);
+
+    // 1 x 64: vertical pairs (a + b) >> 1 into 1 x 32.
+    QmPixelData line(1, 64, QmPixelFormat::COLOR_24, 1);
+    line.PixelAddress(0, 0, 0)[1] = 7;
+    line.PixelAddress(0, 1, 0)[1] = 10;
+    QmRef<QmPixelData> lineChain = VykQm::generateMipmapChain(line);
+    ASSERT_TRUE(lineChain);
+    EXPECT_EQ(lineChain->GetWidth(1), 1u);
+    EXPECT_EQ(lineChain->GetHeight(1), 32u);
+    EXPECT_EQ(lineChain->PixelAddress(0, 0, 1)[1], (7 + 10) >> 1);
+}
+
+TEST_F(DataFolder, StreamSearchesQualityFoldersInOrder) {
+    const std::vector<std::string> prefixes = {"..\\Common\\"};
+    const std::vector<std::string> subfolders = {"TGAs\\Ultra", "TGAs\\High", "TGAs\\Medium", "TGAs\\Low",
+                                                 "TGAs\\DetailMaps"};
+    VykQm::QmStream stream;
+    EXPECT_TRUE(stream.setSearch(&prefixes, &subfolders, 2));
+    struct Case {
+        std::vector<std::string> present;
+        const char* found;
+    };
+    // The texture car.bmp of a scene in cars\a: TGA in Medium, Low, DetailMaps, High, Ultra,
+    // first under cars\a, then under cars\a\..\Common.
+    const Case cases[] = {
+        {{"cars/a/TGAs/High/car.TGA", "cars/a/TGAs/Low/car.TGA"}, "cars\\a\\TGAs\\Low\\car.TGA"},
+        {{"cars/a/TGAs/Ultra/car.TGA", "cars/a/TGAs/DetailMaps/car.TGA"}, "cars\\a\\TGAs\\DetailMaps\\car.TGA"},
+        {{"cars/a/TGAs/Ultra/car.TGA"}, "cars\\a\\TGAs\\Ultra\\car.TGA"},
+        {{"cars/Common/TGAs/Medium/car.TGA", "cars/a/TGAs/Ultra/car.TGA"}, "cars\\a\\TGAs\\Ultra\\car.TGA"},
+        {{"cars/Common/TGAs/Medium/car.TGA"}, "cars\\a\\..\\Common\\TGAs\\Medium\\car.TGA"},
+        {{"cars/a/car.bmp"}, "cars\\a\\car.bmp"},
+    };
+    for (const Case& c : cases) {
+        std::error_code ignored;
+        fs::remove_all(folder / "cars", ignored);
+        for (const std::string& file : c.present)
+            write(file, "x");
+        std::string name = "cars\\a\\car.bmp";
+        EXPECT_TRUE(stream.MapTextureFileName(name)) << c.found;
+        EXPECT_EQ(name, c.found);
+    }
+    std::string missing = "cars\\a\\none.bmp";
+    EXPECT_FALSE(stream.MapTextureFileName(missing));
+    EXPECT_EQ(missing, "cars\\a\\none.bmp");
+
+    EXPECT_FALSE(stream.selectSubfolder(5)) << "past the list";
+    EXPECT_EQ(stream.getSelected(), 5);
+    std::vector<std::string> none;
+    EXPECT_FALSE(stream.setSubfolders(&none, 0));
+}
+
+TEST_F(DataFolder, FileAdapterClosesOnlyWhatItsBaseOpened) {
+    write("Data/a.bin", "abcdef");
+    {
+        VykQm::QmFile adapter(files->openFile("a.bin", false));
+        ASSERT_TRUE(adapter.IsGood());
+        char bytes[3] = {};
+        adapter.Seek(2, 0);
+        EXPECT_EQ(adapter.Read(bytes, 3), 3u);
+        EXPECT_EQ(std::string(bytes, 3), "cde");
+        adapter.Seek(1, 7);  // no such origin: unchanged
+        EXPECT_EQ(adapter.Read(bytes, 1), 1u);
+        EXPECT_EQ(bytes[0], 'f');
+    }  // the base opened nothing; its destructor must not close a file it never had
+    VykQm::QmFile none(nullptr);
+    EXPECT_FALSE(none.IsGood());
+}
+
+TEST_F(DataFolder, SceneResourceHoldsTheTopLevelObjectsUnderOneRoot) {
+    QmStream save;
+    QmRef<QmNode> first = new QmNode();
+    QmRef<QmNode> second = new QmNode();
+    save.InsertTopObject(first);
+    save.InsertTopObject(second);
+    ASSERT_TRUE(save.SaveToFile((folder / "Data" / "two.qmf").string().c_str()));
+    QmImageConverter::SetImageSubFolder("before");
+    std::unique_ptr<VykResource::Resource> resource(VykQm::QmfResource::load("TWO.qmf"));
+    ASSERT_TRUE(resource);
+    auto* scene = static_cast<VykQm::QmfResource*>(resource.get());
+    EXPECT_EQ(scene->getRoot()->GetChildCount(), 2u);
+    EXPECT_STREQ(QmImageConverter::GetImageSubFolder(), "before") << "put back after the load";
+    EXPECT_FALSE(scene->keepLoaded());
+    QmRef<QmObject> held = scene->getObject();
+    EXPECT_TRUE(scene->keepLoaded()) << "held by a live scene";
+
+    write("Data/broken.qmf", "not a scene");
+    EXPECT_EQ(VykQm::QmfResource::load("broken.qmf"), nullptr);
+    EXPECT_STREQ(QmImageConverter::GetImageSubFolder(), "before");
+    EXPECT_EQ(VykQm::QmfResource::load("missing.qmf"), nullptr);
+    QmImageConverter::SetImageSubFolder(nullptr);
+}
+
+TEST_F(DataFolder, TextureResourceUsesThePreferencesOfItsLoad) {
+    write("Data/images/t.tga", tga(2, 2, 1));
+    VykQm::setFormatPref1(5);
+    VykQm::setFormatPref2(1);
+    VykQm::setFormatPref3(0);
+    std::unique_ptr<VykResource::Resource> resource(VykQm::QmTextureResource::load("images\\t.tga"));
+    ASSERT_TRUE(resource);
+    auto* texture = static_cast<VykQm::QmTextureResource*>(resource.get());
+    ASSERT_NE(texture->getTexture(), nullptr);
+    EXPECT_EQ(texture->getTexture()->GetFormatPrefs().m_eAlphaMode, 0);
+    VykQm::setFormatPref3(3);
+    EXPECT_EQ(texture->getTexture()->GetFormatPrefs().m_eAlphaMode, 0) << "a loaded texture keeps its own";
+    EXPECT_EQ(VykQm::QmTextureResource::load("images\\none.tga"), nullptr);
+    VykQm::setFormatPref2(2);
+}
