@@ -118,11 +118,9 @@ bool S2BCollisionAnalyzer::addSceneObject(QmAVObject* object, short kind) {
     record->kind = kind;
     record->object = object;
     SceneObjectRecord* owner = record.get();
-    // Records past the count (after a clear) are replaced; each one is deleted exactly once.
-    if (_sceneObjectCount < static_cast<int>(_aSceneObjectPtrArray.size()))
-        _aSceneObjectPtrArray[static_cast<std::size_t>(_sceneObjectCount)] = std::move(record);
-    else
-        _aSceneObjectPtrArray.push_back(std::move(record));
+    // Every record stays until the analyzer goes, cleared or not: triangles of an object that
+    // was not added again still name their old record, and the analyzer deletes them all.
+    _aSceneObjectPtrArray.push_back(std::move(record));
     ++_sceneObjectCount;
     return object != nullptr && setTriangleOwner(object, owner);
 }

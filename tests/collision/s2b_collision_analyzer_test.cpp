@@ -89,3 +89,31 @@ TEST_F(AnalyzerSettling, AnalyzeDoesNothingUntilAClockIsAttachedAndRunning) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnalyzerSettling, SceneObjectRecordsOutliveAClearSoOldOwnersStayReadableAndAreAllDeleted) {
+    QmRef<QmNode> lineA = new QmNode;
+    lineA->AddChild(CollisionFixture::makeQuad(0, 0, 1, 50, 0.1f));
+    QmRef<QmNode> lineB = new QmNode;
+    lineB->AddChild(CollisionFixture::makeQuad(10, 0, 11, 50, 0.1f));
+    ground->AddChild(lineA);
+    ground->AddChild(lineB);
+    ground->UpdateBranch(0.0f, false);
+    for (QmNode* line : {lineA.Get(), lineB.Get()}) {
+        line->CreateWorldVertices();
+        analyzer->refreshSceneObject(line);
+    }
+    EXPECT_TRUE(analyzer->addSceneObject(lineA, 3));
+    analyzer->clearSceneObjects();
+    EXPECT_TRUE(analyzer->addSceneObject(lineB, 4));
+    auto* trianglesA = static_cast<CollisionTriangleList*>(lineA->GetAt(0)->GetCollisionData());
+    ASSERT_NE(trianglesA, nullptr);
+    EXPECT_EQ(trianglesA->triangles[0]->getOwner()->kind, 3);  // still the record of the first add
+    auto* trianglesB = static_cast<CollisionTriangleList*>(lineB->GetAt(0)->GetCollisionData());
+    EXPECT_EQ(trianglesB->triangles[0]->getOwner()->kind, 4);
+    // The lines' triangles go with the static scene and every record with the analyzer at the
+    // fixture's tear-down; the leak checker sees any that do not.
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "collision_rig.h"
+
+#include "collision/collision_manager.h"
+#include "collision/collision_message.h"
+#include "dynamics/core/entity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using CollisionRig::BoxBody;
+using CollisionRig::World;
+
+class ImpulseWorld : public World {
+public:
+    BoxBody& box(const QmPoint3& half, float mass) { return addBox(half, mass); }
+    void join(BoxBody& b) { attach(b); }
+    void step() { tick(); }
+};
+
+// Double-precision reference of one contact against static ground, from first principles: the
+// impulse x along n that makes the contact point's normal velocity -e' vn.
+struct Reference {
+    double vn = 0.0;
+    double x = 0.0;
+    double dv[3] = {};
+    double dw[3] = {};
+};
+
+Reference singleContact(const double R[3][3], const double v[3], const double w[3], const double r[3],
+                        const double nWorld[3], double mass, const double inertia[3], double e) {
+    double n[3];  // world normal into body axes: n × Rᵀ
+    for (int i = 0; i < 3; ++i)
+        n[i] = nWorld[0] * R[i][0] + nWorld[1] * R[i][1] + nWorld[2] * R[i][2];
+    const double pv[3] = {w[1] * r[2] - w[2] * r[1] + v[0], w[2] * r[0] - w[0] * r[2] + v[1],
+                          w[0] * r[1] - w[1] * r[0] + v[2]};
+    const double vn = n[0] * pv[0] + n[1] * pv[1] + n[2] * pv[2];
+    const double rn[3] = {r[1] * n[2] - r[2] * n[1], r[2] * n[0] - r[0] * n[2], r[0] * n[1] - r[1] * n[0]};
+    double k = 1.0 / mass;
+    for (int i = 0; i < 3; ++i)
+        k += rn[i] * rn[i] / inertia[i];
+    const double eUsed = vn > -1.5 ? e * vn / -1.5 : e;
+    double restitution = -eUsed * vn;
+    if (std::fabs(restitution) < 0.01)
+        restitution = 0.0;
+    Reference out;
+    out.vn = vn;
+    if (vn > 0.0)
+        return out;  // separating: no impulse
+    out.x = (-vn + restitution) / k;
+    for (int i = 0; i < 3; ++i) {
+        out.dv[i] = out.x * n[i] / mass;
+        out.dw[i] = out.x * rn[i] / inertia[i];
+    }
+    return out;
+}
+
+class ImpulseResponse : public ImpulseWorld {};
+
+TEST_F(ImpulseResponse, OneContactOfARotatedHeavyBodyMatchesTheFirstPrinciplesImpulse) {
+    struct Case {
+        float speed;  // ft/s down at the body's centre
+        float e;
+    };
+    const Case cases[] = {{6.0f, 0.5f}, {0.9f, 0.5f}, {0.02f, 0.4f}, {8.0f, 1.0f}};
+    for (const Case& c : cases) {
+        BoxBody& box = this->box(QmPoint3(2.0f, 1.0f, 0.5f), 7.5f);
+        box.collider.setProp(0, c.e);
+        VykMath::Matrix4x3 pose;
+        pose.setEulerAngles(0.3f, -0.2f, 0.7f);
+        pose.setTranslation(QmPoint3(1.0f, 2.0f, 0.4f));
+        const float scale = c.speed / 6.0f;  // the whole motion scales, so every case approaches
+        box.place(pose, QmPoint3(0.7f, -0.4f, -6.0f) * scale, QmPoint3(0.3f, -0.5f, 0.2f) * scale);
+        join(box);
+        box.body.isHit() = 1;
+
+        VykCollision::ContactRecord contact;
+        contact.hit.normal = QmPoint3(0.0f, 0.0f, 1.0f);
+        contact.hit.point = box.cornerWorld(1);
+        contact.data.collider = &box.collider;
+        contact.data.colliderPoint = 1;
+        analyzer->clearContacts();
+        analyzer->appendContact(&contact);
+        analyzer->solveImpulses(true, 0.5f);
+
+        double R[3][3], v[3], w[3], r[3];
+        QmPoint3 bv, bw;
+        box.body.getVector(4, bv);
+        box.body.getVector(5, bw);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                R[i][j] = pose.m[i][j];
+        }
+        const QmPoint3& corner = box.corners[1].getHead();
+        const double nWorld[3] = {0, 0, 1};
+        const double inertia[3] = {box.inertia.x, box.inertia.y, box.inertia.z};
+        v[0] = bv.x, v[1] = bv.y, v[2] = bv.z;
+        w[0] = bw.x, w[1] = bw.y, w[2] = bw.z;
+        r[0] = corner.x, r[1] = corner.y, r[2] = corner.z;
+        const Reference expected = singleContact(R, v, w, r, nWorld, box.mass, inertia, c.e);
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " e " << c.e << " vn " << expected.vn);
+        EXPECT_LT(expected.vn, 0.0);  // every case approaches
+        const double tolerance = 1e-4 * (1.0 + std::fabs(expected.dv[0]) + std::fabs(expected.dv[2]));
+        EXPECT_NEAR(box.body._impBVel.x, expected.dv[0], tolerance);
+        EXPECT_NEAR(box.body._impBVel.y, expected.dv[1], tolerance);
+        EXPECT_NEAR(box.body._impBVel.z, expected.dv[2], tolerance);
+        EXPECT_NEAR(box.body._impBRVel.x, expected.dw[0], 1e-3);
+        EXPECT_NEAR(box.body._impBRVel.y, expected.dw[1], 1e-3);
+        EXPECT_NEAR(box.body._impBRVel.z, expected.dw[2], 1e-3);
+        EXPECT_EQ(box.body.isHit(), 1);
+        // Energy is never gained (the fully elastic case keeps it within rounding).
+        float before = 0.0f, after = 0.0f;
+        box.body.kineticEnergy(before, after, bv + box.body._impBVel, bw + box.body._impBRVel);
+        EXPECT_LE(after, before * 1.0001f);
+        box.body.isHit() = 0;
+        box.body.setAnalyzer(nullptr);
+    }
+}
+
+TEST_F(ImpulseResponse, ASeparatingContactGetsNoImpulseAndMarksItsBody) {
+    BoxBody& box = this->box(QmPoint3(1.0f, 1.0f, 1.0f), 3.0f);
+    box.place(VykMath::Matrix4x3(), QmPoint3(0.0f, 0.0f, 2.0f), QmPoint3());
+    join(box);
+    VykCollision::ContactRecord contact;
+    contact.hit.normal = QmPoint3(0.0f, 0.0f, 1.0f);
+    contact.hit.point = box.cornerWorld(0);
+    contact.data.collider = &box.collider;
+    analyzer->clearContacts();
+    analyzer->appendContact(&contact);
+    analyzer->solveImpulses(true, 1.0f);
+    EXPECT_EQ(box.body.isHit(), 2);
+    EXPECT_FLOAT_EQ(box.body._impBVel.z, 0.0f);
+    box.body.isHit() = 0;
+}
+
+// Two boxes on the ground slide at each other; their collider callbacks record the contacts the
+// way a car does, and each record goes out as a collision message to the game's manager.
+struct RecordingCar : VykDynamics::Entity {
+    std::int32_t id = allocateId(this);
+    int asFirst = 0;
+    int asSecond = 0;
+    ~RecordingCar() { releaseId(id); }
+    void handleCollision(const VykCollision::CollisionMessage& message, bool isFirst) override {
+        (isFirst ? asFirst : asSecond) += 1;
+        fastest = std::max(fastest, message.closingSpeed);
+    }
+    float fastest = 0.0f;  // ft/s, the largest closing speed reported
+};
+
+struct CarRecords {
+    RecordingCar* car = nullptr;
+    const std::vector<std::pair<VykCollision::CollisionBody*, RecordingCar*>>* cars = nullptr;
+    std::vector<VykCollision::CollisionMessage> pending;
+};
+
+int recordContact(void* argument, void* context) {
+    auto& data = *static_cast<VykCollision::ContactData*>(argument);
+    auto& records = *static_cast<CarRecords*>(context);
+    if (data.otherBody == nullptr)
+        return 0;  // ground contacts are not collisions between cars
+    VykCollision::CollisionMessage message;
+    message.firstEntityId = records.car->id;
+    for (const auto& entry : *records.cars) {
+        if (entry.first == data.otherBody)
+            message.secondEntityId = entry.second->id;
+    }
+    message.point = data.hit->point;
+    message.closingSpeed = -data.vn;
+    message.colliderPointIndex = data.colliderPoint;
+    records.pending.push_back(message);
+    return 0;
+}
+
+TEST_F(ImpulseResponse, TwoBodiesCollideConserveMomentumAndEachCarHearsOfIt) {
+    BoxBody& a = this->box(QmPoint3(2.0f, 1.0f, 0.5f), 5.0f);
+    BoxBody& b = this->box(QmPoint3(2.0f, 1.0f, 0.5f), 10.0f);
+    for (BoxBody* box : {&a, &b})
+        box->collider.setProp(0, 0.5f);
+    VykMath::Matrix4x3 poseA, poseB;
+    poseA.setTranslation(QmPoint3(-5.0f, 0.0f, 0.5f));
+    poseB.setTranslation(QmPoint3(5.0f, 0.0f, 0.5f));
+    a.place(poseA, QmPoint3(12.0f, 0.0f, 0.0f), QmPoint3());
+    b.place(poseB, QmPoint3(-6.0f, 0.0f, 0.0f), QmPoint3());
+    join(a);
+    join(b);
+    RecordingCar carA, carB;
+    const std::vector<std::pair<VykCollision::CollisionBody*, RecordingCar*>> cars = {{&a.body, &carA}, {&b.body, &carB}};
+    CarRecords recordsA{&carA, &cars, {}}, recordsB{&carB, &cars, {}};
+    a.collider.setCallback(0, &recordContact, &recordsA);
+    b.collider.setCallback(0, &recordContact, &recordsB);
+    VykVORNX::CollisionManager manager;
+
+    const float momentumBefore = a.mass * 12.0f + b.mass * -6.0f;
+    const float energyBefore = 0.5f * a.mass * 144.0f + 0.5f * b.mass * 36.0f;
+    bool collided = false;
+    for (int i = 0; i < 90 && !collided; ++i) {
+        step();
+        // The car's second pass: one message per record, in record order.
+        for (CarRecords* records : {&recordsA, &recordsB}) {
+            for (VykCollision::CollisionMessage& message : records->pending)
+                message.broadcast();
+            collided = collided || !records->pending.empty();
+            records->pending.clear();
+        }
+    }
+    ASSERT_TRUE(collided);
+    EXPECT_GE(carA.asFirst + carA.asSecond, 1);
+    EXPECT_GE(carB.asFirst + carB.asSecond, 1);
+    EXPECT_GT(std::max(carA.fastest, carB.fastest), 1.0f);  // the impact, not only resting touches
+    const float vA = a.worldVelocity().x;
+    const float vB = b.worldVelocity().x;
+    EXPECT_LT(vA, vB + 1e-3f);  // no longer closing
+    EXPECT_NEAR(a.mass * vA + b.mass * vB, momentumBefore, 0.02f * std::fabs(momentumBefore) + 0.5f);
+    const float energyAfter = 0.5f * a.mass * (a.worldVelocity() * a.worldVelocity()) +
+                              0.5f * b.mass * (b.worldVelocity() * b.worldVelocity());
+    EXPECT_LE(energyAfter, energyBefore * 1.01f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImpulseResponse, AContactOfABodyThatCannotMoveGetsNoImpulseInsteadOfAnInfiniteOne) {
+    BoxBody& box = this->box(QmPoint3(1.0f, 1.0f, 1.0f), 3.0f);
+    box.body.setProperty(13, 0.0f);  // neither mass nor inertia can respond: a zero pivot
+    box.body.setVector(14, QmPoint3());
+    box.place(VykMath::Matrix4x3(), QmPoint3(0.0f, 0.0f, -4.0f), QmPoint3());
+    join(box);
+    box.body.isHit() = 1;
+    VykCollision::ContactRecord contact;
+    contact.hit.normal = QmPoint3(0.0f, 0.0f, 1.0f);
+    contact.hit.point = box.cornerWorld(0);
+    contact.data.collider = &box.collider;
+    analyzer->clearContacts();
+    analyzer->appendContact(&contact);
+    analyzer->solveImpulses(true, 1.0f);
+    EXPECT_TRUE(std::isfinite(box.body._impBVel.z));
+    EXPECT_FLOAT_EQ(box.body._impBVel.z, 0.0f);
+    EXPECT_FLOAT_EQ(box.body._impBRVel.Length(), 0.0f);
+    box.body.isHit() = 0;
+}
+
+} // namespace
