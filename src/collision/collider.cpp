@@ -25,16 +25,11 @@ QmPoint3 multiplied(const QmPoint3& a, const QmPoint3& b) { return {a.x * b.x, a
 } // namespace
 
 Collider::Collider() {
-    std::vector<Collider*>& registry = colliderRegistry();
-    _registryIndex = static_cast<int>(registry.size());
-    registry.push_back(this);
+    _registryIndex = Local::enterRegistry(colliderRegistry(), this);
 }
 
 Collider::~Collider() {
-    std::vector<Collider*>& registry = colliderRegistry();
-    for (std::size_t i = static_cast<std::size_t>(_registryIndex) + 1; i < registry.size(); ++i)
-        --registry[i]->_registryIndex;
-    registry.erase(registry.begin() + _registryIndex);
+    Local::leaveRegistry(colliderRegistry(), _registryIndex, [](Collider& later) { --later._registryIndex; });
 }
 
 int Collider::liveCount() { return static_cast<int>(colliderRegistry().size()); }

@@ -179,17 +179,12 @@ bool CollisionBody::segmentHitsBox(const Detection::LineSeg& segment) const {
 }
 
 NonResponsiveCBody::NonResponsiveCBody() : CollisionBody(1) {
-    std::vector<NonResponsiveCBody*>& registry = nonResponsiveRegistry();
-    _registryIndex = static_cast<int>(registry.size());
-    registry.push_back(this);
+    _registryIndex = Local::enterRegistry(nonResponsiveRegistry(), this);
 }
 
 NonResponsiveCBody::~NonResponsiveCBody() {
     setAnalyzer(nullptr);
-    std::vector<NonResponsiveCBody*>& registry = nonResponsiveRegistry();
-    for (std::size_t i = static_cast<std::size_t>(_registryIndex) + 1; i < registry.size(); ++i)
-        --registry[i]->_registryIndex;
-    registry.erase(registry.begin() + _registryIndex);
+    Local::leaveRegistry(nonResponsiveRegistry(), _registryIndex, [](NonResponsiveCBody& later) { --later._registryIndex; });
 }
 
 int NonResponsiveCBody::liveCount() { return static_cast<int>(nonResponsiveRegistry().size()); }

@@ -60,16 +60,6 @@ CollisionTriangleList* triangleListOf(const QmAVObject* geometry) {
     return static_cast<CollisionTriangleList*>(geometry->GetCollisionData());
 }
 
-// Height of the first count triangles' x-y projections at the point under the query mode.
-bool acceptHeight(int mode, float h, float z, float best) {
-    switch (mode) {
-    case 0: return h <= z && h > best;
-    case 1: return h >= z && h < best;
-    case 2: return std::fabs(best - z) > std::fabs(h - z);
-    default: return false;  // not used by any caller
-    }
-}
-
 bool groundHeightOf(QmAVObject* object, const QmPoint3& point, int mode, float& best) {
     const QmBoundSphere& bound = object->GetWorldBound();
     const float dx = point.x - bound.m_kCenter.x;
@@ -92,7 +82,7 @@ bool groundHeightOf(QmAVObject* object, const QmPoint3& point, int mode, float& 
         if (!triangle->barycentricXY(point, u, v, w))
             continue;
         const float h = u * triangle->vertex(0).z + v * triangle->vertex(1).z + w * triangle->vertex(2).z;
-        if (acceptHeight(mode, h, point.z, best)) {
+        if (Local::acceptHeight(mode, h, point.z, best)) {
             best = h;
             found = true;
         }

@@ -1,5 +1,6 @@
 #include "collision/collision_triangle.h"
 
+#include "collision/collision_local.h"
 #include "collision/line_seg.h"
 
 #include <cmath>
@@ -137,16 +138,11 @@ bool CollisionTriangle::containsXY(const QmPoint3& point) {
 }
 
 CollisionTriangleList::CollisionTriangleList() {
-    std::vector<CollisionTriangleList*>& registry = listRegistry();
-    _registryIndex = static_cast<int>(registry.size());
-    registry.push_back(this);
+    _registryIndex = VykCollision::Local::enterRegistry(listRegistry(), this);
 }
 
 CollisionTriangleList::~CollisionTriangleList() {
-    std::vector<CollisionTriangleList*>& registry = listRegistry();
-    for (std::size_t i = static_cast<std::size_t>(_registryIndex) + 1; i < registry.size(); ++i)
-        --registry[i]->_registryIndex;
-    registry.erase(registry.begin() + _registryIndex);
+    VykCollision::Local::leaveRegistry(listRegistry(), _registryIndex, [](CollisionTriangleList& later) { --later._registryIndex; });
 }
 
 int CollisionTriangleList::liveCount() { return static_cast<int>(listRegistry().size()); }

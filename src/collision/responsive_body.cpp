@@ -414,17 +414,12 @@ bool ResponsiveCBody::collidersClearOf(const VykMath::Matrix4x3& pose) const {
 }
 
 ActiveRCBody::ActiveRCBody() : ResponsiveCBody(2) {
-    std::vector<ActiveRCBody*>& registry = activeRegistry();
-    _registryIndex = static_cast<int>(registry.size());
-    registry.push_back(this);
+    _registryIndex = Local::enterRegistry(activeRegistry(), this);
 }
 
 ActiveRCBody::~ActiveRCBody() {
     setAnalyzer(nullptr);
-    std::vector<ActiveRCBody*>& registry = activeRegistry();
-    for (std::size_t i = static_cast<std::size_t>(_registryIndex) + 1; i < registry.size(); ++i)
-        --registry[i]->_registryIndex;
-    registry.erase(registry.begin() + _registryIndex);
+    Local::leaveRegistry(activeRegistry(), _registryIndex, [](ActiveRCBody& later) { --later._registryIndex; });
 }
 
 int ActiveRCBody::liveCount() { return static_cast<int>(activeRegistry().size()); }

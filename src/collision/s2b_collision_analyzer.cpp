@@ -25,16 +25,12 @@ S2BCollisionAnalyzer::S2BCollisionAnalyzer()
       _groundGroup(std::make_unique<Detection::CollisionGroup>()) {
     for (int i = 0; i < kSystemSize; ++i)
         _systemMatrix[i] = _matrixStorage[i];
-    std::vector<S2BCollisionAnalyzer*>& registry = analyzerRegistry();
-    _analyzerIndex = static_cast<int>(registry.size());
-    registry.push_back(this);
+    _analyzerIndex = Local::enterRegistry(analyzerRegistry(), this);
 }
 
 S2BCollisionAnalyzer::~S2BCollisionAnalyzer() {
-    std::vector<S2BCollisionAnalyzer*>& registry = analyzerRegistry();
-    for (std::size_t i = static_cast<std::size_t>(_analyzerIndex) + 1; i < registry.size(); ++i)
-        --registry[i]->_analyzerIndex;
-    registry.erase(registry.begin() + _analyzerIndex);
+    Local::leaveRegistry(analyzerRegistry(), _analyzerIndex,
+                         [](S2BCollisionAnalyzer& later) { --later._analyzerIndex; });
     // Bodies still attached forget this analyzer, so that their own destruction does not reach it.
     for (std::vector<CollisionBody*>* list : {&_aNRCBodyPtrArray, &_aRCBodyPtrArray, &_aKind3BodyPtrArray}) {
         for (CollisionBody* body : *list)

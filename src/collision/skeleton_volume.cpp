@@ -16,28 +16,14 @@ std::vector<SkeletonVolume*>& volumeRegistry() {
     return registry;
 }
 
-bool acceptProbeHeight(int mode, float h, float z, float best) {
-    switch (mode) {
-    case 0: return h <= z && h > best;
-    case 1: return h >= z && h < best;
-    case 2: return std::fabs(best - z) > std::fabs(h - z);
-    default: return false;  // not used by any caller
-    }
-}
-
 } // namespace
 
 SkeletonVolume::SkeletonVolume() : Volume(kSkeleton) {
-    std::vector<SkeletonVolume*>& registry = volumeRegistry();
-    _registryIndex = static_cast<int>(registry.size());
-    registry.push_back(this);
+    _registryIndex = Local::enterRegistry(volumeRegistry(), this);
 }
 
 SkeletonVolume::~SkeletonVolume() {
-    std::vector<SkeletonVolume*>& registry = volumeRegistry();
-    for (std::size_t i = static_cast<std::size_t>(_registryIndex) + 1; i < registry.size(); ++i)
-        --registry[i]->_registryIndex;
-    registry.erase(registry.begin() + _registryIndex);
+    Local::leaveRegistry(volumeRegistry(), _registryIndex, [](SkeletonVolume& later) { --later._registryIndex; });
 }
 
 SkeletonVolume* SkeletonVolume::get(int index) { return volumeRegistry()[static_cast<std::size_t>(index)]; }
@@ -117,7 +103,7 @@ bool probeTriangleHeights(float& best, VykMath::Plane3& plane, VykTrack::Surface
         if (!triangle->barycentricXY(point, u, v, w))
             continue;
         const float h = u * triangle->vertex(0).z + v * triangle->vertex(1).z + w * triangle->vertex(2).z;
-        if (!acceptProbeHeight(mode, h, point.z, best))
+        if (!Local::acceptHeight(mode, h, point.z, best))
             continue;
         VykMath::Plane3 candidate = triangle->getPlane();
         if (reference != nullptr) {
