@@ -114,6 +114,16 @@ VykScript::SECSectorSet& Course::toSectorSet(VykScript::SECSectorSet& set) {
     return set;
 }
 
+void Course::createGeometry(QmNode* parent) {
+    QmRef<QmNode> node = new QmNode();
+    for (Sector* sector : _sectors) {
+        const float shade = sector->isStraight ? 0.3f : 1.0f;
+        node->AddChild(sector->getOutlineMesh(0.0f, 0.0f, shade, 0.4f, false));
+        node->AddChild(sector->getTrackMesh(shade, 0.0f, 0.0f, 0.4f, false));
+    }
+    parent->AddChild(node);
+}
+
 Sector* Course::requireSector(float distance, Sector* hint, const char* message, const char* method) const {
     Sector* sector = findSectorByTrackDistance(distance, hint);
     if (sector == nullptr)

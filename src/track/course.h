@@ -5,6 +5,7 @@
 // sectors from the track's reference point, and writes its debug drawings and tables.
 
 #include "files/scripts/sectors_data.h"
+#include "engine/scene/qm_node.h"
 #include "track/sector.h"
 
 #include <memory>
@@ -27,6 +28,9 @@ public:
     bool verify() const;
     void setTrackDistanceCoordinates(const QmPoint3& reference);
     VykScript::SECSectorSet& toSectorSet(VykScript::SECSectorSet& set);
+    // Hangs a node under the parent holding each sector's outline and racing-surface meshes
+    // (straights dim, arcs bright); the course keeps no reference to it.
+    void createGeometry(QmNode* parent);
 
     void writeTrackEdgeWallDistances(const std::string& fileName);
     void fcadTrackWalls(const std::string& fileName);

@@ -104,13 +104,19 @@ Sector::Sector(const VykScript::SECSector& record, std::uint32_t sectorId, Secto
     getGeometry(true);
 }
 
-Sector::~Sector() { releaseGeometry(); }
+Sector::~Sector() {
+    releaseGeometry();
+    outlineMesh = nullptr;
+    trackMesh = nullptr;
+}
 
 void Sector::releaseGeometry() {
     if (outline.empty())
         return;
     outline.clear();
     centerLine.clear();
+    outlineMesh = nullptr;
+    trackMesh = nullptr;
 }
 
 void Sector::prepareIfNeeded() {

@@ -10,6 +10,8 @@
 // line asks the collision subsystem's first analyzer for the ground height.
 
 #include "engine/scene/qm_point3.h"
+#include "engine/scene/qm_ref_object.h"
+#include "engine/scene/qm_tri_shape.h"
 #include "files/scripts/sectors_data.h"
 
 #include <cstdint>
@@ -51,7 +53,11 @@ public:
     QmPoint3 getArcPoint(float angle, float radius, float height) const;
     QmPoint3 getGroundArcPoint(float angle, float radius, float sampleRadius) const;
 
-    // Drawings and export, for the people who inspect and edit the course.
+    // Drawings and export, for the people who inspect and edit the course. The meshes are kept
+    // until a rebuild, releaseGeometry or the sector's end; the outline mesh shows translucent
+    // yellow when the sides are exchanged (the outline winds the wrong way).
+    QmRef<QmTriShape> getOutlineMesh(float red, float green, float blue, float alpha, bool rebuild);
+    QmRef<QmTriShape> getTrackMesh(float red, float green, float blue, float alpha, bool rebuild);
     void writeCad(std::ostream& stream);
     void writeCadEdges(std::ostream& stream);
     VykScript::SECSector& toRecord(VykScript::SECSector& record);
@@ -85,6 +91,8 @@ public:
     std::uint32_t sampleCount = 0;
     std::vector<QmPoint3> outline;
     std::uint32_t arcSegments = 0;
+    QmRef<QmTriShape> outlineMesh;
+    QmRef<QmTriShape> trackMesh;
 
 private:
     void prepareIfNeeded();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace VykTrack {
 
@@ -29,7 +30,79 @@ void writeQuad(std::ostream& stream, const QmPoint3& leftStart, const QmPoint3& 
 
 float horizontalDistanceBetween(const QmPoint3& a, const QmPoint3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// A mesh of the given vertices, every normal up, every vertex in one colour.
+QmRef<QmTriShape> makeMesh(const std::vector<QmPoint3>& vertices, const std::vector<QmRGBA>& colours,
+                           const std::vector<std::uint16_t>& triangles) {
+    const std::size_t n = vertices.size();
+    auto* points = new QmPoint3[n];
+    auto* normals = new QmPoint3[n];
+    auto* tints = new QmRGBA[n];
+    for (std::size_t i = 0; i < n; ++i) {
+        points[i] = vertices[i];
+        normals[i] = QmPoint3(0.0f, 0.0f, 1.0f);
+        tints[i] = colours[i];
+    }
+    auto* list = new std::uint16_t[triangles.size()];
+    std::copy(triangles.begin(), triangles.end(), list);
+    return new QmTriShape(static_cast<std::uint16_t>(n), points, normals, tints, nullptr,
+                          static_cast<std::uint16_t>(triangles.size() / 3), list);
+}
+
 } // namespace
+
+QmRef<QmTriShape> Sector::getOutlineMesh(float red, float green, float blue, float alpha, bool rebuild) {
+    if (outlineMesh != nullptr && !rebuild)
+        return outlineMesh;
+    outlineMesh = nullptr;
+    getGeometry(false);
+    const std::size_t n = outline.size();
+    const QmPoint3 turn = (outline[0] - outline[n - 1]).Cross(outline[n - 1] - outline[n - 2]);
+    const bool wellWound = turn.z > 0.0f;
+    const QmRGBA colour = wellWound ? QmRGBA(red, green, blue, alpha) : QmRGBA(1.0f, 1.0f, 0.0f, 0.4f);
+    std::vector<std::uint16_t> triangles;
+    std::uint16_t e = static_cast<std::uint16_t>(n - 1);
+    for (std::uint16_t i = 0; i < arcSegments; ++i, --e) {
+        const std::uint16_t f = static_cast<std::uint16_t>(e - 1);
+        const std::uint16_t next = static_cast<std::uint16_t>(i + 1);
+        if (wellWound)
+            triangles.insert(triangles.end(), {i, e, f, i, f, next});
+        else
+            triangles.insert(triangles.end(), {i, f, e, i, next, f});
+    }
+    outlineMesh = makeMesh(outline, std::vector<QmRGBA>(n, colour), triangles);
+    return outlineMesh;
+}
+
+QmRef<QmTriShape> Sector::getTrackMesh(float red, float green, float blue, float alpha, bool rebuild) {
+    if (trackMesh != nullptr && !rebuild)
+        return trackMesh;
+    trackMesh = nullptr;
+    getGeometry(false);
+    std::vector<QmPoint3> vertices;
+    std::vector<std::uint16_t> triangles;
+    if (isStraight) {
+        vertices = {leftTrackStart, leftTrackEnd, rightTrackEnd, rightTrackStart};
+        triangles = {0, 3, 2, 0, 2, 1};
+    } else {
+        const std::uint32_t c = arcSegments;
+        const std::uint32_t n = 2 * c + 2;
+        vertices.assign(n, QmPoint3());
+        const float perPiece = sweep() / static_cast<float>(c);
+        for (std::uint32_t i = 0; i <= c; ++i) {
+            const float a = startAngle + static_cast<float>(i) * perPiece;
+            vertices[i] = getArcPoint(a, leftTrackRadius, 0.0f);
+            vertices[n - 1 - i] = getArcPoint(a, rightTrackRadius, 0.0f);
+        }
+        for (QmPoint3& vertex : vertices)
+            vertex.z = getNearestCenterSample(vertex).z;
+        std::uint16_t l = static_cast<std::uint16_t>(n - 1);
+        for (std::uint16_t i = 0; i < c; ++i, --l)
+            triangles.insert(triangles.end(), {i, l, static_cast<std::uint16_t>(l - 1), i, static_cast<std::uint16_t>(l - 1),
+                                               static_cast<std::uint16_t>(i + 1)});
+    }
+    trackMesh = makeMesh(vertices, std::vector<QmRGBA>(vertices.size(), QmRGBA(red, green, blue, alpha)), triangles);
+    return trackMesh;
+}
 
 void Sector::writeCad(std::ostream& stream) {
     getGeometry(false);

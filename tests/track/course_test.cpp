@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/scene/qm_tri_shape_data.h"
+
 using TrackTest::straight;
 using VykTrack::Course;
 using VykTrack::Sector;
@@ -160,4 +162,22 @@ TEST_F(CourseTest, DebugFilesHoldTheirRecords) {
     EXPECT_NE(readFile(distance).find("LSTYLE solid;COLOR 1;LINE -15,1 15,1 ;;\n"), std::string::npos);
     for (const std::string& file : {walls, dump, table, distance, centre})
         std::remove(file.c_str());
+}
+
+TEST_F(CourseTest, DrawingNodeShadesStraightsDimAndArcsBright) {
+    const float radii[4] = {90.0f, 95.0f, 105.0f, 110.0f};
+    VykScript::SECSectorSet set(1, "Mixed", {straight(0, 100), TrackTest::arc(200.0f, 0.0f, 0.0f, 1.0f, radii)}, 0);
+    Course course(set);
+    QmRef<QmNode> parent = new QmNode();
+    course.createGeometry(parent);
+    ASSERT_EQ(parent->GetChildCount(), 1u);
+    auto* node = static_cast<QmNode*>(parent->GetAt(0));
+    ASSERT_EQ(node->GetChildCount(), 4u);
+    auto colour = [&](std::uint32_t child) {
+        return static_cast<QmTriShapeData*>(static_cast<QmTriShape*>(node->GetAt(child))->ModelData())->GetColors()[0];
+    };
+    EXPECT_EQ(colour(0), QmRGBA(0.0f, 0.0f, 0.3f, 0.4f));
+    EXPECT_EQ(colour(1), QmRGBA(0.3f, 0.0f, 0.0f, 0.4f));
+    EXPECT_EQ(colour(2), QmRGBA(0.0f, 0.0f, 1.0f, 0.4f));
+    EXPECT_EQ(colour(3), QmRGBA(1.0f, 0.0f, 0.0f, 0.4f));
 }

@@ -5,7 +5,10 @@
 #include "track_fixture.h"
 
 #include <cmath>
+#include <algorithm>
 #include <sstream>
+
+#include "engine/scene/qm_tri_shape_data.h"
 
 using TrackTest::arc;
 using TrackTest::straight;
@@ -284,4 +287,36 @@ TEST_F(SectorTest, DrawingsWriteTheirLineCounts) {
     line.selfCheck(check);
     EXPECT_EQ(lines(check.str()), 21);
     EXPECT_EQ(check.str().substr(0, check.str().find('\n')), "1 0 0 -40 -20 20 40");
+}
+
+TEST_F(SectorTest, MeshesOfAStraightAndAnArc) {
+    Sector line(straight(0.0f, 100.0f), 1, nullptr);
+    QmRef<QmTriShape> outline = line.getOutlineMesh(0.1f, 0.2f, 0.3f, 0.4f, false);
+    auto* data = static_cast<QmTriShapeData*>(outline->ModelData());
+    ASSERT_EQ(data->GetVertexCount(), 4u);
+    ASSERT_EQ(data->GetTriangleCount(), 2u);
+    const std::uint16_t wound[] = {0, 3, 2, 0, 2, 1};
+    EXPECT_TRUE(std::equal(wound, wound + 6, data->GetTriList()));
+    EXPECT_EQ(data->GetColors()[2], QmRGBA(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(line.getOutlineMesh(1, 1, 1, 1, false), outline) << "kept until a rebuild";
+    QmRef<QmTriShape> track = line.getTrackMesh(1, 0, 0, 0.4f, false);
+    auto* trackData = static_cast<QmTriShapeData*>(track->ModelData());
+    EXPECT_EQ(trackData->GetVertices()[1], line.leftTrackEnd);
+    EXPECT_TRUE(std::equal(wound, wound + 6, trackData->GetTriList()));
+
+    line.swapSides();
+    auto* swapped = static_cast<QmTriShapeData*>(line.getOutlineMesh(0.1f, 0.2f, 0.3f, 0.4f, false)->ModelData());
+    EXPECT_EQ(swapped->GetColors()[0], QmRGBA(1.0f, 1.0f, 0.0f, 0.4f)) << "sides exchanged: warning yellow";
+    const std::uint16_t reversed[] = {0, 2, 3, 0, 1, 2};
+    EXPECT_TRUE(std::equal(reversed, reversed + 6, swapped->GetTriList()));
+
+    // An arc of 100 ft: 5 pieces, 12 vertices and 10 triangles in each mesh.
+    const float radii[4] = {90.0f, 95.0f, 105.0f, 110.0f};
+    Sector curve(arc(0.0f, 0.0f, 0.0f, 1.0f, radii), 2, nullptr);
+    EXPECT_NEAR(curve.length, 100.0f, 1e-3);
+    for (QmRef<QmTriShape> mesh : {curve.getOutlineMesh(1, 1, 1, 1, false), curve.getTrackMesh(1, 1, 1, 1, false)}) {
+        auto* arcData = static_cast<QmTriShapeData*>(mesh->ModelData());
+        EXPECT_EQ(arcData->GetVertexCount(), 12u);
+        EXPECT_EQ(arcData->GetTriangleCount(), 10u);
+    }
 }
