@@ -77,6 +77,29 @@ TEST(Velthar, ScriptedScreenshotShowsTheBackgroundColour) {
     }
 }
 
+// Alt+Enter switches from the full-screen fallback mode to the windowed mode and back; each
+// screen shot has the size of the mode in effect.
+TEST(Velthar, AltEnterSwitchesToTheWindowedModeAndBack) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "0.5 screenshot a.bmp\n0.8 alt-enter\n1.2 screenshot b.bmp\n1.5 alt-enter\n"
+                               "1.9 screenshot c.bmp\n2.2 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    auto size = [&folder](const char* name) {
+        const std::string shot = folder.read(name);
+        if (shot.size() < 54)
+            return std::string("none");
+        auto word = [&shot](std::size_t at) {
+            return static_cast<unsigned>(static_cast<unsigned char>(shot[at])) |
+                   static_cast<unsigned>(static_cast<unsigned char>(shot[at + 1])) << 8;
+        };
+        return std::to_string(word(18)) + " x " + std::to_string(word(22));
+    };
+    EXPECT_EQ(size("a.bmp"), "800 x 600") << "full screen: the first fallback";
+    EXPECT_EQ(size("b.bmp"), "640 x 480") << "windowed: the default windowed mode";
+    EXPECT_EQ(size("c.bmp"), "800 x 600") << "back to full screen";
+}
+
 // The run folder as ./run leaves it: the sample profile and data load without a word.
 TEST(Velthar, SampleDataStartsQuietlyFromTheRunFolderAndTakesKeys) {
     TemporaryFolder folder;

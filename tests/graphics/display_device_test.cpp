@@ -102,3 +102,19 @@ TEST(DX8DisplayDevice, NoSystemDescriptionGivesNoDevice) {
     EXPECT_FALSE(VykGraphics::enumerateDisplayDevices(nullptr, devices));
     EXPECT_TRUE(devices.empty());
 }
+
+TEST(DX8DisplayDevice, OpenGLDisplayHasAStableIdentifier) {
+    std::string texts[2];
+    for (std::string& text : texts) {
+        IDirect3D8* d3d = VykD3D8::CreateGLDirect3D8();
+        ASSERT_NE(d3d, nullptr);
+        D3DADAPTER_IDENTIFIER8 id;
+        ASSERT_EQ(d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
+        const D3DGUID& g = id.DeviceIdentifier;
+        text = VykGraphics::guidText(g.Data1, g.Data2, g.Data3, g.Data4);
+        d3d->Release();
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_NE(texts[0], "{00000000-0000-0000-0000-000000000000}");
+    EXPECT_EQ(texts[0].size(), 38u);
+}

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/d3d8/d3d8_local.h"
@@ -405,7 +406,23 @@ public:
         *p = D3DADAPTER_IDENTIFIER8{};
         std::strcpy(p->Driver, "opengl");
         std::strcpy(p->Description, "OpenGL 2.1 (SDL2)");
+        p->DeviceIdentifier = DisplayIdentifier(0);
         return D3D_OK;
+    }
+    // A stable identifier of a display: a 128-bit hash of its index and SDL name, so the same
+    // display keeps its identifier from run to run.
+    static D3DGUID DisplayIdentifier(int iDisplay) {
+        const char* pcName = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetDisplayName(iDisplay) : nullptr;
+        const std::string kKey = "display " + std::to_string(iDisplay) + ": " + (pcName ? pcName : "");
+        std::uint64_t auiHash[2] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull};  // FNV-1a bases
+        for (int i = 0; i < 2; ++i)
+            for (unsigned char c : kKey) auiHash[i] = (auiHash[i] ^ c) * 0x100000001b3ull;
+        D3DGUID kId;
+        kId.Data1 = std::uint32_t(auiHash[0] >> 32);
+        kId.Data2 = std::uint16_t(auiHash[0] >> 16);
+        kId.Data3 = std::uint16_t(auiHash[0]);
+        for (int i = 0; i < 8; ++i) kId.Data4[i] = std::uint8_t(auiHash[1] >> (56 - 8 * i));
+        return kId;
     }
     std::uint32_t GetAdapterModeCount(std::uint32_t uiAdapter) override {
         return uiAdapter == 0 ? std::uint32_t(m_kModes.size()) : 0;
