@@ -51,6 +51,7 @@ bool followsDigit(int keyword, unsigned char c) {
 constexpr ScriptLexicon kLexicon = {
     FontDataScript::kGrammarTag, true, false, " \t\f\r",
     kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit, Term::ch('{'), Term::ch('}'),
+    kStackLimit, false,
 };
 
 constexpr DecimalForm kReal = {true, false, false, true, true};

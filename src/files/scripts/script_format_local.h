@@ -28,7 +28,8 @@ constexpr ScriptLexicon caseSensitiveLexicon(const char* grammarTag,
                                              bool (*followsDigit)(int, unsigned char),
                                              Term blockOpen, Term blockClose) {
     return ScriptLexicon{grammarTag, false, true, " \t\v\f\r", keywords, keywordCount,
-                         byteName, startsTerminal, followsDigit, blockOpen, blockClose};
+                         byteName, startsTerminal, followsDigit, blockOpen, blockClose,
+                         kStackLimit, false};
 }
 
 inline bool isDigit(unsigned char c) {

@@ -207,7 +207,7 @@ void ScriptReader::skipBlockComment() {
 }
 
 void ScriptReader::push(int entries) {
-    if (_depth + entries > kStackLimit)
+    if (_depth + entries > _lexicon.stackLimit)
         throw ScriptStackOverflow{_line, _column};
     _depth += entries;
 }
@@ -245,7 +245,18 @@ void ScriptReader::fail(std::initializer_list<Term> expected, const char* hint) 
 }
 
 void ScriptReader::failAmong(const Term* expected, std::size_t count, const char* hint) const {
-    const Symbol found = globalSymbol();
+    // The symbol as this point reads it: only its own keywords count here.
+    constexpr int kMaxLocal = 24;
+    int local[kMaxLocal];
+    int localCount = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (expected[i].keyword != kNoKeyword && localCount < kMaxLocal)
+            local[localCount++] = expected[i].keyword;
+    for (int i = 0; i < _skippedCount && localCount < kMaxLocal; ++i)
+        local[localCount++] = _skippedOptional[i];
+    const Symbol admitted{matchIn(local, localCount, false), peek()};
+
+    const Symbol found = _lexicon.admittedKeywordNames ? admitted : globalSymbol();
     const bool anyTerminal = found.keyword != kNoKeyword ||
                              (found.byte == '\0' ? _openBlocks == 0
                                                  : _lexicon.startsTerminal(found.byte));
@@ -282,16 +293,7 @@ void ScriptReader::failAmong(const Term* expected, std::size_t count, const char
     if (hint != nullptr)
         throwDiagnosis(std::string("Missing ") + hint);
 
-    // The symbol as this point reads it: only its own keywords count here.
-    constexpr int kMaxLocal = 24;
-    int local[kMaxLocal];
-    int localCount = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        if (expected[i].keyword != kNoKeyword && localCount < kMaxLocal)
-            local[localCount++] = expected[i].keyword;
-    for (int i = 0; i < _skippedCount && localCount < kMaxLocal; ++i)
-        local[localCount++] = _skippedOptional[i];
-    throwDiagnosis("Unexpected " + symbolName(Symbol{matchIn(local, localCount, false), peek()}));
+    throwDiagnosis("Unexpected " + symbolName(admitted));
 }
 
 void ScriptReader::failHere() const {

@@ -80,6 +80,10 @@ struct ScriptLexicon {
     // text can follow a closing terminal only outside every block.
     Term blockOpen;
     Term blockClose;
+    int stackLimit = kStackLimit;  // entries of the format's parse stack
+    // A syntax error names a keyword only when the failing point admits it (else the byte it
+    // starts with); false: any keyword of the format standing there is named.
+    bool admittedKeywordNames = false;
 };
 
 // What a shifted terminal lets follow it.
@@ -92,7 +96,7 @@ enum class Trailer : std::uint8_t {
     Lexeme,  // inside quoted text or a name: nothing skipped
 };
 
-// Thrown when the parse stack would exceed kStackLimit entries.
+// Thrown when the parse stack would exceed the lexicon's stackLimit entries.
 struct ScriptStackOverflow {
     int line;
     int column;

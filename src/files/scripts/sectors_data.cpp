@@ -4,7 +4,11 @@
 
 namespace VykScript {
 
+// The stream keeps fixed notation with six decimals afterwards, so numbers a writer puts after a
+// point read the same way.
 std::ostream& operator<<(std::ostream& s, const SECXYZ& p) {
+    s.setf(std::ios::fixed | std::ios::showpoint, std::ios::floatfield | std::ios::showpoint);
+    s.precision(6);
     return s << '(' << formatFixedNumber(p.x) << ',' << formatFixedNumber(p.y) << ','
              << formatFixedNumber(p.z) << ");";
 }

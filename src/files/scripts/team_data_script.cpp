@@ -40,6 +40,7 @@ bool followsDigit(int keyword, unsigned char c) {
 constexpr ScriptLexicon kLexicon = {
     TeamDataScript::kGrammarTag, true, false, " \t\v\f\r",
     kKeywords, kKeywordCount, byteName, startsTerminal, followsDigit, Term::ch('{'), Term::ch('}'),
+    kStackLimit, false,
 };
 
 // Vehicle records are numbered across every team file read in the run.

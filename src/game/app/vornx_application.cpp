@@ -12,6 +12,7 @@
 #include "graphics/qm_resources.h"
 #include "input/devices/device_event_demultiplexor.h"
 #include "platform/process/message_box.h"
+#include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
 #include <cstdio>
@@ -43,8 +44,8 @@ struct LoaderEntry {
     Loader load;
 };
 // The loaders by extension, in the order the game registers them. The loaders of subsystems
-// not built yet are absent ("font", "sdf", "xml"): a name with such an extension yields no
-// resource and no error.
+// not built yet are absent ("font", "xml"): a name with such an extension yields no resource
+// and no error.
 const LoaderEntry kLoaders[] = {
     {"ddf", &ResourceSubsystem::getDynamicsDescriptor},
     {"aip", &ResourceSubsystem::getAiPersDescriptorPtr},
@@ -59,6 +60,7 @@ const LoaderEntry kLoaders[] = {
     {"tga", &VykQm::QmTextureResource::load},
     {"bmp", &VykQm::QmTextureResource::load},
     {"qmf", &VykQm::QmfResource::load},
+    {"sdf", &VykResource::getScreenDescriptor},
 };
 
 VykApplication::SubsystemFactory& factory() { return *VykApplication::SubsystemFactory::getSingletonPtr(); }

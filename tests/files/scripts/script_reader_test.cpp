@@ -34,7 +34,8 @@ bool anyAfterDigit(int, unsigned char) {
 
 ScriptLexicon lexicon(bool caseInsensitive) {
     return ScriptLexicon{"ToyScript", caseInsensitive, true, " \t\f\r",
-                         kKeywords, kCount, byteName, anyByte, anyAfterDigit, Term::ch('{'), Term::ch('}')};
+                         kKeywords, kCount, byteName, anyByte, anyAfterDigit, Term::ch('{'), Term::ch('}'),
+                         VykScript::kStackLimit, false};
 }
 
 } // namespace

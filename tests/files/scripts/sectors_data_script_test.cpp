@@ -157,3 +157,9 @@ TEST(SectorsDataScript, FractionDigitsRoundAsTheGrammarReadsThem) {
         EXPECT_EQ(VykScript::decimalTextValue(c.text), c.expected) << c.text;
     }
 }
+
+TEST(SectorsDataScript, PointTextLeavesTheStreamInFixedSixDecimals) {
+    std::ostringstream text;
+    text << VykScript::SECXYZ(1.5f, -2.0f, 0.25f) << VykScript::SECXYZ(0.0f, 3.0f, 1e-7f) << 2.5f;
+    EXPECT_EQ(text.str(), "(1.500000,-2.000000,0.250000);(0.000000,3.000000,0.000000);2.500000");
+}
