@@ -58,6 +58,32 @@ struct SettleAcceptance {
     bool accept = true;
 };
 
+// One collision of a car during the step, as the car's record operation keeps it from its
+// collider's callback 0; the car's second dynamics pass turns each into one CollisionMessage.
+struct CarCollisionRecord {
+    int colliderPoint = 0;
+    QmPoint3 point;             // world, ft
+    QmPoint3 normal;            // world, unit
+    float planeOffset = 0.0f;   // ft
+    float closingSpeed = 0.0f;  // ft/s along the normal, positive when approaching (-vn)
+    VykTrack::SurfaceType* surface = nullptr;
+    CollisionBody* otherVehicle = nullptr;  // null for static geometry
+
+    static CarCollisionRecord fromContact(const ContactData& contact) {
+        CarCollisionRecord record;
+        record.colliderPoint = contact.colliderPoint;
+        if (contact.hit != nullptr) {
+            record.point = contact.hit->point;
+            record.normal = contact.hit->normal;
+            record.planeOffset = contact.hit->planeOffset;
+            record.surface = contact.hit->surface;
+        }
+        record.closingSpeed = -contact.vn;
+        record.otherVehicle = contact.otherBody;
+        return record;
+    }
+};
+
 struct CrossingReport {
     int ownerKind = 0;
     float time = 0.0f;      // s, clock time

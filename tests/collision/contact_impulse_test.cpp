@@ -158,17 +158,18 @@ struct CarRecords {
 int recordContact(void* argument, void* context) {
     auto& data = *static_cast<VykCollision::ContactData*>(argument);
     auto& records = *static_cast<CarRecords*>(context);
-    if (data.otherBody == nullptr)
+    const VykCollision::CarCollisionRecord record = VykCollision::CarCollisionRecord::fromContact(data);
+    if (record.otherVehicle == nullptr)
         return 0;  // ground contacts are not collisions between cars
     VykCollision::CollisionMessage message;
     message.firstEntityId = records.car->id;
     for (const auto& entry : *records.cars) {
-        if (entry.first == data.otherBody)
+        if (entry.first == record.otherVehicle)
             message.secondEntityId = entry.second->id;
     }
-    message.point = data.hit->point;
-    message.closingSpeed = -data.vn;
-    message.colliderPointIndex = data.colliderPoint;
+    message.point = record.point;
+    message.closingSpeed = record.closingSpeed;
+    message.colliderPointIndex = record.colliderPoint;
     records.pending.push_back(message);
     return 0;
 }
