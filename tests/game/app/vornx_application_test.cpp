@@ -15,6 +15,7 @@
 #include "platform/dinput/scripted_input.h"
 #include "telemetry/korvex_hand_off.h"
 #include "telemetry/telemetry_subsystem.h"
+#include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 #include "support/sound_files.h"
 
@@ -399,6 +400,7 @@ TEST_F(Game, RegisteredLoadersReadTheirFormatsAndOtherExtensionsYieldNothing) {
     copy(scripts + "example_settings.cfg", "userdata/other/settings.cfg");
     copy(std::string(VYK_FIXTURES_DIR) + "/files/tracks/Strip/strip.trk", "Data/Tracks/Strip/strip.trk");
     copy(std::string(VYK_RUN_DIR) + "/Data/Ai/AiPers.aip", "Data/Ai/AiPers.aip");
+    copy(std::string(VYK_RUN_DIR) + "/Data/Screens/MainMenu.sdf", "Data/Screens/MainMenu.sdf");
     write("Data/Fonts/arial.font", "not read: fonts have no loader yet");
     ASSERT_TRUE(application->init());
 
@@ -414,7 +416,7 @@ TEST_F(Game, RegisteredLoadersReadTheirFormatsAndOtherExtensionsYieldNothing) {
         {"Tracks\\Strip\\strip.trk", [](Resource* r) { return dynamic_cast<VykResource::TrackDescriptor*>(r) != nullptr; }},
         {"Ai\\AiPers.aip", [](Resource* r) { return dynamic_cast<VykResource::AiPersDescriptor*>(r) != nullptr; }},
         {"Fonts\\arial.font", [](Resource* r) { return r == nullptr; }},
-        {"Screens\\MainMenu.sdf", [](Resource* r) { return r == nullptr; }},
+        {"Screens\\MainMenu.sdf", [](Resource* r) { return dynamic_cast<VykResource::ScreenDescriptor*>(r) != nullptr; }},
     };
     for (const Case& c : cases) {
         Resource* resource = ResourceSubsystem::getSingletonPtr()->acquire(c.name);
