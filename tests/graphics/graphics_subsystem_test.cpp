@@ -5,6 +5,7 @@
 #include "core/time/timer_tree_fixture.h"
 #include "engine/render/dx8_test_device.h"
 #include "engine/render/qm_source_texture.h"
+#include "engine/render/qm_pixel_data.h"
 #include "engine/render/qm_texture.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "graphics/camera.h"
@@ -233,4 +234,34 @@ TEST_F(Graphics, ApplyTextureFilterReachesEveryTexturedObject) {
     ASSERT_NE(onRoot->GetMap(0), nullptr);
     EXPECT_EQ(onRoot->GetMap(0)->m_uiFilter, 4u);
     EXPECT_EQ(onChild->GetMap(0)->m_uiFilter, 4u);
+}
+
+TEST(BackgroundImage, CopyHonoursPaddedRowsAndEveryDepth) {
+    // A 3 x 2 bottom-up bitmap of 24-bit blue-green-red pixels: rows of 9 bytes padded to 12.
+    // The stored bottom row holds x = 0, 1, 2 as (1, 2, 3), (4, 5, 6), (7, 8, 9) in BGR order.
+    std::vector<unsigned char> bits(24, 0xEE);  // padding bytes 0xEE must never show
+    const unsigned char bottom[9] = {3, 2, 1, 6, 5, 4, 9, 8, 7};
+    const unsigned char top[9] = {13, 12, 11, 16, 15, 14, 19, 18, 17};
+    std::copy(bottom, bottom + 9, bits.begin());
+    std::copy(top, top + 9, bits.begin() + 12);
+    QmRef<QmPixelData> rgb = VykGraphics::convertBitmapPixels(bits.data(), bits.size(), 3, 2, 24, 12);
+    ASSERT_TRUE(rgb);
+    const unsigned char expected[18] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_TRUE(std::equal(expected, expected + 18, rgb->GetPixels())) << "top-down red-green-blue";
+
+    // 32-bit: the fourth byte is dropped; 16-bit 5-5-5: 0x7C00 is full red.
+    const unsigned char wide[8] = {30, 20, 10, 99, 60, 50, 40, 99};
+    QmRef<QmPixelData> rgbFrom32 = VykGraphics::convertBitmapPixels(wide, sizeof wide, 2, 1, 32, 8);
+    ASSERT_TRUE(rgbFrom32);
+    EXPECT_EQ(rgbFrom32->GetPixels()[3], 40);
+    const unsigned char red16[4] = {0x00, 0x7C, 0x00, 0x00};  // 1 pixel, row padded to 4 bytes
+    QmRef<QmPixelData> rgbFrom16 = VykGraphics::convertBitmapPixels(red16, sizeof red16, 1, 1, 16, 4);
+    ASSERT_TRUE(rgbFrom16);
+    EXPECT_EQ(rgbFrom16->GetPixels()[0], 255);
+    EXPECT_EQ(rgbFrom16->GetPixels()[1], 0);
+
+    // A stride or size that cannot hold the image is refused, not read past.
+    EXPECT_FALSE(VykGraphics::convertBitmapPixels(bits.data(), bits.size(), 3, 2, 24, 8));
+    EXPECT_FALSE(VykGraphics::convertBitmapPixels(bits.data(), 20, 3, 2, 24, 12));
+    EXPECT_FALSE(VykGraphics::convertBitmapPixels(bits.data(), bits.size(), 3, 2, 8, 12));
 }
