@@ -78,11 +78,12 @@ TEST(Velthar, ScriptedScreenshotShowsTheBackgroundColour) {
 }
 
 // Alt+Enter switches from the full-screen fallback mode to the windowed mode and back; each
-// screen shot has the size of the mode in effect.
+// screen shot has the size of the mode in effect. A screen shot due together with the switch
+// is taken after it: the script's order holds however late the loop gets to it.
 TEST(Velthar, AltEnterSwitchesToTheWindowedModeAndBack) {
     TemporaryFolder folder;
-    folder.write("script.txt", "0.5 screenshot a.bmp\n0.8 alt-enter\n1.2 screenshot b.bmp\n1.5 alt-enter\n"
-                               "1.9 screenshot c.bmp\n2.2 close\n");
+    folder.write("script.txt", "0.5 screenshot a.bmp\n1 alt-enter\n1 screenshot b.bmp\n1.5 alt-enter\n"
+                               "1.5 screenshot c.bmp\n2 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     auto size = [&folder](const char* name) {

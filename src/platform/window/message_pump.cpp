@@ -169,7 +169,12 @@ void MessagePump::injectDueScriptEvents() {
         return;
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
     const Uint32 windowId = _window != nullptr ? _window->getId() : 0;
+    bool queued = false;  // events of this pass not yet dispatched
     while (_nextScripted < _script.size() && _script[_nextScripted].time <= now) {
+        // A screen shot is taken at once: it waits for the next pass when events before it are
+        // still queued, so it shows what they did (script order holds on a late, busy loop).
+        if ((queued || !_queue.empty()) && _script[_nextScripted].kind == ScriptedEvent::Kind::Screenshot)
+            break;
         const ScriptedEvent& scripted = _script[_nextScripted++];
         std::vector<SDL_Event> events;
         switch (scripted.kind) {
@@ -193,6 +198,7 @@ void MessagePump::injectDueScriptEvents() {
                 _screenshot(scripted.fileName);
             break;
         }
+        queued = queued || !events.empty();
         // Pushed into SDL's queue so that SDL's event watchers see them as they see real ones.
         for (SDL_Event& event : events) {
             if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_PushEvent(&event) != 1)
