@@ -10,7 +10,7 @@
 #include "content/track_info.h"
 #include "content/vehicle_list.h"
 #include "content/video_settings.h"
-#include "game/app/placeholders/dynamics.h"
+#include "dynamics/core/dynamics_subsystem.h"
 #include "game/app/placeholders/graphics.h"
 #include "graphics/dx8_graphics_subsystem.h"
 #include "game/app/placeholders/main_menu_use_case.h"
@@ -32,7 +32,7 @@ using CollisionSubsystem = VykCollision::CollisionSubsystem;
 using DisplayMode = VykGraphics::DisplayMode;
 using DX8GraphicsSubsystem = VykGraphics::DX8GraphicsSubsystem;
 using DShowVideoSubsystem = VykVideo::DShowVideoSubsystem;
-using DynamicsSubsystem = Placeholder::DynamicsSubsystem;
+using DynamicsSubsystem = VykDynamics::DynamicsSubsystem;
 using FileSubsystem = VykFile::FileSubsystem;
 using FontServer = Placeholder::FontServer;
 using MainMenuUseCase = Placeholder::MainMenuUseCase;

@@ -308,10 +308,10 @@ void VORNXApplication::update() {
     DShowVideoSubsystem::getSingletonPtr()->timedUpdate(false);
     Win32InputSubsystem::getSingletonPtr()->timedUpdate(false);
 
-    dynamics->pass = 1;
+    dynamics->setUpdateState(1);
     dynamics->timedUpdate(false);
     CollisionSubsystem::getSingletonPtr()->timedUpdate(false);
-    dynamics->pass = 2;
+    dynamics->setUpdateState(2);
     dynamics->timedUpdate(false);
 
     TelemetrySubsystem::getSingletonPtr()->timedUpdate(false);

@@ -3,6 +3,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
+#include "dynamics/core/dynamics_simulator.h"
 #include "files/resources/ai_pers_descriptor.h"
 #include "files/resources/profile_descriptor.h"
 #include "files/resources/sectors_descriptor.h"
@@ -33,6 +34,14 @@
 #include <unistd.h>
 
 using namespace VykVORNX;
+
+namespace {
+// A simulator that records the pass of every step the dynamics subsystem gives it.
+struct PassRecorder : VykDynamics::DynamicsSimulator {
+    std::vector<int> passes;
+    void step(int pass) override { passes.push_back(pass); }
+};
+} // namespace
 
 namespace {
 
@@ -143,7 +152,7 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_EQ(graphics().getDX8Renderer()->GetClearColor(), 0xFF4C4C4Cu) << "0.3 grey, opaque";
 
     EXPECT_TRUE(CollisionSubsystem::exists());
-    EXPECT_TRUE(Placeholder::DynamicsSubsystem::exists());
+    EXPECT_TRUE(DynamicsSubsystem::exists());
     EXPECT_TRUE(TelemetrySubsystem::exists());
     EXPECT_TRUE(Placeholder::AiSubsystem::exists());
     EXPECT_NE(DShowVideoSubsystem::getSingletonPtr(), nullptr);
@@ -264,11 +273,15 @@ TEST_F(Game, UpdateTicksEverySubsystemOnceInOrder) {
         void analyze() override { ++runs; }
     } analyzer;
     CollisionSubsystem::getSingletonPtr()->addAnalyzer(&analyzer);
+    PassRecorder recorder;
+    recorder.start();
+    DynamicsSubsystem::getSingletonPtr()->addSimulator(&recorder);
     application->update();
     application->update();
+    DynamicsSubsystem::getSingletonPtr()->removeSimulator(&recorder);
     CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&analyzer);
     TelemetrySubsystem::getSingletonPtr()->unregisterDataSensor(&sensor);
-    EXPECT_EQ(Placeholder::DynamicsSubsystem::getSingletonPtr()->passes, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(recorder.passes, (std::vector<int>{1, 2, 1, 2}));
     EXPECT_EQ(analyzer.runs, 2);
     EXPECT_EQ(sensor.updates, 2);
     EXPECT_EQ(graphics().getTickFrames(), 2);
@@ -294,10 +307,14 @@ TEST_F(Game, PaintRedrawsWithoutAdvancing) {
     EXPECT_EQ(graphics().getRepaintFrames(), 0);
     ASSERT_TRUE(application->init());
     VykTime::MasterClock::getSingletonPtr()->start();
+    PassRecorder recorder;
+    recorder.start();
+    DynamicsSubsystem::getSingletonPtr()->addSimulator(&recorder);
     application->paint();
+    DynamicsSubsystem::getSingletonPtr()->removeSimulator(&recorder);
     EXPECT_EQ(graphics().getRepaintFrames(), 1);
     EXPECT_EQ(graphics().getTickFrames(), 0);
-    EXPECT_EQ(Placeholder::DynamicsSubsystem::getSingletonPtr()->updates, 0);
+    EXPECT_TRUE(recorder.passes.empty());
 }
 
 TEST_F(Game, SocketMessagesReachTheNetworkLayerOnceInitialised) {
@@ -321,7 +338,7 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     application->shutdown();
     EXPECT_FALSE(application->isInitialised());
     EXPECT_FALSE(CollisionSubsystem::exists());
-    EXPECT_FALSE(Placeholder::DynamicsSubsystem::exists());
+    EXPECT_FALSE(DynamicsSubsystem::exists());
     EXPECT_FALSE(TelemetrySubsystem::exists());
     EXPECT_FALSE(Placeholder::AiSubsystem::exists());
     EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr(), nullptr);
@@ -425,7 +442,7 @@ TEST_F(Game, RegisteredLoadersReadTheirFormatsAndOtherExtensionsYieldNothing) {
             resource->release();
     }
     // The dynamics subsystem holds the configuration it acquired under its lower-case name.
-    ASSERT_NE(DynamicsSubsystem::getSingletonPtr()->configuration, nullptr);
+    ASSERT_NE(DynamicsSubsystem::getSingletonPtr()->getDynamicsDescriptor(), nullptr);
     EXPECT_TRUE(ResourceSubsystem::getSingletonPtr()->isLoaded("dynamics\\dynamics.ddf"));
 }
 

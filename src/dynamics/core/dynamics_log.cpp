@@ -1,0 +1,28 @@
+#include "dynamics/core/dynamics_log.h"
+
+#include "platform/fs/file_system.h"
+#include "platform/process/process_start.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace VykDynamics {
+
+std::string getLogPath(const std::string& fileName) {
+    if (VykPlatform::getFileStatus("logs").isDirectory)
+        return VykPlatform::toNativePath("logs") + "/" + fileName;
+    return VykPlatform::getProgramFolder() + "logs/" + fileName;
+}
+
+std::FILE* openLogFile(const std::string& fileName) {
+    const std::string path = getLogPath(fileName);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
+} // namespace VykDynamics

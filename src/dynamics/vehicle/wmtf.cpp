@@ -1,0 +1,192 @@
+#include "dynamics/vehicle/wmtf.h"
+
+#include "core/error.h"
+#include "core/math/operations.h"
+#include "dynamics/vehicle/degradation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VykDynamics::VehicleSubSystems {
+
+namespace {
+
+constexpr float kDegreesToRadians = VykMath::kPi * 0.0055555557f;
+constexpr float kSmallestValid = 0.0001f;     // validated members must be at least this in magnitude
+constexpr float kCamberLimit = 0.1f;          // rad
+constexpr float kMinimumLoad = 0.1f;          // lb, below it the tire carries nothing
+constexpr float kLateralFrictionFloor = 0.2f; // of the peak lateral friction
+constexpr float kLongitudinalFrictionFloor = 0.4f;
+constexpr float kPeakSlipAngleFloor = 0.4f;
+constexpr float kPeakSlipRatioFloor = 0.1f;
+constexpr float kCombinedIncreaseLimit = 100000.0f;  // lb
+
+float signOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+
+float rootOrZero(float v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
+
+void requireNonZero(float value, const char* member) {
+    if (std::fabs(value) < kSmallestValid)
+        throw VykError::Error(std::string(member) + " = zero not valid", "WMTF", "init");
+}
+
+} // namespace
+
+WMTF::WMTF() {
+    Parameters defaults;
+    init(defaults);
+}
+
+void WMTF::init(const Parameters& p) {
+    // Store (angles converted), then derive, clear and validate.
+    _p = p;
+    _p.alpha0Star = p.alpha0Star * kDegreesToRadians;
+    _p.gammaMu = p.gammaMu * kDegreesToRadians;
+    _p.gammaAlpha = p.gammaAlpha * kDegreesToRadians;
+    _p.alphaMax = p.alphaMax * kDegreesToRadians;
+    _p.alphaScale = p.alphaScale * kDegreesToRadians;
+    derive();
+    _fz = _alpha = _gamma = _sigma = 0.0f;
+    fx = fy = fz3 = 0.0f;
+    lateralCoefficient = longitudinalCoefficient = chosenLongitudinalFriction = 0.0f;
+    muX = muY = alphaPeak = sigmaPeak = 0.0f;
+    combinedIncreaseX = combinedIncreaseY = 0.0f;
+    combinedSlipShape = -1.0f;
+    requireNonZero(_p.alpha0Star, "_alpha0_star");
+    requireNonZero(_p.sigma0Star, "_sigma0_star");
+    requireNonZero(_p.mu0StarXAccel, "_mu0_star_X_accel");
+    requireNonZero(_p.mu0StarXBraking, "_mu0_star_X_braking");
+    requireNonZero(_p.mu0StarY, "_mu0_star_Y");
+    requireNonZero(_p.sigmaScale, "_sigmaScale");
+    requireNonZero(_p.alphaScale, "_alphaScale");
+    requireNonZero(_p.deltaPoMu, "_delta_Po_mu");
+    requireNonZero(_p.deltaPoAlpha, "_delta_Po_alpha");
+    requireNonZero(_p.deltaToMuPlus, "_delta_To_mu_minus");  // the element fills the at-or-below member
+    requireNonZero(_p.deltaToMuMinus, "_delta_To_mu_plus");
+}
+
+void WMTF::derive() {
+    _tanX0 = std::tan(VykMath::kHalfPi / _p.cX0);
+    _tanY0 = std::tan(VykMath::kHalfPi / _p.cY0);
+    _tanX1 = std::tan(VykMath::kHalfPi / _p.cX1);
+    _tanY1 = std::tan(VykMath::kHalfPi / _p.cY1);
+}
+
+void WMTF::evaluate(float fzIn, float alpha, float gamma, float sigma, float p, float t, float c, float d, float k) {
+    using VykMath::linearDegradation;
+    using VykMath::quadraticDegradation;
+    // 1. Inputs.
+    _fz = fzIn;
+    _alpha = alpha;
+    _gamma = gamma;
+    _sigma = sigma;
+    stiffnessRatio = k;
+    const float gc = std::clamp(gamma, -kCamberLimit, kCamberLimit);
+    // 2. No load, no force; the peaks keep their values.
+    if (fzIn < kMinimumLoad) {
+        fx = fy = 0.0f;
+        lateralCoefficient = longitudinalCoefficient = 0.0f;
+        chosenLongitudinalFriction = muX = muY = 0.0f;
+        combinedIncreaseX = combinedIncreaseY = 0.0f;
+        return;
+    }
+    // 3. Base values.
+    float mx = sigma < 0.0f ? _p.mu0StarXBraking : _p.mu0StarXAccel;
+    float my = _p.mu0StarY;
+    float a0 = _p.alpha0Star;
+    const float s0 = _p.sigma0Star;
+    // 4. Pressure and temperature.
+    const float pMu = quadraticDegradation(p - _p.referencePressure, -0.1f, _p.deltaPoMu);
+    const float pAlpha = linearDegradation(p - _p.referencePressure, -0.1f, _p.deltaPoAlpha);
+    const float tMu = quadraticDegradation(t - _p.referenceTemp, -0.1f,
+                                           t > _p.referenceTemp ? _p.deltaToMuMinus : _p.deltaToMuPlus);
+    const float m = tMu * pMu * c * d;
+    mx *= m;
+    my *= m;
+    a0 *= pAlpha;
+    chosenLongitudinalFriction = mx;
+    // 5. Lateral friction (with the stiffness ratio before step 8).
+    muY = my * std::clamp(quadraticDegradation(fzIn, -0.1f, _p.fMuY * stiffnessRatio) *
+                              linearDegradation(std::fabs(gc), -0.1f, _p.gammaMu),
+                          kLateralFrictionFloor, 1.0f);
+    // 6. Peak slip angle.
+    const float g = d > 0.0f ? std::clamp(1.0f / (d * d), 1.0f, 3.0f) : 1.0f;
+    alphaPeak = a0 *
+                std::max(kPeakSlipAngleFloor, quadraticDegradation(fzIn, 0.1f, _p.fAlpha) *
+                                                  quadraticDegradation(gc, -0.1f, _p.gammaAlpha)) *
+                g;
+    // 7. Peak slip ratio.
+    sigmaPeak = std::max(kPeakSlipRatioFloor, quadraticDegradation(fzIn, 0.1f, _p.fSigma)) * s0 * d;
+    // 8. Longitudinal load scale.
+    if (sigma > 1.5f * sigmaPeak)
+        stiffnessRatio = 1.0f;
+    else if (sigma > sigmaPeak)
+        stiffnessRatio = std::min(3.0f - 4.0f * (sigma - sigmaPeak) / sigmaPeak, std::max(stiffnessRatio, 1.0f));
+    // 9. Longitudinal friction.
+    muX = mx * std::clamp(quadraticDegradation(fzIn, -0.1f, _p.fMuX * stiffnessRatio), kLongitudinalFrictionFloor,
+                          1.0f);
+    // 10. Lateral coefficient.
+    const float a = alpha - gc * _p.aOff;
+    if (std::fabs(alpha) <= alphaPeak)
+        lateralCoefficient = muY * std::sin(-_p.cX1 * std::atan(a * _tanX1 / alphaPeak));
+    else if (_p.cY1 >= 1.0f)
+        lateralCoefficient = muY * std::sin(-_p.cY1 * std::atan(a * _tanY1 / alphaPeak));
+    else
+        lateralCoefficient = (alpha <= 0.0f ? 1.0f : -1.0f) * muY *
+                             VykMath::interpolate(false, std::fabs(alpha), alphaPeak, VykMath::kHalfPi, 1.0f,
+                                                  2.0f - _p.cY1);
+    // 11. Longitudinal coefficient.
+    if (std::fabs(sigma) <= sigmaPeak)
+        longitudinalCoefficient = muX * std::sin(_p.cX0 * std::atan(sigma * _tanX0 / sigmaPeak));
+    else
+        longitudinalCoefficient = muX * std::sin(_p.cY0 * std::atan(sigma * _tanY0 / sigmaPeak));
+    // 12. Forces.
+    fy = lateralCoefficient * fzIn;
+    fx = longitudinalCoefficient * fzIn;
+    const float fx0 = fx;
+    const float fy0 = fy;
+    // 13. Combined slip: the force vector limited to the friction ellipse.
+    if (combinedSlipSwitch != 0) {
+        combinedSlipShape = std::clamp(combinedSlipShape, -1.0f, 1.0f);
+        const float e = combinedSlipShape;
+        const float muMax = std::max(muX, muY);
+        const float ratio = std::sqrt(fx * fx + fy * fy) / fzIn;
+        if (ratio > muMax) {
+            const float fm = muMax * fzIn;
+            float x = std::clamp(fx / fm, -1.0f, 1.0f);
+            float y = std::clamp(fy / fm, -1.0f, 1.0f);
+            if (e >= 0.0f)
+                y = signOf(y) * (std::fabs(y) - e * (std::fabs(y) - rootOrZero(1.0f - x * x)));
+            else
+                x = signOf(x) * (std::fabs(x) + e * (std::fabs(x) - rootOrZero(1.0f - y * y)));
+            const float length = std::sqrt(x * x + y * y);
+            if (length > 1.0f) {
+                x /= length;
+                y /= length;
+            }
+            fx = x * fm;
+            fy = y * fm;
+        }
+    }
+    // 14. Combined-slip increases.
+    combinedIncreaseX = std::clamp(std::fabs(fx) - std::fabs(fx0), 0.0f, kCombinedIncreaseLimit);
+    combinedIncreaseY = std::clamp(std::fabs(fy) - std::fabs(fy0), 0.0f, kCombinedIncreaseLimit);
+}
+
+float WMTF::maxLongitudinalForce(float fzIn, float d) const {
+    return VykMath::quadraticDegradation(fzIn, -0.1f, stiffnessRatio * _p.fMuX) * _p.mu0StarXAccel * d * fzIn;
+}
+
+float WMTF::slipForForceRatio(float y, float fzIn) const {
+    const float yc = std::clamp(y, -1.0f, 1.0f);
+    float theta = 0.0f;
+    if (yc >= 1.0f)
+        theta = VykMath::kHalfPi;
+    else if (yc <= -1.0f)
+        theta = -VykMath::kHalfPi;
+    else
+        theta = std::atan2(yc, std::sqrt(1.0f - yc * yc));
+    return VykMath::quadraticDegradation(fzIn, 0.1f, _p.fSigma) * _p.sigma0Star * std::tan(theta / _p.cX0) / _tanX0;
+}
+
+} // namespace VykDynamics::VehicleSubSystems
