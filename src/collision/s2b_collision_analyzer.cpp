@@ -54,8 +54,8 @@ int S2BCollisionAnalyzer::liveCount() { return static_cast<int>(analyzerRegistry
 
 CollisionAnalyzer* createS2BCollisionAnalyzer() { return new S2BCollisionAnalyzer; }
 
-bool S2BCollisionAnalyzer::queryGroundHeight(float& result, const QmPoint3& point, int mode) {
-    return _groundGroup->getGroundHeight(result, point, mode);
+bool S2BCollisionAnalyzer::getGroundHeight(float& outHeight, const QmPoint3& point, int mode) {
+    return _groundGroup->getGroundHeight(outHeight, point, mode);
 }
 
 void S2BCollisionAnalyzer::queryGrid(float x, float y, float radius, std::vector<CollisionTriangle*>& results,

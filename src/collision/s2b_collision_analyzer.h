@@ -47,7 +47,8 @@ public:
     static int liveCount();
     int getAnalyzerIndex() const { return _analyzerIndex; }
 
-    bool queryGroundHeight(float& result, const QmPoint3& point, int mode);
+    // The ground query the track and the cars make through the subsystem's analyzer list.
+    bool getGroundHeight(float& outHeight, const QmPoint3& point, int mode) override;
     // Triangles whose x-y projection comes within radius of (x, y); nothing before a grid exists.
     void queryGrid(float x, float y, float radius, std::vector<CollisionTriangle*>& results, int& resultCount);
     void setStaticScene(QmAVObject* scene);

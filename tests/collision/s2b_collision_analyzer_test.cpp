@@ -117,3 +117,15 @@ TEST_F(AnalyzerSettling, SceneObjectRecordsOutliveAClearSoOldOwnersStayReadableA
 }
 
 } // namespace
+
+// The track and the cars reach the analyzer only as the subsystem's first analyzer: its ground
+// query must answer through that interface, not only through the analyzer's own type.
+TEST_F(AnalyzerSettling, GroundHeightAnswersThroughTheAnalyzerInterface) {
+    VykCollision::CollisionAnalyzer* any = analyzer.get();
+    float height = 7.0f;
+    EXPECT_TRUE(any->getGroundHeight(height, QmPoint3(10.0f, -20.0f, 5.0f), 2));
+    EXPECT_EQ(height, 0.0f);
+    height = 7.0f;
+    EXPECT_FALSE(any->getGroundHeight(height, QmPoint3(300.0f, 0.0f, 5.0f), 2)) << "off the ground quad";
+    EXPECT_EQ(height, 7.0f);
+}
