@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/render/qm_dev_image_converter.h"
+#include "support/sound_files.h"
+#include "texture_builder/texture_writers.h"
+
+namespace {
+
+using namespace VykTextureBuilder;
+
+std::string SourceText() {
+    std::ifstream kIn(VykTest::fixturesDir() + "/../../data/sources/textures/SampleTextures.txt", std::ios::binary);
+    std::stringstream k;
+    k << kIn.rdbuf();
+    return k.str();
+}
+
+// Every shipped texture, written by the builder and read back through the engine's converter,
+// comes back at its size with the pixels drawn: exact for the lossless forms, near for DXT and
+// 16-bit TGA; grey forms compare their alpha only.
+TEST(TextureBuilder, EverySampleTextureReadsBackThroughTheEngine) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource(SourceText(), kLines, kError)) << kError;
+    std::set<std::string> kCovered;
+    VykTest::TempFolder kDir;
+    QmDevImageConverter kConverter;
+    for (const TextureLine& kLine : kLines) {
+        std::vector<std::uint8_t> kFile;
+        ASSERT_TRUE(Encode(kLine.m_kImage, kLine.m_kEncoding, kFile, kError)) << kLine.m_kFileName << ": " << kError;
+        VykTest::writeBytes(kDir.file(kLine.m_kFileName), kFile);
+        QmRef<QmPixelData> spRead = kConverter.LoadImage(kDir.file(kLine.m_kFileName).c_str(), nullptr);
+        ASSERT_NE(spRead, nullptr) << kLine.m_kFileName;
+        QmRef<QmPixelData> spRgba = kConverter.Convert(spRead, QmPixelFormat::COLOR_ALPHA_32, nullptr, false);
+        ASSERT_NE(spRgba, nullptr) << kLine.m_kFileName;
+        const Image& k = kLine.m_kImage;
+        ASSERT_EQ(spRgba->GetWidth(), k.m_uiWidth) << kLine.m_kFileName;
+        ASSERT_EQ(spRgba->GetHeight(), k.m_uiHeight) << kLine.m_kFileName;
+        const bool bGrey = kLine.m_kEncoding.find("grey") != std::string::npos;
+        const bool bLossy = kLine.m_kEncoding.rfind("dds", 0) == 0 || kLine.m_kEncoding == "tga-rgb16";
+        const int iKind = spRead->GetPixelFormat().GetKind();
+        const bool bAlpha = iKind == QmPixelFormat::KIND_RGBA || iKind == QmPixelFormat::KIND_PALETTE_ALPHA ||
+                            spRead->GetPixelFormat().IsCompressed();
+        int iWorst = 0;
+        for (std::size_t i = 0; i < k.m_kRgba.size(); ++i) {
+            const std::size_t c = i % 4;
+            if ((bGrey && c < 3) || (c == 3 && !bAlpha)) continue;
+            iWorst = std::max(iWorst, std::abs(int(spRgba->GetPixels()[i]) - int(k.m_kRgba[i])));
+        }
+        EXPECT_LE(iWorst, bLossy ? 24 : 0) << kLine.m_kFileName;
+        kCovered.insert(kLine.m_kEncoding);
+    }
+    for (const std::string& kEncoding : Encodings()) EXPECT_TRUE(kCovered.count(kEncoding)) << kEncoding << " has no sample";
+}
+
+TEST(TextureBuilder, BadLinesNameTheirLine) {
+    const struct {
+        const char* m_pcText;
+        const char* m_pcMessage;
+    } akCases[] = {
+        {"a.tga tga-rgb24 16 16 checker 1,2,3,4\n", "line 1: expected"},
+        {"\n# c\na.tga tga-rgb24 0 16 flat 1,2,3,4 1,2,3,4\n", "line 3: sides"},
+        {"a.tga tga-rgb24 4 4 flat 1,2,300,4 1,2,3,4\n", "colours"},
+        {"a.tga tga-rgb24 4 4 spiral 1,2,3,4 1,2,3,4\n", "unknown pattern"},
+        {"../a.tga tga-rgb24 4 4 flat 1,2,3,4 1,2,3,4\n", "inside the output folder"},
+    };
+    for (const auto& k : akCases) {
+        std::vector<TextureLine> kLines;
+        std::string kError;
+        EXPECT_FALSE(ParseSource(k.m_pcText, kLines, kError)) << k.m_pcText;
+        EXPECT_NE(kError.find(k.m_pcMessage), std::string::npos) << kError;
+    }
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("a.dds dds-dxt1 12 8 flat 1,2,3,255 1,2,3,255\n"
+                            "b.bmp bmp-4 32 32 gradient 0,0,0,255 255,255,255,255\n",
+                            kLines, kError));
+    std::vector<std::uint8_t> kFile;
+    EXPECT_FALSE(Encode(kLines[0].m_kImage, "dds-dxt1", kFile, kError)) << "sides not powers of two";
+    EXPECT_FALSE(Encode(kLines[1].m_kImage, "bmp-4", kFile, kError)) << "more than 16 colours";
+    EXPECT_FALSE(Encode(kLines[1].m_kImage, "png", kFile, kError));
+}
+
+}  // namespace

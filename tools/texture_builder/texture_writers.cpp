@@ -1,0 +1,571 @@
+#include "texture_builder/texture_writers.h"
+
+// Sections: source parsing; shared helpers (palette, mip levels); TGA; SGI; DXT and DDS; BMP;
+// scene-file pixel data; the encoding table and the build.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/render/qm_pixel_data.h"
+#include "engine/scene/qm_stream.h"
+
+namespace VykTextureBuilder {
+namespace {
+
+constexpr std::uint32_t MAX_SIDE = 1024;      // pixels; content textures are small
+constexpr std::uint32_t CHECKER_CELL = 8;     // pixels
+constexpr std::uint32_t STRIPE_WIDTH = 4;     // pixels
+constexpr std::uint32_t TGA_MAX_PACKET = 128;  // pixels a run-length packet
+constexpr std::uint32_t SGI_MAX_PACKET = 127;  // bytes a run-length packet
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put16(Bytes& b, std::uint32_t v) { b.push_back(std::uint8_t(v)), b.push_back(std::uint8_t(v >> 8)); }
+void Put32(Bytes& b, std::uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
+void PutBe16(Bytes& b, std::uint32_t v) { b.push_back(std::uint8_t(v >> 8)), b.push_back(std::uint8_t(v)); }
+void PutBe32(Bytes& b, std::uint32_t v) { PutBe16(b, v >> 16), PutBe16(b, v & 0xFFFF); }
+
+const std::uint8_t* Pixel(const Image& k, std::uint32_t x, std::uint32_t y) {
+    return &k.m_kRgba[(std::size_t(y) * k.m_uiWidth + x) * 4];
+}
+
+// ---- Source parsing ----
+
+bool ParseColour(const std::string& kText, std::uint8_t aucOut[4]) {
+    unsigned r = 0, g = 0, b = 0, a = 0;
+    char cEnd = 0;
+    if (std::sscanf(kText.c_str(), "%u,%u,%u,%u%c", &r, &g, &b, &a, &cEnd) != 4) return false;
+    if (r > 255 || g > 255 || b > 255 || a > 255) return false;
+    aucOut[0] = std::uint8_t(r), aucOut[1] = std::uint8_t(g), aucOut[2] = std::uint8_t(b), aucOut[3] = std::uint8_t(a);
+    return true;
+}
+
+bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::uint8_t aucB[4], Image& kImage) {
+    kImage.m_kRgba.resize(std::size_t(kImage.m_uiWidth) * kImage.m_uiHeight * 4);
+    for (std::uint32_t y = 0; y < kImage.m_uiHeight; ++y) {
+        for (std::uint32_t x = 0; x < kImage.m_uiWidth; ++x) {
+            std::uint8_t* p = &kImage.m_kRgba[(std::size_t(y) * kImage.m_uiWidth + x) * 4];
+            for (int c = 0; c < 4; ++c) {
+                if (kPattern == "checker") {
+                    p[c] = ((x / CHECKER_CELL + y / CHECKER_CELL) % 2 ? aucB : aucA)[c];
+                } else if (kPattern == "stripes") {
+                    p[c] = ((x / STRIPE_WIDTH) % 2 ? aucB : aucA)[c];
+                } else if (kPattern == "gradient") {
+                    const std::uint32_t uiSpan = kImage.m_uiWidth > 1 ? kImage.m_uiWidth - 1 : 1;
+                    p[c] = std::uint8_t((aucA[c] * (uiSpan - x) + aucB[c] * x + uiSpan / 2) / uiSpan);
+                } else if (kPattern == "flat") {
+                    p[c] = aucA[c];
+                } else {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Shared helpers ----
+
+// The distinct colours (at most uiMax) and each pixel's index; false when there are more.
+bool MakePalette(const Image& k, std::uint32_t uiMax, Bytes& kPalette, Bytes& kIndices) {
+    std::map<std::uint32_t, std::uint8_t> kSeen;
+    kIndices.clear();
+    kPalette.clear();
+    for (std::size_t i = 0; i < k.m_kRgba.size(); i += 4) {
+        std::uint32_t uiKey = 0;
+        std::memcpy(&uiKey, &k.m_kRgba[i], 4);
+        auto it = kSeen.find(uiKey);
+        if (it == kSeen.end()) {
+            if (kSeen.size() == uiMax) return false;
+            it = kSeen.emplace(uiKey, std::uint8_t(kSeen.size())).first;
+            kPalette.insert(kPalette.end(), &k.m_kRgba[i], &k.m_kRgba[i] + 4);
+        }
+        kIndices.push_back(it->second);
+    }
+    return true;
+}
+
+// The next level of a mip-map chain: the mean of each 2 x 2 (or 2 x 1) block.
+Image HalfSize(const Image& k) {
+    Image kHalf;
+    kHalf.m_uiWidth = std::max(1u, k.m_uiWidth / 2);
+    kHalf.m_uiHeight = std::max(1u, k.m_uiHeight / 2);
+    kHalf.m_kRgba.resize(std::size_t(kHalf.m_uiWidth) * kHalf.m_uiHeight * 4);
+    for (std::uint32_t y = 0; y < kHalf.m_uiHeight; ++y)
+        for (std::uint32_t x = 0; x < kHalf.m_uiWidth; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const std::uint32_t x1 = std::min(2 * x + 1, k.m_uiWidth - 1), y1 = std::min(2 * y + 1, k.m_uiHeight - 1);
+                const std::uint32_t uiSum = Pixel(k, 2 * x, 2 * y)[c] + Pixel(k, x1, 2 * y)[c] + Pixel(k, 2 * x, y1)[c] +
+                                            Pixel(k, x1, y1)[c];
+                kHalf.m_kRgba[(std::size_t(y) * kHalf.m_uiWidth + x) * 4 + c] = std::uint8_t((uiSum + 2) / 4);
+            }
+    return kHalf;
+}
+
+bool PowerOfTwo(std::uint32_t v) { return v && !(v & (v - 1)); }
+
+std::uint8_t Grey(const std::uint8_t* p) { return std::uint8_t((p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8); }
+
+// ---- TGA ----
+
+// One file pixel in TGA byte order (blue, green, red, alpha) or an index or a grey value.
+Bytes TgaPixel(const std::uint8_t* p, std::uint32_t uiBits) {
+    if (uiBits == 8) return {Grey(p)};
+    if (uiBits == 16) {
+        Bytes b;
+        Put16(b, std::uint32_t(p[0] >> 3) << 10 | std::uint32_t(p[1] >> 3) << 5 | std::uint32_t(p[2] >> 3));
+        return b;
+    }
+    if (uiBits == 24) return {p[2], p[1], p[0]};
+    return {p[2], p[1], p[0], p[3]};
+}
+
+// Packets of up to 128 pixels: runs of equal pixels, raw stretches between them.
+void TgaRunLength(const std::vector<Bytes>& kPixels, Bytes& kOut) {
+    std::size_t i = 0;
+    while (i < kPixels.size()) {
+        std::size_t uiRun = 1;
+        while (i + uiRun < kPixels.size() && uiRun < TGA_MAX_PACKET && kPixels[i + uiRun] == kPixels[i]) ++uiRun;
+        if (uiRun > 1) {
+            kOut.push_back(std::uint8_t(0x80 | (uiRun - 1)));
+            kOut.insert(kOut.end(), kPixels[i].begin(), kPixels[i].end());
+            i += uiRun;
+            continue;
+        }
+        std::size_t uiRaw = 1;
+        while (i + uiRaw < kPixels.size() && uiRaw < TGA_MAX_PACKET &&
+               !(i + uiRaw + 1 < kPixels.size() && kPixels[i + uiRaw] == kPixels[i + uiRaw + 1]))
+            ++uiRaw;
+        kOut.push_back(std::uint8_t(uiRaw - 1));
+        for (std::size_t k = 0; k < uiRaw; ++k) kOut.insert(kOut.end(), kPixels[i + k].begin(), kPixels[i + k].end());
+        i += uiRaw;
+    }
+}
+
+struct TgaVariant {
+    int m_iType;           // 1 mapped, 2 true colour, 3 grey; +8 run-length
+    std::uint32_t m_uiBits;    // pixel bits
+    std::uint32_t m_uiEntryBits;  // colour-map entry bits, 0 without a map
+    bool m_bTopDown;
+};
+
+bool EncodeTga(const Image& k, const TgaVariant& v, Bytes& kFile, std::string& kError) {
+    Bytes kPalette, kIndices;
+    const bool bMapped = v.m_uiEntryBits != 0;
+    if (bMapped && !MakePalette(k, 256, kPalette, kIndices)) {
+        kError = "more than 256 colours for a colour-mapped TGA";
+        return false;
+    }
+    const std::uint32_t uiMapLength = bMapped ? std::uint32_t(kPalette.size() / 4) : 0;
+    kFile = {0, std::uint8_t(bMapped ? 1 : 0), std::uint8_t(v.m_iType)};
+    Put16(kFile, 0), Put16(kFile, uiMapLength);
+    kFile.push_back(std::uint8_t(v.m_uiEntryBits));
+    Put16(kFile, 0), Put16(kFile, 0), Put16(kFile, k.m_uiWidth), Put16(kFile, k.m_uiHeight);
+    kFile.push_back(std::uint8_t(v.m_uiBits));
+    kFile.push_back(std::uint8_t((v.m_bTopDown ? 0x20 : 0) | (v.m_uiBits == 32 || v.m_uiEntryBits == 32 ? 8 : 0)));
+    for (std::uint32_t e = 0; e < uiMapLength; ++e) {
+        const Bytes kEntry = TgaPixel(&kPalette[e * 4], v.m_uiEntryBits);
+        kFile.insert(kFile.end(), kEntry.begin(), kEntry.end());
+    }
+    std::vector<Bytes> kPixels;
+    for (std::uint32_t r = 0; r < k.m_uiHeight; ++r) {
+        const std::uint32_t y = v.m_bTopDown ? r : k.m_uiHeight - 1 - r;
+        for (std::uint32_t x = 0; x < k.m_uiWidth; ++x)
+            kPixels.push_back(bMapped ? Bytes{kIndices[std::size_t(y) * k.m_uiWidth + x]} : TgaPixel(Pixel(k, x, y), v.m_uiBits));
+    }
+    if (v.m_iType >= 9) {
+        TgaRunLength(kPixels, kFile);
+    } else {
+        for (const Bytes& b : kPixels) kFile.insert(kFile.end(), b.begin(), b.end());
+    }
+    return true;
+}
+
+// ---- SGI ----
+
+// Run-length row of one channel: repeats and literal stretches of at most 127 values, then 0.
+Bytes SgiRunLength(const Bytes& kRow) {
+    Bytes kOut;
+    std::size_t i = 0;
+    while (i < kRow.size()) {
+        std::size_t uiRun = 1;
+        while (i + uiRun < kRow.size() && uiRun < SGI_MAX_PACKET && kRow[i + uiRun] == kRow[i]) ++uiRun;
+        if (uiRun > 2) {
+            kOut.push_back(std::uint8_t(uiRun));
+            kOut.push_back(kRow[i]);
+            i += uiRun;
+            continue;
+        }
+        std::size_t uiRaw = 1;
+        while (i + uiRaw < kRow.size() && uiRaw < SGI_MAX_PACKET &&
+               !(i + uiRaw + 2 < kRow.size() && kRow[i + uiRaw] == kRow[i + uiRaw + 1] && kRow[i + uiRaw] == kRow[i + uiRaw + 2]))
+            ++uiRaw;
+        kOut.push_back(std::uint8_t(0x80 | uiRaw));
+        kOut.insert(kOut.end(), kRow.begin() + std::ptrdiff_t(i), kRow.begin() + std::ptrdiff_t(i + uiRaw));
+        i += uiRaw;
+    }
+    kOut.push_back(0);
+    return kOut;
+}
+
+bool EncodeSgi(const Image& k, std::uint32_t uiChannels, std::uint32_t uiBpc, bool bRunLength, Bytes& kFile) {
+    kFile.clear();
+    PutBe16(kFile, 474);
+    kFile.push_back(bRunLength ? 1 : 0);
+    kFile.push_back(std::uint8_t(uiBpc));
+    PutBe16(kFile, 3), PutBe16(kFile, k.m_uiWidth), PutBe16(kFile, k.m_uiHeight), PutBe16(kFile, uiChannels);
+    PutBe32(kFile, 0), PutBe32(kFile, uiBpc == 2 ? 65535 : 255);
+    kFile.resize(512, 0);
+    // Channel c of the file: grey (and alpha), or red, green, blue (and alpha).
+    auto Value = [&](std::uint32_t c, const std::uint8_t* p) -> std::uint8_t {
+        if (uiChannels <= 2) return c == 0 ? Grey(p) : p[3];
+        return p[c];
+    };
+    std::vector<Bytes> kRows;  // channel by channel, bottom row first
+    for (std::uint32_t c = 0; c < uiChannels; ++c)
+        for (std::uint32_t r = 0; r < k.m_uiHeight; ++r) {
+            Bytes kRow;
+            for (std::uint32_t x = 0; x < k.m_uiWidth; ++x) {
+                const std::uint8_t uc = Value(c, Pixel(k, x, k.m_uiHeight - 1 - r));
+                if (uiBpc == 2) kRow.push_back(uc);
+                kRow.push_back(uc);
+            }
+            kRows.push_back(kRow);
+        }
+    if (!bRunLength) {
+        for (const Bytes& b : kRows) kFile.insert(kFile.end(), b.begin(), b.end());
+        return true;
+    }
+    std::vector<Bytes> kPacked;
+    for (const Bytes& b : kRows) kPacked.push_back(SgiRunLength(b));
+    std::uint32_t uiOffset = 512 + 8 * std::uint32_t(kRows.size());
+    for (const Bytes& b : kPacked) PutBe32(kFile, uiOffset), uiOffset += std::uint32_t(b.size());
+    for (const Bytes& b : kPacked) PutBe32(kFile, std::uint32_t(b.size()));
+    for (const Bytes& b : kPacked) kFile.insert(kFile.end(), b.begin(), b.end());
+    return true;
+}
+
+// ---- DXT and DDS ----
+
+std::uint16_t To565(const std::uint8_t* p) { return std::uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3)); }
+void From565(std::uint16_t us, int aiOut[3]) { aiOut[0] = (us >> 11) << 3, aiOut[1] = ((us >> 5) & 0x3F) << 2, aiOut[2] = (us & 0x1F) << 3; }
+
+// The 4 x 4 texels of a block, edges repeated where the image is smaller.
+void BlockTexels(const Image& k, std::uint32_t bx, std::uint32_t by, std::uint8_t aucOut[16][4]) {
+    for (std::uint32_t t = 0; t < 16; ++t)
+        std::memcpy(aucOut[t], Pixel(k, std::min(bx + t % 4, k.m_uiWidth - 1), std::min(by + t / 4, k.m_uiHeight - 1)), 4);
+}
+
+// The colour part: endpoints are the darkest and brightest texels; each texel takes the nearest
+// of the colours the decoder derives from them.
+void EncodeColour(const std::uint8_t aucT[16][4], bool bDxt1, Bytes& kOut) {
+    bool bTransparent = false;
+    int iMin = -1, iMax = -1;
+    for (int t = 0; t < 16; ++t) {
+        if (bDxt1 && aucT[t][3] < 128) {
+            bTransparent = true;
+            continue;
+        }
+        if (iMin < 0 || Grey(aucT[t]) < Grey(aucT[iMin])) iMin = t;
+        if (iMax < 0 || Grey(aucT[t]) > Grey(aucT[iMax])) iMax = t;
+    }
+    std::uint16_t c0 = iMax < 0 ? 0 : To565(aucT[iMax]), c1 = iMin < 0 ? 0 : To565(aucT[iMin]);
+    // Four colours need c0 above c1; the transparent form needs c0 not above c1.
+    if (bTransparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
+    int aiC[4][3];
+    From565(c0, aiC[0]), From565(c1, aiC[1]);
+    const bool bFour = !bDxt1 || c0 > c1;
+    for (int c = 0; c < 3; ++c) {
+        aiC[2][c] = bFour ? (2 * aiC[0][c] + aiC[1][c]) / 3 : (aiC[0][c] + aiC[1][c]) >> 1;
+        aiC[3][c] = bFour ? (aiC[0][c] + 2 * aiC[1][c]) / 3 : aiC[2][c];
+    }
+    Put16(kOut, c0), Put16(kOut, c1);
+    for (int r = 0; r < 4; ++r) {
+        std::uint8_t ucRow = 0;
+        for (int x = 0; x < 4; ++x) {
+            const std::uint8_t* p = aucT[r * 4 + x];
+            int iBest = 0, iBestDistance = 1 << 30;
+            if (bDxt1 && p[3] < 128) {
+                iBest = 3;
+            } else {
+                for (int i = 0; i < (bFour ? 4 : 3); ++i) {
+                    int d = 0;
+                    for (int c = 0; c < 3; ++c) d += (p[c] - aiC[i][c]) * (p[c] - aiC[i][c]);
+                    if (d < iBestDistance) iBestDistance = d, iBest = i;
+                }
+            }
+            ucRow = std::uint8_t(ucRow | iBest << (2 * x));
+        }
+        kOut.push_back(ucRow);
+    }
+}
+
+void EncodeAlpha3(const std::uint8_t aucT[16][4], Bytes& kOut) {
+    for (int i = 0; i < 8; ++i) {
+        const auto Nibble = [&](int t) { return (aucT[t][3] * 15 + 127) / 255; };
+        kOut.push_back(std::uint8_t(Nibble(2 * i) | Nibble(2 * i + 1) << 4));
+    }
+}
+
+void EncodeAlpha5(const std::uint8_t aucT[16][4], Bytes& kOut) {
+    int a0 = 0, a1 = 255;
+    for (int t = 0; t < 16; ++t) a0 = std::max<int>(a0, aucT[t][3]), a1 = std::min<int>(a1, aucT[t][3]);
+    int aiA[8] = {a0, a1};
+    for (int i = 1; i <= 6; ++i) aiA[i + 1] = ((7 - i) * a0 + i * a1) / 7;  // a0 > a1: eight values
+    const int iValues = a0 > a1 ? 8 : 1;
+    kOut.push_back(std::uint8_t(a0)), kOut.push_back(std::uint8_t(a1));
+    std::uint64_t uiBits = 0;
+    for (int t = 0; t < 16; ++t) {
+        int iBest = 0;
+        for (int i = 1; i < iValues; ++i)
+            if (std::abs(aucT[t][3] - aiA[i]) < std::abs(aucT[t][3] - aiA[iBest])) iBest = i;
+        uiBits |= std::uint64_t(iBest) << (3 * t);
+    }
+    for (int i = 0; i < 6; ++i) kOut.push_back(std::uint8_t(uiBits >> (8 * i)));
+}
+
+bool EncodeDds(const Image& k, int iDxt, Bytes& kFile, std::string& kError) {
+    if (!PowerOfTwo(k.m_uiWidth) || !PowerOfTwo(k.m_uiHeight)) {
+        kError = "DXT textures need power-of-two sides";
+        return false;
+    }
+    std::vector<Image> kLevels = {k};
+    while (kLevels.back().m_uiWidth > 1 || kLevels.back().m_uiHeight > 1) kLevels.push_back(HalfSize(kLevels.back()));
+    kFile = {'D', 'D', 'S', ' '};
+    Put32(kFile, 124), Put32(kFile, 0x000A1007), Put32(kFile, k.m_uiHeight), Put32(kFile, k.m_uiWidth);
+    Put32(kFile, 0), Put32(kFile, 0), Put32(kFile, std::uint32_t(kLevels.size()));
+    kFile.resize(76, 0);
+    Put32(kFile, 32), Put32(kFile, 4);
+    const char acCode[4] = {'D', 'X', 'T', char('0' + iDxt)};
+    kFile.insert(kFile.end(), acCode, acCode + 4);
+    kFile.resize(108, 0);
+    Put32(kFile, 0x401008), Put32(kFile, 0);
+    kFile.resize(128, 0);
+    for (const Image& kLevel : kLevels)
+        for (std::uint32_t by = 0; by < kLevel.m_uiHeight; by += 4)
+            for (std::uint32_t bx = 0; bx < kLevel.m_uiWidth; bx += 4) {
+                std::uint8_t aucT[16][4];
+                BlockTexels(kLevel, bx, by, aucT);
+                if (iDxt == 3) EncodeAlpha3(aucT, kFile);
+                if (iDxt == 5) EncodeAlpha5(aucT, kFile);
+                EncodeColour(aucT, iDxt == 1, kFile);
+            }
+    return true;
+}
+
+// ---- BMP ----
+
+bool EncodeBmp(const Image& k, std::uint32_t uiBits, Bytes& kFile, std::string& kError) {
+    Bytes kPalette, kIndices;
+    if (uiBits <= 8 && !MakePalette(k, uiBits == 4 ? 16 : 256, kPalette, kIndices)) {
+        kError = "too many colours for a " + std::to_string(uiBits) + "-bit BMP";
+        return false;
+    }
+    const std::uint32_t uiColours = std::uint32_t(kPalette.size() / 4);
+    const std::uint32_t uiRowBytes = ((k.m_uiWidth * uiBits + 31) / 32) * 4;
+    const std::uint32_t uiBitsOffset = 54 + uiColours * 4;
+    kFile = {'B', 'M'};
+    Put32(kFile, uiBitsOffset + uiRowBytes * k.m_uiHeight), Put32(kFile, 0), Put32(kFile, uiBitsOffset);
+    Put32(kFile, 40), Put32(kFile, k.m_uiWidth), Put32(kFile, k.m_uiHeight);
+    Put16(kFile, 1), Put16(kFile, uiBits);
+    Put32(kFile, 0), Put32(kFile, uiRowBytes * k.m_uiHeight), Put32(kFile, 2835), Put32(kFile, 2835);
+    Put32(kFile, uiColours), Put32(kFile, 0);
+    for (std::uint32_t e = 0; e < uiColours; ++e)
+        kFile.insert(kFile.end(), {kPalette[e * 4 + 2], kPalette[e * 4 + 1], kPalette[e * 4], 0});
+    for (std::uint32_t r = 0; r < k.m_uiHeight; ++r) {
+        const std::uint32_t y = k.m_uiHeight - 1 - r;  // bottom row first
+        Bytes kRow(uiRowBytes, 0);
+        for (std::uint32_t x = 0; x < k.m_uiWidth; ++x) {
+            const std::uint8_t* p = Pixel(k, x, y);
+            const std::uint8_t ucIndex = uiBits <= 8 ? kIndices[std::size_t(y) * k.m_uiWidth + x] : 0;
+            if (uiBits == 4) kRow[x / 2] = std::uint8_t(kRow[x / 2] | (x % 2 ? ucIndex : ucIndex << 4));
+            if (uiBits == 8) kRow[x] = ucIndex;
+            if (uiBits >= 24) {
+                const std::uint8_t aucPixel[4] = {p[2], p[1], p[0], p[3]};
+                std::memcpy(&kRow[std::size_t(x) * (uiBits / 8)], aucPixel, uiBits / 8);
+            }
+        }
+        kFile.insert(kFile.end(), kRow.begin(), kRow.end());
+    }
+    return true;
+}
+
+// ---- Scene-file pixel data ----
+
+bool EncodeScenePixels(const Image& k, const std::string& kKind, bool bMipmaps, Bytes& kFile, std::string& kError) {
+    const bool bIndexed = kKind.rfind("indexed", 0) == 0;
+    const bool bAlpha = kKind == "rgba32" || kKind == "indexed-alpha8";
+    const QmPixelFormat kFormat = bIndexed ? QmPixelFormat::Palette(bAlpha) : bAlpha ? QmPixelFormat::COLOR_ALPHA_32 : QmPixelFormat::COLOR_24;
+    if (bMipmaps && (!PowerOfTwo(k.m_uiWidth) || !PowerOfTwo(k.m_uiHeight))) {
+        kError = "mip-mapped pixel data needs power-of-two sides";
+        return false;
+    }
+    QmRef<QmPixelData> spData = new QmPixelData(k.m_uiWidth, k.m_uiHeight, kFormat, bMipmaps ? 0 : 1);
+    Image kLevel = k;
+    Bytes kPalette, kIndices;
+    if (bIndexed) {
+        if (!MakePalette(k, 256, kPalette, kIndices)) {
+            kError = "more than 256 colours for indexed pixel data";
+            return false;
+        }
+        QmPalette::Entry akEntries[QmPalette::ENTRY_COUNT] = {};
+        std::memcpy(akEntries, kPalette.data(), kPalette.size());
+        spData->SetPalette(new QmPalette(akEntries, bAlpha));
+    }
+    for (std::uint32_t i = 0; i < spData->GetNumMipmapLevels(); ++i, kLevel = HalfSize(kLevel)) {
+        std::uint8_t* d = spData->GetPixels() + spData->GetLevelOffset(i);
+        if (bIndexed) {
+            // Indexed chains keep level 0 only meaningful; smaller levels take the nearest index.
+            for (std::uint32_t y = 0; y < kLevel.m_uiHeight; ++y)
+                for (std::uint32_t x = 0; x < kLevel.m_uiWidth; ++x)
+                    *d++ = kIndices[(std::size_t(y) << i) * k.m_uiWidth + (std::size_t(x) << i)];
+            continue;
+        }
+        for (std::size_t p = 0; p < kLevel.m_kRgba.size(); p += 4, d += bAlpha ? 4 : 3) std::memcpy(d, &kLevel.m_kRgba[p], bAlpha ? 4 : 3);
+    }
+    QmStream kStream;
+    kStream.InsertTopObject(spData);
+    unsigned char* pucBuffer = nullptr;
+    std::uint32_t uiSize = 0;
+    if (!kStream.SaveToMemory(pucBuffer, uiSize)) {
+        kError = "the scene writer refused the pixel data";
+        return false;
+    }
+    kFile.assign(pucBuffer, pucBuffer + uiSize);
+    delete[] pucBuffer;
+    return true;
+}
+
+}  // namespace
+
+// ---- The encoding table and the build ----
+
+const std::vector<std::string>& Encodings() {
+    static const std::vector<std::string> kNames = {
+        "tga-grey8", "tga-rle-grey8", "tga-mapped8", "tga-mapped8-alpha", "tga-rle-mapped8", "tga-rgb16",
+        "tga-rgb24", "tga-rgb24-topdown", "tga-rgba32", "tga-rle-rgb24", "tga-rle-rgba32",
+        "sgi-grey8", "sgi-grey-alpha8", "sgi-rgb8", "sgi-rgba8", "sgi-rle-rgb8", "sgi-rle-rgba8", "sgi-rgb16",
+        "dds-dxt1", "dds-dxt3", "dds-dxt5",
+        "bmp-4", "bmp-8", "bmp-24", "bmp-32",
+        "qmf-rgb24", "qmf-rgba32", "qmf-indexed8", "qmf-indexed-alpha8", "qmf-rgb24-mipmaps"};
+    return kNames;
+}
+
+bool Encode(const Image& k, const std::string& kEncoding, Bytes& kFile, std::string& kError) {
+    static const std::map<std::string, TgaVariant> kTga = {
+        {"tga-grey8", {3, 8, 0, true}},        {"tga-rle-grey8", {11, 8, 0, false}},
+        {"tga-mapped8", {1, 8, 24, false}},    {"tga-mapped8-alpha", {1, 8, 32, true}},
+        {"tga-rle-mapped8", {9, 8, 24, true}}, {"tga-rgb16", {2, 16, 0, false}},
+        {"tga-rgb24", {2, 24, 0, false}},      {"tga-rgb24-topdown", {2, 24, 0, true}},
+        {"tga-rgba32", {2, 32, 0, true}},      {"tga-rle-rgb24", {10, 24, 0, false}},
+        {"tga-rle-rgba32", {10, 32, 0, true}}};
+    if (auto it = kTga.find(kEncoding); it != kTga.end()) return EncodeTga(k, it->second, kFile, kError);
+    static const std::map<std::string, std::array<std::uint32_t, 3>> kSgi = {
+        {"sgi-grey8", {1, 1, 0}}, {"sgi-grey-alpha8", {2, 1, 0}}, {"sgi-rgb8", {3, 1, 0}}, {"sgi-rgba8", {4, 1, 0}},
+        {"sgi-rle-rgb8", {3, 1, 1}}, {"sgi-rle-rgba8", {4, 1, 1}}, {"sgi-rgb16", {3, 2, 0}}};
+    if (auto it = kSgi.find(kEncoding); it != kSgi.end()) return EncodeSgi(k, it->second[0], it->second[1], it->second[2] != 0, kFile);
+    if (kEncoding.rfind("dds-dxt", 0) == 0 && kEncoding.size() == 8) {
+        const int iDxt = kEncoding[7] - '0';
+        if (iDxt == 1 || iDxt == 3 || iDxt == 5) return EncodeDds(k, iDxt, kFile, kError);
+    }
+    if (kEncoding == "bmp-4" || kEncoding == "bmp-8" || kEncoding == "bmp-24" || kEncoding == "bmp-32")
+        return EncodeBmp(k, std::uint32_t(std::stoul(kEncoding.substr(4))), kFile, kError);
+    if (kEncoding == "qmf-rgb24-mipmaps") return EncodeScenePixels(k, "rgb24", true, kFile, kError);
+    if (kEncoding.rfind("qmf-", 0) == 0 && std::find(Encodings().begin(), Encodings().end(), kEncoding) != Encodings().end())
+        return EncodeScenePixels(k, kEncoding.substr(4), false, kFile, kError);
+    kError = "unknown encoding '" + kEncoding + "'";
+    return false;
+}
+
+bool ParseSource(const std::string& kText, std::vector<TextureLine>& kLines, std::string& kError) {
+    std::istringstream kIn(kText);
+    std::string kLine;
+    for (int iLine = 1; std::getline(kIn, kLine); ++iLine) {
+        if (!kLine.empty() && kLine.back() == '\r') kLine.pop_back();
+        const std::size_t uiHash = kLine.find('#');
+        if (uiHash != std::string::npos) kLine.resize(uiHash);
+        std::istringstream kWords(kLine);
+        std::vector<std::string> kWord;
+        for (std::string w; kWords >> w;) kWord.push_back(w);
+        if (kWord.empty()) continue;
+        const std::string kWhere = "line " + std::to_string(iLine) + ": ";
+        TextureLine kTexture;
+        std::uint8_t aucA[4], aucB[4];
+        if (kWord.size() != 7) {
+            kError = kWhere + "expected <file> <encoding> <width> <height> <pattern> <colour A> <colour B>";
+            return false;
+        }
+        kTexture.m_kFileName = kWord[0];
+        kTexture.m_kEncoding = kWord[1];
+        if (kWord[0].find('/') != std::string::npos || kWord[0].find('\\') != std::string::npos || kWord[0][0] == '.') {
+            kError = kWhere + "file names stay inside the output folder";
+            return false;
+        }
+        char* pcEnd = nullptr;
+        const unsigned long ulW = std::strtoul(kWord[2].c_str(), &pcEnd, 10);
+        const bool bWidthGood = *pcEnd == '\0';
+        const unsigned long ulH = std::strtoul(kWord[3].c_str(), &pcEnd, 10);
+        if (!bWidthGood || *pcEnd != '\0' || ulW < 1 || ulH < 1 || ulW > MAX_SIDE || ulH > MAX_SIDE) {
+            kError = kWhere + "sides must be 1 to " + std::to_string(MAX_SIDE) + " pixels";
+            return false;
+        }
+        if (!ParseColour(kWord[5], aucA) || !ParseColour(kWord[6], aucB)) {
+            kError = kWhere + "colours are r,g,b,a with values 0-255";
+            return false;
+        }
+        kTexture.m_kImage.m_uiWidth = std::uint32_t(ulW);
+        kTexture.m_kImage.m_uiHeight = std::uint32_t(ulH);
+        if (!Draw(kWord[4], aucA, aucB, kTexture.m_kImage)) {
+            kError = kWhere + "unknown pattern '" + kWord[4] + "'";
+            return false;
+        }
+        kLines.push_back(std::move(kTexture));
+    }
+    return true;
+}
+
+bool BuildTextures(const std::string& kSourcePath, const std::string& kFolder, std::string& kError) {
+    std::ifstream kIn(kSourcePath, std::ios::binary);
+    if (!kIn) {
+        kError = "cannot read " + kSourcePath;
+        return false;
+    }
+    std::stringstream kText;
+    kText << kIn.rdbuf();
+    std::vector<TextureLine> kLines;
+    if (!ParseSource(kText.str(), kLines, kError)) {
+        kError = kSourcePath + ": " + kError;
+        return false;
+    }
+    for (const TextureLine& kLine : kLines) {
+        Bytes kFile;
+        if (!Encode(kLine.m_kImage, kLine.m_kEncoding, kFile, kError)) {
+            kError = kLine.m_kFileName + ": " + kError;
+            return false;
+        }
+        const std::string kPath = kFolder + "/" + kLine.m_kFileName;
+        const std::string kTemporary = kPath + ".tmp";
+        {
+            std::ofstream kOut(kTemporary, std::ios::binary);
+            kOut.write(reinterpret_cast<const char*>(kFile.data()), std::streamsize(kFile.size()));
+            if (!kOut) {
+                kError = "cannot write " + kTemporary;
+                return false;
+            }
+        }
+        if (std::rename(kTemporary.c_str(), kPath.c_str()) != 0) {
+            std::remove(kTemporary.c_str());
+            kError = "cannot rename " + kTemporary;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace VykTextureBuilder

@@ -1,0 +1,45 @@
+#pragma once
+// Texture writers of the content builder: an RGBA image drawn from a readable description is
+// written in one of the file forms the engine's image readers take (TGA, SGI, DDS, BMP, and
+// pixel data in a .qmf file), in every variant those readers handle.
+//
+// A texture line of the source file reads
+//   <file name> <encoding> <width> <height> <pattern> <colour A> <colour B>
+// with colours as r,g,b,a (0-255) and patterns checker (8-pixel cells), stripes (4-pixel
+// columns), gradient (A at the left to B at the right) and flat (A). Encodings: see Encodings().
+// '#' starts a comment.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VykTextureBuilder {
+
+// Top-down pixels, 4 bytes each: red, green, blue, alpha.
+struct Image {
+    std::uint32_t m_uiWidth = 0;
+    std::uint32_t m_uiHeight = 0;
+    std::vector<std::uint8_t> m_kRgba;
+};
+
+struct TextureLine {
+    std::string m_kFileName;
+    std::string m_kEncoding;
+    Image m_kImage;
+};
+
+// The encodings, each naming its file form and variant (e.g. "tga-rle-mapped8").
+const std::vector<std::string>& Encodings();
+
+// Parses the source text; false with a message naming the line for a bad line.
+bool ParseSource(const std::string& kText, std::vector<TextureLine>& kLines, std::string& kError);
+
+// The file bytes of the image in the encoding; false with a message when the encoding is
+// unknown or the image does not fit it (too many colours for a palette, a DXT side not a power
+// of two).
+bool Encode(const Image& kImage, const std::string& kEncoding, std::vector<std::uint8_t>& kFile, std::string& kError);
+
+// Writes every texture of the source file into the folder (each through a temporary file).
+bool BuildTextures(const std::string& kSourcePath, const std::string& kFolder, std::string& kError);
+
+}  // namespace VykTextureBuilder
