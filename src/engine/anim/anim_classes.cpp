@@ -5,6 +5,9 @@
 #include "engine/anim/qm_keyframe_controller.h"
 #include "engine/anim/qm_keyframe_manager.h"
 #include "engine/anim/qm_morph.h"
+#include "engine/anim/qm_particle_colliders.h"
+#include "engine/anim/qm_particle_modifiers.h"
+#include "engine/anim/qm_particle_system_controller.h"
 #include "engine/anim/qm_property_controllers.h"
 #include "engine/anim/qm_sequence.h"
 #include "engine/anim/qm_sequence_stream_helper.h"
@@ -40,4 +43,13 @@ void QmRegisterAnimClasses() {
     QmStream::AddCreateFunction("QmTextKeyExtraData", QmTextKeyExtraData::CreateObject);
     QmStream::AddCreateFunction("QmSequence", QmSequence::CreateObject);
     QmStream::AddCreateFunction("QmKeyframeManager", QmKeyframeManager::CreateObject);
+    QmStream::AddCreateFunction("QmParticleSystemController", QmParticleSystemController::CreateObject);
+    QmStream::AddCreateFunction("QmGravity", QmGravity::CreateObject);
+    QmStream::AddCreateFunction("QmParticleBomb", QmParticleBomb::CreateObject);
+    QmStream::AddCreateFunction("QmParticleColorModifier", QmParticleColorModifier::CreateObject);
+    QmStream::AddCreateFunction("QmParticleGrowFade", QmParticleGrowFade::CreateObject);
+    QmStream::AddCreateFunction("QmParticleRotation", QmParticleRotation::CreateObject);
+    QmStream::AddCreateFunction("QmParticleMeshModifier", QmParticleMeshModifier::CreateObject);
+    QmStream::AddCreateFunction("QmPlanarCollider", QmPlanarCollider::CreateObject);
+    QmStream::AddCreateFunction("QmSphericalCollider", QmSphericalCollider::CreateObject);
 }
