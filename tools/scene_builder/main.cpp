@@ -1,5 +1,5 @@
 // scene_builder: writes a content scene made in code as a .qmf file.
-// Usage: scene_builder <scene> <output.qmf>     scene_builder --list
+// Usage: scene_builder <scene> <output.qmf>     scene_builder --list   (scenes: demo, animsample)
 //        scene_builder photographer <folder>   (the photographer actor's four files)
 
 #include <cstdio>

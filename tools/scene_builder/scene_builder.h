@@ -6,6 +6,7 @@
 // SaveScene writes to "<path>.tmp" and renames it over the path, so a failed write never leaves
 // a half-written scene behind; it reports failure through the error text instead of throwing.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ std::vector<std::string> SceneNames();
 constexpr int PHOTOGRAPHER_IDLE = 1;
 constexpr int PHOTOGRAPHER_SHOOT = 2;
 bool WritePhotographer(const std::string& kFolder, std::string& kError);
+
+// The animated sample scene "animsample": a keyframed spinner, a sign with a flip-book texture
+// and a fountain of particles (FOUNTAIN_PARTICLES slots, FOUNTAIN_BIRTH_RATE a second) under
+// gravity that bounce on a planar collider, the pad.
+constexpr std::uint16_t FOUNTAIN_PARTICLES = 64;
+constexpr float FOUNTAIN_BIRTH_RATE = 20.0f;  // particles/s
+QmNode* MakeAnimatedSample();
 
 // Writes the root as the only top object. False with a text on failure.
 bool SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError);

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine/anim/qm_keyframe_manager.h"
 #include "engine/anim/qm_kfm_document.h"
+#include "engine/anim/qm_particle_system_controller.h"
+#include "engine/anim/qm_texture_controllers.h"
+#include "engine/scene/qm_camera.h"
+#include "engine/scene/qm_particles.h"
+#include "engine/scene/qm_recording_renderer.h"
+#include "core/math/crt_rand.h"
 #include "engine/scene/qm_geometry_classes.h"
 #include "engine/scene/qm_stream.h"
 #include "scene_builder/scene_builder.h"
@@ -131,4 +139,71 @@ TEST_F(SceneBuilderTest, PhotographerActorLoadsBindsAndPlays) {
     ASSERT_TRUE(pkManager->BlendFromSequence("1", "2", "start", 1.0f, 1.0f + fDuration));
     for (float fTime : {1.1f, 1.2f, 1.3f, 1.4f}) spModel->UpdateDown(fTime, true);
     EXPECT_TRUE(pkManager->StopBlend("1", "2"));
+}
+
+TEST_F(SceneBuilderTest, AnimatedSampleTicksTwoSecondsOfItsControllers) {
+    // The scene as the game gets it: through a file. 120 ticks of 1/60 s.
+    QmRef<QmNode> spBuilt = VykSceneBuilder::MakeScene("animsample");
+    ASSERT_TRUE(spBuilt);
+    const std::filesystem::path kPath = m_kDir / "animsample.qmf";
+    std::string kError;
+    ASSERT_TRUE(VykSceneBuilder::SaveScene(spBuilt, kPath.string(), kError)) << kError;
+    QmStream kStream;
+    ASSERT_TRUE(kStream.LoadFromFile(kPath.string().c_str())) << QmStream::LastErrorText();
+    QmRef<QmNode> spScene = QmDynamicCast<QmNode>(kStream.TopObjectAt(0));
+    ASSERT_NE(spScene, nullptr);
+    QmAVObject* pkSpinner = nullptr;
+    QmAVObject* pkSign = nullptr;
+    QmParticles* pkFountain = nullptr;
+    for (std::uint32_t i = 0; i < spScene->GetArrayCount(); ++i) {
+        QmAVObject* pk = spScene->GetAt(i);
+        const std::string kName = pk && pk->NameString() ? pk->NameString() : "";
+        if (kName == "Vyk_Spinner") pkSpinner = pk;
+        if (kName == "Vyk_Sign") pkSign = pk;
+        if (kName == "Vyk_Fountain") pkFountain = QmDynamicCast<QmParticles>(pk);
+    }
+    ASSERT_TRUE(pkSpinner && pkSign && pkFountain);
+    auto* pkSystem = QmDynamicCast<QmParticleSystemController>(pkFountain->FirstController());
+    ASSERT_NE(pkSystem, nullptr);
+    QmFlipController* pkFlip = nullptr;
+    for (const QmRef<QmProperty>& spProperty : pkSign->GetPropertyList()) {
+        if (!pkFlip) pkFlip = QmDynamicCast<QmFlipController>(spProperty->FirstController());
+    }
+    ASSERT_NE(pkFlip, nullptr);
+
+    VykMath::crtSrand(1);
+    std::uint16_t usMostLive = 0;
+    for (int iTick = 0; iTick <= 120; ++iTick) {
+        const float fTime = static_cast<float>(iTick) / 60.0f;
+        spScene->UpdateDown(fTime, true);
+        usMostLive = std::max(usMostLive, pkSystem->GetLiveParticles());
+        // No particle ever ends a tick below the pad (y = 0 in the world, -0.5 in the
+        // fountain's frame).
+        QmParticlesData* pkData = pkFountain->ParticlesData();
+        for (std::uint16_t p = 0; p < pkData->GetActiveCount(); ++p) {
+            EXPECT_GE(pkData->GetVertices()[p].y, -0.5f - 1e-3f) << "tick " << iTick << " particle " << p;
+        }
+        if (iTick == 30) {  // half way up the spinner's bob, a quarter turn about y
+            EXPECT_NEAR(pkSpinner->GetTranslate().y, 1.25f, 1e-5f);
+            const QmPoint3 kX = pkSpinner->GetRotate() * QmPoint3(1, 0, 0);
+            EXPECT_NEAR(kX.x, 0.0f, 1e-4f);
+            EXPECT_NEAR(std::fabs(kX.z), 1.0f, 1e-4f);
+        }
+        if (iTick == 36) {
+            EXPECT_EQ(pkFlip->GetIndex(), 2u);  // 0.6 s: the third quarter-second frame
+        }
+    }
+    // 20 a second living 2 s: about 40 alive at the end, never the whole block.
+    EXPECT_GE(pkSystem->GetLiveParticles(), 35);
+    EXPECT_LE(pkSystem->GetLiveParticles(), 45);
+    EXPECT_LT(usMostLive, VykSceneBuilder::FOUNTAIN_PARTICLES);
+    EXPECT_EQ(pkFountain->ParticlesData()->GetActiveCount(), pkSystem->GetLiveParticles());
+    EXPECT_NEAR(pkSpinner->GetTranslate().y, 1.0f, 1e-5f);  // 2 s: a whole loop
+
+    // Drawn, the fountain is one particle draw call.
+    QmRef<QmCamera> spCamera = new QmCamera;
+    QmRef<QmRecordingRenderer> spRenderer = new QmRecordingRenderer;
+    spCamera->SetRenderer(spRenderer);
+    pkFountain->DrawVisible(spCamera);
+    EXPECT_EQ(spRenderer->CountOf("DrawParticles"), 1u);
 }
