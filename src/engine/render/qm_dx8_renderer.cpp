@@ -1,6 +1,7 @@
 // Creation, presentation parameters, caps, format tables, Recreate and teardown of the DX8
 // renderer. The frame operations are in qm_dx8_renderer_frame.cpp.
 #include "engine/render/qm_dx8_renderer.h"
+#include "engine/render/qm_dx8_geometry_path.h"
 
 #include <cstdio>
 #include <cstring>
@@ -222,6 +223,10 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
     // 11. The 16-bit depth class.
     const std::uint32_t uiDepthFormat = m_kPresentParams.AutoDepthStencilFormat;
     ms_b16BitDepth = uiDepthFormat == D3DFMT_D16_LOCKABLE || uiDepthFormat == D3DFMT_D15S1 || uiDepthFormat == D3DFMT_D16;
+    // Geometry drawing managers.
+    D3DCAPS8 kDeviceCaps;
+    m_pkDevice->GetDeviceCaps(&kDeviceCaps);
+    m_pkGeometry = new QmDX8GeometryPath(m_pkDevice, kDeviceCaps, ms_b16BitDepth, (m_uiFlags & QMDX8_FLAG_STENCIL) != 0);
     // 12. The initial camera.
     const QmPoint3 kOrigin(0.0f, 0.0f, 0.0f), kX(1.0f, 0.0f, 0.0f), kY(0.0f, 1.0f, 0.0f), kZ(0.0f, 0.0f, 1.0f);
     QmCamera::Frustum kFrustum;
@@ -420,7 +425,9 @@ bool QmDX8Renderer::Recreate() {
     ReleaseBackBuffer();
     delete m_kBackBuffer.m_pkFormat;
     m_kBackBuffer.m_pkFormat = nullptr;
+    if (m_pkGeometry) m_pkGeometry->BeforeReset();
     if (FAILED(m_pkDevice->Reset(&m_kPresentParams))) return false;
+    if (m_pkGeometry) m_pkGeometry->AfterReset();
     DescribeBackBuffer("Recreate");
     InitializeTextureDefaults();
     return true;
@@ -479,6 +486,8 @@ QmDX8Renderer::~QmDX8Renderer() {
             pkFormat = nullptr;
         }
     SetCurrentPropertyState(nullptr);
+    delete m_pkGeometry;
+    m_pkGeometry = nullptr;
     ReleaseBackBuffer();
     delete m_kBackBuffer.m_pkFormat;
     m_kBackBuffer.m_pkFormat = nullptr;

@@ -17,9 +17,10 @@
 // [x] frame cycle, render targets (back buffer), clearing, clear values, camera view and
 //     projection, mirror mode, W-buffer request, far fog amount, driver description, screen shots,
 //     texture format choice, dropping texture data
-// [ ] geometry drawing, buffer managers, render-state and texture-stage caches, light tables,
-//     texture pipeline and passes, device texture data, blit sources: not built yet (the drawing
-//     slots draw nothing, texture preparation answers true without device data)
+// [x] geometry drawing (shapes, strips, particles, lines) through the render-state cache, the
+//     vertex and index buffer managers, buffer groups and the light table (QmDX8GeometryPath)
+// [ ] texture pipeline and passes (untextured drawing until installed), device texture data,
+//     blit sources, screen polygons and textures, batches, hardware skinning
 
 #include <cstdint>
 
@@ -38,6 +39,9 @@ struct QmDX8TargetData {
     IDirect3DSurface8* m_pkColor = nullptr;
     IDirect3DSurface8* m_pkDepthStencil = nullptr;
 };
+
+struct QmDX8DrawableBuffers;
+struct QmDX8GeometryPath;
 
 // Renderer flags (GetFlags).
 enum QmDX8RendererFlags : std::uint32_t {
@@ -130,12 +134,18 @@ public:
     bool SetCameraView(const QmPoint3& kLocation, const QmPoint3& kDirection, const QmPoint3& kUp,
                            const QmPoint3& kRight, const QmCamera::Frustum& kFrustum,
                            const QmCamera::Viewport& kViewport) override;  // set camera view
-    void DrawTriShape(QmTriShapeData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
-    void DrawTriangles(QmTrianglesData*, const QmXform&, const QmBoundSphere&) override {}
-    void DrawTriStrip(QmTriStripData*, const QmXform&, const QmBoundSphere&) override {}
-    void DrawTriStrips(QmTriStripsData*, QmSkinInstance*, const QmXform&, const QmBoundSphere&) override {}
-    void DrawParticles(QmParticlesData*, const QmXform&, const QmBoundSphere&) override {}
-    void DrawLines(QmLinesData*, const QmXform&, const QmBoundSphere&) override {}
+    // Geometry drawing (qm_dx8_renderer_draw.cpp): only in frame.
+    void DrawTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                      const QmBoundSphere& kBound) override;
+    void DrawTriangles(QmTrianglesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void DrawTriStrip(QmTriStripData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void DrawTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                       const QmBoundSphere& kBound) override;
+    void DrawParticles(QmParticlesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void DrawLines(QmLinesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) override;
+    void DropGeometryData(QmGeometryData* pkData) override;
+    void DropMaterialData(QmMaterialProperty* pkMaterial) override;
+    void DropEffectData(QmDynamicEffect* pkEffect) override;
     void DrawScreenPolygon(QmScreenPolygon*) override {}
     void DrawScreenTexture(QmScreenTexture*) override {}
     void SetFrustumPlanes(const QmPlane* const*, std::uint32_t, std::uint32_t, std::uint32_t) override {}
@@ -164,6 +174,8 @@ public:
     const D3DMATRIX& GetScreenProjectionMatrix() const { return m_kScreenProjection; }
     const D3DVIEWPORT8& GetViewport() const { return m_kViewport; }
     static bool HasSixteenBitDepth() { return ms_b16BitDepth; }
+    // The geometry drawing managers (null until the device exists).
+    QmDX8GeometryPath* GetGeometryPath() const { return m_pkGeometry; }
 
 private:
     QmDX8Renderer();
@@ -184,8 +196,18 @@ private:
 
     static bool LoadDirect3D();
     static void SetLastError(const char* pcText);
+    // Geometry drawing steps (qm_dx8_renderer_draw.cpp).
+    void DrawShape(QmGeometryData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld, const QmBoundSphere& kBound);
+    void SetWorldTransform(const QmXform& kWorld, const QmBoundSphere& kBound);
+    void SetUpLights(std::uint32_t uiObjectBits);
+    bool PackDrawable(QmDX8DrawableBuffers* pkBuffers, QmGeometryData* pkData, QmSkinInstance* pkSkin);
+    void IssueDraw(const QmDX8DrawableBuffers* pkBuffers);
+    void BindStreams(const QmDX8DrawableBuffers* pkBuffers, IDirect3DIndexBuffer8* pkIndices);
+    void DrawParticleRun(QmParticlesData* pkData, QmDX8DrawableBuffers* pkBuffers, std::uint32_t uiFirst,
+                         std::uint32_t uiCount);
 
     IDirect3DDevice8* m_pkDevice = nullptr;
+    QmDX8GeometryPath* m_pkGeometry = nullptr;
     HWND m_hDeviceWindow = nullptr;
     char m_acDriverDesc[512] = {};
     std::uint32_t m_uiAdapter = 0;

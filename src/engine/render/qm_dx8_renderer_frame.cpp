@@ -6,18 +6,13 @@
 #include <string>
 
 #include "engine/render/qm_dx8_renderer.h"
+#include "engine/render/qm_dx8_color_local.h"
+#include "engine/render/qm_dx8_geometry_path.h"
 #include "engine/render/qm_source_texture.h"
 
 namespace {
 
 constexpr float MIN_FAR_FOG_AMOUNT = 0.00001f;
-
-// A colour channel 0..1 as a byte. Out-of-range channels saturate: a channel above 1 would
-// otherwise spill into the next channel of the packed word.
-std::uint32_t ChannelByte(float fValue) {
-    const float fClamped = std::clamp(fValue, 0.0f, 1.0f);
-    return static_cast<std::uint32_t>(fClamped * 255.0f);
-}
 
 }  // namespace
 
@@ -25,6 +20,7 @@ std::uint32_t ChannelByte(float fValue) {
 
 bool QmDX8Renderer::OpenFrame(QmCamera* /*pkCamera*/) {
     if (!CheckDeviceState()) return false;
+    if (m_pkGeometry) m_pkGeometry->OpenFrame();
     if (SUCCEEDED(m_pkDevice->BeginScene())) m_bInFrame = true;
     return m_bInFrame;
 }
@@ -37,6 +33,7 @@ bool QmDX8Renderer::CloseFrame() {
 void QmDX8Renderer::PresentFrame() {
     if (m_pkCurrentTarget->m_pkTexture) return;
     m_pkDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    if (m_pkGeometry) m_pkGeometry->m_spVertices->NextFrame();
 }
 
 // --- Targets and clearing -----------------------------------------------------------------------
@@ -77,7 +74,7 @@ bool QmDX8Renderer::ClearTarget(const QmCamera::Viewport* pkRect, unsigned int u
 }
 
 bool QmDX8Renderer::SetClearColor(const QmRGB& kColor) {
-    m_uiBackground = 0xFF000000u | ChannelByte(kColor.r) << 16 | ChannelByte(kColor.g) << 8 | ChannelByte(kColor.b);
+    m_uiBackground = QmDX8OpaqueWord(kColor);
     return true;
 }
 
@@ -127,17 +124,20 @@ bool QmDX8Renderer::SetCameraView(const QmPoint3& L, const QmPoint3& D, const Qm
     m_kViewport.MinZ = 0.0f;
     m_kViewport.MaxZ = 1.0f;
     m_pkDevice->SetViewport(&m_kViewport);
+    if (m_pkGeometry) m_pkGeometry->m_spStates->SetFogRange(n, f, f - n);
     return true;
 }
 
 bool QmDX8Renderer::SetMirrorMode(bool bMirror) {
     m_bMirror = bMirror;
+    if (m_pkGeometry) m_pkGeometry->m_spStates->SetLeftRightSwap(bMirror);
     return true;
 }
 
 bool QmDX8Renderer::SetWBuffer(bool bWBuffer) {
     const bool bCan = (m_uiFlags & QMDX8_FLAG_WBUFFER) != 0;
     m_bWBuffer = bWBuffer && bCan;
+    if (m_pkGeometry) m_pkGeometry->m_spStates->SetDepthBufferMode(m_bWBuffer);
     return !bWBuffer || bCan;
 }
 
@@ -145,6 +145,7 @@ void QmDX8Renderer::SetFarFogAmount(float fAmount) {
     if (fAmount <= 0.0f) fAmount = MIN_FAR_FOG_AMOUNT;
     m_fFarFogAmount = fAmount;
     m_fFogEndScale = 1.0f / fAmount - 1.0f;
+    if (m_pkGeometry) m_pkGeometry->m_spStates->SetMaxFogValue(fAmount);
 }
 
 // --- Information --------------------------------------------------------------------------------

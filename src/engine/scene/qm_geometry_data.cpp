@@ -69,7 +69,7 @@ QmGeometryData::QmGeometryData(std::uint16_t usVertices, QmPoint3* pkVertex, QmP
 }
 
 QmGeometryData::~QmGeometryData() {
-    QmRenderer::NotifyDropGeometryDataData(this);
+    QmRenderer::NotifyDropGeometryData(this);
     FreeArrays();
 }
 

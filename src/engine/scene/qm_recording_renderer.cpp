@@ -161,7 +161,7 @@ void QmRecordingRenderer::SetFrustumPlanes(const QmPlane* const* ppkPlanes, std:
     kCall.m_uiMask = uiFrustumMask;
 }
 
-void QmRecordingRenderer::DropGeometryDataData(QmGeometryData* pkData) { Record("DropGeometryDataData", pkData); }
+void QmRecordingRenderer::DropGeometryData(QmGeometryData* pkData) { Record("DropGeometryData", pkData); }
 void QmRecordingRenderer::DropMaterialData(QmMaterialProperty* pkMaterial) { Record("DropMaterialData", pkMaterial); }
 void QmRecordingRenderer::DropEffectData(QmDynamicEffect* pkEffect) { Record("DropEffectData", pkEffect); }
 void QmRecordingRenderer::DropScreenTextureData(QmScreenTexture* pkTexture) { Record("DropScreenTextureData", pkTexture); }

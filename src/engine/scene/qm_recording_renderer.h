@@ -87,7 +87,7 @@ public:
     void DrawScreenTexture(QmScreenTexture* pkTexture) override;
     void SetFrustumPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount, std::uint32_t uiFrustumCount,
                              std::uint32_t uiFrustumMask) override;
-    void DropGeometryDataData(QmGeometryData* pkData) override;
+    void DropGeometryData(QmGeometryData* pkData) override;
     void DropMaterialData(QmMaterialProperty* pkMaterial) override;
     void DropEffectData(QmDynamicEffect* pkEffect) override;
     void DropScreenTextureData(QmScreenTexture* pkTexture) override;

@@ -129,8 +129,8 @@ QmRenderer* QmRenderer::LiveAt(std::uint32_t uiIndex) {
 
 std::uint32_t QmRenderer::FreeNodeCount() { return g_kLive.m_uiFree; }
 
-void QmRenderer::NotifyDropGeometryDataData(QmGeometryData* pkData) {
-    ForEachLive([pkData](QmRenderer* pk) { pk->DropGeometryDataData(pkData); });
+void QmRenderer::NotifyDropGeometryData(QmGeometryData* pkData) {
+    ForEachLive([pkData](QmRenderer* pk) { pk->DropGeometryData(pkData); });
 }
 void QmRenderer::NotifyDropMaterialData(QmMaterialProperty* pkMaterial) {
     ForEachLive([pkMaterial](QmRenderer* pk) { pk->DropMaterialData(pkMaterial); });

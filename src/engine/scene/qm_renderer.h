@@ -126,7 +126,7 @@ public:
     virtual void SetFrustumPlanes(const QmPlane* const* ppkPlanes, std::uint32_t uiCount,
                                      std::uint32_t uiFrustumCount, std::uint32_t uiFrustumMask) = 0;
     virtual bool Slot57(void* /*pvA*/) { return true; }
-    virtual void DropGeometryDataData(QmGeometryData* /*pkData*/) {}
+    virtual void DropGeometryData(QmGeometryData* /*pkData*/) {}
     virtual void DropMaterialData(QmMaterialProperty* /*pkMaterial*/) {}
     virtual void DropEffectData(QmDynamicEffect* /*pkEffect*/) {}
     virtual void DropScreenTextureData(QmScreenTexture* /*pkTexture*/) {}
@@ -163,7 +163,7 @@ public:
     // Free nodes waiting in the list's free list (for tests of the node recycling).
     static std::uint32_t FreeNodeCount();
 
-    static void NotifyDropGeometryDataData(QmGeometryData* pkData);
+    static void NotifyDropGeometryData(QmGeometryData* pkData);
     static void NotifyDropMaterialData(QmMaterialProperty* pkMaterial);
     static void NotifyDropEffectData(QmDynamicEffect* pkEffect);
     static void NotifyDropSkinPartitionData(QmSkinPartition* pkPartition);

@@ -12,7 +12,8 @@
 //     checks, multisample check, caps, CreateDevice
 // [x] IDirect3DDevice8: cooperative level, Reset, Present, render target and depth/stencil
 //     surfaces, BeginScene/EndScene, Clear, viewport, transforms, render and texture-stage states,
-//     texture, stream and index bindings, CopyRects
+//     texture, stream and index bindings, CopyRects, vertex and index buffers, fixed-function
+//     vertex formats, lights, materials, DrawPrimitive and DrawIndexedPrimitive
 // [x] IDirect3DSurface8: GetDesc, LockRect/UnlockRect
 // [ ] Vertex shaders, pixel shaders, volumes, palettes' device entries, state blocks, gamma ramps
 //
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/d3d8/d3d8_draw_types.h"
 #include "platform/d3d8/d3d8_types.h"
 
 class IDirect3DDevice8;
@@ -58,8 +60,22 @@ public:
     virtual HRESULT UnlockRect() = 0;
 };
 
-class IDirect3DVertexBuffer8 : public D3D8Unknown {};
-class IDirect3DIndexBuffer8 : public D3D8Unknown {};
+// Vertex and index buffers keep their bytes in memory in both backends. Lock hands out the
+// bytes from the offset (size 0: to the end); a range outside the buffer fails.
+class IDirect3DVertexBuffer8 : public D3D8Unknown {
+public:
+    virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) = 0;
+    virtual HRESULT Lock(std::uint32_t uiOffset, std::uint32_t uiSize, std::uint8_t** ppData,
+                         std::uint32_t uiFlags) = 0;
+    virtual HRESULT Unlock() = 0;
+};
+class IDirect3DIndexBuffer8 : public D3D8Unknown {
+public:
+    virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) = 0;
+    virtual HRESULT Lock(std::uint32_t uiOffset, std::uint32_t uiSize, std::uint8_t** ppData,
+                         std::uint32_t uiFlags) = 0;
+    virtual HRESULT Unlock() = 0;
+};
 
 class IDirect3D8 : public D3D8Unknown {
 public:
@@ -115,6 +131,26 @@ public:
     // Copies rectangles of one surface into another at the given points (no stretching).
     virtual HRESULT CopyRects(IDirect3DSurface8* pSource, const RECT* pRects, std::uint32_t uiCount,
                               IDirect3DSurface8* pDest, const POINT* pPoints) = 0;
+
+    // --- Geometry drawing ---
+    virtual HRESULT CreateVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,
+                                       std::uint32_t uiPool, IDirect3DVertexBuffer8** ppBuffer) = 0;
+    // Only D3DFMT_INDEX16 is made.
+    virtual HRESULT CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
+                                      std::uint32_t uiPool, IDirect3DIndexBuffer8** ppBuffer) = 0;
+    // A fixed-function vertex shader is a flexible vertex format.
+    virtual HRESULT SetVertexShader(std::uint32_t uiHandle) = 0;
+    virtual HRESULT SetPixelShader(std::uint32_t uiHandle) = 0;
+    virtual HRESULT SetLight(std::uint32_t uiIndex, const D3DLIGHT8* pLight) = 0;
+    virtual HRESULT LightEnable(std::uint32_t uiIndex, bool bEnable) = 0;
+    virtual HRESULT SetMaterial(const D3DMATERIAL8* pMaterial) = 0;
+    // Vertices from stream 0 starting at uiStartVertex.
+    virtual HRESULT DrawPrimitive(std::uint32_t uiType, std::uint32_t uiStartVertex,
+                                  std::uint32_t uiPrimitiveCount) = 0;
+    // Indices of the bound index buffer from uiStartIndex, each offset by the base vertex given
+    // to SetIndices.
+    virtual HRESULT DrawIndexedPrimitive(std::uint32_t uiType, std::uint32_t uiMinIndex, std::uint32_t uiNumVertices,
+                                         std::uint32_t uiStartIndex, std::uint32_t uiPrimitiveCount) = 0;
 };
 
 // --- Loading ------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/d3d8/d3d8_local.h"
+#include "platform/d3d8/gl_fixed_function.h"
+#include "platform/d3d8/memory_buffer.h"
 #include "platform/d3d8/recording_direct3d8.h"
 #include "platform/window/window.h"
 
@@ -208,6 +210,7 @@ public:
     HRESULT Reset(D3DPRESENT_PARAMETERS* pParams) override {
         if (!pParams || pParams->BackBufferWidth == 0 || pParams->BackBufferHeight == 0) return D3DERR_INVALIDCALL;
         ReleaseTargets();
+        m_kFixed.Reset();
         return Build(*pParams) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
     HRESULT Present(const RECT*, const RECT*, HWND, const void*) override {
@@ -297,11 +300,79 @@ public:
         LoadMatrices();
         return D3D_OK;
     }
-    HRESULT SetRenderState(std::uint32_t, std::uint32_t) override { return D3D_OK; }
+    HRESULT SetRenderState(std::uint32_t uiState, std::uint32_t uiValue) override {
+        m_kFixed.SetRenderState(uiState, uiValue);
+        return D3D_OK;
+    }
     HRESULT SetTextureStageState(std::uint32_t, std::uint32_t, std::uint32_t) override { return D3D_OK; }
     HRESULT SetTexture(std::uint32_t, IDirect3DBaseTexture8*) override { return D3D_OK; }
-    HRESULT SetStreamSource(std::uint32_t, IDirect3DVertexBuffer8*, std::uint32_t) override { return D3D_OK; }
-    HRESULT SetIndices(IDirect3DIndexBuffer8*, std::uint32_t) override { return D3D_OK; }
+    HRESULT SetStreamSource(std::uint32_t uiStream, IDirect3DVertexBuffer8* pBuffer, std::uint32_t uiStride) override {
+        if (uiStream != 0) return D3DERR_INVALIDCALL;
+        m_kFixed.SetStreamSource(pBuffer, uiStride);
+        return D3D_OK;
+    }
+    HRESULT SetIndices(IDirect3DIndexBuffer8* pBuffer, std::uint32_t uiBaseVertex) override {
+        m_kFixed.SetIndices(pBuffer, uiBaseVertex);
+        return D3D_OK;
+    }
+    HRESULT CreateVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,
+                               std::uint32_t uiPool, IDirect3DVertexBuffer8** ppBuffer) override {
+        if (!ppBuffer) return D3DERR_INVALIDCALL;
+        *ppBuffer = nullptr;
+        if (uiLength == 0) return D3DERR_INVALIDCALL;
+        D3DVERTEXBUFFER_DESC kDesc;
+        kDesc.Usage = uiUsage;
+        kDesc.Pool = uiPool;
+        kDesc.Size = uiLength;
+        kDesc.FVF = uiFVF;
+        *ppBuffer = new MemoryVertexBuffer(kDesc, ++m_uiBuffersMade, {}, nullptr);
+        return D3D_OK;
+    }
+    HRESULT CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
+                              std::uint32_t uiPool, IDirect3DIndexBuffer8** ppBuffer) override {
+        if (!ppBuffer) return D3DERR_INVALIDCALL;
+        *ppBuffer = nullptr;
+        if (uiLength == 0 || uiFormat != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
+        D3DINDEXBUFFER_DESC kDesc;
+        kDesc.Usage = uiUsage;
+        kDesc.Pool = uiPool;
+        kDesc.Size = uiLength;
+        *ppBuffer = new MemoryIndexBuffer(kDesc, ++m_uiBuffersMade, {}, nullptr);
+        return D3D_OK;
+    }
+    HRESULT SetVertexShader(std::uint32_t uiHandle) override {
+        m_kFixed.SetVertexShader(uiHandle);
+        return D3D_OK;
+    }
+    // Pixel shaders are reported unsupported; only "none" is accepted.
+    HRESULT SetPixelShader(std::uint32_t uiHandle) override { return uiHandle ? D3DERR_INVALIDCALL : D3D_OK; }
+    HRESULT SetLight(std::uint32_t uiIndex, const D3DLIGHT8* pLight) override {
+        if (!pLight) return D3DERR_INVALIDCALL;
+        m_kFixed.SetLight(uiIndex, *pLight);
+        return D3D_OK;
+    }
+    HRESULT LightEnable(std::uint32_t uiIndex, bool bEnable) override {
+        m_kFixed.LightEnable(uiIndex, bEnable);
+        return D3D_OK;
+    }
+    HRESULT SetMaterial(const D3DMATERIAL8* pMaterial) override {
+        if (!pMaterial) return D3DERR_INVALIDCALL;
+        m_kFixed.SetMaterial(*pMaterial);
+        return D3D_OK;
+    }
+    HRESULT DrawPrimitive(std::uint32_t uiType, std::uint32_t uiStart, std::uint32_t uiCount) override {
+        if (!m_bInScene) return D3DERR_INVALIDCALL;
+        m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
+        return m_kFixed.Draw(uiType, uiStart, uiCount, false, 0, m_kView, m_kParams.BackBufferWidth,
+                             m_kParams.BackBufferHeight);
+    }
+    HRESULT DrawIndexedPrimitive(std::uint32_t uiType, std::uint32_t, std::uint32_t, std::uint32_t uiStartIndex,
+                                 std::uint32_t uiCount) override {
+        if (!m_bInScene) return D3DERR_INVALIDCALL;
+        m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
+        return m_kFixed.Draw(uiType, 0, uiCount, true, uiStartIndex, m_kView, m_kParams.BackBufferWidth,
+                             m_kParams.BackBufferHeight);
+    }
     HRESULT CreateImageSurface(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat,
                                IDirect3DSurface8** ppSurface) override {
         if (!ppSurface) return D3DERR_INVALIDCALL;
@@ -370,6 +441,8 @@ private:
     SDL_Window* m_pkWindow;
     SDL_GLContext m_pvContext;
     FboApi m_kApi;
+    GLFixedFunction m_kFixed;
+    std::uint32_t m_uiBuffersMade = 0;
     D3DPRESENT_PARAMETERS m_kParams;
     GLuint m_uiFbo = 0;
     GLuint m_auiRenderbuffers[2] = {0, 0};

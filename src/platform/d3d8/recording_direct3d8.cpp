@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d8/d3d8_local.h"
+#include "platform/d3d8/memory_buffer.h"
 
 namespace VykD3D8 {
 
@@ -141,11 +142,72 @@ public:
         return m_spScript->Record("SetTexture " + Dec(uiStage) + (pTexture ? " texture" : " null"));
     }
     HRESULT SetStreamSource(std::uint32_t uiStream, IDirect3DVertexBuffer8* pBuffer, std::uint32_t uiStride) override {
-        return m_spScript->Record("SetStreamSource " + Dec(uiStream) + (pBuffer ? " buffer " : " null ") +
-                                  Dec(uiStride));
+        const std::string kName =
+            pBuffer ? "vb" + Dec(static_cast<MemoryVertexBuffer*>(pBuffer)->Bytes().Id()) : std::string("null");
+        return m_spScript->Record("SetStreamSource " + Dec(uiStream) + " " + kName + " " + Dec(uiStride));
     }
     HRESULT SetIndices(IDirect3DIndexBuffer8* pBuffer, std::uint32_t uiBase) override {
-        return m_spScript->Record(std::string("SetIndices") + (pBuffer ? " buffer " : " null ") + Dec(uiBase));
+        const std::string kName =
+            pBuffer ? "ib" + Dec(static_cast<MemoryIndexBuffer*>(pBuffer)->Bytes().Id()) : std::string("null");
+        return m_spScript->Record("SetIndices " + kName + " " + Dec(uiBase));
+    }
+    HRESULT CreateVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,
+                               std::uint32_t uiPool, IDirect3DVertexBuffer8** ppBuffer) override {
+        if (!ppBuffer) return D3DERR_INVALIDCALL;
+        *ppBuffer = nullptr;
+        const std::uint32_t uiId = ++m_spScript->m_uiBuffersMade;
+        HRESULT hr = m_spScript->Record("CreateVertexBuffer vb" + Dec(uiId) + " " + Dec(uiLength) + " " +
+                                        Hex(uiUsage) + " " + Hex(uiFVF) + " " + Dec(uiPool));
+        if (FAILED(hr)) return hr;
+        if (uiLength == 0) return D3DERR_INVALIDCALL;
+        D3DVERTEXBUFFER_DESC kDesc;
+        kDesc.Usage = uiUsage;
+        kDesc.Pool = uiPool;
+        kDesc.Size = uiLength;
+        kDesc.FVF = uiFVF;
+        *ppBuffer = new MemoryVertexBuffer(kDesc, uiId, BufferLog(), &m_spScript->m_iLiveObjects);
+        return D3D_OK;
+    }
+    HRESULT CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
+                              std::uint32_t uiPool, IDirect3DIndexBuffer8** ppBuffer) override {
+        if (!ppBuffer) return D3DERR_INVALIDCALL;
+        *ppBuffer = nullptr;
+        const std::uint32_t uiId = ++m_spScript->m_uiBuffersMade;
+        HRESULT hr = m_spScript->Record("CreateIndexBuffer ib" + Dec(uiId) + " " + Dec(uiLength) + " " +
+                                        Hex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
+        if (FAILED(hr)) return hr;
+        if (uiLength == 0 || uiFormat != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
+        D3DINDEXBUFFER_DESC kDesc;
+        kDesc.Usage = uiUsage;
+        kDesc.Pool = uiPool;
+        kDesc.Size = uiLength;
+        *ppBuffer = new MemoryIndexBuffer(kDesc, uiId, BufferLog(), &m_spScript->m_iLiveObjects);
+        return D3D_OK;
+    }
+    HRESULT SetVertexShader(std::uint32_t uiHandle) override {
+        return m_spScript->Record("SetVertexShader " + Hex(uiHandle));
+    }
+    HRESULT SetPixelShader(std::uint32_t uiHandle) override { return m_spScript->Record("SetPixelShader " + Hex(uiHandle)); }
+    HRESULT SetLight(std::uint32_t uiIndex, const D3DLIGHT8* pLight) override {
+        if (!pLight) return D3DERR_INVALIDCALL;
+        m_spScript->m_kLights[uiIndex] = *pLight;
+        return m_spScript->Record("SetLight " + Dec(uiIndex) + " " + Dec(pLight->Type));
+    }
+    HRESULT LightEnable(std::uint32_t uiIndex, bool bEnable) override {
+        return m_spScript->Record("LightEnable " + Dec(uiIndex) + " " + Dec(bEnable ? 1 : 0));
+    }
+    HRESULT SetMaterial(const D3DMATERIAL8* pMaterial) override {
+        if (!pMaterial) return D3DERR_INVALIDCALL;
+        m_spScript->m_kMaterial = *pMaterial;
+        return m_spScript->Record("SetMaterial");
+    }
+    HRESULT DrawPrimitive(std::uint32_t uiType, std::uint32_t uiStart, std::uint32_t uiCount) override {
+        return m_spScript->Record("DrawPrimitive " + Dec(uiType) + " " + Dec(uiStart) + " " + Dec(uiCount));
+    }
+    HRESULT DrawIndexedPrimitive(std::uint32_t uiType, std::uint32_t uiMinIndex, std::uint32_t uiNumVertices,
+                                 std::uint32_t uiStartIndex, std::uint32_t uiCount) override {
+        return m_spScript->Record("DrawIndexedPrimitive " + Dec(uiType) + " " + Dec(uiMinIndex) + " " +
+                                  Dec(uiNumVertices) + " " + Dec(uiStartIndex) + " " + Dec(uiCount));
     }
     HRESULT CreateImageSurface(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat,
                                IDirect3DSurface8** ppSurface) override {
@@ -180,6 +242,10 @@ protected:
     }
 
 private:
+    BufferCallLog BufferLog() {
+        std::shared_ptr<RecordingScript> spScript = m_spScript;
+        return [spScript](const std::string& kLine) { return spScript->Record(kLine); };
+    }
     void MakeSurfaces(const D3DPRESENT_PARAMETERS& kParams) {
         m_pkBack = new MemorySurface(kParams.BackBufferWidth, kParams.BackBufferHeight, kParams.BackBufferFormat,
                                      D3DUSAGE_RENDERTARGET, &m_spScript->m_iLiveObjects);

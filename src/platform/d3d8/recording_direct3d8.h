@@ -11,12 +11,14 @@
 //     devices); CreateDevice lowers a back-buffer count above the script's maximum and fails
 // [x] Surfaces with memory: Clear fills 32- and 16-bit colour targets, LockRect reads and writes
 //     them, CopyRects copies between surfaces of one format
+// [x] Vertex and index buffers in memory, named vb<n> and ib<n> in the log with their locks
 // [ ] No rasterising: draw calls are logged only
 //
 // Log lines are the call name followed by its arguments, integers in decimal unless they are
 // flag words or colours (hex, 0x prefix): "CreateDevice 0 1 0x50", "Clear 1 0x1 0xff808080 1 0".
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -59,6 +61,9 @@ struct RecordingScript {
     std::uint32_t m_uiMaxBackBuffers = 3;
     bool m_bCreateReturnsNoDevice = false;  // CreateDevice succeeds but hands back null
     int m_iLiveObjects = 0;                 // Direct3D objects, devices and surfaces not yet released
+    std::uint32_t m_uiBuffersMade = 0;      // vertex and index buffers are named vb<n>, ib<n> in the log
+    std::map<std::uint32_t, D3DLIGHT8> m_kLights;  // the last SetLight of each index
+    D3DMATERIAL8 m_kMaterial;                      // the last SetMaterial
 
     // A plausible adapter: desktop 1024x768 X8R8G8B8 at 60 Hz; modes 640x480, 800x600 and
     // 1024x768 in X8R8G8B8 and R5G6B5 at 60, 72 and 85 Hz; HAL and reference caps with 8

@@ -75,8 +75,8 @@ TEST(QmRenderer, LiveListAndNotifications) {
         QmRef<QmTriShape> spShape = MakeShape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
         const void* pvData = spShape->ModelData();
         spShape = nullptr;  // the data goes with it: both renderers hear of it, oldest first
-        ASSERT_EQ(spOld->CountOf("DropGeometryDataData"), 1u);
-        ASSERT_EQ(spNew->CountOf("DropGeometryDataData"), 1u);
+        ASSERT_EQ(spOld->CountOf("DropGeometryData"), 1u);
+        ASSERT_EQ(spNew->CountOf("DropGeometryData"), 1u);
         EXPECT_EQ(spOld->Calls()[0].m_pvObject, pvData);
         { QmRef<QmMaterialProperty> spMaterial = new QmMaterialProperty; }
         { QmRef<QmSkinPartition> spPartition = new QmSkinPartition; }

@@ -1,0 +1,132 @@
+// Buffer groups of the DX8 renderer: private managed buffers and streaming ring buffers.
+#include "engine/render/qm_dx8_buffer_group.h"
+
+#include "engine/scene/qm_tri_shape_data.h"
+#include "engine/scene/qm_tri_strip_data.h"
+#include "engine/scene/qm_tri_strips_data.h"
+#include "engine/scene/qm_triangles_data.h"
+
+QmDX8BufferGroup::QmDX8BufferGroup(IDirect3DDevice8* pkDevice) : m_pkDevice(pkDevice) { m_pkDevice->AddRef(); }
+
+QmDX8BufferGroup::~QmDX8BufferGroup() { m_pkDevice->Release(); }
+
+void QmDX8BufferGroup::DropAllRecords() {
+    const std::unordered_set<QmGeometryData*> kOwners = m_kOwners;
+    for (QmGeometryData* pkData : kOwners) ReleaseGeometryData(pkData);
+}
+
+QmDX8DrawableBuffers* QmDX8BufferGroup::NewRecord() {
+    auto* pkBuffers = new QmDX8DrawableBuffers;
+    pkBuffers->m_pkGroup = this;
+    ++m_uiUseCount;
+    return pkBuffers;
+}
+
+void QmDX8BufferGroup::DeleteRecord(QmDX8DrawableBuffers* pkBuffers) {
+    --m_uiUseCount;
+    FreeChunk(pkBuffers);
+    if (pkBuffers->m_pkIndexBuffer) pkBuffers->m_pkIndexBuffer->Release();
+    pkBuffers->m_pkGroup = nullptr;
+    delete pkBuffers;
+}
+
+QmDX8DrawableBuffers* QmDX8BufferGroup::CreateGeometryData(QmGeometryData* pkData, QmSkinInstance* /*pkSkin*/) {
+    if (!pkData || pkData->GetRendererData()) return nullptr;
+    QmDX8DrawableBuffers* pkBuffers = NewRecord();
+    pkBuffers->m_uiStripCount = 1;
+    if (auto* pkShape = QmDynamicCast<QmTriShapeData>(pkData)) {
+        pkBuffers->m_uiPrimitiveCount = pkShape->GetTriangleCount();
+        pkBuffers->m_pusIndices = pkShape->GetTriList();
+    } else if (auto* pkStrips = QmDynamicCast<QmTriStripsData>(pkData)) {
+        pkBuffers->m_ePrimitiveType = D3DPT_TRIANGLESTRIP;
+        pkBuffers->m_uiStripCount = pkStrips->GetStripCount();
+        pkBuffers->m_pusStripLengths = pkStrips->GetStripLengths();
+        std::uint32_t uiSum = 0;
+        for (std::uint32_t i = 0; i < pkStrips->GetStripCount() && pkStrips->GetStripLengths(); ++i)
+            uiSum += pkStrips->GetStripLengths()[i];
+        pkBuffers->m_uiPrimitiveCount = uiSum >= 2u * pkStrips->GetStripCount() ? uiSum - 2u * pkStrips->GetStripCount() : 0;
+        pkBuffers->m_pusIndices = pkStrips->GetStripLists();
+    } else if (auto* pkTriangles = QmDynamicCast<QmTrianglesData>(pkData)) {
+        pkBuffers->m_uiPrimitiveCount = pkTriangles->GetTriangleCount();
+    } else if (auto* pkStrip = QmDynamicCast<QmTriStripData>(pkData)) {
+        pkBuffers->m_ePrimitiveType = D3DPT_TRIANGLESTRIP;
+        pkBuffers->m_uiPrimitiveCount = pkStrip->GetTriangleCount();
+    } else {
+        pkBuffers->m_uiStripCount = 0;
+    }
+    pkData->SetRendererData(pkBuffers);
+    m_kOwners.insert(pkData);
+    return pkBuffers;
+}
+
+void QmDX8BufferGroup::ReleaseGeometryData(QmGeometryData* pkData) {
+    auto* pkBuffers = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
+    if (!pkBuffers) return;
+    DeleteRecord(pkBuffers);
+    pkData->SetRendererData(nullptr);
+    m_kOwners.erase(pkData);
+}
+
+// --- Kind 1: one managed buffer per drawable ----------------------------------------------------
+
+QmDX8VertexSpan* QmDX8PrivateBufferGroup::AllocateChunk(QmDX8DrawableBuffers* pkBuffers) {
+    const std::uint32_t uiBytes = pkBuffers->m_uiVertexCount * pkBuffers->m_uiVertexStride;
+    IDirect3DVertexBuffer8* pkVB = nullptr;
+    if (uiBytes == 0 || FAILED(m_pkDevice->CreateVertexBuffer(uiBytes, D3DUSAGE_WRITEONLY, pkBuffers->m_uiFVF,
+                                                              D3DPOOL_MANAGED, &pkVB)) || !pkVB) {
+        return nullptr;
+    }
+    auto* pkChunk = new QmDX8VertexSpan;
+    pkChunk->m_pkVB = pkVB;
+    pkChunk->m_uiSize = uiBytes;
+    return pkChunk;
+}
+
+void QmDX8PrivateBufferGroup::FreeChunk(QmDX8DrawableBuffers* pkBuffers) {
+    QmDX8VertexSpan* pkChunk = pkBuffers->m_pkChunk;
+    if (!pkChunk) return;
+    if (pkChunk->m_pkVB) pkChunk->m_pkVB->Release();
+    delete pkChunk;
+    pkBuffers->m_pkChunk = nullptr;
+}
+
+// --- Kind 2: per-format rings -------------------------------------------------------------------
+
+QmDX8StreamingBufferGroup::~QmDX8StreamingBufferGroup() {
+    DropAllRecords();
+    Purge();
+    delete m_pkChunk;
+}
+
+void QmDX8StreamingBufferGroup::Purge() {
+    for (auto& [uiFVF, pkRing] : m_kRings) delete pkRing;
+    m_kRings.clear();
+}
+
+QmDX8DrawableBuffers* QmDX8StreamingBufferGroup::CreateGeometryData(QmGeometryData* pkData, QmSkinInstance* pkSkin) {
+    QmDX8DrawableBuffers* pkBuffers = QmDX8BufferGroup::CreateGeometryData(pkData, pkSkin);
+    if (pkBuffers) pkData->SetChangedFlags(0xFFFF);
+    return pkBuffers;
+}
+
+QmDX8VertexRing* QmDX8StreamingBufferGroup::RingFor(std::uint32_t uiFVF) {
+    QmDX8VertexRing*& pkRing = m_kRings[uiFVF];
+    if (!pkRing) pkRing = new QmDX8VertexRing(uiFVF, m_pkDevice);
+    return pkRing;
+}
+
+QmDX8VertexSpan* QmDX8StreamingBufferGroup::AllocateChunk(QmDX8DrawableBuffers* pkBuffers) {
+    const std::uint32_t uiBytes = pkBuffers->m_uiVertexCount * pkBuffers->m_uiVertexStride;
+    if (uiBytes == 0) return nullptr;
+    std::uint32_t uiOffset = 0, uiFlags = 0;
+    IDirect3DVertexBuffer8* pkVB = RingFor(pkBuffers->m_uiFVF)->Reserve(uiBytes, uiOffset, uiFlags);
+    if (!pkVB) return nullptr;
+    if (!m_pkChunk) m_pkChunk = new QmDX8VertexSpan;
+    m_pkChunk->m_pkVB = pkVB;
+    m_pkChunk->m_uiOffset = uiOffset;
+    m_pkChunk->m_uiSize = uiBytes;
+    m_pkChunk->m_uiLockFlags = uiFlags;
+    pkBuffers->m_iRenderTag = -1;
+    pkBuffers->m_uiBaseVertex = uiOffset / pkBuffers->m_uiVertexStride;
+    return m_pkChunk;
+}

@@ -1,0 +1,337 @@
+// Geometry drawing of the DX8 renderer: shapes, strips, particles and lines.
+//
+// Contents: world transform; packing a shape's record; drawing a whole geometry through the
+// texture pipeline's passes; particles (camera-facing quads in the streaming group, split so
+// that no call addresses past 16-bit indices); lines; purge notifications.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/qm_dx8_color_local.h"
+#include "engine/render/qm_dx8_geometry_path.h"
+#include "engine/render/qm_dx8_renderer.h"
+#include "engine/scene/qm_light.h"
+#include "engine/scene/qm_lines_data.h"
+#include "engine/scene/qm_material_property.h"
+#include "engine/scene/qm_particles_data.h"
+#include "engine/scene/qm_property_state.h"
+#include "engine/scene/qm_texturing_property.h"
+#include "engine/scene/qm_tri_shape_data.h"
+#include "engine/scene/qm_tri_strip_data.h"
+#include "engine/scene/qm_tri_strips_data.h"
+#include "engine/scene/qm_triangles_data.h"
+#include "engine/scene/qm_vertex_color_property.h"
+
+namespace {
+
+constexpr std::uint32_t MAX_TEXTURE_SETS = 8;
+constexpr std::uint32_t PARTICLE_FVF_NORMALS = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 36 bytes
+constexpr std::uint32_t PARTICLE_FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;                         // 24 bytes
+
+QmTexturingProperty* TexturingOf(QmPropertyState* pkState) {
+    return pkState ? static_cast<QmTexturingProperty*>(pkState->GetAt(QmProperty::TEXTURING)) : nullptr;
+}
+
+QmVertexColorProperty* VertexColorOf(QmPropertyState* pkState) {
+    return pkState ? static_cast<QmVertexColorProperty*>(pkState->GetAt(QmProperty::VERTEX_COLOR)) : nullptr;
+}
+
+}  // namespace
+
+// --- Shared steps -------------------------------------------------------------------------------
+
+void QmDX8Renderer::SetWorldTransform(const QmXform& kWorld, const QmBoundSphere& kBound) {
+    const QmMatrix3x3& M = kWorld.m_kRotate;
+    const float s = kWorld.m_fScale;
+    D3DMATRIX kMatrix;
+    for (int iRow = 0; iRow < 3; ++iRow) {
+        for (int iCol = 0; iCol < 3; ++iCol) kMatrix.m[iRow][iCol] = s * M(iCol, iRow);
+    }
+    kMatrix.m[3][0] = kWorld.m_kTranslate.x;
+    kMatrix.m[3][1] = kWorld.m_kTranslate.y;
+    kMatrix.m[3][2] = kWorld.m_kTranslate.z;
+    kMatrix.m[3][3] = 1.0f;
+    m_pkDevice->SetTransform(D3DTS_WORLD, &kMatrix);
+    m_pkGeometry->m_spStates->WorldTransformChanged();
+    m_pkGeometry->m_kBound = kBound;
+    // Billboards face the camera in the object's own frame.
+    m_pkGeometry->m_kModelRight = M.TransposeTimes(m_kCameraRight);
+    m_pkGeometry->m_kModelUp = M.TransposeTimes(m_kCameraUp);
+}
+
+void QmDX8Renderer::SetUpLights(std::uint32_t uiObjectBits) {
+    if (uiObjectBits & QMDX8_PASS_NO_LIGHTS) return;
+    QmPropertyState* pkState = GetCurrentPropertyState();
+    m_pkGeometry->m_spLights->SetState(GetCurrentEffectState(), TexturingOf(pkState), VertexColorOf(pkState));
+}
+
+// True when the record has vertices in device buffers for this frame.
+bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData, QmSkinInstance* pkSkin) {
+    // 2. Counts and index source.
+    const bool bChanged = pkData->GetChangedFlags() != 0;
+    R->m_uiVertexCount = pkData->ActiveVertexCount();
+    const std::uint16_t* pusIndices = R->m_pusIndices;
+    auto* pkShape = QmDynamicCast<QmTriShapeData>(pkData);
+    if (pkShape) pusIndices = pkShape->GetTriList();
+    const std::uint32_t uiTriangles = static_cast<QmTriBasedGeomData*>(pkData)->GetTriangleCount();
+    R->m_uiIndexCount = R->m_ePrimitiveType == D3DPT_TRIANGLELIST ? 3 * uiTriangles
+                                                                   : R->m_uiPrimitiveCount + 2 * R->m_uiStripCount;
+    if (pkShape || R->m_ePrimitiveType == D3DPT_TRIANGLELIST) R->m_uiPrimitiveCount = uiTriangles;
+    // 3. Vertices: again when changed or skinned, else kept.
+    QmDX8VertexSpan* pkChunk = R->m_pkChunk;
+    if (pkChunk) {
+        if (bChanged || pkSkin) pkChunk = m_pkGeometry->m_spVertices->PackGeometry(pkData, pkSkin, false, R->m_pkChunk);
+    } else {
+        R->m_uiFlags = 0;
+        R->m_uiBaseVertex = 0;
+        pkChunk = m_pkGeometry->m_spVertices->PackGeometry(pkData, pkSkin, true, nullptr);
+    }
+    if (!pkChunk) return false;
+    // 5. A different span replaces the record's.
+    if (pkChunk != R->m_pkChunk) {
+        if (R->m_pkChunk) m_pkGeometry->m_spGroups->ReleaseChunk(R);
+        R->m_pkChunk = pkChunk;
+    }
+    // 4. Indices, again when the geometry changed (the buffer is reused while it fits).
+    if (pusIndices && R->m_uiIndexCount && (!R->m_pkIndexBuffer || bChanged)) {
+        R->m_pkIndexBuffer = m_pkGeometry->m_spIndices->PackBuffer(pusIndices, R->m_uiIndexCount, R->m_pkIndexBuffer,
+                                                                   R->m_uiIndexBufferSize);
+        if (!R->m_pkIndexBuffer) return false;
+    }
+    // 6. Static geometry is packed until it changes again.
+    if (!R->m_pkGroup->IsDynamic()) pkData->SetChangedFlags(0);
+    return true;
+}
+
+void QmDX8Renderer::IssueDraw(const QmDX8DrawableBuffers* R) {
+    if (!R->m_pkIndexBuffer) {
+        m_pkDevice->DrawPrimitive(R->m_ePrimitiveType, R->m_uiBaseVertex, R->m_uiPrimitiveCount);
+        return;
+    }
+    std::uint32_t uiStart = 0;
+    const std::uint32_t uiStrips = std::max(1u, R->m_uiStripCount);
+    for (std::uint32_t i = 0; i < uiStrips; ++i) {
+        const std::uint32_t uiLength = R->m_pusStripLengths ? R->m_pusStripLengths[i] : 0;
+        const std::uint32_t uiCount = R->m_pusStripLengths ? (uiLength >= 2 ? uiLength - 2 : 0) : R->m_uiPrimitiveCount;
+        if (uiCount) m_pkDevice->DrawIndexedPrimitive(R->m_ePrimitiveType, 0, R->m_uiVertexCount, uiStart, uiCount);
+        uiStart += uiCount + 2;
+    }
+}
+
+void QmDX8Renderer::BindStreams(const QmDX8DrawableBuffers* R, IDirect3DIndexBuffer8* pkIndices) {
+    m_pkDevice->SetStreamSource(0, R->m_pkChunk->m_pkVB, R->m_uiVertexStride);
+    if (pkIndices) m_pkDevice->SetIndices(pkIndices, R->m_uiBaseVertex);
+}
+
+// --- Whole geometry -----------------------------------------------------------------------------
+
+void QmDX8Renderer::DrawShape(QmGeometryData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                              const QmBoundSphere& kBound) {
+    if (!m_bInFrame || !m_pkGeometry || !pkData || pkData->ActiveVertexCount() == 0) return;
+    m_pkGeometry->m_spGroups->AddGeometry(m_pkGeometry->m_pkDefaultGroup, pkData, pkSkin);
+    auto* R = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
+    if (!R) return;
+    // 1. Object start and pass plan.
+    QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
+    QmPropertyState* pkState = GetCurrentPropertyState();
+    const bool bPacked = R->m_pkChunk != nullptr;
+    const bool bNormals = bPacked ? (R->m_uiFVF & D3DFVF_NORMAL) != 0 : pkData->GetNormals() != nullptr;
+    pkPipeline->BeginObject(pkState, GetCurrentEffectState(), bNormals, pkData, pkSkin, kWorld, kBound);
+    m_pkGeometry->m_spStates->ApplyPropertyState(pkState);
+    const std::uint32_t uiSets = std::min<std::uint32_t>(pkData->GetTextureSets(), MAX_TEXTURE_SETS);
+    const std::uint32_t uiObject = pkPipeline->ConfigurePasses(uiSets);
+    // 2-4. Blending off, world transform, lights and material.
+    m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
+    if (!(uiObject & QMDX8_PASS_WORLD_SET)) SetWorldTransform(kWorld, kBound);
+    SetUpLights(uiObject);
+    // 5. Passes.
+    if (!(uiObject & QMDX8_PASS_SKIP)) {
+        bool bFirst = true;
+        std::uint32_t uiPass = 0;
+        do {
+            uiPass = pkPipeline->SetupPass();
+            if (uiPass & QMDX8_PASS_SKIP) continue;
+            if (bFirst && !(uiPass & QMDX8_PASS_NO_PACK) && !PackDrawable(R, pkData, pkSkin)) break;
+            bFirst = false;
+            if (!R->m_pkChunk) break;
+            if (!(uiPass & QMDX8_PASS_NO_PIXEL_SHADER)) m_pkGeometry->m_spStates->SetPixelShader(pkPipeline->GetPassPixelShader());
+            if (!(uiPass & QMDX8_PASS_NO_STREAMS)) BindStreams(R, R->m_pkIndexBuffer);
+            if (!(uiPass & QMDX8_PASS_NO_VERTEX_SHADER)) m_pkGeometry->m_spStates->SetVertexShader(R->m_uiFVF);
+            if (!(uiPass & QMDX8_PASS_NO_OBJECT_SETUP)) pkPipeline->SetupObjectPass();
+            IssueDraw(R);
+        } while (uiPass & QMDX8_PASS_MORE);
+    }
+    // 6. Object end.
+    pkPipeline->EndObject();
+}
+
+void QmDX8Renderer::DrawTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                                 const QmBoundSphere& kBound) {
+    DrawShape(pkData, pkSkin, kWorld, kBound);
+}
+
+void QmDX8Renderer::DrawTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                                  const QmBoundSphere& kBound) {
+    DrawShape(pkData, pkSkin, kWorld, kBound);
+}
+
+void QmDX8Renderer::DrawTriangles(QmTrianglesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) {
+    DrawShape(pkData, nullptr, kWorld, kBound);
+}
+
+void QmDX8Renderer::DrawTriStrip(QmTriStripData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) {
+    DrawShape(pkData, nullptr, kWorld, kBound);
+}
+
+// --- Particles ----------------------------------------------------------------------------------
+
+void QmDX8Renderer::DrawParticles(QmParticlesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) {
+    // 1. Registered with the streaming group.
+    if (!m_bInFrame || !m_pkGeometry || !pkData || pkData->GetActiveCount() == 0) return;
+    QmDX8BufferGroup* pkGroup = m_pkGeometry->DynamicGroup();
+    m_pkGeometry->m_spGroups->AddGeometry(pkGroup, pkData, nullptr);
+    auto* R = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
+    if (!R || R->m_pkGroup != pkGroup) return;
+    // 2-3. Transform, states, one pass.
+    SetWorldTransform(kWorld, kBound);
+    const bool bNormals = pkData->GetNormals() != nullptr;
+    QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
+    QmPropertyState* pkState = GetCurrentPropertyState();
+    pkPipeline->BeginObject(pkState, GetCurrentEffectState(), bNormals, pkData, nullptr, kWorld, kBound);
+    m_pkGeometry->m_spStates->ApplyPropertyState(pkState);
+    const std::uint32_t uiObject = pkPipeline->ConfigurePasses(1);
+    m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
+    SetUpLights(uiObject);
+    const std::uint32_t uiPass = pkPipeline->SetupPass();
+    if (!(uiObject & QMDX8_PASS_SKIP) && !(uiPass & QMDX8_PASS_SKIP)) {
+        pkPipeline->SetupObjectPass();
+        // 4-7. Quads, at most as many per call as 16-bit indices can address.
+        const std::uint32_t uiTotal = pkData->GetActiveCount();
+        for (std::uint32_t uiFirst = 0; uiFirst < uiTotal; uiFirst += QmDX8IndexBufferManager::MAX_QUADS)
+            DrawParticleRun(pkData, R, uiFirst, std::min(uiTotal - uiFirst, QmDX8IndexBufferManager::MAX_QUADS));
+    }
+    // Every begun object is ended, so the pipeline's per-object state never leaks into the next draw.
+    pkPipeline->EndObject();
+}
+
+void QmDX8Renderer::DrawParticleRun(QmParticlesData* pkData, QmDX8DrawableBuffers* R, std::uint32_t uiFirst,
+                                    std::uint32_t uiCount) {
+    IDirect3DIndexBuffer8* pkQuads = m_pkGeometry->m_spIndices->ResizeTempPointConnectivity(uiCount);
+    if (!pkQuads) return;
+    const bool bNormals = pkData->GetNormals() != nullptr;
+    R->m_ePrimitiveType = D3DPT_TRIANGLELIST;
+    R->m_uiVertexCount = 4 * uiCount;
+    R->m_uiPrimitiveCount = 2 * uiCount;
+    R->m_uiFVF = bNormals ? PARTICLE_FVF_NORMALS : PARTICLE_FVF;
+    R->m_uiVertexStride = bNormals ? 36 : 24;
+    QmDX8VertexSpan* pkChunk = R->m_pkGroup->AllocateChunk(R);
+    if (!pkChunk) return;
+    R->m_pkChunk = pkChunk;
+    std::uint8_t* puc = QmDX8VertexBufferManager::LockChunk(pkChunk->m_pkVB, pkChunk->m_uiOffset, pkChunk->m_uiSize,
+                                                           pkChunk->m_uiLockFlags);
+    if (!puc) return;
+    // Corners P -/+ z·A and P -/+ z·B, with A = r(U + Rt) and B = r(U - Rt).
+    const float r = pkData->GetRadius();
+    const QmPoint3 U = m_pkGeometry->m_kModelUp, Rt = m_pkGeometry->m_kModelRight;
+    const QmPoint3 A = (U + Rt) * r, B = (U - Rt) * r;
+    static constexpr float s_aafUV[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    const QmPoint3* pkCentres = pkData->GetVertices();
+    const QmPoint3* pkNormals = pkData->GetNormals();
+    const QmRGBA* pkColors = pkData->GetColors();
+    const float* pfSizes = pkData->GetSizes();
+    for (std::uint32_t q = 0; q < uiCount; ++q) {
+        const std::uint32_t i = uiFirst + q;
+        const QmPoint3& P = pkCentres[i];
+        const float z = pfSizes ? pfSizes[i] : 1.0f;
+        const QmPoint3 akCorner[4] = {P - A * z, P - B * z, P + A * z, P + B * z};
+        const std::uint32_t uiColor = pkColors ? QmDX8VertexColorWord(pkColors[i]) : 0xFFFFFFFFu;
+        for (int c = 0; c < 4; ++c) {
+            std::uint8_t* pucVertex = puc + (4 * q + c) * R->m_uiVertexStride;
+            std::memcpy(pucVertex, &akCorner[c], 12);
+            std::uint32_t uiOffset = 12;
+            if (bNormals) {
+                std::memcpy(pucVertex + uiOffset, &pkNormals[i], 12);
+                uiOffset += 12;
+            }
+            std::memcpy(pucVertex + uiOffset, &uiColor, 4);
+            std::memcpy(pucVertex + uiOffset + 4, s_aafUV[c], 8);
+        }
+    }
+    if (!QmDX8VertexBufferManager::UnlockChunk(pkChunk->m_pkVB)) return;
+    BindStreams(R, pkQuads);
+    m_pkGeometry->m_spStates->SetVertexShader(R->m_uiFVF);
+    m_pkGeometry->m_spStates->SetPixelShader(0);
+    m_pkDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4 * uiCount, 0, 2 * uiCount);
+}
+
+// --- Lines --------------------------------------------------------------------------------------
+
+void QmDX8Renderer::DrawLines(QmLinesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) {
+    if (!m_bInFrame || !m_pkGeometry || !pkData || pkData->ActiveVertexCount() == 0) return;
+    QmDX8BufferGroup* pkGroup = m_pkGeometry->DynamicGroup();
+    m_pkGeometry->m_spGroups->AddGeometry(pkGroup, pkData, nullptr);
+    auto* R = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
+    if (!R || R->m_pkGroup != pkGroup) return;
+    SetWorldTransform(kWorld, kBound);
+    // 3. Connectivity from the flags.
+    const std::uint32_t N = pkData->ActiveVertexCount();
+    std::uint32_t uiIndexCount = 0;
+    IDirect3DIndexBuffer8* pkLines = m_pkGeometry->m_spIndices->ResizeTempLineConnectivity(N, pkData->GetFlags(), uiIndexCount);
+    if (!pkLines || uiIndexCount == 0) return;
+    // 4. Position, colour and one texture set, as present.
+    const QmPoint2D* pkUV = pkData->TextureSet(0);
+    const QmRGBA* pkColors = pkData->GetColors();
+    R->m_uiFVF = D3DFVF_XYZ | (pkColors ? D3DFVF_DIFFUSE : 0) | (pkUV ? D3DFVF_TEX1 : 0);
+    R->m_uiVertexStride = 12 + (pkColors ? 4 : 0) + (pkUV ? 8 : 0);
+    R->m_uiVertexCount = N;
+    QmDX8VertexSpan* pkChunk = R->m_pkGroup->AllocateChunk(R);
+    if (!pkChunk) return;
+    R->m_pkChunk = pkChunk;
+    std::uint8_t* puc = QmDX8VertexBufferManager::LockChunk(pkChunk->m_pkVB, pkChunk->m_uiOffset, pkChunk->m_uiSize,
+                                                           pkChunk->m_uiLockFlags);
+    if (!puc) return;
+    const QmPoint3* pkPositions = pkData->GetVertices();
+    for (std::uint32_t v = 0; v < N; ++v) {
+        std::uint8_t* pucVertex = puc + v * R->m_uiVertexStride;
+        std::memcpy(pucVertex, &pkPositions[v], 12);
+        std::uint32_t uiOffset = 12;
+        if (pkColors) {
+            const std::uint32_t uiColor = QmDX8VertexColorWord(pkColors[v]);
+            std::memcpy(pucVertex + uiOffset, &uiColor, 4);
+            uiOffset += 4;
+        }
+        if (pkUV) std::memcpy(pucVertex + uiOffset, &pkUV[v], 8);
+    }
+    if (!QmDX8VertexBufferManager::UnlockChunk(pkChunk->m_pkVB)) return;
+    // 5. One pass; the lines carry one texture set when they have coordinates.
+    QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
+    QmPropertyState* pkState = GetCurrentPropertyState();
+    pkPipeline->BeginObject(pkState, GetCurrentEffectState(), false, pkData, nullptr, kWorld, kBound);
+    m_pkGeometry->m_spStates->ApplyPropertyState(pkState);
+    const std::uint32_t uiObject = pkPipeline->ConfigurePasses(pkUV ? 1 : 0);
+    m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
+    SetUpLights(uiObject);
+    const std::uint32_t uiPass = pkPipeline->SetupPass();
+    if (!(uiObject & QMDX8_PASS_SKIP) && !(uiPass & QMDX8_PASS_SKIP)) {
+        BindStreams(R, pkLines);
+        m_pkGeometry->m_spStates->SetVertexShader(R->m_uiFVF);
+        m_pkGeometry->m_spStates->SetPixelShader(0);
+        pkPipeline->SetupObjectPass();
+        m_pkDevice->DrawIndexedPrimitive(D3DPT_LINELIST, 0, N, 0, uiIndexCount / 2);
+    }
+    pkPipeline->EndObject();
+}
+
+// --- Purge notifications ------------------------------------------------------------------------
+
+void QmDX8Renderer::DropGeometryData(QmGeometryData* pkData) {
+    if (m_pkGeometry && pkData && pkData->GetRendererData()) m_pkGeometry->m_spGroups->RemoveGeometry(pkData, nullptr);
+}
+
+void QmDX8Renderer::DropMaterialData(QmMaterialProperty* pkMaterial) {
+    if (m_pkGeometry && pkMaterial) m_pkGeometry->m_spStates->DropMaterialData(pkMaterial);
+}
+
+// Called from the effect's destructor: only lights the table knows are looked up, by address.
+void QmDX8Renderer::DropEffectData(QmDynamicEffect* pkEffect) {
+    if (m_pkGeometry && pkEffect) m_pkGeometry->m_spLights->RemoveLight(pkEffect);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// QmDX8VertexBufferManager: engine vertex data into Direct3D 8 vertex buffers in flexible vertex
+// formats.
+//
+// The manager chooses a geometry's format from the arrays it has, takes buffer space through the
+// geometry's group, locks exactly that span, writes the vertices (copying, converting colours,
+// blending skinned geometry in software once per frame) and unlocks. It keeps no buffers of its
+// own. Geometry is packed once and repacked only when it changes; a span is reused only while
+// its own size still holds the geometry. The frame counter advances once per presented frame.
+
+#include <cstdint>
+
+#include "engine/render/qm_dx8_buffer_group.h"
+#include "engine/scene/qm_ref_object.h"
+
+class QmGeometryData;
+class QmSkinInstance;
+
+// Where each component sits inside one vertex (bytes).
+struct QmDX8VertexLayout {
+    std::uint32_t m_uiFVF = 0;
+    std::uint32_t m_uiStride = 0;
+    std::uint32_t m_uiPositionOffset = 0;
+    std::uint32_t m_uiWeightOffset = 12;
+    std::uint32_t m_uiNormalOffset = 0;
+    std::uint32_t m_uiColorOffset = 0;
+    std::uint32_t m_uiTextureOffset = 0;
+    std::uint32_t m_uiTextureSets = 0;  // written sets, at most 8
+};
+
+class QmDX8VertexBufferManager : public QmRefObject {
+public:
+    static constexpr std::uint32_t MAX_TEXTURE_SETS = 8;
+
+    explicit QmDX8VertexBufferManager(IDirect3DDevice8* pkDevice);
+    ~QmDX8VertexBufferManager() override;
+
+    void NextFrame() { ++m_uiFrameID; }
+    std::uint32_t GetFrameID() const { return m_uiFrameID; }
+
+    static QmDX8VertexLayout ComputeVertexLayout(const QmGeometryData* pkData);
+    static QmDX8VertexSpan* AllocateChunk(QmDX8DrawableBuffers* pkBuffers);
+    static std::uint8_t* LockChunk(IDirect3DVertexBuffer8* pkVB, std::uint32_t uiOffset, std::uint32_t uiSize,
+                                   std::uint32_t uiFlags);
+    static bool UnlockChunk(IDirect3DVertexBuffer8* pkVB);
+
+    // Packs the geometry (its record is its renderer data) into the existing span when that still
+    // fits, else into a new one from the record's group; with pucPreLocked, writes there and
+    // answers the existing span. Null when nothing could be written.
+    QmDX8VertexSpan* PackGeometry(QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bFullFill,
+                                  QmDX8VertexSpan* pkExisting, std::uint8_t* pucPreLocked = nullptr);
+    // Writes the vertices at pucOut in the layout.
+    void WriteGeometry(QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bFullFill, const QmDX8VertexLayout& kLayout,
+                       std::uint8_t* pucOut) const;
+
+private:
+    IDirect3DDevice8* m_pkDevice;
+    std::uint32_t m_uiFrameID = 0;
+};

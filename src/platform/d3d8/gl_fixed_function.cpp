@@ -1,0 +1,312 @@
+#include "platform/d3d8/gl_fixed_function.h"
+
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d8/memory_buffer.h"
+
+namespace VykD3D8 {
+
+namespace {
+
+constexpr GLenum GL_BGRA_COLORS = 0x80E1;  // colour arrays in D3DCOLOR byte order
+constexpr std::uint32_t MAX_GL_LIGHTS = 8;
+
+float AsFloat(std::uint32_t uiBits) {
+    float f;
+    std::memcpy(&f, &uiBits, sizeof(f));
+    return f;
+}
+
+void ColorOf(D3DCOLOR ui, float (&af)[4]) {
+    af[0] = float((ui >> 16) & 0xFF) / 255.0f;
+    af[1] = float((ui >> 8) & 0xFF) / 255.0f;
+    af[2] = float(ui & 0xFF) / 255.0f;
+    af[3] = float(ui >> 24) / 255.0f;
+}
+
+void Set(GLenum eCap, bool bOn) {
+    if (bOn) glEnable(eCap);
+    else glDisable(eCap);
+}
+
+// Direct3D compare values 1 (never) .. 8 (always) in OpenGL's order from GL_NEVER.
+GLenum CompareOf(std::uint32_t uiD3D) { return GLenum(GL_NEVER + std::clamp<std::uint32_t>(uiD3D, 1, 8) - 1); }
+
+GLenum BlendOf(std::uint32_t uiD3D) {
+    switch (uiD3D) {
+        case 1: return GL_ZERO;
+        case 2: return GL_ONE;
+        case 3: return GL_SRC_COLOR;
+        case 4: return GL_ONE_MINUS_SRC_COLOR;
+        case 5: return GL_SRC_ALPHA;
+        case 6: return GL_ONE_MINUS_SRC_ALPHA;
+        case 7: return GL_DST_ALPHA;
+        case 8: return GL_ONE_MINUS_DST_ALPHA;
+        case 9: return GL_DST_COLOR;
+        case 10: return GL_ONE_MINUS_DST_COLOR;
+        case 11: return GL_SRC_ALPHA_SATURATE;
+        default: return GL_ONE;
+    }
+}
+
+// Vertices a primitive run needs.
+std::uint32_t VerticesFor(std::uint32_t uiType, std::uint32_t uiCount) {
+    switch (uiType) {
+        case D3DPT_POINTLIST: return uiCount;
+        case D3DPT_LINELIST: return 2 * uiCount;
+        case D3DPT_LINESTRIP: return uiCount + 1;
+        case D3DPT_TRIANGLELIST: return 3 * uiCount;
+        case D3DPT_TRIANGLESTRIP:
+        case D3DPT_TRIANGLEFAN: return uiCount + 2;
+        default: return 0;
+    }
+}
+
+GLenum ModeOf(std::uint32_t uiType) {
+    switch (uiType) {
+        case D3DPT_POINTLIST: return GL_POINTS;
+        case D3DPT_LINELIST: return GL_LINES;
+        case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+        case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+        case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+        default: return GL_TRIANGLES;
+    }
+}
+
+void Material(GLenum ePart, const D3DCOLORVALUE& k) {
+    const float af[4] = {k.r, k.g, k.b, k.a};
+    glMaterialfv(GL_FRONT_AND_BACK, ePart, af);
+}
+
+void LightColor(GLenum eLight, GLenum ePart, const D3DCOLORVALUE& k) {
+    const float af[4] = {k.r, k.g, k.b, k.a};
+    glLightfv(eLight, ePart, af);
+}
+
+}  // namespace
+
+GLFixedFunction::GLFixedFunction() { Reset(); }
+
+GLFixedFunction::~GLFixedFunction() {
+    SetStreamSource(nullptr, 0);
+    SetIndices(nullptr, 0);
+}
+
+void GLFixedFunction::Reset() {
+    for (std::uint32_t i = 0; i < 256; ++i) m_auiStates[i] = DefaultRenderStateValue(i);
+    m_kLights.clear();
+    m_kEnabled.clear();
+    m_kMaterial = D3DMATERIAL8{};
+    m_uiFVF = 0;
+}
+
+void GLFixedFunction::SetRenderState(std::uint32_t uiState, std::uint32_t uiValue) {
+    if (uiState < 256) m_auiStates[uiState] = uiValue;
+}
+
+void GLFixedFunction::SetStreamSource(IDirect3DVertexBuffer8* pBuffer, std::uint32_t uiStride) {
+    if (pBuffer) pBuffer->AddRef();
+    if (m_pkStream) m_pkStream->Release();
+    m_pkStream = pBuffer;
+    m_uiStride = uiStride;
+}
+
+void GLFixedFunction::SetIndices(IDirect3DIndexBuffer8* pBuffer, std::uint32_t uiBaseVertex) {
+    if (pBuffer) pBuffer->AddRef();
+    if (m_pkIndices) m_pkIndices->Release();
+    m_pkIndices = pBuffer;
+    m_uiBaseVertex = uiBaseVertex;
+}
+
+void GLFixedFunction::LightEnable(std::uint32_t uiIndex, bool bEnable) {
+    if (bEnable && !m_kLights.count(uiIndex)) {
+        D3DLIGHT8 kDefault;  // Direct3D's default: white, shining along +z
+        kDefault.Type = D3DLIGHT_DIRECTIONAL;
+        kDefault.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 0.0f};
+        kDefault.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+        m_kLights[uiIndex] = kDefault;
+    }
+    m_kEnabled[uiIndex] = bEnable;
+}
+
+void GLFixedFunction::ApplyLights(const D3DMATRIX& kView) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(&kView.m[0][0]);
+    std::uint32_t uiUsed = 0;
+    for (const auto& [uiIndex, bOn] : m_kEnabled) {
+        if (!bOn || uiUsed == MAX_GL_LIGHTS) continue;
+        const D3DLIGHT8& k = m_kLights[uiIndex];
+        const GLenum eLight = GLenum(GL_LIGHT0 + uiUsed++);
+        glEnable(eLight);
+        LightColor(eLight, GL_DIFFUSE, k.Diffuse);
+        LightColor(eLight, GL_SPECULAR, k.Specular);
+        LightColor(eLight, GL_AMBIENT, k.Ambient);
+        const bool bDirectional = k.Type == D3DLIGHT_DIRECTIONAL;
+        // OpenGL points a directional light's position at the light; Direct3D gives the way it shines.
+        const float afPos[4] = {bDirectional ? -k.Direction.x : k.Position.x,
+                                bDirectional ? -k.Direction.y : k.Position.y,
+                                bDirectional ? -k.Direction.z : k.Position.z, bDirectional ? 0.0f : 1.0f};
+        glLightfv(eLight, GL_POSITION, afPos);
+        const float afDir[3] = {k.Direction.x, k.Direction.y, k.Direction.z};
+        glLightfv(eLight, GL_SPOT_DIRECTION, afDir);
+        const bool bSpot = k.Type == D3DLIGHT_SPOT;
+        glLightf(eLight, GL_SPOT_CUTOFF, bSpot ? std::min(90.0f, k.Phi * 0.5f * 57.29578f) : 180.0f);
+        glLightf(eLight, GL_SPOT_EXPONENT, bSpot ? std::clamp(k.Falloff, 0.0f, 128.0f) : 0.0f);
+        glLightf(eLight, GL_CONSTANT_ATTENUATION, bDirectional ? 1.0f : std::max(k.Attenuation0, 0.0f));
+        glLightf(eLight, GL_LINEAR_ATTENUATION, bDirectional ? 0.0f : std::max(k.Attenuation1, 0.0f));
+        glLightf(eLight, GL_QUADRATIC_ATTENUATION, bDirectional ? 0.0f : std::max(k.Attenuation2, 0.0f));
+    }
+    for (std::uint32_t i = uiUsed; i < MAX_GL_LIGHTS; ++i) glDisable(GLenum(GL_LIGHT0 + i));
+    glPopMatrix();
+}
+
+void GLFixedFunction::ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors) {
+    const std::uint32_t* s = m_auiStates;
+    Set(GL_DEPTH_TEST, s[D3DRS_ZENABLE] != 0);
+    glDepthMask(s[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    glDepthFunc(CompareOf(s[D3DRS_ZFUNC]));
+    Set(GL_BLEND, s[D3DRS_ALPHABLENDENABLE] != 0);
+    glBlendFunc(BlendOf(s[D3DRS_SRCBLEND]), BlendOf(s[D3DRS_DESTBLEND]));
+    Set(GL_ALPHA_TEST, s[D3DRS_ALPHATESTENABLE] != 0);
+    glAlphaFunc(CompareOf(s[D3DRS_ALPHAFUNC]), float(s[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+    // Direct3D winds on a y-down screen, OpenGL on a y-up window: clockwise there is
+    // counter-clockwise here.
+    Set(GL_CULL_FACE, s[D3DRS_CULLMODE] == 2 || s[D3DRS_CULLMODE] == 3);
+    glFrontFace(s[D3DRS_CULLMODE] == 2 ? GL_CW : GL_CCW);
+    glCullFace(GL_BACK);
+    glPolygonMode(GL_FRONT_AND_BACK, s[D3DRS_FILLMODE] == 1 ? GL_POINT : s[D3DRS_FILLMODE] == 2 ? GL_LINE : GL_FILL);
+    glShadeModel(s[D3DRS_SHADEMODE] == 1 ? GL_FLAT : GL_SMOOTH);
+    Set(GL_NORMALIZE, s[D3DRS_NORMALIZENORMALS] != 0);
+
+    const bool bLighting = s[D3DRS_LIGHTING] != 0 && !bPreTransformed;
+    Set(GL_LIGHTING, bLighting);
+    glDisable(GL_COLOR_MATERIAL);
+    if (bLighting) {
+        float afAmbient[4];
+        ColorOf(s[D3DRS_AMBIENT], afAmbient);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, afAmbient);
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+        Material(GL_DIFFUSE, m_kMaterial.Diffuse);
+        Material(GL_AMBIENT, m_kMaterial.Ambient);
+        Material(GL_SPECULAR, s[D3DRS_SPECULARENABLE] ? m_kMaterial.Specular : D3DCOLORVALUE{});
+        Material(GL_EMISSION, m_kMaterial.Emissive);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m_kMaterial.Power, 0.0f, 128.0f));
+        if (bHasColors && s[D3DRS_COLORVERTEX]) {
+            const bool bDiffuse = s[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+            const bool bAmbient = s[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
+            GLenum eMode = 0;
+            if (s[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1) eMode = GL_EMISSION;
+            else if (bDiffuse && bAmbient) eMode = GL_AMBIENT_AND_DIFFUSE;
+            else if (bDiffuse) eMode = GL_DIFFUSE;
+            else if (bAmbient) eMode = GL_AMBIENT;
+            if (eMode) {
+                glColorMaterial(GL_FRONT_AND_BACK, eMode);
+                glEnable(GL_COLOR_MATERIAL);
+            }
+        }
+    }
+    if (!bHasNormals) glNormal3f(0.0f, 0.0f, 0.0f);
+    if (!bHasColors) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+    const bool bLinear = s[D3DRS_FOGTABLEMODE] == 3 || s[D3DRS_FOGVERTEXMODE] == 3;
+    Set(GL_FOG, s[D3DRS_FOGENABLE] != 0 && bLinear && !bPreTransformed);
+    if (s[D3DRS_FOGENABLE]) {
+        float afFog[4];
+        ColorOf(s[D3DRS_FOGCOLOR], afFog);
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        glFogfv(GL_FOG_COLOR, afFog);
+        glFogf(GL_FOG_START, AsFloat(s[D3DRS_FOGSTART]));
+        glFogf(GL_FOG_END, AsFloat(s[D3DRS_FOGEND]));
+    }
+}
+
+HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex, std::uint32_t uiPrimitiveCount,
+                              bool bIndexed, std::uint32_t uiStartIndex, const D3DMATRIX& kView,
+                              std::uint32_t uiTargetWidth, std::uint32_t uiTargetHeight) {
+    auto* pkStream = static_cast<MemoryVertexBuffer*>(m_pkStream);
+    const std::uint32_t uiVertices = VerticesFor(uiType, uiPrimitiveCount);
+    if (!pkStream || m_uiStride == 0 || uiVertices == 0 || m_uiStride < FVFStride(m_uiFVF)) return D3DERR_INVALIDCALL;
+    const std::uint32_t uiInBuffer = pkStream->Bytes().Size() / m_uiStride;
+
+    // Indices are checked against the stream before anything is drawn.
+    std::vector<GLuint> kIndices;
+    if (bIndexed) {
+        auto* pkIndices = static_cast<MemoryIndexBuffer*>(m_pkIndices);
+        if (!pkIndices || (std::uint64_t(uiStartIndex) + uiVertices) * 2 > pkIndices->Bytes().Size())
+            return D3DERR_INVALIDCALL;
+        kIndices.resize(uiVertices);
+        const std::uint8_t* puc = pkIndices->Bytes().Data() + std::size_t(uiStartIndex) * 2;
+        for (std::uint32_t i = 0; i < uiVertices; ++i) {
+            std::uint16_t us;
+            std::memcpy(&us, puc + 2 * i, 2);
+            kIndices[i] = GLuint(us) + m_uiBaseVertex;
+            if (kIndices[i] >= uiInBuffer) return D3DERR_INVALIDCALL;
+        }
+    } else if (std::uint64_t(uiStartVertex) + uiVertices > uiInBuffer) {
+        return D3DERR_INVALIDCALL;
+    }
+
+    const bool bPreTransformed = (m_uiFVF & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+    const bool bNormals = (m_uiFVF & D3DFVF_NORMAL) != 0;
+    const bool bColors = (m_uiFVF & D3DFVF_DIFFUSE) != 0;
+    const std::uint32_t uiTexSets = (m_uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    std::uint32_t uiOffset = FVFStride(m_uiFVF & D3DFVF_POSITION_MASK);
+    const std::uint8_t* pucBase = pkStream->Bytes().Data();
+
+    ApplyStates(bPreTransformed, bNormals, bColors);
+    if (!bPreTransformed && m_auiStates[D3DRS_LIGHTING]) ApplyLights(kView);
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, GLsizei(m_uiStride), pucBase);
+    if (bNormals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, GLsizei(m_uiStride), pucBase + uiOffset);
+        uiOffset += 12;
+    }
+    if (bColors) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(GL_BGRA_COLORS, GL_UNSIGNED_BYTE, GLsizei(m_uiStride), pucBase + uiOffset);
+        uiOffset += 4;
+    }
+    if (m_uiFVF & D3DFVF_SPECULAR) uiOffset += 4;
+    if (uiTexSets > 0) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, GLsizei(m_uiStride), pucBase + uiOffset);
+    }
+
+    if (bPreTransformed) {
+        // Pixel positions over the whole target, y down, depth 0..1.
+        glPushAttrib(GL_VIEWPORT_BIT);
+        glViewport(0, 0, GLsizei(uiTargetWidth), GLsizei(uiTargetHeight));
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0.0, double(uiTargetWidth), double(uiTargetHeight), 0.0, 0.0, -1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+    if (bIndexed) glDrawElements(ModeOf(uiType), GLsizei(uiVertices), GL_UNSIGNED_INT, kIndices.data());
+    else glDrawArrays(ModeOf(uiType), GLint(uiStartVertex), GLsizei(uiVertices));
+    if (bPreTransformed) {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopAttrib();
+    }
+
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    return D3D_OK;
+}
+
+}  // namespace VykD3D8

@@ -1,0 +1,54 @@
+#pragma once
+// The fixed-function drawing of the OpenGL backend: render states, lights, material, vertex
+// streams in flexible vertex formats and the draw calls, on an OpenGL 2.1 compatibility context.
+// Not for use outside src/platform/d3d8.
+//
+// [x] Positions (transformed and pre-transformed), normals, diffuse colours, texture set 0
+// [x] Lighting (directional, point, spot; ambient; material colour sources), linear fog, alpha
+//     blend and test, depth test, write and function, culling, fill and shade modes
+// [ ] Blend weights (skinned vertices draw unblended), specular colours, texture sets above 0
+
+#include <cstdint>
+#include <map>
+
+#include "platform/d3d8/d3d8.h"
+
+namespace VykD3D8 {
+
+class GLFixedFunction {
+public:
+    GLFixedFunction();
+    ~GLFixedFunction();
+    GLFixedFunction(const GLFixedFunction&) = delete;
+    GLFixedFunction& operator=(const GLFixedFunction&) = delete;
+
+    void SetRenderState(std::uint32_t uiState, std::uint32_t uiValue);
+    void SetStreamSource(IDirect3DVertexBuffer8* pBuffer, std::uint32_t uiStride);
+    void SetIndices(IDirect3DIndexBuffer8* pBuffer, std::uint32_t uiBaseVertex);
+    void SetVertexShader(std::uint32_t uiFVF) { m_uiFVF = uiFVF; }
+    void SetLight(std::uint32_t uiIndex, const D3DLIGHT8& kLight) { m_kLights[uiIndex] = kLight; }
+    void LightEnable(std::uint32_t uiIndex, bool bEnable);
+    void SetMaterial(const D3DMATERIAL8& kMaterial) { m_kMaterial = kMaterial; }
+    // Draws with the world-view and projection already loaded; the view places the lights and
+    // the target size maps pre-transformed vertices.
+    HRESULT Draw(std::uint32_t uiType, std::uint32_t uiStartVertex, std::uint32_t uiPrimitiveCount, bool bIndexed,
+                 std::uint32_t uiStartIndex, const D3DMATRIX& kView, std::uint32_t uiTargetWidth,
+                 std::uint32_t uiTargetHeight);
+    void Reset();
+
+private:
+    void ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors);
+    void ApplyLights(const D3DMATRIX& kView);
+
+    std::uint32_t m_auiStates[256] = {};
+    IDirect3DVertexBuffer8* m_pkStream = nullptr;  // counted
+    std::uint32_t m_uiStride = 0;
+    IDirect3DIndexBuffer8* m_pkIndices = nullptr;  // counted
+    std::uint32_t m_uiBaseVertex = 0;
+    std::uint32_t m_uiFVF = 0;
+    std::map<std::uint32_t, D3DLIGHT8> m_kLights;
+    std::map<std::uint32_t, bool> m_kEnabled;
+    D3DMATERIAL8 m_kMaterial;
+};
+
+}  // namespace VykD3D8

@@ -1,0 +1,82 @@
+#include "platform/d3d8/memory_buffer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace VykD3D8 {
+
+namespace {
+std::string Hex32(std::uint32_t ui) {
+    char ac[16];
+    std::snprintf(ac, sizeof(ac), "0x%x", ui);
+    return ac;
+}
+}  // namespace
+
+MemoryBufferBytes::MemoryBufferBytes(std::uint32_t uiLength, std::uint32_t uiId, BufferCallLog kLog,
+                                     int* piLiveCounter)
+    : m_kBytes(uiLength), m_uiId(uiId), m_kLog(std::move(kLog)), m_piLiveCounter(piLiveCounter) {
+    if (m_piLiveCounter) ++*m_piLiveCounter;
+}
+
+MemoryBufferBytes::~MemoryBufferBytes() {
+    if (m_piLiveCounter) --*m_piLiveCounter;
+}
+
+HRESULT MemoryBufferBytes::Lock(const char* pcKind, std::uint32_t uiOffset, std::uint32_t uiSize,
+                                std::uint8_t** ppData, std::uint32_t uiFlags) {
+    if (ppData) *ppData = nullptr;
+    if (m_kLog) {
+        const HRESULT hr = m_kLog(std::string("Lock ") + pcKind + std::to_string(m_uiId) + " " +
+                                  std::to_string(uiOffset) + " " + std::to_string(uiSize) + " " + Hex32(uiFlags));
+        if (FAILED(hr)) return hr;
+    }
+    const std::uint64_t uiEnd = std::uint64_t(uiOffset) + (uiSize ? uiSize : Size() - std::min(uiOffset, Size()));
+    if (!ppData || m_bLocked || uiOffset > Size() || uiEnd > Size()) return D3DERR_INVALIDCALL;
+    m_bLocked = true;
+    *ppData = m_kBytes.data() + uiOffset;
+    return D3D_OK;
+}
+
+HRESULT MemoryBufferBytes::Unlock(const char* pcKind) {
+    if (m_kLog) {
+        const HRESULT hr = m_kLog(std::string("Unlock ") + pcKind + std::to_string(m_uiId));
+        if (FAILED(hr)) return hr;
+    }
+    if (!m_bLocked) return D3DERR_INVALIDCALL;
+    m_bLocked = false;
+    return D3D_OK;
+}
+
+HRESULT MemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
+    if (!pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = m_kDesc;
+    return D3D_OK;
+}
+
+HRESULT MemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
+    if (!pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = m_kDesc;
+    return D3D_OK;
+}
+
+std::uint32_t FVFStride(std::uint32_t uiFVF) {
+    std::uint32_t uiStride = 0;
+    switch (uiFVF & D3DFVF_POSITION_MASK) {
+        case D3DFVF_XYZ: uiStride = 12; break;
+        case D3DFVF_XYZRHW: uiStride = 16; break;
+        case 0x006: uiStride = 16; break;  // XYZ + 1 weight
+        case 0x008: uiStride = 20; break;  // XYZ + 2 weights
+        case D3DFVF_XYZB3: uiStride = 24; break;
+        case 0x00C: uiStride = 28; break;  // XYZ + 4 weights
+        case 0x00E: uiStride = 32; break;  // XYZ + 5 weights
+        default: break;
+    }
+    if (uiFVF & D3DFVF_NORMAL) uiStride += 12;
+    if (uiFVF & D3DFVF_DIFFUSE) uiStride += 4;
+    if (uiFVF & D3DFVF_SPECULAR) uiStride += 4;
+    uiStride += 8 * ((uiFVF & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+    return uiStride;
+}
+
+}  // namespace VykD3D8

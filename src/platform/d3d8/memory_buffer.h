@@ -1,0 +1,75 @@
+#pragma once
+// Vertex and index buffers whose bytes live in memory, shared by both backends. Not for use
+// outside src/platform/d3d8 (tests may include it).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/d3d8/d3d8.h"
+
+namespace VykD3D8 {
+
+// Answers the result of a logged call ("Lock vb3 0 1000 0x2000"); empty: every call succeeds.
+using BufferCallLog = std::function<HRESULT(const std::string&)>;
+
+// The bytes, description and lock state of one buffer.
+class MemoryBufferBytes {
+public:
+    MemoryBufferBytes(std::uint32_t uiLength, std::uint32_t uiId, BufferCallLog kLog, int* piLiveCounter);
+    ~MemoryBufferBytes();
+    MemoryBufferBytes(const MemoryBufferBytes&) = delete;
+    MemoryBufferBytes& operator=(const MemoryBufferBytes&) = delete;
+
+    HRESULT Lock(const char* pcKind, std::uint32_t uiOffset, std::uint32_t uiSize, std::uint8_t** ppData,
+                 std::uint32_t uiFlags);
+    HRESULT Unlock(const char* pcKind);
+    const std::uint8_t* Data() const { return m_kBytes.data(); }
+    std::uint32_t Size() const { return static_cast<std::uint32_t>(m_kBytes.size()); }
+    std::uint32_t Id() const { return m_uiId; }
+    bool IsLocked() const { return m_bLocked; }
+
+private:
+    std::vector<std::uint8_t> m_kBytes;
+    std::uint32_t m_uiId;
+    BufferCallLog m_kLog;
+    int* m_piLiveCounter;
+    bool m_bLocked = false;
+};
+
+class MemoryVertexBuffer : public IDirect3DVertexBuffer8 {
+public:
+    MemoryVertexBuffer(const D3DVERTEXBUFFER_DESC& kDesc, std::uint32_t uiId, BufferCallLog kLog, int* piLive)
+        : m_kDesc(kDesc), m_kBytes(kDesc.Size, uiId, std::move(kLog), piLive) {}
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
+    HRESULT Lock(std::uint32_t uiOffset, std::uint32_t uiSize, std::uint8_t** ppData, std::uint32_t uiFlags) override {
+        return m_kBytes.Lock("vb", uiOffset, uiSize, ppData, uiFlags);
+    }
+    HRESULT Unlock() override { return m_kBytes.Unlock("vb"); }
+    const MemoryBufferBytes& Bytes() const { return m_kBytes; }
+    const D3DVERTEXBUFFER_DESC& Desc() const { return m_kDesc; }
+
+private:
+    D3DVERTEXBUFFER_DESC m_kDesc;
+    MemoryBufferBytes m_kBytes;
+};
+
+class MemoryIndexBuffer : public IDirect3DIndexBuffer8 {
+public:
+    MemoryIndexBuffer(const D3DINDEXBUFFER_DESC& kDesc, std::uint32_t uiId, BufferCallLog kLog, int* piLive)
+        : m_kDesc(kDesc), m_kBytes(kDesc.Size, uiId, std::move(kLog), piLive) {}
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
+    HRESULT Lock(std::uint32_t uiOffset, std::uint32_t uiSize, std::uint8_t** ppData, std::uint32_t uiFlags) override {
+        return m_kBytes.Lock("ib", uiOffset, uiSize, ppData, uiFlags);
+    }
+    HRESULT Unlock() override { return m_kBytes.Unlock("ib"); }
+    const MemoryBufferBytes& Bytes() const { return m_kBytes; }
+    const D3DINDEXBUFFER_DESC& Desc() const { return m_kDesc; }
+
+private:
+    D3DINDEXBUFFER_DESC m_kDesc;
+    MemoryBufferBytes m_kBytes;
+};
+
+}  // namespace VykD3D8
