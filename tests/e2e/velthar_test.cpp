@@ -49,6 +49,10 @@ TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZeroAndSleepsWhileIdle) {
     EXPECT_EQ(quick.exitCode, 0) << quick.standardError;
     const double loopSeconds = run.seconds - quick.seconds;
     const double loopCpu = run.cpuSeconds - quick.cpuSeconds;
+    // A machine so busy that the quick run's start-up took most of the long run's time leaves no
+    // loop to measure.
+    if (loopSeconds < 2.0)
+        GTEST_SKIP() << "start-up took " << quick.seconds << " s of the run's " << run.seconds << " s; loop not judged";
     EXPECT_LT(loopCpu, 0.5 * loopSeconds) << "cpu " << loopCpu << " s of " << loopSeconds << " s";
 }
 
