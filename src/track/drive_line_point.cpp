@@ -1,7 +1,5 @@
 #include "track/drive_line_point.h"
 
-#include "collision/collision_analyzer.h"
-#include "collision/collision_subsystem.h"
 #include "core/error.h"
 #include "core/fcad/fcad.h"
 #include "track/sector.h"
@@ -159,9 +157,7 @@ void DriveLinePoint::fcadSpline(std::ostream& stream, VykMath::Hermite3BSpline& 
 }
 
 bool DriveLinePoint::_getGroundHeight(QmPoint3& point) {
-    VykCollision::CollisionAnalyzer* analyzer = VykCollision::CollisionSubsystem::getSingletonPtr()->getFirstAnalyzer();
-    if (analyzer == nullptr)
-        throw VykError::Error("No collision analyzer for doing ground height checks", "DriveLinePoint", "_getGroundHeight");
+    VykCollision::CollisionAnalyzer* analyzer = groundAnalyzer("DriveLinePoint", "_getGroundHeight");
     const float kept = point.z;
     point.z = -300.0f;
     float height = point.z;

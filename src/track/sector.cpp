@@ -1,7 +1,5 @@
 #include "track/sector.h"
 
-#include "collision/collision_analyzer.h"
-#include "collision/collision_subsystem.h"
 #include "core/error.h"
 #include "track/track_local.h"
 
@@ -210,9 +208,7 @@ void Sector::sampleCenterLine() {
             previous->getGeometry(true);
         height = previous->getEndHeight();
     }
-    VykCollision::CollisionAnalyzer* analyzer = VykCollision::CollisionSubsystem::getSingletonPtr()->getFirstAnalyzer();
-    if (analyzer == nullptr)
-        throw VykError::Error("No collision analyzer for doing ground height checks", "Track", "getGroundHeight");
+    VykCollision::CollisionAnalyzer* analyzer = groundAnalyzer("Track", "getGroundHeight");
     for (QmPoint3& sample : centerLine) {
         sample.z = height;
         float ground = height;
