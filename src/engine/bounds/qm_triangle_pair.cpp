@@ -151,6 +151,9 @@ bool QmTrianglePair::FindIntersection(float fDt, float* pfTime, QmPoint3* pkPoin
             fTau = (kA.af[0] - kB.af[2]) / s;
             bAbove = false;
         }
+        // The end-of-step test above accepted the contact; at tiny separations the quotient
+        // can round past the step, which would report a contact after the step ends.
+        fTau = std::fmin(fTau, fDt);
         if (fTau > fBest) {
             fBest = fTau;
             m_iAxis = aAxes[i].iId;

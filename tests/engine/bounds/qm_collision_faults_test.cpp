@@ -384,3 +384,21 @@ TEST(QmPrimitiveStream, ValuesStreamTheirFloatsInFieldOrder) {
     EXPECT_EQ(pkBack->kTriangle, h.kTriangle);
     EXPECT_EQ(pkBack->kBox, h.kBox);
 }
+
+TEST(QmCollisionFaults, TinySeparationNeverReportsAContactAfterTheStep) {
+    // Triangles a few hundred nanometres across and apart: the end-of-step test accepts the
+    // contact, and the time it reports must lie within the step however the quotient rounds.
+    const float k = 1.678279772932001e-07f;
+    const QmPoint3 vA(4.768407393385132e-07f, 1.1920928955078125e-07f, 1.0372833258998071e-08f);
+    const QmPoint3 vB(1.0372376735290345e-08f, 2.802596928649634e-45f, 0.0f);
+    const QmPoint3 p0(k, k, k), p1(k, 4.79417275289278e-39f, 5.831554006032442e-39f);
+    const QmPoint3 p2(1.1920928955078125e-07f, 7.286752014489049e-44f, 1.0f);
+    const QmPoint3 q0 = p0 + vA, q1 = p2, q2 = p1 + vB;
+    QmTrianglePair kPair(&p0, &p1, &p2, &vA, &q0, &q1, &q2, &vB);
+    float t = -1.0f;
+    QmPoint3 kPoint, na, nb;
+    if (kPair.FindIntersection(k, &t, &kPoint, true, &na, &nb)) {
+        EXPECT_GE(t, 0.0f);
+        EXPECT_LE(t, k);
+    }
+}
