@@ -4,7 +4,6 @@
 #include "files/file_subsystem.h"
 #include "files/xml.h"
 
-#include <memory>
 
 namespace VykVORNX {
 
@@ -29,8 +28,8 @@ void CrewChiefInfo::read(const std::string& path) {
         }
         document.ascend();
     }
-    if (document.findSibling("EFFICIENCY")) efficiency = document.elementFloat(0.0f);
-    if (document.findSibling("TIRE_SMOKE_FRACTION")) tireSmokeFraction = document.elementFloat(0.0f);
+    if (document.findSibling("EFFICIENCY")) efficiency = XmlValue::elementNumber(document);
+    if (document.findSibling("TIRE_SMOKE_FRACTION")) tireSmokeFraction = XmlValue::elementNumber(document);
 }
 
 CrewChiefList* CrewChiefList::_instance = nullptr;
@@ -56,10 +55,8 @@ CrewChiefList* CrewChiefList::load() {
 
 std::list<CrewChiefInfo*> CrewChiefList::loadFolder(const std::string& folder) {
     std::list<CrewChiefInfo*> loaded;
-    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
-    if (files == nullptr) return loaded;
-    std::unique_ptr<std::list<std::string>> paths(files->listFiles(folder, ".CCR", false));
-    for (const std::string& path : *paths) loaded.push_back(new CrewChiefInfo(path));
+    for (const std::string& path : XmlValue::listContentFiles(VykFile::FileSubsystem::findSingletonPtr(), folder, ".CCR"))
+        loaded.push_back(new CrewChiefInfo(path));
     return loaded;
 }
 

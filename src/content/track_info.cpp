@@ -148,10 +148,7 @@ void TrackList::releaseSingleton() {
 }
 
 TrackList::TrackList() {
-    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
-    if (files == nullptr) return;
-    std::unique_ptr<std::list<std::string>> paths(files->listFiles("Tracks", ".tki", false));
-    for (const std::string& path : *paths) {
+    for (const std::string& path : XmlValue::listContentFiles(VykFile::FileSubsystem::findSingletonPtr(), "Tracks", ".tki")) {
         auto track = std::make_unique<TrackInfo>(path);
         if (track->name.empty()) continue;
         const int key = static_cast<int>(std::strtol(track->order.c_str(), nullptr, 10));

@@ -3,7 +3,6 @@
 #include "content/single_player_settings.h"
 #include "files/file_subsystem.h"
 
-#include <memory>
 
 namespace VykVORNX {
 
@@ -38,10 +37,9 @@ VehicleList::~VehicleList() {
 }
 
 void VehicleList::loadCategory(const std::string& category, std::list<VehicleInfo*>& into) {
-    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
-    if (files == nullptr) return;
-    std::unique_ptr<std::list<std::string>> paths(files->listFiles("Drivers\\" + category, ".VEH", false));
-    for (const std::string& path : *paths) into.push_back(new VehicleInfo(path));
+    for (const std::string& path :
+         XmlValue::listContentFiles(VykFile::FileSubsystem::findSingletonPtr(), "Drivers\\" + category, ".VEH"))
+        into.push_back(new VehicleInfo(path));
 }
 
 std::list<VehicleInfo*>& VehicleList::vehiclesOfClass(int vehicleClass) {

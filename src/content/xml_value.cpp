@@ -4,8 +4,13 @@
 #include "files/xml.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <cstdio>
+#include <list>
 #include <locale>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -112,6 +117,13 @@ float readFloat(VykFile::Xml& document, const char* name, float defaultValue) {
     return value;
 }
 
+float elementNumber(const VykFile::Xml& document) {
+    const std::string text = document.getElementText("");
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) return 0.0f;
+    return static_cast<float>(value);
+}
+
 bool readUnsigned(VykFile::Xml& document, const char* name, std::uint32_t& value) {
     const std::string text = readText(document, name);
     std::size_t at = 0;
@@ -173,6 +185,26 @@ std::string nameBelowRoots(const std::string& path) {
             return path.substr(prefix.size());
     }
     return path;
+}
+
+std::vector<std::string> listContentFiles(VykFile::FileSubsystem* files, const std::string& folder,
+                                          const std::string& extension) {
+    std::vector<std::string> kept;
+    if (files == nullptr) return kept;
+    const std::unique_ptr<std::list<std::string>> paths(files->listFiles(folder, extension, false));
+    auto hasExtension = [&extension](const std::string& path) {
+        if (path.size() <= extension.size()) return false;
+        for (std::size_t i = 0; i < extension.size(); ++i) {
+            const char a = path[path.size() - extension.size() + i];
+            if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(extension[i])))
+                return false;
+        }
+        return true;
+    };
+    for (const std::string& path : *paths) {
+        if (hasExtension(path)) kept.push_back(path);
+    }
+    return kept;
 }
 
 bool loadContentDocument(VykFile::Xml& document, const std::string& path, bool preferEnciphered) {

@@ -12,10 +12,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VykFile {
+class FileSubsystem;
 class Xml;
-}
+} // namespace VykFile
 
 namespace VykVORNX {
 
@@ -35,6 +37,9 @@ std::string normalizeText(const std::string& text);
 bool readBool(VykFile::Xml& document, const char* name, bool defaultValue);
 // The leading decimal number of the text ("12km" reads 12); the default when there is none.
 float readFloat(VykFile::Xml& document, const char* name, float defaultValue);
+// The current element's text as a decimal number: 0 when it is empty, not a number, or not a
+// finite 32-bit float (an "inf" or "1e999" from a content file would poison the race).
+float elementNumber(const VykFile::Xml& document);
 // The leading unsigned decimal number; false (value untouched) when there is none.
 bool readUnsigned(VykFile::Xml& document, const char* name, std::uint32_t& value);
 
@@ -55,6 +60,12 @@ std::string resolveRelative(const std::string& contentPath, const std::string& v
 // A path the file layer listed (search root + name), as a name below the roots that the
 // layer's look-ups accept; other names unchanged.
 std::string nameBelowRoots(const std::string& path);
+// The files of a kind below a content folder, loose files only, in the file layer's order. The
+// layer lists every enciphered ".e" file under its inner name; only those whose inner name has
+// the kind's extension are kept, so a driver file's enciphered copy never becomes a blank
+// vehicle in the vehicle folder they share. A null file layer lists nothing.
+std::vector<std::string> listContentFiles(VykFile::FileSubsystem* files, const std::string& folder,
+                                          const std::string& extension);
 // Loads a content file listed by the file layer into the document; false without a root.
 bool loadContentDocument(VykFile::Xml& document, const std::string& path, bool preferEnciphered);
 

@@ -1,4 +1,6 @@
 #include "content/crew_chief.h"
+#include "content/driver_info.h"
+#include "content/season_file.h"
 #include "content/secrets_manager.h"
 #include "content/single_player_settings.h"
 #include "content/track_info.h"
@@ -22,6 +24,8 @@ protected:
     }
     void TearDown() override {
         VykVORNX::CrewChiefList::releaseSingleton();
+        VykVORNX::DriverList::releaseSingleton();
+        VykVORNX::TrackList::releaseSingleton();
         ContentTest::TearDown();
     }
 };
@@ -55,6 +59,34 @@ TEST_F(ShippedContent, TracksAreListedInTheirOrder) {
     EXPECT_EQ(names[0], "Harbor Flats");
     EXPECT_FALSE(VykVORNX::TrackList::getSingletonPtr()->findByName("Harbor Flats")->getInfoSheet().empty());
     VykVORNX::TrackList::releaseSingleton();
+}
+
+TEST_F(ShippedContent, EveryCategoryHasDriversRacingShippedVehiclesOfTheirClass) {
+    VykVORNX::DriverList& drivers = *VykVORNX::DriverList::getSingletonPtr();
+    const std::list<VykVORNX::DriverInfo*> categories[] = {drivers.getRailDrivers(), drivers.getFunnyCarDrivers(),
+                                                           drivers.getProStockCarDrivers(),
+                                                           drivers.getProStockTruckDrivers()};
+    VehicleList& vehicles = *VehicleList::getSingletonPtr();
+    for (int vehicleClass = 1; vehicleClass <= 4; ++vehicleClass) {
+        ASSERT_FALSE(categories[vehicleClass - 1].empty()) << vehicleClass;
+        for (const VykVORNX::DriverInfo* driver : categories[vehicleClass - 1]) {
+            EXPECT_FALSE(driver->name.empty());
+            EXPECT_NE(driver->getBiographySheet().find("CREW CHIEF: "), std::string::npos) << driver->name;
+            ASSERT_FALSE(driver->cars.empty()) << driver->name;
+            for (const auto& [carName, car] : driver->cars) {
+                ASSERT_FALSE(car->guid.isZero()) << carName;
+                EXPECT_EQ(vehicles.findByGuid(car->guid)->guid, car->guid) << carName;
+                EXPECT_EQ(car->guid.data2 >> 8, vehicleClass) << carName;
+            }
+        }
+    }
+}
+
+TEST_F(ShippedContent, DefaultSeasonRunsAtShippedTracks) {
+    const VykVORNX::SeasonFile season(VykVORNX::SeasonFile::kDefaultPath);
+    ASSERT_FALSE(season.events.empty());
+    for (const std::string& event : season.events)
+        EXPECT_NE(VykVORNX::TrackList::getSingletonPtr()->findByName(event), nullptr) << event;
 }
 
 TEST_F(ShippedContent, CrewChiefsIncludeTheMultiplayerDefault) {

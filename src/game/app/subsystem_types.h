@@ -5,6 +5,7 @@
 
 #include "game/app/placeholders/ai.h"
 #include "game/app/placeholders/content.h"
+#include "content/driver_info.h"
 #include "content/game_settings.h"
 #include "content/sound_settings.h"
 #include "content/track_info.h"

@@ -396,7 +396,7 @@ void VORNXApplication::shutdown() {
     VideoSettings::releaseSingleton();
     VehicleList::releaseSingleton();
     TrackList::releaseSingleton();
-    ++releases.contentLists;  // the driver list
+    DriverList::releaseSingleton();
     QmImageConverter::Install(nullptr);
     FileSubsystem::destroySingleton();
 }

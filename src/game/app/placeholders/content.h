@@ -9,7 +9,6 @@ namespace VykVORNX::Placeholder {
 
 // Counts of the releases the application's shutdown makes.
 struct ContentReleases {
-    int contentLists = 0;   // driver, vehicle and track lists
     int track = 0;
     int raceView = 0;
 };

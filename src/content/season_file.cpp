@@ -1,0 +1,30 @@
+#include "content/season_file.h"
+
+#include "content/xml_value.h"
+#include "files/xml.h"
+
+namespace VykVORNX {
+
+SeasonFile::SeasonFile(const std::string& path) {
+    VykFile::Xml document;
+    if (!XmlValue::loadContentDocument(document, path, false) || !document.findSibling("SEASON")) return;
+    document.descend();
+    // Other children between the events are skipped; an empty EVENT still counts as an event.
+    while (document.findSibling("EVENT")) {
+        std::string text = document.getElementText("");
+        if (!text.empty()) text = XmlValue::normalizeText(text);
+        events.push_back(std::move(text));
+    }
+}
+
+const std::string& getSavedGameMagic() {
+    static const std::string magic = "VSFF";
+    return magic;
+}
+
+const std::string& getSavedGameVersion() {
+    static const std::string version = "0100";
+    return version;
+}
+
+} // namespace VykVORNX
