@@ -40,14 +40,6 @@ bool hasReleaseExclude(const QmAVObject* object) {
     return tag != nullptr && std::strcmp(tag, kReleaseExcludeTag) == 0;
 }
 
-VykTrack::SurfaceType* surfaceOf(const QmAVObject* object) {
-    for (QmExtraData* extra = object->FirstExtraData(); extra != nullptr; extra = extra->GetNext()) {
-        if (auto* surface = QmDynamicCast<VykTrack::SurfaceType>(extra))
-            return surface;
-    }
-    return nullptr;
-}
-
 template <class Visit>
 void forEachChild(QmNode* node, Visit&& visit) {
     for (std::uint32_t i = 0; i < node->GetArrayCount(); ++i) {
@@ -225,7 +217,7 @@ void addStaticGeometry(QmAVObject* object, Detection::Grid* grid, bool include) 
         return;
     auto* list = new CollisionTriangleList;
     geometry->UpdateWorldVertices();
-    VykTrack::SurfaceType* surface = surfaceOf(geometry);
+    VykTrack::SurfaceType* surface = VykTrack::surfaceTypeOf(geometry);
     const std::uint16_t count = geometry->TriangleCount();
     list->triangles.reserve(count);
     for (std::uint16_t i = 0; i < count; ++i) {
