@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 using VykTest::ProgramRun;
@@ -29,12 +32,24 @@ std::map<std::string, std::string> environment(const TemporaryFolder& folder, co
             {"LP_NUM_THREADS", "0"}};
 }
 
+// A run folder with the default font, without which the game does not start.
+class GameFolder : public TemporaryFolder {
+public:
+    GameFolder() {
+        std::filesystem::create_directories(path() + "/Data/Fonts");
+        for (const char* file : {"Data/Fonts/default.font", "Data/Fonts/default.tga"}) {
+            std::ifstream in(std::string(VYK_RUN_DIR) + "/" + file, std::ios::binary);
+            write(file, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+};
+
 } // namespace
 
 // Four seconds of idling, so that the start-up's varying cost on a busy machine stays small
 // against the loop's own.
 TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZeroAndSleepsWhileIdle) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("script.txt", "# close the window after four seconds\n0.5 focus\n1 paint\n1.5 alt-enter\n4 close\n");
     folder.write("quick.txt", "0.1 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
@@ -60,7 +75,7 @@ TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZeroAndSleepsWhileIdle) {
 // of the back buffer shows the game's grey background (0.3 of 255, truncated: 76; within the
 // rounding of a 16-bit mode).
 TEST(Velthar, ScriptedScreenshotShowsTheBackgroundColour) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("script.txt", "0.5 screenshot shot.bmp\n1 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
@@ -85,7 +100,7 @@ TEST(Velthar, ScriptedScreenshotShowsTheBackgroundColour) {
 // screen shot has the size of the mode in effect. A screen shot due together with the switch
 // is taken after it: the script's order holds however late the loop gets to it.
 TEST(Velthar, AltEnterSwitchesToTheWindowedModeAndBack) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("script.txt", "0.5 screenshot a.bmp\n1 alt-enter\n1 screenshot b.bmp\n1.5 alt-enter\n"
                                "1.5 screenshot c.bmp\n2 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
@@ -107,7 +122,7 @@ TEST(Velthar, AltEnterSwitchesToTheWindowedModeAndBack) {
 
 // The run folder as ./run leaves it: the sample profile and data load without a word.
 TEST(Velthar, SampleDataStartsQuietlyFromTheRunFolderAndTakesKeys) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("script.txt", "0.5 focus\n1 key Down down\n1.1 key Down up\n2 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
@@ -115,7 +130,7 @@ TEST(Velthar, SampleDataStartsQuietlyFromTheRunFolderAndTakesKeys) {
 }
 
 TEST(Velthar, UnreadableProfileIsLoggedAndTheGameRunsOnTheFallbackModes) {
-    TemporaryFolder folder;
+    GameFolder folder;
     std::system(("mkdir -p '" + folder.path() + "/userdata/profile'").c_str());
     folder.write("userdata/profile/settings.cfg", "VideoSystem = {\n");
     folder.write("script.txt", "1 close\n");
@@ -126,7 +141,7 @@ TEST(Velthar, UnreadableProfileIsLoggedAndTheGameRunsOnTheFallbackModes) {
 }
 
 TEST(Velthar, SecondInstanceEndsWithMinusTwoAndTheMessage) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("first.txt", "6 close\n");
     folder.write("second.txt", "0.1 close\n");
     RunningProgram first(kGame, folder.path(), environment(folder, "first.txt"));
@@ -149,7 +164,7 @@ TEST(Velthar, SecondInstanceEndsWithMinusTwoAndTheMessage) {
 }
 
 TEST(Velthar, ErrorDuringStartUpIsLoggedAndQuibbShowsTheMessage) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("script.txt", "0.5 focus\n1 jump\n");
     std::system(("mkdir -p '" + folder.path() + "/logs'").c_str());
     folder.write("quibb.ini", "[quibb]\ncaption=Test run\nmessage=The game stopped.\\nSee the log.\n");
@@ -165,7 +180,7 @@ TEST(Velthar, ErrorDuringStartUpIsLoggedAndQuibbShowsTheMessage) {
 }
 
 TEST(Velthar, ErrorWithoutALogsFolderStillStartsQuibb) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("script.txt", "x close\n");
     folder.write("quibb.ini", "[quibb]\ncaption=Q\nmessage=M\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
@@ -174,7 +189,7 @@ TEST(Velthar, ErrorWithoutALogsFolderStillStartsQuibb) {
 }
 
 TEST(Velthar, FirstRunWritesTheDefaultSettingsFilesAndTheNextStartReadsThem) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("script.txt", "1 close\n");
     const ProgramRun first = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     ASSERT_EQ(first.exitCode, 0) << first.standardError;
@@ -223,7 +238,7 @@ double waveLoudness(const std::string& bytes) {
 // What the player hears, written by OpenAL's wave driver: the music playlist plays from the
 // main menu on.
 TEST(Velthar, PlaylistIsHeardThroughTheWaveDriver) {
-    TemporaryFolder folder;
+    GameFolder folder;
     folder.write("script.txt", "0.5 focus\n3 close\n");
     folder.write("alsoft.conf", "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n[wave]\nfile=" +
                                     folder.path() + "/heard.wav\n");
@@ -235,4 +250,16 @@ TEST(Velthar, PlaylistIsHeardThroughTheWaveDriver) {
     const std::string heard = folder.read("heard.wav");
     ASSERT_GT(heard.size(), 44u) << "the wave driver wrote nothing";
     EXPECT_GT(waveLoudness(heard), 100.0) << "silence";
+}
+
+TEST(Velthar, RunWithoutTheDefaultFontStopsWithItsError) {
+    TemporaryFolder folder;
+    folder.write("script.txt", "1 close\n");
+    std::system(("mkdir -p '" + folder.path() + "/logs'").c_str());
+    folder.write("quibb.ini", "[quibb]\ncaption=Q\nmessage=M\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_NE(folder.read("logs/exceptions.txt").find("FontServer::FontServer: Default.font not found!"),
+              std::string::npos)
+        << folder.read("logs/exceptions.txt");
 }

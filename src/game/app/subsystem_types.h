@@ -14,6 +14,7 @@
 #include "dynamics/core/dynamics_subsystem.h"
 #include "game/app/placeholders/graphics.h"
 #include "graphics/dx8_graphics_subsystem.h"
+#include "graphics/font_server.h"
 #include "game/app/placeholders/main_menu_use_case.h"
 #include "game/app/placeholders/online.h"
 #include "collision/collision_subsystem.h"
@@ -35,7 +36,7 @@ using DX8GraphicsSubsystem = VykGraphics::DX8GraphicsSubsystem;
 using DShowVideoSubsystem = VykVideo::DShowVideoSubsystem;
 using DynamicsSubsystem = VykDynamics::DynamicsSubsystem;
 using FileSubsystem = VykFile::FileSubsystem;
-using FontServer = Placeholder::FontServer;
+using FontServer = VykFont::FontServer;
 using MainMenuUseCase = Placeholder::MainMenuUseCase;
 using ParticleSubsystem = Placeholder::ParticleSubsystem;
 using ResourceSubsystem = VykResource::ResourceSubsystem;

@@ -8,6 +8,7 @@
 #include "core/win32_application_implementation.h"
 #include "files/resources/profile_descriptor.h"
 #include "game/app/subsystem_types.h"
+#include "graphics/font_data.h"
 #include "graphics/qm_dev_image_converter.h"
 #include "graphics/qm_resources.h"
 #include "input/devices/device_event_demultiplexor.h"
@@ -43,9 +44,9 @@ struct LoaderEntry {
     const char* extension;
     Loader load;
 };
-// The loaders by extension, in the order the game registers them. The loaders of subsystems
-// not built yet are absent ("font", "xml"): a name with such an extension yields no resource
-// and no error.
+// The loaders by extension, in the order the game registers them. The loader of a subsystem
+// not built yet is absent ("xml"): a name with such an extension yields no resource and no
+// error.
 const LoaderEntry kLoaders[] = {
     {"ddf", &ResourceSubsystem::getDynamicsDescriptor},
     {"aip", &ResourceSubsystem::getAiPersDescriptorPtr},
@@ -60,6 +61,7 @@ const LoaderEntry kLoaders[] = {
     {"tga", &VykQm::QmTextureResource::load},
     {"bmp", &VykQm::QmTextureResource::load},
     {"qmf", &VykQm::QmfResource::load},
+    {"font", &VykFont::FontData::getFontDescriptor},
     {"sdf", &VykResource::getScreenDescriptor},
 };
 

@@ -10,6 +10,7 @@
 #include "files/resources/track_descriptor.h"
 #include "files/resources/vid_mapping_descriptor.h"
 #include "game/app/subsystem_types.h"
+#include "graphics/font_data.h"
 #include "game/app/vornx_application.h"
 #include "game/app/win32_subsystem_factory.h"
 #include "input/devices/device_event_demultiplexor.h"
@@ -61,6 +62,9 @@ protected:
         folder = pattern;
         fs::current_path(folder);
         fs::create_directory(folder / "Data");
+        // The font server needs the default font and its texture.
+        for (const char* file : {"Data/Fonts/default.font", "Data/Fonts/default.tga"})
+            copy(std::string(VYK_RUN_DIR) + "/" + file, file);
         VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
         makeApplication();
     }
@@ -418,7 +422,7 @@ TEST_F(Game, RegisteredLoadersReadTheirFormatsAndOtherExtensionsYieldNothing) {
     copy(std::string(VYK_FIXTURES_DIR) + "/files/tracks/Strip/strip.trk", "Data/Tracks/Strip/strip.trk");
     copy(std::string(VYK_RUN_DIR) + "/Data/Ai/AiPers.aip", "Data/Ai/AiPers.aip");
     copy(std::string(VYK_RUN_DIR) + "/Data/Screens/MainMenu.sdf", "Data/Screens/MainMenu.sdf");
-    write("Data/Fonts/arial.font", "not read: fonts have no loader yet");
+    copy(std::string(VYK_RUN_DIR) + "/Data/Fonts/default.font", "Data/Fonts/arial.font");
     ASSERT_TRUE(application->init());
 
     using VykResource::Resource;
@@ -432,7 +436,7 @@ TEST_F(Game, RegisteredLoadersReadTheirFormatsAndOtherExtensionsYieldNothing) {
         {"userdata\\other\\settings.cfg", [](Resource* r) { return dynamic_cast<VykResource::ProfileDescriptor*>(r) != nullptr; }},
         {"Tracks\\Strip\\strip.trk", [](Resource* r) { return dynamic_cast<VykResource::TrackDescriptor*>(r) != nullptr; }},
         {"Ai\\AiPers.aip", [](Resource* r) { return dynamic_cast<VykResource::AiPersDescriptor*>(r) != nullptr; }},
-        {"Fonts\\arial.font", [](Resource* r) { return r == nullptr; }},
+        {"Fonts\\arial.font", [](Resource* r) { return dynamic_cast<VykFont::FontData*>(r) != nullptr; }},
         {"Screens\\MainMenu.sdf", [](Resource* r) { return dynamic_cast<VykResource::ScreenDescriptor*>(r) != nullptr; }},
     };
     for (const Case& c : cases) {
@@ -605,7 +609,6 @@ TEST(Win32SubsystemFactory, PairsRefuseSecondsAndMostDestroysForgiveMissingOnes)
         {&F::createGraphicsSubsystem, &F::destroyGraphicsSubsystem,
          "DX8GraphicsSubsystem::createSingleton: DX8GraphicsSubsystem singleton already exists"},
         {&F::createUISubsystem, &F::destroyUISubsystem, "VykUi::UISubsystem::UISubsystem() -- Error: Singleton already exists"},
-        {&F::createFontServer, &F::destroyFontServer, "FontServer::createInstance: Instance of font server already exists"},
         {&F::createInputSubsystem, &F::destroyInputSubsystem,
          "Win32InputSubsystem::createSingleton: Input subsystem singleton already exists"},
         {&F::createSoundSubsystem, &F::destroySoundSubsystem, "SoundSubsystem::SoundSubsystem: SoundSubsystem already exists!"},

@@ -73,17 +73,6 @@ bool writeScreenshot(QmRenderer* renderer, const std::string& path) {
     return writeBmp(path, shot->GetPixels(), shot->GetPixelStride(), shot->GetWidth(), shot->GetHeight());
 }
 
-void FontServer::createInstance() {
-    if (s_instance != nullptr)
-        throw VykError::Error("Instance of font server already exists", "FontServer", "createInstance");
-    s_instance = new FontServer();
-}
-
-void FontServer::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 void ParticleSubsystem::setSingletonPtr() {
     if (s_instance != nullptr)
         throw VykError::Error("Attempting to set _instancePtr a second time", "ParticleSubsystem", "setSingletonPtr");

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the font server, the particle subsystem and the engine's process-wide settings
+// Stand-ins for the particle subsystem and the engine's process-wide settings
 // the application sets, until they are built; and the scripted runs' screenshot writer.
 
 #include "core/subsystem.h"
@@ -14,17 +14,6 @@ namespace VykVORNX::Placeholder {
 // Writes the renderer's back buffer as a 24-bit BMP file (the scripted runs' screenshots);
 // false without a renderer or when the file cannot be written.
 bool writeScreenshot(QmRenderer* renderer, const std::string& path);
-
-class FontServer {
-public:
-    // Throws "Instance of font server already exists" while another exists.
-    static void createInstance();
-    static void destroyInstance();
-    static FontServer* getInstance() { return s_instance; }
-
-private:
-    inline static FontServer* s_instance = nullptr;
-};
 
 class ParticleSubsystem : public VykApplication::Subsystem {
 public:
