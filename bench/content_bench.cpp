@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "content/crew_chief.h"
+#include "content/driver_info.h"
 #include "content/game_file_store.h"
+#include "content/season_file.h"
 #include "content/track_info.h"
 #include "content/vehicle_list.h"
 #include "files/file_subsystem.h"
@@ -83,6 +85,11 @@ void BM_LoadEveryContentList(benchmark::State& state) {
         benchmark::DoNotOptimize(VykVORNX::VehicleList::getSingletonPtr()->railVehicles.size());
         benchmark::DoNotOptimize(VykVORNX::TrackList::getSingletonPtr()->getTracks().size());
         benchmark::DoNotOptimize(VykVORNX::CrewChiefList::getSingletonPtr()->load()->chiefs.size());
+        VykVORNX::DriverList& drivers = *VykVORNX::DriverList::getSingletonPtr();
+        benchmark::DoNotOptimize(drivers.getRailDrivers().size() + drivers.getFunnyCarDrivers().size() +
+                                 drivers.getProStockCarDrivers().size() + drivers.getProStockTruckDrivers().size());
+        benchmark::DoNotOptimize(VykVORNX::SeasonFile(VykVORNX::SeasonFile::kDefaultPath).events.size());
+        VykVORNX::DriverList::releaseSingleton();
         VykVORNX::VehicleList::releaseSingleton();
         VykVORNX::TrackList::releaseSingleton();
         VykVORNX::CrewChiefList::releaseSingleton();

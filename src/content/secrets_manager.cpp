@@ -15,7 +15,7 @@ namespace VykVORNX {
 namespace {
 
 constexpr const char* kListMagic = "SCMF";
-constexpr const char* kPatchMagic = "SCPF";
+[[maybe_unused]] constexpr const char* kPatchMagic = "SCPF";  // developer builds only
 constexpr const char* kSecretsVersion = "0010";
 constexpr const char* kListRoot = "SECRETLIST";
 constexpr const char* kSecretElement = "SECRET";

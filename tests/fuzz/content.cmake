@@ -2,3 +2,11 @@
 vyk_add_fuzz(content_game_file_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/content/game_file_fuzz.cpp
   DEPS vyk_content)
+# Vehicle, driver, crew chief, track information and season files.
+vyk_add_fuzz(content_records_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/content/records_fuzz.cpp
+  DEPS vyk_content)
+# Replay packet runs, read, walked with cursors and written again.
+vyk_add_fuzz(content_replay_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/content/replay_fuzz.cpp
+  DEPS vyk_content)
