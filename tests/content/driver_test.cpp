@@ -1,3 +1,4 @@
+#include "content/crew_chief.h"
 #include "content/driver_info.h"
 #include "content/season_file.h"
 #include "content/vehicle_info.h"
@@ -185,6 +186,13 @@ TEST_F(DriverTest, EncipheredFileOfAnotherKindListedAsABlankRecordIsPrevented) {
     std::sort(vehicles.begin(), vehicles.end());
     EXPECT_EQ(vehicles, (std::vector<std::string>{"Car C", "Hidden V"}));
     EXPECT_FALSE(fs::exists(userFile("Settings", "ContentGuids.set"))) << "no blank vehicle got an identifier";
+
+    write("Crew Chiefs", "joe.CCR", "<CHIEF><NAME>Joe</NAME></CHIEF>");
+    VykFilesTest::writeBytes(_folder.path() / "Data/Crew Chiefs/notes.txt.e", VykFile::FileCipher::encipher("notes"));
+    const std::list<VykVORNX::CrewChiefInfo*> chiefs = VykVORNX::CrewChiefList::loadFolder("Crew Chiefs");
+    ASSERT_EQ(chiefs.size(), 1u);
+    EXPECT_EQ(chiefs.front()->name, "Joe");
+    for (VykVORNX::CrewChiefInfo* chief : chiefs) delete chief;
 }
 
 TEST_F(DriverTest, ListingWithoutTheFileLayerThrows) {
