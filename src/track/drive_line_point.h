@@ -70,6 +70,7 @@ public:
     bool isTokenOut() const { return token.isOut(); }
 
     std::uint32_t getId() const { return _id; }
+    void setId(std::uint32_t id) { _id = id; }
     std::int32_t getAlternatePathId() const { return _alternatePathId; }
     Sector* getSector() const { return _sector; }
     const QmPoint3& getPosition() const { return _position; }

@@ -43,6 +43,7 @@ public:
     void drawCarOutline(std::ostream& stream, const QmPoint3& point, float heading) const;
 
     float getGridWidth() const { return gridWidth; }
+    VykTrack::Course* getCourse() const { return _course; }
     std::int32_t getLastRow() const { return _lastRow; }
     std::int32_t getLastColumn() const { return _lastColumn; }
     bool isLastRowEven() const { return _lastRowEven != 0; }

@@ -1,0 +1,141 @@
+#pragma once
+// Track: the race track of the running game as one object. Start here for the track model.
+//
+// Exactly one exists at a time (createSingleton / destroySingleton). It holds the track
+// description it was made from, the courses (chains of sectors, index 0 the main course), the
+// drive paths linked into one network (index 0 the main path), the starting grid, the traffic
+// control and the track scene. Loading order: loadScene, then the collision analyzer holding
+// the track, then buildCourseModel and buildDrivePaths; a missing analyzer is an Error.
+//
+// The track owns its courses, paths, grid and traffic control; pointers to them stay valid until
+// the next rebuild or the track's destruction. A rebuild replaces courses and paths whole and
+// rebinds what hangs on them (grid, path sectors, traffic-control zones). Faults are
+// VykError::Error with class "Track".
+
+#include "engine/scene/qm_matrix3x3.h"
+#include "engine/scene/qm_av_object.h"
+#include "engine/scene/qm_node.h"
+#include "engine/scene/qm_sort_adjust_node.h"
+#include "track/base_track_interface.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VykResource {
+class DrivingPathDescriptor;
+class SectorsDescriptor;
+class TrackDescriptor;
+}
+
+namespace VykVORNX {
+
+class StartingGrid;
+class TrafficControl;
+
+class Track : public VykTrack::BaseTrackInterface {
+public:
+    // Throws "Track Singleton already exists!" while a track exists, and (before making
+    // anything) "No Track Description provided!" for a null descriptor.
+    static Track* createSingleton(VykResource::TrackDescriptor* descriptor);
+    static void destroySingleton();
+    static Track* getSingletonPtr() { return _singleton; }
+    static Track* getInstancePtr() { return _singleton; }
+
+    // Set by the drive-line editor after it rewrote the files: the next build reads them again.
+    static inline bool sectorFileChanged = false;
+    static inline bool drivingPathFileChanged = false;
+
+    ~Track() override;
+    Track(const Track&) = delete;
+    Track& operator=(const Track&) = delete;
+
+    // The interface.
+    std::int32_t getId() const override { return _entityId; }
+    const std::string& getName() const override { return _name; }
+    VykTrack::Course* getCourse(std::size_t i) const override;
+    VykTrack::Path* getPath(std::size_t i) const override;
+    VykTrack::Course* getFirstCourse() const override { return getCourse(0); }
+    VykTrack::Path* getFirstPath() const override { return getPath(0); }
+    VykTrack::DriveLinePoint* getPathStartPoint(std::size_t i) const override;
+    VykTrack::Sector* getSector(std::size_t i, std::size_t course) const override;
+    std::int32_t reservedQuery(std::int32_t, std::int32_t, std::int32_t) const override { return 0; }
+    VykTrack::Sector* findSector(float x, float y, VykTrack::Sector* hint, std::size_t course) const override;
+    bool getGroundHeight(float& height, const QmPoint3& point, int mode) const override;
+
+    // Descriptors; the two file descriptors are acquired on first use (null when unreadable).
+    VykResource::TrackDescriptor* getTrackDescriptorPtr() const;
+    VykResource::DrivingPathDescriptor* getDrivingPathDescriptorPtr();
+    VykResource::SectorsDescriptor* getSectorsDescriptorPtr();
+
+    // Starting grid; positions counted from 0 here. Points are lifted onto the ground plus
+    // 0.5 ft (Low: 0.25 ft) where ground is found.
+    StartingGrid* getStartingGridPtr() const;
+    QmPoint3 getStartingGridPoint(std::int32_t n) const;
+    QmPoint3 getStartingGridPointLow(std::int32_t n) const;
+    QmMatrix3x3 getStartingGridOrientation(std::int32_t n) const;
+    QmMatrix3x3 getStartingGridOrientation2(std::int32_t n) const { return getStartingGridOrientation(n); }
+    // Middle of the first "START_FINISH" gate, z = 0.
+    QmPoint3 getStartingLineCenterPoint() const;
+    TrafficControl* getTrafficControl() const { return _trafficControl.get(); }
+
+    // Scene.
+    QmRef<QmNode> getRootNode() const { return _rootNode; }
+    QmRef<QmAVObject> getTrackNode() const { return _trackNode; }
+    QmRef<QmAVObject> getSkyNode() const { return _skyNode; }
+    QmRef<QmAVObject> getVistaNode() const { return _vistaNode; }
+    QmRef<QmNode> getDecalNode() const { return _decalNode; }
+    QmRef<QmNode> getDynamicObjectsNode() const { return _dynamicObjects; }
+    QmRef<QmNode> getStaticObjectsNode() const { return _staticObjects; }
+    QmRef<QmAVObject> getLitScene() const { return _litScene; }
+    // Loads the track model ("Error" naming it when it cannot be loaded), the sky and vista
+    // models, and builds the node layers; then lights the track model.
+    void loadScene();
+    void setLitScene(QmAVObject* node);
+    void attachDynamicObject(QmAVObject* object, bool useFreeSlot = false);
+    void detachDynamicObject(QmAVObject* object);
+    void attachStaticObject(QmAVObject* object, bool useFreeSlot = false);
+    void detachStaticObject(QmAVObject* object);
+
+    // Course model. False when the sector file or its data is missing or unusable.
+    bool buildCourseModel();
+    // False when the driving-path file or its data is missing or unusable; link conflicts throw.
+    bool buildDrivePaths();
+    void connectAlternatePaths();
+    void setupSplinePaths();
+    // Points whose ground was not found when their path was built, as "path <id> point <id>".
+    const std::vector<std::string>& getUngroundedPointReport() const { return _ungrounded; }
+    bool writeSectorFile(const std::string& path);
+    bool writeDrivingPathFile(const std::string& path);
+
+private:
+    explicit Track(VykResource::TrackDescriptor* descriptor);
+    void _buildCoursesList();
+    void _buildPathsList();
+    void clearPaths();
+    QmPoint3 gridPoint(std::int32_t n, float lift) const;
+
+    static inline Track* _singleton = nullptr;
+
+    std::unique_ptr<TrafficControl> _trafficControl;
+    VykResource::TrackDescriptor* _trackDescriptor = nullptr;             // one registry reference
+    VykResource::DrivingPathDescriptor* _drivingPathDescriptor = nullptr;  // one registry reference
+    VykResource::SectorsDescriptor* _sectorsDescriptor = nullptr;          // one registry reference
+    QmRef<QmNode> _rootNode;
+    QmRef<QmAVObject> _trackNode;
+    QmRef<QmNode> _dynamicObjects;
+    QmRef<QmNode> _staticObjects;
+    QmRef<QmNode> _decalNode;
+    QmRef<QmAVObject> _skyNode;
+    QmRef<QmAVObject> _vistaNode;
+    QmRef<QmAVObject> _litScene;
+    QmRef<QmSortAdjustNode> _trackSortNode;
+    std::vector<std::unique_ptr<VykTrack::Course>> _courses;
+    std::vector<std::unique_ptr<VykTrack::Path>> _paths;
+    std::unique_ptr<StartingGrid> _startingGrid;
+    std::vector<std::string> _ungrounded;
+    std::int32_t _entityId = 0;
+    std::string _name;
+};
+
+} // namespace VykVORNX
