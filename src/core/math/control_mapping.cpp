@@ -89,6 +89,10 @@ float ControlMapping::getMappingInverse(float y) const {
 }
 
 void ControlMapping::writeTable(const std::string& path) {
+    VykMath::Local::writeTextFile(path, formatTable());
+}
+
+std::string ControlMapping::formatTable() {
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out << "# input, output, calculated slope, interpolated slope\n";
@@ -101,7 +105,7 @@ void ControlMapping::writeTable(const std::string& path) {
         const float v = getMappingInverse(y);
         out << x << " " << y << " " << s << " " << n << " " << v << "\n";
     }
-    VykMath::Local::writeTextFile(path, out.str());
+    return out.str();
 }
 
 } // namespace VykDynamics::VehicleSubSystems

@@ -31,6 +31,8 @@ public:
     // Writes the debug table: the input swept over [0, 1] in 200 steps with output, slope,
     // numerical slope and inverse. Nothing is written when the file cannot be opened.
     void writeTable(const std::string& path);
+    // The text of that table (header line and 201 rows).
+    std::string formatTable();
 
     float a0 = 0.0f;
     float a1 = 1.0f;

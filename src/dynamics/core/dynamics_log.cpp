@@ -25,4 +25,12 @@ std::FILE* openLogFile(const std::string& fileName) {
     return file;
 }
 
+bool writeLogText(const std::string& fileName, const std::string& text) {
+    std::FILE* file = openLogFile(fileName);
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
 } // namespace VykDynamics

@@ -17,4 +17,8 @@ std::string getLogPath(const std::string& fileName);
 // link. The caller closes the stream.
 std::FILE* openLogFile(const std::string& fileName);
 
+// Writes a whole developer dump through openLogFile; false (nothing written) when the log cannot
+// be opened.
+bool writeLogText(const std::string& fileName, const std::string& text);
+
 } // namespace VykDynamics

@@ -31,10 +31,7 @@ std::ostringstream dumpStream() {
 
 void writeDump(const char* fileName, const std::string& text) {
     // A dump that cannot be opened is skipped.
-    if (std::FILE* file = VykDynamics::openLogFile(fileName)) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
+    (void)VykDynamics::writeLogText(fileName, text);
 }
 
 } // namespace

@@ -50,6 +50,7 @@ public:
     float getPeakHorsepower() const { return _peakHorsepower; }       // hp
     float getPeakHorsepowerRPM() const { return _peakHorsepowerRPM; } // rpm
     float getMaximumTorque() const { return _curve.maximumTorque; }
+    float getMaximumTorqueRPM() const { return _curve.maximumTorqueRPM; }  // rpm
     float getTorqueMotoring() const { return _curve.torqueMotoring; }
     float getMotoringSpeed() const { return _motoringSpeed; }         // rpm
     bool getDumpsEnabled() const { return _dumpsEnabled; }

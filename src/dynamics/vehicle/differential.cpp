@@ -1,0 +1,254 @@
+#include "dynamics/vehicle/differential.h"
+
+#include "core/error.h"
+#include "dynamics/vehicle/vehicle_local.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/drive_train.h"
+#include "dynamics/vehicle/transmission.h"
+#include "dynamics/vehicle/wheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VykDynamics::VehicleSubSystems {
+
+namespace {
+
+constexpr float kWheelRpmPerRadPerSecond = 4.775f;  // half of 9.55: the mean of two wheels
+constexpr float kPinionLimit = 3501.651f;          // rpm per unit of ratio
+constexpr float kPinionReverseLimit = -1000.0f;    // rpm
+constexpr float kReleasedClutch = 0.01f;
+
+} // namespace
+
+Differential::Differential() {
+    setTeeth(15, 50);
+}
+
+Differential& Differential::operator=(const Differential& other) {
+    (void)other;
+    throw VykError::Error("Unexpected use of operator=", "Differential", "operator=");
+}
+
+void Differential::attach(Chassis* chassis, Wheel* left, Wheel* right) {
+    _chassisPtr = chassis;
+    _leftWheelPtr = left;
+    _rightWheelPtr = right;
+}
+
+void Differential::setTeeth(int pinion, int ring) {
+    _pinionTeeth = pinion;
+    _ringTeeth = ring;
+    _ratio = static_cast<float>(ring) / static_cast<float>(pinion);
+}
+
+void Differential::init(float pinionTeeth, float ringTeeth, float lossConstant, float lossPerRpm, float inertia) {
+    // Car data: a pinion without teeth would make every speed and torque through the axle
+    // infinite.
+    if (!(pinionTeeth > 0.0f) || !(ringTeeth > 0.0f))
+        throw VykError::Error("Differential tooth counts must be positive", "Differential", "init");
+    _pinionTeeth = static_cast<std::int32_t>(pinionTeeth);
+    _ringTeeth = static_cast<std::int32_t>(ringTeeth);
+    _ratio = ringTeeth / pinionTeeth;
+    _lossConstant = lossConstant;
+    _lossPerRpm = lossPerRpm;
+    _rotaryInertia = inertia;
+}
+
+void Differential::limitPinionSpeed() {
+    _pinionSpeed = std::min(_pinionSpeed, _ratio * kPinionLimit);
+    if (_pinionSpeed < kPinionReverseLimit)
+        _pinionSpeed = kPinionReverseLimit;
+}
+
+void Differential::setPinionShaftRPM(float rpm) {
+    _pinionSpeed = rpm;
+    if (!isLocked)
+        throw VykError::Error("_setPinionShaftRPM not yet implemented for Differential not isLocked", "Differential",
+                              "setPinionShaftRPM");
+    const float spin = rpm / _ratio * Local::kRadPerSecondPerRpm;
+    _leftWheelPtr->_spinRate = spin;
+    _rightWheelPtr->_spinRate = spin;
+}
+
+float Differential::lossTorque(float rpm) const {
+    return _lossConstant + _lossPerRpm * std::fabs(rpm);
+}
+
+void Differential::updateCurrentLoss() {
+    _currentLoss = lossTorque(_pinionSpeed);
+}
+
+float Differential::getMeanTireRadius() const {
+    return 0.5f * (_leftWheelPtr->_tire.getRollingRadius() + _rightWheelPtr->_tire.getRollingRadius());
+}
+
+void Differential::setWheelsHeld(bool held) {
+    if (!isLocked)
+        return;
+    if (held) {
+        _leftWheelPtr->lockRotation();
+        _rightWheelPtr->lockRotation();
+    } else {
+        _leftWheelPtr->_rotConstraint = 0;
+        _rightWheelPtr->_rotConstraint = 0;
+        _followWheels = false;
+    }
+}
+
+void Differential::syncInNeutral() {
+    Transmission* transmission = _chassisPtr != nullptr ? _chassisPtr->getTransmission() : nullptr;
+    if (transmission != nullptr && transmission->_currentGear == GEAR_NEUTRAL && isLocked)
+        followWheelsSpeed();
+}
+
+void Differential::followWheelsSpeed() {
+    if (_followWheels)
+        _pinionSpeed = (_leftWheelPtr->_spinRate + _rightWheelPtr->_spinRate) * _ratio * kWheelRpmPerRadPerSecond;
+}
+
+void Differential::computeTorques() {
+    Transmission* transmission = _chassisPtr->getTransmission();
+    transmission->refreshInGear();
+    const Clutch* clutch = _chassisPtr->getClutch();
+    const bool released = clutch != nullptr && clutch->_engagement < kReleasedClutch;
+    if (transmission->isInGear() && !released) {
+        _leftTorque = _rightTorque = _ratio * _inputTorque * 0.5f;
+        _leftWheelPtr->_driveTorque = _leftTorque;
+        _rightWheelPtr->_driveTorque = _rightTorque;
+    } else if (isLocked) {
+        computeCoastTorques(transmission->isInGear() && released);
+    }
+}
+
+void Differential::computeCoastTorques(bool inGearReleased) {
+    Wheel* wheels[2] = {_leftWheelPtr, _rightWheelPtr};
+    float tire = 0.0f, brake = 0.0f, rolling = 0.0f, inertia = 0.0f;
+    for (const Wheel* w : wheels) {
+        tire += w->_tireTorque;
+        brake += w->_brakeTorque;
+        rolling += w->_rollingTorque;
+        inertia += w->_spinInertia;
+    }
+    const float bigR = _ratio;
+    updateCurrentLoss();
+    const float u = _currentLoss;
+    const float s = _pinionSpeed >= 0.0f ? 1.0f : -1.0f;
+    DriveTrain* driveTrain = _chassisPtr->getDriveTrain();
+
+    // 1: the axle's acceleration, or the held axle.
+    float alpha = 0.0f;  // rad/s²
+    if (_held) {
+        setPinionShaftRPM(0.0f);
+        for (Wheel* w : wheels)
+            w->_spinRate = 0.0f;
+    } else {
+        alpha = -(((u * bigR + rolling + brake) * s + tire) / (inertia + _rotaryInertia * bigR));
+    }
+
+    // 2: tires that can hold the axle without slipping.
+    bool holds = false;
+    if (!_held) {
+        const float k = u * bigR;
+        const float rho = getMeanTireRadius();
+        const float f = -s * (k + rolling + brake) / rho;
+        const float fl = _leftWheelPtr->_tire.getForceModel().maxLongitudinalForce(_leftWheelPtr->getNormalForce(),
+                                                                                  _leftWheelPtr->getMuScale());
+        const float fr = _rightWheelPtr->_tire.getForceModel().maxLongitudinalForce(_rightWheelPtr->getNormalForce(),
+                                                                                   _rightWheelPtr->getMuScale());
+        if (fl + fr > 0.0f && std::fabs(f) <= fl + fr) {
+            Wheel* big = fl > fr ? _leftWheelPtr : _rightWheelPtr;
+            const float slip = big->_tire.getForceModel().slipForForceRatio(f / (fl + fr), big->getNormalForce());
+            const float w = big->_tire.spinRateForSlip(slip, big->_tire.v);
+            _pinionAcceleration = 0.0f;
+            _pinionSpeed = w * (60.0f / Local::kTwoPi) * bigR;
+            for (Wheel* wheel : wheels) {
+                wheel->_spinRate = w;
+                wheel->_spinAccn = 0.0f;
+                const float share = (wheel == _leftWheelPtr ? fl : fr) / (fl + fr) * f;
+                wheel->_driveTorque = share;
+                wheel->_tire.staticLongitudinalForce = share;
+                wheel->_tire.staticHold = true;
+            }
+            if (driveTrain != nullptr)
+                driveTrain->_wheelPower = (-k - rolling) * w * Local::kRpmPerRadPerSecond / Local::kHorsepowerDivisor;
+            holds = true;
+        }
+    }
+
+    // 3: the axle turns against its losses.
+    if (!holds) {
+        _pinionAcceleration = alpha * bigR * Local::kRpmPerRadPerSecond;
+        for (Wheel* w : wheels)
+            w->_spinAccn = alpha;
+        _leftTorque = _rightTorque = -u * bigR / 2.0f;
+        _leftWheelPtr->_driveTorque = _leftTorque;
+        _rightWheelPtr->_driveTorque = _rightTorque;
+        if (driveTrain != nullptr)
+            driveTrain->_wheelPower =
+                (-u * bigR) * (_pinionSpeed * Local::kRadPerSecondPerRpm / bigR * Local::kRpmPerRadPerSecond) / Local::kHorsepowerDivisor;
+    }
+
+    // 4: in gear with the clutch released the input shaft follows the pinion.
+    if (inGearReleased) {
+        Transmission* transmission = _chassisPtr->getTransmission();
+        const float r = transmission->getCurrentGearRatio();
+        transmission->_inputSpeed = r * _pinionSpeed;
+        transmission->_inputAcceleration = r * _pinionAcceleration;
+    }
+}
+
+bool Differential::checkHold() {
+    isLocked = true;
+    _leftWheelPtr->_selfIntegratedSpin = false;
+    _rightWheelPtr->_selfIntegratedSpin = false;
+    Transmission* transmission = _chassisPtr->getTransmission();
+    transmission->refreshInGear();
+    bool changed = false;
+    if (!transmission->isInGear() && !_held && _previousPinionSpeed * _pinionSpeed < 0.0f) {
+        _held = true;
+        setWheelsHeld(true);
+        changed = true;
+    }
+    _previousPinionSpeed = _pinionSpeed;
+    return changed;
+}
+
+bool Differential::checkRelease() {
+    Transmission* transmission = _chassisPtr->getTransmission();
+    if (transmission->isInGear())
+        return false;
+    float tire = 0.0f, brake = 0.0f, rolling = 0.0f;
+    for (const Wheel* w : {_leftWheelPtr, _rightWheelPtr}) {
+        tire += w->_tireTorque;
+        brake += w->_brakeTorque;
+        rolling += w->_rollingTorque;
+    }
+    if (_held && std::fabs(rolling + brake + _ratio * _currentLoss) < std::fabs(tire)) {
+        _held = false;
+        setWheelsHeld(false);
+        return true;
+    }
+    if (!_held && isLocked)
+        setWheelsHeld(false);
+    return false;
+}
+
+void Differential::reset() {
+    _previousPinionSpeed = 0.0f;
+    _pinionSpeed = 0.0f;
+    _pinionAcceleration = 0.0f;
+    _held = false;
+    for (Wheel* w : {_leftWheelPtr, _rightWheelPtr}) {
+        if (w == nullptr)
+            continue;
+        w->_driveTorque = 0.0f;
+        w->_spinRate = 0.0f;
+        w->_spinAccn = 0.0f;
+    }
+    _followWheels = false;
+    isLocked = true;
+}
+
+} // namespace VykDynamics::VehicleSubSystems

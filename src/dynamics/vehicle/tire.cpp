@@ -1,0 +1,305 @@
+#include "dynamics/vehicle/tire.h"
+
+#include "core/error.h"
+#include "dynamics/vehicle/vehicle_local.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/degradation.h"
+#include "dynamics/vehicle/wheel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace VykDynamics::VehicleSubSystems {
+
+namespace {
+
+constexpr float kMmToFt = 0.00328084f;
+constexpr float kInchToFt = 0.083333336f;
+constexpr float kLoadedShare = 0.97f;          // loaded over free radius
+constexpr float kSlowSpeed = 1.0f;             // ft/s, below it slip ratios use their limits
+constexpr float kMaxSlipForRate = 0.95f;
+constexpr float kMinSlipAngle = 0.0008726f;    // rad
+constexpr float kSlipAngleSpeedFloor = 3.0f;   // ft/s
+constexpr float kRigidLateralSpeed = 2.0f;     // ft/s
+constexpr float kRigidSpeed = 30.0f;           // ft/s
+constexpr float kLeastLoad = 0.1f;             // lb
+constexpr float kQuarterWeight = 8.0435f;      // g/4, ft/s²
+constexpr float kRollingCoefficient = 0.01f;
+constexpr float kRankine = 459.67f;
+constexpr float kAtmosphere = 14.7f;           // psi
+constexpr float kFraction200Mph = 0.0034091298f;
+constexpr float kHeatPerFootPound = 0.00022063889f;
+constexpr float kTreadLoadPerPressure = 4000.0f;
+constexpr float kPerReferenceGasTemperature = 0.0018518518f;  // 1/540 R: the cold pressure holds at 540 R
+
+} // namespace
+
+float tireRadius(float widthMm, float aspectPercent, float rimInches, float factor) {
+    return (widthMm * kMmToFt * aspectPercent * 0.01f + rimInches * kInchToFt * 0.5f) * factor;
+}
+
+Tire::Tire() {
+    setSize(widthMm, aspect, rim);
+}
+
+Tire::Tire(const Tire& other) {
+    (void)other;
+    throw VykError::Error("Unexpected use of copy constructor", "Tire", "Tire copy constructor");
+}
+
+Tire& Tire::operator=(const Tire& other) {
+    (void)other;
+    throw VykError::Error("Unexpected use of operator=", "Tire", "operator=");
+}
+
+void Tire::setSize(float width, float aspectPercent, float rimInches) {
+    widthMm = width;
+    aspect = aspectPercent;
+    rim = rimInches;
+    loadedRadius = tireRadius(width, aspectPercent, rimInches, kLoadedShare);
+    widthFt = width * kMmToFt;
+    _label = std::to_string(static_cast<int>(width)) + "/" + std::to_string(static_cast<int>(aspectPercent)) + "-Z" +
+             "R" + std::to_string(static_cast<int>(rimInches));
+    freeRadius = loadedRadius / kLoadedShare;
+}
+
+float Tire::getSpinRate() const {
+    return _wheel != nullptr ? _wheel->_spinRate : 0.0f;
+}
+
+float Tire::getBrakeTorque() const {
+    return _wheel != nullptr ? _wheel->_brakeTorque : 0.0f;
+}
+
+void Tire::_updatePressure() {
+    float pr = hotPressure / _model.getParameters().referencePressure;
+    if (pr > 2.0f || pr < 0.01f)
+        pr = 1.0f;
+    const float w = _wheel != nullptr ? std::fabs(_wheel->_spinRate) : 0.0f;
+    freeRadius = (kR + 1.0f) * pr / (pr * kR + 1.0f) * (loadedRadius / kLoadedShare) + w * radiusGrowth;
+    if (_wheel != nullptr)
+        _wheel->_tireRate = _wheel->_tireRateCopy * (kS + 1.0f) * pr / (pr * kS + 1.0f) + w * rateGrowth;
+}
+
+float Tire::rateForSlip(float s, float u) const {
+    const float sign = Local::signOf(u);
+    const float speed = std::fabs(u);
+    if (s > 1.0f)
+        return sign * speed / (rollingRadius * (1.0f - kMaxSlipForRate));
+    if (s < -1.0f)
+        return 0.0f;
+    if (s < 0.0f)
+        return sign * speed * (s + 1.0f) / rollingRadius;
+    return sign * speed / (rollingRadius * (1.0f - std::min(s, kMaxSlipForRate)));
+}
+
+float Tire::spinRateForSlip(float s, float u) const {
+    return rateForSlip(s, u);
+}
+
+float Tire::slipAngleFader(float speed) const {
+    return std::clamp(-1.0f + 0.2f * speed, 0.0f, 1.0f);
+}
+
+void Tire::_updateSlip() {
+    if (_wheel == nullptr)
+        throw VykError::Error("Null wheelPtr", "Tire", "_updateSlip");
+    Wheel& w = *_wheel;
+    // The hold the clutch or the differential found is for the evaluation that found it.
+    staticHold = false;
+
+    // 2-3: contact velocities and the spin-rate clamp.
+    v = w._longitudinalSlipVelocity;
+    vLat = w._lateralSlipVelocity;
+    vertical = -w._normalVelocity;
+    if (w._selfIntegratedSpin && tau >= 0.0f && tau <= 1.0f) {
+        const float target = rateForSlip(sigmaT, v);
+        if ((w._spinAccn > 0.0f && target < w._spinRate) || (w._spinAccn < 0.0f && target > w._spinRate))
+            w._spinRate = target;
+    }
+
+    // 4: slip angle.
+    const float speed = std::max(std::fabs(v), kSlipAngleSpeedFloor);
+    alpha = std::atan2(vLat, speed);
+    if (std::fabs(alpha) < kMinSlipAngle ||
+        (w._rigidMode && std::fabs(vLat) < kRigidLateralSpeed && speed < kRigidSpeed))
+        alpha = 0.0f;
+
+    // 5: slip ratio.
+    const float wr = w._spinRate * rollingRadius;
+    if (wr >= 0.0f) {
+        if (v >= 0.0f) {
+            driving = wr > v;
+            direction = driving ? 1.0f : -1.0f;
+        } else {
+            driving = true;
+            direction = 1.0f;
+        }
+    } else if (v >= 0.0f) {
+        driving = true;
+        direction = -1.0f;
+    } else {
+        driving = wr < v;
+        direction = driving ? -1.0f : 1.0f;
+    }
+    if (driving)
+        sigma = std::fabs(wr) > kSlowSpeed ? 1.0f - std::fabs(v) / std::fabs(wr) : -1.0f;
+    else
+        sigma = std::fabs(v) > kSlowSpeed ? std::fabs(wr) / std::fabs(v) - 1.0f : std::fabs(wr) - 1.0f;
+    sigma = std::clamp(sigma, -1.0f, 1.0f);
+
+    // 6-8: peaks and the lock and spin debouncers.
+    positivePeakSlip = _model.sigmaPeak;
+    negativePeakSlip = -_model.sigmaPeak;
+    lockShot.update(sigma < -_model.sigmaPeak && v * v + vLat * vLat > 0.01f);
+    lockFlag = lockShot.state;
+    spinShot.update(0.9f * _model.sigmaPeak < sigma);
+    spinFlag = spinShot.state;
+}
+
+void Tire::_updateForces() {
+    if (_wheel == nullptr)
+        throw VykError::Error("Null wheelPtr", "Tire", "_updateForces");
+    Wheel& w = *_wheel;
+    const Chassis* chassis = w._componentsPtr;
+    const WMTF::Parameters& p = _model.getParameters();
+
+    // 2-4: load and camber.
+    fz = w._normalForce;
+    const float d = w._inclinationCos;
+    if (d >= 1.0f)
+        gamma = 0.0f;
+    else if (d <= -1.0f)
+        gamma = Local::kPi;
+    else
+        gamma = std::atan2(-d, std::sqrt(1.0f - d * d)) + Local::kPi / 2.0f;
+    if (w._inclinationSin < 0.0f)
+        gamma = -gamma;
+    w._rollingTorque = 0.0f;
+
+    // 5: friction scale.
+    const Clutch* clutch = chassis != nullptr ? chassis->getClutch() : nullptr;
+    frictionScale = clutch != nullptr && clutch->_burnout ? burnoutWaterFrictionScale : 1.0f;
+    if (chassis != nullptr && chassis->getAir().gripProfile != nullptr)
+        frictionScale *= chassis->getAir().gripProfile->gripAt(w._contactPointWorld[1], w._contactPointWorld[0]);
+    w._muScale = frictionScale;
+
+    // 6-9: the force model.
+    const float temperature =
+        thermalModel != 0
+            ? (_nodes[0].getTemperature() + _nodes[1].getTemperature() + _nodes[2].getTemperature()) / 3.0f - kRankine
+            : p.referenceTemp;
+    const float stiffness = w._tireRateCopy != 0.0f ? w._tireRate / w._tireRateCopy : 1.0f;
+    const float slipAngle = alpha + w._dispersionAngle * slipAngleFader(v);
+    _model.evaluate(fz, slipAngle, gamma, sigma, p.referencePressure, temperature, 1.0f, frictionScale, stiffness);
+    fx = std::fabs(_model.fx) * direction;
+    fy = _model.fy;
+    lateralCoefficient = _model.lateralCoefficient;
+    lateralFriction = _model.muY;
+    peakSlipAngle = _model.alphaPeak;
+    peakSlipRatio = _model.sigmaPeak;
+
+    // 10-11: peak frictions and rolling resistance.
+    const float loadFactor = VykMath::quadraticDegradation(fz, -0.1f, stiffness * p.fMuX);
+    peakDriveFriction = loadFactor * p.mu0StarXAccel * frictionScale;
+    peakBrakingFriction = loadFactor * p.mu0StarXBraking * frictionScale;
+    const float mass = chassis != nullptr && chassis->getMotion() != nullptr ? chassis->getMotion()->mass : 0.0f;
+    w._rollingTorque = rollingRadius * (mass * kQuarterWeight * kRollingCoefficient + (fz > 0.0f ? fz * kRollingCoefficient : 0.0f));
+
+    // 12-13: no load, or the static solve.
+    if (fz < kLeastLoad) {
+        fx = fy = 0.0f;
+    } else if (w._selfIntegratedSpin && ((w._wasInContact && w._lonConstraint == 0) || w._rotConstraint == 0)) {
+        staticSolve();
+    }
+
+    // 14: write-back.
+    if (w._lonConstraint == 0) {
+        if (staticHold)
+            fx = staticLongitudinalForce;
+        w._longitudinalForce = fx;
+    }
+    if (w._latConstraint == 0)
+        w._lateralForce = lateralOverride ? lateralOverrideForce : fy;
+}
+
+void Tire::staticSolve() {
+    Wheel& w = *_wheel;
+    const float sgn = w._spinRate >= 0.0f ? 1.0f : -1.0f;
+    if (w._rotConstraint == 0) {
+        const float fmax = _model.maxLongitudinalForce(fz, frictionScale);
+        w._netTorque = w._driveTorque - (w._rollingTorque + w._brakeTorque) * sgn;
+        tau = w._netTorque / (rollingRadius * fmax);
+        staticHold = false;
+        if (tau >= -1.0f && tau <= 1.0f) {
+            // The tire carries the torque: the spin follows the slip that carries it.
+            sigmaT = _model.slipForForceRatio(tau, fz);
+            staticLongitudinalForce = w._netTorque / rollingRadius;
+            staticHold = true;
+            w._spinRate = rateForSlip(sigmaT, v);
+            w._spinAccn = 0.0f;
+        } else {
+            // The tire slides: limit the force so the spin reaches its target within the pass.
+            tau = std::clamp(tau, -1.0f, 1.0f);
+            sigmaT = _model.slipForForceRatio(tau, fz);
+            const float acc = (w._netTorque - rollingRadius * fx) / w._spinInertia;
+            const float dt = w.stepSize();
+            const float vNext = v + dt * w._longitudinalAccn;
+            const float target = rateForSlip(sigmaT, vNext);
+            const float need = dt > 0.0f ? (target - w._spinRate) / dt : 0.0f;
+            if (need * acc < 0.0f)
+                fx = w._netTorque / rollingRadius;
+            else if (std::fabs(need) < std::fabs(acc))
+                fx = (w._netTorque - need * w._spinInertia) / rollingRadius;
+        }
+    } else if (w._rotConstraint == 1 && w._lonConstraint == 0 && std::fabs(v) < kSlowSpeed) {
+        w._netTorque = w._driveTorque - (w._rollingTorque + w._brakeTorque) * sgn;
+        staticLongitudinalForce = Local::signOf(v) * (w._rollingTorque + w._brakeTorque) * -0.9f / rollingRadius;
+        staticHold = true;
+        w._spinRate = 0.0f;
+        w._spinAccn = 0.0f;
+    }
+}
+
+void Tire::_updateThermal() {
+    wear = 0.0f;
+    const WMTF::Parameters& p = _model.getParameters();
+    if (thermalModel == 0) {
+        for (int i = 0; i < 3; ++i)
+            _nodes[i].setProp(1, p.referenceTemp + kRankine);
+        return;
+    }
+    const float speed = std::sqrt(v * v + vLat * vLat + vertical * vertical);
+    const float normal = _wheel != nullptr ? _wheel->_normalForce : 0.0f;
+    const float dP = (hotPressure + kAtmosphere - 46.7f) * 0.00078125f;
+    const float f3 = normal / 3.0f;
+    const float wd = widthFt;
+    const float shoulder = wd / 3.0f * std::sin(gamma);
+    const float loads[3] = {f3 + kTreadLoadPerPressure * (-shoulder - dP / 2.0f), f3 + kTreadLoadPerPressure * dP,
+                            f3 + kTreadLoadPerPressure * (shoulder - dP / 2.0f)};
+    const float heat = std::sqrt(fx * fx + fy * fy) * speed * kHeatPerFootPound;
+    ThermalNode& gas = _nodes[3];
+    float inputs[3];
+    for (int i = 0; i < 3; ++i) {
+        inputs[i] = normal > 1.0f ? heat * loads[i] / normal : 0.0f;
+        inputs[i] -= gas.getConvectionCoefficient() * gas.getConvectionArea() *
+                     (_nodes[i].getTemperature() - gas.getTemperature());
+    }
+    gas.setProp(3, (_nodes[0].getTemperature() + _nodes[1].getTemperature() + _nodes[2].getTemperature()) / 3.0f);
+    float dt = 0.0f;
+    if (ownThermalStep)
+        dt = ownThermalStepLength;
+    else if (_wheel != nullptr && _wheel->_componentsPtr != nullptr)
+        dt = _wheel->_componentsPtr->getStep();
+    const float convection = convectionCoef + (convectionCoef200 - convectionCoef) * speed * kFraction200Mph;
+    for (int i = 0; i < 3; ++i) {
+        _nodes[i].setProp(2, convection);
+        _nodes[i].update(inputs[i], dt);
+    }
+    gas.update(0.0f, dt);
+    hotPressure = gas.getTemperature() * kPerReferenceGasTemperature * (coldPressure + kAtmosphere) - kAtmosphere;
+}
+
+} // namespace VykDynamics::VehicleSubSystems

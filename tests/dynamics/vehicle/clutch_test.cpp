@@ -1,0 +1,125 @@
+// Clutch: engagement requests and the anti-stall latch, the choice of torque model, lock-up and
+// release, and the engine's limits in the slipping model.
+
+#include "dynamics/support/drive_line_rig.h"
+#include "dynamics/support/thrown_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using VykDynamicsTest::DriveLineRig;
+using VykDynamicsTest::thrownText;
+using namespace VykDynamics::VehicleSubSystems;
+
+TEST(Clutch, EngagementIsClampedAndHeldOffByTheAntiStallLatch) {
+    DriveLineRig rig;
+    Clutch& c = *rig.clutch;
+    c.setEngagement(-0.3f);
+    EXPECT_EQ(c._engagement, 0.0f);
+    c.setEngagement(1.7f);
+    EXPECT_EQ(c._engagement, 1.0f);
+    EXPECT_FALSE(c.isReleased());
+
+    c._antiStallActive = true;
+    rig.engine.throttle = 0.0f;
+    c.setEngagement(0.5f);
+    EXPECT_EQ(c._engagement, 1.0f);  // ignored
+    c.setEngagement(0.01f);
+    EXPECT_EQ(c._engagement, 0.01f);  // small requests pass
+    EXPECT_TRUE(c.isReleased());
+    rig.engine.throttle = 0.01f;
+    c.setEngagement(0.5f);
+    EXPECT_EQ(c._engagement, 0.5f);
+    EXPECT_FALSE(c._antiStallActive);
+    EXPECT_EQ(thrownText([&] { c = c; }), "Clutch::operator=: Unexpected use of operator=");
+}
+
+TEST(Clutch, FreeModelsRunInNeutralAndBelowOnePercentEngagement) {
+    // (gear, engagement): the free-slipping model accelerates the input shaft by the clutch
+    // torque alone.
+    const std::pair<int, float> cases[] = {{GEAR_NEUTRAL, 1.0f}, {GEAR_FIRST, 0.009f}};
+    for (auto [gear, engagement] : cases) {
+        DriveLineRig rig;
+        rig.transmission._currentGear = gear;
+        rig.clutch->setEngagement(engagement);
+        rig.engine.outputTorque = 100.0f;
+        rig.engine.engineSpeed = 3000.0f;
+        rig.clutch->computeTorques();
+        const float tc = 500.0f * engagement;
+        EXPECT_FLOAT_EQ(rig.clutch->_clutchTorque, tc) << gear;
+        EXPECT_FLOAT_EQ(rig.transmission._inputAcceleration,
+                        std::fmin(tc * 9.55f / rig.transmission._rotaryInertia, 60000.0f));
+        EXPECT_FLOAT_EQ(rig.engine.engineSpeedRate, (100.0f - tc) * 9.55f / rig.engine.rotaryInertia);
+        EXPECT_EQ(rig.transmission._inputTorque, 0.0f);
+    }
+}
+
+TEST(Clutch, LockUpConservesMomentumAndNeedsMoreThanTenPoundFeet) {
+    for (float torque : {11.0f, 10.0f}) {
+        DriveLineRig rig;
+        rig.transmission._currentGear = GEAR_FIRST;
+        rig.engine.engineSpeed = 3000.0f;
+        rig.transmission._inputSpeed = 2999.5f;  // inside the dead band
+        rig.clutch->_clutchTorque = torque;
+        const bool locked = rig.clutch->checkLockUp();
+        EXPECT_EQ(locked, torque > 10.0f) << torque;
+        EXPECT_EQ(rig.clutch->_slipping, !locked);
+        if (!locked)
+            continue;
+        // Angular momentum referred to the input shaft, worked out separately.
+        const double r = 2.4, rd = 50.0 / 15.0, bigR = r * rd;
+        const double id = 0.1, it = rig.transmission._rotaryInertia, ie = rig.engine.rotaryInertia;
+        const double iw = 2.0 * 0.6125;
+        const double w = (2999.5 * (rd * rd * id + bigR * bigR * it + iw) + 3000.0 * bigR * bigR * ie) /
+                         (iw + rd * rd * id + bigR * bigR * (it + ie));
+        EXPECT_NEAR(rig.engine.engineSpeed, w, 1e-3);
+        EXPECT_EQ(rig.transmission._inputSpeed, rig.engine.engineSpeed);
+    }
+}
+
+TEST(Clutch, SlippingModelLimitsTheEnginesFall) {
+    // An engine at 800 rpm whose acceleration works out at far below -100000 rpm/s is clamped
+    // to -100000 and then, since it would pass zero within h = 0.01 s, falls by 90 % instead.
+    DriveLineRig rig;
+    rig.motion.subStepLength = 0.01f;
+    rig.transmission._currentGear = GEAR_FIRST;
+    rig.clutch->setEngagement(1.0f);
+    rig.clutch->_torqueCapacity = 2000.0f;
+    rig.engine.outputTorque = -1000.0f;
+    rig.engine.engineSpeed = 800.0f;
+    rig.clutch->computeTorques();
+    EXPECT_FLOAT_EQ(rig.engine.engineSpeedRate, -0.9f * 800.0f / 0.01f);
+    EXPECT_EQ(rig.engine.engineSpeed, 800.0f);
+
+    rig.engine.engineSpeed = 499.0f;  // stalls
+    rig.clutch->computeTorques();
+    EXPECT_EQ(rig.engine.engineSpeed, 0.0f);
+}
+
+TEST(Clutch, ReleaseWhenOverloadedAndTheAntiStallHelperRestartsTheEngine) {
+    DriveLineRig rig;
+    rig.transmission._currentGear = GEAR_FIRST;
+    rig.clutch->_antiStallEnabled = false;
+    rig.clutch->setEngagement(1.0f);
+    rig.clutch->_slipping = false;
+    rig.clutch->_clutchTorque = 501.0f;
+    EXPECT_TRUE(rig.clutch->checkRelease());
+    EXPECT_TRUE(rig.clutch->_slipping);
+
+    rig.clutch->_antiStallEnabled = true;
+    rig.clutch->_slipping = false;
+    rig.clutch->_clutchTorque = 0.0f;
+    rig.engine.engineSpeed = rig.engine.stallSpeed + 50.0f;
+    rig.engine.throttle = 0.0f;
+    EXPECT_TRUE(rig.clutch->checkRelease());
+    EXPECT_TRUE(rig.clutch->_antiStallActive);
+    EXPECT_EQ(rig.clutch->_engagement, 0.015f);
+    EXPECT_EQ(rig.engine.engineSpeed, rig.engine.stallSpeed + 500.0f);
+    EXPECT_EQ(rig.ignition.getState(), Ignition::On);
+    EXPECT_EQ(rig.clutch->getSlipSign(), 1);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The drive-line bench: a launch from rest through clutch slip, lock-up and a shift on a stub
+// chassis, checked against the drive line's own balance laws, and repeated bit for bit.
+
+#include "dynamics/support/drive_line_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using VykDynamicsTest::DriveLineRig;
+using namespace VykDynamics::VehicleSubSystems;
+
+constexpr float kRadPerSecondPerRpm = 0.10471204f;
+
+// The quantities a run is judged by, recorded each step.
+struct Sample {
+    float speed;
+    float engine;
+    float input;
+    float pinion;
+    float wheelSpin;
+    bool slipping;
+    std::int32_t gear;
+};
+
+std::vector<Sample> launchAndShift(int steps, int shiftStep) {
+    DriveLineRig rig;
+    rig.transmission.engage(GEAR_FIRST);
+    rig.engine.setThrottleCommand(1.0f);
+    std::vector<Sample> samples;
+    for (int i = 0; i < steps; ++i) {
+        rig.clutch->setEngagement(static_cast<float>(i) * DriveLineRig::kStep);  // in over 1 s
+        if (i == shiftStep) {
+            rig.transmission.shiftOut();
+            rig.transmission.shiftUp();
+        }
+        rig.step();
+        samples.push_back({rig.speed(), rig.engine.engineSpeed, rig.transmission._inputSpeed,
+                           rig.differential._pinionSpeed, rig.wheels[2]._spinRate, rig.clutch->_slipping,
+                           rig.transmission._currentGear});
+    }
+    return samples;
+}
+
+TEST(DriveLineBench, LaunchSlipsThenLocksAndDrivesTheCar) {
+    const std::vector<Sample> run = launchAndShift(240, -1);
+    // The clutch slips while it is let in, then locks up once the engine has pulled the input
+    // shaft up to its own speed.
+    int lockStep = -1;
+    for (std::size_t i = 0; i < run.size(); ++i)
+        if (!run[i].slipping && lockStep < 0)
+            lockStep = static_cast<int>(i);
+    ASSERT_GT(lockStep, 40);
+    ASSERT_LT(lockStep, 200);
+    for (int i = 0; i < lockStep; ++i)
+        EXPECT_TRUE(run[static_cast<std::size_t>(i)].slipping) << i;
+    for (std::size_t i = static_cast<std::size_t>(lockStep); i < run.size(); ++i) {
+        const Sample& s = run[i];
+        EXPECT_FALSE(s.slipping) << i;
+        // Locked: engine and input shaft turn together, and the input shaft, the pinion and
+        // the wheels keep the gear and final-drive ratios.
+        EXPECT_NEAR(s.engine, s.input, 1e-3f * s.input) << i;
+        EXPECT_NEAR(s.input / 2.4f, s.pinion, 1e-3f * s.pinion) << i;
+        EXPECT_NEAR(s.pinion * kRadPerSecondPerRpm / (50.0f / 15.0f), s.wheelSpin, 1e-3f * s.wheelSpin) << i;
+    }
+    // The car gathers speed all the way and the engine never stalls or overspeeds.
+    for (std::size_t i = 8; i < run.size(); ++i) {
+        EXPECT_GT(run[i].speed, run[i - 1].speed) << i;
+        EXPECT_GT(run[i].engine, 1000.0f) << i;
+        EXPECT_LT(run[i].engine, 8200.0f * 1.1f) << i;
+    }
+    EXPECT_GT(run.back().speed, 60.0f);
+}
+
+TEST(DriveLineBench, ShiftReSlipsKeepingTheWheelSpeedAndLocksAgain) {
+    const int shiftStep = 200;
+    const std::vector<Sample> run = launchAndShift(320, shiftStep);
+    const Sample& before = run[static_cast<std::size_t>(shiftStep - 1)];
+    const Sample& after = run[static_cast<std::size_t>(shiftStep)];
+    ASSERT_FALSE(before.slipping);
+    EXPECT_EQ(before.gear, GEAR_FIRST);
+    EXPECT_EQ(after.gear, GEAR_SECOND);
+    EXPECT_TRUE(after.slipping);
+    // The input shaft drops towards the second-gear speed; the wheels barely change.
+    EXPECT_LT(after.input, before.input * 0.85f);
+    EXPECT_NEAR(after.wheelSpin, before.wheelSpin, 0.03f * before.wheelSpin);
+    EXPECT_FALSE(run.back().slipping);
+    EXPECT_NEAR(run.back().input / 1.8333f, run.back().pinion, 1e-3f * run.back().pinion);
+}
+
+TEST(DriveLineBench, SecondRunIsBitIdentical) {
+    const std::vector<Sample> a = launchAndShift(300, 200);
+    const std::vector<Sample> b = launchAndShift(300, 200);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&a[i].speed, &b[i].speed, sizeof(float) * 5), 0) << i;
+        EXPECT_EQ(a[i].slipping, b[i].slipping);
+    }
+}
+
+TEST(DriveLineBench, NeutralLeavesTheCarAndTheEngineApart) {
+    DriveLineRig rig;
+    rig.engine.setThrottleCommand(0.5f);
+    rig.clutch->setEngagement(1.0f);
+    for (int i = 0; i < 80; ++i)
+        rig.step();
+    // Nothing drives the axle: the tires hold the car where it stands.
+    EXPECT_LT(std::fabs(rig.speed()), 0.1f);
+    EXPECT_GT(rig.engine.engineSpeed, 1500.0f);
+    EXPECT_EQ(rig.transmission._currentGear, GEAR_NEUTRAL);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// Engine: throttle shaping, fuel, running state, starter, rev limiter, cylinders, thermal model,
+// tuning factors and its errors; cylinder model thrust and bank limits.
+
+#include "dynamics/support/drive_line_rig.h"
+#include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/engine_cylinder_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using VykDynamicsTest::DriveLineRig;
+using VykDynamicsTest::thrownText;
+using namespace VykDynamics::VehicleSubSystems;
+
+// Runs one torque step with the clock moved on by a step.
+void torqueStep(DriveLineRig& rig) {
+    rig.motion.time += DriveLineRig::kStep;
+    rig.engine._updateForces();
+}
+
+TEST(Engine, ThrottleIsShapedRateLimitedAndStopped) {
+    struct Case {
+        float command;
+        bool stopEngaged;
+        float stop;
+        float throttle;
+    };
+    const Case cases[] = {
+        {1.0f, false, 1.0f, 0.16666f + 0.83333f},
+        {1.0f, true, 0.6f, 0.6f},
+        {0.5f, false, 1.0f, 0.16666f * 0.5f + 0.83333f * 0.25f},
+        {-0.3f, false, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        DriveLineRig rig;
+        rig.engine.throttleStopEngaged = c.stopEngaged;
+        rig.engine.throttleStop = c.stop;
+        rig.engine.setThrottleCommand(c.command);
+        torqueStep(rig);
+        EXPECT_FLOAT_EQ(rig.engine.throttle, c.throttle) << c.command;
+    }
+    // A rise limit of 2 per second lets the throttle in over half a second.
+    DriveLineRig rig;
+    rig.engine.throttleRateLimitUp = 2.0f;
+    rig.engine.setThrottleCommand(1.0f);
+    torqueStep(rig);  // the first step counts as 0.002 s
+    torqueStep(rig);
+    EXPECT_NEAR(rig.engine.rateLimitedThrottle, 0.004f + 2.0f * DriveLineRig::kStep, 1e-6f);
+}
+
+TEST(Engine, FuelFactorFollowsFuelAndValve) {
+    DriveLineRig rig;
+    rig.clutch->_antiStallEnabled = false;
+    torqueStep(rig);
+    EXPECT_EQ(rig.engine.fuelFactor, 1.0f);
+    EXPECT_EQ(rig.engine.fuelValve, 1.0f);  // the disabled valve reads fully open
+
+    DriveLineRig valved;
+    valved.engine.fuelValveEnabled = true;
+    valved.engine.fuelValve = 0.5f;
+    torqueStep(valved);
+    EXPECT_EQ(valved.engine.fuelFactor, 0.5f);
+
+    // Out of fuel: running, then stalling, then off without the anti-stall helper.
+    rig.engine.fuelMass = 0.0f;
+    torqueStep(rig);
+    EXPECT_EQ(rig.engine.fuelFactor, 0.0f);
+    torqueStep(rig);
+    EXPECT_EQ(rig.engine.state, Engine::Stalling);
+    torqueStep(rig);
+    EXPECT_EQ(rig.engine.state, Engine::Off);
+}
+
+TEST(Engine, StarterTurnsACrankingEngineOverInTheSameStep) {
+    DriveLineRig rig;
+    rig.engine.state = Engine::Cranking;
+    rig.engine.engineSpeed = 300.0f;
+    rig.ignition.setSwitches(3, 0);  // starter button closed
+    ASSERT_TRUE(rig.ignition.isStarterEngaged());
+    torqueStep(rig);
+    EXPECT_EQ(rig.engine.state, Engine::Running);
+    EXPECT_EQ(rig.engine.engineSpeed, rig.engine.stallSpeed + 500.0f);
+    EXPECT_GT(rig.engine.outputTorque, 0.0f);
+}
+
+TEST(Engine, RevLimiterCutsUntilTheSpeedFallsBelowItsHysteresis) {
+    // Cut torque -4 x motoring; the cut ends below the limit less 400 rpm at low car speed and
+    // less 125 rpm at high speed.
+    struct Case {
+        float carSpeed;    // ft/s
+        float stillCut;    // rpm
+        float released;    // rpm
+    };
+    const Case cases[] = {{0.0f, 7801.0f, 7799.0f}, {300.0f, 8076.0f, 8074.0f}};
+    for (const Case& c : cases) {
+        DriveLineRig rig;
+        rig.motion.linearVelocity[1] = c.carSpeed;
+        rig.engine.setThrottleCommand(1.0f);
+        rig.engine.engineSpeed = 8300.0f;
+        torqueStep(rig);
+        EXPECT_TRUE(rig.engine.revLimiterActive);
+        EXPECT_EQ(rig.engine.outputTorque, -4.0f * 50.0f);
+        rig.engine.engineSpeed = c.stillCut;
+        torqueStep(rig);
+        EXPECT_TRUE(rig.engine.revLimiterActive) << c.carSpeed;
+        EXPECT_EQ(rig.engine.outputTorque, -200.0f);
+        rig.engine.engineSpeed = c.released;
+        torqueStep(rig);  // the latch clears for the next step
+        EXPECT_FALSE(rig.engine.revLimiterActive) << c.carSpeed;
+        torqueStep(rig);
+        EXPECT_GT(rig.engine.outputTorque, 0.0f);
+    }
+}
+
+EngineCylinderModel* eightCylinders(bool damage) {
+    const float p[3] = {0.0f, 0.0f, 0.0f};
+    const float d[3] = {0.0f, -1.0f, 0.0f};
+    return new EngineCylinderModel(true, damage, "L", 4, p, d, "R", 4, p, d, 0.0f, 450.0f);
+}
+
+TEST(Engine, DeadCylindersScaleTheTorqueAndAllDeadShutsItDown) {
+    DriveLineRig whole;
+    whole.engine.setCylinderModel(eightCylinders(true));
+    whole.engine.setThrottleCommand(1.0f);
+    torqueStep(whole);
+
+    DriveLineRig damaged;
+    damaged.engine.setCylinderModel(eightCylinders(true));
+    damaged.engine.setThrottleCommand(1.0f);
+    for (int n : {0, 5, 7})
+        damaged.engine.disableCylinder(n);
+    EXPECT_FALSE(damaged.engine.isCylinderFiring(5));
+    EXPECT_TRUE(damaged.engine.isCylinderFiring(4));
+    EXPECT_FALSE(damaged.engine.isCylinderFiring(8));  // outside the banks
+    torqueStep(damaged);
+    EXPECT_EQ(damaged.engine.getCylindersFiring(), 5);
+    EXPECT_FLOAT_EQ(damaged.engine.outputTorque, whole.engine.outputTorque * 5.0f / 8.0f);
+
+    for (int n = 0; n < 8; ++n)
+        damaged.engine.disableCylinder(n);
+    torqueStep(damaged);
+    EXPECT_TRUE(damaged.engine.shutDown);
+    EXPECT_EQ(damaged.engine.state, Engine::Off);
+    damaged.ignition.setSwitches(3, 0);
+    torqueStep(damaged);
+    EXPECT_EQ(damaged.engine.state, Engine::Off);  // shut down for good
+}
+
+TEST(Engine, BlockNeverBoilsPastTheBoilingPoint) {
+    DriveLineRig rig;
+    rig.engine.engineSpeed = 8000.0f;
+    rig.engine.outputTorque = 2000.0f;
+    rig.motion.stepLength = 1.0f;
+    for (int i = 0; i < 400; ++i) {
+        rig.engine.postStep();
+        ASSERT_LE(rig.engine.getBlockNode().getTemperature(), 671.67f) << i;
+    }
+    EXPECT_GT(rig.engine.boiledOffCoolant, 0.0f);
+    EXPECT_LE(rig.engine.oilPressure, 70.0f);
+}
+
+TEST(Engine, OilConstantsByNumberAndErrors) {
+    Engine engine;
+    const float expected[] = {70.0f, 1200.0f, engine.referenceTemperature, 2.0f, 5.0f, 120.0f, 150.0f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(engine.getProp(i), expected[i]) << i;
+    EXPECT_EQ(engine.getProp(8), 12.42f);
+    EXPECT_EQ(engine.getProp(9), 0.05f);
+    // 15 deg C is 518.67 R.
+    EXPECT_FLOAT_EQ(engine.referenceTemperature, 15.0f * 1.8f + 32.0f + 459.67f);
+    for (int bad : {7, -1, 10})
+        EXPECT_EQ(thrownText([&] { engine.getProp(bad); }), "Engine::getProp: Unrecognized engine parameter type");
+    EXPECT_EQ(thrownText([&] { Engine copy(engine); }), "Engine::copy ctor: Unexpected use of copy constructor");
+    EXPECT_EQ(thrownText([&] { engine._updateForces(); }), "Engine::_updateForces: Null _clutchPtr");
+}
+
+TEST(Engine, SetUpStartsWithTheStartVolumesFuel) {
+    Engine engine;
+    Engine::Settings s;
+    s.tankVolume = 20.0f;
+    s.startVolume = 5.0f;
+    s.fuelDensity = 6.0f;
+    engine.setup(s);
+    EXPECT_FLOAT_EQ(engine.fullFuelMass, 6.0f * 0.031080997f * 20.0f);
+    EXPECT_FLOAT_EQ(engine.fuelMass, engine.fullFuelMass * 0.25f);
+    EXPECT_FLOAT_EQ(engine.rotaryInertia, 0.8f / 12.0f);
+}
+
+TEST(TuningDispersion, FactorOfValueAgainstBasis) {
+    TuningDispersion t;
+    EXPECT_EQ(t.read(), 1.0f);
+    t.setup(true, 10.0f, 8.0f, 0.05f, 0.01f, 0.7f);
+    EXPECT_FLOAT_EQ(t.read(), 1.0f + 2.0f * (2.0f * 0.01f + 0.05f));
+    t.setup(true, 0.0f, 8.0f, 0.05f, 0.01f, 0.7f);
+    EXPECT_EQ(t.read(), 0.7f);
+    t.setup(false, 10.0f, 8.0f, 0.05f, 0.0f, 0.7f);
+    EXPECT_EQ(t.read(), 1.0f);
+}
+
+TEST(EngineCylinderModel, MoreThanFourCylindersABankAreClampedToFour) {
+    const float p[3] = {};
+    const float d[3] = {0.0f, 1.0f, 0.0f};
+    EngineCylinderModel model(true, true, "L", 6, p, d, "R", 9, p, d, 1.0f, 450.0f);
+    EXPECT_EQ(model.getBank(0).count, 4);
+    EXPECT_EQ(model.getBank(1).count, 4);
+    EXPECT_EQ(model.getFiringCount(), 8);
+    model.setCylinderFlag(true, 5, false);  // beyond the bank: ignored
+    EXPECT_EQ(model.getFiringCount(), 8);
+    model.update(1.0f, 450.0f, 0.01f, true);  // every temperature stays inside its bank
+}
+
+TEST(EngineCylinderModel, ExhaustThrustOfTheFiringCylinders) {
+    // Bank 1: four cylinders at (1, 0, 0) blowing along +y with 10 lb each at full throttle and
+    // reference torque; the thrust pushes against the blow.
+    const float p1[3] = {1.0f, 0.0f, 0.0f};
+    const float d1[3] = {0.0f, 1.0f, 0.0f};
+    const float zero[3] = {};
+    EngineCylinderModel model(true, false, "L", 4, p1, d1, "R", 0, zero, zero, 10.0f, 450.0f);
+    model.update(1.0f, 450.0f, 0.01f, true);
+    EXPECT_FLOAT_EQ(model.getExhaustForce()[1], -40.0f);
+    EXPECT_FLOAT_EQ(model.getExhaustMoment()[2], -40.0f);  // r x F = (1,0,0) x (0,-40,0)
+    model.update(0.5f, 225.0f, 0.01f, true);               // a quarter of the thrust
+    EXPECT_FLOAT_EQ(model.getExhaustForce()[1], -10.0f);
+    model.update(1.0f, 450.0f, 0.01f, false);
+    EXPECT_EQ(model.getExhaustForce()[1], 0.0f);
+}
+
+TEST(EngineCylinderModel, DetonationKillsCylindersThenTheWholeEngine) {
+    const float p[3] = {};
+    const float d[3] = {0.0f, 1.0f, 0.0f};
+    EngineCylinderModel model(true, true, "L", 4, p, d, "R", 4, p, d, 0.0f, 450.0f);
+    EngineCylinderModel::Detonation det;
+    det.enabled = true;
+    det.compressionRatio = 6.5f;
+    det.blowerRatio = 2.0f;
+    det.tempCriteriaFirst = 100.0f;   // far below the compression temperature: a kill a step
+    det.tempCriteria4 = 1e6f;         // but further kills need a huge temperature
+    det.tempCriteria2 = 1e6f;
+    det.tempCriteria3 = 1e7f;
+    model.setupDetonation(det, AmbientAir{});
+    model.updateDetonation(1.0f, 0.0f, 5000.0f, false);
+    EXPECT_EQ(model.getFiringCount(), 7);
+    model.updateDetonation(1.0f, 0.0f, 5000.0f, false);
+    EXPECT_EQ(model.getFiringCount(), 7);
+    EXPECT_FALSE(model.isBlowerDamaged());
+    // The compression temperature follows the adiabatic ratio of the boosted charge.
+    const float gamma = (717.5f + 287.05f) / 717.5f;
+    const float ratio = std::pow(2.0f * 6.5f, gamma - 1.0f);
+    EXPECT_NEAR(model.getCompressionTemperature(), ratio * (59.0f + 460.0f) - 460.0f, 0.01f);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// Tire component: size, slip ratio and angle, debounced flags, the static solve, pressure and
+// the thermal switch; spin rates for a slip.
+
+#include "dynamics/core/car_motion_state.h"
+#include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/wheel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using VykDynamicsTest::thrownText;
+using namespace VykDynamics;
+using namespace VykDynamics::VehicleSubSystems;
+
+constexpr float kRadius = 1.2f;  // ft
+
+struct TireRig {
+    TireRig() {
+        motion.mass = 50.0f;
+        chassis.setMotion(&motion);
+        chassis.setWheel(WheelIndex::LeftFront, &wheel);
+        wheel._normalForce = 1000.0f;
+        wheel._tire.rollingRadius = kRadius;
+    }
+    Tire& tire() { return wheel._tire; }
+    float rollingTorque() const { return kRadius * (50.0f * 8.0435f * 0.01f + 1000.0f * 0.01f); }
+
+    MotionModels::CarMotionState motion;
+    Chassis chassis;
+    Wheel wheel;
+};
+
+TEST(Tire, SizeGivesRadiiAndLabel) {
+    Tire tire;
+    EXPECT_EQ(tire.getSizeLabel(), "325/35-ZR16");
+    const float loaded = (325.0f * 0.00328084f * 35.0f * 0.01f + 16.0f * 0.083333336f * 0.5f) * 0.97f;
+    EXPECT_FLOAT_EQ(tire.getLoadedRadius(), loaded);
+    EXPECT_FLOAT_EQ(tire.freeRadius, loaded / 0.97f);
+    EXPECT_FLOAT_EQ(tireRadius(325.0f, 35.0f, 16.0f, 0.97f), loaded);
+    EXPECT_EQ(thrownText([&] { tire._updateSlip(); }), "Tire::_updateSlip: Null wheelPtr");
+    EXPECT_EQ(thrownText([&] { tire._updateForces(); }), "Tire::_updateForces: Null wheelPtr");
+    EXPECT_EQ(thrownText([&] { Tire copy(tire); }), "Tire::Tire copy constructor: Unexpected use of copy constructor");
+}
+
+TEST(Tire, SlipRatioAndDirectionTable) {
+    struct Case {
+        float spin;   // rad/s
+        float v;      // ft/s
+        float sigma;
+        float direction;
+        bool driving;
+    };
+    const Case cases[] = {
+        {10.0f, 10.0f, 1.0f - 10.0f / 12.0f, 1.0f, true},
+        {5.0f, 10.0f, 6.0f / 10.0f - 1.0f, -1.0f, false},
+        {5.0f, -10.0f, 1.0f - 10.0f / 6.0f, 1.0f, true},          // clamped to -1 below
+        {-10.0f, 10.0f, 1.0f - 10.0f / 12.0f, -1.0f, true},
+        {-10.0f, -5.0f, 1.0f - 5.0f / 12.0f, -1.0f, true},
+        {-5.0f, -10.0f, 6.0f / 10.0f - 1.0f, 1.0f, false},
+        {0.5f, 0.0f, -1.0f, 1.0f, true},                          // |wr| <= 1: -1
+        {0.5f, 0.9f, 0.6f - 1.0f, -1.0f, false},                  // |v| <= 1: |wr| - 1
+    };
+    for (const Case& c : cases) {
+        TireRig rig;
+        rig.wheel._spinRate = c.spin;
+        rig.wheel._longitudinalSlipVelocity = c.v;
+        rig.tire()._updateSlip();
+        EXPECT_FLOAT_EQ(rig.tire().sigma, std::fmax(c.sigma, -1.0f)) << c.spin << " " << c.v;
+        EXPECT_EQ(rig.tire().direction, c.direction);
+        EXPECT_EQ(rig.tire().driving, c.driving);
+    }
+}
+
+TEST(Tire, SmallSlipAnglesReadZero) {
+    TireRig rig;
+    rig.wheel._longitudinalSlipVelocity = 20.0f;
+    rig.wheel._lateralSlipVelocity = 20.0f * 0.00087f;
+    rig.tire()._updateSlip();
+    EXPECT_EQ(rig.tire().alpha, 0.0f);
+    rig.wheel._lateralSlipVelocity = 1.0f;
+    rig.tire()._updateSlip();
+    EXPECT_FLOAT_EQ(rig.tire().alpha, std::atan2(1.0f, 20.0f));
+    rig.wheel._rigidMode = true;  // the one-body car below 2 ft/s sideways and 30 ft/s
+    rig.tire()._updateSlip();
+    EXPECT_EQ(rig.tire().alpha, 0.0f);
+    rig.wheel._lateralSlipVelocity = 2.5f;
+    rig.tire()._updateSlip();
+    EXPECT_NE(rig.tire().alpha, 0.0f);
+}
+
+TEST(Tire, LockFlagNeedsFiveLockedPassesAndFiveFreeOnes) {
+    TireRig rig;
+    rig.wheel._longitudinalSlipVelocity = 30.0f;
+    rig.tire().getForceModel().sigmaPeak = 0.15f;
+    const bool pattern[] = {true, true, true, true, true, false, false, false, false, false};
+    const bool expected[] = {false, false, false, false, true, true, true, true, true, false};
+    for (int i = 0; i < 10; ++i) {
+        rig.wheel._spinRate = pattern[i] ? 0.0f : 25.0f;  // locked, or rolling freely
+        rig.tire()._updateSlip();
+        EXPECT_EQ(rig.tire().lockFlag, expected[i]) << i;
+    }
+}
+
+TEST(Tire, FreeWheelAtRestHoldsStatically) {
+    TireRig rig;
+    rig.wheel._wasInContact = true;
+    rig.tire()._updateSlip();
+    rig.tire()._updateForces();
+    EXPECT_TRUE(rig.tire().staticHold);
+    EXPECT_FLOAT_EQ(rig.wheel._rollingTorque, rig.rollingTorque());
+    EXPECT_FLOAT_EQ(rig.wheel._longitudinalForce, -rig.rollingTorque() / kRadius);
+    EXPECT_EQ(rig.wheel._spinRate, 0.0f);
+    EXPECT_EQ(rig.wheel._spinAccn, 0.0f);
+}
+
+TEST(Tire, LockedSlowWheelPushesAgainstItsMotion) {
+    for (float v : {0.5f, -0.5f}) {
+        TireRig rig;
+        rig.wheel._rotConstraint = 1;
+        rig.wheel._brakeTorque = 100.0f;
+        rig.wheel._longitudinalSlipVelocity = v;
+        rig.tire()._updateSlip();
+        rig.tire()._updateForces();
+        const float expected = (v >= 0.0f ? -1.0f : 1.0f) * 0.9f * (rig.rollingTorque() + 100.0f) / kRadius;
+        EXPECT_FLOAT_EQ(rig.wheel._longitudinalForce, expected) << v;
+        EXPECT_EQ(rig.wheel._spinRate, 0.0f);
+    }
+}
+
+TEST(Tire, NoLoadNoForce) {
+    TireRig rig;
+    rig.wheel._normalForce = 0.05f;
+    rig.wheel._spinRate = 30.0f;
+    rig.wheel._longitudinalSlipVelocity = 20.0f;
+    rig.wheel._lateralSlipVelocity = 3.0f;
+    rig.tire()._updateSlip();
+    rig.tire()._updateForces();
+    EXPECT_EQ(rig.wheel._longitudinalForce, 0.0f);
+    EXPECT_EQ(rig.wheel._lateralForce, 0.0f);
+    EXPECT_EQ(rig.wheel._spinRate, 30.0f);  // no static solve
+}
+
+TEST(Tire, SpinRateForSlip) {
+    TireRig rig;
+    const Tire& t = rig.tire();
+    EXPECT_FLOAT_EQ(t.spinRateForSlip(1.5f, 12.0f), 12.0f / (kRadius * 0.05f));
+    EXPECT_EQ(t.spinRateForSlip(-1.5f, 12.0f), 0.0f);
+    EXPECT_FLOAT_EQ(t.spinRateForSlip(-0.25f, -12.0f), -12.0f * 0.75f / kRadius);
+    EXPECT_FLOAT_EQ(t.spinRateForSlip(0.5f, 12.0f), 12.0f / (kRadius * 0.5f));
+    EXPECT_FLOAT_EQ(t.spinRateForSlip(0.99f, 12.0f), 12.0f / (kRadius * 0.05f));
+}
+
+TEST(Tire, PressureOutsideItsRangeCountsAsTheReference) {
+    TireRig rig;
+    rig.tire().kR = 0.5f;
+    rig.wheel._tireRateCopy = 1000.0f;
+    rig.tire().kS = 1.0f;
+    const float nominal = rig.tire().getLoadedRadius() / 0.97f;
+    const std::pair<float, float> cases[] = {{70.0f, 1.0f}, {0.2f, 1.0f}, {48.0f, 1.5f}};
+    for (auto [pressure, ratio] : cases) {
+        rig.tire().hotPressure = pressure;
+        rig.tire()._updatePressure();
+        EXPECT_FLOAT_EQ(rig.tire().freeRadius, 1.5f * ratio / (ratio * 0.5f + 1.0f) * nominal) << pressure;
+        EXPECT_FLOAT_EQ(rig.wheel._tireRate, 1000.0f * 2.0f * ratio / (ratio + 1.0f));
+    }
+}
+
+TEST(Tire, ThermalModelOffKeepsTheTreadAtTheReferenceTemperature) {
+    TireRig rig;
+    rig.tire()._updateThermal();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(rig.tire().getNode(i).getTemperature(), 190.0f + 459.67f);
+
+    // On: the cold pressure holds at 540 R; a hotter gas raises it.
+    rig.tire().thermalModel = 1;
+    rig.tire().coldPressure = 10.0f;
+    rig.tire().convectionCoef = rig.tire().convectionCoef200 = 1.0f;
+    for (int i = 0; i < 3; ++i)
+        rig.tire().getNode(i).init("tread", 0.4f, 5.0f, 1.0f, 1.0f, 540.0f, 540.0f);
+    rig.tire().getNode(3).init("gas", 0.2f, 0.5f, 0.01f, 1.0f, 540.0f, 540.0f);
+    rig.tire()._updateThermal();
+    EXPECT_NEAR(rig.tire().hotPressure, 10.0f, 1e-4f);
+}
+
+} // namespace
