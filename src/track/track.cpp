@@ -1,6 +1,7 @@
 #include "track/track.h"
 
 #include "core/error.h"
+#include "dynamics/core/environmental_conditions.h"
 #include "engine/scene/qm_directional_light.h"
 #include "files/resources/driving_path_descriptor.h"
 #include "files/resources/sectors_descriptor.h"
@@ -195,6 +196,10 @@ void Track::loadScene() {
     _rootNode->AddChild(_dynamicObjects);
     setLitScene(_trackNode);
     updateBelow(_rootNode);
+    // The weather's first surface profile.
+    auto profile = std::make_unique<VykTrack::TrackSurfaceProfile>();
+    profile->setForSurfaceType(0, 80.0f, 1.0f, 1.0f, 100.0f, 50.0f, 0.15f, 5.0f);
+    VykTrack::EnvironmentalConditions::getSingletonPtr()->setTrackProfile(std::move(profile));
 }
 
 void Track::setLitScene(QmAVObject* node) {
