@@ -166,8 +166,9 @@ std::string lastComponent(const std::string& value) {
 std::string resolveRelative(const std::string& contentPath, const std::string& value) {
     const std::string leaf = lastComponent(value);
     if (leaf.empty() || leaf == "." || leaf == "..") return "";
-    const std::size_t cut = contentPath.find_last_of('\\');
-    const std::string folder = cut == std::string::npos ? "" : contentPath.substr(0, cut);
+    const std::string below = nameBelowRoots(contentPath);
+    const std::size_t cut = below.find_last_of('\\');
+    const std::string folder = cut == std::string::npos ? "" : below.substr(0, cut);
     return folder.empty() ? leaf : folder + "\\" + leaf;
 }
 

@@ -56,6 +56,8 @@ bool parseFloat(const std::string& text, float& value);
 // A file name met inside a content file, made relative to that file's folder: the folder of
 // contentPath (up to its last backslash), a backslash and the value's last component. Only the
 // last component counts, so a value cannot climb out of the content's folder. "" stays "".
+// The folder is taken below the search roots (nameBelowRoots): the layer's look-ups refuse the
+// root-prefixed form its listings give here, so skins and pictures would never load.
 std::string resolveRelative(const std::string& contentPath, const std::string& value);
 // A path the file layer listed (search root + name), as a name below the roots that the
 // layer's look-ups accept; other names unchanged.

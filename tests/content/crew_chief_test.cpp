@@ -44,7 +44,7 @@ TEST_F(CrewChiefTest, FieldsBiographyAndNumbers) {
 TEST_F(CrewChiefTest, PortraitResolvesAgainstTheFileAndTheListLoadsOnce) {
     const std::string path = write("smith.CCR", "<NAME>Smith</NAME><PORTRAIT>smith.tga</PORTRAIT>");
     write("jones.CCR", "<NAME>Jones</NAME>");
-    EXPECT_EQ(CrewChiefInfo(path).portrait, (_folder.path() / "Data").string() + "\\Crew Chiefs\\smith.tga");
+    EXPECT_EQ(CrewChiefInfo(path).portrait, "Crew Chiefs\\smith.tga");
     CrewChiefList* list = CrewChiefList::getSingletonPtr();
     EXPECT_TRUE(list->chiefs.empty());
     ASSERT_EQ(list->load()->chiefs.size(), 2u);

@@ -66,7 +66,7 @@ TEST_F(DriverTest, BiographySheetMatchesItsGoldenText) {
               "\r\nCAREER HIGHLIGHTS\r\nFirst final round, 1994\r\nTrack record at Harbor Flats\r\n");
     EXPECT_EQ(driver.name, "Vera Lund");
     EXPECT_EQ(driver.nickname, "Vee");
-    EXPECT_EQ(driver.portrait, dataPath("Drivers\\Rail\\face.tga"));
+    EXPECT_EQ(driver.portrait, "Drivers\\Rail\\face.tga");
     EXPECT_EQ(driver.thumbnail, "") << "an empty picture gets no folder";
     EXPECT_EQ(driver.displayOrder, 3);
     EXPECT_FLOAT_EQ(driver.efficiency, 0.95f);

@@ -89,6 +89,28 @@ TEST_F(ShippedContent, DefaultSeasonRunsAtShippedTracks) {
         EXPECT_NE(VykVORNX::TrackList::getSingletonPtr()->findByName(event), nullptr) << event;
 }
 
+TEST_F(ShippedContent, EveryPictureTheContentNamesIsShipped) {
+    std::vector<std::string> pictures;
+    VykVORNX::DriverList& drivers = *VykVORNX::DriverList::getSingletonPtr();
+    for (const auto& category : {drivers.getRailDrivers(), drivers.getFunnyCarDrivers(),
+                                 drivers.getProStockCarDrivers(), drivers.getProStockTruckDrivers()}) {
+        for (const VykVORNX::DriverInfo* driver : category) pictures.insert(pictures.end(), {driver->portrait, driver->thumbnail});
+    }
+    for (int vehicleClass = 1; vehicleClass <= 4; ++vehicleClass) {
+        for (const VykVORNX::VehicleInfo* vehicle : VehicleList::getSingletonPtr()->vehiclesOfClass(vehicleClass))
+            pictures.push_back(vehicle->thumbnail);
+    }
+    for (const VykVORNX::CrewChiefInfo* chief : VykVORNX::CrewChiefList::getSingletonPtr()->load()->chiefs)
+        pictures.push_back(chief->portrait);
+    for (const auto& entry : VykVORNX::TrackList::getSingletonPtr()->getTracks())
+        pictures.insert(pictures.end(), {entry.second->imageFile, entry.second->logoFile});
+    ASSERT_GE(pictures.size(), 20u);
+    for (const std::string& picture : pictures) {
+        ASSERT_FALSE(picture.empty());
+        EXPECT_TRUE(VykFile::FileSubsystem::getSingletonPtr()->fileExists(picture)) << picture;
+    }
+}
+
 TEST_F(ShippedContent, CrewChiefsIncludeTheMultiplayerDefault) {
     bool found = false;
     for (const VykVORNX::CrewChiefInfo* chief : VykVORNX::CrewChiefList::getSingletonPtr()->load()->chiefs)

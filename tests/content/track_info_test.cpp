@@ -42,7 +42,7 @@ TEST_F(TrackTest, SheetMatchesItsGoldenText) {
     EXPECT_EQ(track.fcSpeedRecord, "") << "no DATE after the funny-car speed";
     EXPECT_EQ(track.order, "5");
     EXPECT_EQ(track.netId, "5");
-    EXPECT_EQ(track.imageFile, (_folder.path() / "Data").string() + "\\Tracks\\strip.tga");
+    EXPECT_EQ(track.imageFile, "Tracks\\strip.tga");
 }
 
 TEST_F(TrackTest, OrderAndNetIdDefaultsAndTheListOrder) {

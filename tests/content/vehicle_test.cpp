@@ -32,7 +32,7 @@ TEST_F(VehicleTest, FieldsPicturesAndTowSkinResolveAgainstTheFile) {
                  "<CHUTEMODEL>Chute</CHUTEMODEL><TRAILER>T</TRAILER>" + guidElement("00000004-0101-47a7-B8F2-E66142F4E548"));
     const std::string path = (_folder.path() / "Data").string() + "\\Drivers\\Rail\\a.VEH";
     const VehicleInfo vehicle(path);
-    const std::string folder = (_folder.path() / "Data").string() + "\\Drivers\\Rail\\";
+    const std::string folder = "Drivers\\Rail\\";  // below the search roots
     EXPECT_EQ(vehicle.skin, folder + "red.tga");
     EXPECT_EQ(vehicle.thumbnail, folder + "small.tga");
     EXPECT_EQ(vehicle.skin2, folder + "x.tga");
@@ -41,6 +41,19 @@ TEST_F(VehicleTest, FieldsPicturesAndTowSkinResolveAgainstTheFile) {
     EXPECT_EQ(vehicle.chuteModel, "Chute");
     EXPECT_EQ(vehicle.trailer, "T");
     EXPECT_EQ(vehicle.getGuidText(), "00000004-0101-47a7-B8F2-E66142F4E548");
+}
+
+TEST_F(VehicleTest, SkinPathTheFileLayerCannotOpenIsPrevented) {
+    // Listed from either root, the skin beside the vehicle file is a name the layer opens.
+    writeVehicle("Rail", "a.VEH", "<SKIN>red.tga</SKIN>" + guidElement("1-0101"));
+    VykFilesTest::writeBytes(vehicleFile("Rail", "red.tga"), "skin");
+    VykFilesTest::writeBytes(_folder.path() / "Drivers" / "Rail" / "b.VEH", "<CAR><SKIN>blue.tga</SKIN></CAR>");
+    VykFilesTest::writeBytes(_folder.path() / "Drivers" / "Rail" / "blue.tga", "skin");
+    VehicleList& list = *VehicleList::getSingletonPtr();
+    ASSERT_EQ(list.railVehicles.size(), 2u);
+    for (const VehicleInfo* vehicle : list.railVehicles) {
+        EXPECT_TRUE(VykFile::FileSubsystem::getSingletonPtr()->fileExists(vehicle->skin)) << vehicle->skin;
+    }
 }
 
 TEST_F(VehicleTest, SheetListsTheFilledFieldsWithoutAFinalBreak) {
