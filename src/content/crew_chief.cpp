@@ -22,9 +22,7 @@ void CrewChiefInfo::read(const std::string& path) {
     if (document.findSibling("BIOGRAPHY")) {
         document.descend();
         while (document.findSibling("P")) {
-            std::string text = document.getElementText("");
-            if (!text.empty()) text = XmlValue::normalizeText(text);
-            biography += kParagraphBreak + text;
+            biography += kParagraphBreak + XmlValue::elementText(document);
         }
         document.ascend();
     }

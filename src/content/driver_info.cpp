@@ -16,13 +16,11 @@ constexpr const char* kDriverBreak = "\r\n";
 
 // The (tag, normalised text) of every child of the group element, in file order.
 void readEntries(VykFile::Xml& document, const char* group, std::vector<std::pair<std::string, std::string>>& into) {
-    document.setCurrent(document.getParentIndex(), 0, 0);
+    XmlValue::rewindLevel(document);
     if (!document.findSibling(group)) return;
     document.descend();
     while (document.findSibling(nullptr)) {
-        std::string text = document.getElementText("");
-        if (!text.empty()) text = XmlValue::normalizeText(text);
-        into.emplace_back(document.tagName(), text);
+        into.emplace_back(document.tagName(), XmlValue::elementText(document));
     }
     document.ascend();
 }
@@ -79,7 +77,7 @@ void DriverInfo::read(const std::string& path) {
     // Present but empty or not a number gives 0, absent keeps the default.
     for (const auto& [element, field] : {std::pair<const char*, float DriverInfo::*>{"EFFICIENCY", &DriverInfo::efficiency},
                                          {"TIRE_SMOKE_FRACTION", &DriverInfo::tireSmokeFraction}}) {
-        document.setCurrent(document.getParentIndex(), 0, 0);
+        XmlValue::rewindLevel(document);
         if (document.findSibling(element)) this->*field = XmlValue::elementNumber(document);
     }
 
@@ -98,12 +96,11 @@ void DriverInfo::read(const std::string& path) {
     readEntries(document, "CAREER", career);
     readEntries(document, "PERSONAL", personal);
 
-    document.setCurrent(document.getParentIndex(), 0, 0);
+    XmlValue::rewindLevel(document);
     if (document.findSibling("CARLIST")) {
         document.descend();
         while (document.findSibling("CAR")) {
-            std::string carName = document.getElementText("");
-            if (!carName.empty()) carName = XmlValue::normalizeText(carName);
+            const std::string carName = XmlValue::elementText(document);
             // The vehicle file sits beside the driver file: a name cannot lead elsewhere.
             const std::string vehiclePath = XmlValue::resolveRelative(path, carName + ".VEH");
             cars.emplace_back(carName, new VehicleInfo(vehiclePath));

@@ -43,9 +43,9 @@ std::string defaultDate() {
 
 // The child's text as it stands (the date keeps its padding blank).
 std::string rawChildText(VykFile::Xml& document, const char* name) {
-    document.setCurrent(document.getParentIndex(), 0, 0);
+    XmlValue::rewindLevel(document);
     const std::string text = document.findSibling(name) ? document.getElementText("") : "";
-    document.setCurrent(document.getParentIndex(), 0, 0);
+    XmlValue::rewindLevel(document);
     return text;
 }
 

@@ -11,9 +11,7 @@ SeasonFile::SeasonFile(const std::string& path) {
     document.descend();
     // Other children between the events are skipped; an empty EVENT still counts as an event.
     while (document.findSibling("EVENT")) {
-        std::string text = document.getElementText("");
-        if (!text.empty()) text = XmlValue::normalizeText(text);
-        events.push_back(std::move(text));
+        events.push_back(XmlValue::elementText(document));
     }
 }
 

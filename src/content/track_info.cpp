@@ -14,31 +14,24 @@ namespace {
 
 constexpr const char* kSheetBreak = "\r\n";
 
-void rewind(VykFile::Xml& document) { document.setCurrent(document.getParentIndex(), 0, 0); }
-
-std::string normalisedElementText(const VykFile::Xml& document) {
-    const std::string text = document.getElementText("");
-    return text.empty() ? text : XmlValue::normalizeText(text);
-}
-
 // value + suffix + driver + ", " + date from group/classElement, or "" when a part is missing.
 std::string recordLine(VykFile::Xml& document, const char* group, const char* classElement, const char* suffix) {
-    rewind(document);
+    XmlValue::rewindLevel(document);
     std::string line;
     if (document.findSibling(group)) {
         document.descend();
         std::string value, driver, date;
         if (document.findSibling(classElement)) {
-            value = normalisedElementText(document);
+            value = XmlValue::elementText(document);
             if (document.findSibling("DRIVER")) {
-                driver = normalisedElementText(document);
-                if (document.findSibling("DATE")) date = normalisedElementText(document);
+                driver = XmlValue::elementText(document);
+                if (document.findSibling("DATE")) date = XmlValue::elementText(document);
             }
         }
         document.ascend();
         if (!value.empty() && !driver.empty() && !date.empty()) line = value + suffix + driver + ", " + date;
     }
-    rewind(document);
+    XmlValue::rewindLevel(document);
     return line;
 }
 
@@ -75,17 +68,17 @@ TrackInfo::TrackInfo(const std::string& path) {
         if (document.findSibling("PERSONNEL")) {
             document.descend();
             while (document.findSibling(nullptr)) {
-                personnel.emplace_back(document.tagName() + " MANAGER", normalisedElementText(document));
+                personnel.emplace_back(document.tagName() + " MANAGER", XmlValue::elementText(document));
             }
             document.ascend();
         }
-        rewind(document);
+        XmlValue::rewindLevel(document);
         if (document.findSibling("HISTORY")) {
             document.descend();
-            while (document.findSibling("P")) history.push_back(normalisedElementText(document));
+            while (document.findSibling("P")) history.push_back(XmlValue::elementText(document));
             document.ascend();
         }
-        rewind(document);
+        XmlValue::rewindLevel(document);
         logoFile = XmlValue::readText(document, "LOGOFILE");
         imageFile = XmlValue::readText(document, "IMAGEFILE");
     }

@@ -20,11 +20,6 @@ namespace {
 
 bool isSpaceLike(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Back to the start of the current level: no current element and no child position.
-void rewindLevel(VykFile::Xml& document) {
-    document.setCurrent(document.getParentIndex(), 0, 0);
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -73,6 +68,13 @@ std::string normalizeText(const std::string& text) {
         result += c;
     }
     return result;
+}
+
+void rewindLevel(VykFile::Xml& document) { document.setCurrent(document.getParentIndex(), 0, 0); }
+
+std::string elementText(const VykFile::Xml& document) {
+    const std::string text = document.getElementText("");
+    return text.empty() ? text : normalizeText(text);
 }
 
 std::string readText(VykFile::Xml& document, const char* name) {

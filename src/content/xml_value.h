@@ -30,6 +30,11 @@ namespace XmlValue {
 // The normalised text of the first element called name at the current level; "" when none.
 // The search position of the level is reset before and after, so values read in any order.
 std::string readText(VykFile::Xml& document, const char* name);
+// Back to the start of the current level (no current element, no child position), so the
+// next search starts from the level's first element.
+void rewindLevel(VykFile::Xml& document);
+// The current element's text, normalised when not empty; "" for an element without text.
+std::string elementText(const VykFile::Xml& document);
 // Leading and trailing blanks, tabs, CRs and LFs removed (unless nothing else is left), inner
 // tabs, CRs and LFs turned into blanks, runs of blanks reduced to one.
 std::string normalizeText(const std::string& text);
