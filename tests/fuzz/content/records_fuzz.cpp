@@ -33,6 +33,9 @@ std::filesystem::path& dataFolder() {
 
 void writeFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
     std::filesystem::create_directories(path.parent_path());
+    // A new file rather than a truncated one: the file system flushes a truncated file on close.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     std::FILE* stream = std::fopen(path.c_str(), "wb");
     if (stream == nullptr) return;
     std::fwrite(data, 1, size, stream);

@@ -21,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The store registers the packet kinds the game knows.
     static const VykVORNX::GameFileStore store((folder / "Userdata").string());
     const std::string runPath = (folder / "run.rpl").string();
+    // New files rather than truncated ones: the file system flushes a truncated file on close.
+    std::error_code ignored;
+    std::filesystem::remove(runPath, ignored);
+    std::filesystem::remove(folder / "copy.rpl", ignored);
     std::FILE* stream = std::fopen(runPath.c_str(), "wb");
     if (stream == nullptr) return 0;
     std::fwrite(data, 1, size, stream);
