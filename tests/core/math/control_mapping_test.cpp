@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,17 @@ TEST(ControlMapping, IdentityClampsToTheUnitRange) {
         }
         EXPECT_FLOAT_EQ(m->getMappingInverse(0.3f), 0.3f);  // a straight mapping inverts too
     }
+}
+
+TEST(ControlMapping, StraightMappingInverseDoesNotDivideByZero) {
+    // y = 0.5 x: the quadratic term is 0, so the root formula would divide by 2 a2 = 0.
+    ControlMapping m;
+    m.initBySlope(0.0f, 0.0f, 0.0f, 0.5f, 1.0f, 0.5f);
+    ASSERT_EQ(m.a2, 0.0f);
+    EXPECT_FLOAT_EQ(m.getMappingInverse(0.25f), 0.5f);
+    EXPECT_FLOAT_EQ(m.getMappingInverse(0.5f), 1.0f);
+    const std::string table = m.formatTable();
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 202);  // header and 201 rows
 }
 
 TEST(ControlMapping, SlopeSetsTheCurveThroughBothEnds) {

@@ -123,3 +123,20 @@ TEST(Clutch, ReleaseWhenOverloadedAndTheAntiStallHelperRestartsTheEngine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Clutch, UnlockedDifferentialLeavesTheInGearModelsIdle) {
+    DriveLineRig rig;
+    rig.transmission._currentGear = GEAR_FIRST;
+    rig.clutch->setEngagement(1.0f);
+    rig.differential.isLocked = false;
+    rig.transmission._inputTorque = 123.0f;
+    rig.engine.engineSpeedRate = 7.0f;
+    rig.clutch->computeTorques();
+    EXPECT_EQ(rig.transmission._inputTorque, 123.0f);
+    EXPECT_EQ(rig.engine.engineSpeedRate, 7.0f);
+    EXPECT_TRUE(rig.transmission.isInGear());
+}
+
+} // namespace

@@ -16,6 +16,7 @@ using VykDynamicsTest::DriveLineRig;
 using namespace VykDynamics::VehicleSubSystems;
 
 constexpr float kRadPerSecondPerRpm = 0.10471204f;
+constexpr std::uint64_t kRecordedRunHash = 1119998056747036272ull;
 
 // The quantities a run is judged by, recorded each step.
 struct Sample {
@@ -101,6 +102,28 @@ TEST(DriveLineBench, SecondRunIsBitIdentical) {
         EXPECT_EQ(std::memcmp(&a[i].speed, &b[i].speed, sizeof(float) * 5), 0) << i;
         EXPECT_EQ(a[i].slipping, b[i].slipping);
     }
+}
+
+// FNV-1a over the recorded floats and flags.
+std::uint64_t hashRun(const std::vector<Sample>& run) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Sample& s : run) {
+        unsigned char bytes[sizeof(float) * 5 + 2];
+        std::memcpy(bytes, &s.speed, sizeof(float) * 5);
+        bytes[sizeof(float) * 5] = s.slipping ? 1 : 0;
+        bytes[sizeof(float) * 5 + 1] = static_cast<unsigned char>(s.gear);
+        for (unsigned char b : bytes) {
+            h ^= b;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+TEST(DriveLineBench, LaunchAndShiftMatchTheRecordedRun) {
+    // Changes when the drive line's arithmetic changes; a commit that changes it on purpose
+    // says why.
+    EXPECT_EQ(hashRun(launchAndShift(300, 200)), kRecordedRunHash);
 }
 
 TEST(DriveLineBench, NeutralLeavesTheCarAndTheEngineApart) {

@@ -65,3 +65,42 @@ TEST(Ignition, BadSwitchOrActionThrowsAndChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A panel of another kind than the race car's: the base class answers from its state.
+class StatePanel : public VykDynamics::VehicleSubSystems::Ignition {
+public:
+    void setSwitches(int switchNumber, int action) override { applySwitch(switchNumber, action); }
+    void updateState() override {}
+    void force(int state) { _state = state; }
+};
+
+TEST(Ignition, OtherPanelsAnswerFromTheirState) {
+    using VykDynamics::VehicleSubSystems::Ignition;
+    StatePanel panel;
+    // state -> starter, powered, ignition on
+    const struct {
+        int state;
+        bool starter;
+        bool powered;
+        bool on;
+    } rows[] = {{Ignition::Off, false, false, false},
+                {Ignition::Starting, true, true, true},
+                {Ignition::On, false, true, true},
+                {Ignition::Armed, false, true, false}};
+    for (const auto& r : rows) {
+        panel.force(r.state);
+        EXPECT_EQ(panel.isStarterEngaged(), r.starter) << r.state;
+        EXPECT_EQ(panel.isPowered(), r.powered);
+        EXPECT_EQ(panel.isIgnitionOn(), r.on);
+    }
+    panel.circuitBOk = false;  // circuit B selected and failed
+    panel.setSwitches(2, 0);
+    panel.force(Ignition::Starting);
+    EXPECT_FALSE(panel.isStarterEngaged());
+    EXPECT_FALSE(panel.isIgnitionOn());
+    EXPECT_TRUE(panel.isPowered());
+}
+
+} // namespace

@@ -187,3 +187,36 @@ TEST(Tire, ThermalModelOffKeepsTheTreadAtTheReferenceTemperature) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Tire, LateralOverrideAndItsOwnThermalStep) {
+    TireRig rig;
+    rig.wheel._longitudinalSlipVelocity = 30.0f;
+    rig.wheel._spinRate = 25.0f;
+    rig.wheel._lateralSlipVelocity = 3.0f;
+    rig.tire().lateralOverride = true;
+    rig.tire().lateralOverrideForce = -42.0f;
+    rig.tire()._updateSlip();
+    rig.tire()._updateForces();
+    EXPECT_EQ(rig.wheel._lateralForce, -42.0f);
+    EXPECT_NE(rig.tire().fy, -42.0f);
+    rig.wheel._latConstraint = 1;  // a constrained direction keeps the wheel's force
+    rig.wheel._lateralForce = 5.0f;
+    rig.tire()._updateForces();
+    EXPECT_EQ(rig.wheel._lateralForce, 5.0f);
+
+    // The own thermal step replaces the motion's step.
+    rig.tire().thermalModel = 1;
+    rig.tire().convectionCoef = rig.tire().convectionCoef200 = 1.0f;
+    for (int i = 0; i < 3; ++i)
+        rig.tire().getNode(i).init("tread", 0.4f, 5.0f, 1.0f, 1.0f, 540.0f, 600.0f);
+    rig.tire().getNode(3).init("gas", 0.2f, 0.5f, 0.01f, 1.0f, 540.0f, 540.0f);
+    rig.tire().ownThermalStep = true;
+    rig.tire().ownThermalStepLength = 0.0f;
+    rig.tire().fx = rig.tire().fy = 0.0f;
+    rig.tire()._updateThermal();
+    EXPECT_EQ(rig.tire().getNode(0).getTemperature(), 600.0f);  // a zero step changes nothing
+}
+
+} // namespace
