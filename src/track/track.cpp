@@ -12,11 +12,13 @@
 #include "track/starting_grid.h"
 #include "track/track_local.h"
 #include "track/traffic_control.h"
+#include "track/vornx_mass_tree.h"
 
 namespace VykVORNX {
 
 namespace {
 
+constexpr const char* kTreeModelFile = "Tree\\StartingLight2.qmf";
 constexpr float kGridLift = 0.5f;     // ft above the ground for the grid points
 constexpr float kGridLiftLow = 0.25f; // ft, the low variant
 constexpr float kAmbientOfDiffuse = 0.93f;  // a directional light's ambient share of its diffuse
@@ -81,6 +83,7 @@ Track::~Track() {
     _litScene = nullptr;
     _skyNode = nullptr;
     _vistaNode = nullptr;
+    _treeModel.reset();
     releaseResource(_sectorsDescriptor);
     releaseResource(_drivingPathDescriptor);
     VykDynamics::Entity::releaseId(_entityId);
@@ -178,6 +181,13 @@ void Track::loadScene() {
                               "Track", "loadScene");
     _trackNode->AssignName("Track::_trackNodeSPtr");
     _trackNode->UpdateBranch(0.0f, true);
+    // Light tree, its lamps off, standing on the track model.
+    _treeModel = std::make_unique<VORNXMassTree>(kTreeModelFile, _treeHost);
+    if (QmRef<QmAVObject> tree = _treeModel->getGeometry()) {
+        _treeModel->allLampsOff();
+        if (auto* trackNode = QmDynamicCast<QmNode>(_trackNode.Get()))
+            trackNode->AddChild(tree);
+    }
     // Sky and vista: the race loading hangs them in its own scene.
     _skyNode = QmDynamicCast<QmAVObject>(descriptor->getSkyModel().Get());
     _vistaNode = QmDynamicCast<QmAVObject>(descriptor->getVistaModel().Get());

@@ -32,6 +32,8 @@ namespace VykVORNX {
 
 class StartingGrid;
 class TrafficControl;
+class TreeHost;
+class VORNXMassTree;
 
 class Track : public VykTrack::BaseTrackInterface {
 public:
@@ -88,6 +90,10 @@ public:
     QmRef<QmNode> getDynamicObjectsNode() const { return _dynamicObjects; }
     QmRef<QmNode> getStaticObjectsNode() const { return _staticObjects; }
     QmRef<QmAVObject> getLitScene() const { return _litScene; }
+    // The light-tree model, made by loadScene; null before or when its file is missing.
+    VORNXMassTree* getTreeModel() const { return _treeModel.get(); }
+    // The race the tree model reads its clock and network flags from; set before loadScene.
+    void setTreeHost(TreeHost* host) { _treeHost = host; }
     // Loads the track model ("Error" naming it when it cannot be loaded), the sky and vista
     // models, and builds the node layers; then lights the track model.
     void loadScene();
@@ -133,6 +139,8 @@ private:
     std::vector<std::unique_ptr<VykTrack::Course>> _courses;
     std::vector<std::unique_ptr<VykTrack::Path>> _paths;
     std::unique_ptr<StartingGrid> _startingGrid;
+    std::unique_ptr<VORNXMassTree> _treeModel;
+    TreeHost* _treeHost = nullptr;
     std::vector<std::string> _ungrounded;
     std::int32_t _entityId = 0;
     std::string _name;

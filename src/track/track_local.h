@@ -8,6 +8,9 @@
 
 namespace VykTrack {
 
+// Replay and staging time resolution: ticks of 1/10000 s.
+inline constexpr double kReplayTicksPerSecond = 10000.0;
+
 // Ground query mode of the collision analyzer: the lowest surface on the vertical line.
 inline constexpr int kGroundBelow = 2;
 

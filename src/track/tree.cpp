@@ -2,7 +2,10 @@
 
 #include "core/events/vornx_message_router.h"
 #include "core/time/timeout_timer_factory.h"
+#include "track/track.h"
+#include "track/track_local.h"
 #include "track/tree_host.h"
+#include "track/vornx_mass_tree.h"
 
 #include <cmath>
 #include <sstream>
@@ -13,12 +16,11 @@ namespace {
 
 constexpr std::uint16_t kCategoryRace = VORNXMessage::kRace;
 constexpr std::uint16_t kTreeTypeMask = 31;
-constexpr double kTicksPerSecond = 10000.0;  // staging dwell compared in whole replay ticks
 
 bool isLane(int lane) { return lane == 0 || lane == 1; }
 
 // Whole 1/10000 s ticks, so that a dwell of exactly 0.8 s is not "exceeded" by float rounding.
-long long ticksOf(float seconds) { return std::llround(static_cast<double>(seconds) * kTicksPerSecond); }
+long long ticksOf(float seconds) { return std::llround(static_cast<double>(seconds) * VykTrack::kReplayTicksPerSecond); }
 
 VORNXMessage raceMessage(std::uint16_t type, std::uint16_t code, int lane) {
     VORNXMessage message;
@@ -155,8 +157,11 @@ void Tree::raiseOn(int lane, TreeLaneEvents event) {
         column(lane).raise(event);
 }
 
-// The track's tree model switches its lamps from the lamp messages; nothing to do until it exists.
-void Tree::lampsOff() const {}
+void Tree::lampsOff() const {
+    const Track* track = Track::getInstancePtr();
+    if (VORNXMassTree* model = track != nullptr ? track->getTreeModel() : nullptr)
+        model->allLampsOff();
+}
 
 void Tree::reset(int /*ignored*/) {
     phase = 0;

@@ -31,6 +31,9 @@ public:
     virtual void SendStaged(float time) = 0;
     // One line of the beam-crossing log.
     virtual void logBeamCrossing(const std::string& line) = 0;
+    // Network report of the local lane's front lamps: bit i set when lamp i (pre-stage, stage,
+    // amber 1 to 3, green, red) is lit.
+    virtual void SendTreeLights(int lane, unsigned lampBits) = 0;
 };
 
 } // namespace VykVORNX

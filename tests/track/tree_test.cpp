@@ -4,6 +4,7 @@
 #include "core/time/timer_tree_fixture.h"
 #include "support/error_text.h"
 #include "track/tree_host.h"
+#include "tree_fixture.h"
 
 #include <cmath>
 #include <string>
@@ -11,54 +12,10 @@
 
 using VykVORNX::Tree;
 using VykVORNX::VORNXMessage;
+using TrackTest::FakeTreeHost;
+using TrackTest::Recorder;
 
 namespace {
-
-class FakeTreeHost : public VykVORNX::TreeHost {
-public:
-    VykTime::Timer* getRaceClock() override { return clock; }
-    bool isMultiplayerSession() override { return multiplayer; }
-    bool hasCurrentRace() override { return true; }
-    bool isHumanLane(int lane) override { return lane == humanLane; }
-    bool isEliminationRace() override { return elimination; }
-    bool isHumanCarPastStartLine() override { return humanPastLine; }
-    void SendPrestaged(float time) override { prestagedNotices.push_back(time); }
-    void SendStaged(float time) override { stagedNotices.push_back(time); }
-    void logBeamCrossing(const std::string& line) override { log += line; }
-
-    VykTime::Timer* clock = nullptr;
-    bool multiplayer = false;
-    int humanLane = -1;
-    bool elimination = false;
-    bool humanPastLine = false;
-    std::vector<float> prestagedNotices;
-    std::vector<float> stagedNotices;
-    std::string log;
-};
-
-// Records the lamps and lane results the tree posts.
-class Recorder : public VykVORNX::VORNXMessageConsumer {
-public:
-    void handleMessage(const VORNXMessage& message) override {
-        messages.push_back(message);
-        if (onMessage)
-            onMessage(message);
-    }
-    // "lamp <code> lane <lane> <on>" or "result <code> lane <lane>".
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (const VORNXMessage& m : messages) {
-            if (m.type == Tree::kTreeLamps)
-                out.push_back("lamp " + std::to_string(m.code) + " lane " + std::to_string(m.lane) + " " +
-                              std::to_string(m.value0));
-            else if (m.type == Tree::kLaneResult)
-                out.push_back("result " + std::to_string(m.code) + " lane " + std::to_string(m.lane));
-        }
-        return out;
-    }
-    std::vector<VORNXMessage> messages;
-    std::function<void(const VORNXMessage&)> onMessage;
-};
 
 class TreeTest : public TimerTreeTest {
 protected:

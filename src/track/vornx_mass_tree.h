@@ -1,0 +1,109 @@
+#pragma once
+// VORNXMassTree: the light tree as the player sees it. It loads the tree model, finds the 28 lamp
+// nodes on its four faces ("Vyk<Lamp>_<Face>_On"), switches them from tree-lamp messages
+// (category 16, type 2), records every change as a replay packet and plays recorded changes
+// back as the same messages. Lane 0 drives the FL and RL faces, lane 1 FR and RR.
+//
+// Replay time: ticks of 1/10000 s since the base laid by the first record after the car's
+// ignition reset, computed in double so long sessions keep their resolution. Whether a base has
+// been laid is its own flag, so a base at tick 0 is still a base.
+
+#include "core/events/vornx_message_consumer.h"
+#include "engine/scene/qm_av_object.h"
+#include "files/replay_buffer.h"
+#include "files/replay_packet.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace VykVORNX {
+
+class TreeHost;
+
+// One lamp change. 23 bytes on file: the header, lane and lamp (4 bytes each) and state (1).
+class ReplayPacketTreeMessage : public VykReplay::ReplayPacket {
+public:
+    static constexpr const char* kTypeName = "LightEventPacket";
+    static constexpr std::int32_t kFileSize = kHeaderSize + 9;
+    static VykReplay::ReplayPacket* create() { return new ReplayPacketTreeMessage(); }
+    bool write(VykFile::File& file) override;
+    // False for a lane other than 0 and 1 or a lamp outside 0 to 6.
+    bool read(VykFile::File& file) override;
+
+    std::int32_t lane = 0;
+    std::int32_t lamp = 0;   // 0 pre-stage, 1 stage, 2 to 4 ambers, 5 green, 6 red
+    std::uint8_t state = 0;  // 1 on
+};
+
+// Kept so replay files holding time slips read; nothing records one. 15 bytes on file.
+class ReplayPacketTimeSlip : public VykReplay::ReplayPacket {
+public:
+    static constexpr const char* kTypeName = "TimeSlipPacket";
+    static constexpr std::int32_t kFileSize = kHeaderSize + 1;
+    static VykReplay::ReplayPacket* create() { return new ReplayPacketTimeSlip(); }
+    bool write(VykFile::File& file) override;
+    bool read(VykFile::File& file) override;
+
+    std::uint8_t value = 0;
+};
+
+struct TreeLamp {
+    QmAVObject* node = nullptr;  // the lit geometry in the model; not owned
+    bool lit = false;
+    bool isLit() const { return lit; }
+    void set(bool on);
+};
+
+struct TreeLampSet {
+    static constexpr int kLampCount = 7;
+    std::array<TreeLamp, kLampCount> lamps;
+    // Bit i set when lamp i is lit.
+    unsigned bits() const;
+};
+
+class VORNXMassTree : public VORNXMessageConsumer {
+public:
+    static constexpr std::uint32_t kReplayCapacity = 108000;
+    static constexpr std::int32_t kSourceId = 0x54524545;  // "TREE": the recorder of lamp packets
+
+    // Loads the scene through the resource registry (none: no geometry, no lamps) and subscribes.
+    // The host gives the race clock and the network flags; without one the time is 0.
+    VORNXMassTree(const std::string& sceneFileName, TreeHost* host);
+    ~VORNXMassTree() override;
+
+    void handleMessage(const VORNXMessage& message) override;
+    virtual void allLampsOff();
+
+    QmRef<QmAVObject> getGeometry() const { return _geometry; }
+    // Takes ownership of the packet (null: only lays the base).
+    void record(VykReplay::ReplayPacket* packet);
+    void playback(std::uint32_t untilTicks);
+    bool setReplayBuffer(std::unique_ptr<VykReplay::ReplayBuffer> buffer);
+    VykReplay::ReplayBuffer* newReplayBuffer();
+    VykReplay::ReplayBuffer* getReplayBuffer() const { return _replayBuffer.get(); }
+    bool hasRecordBase() const { return _hasRecordBase; }
+    std::int64_t getRecordBase() const { return _recordBase; }
+    std::uint32_t getLastPlayed() const { return _lastPlayed; }
+
+    TreeLampSet frontLeft, frontRight, rearLeft, rearRight;
+    bool recording = false;
+    std::uint16_t lightEventKind = 0;
+    std::uint16_t timeSlipKind = 0;
+
+private:
+    std::int64_t clockTicks() const;
+    std::uint32_t replayTime() const;
+    void switchLamp(int lane, int lamp, std::uint8_t state);
+    bool bindLamps(TreeLampSet& set, const char* face);
+
+    TreeHost* _host;
+    QmRef<QmAVObject> _geometry;
+    std::unique_ptr<VykReplay::ReplayBuffer> _replayBuffer;
+    std::int64_t _recordBase = 0;  // ticks
+    bool _hasRecordBase = false;
+    std::uint32_t _lastPlayed = 0;  // ticks
+};
+
+} // namespace VykVORNX
