@@ -1,6 +1,6 @@
 #include "dynamics/core/entity.h"
 
-#include <climits>
+#include <cstdint>
 #include <map>
 
 namespace VykDynamics {
@@ -8,7 +8,7 @@ namespace VykDynamics {
 namespace {
 
 struct Registry {
-    std::int32_t counter = 0;
+    std::uint32_t counter = 0;  // unsigned, so stepping past the largest id is defined
     std::map<std::int32_t, Entity*> entities;
 };
 
@@ -21,15 +21,24 @@ Registry& registry() {
 
 std::int32_t Entity::allocateId(Entity* entity) {
     Registry& r = registry();
-    do {
-        // Wraps past the largest id instead of overflowing; 0 and ids in use are skipped.
-        r.counter = r.counter == INT32_MAX ? 1 : r.counter + 1;
-    } while (r.entities.count(r.counter) != 0);
-    r.entities[r.counter] = entity;
-    return r.counter;
+    // Ids run 1, 2, ... through the largest id, on through the negative ids to -1, and then
+    // start again at 1: 0 and ids still in use are skipped. The counter is unsigned so that the
+    // step past the largest signed id wraps instead of overflowing.
+    for (;;) {
+        const std::uint32_t taken = r.counter++;
+        if (taken == UINT32_MAX)
+            continue;
+        const auto candidate = static_cast<std::int32_t>(taken + 1u);
+        if (r.entities.count(candidate) != 0)
+            continue;
+        r.entities[candidate] = entity;
+        return candidate;
+    }
 }
 
 void Entity::releaseId(std::int32_t id) { registry().entities.erase(id); }
+
+void Entity::setCounterForTest(std::uint32_t counter) { registry().counter = counter; }
 
 Entity* Entity::find(std::int32_t id) {
     const Registry& r = registry();

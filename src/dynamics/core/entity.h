@@ -20,6 +20,8 @@ public:
     static std::int32_t allocateId(Entity* entity);
     // Removes the id from the map; an id not in it is ignored.
     static void releaseId(std::int32_t id);
+    // Test hook: the next allocation takes counter + 1 (as a signed id).
+    static void setCounterForTest(std::uint32_t counter);
     // The entity of an id, or null.
     static Entity* find(std::int32_t id);
 

@@ -5,19 +5,18 @@
 #include "core/time/linux_master_clock_implementation.h"
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
-#include "dynamics/core/base_car_interface.h"
+#include "dynamics/core/car_interface_values.h"
 #include "platform/clock/fake_clock.h"
 
 #include <algorithm>
 
 namespace VykDynamicsTest {
 
-class FakeCar : public VykDynamics::BaseCarInterface {
+class FakeCar : public VykDynamics::CarInterfaceValues {
 public:
-    FakeCar() : _id(VykDynamics::Entity::allocateId(this)) {}
-    ~FakeCar() override { VykDynamics::Entity::releaseId(_id); }
+    FakeCar() = default;
 
-    std::int32_t getId() const override { return _id; }
+    // The values the simulator, drafting and beam tests set and read directly.
     const float* getPosition() const override { return position; }
     const VykMath::Matrix3x3& getRotation() const override { return rotation; }
     const float* getVelocity() const override { return velocity; }
@@ -37,6 +36,31 @@ public:
     std::int32_t getLane() const override { return lane; }
     void setSimulated(bool flag) override { simulated = flag; }
     bool isSimulated() const override { return simulated; }
+    void setRotation(const VykMath::Matrix3x3& r) override { rotation = r; }
+    void setPosition(const float* p) override { std::copy_n(p, 3, position); }
+
+    // What the game supplies.
+    VykDynamics::BaseCarVirtualInputDevice* getInputDevice() override { return device; }
+    QmAVObject* getSceneNode() override { return nullptr; }
+    VykDynamics::BaseTireInterface* getTire(std::int32_t) override { return nullptr; }
+    VykDynamics::BaseTireInterface* getLeftRearTire() override { return nullptr; }
+    VykDynamics::BaseTireInterface* getRightRearTire() override { return nullptr; }
+    bool allTiresInContact() override { return false; }
+    bool noTireInContact() override { return true; }
+    VykTime::ForcedRateClock* getForcedRateClock() override { return nullptr; }
+    VykTime::Clock* getClock() override { return nullptr; }
+    const std::string& getDescriptorName(std::string& out) override { return out; }
+    VykResource::TunableCarDescriptor* getCarDescriptor() override { return nullptr; }
+    QmAVObject* getBodyNode() override { return nullptr; }
+    void resetOnTrack() override { ++resets; }
+    bool moveBackAndResetOnTrack(float) override { return true; }
+    void startResetHold() override {}
+    VykMath::Hermite3BSpline* getCurrentSpline() override { return nullptr; }
+    void writeLoggerRunHeader(VykTelemetry::DataLogger*) override {}
+    VykReplay::ReplayBuffer* getReplayBuffer() override { return nullptr; }
+
+    // The game car's own updates.
+    using CarInterfaceValues::setDistance;
 
     float position[3] = {};
     VykMath::Matrix3x3 rotation;
@@ -51,9 +75,8 @@ public:
     float wheelbase = 0.0f;
     std::int32_t lane = 0;
     bool simulated = false;
-
-private:
-    std::int32_t _id;
+    int resets = 0;
+    VykDynamics::BaseCarVirtualInputDevice* device = nullptr;
 };
 
 class FakeTire : public VykDynamics::BaseTireInterface {
