@@ -181,8 +181,12 @@ void BodyBeamCheck::reportBeamCrossing(const BeamContact& contact, bool broken, 
             point = contact.hit[i];
         }
     }
+    // The contact lists say the beam changed within this step, so the crossing is reported even
+    // when no face crossing is found (a beam lying exactly on a face at the step's start, which
+    // the box test does not count as touching): it is placed at the step's start when broken and
+    // at its end when connected, instead of being lost.
     if (fraction > 1.0f)
-        return;
+        fraction = 1.0f;
     // 2. The hit point's movement over the interval.
     const QmPoint3 from = toWorld(startPose, point);
     const QmPoint3 to = toWorld(endPose, point);

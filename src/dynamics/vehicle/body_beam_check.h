@@ -6,7 +6,8 @@
 //
 // The box follows the body's pose (box axes = body axes) with its centre at an offset in body
 // axes. Step length: the whole dynamics step between two checks, whatever the sub-steps.
-// Contact lists are fixed arrays of eight; the check allocates nothing but the shared crossing
+// A change of the contact lists is always reported, also when the crossing point cannot be
+// placed on a face (then at the step's start or end). Contact lists are fixed arrays of eight; the check allocates nothing but the shared crossing
 // records.
 
 #include "collision/line_seg.h"

@@ -1,5 +1,6 @@
 // Passive bodies: the pool, launches, drag and contact response.
 
+#include "collision/responsive_body.h"
 #include "dynamics/motion/body_motion.h"
 #include "dynamics/motion/passive_body.h"
 

@@ -218,4 +218,37 @@ TEST_F(BodyBeamCheckTest, ResetTakesTheTouchingBeamsWithoutReportingThem) {
     VykDynamics::clearBeamCrossings();
 }
 
+// A beam lying exactly on the box's front face at the end of one step does not count as
+// touching then; when the next step takes it inside, no face crossing can be placed and the
+// crossing used to be dropped. It is now reported at the start of the step.
+TEST_F(BodyBeamCheckTest, BeamOnTheFrontFaceAtTheStepStartIsStillReportedAsBroken) {
+    TimingBeam::destroyAll();
+    VykDynamics::createRaceTimingBeams();
+    VykDynamicsTest::FakeCar car;
+    Body body;
+    const float velocity[3] = {0.0f, 64.0f, 0.0f};
+    body.setVector(Body::kWorldVelocity, velocity);
+    body.pose().t[0] = kLaneX;
+    body.pose().t[1] = 60.0f - kHalfLength;  // front face exactly on the 60 ft beam
+    VykDynamics::BodyBeamCheck check(body, &car);
+    const float centre[3] = {0.0f, 0.0f, 0.5f};
+    const float half[3] = {2.5f, kHalfLength, 0.4f};
+    check.setBox(centre, half);
+    check.markReset();
+    VykDynamics::clearBeamCrossings();
+    check.check(kShortStep, 1.0f);
+    ASSERT_EQ(check.getContactCount(), 0);
+    body.pose().t[1] += 1.0f;
+    VykDynamics::clearBeamCrossings();
+    check.check(kShortStep, 1.0f + kShortStep);
+    ASSERT_EQ(VykDynamics::getPendingBeamCrossingCount(), 1u);
+    const VykDynamics::BeamCrossing& crossing = VykDynamics::getPendingBeamCrossings()[0];
+    EXPECT_EQ(crossing.beam->getType(), 6);
+    EXPECT_EQ(crossing.broken, 1);
+    EXPECT_EQ(crossing.offset, 0.0f);
+    EXPECT_EQ(crossing.time, 1.0f);
+    TimingBeam::destroyAll();
+    VykDynamics::clearBeamCrossings();
+}
+
 } // namespace
