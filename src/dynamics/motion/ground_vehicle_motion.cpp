@@ -162,6 +162,12 @@ void GroundVehicleMotion::_followGround() {
     _groundPlane[1] = n[1];
     _groundPlane[2] = n[2];
     _groundPlane[3] = plane.d;
+    _settleOnGround(groundHeight, n);
+}
+
+void GroundVehicleMotion::_settleOnGround(float groundHeight, const float* n) {
+    VykMath::Matrix4x3& pose = *_posePtr;
+    const float* position = pose.row(3);
     const float p[3] = {position[0], position[1], position[2]};
     // 3. Align the body's up axis with the ground normal.
     bool rotated = false;

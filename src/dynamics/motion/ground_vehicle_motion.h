@@ -96,6 +96,11 @@ public:
     void setIntegrationType(std::int32_t type) { _integrationType = type; }
 
 protected:
+    // Steps 3 to 9 of the probing ground following: align the body's up axis with the ground
+    // normal n (world, unit), set the height above the ground height (ft), keep the velocities
+    // in the ground plane and let a slow, level body rest.
+    void _settleOnGround(float groundHeight, const float* n);
+
     GroundVehicle* _groundVehiclePtr;
     std::int32_t _contactTally = 0;
     float _probeDirection[3] = {0.0f, 0.0f, 1.0f};

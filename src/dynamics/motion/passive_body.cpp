@@ -271,10 +271,11 @@ void PassiveBody::deactivate() {
         _collisionBody->setAnalyzer(nullptr);
     if (_sceneObject != nullptr) {
         const VykMath::Matrix4x3& p = pose();
+        // The scene keeps column vectors: its rotation is the transpose of the pose's.
         QmMatrix3x3 rotate;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                rotate(r, c) = p.m[r][c];
+                rotate(r, c) = p.m[c][r];
         _sceneObject->SetRotate(rotate);
         _sceneObject->SetTranslate(QmPoint3(p.row(3)[0], p.row(3)[1], p.row(3)[2]));
     }

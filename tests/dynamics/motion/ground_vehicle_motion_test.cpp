@@ -219,6 +219,53 @@ TEST(GroundVehicleMotion, ProbeWithoutAHitClearsGroundAndKeepsThePose) {
     EXPECT_EQ(vehicle.bodyVelocity()[2], 1.0f);
 }
 
+struct SettlingMotion : CountingMotion {
+    using CountingMotion::CountingMotion;
+    using GroundVehicleMotion::_settleOnGround;
+};
+
+TEST(GroundVehicleMotion, SettlingOnFlatGroundSetsTheRideHeightAndDropsTheNormalSpeed) {
+    TestGroundVehicle vehicle;
+    SettlingMotion motion(&vehicle);
+    motion.setFollowGround(true, 0.5f);
+    vehicle.pose().row(3)[2] = 2.0f;
+    const float velocity[3] = {0.0f, 30.0f, -3.0f};
+    vehicle.setVector(VykDynamics::Body::kBodyVelocity, velocity);
+    const float spin[3] = {0.2f, 0.1f, 0.3f};
+    vehicle.setVector(VykDynamics::Body::kAngularVelocity, spin);
+    const float up[3] = {0.0f, 0.0f, 1.0f};
+    motion._settleOnGround(0.25f, up);
+    EXPECT_FLOAT_EQ(vehicle.pose().row(3)[2], 2.0f + 0.5f - (2.0f - 0.25f)) << "ride height above the ground";
+    EXPECT_EQ(vehicle.bodyVelocity()[2], 0.0f);
+    EXPECT_EQ(vehicle.worldVelocity()[1], 30.0f);
+    EXPECT_EQ(vehicle.angularVelocity()[0], 0.0f);
+    EXPECT_EQ(vehicle.angularVelocity()[2], 0.3f) << "only the spin about the normal stays";
+    EXPECT_TRUE(motion.isOnGround());
+}
+
+TEST(GroundVehicleMotion, SettlingOnASlopeTurnsTheUpAxisOntoTheNormal) {
+    const float angles[] = {0.1f, -0.3f, 0.6f};
+    for (float angle : angles) {
+        TestGroundVehicle vehicle;
+        SettlingMotion motion(&vehicle);
+        VykMath::Matrix4x3 pose;
+        pose.setRotationZ(0.7f);  // heading kept through the turn
+        vehicle.setTransform(VykDynamics::Body::kPosition, pose);
+        // A slope rising along world y and one tilted across.
+        const float slopes[2][3] = {{0.0f, -std::sin(angle), std::cos(angle)}, {std::sin(angle), 0.0f, std::cos(angle)}};
+        for (const auto& n : slopes) {
+            vehicle.setTransform(VykDynamics::Body::kPosition, pose);
+            motion._settleOnGround(0.0f, n);
+            const float* upAxis = vehicle.pose().row(2);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(upAxis[i], n[i], 2e-5) << angle << " " << i;
+            VykMath::Matrix3x3 check;
+            vehicle.getOrientationCopy(VykDynamics::Body::kOrientationCopy, check);
+            EXPECT_NEAR(check.m[2][0], vehicle.pose().m[0][2], 1e-7) << "the world-to-body copy follows";
+        }
+    }
+}
+
 TEST(GroundVehicleMotion, HeadMotionFiltersTheAccelerations) {
     TestGroundVehicle vehicle;
     CountingMotion motion(&vehicle);
