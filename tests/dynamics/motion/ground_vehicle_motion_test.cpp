@@ -1,5 +1,6 @@
 // The ground-vehicle and locally simulated vehicle layers, and the car's input device.
 
+#include "collision/responsive_body.h"
 #include "core/error.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/support/fake_car.h"
@@ -174,6 +175,48 @@ TEST(NonNetworkMotion, InitialStateFromTheCarAndThePoseBack) {
     motion._setCarPose(vehicle.pose());
     EXPECT_EQ(car.position[1], 250.0f);
     EXPECT_LT(VykMotionTest::maxAbsDiff(car.rotation, car.rotation), 1e-7f);
+}
+
+TEST(NonNetworkMotion, OwnCollisionBodyCarriesTheBodyAndTakesThePushedState) {
+    VykDynamicsTest::FakeCar car;
+    TestGroundVehicle vehicle(&car);
+    vehicle.setScalar(VykDynamics::Body::kMass, 80.0f);
+    const float offset[3] = {0.0f, 1.5f, 0.25f};
+    vehicle.setVector(VykDynamics::Body::kComOffset, offset);
+    CountingMotion motion(&vehicle);
+    motion.setResponseCoefficient(0, 2.0f);
+    motion._makeCollisionBody();
+    VykCollision::ActiveRCBody* body = motion.getOwnCollisionBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(motion.getCollisionBody(), body);
+    EXPECT_FLOAT_EQ(body->getProperty(13), 1.0f / 80.0f);
+    QmPoint3 stored;
+    body->getVector(2, stored);
+    EXPECT_EQ(stored.y, 1.5f);
+
+    vehicle.pose().row(3)[1] = 42.0f;
+    const float velocity[3] = {0.0f, 20.0f, 0.0f};
+    vehicle.setVector(VykDynamics::Body::kBodyVelocity, velocity);
+    vehicle.nextContactRecord();
+    vehicle.addContact();
+    motion._registerCollisionHandlers();
+    EXPECT_EQ(vehicle.getContactCount(), 0) << "pushing the state clears the contacts";
+    VykMath::Matrix4x3 pose;
+    body->getTransform(3, pose);
+    EXPECT_EQ(pose.row(3)[1], 42.0f);
+    QmPoint3 v;
+    body->getVector(4, v);
+    EXPECT_EQ(v.y, 20.0f);
+
+    // Read back: the collision pass hands the collision body's state to the body.
+    vehicle.pose().row(3)[1] = 0.0f;
+    vehicle.bodyVelocity()[1] = 0.0f;
+    motion._pullCollisionState();
+    EXPECT_EQ(vehicle.pose().row(3)[1], 42.0f);
+    EXPECT_EQ(vehicle.bodyVelocity()[1], 20.0f);
+    motion._freeCollisionBody();
+    EXPECT_EQ(motion.getOwnCollisionBody(), nullptr);
+    EXPECT_EQ(motion.getCollisionBody(), nullptr);
 }
 
 TEST(GroundVehicleMotion, FollowGroundWithoutProbingNeedsThreeWheelContacts) {
