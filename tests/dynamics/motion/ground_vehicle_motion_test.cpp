@@ -219,6 +219,44 @@ TEST(NonNetworkMotion, OwnCollisionBodyCarriesTheBodyAndTakesThePushedState) {
     EXPECT_EQ(motion.getCollisionBody(), nullptr);
 }
 
+// A velocity-constraining motion: it halves the sideways speed it is given.
+struct ConstrainingMotion : CountingMotion {
+    using CountingMotion::CountingMotion;
+    void _constrainVelocities(float* velocity, float* angularVelocity, VykMath::Matrix4x3& pose,
+                              VykMath::Matrix3x3& worldToBody) override {
+        (void)angularVelocity;
+        (void)pose;
+        (void)worldToBody;
+        velocity[0] *= 0.5f;
+        ++calls;
+    }
+    int calls = 0;
+};
+
+TEST(GroundVehicleMotion, ImpulseIsConstrainedAndWrittenBackOnlyWhileInContact) {
+    TestGroundVehicle vehicle;
+    vehicle.setScalar(VykDynamics::Body::kMass, 50.0f);
+    ConstrainingMotion motion(&vehicle);
+    motion._makeCollisionBody();
+    VykCollision::ActiveRCBody* body = motion.getOwnCollisionBody();
+    body->setVector(4, QmPoint3(8.0f, 40.0f, 0.0f));
+    motion._onImpulseApplied();
+    EXPECT_EQ(motion.calls, 0) << "no contact: nothing read";
+    EXPECT_EQ(vehicle.bodyVelocity()[1], 0.0f);
+
+    vehicle.nextContactRecord();
+    vehicle.addContact();
+    motion._onImpulseApplied();
+    EXPECT_EQ(motion.calls, 1);
+    EXPECT_EQ(vehicle.bodyVelocity()[0], 4.0f);
+    EXPECT_EQ(vehicle.bodyVelocity()[1], 40.0f);
+    QmPoint3 v;
+    body->getVector(4, v);
+    EXPECT_EQ(v.x, 4.0f) << "the constrained velocity goes back to the collision body";
+    EXPECT_FALSE(motion.getImpulseFlag());
+    motion._freeCollisionBody();
+}
+
 TEST(GroundVehicleMotion, FollowGroundWithoutProbingNeedsThreeWheelContacts) {
     TestGroundVehicle vehicle;
     CountingMotion motion(&vehicle);
