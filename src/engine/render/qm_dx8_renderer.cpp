@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/render/qm_dx8_diagnostics.h"
+#include "engine/render/qm_dx8_stage_settings.h"
+#include "engine/render/qm_dx8_texture_pipeline_manager.h"
 
 QM_IMPLEMENT_TYPE_RECORD(QmDX8Renderer, QmRenderer)
 
@@ -240,6 +242,10 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
     SetCameraView(kOrigin, kX, kY, kZ, kFrustum, kViewport);
     // 14. Texture defaults.
     InitializeTextureDefaults();
+    // The texture binder and, last, the texture pipeline manager, which drawing then goes through.
+    m_spTextureBinder = new QmDX8TextureBinder(this);
+    m_spPipeline = QmDX8TexturePipelineManager::Create(this, kDeviceCaps, m_pkGeometry->m_spStates, m_spTextureBinder);
+    m_pkGeometry->SetPipeline(m_spPipeline);
     return true;
 }
 
@@ -430,6 +436,7 @@ bool QmDX8Renderer::Recreate() {
     if (m_pkGeometry) m_pkGeometry->AfterReset();
     DescribeBackBuffer("Recreate");
     InitializeTextureDefaults();
+    if (m_spPipeline) m_spPipeline->ResetDeviceState();
     return true;
 }
 
@@ -486,6 +493,11 @@ QmDX8Renderer::~QmDX8Renderer() {
             pkFormat = nullptr;
         }
     SetCurrentPropertyState(nullptr);
+    SetCurrentEffectState(nullptr);
+    DropAllRecords();
+    if (m_pkGeometry) m_pkGeometry->SetPipeline(nullptr);
+    m_spPipeline = nullptr;
+    m_spTextureBinder = nullptr;
     delete m_pkGeometry;
     m_pkGeometry = nullptr;
     ReleaseBackBuffer();

@@ -19,10 +19,12 @@
 //     texture format choice, dropping texture data
 // [x] geometry drawing (shapes, strips, particles, lines) through the render-state cache, the
 //     vertex and index buffer managers, buffer groups and the light table (QmDX8GeometryPath)
-// [ ] texture pipeline and passes (untextured drawing until installed), device texture data,
-//     blit sources, screen polygons and textures, batches, hardware skinning
+// [x] device texture data (source textures and cube maps, rendered textures and cube maps),
+//     texture stages, the texture binder, passes, the pass planner and its pipeline manager
+// [ ] blit sources, screen polygons and textures, batches, hardware skinning
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/qm_dx8_pixel_format.h"
 #include "engine/render/qm_dx8_system_info.h"
@@ -42,6 +44,9 @@ struct QmDX8TargetData {
 
 struct QmDX8DrawableBuffers;
 struct QmDX8GeometryPath;
+class QmDX8TextureBinder;
+class QmDX8TexturePipelineManager;
+class QmImageConverter;
 
 // Renderer flags (GetFlags).
 enum QmDX8RendererFlags : std::uint32_t {
@@ -151,6 +156,8 @@ public:
     void SetFrustumPlanes(const QmPlane* const*, std::uint32_t, std::uint32_t, std::uint32_t) override {}
     bool PrepareTexture(QmSourceTexture* pkTexture) override;
     bool PrepareRenderedTexture(QmTexture* pkTexture) override;  // prepare rendered texture
+    bool PrepareRenderedCubeMap(QmTexture* pkTexture) override;
+    bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) override;
     void PreparePalette(QmPalette*) override {}    // palettes need nothing here
 
     // --- State readers ---
@@ -176,6 +183,23 @@ public:
     static bool HasSixteenBitDepth() { return ms_b16BitDepth; }
     // The geometry drawing managers (null until the device exists).
     QmDX8GeometryPath* GetGeometryPath() const { return m_pkGeometry; }
+    QmDX8TextureBinder* GetTextureBinder() const;
+    QmDX8TexturePipelineManager* GetPipelineManager() const;
+    bool SupportsMipmapCubeMaps() const { return m_bMipmapCubeMaps; }
+    // The device format for a source image by the texture's preferences (texture table), or null.
+    QmDX8PixelFormat* ChooseSourceTextureFormat(const QmPixelFormat& kSource, const QmTexture::FormatPrefs& kPrefs);
+    // The installed image converter, or the renderer's own full converter when none is.
+    static QmImageConverter* ImageConverter();
+
+    // --- Texture data bookkeeping (qm_dx8_texture_data.cpp) ---
+    void RememberRenderedTexture(QmTexture* pkTexture);
+    void ForgetRenderedTexture(QmTexture* pkTexture);
+    // A target record is going: when it is the current one, drawing goes back to the back buffer.
+    void TargetGoing(const QmDX8TargetData* pkTarget);
+    // A Direct3D texture is going: no stage keeps it bound.
+    void UnbindTexture(const IDirect3DBaseTexture8* pkTexture);
+    // This renderer's records of every texture, taken out and destroyed.
+    void DropAllRecords();
 
 private:
     QmDX8Renderer();
@@ -208,6 +232,9 @@ private:
 
     IDirect3DDevice8* m_pkDevice = nullptr;
     QmDX8GeometryPath* m_pkGeometry = nullptr;
+    QmRef<QmDX8TextureBinder> m_spTextureBinder;
+    QmRef<QmDX8TexturePipelineManager> m_spPipeline;
+    std::vector<QmTexture*> m_kRenderedTextures;  // not counted: their data tell when they go
     HWND m_hDeviceWindow = nullptr;
     char m_acDriverDesc[512] = {};
     std::uint32_t m_uiAdapter = 0;

@@ -8,6 +8,11 @@
 #include "engine/render/qm_dx8_renderer.h"
 #include "engine/render/qm_dx8_color_local.h"
 #include "engine/render/qm_dx8_geometry_path.h"
+#include "engine/render/qm_dev_image_converter.h"
+#include "engine/render/qm_dx8_stage_settings.h"
+#include "engine/render/qm_dx8_texture_data.h"
+#include "engine/render/qm_dx8_texture_pipeline_manager.h"
+#include "engine/render/qm_source_cube_map.h"
 #include "engine/render/qm_source_texture.h"
 
 namespace {
@@ -40,9 +45,14 @@ void QmDX8Renderer::PresentFrame() {
 
 bool QmDX8Renderer::SetRenderTarget(QmTexture* pkTexture) {
     if (m_bInFrame) return false;
-    // Rendered textures carry their target records in their renderer data; none exists yet.
-    if (pkTexture) return false;
+    // Rendered textures carry their target records in their renderer data.
     QmDX8TargetData* pkRecord = &m_kBackBuffer;
+    if (pkTexture) {
+        QmDX8TextureRecord* pkData = QmDX8TextureRecord::Find(pkTexture, this);
+        QmDX8RenderedTextureData* pkRendered = pkData ? pkData->AsRenderedRecord() : nullptr;
+        pkRecord = pkRendered ? pkRendered->TargetRecord() : nullptr;
+        if (!pkRecord || !pkRecord->m_pkColor) return false;
+    }
     if (FAILED(m_pkDevice->SetRenderTarget(pkRecord->m_pkColor, pkRecord->m_pkDepthStencil))) return false;
     m_pkCurrentTarget = pkRecord;
     return true;
@@ -96,6 +106,7 @@ bool QmDX8Renderer::SetCameraView(const QmPoint3& L, const QmPoint3& D, const Qm
     m_kView.m[3][2] = -L.Dot(D);
     m_kView.m[3][3] = 1.0f;
     m_pkDevice->SetTransform(D3DTS_VIEW, &m_kView);
+    if (m_spPipeline) m_spPipeline->SetCameraView(D, U, R, L);
     m_kCameraRight = R;
     m_kCameraUp = U;
     // Projection.
@@ -234,9 +245,82 @@ bool QmDX8Renderer::DropAllTextureData(QmTexture* /*pkTexture*/) {
     return true;
 }
 
-bool QmDX8Renderer::PrepareTexture(QmSourceTexture* /*pkTexture*/) {
-    // Device texture data is not built yet: the texture stays usable and is drawn untextured.
+void QmDX8Renderer::DropAllRecords() {
+    // Only this renderer's records: another renderer's stay with their textures.
+    for (QmTexture* pkTexture = QmTexture::ListHead(); pkTexture; pkTexture = pkTexture->GetListNext()) {
+        QmDX8TextureRecord* pkRecord = QmDX8TextureRecord::Find(pkTexture, this);
+        if (!pkRecord) continue;
+        QmTextureRendererData* pkPrevious = nullptr;
+        for (QmTextureRendererData* pk = pkTexture->GetRendererData(); pk != pkRecord; pk = pk->m_pkNextRecord)
+            pkPrevious = pk;
+        if (pkPrevious) pkPrevious->m_pkNextRecord = pkRecord->m_pkNextRecord;
+        else pkTexture->SetRendererData(pkRecord->m_pkNextRecord);
+        pkRecord->m_pkNextRecord = nullptr;
+        delete pkRecord;
+    }
+}
+
+bool QmDX8Renderer::PrepareTexture(QmSourceTexture* pkTexture) {
+    if (!pkTexture || !m_pkDevice) return false;
+    if (auto* pkCube = QmDynamicCast<QmSourceCubeMap>(pkTexture)) return PrepareSourceCubeMap(pkCube);
+    if (!QmDX8TextureRecord::Find(pkTexture, this)) QmDX8SourceTextureData::Create(pkTexture, this);
     return true;
 }
 
-bool QmDX8Renderer::PrepareRenderedTexture(QmTexture* pkTexture) { return pkTexture && pkTexture->GetRendererData(); }
+bool QmDX8Renderer::PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) {
+    if (!pkCubeMap || !m_pkDevice) return false;
+    return QmDX8TextureRecord::Find(pkCubeMap, this) || QmDX8SourceCubeMapData::Create(pkCubeMap, this);
+}
+
+bool QmDX8Renderer::PrepareRenderedTexture(QmTexture* pkTexture) {
+    if (!pkTexture || !m_pkDevice) return false;
+    return QmDX8TextureRecord::Find(pkTexture, this) || QmDX8RenderedTextureData::Create(pkTexture, this);
+}
+
+bool QmDX8Renderer::PrepareRenderedCubeMap(QmTexture* pkTexture) {
+    if (!pkTexture || !m_pkDevice) return false;
+    return QmDX8TextureRecord::Find(pkTexture, this) || QmDX8RenderedCubeMapData::Create(pkTexture, this);
+}
+
+// --- Texture data bookkeeping -------------------------------------------------------------------
+
+QmDX8TextureBinder* QmDX8Renderer::GetTextureBinder() const { return m_spTextureBinder; }
+
+QmDX8TexturePipelineManager* QmDX8Renderer::GetPipelineManager() const { return m_spPipeline; }
+
+QmImageConverter* QmDX8Renderer::ImageConverter() {
+    if (QmImageConverter* pkInstalled = QmImageConverter::GetInstalled()) return pkInstalled;
+    static QmRef<QmImageConverter> s_spOwn = new QmDevImageConverter;
+    return s_spOwn;
+}
+
+QmDX8PixelFormat* QmDX8Renderer::ChooseSourceTextureFormat(const QmPixelFormat& kSource,
+                                                           const QmTexture::FormatPrefs& kPrefs) {
+    QmImageConverter* pkConverter = ImageConverter();
+    return QmDX8FormatChoice::ChooseSourceTextureFormat(
+        kSource, kPrefs, m_aapkFormats[TABLE_TEXTURE],
+        [pkConverter](const QmPixelFormat& kDest, const QmPixelFormat& kFrom) {
+            return pkConverter->CanConvert(kFrom, kDest);
+        });
+}
+
+void QmDX8Renderer::RememberRenderedTexture(QmTexture* pkTexture) { m_kRenderedTextures.push_back(pkTexture); }
+
+void QmDX8Renderer::ForgetRenderedTexture(QmTexture* pkTexture) {
+    std::erase(m_kRenderedTextures, pkTexture);
+}
+
+void QmDX8Renderer::TargetGoing(const QmDX8TargetData* pkTarget) {
+    if (!pkTarget || m_pkCurrentTarget != pkTarget) return;
+    // The dying target is current, possibly inside a frame where SetRenderTarget refuses:
+    // point the renderer at its back-buffer record directly, so nothing reads the freed one.
+    m_pkCurrentTarget = &m_kBackBuffer;
+    if (m_pkDevice && m_kBackBuffer.m_pkColor)
+        m_pkDevice->SetRenderTarget(m_kBackBuffer.m_pkColor, m_kBackBuffer.m_pkDepthStencil);
+}
+
+void QmDX8Renderer::UnbindTexture(const IDirect3DBaseTexture8* pkTexture) {
+    if (!m_pkGeometry || !pkTexture) return;
+    for (std::uint32_t s = 0; s < QmDX8DeviceStateCache::STAGES; ++s)
+        if (m_pkGeometry->m_spStates->GetTexture(s) == pkTexture) m_pkGeometry->m_spStates->SetTexture(s, nullptr);
+}

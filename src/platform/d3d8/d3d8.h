@@ -15,6 +15,8 @@
 //     texture, stream and index bindings, CopyRects, vertex and index buffers, fixed-function
 //     vertex formats, lights, materials, DrawPrimitive and DrawIndexedPrimitive
 // [x] IDirect3DSurface8: GetDesc, LockRect/UnlockRect
+// [x] Textures and cube textures in memory (levels as lockable surfaces), depth/stencil
+//     surfaces, ValidateDevice
 // [ ] Vertex shaders, pixel shaders, volumes, palettes' device entries, state blocks, gamma ramps
 //
 // Objects are reference counted (AddRef/Release; the last Release deletes). Results are HRESULTs:
@@ -24,6 +26,7 @@
 #include <functional>
 
 #include "platform/d3d8/d3d8_draw_types.h"
+#include "platform/d3d8/d3d8_texture_types.h"
 #include "platform/d3d8/d3d8_types.h"
 
 class IDirect3DDevice8;
@@ -49,15 +52,31 @@ private:
     std::uint32_t m_uiRefs = 1;
 };
 
-// Textures are opaque to this layer's callers until the texture data is built on them.
-class IDirect3DBaseTexture8 : public D3D8Unknown {};
-
 class IDirect3DSurface8 : public D3D8Unknown {
 public:
     virtual HRESULT GetDesc(D3DSURFACE_DESC* pDesc) = 0;
     // pRect null locks the whole surface.
     virtual HRESULT LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, std::uint32_t uiFlags) = 0;
     virtual HRESULT UnlockRect() = 0;
+};
+
+// Textures: a chain of levels (and six faces for cube maps), each a lockable surface. The
+// surfaces handed out come AddRef'd.
+class IDirect3DBaseTexture8 : public D3D8Unknown {
+public:
+    virtual std::uint32_t GetLevelCount() = 0;
+    // D3DRTYPE_TEXTURE or D3DRTYPE_CUBETEXTURE.
+    virtual std::uint32_t GetType() = 0;
+};
+class IDirect3DTexture8 : public IDirect3DBaseTexture8 {
+public:
+    virtual HRESULT GetLevelDesc(std::uint32_t uiLevel, D3DSURFACE_DESC* pDesc) = 0;
+    virtual HRESULT GetSurfaceLevel(std::uint32_t uiLevel, IDirect3DSurface8** ppSurface) = 0;
+};
+class IDirect3DCubeTexture8 : public IDirect3DBaseTexture8 {
+public:
+    virtual HRESULT GetLevelDesc(std::uint32_t uiLevel, D3DSURFACE_DESC* pDesc) = 0;
+    virtual HRESULT GetCubeMapSurface(std::uint32_t uiFace, std::uint32_t uiLevel, IDirect3DSurface8** ppSurface) = 0;
 };
 
 // Vertex and index buffers keep their bytes in memory in both backends. Lock hands out the
@@ -131,6 +150,19 @@ public:
     // Copies rectangles of one surface into another at the given points (no stretching).
     virtual HRESULT CopyRects(IDirect3DSurface8* pSource, const RECT* pRects, std::uint32_t uiCount,
                               IDirect3DSurface8* pDest, const POINT* pPoints) = 0;
+
+    // --- Textures ---
+    // Levels 0 makes the whole chain down to 1 x 1.
+    virtual HRESULT CreateTexture(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiLevels,
+                                  std::uint32_t uiUsage, std::uint32_t uiFormat, std::uint32_t uiPool,
+                                  IDirect3DTexture8** ppTexture) = 0;
+    virtual HRESULT CreateCubeTexture(std::uint32_t uiEdge, std::uint32_t uiLevels, std::uint32_t uiUsage,
+                                      std::uint32_t uiFormat, std::uint32_t uiPool,
+                                      IDirect3DCubeTexture8** ppTexture) = 0;
+    virtual HRESULT CreateDepthStencilSurface(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat,
+                                              std::uint32_t uiMultiSample, IDirect3DSurface8** ppSurface) = 0;
+    // The passes the current texture-stage set-up needs (1 when the device can draw it).
+    virtual HRESULT ValidateDevice(std::uint32_t* puiPasses) = 0;
 
     // --- Geometry drawing ---
     virtual HRESULT CreateVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,

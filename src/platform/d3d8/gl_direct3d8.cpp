@@ -293,6 +293,10 @@ public:
     }
     HRESULT SetTransform(std::uint32_t uiState, const D3DMATRIX* pMatrix) override {
         if (!pMatrix) return D3DERR_INVALIDCALL;
+        if (uiState >= D3DTS_TEXTURE0 && uiState < D3DTS_TEXTURE0 + 8) {
+            m_kFixed.Stages().SetTransform(uiState - D3DTS_TEXTURE0, *pMatrix);
+            return D3D_OK;
+        }
         if (uiState == D3DTS_VIEW) m_kView = *pMatrix;
         else if (uiState == D3DTS_WORLD) m_kWorld = *pMatrix;
         else if (uiState == D3DTS_PROJECTION) m_kProjection = *pMatrix;
@@ -304,8 +308,12 @@ public:
         m_kFixed.SetRenderState(uiState, uiValue);
         return D3D_OK;
     }
-    HRESULT SetTextureStageState(std::uint32_t, std::uint32_t, std::uint32_t) override { return D3D_OK; }
-    HRESULT SetTexture(std::uint32_t, IDirect3DBaseTexture8*) override { return D3D_OK; }
+    HRESULT SetTextureStageState(std::uint32_t uiStage, std::uint32_t uiType, std::uint32_t uiValue) override {
+        return m_kFixed.Stages().SetState(uiStage, uiType, uiValue);
+    }
+    HRESULT SetTexture(std::uint32_t uiStage, IDirect3DBaseTexture8* pkTexture) override {
+        return m_kFixed.Stages().SetTexture(uiStage, pkTexture);
+    }
     HRESULT SetStreamSource(std::uint32_t uiStream, IDirect3DVertexBuffer8* pBuffer, std::uint32_t uiStride) override {
         if (uiStream != 0) return D3DERR_INVALIDCALL;
         m_kFixed.SetStreamSource(pBuffer, uiStride);
@@ -389,8 +397,40 @@ public:
                                 *static_cast<MemorySurface*>(pDest), pPoints);
     }
 
+    HRESULT CreateTexture(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiLevels, std::uint32_t uiUsage,
+                          std::uint32_t uiFormat, std::uint32_t, IDirect3DTexture8** ppTexture) override {
+        if (!ppTexture) return D3DERR_INVALIDCALL;
+        *ppTexture = nullptr;
+        if (uiWidth == 0 || uiHeight == 0 || !IsTextureFormat(uiFormat)) return D3DERR_INVALIDCALL;
+        *ppTexture = new MemoryTexture(uiWidth, uiHeight, uiLevels, uiUsage, uiFormat, nullptr);
+        return D3D_OK;
+    }
+    HRESULT CreateCubeTexture(std::uint32_t uiEdge, std::uint32_t uiLevels, std::uint32_t uiUsage,
+                              std::uint32_t uiFormat, std::uint32_t, IDirect3DCubeTexture8** ppTexture) override {
+        if (!ppTexture) return D3DERR_INVALIDCALL;
+        *ppTexture = nullptr;
+        if (uiEdge == 0 || !IsTextureFormat(uiFormat)) return D3DERR_INVALIDCALL;
+        *ppTexture = new MemoryCubeTexture(uiEdge, uiLevels, uiUsage, uiFormat, nullptr);
+        return D3D_OK;
+    }
+    HRESULT CreateDepthStencilSurface(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat,
+                                      std::uint32_t, IDirect3DSurface8** ppSurface) override {
+        if (!ppSurface) return D3DERR_INVALIDCALL;
+        *ppSurface = nullptr;
+        if (uiWidth == 0 || uiHeight == 0 || !IsDepthFormat(uiFormat)) return D3DERR_INVALIDCALL;
+        *ppSurface = new MemorySurface(uiWidth, uiHeight, uiFormat, D3DUSAGE_DEPTHSTENCIL, nullptr);
+        return D3D_OK;
+    }
+    // Every combination the stages take draws in one pass.
+    HRESULT ValidateDevice(std::uint32_t* puiPasses) override {
+        if (!puiPasses) return D3DERR_INVALIDCALL;
+        *puiPasses = 1;
+        return D3D_OK;
+    }
+
 protected:
     ~GLDevice() override {
+        m_kFixed.Reset();
         ReleaseTargets();
         SDL_GL_DeleteContext(m_pvContext);
     }

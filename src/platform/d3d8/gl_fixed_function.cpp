@@ -103,10 +103,12 @@ void GLFixedFunction::Reset() {
     m_kEnabled.clear();
     m_kMaterial = D3DMATERIAL8{};
     m_uiFVF = 0;
+    m_kStages.Reset();
 }
 
 void GLFixedFunction::SetRenderState(std::uint32_t uiState, std::uint32_t uiValue) {
     if (uiState < 256) m_auiStates[uiState] = uiValue;
+    if (uiState == D3DRS_TEXTUREFACTOR) m_kStages.SetTextureFactor(uiValue);
 }
 
 void GLFixedFunction::SetStreamSource(IDirect3DVertexBuffer8* pBuffer, std::uint32_t uiStride) {
@@ -275,10 +277,7 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
         uiOffset += 4;
     }
     if (m_uiFVF & D3DFVF_SPECULAR) uiOffset += 4;
-    if (uiTexSets > 0) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, GLsizei(m_uiStride), pucBase + uiOffset);
-    }
+    m_kStages.Apply(pucBase, m_uiStride, uiOffset, uiTexSets);
 
     if (bPreTransformed) {
         // Pixel positions over the whole target, y down, depth 0..1.
@@ -305,7 +304,7 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    m_kStages.Finish();
     return D3D_OK;
 }
 

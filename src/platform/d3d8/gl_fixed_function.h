@@ -3,15 +3,17 @@
 // streams in flexible vertex formats and the draw calls, on an OpenGL 2.1 compatibility context.
 // Not for use outside src/platform/d3d8.
 //
-// [x] Positions (transformed and pre-transformed), normals, diffuse colours, texture set 0
+// [x] Positions (transformed and pre-transformed), normals, diffuse colours, texture sets
+//     through the texture stages (gl_texture_stages.h)
 // [x] Lighting (directional, point, spot; ambient; material colour sources), linear fog, alpha
 //     blend and test, depth test, write and function, culling, fill and shade modes
-// [ ] Blend weights (skinned vertices draw unblended), specular colours, texture sets above 0
+// [ ] Blend weights (skinned vertices draw unblended), specular colours
 
 #include <cstdint>
 #include <map>
 
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/gl_texture_stages.h"
 
 namespace VykD3D8 {
 
@@ -35,6 +37,7 @@ public:
                  std::uint32_t uiStartIndex, const D3DMATRIX& kView, std::uint32_t uiTargetWidth,
                  std::uint32_t uiTargetHeight);
     void Reset();
+    GLTextureStages& Stages() { return m_kStages; }
 
 private:
     void ApplyStates(bool bPreTransformed, bool bHasNormals, bool bHasColors);
@@ -49,6 +52,7 @@ private:
     std::map<std::uint32_t, D3DLIGHT8> m_kLights;
     std::map<std::uint32_t, bool> m_kEnabled;
     D3DMATERIAL8 m_kMaterial;
+    GLTextureStages m_kStages;
 };
 
 }  // namespace VykD3D8

@@ -94,8 +94,12 @@ MemorySurface::MemorySurface(std::uint32_t uiWidth, std::uint32_t uiHeight, std:
       m_uiFormat(uiFormat),
       m_uiUsage(uiUsage),
       m_uiBytesPerPixel(FormatBytesPerPixel(uiFormat)),
+      m_uiBlockBytes(CompressedBlockBytes(uiFormat)),
       m_piLiveCounter(piLiveCounter) {
-    m_kBytes.assign(std::size_t(uiWidth) * uiHeight * m_uiBytesPerPixel, 0);
+    if (m_uiBlockBytes)
+        m_kBytes.assign(std::size_t((uiWidth + 3) / 4) * ((uiHeight + 3) / 4) * m_uiBlockBytes, 0);
+    else
+        m_kBytes.assign(std::size_t(uiWidth) * uiHeight * m_uiBytesPerPixel, 0);
     if (m_piLiveCounter) ++*m_piLiveCounter;
 }
 
@@ -115,7 +119,16 @@ HRESULT MemorySurface::GetDesc(D3DSURFACE_DESC* pDesc) {
 }
 
 HRESULT MemorySurface::LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, std::uint32_t /*uiFlags*/) {
-    if (!pLocked || m_bLocked || m_uiBytesPerPixel == 0) return D3DERR_INVALIDCALL;
+    if (!pLocked || m_bLocked) return D3DERR_INVALIDCALL;
+    if (m_uiBlockBytes) {
+        // Compressed levels lock whole: a row of 4 x 4 blocks per pitch.
+        if (pRect) return D3DERR_INVALIDCALL;
+        pLocked->Pitch = std::int32_t((m_uiWidth + 3) / 4 * m_uiBlockBytes);
+        pLocked->pBits = m_kBytes.data();
+        m_bLocked = true;
+        return D3D_OK;
+    }
+    if (m_uiBytesPerPixel == 0) return D3DERR_INVALIDCALL;
     RECT kRect{0, 0, std::int32_t(m_uiWidth), std::int32_t(m_uiHeight)};
     if (pRect) {
         if (pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= pRect->bottom ||
@@ -132,6 +145,7 @@ HRESULT MemorySurface::LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, std:
 HRESULT MemorySurface::UnlockRect() {
     if (!m_bLocked) return D3DERR_INVALIDCALL;
     m_bLocked = false;
+    ++m_uiRevision;
     return D3D_OK;
 }
 
@@ -170,6 +184,60 @@ HRESULT CopySurfaceRects(MemorySurface& kSource, const RECT* pRects, std::uint32
                         std::size_t(iWidth) * uiBpp);
     }
     return D3D_OK;
+}
+
+std::uint32_t CompressedBlockBytes(std::uint32_t uiFormat) {
+    if (uiFormat == D3DFMT_DXT1) return 8;
+    if (uiFormat == D3DFMT_DXT2 || uiFormat == D3DFMT_DXT3 || uiFormat == D3DFMT_DXT4 || uiFormat == D3DFMT_DXT5)
+        return 16;
+    return 0;
+}
+
+// --- Textures in memory -------------------------------------------------------------------------
+
+TextureLevels::TextureLevels(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiLevels,
+                             std::uint32_t uiFaces, std::uint32_t uiUsage, std::uint32_t uiFormat, int* piLiveCounter)
+    : m_uiFaces(uiFaces), m_uiFormat(uiFormat), m_piLiveCounter(piLiveCounter) {
+    std::uint32_t uiChain = 1;
+    for (std::uint32_t w = uiWidth, h = uiHeight; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+        ++uiChain;
+    const std::uint32_t uiCount = uiLevels == 0 ? uiChain : std::min(uiLevels, uiChain);
+    for (std::uint32_t f = 0; f < uiFaces; ++f) {
+        std::uint32_t w = uiWidth, h = uiHeight;
+        for (std::uint32_t l = 0; l < uiCount; ++l) {
+            m_kLevels.push_back(new MemorySurface(w, h, uiFormat, uiUsage, piLiveCounter));
+            w = std::max(1u, w / 2);
+            h = std::max(1u, h / 2);
+        }
+    }
+    if (m_piLiveCounter) ++*m_piLiveCounter;
+}
+
+TextureLevels::~TextureLevels() {
+    if (m_pfnOnDelete && m_uiBackendName) m_pfnOnDelete(m_uiBackendName);
+    for (MemorySurface* pkLevel : m_kLevels) pkLevel->Release();
+    if (m_piLiveCounter) --*m_piLiveCounter;
+}
+
+HRESULT TextureLevels::Desc(std::uint32_t uiLevel, D3DSURFACE_DESC* pDesc) const {
+    if (uiLevel >= LevelCount()) return D3DERR_INVALIDCALL;
+    return Level(0, uiLevel)->GetDesc(pDesc);
+}
+
+HRESULT TextureLevels::Surface(std::uint32_t uiFace, std::uint32_t uiLevel, IDirect3DSurface8** ppSurface) const {
+    if (!ppSurface) return D3DERR_INVALIDCALL;
+    *ppSurface = nullptr;
+    if (uiFace >= m_uiFaces || uiLevel >= LevelCount()) return D3DERR_INVALIDCALL;
+    MemorySurface* pkLevel = Level(uiFace, uiLevel);
+    pkLevel->AddRef();
+    *ppSurface = pkLevel;
+    return D3D_OK;
+}
+
+std::uint32_t TextureLevels::Revision() const {
+    std::uint32_t uiSum = 0;
+    for (const MemorySurface* pkLevel : m_kLevels) uiSum += pkLevel->Revision();
+    return uiSum;
 }
 
 }  // namespace VykD3D8

@@ -235,6 +235,47 @@ public:
                                 *static_cast<MemorySurface*>(pDest), pPoints);
     }
 
+    HRESULT CreateTexture(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiLevels, std::uint32_t uiUsage,
+                          std::uint32_t uiFormat, std::uint32_t uiPool, IDirect3DTexture8** ppTexture) override {
+        if (!ppTexture) return D3DERR_INVALIDCALL;
+        *ppTexture = nullptr;
+        HRESULT hr = m_spScript->Record("CreateTexture " + Dec(uiWidth) + " " + Dec(uiHeight) + " " + Dec(uiLevels) +
+                                        " " + Hex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
+        if (FAILED(hr)) return hr;
+        if (!Creatable(uiWidth, uiHeight, uiFormat)) return D3DERR_INVALIDCALL;
+        *ppTexture = new MemoryTexture(uiWidth, uiHeight, uiLevels, uiUsage, uiFormat, &m_spScript->m_iLiveObjects);
+        return D3D_OK;
+    }
+    HRESULT CreateCubeTexture(std::uint32_t uiEdge, std::uint32_t uiLevels, std::uint32_t uiUsage,
+                              std::uint32_t uiFormat, std::uint32_t uiPool, IDirect3DCubeTexture8** ppTexture) override {
+        if (!ppTexture) return D3DERR_INVALIDCALL;
+        *ppTexture = nullptr;
+        HRESULT hr = m_spScript->Record("CreateCubeTexture " + Dec(uiEdge) + " " + Dec(uiLevels) + " " +
+                                        Hex(uiUsage) + " " + Dec(uiFormat) + " " + Dec(uiPool));
+        if (FAILED(hr)) return hr;
+        if (!Creatable(uiEdge, uiEdge, uiFormat)) return D3DERR_INVALIDCALL;
+        *ppTexture = new MemoryCubeTexture(uiEdge, uiLevels, uiUsage, uiFormat, &m_spScript->m_iLiveObjects);
+        return D3D_OK;
+    }
+    HRESULT CreateDepthStencilSurface(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat,
+                                      std::uint32_t uiMultiSample, IDirect3DSurface8** ppSurface) override {
+        if (!ppSurface) return D3DERR_INVALIDCALL;
+        *ppSurface = nullptr;
+        HRESULT hr = m_spScript->Record("CreateDepthStencilSurface " + Dec(uiWidth) + " " + Dec(uiHeight) + " " +
+                                        Dec(uiFormat) + " " + Dec(uiMultiSample));
+        if (FAILED(hr)) return hr;
+        if (uiWidth == 0 || uiHeight == 0) return D3DERR_INVALIDCALL;
+        *ppSurface = new MemorySurface(uiWidth, uiHeight, uiFormat, D3DUSAGE_DEPTHSTENCIL, &m_spScript->m_iLiveObjects);
+        return D3D_OK;
+    }
+    HRESULT ValidateDevice(std::uint32_t* puiPasses) override {
+        HRESULT hr = m_spScript->Record("ValidateDevice");
+        if (FAILED(hr)) return hr;
+        if (!puiPasses) return D3DERR_INVALIDCALL;
+        *puiPasses = m_spScript->m_uiValidatePasses;
+        return D3D_OK;
+    }
+
 protected:
     ~RecordingDevice() override {
         ReleaseSurfaces();
@@ -242,6 +283,9 @@ protected:
     }
 
 private:
+    static bool Creatable(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat) {
+        return uiWidth != 0 && uiHeight != 0 && (FormatBytesPerPixel(uiFormat) != 0 || CompressedBlockBytes(uiFormat));
+    }
     BufferCallLog BufferLog() {
         std::shared_ptr<RecordingScript> spScript = m_spScript;
         return [spScript](const std::string& kLine) { return spScript->Record(kLine); };

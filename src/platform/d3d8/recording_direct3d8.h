@@ -12,6 +12,8 @@
 // [x] Surfaces with memory: Clear fills 32- and 16-bit colour targets, LockRect reads and writes
 //     them, CopyRects copies between surfaces of one format
 // [x] Vertex and index buffers in memory, named vb<n> and ib<n> in the log with their locks
+// [x] Textures and cube textures in memory (CreateTexture, CreateCubeTexture), depth/stencil
+//     surfaces, ValidateDevice answering the script's pass count
 // [ ] No rasterising: draw calls are logged only
 //
 // Log lines are the call name followed by its arguments, integers in decimal unless they are
@@ -64,6 +66,7 @@ struct RecordingScript {
     std::uint32_t m_uiBuffersMade = 0;      // vertex and index buffers are named vb<n>, ib<n> in the log
     std::map<std::uint32_t, D3DLIGHT8> m_kLights;  // the last SetLight of each index
     D3DMATERIAL8 m_kMaterial;                      // the last SetMaterial
+    std::uint32_t m_uiValidatePasses = 1;          // what ValidateDevice answers
 
     // A plausible adapter: desktop 1024x768 X8R8G8B8 at 60 Hz; modes 640x480, 800x600 and
     // 1024x768 in X8R8G8B8 and R5G6B5 at 60, 72 and 85 Hz; HAL and reference caps with 8

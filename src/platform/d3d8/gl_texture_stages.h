@@ -1,0 +1,55 @@
+#pragma once
+// The texture stages of the OpenGL backend: bound textures (uploaded from their memory levels
+// when they change), stage operations on OpenGL's texture-environment combiners, filters,
+// addressing, coordinate sets, camera-space coordinate generation and texture transforms. Not
+// for use outside src/platform/d3d8.
+//
+// [x] 32- and 16-bit colour formats, plain and cube textures with their mip-maps
+// [x] SELECTARG1/2, MODULATE(2X, 4X), ADD, ADDSIGNED, SUBTRACT, BLEND{DIFFUSE,TEXTURE,CURRENT}ALPHA;
+//     arguments diffuse, current, texture, texture factor, with complement and alpha replicate
+// [ ] Bump-environment operations (the stage passes the current colour on), compressed and
+//     palettized formats (reported unsupported)
+
+#include <cstdint>
+
+#include "platform/d3d8/d3d8.h"
+
+namespace VykD3D8 {
+
+class GLTextureStages {
+public:
+    static constexpr std::uint32_t STAGES = 4;  // the device's blend stages and textures
+
+    GLTextureStages();
+    ~GLTextureStages();
+    GLTextureStages(const GLTextureStages&) = delete;
+    GLTextureStages& operator=(const GLTextureStages&) = delete;
+
+    HRESULT SetTexture(std::uint32_t uiStage, IDirect3DBaseTexture8* pkTexture);
+    HRESULT SetState(std::uint32_t uiStage, std::uint32_t uiType, std::uint32_t uiValue);
+    void SetTransform(std::uint32_t uiStage, const D3DMATRIX& kMatrix);
+    void SetTextureFactor(std::uint32_t uiFactor) { m_uiFactor = uiFactor; }
+    // Before a draw: every stage up to the first disabled one, with the vertex's texture sets
+    // starting at the offset of each vertex of the stream.
+    void Apply(const std::uint8_t* pucVertices, std::uint32_t uiStride, std::uint32_t uiSetOffset,
+               std::uint32_t uiSets);
+    // After the draw: the coordinate arrays off.
+    void Finish();
+    // The device was reset: states back to their defaults, textures unbound.
+    void Reset();
+
+private:
+    void ApplyStage(std::uint32_t uiStage, const std::uint8_t* pucVertices, std::uint32_t uiStride,
+                    std::uint32_t uiSetOffset, std::uint32_t uiSets);
+    void Combiner(std::uint32_t uiStage);
+    std::uint32_t WhiteTexture();
+
+    IDirect3DBaseTexture8* m_apkTextures[STAGES] = {};  // counted
+    std::uint32_t m_aauiStates[STAGES][32] = {};
+    D3DMATRIX m_akTransforms[STAGES];
+    std::uint32_t m_uiFactor = 0xFFFFFFFFu;
+    std::uint32_t m_uiWhite = 0;  // a 1 x 1 white texture for stages that combine without one
+    std::uint32_t m_uiUnitsUsed = 0;
+};
+
+}  // namespace VykD3D8
