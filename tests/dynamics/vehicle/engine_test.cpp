@@ -253,3 +253,50 @@ TEST(EngineCylinderModel, DetonationKillsCylindersThenTheWholeEngine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Engine, FuelPumpScheduleRunsFromTheLaunch) {
+    DriveLineRig plain;
+    DriveLineRig pumped;
+    auto* schedule = new EngineTorqueFactor;
+    const float x[2] = {0.0f, 1.0f};
+    const float y[2] = {0.5f, 1.0f};
+    schedule->setTable(x, y, 2);
+    pumped.engine.setFuelPumpSchedule(schedule);
+    for (DriveLineRig* rig : {&plain, &pumped}) {
+        rig->engine.setThrottleCommand(1.0f);
+        rig->motion.time = 10.0f;
+        rig->engine._updateForces();  // the launch: the clock starts, no factor yet
+        rig->engine.engineSpeed = 5000.0f;
+        rig->motion.time = 10.5f;
+        rig->engine.engineSpeed = 5000.0f;
+        rig->engine._updateForces();
+    }
+    EXPECT_FLOAT_EQ(pumped.engine.launchTime, 10.0f);
+    EXPECT_FLOAT_EQ(pumped.engine.outputTorque, plain.engine.outputTorque * 0.75f);
+    // Lifting restarts the clock at the next full-throttle run.
+    pumped.engine.setThrottleCommand(0.5f);
+    pumped.motion.time = 11.0f;
+    pumped.engine._updateForces();
+    EXPECT_EQ(pumped.engine.launchTime, 11.0f);
+}
+
+TEST(Engine, OilPressureFollowsSpeedAndTemperature) {
+    DriveLineRig rig;
+    rig.engine.engineSpeed = 600.0f;
+    rig.engine.outputTorque = 0.0f;  // no heat: the oil stays at the reference temperature
+    rig.engine.postStep();
+    EXPECT_FLOAT_EQ(rig.engine.oilPressure, 35.0f);
+    rig.engine.engineSpeed = 3000.0f;
+    rig.engine.postStep();
+    EXPECT_EQ(rig.engine.oilPressure, 70.0f);  // at most 70 psi
+    // Fuel burns at the step's rate.
+    rig.engine.fuelBurnRate = 0.01f;
+    const float before = rig.engine.fuelMass;
+    rig.engine.postStep();
+    EXPECT_FLOAT_EQ(rig.engine.fuelMass, before - DriveLineRig::kStep * 0.01f);
+    EXPECT_FLOAT_EQ(rig.engine.fuelFraction, rig.engine.fuelMass / rig.engine.fullFuelMass);
+}
+
+} // namespace
