@@ -10,7 +10,9 @@
 #include "track/course.h"
 #include "track/path.h"
 #include "track/starting_grid.h"
+#include "core/time/timer.h"
 #include "track/track_local.h"
+#include "track/tree_host.h"
 #include "track/traffic_control.h"
 #include "track/vornx_mass_tree.h"
 
@@ -84,6 +86,7 @@ Track::~Track() {
     _skyNode = nullptr;
     _vistaNode = nullptr;
     _treeModel.reset();
+    _courseGeometryNode = nullptr;
     releaseResource(_sectorsDescriptor);
     releaseResource(_drivingPathDescriptor);
     VykDynamics::Entity::releaseId(_entityId);
@@ -194,6 +197,7 @@ void Track::loadScene() {
     if (_vistaNode != nullptr)
         _vistaNode->AssignName("Track::_vistaNodeSPtr");
     // Node layers.
+    _courseGeometryNode = makeNode("Track::_courseGeometryNodeSPtr");
     _dynamicObjects = makeNode("Track::_dynamicObjectsSPtr");
     _staticObjects = makeNode("Track::_staticObjectsSPtr");
     _decalNode = makeNode("Track::_decalNodeSPtr");
@@ -234,6 +238,41 @@ void Track::setLitScene(QmAVObject* node) {
     });
     updateBelow(_trackSortNode);
     _litScene = node;
+}
+
+void Track::update() {
+    if (_decalNode == nullptr)
+        return;
+    _decalNode->UpdateBranch(0.0f, true);
+    const VykTime::Timer* clock = _treeHost != nullptr ? _treeHost->getRaceClock() : nullptr;
+    if (clock == nullptr || !clock->isRunning())
+        return;
+    const float time = clock->getElapsed();
+    _dynamicObjects->UpdateBranch(time, true);
+    if (_litScene != nullptr)
+        _litScene->UpdateBranch(time, true);
+}
+
+void Track::rebuildCourseGeometry() {
+    if (_courseGeometryNode == nullptr)
+        return;
+    for (std::uint32_t i = _courseGeometryNode->GetArrayCount(); i-- > 0;)
+        _courseGeometryNode->RemoveChildAt(i);
+    if (VykTrack::Course* first = getFirstCourse())
+        first->createGeometry(_courseGeometryNode);
+    updateBelow(_courseGeometryNode);
+}
+
+void Track::showCourseGeometry(bool show) {
+    if (_courseGeometryNode == nullptr || _staticObjects == nullptr || show == _courseGeometryShown)
+        return;
+    if (show) {
+        rebuildCourseGeometry();
+        attachStaticObject(_courseGeometryNode);
+    } else {
+        detachStaticObject(_courseGeometryNode);
+    }
+    _courseGeometryShown = show;
 }
 
 void Track::attachDynamicObject(QmAVObject* object, bool useFreeSlot) {

@@ -98,6 +98,13 @@ public:
     // models, and builds the node layers; then lights the track model.
     void loadScene();
     void setLitScene(QmAVObject* node);
+    // Once per tick: the decals, then, while the race clock runs, the moving objects and the lit
+    // scene at the race clock's time.
+    void update();
+    // The course sectors' drawing under the static objects (built afresh each time it is shown).
+    void showCourseGeometry(bool show);
+    void rebuildCourseGeometry();
+    bool isCourseGeometryShown() const { return _courseGeometryShown; }
     void attachDynamicObject(QmAVObject* object, bool useFreeSlot = false);
     void detachDynamicObject(QmAVObject* object);
     void attachStaticObject(QmAVObject* object, bool useFreeSlot = false);
@@ -141,6 +148,8 @@ private:
     std::unique_ptr<StartingGrid> _startingGrid;
     std::unique_ptr<VORNXMassTree> _treeModel;
     TreeHost* _treeHost = nullptr;
+    QmRef<QmNode> _courseGeometryNode;
+    bool _courseGeometryShown = false;
     std::vector<std::string> _ungrounded;
     std::int32_t _entityId = 0;
     std::string _name;

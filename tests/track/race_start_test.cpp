@@ -142,3 +142,23 @@ TEST_F(RaceStartTest, TwoCarsStageAndTheTreeRunsAmbersThenGreenAndReplaysTheSame
     tree->reset();
     EXPECT_EQ(model->frontLeft.bits() | model->frontRight.bits(), 0u);
 }
+
+TEST_F(RaceStartTest, CourseDrawingShowsUnderTheStaticObjectsAndUpdateFollowsTheRaceClock) {
+    VykVORNX::Track* track = makeTrack();
+    track->setTreeHost(&host);
+    track->update();  // before the scene: nothing to update
+    track->loadScene();
+    ASSERT_TRUE(track->buildCourseModel());
+    QmNode* statics = track->getStaticObjectsNode();
+    track->showCourseGeometry(true);
+    ASSERT_EQ(statics->GetArrayCount(), 1u);
+    EXPECT_STREQ(statics->GetAt(0)->NameString(), "Track::_courseGeometryNodeSPtr");
+    EXPECT_GT(static_cast<QmNode*>(statics->GetAt(0))->GetArrayCount(), 0u);
+    track->showCourseGeometry(true);  // already shown
+    EXPECT_EQ(statics->GetArrayCount(), 1u);
+    track->showCourseGeometry(false);
+    EXPECT_EQ(statics->GetAt(0), nullptr);
+    EXPECT_FALSE(track->isCourseGeometryShown());
+    master->advance(2.0f);
+    EXPECT_NO_THROW(track->update());
+}
