@@ -31,6 +31,11 @@ public:
     // Turns the subtree toward the camera and updates it.
     void RotateToCamera(QmCamera* pkCamera);
 
+protected:
+    // The time and controller flag of the last update, which a draw's child update repeats.
+    float LastUpdateTime() const { return m_fLastUpdateTime; }
+    bool LastUpdateControllers() const { return m_ucLastUpdateControllers != 0; }
+
 private:
     float m_fLastUpdateTime = 0.0f;  // s
     std::uint8_t m_ucLastUpdateControllers = 1;
