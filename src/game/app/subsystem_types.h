@@ -15,6 +15,7 @@
 #include "game/app/placeholders/graphics.h"
 #include "graphics/dx8_graphics_subsystem.h"
 #include "graphics/font_server.h"
+#include "graphics/particle_subsystem.h"
 #include "game/app/placeholders/main_menu_use_case.h"
 #include "game/app/placeholders/online.h"
 #include "collision/collision_subsystem.h"
@@ -38,7 +39,7 @@ using DynamicsSubsystem = VykDynamics::DynamicsSubsystem;
 using FileSubsystem = VykFile::FileSubsystem;
 using FontServer = VykFont::FontServer;
 using MainMenuUseCase = Placeholder::MainMenuUseCase;
-using ParticleSubsystem = Placeholder::ParticleSubsystem;
+using ParticleSubsystem = VykParticle::ParticleSubsystem;
 using ResourceSubsystem = VykResource::ResourceSubsystem;
 using TelemetrySubsystem = VykTelemetry::TelemetrySubsystem;
 using Win32InputSubsystem = VykInput::Win32InputSubsystem;

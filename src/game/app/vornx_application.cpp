@@ -44,9 +44,8 @@ struct LoaderEntry {
     const char* extension;
     Loader load;
 };
-// The loaders by extension, in the order the game registers them. The loader of a subsystem
-// not built yet is absent ("xml"): a name with such an extension yields no resource and no
-// error.
+// The loaders by extension, in the order the game registers them. The "xml" loader reads
+// particle definitions; other XML files are read with Xml::loadFile, never through the registry.
 const LoaderEntry kLoaders[] = {
     {"ddf", &ResourceSubsystem::getDynamicsDescriptor},
     {"aip", &ResourceSubsystem::getAiPersDescriptorPtr},
@@ -62,6 +61,7 @@ const LoaderEntry kLoaders[] = {
     {"bmp", &VykQm::QmTextureResource::load},
     {"qmf", &VykQm::QmfResource::load},
     {"font", &VykFont::FontData::getFontDescriptor},
+    {"xml", &VykParticle::ParticleType::loadParticleType},
     {"sdf", &VykResource::getScreenDescriptor},
 };
 

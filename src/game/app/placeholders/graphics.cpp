@@ -73,23 +73,6 @@ bool writeScreenshot(QmRenderer* renderer, const std::string& path) {
     return writeBmp(path, shot->GetPixels(), shot->GetPixelStride(), shot->GetWidth(), shot->GetHeight());
 }
 
-void ParticleSubsystem::setSingletonPtr() {
-    if (s_instance != nullptr)
-        throw VykError::Error("Attempting to set _instancePtr a second time", "ParticleSubsystem", "setSingletonPtr");
-    s_instance = new ParticleSubsystem();
-}
-
-ParticleSubsystem* ParticleSubsystem::getSingletonPtr() {
-    if (s_instance == nullptr)
-        throw VykError::Error("Attempting to get NULL _instancePtr", "ParticleSubsystem", "getSingletonPtr");
-    return s_instance;
-}
-
-void ParticleSubsystem::deleteSingleton() {
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 EngineSettings& getEngineSettings() {
     static EngineSettings settings;
     return settings;

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the particle subsystem and the engine's process-wide settings
-// the application sets, until they are built; and the scripted runs' screenshot writer.
+// Stand-ins for the engine's process-wide settings the application sets, until they are built;
+// and the scripted runs' screenshot writer.
 
 #include "core/subsystem.h"
 
@@ -14,19 +14,6 @@ namespace VykVORNX::Placeholder {
 // Writes the renderer's back buffer as a 24-bit BMP file (the scripted runs' screenshots);
 // false without a renderer or when the file cannot be written.
 bool writeScreenshot(QmRenderer* renderer, const std::string& path);
-
-class ParticleSubsystem : public VykApplication::Subsystem {
-public:
-    // Throws "Attempting to set _instancePtr a second time" while one exists.
-    static void setSingletonPtr();
-    // Throws "Attempting to get NULL _instancePtr" when none exists.
-    static ParticleSubsystem* getSingletonPtr();
-    static void deleteSingleton();
-    void update(bool repaintOnly) override { (void)repaintOnly; }
-
-private:
-    inline static ParticleSubsystem* s_instance = nullptr;
-};
 
 // The engine's process-wide settings.
 struct EngineSettings {
