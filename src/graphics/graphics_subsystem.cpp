@@ -79,7 +79,7 @@ void GraphicsSubsystem::endFrame() { renderer->CloseFrame(); }
 
 void GraphicsSubsystem::purgeTextureData() { renderer->DropAllTextureData(nullptr); }
 
-void GraphicsSubsystem::drawBackgroundImage(QmBlitSource* image) {
+void GraphicsSubsystem::drawBackgroundImage(QmBltSource* image) {
     if (renderer)
         renderer->BlitToTarget(image, nullptr, 0, 0);
 }

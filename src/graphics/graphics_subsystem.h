@@ -20,7 +20,7 @@
 #include "graphics/display_device.h"
 
 class QmAVObject;
-class QmBlitSource;
+class QmBltSource;
 class QmObject;
 
 namespace VykGraphics {
@@ -78,8 +78,8 @@ public:
     virtual int getWidth() const = 0;
     virtual int getHeight() const = 0;
     virtual int getBitDepth() const = 0;
-    virtual QmBlitSource* createBackgroundImage(const std::string& name) = 0;
-    virtual void drawBackgroundImage(QmBlitSource* image);
+    virtual QmBltSource* createBackgroundImage(const std::string& name) = 0;
+    virtual void drawBackgroundImage(QmBltSource* image);
     virtual void setMipMap(bool flag) = 0;
     virtual bool getMipMap() const = 0;
     virtual void setFullScreenAA(bool flag) = 0;

@@ -29,7 +29,7 @@ bool Win32GraphicsSubsystem::setWindowedMode(const DisplayMode& mode) {
     return isWindowed() ? setDisplayMode(windowedMode) : false;
 }
 
-QmBlitSource* Win32GraphicsSubsystem::createBackgroundImage(const std::string& name) {
+QmBltSource* Win32GraphicsSubsystem::createBackgroundImage(const std::string& name) {
     // The engine has no blit sources yet: the UI's backdrops are not drawn.
     (void)name;
     return nullptr;

@@ -28,7 +28,7 @@ public:
     int getHeight() const override { return currentMode().height; }
     int getBitDepth() const override { return currentMode().bitDepth; }
     // "images\" + name, then name, through the file layer; null when neither exists.
-    QmBlitSource* createBackgroundImage(const std::string& name) override;
+    QmBltSource* createBackgroundImage(const std::string& name) override;
     const DisplayMode& getFullScreenMode() const override { return fullScreenMode; }
     const DisplayMode& getWindowedMode() const override { return windowedMode; }
     bool setFullScreenMode(const DisplayMode& mode) override;

@@ -428,6 +428,9 @@ void QmDX8Renderer::ReleaseBackBuffer() {
 
 bool QmDX8Renderer::Recreate() {
     if (!m_pkDevice) return false;
+    // Blit surfaces hold pixels in the old target format, which the reset may change: they
+    // are dropped and rebuilt in the new format when next blitted, never copied mismatched.
+    DropAllBltSourceData();
     ReleaseBackBuffer();
     delete m_kBackBuffer.m_pkFormat;
     m_kBackBuffer.m_pkFormat = nullptr;
@@ -495,6 +498,7 @@ QmDX8Renderer::~QmDX8Renderer() {
     SetCurrentPropertyState(nullptr);
     SetCurrentEffectState(nullptr);
     DropAllRecords();
+    DropAllBltSourceData();
     if (m_pkGeometry) m_pkGeometry->SetPipeline(nullptr);
     m_spPipeline = nullptr;
     m_spTextureBinder = nullptr;

@@ -120,7 +120,7 @@ public:
     int GetTargetHeight() override { return int(m_pkCurrentTarget->m_uiHeight); }
     int GetTargetBitDepth() override;  // target bit depth
     QmPixelData* CaptureTarget(const QmPixelRect* pkRect) override;
-    void BlitToTarget(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
+    void BlitToTarget(QmBltSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
     void SetClearDepth(float fDepth) override { m_fClearDepth = fDepth; }
     bool SetClearColor(const QmRGB& kColor) override;
     void SetClearStencil(std::uint32_t uiStencil) override { m_uiClearStencil = uiStencil; }
@@ -159,6 +159,9 @@ public:
     bool PrepareRenderedCubeMap(QmTexture* pkTexture) override;
     bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) override;
     void PreparePalette(QmPalette*) override {}    // palettes need nothing here
+    bool PrepareBltSource(QmBltSource* pkSource) override;
+    // Every blit source's data of this renderer, taken out and destroyed.
+    void DropAllBltSourceData();
 
     // --- State readers ---
     IDirect3DDevice8* GetDevice() const { return m_pkDevice; }

@@ -221,9 +221,51 @@ QmPixelData* QmDX8Renderer::CaptureTarget(const QmPixelRect* pkRect) {
     return pkImage;
 }
 
-void QmDX8Renderer::BlitToTarget(QmBlitSource* /*pkSource*/, const QmPixelRect* /*pkRect*/, int /*iX*/,
-                                   int /*iY*/) {
-    // Blit sources carry no device data yet: nothing to copy.
+void QmDX8Renderer::BlitToTarget(QmBltSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) {
+    // 1. The source's surface, prepared on first use.
+    if (!pkSource || !m_pkDevice) return;
+    QmDX8BltSourceData* pkData = QmDX8BltSourceData::Find(pkSource, this);
+    if (!pkData && PrepareBltSource(pkSource)) pkData = QmDX8BltSourceData::Find(pkSource, this);
+    if (!pkData || !pkData->Surface() || !m_kBackBuffer.m_pkColor) return;
+    // 2. The source rectangle cut to the source.
+    const std::int64_t iW = pkData->GetWidth(), iH = pkData->GetHeight();
+    std::int64_t l = 0, t = 0, r = iW, b = iH;
+    if (pkRect) {
+        l = std::clamp<std::int64_t>(pkRect->m_iLeft, 0, iW);
+        t = std::clamp<std::int64_t>(pkRect->m_iTop, 0, iH);
+        r = std::clamp<std::int64_t>(std::int64_t(pkRect->m_iRight) + 1, 0, iW);
+        b = std::clamp<std::int64_t>(std::int64_t(pkRect->m_iBottom) + 1, 0, iH);
+    }
+    // 3. Cut to the back buffer. A destination outside it (or a region left empty) copies
+    // nothing: the device must never be asked to write beyond the back buffer.
+    const std::int64_t iTargetW = m_kBackBuffer.m_uiWidth, iTargetH = m_kBackBuffer.m_uiHeight;
+    if (iX < 0 || iY < 0 || iX >= iTargetW || iY >= iTargetH) return;
+    r = std::min(r, l + (iTargetW - iX));
+    b = std::min(b, t + (iTargetH - iY));
+    if (r <= l || b <= t) return;
+    // 4. The copy.
+    const RECT kSource{std::int32_t(l), std::int32_t(t), std::int32_t(r), std::int32_t(b)};
+    const POINT kAt{iX, iY};
+    m_pkDevice->CopyRects(pkData->Surface(), &kSource, 1, m_kBackBuffer.m_pkColor, &kAt);
+}
+
+bool QmDX8Renderer::PrepareBltSource(QmBltSource* pkSource) {
+    if (!pkSource || !m_pkDevice) return false;
+    return QmDX8BltSourceData::Find(pkSource, this) || QmDX8BltSourceData::Create(pkSource, this);
+}
+
+void QmDX8Renderer::DropAllBltSourceData() {
+    for (QmBltSource* pkSource = QmBltSource::ListHead(); pkSource; pkSource = pkSource->GetListNext()) {
+        QmDX8BltSourceData* pkData = QmDX8BltSourceData::Find(pkSource, this);
+        if (!pkData) continue;
+        QmBltSourceRendererData* pkPrevious = nullptr;
+        for (QmBltSourceRendererData* pk = pkSource->GetRendererData(); pk != pkData; pk = pk->m_pkNextRecord)
+            pkPrevious = pk;
+        if (pkPrevious) pkPrevious->m_pkNextRecord = pkData->m_pkNextRecord;
+        else pkSource->SetRendererData(pkData->m_pkNextRecord);
+        pkData->m_pkNextRecord = nullptr;
+        delete pkData;
+    }
 }
 
 // --- Texture data -------------------------------------------------------------------------------

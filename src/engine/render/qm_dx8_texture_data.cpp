@@ -455,3 +455,78 @@ QmDX8RenderedCubeMapData::~QmDX8RenderedCubeMapData() {
         ReleaseTarget(pkFace);
     }
 }
+
+// --- Blit sources -------------------------------------------------------------------------------
+
+QmDX8BltSourceData* QmDX8BltSourceData::Find(const QmBltSource* pkSource, const QmDX8Renderer* pkRenderer) {
+    for (QmBltSourceRendererData* pk = pkSource ? pkSource->GetRendererData() : nullptr; pk; pk = pk->m_pkNextRecord) {
+        auto* pkData = dynamic_cast<QmDX8BltSourceData*>(pk);
+        if (pkData && pkData->m_pkRenderer == pkRenderer) return pkData;
+    }
+    return nullptr;
+}
+
+QmDX8BltSourceData* QmDX8BltSourceData::Create(QmBltSource* pkSource, QmDX8Renderer* pkRenderer) {
+    // 1-3. The image in the current target's format.
+    QmRef<QmPixelData> spImage = ImageOf(pkSource->GetPlatformSpecificFilename(), pkSource->GetPixelData());
+    const QmDX8TargetData* pkTarget = pkRenderer->GetCurrentTarget();
+    QmImageConverter* pkConverter = QmDX8Renderer::ImageConverter();
+    if (!spImage || !pkTarget || !pkTarget->m_pkFormat || !pkConverter) return nullptr;
+    const QmDX8PixelFormat kFormat = *pkTarget->m_pkFormat;
+    QmRef<QmPixelData> spConverted = pkConverter->Convert(spImage, kFormat.GetFormat(), spImage, false);
+    if (!spConverted) return nullptr;
+    // 4-5. The data and its surface.
+    auto* pkData = new QmDX8BltSourceData(pkSource, pkRenderer);
+    pkData->m_uiWidth = spImage->GetWidth(0);
+    pkData->m_uiHeight = spImage->GetHeight(0);
+    pkData->CreateSurf(*spConverted, kFormat);
+    // 7. At the end of the chain.
+    QmBltSourceRendererData* pkLast = pkSource->GetRendererData();
+    if (!pkLast) {
+        pkSource->SetRendererData(pkData);
+    } else {
+        while (pkLast->m_pkNextRecord) pkLast = pkLast->m_pkNextRecord;
+        pkLast->m_pkNextRecord = pkData;
+    }
+    return pkData;
+}
+
+bool QmDX8BltSourceData::CreateSurf(const QmPixelData& kPixels, const QmDX8PixelFormat& kFormat) {
+    IDirect3DDevice8* pkDevice = m_pkRenderer->GetDevice();
+    HRESULT hr = pkDevice->CreateImageSurface(kPixels.GetWidth(0), kPixels.GetHeight(0), kFormat.GetStoredD3DFormat(),
+                                              &m_pkSurface);
+    if (FAILED(hr)) {
+        m_pkSurface = nullptr;
+        QmDX8Diagnostics::Warning(WithName("QmDX8BltSourceData::CreateSurf> Failed CreateImageSurface - %s", hr));
+        return false;
+    }
+    D3DSURFACE_DESC kDesc;
+    hr = m_pkSurface->GetDesc(&kDesc);
+    if (FAILED(hr)) {
+        QmDX8Diagnostics::Warning(WithName("QmDX8BltSourceData::CreateSurf> Failed GetDesc - %s", hr));
+        m_pkSurface->Release();
+        m_pkSurface = nullptr;
+        return false;
+    }
+    D3DLOCKED_RECT kLocked;
+    hr = m_pkSurface->LockRect(&kLocked, nullptr, 0);
+    if (FAILED(hr)) {
+        QmDX8Diagnostics::Warning(WithName("QmDX8BltSourceData::CreateSurf> Failed kLockRect - %s", hr));
+        m_pkSurface->Release();
+        m_pkSurface = nullptr;
+        return false;
+    }
+    const std::uint32_t uiRowBytes = kPixels.GetWidth(0) * kPixels.GetPixelStride();
+    const std::uint32_t uiRows = std::min(kDesc.Height, kPixels.GetHeight(0));
+    for (std::uint32_t y = 0; y < uiRows; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(kLocked.pBits) + std::size_t(y) * std::uint32_t(kLocked.Pitch),
+                    kPixels.GetPixels() + std::size_t(y) * uiRowBytes,
+                    std::min<std::uint32_t>(uiRowBytes, std::uint32_t(kLocked.Pitch)));
+    m_pkSurface->UnlockRect();
+    return true;
+}
+
+QmDX8BltSourceData::~QmDX8BltSourceData() {
+    if (m_pkSurface) m_pkSurface->Release();
+    m_pkSurface = nullptr;
+}

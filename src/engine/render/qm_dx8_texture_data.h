@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "engine/render/qm_blt_source.h"
 #include "engine/render/qm_dx8_pixel_format.h"
 #include "engine/render/qm_palette.h"
 #include "engine/render/qm_pixel_data.h"
@@ -146,4 +147,32 @@ private:
 
     QmDX8TargetData* m_apkFaces[6] = {};
     std::uint32_t m_uiFace = 0;
+};
+
+class QmBltSource;
+
+// The DX8 renderer's data of a blit source: an image surface in the current render target's
+// format, filled once from the source image.
+class QmDX8BltSourceData : public QmBltSourceRendererData {
+public:
+    // Null without an image or conversion; a failed surface leaves data without one.
+    static QmDX8BltSourceData* Create(QmBltSource* pkSource, QmDX8Renderer* pkRenderer);
+    ~QmDX8BltSourceData() override;
+
+    std::uint32_t GetWidth() const override { return m_uiWidth; }
+    std::uint32_t GetHeight() const override { return m_uiHeight; }
+    bool CreateSurf(const QmPixelData& kPixels, const QmDX8PixelFormat& kFormat);
+    IDirect3DSurface8* Surface() const { return m_pkSurface; }
+    QmDX8Renderer* OwnerRenderer() const { return m_pkRenderer; }
+    // This renderer's data in a blit source's chain, or null.
+    static QmDX8BltSourceData* Find(const QmBltSource* pkSource, const QmDX8Renderer* pkRenderer);
+
+private:
+    QmDX8BltSourceData(QmBltSource* pkSource, QmDX8Renderer* pkRenderer) : m_pkSource(pkSource), m_pkRenderer(pkRenderer) {}
+
+    QmBltSource* m_pkSource;      // not counted
+    QmDX8Renderer* m_pkRenderer;  // not counted
+    IDirect3DSurface8* m_pkSurface = nullptr;
+    std::uint32_t m_uiWidth = 0;
+    std::uint32_t m_uiHeight = 0;
 };

@@ -1,5 +1,6 @@
 // The streamable classes of the renderer and texture folder, entered in the class registry.
 
+#include "engine/render/qm_blt_source.h"
 #include "engine/render/qm_palette.h"
 #include "engine/render/qm_pixel_data.h"
 #include "engine/render/qm_source_texture.h"
@@ -7,6 +8,7 @@
 #include "engine/scene/qm_stream.h"
 
 void QmRegisterRenderClasses() {
+    QmStream::AddCreateFunction("QmBltSource", QmBltSource::CreateObject);
     QmStream::AddCreateFunction("QmPalette", QmPalette::CreateObject);
     QmStream::AddCreateFunction("QmPixelData", QmPixelData::CreateObject);
     QmStream::AddCreateFunction("QmSourceTexture", QmSourceTexture::CreateObject);

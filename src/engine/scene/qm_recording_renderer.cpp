@@ -73,7 +73,7 @@ QmPixelData* QmRecordingRenderer::CaptureTarget(const QmPixelRect* pkRect) {
     return nullptr;
 }
 
-void QmRecordingRenderer::BlitToTarget(QmBlitSource* pkSource, const QmPixelRect* /*pkRect*/, int /*iX*/,
+void QmRecordingRenderer::BlitToTarget(QmBltSource* pkSource, const QmPixelRect* /*pkRect*/, int /*iX*/,
                                          int /*iY*/) {
     Record("BlitToTarget", pkSource);
 }

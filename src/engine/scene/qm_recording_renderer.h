@@ -62,7 +62,7 @@ public:
     int GetTargetHeight() override { return m_iTargetHeight; }
     int GetTargetBitDepth() override { return 0; }
     QmPixelData* CaptureTarget(const QmPixelRect* pkRect) override;
-    void BlitToTarget(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
+    void BlitToTarget(QmBltSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) override;
     bool SetClearColor(const QmRGB& kColor) override;
     bool PreloadTexture(QmSourceTexture* pkTexture, int iA, int iB) override;
     bool DropAllTextureData(QmTexture* pkTexture) override;

@@ -22,7 +22,7 @@
 #include "engine/scene/qm_rgb.h"
 
 class QmAccumulator;
-class QmBlitSource;
+class QmBltSource;
 class QmDynamicEffect;
 class QmGeometry;
 class QmGeometryData;
@@ -80,7 +80,7 @@ public:
     virtual int GetTargetHeight() = 0;  // pixels
     virtual int GetTargetBitDepth() = 0;
     virtual QmPixelData* CaptureTarget(const QmPixelRect* pkRect) = 0;
-    virtual void BlitToTarget(QmBlitSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) = 0;
+    virtual void BlitToTarget(QmBltSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) = 0;
     virtual void SetClearDepth(float /*fDepth*/) {}
     virtual bool SetClearColor(const QmRGB& kColor) = 0;
     virtual void SetClearStencil(std::uint32_t /*uiStencil*/) {}
@@ -139,7 +139,7 @@ public:
     // replaces this.
     virtual bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap);
     virtual void PreparePalette(QmPalette* pkPalette) = 0;
-    virtual bool PrepareBltSource(QmBlitSource* /*pkSource*/) { return true; }
+    virtual bool PrepareBltSource(QmBltSource* /*pkSource*/) { return true; }
 
     // --- Non-virtual operations ---
     // True when an accumulator is set and takes the geometry for later drawing.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/render/dx8_test_device.h"
+#include "engine/render/qm_blt_source.h"
 #include "engine/render/qm_dx8_geometry_path.h"
 #include "engine/render/qm_dx8_pass_planner.h"
 #include "engine/render/qm_dx8_stage_settings.h"
@@ -528,6 +529,58 @@ TEST_F(DX8Texturing, RenderedTextureThatIsNotCurrentLeavesTheTargetAlone) {
     kFix.spScript->ClearLog();
     spTarget = nullptr;
     EXPECT_TRUE(Log("SetRenderTarget").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// --- Blit sources -------------------------------------------------------------------------------
+
+QmPixelData* Picture(std::uint32_t uiWidth, std::uint32_t uiHeight) { return Image(uiWidth, uiHeight); }
+
+TEST_F(DX8Texturing, BlitCopiesTheSourceCutToTheBackBuffer) {
+    QmRef<QmBltSource> spSource = QmBltSource::Create(Picture(64, 32));
+    ASSERT_NE(spSource, nullptr);
+    EXPECT_EQ(spSource->GetWidth(), 64u);
+    kFix.spScript->ClearLog();
+    spRenderer->BlitToTarget(spSource, nullptr, 600, 470);  // 640 x 480 back buffer
+    ASSERT_EQ(Log("CopyRects").size(), 1u);
+    EXPECT_EQ(Log("CopyRects").front(), "CopyRects 1 (0,0,40,10)@(600,470)");
+}
+
+// A destination beyond the back buffer used to reach the device as a copy outside the target;
+// now nothing is copied.
+TEST_F(DX8Texturing, BlitBeyondTheBackBufferCopiesNothing) {
+    QmRef<QmBltSource> spSource = QmBltSource::Create(Picture(16, 16));
+    ASSERT_NE(spSource, nullptr);
+    const int aaiPlaces[][2] = {{640, 0}, {0, 480}, {-1, 0}, {0, -5}, {5000, 5000}};
+    for (const auto& ai : aaiPlaces) {
+        kFix.spScript->ClearLog();
+        spRenderer->BlitToTarget(spSource, nullptr, ai[0], ai[1]);
+        EXPECT_TRUE(Log("CopyRects").empty()) << ai[0] << "," << ai[1];
+    }
+}
+
+// Blit surfaces are in the target's format; after Recreate (which may change it) they are
+// dropped and made again on the next blit instead of being copied in the old format.
+TEST_F(DX8Texturing, BlitSourcesAreRebuiltAfterRecreate) {
+    QmRef<QmBltSource> spSource = QmBltSource::Create(Picture(16, 16));
+    ASSERT_NE(spSource, nullptr);
+    ASSERT_NE(spSource->GetRendererData(), nullptr);
+    ASSERT_TRUE(spRenderer->Recreate());
+    EXPECT_EQ(spSource->GetRendererData(), nullptr);
+    kFix.spScript->ClearLog();
+    spRenderer->BlitToTarget(spSource, nullptr, 0, 0);
+    EXPECT_EQ(Log("CreateImageSurface 16 16").size(), 1u);
+    EXPECT_EQ(Log("CopyRects").size(), 1u);
+}
+
+// A blit source a renderer refuses must not stay behind in the global list.
+TEST_F(DX8Texturing, RefusedBlitSourceLeavesNothingBehind) {
+    QmBltSource* pkHead = QmBltSource::ListHead();
+    EXPECT_EQ(QmBltSource::Create(static_cast<QmPixelData*>(nullptr)), nullptr);
+    EXPECT_EQ(QmBltSource::ListHead(), pkHead);
 }
 
 }  // namespace
