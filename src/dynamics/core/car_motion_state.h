@@ -7,6 +7,8 @@
 //
 // Units: s, ft, ft/s, ft/s², slug, lb. Body axes: x to the right, y forward, z up.
 
+#include "dynamics/core/eom_storage.h"
+
 #include <cstdint>
 
 namespace VykMath {
@@ -41,6 +43,14 @@ struct CarMotionState {
     float angularVelocity[3] = {};     // rad/s, body axes
     float position[3] = {};            // ft, world (y down the strip)
     float mass = 62.16f;               // slug, the car body's mass
+    float angularAcceleration[3] = {}; // rad/s², body axes
+    float velocityCoupling[3] = {};    // ft/s², ω x (body velocity), body axes
+    // Rotation rows: bodyToWorld's rows are the body axes in world axes; worldToBody is its
+    // transpose. A body vector v is v·bodyToWorld in world axes.
+    float bodyToWorld[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    float worldToBody[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    float implicitStepFactor = 0.0f;   // s, the linearised implicit scheme's step factor
+    bool contactChanged = false;       // a wheel's contact state changed this step
 
     // Drive values carried over on motion changes and the burn-out phase flag.
     float driveValues[3] = {};
@@ -56,6 +66,10 @@ struct CarMotionState {
     float brakePedal = 0.0f;          // 0..1, raw pedal
     bool lineLockPressed = false;     // "Line Loc"
     bool tractionControlOn = false;   // "Traction Control"
+
+    // The equations of motion the chassis, suspensions, wheels and wheelie bar fill each
+    // evaluation (layout and capacity in eom_storage.h).
+    EomStorage eom;
 };
 
 } // namespace VykDynamics::MotionModels
