@@ -105,6 +105,16 @@ public:
     float _toeOffset = 0.0f;        // rad
     float _staticToe = 0.0f;        // rad
     float _dispersionAngle = 0.0f;  // rad
+
+    // Suspension geometry: the camber the wheel assembly writes from the travel and the steer.
+    float _camber = 0.0f;                 // rad
+    float _staticCamber = 0.0f;           // rad
+    float _camberSlope = 0.0f;            // rad per ft of travel, for a left-hand wheel
+    float _camberReferenceTravel = 0.0f;  // ft
+    float _camberOffset = 0.0f;           // rad
+    float _steerInclinationSlope = 0.0f;  // rad of camber per rad of steer
+    float _lateralOffset = 0.0f;          // ft, + on the right
+    void setLateralOffset(float offset) { _lateralOffset = offset; }
 };
 
 } // namespace VykDynamics::VehicleSubSystems

@@ -1,0 +1,178 @@
+#include "dynamics/vehicle/suspension_system.h"
+
+#include "dynamics/vehicle/anti_roll_bar.h"
+#include "dynamics/vehicle/spring_damper.h"
+#include "dynamics/vehicle/wheel.h"
+#include "dynamics/vehicle/wheel_assembly.h"
+#include "dynamics/vehicle/wheelie_bar.h"
+
+#include <initializer_list>
+
+namespace VykDynamics::VehicleSubSystems {
+
+SuspensionSystem::SuspensionSystem(WheelAssembly* right, WheelAssembly* left) : _right(right), _left(left) {
+    if (right != nullptr) {
+        _rightSpringDamper = right->getSpringDamper();
+        _rightWheel = right->getWheel();
+    }
+    if (left != nullptr) {
+        _leftSpringDamper = left->getSpringDamper();
+        _leftWheel = left->getWheel();
+    }
+}
+
+SuspensionSystem::~SuspensionSystem() = default;
+
+void SuspensionSystem::attachWheelieBar(std::unique_ptr<WheelieBar> bar) {
+    _wheelieBar = std::move(bar);
+    if (_wheelieBar != nullptr)
+        _wheelieBar->attach(this, _motion, isIndependentAxle());
+}
+
+float SuspensionSystem::getWheelieBarForce() const {
+    return _wheelieBar != nullptr ? _wheelieBar->getWheel(0).normalForce : 0.0f;
+}
+
+float SuspensionSystem::getWheelieBarHeight() const {
+    return _wheelieBar != nullptr ? _wheelieBar->getWheel(0).world[2] : 99.0f;
+}
+
+void SuspensionSystem::setProp(std::int32_t kind, float value) {
+    if (kind >= 0 && kind < 4)
+        _props[kind] = value;
+}
+
+float SuspensionSystem::getProp(std::int32_t kind) const {
+    return kind >= 0 && kind < 4 ? _props[kind] : 0.0f;
+}
+
+void SuspensionSystem::setAntiRollBar(AntiRollBar* bar) {
+    _antiRollBar = bar;
+    if (bar != nullptr)
+        bar->setSuspension(this);
+}
+
+void SuspensionSystem::initialize() {
+    const float mass = _props[kUnsprungMass];
+    const float y = _props[kAxlePosition];
+    _halfMass = mass / 2.0f;
+    _firstMoment = mass * y;
+    _positionSquared = y * y;
+    _halfTrack = _props[kTrackWidth] / 2.0f;
+    if (_rightSpringDamper != nullptr)
+        _rightSpringDamper->initialise(_halfTrack, _wheelbase, _sprungMass);
+    if (_leftSpringDamper != nullptr)
+        _leftSpringDamper->initialise(-_halfTrack, _wheelbase, _sprungMass);
+    if (_rightWheel != nullptr)
+        _rightWheel->setLateralOffset(_halfTrack);
+    if (_leftWheel != nullptr)
+        _leftWheel->setLateralOffset(-_halfTrack);
+    _rideHeight = _props[kAxleHeight] - (_rightSpringDamper != nullptr ? _rightSpringDamper->getMaxLength() : 0.0f) -
+                  (_rightWheel != nullptr ? _rightWheel->_tire.getLoadedRadius() : 0.0f);
+}
+
+void SuspensionSystem::reset() {
+    if (_rightSpringDamper != nullptr)
+        _rightSpringDamper->reset();
+    if (_leftSpringDamper != nullptr)
+        _leftSpringDamper->reset();
+    if (_wheelieBar != nullptr)
+        _wheelieBar->reset();
+}
+
+void SuspensionSystem::_updatePosition() {
+    if (_right != nullptr)
+        _right->update();
+    if (_left != nullptr)
+        _left->update();
+    if (_antiRollBar != nullptr && hasSpringDampers())
+        _antiRollBar->updateDeflection();
+    if (_wheelieBar != nullptr)
+        _wheelieBar->updatePosition();
+}
+
+void SuspensionSystem::updateContactVelocity() {
+    for (SpringDamper* sd : {_rightSpringDamper, _leftSpringDamper}) {
+        if (sd == nullptr)
+            continue;
+        sd->_update(_antiSquatInput);
+        // A quarter-mode element's force is the bar's share alone: cleared each step so that
+        // the bar force does not pile up step after step.
+        if (sd->isQuarterMode())
+            sd->_force = 0.0f;
+    }
+    if (_antiRollBar != nullptr && hasSpringDampers()) {
+        _antiRollBar->updateForce();
+        _leftSpringDamper->_force += _antiRollBar->getForce();
+        _rightSpringDamper->_force -= _antiRollBar->getForce();
+    }
+    if (_wheelieBar != nullptr)
+        _wheelieBar->updateVelocity();
+}
+
+void SuspensionSystem::_updateNormalAccn(std::int32_t i, std::int32_t j) {
+    if (_rightSpringDamper != nullptr)
+        _rightSpringDamper->readSolution(i);
+    if (_leftSpringDamper != nullptr)
+        _leftSpringDamper->readSolution(j);
+    if (_wheelieBar != nullptr)
+        _wheelieBar->readSolution();
+}
+
+void SuspensionSystem::commitStops() {
+    if (_rightSpringDamper != nullptr)
+        _rightSpringDamper->commitStops();
+    if (_leftSpringDamper != nullptr)
+        _leftSpringDamper->commitStops();
+}
+
+void SuspensionSystem::_updateForces(std::int32_t i, std::int32_t j) {
+    if (_rightSpringDamper != nullptr)
+        _rightSpringDamper->addForces(i);
+    if (_leftSpringDamper != nullptr)
+        _leftSpringDamper->addForces(j);
+    if (_wheelieBar != nullptr)
+        _wheelieBar->addForceRows();
+}
+
+bool SuspensionSystem::addConstraints() {
+    bool changed = false;
+    if (_rightSpringDamper != nullptr)
+        changed = _rightSpringDamper->checkStops() || changed;
+    if (_leftSpringDamper != nullptr)
+        changed = _leftSpringDamper->checkStops() || changed;
+    if (_wheelieBar != nullptr)
+        changed = _wheelieBar->addConstraints() || changed;
+    return changed;
+}
+
+bool SuspensionSystem::removeConstraints() {
+    bool changed = false;
+    if (_rightSpringDamper != nullptr)
+        changed = _rightSpringDamper->releaseStops() || changed;
+    if (_leftSpringDamper != nullptr)
+        changed = _leftSpringDamper->releaseStops() || changed;
+    if (_wheelieBar != nullptr)
+        changed = _wheelieBar->removeConstraints() || changed;
+    return changed;
+}
+
+void SuspensionSystem::addConstraintRows(std::int32_t i, std::int32_t j) {
+    if (_rightSpringDamper != nullptr)
+        _rightSpringDamper->addRows(i);
+    if (_leftSpringDamper != nullptr)
+        _leftSpringDamper->addRows(j);
+    if (_wheelieBar != nullptr)
+        _wheelieBar->addVelocityRows();
+}
+
+bool SuspensionSystem::limitDeflection() {
+    bool limited = false;
+    if (_rightSpringDamper != nullptr)
+        limited = _rightSpringDamper->limitDeflection() || limited;
+    if (_leftSpringDamper != nullptr)
+        limited = _leftSpringDamper->limitDeflection() || limited;
+    return limited;
+}
+
+} // namespace VykDynamics::VehicleSubSystems

@@ -1,0 +1,120 @@
+#pragma once
+// One axle of a car: its two wheel assemblies (right first, then left, each with its wheel and,
+// where present, its spring-damper) and the axle's anti-roll bar. The chassis drives the car
+// motion's per-sub-step passes through the front and then the rear suspension system; the system
+// forwards each pass to its spring-dampers, its anti-roll bar and its wheelie bar in a fixed
+// order, the right corner first.
+//
+// This is the base the axle variants share: the axle's properties and derived values, the links,
+// and the spring-damper and anti-roll bar side of each pass. Coordinates i and j given to the
+// passes are the right and left corners' coordinates in the car motion.
+//
+// Units: ft, slug, lb.
+
+#include "dynamics/core/car_motion_state.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace VykDynamics::VehicleSubSystems {
+
+class AntiRollBar;
+class SpringDamper;
+class Wheel;
+class WheelAssembly;
+class WheelieBar;
+
+class SuspensionSystem {
+public:
+    enum Property : std::int32_t {
+        kUnsprungMass = 0,  // slug, the axle's (each corner carries half)
+        kTrackWidth = 1,    // ft
+        kAxlePosition = 2,  // ft, longitudinal, from the car's reference point
+        kAxleHeight = 3,    // ft
+    };
+
+    SuspensionSystem(WheelAssembly* right, WheelAssembly* left);
+    virtual ~SuspensionSystem();
+    SuspensionSystem(const SuspensionSystem&) = delete;
+    SuspensionSystem& operator=(const SuspensionSystem&) = delete;
+
+    // Properties 0 to 3; other kinds are ignored (read 0).
+    virtual void setProp(std::int32_t kind, float value);
+    virtual float getProp(std::int32_t kind) const;
+
+    virtual void setMotion(MotionModels::CarMotionState* motion) { _motion = motion; }
+    MotionModels::CarMotionState* getMotion() const { return _motion; }
+    // The chassis's wheelbase (ft) and sprung mass (slug), for the corners' static travel.
+    void setBodyGeometry(float wheelbase, float sprungMass) {
+        _wheelbase = wheelbase;
+        _sprungMass = sprungMass;
+    }
+    void setAntiRollBar(AntiRollBar* bar);
+    AntiRollBar* getAntiRollBar() const { return _antiRollBar; }
+    // Keeps the bar (a later bar replaces and deletes the kept one); the bar learns this system,
+    // the motion and the axle kind, and derives its wheel positions.
+    virtual void attachWheelieBar(std::unique_ptr<WheelieBar> bar);
+    WheelieBar* getWheelieBar() const { return _wheelieBar.get(); }
+    // The logger's read-outs: the first bar wheel's normal force (lb, 0 without a bar) and world
+    // height (ft, 99 without a bar).
+    float getWheelieBarForce() const;
+    float getWheelieBarHeight() const;
+    // lb, subtracted from both corners' force (the chassis's anti-squat force on the rear axle).
+    void setAntiSquatInput(float force) { _antiSquatInput = force; }
+
+    WheelAssembly* getRightAssembly() const { return _right; }
+    WheelAssembly* getLeftAssembly() const { return _left; }
+    SpringDamper* getRightSpringDamper() const { return _rightSpringDamper; }
+    SpringDamper* getLeftSpringDamper() const { return _leftSpringDamper; }
+    Wheel* getRightWheel() const { return _rightWheel; }
+    Wheel* getLeftWheel() const { return _leftWheel; }
+
+    // Derived values, the corners' mounts and the ride height.
+    virtual void initialize();
+    virtual void reset();
+
+    // Passes (the spring-damper and anti-roll bar side).
+    virtual void _updatePosition();
+    virtual void updateContactVelocity();
+    virtual void _updateNormalAccn(std::int32_t i, std::int32_t j);
+    virtual void commitStops();
+    virtual void _updateForces(std::int32_t i, std::int32_t j);
+    virtual bool addConstraints();
+    virtual bool removeConstraints();
+    virtual void addConstraintRows(std::int32_t i, std::int32_t j);
+    virtual bool limitDeflection();
+
+    float getHalfMass() const { return _halfMass; }        // slug
+    float getFirstMoment() const { return _firstMoment; }  // slug·ft, mass x axle position
+    float getPositionSquared() const { return _positionSquared; }
+    float getHalfTrack() const { return _halfTrack; }      // ft
+    float getRideHeight() const { return _rideHeight; }    // ft
+
+protected:
+    // The independent axle's travels are coordinates of the motion; the wheelie bar's rows
+    // couple with them.
+    virtual bool isIndependentAxle() const { return false; }
+    bool hasSpringDampers() const { return _rightSpringDamper != nullptr && _leftSpringDamper != nullptr; }
+
+    MotionModels::CarMotionState* _motion = nullptr;
+    AntiRollBar* _antiRollBar = nullptr;
+    WheelAssembly* _right = nullptr;
+    WheelAssembly* _left = nullptr;
+    SpringDamper* _rightSpringDamper = nullptr;
+    SpringDamper* _leftSpringDamper = nullptr;
+    Wheel* _rightWheel = nullptr;
+    Wheel* _leftWheel = nullptr;
+    std::unique_ptr<WheelieBar> _wheelieBar;
+
+    float _props[4] = {};
+    float _halfMass = 0.0f;
+    float _firstMoment = 0.0f;
+    float _positionSquared = 0.0f;
+    float _halfTrack = 0.0f;
+    float _rideHeight = 0.0f;
+    float _antiSquatInput = 0.0f;
+    float _wheelbase = 0.0f;
+    float _sprungMass = 0.0f;
+};
+
+} // namespace VykDynamics::VehicleSubSystems

@@ -1,0 +1,98 @@
+#pragma once
+// The bar that trails behind a drag car's rear axle and stops the nose rising too far: one or two
+// small wheels at a fixed distance behind the axle. Each bar wheel is a rigid contact point
+// against the world plane z = 0; while it touches it adds two constraint rows to the car motion,
+// one along the ground normal (the bar cannot sink) and one sideways (it cannot slide across;
+// that force has no friction limit). The rear suspension system owns the bar and calls it in its
+// passes.
+//
+// Per bar wheel: free (0) -> in contact (1) when the penetration is positive at addConstraints;
+// in contact -> free when the solve's normal force is 0 or less at removeConstraints.
+//
+// Units: ft, s, lb; body axes x right, y forward, z up.
+
+#include "dynamics/core/car_motion_state.h"
+
+#include <cstdint>
+
+namespace VykDynamics::VehicleSubSystems {
+
+class SuspensionSystem;
+
+class WheelieBar {
+public:
+    enum Property : std::int32_t {
+        kPosition = 0,        // ft, longitudinal offset of the bar wheels from the rear axle (-6.08)
+        kFirstLength = 1,     // ft, first bar wheel height relative to the axle (-0.933)
+        kSecondLength = 2,    // ft, the same for the second wheel (-0.933)
+        kWheelCount = 3,      // 2 for a non-zero value, else 1 (2)
+        kWheelDistance = 4,   // ft, lateral distance between the two bar wheels (1.0)
+    };
+
+    struct BarWheel {
+        float r[3] = {};              // ft, body position
+        float world[3] = {};          // ft, world position
+        float n[3] = {0.0f, 0.0f, 1.0f};  // contact normal, body axes
+        float t[3] = {1.0f, 0.0f, 0.0f};  // tangential direction, body axes
+        float penetration = 0.0f;     // ft, -(world z)
+        float velocity[3] = {};       // ft/s, contact velocity, body axes
+        float u = 0.0f;               // ft/s, the axle's vertical velocity relative to the body
+        float rowR[3] = {};           // ft, the position the rows use (kept while airborne)
+        float rowN[3] = {0.0f, 0.0f, 1.0f};
+        float rowT[3] = {1.0f, 0.0f, 0.0f};
+        float normalForce = 0.0f;     // lb
+        float tangentialForce = 0.0f; // lb
+        std::int32_t normalRow = -1;
+        std::int32_t tangentialRow = -1;
+        std::int32_t state = 0;       // 0 free, 1 in contact
+    };
+
+    WheelieBar() = default;
+    virtual ~WheelieBar() = default;
+    WheelieBar(const WheelieBar&) = delete;
+    WheelieBar& operator=(const WheelieBar&) = delete;
+
+    // Throws "Unknown property" for a kind outside 0..4 (nothing changes). Once attached, the
+    // bar wheels' positions follow properties 0, 3 and 4 whenever they are set.
+    void setProp(std::int32_t kind, float value);
+    float getProp(std::int32_t kind) const;
+
+    // The suspension system's attach: links, then positions and reset. `independent` is the axle
+    // kind (travel coordinates of the car motion, or quarter corners).
+    void attach(SuspensionSystem* suspension, MotionModels::CarMotionState* motion, bool independent);
+    void reset();
+
+    // Passes.
+    void updatePosition();
+    void updateVelocity();
+    void readSolution();
+    bool addConstraints();
+    bool removeConstraints();
+    void addForceRows();
+    void addVelocityRows();
+
+    std::int32_t getWheelCount() const { return _wheelCount; }
+    const BarWheel& getWheel(std::int32_t i) const { return _wheels[i]; }
+    BarWheel& wheel(std::int32_t i) { return _wheels[i]; }
+    bool isIndependentAxle() const { return _independent; }
+
+private:
+    void derivePositions();
+    void updateHeights();
+    float axleTravelMean() const;
+    void addRow(const BarWheel& w, const float d[3], float forceRhs, float velocityRhs, bool forcePass,
+                std::int32_t& rowOut);
+
+    MotionModels::CarMotionState* _motion = nullptr;
+    SuspensionSystem* _suspension = nullptr;
+    bool _independent = false;
+    bool _attached = false;
+
+    float _position = -6.08f;
+    float _lengths[2] = {-0.933f, -0.933f};
+    std::int32_t _wheelCount = 2;
+    float _wheelDistance = 1.0f;
+    BarWheel _wheels[2];
+};
+
+} // namespace VykDynamics::VehicleSubSystems
