@@ -1,15 +1,11 @@
 #include "core/usecase/use_case.h"
 
 #include "core/usecase/use_case_subsystem.h"
-#include "ui/widgets/container.h"
+#include "core/usecase/screen_factory.h"
 #include "ui/widgets/trigger_event.h"
-#include "ui/widgets/ui_subsystem.h"
-#include "ui/widgets/widget.h"
 
 #include <algorithm>
-#if defined(VYK_VALIDATE) && VYK_VALIDATE
 #include <iostream>
-#endif
 
 namespace VykApplication {
 
@@ -18,15 +14,6 @@ namespace {
 int lookUp(const std::map<std::string, int>& names, const std::string& name) {
     const auto it = names.find(name);
     return it == names.end() ? 0 : it->second;
-}
-
-// The widget and, for containers, everything below it, depth first.
-template <class Visit>
-void visitTree(VykUi::Widget* widget, const Visit& visit) {
-    visit(widget);
-    if (const auto* container = dynamic_cast<const VykUi::Container*>(widget))
-        for (VykUi::Widget* child : container->getChildren())
-            visitTree(child, visit);
 }
 
 } // namespace
@@ -62,37 +49,39 @@ VykUi::TriggerEvent* UseCase::getCurrentTriggerEvent() {
 }
 
 void UseCase::suspendScreens() {
-    if (!_active)
+    ScreenFactory* ui = ScreenFactory::getInstance();
+    if (!_active || ui == nullptr)
         return;
     for (const auto& [id, screen] : _screens) {
         if (screen == nullptr)
             continue;
-        if (screen->isVisible())
+        if (ui->isScreenVisible(screen))
             _visibleRecord.insert(id);
-        visitTree(screen, [this, id = id](VykUi::Widget* widget) {
-            if (!widget->isVisible())
-                _hiddenRecord.emplace(id, widget);
-        });
+        std::vector<VykUi::Widget*> hidden;
+        ui->collectHiddenWidgets(screen, hidden);
+        for (VykUi::Widget* widget : hidden)
+            _hiddenRecord.emplace(id, widget);
     }
     _shownList.clear();
     for (const auto& [id, screen] : _screens)
         if (screen != nullptr)
-            screen->hide();
+            ui->hideScreen(screen);
 }
 
 void UseCase::resumeScreens() {
-    if (!_active)
+    ScreenFactory* ui = ScreenFactory::getInstance();
+    if (!_active || ui == nullptr)
         return;
     for (int id : _visibleRecord) {
         const auto it = _screens.find(id);
-        if (it == _screens.end() || it->second == nullptr || it->second->isVisible())
+        if (it == _screens.end() || it->second == nullptr || ui->isScreenVisible(it->second))
             continue;
         _shownList.insert(_shownList.begin(), it->second);
-        it->second->show();
+        ui->showScreen(it->second);
     }
     _visibleRecord.clear();
     for (const auto& [id, widget] : _hiddenRecord)
-        widget->hide();
+        ui->hideScreen(widget);
     _hiddenRecord.clear();
 }
 
@@ -108,13 +97,12 @@ void UseCase::stop() {
     markStopped();
     onStop();
     UseCaseSubsystem* subsystem = UseCaseSubsystem::getSingletonPtr();
-#if defined(VYK_VALIDATE) && VYK_VALIDATE
-    // Stopping pops the top whatever it is; a use case below the top is a caller's slip.
+    // Stopping pops the top whatever it is (the HUD stops pages from below the top on
+    // purpose); say so, since for a screen it is usually a caller's slip.
     if (UseCase* top = subsystem->top(); top != this)
-        std::cerr << "UseCase::stop: \"" << _name << "\" stopped while \""
+        std::clog << "UseCase::stop: \"" << _name << "\" stopped while \""
                   << (top ? top->getName() : std::string("(nothing)"))
                   << "\" is on top of the stack; the top is popped\n";
-#endif
     subsystem->pop();
 }
 
@@ -143,12 +131,13 @@ void UseCase::registerDomainEvent(const std::string& name, int id) {
 }
 
 VykUi::Widget* UseCase::addScreen(int id, const std::string& screenName) {
-    VykUi::UISubsystem* ui = VykUi::UISubsystem::getSingletonPtr();
-    VykUi::Widget* screen = ui->buildScreen(screenName, this);
+    ScreenFactory* ui = ScreenFactory::getInstance();
+    VykUi::Widget* screen = ui ? ui->buildScreen(screenName, this) : nullptr;
     const auto it = _screens.find(id);
     if (it != _screens.end()) {
         removeFromShownList(it->second);
-        ui->destroyScreen(it->second);
+        if (ui != nullptr)
+            ui->destroyScreen(it->second);
         _screens.erase(it);
     }
     _screens[id] = screen;
@@ -171,32 +160,38 @@ VykUi::Widget* UseCase::getScreen(int id) {
 
 void UseCase::showScreen(int id) {
     VykUi::Widget* screen = getScreen(id);
-    if (screen == nullptr || screen->isVisible())
+    ScreenFactory* ui = ScreenFactory::getInstance();
+    if (screen == nullptr || ui == nullptr || ui->isScreenVisible(screen))
         return;
     _shownList.insert(_shownList.begin(), screen);
-    screen->show();
+    ui->showScreen(screen);
 }
 
 void UseCase::hideScreen(int id) {
     VykUi::Widget* screen = getScreen(id);
-    if (screen == nullptr || !screen->isVisible())
+    ScreenFactory* ui = ScreenFactory::getInstance();
+    if (screen == nullptr || ui == nullptr || !ui->isScreenVisible(screen))
         return;
     const auto it = std::find(_shownList.begin(), _shownList.end(), screen);
     if (it != _shownList.end())
         _shownList.erase(it);
-    screen->hide();
+    ui->hideScreen(screen);
 }
 
 void UseCase::hideAllScreens() {
     _shownList.clear();
+    ScreenFactory* ui = ScreenFactory::getInstance();
+    if (ui == nullptr)
+        return;
     for (const auto& [id, screen] : _screens)
         if (screen != nullptr)
-            screen->hide();
+            ui->hideScreen(screen);
 }
 
 void UseCase::sendDomainEvent(int id, const VykUi::DomainEvent& event) {
-    if (VykUi::Widget* screen = getScreen(id))
-        screen->handleDomainEvent(event);
+    VykUi::Widget* screen = getScreen(id);
+    if (ScreenFactory* ui = ScreenFactory::getInstance(); screen != nullptr && ui != nullptr)
+        ui->sendDomainEvent(screen, event);
 }
 
 void UseCase::markStopped() {
@@ -208,12 +203,9 @@ void UseCase::markStopped() {
 void UseCase::destroyScreens() {
     std::map<int, VykUi::Widget*> screens;
     screens.swap(_screens);
-    VykUi::UISubsystem* ui = nullptr;
-    try {
-        ui = VykUi::UISubsystem::getSingletonPtr();
-    } catch (const std::string&) {
+    ScreenFactory* ui = ScreenFactory::getInstance();
+    if (ui == nullptr)
         return;  // the UI subsystem is gone, and its root window took the screens with it
-    }
     for (const auto& [id, screen] : screens)
         ui->destroyScreen(screen);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A domain event carrying a text.
+// A domain event carrying a text, and optionally the text colour for the receiving text line.
 
 #include "ui/widgets/domain_event.h"
+#include "ui/widgets/ui_colour.h"
 
 #include <string>
 
@@ -13,8 +14,9 @@ public:
 
     const std::string& getString() const { return _string; }
 
-private:
     std::string _string;
+    ColorRgba _color;
+    bool _hasColor = false;
 };
 
 } // namespace VykUi

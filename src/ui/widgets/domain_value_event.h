@@ -1,7 +1,8 @@
 #pragma once
-// A domain event carrying a number.
+// A domain event carrying a number, and optionally the text colour for the receiving text line.
 
 #include "ui/widgets/domain_event.h"
+#include "ui/widgets/ui_colour.h"
 
 namespace VykUi {
 
@@ -12,9 +13,10 @@ public:
     float getValue() const { return _value; }
     int getFormat() const { return _format; }
 
-private:
     float _value;
     int _format = 1;  // carried for senders that set it; no widget reads it
+    ColorRgba _color;
+    bool _hasColor = false;
 };
 
 } // namespace VykUi

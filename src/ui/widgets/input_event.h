@@ -4,8 +4,8 @@
 // windows. A widget that uses an event marks it consumed, appends the trigger events it raises
 // (not owned: the widgets keep them) or asks the root window to show or hide the pointer.
 //
-// [x] keyboard events (one per key with a value this tick) and navigation events (UiControler)
-// [ ] pointer events: the pump sends none until the mouse pointer widget is built
+// [x] pointer events (at most one a tick), keyboard events (one per key with a value this tick)
+//     and navigation events (UiControler)
 
 #include <list>
 
@@ -30,6 +30,37 @@ public:
     std::list<TriggerEvent*> triggers;  // raised while the event was dispatched; not owned
     bool consumed = false;
     int pointerRequest = kPointerUnchanged;
+};
+
+// The pointer device's activity this tick.
+class PointerInputEvent : public InputEvent {
+public:
+    // flags bits
+    static constexpr int kLeftPressed = 0x1;
+    static constexpr int kLeftReleased = 0x2;
+    static constexpr int kRightPressed = 0x4;
+    static constexpr int kRightReleased = 0x8;
+    static constexpr int kMiddlePressed = 0x10;
+    static constexpr int kMiddleReleased = 0x20;
+    static constexpr int kPosition = 0x40;  // x, y hold an absolute position
+    static constexpr int kMotion = 0x80;    // dx, dy hold relative motion
+    static constexpr int kWheel = 0x200;
+    static constexpr int kDragX = 0x400;
+    static constexpr int kDragY = 0x800;
+
+    explicit PointerInputEvent(int source_) : InputEvent(kPointer, source_) {}
+
+    float x = 0.0f;  // screen fraction from the left
+    float y = 0.0f;  // screen fraction from the bottom
+    float dx = 0.0f;
+    float dy = 0.0f;
+    float wheel = 0.0f;  // +0.1 or -0.1
+    float dragDx = 0.0f;
+    float dragDy = 0.0f;
+    bool leftDown = false;
+    bool rightDown = false;
+    bool middleDown = false;
+    int flags = 0;
 };
 
 // One key of the default keyboard device with a value this tick.

@@ -1,11 +1,13 @@
 #pragma once
 // The root window's key translator: one record per key of the keyboard device "Default
-// Keyboard VID" (keys 0..110), holding the value of the last keyboard event seen for that key.
-// Every input event passes through it before a window sees it; other kinds pass unchanged.
+// Keyboard VID" (keys 0..110) with its class, code and characters, and the value of the last
+// keyboard event seen for the key. Every input event passes through it before a window sees it:
+// a keyboard event comes out with its character, key class (keyGroup) and code (keyCode), the
+// shifted forms while Left Shift, Right Shift or Caps Lock holds a positive state. Other kinds
+// pass unchanged.
 //
-// [x] the recorded state of every key, the shift test (Left Shift, Right Shift, Caps Lock)
-// [ ] each key's class, code and characters: keyboard events keep 0 in those fields until the
-//     text widgets that read them exist
+// Key classes: 0 none, 1 character, 2 enter, 4 shift, 8 alt, 16 control, 32 caps lock,
+// 64 escape, 1024 arrow, 2048 function key, 4096 editing and system key, 8192 space.
 
 #include "ui/widgets/input_event.h"
 
@@ -20,30 +22,36 @@ public:
     static constexpr int kRightShift = 67;
     static constexpr int kCapsLock = 69;
 
-    KeyCharacterMap() : _states(kKeyCount, 0) {}
+    struct Key {
+        int state = 0;
+        int keyClass = 0;
+        int shiftedKeyClass = 0;
+        int code = 0;
+        char character = 0;
+        char shiftedCharacter = 0;
+    };
 
-    // A keyboard event's value becomes its key's state; a key number outside 0..110 is ignored.
-    void decorate(InputEvent& event) {
-        if (event.kind != InputEvent::kKeyboard)
-            return;
-        if (const auto* key = dynamic_cast<const KeyboardInputEvent*>(&event))
-            setKeyState(key->keyIndex, key->value);
-    }
+    KeyCharacterMap();
+
+    void decorate(InputEvent& event);
 
     bool isShiftActive() const {
         return getKeyState(kRightShift) > 0 || getKeyState(kLeftShift) > 0 || getKeyState(kCapsLock) > 0;
     }
     bool isKeyDown(int key) const { return getKeyState(key) > 0; }
-    int getKeyState(int key) const { return valid(key) ? _states[std::size_t(key)] : 0; }
+    int getKeyState(int key) const { return valid(key) ? _keys[std::size_t(key)].state : 0; }
     void setKeyState(int key, int value) {
         if (valid(key))
-            _states[std::size_t(key)] = value;
+            _keys[std::size_t(key)].state = value;
     }
+    int getKeyClass(int key) const;
+    char getCharacter(int key) const;
+    int getCode(int key) const { return valid(key) ? _keys[std::size_t(key)].code : 0; }
 
 private:
     static bool valid(int key) { return key >= 0 && key < kKeyCount; }
 
-    std::vector<int> _states;  // by key number
+    std::vector<Key> _keys;  // by key number
 };
 
 } // namespace VykUi

@@ -1,12 +1,59 @@
 #include "ui/widgets/root_window.h"
 
+#include "ui/widgets/pointer.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/widget_impl_factory.h"
+#include "ui/widgets/window.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace VykUi {
 
-RootWindow::RootWindow(int width, int height)
-    : Widget("Root Window", nullptr), _screenWidth(width), _screenHeight(height) {
+namespace {
+
+constexpr int kDebugAlignment = 0x20000;  // the debug texts' alignment value
+
+FontPattern makeFont(const char* face, int size) {
+    FontPattern font;
+    font.face = face;
+    font.pointSize = size;
+    font.weight = 700;
+    font.slant = 0;
+    font.style = 1;
+    font.colors = ColorSet(ColorRgba{1.0f, 0.0f, 0.0f, 1.0f});
+    font.updateKey();
+    return font;
+}
+
+} // namespace
+
+RootWindow::RootWindow(int width, int height) : Widget("Root Window", nullptr), _screenWidth(width), _screenHeight(height) {
     if (s_instance != nullptr)
         throw std::string("VykUi::RootWindow::RootWindow() -- Error: Root Window already exists!");
-    _pointer = std::make_unique<Widget>("Pointer", this);
+    setActiveRegion(ActiveRegion::box(0.0f, 1.0f, 1.0f, 0.0f));
+    setLayer1(Pattern(ColorSet()), false);
+    setLayer2(Pattern(ColorSet()), false);
+    setFontPattern(makeFont("arial", 12), false);
+    _rootImpl = WidgetImplFactory::getSingletonPtr()->createRootWindowImpl(this);
+    setImpl(_rootImpl);
+    _pointer = new Pointer("Pointer", this);
+    _pointer->setActiveRegion(ActiveRegion::box(0.0f, 1.0f, 0.0375f, 0.95f));
+}
+
+RootWindow::~RootWindow() {
+    delete _pointer;
+    _pointer = nullptr;
+    for (TextLine* line : _debugTexts)
+        delete line;
+    for (TextLine* line : _freeDebugTexts)
+        delete line;
+    _debugTexts.clear();
+    _freeDebugTexts.clear();
+    setImpl(nullptr);
+    delete _rootImpl;
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
 RootWindow* RootWindow::createSingleton(int width, int height) {
@@ -17,6 +64,129 @@ RootWindow* RootWindow::createSingleton(int width, int height) {
 void RootWindow::deleteSingleton() {
     delete s_instance;
     s_instance = nullptr;
+}
+
+Window* RootWindow::createWindow(const std::string& name, const QmPoint2D& topLeft, const QmPoint2D& bottomRight) {
+    auto* window = new Window(name, this, topLeft, bottomRight);
+    window->setPixelSize(int(std::trunc((bottomRight.x - topLeft.x) * float(_screenWidth))),
+                         int(std::trunc((topLeft.y - bottomRight.y) * float(_screenHeight))));
+    _windows.push_back(window);
+    return window;
+}
+
+void RootWindow::destroyWindow(Window* window) {
+    const auto it = std::find(_windows.begin(), _windows.end(), window);
+    if (it != _windows.end())
+        _windows.erase(it);
+    if (_focusedWindow == window)
+        _focusedWindow = nullptr;
+    delete window;
+}
+
+void RootWindow::showPointer() {
+    if (_pointer)
+        _pointer->show();
+}
+
+void RootWindow::hidePointer() {
+    if (_pointer)
+        _pointer->hide();
+}
+
+bool RootWindow::isPointerVisible() const {
+    return _pointer && _pointer->isVisible();
+}
+
+void RootWindow::drawDebugText(const FontPattern& pattern, const QmPoint2D& position, const std::string& text) {
+    TextLine* line = nullptr;
+    if (_freeDebugTexts.empty()) {
+        line = new TextLine("", this);
+        line->setAlignment(kDebugAlignment);
+    } else {
+        line = _freeDebugTexts.front();
+        _freeDebugTexts.pop_front();
+    }
+    _debugTexts.push_back(line);
+    line->show();
+    line->setFontPattern(pattern, false);
+    const auto [w, h] = line->getTextExtent(text);
+    line->setBounds(QmPoint2D(position.x, position.y + h), QmPoint2D(position.x + w, position.y));
+    line->setText(text);
+}
+
+bool RootWindow::handleInput(InputEvent& event, bool propagate) {
+    if (!isSensitive() || !isVisible() || !propagate)
+        return false;
+    if (isPointerVisible())
+        _pointer->handleInput(event, true);
+    _keyTranslator.decorate(event);
+    // A window may be destroyed while it dispatches its triggers: walk a copy, skipping windows
+    // that are gone.
+    const std::vector<Window*> windows = _windows;
+    for (Window* window : windows) {
+        if (std::find(_windows.begin(), _windows.end(), window) == _windows.end())
+            continue;
+        if (window->handleInput(event, true))
+            break;
+    }
+    if (event.pointerRequest == InputEvent::kHidePointer)
+        hidePointer();
+    else if (event.pointerRequest == InputEvent::kShowPointer)
+        showPointer();
+    return true;
+}
+
+void RootWindow::prepareResolutionChange() {
+    for (Window* window : _windows)
+        window->prepareResolutionChange();
+}
+
+void RootWindow::finishResolutionChange() {
+    for (Window* window : _windows)
+        window->finishResolutionChange();
+}
+
+void RootWindow::update() {
+    if (!isVisible())
+        return;
+    for (Window* window : _windows)
+        window->update();
+    for (TextLine* line : _debugTexts)
+        line->update();
+    if (_pointer)
+        _pointer->update();
+    if (_rootImpl)
+        _rootImpl->update();
+    for (TextLine* line : _debugTexts) {
+        line->hide();
+        _freeDebugTexts.push_back(line);
+    }
+    _debugTexts.clear();
+}
+
+void RootWindow::onChildFocus(Widget* window) {
+    if (_focusedWindow != nullptr && _focusedWindow != window)
+        _focusedWindow->unfocus();
+    _focusedWindow = static_cast<Window*>(window);
+}
+
+void RootWindow::onChildUnfocus(Widget*) {
+    _focusedWindow = nullptr;
+}
+
+void RootWindow::setScreenSize(int width, int height) {
+    _screenWidth = width;
+    _screenHeight = height;
+}
+
+void drawDebugText(const QmPoint2D& position, const std::string& text) {
+    static const FontPattern debugFont = makeFont("default", 18);
+    drawDebugText(debugFont, position, text);
+}
+
+void drawDebugText(const FontPattern& pattern, const QmPoint2D& position, const std::string& text) {
+    if (RootWindow* root = RootWindow::getInstanceOrNull())
+        root->drawDebugText(pattern, position, text);
 }
 
 } // namespace VykUi

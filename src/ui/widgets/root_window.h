@@ -1,72 +1,90 @@
 #pragma once
-// The single widget at the top of the UI; so far it holds the mouse pointer widget, which the
-// application shows when the game window gains the focus and hides when it loses it, and the
-// key translator that every input event of the UI's input pump passes through.
-// Made and deleted by the UI subsystem.
+// The single widget at the top of the UI: it owns the mouse pointer, the key translator and a
+// pool of one-tick debug text lines, keeps every window (one per screen) in creation order,
+// routes each input event to the pointer, the key translator and then the windows (until one
+// takes it), and each tick updates and draws the windows, the debug texts and the pointer. Its
+// appearance is the UI's default: transparent layers and a red "arial" 12-point bold font.
+// Made and deleted by the UI subsystem; windows are destroyed by their screens' controllers.
 
 #include "ui/widgets/key_character_map.h"
 #include "ui/widgets/widget.h"
 
-#include <memory>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace VykUi {
 
+class Pointer;
+class RootWindowImpl;
+class TextLine;
+class Window;
+
 class RootWindow : public Widget {
 public:
-    // Throws the string "VykUi::RootWindow::RootWindow() -- Error: Root Window already exists!"
-    // when one exists. width and height: the screen in pixels.
+    // Throws "VykUi::RootWindow::RootWindow() -- Error: Root Window already exists!" while one
+    // exists. width and height: the screen in pixels.
     static RootWindow* createSingleton(int width, int height);
-    // Throws the string "VykUi::RootWindow::getSingletonPtr() -- Error: No Root Window exists!".
+    // Throws "VykUi::RootWindow::getSingletonPtr() -- Error: No Root Window exists!".
     static RootWindow* getSingletonPtr() {
         if (s_instance == nullptr)
             throw std::string("VykUi::RootWindow::getSingletonPtr() -- Error: No Root Window exists!");
         return s_instance;
     }
-    // Deletes the root window when there is one.
+    static RootWindow* getInstanceOrNull() { return s_instance; }
     static void deleteSingleton();
 
-    void showPointer() {
-        if (_pointer)
-            _pointer->show();
-    }
-    void hidePointer() {
-        if (_pointer)
-            _pointer->hide();
-    }
-    bool isPointerVisible() const { return _pointer && _pointer->isVisible(); }
+    // Corners in screen fractions (y up); they set only the window's pixel size.
+    Window* createWindow(const std::string& name, const QmPoint2D& topLeft, const QmPoint2D& bottomRight);
+    // Takes the window out of the list (the others keep their order) and deletes it.
+    void destroyWindow(Window* window);
+    const std::vector<Window*>& getWindows() const { return _windows; }
 
-    // An event of the input pump: the pointer (while shown) and the key translator see it, then
-    // the pointer request it carries is applied. Nothing while hidden or without propagate.
-    // Inline like every virtual here (see ui_subsystem.h).
-    bool handleInput(InputEvent& event, bool propagate) override {
-        if (!isVisible() || !propagate)
-            return false;
-        if (isPointerVisible())
-            _pointer->handleInput(event, true);
-        _keyTranslator.decorate(event);
-        if (event.pointerRequest == InputEvent::kHidePointer)
-            hidePointer();
-        else if (event.pointerRequest == InputEvent::kShowPointer)
-            showPointer();
-        return true;
-    }
+    void showPointer();
+    void hidePointer();
+    bool isPointerVisible() const;
+    Pointer* getPointer() const { return _pointer; }
+
+    // Shows the text for this tick, its bottom-left corner at position.
+    void drawDebugText(const FontPattern& pattern, const QmPoint2D& position, const std::string& text);
+    std::size_t getDebugTextCount() const { return _debugTexts.size(); }
+    std::size_t getFreeDebugTextCount() const { return _freeDebugTexts.size(); }
+
+    Window* getWindow() const override { return nullptr; }
+    bool handleInput(InputEvent& event, bool propagate) override;
+    void prepareResolutionChange() override;
+    void finishResolutionChange() override;
+    void update() override;
+    void onChildFocus(Widget* window) override;
+    void onChildUnfocus(Widget* window) override;
 
     const KeyCharacterMap& getKeyTranslator() const { return _keyTranslator; }
-
+    Window* getFocusedWindow() const { return _focusedWindow; }
     int getScreenWidth() const { return _screenWidth; }    // pixels
     int getScreenHeight() const { return _screenHeight; }  // pixels
+    // The display changed size: later windows get pixel sizes of the new screen.
+    void setScreenSize(int width, int height);
 
 private:
     RootWindow(int width, int height);
-    ~RootWindow() override = default;  // inline: no key function, see ui_subsystem.h
+    ~RootWindow() override;
 
     inline static RootWindow* s_instance = nullptr;
 
-    std::unique_ptr<Widget> _pointer;  // the mouse pointer widget "Pointer"
+    RootWindowImpl* _rootImpl = nullptr;  // owned
+    std::vector<Window*> _windows;        // in creation order
+    Pointer* _pointer = nullptr;          // owned
     KeyCharacterMap _keyTranslator;
+    Window* _focusedWindow = nullptr;
     int _screenWidth;
     int _screenHeight;
+    std::vector<TextLine*> _debugTexts;     // owned, shown this tick
+    std::deque<TextLine*> _freeDebugTexts;  // owned, hidden, reused first in first out
 };
+
+// Forward to the root window's drawDebugText; nothing without a root window. The first uses the
+// default debug font: face "default", size 18, weight 700, red.
+void drawDebugText(const QmPoint2D& position, const std::string& text);
+void drawDebugText(const FontPattern& pattern, const QmPoint2D& position, const std::string& text);
 
 } // namespace VykUi

@@ -6,6 +6,7 @@
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/ui_virtual_input_device.h"
+#include "ui/widgets/window.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,42 @@ TEST_F(InputPump, KeysWithAValueReachTheRootWindowsKeyTranslator) {
     key(3).intValue = 0;  // no event for a key without a value: its state stays
     ui->update(false);
     EXPECT_EQ(translator().getKeyState(3), 1);
+}
+
+// One keyboard event used to serve every key of a tick, so the second key arrived already marked
+// consumed (and with the first key's pointer request): each key now starts from clean fields.
+TEST_F(InputPump, EachKeyOfATickArrivesWithCleanFields) {
+    VykInput::Win32InputSubsystem::createSingleton();
+    UISubsystem* ui = UISubsystem::createSingleton(0);
+    struct Seen {
+        int key;
+        bool consumed;
+        int request;
+    };
+    struct Consumer : VykUi::Widget {
+        using Widget::Widget;
+        bool handleInput(VykUi::InputEvent& event, bool) override {
+            if (event.kind == VykUi::InputEvent::kKeyboard) {
+                seen.push_back({static_cast<VykUi::KeyboardInputEvent&>(event).keyIndex, event.consumed, event.pointerRequest});
+                event.consumed = true;
+                event.pointerRequest = VykUi::InputEvent::kShowPointer;
+            }
+            return false;
+        }
+        std::vector<Seen> seen;
+    };
+    VykUi::Window* window = ui->createWindowAt("W", QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f));
+    auto* consumer = new Consumer("C", window);
+    window->addChild(consumer);
+    window->show();
+    key(11).intValue = 1;
+    key(12).intValue = 1;
+    ui->update(false);
+    ASSERT_EQ(consumer->seen.size(), 2u);
+    EXPECT_EQ(consumer->seen[1].key, 12);
+    EXPECT_FALSE(consumer->seen[1].consumed);
+    EXPECT_EQ(consumer->seen[1].request, VykUi::InputEvent::kPointerUnchanged);
+    ui->destroyWindow(window);
 }
 
 TEST_F(InputPump, WithoutAnInputSubsystemOnlyNavigationIsRead) {

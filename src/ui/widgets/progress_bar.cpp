@@ -1,0 +1,103 @@
+#include "ui/widgets/progress_bar.h"
+
+#include "ui/widgets/domain_string_event.h"
+#include "ui/widgets/domain_value_event.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/widget_impl_factory.h"
+
+#include <algorithm>
+
+namespace VykUi {
+
+ProgressBar::ProgressBar(const std::string& name, Widget* parent) : Widget(name, parent) {
+    _progressImpl = WidgetImplFactory::getSingletonPtr()->createProgressBarImpl(this);
+    setImpl(_progressImpl);
+    setProgress(_minimum);
+}
+
+ProgressBar::~ProgressBar() {
+    if (_textLine && _textLine->isVisible())
+        _textLine->hide();
+    setImpl(nullptr);
+    delete _progressImpl;
+    deletePart(_textLine);
+}
+
+void ProgressBar::update() {
+    if (_progressImpl)
+        _progressImpl->update();
+    if (_textLine)
+        _textLine->update();
+}
+
+void ProgressBar::setProgress(float value) {
+    _value = std::clamp(value, std::min(_minimum, _maximum), std::max(_minimum, _maximum));
+    const float span = _maximum - _minimum;
+    // Equal bounds have no proportion: the fill stays empty.
+    const float f = span != 0.0f ? (_value - _minimum) / span : 0.0f;
+    const ActiveRegion& r = getActiveRegion();
+    _fillEdge = _direction == 1 ? r.bottom + f * (r.top - r.bottom) : r.left + f * (r.right - r.left);
+    if (isVisible() && _progressImpl)
+        _progressImpl->setFillEdge(_fillEdge, _direction == 1);
+    _percent = int(f * 100.0f);
+}
+
+void ProgressBar::setInverted(bool inverted) {
+    if (_progressImpl)
+        _progressImpl->setInverted(inverted);
+}
+
+void ProgressBar::setText(const std::string& text) {
+    if (_textLine == nullptr)
+        createTextLine();
+    _textLine->setText(text);
+}
+
+void ProgressBar::setTextLine(TextLine* line) {
+    if (line == _textLine)
+        return;
+    deletePart(_textLine);
+    _textLine = line;
+    if (_textLine && isVisible())
+        _textLine->show();
+}
+
+void ProgressBar::setTextAliasing(int value) {
+    if (_textLine)
+        _textLine->setAliasing(value);
+}
+
+void ProgressBar::createTextLine() {
+    auto* line = new TextLine(getName() + "TextLine", this);
+    line->setActiveRegion(getActiveRegion());
+    setTextLine(line);
+}
+
+void ProgressBar::onShown() {
+    if (_progressImpl)
+        _progressImpl->setFillEdge(_fillEdge, _direction == 1);
+    if (_textLine)
+        _textLine->show();
+}
+
+void ProgressBar::onHide() {
+    if (_textLine)
+        _textLine->hide();
+}
+
+void ProgressBar::onGeometryChanged() {
+    if (_textLine)
+        _textLine->setActiveRegion(getActiveRegion());
+}
+
+void ProgressBar::_handleDomainStringEvent(const DomainEvent& event) {
+    if (const auto* e = dynamic_cast<const DomainStringEvent*>(&event))
+        setText(e->getString());
+}
+
+void ProgressBar::_handleDomainValueEvent(const DomainEvent& event) {
+    if (const auto* e = dynamic_cast<const DomainValueEvent*>(&event))
+        setProgress(e->getValue());
+}
+
+} // namespace VykUi

@@ -1,0 +1,120 @@
+#include "ui/widgets/push_button.h"
+
+#include "ui/widgets/domain_string_event.h"
+#include "ui/widgets/domain_value_event.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/widget_impl_factory.h"
+
+namespace VykUi {
+
+namespace {
+
+constexpr unsigned kButtonKeyMask = 0x2 | 0x2000;
+
+} // namespace
+
+PushButton::PushButton(const std::string& name, Widget* parent, bool withTextLine) : Widget(name, parent) {
+    _buttonImpl = WidgetImplFactory::getSingletonPtr()->createPushButtonImpl(this);
+    setImpl(_buttonImpl);
+    if (withTextLine) {
+        auto* caption = new TextLine(name, this);
+        caption->setActiveRegion(getActiveRegion());
+        setTextLine(caption);
+    }
+    addPointerMask(PointerInputEvent::kPosition | PointerInputEvent::kLeftPressed | PointerInputEvent::kLeftReleased);
+    addKeyMask(kButtonKeyMask);
+}
+
+PushButton::~PushButton() {
+    setImpl(nullptr);
+    delete _buttonImpl;
+    deletePart(_textLine);
+}
+
+void PushButton::setSensitive(bool sensitive, bool onlyIfInherited) {
+    Widget::setSensitive(sensitive, onlyIfInherited);
+    if (_textLine)
+        _textLine->setSensitive(sensitive, onlyIfInherited);
+}
+
+void PushButton::update() {
+    if (getImpl())
+        getImpl()->update();
+    if (_textLine)
+        _textLine->update();
+}
+
+void PushButton::refresh() {
+    Widget::refresh();
+    if (_textLine)
+        _textLine->refresh();
+}
+
+void PushButton::setTextLine(TextLine* caption) {
+    if (caption == _textLine)
+        return;
+    deletePart(_textLine);
+    _textLine = caption;
+    if (_textLine && isVisible())
+        _textLine->show();
+}
+
+void PushButton::setText(const std::string& text) {
+    if (_textLine)
+        _textLine->setText(text);
+}
+
+void PushButton::onShown() {
+    if (_textLine)
+        _textLine->show();
+}
+
+void PushButton::onHide() {
+    if (_textLine)
+        _textLine->hide();
+}
+
+void PushButton::onGeometryChanged() {
+    if (_textLine)
+        _textLine->setActiveRegion(getActiveRegion());
+}
+
+bool PushButton::onArm(InputEvent& event) {
+    if (_textLine)
+        _textLine->arm(event);
+    return false;
+}
+
+bool PushButton::onDisarm(InputEvent& event) {
+    if (_textLine)
+        _textLine->disarm(event);
+    return false;
+}
+
+bool PushButton::onActivate(InputEvent&) {
+    return false;
+}
+
+bool PushButton::onFocus(InputEvent& event) {
+    if (_textLine)
+        _textLine->focus(event);
+    return false;
+}
+
+bool PushButton::onUnfocus(InputEvent& event) {
+    if (_textLine)
+        _textLine->unfocus(event);
+    return false;
+}
+
+void PushButton::_handleDomainStringEvent(const DomainEvent& event) {
+    if (const auto* e = dynamic_cast<const DomainStringEvent*>(&event))
+        setText(e->getString());
+}
+
+void PushButton::_handleDomainValueEvent(const DomainEvent& event) {
+    if (const auto* e = dynamic_cast<const DomainValueEvent*>(&event))
+        setText(formatValue(e->getValue()));
+}
+
+} // namespace VykUi

@@ -1,0 +1,62 @@
+#pragma once
+// The scene-graph implementation of every widget kind (made by Widget3dImplFactory).
+//
+//   kind                          draws
+//   root window, window           through a camera of their own: the root's tree (pointer
+//                                 included) last; a window's tree clipped to its rectangle,
+//                                 after its background picture
+//   push button, frame, tab, tab stack, list box, report, check box, gauge, state button,
+//   radio box, combo box, edit box, spinner, text box, map board, scroll bar
+//                                 the framed pattern: layer-1 frame with the layer-2 face in it,
+//                                 recoloured with each state change
+//   list item, pointer            one face quad
+//   text line                     the text through the font layer; measures and glyph tests
+//   image box                     the image quad in a node that rotates and shifts
+//   progress bar                  the frame and a fill quad up to the fill edge
+//   slider                        the frame and a thumb quad in the slider's thumb region
+//   scene                         the viewport and the scene node it shows
+
+#include "ui/widgets/widget_3d_impl.h"
+
+#include <memory>
+
+namespace VykUi {
+
+// The framed pattern: frame node (layer 1) holding the face (layer 2), in the content node.
+class FramedGeometry {
+public:
+    void show(Widget3dImpl& impl, bool withFace);
+    void hide(Widget3dImpl& impl);
+    void moveBy(float dx, float dy);
+    void updateColors(Widget3dImpl& impl);
+    // Builds both again from the widget's current region, layers and state.
+    void rebuild(Widget3dImpl& impl, bool withFace);
+    QmNode* frame() const { return _frame; }
+    QmTriShape* face() const { return _face; }
+
+private:
+    QmRef<QmNode> _frame;
+    QmRef<QmTriShape> _face;
+};
+
+template <class Interface>
+class Framed3dImpl : public Interface, public Widget3dImpl {
+public:
+    explicit Framed3dImpl(Widget* widget, bool withFace = true, bool recolours = true)
+        : WidgetImpl(widget), Interface(widget), Widget3dImpl(widget), _withFace(withFace), _recolours(recolours) {}
+    void show() override { _geometry.show(*this, _withFace); }
+    void hide() override { _geometry.hide(*this); }
+    void moveBy(float dx, float dy) override { _geometry.moveBy(dx, dy); }
+    void rebuild() override {
+        if (_recolours)
+            _geometry.updateColors(*this);
+    }
+    FramedGeometry& geometry() { return _geometry; }
+
+private:
+    FramedGeometry _geometry;
+    bool _withFace;
+    bool _recolours;
+};
+
+} // namespace VykUi

@@ -1,0 +1,59 @@
+#pragma once
+// The top-level container of one screen. Made only by the root window, it covers the whole
+// screen (the corners given to the root window set only its pixel size), forwards the triggers
+// its widgets raise to its subscriber (the screen's controller), records the kind each domain id
+// was first registered with, takes the root window's focus when shown and ignores domain events
+// while hidden.
+
+#include "ui/widgets/container.h"
+
+#include <map>
+#include <string>
+
+namespace VykUi {
+
+class RootWindow;
+class TriggerEventSubscriber;
+class WindowImpl;
+
+class Window : public Container {
+public:
+    Window(const std::string& name, RootWindow* parent, const QmPoint2D& topLeft, const QmPoint2D& bottomRight);
+    ~Window() override;
+
+    Window* getWindow() const override { return const_cast<Window*>(this); }
+    int getPixelWidth() const override { return _pixelWidth; }
+    int getPixelHeight() const override { return _pixelHeight; }
+    bool handleInput(InputEvent& event, bool propagate) override;
+    void update() override;
+
+    void setPixelSize(int width, int height) {
+        _pixelWidth = width;
+        _pixelHeight = height;
+    }
+    void setTriggerEventSubscriber(TriggerEventSubscriber* subscriber) { _triggerEventSubscriber = subscriber; }
+    TriggerEventSubscriber* getTriggerEventSubscriber() const { return _triggerEventSubscriber; }
+    void setBackground(const std::string& fileName) { _background = fileName; }
+    const std::string& getBackground() const { return _background; }
+    void registerDomainEvent(int id, int kind) { _domainEventKinds.emplace(id, kind); }
+    int getDomainEventKind(int id) const;
+    // The corners the window was created for (screen fractions, y up): its drawn area.
+    const QmPoint2D& getTopLeft() const { return _topLeft; }
+    const QmPoint2D& getBottomRight() const { return _bottomRight; }
+
+protected:
+    void onShown() override;
+    void onHide() override;
+
+private:
+    QmPoint2D _topLeft;
+    QmPoint2D _bottomRight;
+    std::map<int, int> _domainEventKinds;  // domain id -> first kind registered
+    WindowImpl* _windowImpl;               // owned
+    int _pixelWidth = 0;
+    int _pixelHeight = 0;
+    TriggerEventSubscriber* _triggerEventSubscriber = nullptr;  // not owned
+    std::string _background;
+};
+
+} // namespace VykUi

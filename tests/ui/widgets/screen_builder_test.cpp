@@ -1,0 +1,178 @@
+// The screen builder: a layout from the resource registry becomes a window of widgets wired to
+// the controller's event ids.
+
+#include "recording_impl_factory.h"
+
+#include "../../files/files_test_support.h"
+#include "core/error.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/frame.h"
+#include "ui/widgets/push_button.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/trigger_event.h"
+#include "ui/widgets/trigger_event_subscriber.h"
+#include "ui/widgets/ui_subsystem.h"
+#include "ui/widgets/window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace VykUi;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Controller : public TriggerEventSubscriber {
+public:
+    void onTriggerEvent(TriggerEvent& event) override { received.push_back(event._id); }
+    int getTriggerEventId(const std::string& name) override {
+        if (name == "EXPLODE")
+            throw VykError::Error("lookup failed", "Controller", "getTriggerEventId");
+        const auto it = triggers.find(name);
+        return it == triggers.end() ? 0 : it->second;
+    }
+    int getDomainEventId(const std::string& name) override {
+        const auto it = domains.find(name);
+        return it == domains.end() ? 0 : it->second;
+    }
+    std::map<std::string, int> triggers{{"BACK", 3}};
+    std::map<std::string, int> domains{{"SET_TEXT", 9}, {"NAV_NEXT", 4}};
+    std::vector<int> received;
+};
+
+class Builder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(_folder.path() / "Data" / "Screens");
+        VykFile::FileSubsystem::createSingleton();
+        auto* files = VykFile::FileSubsystem::getSingletonPtr();
+        files->addRoot(files->getStartDirectory() + "\\Data");
+        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+    }
+    void TearDown() override {
+        VykResource::ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+    Window* build(const std::string& text) {
+        VykFilesTest::writeBytes(_folder.path() / "Data" / "Screens" / "Test.sdf", text);
+        return dynamic_cast<Window*>(ui.buildScreen("Screens\\Test.sdf", &controller));
+    }
+
+    VykFilesTest::TempFolder _folder;
+    VykUiTest::RecordingImplFactory factory;
+    UISubsystem ui;
+    Controller controller;
+};
+
+const char* kLayout = R"(Window Main {
+  BoundingBox { TopLeft = (0.1,0.9); BottomRight = (0.6,0.4); }
+  PushButton Back {
+    BoundingBox { TopLeft = (0.1,0.9); BottomRight = (0.3,0.8); }
+    Layer1 { ColorSet { Normal = (0.0,0.0,1.0,1.0); Armed = (1.0,0.0,0.0,1.0); Active = (0.0,0.0,1.0,1.0); } }
+    FontPattern { Face = "Eras18"; Weight = BOLD; Slant = ITALIC; PointSize = 20; }
+    SoundSet { FocusSound = "Focus"; ActivateSound = "Go"; }
+    TriggerEvents { ActivateEvent = "BACK"; }
+    DomainEvents { StringEvent = "SET_TEXT"; FocusNextEvent = "SET_TEXT"; }
+    NavigationEvents { Down = "NAV_NEXT"; }
+    TextLine Caption { Label { Text = "Back"; Alignment = RIGHT; Aliasing = ALIASED; } }
+  }
+  PushButton Quiet { TriggerEvents { ActivateEvent = "back"; } TextLine C { } }
+  Frame Box { TextLine Title { Label { Text = ""; Alignment = LEFT; Aliasing = ALIASED; } } TextLine Inside { Label { Text = "x"; Alignment = CENTER; Aliasing = ANTI_ALIASED; } } }
+  TabStack Tabs { Tab T1 { PushButton P { TextLine C { } } Frame F { TextLine C { } } } }
+}
+)";
+
+} // namespace
+
+TEST_F(Builder, LayoutBecomesAWindowWiredToTheController) {
+    Window* window = build(kLayout);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getTriggerEventSubscriber(), &controller);
+    ASSERT_EQ(window->getChildren().size(), 3u) << "the tab stack makes no widget";
+    auto* back = dynamic_cast<PushButton*>(window->getChildren()[0]);
+    auto* quiet = dynamic_cast<PushButton*>(window->getChildren()[1]);
+    auto* box = dynamic_cast<Frame*>(window->getChildren()[2]);
+    ASSERT_TRUE(back && quiet && box);
+    // Triggers: exact names only.
+    ASSERT_NE(back->getTriggerEvent(kTriggerActivate), nullptr);
+    EXPECT_EQ(back->getTriggerEvent(kTriggerActivate)->_id, 3);
+    EXPECT_EQ(quiet->getTriggerEvent(kTriggerActivate), nullptr);
+    // Domain ids: added twice, the window keeps the string kind that came first.
+    EXPECT_EQ(back->getDomainIds(), (std::vector<int>{9, 9}));
+    EXPECT_EQ(window->getDomainEventKind(9), 4);
+    EXPECT_EQ(back->getNavigationEvent(1), 4);
+    // Colours: the armed colour serves armed, active and dragging.
+    const ColorSet& colors = back->getLayer1().colors;
+    EXPECT_EQ(colors.getColor(kArmed), (ColorRgba{1, 0, 0, 1}));
+    EXPECT_EQ(colors.getColor(kActive), (ColorRgba{1, 0, 0, 1}));
+    EXPECT_EQ(colors.getColor(kDragging), (ColorRgba{1, 0, 0, 1}));
+    // Font and sounds.
+    EXPECT_EQ(back->getFontPattern().face, "Eras18");
+    EXPECT_EQ(back->getFontPattern().weight, 700);
+    EXPECT_EQ(back->getFontPattern().slant, 100);
+    EXPECT_EQ(back->getSound(kFocused), "Focus");
+    EXPECT_EQ(back->getSound(kActive), "Go");
+    // Labels: alignment upper-cased; an empty frame title makes no title line.
+    EXPECT_EQ(back->getTextLine()->getText(), "Back");
+    EXPECT_EQ(back->getTextLine()->getAlignment(), TextLine::kRight);
+    EXPECT_EQ(box->getTitle(), nullptr);
+    ASSERT_EQ(box->getChildren().size(), 1u);
+    // The window's own attribute block gives it the layout's rectangle.
+    EXPECT_FLOAT_EQ(window->getActiveRegion().right, 0.6f);
+    ui.destroyWindow(window);
+}
+
+TEST_F(Builder, ActivatedButtonRaisesItsIdToTheController) {
+    Window* window = build(kLayout);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    for (int flags : {0, PointerInputEvent::kLeftPressed, PointerInputEvent::kLeftReleased}) {
+        PointerInputEvent event(0);
+        event.x = 0.2f;
+        event.y = 0.85f;
+        event.flags = flags | PointerInputEvent::kPosition;
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    }
+    EXPECT_EQ(controller.received, (std::vector<int>{3}));
+    ui.destroyWindow(window);
+}
+
+TEST_F(Builder, MissingLayoutOrNoOwnerBuildsNothingOrNoWiring) {
+    EXPECT_EQ(ui.buildScreen("Screens\\None.sdf", &controller), nullptr);
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "Screens" / "Test.sdf", kLayout);
+    auto* window = dynamic_cast<Window*>(ui.buildScreen("Screens\\Test.sdf", nullptr));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getChildren()[0]->getTriggerEvent(kTriggerActivate), nullptr);
+    ui.destroyWindow(window);
+}
+
+// An error in the middle of a build used to leave the half-built window, hidden, in the root
+// window's list for good.
+TEST_F(Builder, ErrorMidBuildDestroysThePartWindowAndPassesOn) {
+    const std::string text = "Window Main { PushButton A { TextLine C { } } PushButton B { TriggerEvents { ActivateEvent = \"EXPLODE\"; } TextLine C { } } }";
+    EXPECT_THROW(build(text), VykError::Error);
+    EXPECT_TRUE(RootWindow::getSingletonPtr()->getWindows().empty());
+    // The layout was released: a second build reads it again and fails the same way.
+    EXPECT_THROW(build(text), VykError::Error);
+}
+
+TEST_F(Builder, ImageNamesAreReducedToTheirFileAndFoundUnderScreens) {
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "Screens" / "Back.tga", "x");
+    const std::string text = R"(Window Main {
+  PushButton A { Layer1 { Tint = true; Texture { Filename = "c:\\art\\deep\\Back.tga"; } } TextLine C { } }
+  PushButton B { Layer1 { Texture { Filename = "..\\..\\etc\\passwd"; } } TextLine C { } }
+})";
+    Window* window = build(text);
+    ASSERT_NE(window, nullptr);
+    const TextureInfo* found = window->getChildren()[0]->getLayer1().texture;
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found->getFileName().find("Back.tga"), std::string::npos);
+    EXPECT_EQ(found->getFileName().find("art"), std::string::npos);
+    EXPECT_TRUE(window->getChildren()[0]->getLayer1().tint);
+    EXPECT_EQ(window->getChildren()[1]->getLayer1().texture->getFileName(), "passwd");
+    ui.destroyWindow(window);
+}

@@ -1,0 +1,426 @@
+// The widget toolkit's logic against a recording implementation factory: state changes and the
+// triggers they raise, pointer and keyboard routing through windows, domain events, text lines,
+// containers' focus, the pointer, the progress bar and the key translator.
+
+#include "recording_impl_factory.h"
+
+#include "ui/widgets/domain_events.h"
+#include "ui/widgets/frame.h"
+#include "ui/widgets/image_box.h"
+#include "ui/widgets/pointer.h"
+#include "ui/widgets/progress_bar.h"
+#include "ui/widgets/push_button.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/trigger_event.h"
+#include "ui/widgets/trigger_event_subscriber.h"
+#include "ui/widgets/ui_subsystem.h"
+#include "ui/widgets/window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace VykUi;
+using VykUiTest::RecordingImplFactory;
+
+namespace {
+
+// A screen controller that records the triggers its windows hand it.
+class Subscriber : public TriggerEventSubscriber {
+public:
+    void onTriggerEvent(TriggerEvent& event) override {
+        received.push_back(event._id);
+        if (onEvent)
+            onEvent(event);
+    }
+    int getTriggerEventId(const std::string&) override { return 0; }
+    int getDomainEventId(const std::string&) override { return 0; }
+    std::vector<int> received;
+    std::function<void(TriggerEvent&)> onEvent;
+};
+
+class Toolkit : public ::testing::Test {
+protected:
+    Window* makeWindow(const std::string& name = "W") {
+        Window* window = ui.createWindowAt(name, QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f));
+        window->setTriggerEventSubscriber(&subscriber);
+        return window;
+    }
+    // A button at (0.1, 0.9)-(0.3, 0.8) raising activate 7 and armed 8.
+    PushButton* addButton(Container* parent, const std::string& name = "B") {
+        auto* button = new PushButton(name, parent, true);
+        button->setActiveRegion(ActiveRegion::box(0.1f, 0.9f, 0.3f, 0.8f));
+        button->setTrigger(kTriggerActivate, 7);
+        button->setTrigger(kTriggerArmed, 8);
+        parent->addChild(button);
+        return button;
+    }
+    void pointer(float x, float y, int flags) {
+        PointerInputEvent event(0);
+        event.x = x;
+        event.y = y;
+        event.flags = flags | PointerInputEvent::kPosition;
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    }
+    void key(int keyIndex, int value) {
+        KeyboardInputEvent event(0);
+        event.keyIndex = keyIndex;
+        event.value = value;
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    }
+
+    RecordingImplFactory factory;  // installed before the subsystem, which then keeps it
+    UISubsystem ui;
+    Subscriber subscriber;
+};
+
+constexpr int kPress = PointerInputEvent::kLeftPressed;
+constexpr int kRelease = PointerInputEvent::kLeftReleased;
+
+} // namespace
+
+// Tick by tick: where the pointer is and what the button does.
+TEST_F(Toolkit, PushButtonFollowsThePointerThroughItsStates) {
+    Window* window = makeWindow();
+    PushButton* button = addButton(window);
+    window->show();
+    struct Row {
+        float x, y;
+        int flags;
+        int state;
+        bool focus;
+        std::vector<int> triggers;  // all received so far
+    };
+    const Row rows[] = {
+        {0.2f, 0.85f, 0, kFocused, true, {}},            // moved inside: focused
+        {0.2f, 0.85f, kPress, kArmed, true, {8}},        // pressed inside: armed
+        {0.5f, 0.5f, 0, kArmed, true, {8}},              // moved away while armed: keeps the focus
+        {0.2f, 0.85f, kRelease, kFocused, true, {8, 7}}, // released inside: activated, back to focused
+        {0.2f, 0.85f, kPress, kArmed, true, {8, 7, 8}},
+        {0.5f, 0.5f, kRelease, kNormal, true, {8, 7, 8}}, // released outside: disarmed, no activation
+        {0.5f, 0.5f, 0, kNormal, false, {8, 7, 8}},      // moved away unarmed: unfocused
+    };
+    for (const Row& row : rows) {
+        pointer(row.x, row.y, row.flags);
+        EXPECT_EQ(button->getState(), row.state) << row.x << " " << row.flags;
+        EXPECT_EQ(button->hasFocus(), row.focus) << row.x << " " << row.flags;
+        EXPECT_EQ(subscriber.received, row.triggers) << row.x << " " << row.flags;
+    }
+    ui.destroyWindow(window);
+}
+
+TEST_F(Toolkit, ActivationPlaysTheActiveStateAndTellsTheImplementationInOrder) {
+    Window* window = makeWindow();
+    addButton(window);
+    window->show();
+    pointer(0.2f, 0.85f, 0);
+    pointer(0.2f, 0.85f, kPress);
+    factory.log.clear();
+    pointer(0.2f, 0.85f, kRelease);
+    EXPECT_EQ(factory.of("B"), (std::vector<std::string>{"activated", "deactivated"}));
+    ui.destroyWindow(window);
+}
+
+TEST(TriggerEvent, WrongAccessorsThrowTheirTexts) {
+    TriggerEvent plain(1);
+    TriggerValueEvent value(2);
+    TriggerStringEvent text(3);
+    const auto thrown = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::string& s) {
+            return s;
+        }
+        return std::string("(nothing)");
+    };
+    EXPECT_EQ(thrown([&] { plain.getValue(); }), "VykUi::TriggerEvent::getValue()      -- Wrong event type");
+    EXPECT_EQ(thrown([&] { value.getString(); }), "VYkUi::TriggerEvent::getString()     -- Wrong event type");
+    EXPECT_EQ(thrown([&] { text.setValue(1.0f); }), "VykUi::TriggerEvent::setValue()      -- Wrong event type");
+    EXPECT_EQ(thrown([&] { plain.setString("x"); }), "VykUi::TriggerEvent::setString()     -- Wrong event type");
+    value.setValue(4.0f);
+    EXPECT_EQ(value.getValue(), 4.0f);
+    EXPECT_EQ(value._type, TriggerEvent::kValue);
+    EXPECT_EQ(text._type, TriggerEvent::kString);
+    EXPECT_EQ(plain.getWidget(), nullptr);
+}
+
+TEST_F(Toolkit, DomainEventsReachOnlyListedIdsByTheirOwnKind) {
+    Window* window = makeWindow();
+    auto* line = new TextLine("L", window);
+    window->addChild(line);
+    line->addDomainEvent(5, DomainEvent::kValue);  // registered as a value, sent as a string too
+    window->show();
+    factory.log.clear();
+    window->handleDomainEvent(DomainStringEvent(6, "unlisted"));
+    EXPECT_TRUE(factory.of("L").empty()) << "an unlisted id has no effect, not even a refresh";
+    window->handleDomainEvent(DomainStringEvent(5, "listed"));
+    EXPECT_EQ(line->getText(), "listed");
+    EXPECT_EQ(factory.of("L"), (std::vector<std::string>{"setText listed", "refresh"}));
+    EXPECT_EQ(window->getDomainEventKind(5), DomainEvent::kValue);
+    window->hide();
+    window->handleDomainEvent(DomainStringEvent(5, "hidden"));
+    EXPECT_EQ(line->getText(), "listed") << "a hidden window ignores domain events";
+    ui.destroyWindow(window);
+}
+
+TEST_F(Toolkit, ValueAndStringEventsBecomeCaptionText) {
+    Window* window = makeWindow();
+    PushButton* button = addButton(window);
+    button->addDomainEvent(3, DomainEvent::kValue);
+    window->show();
+    const std::pair<float, const char*> cases[] = {{0.1f, "0.1"}, {100.0f, "100"}, {3.5f, "3.5"}, {0.5f, "0.5"},
+                                                   {1234567.0f, "1.23457e+06"}};
+    for (const auto& [value, text] : cases) {
+        window->handleDomainEvent(DomainValueEvent(3, value));
+        EXPECT_EQ(button->getTextLine()->getText(), text);
+    }
+    ui.destroyWindow(window);
+}
+
+// A text set while the line is hidden used to stay off screen until the next change.
+TEST_F(Toolkit, TextSetWhileHiddenIsShownWhenTheLineIsShown) {
+    TextLine line("L", RootWindow::getSingletonPtr());
+    line.setText("later");
+    EXPECT_TRUE(factory.of("L").empty());
+    line.show();
+    EXPECT_EQ(factory.of("L").front(), "show");
+    EXPECT_EQ(factory.of("L")[1], "setText later");
+    factory.log.clear();
+    line.setText("later");
+    EXPECT_TRUE(factory.of("L").empty()) << "the same text does not touch the implementation";
+}
+
+TEST_F(Toolkit, ImageSetWhileHiddenIsBuiltWhenTheBoxIsShown) {
+    ImageBox box("I", RootWindow::getSingletonPtr());
+    box.setImage("a.tga");
+    EXPECT_TRUE(factory.of("I").empty());
+    box.show();
+    EXPECT_EQ(factory.of("I"), (std::vector<std::string>{"show", "releaseImage", "buildImage"}));
+    EXPECT_EQ(box.getImagePattern().texture->getFileName(), "a.tga");
+    EXPECT_EQ(box.getImageColor(), (ColorRgba{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(Toolkit, FocusSteppingFollowsTheIndicesAndWraps) {
+    Window* window = makeWindow();
+    Widget* byIndex[4] = {};
+    for (int index : {3, 1, 2}) {
+        auto* button = new PushButton("B" + std::to_string(index), window, false);
+        button->_index = index;
+        window->addChild(button);
+        byIndex[index] = button;
+    }
+    window->addDomainEvent(40, DomainEvent::kNavFocusNext);
+    window->addDomainEvent(41, DomainEvent::kNavFocusPrev);
+    window->show();
+    EXPECT_EQ(window->getFocusedChild(), byIndex[1]) << "showing focuses the first in index order";
+    NavigationInputEvent input(0, NavigationInputEvent::kDown);
+    const auto step = [&](int id, int kind) { window->handleDomainEvent(DomainNavigationEvent(id, kind, &input)); };
+    step(41, DomainEvent::kNavFocusPrev);
+    EXPECT_EQ(window->getFocusedChild(), byIndex[3]);
+    step(40, DomainEvent::kNavFocusNext);
+    EXPECT_EQ(window->getFocusedChild(), byIndex[1]);
+    step(40, DomainEvent::kNavFocusNext);
+    EXPECT_EQ(window->getFocusedChild(), byIndex[2]);
+    ui.destroyWindow(window);
+}
+
+// Removing the focused child used to leave the container pointing at it.
+TEST_F(Toolkit, RemovedFocusedChildIsForgotten) {
+    Window* window = makeWindow();
+    PushButton* button = addButton(window);
+    window->show();
+    pointer(0.2f, 0.85f, 0);
+    ASSERT_EQ(window->getFocusedChild(), button);
+    EXPECT_TRUE(window->deleteChild(button));
+    EXPECT_EQ(window->getFocusedChild(), nullptr);
+    pointer(0.2f, 0.85f, kPress);  // reaches no deleted widget
+    EXPECT_FALSE(window->deleteChild(button));
+    ui.destroyWindow(window);
+}
+
+// A controller that destroys the screen while it handles the first of two triggers raised by one
+// input event used to make the window read freed trigger events.
+TEST_F(Toolkit, WindowDestroyedDuringItsTriggerDispatchIsNotTouchedAgain) {
+    Window* window = makeWindow();
+    addButton(window);
+    window->show();
+    pointer(0.2f, 0.85f, 0);
+    pointer(0.2f, 0.85f, kPress);
+    subscriber.onEvent = [&](TriggerEvent& event) {
+        if (event._id == 7 && window != nullptr) {
+            ui.destroyWindow(window);
+            window = nullptr;
+        }
+    };
+    auto* second = makeWindow("Second");
+    second->show();
+    pointer(0.2f, 0.85f, kRelease);  // activate (7) destroys the first window
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(subscriber.received.back(), 7);
+    ui.destroyWindow(second);
+}
+
+TEST_F(Toolkit, KeyBindingOfTheFocusedWidgetRaisesItsTrigger) {
+    Window* window = makeWindow();
+    PushButton* button = addButton(window);
+    button->addBinding(1, 64, 10, 1);  // Escape down
+    window->show();
+    key(0, 1);
+    EXPECT_TRUE(subscriber.received.empty()) << "bindings answer only while focused";
+    pointer(0.2f, 0.85f, 0);
+    key(0, 1);
+    EXPECT_EQ(subscriber.received, (std::vector<int>{10}));
+    key(0, -1);  // Escape up: another value
+    EXPECT_EQ(subscriber.received, (std::vector<int>{10}));
+    ui.destroyWindow(window);
+}
+
+TEST(KeyCharacterMap, KeysCarryTheirClassCodeAndShiftedCharacter) {
+    KeyCharacterMap map;
+    struct Case {
+        int key;
+        bool shift;
+        char character;
+        int keyClass;
+        int code;
+    };
+    const Case cases[] = {
+        {13, false, 'c', 1, 2}, {13, true, 'C', 1, 2},  {68, false, '*', 1, 2},  {0, false, 0, 64, 1},
+        {61, false, 0, 2, 0},   {82, false, 0, 2, 0},   {49, false, ' ', 8192, 0}, {1, true, '!', 1, 26},
+        {10, false, '0', 1, 35}, {93, false, 0, 0, 0},  {104, false, 0, 4096, 10}, {36, false, 'z', 1, 25},
+    };
+    for (const Case& c : cases) {
+        map.setKeyState(KeyCharacterMap::kRightShift, c.shift ? 1 : 0);
+        KeyboardInputEvent event(0);
+        event.keyIndex = c.key;
+        event.value = 1;
+        map.decorate(event);
+        EXPECT_EQ(event.character, c.character) << c.key;
+        EXPECT_EQ(event.keyGroup, c.keyClass) << c.key;
+        EXPECT_EQ(event.keyCode, c.code) << c.key;
+    }
+}
+
+TEST_F(Toolkit, PointerClampsRelativeMotionAndMarksDrags) {
+    Pointer* mouse = RootWindow::getSingletonPtr()->getPointer();
+    RootWindow::getSingletonPtr()->showPointer();
+    mouse->setPosition(QmPoint2D(0.2f, 0.5f));
+    PointerInputEvent left(0);
+    left.dx = -0.5f;
+    left.flags = PointerInputEvent::kMotion;
+    mouse->handleInput(left, true);
+    EXPECT_FLOAT_EQ(mouse->getPosition().x, 0.001f);
+    EXPECT_TRUE(left.flags & PointerInputEvent::kPosition);
+    EXPECT_FALSE(left.flags & PointerInputEvent::kDragX) << "no button held";
+    PointerInputEvent press(0);
+    press.flags = PointerInputEvent::kLeftPressed;
+    mouse->handleInput(press, true);
+    PointerInputEvent up(0);
+    up.dy = 0.7f;
+    up.flags = PointerInputEvent::kMotion;
+    mouse->handleInput(up, true);
+    EXPECT_FLOAT_EQ(mouse->getPosition().y, 0.999f);
+    EXPECT_TRUE(up.flags & PointerInputEvent::kDragX);
+    EXPECT_FLOAT_EQ(up.dragDy, 0.7f);
+    PointerInputEvent absolute(0);
+    absolute.x = 1.2f;
+    absolute.y = -0.1f;
+    absolute.flags = PointerInputEvent::kPosition;
+    mouse->handleInput(absolute, true);
+    EXPECT_FLOAT_EQ(mouse->getPosition().x, 1.2f) << "absolute positions are taken unchanged";
+}
+
+TEST_F(Toolkit, PointerShowsAndHidesByCount) {
+    RootWindow* root = RootWindow::getSingletonPtr();
+    root->hidePointer();
+    root->showPointer();
+    EXPECT_FALSE(root->isPointerVisible()) << "one show after an unbalanced hide leaves it hidden";
+    root->showPointer();
+    EXPECT_TRUE(root->isPointerVisible());
+}
+
+// Equal bounds used to divide by zero; the fill stays empty instead.
+TEST_F(Toolkit, ProgressBarWithEqualBoundsShowsAnEmptyFill) {
+    ProgressBar bar("P", RootWindow::getSingletonPtr());
+    bar.setActiveRegion(ActiveRegion::box(0.2f, 0.6f, 0.6f, 0.5f));
+    bar.show();
+    struct Case {
+        float maximum, minimum, value;
+        float edge;
+        int percent;
+    };
+    const Case cases[] = {{1.0f, 0.0f, 0.999f, 0.5996f, 99}, {1.0f, 0.0f, -3.0f, 0.2f, 0}, {1.0f, 0.0f, 7.0f, 0.6f, 100},
+                          {2.0f, 2.0f, 2.0f, 0.2f, 0},       {10.0f, 0.0f, 5.0f, 0.4f, 50}};
+    for (const Case& c : cases) {
+        bar.setRange(c.maximum, c.minimum);
+        bar.setProgress(c.value);
+        EXPECT_NEAR(bar.getFillEdge(), c.edge, 1e-4f) << c.value;
+        EXPECT_EQ(bar.getPercent(), c.percent) << c.value;
+    }
+}
+
+TEST_F(Toolkit, RootWindowGivesWindowsPixelSizesAndKeepsTheirOrder) {
+    RootWindow* root = RootWindow::getSingletonPtr();
+    root->setScreenSize(800, 600);
+    Window* whole = ui.createWindowAt("A", QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f));
+    Window* part = ui.createWindowAt("B", QmPoint2D(0.25f, 0.75f), QmPoint2D(0.5f, 0.5f));
+    Window* last = ui.createWindowAt("C", QmPoint2D(0.1f, 0.9f), QmPoint2D(0.6f, 0.4f));
+    EXPECT_EQ(whole->getPixelWidth(), 800);
+    EXPECT_EQ(whole->getPixelHeight(), 600);
+    EXPECT_EQ(part->getPixelWidth(), 200);
+    EXPECT_EQ(part->getPixelHeight(), 150);
+    const ActiveRegion& region = last->getActiveRegion();
+    EXPECT_EQ((std::vector<float>{region.left, region.top, region.right, region.bottom}),
+              (std::vector<float>{0.0f, 1.0f, 1.0f, 0.0f}));
+    ui.destroyWindow(part);
+    EXPECT_EQ(root->getWindows(), (std::vector<Window*>{whole, last}));
+    whole->show();
+    last->show();
+    EXPECT_EQ(root->getFocusedWindow(), last);
+    EXPECT_FALSE(whole->hasFocus());
+    ui.destroyWindow(whole);
+    ui.destroyWindow(last);
+}
+
+TEST_F(Toolkit, DebugTextsLastOneTickAndTheirLinesAreReused) {
+    RootWindow* root = RootWindow::getSingletonPtr();
+    for (int i = 0; i < 3; ++i)
+        drawDebugText(QmPoint2D(0.1f, 0.1f * float(i)), "text " + std::to_string(i));
+    EXPECT_EQ(root->getDebugTextCount(), 3u);
+    root->update();
+    EXPECT_EQ(root->getDebugTextCount(), 0u);
+    EXPECT_EQ(root->getFreeDebugTextCount(), 3u);
+    drawDebugText(QmPoint2D(0.0f, 0.0f), "again");
+    EXPECT_EQ(root->getFreeDebugTextCount(), 2u);
+}
+
+TEST_F(Toolkit, FrameTitleTakesTheTopQuarterInsetByTheBorder) {
+    Frame frame("F", RootWindow::getSingletonPtr());
+    frame.setBorderWidth(0.02f);
+    frame.setActiveRegion(ActiveRegion::box(0.1f, 0.8f, 0.5f, 0.4f));
+    frame.setTitleText("Title");
+    const ActiveRegion& r = frame.getTitle()->getActiveRegion();
+    EXPECT_FLOAT_EQ(r.left, 0.12f);
+    EXPECT_FLOAT_EQ(r.right, 0.48f);
+    EXPECT_FLOAT_EQ(r.top, 0.8f);
+    EXPECT_FLOAT_EQ(r.bottom, 0.7f);
+    frame.setDragable(true);
+    frame.setDragable(true);
+    EXPECT_EQ(frame.getPointerMask(), 0x40u | 0xC00u | 0x1u | 0x2u);
+    frame.setDragable(false);
+    EXPECT_EQ(frame.getPointerMask(), 0u);
+}
+
+TEST(UISubsystemChecks, UnknownFactoryTypeIsRefusedBeforeAnythingIsMade) {
+    try {
+        UISubsystem ui(1);
+        FAIL() << "no error";
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, "VykUi::UISubsystem::UISubsystem() -- Error:  Unknown Widget Implementation Factory type");
+    }
+    EXPECT_EQ(UISubsystem::getInstanceOrNull(), nullptr);
+    EXPECT_EQ(RootWindow::getInstanceOrNull(), nullptr);
+    EXPECT_EQ(WidgetImplFactory::getSingletonPtr(), nullptr);
+}
