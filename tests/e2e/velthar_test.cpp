@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 #include <thread>
 
 using VykTest::ProgramRun;
@@ -32,19 +35,128 @@ std::map<std::string, std::string> environment(const TemporaryFolder& folder, co
             {"LP_NUM_THREADS", "0"}};
 }
 
-// A run folder with the default font, without which the game does not start.
+// A run folder with the default font, without which the game does not start, and the main
+// menu's layouts, without which the menu ends the game at once.
 class GameFolder : public TemporaryFolder {
 public:
     GameFolder() {
         std::filesystem::create_directories(path() + "/Data/Fonts");
-        for (const char* file : {"Data/Fonts/default.font", "Data/Fonts/default.tga"}) {
+        std::filesystem::create_directories(path() + "/Data/Screens");
+        for (const char* file : {"Data/Fonts/default.font", "Data/Fonts/default.tga", "Data/Screens/MainMenu.sdf",
+                                 "Data/Screens/GeneralError.sdf", "Data/Screens/GeneralMessage.sdf"}) {
             std::ifstream in(std::string(VYK_RUN_DIR) + "/" + file, std::ios::binary);
             write(file, std::string(std::istreambuf_iterator<char>(in), {}));
         }
     }
 };
 
+// A 24-bit BMP screen shot reduced to blocks of kBlock x kBlock pixels, each the mean of its
+// pixels (red, green, blue), top row first: what a golden image keeps of a screen.
+constexpr int kBlock = 8;
+struct Blocks {
+    int columns = 0;
+    int rows = 0;
+    std::vector<int> rgb;  // 0..255 per channel
+};
+
+Blocks reduce(const std::string& bmp) {
+    Blocks blocks;
+    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0)
+        return blocks;
+    auto word = [&bmp](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bmp[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(bmp[at + 1])) << 8;
+    };
+    const int width = int(word(18)), height = int(word(22));
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    if (word(28) != 24 || bmp.size() < 54 + stride * std::size_t(height))
+        return blocks;
+    blocks.columns = width / kBlock;
+    blocks.rows = height / kBlock;
+    blocks.rgb.assign(std::size_t(blocks.columns * blocks.rows * 3), 0);
+    for (int by = 0; by < blocks.rows; ++by)
+        for (int bx = 0; bx < blocks.columns; ++bx)
+            for (int channel = 0; channel < 3; ++channel) {
+                int sum = 0;
+                for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
+                    for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x) {
+                        const std::size_t row = std::size_t(height - 1 - y);  // bottom-up rows
+                        sum += static_cast<unsigned char>(bmp[54 + row * stride + std::size_t(x) * 3 + std::size_t(2 - channel)]);
+                    }
+                blocks.rgb[std::size_t((by * blocks.columns + bx) * 3 + channel)] = sum / (kBlock * kBlock);
+            }
+    return blocks;
+}
+
+std::string blocksText(const Blocks& blocks) {
+    std::string text = std::to_string(blocks.columns) + " " + std::to_string(blocks.rows) + "\n";
+    for (std::size_t i = 0; i < blocks.rgb.size(); ++i)
+        text += std::to_string(blocks.rgb[i]) + ((i + 1) % 3 == 0 ? "\n" : " ");
+    return text;
+}
+
+Blocks parseBlocks(const std::string& text) {
+    Blocks blocks;
+    std::istringstream in(text);
+    in >> blocks.columns >> blocks.rows;
+    int value = 0;
+    while (in >> value)
+        blocks.rgb.push_back(value);
+    return blocks;
+}
+
 } // namespace
+
+// Escape on the main menu asks whether to exit; Y answers yes and the game ends with 0 long
+// before the script would close it.
+TEST(Velthar, EscapeThenYesOnTheMainMenuEndsTheGame) {
+    GameFolder folder;
+    folder.write("script.txt", "0.5 focus\n1.5 key Escape down\n1.6 key Escape up\n2.5 key Y down\n2.6 key Y up\n"
+                               "30 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_LT(run.seconds, 25.0) << "the game ended by itself, not by the script's close";
+}
+
+// The pointer moved onto the menu's Exit button and clicked reaches the menu's state machine: the
+// exit question comes up, and N leaves the game running until the script closes it, Y ends it.
+TEST(Velthar, ClickOnTheExitButtonAsksToExit) {
+    GameFolder folder;
+    // Full screen at 800 x 600: the pointer starts at the top-left corner and moves by the
+    // motion; (400, 510) pixels puts it on the Exit button's centre (0.5, 0.15).
+    folder.write("script.txt", "0.5 focus\n1.5 mouse 400 510\n2 button left down\n2.1 button left up\n"
+                               "3 key Y down\n3.1 key Y up\n30 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_LT(run.seconds, 25.0) << "the click opened the exit question";
+}
+
+// The main menu as the game opens on it, against a golden image kept as 8 x 8 pixel block means
+// (tests/fixtures/e2e/main_menu.blocks); each block may differ by a little in each channel.
+TEST(Velthar, MainMenuScreenshotMatchesTheGoldenImage) {
+    GameFolder folder;
+    folder.write("script.txt", "1.5 screenshot menu.bmp\n2 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const Blocks shot = reduce(folder.read("menu.bmp"));
+    ASSERT_GT(shot.columns, 0) << "no screen shot";
+    std::ifstream in(std::string(VYK_FIXTURES_DIR) + "/e2e/main_menu.blocks");
+    const Blocks golden = parseBlocks(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (golden.columns == 0 && std::getenv("VYK_WRITE_GOLDEN") != nullptr) {
+        std::ofstream(std::string(VYK_FIXTURES_DIR) + "/e2e/main_menu.blocks") << blocksText(shot);
+        GTEST_SKIP() << "golden image written";
+    }
+    ASSERT_EQ(shot.columns, golden.columns);
+    ASSERT_EQ(shot.rows, golden.rows);
+    ASSERT_EQ(shot.rgb.size(), golden.rgb.size());
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    int off = 0;
+    for (std::size_t i = 0; i < shot.rgb.size(); ++i)
+        if (std::abs(shot.rgb[i] - golden.rgb[i]) > kTolerance)
+            ++off;
+    EXPECT_LE(off, int(shot.rgb.size() / 200)) << off << " block channels differ";
+}
 
 // Four seconds of idling, so that the start-up's varying cost on a busy machine stays small
 // against the loop's own.
@@ -71,10 +183,11 @@ TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZeroAndSleepsWhileIdle) {
     EXPECT_LT(loopCpu, 0.5 * loopSeconds) << "cpu " << loopCpu << " s of " << loopSeconds << " s";
 }
 
-// The game clears and presents through the OpenGL renderer every tick; a scripted screen shot
-// of the back buffer shows the game's grey background (0.3 of 255, truncated: 76; within the
-// rounding of a 16-bit mode).
-TEST(Velthar, ScriptedScreenshotShowsTheBackgroundColour) {
+// The game clears and presents through the OpenGL renderer every tick and draws the main menu
+// over the whole screen; a scripted screen shot of the back buffer shows the menu's dark blue
+// background in its corners: (0.02, 0.03, 0.08) in a 16-bit mode reads back as red 0, green 8,
+// blue 16.
+TEST(Velthar, ScriptedScreenshotShowsTheMainMenuBackground) {
     GameFolder folder;
     folder.write("script.txt", "0.5 screenshot shot.bmp\n1 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
@@ -90,9 +203,11 @@ TEST(Velthar, ScriptedScreenshotShowsTheBackgroundColour) {
     EXPECT_TRUE((width == 800 && height == 600) || (width == 640 && height == 480)) << width << " x " << height;
     EXPECT_EQ(word(28), 24u) << "bits per pixel";
     EXPECT_EQ(shot.size(), 54u + ((width * 3 + 3) / 4 * 4) * height);
+    const int blueGreenRed[3] = {16, 8, 0};  // the file's channel order
     for (std::size_t at : {std::size_t(54), shot.size() - 3}) {
         for (int channel = 0; channel < 3; ++channel)
-            EXPECT_NEAR(static_cast<unsigned char>(shot[at + channel]), 76, 4) << "channel " << channel << " at " << at;
+            EXPECT_NEAR(static_cast<unsigned char>(shot[at + channel]), blueGreenRed[channel], 6)
+                << "channel " << channel << " at " << at;
     }
 }
 

@@ -106,6 +106,12 @@ void UseCase::stop() {
     subsystem->pop();
 }
 
+void UseCase::stopSelf() {
+    markStopped();
+    onStop();
+    UseCaseSubsystem::getSingletonPtr()->remove(this);
+}
+
 void UseCase::stopUntil(UseCase* target) {
     UseCaseSubsystem* subsystem = UseCaseSubsystem::getSingletonPtr();
     while (UseCase* top = subsystem->top()) {

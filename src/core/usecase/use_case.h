@@ -60,6 +60,9 @@ public:
     void start();
     // Mark stopped, onStop(), and pop the top of the stack.
     void stop();
+    // Mark stopped, onStop(), and take this use case off the stack wherever it stands (a dialog
+    // whose answer started a screen above it leaves that screen on top).
+    void stopSelf();
     // Stop and pop until the target is on top; the stack ends empty when it is not there.
     static void stopUntil(UseCase* target);
     void update(bool skip);

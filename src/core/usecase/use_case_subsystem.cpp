@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "core/usecase/use_case.h"
 
+#include <iterator>
+
 namespace VykApplication {
 
 namespace {
@@ -29,6 +31,23 @@ UseCaseSubsystem* UseCaseSubsystem::getSingletonPtr() {
         throw VykError::Error("UseCaseSubsystem singleton does not exist!", "UseCaseSubsystem",
                               "getSingletonPtr");
     return g_useCaseSubsystem;
+}
+
+UseCaseSubsystem* UseCaseSubsystem::findSingletonPtr() {
+    return g_useCaseSubsystem;
+}
+
+bool UseCaseSubsystem::remove(UseCase* useCase) {
+    if (!_stack.empty() && _stack.back() == useCase) {
+        pop();
+        return true;
+    }
+    for (auto it = _stack.rbegin(); it != _stack.rend(); ++it)
+        if (*it == useCase) {
+            _stack.erase(std::next(it).base());
+            return true;
+        }
+    return false;
 }
 
 void UseCaseSubsystem::registerUseCase(UseCase* useCase) {

@@ -23,6 +23,7 @@ public:
 
     // Throws "UseCaseSubsystem singleton does not exist!" when there is none.
     static UseCaseSubsystem* getSingletonPtr();
+    static UseCaseSubsystem* findSingletonPtr();  // null when there is none
 
     void registerUseCase(UseCase* useCase);
     void unregisterUseCase(UseCase* useCase);  // every entry equal to it
@@ -31,6 +32,9 @@ public:
     void push(UseCase* useCase);
     // Removes the top; the new top (returned) hears onResume(removed). Null when nothing is left.
     UseCase* pop();
+    // Takes the use case's topmost entry off the stack wherever it stands; when it was the top,
+    // this is pop. False when it is not on the stack.
+    bool remove(UseCase* useCase);
 
     // Ticks the top; a done top is stopped and popped first, and the next top looked at.
     void update(bool skip) override;

@@ -16,8 +16,8 @@
 #include "graphics/dx8_graphics_subsystem.h"
 #include "graphics/font_server.h"
 #include "graphics/particle_subsystem.h"
-#include "game/app/placeholders/main_menu_use_case.h"
 #include "game/app/placeholders/online.h"
+#include "screens/frontend/main_menu_use_case.h"
 #include "collision/collision_subsystem.h"
 #include "files/file_subsystem.h"
 #include "media/sound_subsystem.h"
@@ -38,7 +38,6 @@ using DShowVideoSubsystem = VykVideo::DShowVideoSubsystem;
 using DynamicsSubsystem = VykDynamics::DynamicsSubsystem;
 using FileSubsystem = VykFile::FileSubsystem;
 using FontServer = VykFont::FontServer;
-using MainMenuUseCase = Placeholder::MainMenuUseCase;
 using ParticleSubsystem = VykParticle::ParticleSubsystem;
 using ResourceSubsystem = VykResource::ResourceSubsystem;
 using TelemetrySubsystem = VykTelemetry::TelemetrySubsystem;

@@ -7,6 +7,8 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
 #include "files/resources/profile_descriptor.h"
+#include "game/app/placeholders/front_end_screens.h"
+#include "graphics/debug_text.h"
 #include "game/app/subsystem_types.h"
 #include "graphics/font_data.h"
 #include "graphics/qm_dev_image_converter.h"
@@ -150,6 +152,10 @@ bool VORNXApplication::init() {
 
     createSubsystems();
     mapControllersToUi();
+    Placeholder::registerFrontEndScreens();
+    VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
+        VykUi::drawDebugText(QmPoint2D(x, y), text);
+    };
     MainMenuUseCase::getInstance()->start();
     if (QmRenderer* renderer = DX8GraphicsSubsystem::getSingletonPtr()->getRenderer())
         renderer->ClearTarget(nullptr, kClearColour);

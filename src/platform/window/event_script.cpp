@@ -61,6 +61,35 @@ std::string parseLine(const std::vector<std::string>& words, ScriptedEvent& even
         event.keyName = name;
         return std::string();
     }
+    if (words[1] == "mouse" || words[1] == "wheel") {
+        const bool mouse = words[1] == "mouse";
+        const std::size_t expected = mouse ? 4 : 3;
+        int values[2] = {0, 0};
+        bool good = words.size() == expected;
+        for (std::size_t i = 2; good && i < expected; ++i) {
+            const std::string& text = words[i];
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), values[i - 2]);
+            good = error == std::errc() && end == text.data() + text.size() && (!mouse || values[i - 2] >= 0);
+        }
+        if (!good)
+            return mouse ? "expected \"mouse <x> <y>\" in window pixels" : "expected \"wheel <steps>\"";
+        event.kind = mouse ? ScriptedEvent::Kind::MouseMove : ScriptedEvent::Kind::Wheel;
+        event.x = mouse ? values[0] : 0;
+        event.y = mouse ? values[1] : values[0];
+        return std::string();
+    }
+    if (words[1] == "button") {
+        static const std::pair<const char*, int> kButtons[] = {{"left", 1}, {"middle", 2}, {"right", 3}};
+        event.button = 0;
+        if (words.size() == 4)
+            for (const auto& [name, number] : kButtons)
+                if (words[2] == name)
+                    event.button = number;
+        if (event.button == 0 || (words.back() != "down" && words.back() != "up"))
+            return "expected \"button <left|right|middle> <down|up>\"";
+        event.kind = words.back() == "down" ? ScriptedEvent::Kind::ButtonDown : ScriptedEvent::Kind::ButtonUp;
+        return std::string();
+    }
     if (words[1] == "screenshot") {
         if (words.size() != 3)
             return "expected \"screenshot <file>\"";

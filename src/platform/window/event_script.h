@@ -4,12 +4,15 @@
 // One event a line: "<seconds since start> <event> [argument]", the seconds a decimal number in
 // the "C" form. Events: focus, blur, minimise, restore, paint, alt-enter, close,
 // "key <name> down" and "key <name> up" (<name> as SDL names keys: "Return", "Left Shift", "A"),
-// "screenshot <file>" (the back buffer written to the file, a path relative to the run folder).
+// "screenshot <file>" (the back buffer written to the file, a path relative to the run folder),
+// "mouse <x> <y>" (the pointer moves to window pixel x, y), "button <left|right|middle> <down|up>"
+// and "wheel <steps>" (positive away from the player).
 // Blank lines and lines beginning with '#' are skipped; "\r\n" line ends are accepted. Events
 // are kept in time order (equal times in file order).
 //
 // [x] parsing with line-numbered errors; files over 1 MiB are refused
-// [ ] mouse, controller and text events (later callers add their own events here)
+// [x] mouse motion, buttons and wheel
+// [ ] controller and text events (later callers add their own events here)
 
 #include <cstddef>
 #include <string>
@@ -18,11 +21,16 @@
 namespace VykPlatform {
 
 struct ScriptedEvent {
-    enum class Kind { Focus, Blur, Minimise, Restore, Paint, AltEnter, Close, KeyDown, KeyUp, Screenshot };
+    enum class Kind {
+        Focus, Blur, Minimise, Restore, Paint, AltEnter, Close, KeyDown, KeyUp, Screenshot, MouseMove, ButtonDown, ButtonUp, Wheel
+    };
     double time = 0.0;  // s since the script started
     Kind kind = Kind::Paint;
     std::string keyName;  // key events only
     std::string fileName;  // screenshot events only
+    int x = 0;             // mouse: window pixels; wheel: steps in x (always 0)
+    int y = 0;             // mouse: window pixels; wheel: steps
+    int button = 0;        // button events: 1 left, 2 middle, 3 right (SDL's numbering)
 };
 
 class EventScript {

@@ -38,6 +38,38 @@ SDL_Event keyEvent(Uint32 windowId, bool down, SDL_Keycode key, Uint16 modifiers
     return event;
 }
 
+SDL_Event mouseMotion(Uint32 windowId, int x, int y, int dx, int dy) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = windowId;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    return event;
+}
+
+SDL_Event mouseButton(Uint32 windowId, bool down, int button, int x, int y) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = windowId;
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event mouseWheel(Uint32 windowId, int steps) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = windowId;
+    event.wheel.y = steps;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return event;
+}
+
 } // namespace
 
 MessagePump::MessagePump() : _scriptStart(std::chrono::steady_clock::now()) {}
@@ -193,6 +225,16 @@ void MessagePump::injectDueScriptEvents() {
             events.push_back(keyEvent(windowId, scripted.kind == ScriptedEvent::Kind::KeyDown,
                                       SDL_GetKeyFromName(scripted.keyName.c_str()), KMOD_NONE));
             break;
+        case ScriptedEvent::Kind::MouseMove:
+            events.push_back(mouseMotion(windowId, scripted.x, scripted.y, scripted.x - _mouseX, scripted.y - _mouseY));
+            _mouseX = scripted.x;
+            _mouseY = scripted.y;
+            break;
+        case ScriptedEvent::Kind::ButtonDown:
+        case ScriptedEvent::Kind::ButtonUp:
+            events.push_back(mouseButton(windowId, scripted.kind == ScriptedEvent::Kind::ButtonDown, scripted.button, _mouseX, _mouseY));
+            break;
+        case ScriptedEvent::Kind::Wheel: events.push_back(mouseWheel(windowId, scripted.y)); break;
         case ScriptedEvent::Kind::Screenshot:
             if (_screenshot)
                 _screenshot(scripted.fileName);

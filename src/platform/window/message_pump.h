@@ -89,6 +89,8 @@ private:
     Window* _window = nullptr;
     std::vector<ScriptedEvent> _script;
     std::size_t _nextScripted = 0;
+    int _mouseX = 0;  // window pixels: where the script last put the pointer
+    int _mouseY = 0;
     std::chrono::steady_clock::time_point _scriptStart;
     std::vector<SocketNotificationSource*> _socketSources;
     std::function<void(const std::string&)> _screenshot;

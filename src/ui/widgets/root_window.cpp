@@ -165,13 +165,24 @@ void RootWindow::update() {
 }
 
 void RootWindow::onChildFocus(Widget* window) {
+    _switchingFocus = true;
     if (_focusedWindow != nullptr && _focusedWindow != window)
         _focusedWindow->unfocus();
+    _switchingFocus = false;
     _focusedWindow = static_cast<Window*>(window);
 }
 
-void RootWindow::onChildUnfocus(Widget*) {
+void RootWindow::onChildUnfocus(Widget* window) {
     _focusedWindow = nullptr;
+    if (_switchingFocus)
+        return;
+    // A window that hides gives the focus back to the newest window still shown: a screen under
+    // a closed dialog takes its keys again.
+    for (auto it = _windows.rbegin(); it != _windows.rend(); ++it)
+        if (*it != window && (*it)->isVisible()) {
+            (*it)->focus();
+            return;
+        }
 }
 
 void RootWindow::setScreenSize(int width, int height) {

@@ -76,6 +76,7 @@ private:
     Pointer* _pointer = nullptr;          // owned
     KeyCharacterMap _keyTranslator;
     Window* _focusedWindow = nullptr;
+    bool _switchingFocus = false;  // inside onChildFocus: the old window's unfocus hands on nothing
     int _screenWidth;
     int _screenHeight;
     std::vector<TextLine*> _debugTexts;     // owned, shown this tick

@@ -2,6 +2,7 @@
 
 #include "engine/scene/qm_alpha_property.h"
 #include "engine/scene/qm_material_property.h"
+#include "engine/scene/qm_stencil_property.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape_data.h"
 #include "engine/scene/qm_vertex_color_property.h"
@@ -22,6 +23,7 @@ constexpr float kNeverCulled = 100000.0f;  // model bound radius of every quad
 constexpr float kThinBorder = 0.00001f;    // below this a frame is one quad
 
 struct SharedProperties {
+    QmRef<QmStencilProperty> bothSides;  // quads wind counter-clockwise as the screen sees them
     QmRef<QmVertexColorProperty> vertexColor;
     QmRef<QmZBufferProperty> zBuffer;
     QmRef<QmAlphaProperty> alpha;
@@ -31,6 +33,8 @@ struct SharedProperties {
 SharedProperties& shared() {
     static SharedProperties properties;
     if (!properties.vertexColor) {
+        properties.bothSides = new QmStencilProperty;
+        properties.bothSides->SetDrawMode(QmStencilProperty::DRAW_BOTH);
         properties.vertexColor = new QmVertexColorProperty;
         properties.vertexColor->SetSourceMode(QmVertexColorProperty::SOURCE_EMISSIVE);
         properties.vertexColor->SetLightingMode(QmVertexColorProperty::LIGHTING_E);
@@ -77,6 +81,11 @@ void setCoordinates(TextureInfo& texture, QmTriShape* shape, float fraction) {
 
 void attachTexture(QmTexture* texture, bool tint, QmTriShape* shape) {
     shape->DetachPropertyOfKind(QmProperty::TEXTURING);
+    if (texture == nullptr) {
+        // An image that cannot be loaded leaves the quad in its colour.
+        shape->RebuildPropertyState();
+        return;
+    }
     QmRef<QmTexturingProperty> texturing = new QmTexturingProperty;
     texturing->SetMap(QmTexturingProperty::BASE_INDEX,
                       new QmTexturingProperty::Map(texture, QmTexturingProperty::WRAP_S_WRAP_T, QmTexturingProperty::FILTER_BILERP, 0));
@@ -139,6 +148,7 @@ QmRef<QmTriShape> Widget3dImpl::createQuad(const ActiveRegion& region, const Col
     shape->AddProperty(properties.zBuffer);
     shape->AddProperty(properties.alpha);
     shape->AddProperty(properties.material);
+    shape->AddProperty(properties.bothSides);
     shape->ModelData()->SetBound(QmBoundSphere(QmPoint3(0.0f, 0.0f, 0.0f), kNeverCulled));
     shape->RebuildPropertyState();
     shape->UpdateBranch(0.0f, true);

@@ -65,6 +65,9 @@ protected:
         // The font server needs the default font and its texture.
         for (const char* file : {"Data/Fonts/default.font", "Data/Fonts/default.tga"})
             copy(std::string(VYK_RUN_DIR) + "/" + file, file);
+        // The main menu and its exit dialog; without them the menu ends the game at once.
+        for (const char* file : {"Data/Screens/MainMenu.sdf", "Data/Screens/GeneralError.sdf", "Data/Screens/GeneralMessage.sdf"})
+            copy(std::string(VYK_RUN_DIR) + "/" + file, file);
         VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
         makeApplication();
     }
@@ -161,7 +164,10 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_TRUE(Placeholder::AiSubsystem::exists());
     EXPECT_NE(DShowVideoSubsystem::getSingletonPtr(), nullptr);
     EXPECT_NE(FontServer::getInstance(), nullptr);
-    EXPECT_EQ(VykApplication::UseCaseSubsystem::getSingletonPtr()->top(), MainMenuUseCase::getInstance());
+    // The intro video plays in front of the main menu, which comes up when it ends.
+    ASSERT_NE(VykApplication::UseCaseSubsystem::getSingletonPtr()->top(), nullptr);
+    EXPECT_EQ(VykApplication::UseCaseSubsystem::getSingletonPtr()->top()->getName(), "VideoUseCase");
+    EXPECT_TRUE(MainMenuUseCase::getInstance()->isActive());
 
     VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
     EXPECT_TRUE(clock->rateEstimate);
@@ -290,7 +296,8 @@ TEST_F(Game, UpdateTicksEverySubsystemOnceInOrder) {
     EXPECT_EQ(sensor.updates, 2);
     EXPECT_EQ(graphics().getTickFrames(), 2);
     EXPECT_EQ(sound().getPlaylist().getState(), VykSound::Playlist::kStopped) << "no track file here";
-    EXPECT_EQ(MainMenuUseCase::getInstance()->ticks, 2);
+    EXPECT_EQ(VykApplication::UseCaseSubsystem::getSingletonPtr()->top(), MainMenuUseCase::getInstance());
+    EXPECT_TRUE(MainMenuUseCase::getInstance()->getScreen(0)->isVisible());
     VykPlatform::WindowMessage message;
     EXPECT_FALSE(pump().peek(message)) << "no quit while the main menu runs";
 }

@@ -43,6 +43,13 @@ TEST(EventScript, BadLinesAreRefusedWithTheirNumber) {
         {"1 close now\n", "line 1: unexpected argument \"now\""},
         {"1 key Return\n", "line 1: expected \"key <name> down\" or \"key <name> up\""},
         {"1 key NoSuchKey down\n", "line 1: unknown key \"NoSuchKey\""},
+        {"1 mouse 10\n", "line 1: expected \"mouse <x> <y>\" in window pixels"},
+        {"1 mouse -1 5\n", "line 1: expected \"mouse <x> <y>\" in window pixels"},
+        {"1 mouse 1.5 5\n", "line 1: expected \"mouse <x> <y>\" in window pixels"},
+        {"1 button left\n", "line 1: expected \"button <left|right|middle> <down|up>\""},
+        {"1 button fourth down\n", "line 1: expected \"button <left|right|middle> <down|up>\""},
+        {"1 wheel\n", "line 1: expected \"wheel <steps>\""},
+        {"1 wheel up\n", "line 1: expected \"wheel <steps>\""},
     };
     for (const Case& c : cases) {
         EventScript script;
@@ -50,6 +57,23 @@ TEST(EventScript, BadLinesAreRefusedWithTheirNumber) {
         EXPECT_FALSE(script.parse(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(EventScript, ReadsPointerEvents) {
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("1 mouse 400 300\n2 button left down\n2.1 button right up\n3 wheel -2\n", error)) << error;
+    const auto& events = script.events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, ScriptedEvent::Kind::MouseMove);
+    EXPECT_EQ(events[0].x, 400);
+    EXPECT_EQ(events[0].y, 300);
+    EXPECT_EQ(events[1].kind, ScriptedEvent::Kind::ButtonDown);
+    EXPECT_EQ(events[1].button, 1);
+    EXPECT_EQ(events[2].kind, ScriptedEvent::Kind::ButtonUp);
+    EXPECT_EQ(events[2].button, 3);
+    EXPECT_EQ(events[3].kind, ScriptedEvent::Kind::Wheel);
+    EXPECT_EQ(events[3].y, -2);
 }
 
 TEST(EventScript, MissingFileIsAnError) {

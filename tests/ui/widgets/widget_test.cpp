@@ -384,6 +384,24 @@ TEST_F(Toolkit, RootWindowGivesWindowsPixelSizesAndKeepsTheirOrder) {
     ui.destroyWindow(last);
 }
 
+// A dialog closing used to leave no window with the focus, so the screen below it no longer
+// answered its key bindings.
+TEST_F(Toolkit, HidingTheFrontWindowGivesTheFocusBackToTheOneBelow) {
+    Window* below = makeWindow("Below");
+    below->addBinding(1, 64, 10, 1);  // Escape down
+    below->show();
+    Window* dialog = makeWindow("Dialog");
+    dialog->show();
+    EXPECT_FALSE(below->hasFocus());
+    dialog->hide();
+    EXPECT_TRUE(below->hasFocus());
+    EXPECT_EQ(RootWindow::getSingletonPtr()->getFocusedWindow(), below);
+    key(0, 1);
+    EXPECT_EQ(subscriber.received, (std::vector<int>{10}));
+    ui.destroyWindow(dialog);
+    ui.destroyWindow(below);
+}
+
 TEST_F(Toolkit, DebugTextsLastOneTickAndTheirLinesAreReused) {
     RootWindow* root = RootWindow::getSingletonPtr();
     for (int i = 0; i < 3; ++i)

@@ -1,0 +1,19 @@
+#pragma once
+// Stand-ins for the screens the main menu opens that are not built yet (intro video, skill
+// level, multiplayer log-in, records, save and load dialogs, replay viewer, team and driver
+// information, options): each is a use case that shows nothing and ends at the next update, so
+// the menu comes back. Registered by name with the front end's screen registry; the issue that
+// builds a screen registers the real one in its place.
+
+#include <string>
+#include <vector>
+
+namespace VykVORNX::Placeholder {
+
+// The names registered by registerFrontEndScreens.
+const std::vector<std::string>& frontEndScreenNames();
+// Registers a stand-in under every name above (made on first use, owned by the use-case
+// subsystem like every screen).
+void registerFrontEndScreens();
+
+} // namespace VykVORNX::Placeholder

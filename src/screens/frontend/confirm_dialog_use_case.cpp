@@ -1,0 +1,183 @@
+#include "screens/frontend/confirm_dialog_use_case.h"
+
+#include "core/error.h"
+#include "core/time/master_clock.h"
+#include "core/time/timeout_timer_factory.h"
+#include "core/time/timer_factory.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "screens/frontend/frontend_local.h"
+#include "ui/widgets/domain_string_event.h"
+#include "ui/widgets/trigger_event.h"
+#include "ui/widgets/widget.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace VykVORNX {
+
+namespace {
+
+constexpr const char* kTwoButtonLayout = "Data\\Screens\\GeneralError.sdf";
+constexpr const char* kOneButtonLayout = "Data\\Screens\\GeneralMessage.sdf";
+
+// Domain ids.
+constexpr int kConfirmTextId = 1;
+constexpr int kBackTextId = 2;
+constexpr int kMessageTextId = 3;
+constexpr int kTitleTextId = 4;
+constexpr int kBackVisibleId = 5;
+
+using namespace FrontEndKeys;
+
+VykUi::Widget* requireScreen(VykUi::Widget* screen, const char* layout) {
+    if (screen == nullptr)
+        throw VykError::Error(std::string("Screen layout not found: ") + layout, "ConfirmDialogUseCase",
+                              "ConfirmDialogUseCase");
+    return screen;
+}
+
+} // namespace
+
+void ConfirmDialogUseCase::showConfirmDialog(const std::string& title, const std::string& message, const std::string& backText,
+                                             const std::string& confirmText, VykApplication::UseCase* target, int eventId,
+                                             unsigned timeoutSeconds) {
+    if (s_instance != nullptr && s_instance->isActive())
+        return;  // a request while a dialog is shown is dropped
+    delete s_instance;
+    ConfirmDialogUseCase* dialog = getInstance();
+    if (timeoutSeconds != 0) {
+        dialog->_timeoutTimer = VykTime::TimeoutTimerFactory::createOneShotTimer<ConfirmDialogUseCase>(
+            &ConfirmDialogUseCase::onTimeout, VykTime::MasterClock::getSingletonPtr(), dialog);
+        dialog->_timeoutTimer->setTimeout(float(timeoutSeconds));
+        dialog->_timeoutTimer->start();
+    }
+    dialog->setConfirmText(confirmText);
+    dialog->setBackText(backText);
+    dialog->setTitle(title);
+    dialog->setMessage(message);
+    if (target != nullptr) {
+        dialog->_target = target;
+        dialog->_eventId = eventId;
+    }
+    dialog->start();
+}
+
+ConfirmDialogUseCase* ConfirmDialogUseCase::getInstance() {
+    if (s_instance == nullptr) {
+        s_instance = new ConfirmDialogUseCase();
+        VykApplication::UseCaseSubsystem::getSingletonPtr()->registerUseCase(s_instance);
+    }
+    return s_instance;
+}
+
+ConfirmDialogUseCase::ConfirmDialogUseCase() : UseCase("ConfirmDialogUseCase") {
+    registerTriggerEvent("BACK", kBack);
+    registerTriggerEvent("CONFIRM", kConfirm);
+    registerDomainEvent("BACK_TEXT", kBackTextId);
+    registerDomainEvent("CONFIRM_TEXT", kConfirmTextId);
+    registerDomainEvent("MESSAGE_TEXT", kMessageTextId);
+    registerDomainEvent("TITLE_TEXT", kTitleTextId);
+    registerDomainEvent("BACK_VIS", kBackVisibleId);
+    _stateMachine.addTransition(kBack, kShown, &ConfirmDialogUseCase::back, kShown);
+    _stateMachine.addTransition(kConfirm, kShown, &ConfirmDialogUseCase::confirm, kShown);
+    try {
+        VykUi::Widget* twoButtons = requireScreen(addScreen(0, kTwoButtonLayout), kTwoButtonLayout);
+        twoButtons->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
+        twoButtons->addBinding(kEnterCode, kEnterClass, kConfirm, kKeyDown);
+        twoButtons->addBinding(kLetterN, kLetterClass, kBack, kKeyDown);
+        twoButtons->addBinding(kLetterY, kLetterClass, kConfirm, kKeyDown);
+        VykUi::Widget* oneButton = requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout);
+        oneButton->addBinding(kEnterCode, kEnterClass, kConfirm, kKeyDown);
+        _built = true;
+    } catch (const VykError::Error&) {
+        setDone(true);
+    }
+}
+
+ConfirmDialogUseCase::~ConfirmDialogUseCase() {
+    if (_timeoutTimer != nullptr) {
+        _timeoutTimer->stop();
+        VykTime::TimerFactory::destroyTimer(_timeoutTimer);
+        _timeoutTimer = nullptr;
+    }
+    if (VykApplication::UseCaseSubsystem* subsystem = VykApplication::UseCaseSubsystem::findSingletonPtr())
+        subsystem->unregisterUseCase(this);
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void ConfirmDialogUseCase::onStart() {
+    if (!_built)
+        setDone(true);  // without its layouts it closes at the next update, like BACK
+    showScreen(_screenId);
+    setTitle(_title);
+    setMessage(_message);
+    setConfirmText(_confirmText);
+    setBackText(_backText);
+}
+
+void ConfirmDialogUseCase::onStop() {
+    if (_timeoutTimer != nullptr) {
+        _timeoutTimer->stop();
+        VykTime::TimerFactory::destroyTimer(_timeoutTimer);
+        _timeoutTimer = nullptr;
+    }
+    hideAllScreens();
+    _target = nullptr;
+    _eventId = 0;
+}
+
+void ConfirmDialogUseCase::onResume(UseCase*) {
+    showScreen(_screenId);
+}
+
+void ConfirmDialogUseCase::handleEvent(int id) {
+    _stateMachine.event(static_cast<Events>(id), this);
+}
+
+void ConfirmDialogUseCase::setConfirmText(const std::string& text) {
+    _confirmText = text;
+    sendText(kConfirmTextId, text);
+}
+
+void ConfirmDialogUseCase::setBackText(const std::string& text) {
+    _backText = text;
+    _screenId = text.empty() ? 1 : 0;
+    sendText(kBackTextId, text);
+}
+
+void ConfirmDialogUseCase::setTitle(const std::string& text) {
+    _title = text;
+    std::transform(_title.begin(), _title.end(), _title.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    sendText(kTitleTextId, text);
+}
+
+void ConfirmDialogUseCase::setMessage(const std::string& text) {
+    _message = text;
+    sendText(kMessageTextId, text);
+}
+
+void ConfirmDialogUseCase::sendText(int domainId, const std::string& text) {
+    sendDomainEvent(_screenId, VykUi::DomainStringEvent(domainId, text));
+}
+
+void ConfirmDialogUseCase::confirm() {
+    hideAllScreens();
+    if (UseCase* target = _target) {
+        VykUi::TriggerEvent answer(_eventId);
+        target->onTriggerEvent(answer);
+    }
+    // The answer may have started a screen above the dialog: take the dialog itself off the
+    // stack, never that screen.
+    stopSelf();
+}
+
+void ConfirmDialogUseCase::back() {
+    stopSelf();
+}
+
+void ConfirmDialogUseCase::onTimeout(float, std::uint32_t) {
+    setDone(true);
+}
+
+} // namespace VykVORNX

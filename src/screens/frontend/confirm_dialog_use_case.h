@@ -1,0 +1,67 @@
+#pragma once
+// The game's one message box: a title, a message and either a back and a confirm button
+// (GeneralError.sdf) or, with an empty back text, a confirm button only (GeneralMessage.sdf).
+// Any screen opens it with showConfirmDialog, naming a screen controller and an event id to be
+// told when the player confirms. It is built afresh for every message; a request while one is
+// shown is dropped. BACK (Escape, N) closes it without telling anyone; CONFIRM (Enter, Y) tells
+// the target, then the dialog removes itself from the stack, even when the target's answer
+// started another screen above it; a time-out closes it like BACK.
+
+#include "core/usecase/state_machine.h"
+#include "core/usecase/use_case.h"
+#include "core/time/timeout_timer.h"
+
+#include <string>
+
+namespace VykVORNX {
+
+class ConfirmDialogUseCase : public VykApplication::UseCase {
+public:
+    enum Events { kBack = 2, kConfirm = 3 };
+    enum States { kShown = 0 };
+
+    static void showConfirmDialog(const std::string& title, const std::string& message, const std::string& backText,
+                                  const std::string& confirmText, VykApplication::UseCase* target, int eventId,
+                                  unsigned timeoutSeconds);
+    static ConfirmDialogUseCase* getInstance();
+    static ConfirmDialogUseCase* findInstance() { return s_instance; }
+    ~ConfirmDialogUseCase() override;
+
+    void onStart() override;
+    void onStop() override;
+    void onResume(UseCase* popped) override;
+    void handleEvent(int id) override;
+
+    void setConfirmText(const std::string& text);
+    void setBackText(const std::string& text);
+    void setTitle(const std::string& text);
+    void setMessage(const std::string& text);
+
+    const std::string& getTitle() const { return _title; }
+    const std::string& getMessage() const { return _message; }
+    int getScreenId() const { return _screenId; }
+    VykApplication::UseCase* getTarget() const { return _target; }
+
+private:
+    ConfirmDialogUseCase();
+
+    void confirm();
+    void back();
+    void onTimeout(float elapsed, std::uint32_t value);
+    void sendText(int domainId, const std::string& text);
+
+    inline static ConfirmDialogUseCase* s_instance = nullptr;
+
+    VykTime::OneShotTimer<ConfirmDialogUseCase>* _timeoutTimer = nullptr;
+    VykApplication::UseCase* _target = nullptr;
+    int _eventId = 0;
+    std::string _title = "Title";
+    std::string _message = "Message goes here";
+    std::string _confirmText = "Yes";
+    std::string _backText = "No";
+    int _screenId = 0;  // 0 the two-button layout, 1 the one-button layout
+    bool _built = false;  // both layouts and their bindings were made
+    VykApplication::StateMachine<Events, 4, States, 1, ConfirmDialogUseCase> _stateMachine;
+};
+
+} // namespace VykVORNX

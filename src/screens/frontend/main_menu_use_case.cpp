@@ -1,0 +1,202 @@
+#include "screens/frontend/main_menu_use_case.h"
+
+#include "core/error.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "media/sound_subsystem.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/screen_registry.h"
+#include "ui/widgets/root_window.h"
+#include "ui/widgets/widget.h"
+
+namespace VykVORNX {
+
+namespace {
+
+constexpr const char* kLayout = "Data\\Screens\\MainMenu.sdf";
+constexpr int kMenuScreen = 0;
+constexpr int kSkillLevelReshow = 7;  // the skill-level screen's re-show event
+
+using namespace FrontEndKeys;
+
+void resumePlaylist() {
+    if (VykSound::SoundSubsystem* sound = VykSound::SoundSubsystem::getSingletonPtr())
+        sound->getPlaylist().resume();
+}
+
+void showRootWindow() {
+    if (VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull(); root && !root->isVisible())
+        root->show();
+}
+
+} // namespace
+
+MainMenuUseCase* MainMenuUseCase::getInstance() {
+    if (s_instance == nullptr) {
+        s_instance = new MainMenuUseCase();
+        VykApplication::UseCaseSubsystem::getSingletonPtr()->registerUseCase(s_instance);
+    }
+    return s_instance;
+}
+
+MainMenuUseCase::MainMenuUseCase() : UseCase("MainMenuUseCase") {
+    const char* triggers[] = {"BEGIN_SINGLE_PLAYER", "BEGIN_MULTIPLAYER", "SHOW_RECORDS", "SAVE_CURRENT_GAME", "LOAD_GAME",
+                              "VIEW_REPLAY", "TEAM_DRIVER_INFORMATION", "OPTIONS", "CONFIRM_EXIT", "GO_FAST_NOW"};
+    for (int i = 0; i < 10; ++i)
+        registerTriggerEvent(triggers[i], kBeginSinglePlayer + i);
+    const char* domains[] = {"NAV_FOCUSNEXT", "NAV_FOCUSPREV", "NAV_SINGLE", "NAV_TOURNAMENT", "NAV_SINGLERACE", "NAV_OPTIONS",
+                             "NAV_RECORDS", "NAV_CREDITS", "NAV_EXIT", "NAV_OK", "NAV_CANCEL"};
+    for (int i = 0; i < 11; ++i)
+        registerDomainEvent(domains[i], 6 + i);
+
+    using M = MainMenuUseCase;
+    _stateMachine.addTransition(kBeginSinglePlayer, kUsable, &M::beginSinglePlayer, kUsable);
+    _stateMachine.addTransition(kBeginMultiplayer, kUsable, &M::beginMultiplayer, kUsable);
+    _stateMachine.addTransition(kShowRecords, kUsable, &M::showRecords, kUsable);
+    _stateMachine.addTransition(kSaveCurrentGame, kUsable, &M::saveCurrentGame, kUsable);
+    _stateMachine.addTransition(kLoadGame, kUsable, &M::loadGame, kLoadedGame);
+    _stateMachine.addTransition(kViewReplay, kUsable, &M::viewReplay, kUsable);
+    _stateMachine.addTransition(kTeamDriverInformation, kUsable, &M::showTeamDriverInformation, kUsable);
+    _stateMachine.addTransition(kOptions, kUsable, &M::showOptions, kUsable);
+    _stateMachine.addTransition(kConfirmExit, kUsable, &M::confirmExit, kUsable);
+    _stateMachine.addTransitionFromAllStates(kReshow, &M::reshowMenu, kUsable);
+    _stateMachine.addTransition(kExitConfirmed, kUsable, &M::exitGame, kUsable);
+
+    try {
+        // A layout that is missing gives no screen: as unusable as one that does not parse.
+        VykUi::Widget* screen = addScreen(kMenuScreen, kLayout);
+        if (screen == nullptr)
+            throw VykError::Error(std::string("Screen layout not found: ") + kLayout, "MainMenuUseCase", "MainMenuUseCase");
+        screen->addBinding(kEscapeCode, kEscapeClass, kConfirmExit, kKeyDown);
+        screen->addBinding(kLetterQ, kLetterClass, kGoFastNow, kKeyDown);
+        _built = true;
+    } catch (const VykError::Error&) {
+        setDone(true);
+    }
+}
+
+MainMenuUseCase::~MainMenuUseCase() {
+    FrontEndServices& services = FrontEndServices::get();
+    FrontEndServices::call(services.releaseGameSettings);
+    if (VykApplication::UseCaseSubsystem* subsystem = VykApplication::UseCaseSubsystem::findSingletonPtr())
+        subsystem->unregisterUseCase(this);
+    FrontEndServices::call(services.deleteDragRace);
+    FrontEndServices::call(services.releasePlayerProfile);
+    s_instance = nullptr;
+}
+
+void MainMenuUseCase::onStart() {
+    hideAllScreens();
+    leaveNetwork();
+    FrontEndServices& services = FrontEndServices::get();
+    FrontEndServices::call(services.createPlayerProfile);
+    FrontEndServices::call(services.applyDisplaySettings);
+    // The menu comes up through onResume when the intro video stops.
+    if (UseCase* video = ScreenRegistry::get("VideoUseCase"))
+        video->start();
+    // Starting clears the done mark its failed construction set; a menu without its layout is
+    // stopped at the first update it is on top, and the game ends.
+    if (!_built)
+        setDone(true);
+}
+
+void MainMenuUseCase::onStop() {
+    removeAllScreens();
+}
+
+void MainMenuUseCase::tick() {
+    if (_firstTick) {
+        _firstTick = false;
+        resumePlaylist();
+    }
+}
+
+void MainMenuUseCase::onResume(UseCase*) {
+    showScreen(kMenuScreen);
+    leaveNetwork();
+    setMenuSensitive(true);
+    showRootWindow();
+    handleEvent(kReshow);
+}
+
+void MainMenuUseCase::handleEvent(int id) {
+    _stateMachine.event(static_cast<Events>(id), this);
+}
+
+void MainMenuUseCase::beginSinglePlayer() {
+    hideAllScreens();
+    startOrReshow(ScreenRegistry::get("SkillLevelUseCase"), kSkillLevelReshow);
+}
+
+void MainMenuUseCase::beginMultiplayer() {
+    openScreen("MultiplayerLoginUseCase");
+}
+
+void MainMenuUseCase::showRecords() {
+    openScreen("RecordsUseCase");
+}
+
+void MainMenuUseCase::saveCurrentGame() {
+    openDialog("SaveGameUseCase");
+}
+
+void MainMenuUseCase::loadGame() {
+    openDialog("LoadGameUseCase");
+}
+
+void MainMenuUseCase::viewReplay() {
+    FrontEndServices::call(FrontEndServices::get().setReplayOpenedFromMenu, true);
+    openDialog("ViewReplayUseCase");
+}
+
+void MainMenuUseCase::showTeamDriverInformation() {
+    openScreen("TeamDriverInfoUseCase");
+}
+
+void MainMenuUseCase::showOptions() {
+    openScreen("OptionsMenuUseCase");
+}
+
+void MainMenuUseCase::confirmExit() {
+    setMenuSensitive(false);
+    ConfirmDialogUseCase::showConfirmDialog("Exit", "Are you sure you want to exit?", "No", "Yes", this, kExitConfirmed, 0);
+}
+
+void MainMenuUseCase::exitGame() {
+    // The dialog stops itself next, which brings the menu back; the use-case subsystem then
+    // stops the done menu and the application quits.
+    setDone(true);
+}
+
+void MainMenuUseCase::reshowMenu() {
+    showScreen(kMenuScreen);
+    leaveNetwork();
+    setMenuSensitive(true);
+    resumePlaylist();
+    showRootWindow();
+}
+
+void MainMenuUseCase::openScreen(const char* name) {
+    hideAllScreens();
+    if (UseCase* screen = ScreenRegistry::get(name))
+        screen->start();
+}
+
+void MainMenuUseCase::openDialog(const char* name) {
+    setMenuSensitive(false);
+    if (UseCase* screen = ScreenRegistry::get(name))
+        screen->start();
+}
+
+void MainMenuUseCase::setMenuSensitive(bool sensitive) {
+    if (VykUi::Widget* screen = getScreen(kMenuScreen))
+        screen->setSensitive(sensitive, false);
+}
+
+void MainMenuUseCase::leaveNetwork() {
+    FrontEndServices& services = FrontEndServices::get();
+    FrontEndServices::call(services.shutdownNetwork);
+    FrontEndServices::call(services.setMultiplayerActive, false);
+}
+
+} // namespace VykVORNX

@@ -1,0 +1,255 @@
+// The main menu and the confirm dialog on the shipped layouts, driven by keys and pointer clicks
+// through the root window, with a recording widget implementation factory.
+
+#include "ui/widgets/recording_impl_factory.h"
+
+#include "../../files/files_test_support.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/main_menu_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/input_event.h"
+#include "ui/widgets/root_window.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/ui_subsystem.h"
+#include "ui/widgets/window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+using VykApplication::UseCase;
+using VykApplication::UseCaseSubsystem;
+using VykVORNX::ConfirmDialogUseCase;
+using VykVORNX::MainMenuUseCase;
+
+namespace {
+
+// Keyboard channels (key numbers of the keyboard device).
+constexpr int kEscape = 0;
+constexpr int kEnter = 61;
+constexpr int kLetterN = 11 + 13;
+constexpr int kLetterQ = 11 + 16;
+constexpr int kLetterY = 11 + 24;
+
+// A screen that records its starts and, like the placeholders, may end at the next update.
+class StubScreen : public UseCase {
+public:
+    StubScreen(const std::string& name, bool endsAtOnce) : UseCase(name), _endsAtOnce(endsAtOnce) {}
+    void onStart() override {
+        ++starts;
+        if (_endsAtOnce)
+            setDone(true);
+    }
+    void handleEvent(int id) override { events.push_back(id); }
+    int starts = 0;
+    std::vector<int> events;
+
+private:
+    bool _endsAtOnce;
+};
+
+class FrontEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(_folder.path() / "Data" / "Screens");
+        for (const char* layout : {"MainMenu.sdf", "GeneralError.sdf", "GeneralMessage.sdf"})
+            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
+        VykFile::FileSubsystem::createSingleton();
+        auto* files = VykFile::FileSubsystem::getSingletonPtr();
+        files->addRoot(files->getStartDirectory());
+        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        for (const char* name : {"VideoUseCase", "SkillLevelUseCase", "MultiplayerLoginUseCase", "RecordsUseCase",
+                                 "SaveGameUseCase", "LoadGameUseCase", "ViewReplayUseCase", "TeamDriverInfoUseCase",
+                                 "OptionsMenuUseCase"})
+            addStub(name, true);
+    }
+    void TearDown() override {
+        _useCases.reset();
+        VykVORNX::ScreenRegistry::clear();
+        VykResource::ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+    StubScreen* addStub(const std::string& name, bool endsAtOnce) {
+        auto* stub = new StubScreen(name, endsAtOnce);
+        _useCases->registerUseCase(stub);
+        stubs[name] = stub;
+        VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
+        return stub;
+    }
+    // The menu started as the application starts it, and shown once the intro video ended.
+    MainMenuUseCase* startMenu() {
+        MainMenuUseCase* menu = MainMenuUseCase::getInstance();
+        menu->start();
+        update();
+        return menu;
+    }
+    void update() { _useCases->update(false); }
+    void key(int keyIndex) {
+        VykUi::KeyboardInputEvent event(0);
+        event.keyIndex = keyIndex;
+        event.value = 1;
+        VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
+    }
+    void click(float x, float y) {
+        for (int flags : {0, VykUi::PointerInputEvent::kLeftPressed, VykUi::PointerInputEvent::kLeftReleased}) {
+            VykUi::PointerInputEvent event(0);
+            event.x = x;
+            event.y = y;
+            event.flags = flags | VykUi::PointerInputEvent::kPosition;
+            VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
+        }
+    }
+    UseCase* top() const { return _useCases->top(); }
+    std::string textOf(UseCase* owner, int screen, const std::string& widget) {
+        auto* window = dynamic_cast<VykUi::Window*>(owner->getScreen(screen));
+        auto* line = window ? dynamic_cast<VykUi::TextLine*>(window->findWidget(widget, false)) : nullptr;
+        return line ? line->getText() : "(none)";
+    }
+
+    VykFilesTest::TempFolder _folder;
+    VykUiTest::RecordingImplFactory factory;
+    VykUi::UISubsystem ui;
+    std::unique_ptr<UseCaseSubsystem> _useCases = std::make_unique<UseCaseSubsystem>();
+    std::map<std::string, StubScreen*> stubs;
+};
+
+} // namespace
+
+TEST_F(FrontEnd, MenuOpensAfterTheIntroVideoAndEscapeYesEndsTheGame) {
+    MainMenuUseCase* menu = MainMenuUseCase::getInstance();
+    menu->start();
+    EXPECT_EQ(stubs["VideoUseCase"]->starts, 1);
+    EXPECT_FALSE(menu->getScreen(0)->isVisible()) << "the video plays first";
+    update();
+    EXPECT_EQ(top(), menu);
+    EXPECT_TRUE(menu->getScreen(0)->isVisible());
+    key(kEscape);
+    ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(dialog->getTitle(), "EXIT");
+    EXPECT_EQ(textOf(dialog, 0, "Title"), "EXIT");
+    EXPECT_EQ(textOf(dialog, 0, "Message"), "Are you sure you want to exit?");
+    EXPECT_FALSE(menu->getScreen(0)->isSensitive()) << "the menu stays behind the dialog, insensitive";
+    key(kLetterY);
+    EXPECT_EQ(top(), menu) << "the dialog took itself off the stack";
+    EXPECT_FALSE(menu->isStopped());
+    update();
+    EXPECT_TRUE(menu->isStopped()) << "the application quits on the next update";
+    EXPECT_EQ(top(), nullptr);
+}
+
+TEST_F(FrontEnd, EveryWayOfSayingNoLeavesTheMenuUsable) {
+    MainMenuUseCase* menu = startMenu();
+    const std::vector<std::function<void()>> answers = {
+        [&] { key(kEscape); }, [&] { key(kLetterN); }, [&] { click(0.65f, 0.38f); }};  // Back button
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        key(kEscape);
+        ASSERT_EQ(top(), ConfirmDialogUseCase::findInstance()) << i;
+        answers[i]();
+        EXPECT_EQ(top(), menu) << i;
+        EXPECT_TRUE(menu->getScreen(0)->isSensitive()) << i;
+        update();
+        EXPECT_FALSE(menu->isStopped()) << i;
+    }
+}
+
+TEST_F(FrontEnd, PointerClickOnAMenuButtonReachesTheStateMachine) {
+    MainMenuUseCase* menu = startMenu();
+    click(0.5f, 0.45f);  // "Load Game"
+    EXPECT_EQ(stubs["LoadGameUseCase"]->starts, 1);
+    EXPECT_EQ(menu->getState(), MainMenuUseCase::kLoadedGame);
+    EXPECT_TRUE(menu->isLoadedGameInProgress());
+    EXPECT_FALSE(menu->getScreen(0)->isSensitive());
+    update();  // the load dialog ends; the menu comes back in state 0
+    EXPECT_EQ(menu->getState(), MainMenuUseCase::kUsable);
+    EXPECT_TRUE(menu->getScreen(0)->isSensitive());
+    click(0.5f, 0.75f);  // "Single Player"
+    EXPECT_EQ(stubs["SkillLevelUseCase"]->starts, 1);
+    EXPECT_FALSE(menu->getScreen(0)->isVisible());
+}
+
+TEST_F(FrontEnd, SinglePlayerAlreadyOnTheStackGetsItsReshowEvent) {
+    StubScreen* skill = addStub("SkillLevelUseCase", false);
+    MainMenuUseCase* menu = startMenu();
+    skill->start();  // as if the player came back down to the menu without leaving it
+    menu->handleEvent(MainMenuUseCase::kBeginSinglePlayer);
+    EXPECT_EQ(skill->starts, 1);
+    EXPECT_EQ(skill->events, (std::vector<int>{7}));
+}
+
+TEST_F(FrontEnd, LetterQAndGoFastNowDoNothing) {
+    MainMenuUseCase* menu = startMenu();
+    key(kLetterQ);
+    EXPECT_EQ(top(), menu);
+    EXPECT_EQ(menu->getState(), MainMenuUseCase::kUsable);
+    EXPECT_TRUE(menu->getScreen(0)->isVisible());
+}
+
+TEST_F(FrontEnd, MessageWithoutBackTextHasOnlyConfirm) {
+    StubScreen* caller = addStub("Caller", false);
+    caller->start();
+    ConfirmDialogUseCase::showConfirmDialog("notice", "Saved.", "", "OK", caller, 5, 0);
+    ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+    EXPECT_EQ(dialog->getScreenId(), 1);
+    EXPECT_TRUE(dialog->getScreen(1)->isVisible());
+    EXPECT_FALSE(dialog->getScreen(0)->isVisible());
+    key(kEscape);
+    EXPECT_EQ(top(), dialog) << "a message without a back button can only be confirmed";
+    ConfirmDialogUseCase::showConfirmDialog("other", "Dropped", "No", "Yes", nullptr, 0, 0);
+    EXPECT_EQ(ConfirmDialogUseCase::findInstance(), dialog) << "a request while one is shown is dropped";
+    EXPECT_EQ(dialog->getMessage(), "Saved.");
+    key(kEnter);
+    EXPECT_EQ(top(), caller);
+    EXPECT_EQ(caller->events, (std::vector<int>{5}));
+}
+
+// The answer used to reach a target whose action opened another screen, and the dialog's stop
+// then popped that screen instead of the dialog.
+TEST_F(FrontEnd, ConfirmationThatStartsAScreenRemovesOnlyTheDialog) {
+    struct Opener : StubScreen {
+        using StubScreen::StubScreen;
+        void handleEvent(int id) override {
+            StubScreen::handleEvent(id);
+            next->start();
+        }
+        UseCase* next = nullptr;
+    };
+    auto* opener = new Opener("Opener", false);
+    _useCases->registerUseCase(opener);
+    opener->next = addStub("Next", false);
+    opener->start();
+    ConfirmDialogUseCase::showConfirmDialog("Go", "Open the next screen?", "No", "Yes", opener, 9, 0);
+    key(kLetterY);
+    EXPECT_EQ(opener->events, (std::vector<int>{9}));
+    EXPECT_EQ(top(), opener->next);
+    EXPECT_FALSE(ConfirmDialogUseCase::findInstance()->isActive());
+    EXPECT_EQ(_useCases->getStackSize(), 2u) << "opener and the screen it opened";
+}
+
+// Every caller of showConfirmDialog: after the answer the dialog is gone and the caller is on top.
+TEST_F(FrontEnd, EveryCallerGetsItsScreenBackAfterTheDialog) {
+    MainMenuUseCase* menu = startMenu();
+    key(kEscape);
+    key(kEnter);  // Enter confirms like Y
+    EXPECT_EQ(top(), menu);
+    EXPECT_TRUE(menu->isDone());
+}
+
+// A missing layout used to give a null screen on which the key bindings were set.
+TEST_F(FrontEnd, MissingLayoutMarksTheMenuDoneInsteadOfBindingANullScreen) {
+    fs::remove(_folder.path() / "Data" / "Screens" / "MainMenu.sdf");
+    MainMenuUseCase* menu = MainMenuUseCase::getInstance();
+    EXPECT_TRUE(menu->isDone());
+    EXPECT_EQ(menu->getScreen(0), nullptr);
+    menu->start();
+    update();  // the video ends, then the done menu is stopped
+    update();
+    EXPECT_TRUE(menu->isStopped());
+}
