@@ -5,7 +5,10 @@ add_library(vyk_options INTERFACE)
 target_compile_options(vyk_options INTERFACE
   -Wall -Wextra
   # No fused multiply-add contraction: the simulation must give the same numbers on every machine.
-  -ffp-contract=off)
+  -ffp-contract=off
+  # __FILE__ (in every test assertion) relative to the clone, so the compiler cache can reuse
+  # an object built in another clone of the project.
+  -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 if(CMAKE_UNITY_BUILD)
   # A unity build includes each source into a generated file, where GCC takes a file-local
   # type used by another file-local type as coming from a header and warns.
