@@ -11,7 +11,7 @@ bool QmSceneImageReader::AcceptsExtension(const char* pcExtension) const {
 
 QmPixelData* QmSceneImageReader::ReadPixels(QmBinaryStream& kStream, QmPixelData* /*pkReusable*/) {
     // The objects of the previous file go now; the caller's reference keeps the one answered.
-    while (m_pkStream->TopObjectCount() > 0) m_pkStream->RemoveTopObject(m_pkStream->TopObjectAt(0));
+    m_pkStream->RemoveAllTopObjects();
     m_pkStream->ReleaseLoadedObjects();
     if (!m_pkStream->LoadFromStream(&kStream) || m_pkStream->TopObjectCount() != 1) return nullptr;
     QmPixelData* pkData = QmDynamicCast<QmPixelData>(m_pkStream->TopObjectAt(0));

@@ -78,6 +78,8 @@ public:
     // --- Top objects ---
     void InsertTopObject(QmObject* pkObject);
     void RemoveTopObject(QmObject* pkObject);
+    // Drops every top object at once (removing them one by one leaves empty slots behind).
+    void RemoveAllTopObjects() { m_kTopObjects.RemoveAll(); }
     std::uint32_t TopObjectCount() const { return m_kTopObjects.UsedTop(); }
     QmObject* TopObjectAt(std::uint32_t i) const { return m_kTopObjects.ItemAt(i); }
 

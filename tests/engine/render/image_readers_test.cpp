@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/render/qm_image_readers.h"
 #include "engine/scene/qm_mem_stream.h"
+#include "engine/scene/qm_stream.h"
 
 namespace {
 
@@ -225,3 +227,28 @@ TEST(DdsReader, LevelsFollowTheMipmapCapability) {
 }
 
 }  // namespace
+
+TEST(SceneImageReader, FileWithSeveralTopObjectsDoesNotHangTheNextRead) {
+    // A .qmf holding two images is refused; the next read must first drop both objects, which
+    // removing them one at a time by the first slot never finished.
+    auto save = [](std::initializer_list<QmObject*> kTops) {
+        QmStream kStream;
+        for (QmObject* pk : kTops) kStream.InsertTopObject(pk);
+        unsigned char* pucBuffer = nullptr;
+        std::uint32_t uiSize = 0;
+        EXPECT_TRUE(kStream.SaveToMemory(pucBuffer, uiSize));
+        Bytes kBytes(pucBuffer, pucBuffer + uiSize);
+        delete[] pucBuffer;
+        return kBytes;
+    };
+    QmRef<QmPixelData> spA = new QmPixelData(2, 2, QmPixelFormat::COLOR_ALPHA_32);
+    QmRef<QmPixelData> spB = new QmPixelData(4, 1, QmPixelFormat::COLOR_ALPHA_32);
+    const Bytes kTwo = save({spA, spB}), kOne = save({spB});
+    QmSceneImageReader kReader;
+    EXPECT_EQ(Read(kReader, kTwo), nullptr);
+    for (int i = 0; i < 2; i++) {
+        QmRef<QmPixelData> spRead = Read(kReader, kOne);
+        ASSERT_TRUE(spRead);
+        EXPECT_EQ(spRead->GetWidth(), 4u);
+    }
+}
