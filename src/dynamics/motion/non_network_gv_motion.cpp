@@ -1,5 +1,6 @@
 #include "dynamics/motion/non_network_gv_motion.h"
 
+#include "collision/collider.h"
 #include "collision/responsive_body.h"
 #include "core/error.h"
 #include "dynamics/core/base_car_interface.h"
