@@ -9,7 +9,7 @@ target_compile_options(vyk_options INTERFACE
   # __FILE__ (in every test assertion) relative to the clone, so the compiler cache can reuse
   # an object built in another clone of the project.
   -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
-if(CMAKE_UNITY_BUILD)
+if(VYK_UNITY)
   # A unity build includes each source into a generated file, where GCC takes a file-local
   # type used by another file-local type as coming from a header and warns.
   target_compile_options(vyk_options INTERFACE -Wno-subobject-linkage)
@@ -38,6 +38,7 @@ function(vyk_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC vyk_options ${ARG_DEPS})
+  vyk_unity(${name})
 endfunction()
 
 # vyk_add_test(<name> SOURCES ... [DEPS ...] [SHARDS <n>])
@@ -53,6 +54,7 @@ function(vyk_add_test name)
     ${ARG_DEPS})
   # Every test sees VYK_FIXTURES_DIR and VYK_RUN_DIR, found at run time (support/test_paths.h).
   target_compile_options(${name} PRIVATE -include support/test_paths.h)
+  vyk_unity(${name})
   # Headless drivers; the software GL renderer draws on the calling thread, so a test's CPU time
   # is its own work and not helper threads spinning for a busy machine's cores.
   set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;LP_NUM_THREADS=0")
@@ -89,4 +91,63 @@ function(vyk_add_fuzz name)
   target_link_libraries(${name} PRIVATE vyk_options ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY VYK_FUZZ_TARGETS ${name})
+endfunction()
+
+# Unity build (VYK_UNITY, the ci preset): each target's sources are compiled in batches through
+# generated files that include them by paths relative to the build folder. The generated files
+# are then the same in every clone, so the compiler cache finds them by their text alone
+# (CMake's own unity files name every source by its absolute path). A target set UNITY_BUILD
+# OFF, and a source set SKIP_UNITY_BUILD_INCLUSION, compile on their own.
+set(VYK_UNITY_BATCH_SIZE 8)
+
+function(_vyk_unity_build target)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT unity)
+    return()
+  endif()
+  # The batches below replace CMake's own unity build.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  get_target_property(sources ${target} SOURCES)
+  set(batch "")
+  set(index 0)
+  set(count 0)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(unity_files "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+      OUTPUT_VARIABLE absolute)
+    file(RELATIVE_PATH relative ${dir} ${absolute})
+    string(APPEND batch "#include \"${relative}\"\n")
+    set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR count "${count} + 1")
+    if(count EQUAL VYK_UNITY_BATCH_SIZE)
+      file(CONFIGURE OUTPUT ${dir}/unity_${index}.cxx CONTENT "${batch}" @ONLY)
+      list(APPEND unity_files ${dir}/unity_${index}.cxx)
+      math(EXPR index "${index} + 1")
+      set(batch "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${dir}/unity_${index}.cxx CONTENT "${batch}" @ONLY)
+    list(APPEND unity_files ${dir}/unity_${index}.cxx)
+  endif()
+  target_sources(${target} PRIVATE ${unity_files})
+endfunction()
+
+# Schedules the unity batches for the end of the calling folder's CMakeLists.txt, after its
+# target and source properties are set.
+function(vyk_unity target)
+  if(VYK_UNITY)
+    # Marked here so that a folder can still turn it off (UNITY_BUILD OFF) before the batches.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _vyk_unity_build [[${target}]])")
+  endif()
 endfunction()
