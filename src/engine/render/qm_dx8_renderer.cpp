@@ -185,7 +185,7 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
             if (SUCCEEDED(hr)) break;
             if (m_kPresentParams.BackBufferCount != uiCount) {
                 QmDX8Diagnostics::Warning(
-                    "QmDX8Renderer::Create> Specified number of backbuffers was invalid - trying fewer backbuffers\n");
+                    "QmDX8Renderer::Create> Requested number of backbuffers was invalid - trying fewer backbuffers\n");
                 hr = ms_pkD3D->CreateDevice(m_uiAdapter, m_uiDevType, m_hFocusWindow, m_uiBehavior,
                                             &m_kPresentParams, &m_pkDevice);
                 if (SUCCEEDED(hr)) break;

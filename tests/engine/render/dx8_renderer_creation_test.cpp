@@ -179,7 +179,7 @@ TEST(DX8RendererCreation, TooManyBackBuffersAreRetriedWithTheDevicesCount) {
     EXPECT_EQ(CreateDeviceCalls(*kFix.spScript),
               (std::vector<std::string>{"CreateDevice 0 1 0x50 3", "CreateDevice 0 1 0x50 2"}));
     EXPECT_TRUE(kFix.Said(
-        "QmDX8Renderer::Create> Specified number of backbuffers was invalid - trying fewer backbuffers\n"));
+        "QmDX8Renderer::Create> Requested number of backbuffers was invalid - trying fewer backbuffers\n"));
 }
 
 TEST(DX8RendererCreation, FormatTablesAndDefaultTextures) {
