@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/qm_image_converter.h"
+#include "engine/render/qm_image_source_stream.h"
 #include "engine/scene/qm_renderer.h"
 #include "engine/scene/qm_stream.h"
 
@@ -118,23 +119,13 @@ void QmBltSource::LinkRefs(QmStream& kStream) {
 
 bool QmBltSource::RegisterForSave(QmStream& kStream) {
     if (!QmObject::RegisterForSave(kStream)) return false;
-    if (!m_pcImageName && m_spPixelData) m_spPixelData->RegisterForSave(kStream);
+    QmRegisterImageSource(kStream, m_pcImageName, m_spPixelData);
     return true;
 }
 
 void QmBltSource::SaveToStream(QmStream& kStream) {
     QmObject::SaveToStream(kStream);
-    if (m_pcImageName) {
-        kStream.Write<std::uint8_t>(1);
-        kStream.PutCountedString(m_pcImageName);
-    } else if (m_spPixelData) {
-        kStream.Write<std::uint8_t>(0);
-        kStream.Write<std::uint8_t>(1);
-        kStream.WriteObjectRef(m_spPixelData);
-    } else {
-        kStream.Write<std::uint8_t>(0);
-        kStream.Write<std::uint8_t>(0);
-    }
+    QmWriteImageSource(kStream, m_pcImageName, m_spPixelData);
 }
 
 bool QmBltSource::IsSameAs(const QmObject* pkOther) const { return QmObject::IsSameAs(pkOther); }

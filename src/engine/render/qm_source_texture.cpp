@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/qm_image_converter.h"
+#include "engine/render/qm_image_source_stream.h"
 #include "engine/scene/qm_renderer.h"
 #include "engine/scene/qm_stream.h"
 
@@ -124,23 +125,13 @@ void QmSourceTexture::LinkRefs(QmStream& kStream) {
 
 bool QmSourceTexture::RegisterForSave(QmStream& kStream) {
     if (!QmTexture::RegisterForSave(kStream)) return false;
-    if (!m_pcImageName && m_spPixelData) m_spPixelData->RegisterForSave(kStream);
+    QmRegisterImageSource(kStream, m_pcImageName, m_spPixelData);
     return true;
 }
 
 void QmSourceTexture::SaveToStream(QmStream& kStream) {
     QmTexture::SaveToStream(kStream);
-    if (m_pcImageName) {
-        kStream.Write<std::uint8_t>(1);
-        kStream.PutCountedString(m_pcImageName);
-    } else if (m_spPixelData) {
-        kStream.Write<std::uint8_t>(0);
-        kStream.Write<std::uint8_t>(1);
-        kStream.WriteObjectRef(m_spPixelData);
-    } else {
-        kStream.Write<std::uint8_t>(0);
-        kStream.Write<std::uint8_t>(0);
-    }
+    QmWriteImageSource(kStream, m_pcImageName, m_spPixelData);
     kStream.Write(m_kStoragePrefs.m_eLayout);
     kStream.Write(m_kStoragePrefs.m_eMipmapMode);
     kStream.Write(m_kStoragePrefs.m_eAlphaMode);
