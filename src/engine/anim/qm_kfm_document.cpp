@@ -113,11 +113,11 @@ int QmKFMDocument::Format(std::string& kOut) const {
     kOut += "DEFAULTPATHS#" + std::to_string(m_bDefaultPaths ? 1 : 0) + "#\n";
     kOut += "MODEL#" + Field(m_pcModelPath) + Field(m_pcModelRoot);
     if (!m_kSequenceMap.Empty()) kOut += "\n";
-    m_kSequenceMap.ForEach([&](int iCode, const SequenceEntry& kSequence) {
+    m_kSequenceMap.ForEachInKeyOrder([&](int iCode, const SequenceEntry& kSequence) {
         bWritable = bWritable && WritableText(kSequence.m_pcName) && WritableText(kSequence.m_pcFile);
         kOut += "\nANIMATION#EVENTCODE " + std::to_string(iCode) + "#" + Field(kSequence.m_pcName) +
                 Field(kSequence.m_pcFile) + "INDEX " + std::to_string(kSequence.m_iIndexInFile) + "#";
-        kSequence.m_kTransitionMap.ForEach([&](int iDst, const TransitionEntry& kTransition) {
+        kSequence.m_kTransitionMap.ForEachInKeyOrder([&](int iDst, const TransitionEntry& kTransition) {
             kOut += "\n\tTRANSITION#EVENTCODE " + std::to_string(iDst) + "#TYPE " +
                     (kTransition.m_ucType == TRANSITION_MORPH ? "MORPH" : "BLEND") + "#DURATION " +
                     FormatG(kTransition.m_fDuration) + "#";
@@ -131,7 +131,7 @@ int QmKFMDocument::Format(std::string& kOut) const {
         });
     });
     if (!m_kLayerGroupMap.Empty()) kOut += "\n";
-    m_kLayerGroupMap.ForEach([&](int iId, const LayerGroupEntry& kGroup) {
+    m_kLayerGroupMap.ForEachInKeyOrder([&](int iId, const LayerGroupEntry& kGroup) {
         bWritable = bWritable && WritableText(kGroup.m_pcName);
         kOut += "\nLAYERGROUP#GROUPID " + std::to_string(iId) + "#" +
                 (kGroup.m_pcName && !kGroup.m_pcName->empty() ? *kGroup.m_pcName : std::string("NULL")) +

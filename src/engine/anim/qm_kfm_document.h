@@ -1,4 +1,6 @@
 #pragma once
+
+#include <algorithm>
 // QmKFMDocument: the animation-sequence text file (KFM) of one character: the model file and
 // its animated root, the sequences by event code (file and index of each), the transitions
 // between them (kind, duration, text-key pairs, intermediate sequences) and layer groups.
@@ -100,6 +102,14 @@ public:
             std::vector<int> kKeys;
             ForEach([&](int iKey, const V&) { kKeys.push_back(iKey); });
             return kKeys;
+        }
+        // Visits entries in ascending key order, so a written text does not depend on the order
+        // the entries went in (codes sharing a bucket swapped places on every save and load).
+        template <typename F>
+        void ForEachInKeyOrder(F f) const {
+            std::vector<int> kKeys = Keys();
+            std::sort(kKeys.begin(), kKeys.end());
+            for (int iKey : kKeys) f(iKey, *Find(iKey));
         }
         bool Empty() const {
             for (const auto& kBucket : m_akBuckets) {

@@ -236,3 +236,26 @@ TEST(QmKFMDocument, EditsAndTheirCodes) {
     kDoc.GetLayerGroupIds(kIds);
     EXPECT_EQ(kIds, (std::vector<int>{40, 8}));
 }
+
+TEST(QmKFMDocument, EventCodesAddedInAnyOrderAreWrittenAscendingAndSurviveARereadUnchanged) {
+    // Codes that may share a table bucket used to swap places on every save and load.
+    const int aiCodes[] = {1555, 1, 38, 75, 2};
+    Doc kDoc(true);
+    kDoc.SetModelPath("photoguy.qmf");
+    kDoc.SetModelRoot("Bip01");
+    for (int iCode : aiCodes) kDoc.AddSequence(iCode, "s", "s.qmf", 0);
+    std::string kText;
+    ASSERT_EQ(kDoc.Format(kText), Doc::RESULT_OK);
+    std::size_t uiLast = 0;
+    for (int iCode : {1, 2, 38, 75, 1555}) {
+        const std::size_t uiAt = kText.find("EVENTCODE " + std::to_string(iCode) + "#");
+        ASSERT_NE(uiAt, std::string::npos) << iCode;
+        EXPECT_GT(uiAt, uiLast) << iCode;
+        uiLast = uiAt;
+    }
+    Doc kBack(true);
+    ASSERT_EQ(ReadText(kBack, kText), Doc::RESULT_OK);
+    std::string kAgain;
+    ASSERT_EQ(kBack.Format(kAgain), Doc::RESULT_OK);
+    EXPECT_EQ(kAgain, kText);
+}
