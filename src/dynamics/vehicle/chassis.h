@@ -1,7 +1,8 @@
 #pragma once
 // The hub through which the car's drive-line components reach each other and the car motion:
 // engine, clutch, transmission, differential, ignition, brake system, steering, drive train and
-// the four wheels, plus the car motion's state and the weather. Components keep plain pointers
+// the four wheels, plus the car motion's state. The weather is the race's one
+// VykTrack::EnvironmentalConditions, which the components read directly. Components keep plain pointers
 // to their neighbours, which the attach operations here wire; the chassis owns none of them.
 //
 // This is the wiring the drive line needs (the attach rules of each component); the chassis's
@@ -9,7 +10,6 @@
 
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/core/wheel_order.h"
-#include "dynamics/vehicle/ambient_air.h"
 
 #include <cstdint>
 
@@ -71,9 +71,6 @@ public:
     // ft/s², body axes; zero without a motion.
     const float* getAcceleration() const;
 
-    AmbientAir& getAir() { return _air; }
-    const AmbientAir& getAir() const { return _air; }
-
     // The transmission reports whether the current gear is below the gear of the second
     // damping set; the chassis's dampers read it.
     void setBelowSoftDampingGear(bool below) { _belowSoftDampingGear = below; }
@@ -90,7 +87,6 @@ private:
     SteeringSystem* _steering = nullptr;
     DriveTrain* _driveTrain = nullptr;
     Wheel* _wheels[kWheelCount] = {};
-    AmbientAir _air;
     bool _belowSoftDampingGear = true;
     std::int32_t _dynamicsModel = 2;
 };

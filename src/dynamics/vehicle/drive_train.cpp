@@ -200,8 +200,16 @@ void DriveTrain::evaluateDerivatives() {
     const bool skip = _integrator != nullptr ? _skipReleasePass : _motionPtr->skipReleasePass;
     lockPass();
     computeAll();
-    if (!skip && releasePass())
+    if (skip)
+        return;
+    if (releasePass())
         computeAll();
+    // The wheels' spin store: the next evaluation's lock check compares against this spin, so
+    // with the drive train integrating the wheels the store happens here, not in the car motion.
+    Wheel* list[kWheelCount];
+    const int n = wheels(list);
+    for (int i = 0; i < n; ++i)
+        list[i]->saveSpinState();
 }
 
 } // namespace VykDynamics::VehicleSubSystems

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/math/operations.h"
 #include "dynamics/core/dynamics_config.h"
+#include "dynamics/core/environmental_conditions.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/clutch.h"
 #include "dynamics/vehicle/engine_cylinder_model.h"
@@ -84,10 +85,10 @@ Engine& Engine::operator=(const Engine& other) {
 }
 
 void Engine::readWeather() {
-    const AmbientAir air = _chassis != nullptr ? _chassis->getAir() : AmbientAir{};
-    powerCorrection = air.powerCorrection;
-    powerCorrectionRam = air.powerCorrectionRam;
-    referenceTemperature = air.temperature * 1.8f + 32.0f + 459.67f;
+    const VykTrack::EnvironmentalConditions& weather = *VykTrack::EnvironmentalConditions::getSingletonPtr();
+    powerCorrection = weather.powerCorrectionFactor;
+    powerCorrectionRam = weather.ramAirPowerCorrectionFactor;
+    referenceTemperature = weather.air.temperature * 1.8f + 32.0f + 459.67f;
 }
 
 void Engine::initialiseThermal() {

@@ -1,6 +1,7 @@
 #include "dynamics/vehicle/engine_cylinder_model.h"
 
 #include "core/math/pseudo_random_number.h"
+#include "dynamics/core/environmental_conditions.h"
 #include "dynamics/vehicle/vehicle_local.h"
 
 #include <algorithm>
@@ -52,14 +53,15 @@ EngineCylinderModel::EngineCylinderModel(bool enabled, bool damageEnabled, const
     copy3(_bank2.direction, bank2Direction);
 }
 
-void EngineCylinderModel::setupDetonation(const Detonation& settings, const AmbientAir& air) {
+void EngineCylinderModel::setupDetonation(const Detonation& settings) {
     _detonation = settings;
+    const VykTrack::AirState& air = VykTrack::EnvironmentalConditions::getSingletonPtr()->air;
     // 1 ft·lbf/(slug R) = 1/5.9799504 J/(kg K).
-    _gamma = (air.cv + air.gasConstant) / air.cv;
-    _specificHeat = (air.cv + air.gasConstant) * 5.9799504f;
+    _gamma = (air.specificHeatCv + air.gasConstant) / air.specificHeatCv;
+    _specificHeat = (air.specificHeatCv + air.gasConstant) * 5.9799504f;
     _airTemperature = air.temperature * 1.8f + 32.0f;
     _airPressure = air.pressure * 0.02088f;
-    _airDensity = air.getDensitySlug();
+    _airDensity = VykTrack::EnvironmentalConditions::getSingletonPtr()->getAirDensitySlug();
 
     const float g1 = _gamma - 1.0f;
     _boostedTemperatureRatio = powerOrZero(settings.blowerRatio * settings.compressionRatio, g1) * settings.latentHeatFactor;

@@ -9,8 +9,6 @@
 // 1 (left), 4..7 bank 2 (right). The random draws use the shared generators, in the order the
 // set-up and the failures state.
 
-#include "dynamics/vehicle/ambient_air.h"
-
 #include <string>
 
 namespace VykDynamics::VehicleSubSystems {
@@ -58,7 +56,8 @@ public:
     EngineCylinderModel(const EngineCylinderModel&) = delete;
     EngineCylinderModel& operator=(const EngineCylinderModel&) = delete;
 
-    void setupDetonation(const Detonation& settings, const AmbientAir& air);
+    // Reads the air of the race weather (VykTrack::EnvironmentalConditions).
+    void setupDetonation(const Detonation& settings);
     // Throttle 0..1, the torque model's maximum torque (lb·ft), dt s.
     void update(float throttle, float maximumTorque, float dt, bool firing);
     // Effective throttle, speed ft/s, engine speed rpm.

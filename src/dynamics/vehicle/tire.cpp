@@ -1,6 +1,7 @@
 #include "dynamics/vehicle/tire.h"
 
 #include "core/error.h"
+#include "dynamics/core/environmental_conditions.h"
 #include "dynamics/vehicle/vehicle_local.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/clutch.h"
@@ -182,8 +183,8 @@ void Tire::_updateForces() {
     // 5: friction scale.
     const Clutch* clutch = chassis != nullptr ? chassis->getClutch() : nullptr;
     frictionScale = clutch != nullptr && clutch->_burnout ? burnoutWaterFrictionScale : 1.0f;
-    if (chassis != nullptr && chassis->getAir().gripProfile != nullptr)
-        frictionScale *= chassis->getAir().gripProfile->gripAt(w._contactPointWorld[1], w._contactPointWorld[0]);
+    if (const VykTrack::TrackSurfaceProfile* profile = VykTrack::EnvironmentalConditions::getSingletonPtr()->getTrackProfile())
+        frictionScale *= profile->getTractionFactor(w._contactPointWorld[1], w._contactPointWorld[0]);
     w._muScale = frictionScale;
 
     // 6-9: the force model.

@@ -92,7 +92,6 @@ public:
         for (Wheel& w : wheels) {
             w._longitudinalSlipVelocity = v;
             w._longitudinalAccn = a;
-            w.saveSpinState();
         }
         driveTrain.postStep();
     }

@@ -82,7 +82,37 @@ TEST(DriveTrain, ReleasePassOnlyAtRungeKuttaStagesZeroAndFour) {
     rig.driveTrain.evaluate(3);
     EXPECT_FALSE(rig.driveTrain.getSkipReleasePass());
     EXPECT_EQ(rig.driveTrain.getStage(), 4);
+    rig.motion.integrationType = 0;
     EXPECT_EQ(thrownText([&] { rig.driveTrain = rig.driveTrain; }), "DriveTrain::operator=: Unexpected use of operator=");
+}
+
+// An evaluation that runs its release pass ends with each wheel's spin store (previous spin
+// rate and slip ratio); a skipped one leaves the store alone, so a spin passing zero between
+// two stored evaluations locks the wheel at the next lock pass.
+TEST(DriveTrain, WheelsStoreTheirSpinOnlyAtEvaluationsThatRunTheReleasePass) {
+    DriveLineRig rig;
+    Wheel& rear = rig.wheels[2];
+    ASSERT_NE(rear._componentsPtr, nullptr);
+    struct Case {
+        int type;
+        int stage;
+        bool stores;
+    };
+    const Case cases[] = {{0, 0, true}, {0, 1, false}, {0, 2, false}, {0, 3, false}, {0, 4, true},
+                          {1, 2, true}, {2, 0, true}};
+    for (const Case& c : cases) {
+        rig.motion.integrationType = c.type;
+        rear._spinRate = 7.0f;
+        rear._tire.sigma = 0.25f;
+        rear._previousSpinRate = -99.0f;
+        rear._previousSlipRatio = -99.0f;
+        rig.driveTrain.evaluate(c.stage);
+        EXPECT_EQ(rear._previousSpinRate == rear._spinRate, c.stores) << c.type << " " << c.stage;
+        EXPECT_EQ(rear._previousSlipRatio == rear._tire.sigma, c.stores) << c.type << " " << c.stage;
+        if (!c.stores) {
+            EXPECT_EQ(rear._previousSpinRate, -99.0f);
+        }
+    }
 }
 
 TEST(DriveTrain, SubStepsOfItsOwnStep) {

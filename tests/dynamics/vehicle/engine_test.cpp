@@ -1,6 +1,7 @@
 // Engine: throttle shaping, fuel, running state, starter, rev limiter, cylinders, thermal model,
 // tuning factors and its errors; cylinder model thrust and bank limits.
 
+#include "dynamics/core/environmental_conditions.h"
 #include "dynamics/support/drive_line_rig.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/engine_cylinder_model.h"
@@ -163,14 +164,15 @@ TEST(Engine, BlockNeverBoilsPastTheBoilingPoint) {
 }
 
 TEST(Engine, OilConstantsByNumberAndErrors) {
+    VykTrack::EnvironmentalConditions::destroyInstance();  // the default weather: 29.4 deg C
     Engine engine;
     const float expected[] = {70.0f, 1200.0f, engine.referenceTemperature, 2.0f, 5.0f, 120.0f, 150.0f};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(engine.getProp(i), expected[i]) << i;
     EXPECT_EQ(engine.getProp(8), 12.42f);
     EXPECT_EQ(engine.getProp(9), 0.05f);
-    // 15 deg C is 518.67 R.
-    EXPECT_FLOAT_EQ(engine.referenceTemperature, 15.0f * 1.8f + 32.0f + 459.67f);
+    // 29.4 deg C is 544.59 R.
+    EXPECT_FLOAT_EQ(engine.referenceTemperature, 29.4f * 1.8f + 32.0f + 459.67f);
     for (int bad : {7, -1, 10})
         EXPECT_EQ(thrownText([&] { engine.getProp(bad); }), "Engine::getProp: Unrecognized engine parameter type");
     EXPECT_EQ(thrownText([&] { Engine copy(engine); }), "Engine::copy ctor: Unexpected use of copy constructor");
@@ -240,16 +242,45 @@ TEST(EngineCylinderModel, DetonationKillsCylindersThenTheWholeEngine) {
     det.tempCriteria4 = 1e6f;         // but further kills need a huge temperature
     det.tempCriteria2 = 1e6f;
     det.tempCriteria3 = 1e7f;
-    model.setupDetonation(det, AmbientAir{});
+    // Dry air at 15 deg C (59 deg F) from the race weather.
+    VykTrack::EnvironmentalConditions::destroyInstance();
+    VykTrack::EnvironmentalConditions::createInstance(15.0f, 29.92f, 0.0f, 0.0f, 0.0f);
+    model.setupDetonation(det);
     model.updateDetonation(1.0f, 0.0f, 5000.0f, false);
     EXPECT_EQ(model.getFiringCount(), 7);
     model.updateDetonation(1.0f, 0.0f, 5000.0f, false);
     EXPECT_EQ(model.getFiringCount(), 7);
     EXPECT_FALSE(model.isBlowerDamaged());
     // The compression temperature follows the adiabatic ratio of the boosted charge.
-    const float gamma = (717.5f + 287.05f) / 717.5f;
+    const VykTrack::AirState& air = VykTrack::EnvironmentalConditions::getSingletonPtr()->air;
+    EXPECT_NEAR(air.gasConstant, 287.05f, 0.05f);  // dry air
+    const float gamma = (air.specificHeatCv + air.gasConstant) / air.specificHeatCv;
     const float ratio = std::pow(2.0f * 6.5f, gamma - 1.0f);
     EXPECT_NEAR(model.getCompressionTemperature(), ratio * (59.0f + 460.0f) - 460.0f, 0.01f);
+    VykTrack::EnvironmentalConditions::destroyInstance();
+}
+
+// The engine takes its power-correction factors and the thermal model's ambient temperature from
+// the race weather when it is built.
+TEST(Engine, ReadsPowerCorrectionAndAmbientTemperatureFromTheWeather) {
+    VykTrack::EnvironmentalConditions::destroyInstance();
+    // 29.0 inHg of dry air at 302.55 K: the static factor is 29 / 29 x sqrt(1) = 1.
+    VykTrack::EnvironmentalConditions::createInstance(29.4f, 29.0f, 0.0f, 0.0f, 0.0f);
+    {
+        DriveLineRig standard;
+        EXPECT_NEAR(standard.engine.powerCorrection, 1.0f, 1e-4f);
+        EXPECT_LT(standard.engine.powerCorrectionRam, standard.engine.powerCorrection);  // the ram pressure adds
+        EXPECT_NEAR(standard.engine.referenceTemperature, 29.4f * 1.8f + 32.0f + 459.67f, 1e-3f);
+    }
+    // Hot air at low pressure: 29 / 25 x sqrt(322.15 / 302.55).
+    VykTrack::EnvironmentalConditions::destroyInstance();
+    VykTrack::EnvironmentalConditions::createInstance(49.0f, 25.0f, 0.0f, 0.0f, 0.0f);
+    {
+        DriveLineRig hot;
+        EXPECT_NEAR(hot.engine.powerCorrection, 29.0 / 25.0 * std::sqrt(322.15 / 302.55), 1e-4);
+        EXPECT_NEAR(hot.engine.referenceTemperature, 49.0f * 1.8f + 32.0f + 459.67f, 1e-3f);
+    }
+    VykTrack::EnvironmentalConditions::destroyInstance();
 }
 
 } // namespace

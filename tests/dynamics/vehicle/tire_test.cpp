@@ -2,6 +2,7 @@
 // the thermal switch; spin rates for a slip.
 
 #include "dynamics/core/car_motion_state.h"
+#include "dynamics/core/environmental_conditions.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/wheel.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -142,6 +144,31 @@ TEST(Tire, NoLoadNoForce) {
     EXPECT_EQ(rig.wheel._longitudinalForce, 0.0f);
     EXPECT_EQ(rig.wheel._lateralForce, 0.0f);
     EXPECT_EQ(rig.wheel._spinRate, 30.0f);  // no static solve
+}
+
+// The friction scale is the burn-out water scale times the weather's track profile at the world
+// contact point (y down the strip, x across it); no profile, no factor.
+TEST(Tire, FrictionScaleFollowsTheWeathersTrackProfile) {
+    VykTrack::EnvironmentalConditions::destroyInstance();
+    TireRig rig;
+    rig.wheel._spinRate = 10.0f;
+    rig.wheel._contactPointWorld[0] = 2.0f;
+    rig.wheel._contactPointWorld[1] = 400.0f;
+    rig.tire()._updateForces();
+    EXPECT_EQ(rig.wheel._muScale, 1.0f);
+
+    auto profile = std::make_unique<VykTrack::TrackSurfaceProfile>();
+    const float expected = profile->getTractionFactor(400.0f, 2.0f);
+    ASSERT_NE(expected, 1.0f);
+    VykTrack::EnvironmentalConditions::getSingletonPtr()->setTrackProfile(std::move(profile));
+    rig.tire()._updateForces();
+    EXPECT_EQ(rig.wheel._muScale, expected);
+    // At the start line the launch area's traction applies.
+    rig.wheel._contactPointWorld[1] = -5.0f;
+    rig.tire()._updateForces();
+    const VykTrack::TrackSurfaceProfile& kept = *VykTrack::EnvironmentalConditions::getSingletonPtr()->getTrackProfile();
+    EXPECT_FLOAT_EQ(rig.wheel._muScale, kept.startTraction * kept.temperatureFactor);
+    VykTrack::EnvironmentalConditions::destroyInstance();
 }
 
 TEST(Tire, SpinRateForSlip) {
