@@ -190,6 +190,43 @@ TEST_F(ActorFolder, TransitionsThroughIntermediatesOneAtATime) {
     EXPECT_FLOAT_EQ(actor->getTransitionEnd(), 1.9f);
 }
 
+TEST_F(ActorFolder, TransitionStartsAtTheSoonestSourceKeyAndBlendsToItsDestinationKey) {
+    // Sequences 1 and 3 are both "shoot" (keys start 0, flash 0.8, end 1; clamped), activated
+    // at 0. At 0.6 "end" comes 0.4 ahead and "flash" 0.2 ahead: the flash pair wins although
+    // it is listed second, the blend starts at 0.8 and ends 0.3 later, and the new sequence is
+    // placed so that its own "flash" key falls on the end of the blend.
+    struct Case {
+        const char* pairs;
+        float start;  // s
+        float keyTime;  // s, of the destination key in the new sequence
+    };
+    const Case cases[] = {
+        {"TEXTKEYPAIRS 2#end#start#flash#flash#", 0.8f, 0.8f},
+        {"TEXTKEYPAIRS 2#flash#end#end#start#", 0.8f, 1.0f},
+        // A pair without source key starts at once and ends the scan.
+        {"TEXTKEYPAIRS 2#NULL#end#flash#flash#", 0.6f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        write("Data/Animation/Guy/test.kfm",
+              withTransitions({{1, std::string("TRANSITION#EVENTCODE 3#TYPE BLEND#DURATION 0.3#INTERMEDIATEANIMS 0#") +
+                                       c.pairs}}));
+        QmRef<TestActor> actor = new TestActor();
+        ASSERT_TRUE(actor->load(kPath, "x"));
+        actor->activateSequenceNow(1);
+        actor->targetId = 1;
+        actor->UpdateDown(0.0f, true);
+        actor->targetId = 3;
+        actor->UpdateDown(0.6f, true);
+        ASSERT_TRUE(actor->isBlending());
+        EXPECT_EQ(actor->getNextId(), 3);
+        EXPECT_NEAR(actor->getTransitionEnd(), c.start + 0.3f, 1e-5f);
+        QmSequence* next = actor->getKeyframeManager()->GetSequence("3");
+        ASSERT_NE(next, nullptr);
+        EXPECT_NEAR(next->m_fOffset, c.keyTime - (c.start + 0.3f), 1e-5f);
+    }
+}
+
 TEST_F(ActorFolder, WantedSequenceWithoutTransitionIsIgnored) {
     write("Data/Animation/Guy/test.kfm", withTransitions({}));
     QmRef<TestActor> actor = new TestActor();
