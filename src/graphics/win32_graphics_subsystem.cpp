@@ -1,6 +1,16 @@
 #include "graphics/win32_graphics_subsystem.h"
 
+#include <cstring>
+
+#include "core/error.h"
+#include "engine/render/qm_blt_source.h"
+#include "engine/render/qm_dev_image_converter.h"
+#include "engine/render/qm_image_readers.h"
 #include "engine/render/qm_pixel_data.h"
+#include "files/file.h"
+#include "files/file_subsystem.h"
+#include "graphics/content_name.h"
+#include "graphics/qm_game_file.h"
 #include "platform/window/window.h"
 
 namespace VykGraphics {
@@ -30,9 +40,51 @@ bool Win32GraphicsSubsystem::setWindowedMode(const DisplayMode& mode) {
 }
 
 QmBltSource* Win32GraphicsSubsystem::createBackgroundImage(const std::string& name) {
-    // The engine has no blit sources yet: the UI's backdrops are not drawn.
-    (void)name;
-    return nullptr;
+    // The name comes from screen content: it stays under the data roots.
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
+    if (files == nullptr || name.empty() || !VykQm::isContentNameSafe(name))
+        return nullptr;
+    VykFile::File* file = files->openFile("images\\" + name, false);
+    if (file == nullptr)
+        file = files->openFile(name, false);
+    if (file == nullptr)
+        return nullptr;
+    // Read through the file layer (so archived images load too) by the engine's bitmap reader.
+    QmRef<QmPixelData> bitmap;
+    {
+        VykQm::QmFile stream(file);
+        QmBmpFileReader reader;
+        if (stream.IsGood())
+            bitmap = reader.ReadPixels(stream, nullptr);
+    }
+    if (!bitmap)
+        throw VykError::Error("GetObject failed", "DX7GraphicsSubsystem", "createBackgroundImage");
+    QmRef<QmDevImageConverter> converter = new QmDevImageConverter;
+    QmRef<QmPixelData> rgb = converter->Convert(bitmap, QmPixelFormat::COLOR_24, nullptr, false);
+    QmRef<QmPixelData> scaled = rgb ? scaleImagePixels(*rgb, getWidth(), getHeight()) : nullptr;
+    if (!scaled)
+        throw VykError::Error("GetObject failed", "DX7GraphicsSubsystem", "createBackgroundImage");
+    return QmBltSource::Create(scaled);
+}
+
+QmPixelData* scaleImagePixels(const QmPixelData& image, int width, int height) {
+    const std::uint32_t bytes = image.GetPixelStride();
+    const std::uint32_t sourceWidth = image.GetWidth(0), sourceHeight = image.GetHeight(0);
+    if (width <= 0 || height <= 0 || bytes == 0 || sourceWidth == 0 || sourceHeight == 0)
+        return nullptr;
+    const auto w = static_cast<std::uint64_t>(width), h = static_cast<std::uint64_t>(height);
+    auto* scaled = new QmPixelData(std::uint32_t(width), std::uint32_t(height), image.GetPixelFormat(), 1);
+    unsigned char* out = scaled->GetPixels();
+    const unsigned char* in = image.GetPixels();
+    for (std::uint64_t y = 0; y < h; ++y) {
+        // The source pixel under the destination pixel's centre.
+        const std::uint64_t sy = (2 * y + 1) * sourceHeight / (2 * h);
+        for (std::uint64_t x = 0; x < w; ++x, out += bytes) {
+            const std::uint64_t sx = (2 * x + 1) * sourceWidth / (2 * w);
+            std::memcpy(out, in + (sy * sourceWidth + sx) * bytes, bytes);
+        }
+    }
+    return scaled;
 }
 
 QmPixelData* convertBitmapPixels(const unsigned char* bits, std::size_t size, int width, int height,

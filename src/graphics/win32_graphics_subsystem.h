@@ -27,7 +27,9 @@ public:
     int getWidth() const override { return currentMode().width; }
     int getHeight() const override { return currentMode().height; }
     int getBitDepth() const override { return currentMode().bitDepth; }
-    // "images\" + name, then name, through the file layer; null when neither exists.
+    // "images\" + name, then name, through the file layer, read as a bitmap and scaled to the
+    // current mode's size; null when neither exists (or the name would leave the data roots).
+    // Throws "GetObject failed" for a file that is no readable bitmap.
     QmBltSource* createBackgroundImage(const std::string& name) override;
     const DisplayMode& getFullScreenMode() const override { return fullScreenMode; }
     const DisplayMode& getWindowedMode() const override { return windowedMode; }
@@ -51,5 +53,9 @@ protected:
 // are read. Null for a size, depth or stride the buffer cannot hold.
 QmPixelData* convertBitmapPixels(const unsigned char* bits, std::size_t size, int width, int height,
                                  int bitsPerPixel, std::size_t stride);
+
+// The image's first level scaled to width x height: each pixel takes the source pixel under its
+// centre. Null for an empty size or image.
+QmPixelData* scaleImagePixels(const QmPixelData& image, int width, int height);
 
 } // namespace VykGraphics

@@ -46,6 +46,7 @@ struct FboApi {
     void (*FramebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint) = nullptr;
     GLenum (*CheckFramebufferStatus)(GLenum) = nullptr;
     void (*BlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) = nullptr;
+    void (*FramebufferTexture2D)(GLenum, GLenum, GLenum, GLuint, GLint) = nullptr;
 
     template <class F>
     static bool Load(F& f, const char* pcName) {
@@ -58,7 +59,8 @@ struct FboApi {
                Load(DeleteRenderbuffers, "glDeleteRenderbuffers") && Load(BindRenderbuffer, "glBindRenderbuffer") &&
                Load(RenderbufferStorage, "glRenderbufferStorage") &&
                Load(FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-               Load(CheckFramebufferStatus, "glCheckFramebufferStatus") && Load(BlitFramebuffer, "glBlitFramebuffer");
+               Load(CheckFramebufferStatus, "glCheckFramebufferStatus") && Load(BlitFramebuffer, "glBlitFramebuffer") &&
+               Load(FramebufferTexture2D, "glFramebufferTexture2D");
     }
 };
 
@@ -391,8 +393,8 @@ public:
     }
     HRESULT CopyRects(IDirect3DSurface8* pSource, const RECT* pRects, std::uint32_t uiCount, IDirect3DSurface8* pDest,
                       const POINT* pPoints) override {
-        // Memory surfaces only; copies into the back buffer come with blit sources.
-        if (!pSource || !pDest || pSource == m_pkBack || pDest == m_pkBack) return D3DERR_INVALIDCALL;
+        if (!pSource || !pDest || pSource == m_pkBack) return D3DERR_INVALIDCALL;
+        if (pDest == m_pkBack) return CopyToBackBuffer(*static_cast<MemorySurface*>(pSource), pRects, uiCount, pPoints);
         return CopySurfaceRects(*static_cast<MemorySurface*>(pSource), pRects, uiCount,
                                 *static_cast<MemorySurface*>(pDest), pPoints);
     }
@@ -436,7 +438,77 @@ protected:
     }
 
 private:
+    // Blit sources onto the back buffer: each rectangle is uploaded to a scratch texture and
+    // blitted framebuffer to framebuffer, which no fragment state (textures, fog, blending,
+    // depth) touches. Rectangles are clipped to the back buffer; the rows flip on the way,
+    // from the surface's top-first order to OpenGL's bottom-first one.
+    HRESULT CopyToBackBuffer(MemorySurface& kSource, const RECT* pRects, std::uint32_t uiCount, const POINT* pPoints) {
+        GLenum eFormat = 0, eType = 0;
+        if (kSource.Format() == D3DFMT_X8R8G8B8 || kSource.Format() == D3DFMT_A8R8G8B8) {
+            eFormat = BGRA;
+            eType = GL_UNSIGNED_BYTE;
+        } else if (kSource.Format() == D3DFMT_R5G6B5) {
+            eFormat = GL_RGB;
+            eType = GL_UNSIGNED_SHORT_5_6_5;
+        } else {
+            return D3DERR_INVALIDCALL;
+        }
+        if (!m_uiBlitTexture) {
+            glGenTextures(1, &m_uiBlitTexture);
+            m_kApi.GenFramebuffers(1, &m_uiBlitFbo);
+        }
+        const RECT kWhole{0, 0, std::int32_t(kSource.Width()), std::int32_t(kSource.Height())};
+        const std::int32_t iTargetW = std::int32_t(m_kParams.BackBufferWidth);
+        const std::int32_t iTargetH = std::int32_t(m_kParams.BackBufferHeight);
+        const std::uint32_t uiRects = pRects ? uiCount : 1;
+        glDisable(GL_SCISSOR_TEST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(kSource.Width()));
+        glActiveTexture(GL_TEXTURE0);
+        HRESULT hr = D3D_OK;
+        for (std::uint32_t i = 0; i < uiRects && hr == D3D_OK; ++i) {
+            const RECT kRect = pRects ? pRects[i] : kWhole;
+            const POINT kAt = pPoints ? pPoints[i] : POINT{kRect.left, kRect.top};
+            if (kRect.left < 0 || kRect.top < 0 || kRect.right > kWhole.right || kRect.bottom > kWhole.bottom ||
+                kAt.x < 0 || kAt.y < 0) {
+                hr = D3DERR_INVALIDCALL;
+                break;
+            }
+            const std::int32_t iW = std::min(kRect.right - kRect.left, iTargetW - kAt.x);
+            const std::int32_t iH = std::min(kRect.bottom - kRect.top, iTargetH - kAt.y);
+            if (iW <= 0 || iH <= 0) continue;
+            glBindTexture(GL_TEXTURE_2D, m_uiBlitTexture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iW, iH, 0, eFormat, eType,
+                         kSource.Row(std::uint32_t(kRect.top)) + std::size_t(kRect.left) * kSource.BytesPerPixel());
+            m_kApi.BindFramebuffer(READ_FRAMEBUFFER, m_uiBlitFbo);
+            m_kApi.FramebufferTexture2D(READ_FRAMEBUFFER, COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiBlitTexture, 0);
+            if (m_kApi.CheckFramebufferStatus(READ_FRAMEBUFFER) != FRAMEBUFFER_COMPLETE) {
+                hr = D3DERR_NOTAVAILABLE;
+            } else {
+                m_kApi.BindFramebuffer(DRAW_FRAMEBUFFER, m_uiFbo);
+                const GLint iBottom = iTargetH - kAt.y;
+                m_kApi.BlitFramebuffer(0, 0, iW, iH, kAt.x, iBottom, kAt.x + iW, iBottom - iH, GL_COLOR_BUFFER_BIT,
+                                       GL_NEAREST);
+            }
+            m_kApi.FramebufferTexture2D(READ_FRAMEBUFFER, COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_kApi.BindFramebuffer(FRAMEBUFFER, m_uiFbo);
+        return hr;
+    }
+
     void ReleaseTargets() {
+        if (m_uiBlitTexture) {
+            SDL_GL_MakeCurrent(m_pkWindow, m_pvContext);
+            glDeleteTextures(1, &m_uiBlitTexture);
+            m_kApi.DeleteFramebuffers(1, &m_uiBlitFbo);
+        }
+        m_uiBlitTexture = 0;
+        m_uiBlitFbo = 0;
         if (m_pkBack) m_pkBack->Release();
         if (m_pkDepth) m_pkDepth->Release();
         m_pkBack = nullptr;
@@ -486,6 +558,8 @@ private:
     D3DPRESENT_PARAMETERS m_kParams;
     GLuint m_uiFbo = 0;
     GLuint m_auiRenderbuffers[2] = {0, 0};
+    GLuint m_uiBlitTexture = 0;  // scratch texture and framebuffer of CopyToBackBuffer
+    GLuint m_uiBlitFbo = 0;
     GLBackBuffer* m_pkBack = nullptr;
     MemorySurface* m_pkDepth = nullptr;
     D3DMATRIX m_kWorld = Identity();

@@ -4,6 +4,7 @@
 
 #include "platform/window/window.h"
 
+#include "engine/render/qm_blt_source.h"
 #include "engine/render/qm_dx8_renderer.h"
 
 namespace {
@@ -37,6 +38,51 @@ TEST(DX8RendererOnOpenGL, ClearsToTheBackgroundColourAndCapturesIt) {
         EXPECT_EQ(puiPixels[29 * 80 + 79] & 0xFFFFFF, 0x336699u);
         EXPECT_EQ(puiPixels[30 * 80] & 0xFFFFFF, 0xFFFFFFu) << "the lower half was cleared white";
         spRenderer->PresentFrame();
+    }
+    SDL_DestroyWindow(pkWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A blit source lands on the OpenGL back buffer at its place, top row first, whatever fog,
+// texture or blend state the last draw left, and is cut at the back buffer's edge.
+TEST(DX8RendererOnOpenGL, BlitsASourceOntoTheBackBuffer) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* pkWindow = SDL_CreateWindow("blit", 0, 0, 80, 60, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(pkWindow, nullptr) << SDL_GetError();
+    VykPlatform::keepGraphicsDriversLoaded();
+    {
+        QmRef<QmDX8Renderer> spRenderer =
+            QmDX8Renderer::Create(80, 60, 0, pkWindow, pkWindow, 0, 0, 0, 0, 0, 0, 0, 1, 0);
+        ASSERT_NE(spRenderer, nullptr) << QmDX8Renderer::GetLastCreationError();
+        // 5 x 3 pixels of red-green-blue bytes: pixel (x, y) is (40x, 80y, 200).
+        auto* pkImage = new QmPixelData(5, 3, QmPixelFormat::COLOR_24, 1);
+        for (std::uint32_t y = 0; y < 3; ++y)
+            for (std::uint32_t x = 0; x < 5; ++x) {
+                std::uint8_t* p = pkImage->GetPixels() + (y * 5 + x) * 3;
+                p[0] = std::uint8_t(40 * x);
+                p[1] = std::uint8_t(80 * y);
+                p[2] = 200;
+            }
+        QmRef<QmBltSource> spSource = QmBltSource::Create(pkImage);
+        ASSERT_NE(spSource, nullptr);
+        spRenderer->SetClearColor(QmRGB(0.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(spRenderer->OpenFrame(nullptr));
+        ASSERT_TRUE(spRenderer->ClearTarget(nullptr, QmRenderer::CLEAR_COLOR | QmRenderer::CLEAR_DEPTH));
+        spRenderer->BlitToTarget(spSource, nullptr, 10, 20);
+        spRenderer->BlitToTarget(spSource, nullptr, 77, 58);  // 3 x 2 of it fits
+        spRenderer->CloseFrame();
+        QmRef<QmPixelData> spShot = spRenderer->CaptureTarget(nullptr);
+        ASSERT_NE(spShot, nullptr);
+        const auto* puiPixels = reinterpret_cast<const std::uint32_t*>(spShot->GetPixels());
+        const auto At = [&](int x, int y) { return puiPixels[y * 80 + x] & 0xFFFFFF; };
+        for (std::uint32_t y = 0; y < 3; ++y)
+            for (std::uint32_t x = 0; x < 5; ++x)
+                EXPECT_EQ(At(10 + int(x), 20 + int(y)), (40 * x) << 16 | (80 * y) << 8 | 200) << x << "," << y;
+        EXPECT_EQ(At(9, 20), 0u);
+        EXPECT_EQ(At(15, 20), 0u);
+        EXPECT_EQ(At(10, 23), 0u);
+        EXPECT_EQ(At(79, 59), (40u * 2) << 16 | 80u << 8 | 200u);
+        EXPECT_EQ(At(76, 58), 0u);
     }
     SDL_DestroyWindow(pkWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
