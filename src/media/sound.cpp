@@ -5,7 +5,7 @@
 #include "core/error.h"
 #include "core/time/clock.h"
 #include "engine/scene/qm_node.h"
-#include "media/qm_sound.h"
+#include "engine/scene/qm_sound.h"
 #include "media/race_clock.h"
 #include "media/sound_subsystem.h"
 

@@ -6,7 +6,8 @@
 #include "engine/scene/qm_node.h"
 #include "files/file.h"
 #include "files/file_subsystem.h"
-#include "media/qm_sound.h"
+#include "engine/scene/qm_sound.h"
+#include "media/qm_sound_playback.h"
 #include "platform/fs/file_system.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ void Win32SoundSubsystem::initialize() {
     QmListener* engineListener = nullptr;
     if (soundAvailable) {
         QmSoundSystem* system = QmSoundSystem::GetSingleton();
+        installAudioSoundHook();
         system->SetWindow(_windowHandle != nullptr ? _windowHandle : static_cast<void*>(_window));
         system->SetUnitsPerMeter(3.2808299f);
         if (!system->Startup(".\\redist\\win32"))

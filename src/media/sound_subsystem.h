@@ -2,9 +2,10 @@
 // The sound subsystem: the game's single owner of sampled sound.
 //
 // Start from SoundSubsystem (the interface the game calls) and Win32SoundSubsystem (its only
-// implementation, over the engine's sound layer in media/qm_sound.h). Every sound effect, music
-// stream and positional sound is a Sound created from a file name (createSound), kept in one
-// list and destroyed on request (destroySound). Each tick update() ranks the sounds (playing
+// implementation, over the engine's sound layer in engine/scene/qm_sound.h, played through
+// media/qm_sound_playback.h). Every sound effect, music stream and positional sound is a Sound
+// created from a file name (createSound), kept in one list and destroyed on request
+// (destroySound). Each tick update() ranks the sounds (playing
 // first, streams first among them, then priority x audibility), lets each keep or obtain a voice
 // handle, and takes voices from the lowest-ranked holders when the current 3D provider has none
 // free. It also owns the listener singleton, the music playlist, the per-kind and master

@@ -1,6 +1,7 @@
-#include "media/qm_sound.h"
+#include "engine/scene/qm_sound.h"
 
 #include "engine/scene/qm_node.h"
+#include "engine/scene/qm_stream.h"
 #include "platform/audio/audio.h"
 #include "sound_fixture.h"
 
@@ -101,4 +102,31 @@ TEST_F(QmSoundTest, NoFreeVoiceLeavesASourceWithoutHandle) {
     EXPECT_FALSE(b->Load());
     EXPECT_EQ(b->GetStatus(), QmSource::NOT_LOADED);
     EXPECT_FALSE(b->Play());
+}
+
+// A 3D source read from a scene file finds its provider by name, takes a voice, shares the data
+// of a loaded source of the same file, and gets its volume and distances applied.
+TEST_F(QmSoundTest, SceneFileSourceTakesAVoiceFromItsNamedProvider) {
+    QmRef<QmSource> original = new QmSource(QmSource::KIND_3D);
+    original->SetFileName(path("short.wav").c_str(), provider(), 0);
+    ASSERT_TRUE(original->Load());
+    ASSERT_TRUE(original->SetVolume(0.5f));
+    original->SetMinMaxDistance(2.0f, 50.0f);
+    QmStream save;
+    save.InsertTopObject(original);
+    unsigned char* buffer = nullptr;
+    std::uint32_t size = 0;
+    ASSERT_TRUE(save.SaveToMemory(buffer, size));
+    std::unique_ptr<unsigned char[]> bytes(buffer);
+
+    QmStream load;
+    ASSERT_TRUE(load.LoadFromMemory(bytes.get(), size)) << QmStream::LastErrorText();
+    auto* copy = QmDynamicCast<QmSource>(load.TopObjectAt(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetProvider(), provider());
+    ASSERT_TRUE(copy->HasHandle());
+    EXPECT_EQ(copy->GetVoice()->volume(), 63);
+    EXPECT_TRUE(copy->IsSameAs(original));
+    ASSERT_TRUE(copy->Load());
+    EXPECT_EQ(copy->GetSampleData(), original->GetSampleData());
 }

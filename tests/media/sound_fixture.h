@@ -5,7 +5,7 @@
 #include "core/time/master_clock.h"
 #include "core/time/master_clock_implementation.h"
 #include "core/time/timer_factory.h"
-#include "media/qm_sound.h"
+#include "engine/scene/qm_sound.h"
 #include "media/race_clock.h"
 #include "media/sound_subsystem.h"
 #include "platform/audio/audio.h"

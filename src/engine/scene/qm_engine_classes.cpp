@@ -16,6 +16,7 @@
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_point_light.h"
 #include "engine/scene/qm_sort_adjust_node.h"
+#include "engine/scene/qm_sound.h"
 #include "engine/scene/qm_spot_light.h"
 #include "engine/scene/qm_stream.h"
 #include "engine/scene/qm_switch_node.h"
@@ -42,6 +43,9 @@ void QmRegisterNodeClasses() {
     QmStream::AddCreateFunction("QmPointLight", QmPointLight::CreateObject);
     QmStream::AddCreateFunction("QmSpotLight", QmSpotLight::CreateObject);
     QmStream::AddCreateFunction("QmTextureEffect", QmTextureEffect::CreateObject);
+    QmStream::AddCreateFunction("QmSource", QmSource::CreateObject);
+    QmStream::AddCreateFunction("QmListener", QmListener::CreateObject);
+    QmStream::AddCreateFunction("QmSoundSystem", QmSoundSystem::CreateObject);
 }
 
 void QmRegisterEngineClasses() {
