@@ -42,7 +42,7 @@ public:
     GameFolder() {
         std::filesystem::create_directories(path() + "/Data/Fonts");
         std::filesystem::create_directories(path() + "/Data/Screens");
-        for (const char* file : {"Data/Fonts/default.font", "Data/Fonts/default.tga", "Data/Screens/MainMenu.sdf",
+        for (const char* file : {"Data/Fonts/default.font", "Data/Fonts/default.tga", "Data/Fonts/Faces.txt", "Data/Screens/MainMenu.sdf",
                                  "Data/Screens/GeneralError.sdf", "Data/Screens/GeneralMessage.sdf"}) {
             std::ifstream in(std::string(VYK_RUN_DIR) + "/" + file, std::ios::binary);
             write(file, std::string(std::istreambuf_iterator<char>(in), {}));

@@ -5,6 +5,7 @@
 #include "input/devices/pointer_virtual_input_device.h"
 #include "platform/dinput/dinput.h"
 #include "ui/widgets/container.h"
+#include "ui/widgets/face_table.h"
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/widget_3d_impl_factory.h"
 #include "ui/widgets/window.h"
@@ -35,6 +36,7 @@ UISubsystem::UISubsystem(int factoryType) : _factoryType(factoryType), _uiDevice
         throw std::string("VykUi::UISubsystem::UISubsystem() -- Error:  Unknown Widget Implementation Factory type");
     if (WidgetImplFactory::getSingletonPtr() == nullptr)
         _ownFactory = Widget3dImplFactory::createSingleton();
+    FaceTable::instance().load();
     if (VykGraphics::GraphicsSubsystem* graphics = VykGraphics::GraphicsSubsystem::getSingletonPtr()) {
         _resolutionSubscriber = std::make_unique<VykGraphics::ResolutionSubscriberAdapter<UISubsystem>>(
             this, &UISubsystem::onResolutionChanging, &UISubsystem::onResolutionChanged);

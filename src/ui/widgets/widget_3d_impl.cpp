@@ -258,13 +258,21 @@ void Widget3dImpl::applyPartialTexture(TextureInfo& texture, bool tint, QmTriSha
 ActiveRegion Widget3dImpl::getShapeBounds(const QmTriShape* shape) {
     const QmPoint3* v = shape->ModelData()->GetVertices();
     ActiveRegion r = ActiveRegion::box(v[0].x, v[0].y, v[0].x, v[0].y);
-    for (int i = 1; i < shape->ModelData()->GetVertexCount(); ++i) {
+    // A reused text mesh holds more vertices than it draws; the rest are stale.
+    for (int i = 1; i < shape->ModelData()->ActiveVertexCount(); ++i) {
         r.left = std::min(r.left, v[i].x);
         r.right = std::max(r.right, v[i].x);
         r.bottom = std::min(r.bottom, v[i].y);
         r.top = std::max(r.top, v[i].y);
     }
     return r;
+}
+
+void Widget3dImpl::drawBothSides(QmTriShape* shape) {
+    if (shape->FindPropertyOfKind(QmProperty::STENCIL) == nullptr) {
+        shape->AddProperty(shared().bothSides);
+        shape->RebuildPropertyState();
+    }
 }
 
 void Widget3dImpl::releaseSharedProperties() {

@@ -40,6 +40,8 @@ public:
     static void applyTexture(TextureInfo& texture, bool tint, QmTriShape* shape);
     static void applyPartialTexture(TextureInfo& texture, bool tint, QmTriShape* shape, float fraction);
     static ActiveRegion getShapeBounds(const QmTriShape* shape);
+    // Adds the shared two-sided drawing state to a shape built elsewhere (a font's text mesh).
+    static void drawBothSides(QmTriShape* shape);
     static void releaseSharedProperties();
 
 protected:

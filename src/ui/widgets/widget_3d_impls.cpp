@@ -15,6 +15,7 @@
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/text_line.h"
+#include "ui/widgets/text_line_3d_impl.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/widget_3d_impl_factory.h"
 #include "ui/widgets/window.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr float kCameraFar = 2.0f;          // every quad lies at depth 1
 constexpr float kCameraNear = 0.0002f;      // far / 10000
-constexpr float kLineHeightPerPoint = 0.00148369f;  // window units per point of font size
-constexpr float kAdvancePerPoint = 0.55f * kLineHeightPerPoint;  // average glyph advance
 
 // 1. The framed pattern ------------------------------------------------------------------------
 
@@ -304,41 +303,7 @@ private:
     QmRef<QmTriShape> _face;
 };
 
-// 4. Text line -------------------------------------------------------------------------------------
-
-// Measures with the font size's average advance; the text mesh comes with the 3D fonts, until
-// then a line draws nothing of its own.
-class TextLine3dImpl : public TextLineImpl, public Widget3dImpl {
-public:
-    explicit TextLine3dImpl(Widget* w) : WidgetImpl(w), TextLineImpl(w), Widget3dImpl(w) {}
-    void show() override {}
-    void hide() override {}
-    void moveBy(float, float) override {}
-    void setText(const std::string&) override {}
-    void setColor(const ColorRgba&) override {}
-    void updateCursor() override {}
-    void setCursor(int) override {}
-    void hideCursor() override {}
-    int countFittingCharacters(const std::string& text, int start, const ActiveRegion& region) override {
-        const float advance = this->advance();
-        if (start < 0 || start >= int(text.size()) || advance <= 0.0f)
-            return 0;
-        const int fit = int((region.right - region.left) / advance);
-        return std::clamp(fit, 0, int(text.size()) - start);
-    }
-    std::pair<float, float> getTextExtent(const std::string& text) override {
-        return {advance() * float(text.size()), float(pointSize()) * kLineHeightPerPoint};
-    }
-    bool acceptsCharacter(char c) override { return std::isprint(static_cast<unsigned char>(c)) != 0; }
-    void setPasswordMode(bool on) override { _password = on; }
-    bool isPasswordMode() const override { return _password; }
-
-private:
-    int pointSize() const { return getWidget()->getFontPattern().pointSize; }
-    float advance() const { return float(pointSize()) * kAdvancePerPoint; }
-
-    bool _password = false;
-};
+// 4. Text line: text_line_3d_impl.cpp
 
 // 5. Image box, progress bar, slider, scene ----------------------------------------------------------
 

@@ -1,0 +1,248 @@
+// The scene-graph text line over a real font server and a small font: the mesh it builds, the
+// caret it places, password masking, glyph tests, and rebuilds across hide, show and changes.
+#include "graphics/graphics_test_data.h"
+
+#include "core/time/linux_master_clock_implementation.h"
+#include "core/error.h"
+#include "core/time/master_clock.h"
+#include "core/time/timer_factory.h"
+#include "engine/scene/qm_tri_shape_data.h"
+#include "files/resources/resource_subsystem.h"
+#include "graphics/font.h"
+#include "graphics/font_data.h"
+#include "graphics/font_server.h"
+#include "graphics/qm_resources.h"
+#include "platform/clock/fake_clock.h"
+#include "ui/widgets/face_table.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/text_line_3d_impl.h"
+#include "ui/widgets/ui_subsystem.h"
+#include "ui/widgets/window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace VykUi;
+
+namespace {
+
+// Glyphs of the test font: code, advance width, texture rectangle (pixels), cell height 20.
+// Codes 32 ' ', 42 '*', 65 'A', 66 'B'; 'C' (67) has no glyph.
+std::string testFont() {
+    return "FONT {\nFACE = \"Test\";\nWEIGHT = 400;\nSLANT = 0;\nGLOBALKERN = 0.0;\n"
+           "FILENAME = \"test.tga\";\nTEXTUREDIM = 64;\nKERNPAIRS { }\nMETRICSTABLE {\n"
+           "32 { WIDTH = 5.0; XSTART = 20; YSTART = 0; XEND = 24; YEND = 19; }\n"
+           "42 { WIDTH = 8.0; XSTART = 42; YSTART = 0; XEND = 49; YEND = 19; }\n"
+           "65 { WIDTH = 10.0; XSTART = 0; YSTART = 0; XEND = 9; YEND = 19; }\n"
+           "66 { WIDTH = 8.0; XSTART = 10; YSTART = 0; XEND = 17; YEND = 19; }\n"
+           "}\nASCENDER = 15.0;\nDESCENDER = 5.0;\n}\n";
+}
+
+// Window units of a text in the test font at a point size, from its advance table: each glyph
+// advances width / (yEnd - yStart) font heights, a font height being 0.0011127675 per point.
+double expectedWidth(const std::string& text, int pointSize) {
+    double heights = 0.0;
+    for (char c : text)
+        heights += c == 'A' ? 10.0 / 19.0 : c == ' ' ? 5.0 / 19.0 : 8.0 / 19.0;
+    return heights * pointSize * 0.0011127675;
+}
+
+// Width of a glyph's quad: its texture rectangle's aspect, (xEnd - xStart + 1) / (yEnd - yStart + 1)
+// font heights; the mesh ends at the last quad's right edge, not at the last advance.
+double quadWidth(char c, int pointSize) {
+    const double pixels = c == 'A' ? 10.0 : c == ' ' ? 5.0 : 8.0;
+    return pixels / 20.0 * pointSize * 0.0011127675;
+}
+
+// The mesh's right edge for a text drawn from x = left.
+double meshRight(double left, const std::string& text, int pointSize) {
+    return left + expectedWidth(text.substr(0, text.size() - 1), pointSize) + quadWidth(text.back(), pointSize);
+}
+
+class TextLine3d : public VykTest::DataFolder {
+protected:
+    void SetUp() override {
+        DataFolder::SetUp();
+        registry = VykResource::ResourceSubsystem::createSingleton();
+        registry->registerLoader(&VykFont::FontData::getFontDescriptor, "font");
+        registry->registerLoader(&VykQm::QmTextureResource::load, "tga");
+        write("Data/fonts/default.font", testFont());
+        write("Data/fonts/test.tga", VykTest::tga(64, 64, 200));
+        write("Data/Fonts/Faces.txt", "// test faces\nEras18 = default\n = default\n");
+        implementation = std::make_unique<VykTime::LinuxMasterClockImplementation>(fakeClock);
+        master = std::make_unique<VykTime::MasterClock>(*implementation);
+        master->start();
+        try {
+            VykFont::FontServer::createInstance();
+            ui = std::make_unique<UISubsystem>(0);
+        } catch (const std::string& s) {
+            FAIL() << s;
+        } catch (const VykError::Error& e) {
+            FAIL() << e.getDescription();
+        }
+        window = ui->createWindowAt("W", QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f));
+        line = new TextLine("Label", window);
+        FontPattern pattern;
+        pattern.face = "Eras18";
+        pattern.pointSize = 20;
+        pattern.colors = ColorSet(ColorRgba{1.0f, 1.0f, 1.0f, 1.0f});
+        pattern.updateKey();
+        line->setFontPattern(pattern, false);
+        line->setActiveRegion(ActiveRegion::box(0.2f, 0.6f, 0.8f, 0.5f));
+        window->addChild(line);
+    }
+    void TearDown() override {
+        ui->destroyWindow(window);
+        ui.reset();
+        VykFont::FontServer::destroyInstance();
+        master->stop();
+        VykTime::TimerFactory::deleteQueuedTimers();
+        master.reset();
+        implementation.reset();
+        VykResource::ResourceSubsystem::destroySingleton();
+        FaceTable::instance().clear();
+        DataFolder::TearDown();
+    }
+    TextLine3dImpl& impl() { return *dynamic_cast<TextLine3dImpl*>(line->getImpl()); }
+    int drawnQuads() { return impl().getTextMesh() ? impl().getTextMesh()->ModelData()->ActiveVertexCount() / 4 : 0; }
+    bool attached() { return impl().getTextRoot() && impl().getTextRoot()->GetParent() == line->getGeometryNode(); }
+
+    VykResource::ResourceSubsystem* registry = nullptr;
+    VykPlatform::FakeClock fakeClock;
+    std::unique_ptr<VykTime::LinuxMasterClockImplementation> implementation;
+    std::unique_ptr<VykTime::MasterClock> master;
+    std::unique_ptr<UISubsystem> ui;
+    Window* window = nullptr;
+    TextLine* line = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextLine3d, BuildsOneQuadPerCharacterInsideItsBoxByAlignment) {
+    ASSERT_NE(impl().getFont(), nullptr);
+    EXPECT_EQ(impl().getFont()->getDescriptor().face, "default");  // through the face table
+    line->setText("ABBA");
+    struct Case {
+        int alignment;
+        double left;  // expected left edge of the mesh
+    };
+    const double width = expectedWidth("ABBA", 20);
+    const Case cases[] = {{TextLine::kLeft, 0.2}, {TextLine::kRight, 0.8 - width}, {TextLine::kCentre, 0.5 - width / 2}};
+    for (const Case& c : cases) {
+        line->setAlignment(c.alignment);
+        line->setActiveRegion(ActiveRegion::box(0.2f, 0.6f, 0.8f, 0.5f));  // a geometry change rebuilds
+        window->show();
+        ASSERT_TRUE(attached()) << c.alignment;
+        ASSERT_EQ(drawnQuads(), 4) << c.alignment;
+        const ActiveRegion bounds = Widget3dImpl::getShapeBounds(impl().getTextMesh());
+        EXPECT_NEAR(bounds.left, c.left, 1e-5) << c.alignment;
+        // Vertically centred on the box, one line of 20 points high.
+        EXPECT_NEAR(bounds.top - bounds.bottom, 20 * 0.00148369, 1e-5);
+        EXPECT_NEAR((bounds.top + bounds.bottom) / 2, 0.55, 1e-5);
+        window->hide();
+    }
+}
+
+TEST_F(TextLine3d, TextWiderThanItsBoxIsCutOnTheRightAndMissingGlyphsAreBlanks) {
+    line->setActiveRegion(ActiveRegion::box(0.2f, 0.6f, 0.2f + float(expectedWidth("AAA", 20)) + 0.001f, 0.5f));
+    line->setAlignment(TextLine::kLeft);
+    window->show();
+    line->setText("AAAAAA");
+    EXPECT_EQ(drawnQuads(), 3);
+    EXPECT_FALSE(line->acceptsCharacter('C'));
+    EXPECT_TRUE(line->acceptsCharacter('A'));
+    line->setActiveRegion(ActiveRegion::box(0.0f, 0.6f, 1.0f, 0.5f));
+    line->setText("ACA");  // 'C' is drawn as the blank: its quad and advance
+    EXPECT_EQ(drawnQuads(), 3);
+    const ActiveRegion bounds = Widget3dImpl::getShapeBounds(impl().getTextMesh());
+    EXPECT_NEAR(bounds.right, meshRight(0.0, "A A", 20), 1e-5);
+}
+
+TEST_F(TextLine3d, CaretStandsBeforeTheIndexedCharacterOrAtTheLeftEdgeOfAnEmptyLine) {
+    line->setAlignment(TextLine::kLeft);
+    window->show();
+    line->showCursor();  // empty text: the caret spans the box less 0.005 top and bottom
+    ASSERT_NE(impl().getCaret(), nullptr);
+    ActiveRegion caret = Widget3dImpl::getShapeBounds(impl().getCaret());
+    EXPECT_NEAR(caret.left, 0.2 - 0.00125, 1e-6);
+    EXPECT_NEAR(caret.right, 0.2 + 0.00125, 1e-6);
+    EXPECT_NEAR(caret.top, 0.595, 1e-6);
+    EXPECT_NEAR(caret.bottom, 0.505, 1e-6);
+
+    // Before character i: the mesh's right edge less the width from i on; after the last: the
+    // mesh's left edge plus the whole width.
+    line->setText("AB");
+    const double right = meshRight(0.2, "AB", 20);
+    const double expected[] = {right - expectedWidth("AB", 20), right - expectedWidth("B", 20), 0.2 + expectedWidth("AB", 20)};
+    for (int index : {0, 1, 2}) {
+        line->setCursorPosition(index);
+        caret = Widget3dImpl::getShapeBounds(impl().getCaret());
+        EXPECT_NEAR((caret.left + caret.right) / 2, expected[index], 1e-5) << index;
+        EXPECT_NEAR(caret.right - caret.left, 0.0025, 1e-6);
+    }
+    line->hideCursor();
+    EXPECT_EQ(impl().getCaret(), nullptr);
+}
+
+TEST_F(TextLine3d, PasswordTextIsDrawnAsStarsButMeasuredAsGiven) {
+    line->setAlignment(TextLine::kLeft);
+    line->setPasswordMode(true);
+    window->show();
+    line->setText("ABABA");
+    ASSERT_EQ(drawnQuads(), 5);
+    const ActiveRegion bounds = Widget3dImpl::getShapeBounds(impl().getTextMesh());
+    EXPECT_NEAR(bounds.right, meshRight(0.2, "*****", 20), 1e-5);
+    line->showCursor();
+    line->setCursorPosition(5);
+    const ActiveRegion caret = Widget3dImpl::getShapeBounds(impl().getCaret());
+    EXPECT_NEAR((caret.left + caret.right) / 2, 0.2 + expectedWidth("*****", 20), 1e-5);
+    EXPECT_NEAR(line->getTextExtent("AB").first, expectedWidth("AB", 20), 1e-5);
+    line->setPasswordMode(false);
+    EXPECT_NEAR(Widget3dImpl::getShapeBounds(impl().getTextMesh()).right, meshRight(0.2, "ABABA", 20), 1e-5);
+}
+
+// A text set while the line is hidden shows when the line is shown again, not the old one.
+TEST_F(TextLine3d, TextSetWhileHiddenIsShownOnTheNextShow) {
+    line->setAlignment(TextLine::kLeft);
+    line->setText("A");
+    window->show();
+    QmNode* root = impl().getTextRoot();
+    window->hide();
+    EXPECT_FALSE(attached());
+    window->show();
+    EXPECT_EQ(impl().getTextRoot(), root);  // re-attached without a rebuild
+    window->hide();
+    line->setText("ABBA");
+    window->show();
+    EXPECT_TRUE(attached());
+    EXPECT_EQ(drawnQuads(), 4);
+}
+
+TEST_F(TextLine3d, StateColourRecoloursTheMeshAndFontChangeTakesANewFont) {
+    window->show();
+    line->setText("AB");
+    line->setColor(ColorRgba{0.0f, 1.0f, 0.0f, 1.0f});
+    const QmRGBA& colour = impl().getTextMesh()->ModelData()->GetColors()[0];
+    EXPECT_FLOAT_EQ(colour.r, 0.0f);
+    EXPECT_FLOAT_EQ(colour.g, 1.0f);
+
+    VykFont::Font3d* before = impl().getFont();
+    FontPattern bigger = line->getFontPattern();
+    bigger.pointSize = 40;
+    bigger.updateKey();
+    line->setFontPattern(bigger, false);
+    EXPECT_NE(impl().getFont(), before);
+    EXPECT_EQ(impl().getFont()->getDescriptor().pointSize, 40);
+    EXPECT_EQ(before->getUseCount(), 0);  // handed back to the server
+    EXPECT_EQ(drawnQuads(), 2);
+}
+
+TEST(FaceTable, MapsFacesWithoutCaseAndTheEmptyFaceToDefault) {
+    FaceTable table;
+    EXPECT_EQ(table.parse("// comment\narial = default\n\"Digital Readout\" = digital // trailing\nbroken line\n"), 2);
+    EXPECT_EQ(table.resolve("ARIAL"), "default");
+    EXPECT_EQ(table.resolve("digital readout"), "digital");
+    EXPECT_EQ(table.resolve(""), "default");
+    EXPECT_EQ(table.resolve("Unknown"), "Unknown");  // the font server falls back itself
+}
