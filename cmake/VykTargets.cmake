@@ -9,7 +9,7 @@ target_compile_options(vyk_options INTERFACE
   # __FILE__ (in every test assertion) relative to the clone, so the compiler cache can reuse
   # an object built in another clone of the project.
   -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
-if(VYK_UNITY)
+if(VYK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A unity build includes each source into a generated file, where GCC takes a file-local
   # type used by another file-local type as coming from a header and warns.
   target_compile_options(vyk_options INTERFACE -Wno-subobject-linkage)
