@@ -8,11 +8,16 @@
 // Units: s, ft, ft/s, ft/s², slug, lb. Body axes: x to the right, y forward, z up.
 
 #include "dynamics/core/eom_storage.h"
+#include "dynamics/core/ground_probe.h"
 
 #include <cstdint>
 
 namespace VykMath {
 class Integrator;
+}
+
+namespace VykDynamics {
+class BaseCarInterface;
 }
 
 namespace VykDynamics::MotionModels {
@@ -51,6 +56,38 @@ struct CarMotionState {
     float worldToBody[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
     float implicitStepFactor = 0.0f;   // s, the linearised implicit scheme's step factor
     bool contactChanged = false;       // a wheel's contact state changed this step
+
+    // Pose, mass properties and the inertial terms the chassis and its variants read.
+    float principalInertia[3] = {};      // slug·ft², about the body x, y, z axes
+    float crossInertia = 0.0f;           // slug·ft², the x-z product of inertia
+    float inertialAcceleration[3] = {};  // ft/s², body axes, the frame's own acceleration term
+    float referenceOffset[3] = {};       // ft, body axes: the visual car's origin
+    float staticHeight = 0.0f;           // ft, the static height at the reference point
+    float verticalSpeedLimit = 0.0f;     // ft/s; 0 or less: no limit
+    float limiterDeceleration = 0.0f;    // ft/s², kept between steps
+
+    // Flags of the step the wheels and the chassis read or set.
+    bool discontinuity = false;       // a wheel entered contact: probe the ground now
+    bool held = false;                // a hold mode (any mode but 0 and 4)
+    bool recomputingContact = false;  // the motion is calling the wheels' recomputeContact
+    bool resolving = false;           // a re-solve after a constraint change
+    bool stepFlag = false;            // cleared by the chassis's beginStep
+
+    // The static ground below the car (null: the flat plane z = 0) and the car's interface for
+    // beam crossings; neither is owned.
+    GroundProbe* groundProbe = nullptr;
+    BaseCarInterface* car = nullptr;
+
+    // World axes of a body vector: v·bodyToWorld.
+    void toWorld(const float v[3], float out[3]) const {
+        for (int i = 0; i < 3; ++i)
+            out[i] = v[0] * bodyToWorld[0][i] + v[1] * bodyToWorld[1][i] + v[2] * bodyToWorld[2][i];
+    }
+    // Body axes of a world vector.
+    void toBody(const float v[3], float out[3]) const {
+        for (int i = 0; i < 3; ++i)
+            out[i] = v[0] * worldToBody[0][i] + v[1] * worldToBody[1][i] + v[2] * worldToBody[2][i];
+    }
 
     // Drive values carried over on motion changes and the burn-out phase flag.
     float driveValues[3] = {};

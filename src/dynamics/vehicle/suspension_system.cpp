@@ -76,6 +76,7 @@ void SuspensionSystem::reset() {
         _rightSpringDamper->reset();
     if (_leftSpringDamper != nullptr)
         _leftSpringDamper->reset();
+    forEachWheel([](Wheel& w) { w.reset(); });
     if (_wheelieBar != nullptr)
         _wheelieBar->reset();
 }
@@ -106,6 +107,7 @@ void SuspensionSystem::updateContactVelocity() {
         _leftSpringDamper->_force += _antiRollBar->getForce();
         _rightSpringDamper->_force -= _antiRollBar->getForce();
     }
+    forEachWheel([](Wheel& w) { w.updateContactVelocity(); });
     if (_wheelieBar != nullptr)
         _wheelieBar->updateVelocity();
 }
@@ -115,8 +117,26 @@ void SuspensionSystem::_updateNormalAccn(std::int32_t i, std::int32_t j) {
         _rightSpringDamper->readSolution(i);
     if (_leftSpringDamper != nullptr)
         _leftSpringDamper->readSolution(j);
+    forEachWheel([](Wheel& w) { w._updateNormalAccn(); });
     if (_wheelieBar != nullptr)
         _wheelieBar->readSolution();
+}
+
+void SuspensionSystem::_updateFrictionAccn(std::int32_t, std::int32_t) {
+    forEachWheel([](Wheel& w) { w._updateFrictionAccn(); });
+}
+
+void SuspensionSystem::updateTireTemperatures() {
+    forEachWheel([](Wheel& w) { w.updateTireTemperatures(); });
+}
+
+void SuspensionSystem::clearTireHolds() {
+    forEachWheel([](Wheel& w) {
+        w._tire.staticHold = false;
+        w._tire.staticLongitudinalForce = 0.0f;
+        w._tire.lateralOverride = false;
+        w._tire.lateralOverrideForce = 0.0f;
+    });
 }
 
 void SuspensionSystem::commitStops() {
@@ -131,6 +151,10 @@ void SuspensionSystem::_updateForces(std::int32_t i, std::int32_t j) {
         _rightSpringDamper->addForces(i);
     if (_leftSpringDamper != nullptr)
         _leftSpringDamper->addForces(j);
+    if (_rightWheel != nullptr)
+        _rightWheel->_updateForces(i);
+    if (_leftWheel != nullptr)
+        _leftWheel->_updateForces(j);
     if (_wheelieBar != nullptr)
         _wheelieBar->addForceRows();
 }
@@ -141,6 +165,7 @@ bool SuspensionSystem::addConstraints() {
         changed = _rightSpringDamper->checkStops() || changed;
     if (_leftSpringDamper != nullptr)
         changed = _leftSpringDamper->checkStops() || changed;
+    forEachWheel([&changed](Wheel& w) { changed = w.addConstraints() || changed; });
     if (_wheelieBar != nullptr)
         changed = _wheelieBar->addConstraints() || changed;
     return changed;
@@ -152,6 +177,7 @@ bool SuspensionSystem::removeConstraints() {
         changed = _rightSpringDamper->releaseStops() || changed;
     if (_leftSpringDamper != nullptr)
         changed = _leftSpringDamper->releaseStops() || changed;
+    forEachWheel([&changed](Wheel& w) { changed = w.removeConstraints() || changed; });
     if (_wheelieBar != nullptr)
         changed = _wheelieBar->removeConstraints() || changed;
     return changed;
@@ -162,6 +188,10 @@ void SuspensionSystem::addConstraintRows(std::int32_t i, std::int32_t j) {
         _rightSpringDamper->addRows(i);
     if (_leftSpringDamper != nullptr)
         _leftSpringDamper->addRows(j);
+    if (_rightWheel != nullptr)
+        _rightWheel->addConstraintRows(i);
+    if (_leftWheel != nullptr)
+        _leftWheel->addConstraintRows(j);
     if (_wheelieBar != nullptr)
         _wheelieBar->addVelocityRows();
 }
@@ -172,6 +202,7 @@ bool SuspensionSystem::limitDeflection() {
         limited = _rightSpringDamper->limitDeflection() || limited;
     if (_leftSpringDamper != nullptr)
         limited = _leftSpringDamper->limitDeflection() || limited;
+    forEachWheel([&limited](Wheel& w) { limited = w.limitDeflection() || limited; });
     return limited;
 }
 

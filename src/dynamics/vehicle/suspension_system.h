@@ -77,6 +77,10 @@ public:
     virtual void _updatePosition();
     virtual void updateContactVelocity();
     virtual void _updateNormalAccn(std::int32_t i, std::int32_t j);
+    virtual void _updateFrictionAccn(std::int32_t i, std::int32_t j);
+    virtual void updateTireTemperatures();
+    // Both tires' static-hold and lateral-override flags and forces to 0.
+    virtual void clearTireHolds();
     virtual void commitStops();
     virtual void _updateForces(std::int32_t i, std::int32_t j);
     virtual bool addConstraints();
@@ -94,6 +98,13 @@ protected:
     // The independent axle's travels are coordinates of the motion; the wheelie bar's rows
     // couple with them.
     virtual bool isIndependentAxle() const { return false; }
+    template <class Visit>
+    void forEachWheel(Visit visit) {
+        if (_rightWheel != nullptr)
+            visit(*_rightWheel);
+        if (_leftWheel != nullptr)
+            visit(*_leftWheel);
+    }
     bool hasSpringDampers() const { return _rightSpringDamper != nullptr && _leftSpringDamper != nullptr; }
 
     MotionModels::CarMotionState* _motion = nullptr;

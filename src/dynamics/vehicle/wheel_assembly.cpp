@@ -26,12 +26,22 @@ void WheelAssembly::bind(SuspensionSystem* parent, SuspensionSystem* quarterPare
     }
 }
 
-void WheelAssembly::bindIndependentSuspension(SuspensionSystem* parent) {
+void WheelAssembly::bindIndependentSuspension(SuspensionSystem* parent, BaseTireInterface* gameTire) {
     bind(parent, nullptr);
+    if (_wheelPtr != nullptr)
+        _wheelPtr->attachToIndependentSuspension(parent, this, gameTire);
 }
 
-void WheelAssembly::bindQuarterSuspension(SuspensionSystem* parent) {
+void WheelAssembly::bindQuarterSuspension(SuspensionSystem* parent, BaseTireInterface* gameTire) {
     bind(parent, parent);
+    if (_wheelPtr != nullptr)
+        _wheelPtr->attachToQuarterSuspension(parent, this, gameTire);
+}
+
+void WheelAssembly::update() {
+    updateCamber();
+    if (_wheelPtr != nullptr)
+        _wheelPtr->_updatePosition();
 }
 
 void WheelAssembly::updateCamber() {

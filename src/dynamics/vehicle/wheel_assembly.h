@@ -5,6 +5,10 @@
 
 #include "dynamics/core/car_motion_state.h"
 
+namespace VykDynamics {
+class BaseTireInterface;
+}
+
 namespace VykDynamics::VehicleSubSystems {
 
 class SpringDamper;
@@ -18,18 +22,20 @@ public:
     WheelAssembly(const WheelAssembly&) = delete;
     WheelAssembly& operator=(const WheelAssembly&) = delete;
 
-    // Stores the parent and its motion and binds the spring-damper: to this assembly alone on an
-    // independent axle, to this assembly and the parent (quarter mode) on a quarter axle.
-    void bindIndependentSuspension(SuspensionSystem* parent);
-    void bindQuarterSuspension(SuspensionSystem* parent);
+    // Stores the parent and its motion, binds the spring-damper (to this assembly alone on an
+    // independent axle, to this assembly and the parent on a quarter axle) and attaches the
+    // wheel with its game tire (may be null).
+    void bindIndependentSuspension(SuspensionSystem* parent, BaseTireInterface* gameTire = nullptr);
+    void bindQuarterSuspension(SuspensionSystem* parent, BaseTireInterface* gameTire = nullptr);
 
     Wheel* getWheel() const { return _wheelPtr; }
     SpringDamper* getSpringDamper() const { return _springDamperPtr; }
     SuspensionSystem* getParent() const { return _parentPtr; }
     MotionModels::CarMotionState* getMotion() const { return _motionPtr; }
 
-    // The camber, once per sub-step before the wheel's own position update.
-    void update() { updateCamber(); }
+    // Once per sub-step: the camber, then the wheel's position update.
+    void update();
+    // Camber from the travel (clamped to the spring-damper's range) and the steer.
     void updateCamber();
 
 private:

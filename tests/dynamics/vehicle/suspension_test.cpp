@@ -63,6 +63,11 @@ struct Axle {
             sd->setDampingPairs(300.0f, 400.0f, 100.0f, 150.0f);
         }
         rightWheel._tire.loadedRadius = 1.1f;
+        // Tires that carry the corner's load without bottoming.
+        for (Wheel* w : {&rightWheel, &leftWheel}) {
+            w->setProp(Wheel::kTireRate, 12000.0f);
+            w->setProp(Wheel::kCompressionLimit, 0.3f);
+        }
         system.initialize();
     }
 };
@@ -387,6 +392,8 @@ TEST(SuspensionSystem, AxleWithoutSpringDampersRidesOnTheTiresAndIgnoresTheBar) 
     system.setAntiRollBar(&bar);
     system.setProp(SuspensionSystem::kAxleHeight, 1.3f);
     rightWheel._tire.loadedRadius = 1.2f;
+    for (Wheel* w : {&rightWheel, &leftWheel})
+        w->setProp(Wheel::kCompressionLimit, 0.3f);
     system.initialize();
     EXPECT_NEAR(system.getRideHeight(), 0.1f, 1e-6f);
     system._updatePosition();

@@ -1,0 +1,482 @@
+// The road wheel: properties, ground contact geometry, the probe cadence and surface, the
+// anomaly limits, the visual tire, the constraint transitions and the rows and forces it writes.
+
+#include "collision/surface_type.h"
+#include "core/error.h"
+#include "dynamics/core/car_motion_state.h"
+#include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/spring_damper.h"
+#include "dynamics/vehicle/suspension_system.h"
+#include "dynamics/vehicle/wheel.h"
+#include "dynamics/vehicle/wheel_assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using VykDynamics::MotionModels::CarMotionState;
+using VykDynamics::MotionModels::GroundProbe;
+using VykDynamics::MotionModels::GroundSample;
+using VykDynamics::MotionModels::RowKind;
+using VykDynamics::VehicleSubSystems::SpringDamper;
+using VykDynamics::VehicleSubSystems::SuspensionSystem;
+using VykDynamics::VehicleSubSystems::Wheel;
+using VykDynamics::VehicleSubSystems::WheelAssembly;
+using VykDynamicsTest::thrownText;
+
+struct PlaneGround : GroundProbe {
+    GroundSample sample;
+    bool found = true;
+    int calls = 0;
+    bool probeGround(const float*, const float*, const float*, bool, GroundSample& out) override {
+        ++calls;
+        out = sample;
+        return found;
+    }
+};
+
+// Body rolled by `roll` (rad) about its forward axis: body x -> (c, 0, s), z -> (-s, 0, c).
+void setRoll(CarMotionState& motion, float roll) {
+    const float c = std::cos(roll), s = std::sin(roll);
+    const float r[3][3] = {{c, 0.0f, s}, {0.0f, 1.0f, 0.0f}, {-s, 0.0f, c}};
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            motion.bodyToWorld[a][b] = r[a][b];
+            motion.worldToBody[b][a] = r[a][b];
+        }
+}
+
+// An axle whose wheels hang straight from the mount (no spring-dampers, quarter binding), or
+// on spring-dampers with travel coordinates (independent binding).
+struct WheelAxle {
+    CarMotionState motion;
+    PlaneGround ground;
+    Wheel rightWheel, leftWheel;
+    SpringDamper rightSd, leftSd;
+    WheelAssembly right, left;
+    SuspensionSystem system{&right, &left};
+    int i = -1, j = -1;
+
+    explicit WheelAxle(bool independent = false)
+        : right(&rightWheel, independent ? &rightSd : nullptr), left(&leftWheel, independent ? &leftSd : nullptr) {
+        motion.groundProbe = &ground;
+        system.setMotion(&motion);
+        system.setProp(SuspensionSystem::kUnsprungMass, 4.0f);
+        system.setProp(SuspensionSystem::kTrackWidth, 5.0f);
+        system.setProp(SuspensionSystem::kAxlePosition, 4.0f);
+        system.setProp(SuspensionSystem::kAxleHeight, 1.0f);
+        system.setBodyGeometry(8.0f, 60.0f);
+        for (WheelAssembly* a : {&right, &left}) {
+            if (independent)
+                a->bindIndependentSuspension(&system);
+            else
+                a->bindQuarterSuspension(&system);
+        }
+        if (independent) {
+            i = motion.eom.addCoordinate();
+            j = motion.eom.addCoordinate();
+            rightSd.setCoordinate(i);
+            leftSd.setCoordinate(j);
+            for (SpringDamper* sd : {&rightSd, &leftSd}) {
+                sd->setProp(SpringDamper::kSpringRate, 2400.0f);
+                sd->setProp(SpringDamper::kCompressionLimit, -0.3f);
+                sd->setProp(SpringDamper::kExtensionLimit, 0.0f);
+            }
+        }
+        for (Wheel* w : {&rightWheel, &leftWheel}) {
+            w->_tire.loadedRadius = 1.1f;
+            w->setProp(Wheel::kTireRate, 10000.0f);
+            w->setProp(Wheel::kTireRateCopy, 10000.0f);
+            w->setProp(Wheel::kCompressionLimit, 0.25f);
+        }
+        motion.mass = 60.0f;
+        system.initialize();
+    }
+    // One position update with a probe.
+    void place() {
+        motion.subStepIndex = 0;
+        motion.subStepCount = 1;
+        system._updatePosition();
+    }
+};
+
+TEST(Wheel, PropertiesReadBackExceptTheVisualOffsets) {
+    Wheel wheel;
+    for (int id = 0; id <= 13; ++id)
+        wheel.setProp(id, 0.5f + static_cast<float>(id));
+    for (int id = 0; id <= 13; ++id) {
+        const float expected = id == Wheel::kVisualOffsetY || id == Wheel::kVisualOffsetZ ? 0.0f : 0.5f + float(id);
+        EXPECT_EQ(wheel.getProp(id), expected) << "id " << id;
+    }
+    wheel.setProp(14, 3.0f);
+    wheel.setProp(-1, 3.0f);
+    EXPECT_EQ(wheel.getProp(14), 0.0f);
+    EXPECT_EQ(wheel.getProp(-1), 0.0f);
+}
+
+TEST(Wheel, TireDampingFadesWithForwardSpeed) {
+    Wheel wheel;
+    const struct { float speed, factor; } cases[] = {
+        {0.0f, 1.0f}, {100.0f, 1.0f}, {175.0f, 0.8f}, {250.0f, 0.6f}, {400.0f, 0.2f}, {900.0f, 0.2f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(wheel.dampingSpeedFactor(c.speed), c.factor, 1e-6f) << c.speed;
+}
+
+TEST(Wheel, ContactOnFlatGroundMatchesTheRolledGeometry) {
+    // Deflection = R - H / cos(roll), H the hub's height above the plane; the inclination is
+    // the roll and its sign follows the axle's tilt against the normal.
+    for (const float roll : {0.0f, 0.02f, -0.03f}) {
+        WheelAxle axle;
+        setRoll(axle.motion, roll);
+        axle.motion.position[2] = 0.0f;
+        axle.place();
+        for (Wheel* w : {&axle.rightWheel, &axle.leftWheel}) {
+            const double x = w->_lateralOffset, z = 1.0;
+            const double hubHeight = x * std::sin(double(roll)) + z * std::cos(double(roll));
+            const double expected = double(w->_tire.freeRadius) - hubHeight / std::cos(double(roll));
+            EXPECT_NEAR(w->_deflection, expected, 2e-5) << "roll " << roll << " x " << x;
+            EXPECT_EQ(w->_inContact, expected > 0.0);
+            if (!w->_inContact)
+                continue;
+            EXPECT_NEAR(w->_inclinationCos, std::cos(roll), 1e-5);
+            EXPECT_NEAR(std::fabs(w->_inclinationSin), std::fabs(std::sin(roll)), 1e-5);
+            EXPECT_NEAR(w->_springForce, w->_deflection * w->_tireRate, 1e-2);
+            EXPECT_NEAR(w->_tire.rollingRadius, w->_tire.freeRadius - w->_deflection, 1e-6);
+            // The contact frame is orthonormal and right-handed with the normal.
+            const QmPoint3 cross = w->_lateralDir.Cross(w->_longitudinalDir);
+            EXPECT_NEAR((cross - w->_normal).Length(), 0.0f, 1e-5f);
+            EXPECT_NEAR(w->_contactPointWorld.z, 0.0f, 1e-5f);
+        }
+    }
+}
+
+TEST(Wheel, NoGroundLeavesTheWheelOutOfContact) {
+    WheelAxle axle;
+    axle.motion.position[2] = 0.1f;
+    axle.place();
+    ASSERT_TRUE(axle.rightWheel._inContact);
+    axle.ground.found = false;
+    axle.motion.contactChanged = false;
+    axle.place();
+    const Wheel& w = axle.rightWheel;
+    EXPECT_FALSE(w._inContact);
+    EXPECT_EQ(w._deflection, -1.0f);
+    EXPECT_EQ(w._clearance, 0.0f);
+    EXPECT_EQ(w._normal, QmPoint3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(w._tire.rollingRadius, w._tire.freeRadius);
+    EXPECT_TRUE(axle.motion.contactChanged);
+}
+
+TEST(Wheel, GroundIsProbedEveryTwentiethOfASecondAndOnTheLastSubStep) {
+    WheelAxle axle;
+    axle.motion.subStepLength = 0.015625f;
+    axle.motion.subStepCount = 100;
+    int probes = 0;
+    for (int k = 0; k < 10; ++k) {
+        axle.motion.subStepIndex = k;
+        axle.rightWheel._updatePosition();
+        probes = axle.ground.calls;
+    }
+    // 1/64 s sub-steps: probed when the time since the last probe plus a sub-step reaches
+    // 0.05 s, so on every third sub-step.
+    EXPECT_EQ(probes, 3);
+    axle.motion.subStepIndex = 99;
+    axle.rightWheel._updatePosition();
+    EXPECT_EQ(axle.ground.calls, 4);
+    axle.motion.subStepIndex = 10;
+    axle.motion.discontinuity = true;
+    axle.rightWheel._updatePosition();
+    EXPECT_EQ(axle.ground.calls, 5);
+    axle.motion.held = true;
+    axle.motion.subStepIndex = 99;
+    axle.rightWheel._updatePosition();
+    EXPECT_EQ(axle.ground.calls, 5);
+}
+
+TEST(Wheel, SurfaceOffsetAndSlowBumpsRaiseTheGround) {
+    VykTrack::SurfaceType surface;
+    VykTrack::SurfaceContact contact;
+    contact.heightOffset = -0.05f;
+    contact.bumpAmplitude = 0.02f;
+    contact.bumpFrequency = 3.0f;
+    const struct { int flags; bool bumps; bool offset; } cases[] = {
+        {0, false, false}, {1, false, true}, {2, true, false}, {3, true, true}};
+    for (const auto& c : cases) {
+        WheelAxle axle;
+        axle.ground.sample.surface = &surface;
+        axle.ground.sample.contact = &contact;
+        axle.motion.time = 1.7f;
+        axle.rightWheel.setSurfaceFlags(c.flags);
+        axle.place();
+        const Wheel& w = axle.rightWheel;
+        // Combined slip of 5 ft/s or less: bump frequency 0, a constant amplitude x sin(phase).
+        const float expected = (c.offset ? -0.05f : 0.0f) + (c.bumps ? 0.02f * std::sin(w._bumpPhase) : 0.0f);
+        EXPECT_NEAR(w._surfaceOffset, expected, 1e-7f) << c.flags;
+        EXPECT_NEAR(w._groundPlane.d, expected, 1e-7f);
+        EXPECT_EQ(w._surfaceType, &surface);
+    }
+}
+
+TEST(Wheel, AnomalousPositionOrVelocityAbortsTheMotion) {
+    const struct { float x, vy; bool aborts; } cases[] = {
+        {5000.0f, 0.0f, false}, {5000.1f, 0.0f, true}, {0.0f, 600.0f, false}, {0.0f, 600.5f, true}};
+    for (const auto& c : cases) {
+        WheelAxle axle;
+        // The right hub sits 2.5 ft right of the reference point.
+        axle.motion.position[0] = c.x - 2.5f;
+        axle.motion.linearVelocity[1] = c.vy;
+        std::string text = "(nothing thrown)";
+        try {
+            axle.rightWheel._updatePosition();
+        } catch (const VykError::ErrorMotionAbort& e) {
+            text = e.getClassName() + "::" + e.getMethodName() + ": " + e.getMessage();
+        }
+        EXPECT_EQ(text, c.aborts ? "Wheel::_updatePosition: Anomalous state detected" : "(nothing thrown)");
+    }
+}
+
+TEST(Wheel, SpinAngleStaysWithinOneTurnKeepingItsSign) {
+    WheelAxle axle;
+    Wheel& w = axle.rightWheel;
+    for (const float angle : {1000.3f, -1000.3f, 6.2f}) {
+        w._spinAngle = angle;
+        w.placeTireNode();
+        EXPECT_LT(std::fabs(w._spinAngle), 6.2831855f);
+        EXPECT_EQ(std::signbit(w._spinAngle), std::signbit(angle));
+    }
+    // The node sits at the hub less the reference offset, plus the visual offsets.
+    axle.motion.referenceOffset[1] = 1.0f;
+    w.setProp(Wheel::kVisualOffsetY, 0.25f);
+    w.setProp(Wheel::kVisualOffsetZ, -0.5f);
+    w.placeTireNode();
+    EXPECT_FLOAT_EQ(w.getTireNodePosition()[0], 2.5f);
+    EXPECT_FLOAT_EQ(w.getTireNodePosition()[1], 4.0f - 1.0f + 0.25f);
+    EXPECT_FLOAT_EQ(w.getTireNodePosition()[2], 1.0f - 0.5f);
+}
+
+TEST(WheelConstraints, LateralStickStartsOnASignChangeOrFromRest) {
+    const struct { float previous, current, longitudinal; bool added; } cases[] = {
+        {0.0f, 0.0f, 0.0f, false},    // at rest in both steps
+        {0.2f, -0.2f, 0.05f, true},   // the slip changed sign
+        {0.0f, 0.3f, 0.0f, true},     // started from rest
+        {0.2f, 0.3f, 0.0f, false},    // keeps sliding the same way
+        {0.2f, -0.2f, 0.1f, false},   // rolling slip too large
+    };
+    for (const auto& c : cases) {
+        Wheel w;
+        w._inContact = true;
+        w._previousLateralSlipVelocity = c.previous;
+        w._lateralSlipVelocity = c.current;
+        w._longitudinalSlipVelocity = c.longitudinal;
+        EXPECT_EQ(w._addConstraints(), c.added) << c.previous << " " << c.current;
+        EXPECT_EQ(w._latConstraint, c.added ? 1 : 0);
+        EXPECT_EQ(w._constraintCount, c.added ? 1 : 0);
+    }
+}
+
+TEST(WheelConstraints, LateralStickReleasedAboveSevenTenthsOfTheQuarterWeight) {
+    CarMotionState motion;
+    motion.mass = 40.0f;
+    const float limit = 40.0f * 32.174f * 0.7f * 0.25f;
+    const struct { float force; bool released; } cases[] = {{limit, false}, {limit * 1.001f, true}, {-limit * 1.001f, true}};
+    for (const auto& c : cases) {
+        Wheel w;
+        w._motionPtr = &motion;
+        w._inContact = true;
+        w._latConstraint = 1;
+        w._constraintCount = 1;
+        w._lateralForce = c.force;
+        // Slip the same way as the force (a zero slip counts as positive).
+        w._lateralSlipVelocity = c.force > 0.0f ? 0.0f : -0.05f;
+        w._normalConstraint = 0;
+        EXPECT_EQ(w.removeConstraints(), c.released);
+        EXPECT_EQ(w._latConstraint, c.released ? 0 : 1);
+        if (c.released) {
+            EXPECT_EQ(w._lateralSlipVelocity, c.force > 0.0f ? -0.00001f : 0.00001f);
+        }
+    }
+}
+
+TEST(WheelConstraints, BottomedTireReleasesAtTheBottomForce) {
+    Wheel w;
+    w._inContact = true;
+    w._normalConstraint = 1;
+    w._constraintCount = 1;
+    w._bottomForce = 2500.0f;
+    w._normalForce = 2500.0f;
+    EXPECT_TRUE(w.removeConstraints());
+    EXPECT_EQ(w._normalConstraint, 0);
+    EXPECT_EQ(w._normalForce, 2500.0f);
+    // Above it the constraint stays.
+    w._normalConstraint = 1;
+    w._normalForce = 2600.0f;
+    EXPECT_FALSE(w.removeConstraints());
+    EXPECT_EQ(w._normalConstraint, 1);
+    // Reaching the compression limit bottoms the tire.
+    Wheel free;
+    free._compressionLimit = 0.2f;
+    free._bottomForce = 2000.0f;
+    free._deflection = 0.2f;
+    EXPECT_TRUE(free.addConstraints());
+    EXPECT_EQ(free._normalConstraint, 1);
+    EXPECT_EQ(free._springForce, 2000.0f);
+}
+
+TEST(WheelConstraints, CarLevelStickSharesTheForceByNormalLoad) {
+    CarMotionState motion;
+    motion.stickLateralForce = 800.0f;
+    motion.stickLongitudinalForce = -400.0f;
+    motion.stickNormalSum = 4000.0f;
+    Wheel w;
+    w._motionPtr = &motion;
+    w._inContact = true;
+    w._normalForce = 1000.0f;
+    w.holdCarLevel(0);
+    w.holdCarLevel(1);
+    w._updateFrictionAccn();
+    EXPECT_FLOAT_EQ(w._lateralForce, 200.0f);
+    EXPECT_FLOAT_EQ(w._longitudinalForce, -100.0f);
+    w.releaseCarLevel(0);
+    w.releaseCarLevel(1);
+    EXPECT_EQ(w._constraintCount, 0);
+    // A wheel carrying nothing takes nothing.
+    w._normalForce = 0.0f;
+    w.holdCarLevel(0);
+    w._updateFrictionAccn();
+    EXPECT_EQ(w._lateralForce, 0.0f);
+}
+
+TEST(WheelConstraints, UnknownKindsAreReported) {
+    const struct { int lat, lon, normal; int call; const char* text; } cases[] = {
+        {5, 0, 0, 0, "Wheel::_addConstraints: Unknown value of _latConstraint"},
+        {0, 5, 0, 0, "Wheel::_addConstraints: Unknown value of _lonConstraint"},
+        {0, 0, 5, 0, "Wheel::_addConstraints: Unknown value of constraint"},
+        {0, 0, 5, 1, "Wheel::_updateAccn: Unknown value of constraint"},
+        {5, 0, 0, 2, "Wheel::_updateAccn: Unknown value of _latConstraint"},
+        {0, 5, 0, 2, "Wheel::_updateAccn: Unknown value of _lonConstraint"},
+        {5, 0, 0, 3, "Wheel::_updateForces: Unrecognized _latConstraint mode"},
+        {0, 5, 0, 3, "Wheel::_updateForces: Unrecognized _lonConstraint mode"},
+        {0, 0, 5, 3, "Wheel::_updateForces: Unrecognized constraint mode"},
+    };
+    for (const auto& c : cases) {
+        WheelAxle axle;
+        axle.motion.position[2] = 0.1f;
+        axle.place();
+        Wheel& w = axle.rightWheel;
+        w._latConstraint = c.lat;
+        w._lonConstraint = c.lon;
+        w._normalConstraint = c.normal;
+        auto call = [&] {
+            switch (c.call) {
+            case 0: w.addConstraints(); break;
+            case 1: w._updateNormalAccn(); break;
+            case 2: w._updateFrictionAccn(); break;
+            default: w._updateForces(0); break;
+            }
+        };
+        EXPECT_EQ(thrownText(call), c.text);
+    }
+}
+
+TEST(WheelConstraints, QuarterRowIsTheContactPointJacobian) {
+    // On a quarter axle the lateral row of a sticking wheel is -(d, r x d): the contact point's
+    // velocity along d in the body's six coordinates, from first principles.
+    WheelAxle axle;
+    setRoll(axle.motion, 0.08f);
+    axle.motion.position[2] = -0.1f;
+    axle.place();
+    Wheel& w = axle.rightWheel;
+    ASSERT_TRUE(w._inContact) << w._deflection << " " << w._tire.freeRadius << " " << w._clearance;
+    w._latConstraint = 1;
+    w._updateForces(0);
+    ASSERT_GE(w._latRow, 0);
+    const QmPoint3 d = w._lateralDir, r = w._contactPoint;
+    const double arm[3] = {double(r.y) * d.z - double(r.z) * d.y, double(r.z) * d.x - double(r.x) * d.z,
+                           double(r.x) * d.y - double(r.y) * d.x};
+    const double expected[6] = {-d.x, -d.y, -d.z, -arm[0], -arm[1], -arm[2]};
+    const auto& work = axle.motion.eom.work();
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_NEAR(work[w._latRow][k], expected[k], 1e-5) << k;
+        EXPECT_NEAR(work[k][w._latRow], expected[k], 1e-5) << k;
+    }
+    EXPECT_EQ(axle.motion.eom.getRowKind(w._latRow), RowKind::Lateral);
+    const auto& record = axle.motion.eom.rowRecord(w._latRow);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(record.momentArm[k], arm[k], 1e-5);
+}
+
+TEST(WheelConstraints, FreeContactForceEntersTheBodyAsForceAndMoment) {
+    // Quarter axle: Q = (F, r x F); independent axle: the vertical part goes to the wheel's
+    // travel coordinate (against it) instead of the body's heave.
+    for (const bool independent : {false, true}) {
+        WheelAxle axle(independent);
+        setRoll(axle.motion, 0.05f);
+        axle.motion.position[2] = -0.05f;
+        axle.motion.linearVelocity[1] = 30.0f;
+        axle.place();
+        axle.system.updateContactVelocity();
+        Wheel& w = axle.rightWheel;
+        ASSERT_TRUE(w._inContact);
+        float* q = axle.motion.eom.forces;
+        for (int k = 0; k < 10; ++k)
+            q[k] = 0.0f;
+        w._updateForces(axle.i);
+        const QmPoint3 f = w._lateralDir * w._lateralForce + w._longitudinalDir * w._longitudinalForce +
+                           w._normal * w._normalForce;
+        const QmPoint3 r = w._contactPoint;
+        EXPECT_NEAR(q[0], f.x, 1e-2);
+        EXPECT_NEAR(q[1], f.y, 1e-2);
+        EXPECT_NEAR(q[5], double(r.x) * f.y - double(r.y) * f.x, 1e-1);
+        if (!independent) {
+            EXPECT_NEAR(q[2], f.z, 1e-2);
+            EXPECT_NEAR(q[3], double(r.y) * f.z - double(r.z) * f.y, 1e-1);
+            EXPECT_NEAR(q[4], double(r.z) * f.x - double(r.x) * f.z, 1e-1);
+        } else {
+            EXPECT_EQ(q[2], 0.0f);
+            EXPECT_NEAR(q[axle.i], -f.z, 1e-2);
+        }
+        EXPECT_EQ(w._tire.fz, w._normalForce);
+    }
+}
+
+TEST(WheelConstraints, SlidingFrictionActsWithTheNormalRow) {
+    // Velocity pass of a bottomed, sliding wheel: the row is the normal's, its force column the
+    // normal plus the sliding friction ratios along their directions.
+    WheelAxle axle;
+    axle.motion.position[2] = 0.1f;
+    axle.place();
+    Wheel& w = axle.rightWheel;
+    w._normalConstraint = 1;
+    w._muLateral = 0.3f;
+    w._muLongitudinal = -0.8f;
+    w.addConstraintRows(0);
+    ASSERT_GE(w._normalRow, 0);
+    const auto& work = axle.motion.eom.work();
+    const QmPoint3 combined = w._normal + w._lateralDir * 0.3f + w._longitudinalDir * -0.8f;
+    EXPECT_NEAR(work[w._normalRow][0], -w._normal.x, 1e-6f);
+    EXPECT_NEAR(work[w._normalRow][1], -w._normal.y, 1e-6f);
+    EXPECT_NEAR(work[0][w._normalRow], -combined.x, 1e-6f);
+    EXPECT_NEAR(work[1][w._normalRow], -combined.y, 1e-6f);
+    EXPECT_NEAR(work[2][w._normalRow], -combined.z, 1e-6f);
+    EXPECT_EQ(axle.motion.eom.getRowKind(w._normalRow), RowKind::Normal);
+}
+
+TEST(WheelAssembly, BindingAttachesTheWheelToItsParent) {
+    WheelAxle quarter;
+    EXPECT_TRUE(quarter.rightWheel.isQuarterParent());
+    EXPECT_EQ(quarter.rightWheel.getParent(), &quarter.system);
+    EXPECT_EQ(quarter.rightWheel._assemblyPtr, &quarter.right);
+    EXPECT_EQ(quarter.rightWheel.getMotion(), &quarter.motion);
+    EXPECT_EQ(quarter.rightWheel._springDamperPtr, nullptr);
+    WheelAxle independent(true);
+    EXPECT_TRUE(independent.leftWheel.isIndependentParent());
+    EXPECT_EQ(independent.leftWheel._springDamperPtr, &independent.leftSd);
+    EXPECT_FLOAT_EQ(independent.leftWheel._lateralOffset, -2.5f);
+    EXPECT_EQ(independent.leftWheel._side, -1.0f);
+    EXPECT_FLOAT_EQ(independent.leftWheel._longitudinalOffset, 4.0f);
+}
+
+} // namespace
