@@ -74,6 +74,32 @@ TEST_F(AnalyzerSettling, ABoxLandingOnAnEdgeLosesEnergyAndEndsOnItsFace) {
         EXPECT_GT(box.cornerWorld(c).z, -0.1f) << c;
 }
 
+// A pass whose pending contacts no body offers any more (here a body marked advanced before its
+// contacts were gathered) gives them up for the step instead of looping for ever; the next
+// step resolves the landing as usual.
+TEST_F(AnalyzerSettling, ContactsNoBodyOffersEndThePassInsteadOfLoopingForEver) {
+    BoxBody& box = this->box(QmPoint3(1.0f, 1.0f, 0.5f), 5.0f);
+    box.place(tilted(0.0f, QmPoint3(0, 0, 0.52f)), QmPoint3(0, 0, -6.0f), QmPoint3());
+    join(box);
+    int marked = 0;
+    box.body.setCallback(
+        1,
+        [](void* argument, void* context) {
+            static_cast<VykCollision::ResponsiveCBody*>(argument)->_advanced = true;
+            ++*static_cast<int*>(context);
+            return 0;
+        },
+        &marked);
+    step();
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(analyzer->_pendingContacts, 0);
+    EXPECT_LT(box.pose().t[2], 0.5f);  // the landing was not resolved in that step
+    box.body.setCallback(1, VykCollision::ContactCallback{}, nullptr);
+    for (int i = 0; i < 60; ++i)
+        step();
+    EXPECT_NEAR(box.pose().t[2], 0.5f, 0.05f);
+}
+
 TEST_F(AnalyzerSettling, AnalyzeDoesNothingUntilAClockIsAttachedAndRunning) {
     BoxBody& box = this->box(QmPoint3(1.0f, 1.0f, 1.0f), 2.0f);
     box.place(tilted(0.0f, QmPoint3(0, 0, 0.5f)), QmPoint3(), QmPoint3());  // half sunk in the ground

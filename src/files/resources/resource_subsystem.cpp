@@ -33,6 +33,24 @@ float masterSeconds() {
     }
 }
 
+// True when a folder component of the name is "..": such a name could reach a file outside the
+// data roots, so no loader ever sees it.
+bool climbsOut(const std::string& name) {
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = name.find_first_of("\\/", start);
+        const std::size_t stop = end == std::string::npos ? name.size() : end;
+        if (name.compare(start, stop - start, "..") == 0 && stop - start == 2) {
+            return true;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 ResourceSubsystem* ResourceSubsystem::createSingleton() {
@@ -106,6 +124,9 @@ Resource* ResourceSubsystem::acquire(const std::string& name) {
         }
         resource->addRef();
         return resource;
+    }
+    if (climbsOut(key)) {
+        return nullptr;
     }
     const std::size_t dot = key.rfind('.');
     const std::string extension = dot == std::string::npos ? key : key.substr(dot + 1);

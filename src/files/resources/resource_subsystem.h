@@ -45,7 +45,8 @@ public:
     // The extension is given without a dot and lower-cased; the first registration wins.
     void registerLoader(LoadFunction load, const std::string& extension);
 
-    // The resource for the name with one reference added for the caller, or null.
+    // The resource for the name with one reference added for the caller, or null; null for a
+    // name with a ".." folder component, which could leave the data roots.
     Resource* acquire(const std::string& name);
 
     // Runs purgeUnused; repaintOnly is not looked at.

@@ -74,6 +74,18 @@ TEST_F(ResourceSubsystemTest, SpellingsOfOneNameShareOneResource) {
     EXPECT_EQ(first->getRefCount(), 4);
 }
 
+// A name that climbs out of the data roots never reaches a load function.
+TEST_F(ResourceSubsystemTest, NamesWithAParentFolderComponentAreRefused) {
+    const int loads = gTally.loads;
+    for (const char* name : {"cars\\..\\..\\secret.tst", "..\\..\\a.tst", "a/../../b.tst", "cars\\.."}) {
+        EXPECT_EQ(_registry->acquire(name), nullptr) << name;
+    }
+    EXPECT_EQ(gTally.loads, loads);
+    // Dots inside a name are no parent folder.
+    EXPECT_NE(_registry->acquire("cars\\a..b.tst"), nullptr);
+    EXPECT_NE(_registry->acquire("..a.tst"), nullptr);
+}
+
 TEST_F(ResourceSubsystemTest, ExtensionsPickTheLoader) {
     _registry->registerLoader([](const std::string&) -> Resource* { return nullptr; }, "tst");
     _registry->registerLoader(&loadTest, ".font");
