@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "engine/bounds/qm_box_bv.h"
+#include "engine/bounds/qm_distance.h"
 #include "engine/bounds/qm_volume_tests.h"
 #include "engine/bounds/qm_volume_tests_local.h"
 
 using namespace QmVolumeTestsLocal;
 
 namespace {
+
+constexpr float kPointTolerance = 1e-3f;  // of the shapes' summed size, for a point to count as on them
 
 // The triangle feature at an extreme of its projection on one axis.
 enum Feature { VERTEX_0, VERTEX_1, VERTEX_2, EDGE, THIRD_VERTEX };
@@ -31,6 +34,29 @@ Feature LowestVertex(float e0, float e1) {
     if (e0 < 0.0f && e0 < e1) return VERTEX_1;
     if ((e1 < 0.0f && e1 <= e0) || (e0 >= 0.0f && e1 < 0.0f)) return VERTEX_2;
     return VERTEX_0;
+}
+
+// The point an axis gives lies on both shapes when they first touch at a vertex, or where two
+// edges cross. When a triangle edge or the whole triangle meets the box flat (an edge
+// perpendicular to the axis), several features tie as the extreme one and the chosen vertex
+// may lie beside the box; a crossing point, which is not clamped to the edges, may lie beside
+// the triangle. Such a point is replaced by the middle of the two shapes' closest points at the
+// contact time, so the reported contact is where they touch.
+void KeepPointOnBothShapes(const QmBox& kBox, const QmPoint3& kVBox, const QmPoint3& kP0, const QmPoint3& kP1,
+                           const QmPoint3& kP2, const QmPoint3& kVT, float t, QmPoint3& kPoint) {
+    QmParallelepiped kBoxAt = kBox.AsParallelepiped();
+    kBoxAt.m_kOrigin += kVBox * t;
+    const QmTriangle kTriAt = QmTriangle::FromCorners(kP0 + kVT * t, kP1 + kVT * t, kP2 + kVT * t);
+    // Off by more than a thousandth of the shapes' size.
+    const float fSize = kBox.m_afExtent[0] + kBox.m_afExtent[1] + kBox.m_afExtent[2] + kTriAt.m_kEdge0.Length() +
+                        kTriAt.m_kEdge1.Length();
+    const float fTolerance2 = Square(kPointTolerance * fSize);
+    float a, b, c, s, u;
+    if (QmSqrDistance(kPoint, kBoxAt, &a, &b, &c) <= fTolerance2 && QmSqrDistance(kPoint, kTriAt, &s, &u) <= fTolerance2) {
+        return;
+    }
+    QmSqrDistance(kTriAt, kBoxAt, &s, &u, &a, &b, &c);
+    kPoint = (kTriAt.PointAt(s, u) + kBoxAt.PointAt(a, b, c)) * 0.5f;
 }
 
 }  // namespace
@@ -145,6 +171,9 @@ bool FindBoxTriangle(const QmBoxBV& kBoxBV, const QmPoint3& kVBox, float fDt, co
         afC[i] = fLength2 > 0.0f ? (kP.Cross(aEdge[j]).Dot(kL) - fOther) / fLength2 : 0.0f;
         *pkPoint = kBoxAt + kBox.m_akAxis[0] * afC[0] + kBox.m_akAxis[1] * afC[1] +
                    kBox.m_akAxis[2] * afC[2];
+    }
+    if (kBest.iAxis != 0) {
+        KeepPointOnBothShapes(kBox, kVBox, kP0, kP1, kP2, kVT, t, *pkPoint);
     }
     if (bWantNormals) {
         *pkNormalT = QmUnitOrZero(kN);

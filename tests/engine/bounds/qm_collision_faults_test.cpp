@@ -234,6 +234,25 @@ TEST(QmCollisionFaults, NearTiesBetweenSeparatingAxesKeepTheEarlierAxisAndAPoint
     EXPECT_EQ(iRotations, 72);
 }
 
+TEST(QmCollisionFaults, TriangleEdgeMeetingABoxFaceFlatGivesAPointOnBoth) {
+    // The triangle's edge from (3, -1.8, -2) to (3, 0.7, 0.5) lies across the box's +x axis;
+    // the box (x from -0.8 to 1.2) reaches it at t = 0.45, its face meeting the edge along a
+    // piece from y = -0.25 to 0.4. Both ends of the edge tie as the nearest vertex, and the one
+    // taken lies 1.2 beside the box: the point must be on the face and on the edge.
+    const QmBoxBV kBox(QmPoint3(1.0f, 0.5f, 0.75f), QmPoint3(0.2f, -0.1f, 0.3f), QmPoint3::UnitX, QmPoint3::UnitY,
+                       QmPoint3::UnitZ);
+    const QmPoint3 p0(3, -1.8f, -2), p1(3, 0.7f, 0.5f), p2(3.3f, 0.8f, -0.9f);
+    const QmPoint3 kV(4, 0, 0);
+    float t;
+    QmPoint3 kPoint, na, nb;
+    ASSERT_TRUE(FindBoxTriangle(kBox, kV, 1.0f, p0, p1, p2, QmPoint3::Zero, &t, &kPoint, true, &na, &nb));
+    EXPECT_NEAR(t, 0.45f, 1e-5f);
+    EXPECT_NEAR(kPoint.x, 3.0f, 1e-4f);
+    EXPECT_GE(kPoint.y, -0.25f - 1e-4f);
+    EXPECT_LE(kPoint.y, 0.4f + 1e-4f);
+    EXPECT_NEAR(kPoint.z - kPoint.y, -0.2f, 1e-4f);  // on the edge: z = y - 0.2
+}
+
 TEST(QmCollisionFaults, BoxCapsuleFindAgreesWithTheTestAndKeepsItsPointOnTheBox) {
     // A capsule of radius 0.2 along z sweeping past the unit box's edge at x = y = 1.
     const QmBoxBV kBox = Box(QmPoint3::Zero, 1.0f);

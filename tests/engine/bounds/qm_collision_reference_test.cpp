@@ -245,3 +245,71 @@ TEST(QmCollisionReference, EveryPairAgreesWithTheDoublePrecisionReferenceAtThree
         }
     }
 }
+
+TEST(QmCollisionReference, BoxAgainstTrianglesWithAnEdgeAlongOrAcrossABoxAxis) {
+    // Edges with zero components in the box's frame make some edge-axis cross products vanish
+    // or lie along a box axis, and an edge perpendicular to a box axis meets that face flat:
+    // cases random shapes never reach. The triangle stands 3 in front of the box's +x face;
+    // the box, turned by each rotation, comes at it at several angles, at scale 1 or 0.01 and
+    // over a step of 1 or 0.5 in turn. A test or find that misses a clear contact, a late
+    // time, or a point off either shape at the reported time is counted against the reference.
+    // Clear misses reported as hits are the step rule's own: an axis separates only when the
+    // shapes are apart on it at both ends of the step, so a box passing the triangle's corner
+    // is kept; the count seen with these cases is written down.
+    const QmPoint3 akSpecialEdges[] = {{0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {0, 1, -2}, {1, 0, 2}};
+    const QmPoint3 akVelocities[] = {{4, 0, 0}, {4, 1, -0.5f}, {4, -1.5f, 1}, {3, 0.5f, 0.5f}, {1, 0, 0.2f}};
+    Counts kCounts;
+    int iCase = 0;
+    for (int iTurn = 0; iTurn < 3; iTurn++) {
+        QmMatrix3x3 kR = QmMatrix3x3::Identity;
+        if (iTurn > 0) kR.FromEulerAnglesXYZ(0.4f * iTurn, -0.7f * iTurn, 0.25f * iTurn);
+        for (const QmPoint3& kEdge : akSpecialEdges) {
+            for (const QmPoint3& v : akVelocities) {
+                const float s = iCase % 2 == 0 ? 1.0f : 0.01f;
+                const float fDt = iCase % 4 < 2 ? 1.0f : 0.5f;
+                iCase++;
+                const QmBoxBV kBox(QmPoint3(1.0f, 0.5f, 0.75f) * s, QmPoint3(0.2f, -0.1f, 0.3f) * s,
+                                   kR * QmPoint3::UnitX, kR * QmPoint3::UnitY, kR * QmPoint3::UnitZ);
+                // The special edge's start in front of the face, its other edge a plain one.
+                const QmPoint3 kStart = QmPoint3(3.0f, -1.0f, -1.2f) - kEdge * 0.8f;
+                const QmPoint3 aTri[3] = {kR * kStart * s, kR * (kStart + kEdge * 2.5f) * s,
+                                          kR * (kStart + QmPoint3(0.3f, 2.6f, 1.1f)) * s};
+                CheckCase(BV::BOX_BV, kTriangle, s, fDt, kBox, kR * v * (s / fDt),
+                          QmReference::TrianglePiece(aTri[0], aTri[1], aTri[2]), nullptr, aTri, QmPoint3::Zero,
+                          kCounts);
+            }
+        }
+    }
+    EXPECT_GT(kCounts.iContacts, kCounts.iCases / 4);
+    EXPECT_EQ(kCounts.iTestMissed, 0);
+    EXPECT_EQ(kCounts.iFindMissed, 0);
+    EXPECT_LE(kCounts.iTestFalseHit, 9);
+    EXPECT_EQ(kCounts.iFindFalseHit, kCounts.iTestFalseHit);
+    EXPECT_EQ(kCounts.iTimeOff, 0);
+    EXPECT_EQ(kCounts.iPointOff, 0) << "worst " << kCounts.fWorstPoint;
+    EXPECT_EQ(kCounts.iNormalOff, 0);
+}
+
+TEST(QmCollisionReference, LozengePairTimeOfClosestApproachLiesInAShortenedStep) {
+    // B slides over A, 0.15 above it (radii 0.1 each), from x = -3 at 12 a second: over a
+    // step of dt they overlap once B's x is within 1 of A's. The find's time is a fraction of
+    // the sweep times dt; for dt below 1 a time left unscaled lies past the step or where B
+    // is not yet over A.
+    for (float fDt : {1.0f, 0.25f, 0.2f}) {
+        SCOPED_TRACE(fDt);
+        const QmLozengeBV kA(0.1f, QmPoint3::Zero, QmPoint3::UnitX, 0.5f, QmPoint3::UnitY, 0.5f);
+        const QmLozengeBV kB(0.1f, QmPoint3(-3.0f, 0.1f, 0.15f), QmPoint3::UnitX, 0.5f, QmPoint3::UnitY, 0.5f);
+        const QmPoint3 vB(12.0f * 0.25f / fDt, 0, 0);  // B ends its step at x = 0
+        float t = -1.0f;
+        QmPoint3 kPoint, nA, nB;
+        ASSERT_TRUE(BV::TestIntersect(kA, QmPoint3::Zero, fDt, kB, vB));
+        ASSERT_TRUE(BV::FindIntersect(kA, QmPoint3::Zero, fDt, kB, vB, &t, &kPoint, true, &nA, &nB));
+        EXPECT_GE(t, 0.0f);
+        EXPECT_LE(t, fDt);
+        // At the reported time the point lies within both lozenges.
+        const Piece kPieceA = PieceOf(kA);
+        const Piece kPieceB = PieceOf(kB).Moved(D3(vB) * t);
+        EXPECT_LE(kPieceA.PointDistance(kPoint), kPieceA.r + 1e-4);
+        EXPECT_LE(kPieceB.PointDistance(kPoint), kPieceB.r + 1e-4);
+    }
+}

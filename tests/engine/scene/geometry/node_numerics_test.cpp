@@ -8,6 +8,7 @@
 #include "engine/scene/qm_matrix3x3.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_switch_node.h"
+#include "engine/scene/test_controller.h"
 #include "geometry_test_support.h"
 
 using namespace QmTestSupport;
@@ -156,5 +157,50 @@ TEST(QmNodeNumerics, SwitchNodeTakesTheBoundOfItsActiveChild) {
         const QmBoundSphere& kChild = (iActive ? static_cast<QmAVObject*>(pkFar) : pkNear)->GetWorldBound();
         EXPECT_EQ(spSwitch->GetWorldBound().m_kCenter, kChild.m_kCenter) << iActive;
         EXPECT_EQ(spSwitch->GetWorldBound().m_fRadius, kChild.m_fRadius) << iActive;
+    }
+}
+
+TEST(QmNodeNumerics, RigidUpdateMovesTheStoredModelBoundWithARotatedScaledNode) {
+    // An animated node over a shape, under a rotated, scaled root: once its model bound is
+    // stored, the rigid update moves that bound with the node instead of rebuilding it.
+    const QmMatrix3x3 kR0 = Rotation(-0.6f, 0.9f, 0.2f);
+    QmRef<QmNode> spRoot = new QmNode;
+    spRoot->SetRotate(kR0);
+    spRoot->SetScale(1.5f);
+    spRoot->SetTranslate(QmPoint3(-2, 7, 1));
+    QmNode* pkMoving = new QmNode;
+    QmTriShape* pkShape = MakeShape({{0, 0, 0}, {4, 0, 0}, {0, 3, 1}, {2, 2, 5}}, {0, 1, 2, 0, 2, 3});
+    pkShape->SetTranslate(QmPoint3(1, -1, 0.5f));
+    pkMoving->AddChild(pkShape);
+    spRoot->AddChild(pkMoving);
+    QmTestController* pkController = new QmTestController(true);
+    pkController->SetTarget(pkMoving);
+    spRoot->UpdateDown(0.0f, true);
+    pkMoving->StoreModelBound();
+    bool bNeeds = false;
+    bool bRigid = true;
+    spRoot->ComputeUpdateFlags(bNeeds, false, bRigid);
+    ASSERT_EQ(pkMoving->GetFlags() & 0x80, 0x80) << "the moving node is updated rigidly";
+    const QmBoundSphere kModel = pkMoving->GetModelBound();
+    const int iUpdates = pkController->m_iUpdates;
+
+    // The node moves to a new rotation, scale and place; only the rigid update runs.
+    const QmMatrix3x3 kR1 = Rotation(1.2f, -0.3f, 0.8f);
+    pkMoving->SetRotate(kR1);
+    pkMoving->SetScale(0.6f);
+    pkMoving->SetTranslate(QmPoint3(3, -1, 2));
+    spRoot->UpdateAnimated(1.0f);
+    EXPECT_EQ(pkController->m_iUpdates, iUpdates + 1);
+
+    const DoubleXform kNode = DoubleXform{FromMatrix(kR0), 1.5, {-2, 7, 1}}.Then(kR1, 0.6f, QmPoint3(3, -1, 2));
+    EXPECT_NEAR(pkMoving->GetWorldScale(), kNode.s, 1e-6);
+    EXPECT_LT(Distance(kNode.t, pkMoving->GetWorldTranslate()), 1e-4);
+    const QmBoundSphere& kWorld = pkMoving->GetWorldBound();
+    EXPECT_LT(Distance(kNode.Apply(Of(kModel.m_kCenter)), kWorld.m_kCenter), 1e-4);
+    EXPECT_NEAR(kWorld.m_fRadius, kModel.m_fRadius * kNode.s, 1e-4);
+    // And the moved bound holds the shape where the new transform puts it.
+    const DoubleXform kShape = kNode.Then(QmMatrix3x3::Identity, 1.0f, QmPoint3(1, -1, 0.5f));
+    for (const QmPoint3& v : {QmPoint3(0, 0, 0), QmPoint3(4, 0, 0), QmPoint3(0, 3, 1), QmPoint3(2, 2, 5)}) {
+        EXPECT_LE(Distance(kShape.Apply(Of(v)), kWorld.m_kCenter), kWorld.m_fRadius * (1 + 1e-5) + 1e-5);
     }
 }
