@@ -7,13 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-// Every sound the cars name (engine samples, skids by surface, scrapes and crashes), and every
-// music track of the playlist, is in the run folder and decodes to sound that is not silence.
+// Every sound the cars name (engine samples, skids by surface, scrapes and crashes), the
+// interface sounds the screens name, and every music track of the playlist, is in the run
+// folder and decodes to sound that is not silence.
 TEST(SoundContent, EverySoundTheGameNamesDecodesFromTheRunFolder) {
     const char* names[] = {"sounds/Idle.wav",      "sounds/RPM.wav",        "sounds/RoadSkid.wav",
                            "sounds/RoadSkid2.wav", "sounds/OffRoadSkid.wav", "sounds/Scrape.wav",
                            "sounds/WallCrash.wav", "sounds/MetalCrash.wav", "sounds/CarCrash.wav",
-                           "sounds/FenceCrash.wav", "sounds/TireCrash.wav", "track01.mp3",
+                           "sounds/FenceCrash.wav", "sounds/TireCrash.wav", "sounds/UiFocus",
+                           "sounds/UiSelect",      "track01.mp3",
                            "track05.mp3",          "track10.mp3"};
     for (const char* name : names) {
         const std::vector<std::uint8_t> bytes = VykTest::readBytes(std::string(VYK_RUN_DIR) + "/" + name);

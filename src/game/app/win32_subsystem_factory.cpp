@@ -8,6 +8,7 @@
 #include "core/win32_window.h"
 #include "game/app/subsystem_types.h"
 #include "telemetry/korvex_hand_off.h"
+#include "ui/widgets/widget.h"
 
 namespace VykVORNX {
 
@@ -58,8 +59,18 @@ void Win32SubsystemFactory::destroyFontServer() { FontServer::destroyInstance();
 void Win32SubsystemFactory::createInputSubsystem() { Win32InputSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroyInputSubsystem() { Win32InputSubsystem::deleteSingleton(); }
 
-void Win32SubsystemFactory::createSoundSubsystem() { Win32SoundSubsystem::createSingleton(); }
-void Win32SubsystemFactory::destroySoundSubsystem() { Win32SoundSubsystem::deleteSingleton(); }
+// Widgets play their state sounds once through the sound subsystem, while it exists.
+void Win32SubsystemFactory::createSoundSubsystem() {
+    Win32SoundSubsystem::createSingleton();
+    VykUi::Widget::soundHook() = [](const std::string& sound, float volume) {
+        if (Win32SoundSubsystem* subsystem = Win32SoundSubsystem::getSingletonPtr())
+            subsystem->playOneShot(sound, volume);
+    };
+}
+void Win32SubsystemFactory::destroySoundSubsystem() {
+    VykUi::Widget::soundHook() = nullptr;
+    Win32SoundSubsystem::deleteSingleton();
+}
 
 // The new subsystem acquires "dynamics\dynamics.ddf" from the registry and holds it.
 void Win32SubsystemFactory::createDynamicsSubsystem() { DynamicsSubsystem::createSingleton(); }

@@ -19,6 +19,7 @@
 #include "telemetry/telemetry_subsystem.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
+#include "ui/widgets/widget.h"
 #include "support/sound_files.h"
 
 #include <gtest/gtest.h>
@@ -604,6 +605,29 @@ std::string describe(const std::function<void()>& call) {
     return "(nothing thrown)";
 }
 } // namespace
+
+// Widgets' state sounds reach the sound subsystem's play-once list while it exists; without the
+// link no interface sound is ever heard.
+TEST(Win32SubsystemFactory, WidgetStateSoundsPlayOnceThroughTheSoundSubsystem) {
+    VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
+    VykApplication::SubsystemFactory::createSingleton();
+    VykApplication::SubsystemFactory& factory = *VykApplication::SubsystemFactory::getSingletonPtr();
+    const bool available = Win32SoundSubsystem::soundAvailable;
+    Win32SoundSubsystem::soundAvailable = true;
+    factory.createSoundSubsystem();
+    ASSERT_TRUE(static_cast<bool>(VykUi::Widget::soundHook()));
+    VykTest::TempFolder folder;
+    VykTest::writeBytes(folder.file("click.wav"), VykTest::pcmWave(22050, 0.1));
+    Win32SoundSubsystem* sound = Win32SoundSubsystem::getSingletonPtr();
+    VykUi::Widget::soundHook()(folder.file("click.wav"), 0.5f);
+    ASSERT_EQ(sound->getOneShots().size(), 1u);
+    EXPECT_EQ(sound->getOneShots()[0]->getVolume(), 0.5f);
+    sound->destroySound(sound->getOneShots()[0]);
+    factory.destroySoundSubsystem();
+    Win32SoundSubsystem::soundAvailable = available;
+    EXPECT_FALSE(static_cast<bool>(VykUi::Widget::soundHook()));
+    VykApplication::SubsystemFactory::deleteSingleton();
+}
 
 TEST(Win32SubsystemFactory, PairsRefuseSecondsAndMostDestroysForgiveMissingOnes) {
     VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
