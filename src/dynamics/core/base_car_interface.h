@@ -30,7 +30,8 @@ class TunableCarDescriptor;
 }
 namespace VykTrack {
 class DriveLinePoint;
-}
+class SurfaceType;
+} // namespace VykTrack
 namespace VykMath {
 class Hermite3BSpline;
 }
@@ -289,13 +290,73 @@ public:
     virtual bool isSimulated() const = 0;
 };
 
-// The tire as the timing beams see it.
-class BaseTireInterface {
+// The tire as the rest of the game sees it: the car motion writes the simulated tire's and
+// wheel's state through the setters every step; sounds, gauges, beam crossings and the tire's
+// own frame update read it back. The operations stand in the interface's slot order. Every
+// getter returns a stored field and every setter stores one (TireInterfaceValues keeps them);
+// the game tire adds its scene node and surface. Temperatures in Rankine, pressure psi, load
+// lb, lengths ft, angles rad, spin rad/s.
+class BaseTireInterface : public Entity {
 public:
+    static constexpr int kTreadNodes = 3;  // 0 right, 1 middle, 2 left
+
     virtual ~BaseTireInterface() = default;
+    virtual std::int32_t getId() const = 0;
+    virtual std::int32_t getExtensionValue() const { return 0; }
+    virtual std::int32_t getExtensionValueAt(std::int32_t index) const {
+        (void)index;
+        return 0;
+    }
     // 5 left front, 6 right front, 9 left rear, 10 right rear (bits: 1 left, 2 right, 4 front,
     // 8 rear).
     virtual std::int32_t getPositionCode() const = 0;
+    virtual const float* getPosition() const = 0;  // ft, world
+    virtual const float* getVelocity() const = 0;  // ft/s
+    virtual const VykMath::Matrix3x3& getOrientation() const = 0;
+    virtual void getNodePosition(float* out) const = 0;
+    virtual float getTreadTemperature(std::int32_t i) const = 0;  // R; i outside 0..2 reads 0
+    virtual float getPressure() const = 0;                        // psi, hot
+    virtual float getSpareValue() const = 0;
+    virtual float getLoad() const = 0;  // lb
+    virtual bool isInContact() const = 0;
+    virtual float getSpinRate() const = 0;  // rad/s
+    virtual const float* getContactPoint() const = 0;
+    virtual const float* getGroundNormal() const = 0;
+    virtual VykTrack::SurfaceType* getSurfaceType() const = 0;
+    virtual VykTrack::SurfaceType* getOwnSurfaceType() const = 0;
+    virtual float getLongitudinalSlip() const = 0;  // slip ratio / peak slip ratio
+    virtual float getLateralSlip() const = 0;       // slip angle / peak slip angle
+    virtual float getWheelAngle() const = 0;
+    virtual float getSpinAngle() const = 0;
+    virtual bool isSpinning() const = 0;
+    virtual bool isLocked() const = 0;
+    virtual bool isRolling() const = 0;
+    virtual std::uint8_t getFlag() const = 0;
+    virtual std::int32_t getRollingState() const = 0;
+    virtual void setSurfaceType(VykTrack::SurfaceType* surface) = 0;
+    virtual void setContactPoint(const float* point) = 0;
+    virtual void setGroundNormal(const float* normal) = 0;
+    virtual void setPosition(const float* position) = 0;
+    virtual void setVelocity(const float* velocity) = 0;
+    virtual void setOrientation(const VykMath::Matrix3x3& orientation) = 0;
+    virtual void setTreadTemperature(std::int32_t i, float temperature) = 0;
+    virtual void setPressure(float pressure) = 0;
+    virtual void setSpareValue(float value) = 0;
+    virtual void setLoad(float load) = 0;
+    virtual void setLongitudinalSlip(float slip) = 0;
+    virtual void setLateralSlip(float slip) = 0;
+    virtual void setSpinning(bool flag) = 0;
+    virtual void setWheelAngle(float angle) = 0;
+    virtual void setSpinAngle(float angle) = 0;
+    virtual void setLocked(bool flag) = 0;
+    virtual void setRolling(bool flag) = 0;
+    virtual void setSpinRate(float rate) = 0;
+    virtual void setRollingState(std::int32_t state) = 0;
+    virtual void setFlag(std::uint8_t flag) = 0;
+    virtual void setLoadedRadius(float radius) = 0;
+    virtual float getLoadedRadius() const = 0;
+    virtual void setEffectiveRadius(float radius) = 0;
+    virtual float getEffectiveRadius() const = 0;
 };
 
 } // namespace VykDynamics

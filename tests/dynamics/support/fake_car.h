@@ -6,6 +6,7 @@
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
 #include "dynamics/core/car_interface_values.h"
+#include "dynamics/core/tire_interface_values.h"
 #include "platform/clock/fake_clock.h"
 
 #include <algorithm>
@@ -79,13 +80,9 @@ public:
     VykDynamics::BaseCarVirtualInputDevice* device = nullptr;
 };
 
-class FakeTire : public VykDynamics::BaseTireInterface {
+class FakeTire : public VykDynamics::TireInterfaceValues {
 public:
-    explicit FakeTire(std::int32_t code) : _code(code) {}
-    std::int32_t getPositionCode() const override { return _code; }
-
-private:
-    std::int32_t _code;
+    explicit FakeTire(std::int32_t code) : TireInterfaceValues(code) {}
 };
 
 // A running master clock on a fake time source; advance() moves the whole tree by dt.

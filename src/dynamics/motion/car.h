@@ -1,0 +1,114 @@
+#pragma once
+// The dynamics car: the ground vehicle that the game's race cars and the tow vehicle's driven
+// cars are. It holds the link to the game car and its simulator, the chassis through which the
+// components are reached, the per-wheel collision words and wheel positions the motions place
+// the body by, and the switches the motions read (held at rest, sub-step index, simulation
+// detail). Its three motions are the full car motion (mode 0), the simple motion (mode 1) and
+// the towed motion (mode 2); a motion registers itself with the car when it is made.
+//
+// Wheel order: 0 right front, 1 left front, 2 right rear, 3 left rear. Body axes: x right,
+// y forward, z up; ft, s, rad, slug.
+
+#include "dynamics/motion/ground_vehicle.h"
+
+#include <cstdint>
+
+namespace VykDynamics {
+
+class VehicleDynamicsSimulator;
+
+namespace VehicleSubSystems {
+class Chassis;
+}
+namespace MotionModels {
+class NonNetworkGVMotion;
+class TowedGVMotion;
+} // namespace MotionModels
+
+class Car : public GroundVehicle {
+public:
+    static constexpr int kCarWheels = 4;
+
+    Car();
+    Car(BaseCarInterface* car, VehicleDynamicsSimulator* simulator);
+    ~Car() override = default;
+
+    VehicleDynamicsSimulator* getSimulator() const { return _simulator; }
+    // 0, 1 road-race cars, 2 no-spring-damper drag car, 3 pro-stock drag car, 4 tow vehicle.
+    std::int32_t getDynamicsModel() const { return _dynamicsModel; }
+    void setDynamicsModel(std::int32_t model) { _dynamicsModel = model; }
+
+    // The chassis the car's component factory built; null before and for a car without one.
+    VehicleSubSystems::Chassis* getChassis() const { return _chassis; }
+    void setChassis(VehicleSubSystems::Chassis* chassis) { _chassis = chassis; }
+
+    // The full car motion (mode 0) as the locally simulated layer; null until it registers.
+    MotionModels::NonNetworkGVMotion* getNormalMotion() const;
+    TowHitch* getTowHitch() override;
+    void setTowedMotion(MotionModels::VehicleMotion* motion) override;
+
+    // 1 while the car is held at rest (nothing moves it).
+    std::int32_t getHeldFlag() const { return _heldFlag; }
+    void setHeldFlag(std::int32_t flag) { _heldFlag = flag; }
+    std::int32_t getSubStepIndex() const { return _subStepIndex; }
+    void setSubStepIndex(std::int32_t index) { _subStepIndex = index; }
+
+    // Motion switching is permitted once the car's set-up is complete.
+    bool isSwitchingPermitted() const { return isSetupComplete(); }
+    float getSimulationDetail() const { return _simulationDetail; }  // 0..1
+    void setSimulationDetail(float value) { _simulationDetail = value; }
+
+    float getBoundingRadius() const { return _boundingRadius; }  // ft
+    void setBoundingRadius(float radius) { _boundingRadius = radius; }
+    float getResetStepBack() const { return _resetStepBack; }  // ft
+    void setResetStepBack(float length) { _resetStepBack = length; }
+
+    // The collision-group word of wheel i (0 while the wheel is not probed); i in 0..3.
+    std::int32_t getContactMask(int i) const { return _contactMask[i]; }
+    void setContactMask(int i, std::int32_t mask) { _contactMask[i] = mask; }
+
+    // Wheel i's contact point in body axes, for the loaded (static travel) or unloaded (full
+    // extension) case: x = ± half the track, y = the axle, z = the axle height less the travel.
+    void getWheelPosition(int i, bool loaded, float* out) const;
+    void setWheelPosition(int i, bool loaded, const float* position);
+
+    // The wheel's steering factor (its float property 9); i in 0..3.
+    float getWheelSteeringFactor(int i) const { return _wheelSteeringFactor[i]; }
+    void setWheelSteeringFactor(int i, float factor) { _wheelSteeringFactor[i] = factor; }
+    // The lever arms of the towed motion: the steering and yaw levers (ft).
+    float getSteeringLever() const { return _steeringLever; }
+    float getYawLever() const { return _yawLever; }
+    void setTowLevers(float steering, float yaw) {
+        _steeringLever = steering;
+        _yawLever = yaw;
+    }
+    // Front axle position less rear axle position (ft), from the set-up.
+    float getWheelbase() const { return _wheelbase; }
+    void setWheelbase(float wheelbase) { _wheelbase = wheelbase; }
+    // The aerodynamic drag area (ft²) the simple motion reads.
+    float getDragArea() const { return _dragArea; }
+    void setDragArea(float area) { _dragArea = area; }
+
+    float getEngineSpeed() const override;   // rpm, 0 without an engine
+    std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
+
+private:
+    VehicleDynamicsSimulator* _simulator = nullptr;  // not owned
+    VehicleSubSystems::Chassis* _chassis = nullptr;  // owned by the concrete car
+    MotionModels::TowedGVMotion* _towed = nullptr;
+    std::int32_t _dynamicsModel = 2;
+    std::int32_t _heldFlag = 0;
+    std::int32_t _subStepIndex = 0;
+    float _simulationDetail = 1.0f;
+    float _boundingRadius = 0.0f;
+    float _resetStepBack = 0.0f;
+    std::int32_t _contactMask[kCarWheels] = {};
+    float _wheelPosition[2][kCarWheels][3] = {};  // [loaded][wheel], ft, body axes
+    float _wheelSteeringFactor[kCarWheels] = {};
+    float _steeringLever = 0.0f;  // ft
+    float _yawLever = 0.0f;       // ft
+    float _dragArea = 0.0f;       // ft²
+    float _wheelbase = 0.0f;      // ft
+};
+
+} // namespace VykDynamics

@@ -1,0 +1,290 @@
+// The simple ground-vehicle motion and its force model.
+
+#include "car_motions_local.h"
+#include "core/error.h"
+#include "dynamics/support/thrown_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using VykCarMotionTest::CarRig;
+using VykCarMotionTest::TestSimple;
+using VykDynamics::MotionModels::LateralCapacityTable;
+using VykDynamicsTest::SampleDynamics;
+namespace CarChannel = VykDynamics::CarChannel;
+namespace Sub = VykDynamics::VehicleSubSystems;
+
+constexpr float kG = 32.174f;
+constexpr float kTwoPi = 6.2831853f;
+
+TestSimple* makeSimple(CarRig& rig) { return new TestSimple(&rig.car, &rig.device, false, 4); }
+
+TEST(LateralCapacityTable, KneeFollowsSpeedAndCapacityFollowsSteering) {
+    const struct {
+        float steering, mph, capacity, kneeSteer, kneeCapacity;
+    } rows[] = {
+        {0.0f, 60.0f, 0.0f, 0.7f, 2.5f},     // no steering, no capacity
+        {0.7f, 60.0f, 2.5f, 0.7f, 2.5f},     // the knee itself
+        {0.35f, 40.0f, 1.25f, 0.7f, 2.5f},   // below 60 mph: as at 60, halfway up the first line
+        {1.0f, 60.0f, 3.0f, 0.7f, 2.5f},     // full steering
+        {0.6f, 75.0f, 2.55f, 0.6f, 2.55f},   // halfway between 60 and 90 mph
+        {-0.7f, 60.0f, -2.5f, 0.7f, 2.5f},   // negative steering, negated capacity
+        {0.35f, 200.0f, 3.0f, 0.35f, 3.0f},  // above 150 mph: as at 150
+        {0.675f, 150.0f, 3.0f, 0.35f, 3.0f}, // past the knee at 150 mph the line is flat at 3 g
+    };
+    for (const auto& row : rows) {
+        LateralCapacityTable table;
+        EXPECT_NEAR(table.lookUp(row.steering, row.mph), row.capacity, 1e-5f) << row.steering << " " << row.mph;
+        EXPECT_NEAR(table.kneeSteer, row.kneeSteer, 1e-6f);
+        EXPECT_NEAR(table.kneeCapacity, row.kneeCapacity, 1e-6f);
+    }
+    // Between the knee and full steering: the line from (0.7, 2.5) to (1, 3).
+    LateralCapacityTable table;
+    EXPECT_NEAR(table.lookUp(0.85f, 60.0f), 2.75f, 1e-5f);
+}
+
+TEST(SimpleMotion, PerformanceDataComeFromTheComponentsAndTheConfiguration) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    Sub::Engine& engine = rig.line.engine;
+    EXPECT_EQ(rig.car.getSimpleMotion(), motion);
+    EXPECT_EQ(motion->_topRpm, engine.revLimiter);
+    EXPECT_EQ(motion->_lowRpm, engine.stallSpeed);
+    EXPECT_EQ(motion->_idleRpm, engine.idleSpeed);
+    EXPECT_EQ(motion->_engineRpm, engine.idleSpeed);
+    EXPECT_EQ(motion->_lateralG, 1.2f);  // the sample's AI driver model
+    EXPECT_EQ(motion->_tireRadius, VykDynamicsTest::DriveLineRig::kRollingRadius);
+    // The closed-throttle torque at the top speed is the motoring torque of the default curve.
+    EXPECT_NEAR(motion->_engineBrakeTorque, 50.0f, 1e-3f);
+    // Torque table: twenty points from the low to the top speed at full throttle.
+    EXPECT_EQ(motion->_torqueRpm[0], engine.stallSpeed);
+    EXPECT_EQ(motion->_torqueRpm[19], engine.revLimiter);
+    EXPECT_NEAR(motion->_torqueFull[19], engine.testTorque(engine.revLimiter), 1e-3f);
+    // Gears: the transmission's range and overall ratios; the sample's ResetGear 1 gives first.
+    EXPECT_EQ(motion->getMinGear(), rig.line.transmission._gearIndexMin);
+    EXPECT_EQ(motion->getMaxGear(), rig.line.transmission._gearIndexMax);
+    EXPECT_EQ(motion->_gearRatio[3], rig.line.transmission.getOverallRatio(3));
+    EXPECT_EQ(motion->getGear(), 2);
+}
+
+// Without these checks a ninth gear index wrote past the gear tables and a zero capacity,
+// radius or mass divided by zero at every evaluation.
+TEST(SimpleMotion, DataTheModelCannotUseAreRefusedAtInitialisation) {
+    SampleDynamics config;
+    {
+        CarRig rig(false);
+        EXPECT_EQ(VykDynamicsTest::thrownText([&] { makeSimple(rig); }),
+                  "SimpleGVMotion::initializePerformanceData: normal motion chassis not found.");
+    }
+    {
+        CarRig rig;
+        rig.line.transmission._gearIndexMax = 9;
+        EXPECT_THROW(makeSimple(rig), VykError::Error);
+    }
+    {
+        CarRig rig;
+        rig.car.setScalar(VykDynamics::Body::kMass, 0.0f);
+        EXPECT_THROW(makeSimple(rig), VykError::Error);
+    }
+}
+
+TEST(SimpleMotion, ZeroLateralCapacityInTheConfigurationIsRefused) {
+    std::string text = SampleDynamics::sampleText();
+    const std::size_t at = text.find("lateralG = 1.2;");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "lateralG = 0.0;");
+    SampleDynamics config(text);
+    CarRig rig;
+    EXPECT_THROW(makeSimple(rig), VykError::Error);
+}
+
+// A frame of zero time used to throw out of the dynamics step; it is now no step at all, as
+// one of exactly 0.00001 s always was.
+TEST(SimpleMotion, FrameStepOfZeroIntegratesNothingInsteadOfThrowing) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    rig.setValue(CarChannel::kAcceleration, 1.0f);
+    for (float dt : {0.0f, 0.00001f}) {
+        rig.clocks.advance(dt);
+        const VykMath::Matrix4x3 before = rig.car.pose();
+        EXPECT_NO_THROW(motion->stepPass1()) << dt;
+        EXPECT_EQ(rig.car.pose().row(3)[1], before.row(3)[1]);
+        EXPECT_EQ(rig.car.pose().row(3)[2], before.row(3)[2]);
+    }
+}
+
+TEST(SimpleMotion, EngineSpeedFollowsTheThrottleWithTheClutchOutAtTheRiseAndFallRates) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    const float h = 0.01f;
+    motion->_stepSize = h;
+    motion->_controls.clutchEngagement = 0.0f;
+    const struct {
+        float throttle, start, target, rate;
+    } rows[] = {
+        {0.0f, 5000.0f, motion->_idleRpm, 0.6f},   // closed: falls towards idle
+        {0.5f, 2000.0f, motion->_topRpm, 1.7f},    // a third or more: rises towards the top
+        {1.0f / 6.0f, 2000.0f, motion->_idleRpm + 0.5f * (motion->_topRpm - motion->_idleRpm), 1.7f},
+    };
+    for (const auto& row : rows) {
+        motion->_engineRpm = row.start;
+        motion->_controls.throttle = row.throttle;
+        motion->_calculateDriveTorque();
+        const float e = std::exp(-kTwoPi * row.rate * h);
+        EXPECT_NEAR(motion->getEngineRpm(), (1.0f - e) * row.target + e * row.start, 0.01f) << row.throttle;
+    }
+}
+
+TEST(SimpleMotion, LimiterHoldsTheTopSpeedAndBrakesWithTheEngineWhateverTheThrottle) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    motion->_stepSize = 0.01f;
+    motion->_controls.clutchEngagement = 1.0f;
+    motion->_controls.throttle = 1.0f;
+    motion->setGear(2);
+    // Wheel speed far above the top engine speed in first gear.
+    motion->_forwardSpeed = 300.0f;
+    motion->_engineRpm = motion->_topRpm + 500.0f;
+    const float torque = motion->_calculateDriveTorque();
+    EXPECT_TRUE(motion->isLimiting());
+    EXPECT_EQ(motion->getEngineRpm(), motion->_topRpm);
+    EXPECT_NEAR(torque, -motion->_engineBrakeTorque * motion->_gearRatio[2], 1e-3f);
+}
+
+TEST(SimpleMotion, GearButtonsShiftWithinTheGearRange) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    const struct {
+        int start;
+        bool up, down;
+        int expected;
+    } rows[] = {
+        {3, true, true, 3},                                  // both on one tick: unchanged
+        {motion->getMaxGear(), true, true, motion->getMaxGear() - 1},  // at the top: down only
+        {3, true, false, 4},
+        {motion->getMinGear(), false, true, motion->getMinGear()},
+    };
+    for (const auto& row : rows) {
+        motion->setGear(row.start);
+        rig.releaseButtons();
+        if (row.up)
+            rig.press(CarChannel::kUpshift);
+        if (row.down)
+            rig.press(CarChannel::kDownshift);
+        motion->_updateVehicleControls();
+        EXPECT_EQ(motion->getGear(), row.expected) << row.start << row.up << row.down;
+    }
+}
+
+TEST(SimpleMotion, ResetIsNotActedUponOnTheTickAfterAHeldTick) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    rig.press(CarChannel::kHoldXY);
+    motion->_updateVehicleControls();
+    EXPECT_TRUE(motion->isHeld());
+    EXPECT_EQ(motion->_controls.clutchEngagement, 0.0f);
+    rig.releaseButtons();
+    rig.press(CarChannel::kReset);
+    motion->_updateVehicleControls();
+    EXPECT_EQ(rig.game.resets, 0);
+    EXPECT_EQ(rig.device.getChannelValue(CarChannel::kReset), 1);  // still pending
+    motion->_updateVehicleControls();
+    EXPECT_EQ(rig.game.resets, 1);
+    EXPECT_EQ(rig.device.getChannelValue(CarChannel::kReset), 0);
+}
+
+// A stand-in for the full car motion, so that the simple motion can hand the car over.
+struct FullStandIn : VykDynamics::MotionModels::NonNetworkGVMotion {
+    explicit FullStandIn(VykDynamics::Car* car) : NonNetworkGVMotion(car, nullptr) {}
+};
+
+TEST(SimpleMotion, SimulationDetailChannelSwitchesModelAndDetail) {
+    SampleDynamics config;
+    CarRig rig;
+    FullStandIn full(&rig.car);
+    rig.car.setFullMotion(&full);
+    TestSimple* motion = makeSimple(rig);
+    rig.car.setSetupComplete(true);
+    const struct {
+        float value;
+        int mode;
+        bool lowDetail;
+    } rows[] = {
+        {0.3f, 1, true},       // simple, wheels still
+        {0.12345f, 1, true},   // the no-value mark changes nothing
+        {0.45f, 1, false},
+        {0.6f, 0, false},      // to the full car motion
+    };
+    ASSERT_TRUE(rig.car.setMotionMode(1));
+    for (const auto& row : rows) {
+        rig.setValue(CarChannel::kSimulationDetail, row.value);
+        rig.clocks.advance(1.0f / 60.0f);
+        motion->stepPass1();
+        EXPECT_EQ(rig.car.getMotionMode(), row.mode) << row.value;
+        EXPECT_EQ(motion->isLowDetail(), row.lowDetail) << row.value;
+    }
+    EXPECT_EQ(rig.car.getSimulationDetail(), 0.6f);
+    rig.car.setFullMotion(nullptr);
+}
+
+TEST(SimpleMotion, BackwardMotionIsResistedAndTheAirborneCarFalls) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    motion->_stepSize = 0.01f;
+    motion->_followGroundEnabled = true;
+    motion->_onGround = true;
+    float* w = rig.car.worldVelocity();
+    w[1] = -20.0f;  // backwards along the heading
+    rig.car.bodyVelocity()[1] = -20.0f;
+    motion->_controls.clutchEngagement = 0.0f;
+    motion->_computeSimpleAccelerations();
+    // No drive and no drag area: rolling resistance alone, pushing forwards.
+    const float rolling = 0.023f * kG;
+    EXPECT_NEAR(motion->getLongAccel(), rolling, 1e-4f);
+    EXPECT_NEAR(rig.car.worldAcceleration()[1], rolling, 1e-4f);
+    EXPECT_NEAR(rig.car.worldAcceleration()[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(rig.car.angularAcceleration()[2], 0.0f, 1e-6f);
+    // In the air: free fall, the yaw acceleration keeps its value.
+    rig.car.angularAcceleration()[2] = 0.25f;
+    motion->_onGround = false;
+    motion->_computeSimpleAccelerations();
+    EXPECT_EQ(rig.car.worldAcceleration()[0], 0.0f);
+    EXPECT_EQ(rig.car.worldAcceleration()[1], 0.0f);
+    EXPECT_EQ(rig.car.worldAcceleration()[2], -kG);
+    EXPECT_EQ(rig.car.angularAcceleration()[2], 0.25f);
+}
+
+TEST(SimpleMotion, LateralAccelerationRampsInFromFiveFeetPerSecond) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    motion->_stepSize = 1.0f;  // the filter passes the capacity almost whole
+    motion->_followGroundEnabled = true;
+    motion->_onGround = true;
+    motion->_controls.steering = 0.7f;
+    const struct {
+        float speed, share;
+    } rows[] = {{4.0f, 0.0f}, {35.0f, 0.5f}, {80.0f, 1.0f}};
+    for (const auto& row : rows) {
+        rig.car.worldVelocity()[1] = row.speed;
+        rig.car.bodyVelocity()[1] = row.speed;
+        motion->_computeSimpleAccelerations();
+        LateralCapacityTable table;
+        const float capacity = kG * table.lookUp(0.7f, 0.6818182f * row.speed);
+        const float d = std::exp(-kTwoPi * 5.0f);
+        EXPECT_NEAR(motion->getLatAccel(), capacity * (1.0f - d) * row.share, 0.05f) << row.speed;
+    }
+}
+
+} // namespace
