@@ -9,10 +9,14 @@
 #include "files/resources/resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/edit_box.h"
 #include "ui/widgets/frame.h"
 #include "ui/widgets/image_box.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/push_button.h"
+#include "ui/widgets/scene.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -139,6 +143,10 @@ Widget* Builder::make(const SDFBaseWidget& record, Widget* parent) {
     case SDF_TEXTLINE: return new TextLine(record.name, parent);
     case SDF_PROGRESS_BAR: return new ProgressBar(record.name, parent);
     case SDF_IMAGE_BOX: return new ImageBox(record.name, parent);
+    case SDF_SLIDER: return new Slider(record.name, parent);
+    case SDF_SCROLL_BAR: return new ScrollBar(record.name, parent, false);
+    case SDF_EDIT_BOX: return new EditBox(record.name, parent);
+    case SDF_SCENE: return new Scene(record.name, parent);
     default:
         // Windows inside a list, tabs, tab stacks and the kinds without a widget here.
         return nullptr;
@@ -173,6 +181,45 @@ void Builder::fill(const SDFBaseWidget& record, Widget* widget) {
         bar->setRange(std::max(r.startValue, r.endValue), std::min(r.startValue, r.endValue));
         if (r.textLine)
             bar->setTextLine(buildTextLine(*r.textLine, bar));
+        break;
+    }
+    case SDF_SLIDER: {
+        const auto& r = static_cast<const SDFSlider&>(record);
+        auto* slider = static_cast<Slider*>(widget);
+        slider->setRange(std::max(r.startValue, r.endValue), std::min(r.startValue, r.endValue));
+        slider->_orientation = r.orientation != 1 ? 1 : 0;  // 1 is VERTICAL
+        slider->onGeometryChanged();
+        if (auto thumb = buildPattern(r.thumb))
+            slider->setThumbPattern(*thumb);
+        break;
+    }
+    case SDF_SCROLL_BAR: {
+        const auto& r = static_cast<const SDFScrollBar&>(record);
+        auto* bar = static_cast<ScrollBar*>(widget);
+        bar->_orientation = 0;
+        bar->onGeometryChanged();
+        if (r.slider)
+            bar->setSlider(static_cast<Slider*>(build(*r.slider, bar)));
+        if (r.button1)
+            bar->setButton1(static_cast<PushButton*>(build(*r.button1, bar)));
+        if (r.button2)
+            bar->setButton2(static_cast<PushButton*>(build(*r.button2, bar)));
+        break;
+    }
+    case SDF_EDIT_BOX: {
+        const auto& r = static_cast<const SDFEditBox&>(record);
+        auto* box = static_cast<EditBox*>(widget);
+        if (r.textLine) {
+            applyAttributes(r.textLine->attributes, box->getTextLine());
+            // A text line record without a box of its own (the whole-screen default) types over
+            // the edit box rather than across the screen.
+            const SDFBoundingBox& written = r.textLine->attributes.boundingBox;
+            const SDFBoundingBox whole;
+            if (written.topLeft.x == whole.topLeft.x && written.topLeft.y == whole.topLeft.y &&
+                written.bottomRight.x == whole.bottomRight.x && written.bottomRight.y == whole.bottomRight.y)
+                box->getTextLine()->setActiveRegion(box->getActiveRegion().boxOnly());
+        }
+        box->setMaxLength(r.maxChars);
         break;
     }
     default:

@@ -14,6 +14,8 @@
 #include "ui/widgets/image_box.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/root_window.h"
+#include "ui/widgets/scene.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/text_line_3d_impl.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -436,24 +438,131 @@ private:
     bool _inverted = false;
 };
 
-class Slider3dImpl : public Framed3dImpl<SliderImpl> {
+// The slider: the track (layer 2 inset by the border) and the thumb (the thumb pattern over the
+// thumb region) inside the frame node, the thumb last so it is drawn over the track. Colours
+// stay as built.
+class Slider3dImpl : public SliderImpl, public Widget3dImpl {
 public:
-    explicit Slider3dImpl(Widget* w) : WidgetImpl(w), Framed3dImpl<SliderImpl>(w) {}
-    void placeThumb() override {}
-};
-
-class Scene3dImpl : public SceneImpl, public Widget3dImpl {
-public:
-    explicit Scene3dImpl(Widget* w) : WidgetImpl(w), SceneImpl(w), Widget3dImpl(w) {}
-    void show() override {}
-    void hide() override {}
-    void moveBy(float, float) override {}
-    void setViewport(const ActiveRegion& viewport) override { _viewport = viewport; }
-    void setScene(QmNode* node) override { _scene = node; }
+    explicit Slider3dImpl(Widget* w) : WidgetImpl(w), SliderImpl(w), Widget3dImpl(w) {}
+    ~Slider3dImpl() override {
+        if (_frame)
+            detach(getWidget()->getGeometryNode(), _frame);
+    }
+    void show() override {
+        if (!_frame)
+            _frame = createLayer1Geometry();
+        if (!_track) {
+            _track = makeTrack();
+            attach(_frame, _track);
+        }
+        if (!_thumb) {
+            _thumb = makeThumb();
+            attach(_frame, _thumb);
+        }
+        attach(getWidget()->getGeometryNode(), _frame);
+        _frame->UpdateBranch(0.0f, false);
+    }
+    void hide() override { detach(getWidget()->getGeometryNode(), _frame); }
+    void moveBy(float dx, float dy) override { moveChildShapes(_frame, dx, dy); }
+    void rebuild() override {}
+    void placeThumb() override {
+        if (_thumb)
+            setQuadRegion(static_cast<Slider*>(getWidget())->getThumbRegion().boxOnly(), _thumb);
+    }
+    virtual QmRef<QmTriShape> makeTrack() {
+        Widget* widget = getWidget();
+        const Pattern& layer = widget->getLayer2();
+        TextureInfo* texture = layer.texture && !layer.texture->getFileName().empty() ? layer.texture : nullptr;
+        if (!layer.tint && texture == nullptr)
+            return nullptr;
+        const ActiveRegion r = widget->getActiveRegion().boxOnly();
+        const float w = widget->getBorderWidth();
+        const bool horizontal = static_cast<Slider*>(widget)->isHorizontal();
+        ActiveRegion track;
+        if (horizontal) {
+            const float t = r.top - r.bottom;
+            const float c = (r.top + r.bottom) * 0.5f;
+            track = ActiveRegion::box(r.left + w, c + t / 2 - w, r.right - w, c - t / 2 + w);
+        } else {
+            const float t = r.right - r.left;
+            const float c = (r.left + r.right) * 0.5f;
+            track = ActiveRegion::box(c - t / 2 + w, r.top - w, c + t / 2 - w, r.bottom + w);
+        }
+        return createQuad(track, widget->getLayer2Color(), texture, layer.tint);
+    }
+    virtual QmRef<QmTriShape> makeThumb() {
+        auto* slider = static_cast<Slider*>(getWidget());
+        const Pattern& pattern = slider->getThumbPattern();
+        TextureInfo* texture = pattern.texture && !pattern.texture->getFileName().empty() ? pattern.texture : nullptr;
+        if (!pattern.tint && texture == nullptr)
+            return nullptr;
+        return createQuad(slider->getThumbRegion().boxOnly(), pattern.colors.getColor(slider->getState()), texture,
+                          pattern.tint);
+    }
+    QmTriShape* getThumb() const { return _thumb; }
 
 private:
-    ActiveRegion _viewport;
-    QmRef<QmNode> _scene;
+    QmRef<QmNode> _frame;
+    QmRef<QmTriShape> _track;
+    QmRef<QmTriShape> _thumb;
+};
+
+// The scene widget: a camera of its own (or the first camera child of the scene it is given)
+// draws that scene into the viewport every update; frame and face as the framed pattern.
+class Scene3dImpl : public SceneImpl, public Widget3dImpl {
+public:
+    explicit Scene3dImpl(Widget* w) : WidgetImpl(w), SceneImpl(w), Widget3dImpl(w) {
+        if (VykGraphics::GraphicsSubsystem* graphics = VykGraphics::GraphicsSubsystem::getSingletonPtr())
+            _camera = graphics->createCamera(VykGraphics::GraphicsSubsystem::kCamera);
+    }
+    ~Scene3dImpl() override {
+        if (_ownsCamera)
+            dropUiCamera(_camera);
+        _camera = nullptr;
+    }
+    void show() override { _geometry.show(*this, true); }
+    void hide() override { _geometry.hide(*this); }
+    void moveBy(float dx, float dy) override { _geometry.moveBy(dx, dy); }
+    void rebuild() override {}
+    void update() override {
+        if (_camera)
+            _camera->render();
+    }
+    VykGraphics::Camera* getCamera() override { return _camera; }
+    void setViewport(const ActiveRegion& viewport) override {
+        if (_camera == nullptr)
+            return;
+        QmCamera::Viewport port;
+        port.m_fLeft = viewport.left;
+        port.m_fRight = viewport.right;
+        port.m_fTop = viewport.top;
+        port.m_fBottom = viewport.bottom;
+        _camera->getQmCamera()->SetViewPort(port);
+    }
+    // Adopts the first camera among the root's direct children; only that one is wrapped, so
+    // no wrapper is left over, and the wrapper of an earlier adoption is deleted with it.
+    void setScene(QmNode* root) override {
+        _sceneRoot = root;
+        QmCamera* found = nullptr;
+        for (std::uint32_t i = 0; root != nullptr && i < root->GetArrayCount() && found == nullptr; ++i)
+            found = QmDynamicCast<QmCamera>(root->GetAt(i));
+        if (found == nullptr)
+            return;
+        if (_ownsCamera)
+            dropUiCamera(_camera);
+        _adopted = std::make_unique<VykGraphics::Camera>(found);
+        _camera = _adopted.get();
+        _ownsCamera = false;
+        setViewport(static_cast<Scene*>(getWidget())->getViewport());
+    }
+    bool ownsCamera() const { return _ownsCamera; }
+
+private:
+    FramedGeometry _geometry;
+    VykGraphics::Camera* _camera = nullptr;
+    std::unique_ptr<VykGraphics::Camera> _adopted;  // the wrapper around an adopted scene camera
+    QmRef<QmNode> _sceneRoot;
+    bool _ownsCamera = true;
 };
 
 } // namespace

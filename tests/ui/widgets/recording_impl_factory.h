@@ -7,6 +7,7 @@
 #include "ui/widgets/widget.h"
 #include "ui/widgets/widget_impl_factory.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,8 +48,10 @@ public:
     void updateCursor() override { note("updateCursor"); }
     void setCursor(int position) override { note("setCursor " + std::to_string(position)); }
     void hideCursor() override { note("hideCursor"); }
-    int countFittingCharacters(const std::string& text, int start, const VykUi::ActiveRegion&) override {
-        return int(text.size()) - start;
+    // 0.01 window units a character, as getTextExtent measures.
+    int countFittingCharacters(const std::string& text, int start, const VykUi::ActiveRegion& region) override {
+        const int fit = int((region.right - region.left) / 0.01f + 0.0001f);
+        return std::max(0, std::min(int(text.size()) - start, fit));
     }
     std::pair<float, float> getTextExtent(const std::string& text) override { return {0.01f * float(text.size()), 0.02f}; }
     bool acceptsCharacter(char c) override { return c != '#'; }  // '#': a glyph the font lacks

@@ -8,8 +8,11 @@
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/edit_box.h"
 #include "ui/widgets/frame.h"
 #include "ui/widgets/push_button.h"
+#include "ui/widgets/scene.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/trigger_event.h"
 #include "ui/widgets/trigger_event_subscriber.h"
@@ -174,5 +177,39 @@ TEST_F(Builder, ImageNamesAreReducedToTheirFileAndFoundUnderScreens) {
     EXPECT_EQ(found->getFileName().find("art"), std::string::npos);
     EXPECT_TRUE(window->getChildren()[0]->getLayer1().tint);
     EXPECT_EQ(window->getChildren()[1]->getLayer1().texture->getFileName(), "passwd");
+    ui.destroyWindow(window);
+}
+
+TEST_F(Builder, SlidersEditBoxesAndScenesAreBuiltFromTheirRecords) {
+    Window* window = nullptr;
+    try {
+    window = build(R"(Window Main {
+  BoundingBox { TopLeft = (0.0,1.0); BottomRight = (1.0,0.0); }
+  Slider Volume { StartValue = 100.0; EndValue = 0.0; Orientation = HORIZONTAL; Thumb { Tint = true; }
+    BoundingBox { TopLeft = (0.1,0.9); BottomRight = (0.5,0.8); } }
+  Slider Height { StartValue = 0.0; EndValue = 4.0; Orientation = VERTICAL; Thumb { }
+    BoundingBox { TopLeft = (0.6,0.9); BottomRight = (0.7,0.5); } }
+  EditBox Name { MaxChars = 12; BoundingBox { TopLeft = (0.1,0.7); BottomRight = (0.5,0.6); } TextLine T { } }
+  Scene Car { BoundingBox { TopLeft = (0.2,0.5); BottomRight = (0.8,0.1); } }
+})");
+    } catch (const VykError::Error& e) { FAIL() << e.getDescription(); }
+    ASSERT_NE(window, nullptr);
+    auto* volume = dynamic_cast<Slider*>(window->findWidget("Volume", false));
+    auto* height = dynamic_cast<Slider*>(window->findWidget("Height", false));
+    auto* name = dynamic_cast<EditBox*>(window->findWidget("Name", false));
+    auto* car = dynamic_cast<Scene*>(window->findWidget("Car", false));
+    ASSERT_TRUE(volume && height && name && car);
+    // A start above the end gives the same range as the other way round.
+    EXPECT_EQ(volume->getLower(), 0.0f);
+    EXPECT_EQ(volume->getUpper(), 100.0f);
+    EXPECT_TRUE(volume->isHorizontal());
+    EXPECT_TRUE(volume->getThumbPattern().tint);
+    EXPECT_FALSE(height->isHorizontal());
+    EXPECT_EQ(name->getMaxLength(), 12);
+    // The text line record has no box of its own: it types over the whole edit box.
+    EXPECT_EQ(name->getTextLine()->getActiveRegion().left, 0.1f);
+    EXPECT_EQ(name->getTextLine()->getActiveRegion().top, 0.7f);
+    EXPECT_EQ(car->getViewport().right, 0.8f);
+    EXPECT_EQ(car->getActiveRegion().right, 1.0f);
     ui.destroyWindow(window);
 }

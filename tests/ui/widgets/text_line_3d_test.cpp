@@ -13,7 +13,11 @@
 #include "graphics/font_server.h"
 #include "graphics/qm_resources.h"
 #include "platform/clock/fake_clock.h"
+#include "engine/scene/qm_camera.h"
+#include "graphics/camera.h"
 #include "ui/widgets/face_table.h"
+#include "ui/widgets/scene.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/text_line_3d_impl.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -245,4 +249,63 @@ TEST(FaceTable, MapsFacesWithoutCaseAndTheEmptyFaceToDefault) {
     EXPECT_EQ(table.resolve("digital readout"), "digital");
     EXPECT_EQ(table.resolve(""), "default");
     EXPECT_EQ(table.resolve("Unknown"), "Unknown");  // the font server falls back itself
+}
+
+// The slider's track is layer 2 inset by the border; its thumb covers the thumb region and
+// follows the value; colours stay as built whatever the state.
+TEST_F(TextLine3d, SliderDrawsItsTrackInsetAndItsThumbAtTheThumbRegion) {
+    auto* slider = new Slider("S", window);
+    slider->setActiveRegion(ActiveRegion::box(0.2f, 0.6f, 0.7f, 0.5f));
+    slider->setBorderWidth(0.01f);
+    Pattern face(ColorSet(ColorRgba{0.0f, 0.0f, 1.0f, 1.0f}));
+    slider->setLayer2(face, false);
+    slider->setThumbPattern(Pattern(ColorSet(ColorRgba{1.0f, 0.0f, 0.0f, 1.0f})));
+    slider->setRange(10.0f, 0.0f);
+    window->addChild(slider);
+    window->show();
+    QmNode* frame = nullptr;
+    for (std::uint32_t i = 0; i < slider->getGeometryNode()->GetArrayCount() && !frame; ++i)
+        frame = dynamic_cast<QmNode*>(slider->getGeometryNode()->GetAt(i));
+    ASSERT_NE(frame, nullptr);
+    std::vector<QmTriShape*> quads;
+    for (std::uint32_t i = 0; i < frame->GetArrayCount(); ++i)
+        if (auto* quad = dynamic_cast<QmTriShape*>(frame->GetAt(i)))
+            quads.push_back(quad);
+    ASSERT_GE(quads.size(), 2u);  // the frame's strips, then the track, then the thumb
+    const ActiveRegion track = Widget3dImpl::getShapeBounds(quads[quads.size() - 2]);
+    EXPECT_NEAR(track.left, 0.21, 1e-6);
+    EXPECT_NEAR(track.right, 0.69, 1e-6);
+    EXPECT_NEAR(track.top, 0.59, 1e-6);
+    EXPECT_NEAR(track.bottom, 0.51, 1e-6);
+    slider->setValue(4.0f);
+    const ActiveRegion thumb = Widget3dImpl::getShapeBounds(quads.back());
+    EXPECT_NEAR((thumb.left + thumb.right) / 2, 0.2 + 4 * 0.05, 1e-5);
+    EXPECT_NEAR(thumb.right - thumb.left, 0.02, 1e-6);
+}
+
+TEST_F(TextLine3d, SceneAdoptsTheFirstCameraAmongItsRootsDirectChildren) {
+    auto* scene = new Scene("V", window);
+    window->addChild(scene);
+    scene->setBounds(QmPoint2D(0.2f, 0.8f), QmPoint2D(0.6f, 0.4f));
+    auto* impl = dynamic_cast<Widget3dImpl*>(scene->getImpl());
+    ASSERT_NE(impl, nullptr);
+
+    QmRef<QmNode> nested = new QmNode;
+    QmRef<QmNode> holder = new QmNode;
+    holder->AddChild(new QmCamera);  // deeper than a direct child: not searched
+    nested->AddChild(holder);
+    scene->setScene(nested);
+    EXPECT_EQ(impl->getCamera(), nullptr);  // no graphics subsystem here, so no own camera either
+
+    QmRef<QmNode> root = new QmNode;
+    root->AddChild(new QmNode);
+    QmRef<QmCamera> first = new QmCamera;
+    root->AddChild(first);
+    root->AddChild(new QmCamera);
+    scene->setScene(root);
+    ASSERT_NE(impl->getCamera(), nullptr);
+    EXPECT_EQ(impl->getCamera()->getQmCamera(), first.Get());
+    EXPECT_FLOAT_EQ(first->GetViewPort().m_fLeft, 0.2f);
+    scene->setBounds(QmPoint2D(0.1f, 0.8f), QmPoint2D(0.6f, 0.4f));
+    EXPECT_FLOAT_EQ(first->GetViewPort().m_fLeft, 0.1f);  // the adopted camera follows the bounds
 }

@@ -1,0 +1,389 @@
+// Slider, scroll bar, edit box, scene widget and the scrolling text area against the recording
+// implementation factory: values and thumb positions worked out from the track geometry, the
+// editing keys as a table, the scroll bar's step triggers, and the faults each mends.
+
+#include "recording_impl_factory.h"
+
+#include "core/time/linux_master_clock_implementation.h"
+#include "core/time/master_clock.h"
+#include "core/time/timer_factory.h"
+#include "platform/clock/fake_clock.h"
+#include "ui/widgets/domain_events.h"
+#include "ui/widgets/edit_box.h"
+#include "ui/widgets/push_button.h"
+#include "ui/widgets/root_window.h"
+#include "ui/widgets/scene.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/scrolling_text_area.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/trigger_event.h"
+#include "ui/widgets/trigger_event_subscriber.h"
+#include "ui/widgets/ui_subsystem.h"
+#include "ui/widgets/window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace VykUi;
+using VykUiTest::RecordingImplFactory;
+
+namespace {
+
+class TriggerLog : public TriggerEventSubscriber {
+public:
+    void onTriggerEvent(TriggerEvent& event) override {
+        ids.push_back(event._id);
+        if (event._type == TriggerEvent::kString)
+            strings.push_back(event.getString());
+        if (event._type == TriggerEvent::kValue)
+            values.push_back(event.getValue());
+    }
+    int getTriggerEventId(const std::string&) override { return 0; }
+    int getDomainEventId(const std::string&) override { return 0; }
+    std::vector<int> ids;
+    std::vector<std::string> strings;
+    std::vector<float> values;
+};
+
+class ValueWidgets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = ui.createWindowAt("W", QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f));
+        window->setTriggerEventSubscriber(&log);
+    }
+    void TearDown() override { ui.destroyWindow(window); }
+    void pointer(float x, float y, int flags) {
+        PointerInputEvent event(0);
+        event.x = x;
+        event.y = y;
+        event.flags = flags | PointerInputEvent::kPosition;
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    }
+    void key(int keyIndex, char character, int value = 1) {
+        KeyboardInputEvent event(0);
+        event.keyIndex = keyIndex;
+        event.value = value;
+        event.character = character;
+        window->handleInput(event, true);
+    }
+    template <class W>
+    W* add(W* widget, const ActiveRegion& region) {
+        widget->setActiveRegion(region);
+        window->addChild(widget);
+        return widget;
+    }
+
+    RecordingImplFactory factory;
+    UISubsystem ui;
+    TriggerLog log;
+    Window* window = nullptr;
+};
+
+constexpr int kDown = PointerInputEvent::kLeftPressed;
+constexpr int kUp = PointerInputEvent::kLeftReleased;
+
+} // namespace
+
+// Track 0.2..0.7 (0.5 long), range [0, 10]: 0.05 window units per value unit.
+TEST_F(ValueWidgets, SliderMapsValuesOntoItsTrack) {
+    auto* slider = add(new Slider("S", window), ActiveRegion::box(0.2f, 0.6f, 0.7f, 0.5f));
+    slider->setRange(10.0f, 0.0f);
+    struct Case {
+        float value;
+        bool inverted, integral;
+        float expected;  // the value read back
+        float centre;    // of the thumb, window units
+    };
+    const Case cases[] = {
+        {4.0f, false, false, 4.0f, 0.2f + 4 * 0.05f},
+        {12.0f, false, false, 10.0f, 0.7f},  // above the upper bound: the upper bound
+        {-3.0f, false, false, 0.0f, 0.2f},
+        {3.7f, false, true, 4.0f, 0.2f + 3.7f * 0.05f},  // 37 % of the track, integral: 4
+        {10.0f, true, false, 10.0f, 0.2f},  // inverted: the upper bound at the track's start
+        {2.0f, true, false, 2.0f, 0.2f + 8 * 0.05f},
+    };
+    for (const Case& c : cases) {
+        slider->_inverted = c.inverted;
+        slider->_integral = c.integral;
+        slider->setValue(c.value);
+        EXPECT_NEAR(slider->getValue(), c.expected, 1e-5) << c.value;
+        const ActiveRegion& t = slider->getThumbRegion();
+        EXPECT_NEAR((t.left + t.right) / 2, c.centre, 1e-5) << c.value;
+    }
+}
+
+// A range that does not start at 0 still maps its bounds onto the track's two ends.
+TEST_F(ValueWidgets, SliderRangeNotStartingAtZeroKeepsItsValues) {
+    auto* slider = add(new Slider("S", window), ActiveRegion::box(0.2f, 0.6f, 0.7f, 0.5f));
+    slider->setRange(20.0f, 10.0f);
+    slider->setValue(15.0f);
+    EXPECT_NEAR(slider->getValue(), 15.0f, 1e-5);
+    const ActiveRegion& t = slider->getThumbRegion();
+    EXPECT_NEAR((t.left + t.right) / 2, 0.45f, 1e-5);
+}
+
+TEST_F(ValueWidgets, SliderClickMovesWholeUnitsTowardThePointerRoundedAwayFromZero) {
+    auto* slider = add(new Slider("S", window), ActiveRegion::box(0.2f, 0.6f, 0.7f, 0.5f));
+    slider->setRange(10.0f, 0.0f);
+    slider->setTrigger(kTriggerArmed, 9);
+    window->show();
+    struct Case {
+        float start, x;
+        float expected;
+    };
+    const Case cases[] = {
+        {5.0f, 0.45f + 0.06f, 7.0f},  // the thumb at 0.45; 1.2 units to the right: 2 units
+        {5.0f, 0.45f - 0.06f, 3.0f},  // 1.2 units to the left: 2 units
+        {5.0f, 0.45f + 0.02f, 5.0f},  // within half a unit: stays
+    };
+    for (const Case& c : cases) {
+        slider->setValue(c.start);
+        pointer(c.x, 0.55f, 0);
+        pointer(c.x, 0.55f, kDown);
+        EXPECT_NEAR(slider->getValue(), c.expected, 1e-4) << c.x;
+        ASSERT_FALSE(log.values.empty());
+        EXPECT_NEAR(log.values.back(), c.expected, 1e-4);  // the armed trigger carries it
+        pointer(0.9f, 0.9f, kUp);
+    }
+}
+
+// A slider of zero length moves nothing and reports its lower bound, without dividing by zero.
+TEST_F(ValueWidgets, ZeroLengthTrackIsSkipped) {
+    auto* slider = add(new Slider("S", window), ActiveRegion::box(0.3f, 0.6f, 0.3f, 0.5f));
+    slider->setRange(10.0f, 0.0f);
+    window->show();
+    slider->setValue(5.0f);
+    EXPECT_EQ(slider->getValue(), 0.0f);
+    pointer(0.3f, 0.55f, 0);
+    pointer(0.3f, 0.55f, kDown);
+    EXPECT_EQ(slider->getValue(), 0.0f);
+}
+
+TEST_F(ValueWidgets, ScrollBarStepsWithItsButtonsAndKeepsTheirTriggersFromTheScreen) {
+    // Vertical bar 0.8..0.9 wide, 0.2..0.7 high: button 1 at the top, button 2 at the bottom.
+    auto* bar = add(new ScrollBar("Bar", window, true), ActiveRegion::box(0.8f, 0.7f, 0.9f, 0.2f));
+    bar->setVisibleItemCount(4);
+    bar->setItemCount(10);
+    EXPECT_EQ(bar->getSlider()->getUpper(), 10.0f);
+    EXPECT_NEAR(bar->getSlider()->getThumbSize(), 0.4f * (0.7f - 0.2f - 2 * 0.04f), 1e-5);
+    window->show();
+    window->show();  // a second show replaces the parts' triggers rather than adding to them
+    bar->setValue(5.0f);
+    const auto click = [&](float y) {
+        pointer(0.85f, y, 0);
+        pointer(0.85f, y, kDown);
+        pointer(0.85f, y, kUp);
+    };
+    click(0.68f);  // button 1
+    EXPECT_EQ(bar->getValue(), 4.0f);
+    click(0.22f);  // button 2
+    click(0.22f);
+    EXPECT_EQ(bar->getValue(), 6.0f);
+    EXPECT_TRUE(log.ids.empty());  // the parts' ids 1 to 6 never reach the screen
+
+    bar->setItemCount(0);
+    EXPECT_EQ(bar->getSlider()->getUpper(), 1.0f);
+    EXPECT_EQ(bar->getSlider()->getThumbSize(), 0.0f);
+}
+
+// A bar the builder has not given its parts yet shows and lays out without them.
+TEST_F(ValueWidgets, ScrollBarWithoutPartsShowsWithoutThem) {
+    auto* bar = add(new ScrollBar("Bare", window, false), ActiveRegion::box(0.8f, 0.7f, 0.9f, 0.2f));
+    window->show();
+    EXPECT_TRUE(bar->isVisible());
+    pointer(0.85f, 0.5f, kDown);
+    bar->setItemCount(3);
+    EXPECT_EQ(bar->getValue(), 0.0f);
+}
+
+TEST_F(ValueWidgets, EditBoxKeysEditTheTextAndMoveTheShownCursor) {
+    auto* box = add(new EditBox("E", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));
+    box->setTrigger(kTriggerActivate, 5);
+    window->show();
+    pointer(0.2f, 0.85f, 0);
+    pointer(0.2f, 0.85f, kDown);
+    ASSERT_TRUE(box->isEditing());
+    struct Row {
+        int key;
+        char character;
+        const char* text;
+        int cursor;
+    };
+    const Row rows[] = {
+        {30, 'a', "a", 1},     {31, 'b', "ab", 2},   {32, 'c', "abc", 3},
+        {EditBox::kLeft, 0, "abc", 2},               {EditBox::kBackspace, 0, "ac", 1},
+        {EditBox::kEnd, 0, "ac", 2},                 {EditBox::kRight, 0, "ac", 2},
+        {EditBox::kHome, 0, "ac", 0},                {EditBox::kBackspace, 0, "ac", 0},
+        {EditBox::kDelete, 0, "c", 0},               {33, '#', "c", 0},  // a glyph the font lacks
+        {EditBox::kEnd, 0, "c", 1},                  {EditBox::kDelete, 0, "c", 1},
+    };
+    for (const Row& row : rows) {
+        key(row.key, row.character);
+        EXPECT_EQ(box->getText(), row.text) << row.key;
+        EXPECT_EQ(box->getCursor(), row.cursor) << row.key;
+        EXPECT_EQ(box->getTextLine()->getCursorPosition(), row.cursor) << row.key;  // the shown one follows
+    }
+    key(30, 'z', -1);  // a release: consumed, nothing typed
+    EXPECT_EQ(box->getText(), "c");
+    key(EditBox::kEnter, 0);
+    key(EditBox::kEnter, 0);
+    EXPECT_EQ(log.strings, (std::vector<std::string>{"c", "c"}));
+    EXPECT_TRUE(box->isEditing());
+}
+
+TEST_F(ValueWidgets, EditBoxMaximumLengthRefusesFurtherCharacters) {
+    for (int maximum : {0, 2, -1}) {
+        auto* box = add(new EditBox("M" + std::to_string(maximum), window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));
+        box->setMaxLength(maximum);
+        window->show();
+        box->beginEdit();
+        for (char c : std::string("abc"))
+            key(30, c);
+        const std::size_t expected = maximum < 0 ? 3u : std::size_t(maximum);
+        EXPECT_EQ(box->getText().size(), expected) << maximum;
+        window->hide();
+        window->deleteChild(box);
+    }
+}
+
+// A string event changes the text; the insertion cursor follows to its end, so the next key
+// is inserted within the text rather than past it.
+TEST_F(ValueWidgets, EditCursorIsClampedAfterAStringEvent) {
+    auto* box = add(new EditBox("E", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));
+    box->addDomainEvent(70, DomainEvent::kString);
+    window->show();
+    box->beginEdit();
+    for (char c : std::string("abcdef"))
+        key(30, c);
+    DomainStringEvent shorter(70, "xy");
+    box->handleDomainEvent(shorter);
+    EXPECT_EQ(box->getCursor(), 2);
+    key(30, 'z');
+    EXPECT_EQ(box->getText(), "xyz");
+}
+
+// Leaving the box raises the activate trigger with the text; arming another box of the same
+// container ends the first one's editing.
+TEST_F(ValueWidgets, ArmingAnotherEditBoxEndsTheFirstsEditing) {
+    auto* first = add(new EditBox("A", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));
+    auto* second = add(new EditBox("B", window), ActiveRegion::box(0.1f, 0.7f, 0.5f, 0.6f));
+    first->setTrigger(kTriggerActivate, 1);
+    window->show();
+    pointer(0.2f, 0.85f, 0);
+    pointer(0.2f, 0.85f, kDown);
+    key(30, 'q');
+    pointer(0.2f, 0.65f, 0);
+    pointer(0.2f, 0.65f, kDown);
+    EXPECT_FALSE(first->isEditing());
+    EXPECT_TRUE(second->isEditing());
+    ASSERT_FALSE(log.strings.empty());
+    EXPECT_EQ(log.strings.back(), "q");
+}
+
+// A password typed into a screen's box does not outlive the screen: hiding the box forgets it.
+TEST_F(ValueWidgets, PasswordBoxIsClearedWhenItsScreenStops) {
+    auto* box = add(new EditBox("P", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.8f));
+    box->setPasswordMode(true);
+    window->show();
+    box->beginEdit();
+    for (char c : std::string("secret"))
+        key(30, c);
+    EXPECT_EQ(box->getText(), "secret");
+    window->hide();
+    EXPECT_EQ(box->getText(), "");
+    EXPECT_FALSE(box->isEditing());
+}
+
+TEST_F(ValueWidgets, SceneBoundsMoveOnlyItsViewport) {
+    auto* scene = add(new Scene("V", window), ActiveRegion::box(0.1f, 0.9f, 0.5f, 0.5f));
+    scene->setBounds(QmPoint2D(0.2f, 0.8f), QmPoint2D(0.6f, 0.4f));
+    EXPECT_EQ(scene->getViewport().left, 0.2f);
+    EXPECT_EQ(scene->getViewport().bottom, 0.4f);
+    const ActiveRegion& own = scene->getActiveRegion();
+    EXPECT_EQ(own.left, 0.0f);
+    EXPECT_EQ(own.top, 1.0f);
+    EXPECT_EQ(own.right, 1.0f);
+    EXPECT_EQ(own.bottom, 0.0f);
+    EXPECT_EQ(factory.of("V").back(), "setViewport");
+}
+
+namespace {
+
+// The scrolling area's timer runs on a master clock over a fake time source.
+class ScrollingText : public ValueWidgets {
+protected:
+    void SetUp() override {
+        ValueWidgets::SetUp();
+        implementation = std::make_unique<VykTime::LinuxMasterClockImplementation>(fakeClock);
+        master = std::make_unique<VykTime::MasterClock>(*implementation);
+        master->start();
+    }
+    void TearDown() override {
+        area.reset();
+        master->stop();
+        VykTime::TimerFactory::deleteQueuedTimers();
+        master.reset();
+        implementation.reset();
+        ValueWidgets::TearDown();
+    }
+    std::vector<std::string> shown() const {
+        std::vector<std::string> texts;
+        for (TextLine* line : area->getLineWidgets())
+            texts.push_back(line->getText());
+        return texts;
+    }
+
+    VykPlatform::FakeClock fakeClock;
+    std::unique_ptr<VykTime::LinuxMasterClockImplementation> implementation;
+    std::unique_ptr<VykTime::MasterClock> master;
+    std::unique_ptr<VykVORNX::ScrollingTextArea> area;
+};
+
+} // namespace
+
+TEST_F(ScrollingText, LineCountFollowsTheRectanglesHeight) {
+    for (const auto& [bottom, count] : {std::pair{0.25f, 20u}, std::pair{0.24f, 21u}, std::pair{0.75f, 0u}}) {
+        VykVORNX::ScrollingTextArea a(window, "", ActiveRegion::box(0.1f, 0.75f, 0.5f, bottom), 0);
+        EXPECT_EQ(a.getLineWidgets().size(), count) << bottom;
+    }
+}
+
+// Recorded widths are 0.01 per character; a line 0.3 wide keeps 0.28 for text: 28 characters.
+TEST_F(ScrollingText, WrapsAtSpacesAndDropsTheRestOfAParagraphAfterAnOverlongWord) {
+    area = std::make_unique<VykVORNX::ScrollingTextArea>(window, "", ActiveRegion::box(0.1f, 0.9f, 0.4f, 0.7f), 0);
+    area->setText("short one\r\nsecond");
+    EXPECT_EQ(area->getTextLines(), (std::vector<std::string>{"short one", "second"}));
+    area->setText("aaaa bbbb cccc dddd eeee ffff gggg hhhh\r\n" + std::string(40, 'x') + " tail\r\nlast");
+    EXPECT_EQ(area->getTextLines(), (std::vector<std::string>{"aaaa bbbb cccc dddd eeee", "ffff gggg hhhh ", "last"}));
+    area->setText("");
+    EXPECT_TRUE(area->getTextLines().empty());
+}
+
+TEST_F(ScrollingText, ScrollsALineEveryThirtyTicksAndLoopsWithAnEmptyLine) {
+    // Five lines of widgets, three lines of text.
+    area = std::make_unique<VykVORNX::ScrollingTextArea>(window, "one\r\ntwo\r\nthree", ActiveRegion::box(0.1f, 0.9f, 0.4f, 0.775f), 0);
+    ASSERT_EQ(area->getLineWidgets().size(), 5u);
+    window->show();
+    area->start();
+    area->start();  // a second start makes no second timer
+    const auto tickLine = [&] {
+        for (int i = 0; i < VykVORNX::ScrollingTextArea::kStepsPerLine; ++i)
+            area->tick(0.05f, 0);
+    };
+    tickLine();
+    EXPECT_EQ(area->getFirstLineIndex(), 1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"two", "three", "", "one", "two"}));
+    tickLine();
+    tickLine();
+    EXPECT_EQ(area->getFirstLineIndex(), 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"one", "two", "three", "", "one"}));
+
+    // The timer drives it on the master clock; a stop keeps the offset.
+    area->stop();
+    const float offset = area->getScrollOffset();
+    area->start();
+    EXPECT_EQ(area->getScrollOffset(), offset);
+    EXPECT_TRUE(area->hasTimer());
+}
