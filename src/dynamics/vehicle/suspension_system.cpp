@@ -71,6 +71,52 @@ void SuspensionSystem::initialize() {
                   (_rightWheel != nullptr ? _rightWheel->_tire.getLoadedRadius() : 0.0f);
 }
 
+void SuspensionSystem::computeInertiaTerms(bool independent) {
+    const float m = _props[kUnsprungMass];
+    const float h = _props[kAxleHeight];
+    const float y = _props[kAxlePosition];
+    const float t = _halfTrack;
+    const float z1 = _rightSpringDamper != nullptr ? _rightSpringDamper->getLength() : 0.0f;
+    const float z2 = _leftSpringDamper != nullptr ? _leftSpringDamper->getLength() : 0.0f;
+    const float vertical = m * ((z1 * z1 + z2 * z2) / 2.0f + h * (h - (z1 + z2)));
+    const float about = m * (t * t + y * y);
+    const float difference = m * (y * y - t * t);
+    _terms.clearance[0] = h - z1;
+    _terms.clearance[1] = h - z2;
+    _terms.J[0] = 0.5f * (about + difference) + vertical;
+    _terms.J[1] = 0.5f * (about - difference) + vertical;
+    _terms.J[2] = about;
+    _terms.J[3] = independent ? (z1 - z2) * t * (m / 2.0f) : 0.0f;
+    _terms.firstMoment = m * (h - (z1 + z2) / 2.0f);
+    _terms.J[4] = independent ? _terms.firstMoment * y : 0.0f;
+    _terms.D = _terms.J[0] - _terms.J[1];
+}
+
+void SuspensionSystem::computeMomentumTerms() {
+    const float m = _props[kUnsprungMass];
+    const float h = _props[kAxleHeight];
+    const float z1 = _rightSpringDamper != nullptr ? _rightSpringDamper->getLength() : 0.0f;
+    const float z2 = _leftSpringDamper != nullptr ? _leftSpringDamper->getLength() : 0.0f;
+    const float r1 = _rightSpringDamper != nullptr ? _rightSpringDamper->getRate() : 0.0f;
+    const float r2 = _leftSpringDamper != nullptr ? _leftSpringDamper->getRate() : 0.0f;
+    const float p = (r1 + r2) * m;
+    _terms.C[0] = p;
+    _terms.C[1] = p * h - m * (z1 * r1 + z2 * r2);
+    _terms.C[2] = (r1 - r2) * (m / 2.0f) * _props[kTrackWidth];
+    _terms.C[3] = _props[kAxlePosition] * p;
+}
+
+void SuspensionSystem::resetInertiaTerms() {
+    const float m = _props[kUnsprungMass];
+    const float h = _props[kAxleHeight];
+    computeInertiaTerms(false);
+    const float vertical = h * h * m;
+    const float y = _props[kAxlePosition];
+    _terms.J[0] = m * y * y + vertical;
+    _terms.J[1] = m * _halfTrack * _halfTrack + vertical;
+    _terms.firstMoment = h * m;
+}
+
 void SuspensionSystem::reset() {
     if (_rightSpringDamper != nullptr)
         _rightSpringDamper->reset();

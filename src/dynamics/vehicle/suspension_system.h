@@ -24,6 +24,15 @@ class Wheel;
 class WheelAssembly;
 class WheelieBar;
 
+// The per-step mass terms of an axle that the front-rear chassis sums (suspension_variants.h).
+struct AxleTerms {
+    float J[5] = {};          // slug·ft²: J1..J5 (J5 slug·ft)
+    float C[4] = {};          // momentum terms
+    float D = 0.0f;           // slug·ft²
+    float firstMoment = 0.0f; // slug·ft, M1
+    float clearance[2] = {};  // ft, right then left
+};
+
 class SuspensionSystem {
 public:
     enum Property : std::int32_t {
@@ -88,6 +97,17 @@ public:
     virtual void addConstraintRows(std::int32_t i, std::int32_t j);
     virtual bool limitDeflection();
 
+    // State registration and the variants' travel operations; none in the base.
+    virtual void allocateRateStates() {}
+    virtual void allocatePositionStates() {}
+    virtual void registerStates() {}
+    virtual void advanceTravel() {}
+    virtual void resetStates() {}
+    virtual void scaleRates(float s) { (void)s; }
+    virtual void addImplicitResidual(bool flag) { (void)flag; }
+    virtual void addImplicitJacobian() {}
+    const AxleTerms& getTerms() const { return _terms; }
+
     float getHalfMass() const { return _halfMass; }        // slug
     float getFirstMoment() const { return _firstMoment; }  // slug·ft, mass x axle position
     float getPositionSquared() const { return _positionSquared; }
@@ -105,6 +125,11 @@ protected:
         if (_leftWheel != nullptr)
             visit(*_leftWheel);
     }
+    // The per-step inertia terms (Ib too when independent), the momentum terms, and the
+    // inertia terms of a reset (travels 0).
+    void computeInertiaTerms(bool independent);
+    void computeMomentumTerms();
+    void resetInertiaTerms();
     bool hasSpringDampers() const { return _rightSpringDamper != nullptr && _leftSpringDamper != nullptr; }
 
     MotionModels::CarMotionState* _motion = nullptr;
@@ -126,6 +151,7 @@ protected:
     float _antiSquatInput = 0.0f;
     float _wheelbase = 0.0f;
     float _sprungMass = 0.0f;
+    AxleTerms _terms;
 };
 
 } // namespace VykDynamics::VehicleSubSystems

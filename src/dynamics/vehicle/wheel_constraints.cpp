@@ -3,6 +3,7 @@
 // linearised implicit-integration terms.
 
 #include "core/error.h"
+#include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/vehicle_local.h"
 #include "dynamics/vehicle/wheel.h"
@@ -542,8 +543,8 @@ void Wheel::addImplicitResidual(std::int32_t suspensionIndex) {
 // --- aerodynamics look-up -------------------------------------------------------------------------
 
 float WheelLocal::aerodynamicForceZ(const Chassis* chassis) {
-    (void)chassis;
-    return 0.0f;
+    const Aerodynamics* aerodynamics = chassis != nullptr ? chassis->getAerodynamics() : nullptr;
+    return aerodynamics != nullptr ? aerodynamics->getForce()[2] : 0.0f;
 }
 
 } // namespace VykDynamics::VehicleSubSystems

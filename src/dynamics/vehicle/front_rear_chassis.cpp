@@ -1,0 +1,488 @@
+#include "dynamics/vehicle/front_rear_chassis.h"
+
+#include "collision/analyzer_numerics.h"
+#include "dynamics/vehicle/fuel_tank.h"
+#include "dynamics/vehicle/suspension_variants.h"
+#include "dynamics/vehicle/wheel.h"
+#include "dynamics/vehicle/wheel_assembly.h"
+
+#include <cmath>
+
+namespace VykDynamics::VehicleSubSystems {
+
+namespace {
+
+using MotionModels::EomStorage;
+
+float axleMass(const SuspensionSystem* s) {
+    return s != nullptr ? s->getProp(SuspensionSystem::kUnsprungMass) : 0.0f;
+}
+
+float axlePosition(const SuspensionSystem* s) {
+    return s != nullptr ? s->getProp(SuspensionSystem::kAxlePosition) : 0.0f;
+}
+
+// The fuel tank's share of the body's 6 x 6 mass block.
+void addTankMass(const FuelTank* tank, MotionModels::CarMotionState* motion) {
+    if (tank == nullptr || motion == nullptr)
+        return;
+    auto& base = motion->eom.base();
+    float block[6][6];
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            block[i][j] = base[i][j];
+    tank->addMassProperties(block);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            base[i][j] = block[i][j];
+}
+
+} // namespace
+
+// --- shared by the quarter variants -------------------------------------------------------------
+
+void IQSSFrontRearChassis::attachSuspension(SuspensionSystem* system, bool front, BaseTireInterface* rightTire,
+                                            BaseTireInterface* leftTire) {
+    if (front)
+        setSuspensions(system, _rear);
+    else
+        setSuspensions(_front, system);
+    if (system == nullptr)
+        return;
+    system->setMotion(_motion);
+    WheelAssembly* right = system->getRightAssembly();
+    WheelAssembly* left = system->getLeftAssembly();
+    if (right != nullptr) {
+        right->bindQuarterSuspension(system, rightTire);
+        setWheel(front ? WheelIndex::RightFront : WheelIndex::RightRear, right->getWheel());
+    }
+    if (left != nullptr) {
+        left->bindQuarterSuspension(system, leftTire);
+        setWheel(front ? WheelIndex::LeftFront : WheelIndex::LeftRear, left->getWheel());
+    }
+}
+
+void IQSSFrontRearChassis::attachFrontSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
+                                                 BaseTireInterface* leftTire) {
+    attachSuspension(system, true, rightTire, leftTire);
+}
+
+void IQSSFrontRearChassis::attachRearSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
+                                                BaseTireInterface* leftTire) {
+    attachSuspension(system, false, rightTire, leftTire);
+}
+
+void IQSSFrontRearChassis::getPredictedVelocity(float* out) const {
+    for (int i = 0; i < 3; ++i)
+        out[i] = _predictedVelocity[i];
+}
+
+void IQSSFrontRearChassis::getPredictedAngularVelocity(float* out) const {
+    for (int i = 0; i < 3; ++i)
+        out[i] = _predictedAngularVelocity[i];
+}
+
+void IQSSFrontRearChassis::generalizedAccelerations(float a[3]) const {
+    const MotionModels::CarMotionState& m = *_motion;
+    for (int i = 0; i < 3; ++i)
+        a[i] = -m.inertialAcceleration[i] - kGravity * m.bodyToWorld[i][2];
+}
+
+void IQSSFrontRearChassis::addFuelMass() {
+    addTankMass(_fuelTank, _motion);
+}
+
+void IQSSFrontRearChassis::addFuelLoads(const float a[3]) {
+    if (_fuelTank == nullptr || _motion == nullptr)
+        return;
+    const float* w = _motion->angularVelocity;
+    const float s[6] = {w[0] * w[1], w[1] * w[2], w[0] * w[2], w[0] * w[0], w[1] * w[1], w[2] * w[2]};
+    _fuelTank->addInertialLoads(a, s, _motion->eom.forces);
+    for (int i = 0; i < 6; ++i)
+        _motion->eom.baseForces[i] = _motion->eom.forces[i];
+}
+
+void IQSSFrontRearChassis::initialize() {
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->initialize();
+    _unsprungMass = axleMass(_front) + axleMass(_rear);
+    if (_motion != nullptr) {
+        auto& base = _motion->eom.base();
+        base[0][0] = base[1][1] = base[2][2] = _motion->mass;
+    }
+    Chassis::initialize();
+    _penetrationGain = 0.0f;
+}
+
+void IQSSFrontRearChassis::updateSpringRotationTerm() {
+    if (_motion == nullptr || _motion->held)
+        return;
+    const float* w = _motion->angularVelocity;
+    _springRotationTerm = w[0] * w[0] + w[1] * w[1];
+}
+
+void IQSSFrontRearChassis::beginStep() {
+    Chassis::beginStep();
+    updateSpringRotationTerm();
+    for (float& s : _sums)
+        s = 0.0f;
+    for (SuspensionSystem* s : {_front, _rear}) {
+        if (s == nullptr)
+            continue;
+        s->_updatePosition();
+        const AxleTerms& t = s->getTerms();
+        _sums[0] += t.J[0];
+        _sums[1] += t.J[1];
+        _sums[2] += t.J[2];
+        _sums[3] += t.firstMoment;
+    }
+    if (_motion == nullptr)
+        return;
+    auto& base = _motion->eom.base();
+    const float* inertia = _motion->principalInertia;
+    const float diagonal[6] = {_motion->mass, _motion->mass, _motion->mass, inertia[0] + _sums[0],
+                               inertia[1] + _sums[1], inertia[2] + _sums[2]};
+    for (int i = 0; i < 6; ++i)
+        base[i][i] = diagonal[i];
+    addFuelMass();
+}
+
+void IQSSFrontRearChassis::computeBodyDynamics() {
+    Chassis::computeBodyDynamics();
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->updateContactVelocity();
+    if (_motion == nullptr)
+        return;
+    const MotionModels::CarMotionState& m = *_motion;
+    float a[3];
+    generalizedAccelerations(a);
+    const float* w = m.angularVelocity;
+    const float* inertia = m.principalInertia;
+    const float j1 = _sums[0], j2 = _sums[1], j3 = _sums[2], m1 = _sums[3];
+    float* q = _motion->eom.forces;
+    q[0] = m.mass * a[0];
+    q[1] = m.mass * a[1];
+    q[2] = m.mass * a[2];
+    q[3] = (inertia[1] - inertia[2] + j2 - j3) * w[1] * w[2] - a[1] * m1;
+    q[4] = a[0] * m1 + (inertia[2] - inertia[0] + j3 - j1) * w[0] * w[2];
+    q[5] = (inertia[0] - inertia[1] + j1 - j2) * w[0] * w[1] - a[0] * _unsprungMass;
+    for (int i = 0; i < 6; ++i)
+        _motion->eom.baseForces[i] = q[i];
+    addFuelLoads(a);
+}
+
+void IQSSFrontRearChassis::afterDynamics() {
+    Chassis::afterDynamics();
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->_updateNormalAccn(0, 0);
+    if (_motion != nullptr && _motion->solveHook != nullptr)
+        _motion->solveHook(_motion->solveContext);
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->_updateFrictionAccn(0, 0);
+}
+
+void IQSSFrontRearChassis::commitStops() {
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->commitStops();
+}
+
+void IQSSFrontRearChassis::gatherForces() {
+    endStep();
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->_updateForces(0, 0);
+    Chassis::gatherForces();
+}
+
+void IQSSFrontRearChassis::addConstraintRows() {
+    if (_motion != nullptr)
+        for (float& f : _motion->eom.forces)
+            f = 0.0f;
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->addConstraintRows(0, 0);
+}
+
+bool IQSSFrontRearChassis::addConstraints() {
+    bool changed = Chassis::addConstraints();
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            changed = s->addConstraints() || changed;
+    return changed;
+}
+
+bool IQSSFrontRearChassis::removeConstraints() {
+    if (_motion != nullptr) {
+        const float dt = _motion->stepLength;
+        for (int i = 0; i < 3; ++i) {
+            _predictedVelocity[i] = _motion->linearVelocity[i] + dt * _motion->linearAcceleration[i];
+            _predictedAngularVelocity[i] = _motion->angularVelocity[i] + dt * _motion->angularAcceleration[i];
+        }
+    }
+    bool changed = false;
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            changed = s->removeConstraints() || changed;
+    changed = Chassis::removeConstraints() || changed;
+    return changed;
+}
+
+bool IQSSFrontRearChassis::decomposeFast(float** a, int n, int*, float& parity) {
+    parity = 1.0f;
+    for (int i = 0; i < n; ++i)
+        if (a[i][i] == 0.0f || !std::isfinite(a[i][i]))
+            return false;
+    return n > 0;
+}
+
+bool IQSSFrontRearChassis::decomposeGeneral(float** a, int n, int* permutation, float& parity) {
+    return decomposeFast(a, n, permutation, parity);
+}
+
+void IQSSFrontRearChassis::backSubstituteFast(float* const* a, int n, const int*, float* b) {
+    for (int i = 0; i < n; ++i)
+        b[i] /= a[i][i];
+}
+
+void IQSSFrontRearChassis::backSubstituteGeneral(float* const* a, int n, const int* permutation, float* b) {
+    backSubstituteFast(a, n, permutation, b);
+}
+
+bool IQSSFrontRearChassis::solveBySingularValues(float** a, int n, const float* b, float* x) {
+    int permutation[VykCollision::kMaxSystem] = {};
+    float parity = 1.0f;
+    if (n < 1 || n > VykCollision::kMaxSystem || !VykCollision::luDecompose(a, n, permutation, parity)) {
+        for (int i = 0; i < n && i < VykCollision::kMaxSystem; ++i)
+            x[i] = 0.0f;
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        x[i] = b[i];
+    VykCollision::luBackSubstitute(a, n, permutation, x);
+    return true;
+}
+
+void NSDFrontRearChassis::attachFrontSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
+                                                BaseTireInterface* leftTire) {
+    _nsdFront = system;
+    IQSSFrontRearChassis::attachFrontSuspension(system, rightTire, leftTire);
+}
+
+void NSDFrontRearChassis::attachRearSuspension(SuspensionSystem* system, BaseTireInterface* rightTire,
+                                               BaseTireInterface* leftTire) {
+    _nsdRear = system;
+    IQSSFrontRearChassis::attachRearSuspension(system, rightTire, leftTire);
+}
+
+// --- independent corners -------------------------------------------------------------------------
+
+void IndFrontRearChassis::attachIndependent(IndSuspensionSystem* system, bool front, BaseTireInterface* rightTire,
+                                            BaseTireInterface* leftTire) {
+    (front ? _indFront : _indRear) = system;
+    if (front)
+        setSuspensions(system, _rear);
+    else
+        setSuspensions(_front, system);
+    if (system == nullptr)
+        return;
+    system->setMotion(_motion);
+    if (WheelAssembly* right = system->getRightAssembly()) {
+        right->bindIndependentSuspension(system, rightTire);
+        setWheel(front ? WheelIndex::RightFront : WheelIndex::RightRear, right->getWheel());
+    }
+    if (WheelAssembly* left = system->getLeftAssembly()) {
+        left->bindIndependentSuspension(system, leftTire);
+        setWheel(front ? WheelIndex::LeftFront : WheelIndex::LeftRear, left->getWheel());
+    }
+}
+
+void IndFrontRearChassis::attachFrontSuspension(IndSuspensionSystem* system, BaseTireInterface* rightTire,
+                                                BaseTireInterface* leftTire) {
+    attachIndependent(system, true, rightTire, leftTire);
+}
+
+void IndFrontRearChassis::attachRearSuspension(IndSuspensionSystem* system, BaseTireInterface* rightTire,
+                                               BaseTireInterface* leftTire) {
+    attachIndependent(system, false, rightTire, leftTire);
+}
+
+void IndFrontRearChassis::writeMassMatrix(bool withStepTerms) {
+    if (_motion == nullptr)
+        return;
+    auto& M = _motion->eom.base();
+    const float m = _motion->mass;
+    M[0][0] = M[1][1] = m;
+    M[2][2] = _sprungMass;
+    M[5][0] = M[0][5] = -_unsprungMass;
+    for (IndSuspensionSystem* s : {_indFront, _indRear}) {
+        if (s == nullptr)
+            continue;
+        const float w = s->getHalfMass();
+        const float e = s->getHalfTrack();
+        const float x = axlePosition(s);
+        const std::int32_t rows[2] = {s->getRightCoordinate(), s->getLeftCoordinate()};
+        for (int c = 0; c < 2; ++c) {
+            const std::int32_t j = rows[c];
+            if (j < EomStorage::kBodyCoordinates || j >= EomStorage::kMaxCoordinates)
+                continue;
+            // The wheel's vertical velocity is heave + x·(pitch rate) - lateral·(roll rate) less
+            // its travel rate; the couplings are its mass times those levers.
+            M[j][2] = M[2][j] = -w;
+            M[j][3] = M[3][j] = -w * x;
+            M[j][4] = M[4][j] = (c == 0 ? e : -e) * w;
+            M[j][j] = w;
+        }
+    }
+    if (!withStepTerms)
+        return;
+    const float* inertia = _motion->principalInertia;
+    const float k = _motion->crossInertia - _sums[4];
+    M[4][0] = M[0][4] = _firstMoment;
+    M[3][1] = M[1][3] = -_firstMoment;
+    M[3][3] = inertia[0] + _sums[0];
+    M[4][4] = inertia[1] + _sums[1];
+    M[5][5] = inertia[2] + _sums[2];
+    M[5][3] = M[3][5] = _sums[3];
+    M[5][4] = M[4][5] = k;
+}
+
+void IndFrontRearChassis::initialize() {
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->initialize();
+    _unsprungMass = axleMass(_front) + axleMass(_rear);
+    writeMassMatrix(false);
+    Chassis::initialize();
+}
+
+void IndFrontRearChassis::beginStep() {
+    Chassis::beginStep();
+    for (float& s : _sums)
+        s = 0.0f;
+    _firstMoment = _d = 0.0f;
+    for (SuspensionSystem* s : {_front, _rear}) {
+        if (s == nullptr)
+            continue;
+        s->_updatePosition();
+        const AxleTerms& t = s->getTerms();
+        for (int i = 0; i < 5; ++i)
+            _sums[i] += t.J[i];
+        _firstMoment += t.firstMoment;
+        _d += t.D;
+    }
+    writeMassMatrix(true);
+    addTankMass(_fuelTank, _motion);
+}
+
+void IndFrontRearChassis::computeBodyDynamics() {
+    Chassis::computeBodyDynamics();
+    for (float& c : _c)
+        c = 0.0f;
+    for (SuspensionSystem* s : {_front, _rear}) {
+        if (s == nullptr)
+            continue;
+        s->updateContactVelocity();
+        for (int i = 0; i < 4; ++i)
+            _c[i] += s->getTerms().C[i];
+    }
+    if (_motion == nullptr)
+        return;
+    const MotionModels::CarMotionState& m = *_motion;
+    float a[3];
+    for (int i = 0; i < 3; ++i)
+        a[i] = -m.inertialAcceleration[i] - kGravity * m.bodyToWorld[i][2];
+    const float* w = m.angularVelocity;
+    const float* inertia = m.principalInertia;
+    const float u = _unsprungMass, m1 = _firstMoment;
+    const float j1 = _sums[0], j2 = _sums[1], j4 = _sums[3], j5 = _sums[4];
+    const float k = m.crossInertia - j5;
+    const float wxy = w[0] * w[1], wyz = w[1] * w[2], wxz = w[0] * w[2];
+    const float wx2 = w[0] * w[0], wy2 = w[1] * w[1], wz2 = w[2] * w[2];
+    float* q = _motion->eom.forces;
+    q[0] = m.mass * a[0] + _c[0] * w[1] - u * wxy - m1 * wxz;
+    q[1] = m.mass * a[1] - _c[0] * w[0] + u * (wz2 + wx2) - m1 * wyz;
+    q[2] = _sprungMass * a[2];
+    q[3] = _c[1] * w[0] - m1 * a[1] - j5 * (wz2 + wx2) + (inertia[1] - inertia[2] + j1) * wyz - (wy2 - wz2) * m.crossInertia;
+    q[4] = m1 * a[0] + _c[1] * w[1] - j4 * (wz2 + wy2) + (inertia[2] - inertia[0] - j2) * wxz + k * wxy;
+    q[5] = (inertia[0] - inertia[1] + _d) * wxy - (_c[3] * w[1] + u * a[0] + _c[2] * w[0]) + j4 * wyz - k * wxz;
+    for (IndSuspensionSystem* s : {_indFront, _indRear}) {
+        if (s == nullptr)
+            continue;
+        const AxleTerms& t = s->getTerms();
+        const float x = axlePosition(s);
+        const float e = s->getHalfTrack();
+        const float wk = s->getHalfMass();
+        const std::int32_t right = s->getRightCoordinate(), left = s->getLeftCoordinate();
+        if (right >= EomStorage::kBodyCoordinates && right < EomStorage::kMaxCoordinates)
+            q[right] = (wyz * x - a[2] + wxz * e - (wx2 + wy2) * t.clearance[0]) * wk;
+        if (left >= EomStorage::kBodyCoordinates && left < EomStorage::kMaxCoordinates)
+            q[left] = (wyz * x - a[2] - wxz * e - (wx2 + wy2) * t.clearance[1]) * wk;
+    }
+    for (int i = 0; i < _motion->eom.getCoordinateCount(); ++i)
+        _motion->eom.baseForces[i] = q[i];
+    if (_fuelTank != nullptr) {
+        const float s[6] = {wxy, wyz, wxz, wx2, wy2, wz2};
+        _fuelTank->addInertialLoads(a, s, q);
+        for (int i = 0; i < 6; ++i)
+            _motion->eom.baseForces[i] = q[i];
+    }
+}
+
+void IndFrontRearChassis::afterDynamics() {
+    Chassis::afterDynamics();
+    for (IndSuspensionSystem* s : {_indFront, _indRear})
+        if (s != nullptr)
+            s->_updateNormalAccn(s->getRightCoordinate(), s->getLeftCoordinate());
+    if (_motion != nullptr && _motion->solveHook != nullptr)
+        _motion->solveHook(_motion->solveContext);
+    for (IndSuspensionSystem* s : {_indFront, _indRear})
+        if (s != nullptr)
+            s->_updateFrictionAccn(s->getRightCoordinate(), s->getLeftCoordinate());
+}
+
+void IndFrontRearChassis::commitStops() {
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            s->commitStops();
+}
+
+void IndFrontRearChassis::gatherForces() {
+    endStep();
+    for (IndSuspensionSystem* s : {_indFront, _indRear})
+        if (s != nullptr)
+            s->_updateForces(s->getRightCoordinate(), s->getLeftCoordinate());
+    Chassis::gatherForces();
+}
+
+void IndFrontRearChassis::addConstraintRows() {
+    if (_motion != nullptr)
+        for (float& f : _motion->eom.forces)
+            f = 0.0f;
+    for (IndSuspensionSystem* s : {_indFront, _indRear})
+        if (s != nullptr)
+            s->addConstraintRows(s->getRightCoordinate(), s->getLeftCoordinate());
+}
+
+bool IndFrontRearChassis::addConstraints() {
+    bool changed = Chassis::addConstraints();
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            changed = s->addConstraints() || changed;
+    return changed;
+}
+
+bool IndFrontRearChassis::removeConstraints() {
+    bool changed = false;
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr)
+            changed = s->removeConstraints() || changed;
+    changed = Chassis::removeConstraints() || changed;
+    return changed;
+}
+
+} // namespace VykDynamics::VehicleSubSystems

@@ -1,0 +1,250 @@
+// The chassis and its front-rear variants: anti-squat geometry, the gathered body forces, the
+// pose correction, the mass matrices and the solver services.
+
+#include "core/error.h"
+#include "dynamics/core/car_motion_state.h"
+#include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/front_rear_chassis.h"
+#include "dynamics/vehicle/spring_damper.h"
+#include "dynamics/vehicle/steering_system.h"
+#include "dynamics/vehicle/suspension_variants.h"
+#include "dynamics/vehicle/wheel.h"
+#include "dynamics/vehicle/wheel_assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using VykDynamics::WheelIndex;
+using VykDynamics::MotionModels::CarMotionState;
+using VykDynamics::MotionModels::EomStorage;
+using VykDynamics::VehicleSubSystems::Chassis;
+using VykDynamics::VehicleSubSystems::IndFrontRearChassis;
+using VykDynamics::VehicleSubSystems::IndSuspensionSystem;
+using VykDynamics::VehicleSubSystems::IQSSFrontRearChassis;
+using VykDynamics::VehicleSubSystems::NSDFrontRearChassis;
+using VykDynamics::VehicleSubSystems::NSDSuspensionSystem;
+using VykDynamics::VehicleSubSystems::SpringDamper;
+using VykDynamics::VehicleSubSystems::SuspensionSystem;
+using VykDynamics::VehicleSubSystems::Wheel;
+using VykDynamics::VehicleSubSystems::WheelAssembly;
+using VykDynamicsTest::thrownText;
+
+// A no-spring-damper car: front axle 9 ft ahead of the reference point, rear 1 ft behind.
+struct NsdCar {
+    CarMotionState motion;
+    Wheel wheels[4];
+    WheelAssembly fr{&wheels[0], nullptr}, fl{&wheels[1], nullptr}, rr{&wheels[2], nullptr}, rl{&wheels[3], nullptr};
+    NSDSuspensionSystem front{&fr, &fl}, rear{&rr, &rl};
+    NSDFrontRearChassis chassis;
+
+    NsdCar() {
+        motion.mass = 70.0f;
+        motion.principalInertia[0] = 1500.0f;
+        motion.principalInertia[1] = 300.0f;
+        motion.principalInertia[2] = 1600.0f;
+        chassis.setMotion(&motion);
+        chassis.setLateralAssist(0.0f);
+        chassis.attachFrontSuspension(&front);
+        chassis.attachRearSuspension(&rear);
+        const float axle[2][4] = {{1.0f, 5.0f, 9.0f, 1.2f}, {3.0f, 5.0f, -1.0f, 1.3f}};
+        SuspensionSystem* systems[2] = {&front, &rear};
+        for (int s = 0; s < 2; ++s)
+            for (int p = 0; p < 4; ++p)
+                systems[s]->setProp(p, axle[s][p]);
+        for (Wheel& w : wheels) {
+            w._tire.loadedRadius = 1.1f;
+            w.setProp(Wheel::kTireRate, 10000.0f);
+            w.setProp(Wheel::kCompressionLimit, 0.25f);
+        }
+        chassis.initialize();
+    }
+};
+
+TEST(Chassis, AntiSquatInstantCentreFromThePercentage) {
+    // b = 10 ft x (1 - 0.6) = 4 ft; h = 1.5 ft.
+    const struct { float percent; double length; double height; } cases[] = {
+        {0.0f, 4.0 + 1.5 - 1.0 / 12.0, 0.0},
+        {40.0f, 4.0 - 1.0 / 12.0, (4.0 - 1.0 / 12.0) * 1.5 / 4.0 * 0.4},
+        {80.0f, 4.0 - 1.5 - 1.0 / 12.0, (4.0 - 1.5 - 1.0 / 12.0) * 1.5 / 4.0 * 0.8},
+        {120.0f, 4.0 - 1.5 - 1.0 / 12.0, (4.0 - 1.5 - 1.0 / 12.0) * 1.5 / 4.0 * 1.2},
+        {-20.0f, 4.0 + 1.5 - 1.0 / 12.0, (4.0 + 1.5 - 1.0 / 12.0) * 1.5 / 4.0 * -0.2},
+    };
+    for (const auto& c : cases) {
+        CarMotionState motion;
+        motion.staticHeight = 1.5f;
+        Chassis chassis;
+        chassis.setMotion(&motion);
+        chassis.setProp(Chassis::kWheelbase, 10.0f);
+        chassis.setProp(Chassis::kFrontAxleFraction, 0.6f);
+        chassis.setAntiSquat(c.percent);
+        EXPECT_NEAR(chassis.getInstantCentreLength(), c.length, 1e-5) << c.percent;
+        EXPECT_NEAR(chassis.getInstantCentreHeight(), c.height, 1e-5) << c.percent;
+    }
+    // A short car cannot place the instant centre even at 0 %.
+    Chassis shortCar;
+    shortCar.setProp(Chassis::kWheelbase, 1.0f);
+    shortCar.setProp(Chassis::kFrontAxleFraction, 0.5f);
+    EXPECT_EQ(thrownText([&] { shortCar.setAntiSquat(0.0f); }), "Chassis::setAntiSquat: Unrealistic Lic < link length");
+}
+
+TEST(Chassis, LongCarPitchAidFollowsTheRearTireRadius) {
+    const struct { float radius; float moment; } cases[] = {{0.9f, 10000.0f}, {1.0f, 10000.0f}, {1.1f, 5000.0f},
+                                                            {1.2f, 0.0f}, {1.5f, 0.0f}};
+    for (const auto& c : cases) {
+        NsdCar car;
+        car.chassis.setProp(Chassis::kWheelbase, 25.0f);
+        Wheel* rearLeft = car.chassis.getWheel(WheelIndex::LeftRear);
+        rearLeft->_tireRateCopy = 4000.0f;
+        rearLeft->_tire.rollingRadius = c.radius;
+        car.chassis.Chassis::gatherForces();
+        EXPECT_NEAR(car.chassis.getMomentAccumulator()[0], c.moment, 0.05f) << c.radius;
+    }
+    // A stiff tire or a short car gets none.
+    NsdCar stiff;
+    stiff.chassis.setProp(Chassis::kWheelbase, 25.0f);
+    stiff.chassis.getWheel(WheelIndex::LeftRear)->_tireRateCopy = 6000.0f;
+    stiff.chassis.getWheel(WheelIndex::LeftRear)->_tire.rollingRadius = 0.9f;
+    stiff.chassis.Chassis::gatherForces();
+    EXPECT_EQ(stiff.chassis.getMomentAccumulator()[0], 0.0f);
+}
+
+TEST(Chassis, ClimbTooFastIsPulledBackWithinATenthOfASecond) {
+    NsdCar car;
+    car.motion.verticalSpeedLimit = 10.0f;
+    car.motion.stepLength = 0.01f;
+    car.motion.linearVelocity[2] = 12.0f;
+    car.chassis.Chassis::gatherForces();
+    // Excess 2 ft/s: a deceleration of 20 ft/s², applied as the whole vertical force.
+    EXPECT_FLOAT_EQ(car.motion.limiterDeceleration, -20.0f);
+    EXPECT_FLOAT_EQ(car.chassis.getForceAccumulator()[2], 70.0f * -20.0f);
+    // A step longer than the time constant removes the excess within the step.
+    NsdCar coarse;
+    coarse.motion.verticalSpeedLimit = 10.0f;
+    coarse.motion.stepLength = 0.2f;
+    coarse.motion.linearVelocity[2] = 12.0f;
+    coarse.chassis.Chassis::gatherForces();
+    EXPECT_FLOAT_EQ(coarse.motion.limiterDeceleration, -10.0f);
+    // Below the limit the deceleration resets.
+    coarse.motion.linearVelocity[2] = 5.0f;
+    coarse.chassis.Chassis::gatherForces();
+    EXPECT_EQ(coarse.motion.limiterDeceleration, 0.0f);
+    EXPECT_EQ(coarse.chassis.getForceAccumulator()[2], 0.0f);
+}
+
+TEST(Chassis, LateralAssistNeedsSpeedAndThreeLoadedWheels) {
+    const struct { float speed; int loaded; bool acts; } cases[] = {
+        {29.0f, 4, false}, {45.0f, 2, false}, {45.0f, 3, true}, {90.0f, 4, true}};
+    for (const auto& c : cases) {
+        NsdCar car;
+        VykDynamics::VehicleSubSystems::SteeringSystem steering;
+        car.chassis.attachSteering(&steering);
+        steering.steeringInput = 1.0f;
+        car.chassis.setLateralAssist(0.5f);
+        car.motion.linearVelocity[1] = c.speed;
+        for (int i = 0; i < 4; ++i)
+            car.wheels[i]._tire.fz = i < c.loaded ? 1000.0f : 0.0f;
+        car.chassis.Chassis::gatherForces();
+        const float expected = c.acts ? std::min(1.0f, (c.speed - 30.0f) / 30.0f) * 0.5f * 70.0f * 32.174f : 0.0f;
+        EXPECT_NEAR(car.chassis.getForceAccumulator()[0], expected, 0.05f) << c.speed << " " << c.loaded;
+    }
+}
+
+TEST(Chassis, BottomedFrontTireLiftsTheFrontAxle) {
+    // The front wheels bottom by 0.04 ft: the correction raises the front axle line by that
+    // much and leaves the rear axle line where it was.
+    NsdCar car;
+    car.chassis.setProp(Chassis::kWheelbase, 10.0f);
+    const auto axlePoint = [&](float y) {
+        float p[3] = {0.0f, y, 0.0f};
+        float w[3];
+        car.motion.toWorld(p, w);
+        return w[2] + car.motion.position[2];
+    };
+    const float frontBefore = axlePoint(9.0f), rearBefore = axlePoint(-1.0f);
+    for (WheelIndex i : {WheelIndex::LeftFront, WheelIndex::RightFront}) {
+        Wheel* w = car.chassis.getWheel(i);
+        w->_inContact = true;
+        w->_normalConstraint = 1;
+        w->_deflection = 0.29f;
+    }
+    EXPECT_TRUE(car.chassis.correctPose());
+    EXPECT_NEAR(axlePoint(9.0f) - frontBefore, 0.04f, 2e-4f);
+    EXPECT_NEAR(axlePoint(-1.0f) - rearBefore, 0.0f, 2e-4f);
+    EXPECT_TRUE(car.chassis.getWheel(WheelIndex::LeftFront)->_placedByChassis);
+}
+
+TEST(FrontRearChassis, QuarterBodyMassMatrixIsDiagonalAndSolvedByDivision) {
+    NsdCar car;
+    car.chassis.beginStep();
+    const auto& base = car.motion.eom.base();
+    EXPECT_EQ(base[0][0], 70.0f);
+    EXPECT_EQ(base[2][2], 70.0f);
+    EXPECT_GE(base[3][3], 1500.0f);
+    EXPECT_EQ(base[3][4], 0.0f);
+    float rows[2][2] = {{4.0f, 1.0f}, {1.0f, 2.0f}};
+    float* a[2] = {rows[0], rows[1]};
+    int permutation[2] = {};
+    float parity = 0.0f;
+    ASSERT_TRUE(car.chassis.decomposeFast(a, 2, permutation, parity));
+    float b[2] = {8.0f, 6.0f};
+    car.chassis.backSubstituteFast(a, 2, permutation, b);
+    EXPECT_EQ(b[0], 2.0f);
+    EXPECT_EQ(b[1], 3.0f);
+    rows[1][1] = 0.0f;
+    EXPECT_FALSE(car.chassis.decomposeFast(a, 2, permutation, parity));
+    // The singular-value service is an LU solve; a system the LU refuses gives zeros.
+    float singular[2][2] = {{1.0f, 2.0f}, {0.0f, 0.0f}};
+    float* s[2] = {singular[0], singular[1]};
+    float x[2] = {5.0f, 5.0f};
+    const float rhs[2] = {1.0f, 2.0f};
+    EXPECT_FALSE(car.chassis.solveBySingularValues(s, 2, rhs, x));
+    EXPECT_EQ(x[0], 0.0f);
+    EXPECT_EQ(x[1], 0.0f);
+}
+
+TEST(FrontRearChassis, IndependentCornersCoupleWithTheBodyThroughTheirLevers) {
+    CarMotionState motion;
+    motion.mass = 80.0f;
+    Wheel wheels[4];
+    SpringDamper sds[4];
+    WheelAssembly fr{&wheels[0], &sds[0]}, fl{&wheels[1], &sds[1]}, rr{&wheels[2], &sds[2]}, rl{&wheels[3], &sds[3]};
+    IndSuspensionSystem front{&fr, &fl}, rear{&rr, &rl};
+    IndFrontRearChassis chassis;
+    chassis.setMotion(&motion);
+    chassis.setLateralAssist(0.0f);
+    chassis.attachFrontSuspension(&front);
+    chassis.attachRearSuspension(&rear);
+    front.setProp(SuspensionSystem::kUnsprungMass, 2.0f);
+    front.setProp(SuspensionSystem::kTrackWidth, 5.0f);
+    front.setProp(SuspensionSystem::kAxlePosition, 9.0f);
+    rear.setProp(SuspensionSystem::kUnsprungMass, 4.0f);
+    rear.setProp(SuspensionSystem::kTrackWidth, 5.5f);
+    rear.setProp(SuspensionSystem::kAxlePosition, -1.0f);
+    chassis.setProp(Chassis::kSprungMass, 74.0f);
+    for (SpringDamper& sd : sds)
+        sd.setProp(SpringDamper::kSpringRate, 2000.0f);
+    chassis.initialize();
+    EXPECT_EQ(motion.eom.getCoordinateCount(), 10);
+    const auto& m = motion.eom.base();
+    EXPECT_EQ(m[0][5], -6.0f);
+    EXPECT_EQ(m[2][2], 74.0f);
+    const struct { int row; float w, x, lateral; } corners[] = {
+        {front.getRightCoordinate(), 1.0f, 9.0f, 2.5f}, {front.getLeftCoordinate(), 1.0f, 9.0f, -2.5f},
+        {rear.getRightCoordinate(), 2.0f, -1.0f, 2.75f}, {rear.getLeftCoordinate(), 2.0f, -1.0f, -2.75f}};
+    for (const auto& c : corners) {
+        // Hub vertical velocity = heave + x pitch rate - lateral roll rate - travel rate.
+        EXPECT_EQ(m[c.row][c.row], c.w);
+        EXPECT_EQ(m[c.row][2], -c.w);
+        EXPECT_FLOAT_EQ(m[c.row][3], -c.w * c.x);
+        EXPECT_FLOAT_EQ(m[c.row][4], c.w * c.lateral);
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(m[c.row][k], m[k][c.row]);
+    }
+    EXPECT_EQ(chassis.getWheel(WheelIndex::LeftFront), &wheels[1]);
+    EXPECT_EQ(chassis.getWheel(WheelIndex::RightRear), &wheels[2]);
+}
+
+} // namespace
