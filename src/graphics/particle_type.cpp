@@ -124,6 +124,10 @@ ParticleType::~ParticleType() = default;
 VykResource::Resource* ParticleType::loadParticleType(const std::string& name) {
     Xml document;
     document.loadFile(name, false);
+    return fromDocument(document, name);
+}
+
+ParticleType* ParticleType::fromDocument(Xml& document, const std::string& name) {
     document.setCurrent(0, 0, 0);
     if (!document.findSibling("ParticleDefinition"))
         return nullptr;

@@ -25,6 +25,10 @@
 class QmCamera;
 class QmNode;
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykParticle {
 
 class ParticleEmitterNode;
@@ -68,6 +72,9 @@ public:
     // The "xml" load function: null when the document has no ParticleDefinition element;
     // throws Error for a pool size or pool count the mesh cannot hold.
     static VykResource::Resource* loadParticleType(const std::string& name);
+    // The type a parsed definition document describes, named after its file; null and the
+    // Error as for loadParticleType.
+    static ParticleType* fromDocument(VykFile::Xml& document, const std::string& name);
 
     ParticlePool* findFreePool();
     int countFreePools() const;

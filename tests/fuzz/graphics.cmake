@@ -1,0 +1,4 @@
+# The particle definition files (particles\<name>.xml) read by the graphics front end.
+vyk_add_fuzz(particle_definition_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/particle_fuzz.cpp
+  DEPS vyk_graphics)
