@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "graphics/qm_resources.h"
+#include "engine/scene/qm_geometry_classes.h"
 
 #include "cardata/cardata_test_support.h"
 
@@ -97,6 +99,63 @@ TEST_F(SampleContent, TiresLoadLazilyThroughTheRegistry) {
     TunableCarDescriptor copy(*car);
     EXPECT_FALSE(copy.getCarData().tireSet.tires[0].tireFileName.empty());
     car->release();
+}
+
+// The built run folder: the car and tire files beside the scenes the scene builder wrote.
+class BuiltContent : public SampleContent {
+protected:
+    void SetUp() override {
+        QmRegisterGeometryClasses();
+        QmRegisterRenderStateClasses();
+        VykFile::FileSubsystem::createSingleton();
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(std::string(VYK_RUN_DIR) + "/Data");
+        registry = ResourceSubsystem::createSingleton();
+        registry->registerLoader(&CarDescriptor::load, "car");
+        registry->registerLoader(&TiresDescriptor::load, "tir");
+        registry->registerLoader(&VykQm::QmfResource::load, "qmf");
+    }
+};
+
+TEST_F(BuiltContent, EveryModelASampleCarOrItsTiresNameLoads) {
+    for (const char* name : {"Dragster", "FunnyCar", "ProStockCar", "ProStockTruck", "TowTruck"}) {
+        SCOPED_TRACE(name);
+        CarDescriptor* car = acquireCar(name);
+        ASSERT_NE(car, nullptr);
+        EXPECT_NE(car->getChassisModel(), nullptr);
+        EXPECT_NE(car->getCockpitModel(), nullptr);
+        EXPECT_NE(car->getDriverModel(), nullptr);
+        EXPECT_NE(car->getGaugesModel(), nullptr);
+        EXPECT_NE(car->getChassisDynamicsModel(), nullptr);
+        for (TiresDescriptor* tire : {car->getTiresDescriptorLF(), car->getTiresDescriptorRF(),
+                                      car->getTiresDescriptorLR(), car->getTiresDescriptorRR()}) {
+            ASSERT_NE(tire, nullptr);
+            EXPECT_NE(tire->getModel(), nullptr) << tire->getData().qmfFileName;
+        }
+        car->release();
+    }
+}
+
+// A car file naming its tire or model with parent folders reaches no file outside the data
+// roots: the registry refuses the name before any loader sees it.
+TEST_F(SampleContent, TireAndModelNamesThatClimbOutOfTheDataRootsLoadNothing) {
+    VykFile::Xml document;
+    document.parseText("<carFile><display><qmfSet><chassisRenderQMF>..\\..\\..\\Body</chassisRenderQMF></qmfSet>"
+                       "<tireSet><LFTire><tireFileName>..\\cars\\Dragster\\Dragster</tireFileName></LFTire></tireSet>"
+                       "</display></carFile>");
+    std::unique_ptr<CarData> data = readCarFile(document);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->tireSet.tires[0].tireFileName, "..\\cars\\Dragster\\Dragster");
+    int loads = 0;
+    registry->registerLoader(
+        [&loads](const std::string&) -> VykResource::Resource* {
+            ++loads;
+            return nullptr;
+        },
+        "qmf");
+    CarDescriptor car("cars\\x\\", "cars\\x\\x.car", std::move(data));
+    EXPECT_EQ(car.getTiresDescriptorLF(), nullptr);
+    EXPECT_EQ(car.getChassisModel(), nullptr);
+    EXPECT_EQ(loads, 0);
 }
 
 TEST_F(SampleContent, MissingOrForeignFilesGiveNoResource) {

@@ -100,6 +100,27 @@ TEST_F(AnalyzerSettling, ContactsNoBodyOffersEndThePassInsteadOfLoopingForEver) 
     EXPECT_NEAR(box.pose().t[2], 0.5f, 0.05f);
 }
 
+// The vehicle motion registers callback 6 with the others; the body stores it and never calls
+// it, while detection (1) and the impact (2, 7) report as they happen.
+TEST_F(AnalyzerSettling, CallbackSixIsKeptButNeverCalledWhileTheOthersReport) {
+    BoxBody& box = this->box(QmPoint3(1.0f, 1.0f, 0.5f), 5.0f);
+    box.place(tilted(0.0f, QmPoint3(0, 0, 1.5f)), QmPoint3(0, 0, -8.0f), QmPoint3());
+    join(box);
+    int calls[9] = {};
+    const VykCollision::ContactCallback count = [](void*, void* context) {
+        ++*static_cast<int*>(context);
+        return 0;
+    };
+    for (int index : {1, 2, 5, 6, 7, 8})
+        box.body.setCallback(index, count, &calls[index]);
+    for (int i = 0; i < 60; ++i)
+        step();
+    EXPECT_EQ(calls[6], 0);
+    EXPECT_GT(calls[1], 0);
+    EXPECT_GT(calls[2] + calls[7], 0);
+    EXPECT_NEAR(box.pose().t[2], 0.5f, 0.05f);
+}
+
 TEST_F(AnalyzerSettling, AnalyzeDoesNothingUntilAClockIsAttachedAndRunning) {
     BoxBody& box = this->box(QmPoint3(1.0f, 1.0f, 1.0f), 2.0f);
     box.place(tilted(0.0f, QmPoint3(0, 0, 0.5f)), QmPoint3(), QmPoint3());  // half sunk in the ground

@@ -1,8 +1,11 @@
 // scene_builder: writes a content scene made in code as a .qmf file.
 // Usage: scene_builder <scene> <output.qmf>     scene_builder --list   (scenes: demo, animsample)
 //        scene_builder photographer <folder>   (the photographer actor's four files)
+//        scene_builder car <folder> <base> <half x> <half y> <half z>   (a car's five scenes)
+//        scene_builder tire <output.qmf> <radius> <width>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "engine/scene/qm_geometry_classes.h"
@@ -16,6 +19,25 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "photographer") {
         std::string kError;
         if (!VykSceneBuilder::WritePhotographer(argv[2], kError)) {
+            std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if ((argc == 7 && std::string(argv[1]) == "car") || (argc == 5 && std::string(argv[1]) == "tire")) {
+        QmRegisterGeometryClasses();
+        QmRegisterRenderStateClasses();
+        std::string kError;
+        const bool bCar = argc == 7;
+        bool bWritten = false;
+        try {
+            bWritten = bCar ? VykSceneBuilder::WriteCarModels(
+                                  argv[2], argv[3], {std::stof(argv[4]), std::stof(argv[5]), std::stof(argv[6])}, kError)
+                            : VykSceneBuilder::WriteTireModel(argv[2], std::stof(argv[3]), std::stof(argv[4]), kError);
+        } catch (const std::exception&) {
+            kError = "sizes must be numbers";
+        }
+        if (!bWritten) {
             std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
             return 1;
         }

@@ -45,6 +45,14 @@ constexpr std::uint16_t FOUNTAIN_PARTICLES = 64;
 constexpr float FOUNTAIN_BIRTH_RATE = 20.0f;  // particles/s
 QmNode* MakeAnimatedSample();
 
+// A sample car's five scenes in a folder, named from its base name as its car file names them:
+// <base>.qmf (body), <base>Cockpit, <base>Driver, <base>Gauges and <base>Dynamics (collision),
+// simple boxes sized from the body's half extents (ft; x right, y forward, z up).
+bool WriteCarModels(const std::string& kFolder, const std::string& kBase, const QmPoint3& kBody,
+                    std::string& kError);
+// A tire's scene: one box of the tire's radius and width (ft), the axle along x.
+bool WriteTireModel(const std::string& kPath, float fRadius, float fWidth, std::string& kError);
+
 // Writes the root as the only top object. False with a text on failure.
 bool SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError);
 
