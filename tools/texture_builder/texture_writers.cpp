@@ -61,6 +61,13 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
                     p[c] = std::uint8_t((aucA[c] * (uiSpan - x) + aucB[c] * x + uiSpan / 2) / uiSpan);
                 } else if (kPattern == "flat") {
                     p[c] = aucA[c];
+                } else if (kPattern == "arrow") {
+                    // A pointer arrow from the top-left corner (row 0 is the top): colour A
+                    // inside, B around it.
+                    const std::uint32_t w = kImage.m_uiWidth, h = kImage.m_uiHeight;
+                    const bool bHead = y < h * 3 / 4 && x <= y * 2 / 3;
+                    const bool bStem = y >= h / 2 && x >= y / 3 && x <= y / 3 + w / 8;
+                    p[c] = (bHead || bStem ? aucA : aucB)[c];
                 } else {
                     return false;
                 }

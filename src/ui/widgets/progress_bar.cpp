@@ -54,12 +54,7 @@ void ProgressBar::setText(const std::string& text) {
 }
 
 void ProgressBar::setTextLine(TextLine* line) {
-    if (line == _textLine)
-        return;
-    deletePart(_textLine);
-    _textLine = line;
-    if (_textLine && isVisible())
-        _textLine->show();
+    replacePart(_textLine, line);
 }
 
 void ProgressBar::setTextAliasing(int value) {

@@ -51,12 +51,7 @@ void PushButton::refresh() {
 }
 
 void PushButton::setTextLine(TextLine* caption) {
-    if (caption == _textLine)
-        return;
-    deletePart(_textLine);
-    _textLine = caption;
-    if (_textLine && isVisible())
-        _textLine->show();
+    replacePart(_textLine, caption);
 }
 
 void PushButton::setText(const std::string& text) {

@@ -9,8 +9,10 @@
 #include "files/resources/resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/check_box.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/frame.h"
+#include "ui/widgets/gauge.h"
 #include "ui/widgets/image_box.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/push_button.h"
@@ -143,6 +145,10 @@ Widget* Builder::make(const SDFBaseWidget& record, Widget* parent) {
     case SDF_TEXTLINE: return new TextLine(record.name, parent);
     case SDF_PROGRESS_BAR: return new ProgressBar(record.name, parent);
     case SDF_IMAGE_BOX: return new ImageBox(record.name, parent);
+    case SDF_GAUGE: return new Gauge(record.name, parent);
+    case SDF_CHECK_BOX: return new CheckBox(record.name, parent);
+    case SDF_STATE_BUTTON: return new StateButton(record.name, parent);
+    case SDF_RADIO_BOX: return new RadioBox(record.name, parent);
     case SDF_SLIDER: return new Slider(record.name, parent);
     case SDF_SCROLL_BAR: return new ScrollBar(record.name, parent, false);
     case SDF_EDIT_BOX: return new EditBox(record.name, parent);
@@ -181,6 +187,45 @@ void Builder::fill(const SDFBaseWidget& record, Widget* widget) {
         bar->setRange(std::max(r.startValue, r.endValue), std::min(r.startValue, r.endValue));
         if (r.textLine)
             bar->setTextLine(buildTextLine(*r.textLine, bar));
+        break;
+    }
+    case SDF_GAUGE: {
+        const auto& r = static_cast<const SDFGauge&>(record);
+        auto* gauge = static_cast<Gauge*>(widget);
+        gauge->_maxValue = r.endValue;
+        gauge->_startAngle = r.startDegrees;
+        gauge->_endAngle = r.endDegrees;
+        gauge->_centre = QmPoint2D(r.needleCenter.x, r.needleCenter.y);
+        gauge->_radius = r.needleRadius;
+        gauge->_needleWidth = r.needleWidth;
+        gauge->computeNeedle();
+        break;
+    }
+    case SDF_CHECK_BOX: {
+        const auto& r = static_cast<const SDFCheckBox&>(record);
+        auto* box = static_cast<CheckBox*>(widget);
+        box->_radioStyle = r.style != 1;  // 1 is CHECK
+        if (auto mark = buildPattern(r.checkPattern))
+            box->setLayer3(*mark);
+        break;
+    }
+    case SDF_STATE_BUTTON: {
+        const auto& r = static_cast<const SDFStateButton&>(record);
+        auto* button = static_cast<StateButton*>(widget);
+        if (r.textLine)
+            button->setTextLine(buildTextLine(*r.textLine, button));
+        if (r.checkBox)
+            button->setCheckBox(static_cast<CheckBox*>(build(*r.checkBox, button)));
+        break;
+    }
+    case SDF_RADIO_BOX: {
+        const auto& r = static_cast<const SDFRadioBox&>(record);
+        auto* radio = static_cast<RadioBox*>(widget);
+        // The options hang under the radio box's own parent, which their focus reports reach.
+        for (const auto& option : r.stateButtons)
+            if (option->kind == SDF_STATE_BUTTON)
+                if (Widget* button = build(*option, radio->getParent()))
+                    radio->addChild(button);
         break;
     }
     case SDF_SLIDER: {

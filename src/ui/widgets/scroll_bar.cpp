@@ -60,11 +60,8 @@ void ScrollBar::setSlider(Slider* slider) {
 void ScrollBar::replaceButton(PushButton*& place, PushButton* button) {
     if (button == place)
         return;
-    deletePart(place);
-    place = button;
+    replacePart(place, button);
     onGeometryChanged();
-    if (place && isVisible())
-        place->show();
 }
 
 void ScrollBar::setButton1(PushButton* button) {

@@ -193,6 +193,16 @@ protected:
         delete part;
         part = nullptr;
     }
+    // Deletes the owned part in place and keeps the new one, shown when this widget is visible.
+    template <class Part>
+    void replacePart(Part*& place, Part* part) {
+        if (part == place)
+            return;
+        deletePart(place);
+        place = part;
+        if (place && isVisible())
+            place->show();
+    }
 
 private:
     void setState(int state) { _state = state; }

@@ -158,7 +158,7 @@ QmRef<QmTriShape> Widget3dImpl::createQuad(const ActiveRegion& region, const Col
 QmRef<QmTriShape> Widget3dImpl::createLayer2Geometry() {
     Widget* widget = getWidget();
     const Pattern& pattern = widget->getLayer2();
-    TextureInfo* texture = pattern.texture && !pattern.texture->getFileName().empty() ? pattern.texture : nullptr;
+    TextureInfo* texture = namedTexture(pattern);
     if (!pattern.tint && texture == nullptr)
         return nullptr;
     const ActiveRegion& r = widget->getActiveRegion();
@@ -170,7 +170,7 @@ QmRef<QmTriShape> Widget3dImpl::createLayer2Geometry() {
 QmRef<QmNode> Widget3dImpl::createLayer1Geometry() {
     Widget* widget = getWidget();
     const Pattern& pattern = widget->getLayer1();
-    TextureInfo* texture = pattern.texture && !pattern.texture->getFileName().empty() ? pattern.texture : nullptr;
+    TextureInfo* texture = namedTexture(pattern);
     QmRef<QmNode> node = new QmNode;
     if (pattern.tint || texture != nullptr) {
         const ActiveRegion& r = widget->getActiveRegion();
@@ -266,6 +266,10 @@ ActiveRegion Widget3dImpl::getShapeBounds(const QmTriShape* shape) {
         r.top = std::max(r.top, v[i].y);
     }
     return r;
+}
+
+TextureInfo* Widget3dImpl::namedTexture(const Pattern& pattern) {
+    return pattern.texture && !pattern.texture->getFileName().empty() ? pattern.texture : nullptr;
 }
 
 void Widget3dImpl::drawBothSides(QmTriShape* shape) {

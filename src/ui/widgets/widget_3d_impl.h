@@ -42,6 +42,8 @@ public:
     static ActiveRegion getShapeBounds(const QmTriShape* shape);
     // Adds the shared two-sided drawing state to a shape built elsewhere (a font's text mesh).
     static void drawBothSides(QmTriShape* shape);
+    // The pattern's texture when it names a file; an empty name counts as none.
+    static TextureInfo* namedTexture(const Pattern& pattern);
     static void releaseSharedProperties();
 
 protected:

@@ -11,6 +11,8 @@
 #include "engine/scene/qm_camera.h"
 #include "graphics/camera.h"
 #include "graphics/graphics_subsystem.h"
+#include "ui/widgets/check_box.h"
+#include "ui/widgets/gauge.h"
 #include "ui/widgets/image_box.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/root_window.h"
@@ -472,7 +474,7 @@ public:
     virtual QmRef<QmTriShape> makeTrack() {
         Widget* widget = getWidget();
         const Pattern& layer = widget->getLayer2();
-        TextureInfo* texture = layer.texture && !layer.texture->getFileName().empty() ? layer.texture : nullptr;
+        TextureInfo* texture = namedTexture(layer);
         if (!layer.tint && texture == nullptr)
             return nullptr;
         const ActiveRegion r = widget->getActiveRegion().boxOnly();
@@ -493,7 +495,7 @@ public:
     virtual QmRef<QmTriShape> makeThumb() {
         auto* slider = static_cast<Slider*>(getWidget());
         const Pattern& pattern = slider->getThumbPattern();
-        TextureInfo* texture = pattern.texture && !pattern.texture->getFileName().empty() ? pattern.texture : nullptr;
+        TextureInfo* texture = namedTexture(pattern);
         if (!pattern.tint && texture == nullptr)
             return nullptr;
         return createQuad(slider->getThumbRegion().boxOnly(), pattern.colors.getColor(slider->getState()), texture,
@@ -565,6 +567,120 @@ private:
     bool _ownsCamera = true;
 };
 
+// The check box: its frame, and the check mark (layer 3 over the mark region inset by the
+// border) attached while checked; every update recolours frame and mark for the state.
+class CheckBox3DImpl : public CheckBoxImpl, public Widget3dImpl {
+public:
+    explicit CheckBox3DImpl(Widget* w) : WidgetImpl(w), CheckBoxImpl(w), Widget3dImpl(w) {}
+    ~CheckBox3DImpl() override {
+        if (_frame)
+            detach(getWidget()->getGeometryNode(), _frame);
+    }
+    void show() override {
+        if (!_frame)
+            _frame = createLayer1Geometry();
+        if (!_checkMark)
+            _checkMark = makeCheckMark();
+        if (static_cast<CheckBox*>(getWidget())->isChecked())
+            showCheckMark();
+        attach(getWidget()->getGeometryNode(), _frame);
+        _frame->UpdateBranch(0.0f, false);
+    }
+    void hide() override { detach(getWidget()->getGeometryNode(), _frame); }
+    void moveBy(float dx, float dy) override { moveChildShapes(_frame, dx, dy); }
+    void update() override { rebuild(); }
+    void rebuild() override {
+        if (_frame)
+            setChildShapesColor(_frame, getWidget()->getLayer1Color());
+        if (_checkMark)
+            setShapeColor(static_cast<CheckBox*>(getWidget())->getLayer3Color(), _checkMark);
+    }
+    void setChecked(bool checked) override {
+        if (checked)
+            showCheckMark();
+        else
+            hideCheckMark();
+    }
+    virtual QmRef<QmTriShape> makeCheckMark() {
+        auto* box = static_cast<CheckBox*>(getWidget());
+        const Pattern& layer = box->getLayer3();
+        TextureInfo* texture = namedTexture(layer);
+        if (!layer.tint && texture == nullptr)
+            return nullptr;
+        const ActiveRegion& r = box->getMarkRegion();
+        const float w = box->getBorderWidth();
+        return createQuad(ActiveRegion::box(r.left + w, r.top - w, r.right - w, r.bottom + w), box->getLayer3Color(), texture,
+                          layer.tint);
+    }
+    void showCheckMark() {
+        if (!_checkMark)
+            _checkMark = makeCheckMark();
+        if (_checkMark && _frame && !_checkMarkAttached) {
+            attach(_frame, _checkMark);
+            _checkMarkAttached = true;
+        }
+    }
+    void hideCheckMark() {
+        if (_checkMark && _frame && _checkMarkAttached) {
+            detach(_frame, _checkMark);
+            _checkMarkAttached = false;
+        }
+    }
+    bool isCheckMarkShown() const { return _checkMarkAttached; }
+
+private:
+    QmRef<QmNode> _frame;
+    QmRef<QmTriShape> _checkMark;
+    bool _checkMarkAttached = false;
+};
+
+// The gauge: its frame and the needle, a quad whose last two corners meet at the tip.
+class Gauge3dImpl : public GaugeImpl, public Widget3dImpl {
+public:
+    explicit Gauge3dImpl(Widget* w) : WidgetImpl(w), GaugeImpl(w), Widget3dImpl(w), _gauge(static_cast<Gauge*>(w)) {}
+    ~Gauge3dImpl() override {
+        if (_frame)
+            detach(getWidget()->getGeometryNode(), _frame);
+    }
+    void show() override {
+        if (!_frame)
+            _frame = createLayer1Geometry();
+        if (!_needle) {
+            _needle = createLayer2Geometry();
+            updateNeedle();
+            attach(_frame, _needle);
+        }
+        attach(getWidget()->getGeometryNode(), _frame);
+        _frame->UpdateBranch(0.0f, false);
+    }
+    void hide() override { detach(getWidget()->getGeometryNode(), _frame); }
+    void moveBy(float dx, float dy) override { moveChildShapes(_frame, dx, dy); }
+    void rebuild() override {
+        if (_frame)
+            setChildShapesColor(_frame, getWidget()->getLayer1Color());
+        if (_needle)
+            setShapeColor(getWidget()->getLayer2Color(), _needle);
+    }
+    void updateNeedle() override {
+        if (!_needle)
+            return;
+        QmPoint3* v = _needle->ModelData()->GetVertices();
+        v[0].x = _gauge->_needleBaseLeft.x;
+        v[0].y = _gauge->_needleBaseLeft.y;
+        v[1].x = _gauge->_needleBaseRight.x;
+        v[1].y = _gauge->_needleBaseRight.y;
+        v[2].x = v[3].x = _gauge->_needleTip.x;
+        v[2].y = v[3].y = _gauge->_needleTip.y;
+        moveShape(_needle, 0.0f, 0.0f);  // marks the vertices changed and updates the branch
+    }
+    QmTriShape* getNeedle() const { return _needle; }
+
+private:
+    Gauge* _gauge;  // the owning widget
+    QmRef<QmNode> _frame;
+    QmRef<QmTriShape> _needle;
+};
+
 } // namespace
 
 // 6. The factory -------------------------------------------------------------------------------------
@@ -585,8 +701,8 @@ TextLineImpl* Widget3dImplFactory::createTextLineImpl(Widget* w) { return new Te
 FrameImpl* Widget3dImplFactory::createFrameImpl(Widget* w) { return new Framed3dImpl<FrameImpl>(w); }
 ProgressBarImpl* Widget3dImplFactory::createProgressBarImpl(Widget* w) { return new ProgressBar3dImpl(w); }
 SliderImpl* Widget3dImplFactory::createSliderImpl(Widget* w) { return new Slider3dImpl(w); }
-CheckBoxImpl* Widget3dImplFactory::createCheckBoxImpl(Widget* w) { return new Framed3dImpl<CheckBoxImpl>(w); }
-GaugeImpl* Widget3dImplFactory::createGaugeImpl(Widget* w) { return new Framed3dImpl<GaugeImpl>(w); }
+CheckBoxImpl* Widget3dImplFactory::createCheckBoxImpl(Widget* w) { return new CheckBox3DImpl(w); }
+GaugeImpl* Widget3dImplFactory::createGaugeImpl(Widget* w) { return new Gauge3dImpl(w); }
 ScrollBarImpl* Widget3dImplFactory::createScrollBarImpl(Widget* w) { return new Framed3dImpl<ScrollBarImpl>(w, false, false); }
 StateButtonImpl* Widget3dImplFactory::createStateButtonImpl(Widget* w) { return new Framed3dImpl<StateButtonImpl>(w); }
 RadioBoxImpl* Widget3dImplFactory::createRadioBoxImpl(Widget* w) { return new Framed3dImpl<RadioBoxImpl>(w); }

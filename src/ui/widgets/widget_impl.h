@@ -108,6 +108,18 @@ public:
     virtual void moveTo(const QmPoint2D& position) = 0;  // places the cursor quad
 };
 
+class CheckBoxImpl : public virtual WidgetImpl {
+public:
+    using WidgetImpl::WidgetImpl;
+    virtual void setChecked(bool) {}  // shows or hides the check mark
+};
+
+class GaugeImpl : public virtual WidgetImpl {
+public:
+    using WidgetImpl::WidgetImpl;
+    virtual void updateNeedle() = 0;  // reshapes the needle from the gauge's three points
+};
+
 // Kinds with nothing beyond the base.
 #define VYK_UI_PLAIN_IMPL(Name)                 \
     class Name : public virtual WidgetImpl {    \
@@ -118,8 +130,6 @@ VYK_UI_PLAIN_IMPL(RootWindowImpl)
 VYK_UI_PLAIN_IMPL(WindowImpl)
 VYK_UI_PLAIN_IMPL(PushButtonImpl)
 VYK_UI_PLAIN_IMPL(FrameImpl)
-VYK_UI_PLAIN_IMPL(CheckBoxImpl)
-VYK_UI_PLAIN_IMPL(GaugeImpl)
 VYK_UI_PLAIN_IMPL(ScrollBarImpl)
 VYK_UI_PLAIN_IMPL(StateButtonImpl)
 VYK_UI_PLAIN_IMPL(RadioBoxImpl)

@@ -97,6 +97,18 @@ public:
     void setScene(QmNode*) override { note("setScene"); }
 };
 
+class RecordingCheckBox : public Recording<VykUi::CheckBoxImpl> {
+public:
+    RecordingCheckBox(VykUi::Widget* w, Log& log) : VykUi::WidgetImpl(w), Recording(w, log) {}
+    void setChecked(bool on) override { note(std::string("setChecked ") + (on ? "1" : "0")); }
+};
+
+class RecordingGauge : public Recording<VykUi::GaugeImpl> {
+public:
+    RecordingGauge(VykUi::Widget* w, Log& log) : VykUi::WidgetImpl(w), Recording(w, log) {}
+    void updateNeedle() override { note("updateNeedle"); }
+};
+
 class RecordingPointer : public Recording<VykUi::PointerImpl> {
 public:
     RecordingPointer(VykUi::Widget* w, Log& log) : VykUi::WidgetImpl(w), Recording(w, log) {}
@@ -120,8 +132,8 @@ public:
     VYK_RECORDING_CREATE(createFrameImpl, FrameImpl, Recording<VykUi::FrameImpl>)
     VYK_RECORDING_CREATE(createProgressBarImpl, ProgressBarImpl, RecordingProgressBar)
     VYK_RECORDING_CREATE(createSliderImpl, SliderImpl, RecordingSlider)
-    VYK_RECORDING_CREATE(createCheckBoxImpl, CheckBoxImpl, Recording<VykUi::CheckBoxImpl>)
-    VYK_RECORDING_CREATE(createGaugeImpl, GaugeImpl, Recording<VykUi::GaugeImpl>)
+    VYK_RECORDING_CREATE(createCheckBoxImpl, CheckBoxImpl, RecordingCheckBox)
+    VYK_RECORDING_CREATE(createGaugeImpl, GaugeImpl, RecordingGauge)
     VYK_RECORDING_CREATE(createScrollBarImpl, ScrollBarImpl, Recording<VykUi::ScrollBarImpl>)
     VYK_RECORDING_CREATE(createStateButtonImpl, StateButtonImpl, Recording<VykUi::StateButtonImpl>)
     VYK_RECORDING_CREATE(createRadioBoxImpl, RadioBoxImpl, Recording<VykUi::RadioBoxImpl>)

@@ -8,7 +8,9 @@
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/check_box.h"
 #include "ui/widgets/edit_box.h"
+#include "ui/widgets/gauge.h"
 #include "ui/widgets/frame.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/scene.h"
@@ -211,5 +213,38 @@ TEST_F(Builder, SlidersEditBoxesAndScenesAreBuiltFromTheirRecords) {
     EXPECT_EQ(name->getTextLine()->getActiveRegion().top, 0.7f);
     EXPECT_EQ(car->getViewport().right, 0.8f);
     EXPECT_EQ(car->getActiveRegion().right, 1.0f);
+    ui.destroyWindow(window);
+}
+
+TEST_F(Builder, CheckBoxesStateButtonsRadioBoxesAndGaugesAreBuiltFromTheirRecords) {
+    Window* window = nullptr;
+    try {
+        window = build(R"(Window Main {
+  Gauge Speed { StartValue = 0.0; EndValue = 200.0; StartDegrees = 225.0; EndDegrees = -45.0;
+    NeedleWidth = 0.01; NeedleRadius = 0.2; NeedleCenter = (0.5,0.25); }
+  StateButton Sound { Style = CHECK; TextLine T { Label { Text = "Sound"; Alignment = LEFT; Aliasing = ALIASED; } }
+    CheckBox C { Style = CHECK; Check { Tint = true; ColorSet { Normal = (0.0,0.0,1.0,1.0); } } } }
+  RadioBox Mode { StateButton A { Style = RADIO; TextLine T { } CheckBox C { Style = RADIO; Check { } } }
+                  StateButton B { Style = RADIO; TextLine T { } CheckBox C { Style = RADIO; Check { } } } }
+})");
+    } catch (const VykError::Error& e) {
+        FAIL() << e.getDescription();
+    }
+    ASSERT_NE(window, nullptr);
+    auto* speed = dynamic_cast<Gauge*>(window->findWidget("Speed", false));
+    auto* sound = dynamic_cast<StateButton*>(window->findWidget("Sound", false));
+    auto* mode = dynamic_cast<RadioBox*>(window->findWidget("Mode", false));
+    ASSERT_TRUE(speed && sound && mode);
+    EXPECT_EQ(speed->_maxValue, 200.0f);
+    EXPECT_EQ(speed->_startAngle, 225.0f);
+    EXPECT_EQ(speed->_centre.x, 0.5f);
+    EXPECT_EQ(speed->_radius, 0.2f);
+    ASSERT_NE(sound->getCheckBox(), nullptr);
+    EXPECT_EQ(sound->getCheckBox()->getLayer3Color().blue, 1.0f);
+    EXPECT_FALSE(sound->getCheckBox()->_radioStyle);
+    EXPECT_EQ(sound->getTextLine()->getText(), "Sound");
+    ASSERT_EQ(mode->getChildren().size(), 2u);
+    // The options hang under the radio box's own parent.
+    EXPECT_EQ(mode->getChildren()[0]->getParent(), window);
     ui.destroyWindow(window);
 }

@@ -15,7 +15,9 @@
 #include "platform/clock/fake_clock.h"
 #include "engine/scene/qm_camera.h"
 #include "graphics/camera.h"
+#include "ui/widgets/check_box.h"
 #include "ui/widgets/face_table.h"
+#include "ui/widgets/gauge.h"
 #include "ui/widgets/scene.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
@@ -308,4 +310,60 @@ TEST_F(TextLine3d, SceneAdoptsTheFirstCameraAmongItsRootsDirectChildren) {
     EXPECT_FLOAT_EQ(first->GetViewPort().m_fLeft, 0.2f);
     scene->setBounds(QmPoint2D(0.1f, 0.8f), QmPoint2D(0.6f, 0.4f));
     EXPECT_FLOAT_EQ(first->GetViewPort().m_fLeft, 0.1f);  // the adopted camera follows the bounds
+}
+
+namespace {
+
+// The quads directly under the first node of a widget's content node: its frame's children.
+std::vector<QmTriShape*> frameQuads(Widget* widget) {
+    std::vector<QmTriShape*> quads;
+    QmNode* frame = nullptr;
+    for (std::uint32_t i = 0; i < widget->getGeometryNode()->GetArrayCount() && !frame; ++i)
+        frame = dynamic_cast<QmNode*>(widget->getGeometryNode()->GetAt(i));
+    for (std::uint32_t i = 0; frame && i < frame->GetArrayCount(); ++i)
+        if (auto* quad = dynamic_cast<QmTriShape*>(frame->GetAt(i)))
+            quads.push_back(quad);
+    return quads;
+}
+
+} // namespace
+
+// A box checked while hidden shows its mark at the next show; the mark is the mark region
+// inset by the border, in the third layer's colour.
+TEST_F(TextLine3d, CheckMarkIsAttachedWhileCheckedAndInsetByTheBorder) {
+    auto* box = new CheckBox("C", window);
+    box->setActiveRegion(ActiveRegion::box(0.1f, 0.9f, 0.2f, 0.8f));
+    box->setBorderWidth(0.01f);
+    window->addChild(box);
+    box->setChecked(true);
+    window->show();
+    std::vector<QmTriShape*> quads = frameQuads(box);
+    ASSERT_EQ(quads.size(), 5u);  // four red strips, then the green mark
+    const ActiveRegion mark = Widget3dImpl::getShapeBounds(quads.back());
+    EXPECT_NEAR(mark.left, 0.11, 1e-6);
+    EXPECT_NEAR(mark.top, 0.89, 1e-6);
+    EXPECT_FLOAT_EQ(quads.back()->ModelData()->GetColors()[0].g, 1.0f);
+    box->setChecked(false);
+    EXPECT_EQ(frameQuads(box).size(), 4u);
+    box->setChecked(true);
+    box->setChecked(true);
+    EXPECT_EQ(frameQuads(box).size(), 5u);  // attached once
+}
+
+TEST_F(TextLine3d, GaugeNeedleIsATriangleFromItsBaseCornersToItsTip) {
+    auto* gauge = new Gauge("G", window);
+    gauge->setActiveRegion(ActiveRegion::box(0.2f, 0.9f, 0.6f, 0.5f));
+    gauge->setLayer2(Pattern(ColorSet(ColorRgba{1.0f, 1.0f, 0.0f, 1.0f})), false);
+    window->addChild(gauge);
+    window->show();
+    gauge->setValue(50.0f);  // straight up from the centre (0.4, 0.7), radius 0.2
+    const std::vector<QmTriShape*> quads = frameQuads(gauge);
+    ASSERT_FALSE(quads.empty());
+    const QmPoint3* v = quads.back()->ModelData()->GetVertices();
+    EXPECT_NEAR(v[2].x, 0.4, 1e-6);
+    EXPECT_NEAR(v[2].y, 0.9, 1e-6);
+    EXPECT_NEAR(v[3].y, 0.9, 1e-6);
+    EXPECT_NEAR(v[0].x, 0.4 - 0.0025, 1e-6);  // the base corner to the left of an upright needle
+    EXPECT_NEAR(v[1].x, 0.4 + 0.0025, 1e-6);
+    EXPECT_NEAR(v[0].y, 0.7, 1e-6);
 }
