@@ -19,7 +19,8 @@ class VehicleDynamicsSimulator;
 
 namespace VehicleSubSystems {
 class Chassis;
-}
+class SuspensionSystem;
+} // namespace VehicleSubSystems
 namespace MotionModels {
 class NonNetworkGVMotion;
 class TowedGVMotion;
@@ -41,6 +42,13 @@ public:
     // The chassis the car's component factory built; null before and for a car without one.
     VehicleSubSystems::Chassis* getChassis() const { return _chassis; }
     void setChassis(VehicleSubSystems::Chassis* chassis) { _chassis = chassis; }
+
+    // The axles' suspension systems (the part table's positions 10 and 11); null without.
+    VehicleSubSystems::SuspensionSystem* getSuspensionSystem(bool front) const { return _suspension[front ? 0 : 1]; }
+    void setSuspensionSystems(VehicleSubSystems::SuspensionSystem* front, VehicleSubSystems::SuspensionSystem* rear) {
+        _suspension[0] = front;
+        _suspension[1] = rear;
+    }
 
     // The full car motion (mode 0) as the locally simulated layer; null until it registers.
     MotionModels::NonNetworkGVMotion* getNormalMotion() const;
@@ -95,6 +103,7 @@ public:
 private:
     VehicleDynamicsSimulator* _simulator = nullptr;  // not owned
     VehicleSubSystems::Chassis* _chassis = nullptr;  // owned by the concrete car
+    VehicleSubSystems::SuspensionSystem* _suspension[2] = {};  // front, rear; owned by the car
     MotionModels::TowedGVMotion* _towed = nullptr;
     std::int32_t _dynamicsModel = 2;
     std::int32_t _heldFlag = 0;

@@ -15,6 +15,9 @@
 namespace VykCollision {
 class NonResponsiveCBody;
 }
+namespace VykMath {
+class Hermite3BSpline;
+}
 
 namespace VykDynamics {
 class BasicGVehicle;

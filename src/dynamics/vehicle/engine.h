@@ -116,6 +116,7 @@ public:
     const ThermalNode& getOilNode() const { return _oil; }
     const ThermalNode& getBlockNode() const { return _block; }
     void setFuelSystem(FuelSystem* fuelSystem) { _fuelSystem = fuelSystem; }
+    FuelSystem* getFuelSystem() const { return _fuelSystem; }
 
     // Plain state the car, the drive train, the clutches and the gauges read and write.
     float outputTorque = 0.0f;          // lb·ft

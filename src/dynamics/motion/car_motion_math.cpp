@@ -1,0 +1,135 @@
+#include "dynamics/motion/car_motion_math.h"
+
+#include "core/error.h"
+#include "dynamics/motion/body.h"
+#include "engine/scene/qm_quat.h"
+
+#include <cmath>
+
+namespace VykDynamics::MotionModels::CarMotionMath {
+
+namespace {
+
+constexpr float kRotationEpsilon = 0.00001f;  // rad
+constexpr float kTravelSpeedSquared = 1.0f;   // (ft/s)², below: the heading gives the direction
+constexpr float kScaleThreshold = 0.001f;
+constexpr float kTurnRateSpeed = 0.1f;        // ft/s
+
+bool finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+float rowError(const VykMath::Matrix3x3& r) {
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        sum += std::fabs(r.m[i][0] * r.m[i][0] + r.m[i][1] * r.m[i][1] + r.m[i][2] * r.m[i][2] - 1.0f);
+    return sum;
+}
+
+void cross(const float* a, const float* b, float* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+} // namespace
+
+bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, bool midStage, float* worldVelocity,
+                                   float* angularVelocity, VykMath::Matrix4x3& pose,
+                                   VykMath::Matrix3x3& worldToBody, float* bodyVelocity) {
+    VykMath::Matrix3x3 r;
+    r.assign(start);
+    const float length = std::sqrt(phi[0] * phi[0] + phi[1] * phi[1] + phi[2] * phi[2]);
+    bool reset = false;
+    if (length > kMaxRotationVector || !std::isfinite(length)) {
+        // A runaway rotation: start the sub-step's rotation again from rest.
+        for (int i = 0; i < 3; ++i)
+            phi[i] = angularVelocity[i] = 0.0f;
+        reset = true;
+    } else if (length > kRotationEpsilon) {
+        const float s = std::sin(0.5f * length) / length;
+        VykMath::Matrix3x3 q;
+        q.setQuaternion(QmQuat(std::cos(0.5f * length), s * phi[0], s * phi[1], s * phi[2]));
+        VykMath::Matrix3x3 turned;
+        q.multiply(r, turned);
+        r.assign(turned);
+        if (!midStage && rowError(r) >= kOrthonormalTolerance)
+            r.orthonormalize();
+        pose.assign(r);
+    }
+    // A velocity that is not a number, or beyond any car's, is no velocity.
+    if (!finite3(worldVelocity) || BodyMath::length3(worldVelocity) > kMaxWorldSpeed)
+        worldVelocity[0] = worldVelocity[1] = worldVelocity[2] = 0.0f;
+    worldToBody.assign(r);
+    worldToBody.transpose();
+    BodyMath::rowTimes(worldVelocity, worldToBody, bodyVelocity);
+    return reset;
+}
+
+void checkAnomaly(const float* worldVelocity, const float* position, const float* angularVelocity, const float* phi) {
+    bool anomalous = !finite3(worldVelocity) || !finite3(position);
+    for (int i = 0; i < 3 && !anomalous; ++i)
+        anomalous = std::fabs(position[i]) > kMaxPosition || std::fabs(worldVelocity[i]) > kMaxRate ||
+                    std::fabs(angularVelocity[i]) > kMaxRate || std::fabs(phi[i]) > kMaxRate;
+    if (anomalous)
+        throw VykError::ErrorMotionAbort("Anomalous state detected", "CarMotion", "_updateRKDerivatives");
+}
+
+PlanarAccelerations planarAccelerations(const VykMath::Matrix3x3& rotation, const float* worldVelocity,
+                                        const float* worldAcceleration) {
+    static const float up[3] = {0.0f, 0.0f, 1.0f};
+    // 1. The direction of travel, or the heading when the car barely moves.
+    float h[3] = {rotation.m[1][0], rotation.m[1][1], rotation.m[1][2]};
+    const float hLength = BodyMath::length3(h);
+    for (float& c : h)
+        c = hLength > 0.0f ? c / hLength : c;
+    float d[3] = {h[0], h[1], h[2]};
+    const float* w = worldVelocity;
+    if (w[0] * w[0] + w[1] * w[1] >= kTravelSpeedSquared) {
+        const float speed = BodyMath::length3(w);
+        const float sign = BodyMath::dot3(w, h) < 0.0f ? -1.0f : 1.0f;
+        for (int i = 0; i < 3; ++i)
+            d[i] = sign * w[i] / speed;
+    }
+    // 2. Across and along it, each scaled by its own length.
+    float l[3];
+    cross(d, up, l);
+    float f[3];
+    cross(up, l, f);
+    const float lLength = BodyMath::length3(l);
+    const float fLength = BodyMath::length3(f);
+    for (int i = 0; i < 3; ++i) {
+        if (lLength > kScaleThreshold)
+            l[i] *= lLength;
+        if (fLength > kScaleThreshold)
+            f[i] *= fLength;
+    }
+    // 3.
+    PlanarAccelerations out;
+    out.lateral = BodyMath::dot3(worldAcceleration, l);
+    out.longitudinal = BodyMath::dot3(worldAcceleration, f);
+    const float speed = BodyMath::length3(w);
+    out.turnRate = speed >= kTurnRateSpeed ? out.lateral / speed : 0.0f;
+    return out;
+}
+
+float kineticEnergy(float mass, const float* inertia, const float* bodyVelocity, const float* angularVelocity,
+                    const float* wheelSpinInertia, const float* wheelSpinSquared, int wheels) {
+    float energy = 0.5f * mass * BodyMath::dot3(bodyVelocity, bodyVelocity);
+    energy += 0.5f * (inertia[0] * angularVelocity[0] * angularVelocity[0] +
+                      inertia[1] * angularVelocity[1] * angularVelocity[1] +
+                      inertia[2] * angularVelocity[2] * angularVelocity[2]);
+    float spin = 0.0f;
+    for (int i = 0; i < wheels; ++i)
+        spin += wheelSpinInertia[i] * wheelSpinSquared[i];
+    return energy + 0.25f * spin;
+}
+
+float subStepLength(int i, int n, float h, float dt, float& accumulated) {
+    accumulated += h;
+    if (i != n - 1)
+        return h;
+    const float last = h - (accumulated - dt);
+    accumulated = dt;
+    return last;
+}
+
+} // namespace VykDynamics::MotionModels::CarMotionMath

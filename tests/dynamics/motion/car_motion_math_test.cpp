@@ -1,0 +1,136 @@
+// The car motion's kinematics: stage orientation, anomaly limits, planar accelerations, kinetic
+// energy and the sub-step trimming.
+
+#include "core/error.h"
+#include "dynamics/motion/car_motion_math.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+namespace Math = VykDynamics::MotionModels::CarMotionMath;
+
+TEST(CarMotionMath, RotationVectorTurnsTheStartingRotationAndGivesTheBodyVelocity) {
+    // A quarter turn about z (body axes): the body's forward axis swings from north to west.
+    const float quarter = 1.5707963f;
+    float phi[3] = {0.0f, 0.0f, quarter};
+    float w[3] = {0.0f, 10.0f, 0.0f};
+    float omega[3] = {0.0f, 0.0f, 1.0f};
+    VykMath::Matrix3x3 start;
+    VykMath::Matrix4x3 pose;
+    VykMath::Matrix3x3 worldToBody;
+    float b[3];
+    EXPECT_FALSE(Math::orientationFromRotationVector(start, phi, false, w, omega, pose, worldToBody, b));
+    // Reference: rotation about +z by 90°: body x → world y, body y → world −x.
+    EXPECT_NEAR(pose.m[0][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(pose.m[1][0], -1.0f, 1e-6f);
+    EXPECT_NEAR(pose.m[2][2], 1.0f, 1e-6f);
+    // World north is body +x (to the right) now.
+    EXPECT_NEAR(b[0], 10.0f, 1e-5f);
+    EXPECT_NEAR(b[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(worldToBody.m[1][0], 1.0f, 1e-6f);
+}
+
+TEST(CarMotionMath, RunawayRotationAndVelocityAreResetInsteadOfTurningTheCar) {
+    const struct {
+        float phiLength, speed;
+        bool rotationReset, velocityReset;
+    } rows[] = {{60.0f, 10.0f, true, false}, {49.0f, 10.0f, false, false}, {0.1f, 514.0f, false, true},
+                {0.1f, 513.0f, false, false}, {NAN, 10.0f, true, false}, {0.1f, NAN, false, true}};
+    for (const auto& row : rows) {
+        float phi[3] = {row.phiLength, 0.0f, 0.0f};
+        float w[3] = {0.0f, row.speed, 0.0f};
+        float omega[3] = {2.0f, 0.0f, 0.0f};
+        VykMath::Matrix3x3 start;
+        VykMath::Matrix4x3 pose;
+        VykMath::Matrix3x3 worldToBody;
+        float b[3];
+        EXPECT_EQ(Math::orientationFromRotationVector(start, phi, false, w, omega, pose, worldToBody, b),
+                  row.rotationReset)
+            << row.phiLength;
+        EXPECT_EQ(phi[0] == 0.0f && omega[0] == 0.0f, row.rotationReset) << row.phiLength;
+        EXPECT_EQ(w[1] == 0.0f, row.velocityReset) << row.speed;
+        EXPECT_TRUE(pose.isFinite());
+    }
+}
+
+TEST(CarMotionMath, AnomalyLimitsPassAtTheLimitAndAbortBeyond) {
+    const float zero[3] = {};
+    const struct {
+        float position, velocity, rate;
+        bool aborts;
+    } rows[] = {{5000.0f, 0.0f, 0.0f, false}, {5000.1f, 0.0f, 0.0f, true}, {-5000.1f, 0.0f, 0.0f, true},
+                {0.0f, 600.0f, 0.0f, false},  {0.0f, 600.5f, 0.0f, true},  {0.0f, 0.0f, 600.0f, false},
+                {0.0f, 0.0f, -600.5f, true},  {NAN, 0.0f, 0.0f, true},     {0.0f, INFINITY, 0.0f, true}};
+    for (const auto& row : rows) {
+        const float position[3] = {0.0f, row.position, 0.0f};
+        const float velocity[3] = {row.velocity, 0.0f, 0.0f};
+        const float rate[3] = {0.0f, 0.0f, row.rate};
+        bool aborted = false;
+        try {
+            Math::checkAnomaly(velocity, position, rate, zero);
+        } catch (const VykError::ErrorMotionAbort&) {
+            aborted = true;
+        }
+        EXPECT_EQ(aborted, row.aborts) << row.position << " " << row.velocity << " " << row.rate;
+    }
+    const float phi[3] = {0.0f, 600.5f, 0.0f};
+    EXPECT_THROW(Math::checkAnomaly(zero, zero, zero, phi), VykError::ErrorMotionAbort);
+}
+
+TEST(CarMotionMath, PlanarAccelerationsFollowTheDirectionOfTravel) {
+    VykMath::Matrix3x3 heading;  // pointing north
+    const float north[3] = {0.0f, 100.0f, 0.0f};
+    const float accel[3] = {3.0f, 20.0f, -1.0f};
+    Math::PlanarAccelerations a = Math::planarAccelerations(heading, north, accel);
+    EXPECT_NEAR(a.longitudinal, 20.0f, 1e-5f);
+    EXPECT_NEAR(a.lateral, 3.0f, 1e-5f);  // to the right (east)
+    EXPECT_NEAR(a.turnRate, 0.03f, 1e-6f);
+    // Reversing along the heading: the direction stays the heading's.
+    const float south[3] = {0.0f, -100.0f, 0.0f};
+    a = Math::planarAccelerations(heading, south, accel);
+    EXPECT_NEAR(a.longitudinal, 20.0f, 1e-5f);
+    // Nearly still: the heading gives the direction and the turn rate is 0.
+    const float creeping[3] = {0.05f, 0.0f, 0.0f};
+    a = Math::planarAccelerations(heading, creeping, accel);
+    EXPECT_NEAR(a.longitudinal, 20.0f, 1e-5f);
+    EXPECT_EQ(a.turnRate, 0.0f);
+    // Travel tilted 60° up: both directions scale by the squared horizontal length (0.25).
+    const float climbing[3] = {0.0f, 50.0f, 86.60254f};
+    a = Math::planarAccelerations(heading, climbing, accel);
+    EXPECT_NEAR(a.longitudinal, 0.25f * 20.0f, 1e-3f);
+    EXPECT_NEAR(a.lateral, 0.25f * 3.0f, 1e-3f);
+}
+
+TEST(CarMotionMath, KineticEnergyCountsTheWheelsAtAQuarter) {
+    const float inertia[3] = {400.0f, 1500.0f, 1600.0f};
+    const float b[3] = {0.0f, 10.0f, 0.0f};
+    const float omega[3] = {0.1f, 0.0f, 0.2f};
+    const float spinInertia[4] = {1.0f, 1.0f, 2.0f, 2.0f};
+    const float spin2[4] = {100.0f, 100.0f, 400.0f, 400.0f};
+    const double expected = 0.5 * 60.0 * 100.0 + 0.5 * (400.0 * 0.01 + 1600.0 * 0.04) + 0.25 * (200.0 + 1600.0);
+    EXPECT_NEAR(Math::kineticEnergy(60.0f, inertia, b, omega, spinInertia, spin2, 4), expected, 1e-3);
+}
+
+TEST(CarMotionMath, SubStepsOfAFrameAddUpToItExactly) {
+    // 0.0501 s in sub-steps of at most 0.01 s: six of 0.00835 s, the last trimmed.
+    const float dt = 0.0501f;
+    const int n = int(dt / 0.01f + 0.9999f);
+    ASSERT_EQ(n, 6);
+    const float h = dt / float(n);
+    float accumulated = 0.0f;
+    float time = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float step = Math::subStepLength(i, n, h, dt, accumulated);
+        if (i < n - 1) {
+            EXPECT_EQ(step, h);
+        }
+        time += step;
+    }
+    EXPECT_EQ(accumulated, dt);
+    EXPECT_NEAR(time, dt, 1e-7f);
+}
+
+} // namespace
