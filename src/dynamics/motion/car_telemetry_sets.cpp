@@ -27,6 +27,7 @@
 #include "telemetry/channel_parameters.h"
 #include "telemetry/korvex_file_data_logger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 

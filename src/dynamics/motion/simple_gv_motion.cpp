@@ -15,6 +15,7 @@
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/vehicle_dynamics_simulator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VykDynamics::MotionModels {

@@ -14,6 +14,7 @@
 #include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/wheel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VykDynamics::MotionModels {

@@ -12,6 +12,7 @@
 #include "dynamics/motion/cars_local.h"
 #include "dynamics/vehicle/vehicle_dynamics_simulator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VykDynamics::MotionModels {

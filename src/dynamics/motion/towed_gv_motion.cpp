@@ -9,6 +9,7 @@
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/differential.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VykDynamics::MotionModels {

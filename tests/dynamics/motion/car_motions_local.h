@@ -45,7 +45,9 @@ struct CarRig {
     static constexpr float kMass = 62.16f;  // slug
     static constexpr float kWheelbase = 9.0f;  // ft
 
-    explicit CarRig(bool withChassis = true) {
+    // fourTires: every wheel on the bench carries the car (else only the rear pair is wired).
+    explicit CarRig(bool withChassis = true, bool fourTires = false)
+        : line(std::make_unique<VykDynamics::VehicleSubSystems::Clutch>(), fourTires) {
         game.device = &device;
         if (withChassis)
             car.setChassis(&line.chassis);

@@ -1,0 +1,134 @@
+// The driver's controls applied to the car's components.
+
+#include "car_motions_local.h"
+#include "dynamics/motion/car_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using VykCarMotionTest::CarRig;
+using VykDynamics::MotionModels::CarControls;
+using VykDynamics::MotionModels::VehicleControls;
+namespace CarChannel = VykDynamics::CarChannel;
+namespace Sub = VykDynamics::VehicleSubSystems;
+
+const float kStill[3] = {};
+
+TEST(CarControls, ContinuousControlsReachTheComponents) {
+    CarRig rig(true, true);
+    CarControls controls(&rig.car, false);
+    VehicleControls c;
+    c.steering = -0.4f;
+    c.throttle = 0.7f;
+    c.brake = 0.3f;
+    c.clutchEngagement = 0.6f;
+    controls.apply(c, rig.device, 0.0f, kStill);
+    EXPECT_EQ(rig.line.engine.throttleCommand, 0.7f);
+    EXPECT_EQ(rig.line.brakes.pedal, 0.3f);
+    EXPECT_EQ(rig.line.brakes.mappedPedal, rig.line.brakes.mapPedal(0.3f));
+    EXPECT_NEAR(rig.line.clutch->_engagement, 0.6f, 1e-6f);
+    // A held tick disengages the clutch.
+    rig.press(CarChannel::kHoldXY);
+    controls.apply(c, rig.device, 0.0f, kStill);
+    EXPECT_TRUE(controls.isHeld());
+    EXPECT_EQ(rig.line.clutch->_engagement, 0.0f);
+}
+
+TEST(CarControls, CarHeldAtRestIsLetGoOnThrottleWithThreeWheelsDown) {
+    const struct {
+        int wheelsDown;
+        float throttle;
+        int held;
+    } rows[] = {{4, 0.0f, 1}, {4, 0.00002f, 0}, {2, 1.0f, 1}, {3, 0.5f, 0}};
+    for (const auto& row : rows) {
+        CarRig rig(true, true);
+        for (int i = 0; i < 4; ++i)
+            rig.line.wheels[i]._inContact = i < row.wheelsDown;
+        rig.car.setHeldFlag(1);
+        CarControls controls(&rig.car, false);
+        VehicleControls c;
+        c.throttle = row.throttle;
+        controls.apply(c, rig.device, 0.0f, kStill);
+        EXPECT_EQ(rig.car.getHeldFlag(), row.held) << row.wheelsDown << " " << row.throttle;
+    }
+}
+
+TEST(CarControls, FuelFlowSwitchCyclesTheValve) {
+    CarRig rig;
+    rig.line.engine.fuelValveEnabled = true;
+    CarControls controls(&rig.car, false);
+    VehicleControls c;
+    c.fuelFlowSwitch = true;
+    const struct {
+        float from, to;
+    } rows[] = {{0.0f, 0.5f}, {0.005f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.0f}, {0.995f, 0.0f}};
+    for (const auto& row : rows) {
+        rig.line.engine.fuelValve = row.from;
+        controls.apply(c, rig.device, 0.0f, kStill);
+        EXPECT_EQ(rig.line.engine.fuelValve, row.to) << row.from;
+    }
+    rig.line.engine.fuelValveEnabled = false;  // the engine does not allow it
+    rig.line.engine.fuelValve = 0.5f;
+    controls.apply(c, rig.device, 0.0f, kStill);
+    EXPECT_EQ(rig.line.engine.fuelValve, 0.5f);
+}
+
+TEST(CarControls, ButtonsShiftOnPressOrOnRelease) {
+    const struct {
+        bool onRelease;
+        int upState;
+        int expected;  // gear index after the tick, from first gear (2)
+    } rows[] = {{false, 1, 3}, {false, -1, 2}, {true, 1, 1}, {true, -1, 3}};
+    for (const auto& row : rows) {
+        CarRig rig;
+        rig.line.transmission.engage(Sub::GEAR_FIRST);
+        CarControls controls(&rig.car, row.onRelease);
+        VehicleControls c;
+        if (row.onRelease && row.upState == -1) {  // the press on the tick before
+            rig.device.getChannel(CarChannel::kUpshift).intValue = 1;
+            controls.apply(c, rig.device, 0.0f, kStill);
+        }
+        rig.device.getChannel(CarChannel::kUpshift).intValue = row.upState;
+        controls.apply(c, rig.device, 0.0f, kStill);
+        EXPECT_EQ(rig.line.transmission._currentGear, row.expected) << row.onRelease << " " << row.upState;
+    }
+}
+
+TEST(CarControls, AutoShiftToggleFlipsOnceAndClearsTheButton) {
+    CarRig rig;
+    CarControls controls(&rig.car, false);
+    VehicleControls c;
+    const bool before = rig.line.transmission.getAutoShift()._enabled;
+    rig.press(CarChannel::kAutoShiftToggle);
+    controls.apply(c, rig.device, 0.0f, kStill);
+    EXPECT_NE(rig.line.transmission.getAutoShift()._enabled, before);
+    EXPECT_EQ(rig.device.getChannelValue(CarChannel::kAutoShiftToggle), 0);
+    controls.apply(c, rig.device, 0.0f, kStill);
+    EXPECT_NE(rig.line.transmission.getAutoShift()._enabled, before);
+}
+
+TEST(CarControls, RunawayBodySpeedResetsTheCarUnlessHeld) {
+    const struct {
+        float vx, vy;
+        bool held;
+        int resets;
+    } rows[] = {{515.0f, 0.0f, false, 0},  {515.01f, 0.0f, false, 1}, {0.0f, -515.01f, false, 1},
+                {515.01f, 0.0f, true, 0},  {NAN, 0.0f, false, 1}};
+    for (const auto& row : rows) {
+        CarRig rig;
+        CarControls controls(&rig.car, false);
+        if (row.held)
+            rig.press(CarChannel::kHoldXY);
+        rig.press(CarChannel::kReset);
+        const float v[3] = {row.vx, row.vy, 0.0f};
+        VehicleControls c;
+        controls.apply(c, rig.device, 0.0f, v);
+        EXPECT_EQ(rig.game.resets, row.resets) << row.vx << " " << row.vy << " " << row.held;
+        EXPECT_EQ(rig.device.getChannelValue(CarChannel::kReset), row.resets == 1 ? 0 : 1);
+    }
+}
+
+} // namespace
