@@ -1,5 +1,6 @@
 // The tow vehicle's spline-following motion.
 
+#include "car_motions_local.h"
 #include "core/error.h"
 #include "core/math/hermite3_bspline.h"
 #include "dynamics/motion/basic_g_vehicle.h"
@@ -19,80 +20,14 @@
 
 namespace {
 
+using VykCarMotionTest::kStart;
+using VykCarMotionTest::TowCar;
 using VykDynamics::MotionModels::SplineGVMotion;
 using VykDynamicsTest::SampleDynamics;
 using VykTrack::DriveLinePoint;
 namespace CarChannel = VykDynamics::CarChannel;
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr float kStart = 0.001f;  // ft along the first spline
-
-// A tow vehicle's game car over a drive line of points; the spline of the current point runs to
-// the next one.
-struct TowCar : VykDynamicsTest::FakeCar {
-    VykMath::Hermite3BSpline* getCurrentSpline() override {
-        for (std::size_t i = 0; i + 1 < points.size(); ++i)
-            if (points[i].get() == getCurrentPathPoint())
-                return splines[i].get();
-        return nullptr;
-    }
-    float getDrivenTireRadius() const override { return 1.0f; }
-    float getHeading() const override { return heading; }
-    void setHeading(float h) override { heading = h; }
-    bool getTowFlag() const override { return towFlag; }
-    void setTowFlag(bool flag) override { towFlag = flag; }
-
-    // Straight pieces of the given lengths down the track.
-    void straight(const std::vector<float>& lengths) {
-        float y = 0.0f;
-        add(QmPoint3(0, 0, 0));
-        for (float length : lengths) {
-            y += length;
-            add(QmPoint3(0, y, 0));
-        }
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            splines.push_back(std::make_unique<VykMath::Hermite3BSpline>(QmPoint3(), QmPoint3(), QmPoint3(), QmPoint3()));
-            splines.back()->setLine(points[i]->getPosition(), points[i + 1]->getPosition());
-        }
-        start();
-    }
-    // A quarter circle of radius r turning right (sign +1) or left (−1), as one segment.
-    void bend(float r, float sign) {
-        add(QmPoint3(0, 0, 0));
-        add(QmPoint3(sign * r, r, 0));
-        add(QmPoint3(sign * 2 * r, 0, 0));  // a third point so the first has a successor
-        const float k = 1.5f * r;  // tangent length of a near-circular cubic
-        splines.push_back(std::make_unique<VykMath::Hermite3BSpline>(QmPoint3(0, 0, 0), QmPoint3(sign * r, r, 0),
-                                                                      QmPoint3(0, k, 0), QmPoint3(sign * k, 0, 0)));
-        splines.push_back(std::make_unique<VykMath::Hermite3BSpline>(QmPoint3(sign * r, r, 0), QmPoint3(sign * 2 * r, 0, 0),
-                                                                      QmPoint3(sign * k, 0, 0), QmPoint3(0, -k, 0)));
-        start();
-    }
-    // At the first point, a hair along its spline (a distance of 0 or less counts from the
-    // spline's end).
-    void start() {
-        setCurrentPathPoint(points[0].get());
-        setPathParameter(kStart);
-    }
-    void add(const QmPoint3& p) {
-        points.push_back(std::make_unique<DriveLinePoint>(p));
-        if (points.size() > 1) {
-            points[points.size() - 2]->setNext(points.back().get());
-            points.back()->setPrevious(points[points.size() - 2].get());
-        }
-    }
-    int currentIndex() const {
-        for (std::size_t i = 0; i < points.size(); ++i)
-            if (points[i].get() == getCurrentPathPoint())
-                return int(i);
-        return -1;
-    }
-
-    std::vector<std::unique_ptr<DriveLinePoint>> points;
-    std::vector<std::unique_ptr<VykMath::Hermite3BSpline>> splines;
-    float heading = 0.0f;
-    bool towFlag = false;
-};
 
 struct SplineRig {
     SplineRig() {

@@ -1,0 +1,55 @@
+#pragma once
+// The drag-race vehicle factory: the one factory the game installs. It builds the tow vehicle
+// (dynamics model 4: a BasicGVehicle moved by its spline-following motion), the body of a car
+// whose motion the caller supplies (motion kind 2, such as the remote car of a network race),
+// and destroys what it built. Motion kinds: 1 the full car motion, 2 none, 3 the replay motion.
+//
+// One factory is installed at a time: select(1) installs a drag-race factory and refuses while
+// another is installed; release deletes the installed one. Faults throw VykError::Error; a
+// vehicle whose motion fails to build is deleted before the error leaves.
+
+#include "dynamics/vehicle/vehicle.h"
+
+#include <cstdint>
+
+namespace VykDynamics {
+
+class BasicGVehicle;
+
+namespace MotionModels {
+class SplineGVMotion;
+}
+
+class DragRaceCarFactory : public VehicleFactory {
+public:
+    static constexpr std::int32_t kKind = 1;
+    static constexpr std::int32_t kTowVehicle = 4;     // dynamics model of the tow vehicle
+    static constexpr std::int32_t kNoMotion = 2;       // motion kind: the caller supplies it
+
+    // Installs itself; throws when another factory is installed.
+    DragRaceCarFactory();
+    ~DragRaceCarFactory() override;
+    DragRaceCarFactory(const DragRaceCarFactory&) = delete;
+    DragRaceCarFactory& operator=(const DragRaceCarFactory&) = delete;
+
+    Vehicle* createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car, std::int32_t dynamicsModel,
+                       bool motionFlag, std::int32_t motionKind, bool createSimpleMotion,
+                       bool createTowedMotion) override;
+    Vehicle* createVehicle(VehicleDynamicsSimulator* simulator, BaseVehicleInterface* vehicle,
+                           std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
+                           bool createSimpleMotion, bool createTowedMotion) override;
+    // Deletes the vehicle's own motion, then the vehicle (which deletes its other motions).
+    bool destroyVehicle(Vehicle* vehicle) override;
+
+    // The spline motion of a tow vehicle, its wheel i bound to the interface's tire i.
+    MotionModels::SplineGVMotion* createTowVehicleMotion(BasicGVehicle* vehicle, bool motionFlag);
+
+    // Kind 1 installs a drag-race factory (answered); other kinds install none (null). Throws
+    // while a factory is installed, so a second one never replaces the first unnoticed.
+    static VehicleFactory* select(std::int32_t kind);
+    static std::int32_t getSelectedKind();
+    // Deletes the installed factory, if any.
+    static void release();
+};
+
+} // namespace VykDynamics
