@@ -89,19 +89,21 @@ PlanarAccelerations planarAccelerations(const VykMath::Matrix3x3& rotation, cons
         for (int i = 0; i < 3; ++i)
             d[i] = sign * w[i] / speed;
     }
-    // 2. Across and along it, each scaled by its own length.
+    // 2. Unit directions across and along it. (Scaling them by their own length instead made
+    // the accelerations of a climbing or pitched car shrink with the square of the horizontal
+    // part of its direction.)
     float l[3];
     cross(d, up, l);
+    const float lLength = BodyMath::length3(l);
+    if (lLength > kScaleThreshold)
+        for (float& c : l)
+            c /= lLength;
     float f[3];
     cross(up, l, f);
-    const float lLength = BodyMath::length3(l);
     const float fLength = BodyMath::length3(f);
-    for (int i = 0; i < 3; ++i) {
-        if (lLength > kScaleThreshold)
-            l[i] *= lLength;
-        if (fLength > kScaleThreshold)
-            f[i] *= fLength;
-    }
+    if (fLength > kScaleThreshold)
+        for (float& c : f)
+            c /= fLength;
     // 3.
     PlanarAccelerations out;
     out.lateral = BodyMath::dot3(worldAcceleration, l);

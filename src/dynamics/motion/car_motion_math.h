@@ -34,8 +34,8 @@ bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, 
 void checkAnomaly(const float* worldVelocity, const float* position, const float* angularVelocity, const float* phi);
 
 // The accelerations along (longitudinal) and across (lateral, positive to the right) the
-// direction of travel from the world-axes acceleration a, with the path turn rate
-// lateral/|w| (0 below 0.1 ft/s).
+// horizontal direction of travel (unit vectors) from the world-axes acceleration a, with the
+// path turn rate lateral/|w| (0 below 0.1 ft/s).
 struct PlanarAccelerations {
     float longitudinal = 0.0f;  // ft/s²
     float lateral = 0.0f;       // ft/s²

@@ -97,11 +97,17 @@ TEST(CarMotionMath, PlanarAccelerationsFollowTheDirectionOfTravel) {
     a = Math::planarAccelerations(heading, creeping, accel);
     EXPECT_NEAR(a.longitudinal, 20.0f, 1e-5f);
     EXPECT_EQ(a.turnRate, 0.0f);
-    // Travel tilted 60° up: both directions scale by the squared horizontal length (0.25).
+}
+
+// The directions across and along the path were scaled by their own length, so a car whose
+// travel pointed 60° up reported a quarter of its accelerations; they are unit vectors now.
+TEST(CarMotionMath, ClimbingTravelKeepsItsFullPathAccelerations) {
+    VykMath::Matrix3x3 heading;
     const float climbing[3] = {0.0f, 50.0f, 86.60254f};
-    a = Math::planarAccelerations(heading, climbing, accel);
-    EXPECT_NEAR(a.longitudinal, 0.25f * 20.0f, 1e-3f);
-    EXPECT_NEAR(a.lateral, 0.25f * 3.0f, 1e-3f);
+    const float accel[3] = {3.0f, 20.0f, -1.0f};
+    const Math::PlanarAccelerations a = Math::planarAccelerations(heading, climbing, accel);
+    EXPECT_NEAR(a.longitudinal, 20.0f, 1e-4f);
+    EXPECT_NEAR(a.lateral, 3.0f, 1e-4f);
 }
 
 TEST(CarMotionMath, KineticEnergyCountsTheWheelsAtAQuarter) {
