@@ -1,6 +1,7 @@
 #include "dynamics/motion/car.h"
 
 #include "dynamics/motion/non_network_gv_motion.h"
+#include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/motion/towed_gv_motion.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/engine.h"
@@ -33,6 +34,31 @@ void Car::getWheelPosition(int i, bool loaded, float* out) const {
 
 void Car::setWheelPosition(int i, bool loaded, const float* position) {
     std::copy_n(position, 3, _wheelPosition[loaded ? 1 : 0][i]);
+}
+
+void Car::switchFullToSimple() {
+    GroundVehicle::switchFullToSimple();
+    auto* simple = dynamic_cast<MotionModels::SimpleGVMotion*>(getSimpleMotion());
+    if (simple == nullptr)
+        return;
+    simple->setEngineRpm(getEngineSpeed());
+    if (const VehicleSubSystems::Transmission* t = _chassis != nullptr ? _chassis->getTransmission() : nullptr)
+        simple->setGear(t->_currentGear);
+    const MotionModels::NonNetworkGVMotion* full = getNormalMotion();
+    simple->_onGroundChanged(full != nullptr && full->getContactTally() > 2);
+}
+
+void Car::switchSimpleToFull() {
+    GroundVehicle::switchSimpleToFull();
+    const auto* simple = dynamic_cast<const MotionModels::SimpleGVMotion*>(getSimpleMotion());
+    if (simple == nullptr || _chassis == nullptr)
+        return;
+    if (VehicleSubSystems::Engine* engine = _chassis->getEngine())
+        engine->engineSpeed = simple->getEngineRpm();
+    if (VehicleSubSystems::Transmission* t = _chassis->getTransmission()) {
+        t->_currentGear = simple->getGear();
+        t->refreshInGear();
+    }
 }
 
 float Car::getEngineSpeed() const {

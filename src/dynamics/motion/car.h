@@ -97,6 +97,12 @@ public:
     float getDragArea() const { return _dragArea; }
     void setDragArea(float area) { _dragArea = area; }
 
+    // Mode switches: the body state moves as for every ground vehicle; the simple motion also
+    // takes the engine speed and the gear over (and gives them back), and starts on the ground
+    // when the full motion had more than two wheel contacts.
+    void switchFullToSimple() override;
+    void switchSimpleToFull() override;
+
     float getEngineSpeed() const override;   // rpm, 0 without an engine
     std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
 

@@ -73,6 +73,7 @@ public:
     GroundVehicle* getGroundVehicle() const { return _groundVehiclePtr; }
     std::vector<WheelState*>& wheelStates() { return _wheelStates; }
     bool isOnGround() const { return _onGround; }
+    std::int32_t getContactTally() const { return _contactTally; }
     bool getImpulseFlag() const { return _impulseFlag; }
     std::int32_t getModelWord() const { return _modelWord; }
     float getDropHeight() const { return _dropHeight; }

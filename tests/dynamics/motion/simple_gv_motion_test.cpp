@@ -288,3 +288,29 @@ TEST(SimpleMotion, LateralAccelerationRampsInFromFiveFeetPerSecond) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SimpleMotion, SwitchingModelsHandsEngineSpeedAndGearOverAndBack) {
+    SampleDynamics config;
+    CarRig rig;
+    FullStandIn full(&rig.car);
+    rig.car.setFullMotion(&full);
+    TestSimple* motion = makeSimple(rig);
+    rig.car.setSetupComplete(true);
+    rig.line.engine.engineSpeed = 4321.0f;
+    rig.line.transmission.engage(Sub::GEAR_FIRST + 2);
+    ASSERT_TRUE(rig.car.setMotionMode(1));
+    EXPECT_EQ(motion->getEngineRpm(), 4321.0f);
+    EXPECT_EQ(motion->getGear(), Sub::GEAR_FIRST + 2);
+    EXPECT_FALSE(motion->_followGroundEnabled);  // the full motion had no wheel contacts
+    motion->setEngineRpm(2500.0f);
+    motion->setGear(Sub::GEAR_FIRST + 1);
+    ASSERT_TRUE(rig.car.setMotionMode(0));
+    EXPECT_EQ(rig.line.engine.engineSpeed, 2500.0f);
+    EXPECT_EQ(rig.line.transmission._currentGear, Sub::GEAR_FIRST + 1);
+    EXPECT_TRUE(rig.line.transmission.isInGear());
+    rig.car.setFullMotion(nullptr);
+}
+
+} // namespace
