@@ -3,6 +3,7 @@
 #include "dynamics/motion/non_network_gv_motion.h"
 #include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/motion/towed_gv_motion.h"
+#include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/engine.h"
 #include "dynamics/vehicle/transmission.h"
@@ -59,6 +60,21 @@ void Car::switchSimpleToFull() {
         t->_currentGear = simple->getGear();
         t->refreshInGear();
     }
+}
+
+VehicleSubSystems::SuspensionSystem* Car::getSuspensionSystem(bool front) const {
+    VehicleSubSystems::SuspensionSystem* chassisAxle =
+        _chassis == nullptr ? nullptr : front ? _chassis->getFrontSuspension() : _chassis->getRearSuspension();
+    return chassisAxle != nullptr ? chassisAxle : _suspension[front ? 0 : 1];
+}
+
+float Car::getWheelbase() const {
+    return _chassis != nullptr && _chassis->getWheelbase() > 0.0f ? _chassis->getWheelbase() : _wheelbase;
+}
+
+float Car::getDragArea() const {
+    const VehicleSubSystems::Aerodynamics* aero = _chassis != nullptr ? _chassis->getAerodynamics() : nullptr;
+    return aero != nullptr ? aero->getReferenceDragArea() : _dragArea;
 }
 
 float Car::getEngineSpeed() const {

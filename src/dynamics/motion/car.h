@@ -43,8 +43,9 @@ public:
     VehicleSubSystems::Chassis* getChassis() const { return _chassis; }
     void setChassis(VehicleSubSystems::Chassis* chassis) { _chassis = chassis; }
 
-    // The axles' suspension systems (the part table's positions 10 and 11); null without.
-    VehicleSubSystems::SuspensionSystem* getSuspensionSystem(bool front) const { return _suspension[front ? 0 : 1]; }
+    // The axles' suspension systems (the part table's positions 10 and 11): the chassis's when
+    // it holds them, else those set here; null without.
+    VehicleSubSystems::SuspensionSystem* getSuspensionSystem(bool front) const;
     void setSuspensionSystems(VehicleSubSystems::SuspensionSystem* front, VehicleSubSystems::SuspensionSystem* rear) {
         _suspension[0] = front;
         _suspension[1] = rear;
@@ -90,11 +91,13 @@ public:
         _steeringLever = steering;
         _yawLever = yaw;
     }
-    // Front axle position less rear axle position (ft), from the set-up.
-    float getWheelbase() const { return _wheelbase; }
+    // Front axle position less rear axle position (ft): the chassis's once it knows it, else
+    // the set-up's.
+    float getWheelbase() const;
     void setWheelbase(float wheelbase) { _wheelbase = wheelbase; }
-    // The aerodynamic drag area (ft²) the simple motion reads.
-    float getDragArea() const { return _dragArea; }
+    // The aerodynamic drag area (ft²): the chassis's aerodynamics' when fitted, else the
+    // set-up's.
+    float getDragArea() const;
     void setDragArea(float area) { _dragArea = area; }
 
     // Mode switches: the body state moves as for every ground vehicle; the simple motion also

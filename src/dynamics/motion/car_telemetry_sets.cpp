@@ -581,8 +581,8 @@ void CarTelemetry::gatherProStock(float* values) const {
     values[i++] = leftRear != nullptr ? leftRear->_tire.getLoadedRadius() : 0.0f;
     values[i++] = 0.0f;  // "InverseTire"
     values[i++] = 0.0f;  // "AiState"
-    values[i++] = 0.0f;  // anti-squat value: no chassis computation writes it
-    values[i++] = 0.0f;  // anti-squat moment
+    values[i++] = view.chassis->getAntiSquatForce();
+    values[i++] = view.chassis->getAntiSquatMoment();
     values[i++] = 0.0f;  // "ClutchThermal"
     values[i++] = 0.0f;  // "XTaccCmd"
 }
