@@ -2,6 +2,7 @@
 
 #include "collision/analyzer_numerics.h"
 #include "core/error.h"
+#include "dynamics/vehicle/chassis.h"
 
 #include <cmath>
 
@@ -36,6 +37,19 @@ bool StandardEomLinearSolver::solveConstraints(float** b, int m, const float* rh
             _w[i] = 0.0f;
     VykCollision::svdBackSubstitute(b, _w, vRows, m, m, rhs, x);
     return true;
+}
+
+bool ChassisEomLinearSolver::factor(float** a, int n, int* permutation) {
+    float parity = 0.0f;
+    return _chassis.decomposeFast(a, n, permutation, parity);
+}
+
+void ChassisEomLinearSolver::backSubstitute(float* const* a, int n, const int* permutation, float* b) {
+    _chassis.backSubstituteFast(a, n, permutation, b);
+}
+
+bool ChassisEomLinearSolver::solveConstraints(float** b, int m, const float* rhs, float* x) {
+    return _chassis.solveBySingularValues(b, m, rhs, x);
 }
 
 void EomSolver::solveOnce(EomLinearSolver& linear, int m, bool closedForm) {

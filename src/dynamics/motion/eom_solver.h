@@ -15,6 +15,10 @@
 
 #include <cstdint>
 
+namespace VykDynamics::VehicleSubSystems {
+class Chassis;
+}
+
 namespace VykDynamics::MotionModels {
 
 // The linear algebra the solve uses; the chassis may provide its own.
@@ -40,6 +44,19 @@ public:
 private:
     float _v[EomStorage::kMaxConstraintRows][EomStorage::kMaxConstraintRows] = {};
     float _w[EomStorage::kMaxConstraintRows] = {};
+};
+
+// The chassis's own linear-solver services (its fast decomposition and back-substitution, and
+// its singular-value solve), as the car motion uses them.
+class ChassisEomLinearSolver : public EomLinearSolver {
+public:
+    explicit ChassisEomLinearSolver(VehicleSubSystems::Chassis& chassis) : _chassis(chassis) {}
+    bool factor(float** a, int n, int* permutation) override;
+    void backSubstitute(float* const* a, int n, const int* permutation, float* b) override;
+    bool solveConstraints(float** b, int m, const float* rhs, float* x) override;
+
+private:
+    VehicleSubSystems::Chassis& _chassis;
 };
 
 class EomSolver {

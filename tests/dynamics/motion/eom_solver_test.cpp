@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "dynamics/motion/eom_solver.h"
+#include "dynamics/vehicle/chassis.h"
 #include "dynamics/support/thrown_text.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,26 @@ TEST(EomSolver, PullingNormalForceIsDroppedAndOtherKindsMayPull) {
     expectMatches(body, body.reference({false, true, true, true}), 1e-3);
     EXPECT_LT(lambda[3], 0.0f);  // the side row pulls and stays
     EXPECT_FALSE(solver.wasDropped(3));
+}
+
+TEST(EomSolver, ChassisServicesSolveAsTheStandardOnes) {
+    // Three normal rows and a side row: the general constraint solve, through the chassis.
+    Body body;
+    for (int w : {0, 2, 3})
+        body.addRow(RowKind::Normal, kTires[w], kDown, 0.0f);
+    const float side[3] = {1.0f, 0.0f, 0.0f};
+    body.addRow(RowKind::Lateral, kTires[2], side, 0.0f);
+    const double loads[Body::kN] = {50.0, 0.0, -kMass * 32.174, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    body.setForces(loads, Body::kN);
+    body.prepare();
+    VykDynamics::VehicleSubSystems::Chassis chassis;
+    VykDynamics::MotionModels::ChassisEomLinearSolver linear(chassis);
+    EomSolver solver;
+    const std::vector<double> reference = body.reference({true, true, true, true});
+    for (int j = 0; j < 3; ++j)
+        ASSERT_GT(reference[std::size_t(Body::kN + j)], 0.0) << "the fixture must press every tire";
+    ASSERT_TRUE(solver.solve(body.eom, linear));
+    expectMatches(body, body.reference({true, true, true, true}), 1e-3);
 }
 
 TEST(EomSolver, MoreThanFourNormalForcesAreRefusedBeforeSolving) {
