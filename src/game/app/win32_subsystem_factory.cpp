@@ -7,6 +7,7 @@
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
 #include "game/app/subsystem_types.h"
+#include "media/engine_sound_synthesizer.h"
 #include "telemetry/korvex_hand_off.h"
 #include "ui/widgets/widget.h"
 
@@ -59,13 +60,19 @@ void Win32SubsystemFactory::destroyFontServer() { FontServer::destroyInstance();
 void Win32SubsystemFactory::createInputSubsystem() { Win32InputSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroyInputSubsystem() { Win32InputSubsystem::deleteSingleton(); }
 
-// Widgets play their state sounds once through the sound subsystem, while it exists.
+// Widgets play their state sounds once through the sound subsystem, while it exists; the sound
+// settings reach the engine-sound synthesizer.
 void Win32SubsystemFactory::createSoundSubsystem() {
     Win32SoundSubsystem::createSingleton();
     VykUi::Widget::soundHook() = [](const std::string& sound, float volume) {
         if (Win32SoundSubsystem* subsystem = Win32SoundSubsystem::getSingletonPtr())
             subsystem->playOneShot(sound, volume);
     };
+    EngineSoundHooks& engine = getEngineSoundHooks();
+    engine.setPositionsUnchanged = [](bool unchanged) {
+        VykSound::EngineSoundSynthesizer::getSingletonPtr()->setAbsolutePositions(unchanged);
+    };
+    engine.shutdown = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->shutdown(); };
 }
 void Win32SubsystemFactory::destroySoundSubsystem() {
     VykUi::Widget::soundHook() = nullptr;
@@ -104,6 +111,8 @@ void Win32SubsystemFactory::setWindow(VykApplication::Win32Window* window) {
         graphics->setWindow(window);
     if (Win32SoundSubsystem* sound = Win32SoundSubsystem::getSingletonPtr())
         sound->setWindow(window);
+    // The synthesizer starts on the game window (and the device the sound layer opened).
+    VykSound::EngineSoundSynthesizer::getSingletonPtr()->setWindowHandle(window);
 }
 
 void Win32SubsystemFactory::initializeSound() { Win32SoundSubsystem::getSingletonPtr()->initialize(); }

@@ -20,6 +20,7 @@
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/widget.h"
+#include "media/engine_sound_synthesizer.h"
 #include "support/sound_files.h"
 
 #include <gtest/gtest.h>
@@ -606,8 +607,9 @@ std::string describe(const std::function<void()>& call) {
 }
 } // namespace
 
-// Widgets' state sounds reach the sound subsystem's play-once list while it exists; without the
-// link no interface sound is ever heard.
+// Widgets' state sounds reach the sound subsystem's play-once list while it exists, and the sound
+// settings reach the synthesizer; without these links no interface sound is ever heard and the
+// provider choice never changes how engine sounds are placed.
 TEST(Win32SubsystemFactory, WidgetStateSoundsPlayOnceThroughTheSoundSubsystem) {
     VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
     VykApplication::SubsystemFactory::createSingleton();
@@ -623,6 +625,13 @@ TEST(Win32SubsystemFactory, WidgetStateSoundsPlayOnceThroughTheSoundSubsystem) {
     ASSERT_EQ(sound->getOneShots().size(), 1u);
     EXPECT_EQ(sound->getOneShots()[0]->getVolume(), 0.5f);
     sound->destroySound(sound->getOneShots()[0]);
+    // The sound settings' provider choice reaches the synthesizer's absolute-positions flag.
+    VykSound::EngineSoundSynthesizer* synthesizer = VykSound::EngineSoundSynthesizer::getSingletonPtr();
+    for (bool unchanged : {false, true}) {
+        getEngineSoundHooks().setPositionsUnchanged(unchanged);
+        EXPECT_EQ(synthesizer->getAbsolutePositions(), unchanged);
+    }
+    EXPECT_FALSE(getEngineSoundHooks().shutdown());  // not running: nothing to stop
     factory.destroySoundSubsystem();
     Win32SoundSubsystem::soundAvailable = available;
     EXPECT_FALSE(static_cast<bool>(VykUi::Widget::soundHook()));
