@@ -134,6 +134,17 @@ TEST(Chassis, ClimbTooFastIsPulledBackWithinATenthOfASecond) {
     EXPECT_EQ(coarse.chassis.getForceAccumulator()[2], 0.0f);
 }
 
+TEST(Chassis, UnsetVerticalSpeedLimitDoesNotHoldTheCarDown) {
+    // A configuration without the limit (0) must not pull down a car rising over a bump.
+    NsdCar car;
+    car.motion.verticalSpeedLimit = 0.0f;
+    car.motion.stepLength = 0.01f;
+    car.motion.linearVelocity[2] = 3.0f;
+    car.chassis.Chassis::gatherForces();
+    EXPECT_EQ(car.chassis.getForceAccumulator()[2], 0.0f);
+    EXPECT_EQ(car.motion.limiterDeceleration, 0.0f);
+}
+
 TEST(Chassis, LateralAssistNeedsSpeedAndThreeLoadedWheels) {
     const struct { float speed; int loaded; bool acts; } cases[] = {
         {29.0f, 4, false}, {45.0f, 2, false}, {45.0f, 3, true}, {90.0f, 4, true}};
@@ -205,7 +216,9 @@ TEST(FrontRearChassis, QuarterBodyMassMatrixIsDiagonalAndSolvedByDivision) {
     EXPECT_EQ(x[1], 0.0f);
 }
 
-TEST(FrontRearChassis, IndependentCornersCoupleWithTheBodyThroughTheirLevers) {
+// The pitch coupling of a wheel travel is its mass times the axle position (half the axle mass
+// alone would couple every axle with pitch the same way, wherever it sits).
+TEST(FrontRearChassis, WheelTravelPitchCouplingUsesTheAxlePositionNotHalfTheAxleMass) {
     CarMotionState motion;
     motion.mass = 80.0f;
     Wheel wheels[4];

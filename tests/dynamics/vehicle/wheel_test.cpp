@@ -18,6 +18,7 @@
 namespace {
 
 using VykDynamics::MotionModels::CarMotionState;
+using VykDynamics::MotionModels::EomStorage;
 using VykDynamics::MotionModels::GroundProbe;
 using VykDynamics::MotionModels::GroundSample;
 using VykDynamics::MotionModels::RowKind;
@@ -325,7 +326,7 @@ TEST(WheelConstraints, BottomedTireReleasesAtTheBottomForce) {
     EXPECT_EQ(free._springForce, 2000.0f);
 }
 
-TEST(WheelConstraints, CarLevelStickSharesTheForceByNormalLoad) {
+TEST(WheelConstraints, CarLevelStickSharesTheForceAndReleaseKeepsTheCountFromGoingNegative) {
     CarMotionState motion;
     motion.stickLateralForce = 800.0f;
     motion.stickLongitudinalForce = -400.0f;
@@ -347,6 +348,54 @@ TEST(WheelConstraints, CarLevelStickSharesTheForceByNormalLoad) {
     w.holdCarLevel(0);
     w._updateFrictionAccn();
     EXPECT_EQ(w._lateralForce, 0.0f);
+}
+
+TEST(WheelConstraints, NormalForceOfABottomedTireAddsTheRowMultiplier) {
+    // Normal kind 1: the normal force is the spring part (the bottom force less the sliding
+    // lateral force's share, over cos) plus the solve's multiplier; the factor for the next
+    // pass is (bottom force - multiplier x cos) / (lateral force x sin).
+    const struct { float multiplier, sin, cos; } cases[] = {
+        {300.0f, 0.0f, 1.0f}, {-150.0f, 0.1f, 0.99498744f}, {0.0f, -0.05f, 0.99874922f}};
+    for (const auto& c : cases) {
+        WheelAxle axle;
+        axle.motion.position[2] = 0.0f;
+        axle.motion.linearVelocity[1] = 20.0f;
+        axle.motion.linearVelocity[0] = 1.0f;
+        axle.place();
+        axle.system.updateContactVelocity();
+        Wheel& w = axle.rightWheel;
+        ASSERT_TRUE(w._inContact);
+        w._normalConstraint = 1;
+        w._bottomForce = 2500.0f;
+        w._springForce = 2500.0f;
+        w._inclinationSin = c.sin;
+        w._inclinationCos = c.cos;
+        w._updateForces(0);
+        ASSERT_GE(w._normalRow, 0);
+        // The tire model set the sliding lateral force.
+        const double lateral = double(w._lateralForce) * c.sin;
+        const float spring = w._normalForce;
+        EXPECT_NEAR(spring, (2500.0 - lateral) / c.cos, 1e-2);
+        axle.motion.eom.solution[w._normalRow] = c.multiplier;
+        w._updateNormalAccn();
+        EXPECT_FLOAT_EQ(w._normalForce, spring + c.multiplier);
+        const double factor = std::fabs(lateral) > 0.00001 ? (2500.0 - c.multiplier * double(c.cos)) / lateral : 1.0;
+        EXPECT_NEAR(w._normalForceFactor, factor, 1e-4 * std::fabs(factor));
+    }
+}
+
+TEST(WheelConstraints, RowsPastTheStorageCapacityRaiseInsteadOfOverrunning) {
+    WheelAxle axle;
+    axle.motion.position[2] = 0.0f;
+    axle.place();
+    Wheel& w = axle.rightWheel;
+    ASSERT_TRUE(w._inContact);
+    while (axle.motion.eom.getConstraintCount() < EomStorage::kMaxConstraintRows - 1)
+        axle.motion.eom.appendRow(RowKind::Lateral);
+    w._latConstraint = 1;
+    w._lonConstraint = 1;
+    EXPECT_EQ(thrownText([&] { w._updateForces(0); }), "EomStorage::appendRow: Too many constraint rows");
+    EXPECT_EQ(axle.motion.eom.getConstraintCount(), EomStorage::kMaxConstraintRows);
 }
 
 TEST(WheelConstraints, UnknownKindsAreReported) {
