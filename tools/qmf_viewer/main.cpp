@@ -52,8 +52,8 @@ namespace {
 constexpr int kModes[][3] = {{800, 600, 32}, {800, 600, 16}, {640, 480, 32}, {640, 480, 16}};  // windowed
 constexpr float kBackgroundGrey = 0.3f;
 constexpr float kAmbient = 0.4f;       // grey level of the viewer's ambient light
-constexpr float kTextHeight = 1.0f;    // ft, the file-name text's gap above the scene
-constexpr float kTextWidth = 8.0f;     // ft, of the file-name text
+constexpr float kTextGap = 0.2f;       // of the scene's radius, between the scene and its name
+constexpr float kTextWidth = 1.5f;     // of the scene's radius, the width of its name
 constexpr float kPi = 3.14159265f;
 constexpr const char* kDefaultEffect = "particles\\sparks.xml";
 
@@ -292,7 +292,7 @@ void Viewer::addText(QmNode* root, const QmBoundSphere& bound) {
     _font = VykFont::FontServer::getInstance()->getFont(descriptor);
     if (_font == nullptr)
         return;
-    // The text in the font's own units, then scaled to kTextWidth.
+    // The text in the font's own units, then scaled to the scene's size.
     const float width = _font->textWidth(_options.scene);
     if (!(width > 0.0f))
         return;
@@ -306,7 +306,8 @@ void Viewer::addText(QmNode* root, const QmBoundSphere& bound) {
     if (text == nullptr)
         return;
     text->AssignName("Viewer text");
-    text->SetScale(kTextWidth / width);
+    const float radius = bound.m_fRadius > 0.0f ? bound.m_fRadius : 1.0f;
+    text->SetScale(kTextWidth * radius / width);
     // The glyphs are the texture's alpha: blended, the cells around them do not show.
     QmAlphaProperty* alpha = new QmAlphaProperty;
     alpha->SetAlphaBlending(true);
@@ -319,7 +320,7 @@ void Viewer::addText(QmNode* root, const QmBoundSphere& bound) {
     QmBillboardNode* board = new QmBillboardNode;
     board->AssignName("Viewer text board");
     board->SetMode(QmBillboardNode::RIGID_FACE_CAMERA);
-    board->SetTranslate(bound.m_kCenter + QmPoint3(0.0f, 0.0f, bound.m_fRadius + kTextHeight));
+    board->SetTranslate(bound.m_kCenter + QmPoint3(0.0f, 0.0f, radius * (1.0f + kTextGap)));
     board->AddChild(text);
     root->AddChild(board);
 }

@@ -70,20 +70,33 @@ TEST_F(SceneBuilderTest, EveryScenesOutputLoadsBackEqualAndSavesTheSameBytes) {
     EXPECT_EQ(VykSceneBuilder::MakeScene("no such scene"), nullptr);
 }
 
-TEST_F(SceneBuilderTest, BoxFacesPointOutwards) {
+TEST_F(SceneBuilderTest, BoxAndQuadFacesAreFrontFacesSeenFromOutside) {
+    // The renderer culls counter-clockwise triangles (as seen, y up): a front face runs
+    // clockwise seen from outside, so its winding normal (p1 - p0) x (p2 - p1) points against
+    // the stored outward normal. The other way round a box is drawn inside out and a quad is
+    // seen only from behind.
+    auto checkFrontFaces = [](QmTriShape* pkShape, std::uint16_t usTriangles) {
+        ASSERT_EQ(pkShape->ShapeData()->GetTriangleCount(), usTriangles);
+        for (std::uint16_t t = 0; t < usTriangles; ++t) {
+            QmPoint3 *pk0, *pk1, *pk2;
+            pkShape->GetModelTriangle(t, pk0, pk1, pk2);
+            const QmPoint3 kWinding = (*pk1 - *pk0).Cross(*pk2 - *pk1);
+            std::uint16_t usA, usB, usC;
+            pkShape->ShapeData()->GetTriangleIndices(t, usA, usB, usC);
+            EXPECT_LT(kWinding.Dot(pkShape->NormalArray()[usA]), 0.0f) << t;
+        }
+    };
     QmRef<QmTriShape> spBox = VykSceneBuilder::MakeBox("box", {1, 2, 3}, {1, 0, 0, 1});
     ASSERT_EQ(spBox->ShapeData()->GetVertexCount(), 24);
-    ASSERT_EQ(spBox->ShapeData()->GetTriangleCount(), 12);
-    // Each triangle's winding normal agrees with the stored face normal.
-    for (std::uint16_t t = 0; t < 12; ++t) {
-        QmPoint3 *pk0, *pk1, *pk2;
-        spBox->GetModelTriangle(t, pk0, pk1, pk2);
-        const QmPoint3 kWinding = (*pk1 - *pk0).Cross(*pk2 - *pk1);
-        std::uint16_t usA, usB, usC;
-        spBox->ShapeData()->GetTriangleIndices(t, usA, usB, usC);
-        EXPECT_GT(kWinding.Dot(spBox->NormalArray()[usA]), 0.0f) << t;
+    checkFrontFaces(spBox, 12);
+    // The stored normals point out of the box.
+    for (std::uint16_t v = 0; v < 24; ++v) {
+        EXPECT_GT(spBox->NormalArray()[v].Dot(spBox->VertexArray()[v]), 0.0f) << v;
     }
     EXPECT_FLOAT_EQ(spBox->ModelData()->GetBound().m_fRadius, std::sqrt(14.0f));
+    QmRef<QmTriShape> spQuad = VykSceneBuilder::MakeQuad("quad", 2.0f, 4.0f, nullptr);
+    checkFrontFaces(spQuad, 2);
+    EXPECT_EQ(spQuad->NormalArray()[0], QmPoint3(0, 1, 0));
 }
 
 TEST_F(SceneBuilderTest, AFailedWriteLeavesNothingBehind) {
