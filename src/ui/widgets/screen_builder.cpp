@@ -19,6 +19,7 @@
 #include "ui/widgets/scene.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
+#include "ui/widgets/text_box.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -153,6 +154,7 @@ Widget* Builder::make(const SDFBaseWidget& record, Widget* parent) {
     case SDF_SCROLL_BAR: return new ScrollBar(record.name, parent, false);
     case SDF_EDIT_BOX: return new EditBox(record.name, parent);
     case SDF_SCENE: return new Scene(record.name, parent);
+    case SDF_TEXT_BOX: return new TextBox(record.name, parent);
     default:
         // Windows inside a list, tabs, tab stacks and the kinds without a widget here.
         return nullptr;
@@ -251,6 +253,9 @@ void Builder::fill(const SDFBaseWidget& record, Widget* widget) {
             bar->setButton2(static_cast<PushButton*>(build(*r.button2, bar)));
         break;
     }
+    case SDF_TEXT_BOX:
+        static_cast<TextBox*>(widget)->setVisibleLineCount(static_cast<const SDFTextBox&>(record).visibleItems);
+        break;
     case SDF_EDIT_BOX: {
         const auto& r = static_cast<const SDFEditBox&>(record);
         auto* box = static_cast<EditBox*>(widget);

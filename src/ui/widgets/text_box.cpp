@@ -1,0 +1,249 @@
+#include "ui/widgets/text_box.h"
+
+#include "ui/widgets/domain_events.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/trigger_event.h"
+#include "ui/widgets/widget_impl_factory.h"
+
+#include <algorithm>
+
+namespace VykUi {
+
+namespace {
+
+// A colour of four zeros is no colour.
+const ColorRgba* colourOf(const ColorRgba& colour, bool present) {
+    return present && !(colour == ColorRgba{}) ? &colour : nullptr;
+}
+
+} // namespace
+
+TextBox::TextBox(const std::string& name, Widget* parent) : Widget(name, parent) {
+    _textBoxImpl = WidgetImplFactory::getSingletonPtr()->createTextBoxImpl(this);
+    setImpl(_textBoxImpl);
+    addPointerMask(PointerInputEvent::kPosition | PointerInputEvent::kLeftPressed | PointerInputEvent::kLeftReleased);
+}
+
+TextBox::~TextBox() {
+    clearLines();
+    deletePart(_scrollBar);
+    deletePart(_measuringLine);
+    setImpl(nullptr);
+    delete _textBoxImpl;
+}
+
+void TextBox::setVisibleLineCount(int count) {
+    const ActiveRegion& r = getActiveRegion();
+    _visibleLineCount = std::max(count, 0);
+    _lineHeight = _visibleLineCount > 0 ? (r.top - r.bottom) / float(_visibleLineCount) : 0.0f;
+    _lineWidth = r.right - r.left;
+}
+
+void TextBox::createMeasuringLine() {
+    deletePart(_measuringLine);
+    _measuringLine = new TextLine(getName() + "DefaultTextLine", this);
+    _measuringLine->setAlignment(TextLine::kLeft);
+    const ActiveRegion& r = getActiveRegion();
+    _measuringLine->setActiveRegion(ActiveRegion::box(r.left, r.top, r.right, r.top - _lineHeight));
+    onGeometryChanged();
+}
+
+void TextBox::createScrollBar() {
+    deletePart(_scrollBar);
+    const ActiveRegion& r = getActiveRegion();
+    _scrollBar = new ScrollBar(getName() + "scrollBar", this, true);
+    _scrollBar->setActiveRegion(ActiveRegion::box(r.right - kScrollBarWidth, r.top, r.right, r.bottom));
+    _scrollBar->setItemCount(_visibleLineCount + 1);
+    _scrollBar->setVisibleItemCount(_visibleLineCount);
+    _scrollBar->setTriggerEvent(kTriggerArmed, new TriggerValueEvent(kScrollTrigger));
+    _scrollBar->setTriggerEvent(kTriggerDrag, new TriggerValueEvent(kScrollTrigger));
+    onGeometryChanged();
+    if (isVisible())
+        _scrollBar->show();
+}
+
+void TextBox::showScrollBar() {
+    if (_scrollBar == nullptr)
+        createScrollBar();
+    if (isVisible())
+        _scrollBar->show();
+    onGeometryChanged();
+}
+
+void TextBox::clearLines() {
+    for (TextLine* line : _lines)
+        delete line;
+    _lines.clear();
+    _lastLineMark = 0;
+}
+
+bool TextBox::isLine(const Widget* widget) const {
+    return std::find(_lines.begin(), _lines.end(), widget) != _lines.end();
+}
+
+int TextBox::countFitting(const std::string& text, const TextLine* line) const {
+    if (_textBoxImpl == nullptr || line == nullptr || _measuringLine == nullptr)
+        return 0;
+    return _measuringLine->countFittingCharacters(text, 0, line->getActiveRegion());
+}
+
+std::size_t TextBox::lastSpace(const std::string& text) {
+    const std::size_t at = text.rfind(' ');
+    return at == std::string::npos ? 0 : at;
+}
+
+std::size_t TextBox::findLineFeed(const std::string& text) {
+    return text.find('\n');
+}
+
+void TextBox::breakIntoLines(const std::string& text, const ColorRgba* colour) {
+    if (_measuringLine == nullptr)
+        createMeasuringLine();
+    std::string rest = text;
+    // At least one character a line, so the loop always advances.
+    const auto fitting = [&] { return std::max<std::size_t>(1, std::size_t(std::max(0, countFitting(rest, _measuringLine)))); };
+    std::size_t n = fitting();
+    while (!rest.empty()) {
+        const std::size_t window = std::min(n, rest.size());
+        std::size_t b = lastSpace(rest.substr(0, window));
+        if (b == 0)
+            b = window;
+        const std::size_t feed = findLineFeed(rest.substr(0, b));
+        if (feed != std::string::npos) {
+            addLine(rest.substr(0, feed), colour);
+            rest.erase(0, feed + 1);
+            n = fitting();
+            continue;
+        }
+        if (n >= rest.size())
+            break;
+        addLine(rest.substr(0, b), colour);
+        rest.erase(0, b);
+        rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+        n = fitting();
+    }
+    addLine(rest, colour);
+}
+
+void TextBox::addLine(const std::string& text, const ColorRgba* colour) {
+    auto* line = new TextLine(getName() + "TextLine", this);
+    line->setAlignment(TextLine::kLeft);
+    if (colour != nullptr)
+        line->setFontColor(line->getState(), *colour);
+    _lines.push_back(line);
+    _lastLineMark = int(_lines.size());
+    onGeometryChanged();
+    if (hasHiddenLines()) {
+        if (_scrollBar == nullptr)
+            createScrollBar();
+        if (isVisible())
+            _scrollBar->show();
+        onGeometryChanged();
+    }
+    if (_scrollBar) {
+        _scrollBar->setItemCount(int(_lines.size()));
+        _scrollBar->setValue(float(std::max(int(_lines.size()) - _visibleLineCount, 0)));
+    }
+    line->setText(text);
+    layoutLines();
+}
+
+// Exactly the visible line count, ending before _lastLineMark.
+void TextBox::layoutLines() {
+    const int count = int(_lines.size());
+    const int last = std::clamp(_lastLineMark, std::min(_visibleLineCount, count), count);
+    const int first = std::max(last - _visibleLineCount, 0);
+    const ActiveRegion& r = getActiveRegion();
+    for (int i = 0; i < count; ++i) {
+        TextLine* line = _lines[std::size_t(i)];
+        if (_visibleLineCount > 0 && i >= first && i < last) {
+            const int k = i - first;
+            line->setBounds(QmPoint2D(r.left, r.top - float(k) * _lineHeight),
+                            QmPoint2D(r.left + _lineWidth, r.top - float(k + 1) * _lineHeight));
+            if (!line->isVisible() && isVisible())
+                line->show();
+        } else if (line->isVisible()) {
+            line->hide();
+        }
+    }
+}
+
+void TextBox::setText(const std::string& text, const ColorRgba* colour) {
+    _text = text;
+    clearLines();
+    breakIntoLines(_text, colour);
+}
+
+void TextBox::setParagraphs(const std::list<std::string>& paragraphs, const ColorRgba* colour) {
+    _paragraphs = paragraphs;
+    clearLines();
+    for (const std::string& paragraph : _paragraphs)
+        breakIntoLines(paragraph, colour);
+}
+
+void TextBox::onGeometryChanged() {
+    const ActiveRegion& r = getActiveRegion();
+    const float textRight = _scrollBar ? r.right - (_scrollBar->getActiveRegion().right - _scrollBar->getActiveRegion().left)
+                                       : r.right - kScrollBarWidth;
+    _lineHeight = _visibleLineCount > 0 ? (r.top - r.bottom) / float(_visibleLineCount) : 0.0f;
+    _lineWidth = textRight - r.left;
+    const auto narrow = [&](TextLine* line) {
+        ActiveRegion region = line->getActiveRegion().boxOnly();
+        region.left = r.left;
+        region.right = textRight;
+        line->setActiveRegion(region);
+    };
+    for (TextLine* line : _lines)
+        narrow(line);
+    if (_measuringLine)
+        narrow(_measuringLine);
+}
+
+bool TextBox::handleInput(InputEvent& event, bool propagate) {
+    if (!isSensitive() || !isVisible())
+        return false;
+    if (_scrollBar)
+        _scrollBar->handleInput(event, propagate);
+    for (TextLine* line : _lines)
+        line->handleInput(event, propagate);
+    for (TriggerEvent* trigger : event.triggers) {
+        if (_scrollBar && trigger->getWidget() == _scrollBar && trigger->_id == kScrollTrigger &&
+            trigger->_type == TriggerEvent::kValue) {
+            _lastLineMark = int(trigger->getValue() + float(_visibleLineCount));
+            layoutLines();
+            return false;
+        }
+    }
+    return Widget::handleInput(event, propagate);
+}
+
+void TextBox::update() {
+    if (_textBoxImpl)
+        _textBoxImpl->update();
+}
+
+void TextBox::onShown() {
+    if (_scrollBar)
+        _scrollBar->show();
+    layoutLines();
+}
+
+void TextBox::onHide() {
+    if (_scrollBar)
+        _scrollBar->hide();
+    for (TextLine* line : _lines)
+        line->hide();
+}
+
+void TextBox::_handleDomainStringEvent(const DomainEvent& event) {
+    if (const auto* e = dynamic_cast<const DomainStringEvent*>(&event))
+        setText(e->getString(), colourOf(e->_color, e->_hasColor));
+}
+
+void TextBox::_handleDomainStringListEvent(const DomainEvent& event) {
+    if (const auto* e = dynamic_cast<const DomainStringListEvent*>(&event))
+        setParagraphs(e->_strings);
+}
+
+} // namespace VykUi

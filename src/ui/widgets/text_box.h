@@ -1,0 +1,76 @@
+#pragma once
+// A block of text of any length in a fixed box: broken into lines at spaces so each fits the
+// box's width (a word wider than a line is cut; line feeds start new lines), shown as a window
+// of exactly the visible line count, with a scroll bar once there are more lines. A string event
+// replaces the text; a string-list event starts each string on a new line.
+//
+// Every line takes at least one character, so a box too narrow for any glyph still ends its
+// wrapping; a box with no visible lines lays out and shows nothing.
+
+#include "ui/widgets/widget.h"
+
+#include <list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace VykUi {
+
+class ScrollBar;
+class TextBoxImpl;
+class TextLine;
+
+class TextBox : public Widget {
+public:
+    static constexpr float kScrollBarWidth = 0.02f;  // window units
+    static constexpr int kScrollTrigger = 1;         // the scroll bar's arm and drag triggers
+
+    TextBox(const std::string& name, Widget* parent);
+    ~TextBox() override;
+
+    bool handleInput(InputEvent& event, bool propagate) override;
+    void update() override;
+
+    void setVisibleLineCount(int count);
+    int getVisibleLineCount() const { return _visibleLineCount; }
+    void createScrollBar();
+    void showScrollBar();
+    void clearLines();
+    bool hasHiddenLines() const { return int(_lines.size()) > _visibleLineCount; }
+    bool isLine(const Widget* widget) const;
+    int countFitting(const std::string& text, const TextLine* line) const;
+    static std::size_t lastSpace(const std::string& text);
+    static std::size_t findLineFeed(const std::string& text);
+
+    void setText(const std::string& text, const ColorRgba* colour = nullptr);
+    void setParagraphs(const std::list<std::string>& paragraphs, const ColorRgba* colour = nullptr);
+    const std::vector<TextLine*>& getLines() const { return _lines; }
+    ScrollBar* getScrollBar() const { return _scrollBar; }
+    int getLastLineMark() const { return _lastLineMark; }
+
+protected:
+    void onShown() override;
+    void onHide() override;
+    void onGeometryChanged() override;
+    void _handleDomainStringEvent(const DomainEvent& event) override;
+    void _handleDomainStringListEvent(const DomainEvent& event) override;
+
+private:
+    void createMeasuringLine();
+    void breakIntoLines(const std::string& text, const ColorRgba* colour);
+    void addLine(const std::string& text, const ColorRgba* colour);
+    void layoutLines();
+
+    TextBoxImpl* _textBoxImpl;        // owned
+    ScrollBar* _scrollBar = nullptr;  // owned
+    TextLine* _measuringLine = nullptr;  // owned, never shown
+    float _lineHeight = 0.0f;  // window units
+    float _lineWidth = 0.0f;   // window units
+    int _visibleLineCount = 0;
+    int _lastLineMark = 0;     // the window ends before this line
+    std::list<std::string> _paragraphs;
+    std::string _text;
+    std::vector<TextLine*> _lines;  // owned
+};
+
+} // namespace VykUi

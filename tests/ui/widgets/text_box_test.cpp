@@ -1,0 +1,111 @@
+// The text box against the recording implementation factory, whose text lines measure 0.01
+// window units a character: line breaking as a table of texts, the window of visible lines with
+// its scroll bar, and the wrapping and zero-line faults it mends.
+
+#include "recording_impl_factory.h"
+
+#include "ui/widgets/domain_events.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/text_box.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/ui_subsystem.h"
+#include "ui/widgets/window.h"
+
+#include <gtest/gtest.h>
+
+using namespace VykUi;
+
+namespace {
+
+class TextBoxes : public ::testing::Test {
+protected:
+    void SetUp() override { window = ui.createWindowAt("W", QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f)); }
+    void TearDown() override { ui.destroyWindow(window); }
+    // A box whose text area is `characters` wide (0.02 is kept for the scroll bar).
+    TextBox* makeBox(int characters, int visible) {
+        auto* box = new TextBox("X", window);
+        box->setActiveRegion(ActiveRegion::box(0.1f, 0.9f, 0.1f + 0.01f * float(characters) + 0.02f, 0.6f));
+        box->setVisibleLineCount(visible);
+        window->addChild(box);
+        return box;
+    }
+    static std::vector<std::string> texts(const TextBox* box) {
+        std::vector<std::string> out;
+        for (const TextLine* line : box->getLines())
+            out.push_back(line->getText());
+        return out;
+    }
+    static std::vector<int> shownLines(const TextBox* box) {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < box->getLines().size(); ++i)
+            if (box->getLines()[i]->isVisible())
+                out.push_back(int(i));
+        return out;
+    }
+
+    VykUiTest::RecordingImplFactory factory;
+    UISubsystem ui;
+    Window* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextBoxes, BreaksTextAtSpacesWithinTheWidthAndAtLineFeeds) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the quick brown fox", {"the quick", "brown fox"}},
+        {"abcdefghijklmno", {"abcdefghij", "klmno"}},       // a word wider than a line is cut
+        {"ab\ncd", {"ab", "cd"}},
+        {"ab\n", {"ab", ""}},
+        {"  lead wordy next", {"  lead", "wordy next"}},  // leading spaces of a continuation dropped
+        {"", {""}},
+    };
+    for (const Case& c : cases) {
+        TextBox* box = makeBox(10, 8);
+        box->setText(c.text);
+        EXPECT_EQ(texts(box), c.lines) << c.text;
+        window->deleteChild(box);
+    }
+}
+
+TEST_F(TextBoxes, EachStringOfAListStartsANewLine) {
+    TextBox* box = makeBox(20, 4);
+    box->addDomainEvent(5, DomainEvent::kStringList);
+    box->handleDomainEvent(DomainStringListEvent(5, {"one", "two"}));
+    EXPECT_EQ(texts(box), (std::vector<std::string>{"one", "two"}));
+}
+
+// The window shows exactly the visible line count: with 3 visible lines, a fourth line brings
+// the scroll bar and leaves lines 1 to 3 shown, not four lines.
+TEST_F(TextBoxes, ShowsExactlyItsVisibleLinesAndScrollsThroughTheRest) {
+    TextBox* box = makeBox(10, 3);
+    window->show();
+    box->setText("l0\nl1\nl2");
+    EXPECT_EQ(box->getScrollBar(), nullptr);
+    EXPECT_EQ(shownLines(box), (std::vector<int>{0, 1, 2}));
+    box->setText("l0\nl1\nl2\nl3");
+    ASSERT_NE(box->getScrollBar(), nullptr);
+    EXPECT_EQ(box->getScrollBar()->getItemCount(), 4);
+    EXPECT_EQ(shownLines(box), (std::vector<int>{1, 2, 3}));
+    // Lines stack from the box's top, one line height each.
+    EXPECT_NEAR(box->getLines()[1]->getActiveRegion().top, 0.9f, 1e-6);
+    EXPECT_NEAR(box->getLines()[3]->getActiveRegion().bottom, 0.6f, 1e-6);
+}
+
+// A box too narrow for one character still ends its wrapping, one character a line.
+TEST_F(TextBoxes, WrapThatCannotFitACharacterStillAdvances) {
+    TextBox* box = makeBox(0, 3);
+    box->setText("abc");
+    EXPECT_EQ(texts(box), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// No visible lines: nothing is laid out or shown, and nothing divides by zero.
+TEST_F(TextBoxes, ZeroLineBoxShowsNothing) {
+    TextBox* box = makeBox(10, 0);
+    window->show();
+    box->setText("some words here");
+    EXPECT_TRUE(shownLines(box).empty());
+}
