@@ -6,6 +6,8 @@
 #include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/spring_damper.h"
+#include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
 
 #include <algorithm>
@@ -30,7 +32,19 @@ void Car::setTowedMotion(MotionModels::VehicleMotion* motion) {
 }
 
 void Car::getWheelPosition(int i, bool loaded, float* out) const {
-    std::copy_n(_wheelPosition[loaded ? 1 : 0][i], 3, out);
+    const VehicleSubSystems::SuspensionSystem* axle = getSuspensionSystem(i < 2);
+    if (axle == nullptr) {
+        std::copy_n(_wheelPosition[loaded ? 1 : 0][i], 3, out);
+        return;
+    }
+    using VehicleSubSystems::SuspensionSystem;
+    const bool right = i % 2 == 0;
+    const VehicleSubSystems::SpringDamper* spring = right ? axle->getRightSpringDamper() : axle->getLeftSpringDamper();
+    const float travel = spring == nullptr ? 0.0f : loaded ? spring->getStaticTravel() : spring->getMaxLength();
+    const float halfTrack = 0.5f * axle->getProp(SuspensionSystem::kTrackWidth);
+    out[0] = right ? halfTrack : -halfTrack;
+    out[1] = axle->getProp(SuspensionSystem::kAxlePosition);
+    out[2] = axle->getProp(SuspensionSystem::kAxleHeight) - travel;
 }
 
 void Car::setWheelPosition(int i, bool loaded, const float* position) {

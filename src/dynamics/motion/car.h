@@ -77,7 +77,9 @@ public:
     void setContactMask(int i, std::int32_t mask) { _contactMask[i] = mask; }
 
     // Wheel i's contact point in body axes, for the loaded (static travel) or unloaded (full
-    // extension) case: x = ± half the track, y = the axle, z = the axle height less the travel.
+    // extension) case: x = ± half the track (+ on the right), y = the axle, z = the axle height
+    // less the travel of the wheel's spring-damper (none: 0). From the axle's suspension system
+    // when the car has one, else the position set here.
     void getWheelPosition(int i, bool loaded, float* out) const;
     void setWheelPosition(int i, bool loaded, const float* position);
 

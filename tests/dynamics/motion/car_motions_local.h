@@ -80,7 +80,7 @@ constexpr float kStart = 0.001f;  // ft along the first spline
 // the next one.
 struct TowCar : VykDynamicsTest::FakeCar {
     VykMath::Hermite3BSpline* getCurrentSpline() override {
-        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        for (std::size_t i = 0; i < points.size() && i < splines.size(); ++i)
             if (points[i].get() == getCurrentPathPoint())
                 return splines[i].get();
         return nullptr;

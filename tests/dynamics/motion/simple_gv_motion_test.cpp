@@ -3,6 +3,9 @@
 #include "car_motions_local.h"
 #include "core/error.h"
 #include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/spring_damper.h"
+#include "dynamics/vehicle/suspension_system.h"
+#include "dynamics/vehicle/wheel_assembly.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +314,44 @@ TEST(SimpleMotion, SwitchingModelsHandsEngineSpeedAndGearOverAndBack) {
     EXPECT_EQ(rig.line.transmission._currentGear, Sub::GEAR_FIRST + 1);
     EXPECT_TRUE(rig.line.transmission.isInGear());
     rig.car.setFullMotion(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CarWheelPositions, FromTheAxlesSuspensionOrTheSetUp) {
+    SampleDynamics config;
+    CarRig rig;
+    // Without a suspension: the positions set by the set-up.
+    const float set[3] = {1.0f, 2.0f, 3.0f};
+    rig.car.setWheelPosition(1, true, set);
+    float out[3];
+    rig.car.getWheelPosition(1, true, out);
+    EXPECT_EQ(out[2], 3.0f);
+    // With the front axle's suspension: ± half the track, the axle, its height less the travel.
+    Sub::SpringDamper right;
+    Sub::SpringDamper left;
+    right.setProp(Sub::SpringDamper::kExtensionLimit, 0.25f);
+    Sub::WheelAssembly rightAssembly(&rig.line.wheels[0], &right);
+    Sub::WheelAssembly leftAssembly(&rig.line.wheels[1], &left);
+    Sub::SuspensionSystem front(&rightAssembly, &leftAssembly);
+    front.setProp(Sub::SuspensionSystem::kTrackWidth, 5.0f);
+    front.setProp(Sub::SuspensionSystem::kAxlePosition, 6.5f);
+    front.setProp(Sub::SuspensionSystem::kAxleHeight, 1.1f);
+    rig.car.setSuspensionSystems(&front, nullptr);
+    const struct {
+        int wheel;
+        bool loaded;
+        float x, y, z;
+    } rows[] = {{0, false, 2.5f, 6.5f, 0.85f}, {0, true, 2.5f, 6.5f, 1.1f}, {1, false, -2.5f, 6.5f, 1.1f}};
+    for (const auto& row : rows) {
+        rig.car.getWheelPosition(row.wheel, row.loaded, out);
+        EXPECT_NEAR(out[0], row.x, 1e-6f) << row.wheel << row.loaded;
+        EXPECT_NEAR(out[1], row.y, 1e-6f);
+        EXPECT_NEAR(out[2], row.z, 1e-6f);
+    }
+    rig.car.setSuspensionSystems(nullptr, nullptr);
 }
 
 } // namespace

@@ -171,3 +171,27 @@ TEST(SplineMotion, StartAtDistanceZeroCountsFromTheSplinesEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// A closed drive line whose splines have no length used to be walked for ever in one step; the
+// walk is bounded and the vehicle stays at the end of the spline it reached.
+TEST(SplineMotion, ClosedDriveLineOfEmptySplinesDoesNotHangTheStep) {
+    SampleDynamics config;
+    SplineRig rig;
+    rig.game.add(QmPoint3(0, 10, 0));
+    rig.game.add(QmPoint3(0, 10, 0));
+    rig.game.points[1]->setNext(rig.game.points[0].get());
+    for (int i = 0; i < 2; ++i) {
+        rig.game.splines.push_back(std::make_unique<VykMath::Hermite3BSpline>(QmPoint3(), QmPoint3(), QmPoint3(), QmPoint3()));
+        rig.game.splines.back()->setLine(QmPoint3(0, 10, 0), QmPoint3(0, 10, 0));
+    }
+    rig.game.start();
+    SplineGVMotion* motion = rig.make();
+    motion->setSpeed(30.0f);
+    rig.drive(*motion, 0.0f, 0.0f);
+    EXPECT_EQ(motion->getDistance(), 0.0f);
+    EXPECT_NEAR(rig.vehicle.pose().row(3)[1], 10.0f, 1e-5f);
+}
+
+} // namespace
