@@ -4,7 +4,10 @@
 // predecessors (owned here), and its own authority-to-proceed token.
 
 #include "core/math/hermite3_bspline.h"
+#include "engine/scene/qm_node.h"
 #include "engine/scene/qm_point3.h"
+#include "engine/scene/qm_rgba.h"
+#include "engine/scene/qm_tri_shape.h"
 #include "files/scripts/driving_path_data.h"
 #include "track/authority_to_proceed_token.h"
 
@@ -47,6 +50,12 @@ public:
     static void fcadSpline(std::ostream& stream, VykMath::Hermite3BSpline& spline);
     // Ground height under the point (mode 2) into its z; z kept when none. Throws without an
     // analyzer.
+    // The point's marker (a square of half-size 1 ft on its position) in the colour, hung under
+    // the parent; rebuilt in place when it exists.
+    void buildMarker(const QmRGBA& colour, QmNode* parent);
+    QmRef<QmNode> getMarkerNode() const { return _markerNode; }
+    const QmRGBA& getMarkerColor() const { return _markerColor; }
+    static QmRef<QmTriShape> makeMarkerMesh(const QmPoint3& position, const QmRGBA& colour, float halfSize);
     static bool _getGroundHeight(QmPoint3& point);
     static QmPoint3 groundPoint(const QmPoint3& point);
     static QmPoint3 pointToward(const QmPoint3& from, const QmPoint3& to, float distance);
@@ -121,6 +130,8 @@ private:
     std::unique_ptr<VykMath::Hermite3BSpline> _mainSpline;
     std::unique_ptr<VykMath::Hermite3BSpline> _alternateSpline;
     bool _grounded = true;
+    QmRGBA _markerColor{0.0f, 0.0f, 0.0f, 0.0f};
+    QmRef<QmNode> _markerNode;
 };
 
 } // namespace VykTrack

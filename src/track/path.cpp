@@ -34,6 +34,7 @@ Path::Path(const VykScript::DRPPath& record)
 }
 
 Path::~Path() {
+    hideGeometry();
     for (DriveLinePoint* point : _points)
         delete point;
 }
@@ -73,6 +74,7 @@ int Path::movePoint(DriveLinePoint* point, float dx, float dy) {
     if (point == nullptr)
         return 0;
     point->position() += QmPoint3(dx, dy, 0.0f);
+    rebuildGeometry();
     return 1;
 }
 
@@ -87,6 +89,7 @@ DriveLinePoint* Path::removePoint(DriveLinePoint* point) {
     following->setPrevious(point->getPrevious());
     _points.erase(it);
     delete point;
+    rebuildGeometry();
     return following;
 }
 
@@ -98,6 +101,7 @@ void Path::insertPointAfter(DriveLinePoint* point, DriveLinePoint* newPoint) {
     oldNext->setPrevious(newPoint);
     const auto at = std::find(_points.begin(), _points.end(), oldNext);
     _points.insert(at, newPoint);
+    rebuildGeometry();
 }
 
 void Path::fcadPath(const std::string& fileName, bool closed) const {

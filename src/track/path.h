@@ -33,6 +33,15 @@ public:
     // Returns the point that followed; refuses to remove the last point of the path.
     DriveLinePoint* removePoint(DriveLinePoint* point);
     void insertPointAfter(DriveLinePoint* point, DriveLinePoint* newPoint);
+    // The drawing: a line strip through the points in list order and a yellow marker per point,
+    // hung under the parent. Editing operations rebuild it while it is shown.
+    void showGeometry(QmNode* parent);
+    void hideGeometry();
+    void rebuildGeometry();
+    // Rebuilds one point's marker in the colour.
+    void attachGeometry(DriveLinePoint* point, const QmRGBA& colour);
+    QmRef<QmNode> getLineNode() const { return _lineNode; }
+    QmRef<QmNode> getMarkersNode() const { return _markersNode; }
     // Nothing for a path of fewer than two points.
     void fcadPath(const std::string& fileName, bool closed) const;
     void fcadPathToStream(std::ostream& stream, bool writeHeader, bool writeEnd, bool closed) const;
@@ -48,7 +57,14 @@ private:
     std::string _name;
     std::int32_t _id = 0;
     std::int32_t _nextId = 0;
+    void buildLineStrip();
+    void buildMarkers();
+    void updateParent();
+
     std::vector<DriveLinePoint*> _points;
+    QmRef<QmNode> _parentNode;
+    QmRef<QmNode> _lineNode;
+    QmRef<QmNode> _markersNode;
 };
 
 } // namespace VykTrack

@@ -3,6 +3,7 @@
 
 #include "core/fcad/fcad.h"
 #include "track/sector.h"
+#include "track/track_local.h"
 
 #include <algorithm>
 #include <array>
@@ -30,24 +31,6 @@ void writeQuad(std::ostream& stream, const QmPoint3& leftStart, const QmPoint3& 
 
 float horizontalDistanceBetween(const QmPoint3& a, const QmPoint3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// A mesh of the given vertices, every normal up, every vertex in one colour.
-QmRef<QmTriShape> makeMesh(const std::vector<QmPoint3>& vertices, const std::vector<QmRGBA>& colours,
-                           const std::vector<std::uint16_t>& triangles) {
-    const std::size_t n = vertices.size();
-    auto* points = new QmPoint3[n];
-    auto* normals = new QmPoint3[n];
-    auto* tints = new QmRGBA[n];
-    for (std::size_t i = 0; i < n; ++i) {
-        points[i] = vertices[i];
-        normals[i] = QmPoint3(0.0f, 0.0f, 1.0f);
-        tints[i] = colours[i];
-    }
-    auto* list = new std::uint16_t[triangles.size()];
-    std::copy(triangles.begin(), triangles.end(), list);
-    return new QmTriShape(static_cast<std::uint16_t>(n), points, normals, tints, nullptr,
-                          static_cast<std::uint16_t>(triangles.size() / 3), list);
-}
-
 } // namespace
 
 QmRef<QmTriShape> Sector::getOutlineMesh(float red, float green, float blue, float alpha, bool rebuild) {
@@ -69,7 +52,7 @@ QmRef<QmTriShape> Sector::getOutlineMesh(float red, float green, float blue, flo
         else
             triangles.insert(triangles.end(), {i, f, e, i, next, f});
     }
-    outlineMesh = makeMesh(outline, std::vector<QmRGBA>(n, colour), triangles);
+    outlineMesh = makeColouredMesh(outline, std::vector<QmRGBA>(n, colour), triangles);
     return outlineMesh;
 }
 
@@ -100,7 +83,7 @@ QmRef<QmTriShape> Sector::getTrackMesh(float red, float green, float blue, float
             triangles.insert(triangles.end(), {i, l, static_cast<std::uint16_t>(l - 1), i, static_cast<std::uint16_t>(l - 1),
                                                static_cast<std::uint16_t>(i + 1)});
     }
-    trackMesh = makeMesh(vertices, std::vector<QmRGBA>(vertices.size(), QmRGBA(red, green, blue, alpha)), triangles);
+    trackMesh = makeColouredMesh(vertices, std::vector<QmRGBA>(vertices.size(), QmRGBA(red, green, blue, alpha)), triangles);
     return trackMesh;
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/qm_object_walk.h"
 #include "track/course.h"
 #include "track/path.h"
+#include "track/pit_scenery.h"
 #include "track/starting_grid.h"
 #include "core/time/timer.h"
 #include "track/track_local.h"
@@ -20,26 +21,12 @@ namespace VykVORNX {
 
 namespace {
 
-constexpr const char* kTreeModelFile = "Tree\\StartingLight2.qmf";
 constexpr float kGridLift = 0.5f;     // ft above the ground for the grid points
 constexpr float kGridLiftLow = 0.25f; // ft, the low variant
-constexpr float kAmbientOfDiffuse = 0.93f;  // a directional light's ambient share of its diffuse
 
 template <class T>
 T* at(const std::vector<std::unique_ptr<T>>& list, std::size_t i) {
     return i < list.size() ? list[i].get() : nullptr;
-}
-
-QmNode* makeNode(const char* name) {
-    auto* node = new QmNode;
-    node->AssignName(name);
-    return node;
-}
-
-void updateBelow(QmAVObject* object) {
-    object->UpdateBranch(0.0f, true);
-    object->RebuildPropertyState();
-    object->RebuildEffectState();
 }
 
 void releaseResource(VykResource::Resource* resource) {
@@ -76,6 +63,12 @@ Track::~Track() {
     _startingGrid.reset();
     _courses.clear();
     _paths.clear();
+    _cameras.clear();
+    if (_pathGeometryNode != nullptr) {
+        _pathGeometryNode->DetachProperty(_pathVertexColor);
+        _pathGeometryNode->DetachProperty(_pathAlpha);
+        _pathGeometryNode = nullptr;
+    }
     _rootNode = nullptr;
     _dynamicObjects = nullptr;
     _staticObjects = nullptr;
@@ -85,11 +78,20 @@ Track::~Track() {
     _litScene = nullptr;
     _skyNode = nullptr;
     _vistaNode = nullptr;
+    _skidTexture = nullptr;
+    _envCubeMap = nullptr;
+    _envMapEffect = nullptr;
     _treeModel.reset();
+    _treeNode = nullptr;
+    _pathVertexColor = nullptr;
+    _pathAlpha = nullptr;
+    _gatesGeometryNode = nullptr;
+    _gates.clear();
     _courseGeometryNode = nullptr;
     releaseResource(_sectorsDescriptor);
     releaseResource(_drivingPathDescriptor);
     VykDynamics::Entity::releaseId(_entityId);
+    _pitScenery.reset();
     releaseResource(_trackDescriptor);
     _singleton = nullptr;
 }
@@ -172,119 +174,16 @@ QmPoint3 Track::getStartingLineCenterPoint() const {
     throw VykError::Error("No starting line specified in track descriptor", "Track", "getStartingLineCenterPoint");
 }
 
-// --- Scene -------------------------------------------------------------------------------------
-
-void Track::loadScene() {
-    // Track model.
-    const VykResource::TrackDescriptor* descriptor = getTrackDescriptorPtr();
-    QmRef<QmObject> model = descriptor->getTrackModel();
-    _trackNode = QmDynamicCast<QmAVObject>(model.Get());
-    if (_trackNode == nullptr)
-        throw VykError::Error("Cannot load the track model \"" + descriptor->getTrackData().renderQMF + ".qmf\"",
-                              "Track", "loadScene");
-    _trackNode->AssignName("Track::_trackNodeSPtr");
-    _trackNode->UpdateBranch(0.0f, true);
-    // Light tree, its lamps off, standing on the track model.
-    _treeModel = std::make_unique<VORNXMassTree>(kTreeModelFile, _treeHost);
-    if (QmRef<QmAVObject> tree = _treeModel->getGeometry()) {
-        _treeModel->allLampsOff();
-        if (auto* trackNode = QmDynamicCast<QmNode>(_trackNode.Get()))
-            trackNode->AddChild(tree);
-    }
-    // Sky and vista: the race loading hangs them in its own scene.
-    _skyNode = QmDynamicCast<QmAVObject>(descriptor->getSkyModel().Get());
-    _vistaNode = QmDynamicCast<QmAVObject>(descriptor->getVistaModel().Get());
-    if (_vistaNode != nullptr)
-        _vistaNode->AssignName("Track::_vistaNodeSPtr");
-    // Node layers.
-    _courseGeometryNode = makeNode("Track::_courseGeometryNodeSPtr");
-    _dynamicObjects = makeNode("Track::_dynamicObjectsSPtr");
-    _staticObjects = makeNode("Track::_staticObjectsSPtr");
-    _decalNode = makeNode("Track::_decalNodeSPtr");
-    _trackSortNode = new QmSortAdjustNode;
-    _trackSortNode->AssignName("Track::trackSortNodeSPtr");
-    _rootNode = makeNode("Track::_rootNodeSPtr");
-    _rootNode->AddChild(_trackSortNode);
-    _rootNode->AddChild(_decalNode);
-    _rootNode->AddChild(_staticObjects);
-    _rootNode->AddChild(_dynamicObjects);
-    setLitScene(_trackNode);
-    updateBelow(_rootNode);
-    // The weather's first surface profile.
-    auto profile = std::make_unique<VykTrack::TrackSurfaceProfile>();
-    profile->setForSurfaceType(0, 80.0f, 1.0f, 1.0f, 100.0f, 50.0f, 0.15f, 5.0f);
-    VykTrack::EnvironmentalConditions::getSingletonPtr()->setTrackProfile(std::move(profile));
-}
-
-void Track::setLitScene(QmAVObject* node) {
-    if (node == nullptr || node == _litScene.Get() || _trackSortNode == nullptr)
-        return;
-    VykQm::QmObjectFinder<QmLight> lights;
-    if (_litScene != nullptr) {
-        lights.forEach(_litScene, [](QmLight* light) { light->RemoveAllAffectedNodes(); });
-        _trackSortNode->RemoveChild(_litScene);
-    }
-    _trackSortNode->AddChild(node);
-    // The track model's lights light whichever scene is shown, and the cars.
-    lights.forEach(_trackNode != nullptr ? _trackNode.Get() : node, [&](QmLight* light) {
-        if (auto* directional = QmDynamicCast<QmDirectionalLight>(light)) {
-            directional->SetAmbientColor(directional->GetDiffuseColor() * kAmbientOfDiffuse);
-            directional->RaiseRevision();
-        }
-        light->RemoveAllAffectedNodes();
-        if (auto* litNode = QmDynamicCast<QmNode>(node))
-            light->AddAffectedNode(litNode);
-        light->AddAffectedNode(_dynamicObjects);
-    });
-    updateBelow(_trackSortNode);
-    _litScene = node;
-}
-
-void Track::update() {
-    if (_decalNode == nullptr)
-        return;
-    _decalNode->UpdateBranch(0.0f, true);
-    const VykTime::Timer* clock = _treeHost != nullptr ? _treeHost->getRaceClock() : nullptr;
-    if (clock == nullptr || !clock->isRunning())
-        return;
-    const float time = clock->getElapsed();
-    _dynamicObjects->UpdateBranch(time, true);
-    if (_litScene != nullptr)
-        _litScene->UpdateBranch(time, true);
-}
-
-void Track::rebuildCourseGeometry() {
-    if (_courseGeometryNode == nullptr)
-        return;
-    for (std::uint32_t i = _courseGeometryNode->GetArrayCount(); i-- > 0;)
-        _courseGeometryNode->RemoveChildAt(i);
-    if (VykTrack::Course* first = getFirstCourse())
-        first->createGeometry(_courseGeometryNode);
-    updateBelow(_courseGeometryNode);
-}
-
-void Track::showCourseGeometry(bool show) {
-    if (_courseGeometryNode == nullptr || _staticObjects == nullptr || show == _courseGeometryShown)
-        return;
-    if (show) {
-        rebuildCourseGeometry();
-        attachStaticObject(_courseGeometryNode);
-    } else {
-        detachStaticObject(_courseGeometryNode);
-    }
-    _courseGeometryShown = show;
-}
-
 void Track::attachDynamicObject(QmAVObject* object, bool useFreeSlot) {
     _dynamicObjects->AddChild(object, useFreeSlot);
-    updateBelow(_dynamicObjects);
+    VykTrack::updateBelow(_dynamicObjects);
 }
 
 void Track::detachDynamicObject(QmAVObject* object) { _dynamicObjects->RemoveChild(object); }
 
 void Track::attachStaticObject(QmAVObject* object, bool useFreeSlot) {
     _staticObjects->AddChild(object, useFreeSlot);
-    updateBelow(_staticObjects);
+    VykTrack::updateBelow(_staticObjects);
 }
 
 void Track::detachStaticObject(QmAVObject* object) { _staticObjects->RemoveChild(object); }

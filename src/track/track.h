@@ -12,15 +12,23 @@
 // rebinds what hangs on them (grid, path sectors, traffic-control zones). Faults are
 // VykError::Error with class "Track".
 
-#include "engine/scene/qm_matrix3x3.h"
+#include "engine/render/qm_source_cube_map.h"
+#include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_av_object.h"
+#include "engine/scene/qm_matrix3x3.h"
 #include "engine/scene/qm_node.h"
+#include "engine/scene/qm_property.h"
+#include "engine/scene/qm_rgba.h"
 #include "engine/scene/qm_sort_adjust_node.h"
+#include "engine/scene/qm_texture_effect.h"
+#include "graphics/camera.h"
 #include "track/base_track_interface.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
 
 namespace VykResource {
 class DrivingPathDescriptor;
@@ -30,6 +38,7 @@ class TrackDescriptor;
 
 namespace VykVORNX {
 
+class PitScenery;
 class StartingGrid;
 class TrafficControl;
 class TreeHost;
@@ -47,6 +56,22 @@ public:
     // Set by the drive-line editor after it rewrote the files: the next build reads them again.
     static inline bool sectorFileChanged = false;
     static inline bool drivingPathFileChanged = false;
+
+    // The video switches the scene is built with; by default read from the video settings.
+    struct SceneSwitches {
+        bool detailMaps = false;
+        bool environmentMaps = true;
+        bool pitAnim = true;
+    };
+    static inline std::function<SceneSwitches()> sceneSwitchesSource;
+    static SceneSwitches sceneSwitches();
+
+    // One drawn gate: its node and the ids of the two sectors it separates (-1 for none).
+    struct Gate {
+        QmRef<QmNode> node;
+        std::int32_t firstSector = -1;
+        std::int32_t secondSector = -1;
+    };
 
     ~Track() override;
     Track(const Track&) = delete;
@@ -90,14 +115,29 @@ public:
     QmRef<QmNode> getDynamicObjectsNode() const { return _dynamicObjects; }
     QmRef<QmNode> getStaticObjectsNode() const { return _staticObjects; }
     QmRef<QmAVObject> getLitScene() const { return _litScene; }
+    QmRef<QmNode> getCourseGeometryNode() const { return _courseGeometryNode; }
+    QmRef<QmSourceCubeMap> getEnvCubeMap() const { return _envCubeMap; }
+    QmRef<QmTextureEffect> getEnvMapEffect() const { return _envMapEffect; }
+    QmRef<QmSourceTexture> getSkidTexture() const { return _skidTexture; }
+    // The cameras of the lit scene, rebuilt each time the lit scene changes.
+    std::vector<VykGraphics::Camera*> getCameras() const;
+    const std::vector<Gate>& getGates() const { return _gates; }
     // The light-tree model, made by loadScene; null before or when its file is missing.
     VORNXMassTree* getTreeModel() const { return _treeModel.get(); }
+    PitScenery* getPitScenery() const { return _pitScenery.get(); }
     // The race the tree model reads its clock and network flags from; set before loadScene.
     void setTreeHost(TreeHost* host) { _treeHost = host; }
-    // Loads the track model ("Error" naming it when it cannot be loaded), the sky and vista
-    // models, and builds the node layers; then lights the track model.
+    // Loads the track model ("Error" naming it when it cannot be loaded) with one material, the
+    // light tree, pit scenery, sky, vista, sky-box cube map and gloss maps, the photographer, and
+    // builds the node layers; then lights the track model. Missing optional files are skipped.
     void loadScene();
+    // Shows node in the sort node, carrying the track's lights to it and rebuilding the cameras.
     void setLitScene(QmAVObject* node);
+    void showPitScene();
+    void showTrackScene();
+    // Vertex colours from the triangle count of each geometry (a level-of-detail check).
+    void setVertexColorLighting(bool on);
+    void colorByTriangleCount();
     // Once per tick: the decals, then, while the race clock runs, the moving objects and the lit
     // scene at the race clock's time.
     void update();
@@ -105,6 +145,13 @@ public:
     void showCourseGeometry(bool show);
     void rebuildCourseGeometry();
     bool isCourseGeometryShown() const { return _courseGeometryShown; }
+    // The first path's drawing under the static objects.
+    void togglePathGeometry();
+    bool isPathGeometryShown() const { return _pathGeometryShown; }
+    // The gates: the start line and each sector's start, as translucent walls.
+    void buildGatesGeometry();
+    void toggleGatesGeometry();
+    bool isGatesGeometryShown() const { return _gatesGeometryShown; }
     void attachDynamicObject(QmAVObject* object, bool useFreeSlot = false);
     void detachDynamicObject(QmAVObject* object);
     void attachStaticObject(QmAVObject* object, bool useFreeSlot = false);
@@ -127,6 +174,13 @@ private:
     void _buildPathsList();
     void clearPaths();
     QmPoint3 gridPoint(std::int32_t n, float lift) const;
+    void prepareTrackModel(const SceneSwitches& switches);
+    void makeLayers();
+    void makeEnvironmentMap();
+    void applyGlossMaps();
+    void clearCameras();
+    void drawGate(const QmPoint3& a, const QmPoint3& b, const QmRGBA& colour, const VykTrack::Sector* first,
+                  const VykTrack::Sector* second);
 
     static inline Track* _singleton = nullptr;
 
@@ -147,9 +201,22 @@ private:
     std::vector<std::unique_ptr<VykTrack::Path>> _paths;
     std::unique_ptr<StartingGrid> _startingGrid;
     std::unique_ptr<VORNXMassTree> _treeModel;
+    QmRef<QmAVObject> _treeNode;
+    std::unique_ptr<PitScenery> _pitScenery;
     TreeHost* _treeHost = nullptr;
     QmRef<QmNode> _courseGeometryNode;
+    QmRef<QmNode> _pathGeometryNode;
+    QmRef<QmNode> _gatesGeometryNode;
+    QmRef<QmProperty> _pathVertexColor;
+    QmRef<QmProperty> _pathAlpha;
+    QmRef<QmSourceTexture> _skidTexture;
+    QmRef<QmSourceCubeMap> _envCubeMap;
+    QmRef<QmTextureEffect> _envMapEffect;
     bool _courseGeometryShown = false;
+    bool _pathGeometryShown = false;
+    bool _gatesGeometryShown = false;
+    std::vector<std::unique_ptr<VykGraphics::Camera>> _cameras;
+    std::vector<Gate> _gates;
     std::vector<std::string> _ungrounded;
     std::int32_t _entityId = 0;
     std::string _name;

@@ -8,6 +8,7 @@
 #include "track/starting_grid.h"
 #include "track/traffic_control.h"
 #include "track_world.h"
+#include "tree_fixture.h"
 
 #include <cmath>
 
@@ -298,17 +299,6 @@ TEST_F(TrackTest_, MissingDrivingPathFileEndsQuietly) {
     EXPECT_FALSE(track->buildDrivePaths());
 }
 
-namespace {
-
-class SceneResource : public VykResource::EngineObjectResource {
-public:
-    SceneResource(const std::string& name, QmObject* object) : EngineObjectResource(name), object(object) {}
-    QmRef<QmObject> getObject() const override { return object; }
-    QmRef<QmObject> object;
-};
-
-} // namespace
-
 TEST_F(TrackTest_, MissingTrackModelIsAnErrorNamingIt) {
     trackData.renderQMF = "stripModel";
     Track* track = makeTrack();
@@ -326,7 +316,7 @@ TEST_F(TrackTest_, SceneLayersHangUnderTheRootAndTheTrackLightsTheLitScene) {
     sun->SetDiffuseColor(QmRGB(1.0f, 0.5f, 0.0f));
     model->AddChild(sun);
     registry->registerLoader([&](const std::string& name) -> VykResource::Resource* {
-        return new SceneResource(name, model);
+        return name.find("stripmodel") != std::string::npos ? new TrackTest::TreeSceneResource(name, model) : nullptr;
     }, "qmf");
     trackData.renderQMF = "stripModel";
     Track* track = makeTrack();

@@ -70,6 +70,8 @@ protected:
             return 0.0f;
         };
         VykTrack::AuthorityToProceedToken::s_allClosed = true;
+        // The scene reads fixed switches, never the player's video settings file.
+        VykVORNX::Track::sceneSwitchesSource = [this] { return switches; };
         registry = VykResource::ResourceSubsystem::createSingleton();
         registry->registerLoader([this](const std::string& name) -> VykResource::Resource* {
             return new VykResource::TrackDescriptor("tracks\\strip\\", name, std::make_unique<VykResource::TrackData>(trackData));
@@ -100,6 +102,7 @@ protected:
         VykTrack::AuthorityToProceedToken::s_allClosed = true;
         VykVORNX::Track::sectorFileChanged = false;
         VykVORNX::Track::drivingPathFileChanged = false;
+        VykVORNX::Track::sceneSwitchesSource = nullptr;
         TrackTestBase::TearDown();
     }
     VykResource::TrackDescriptor* acquireDescriptor() {
@@ -127,6 +130,7 @@ protected:
     VykResource::TrackData trackData;
     VykScript::SectorsData sectors;
     VykScript::DrivingPathData paths;
+    VykVORNX::Track::SceneSwitches switches;
     bool haveSectors = true;
     bool havePaths = true;
 };
