@@ -1,4 +1,5 @@
 #include "track/course.h"
+#include "track/track_local.h"
 
 #include "core/error.h"
 #include "core/fcad/fcad.h"
@@ -27,6 +28,16 @@ Course::Course(const VykScript::SECSectorSet& set) : _name(set.name), _id(set.id
     }
     _sectors.back()->next = _sectors.front();
     _sectors.front()->previous = _sectors.back();
+}
+
+Sector* Course::addSector(const VykScript::SECSector& record, std::uint32_t id) {
+    Sector* last = _sectors.back();
+    auto* sector = new Sector(record, id, last);
+    last->next = sector;
+    sector->next = _sectors.front();
+    _sectors.front()->previous = sector;
+    _sectors.push_back(sector);
+    return sector;
 }
 
 Course::~Course() {
@@ -147,7 +158,7 @@ void writeLineRecord(std::ostream& stream, const QmPoint3& a, const QmPoint3& b,
 } // namespace
 
 void Course::writeTrackEdgeWallDistances(const std::string& fileName) {
-    std::ofstream stream(fileName);
+    DumpFile stream(fileName);
     stream << "# Test Course by writing out distance from centerline\n"
            << "# to track edges and sector walls\n"
            << "# \n"
@@ -158,7 +169,7 @@ void Course::writeTrackEdgeWallDistances(const std::string& fileName) {
 }
 
 void Course::fcadTrackWalls(const std::string& fileName) {
-    std::ofstream stream(fileName);
+    DumpFile stream(fileName);
     const VykFcad::FCAD cad;
     stream << cad.header() << "\n";
     for (Sector* sector : _sectors)
@@ -167,7 +178,7 @@ void Course::fcadTrackWalls(const std::string& fileName) {
 }
 
 void Course::fcadCourse(const std::string& fileName) {
-    std::ofstream stream(fileName);
+    DumpFile stream(fileName);
     const VykFcad::FCAD cad;
     stream << cad.header() << "\n";
     for (Sector* sector : _sectors)
@@ -184,7 +195,7 @@ void Course::fcadCourse(const std::string& fileName) {
 }
 
 void Course::fcadTrackDistance(const std::string& fileName) {
-    std::ofstream stream(fileName);
+    DumpFile stream(fileName);
     const VykFcad::FCAD cad;
     stream << cad.header() << "\n";
     const char* failure = "Couldn't find sector during TD test";
@@ -213,7 +224,7 @@ void Course::fcadTrackDistance(const std::string& fileName) {
 }
 
 void Course::writeSectorSet(const std::string& fileName) {
-    std::ofstream stream(fileName);
+    DumpFile stream(fileName);
     auto point = [&](const QmPoint3& p) { stream << "P( " << p.x << "," << p.y << "," << p.z << "); } "; };
     stream << "SectorSet 0 {\n";
     for (Sector* sector : _sectors) {

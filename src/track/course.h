@@ -26,6 +26,8 @@ public:
     Sector* findSector(const QmPoint3& point, Sector* hint) const;
     Sector* findSectorByTrackDistance(float distance, Sector* hint) const;
     bool verify() const;
+    // A sector made from the record with the id, appended to the ring after the last sector.
+    Sector* addSector(const VykScript::SECSector& record, std::uint32_t id);
     void setTrackDistanceCoordinates(const QmPoint3& reference);
     VykScript::SECSectorSet& toSectorSet(VykScript::SECSectorSet& set);
     // Hangs a node under the parent holding each sector's outline and racing-surface meshes

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/fcad/fcad.h"
 #include "track/course.h"
+#include "track/track_local.h"
 
 #include <algorithm>
 #include <fstream>
@@ -104,10 +105,28 @@ void Path::insertPointAfter(DriveLinePoint* point, DriveLinePoint* newPoint) {
     rebuildGeometry();
 }
 
+DriveLinePoint* Path::appendPoint(std::unique_ptr<DriveLinePoint> point) {
+    DriveLinePoint* added = point.release();
+    if (!_points.empty()) {
+        DriveLinePoint* last = _points.back();
+        DriveLinePoint* first = _points.front();
+        added->setPrevious(last);
+        added->setNext(first);
+        last->setNext(added);
+        first->setPrevious(added);
+    } else {
+        added->setPrevious(added);
+        added->setNext(added);
+    }
+    _points.push_back(added);
+    rebuildGeometry();
+    return added;
+}
+
 void Path::fcadPath(const std::string& fileName, bool closed) const {
     if (_points.size() < 2)
         return;
-    std::ofstream stream(fileName);
+    DumpFile stream(fileName);
     fcadPathToStream(stream, true, true, closed);
 }
 

@@ -7,6 +7,7 @@
 #include "files/scripts/driving_path_data.h"
 #include "track/drive_line_point.h"
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     // Returns the point that followed; refuses to remove the last point of the path.
     DriveLinePoint* removePoint(DriveLinePoint* point);
     void insertPointAfter(DriveLinePoint* point, DriveLinePoint* newPoint);
+    // Takes the point to the end of the list, between the last point and the first.
+    DriveLinePoint* appendPoint(std::unique_ptr<DriveLinePoint> point);
     // The drawing: a line strip through the points in list order and a yellow marker per point,
     // hung under the parent. Editing operations rebuild it while it is shown.
     void showGeometry(QmNode* parent);

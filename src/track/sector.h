@@ -32,6 +32,12 @@ public:
     // The outline; recomputes every derived value when not prepared or when rebuild is set.
     const std::vector<QmPoint3>& getGeometry(bool rebuild);
     void releaseGeometry();
+    // Stores both right-wall corners and releases the prepared geometry.
+    void setRightWall(const QmPoint3& start, const QmPoint3& end) {
+        rightWallStart = start;
+        rightWallEnd = end;
+        releaseGeometry();
+    }
     bool isPrepared() const { return !outline.empty(); }
 
     bool containsPoint(const QmPoint3& p);

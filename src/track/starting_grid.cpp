@@ -1,4 +1,5 @@
 #include "track/starting_grid.h"
+#include "track/track_local.h"
 
 #include "core/error.h"
 #include "core/fcad/fcad.h"
@@ -95,27 +96,28 @@ std::int32_t StartingGrid::getPositionAt(float longitudinal, float lateral, QmPo
 }
 
 std::int32_t StartingGrid::writeDebugFiles(const std::string& drawingFileName, std::int32_t count) {
-    std::FILE* offsets = VykPlatform::openStream(".\\Logs\\StartingGrid_dtxt.gnu", "w+t");
-    if (offsets == nullptr)
-        return 5;
+    char line[128];
+    VykTrack::DumpFile offsets(".\\Logs\\StartingGrid_dtxt.gnu");
     for (std::int32_t i = 1; i <= count; ++i) {
         float longitudinal = 0.0f;
         float lateral = 0.0f;
         computeOffsets(i, longitudinal, lateral);
-        std::fprintf(offsets, "%02d %.2f %.2f\n", i, longitudinal, lateral);
+        std::snprintf(line, sizeof line, "%02d %.2f %.2f\n", i, longitudinal, lateral);
+        offsets << line;
     }
-    std::fclose(offsets);
-    std::FILE* world = VykPlatform::openStream(".\\Logs\\StartingGrid_W.gnu", "w+t");
-    if (world == nullptr)
+    if (!offsets.close())
         return 5;
+    VykTrack::DumpFile world(".\\Logs\\StartingGrid_W.gnu");
     for (std::int32_t i = 1; i <= count; ++i) {
         QmPoint3 point;
         float heading = 0.0f;
         getPosition(i, point, heading);
-        std::fprintf(world, "%02d %.2f %.2f %.2f  %.2f \n", i, point.x, point.y, point.z, heading);
+        std::snprintf(line, sizeof line, "%02d %.2f %.2f %.2f  %.2f \n", i, point.x, point.y, point.z, heading);
+        world << line;
     }
-    std::fclose(world);
-    std::ofstream drawing(VykPlatform::toNativePath(drawingFileName));
+    if (!world.close())
+        return 5;
+    VykTrack::DumpFile drawing(drawingFileName);
     const VykFcad::FCAD cad;
     drawing << cad.header() << "\n";
     for (std::int32_t i = 1; i <= count; ++i) {
@@ -126,7 +128,7 @@ std::int32_t StartingGrid::writeDebugFiles(const std::string& drawingFileName, s
         drawing << cad.text(std::to_string(i), point.x, point.y, 9, 0) << "\n";
     }
     drawing << cad.end() << "\n";
-    return 0;
+    return drawing.close() ? 0 : 5;
 }
 
 void StartingGrid::drawCarOutline(std::ostream& stream, const QmPoint3& point, float heading) const {

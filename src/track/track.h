@@ -22,6 +22,7 @@
 #include "engine/scene/qm_sort_adjust_node.h"
 #include "engine/scene/qm_texture_effect.h"
 #include "graphics/camera.h"
+#include "files/scripts/sectors_data.h"
 #include "track/base_track_interface.h"
 
 #include <functional>
@@ -166,6 +167,15 @@ public:
     // Points whose ground was not found when their path was built, as "path <id> point <id>".
     const std::vector<std::string>& getUngroundedPointReport() const { return _ungrounded; }
     bool writeSectorFile(const std::string& path);
+    // Drive-line editor operations. addDriveLinePoint puts a point at (x, y), on the ground where
+    // found, bound to sector sectorNumber (from 1) of the first course, at the end of the path;
+    // "Got null sector from id!" when that sector does not exist.
+    VykTrack::DriveLinePoint* addDriveLinePoint(float x, float y, std::size_t sectorNumber, std::size_t pathIndex);
+    VykTrack::Sector* addSector(std::size_t courseIndex, std::uint32_t id, const VykScript::SECSector& record);
+    // Every corner of the sector takes the ground's height under it (the right wall through
+    // setRightWall); false for a point with no ground under it, which keeps its height.
+    void groundSector(VykTrack::Sector* sector) const;
+    bool liftOntoGround(QmPoint3& point) const;
     bool writeDrivingPathFile(const std::string& path);
 
 private:

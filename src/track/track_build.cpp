@@ -49,7 +49,7 @@ void markFileStale(const std::string& name) {
         registry->markStale(name);
 }
 
-std::string logFile(const char* name) { return VykPlatform::toNativePath(std::string(".\\Logs\\") + name); }
+std::string logFile(const char* name) { return std::string(".\\Logs\\") + name; }
 
 bool within(const VykTrack::DriveLinePoint& a, const VykTrack::DriveLinePoint& b) {
     const float dx = a.getPosition().x - b.getPosition().x;

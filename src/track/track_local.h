@@ -5,10 +5,14 @@
 #include "collision/collision_analyzer.h"
 #include "collision/collision_subsystem.h"
 #include "core/error.h"
+#include "dynamics/core/dynamics_log.h"
 #include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_tri_shape.h"
 
 #include <algorithm>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace VykTrack {
@@ -27,6 +31,33 @@ inline VykCollision::CollisionAnalyzer* groundAnalyzer(const char* className, co
         throw VykError::Error("No collision analyzer for doing ground height checks", className, method);
     return analyzer;
 }
+
+// A debug dump: text gathered in the "C" locale and written, when the dump is closed, into the
+// logs folder under the file-name part of the name it was opened with. The logs folder's helper
+// never writes through a link, so a link planted there cannot redirect a dump.
+class DumpFile : public std::ostringstream {
+public:
+    explicit DumpFile(const std::string& name) : _name(name.substr(name.find_last_of("\\/") + 1)) {
+        imbue(std::locale::classic());
+    }
+    ~DumpFile() override { close(); }
+    DumpFile(const DumpFile&) = delete;
+    DumpFile& operator=(const DumpFile&) = delete;
+
+    // Writes the text once; false when the log cannot be written.
+    bool close() {
+        if (_closed)
+            return _written;
+        _closed = true;
+        _written = VykDynamics::writeLogText(_name, str());
+        return _written;
+    }
+
+private:
+    std::string _name;
+    bool _closed = false;
+    bool _written = false;
+};
 
 // Updates a node and what hangs below it: transforms and controllers at time 0, then the
 // property and effect states.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/scene/qm_tri_shape_data.h"
 
@@ -35,9 +36,20 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    std::string temporaryFile(const char* name) {
-        return (std::filesystem::temp_directory_path() / (std::string("vyk_course_") + name)).string();
+    // Dumps go to the Logs folder of the working folder, under their file name.
+    std::string temporaryFile(const char* name) { return (dumpFolder / "Logs" / name).string(); }
+    void enterDumpFolder() {
+        dumpFolder = std::filesystem::temp_directory_path() / ("vyk_course_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dumpFolder / "Logs");
+        home = std::filesystem::current_path();
+        std::filesystem::current_path(dumpFolder);
     }
+    void leaveDumpFolder() {
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(dumpFolder);
+    }
+    std::filesystem::path dumpFolder;
+    std::filesystem::path home;
 };
 
 } // namespace
@@ -135,6 +147,7 @@ TEST_F(CourseTest, SectorSetRoundTripsThroughTheRecords) {
 TEST_F(CourseTest, DebugFilesHoldTheirRecords) {
     Course course(chain({100.0f}));
     course.setTrackDistanceCoordinates(QmPoint3(0.0f, 1.0f, 0.0f));  // the start line itself is outside
+    enterDumpFolder();
     const std::string walls = temporaryFile("walls.fcd"), dump = temporaryFile("set.txt"),
                       table = temporaryFile("table.txt"), distance = temporaryFile("td.fcd"),
                       centre = temporaryFile("course.fcd");
@@ -160,8 +173,7 @@ TEST_F(CourseTest, DebugFilesHoldTheirRecords) {
     course.fcadTrackDistance(distance);
     EXPECT_NE(readFile(distance).find("LSTYLE solid;COLOR 1;TEXTM;0;20,1 ;\n"), std::string::npos);
     EXPECT_NE(readFile(distance).find("LSTYLE solid;COLOR 1;LINE -15,1 15,1 ;;\n"), std::string::npos);
-    for (const std::string& file : {walls, dump, table, distance, centre})
-        std::remove(file.c_str());
+    leaveDumpFolder();
 }
 
 TEST_F(CourseTest, DrawingNodeShadesStraightsDimAndArcsBright) {

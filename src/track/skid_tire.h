@@ -1,0 +1,36 @@
+#pragma once
+// What the skid marks read of a game tire, and the event a tire raises when its state changes.
+// The game tires implement SkidTire; the skid manager finds them through the entity registry by
+// id, so a tire that is gone simply ends its mark.
+
+#include "collision/surface_type.h"
+#include "core/events/event.h"
+#include "engine/scene/qm_point3.h"
+
+#include <cstdint>
+
+namespace VykTrack {
+
+class SkidTire {
+public:
+    virtual ~SkidTire() = default;
+    // The contact with the ground this frame; null when the tire is in the air.
+    virtual const SurfaceContact* getSurfaceContact() const = 0;
+    virtual bool isSpinning() const = 0;
+    virtual float getSpinRate() const = 0;          // rad/s
+    virtual int getEffectState() const = 0;         // 3 to 5 leave marks
+    virtual QmPoint3 getContactPoint() const = 0;   // ft, track frame
+    virtual QmPoint3 getTravelVector() const = 0;   // ft/s, track frame
+    virtual QmPoint3 getContactNormal() const = 0;  // unit, track frame
+    virtual float getMarkIntensity() const = 0;     // non-dimensional, 2000 is a full mark
+};
+
+// Raised by a tire whose state changed; the skid manager listens for it.
+class TireStateMessage : public VykEvent::Event {
+public:
+    static constexpr const char* kTypeName = "VykDynamics::TireStateMessage";
+    explicit TireStateMessage(std::int32_t tireId) : Event(kTypeName), tireId(tireId) {}
+    std::int32_t tireId;  // entity id of the tire
+};
+
+} // namespace VykTrack
