@@ -7,7 +7,9 @@
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
 #include "platform/clock/fake_clock.h"
+#include "files/xml.h"
 #include "track/vornx_mass_tree.h"
+#include "track_builder/strip_content.h"
 #include "track_world.h"
 #include "tree_fixture.h"
 
@@ -27,12 +29,21 @@ protected:
         raceClock->start();
         host.clock = raceClock;
         host.humanLane = 0;
+        // The sample strip as the content builder makes it.
+        VykFile::Xml xml;
+        ASSERT_TRUE(xml.parseText(VykTrackBuilder::makeStripDescription().c_str()));
+        trackData = *VykResource::readTrackData(xml);
+        sectors = VykTrackBuilder::makeStripSectors();
+        paths = VykTrackBuilder::makeStripPaths();
         registry->registerLoader([](const std::string& name) -> VykResource::Resource* {
             if (name.find("startinglight2") != std::string::npos)
-                return new TrackTest::TreeSceneResource(name, TrackTest::makeTreeModel());
-            return new TrackTest::TreeSceneResource(name, new QmNode);
+                return new TrackTest::TreeSceneResource(name, VykTrackBuilder::makeTreeModel());
+            if (name.find("harborflats") != std::string::npos)
+                return new TrackTest::TreeSceneResource(name, VykTrackBuilder::makeStripScene());
+            if (name.find("layout") != std::string::npos)
+                return new TrackTest::TreeSceneResource(name, VykTrackBuilder::makePitLayout());
+            return nullptr;
         }, "qmf");
-        trackData.renderQMF = "strip";
         router = VykVORNX::VORNXMessageRouter::getSingletonPtr();
         router->subscribe(&recorder, VORNXMessage::kRace, Tree::kTreeLamps);
     }
@@ -90,7 +101,8 @@ TEST_F(RaceStartTest, TwoCarsStageAndTheTreeRunsAmbersThenGreenAndReplaysTheSame
     const QmPoint3 right = track->getStartingGridPoint(1);
     EXPECT_EQ(left.z, 0.5f);
     EXPECT_EQ(left.y, right.y);
-    EXPECT_NEAR(std::fabs(left.x - right.x), 20.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(left.x - right.x), 88.0f, 1e-3f);  // the two lanes, 44 ft either side
+    EXPECT_LT(left.y, 0.0f) << "behind the start line";
 
     tree = std::make_unique<Tree>(host);
     model->recording = true;

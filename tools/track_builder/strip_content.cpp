@@ -163,7 +163,7 @@ VykScript::DrivingPathData makeStripPaths() {
 std::string makeStripDescription() {
     return std::string("<trackFile>\n") + "  <displayName>" + kStripDisplayName + "</displayName>\n" +
            "  <renderQMF>" + kStripName + "</renderQMF>\n" +
-           "  <vistaQMF></vistaQMF>\n  <skyQMF></skyQMF>\n  <envMap></envMap>\n" +
+           "  <vistaQMF></vistaQMF>\n  <skyQMF></skyQMF>\n  <envMap>" + std::string(kStripName) + "</envMap>\n" +
            "  <sectorFileName>" + kStripName + "</sectorFileName>\n" +
            "  <drivingPathFileName>" + kStripName + "</drivingPathFileName>\n" +
            "  <clippingPlaneDistance>5000</clippingPlaneDistance>\n  <fogPlaneDistance>4000</fogPlaneDistance>\n" +
