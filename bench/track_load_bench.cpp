@@ -49,10 +49,11 @@ std::vector<unsigned char> sceneBytes(QmNode* root) {
     return bytes;
 }
 
-QmNode* readScene(const std::vector<unsigned char>& bytes) {
+// The scene's root, held before the stream lets its objects go.
+QmRef<QmNode> readScene(const std::vector<unsigned char>& bytes) {
     QmStream stream;
     stream.LoadFromMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    return stream.TopObjectCount() > 0 ? QmDynamicCast<QmNode>(stream.TopObjectAt(0)) : nullptr;
+    return stream.TopObjectCount() > 0 ? QmRef<QmNode>(QmDynamicCast<QmNode>(stream.TopObjectAt(0))) : QmRef<QmNode>();
 }
 
 // The strip's files in memory, and a registry whose loaders read them.
