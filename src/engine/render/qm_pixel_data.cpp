@@ -1,7 +1,9 @@
 #include "engine/render/qm_pixel_data.h"
 
 #include <bit>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/scene/qm_stream.h"
 
@@ -111,11 +113,21 @@ void QmPixelData::LoadFromStream(QmStream& kStream) {
     kStream.Read(uiLevels);
     kStream.Read(m_uiBytesPerPixel);
     if (!kStream.CheckArraySize(uiLevels, 12, "pixel levels run past the file")) return;
+    // The level records are read before anything is sized by the stored count: a stream of
+    // unknown length lets a count of millions through, and a file that ends early must stop
+    // the reading at once rather than after millions of failed reads.
+    std::vector<std::uint32_t> kLevels;
+    kLevels.reserve(std::min<std::uint32_t>(uiLevels, 64) * 3u);
+    for (std::uint32_t i = 0; i < uiLevels; ++i) {
+        std::uint32_t auiLevel[3] = {};
+        if (!kStream.Read(auiLevel[0]) || !kStream.Read(auiLevel[1]) || !kStream.Read(auiLevel[2])) return;
+        kLevels.insert(kLevels.end(), auiLevel, auiLevel + 3);
+    }
     AllocateLevels(uiLevels);
     for (std::uint32_t i = 0; i < uiLevels; ++i) {
-        kStream.Read(m_puiLevelWidth[i]);
-        kStream.Read(m_puiLevelHeight[i]);
-        kStream.Read(m_puiLevelOffset[i]);
+        m_puiLevelWidth[i] = kLevels[3 * i];
+        m_puiLevelHeight[i] = kLevels[3 * i + 1];
+        m_puiLevelOffset[i] = kLevels[3 * i + 2];
     }
     kStream.Read(m_puiLevelOffset[uiLevels]);
     const std::uint32_t uiTotal = m_puiLevelOffset[uiLevels];

@@ -1,6 +1,7 @@
 // QmStream loading: header, object records, top list, linking, the repair of older files and
 // the incremental loader.
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/scene/qm_av_object.h"
@@ -72,7 +73,11 @@ bool QmStream::LoadFromStream(QmBinaryStream* pkInput) {
     }
     if (!pkInput->IsGood()) return false;
     ResetForLoad();
-    m_bInputSizeKnown = false;
+    // A memory block tells how much is left, which bounds every stored count by the bytes that
+    // can hold it; other streams fall back to the fixed limit for unknown input.
+    const QmMemStream* pkMemory = dynamic_cast<const QmMemStream*>(pkInput);
+    m_bInputSizeKnown = pkMemory != nullptr;
+    m_uiInputSize = pkMemory ? pkMemory->Size() - std::min(pkMemory->ReadPosition(), pkMemory->Size()) : 0;
     m_pkInput = pkInput;
     const bool bResult = ReadObjects();
     m_pkInput = nullptr;

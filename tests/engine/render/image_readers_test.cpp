@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -251,4 +252,65 @@ TEST(SceneImageReader, FileWithSeveralTopObjectsDoesNotHangTheNextRead) {
         ASSERT_TRUE(spRead);
         EXPECT_EQ(spRead->GetWidth(), 4u);
     }
+}
+
+namespace {
+
+// A stream that cannot tell its length, as a file of the game's archives reads.
+class UnsizedStream : public QmBinaryStream {
+public:
+    explicit UnsizedStream(const Bytes& kBytes) : m_kMemory(kBytes.data(), std::uint32_t(kBytes.size())) {}
+    bool IsGood() const override { return true; }
+    std::uint32_t Read(void* pBuffer, std::uint32_t uiBytes) override { return m_kMemory.Read(pBuffer, uiBytes); }
+    std::uint32_t Write(const void*, std::uint32_t) override { return 0; }
+
+private:
+    QmMemStream m_kMemory;
+};
+
+// A saved one-level 2x2 image whose level count is replaced by uiLevels.
+Bytes ImageWithLevelCount(std::uint32_t uiLevels) {
+    QmStream kStream;
+    QmRef<QmPixelData> spImage = new QmPixelData(2, 2, QmPixelFormat::COLOR_ALPHA_32, 1);
+    kStream.InsertTopObject(spImage);
+    unsigned char* pucBuffer = nullptr;
+    std::uint32_t uiSize = 0;
+    EXPECT_TRUE(kStream.SaveToMemory(pucBuffer, uiSize));
+    Bytes kBytes(pucBuffer, pucBuffer + uiSize);
+    delete[] pucBuffer;
+    // Level count 1, 4 bytes a pixel, then the level: width 2, height 2, offset 0, total 16.
+    Bytes kLevel;
+    for (unsigned v : {1u, 4u, 2u, 2u, 0u, 16u}) Put32(kLevel, v);
+    const auto it = std::search(kBytes.begin(), kBytes.end(), kLevel.begin(), kLevel.end());
+    EXPECT_NE(it, kBytes.end());
+    if (it != kBytes.end()) {
+        Bytes kCount;
+        Put32(kCount, uiLevels);
+        std::copy(kCount.begin(), kCount.end(), it);
+    }
+    return kBytes;
+}
+
+}  // namespace
+
+TEST(SceneImageReader, HugeLevelCountInAShortFileFailsAtOnce) {
+    // Twenty million level records claimed by a file of a few dozen bytes: the reading must stop
+    // where the file ends rather than size and fill millions of levels (which took minutes).
+    const Bytes kFile = ImageWithLevelCount(20000000);
+    {
+        UnsizedStream kInput(kFile);
+        QmSceneImageReader kReader;
+        EXPECT_EQ(kReader.ReadPixels(kInput, nullptr), nullptr);
+    }
+    // A memory block knows its length, so the count is refused before any level is read.
+    QmMemStream kMemory(kFile.data(), std::uint32_t(kFile.size()));
+    QmStream kStream;
+    EXPECT_FALSE(kStream.LoadFromStream(&kMemory));
+    EXPECT_NE(QmStream::LastErrorText().find("pixel levels run past the file"), std::string::npos)
+        << QmStream::LastErrorText();
+    // The unchanged file still reads.
+    QmSceneImageReader kReader;
+    QmRef<QmPixelData> spRead = Read(kReader, ImageWithLevelCount(1));
+    ASSERT_TRUE(spRead);
+    EXPECT_EQ(spRead->GetWidth(), 2u);
 }
