@@ -87,6 +87,21 @@ const float* Chassis::getAcceleration() const {
     return _motion != nullptr ? _motion->linearAcceleration : kZero;
 }
 
+const float (*Chassis::getOrientation() const)[3] {
+    static constexpr float kIdentity[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    return _motion != nullptr ? _motion->bodyToWorld : kIdentity;
+}
+
+void Chassis::getBodyVelocity(float* out) const {
+    for (int i = 0; i < 3; ++i)
+        out[i] = _motion != nullptr ? _motion->linearVelocity[i] : 0.0f;
+}
+
+void Chassis::getPosition(float* out) const {
+    for (int i = 0; i < 3; ++i)
+        out[i] = _motion != nullptr ? _motion->position[i] : 0.0f;
+}
+
 void Chassis::setWheel(WheelIndex index, Wheel* wheel) {
     _wheels[toInt(index)] = wheel;
     if (wheel != nullptr)

@@ -152,6 +152,12 @@ public:
     float getForwardSpeed() const { return _motion != nullptr ? _motion->linearVelocity[1] : 0.0f; }
     // ft/s², body axes; zero without a motion.
     const float* getAcceleration() const;
+    // The body's rotation rows (body axes in world axes), for the aerodynamics; identity rows
+    // without a motion.
+    const float (*getOrientation() const)[3];
+    // ft/s, body axes; ft, world: the transform's translation. Zero without a motion.
+    void getBodyVelocity(float* out) const;
+    void getPosition(float* out) const;
     const float* getForceAccumulator() const { return _forceAccumulator; }    // lb, body axes
     const float* getMomentAccumulator() const { return _momentAccumulator; }  // lb·ft, body axes
 
