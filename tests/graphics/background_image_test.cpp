@@ -2,16 +2,13 @@
 // turned into red-green-blue pixels scaled to the screen, and blitted onto the back buffer.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cmath>
 #include <vector>
 
 #include "engine/render/qm_blt_source.h"
-#include "engine/render/qm_dx8_renderer.h"
+#include "engine/render/gl_test_renderer.h"
 #include "graphics/dx8_graphics_subsystem.h"
 #include "graphics/graphics_test_data.h"
-#include "platform/window/window.h"
 #include "support/error_text.h"
 
 namespace {
@@ -139,33 +136,24 @@ TEST_F(BackgroundImages, AFileThatIsNoBitmapThrowsTheBitmapError) {
 // On the OpenGL device: the background drawn through the subsystem fills the back buffer with
 // the bitmap scaled to it, every pixel matching the reference mapping.
 TEST_F(BackgroundImages, DrawnOverTheWholeBackBufferOnOpenGL) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("background", 0, 0, 20, 12, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    VykPlatform::keepGraphicsDriversLoaded();
-    {
-        QmRef<QmDX8Renderer> renderer = QmDX8Renderer::Create(20, 12, 0, window, window, 0, 0, 0, 0, 0, 0, 0, 1, 0);
-        ASSERT_NE(renderer, nullptr) << QmDX8Renderer::GetLastCreationError();
-        write("Data/images/title.bmp", Bitmap(3, 2));
-        Screen(20, 12);
-        QmRef<QmBltSource> image = graphics->createBackgroundImage("title.bmp");
-        ASSERT_NE(image, nullptr);
-        ASSERT_NE(image->GetRendererData(), nullptr) << "prepared by the live renderer";
-        ASSERT_TRUE(renderer->OpenFrame(nullptr));
-        renderer->BlitToTarget(image, nullptr, 0, 0);
-        renderer->CloseFrame();
-        QmRef<QmPixelData> shot = renderer->CaptureTarget(nullptr);
-        ASSERT_NE(shot, nullptr);
-        const auto* screen = reinterpret_cast<const std::uint32_t*>(shot->GetPixels());
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 20; ++x) {
-                const Rgb want = BitmapPixel(SourceOf(x, 3, 20), SourceOf(y, 2, 12));
-                EXPECT_EQ(screen[y * 20 + x] & 0xFFFFFF, unsigned(want.r << 16 | want.g << 8 | want.b)) << x << "," << y;
-            }
-        image = nullptr;
-    }
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GLTestRenderer renderer(20, 12);
+    ASSERT_TRUE(renderer);
+    write("Data/images/title.bmp", Bitmap(3, 2));
+    Screen(20, 12);
+    QmRef<QmBltSource> image = graphics->createBackgroundImage("title.bmp");
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetRendererData(), nullptr) << "prepared by the live renderer";
+    ASSERT_TRUE(renderer->OpenFrame(nullptr));
+    renderer->BlitToTarget(image, nullptr, 0, 0);
+    renderer->CloseFrame();
+    const std::vector<std::uint32_t> screen = renderer.Capture();
+    ASSERT_EQ(screen.size(), 20u * 12u);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const Rgb want = BitmapPixel(SourceOf(x, 3, 20), SourceOf(y, 2, 12));
+            EXPECT_EQ(screen[std::size_t(y) * 20 + std::size_t(x)], unsigned(want.r << 16 | want.g << 8 | want.b))
+                << x << "," << y;
+        }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Buffer groups of the DX8 renderer: private managed buffers and streaming ring buffers.
 #include "engine/render/qm_dx8_buffer_group.h"
 
+#include "engine/render/qm_screen_polygon.h"
+#include "engine/render/qm_screen_texture.h"
 #include "engine/scene/qm_tri_shape_data.h"
 #include "engine/scene/qm_tri_strip_data.h"
 #include "engine/scene/qm_tri_strips_data.h"
@@ -13,6 +15,10 @@ QmDX8BufferGroup::~QmDX8BufferGroup() { m_pkDevice->Release(); }
 void QmDX8BufferGroup::DropAllRecords() {
     const std::unordered_set<QmGeometryData*> kOwners = m_kOwners;
     for (QmGeometryData* pkData : kOwners) ReleaseGeometryData(pkData);
+    const std::unordered_set<QmScreenTexture*> kTextures = m_kScreenTextures;
+    for (QmScreenTexture* pkTexture : kTextures) ReleaseScreenTextureData(pkTexture);
+    const std::unordered_set<QmScreenPolygon*> kPolygons = m_kScreenPolygons;
+    for (QmScreenPolygon* pkPolygon : kPolygons) ReleaseScreenPolygonData(pkPolygon);
 }
 
 QmDX8DrawableBuffers* QmDX8BufferGroup::NewRecord() {
@@ -65,6 +71,42 @@ void QmDX8BufferGroup::ReleaseGeometryData(QmGeometryData* pkData) {
     DeleteRecord(pkBuffers);
     pkData->SetRendererData(nullptr);
     m_kOwners.erase(pkData);
+}
+
+QmDX8DrawableBuffers* QmDX8BufferGroup::CreateScreenTextureData(QmScreenTexture* pkTexture) {
+    if (!pkTexture || pkTexture->GetRendererData()) return nullptr;
+    QmDX8DrawableBuffers* pkBuffers = NewRecord();
+    pkBuffers->m_ePrimitiveType = D3DPT_TRIANGLELIST;
+    pkBuffers->m_uiPrimitiveCount = 2 * pkTexture->GetRectCount();
+    pkBuffers->m_uiStripCount = 1;
+    pkTexture->SetRendererData(pkBuffers);
+    m_kScreenTextures.insert(pkTexture);
+    return pkBuffers;
+}
+
+QmDX8DrawableBuffers* QmDX8BufferGroup::CreateScreenPolygonData(QmScreenPolygon* pkPolygon) {
+    if (!pkPolygon || pkPolygon->GetRendererData()) return nullptr;
+    QmDX8DrawableBuffers* pkBuffers = NewRecord();
+    pkBuffers->m_ePrimitiveType = D3DPT_TRIANGLEFAN;
+    pkBuffers->m_uiPrimitiveCount = pkPolygon->GetVertexCount() >= 2 ? pkPolygon->GetVertexCount() - 2u : 0u;
+    pkBuffers->m_uiStripCount = 1;
+    pkPolygon->SetRendererData(pkBuffers);
+    m_kScreenPolygons.insert(pkPolygon);
+    return pkBuffers;
+}
+
+void QmDX8BufferGroup::ReleaseScreenTextureData(QmScreenTexture* pkTexture) {
+    if (!pkTexture || !pkTexture->GetRendererData()) return;
+    DeleteRecord(pkTexture->GetRendererData());
+    pkTexture->SetRendererData(nullptr);
+    m_kScreenTextures.erase(pkTexture);
+}
+
+void QmDX8BufferGroup::ReleaseScreenPolygonData(QmScreenPolygon* pkPolygon) {
+    if (!pkPolygon || !pkPolygon->GetRendererData()) return;
+    DeleteRecord(pkPolygon->GetRendererData());
+    pkPolygon->SetRendererData(nullptr);
+    m_kScreenPolygons.erase(pkPolygon);
 }
 
 // --- Kind 1: one managed buffer per drawable ----------------------------------------------------

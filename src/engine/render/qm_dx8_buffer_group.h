@@ -17,6 +17,8 @@
 
 class QmDX8BufferGroup;
 class QmGeometryData;
+class QmScreenPolygon;
+class QmScreenTexture;
 class QmSkinInstance;
 
 // One per registered drawable.
@@ -60,6 +62,12 @@ public:
     // A record for the geometry (nothing when it has one); stored in the geometry data.
     virtual QmDX8DrawableBuffers* CreateGeometryData(QmGeometryData* pkData, QmSkinInstance* pkSkin);
     virtual void ReleaseGeometryData(QmGeometryData* pkData);
+    // Records of the screen items: a triangle list of two triangles per rectangle, a triangle
+    // fan of vertex count - 2 triangles (nothing when the item has one).
+    QmDX8DrawableBuffers* CreateScreenTextureData(QmScreenTexture* pkTexture);
+    QmDX8DrawableBuffers* CreateScreenPolygonData(QmScreenPolygon* pkPolygon);
+    void ReleaseScreenTextureData(QmScreenTexture* pkTexture);
+    void ReleaseScreenPolygonData(QmScreenPolygon* pkPolygon);
     // Vertex space for vertex count x stride bytes of the record.
     virtual QmDX8VertexSpan* AllocateChunk(QmDX8DrawableBuffers* pkBuffers) = 0;
     virtual void FreeChunk(QmDX8DrawableBuffers* pkBuffers) = 0;
@@ -80,6 +88,8 @@ protected:
     std::uint32_t m_uiUseCount = 0;  // live records
     IDirect3DDevice8* m_pkDevice;
     std::unordered_set<QmGeometryData*> m_kOwners;
+    std::unordered_set<QmScreenTexture*> m_kScreenTextures;
+    std::unordered_set<QmScreenPolygon*> m_kScreenPolygons;
 };
 
 class QmDX8PrivateBufferGroup : public QmDX8BufferGroup {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/render/qm_screen_polygon.h"
+#include "engine/render/qm_screen_texture.h"
 #include "engine/scene/qm_geometry_data.h"
 
 QmDX8BufferGroupManager::QmDX8BufferGroupManager(IDirect3DDevice8* pkDevice) : m_pkDevice(pkDevice) {
@@ -42,6 +44,34 @@ bool QmDX8BufferGroupManager::RemoveGeometry(QmGeometryData* pkData, QmSkinInsta
     if (!pkBuffers) return false;
     QmDX8BufferGroup* pkGroup = pkBuffers->m_pkGroup;
     pkGroup->ReleaseGeometryData(pkData);
+    if (pkGroup->GetUseCount() == 0) pkGroup->Purge();
+    return true;
+}
+
+bool QmDX8BufferGroupManager::AddScreenTexture(QmDX8BufferGroup* pkGroup, QmScreenTexture* pkTexture) {
+    if (!pkGroup || !pkTexture || pkTexture->GetRendererData()) return false;
+    return pkGroup->CreateScreenTextureData(pkTexture) != nullptr;
+}
+
+bool QmDX8BufferGroupManager::AddScreenPolygon(QmDX8BufferGroup* pkGroup, QmScreenPolygon* pkPolygon) {
+    if (!pkGroup || !pkPolygon || pkPolygon->GetRendererData()) return false;
+    return pkGroup->CreateScreenPolygonData(pkPolygon) != nullptr;
+}
+
+bool QmDX8BufferGroupManager::RemoveScreenTexture(QmScreenTexture* pkTexture) {
+    QmDX8DrawableBuffers* pkBuffers = pkTexture ? pkTexture->GetRendererData() : nullptr;
+    if (!pkBuffers) return false;
+    QmDX8BufferGroup* pkGroup = pkBuffers->m_pkGroup;
+    pkGroup->ReleaseScreenTextureData(pkTexture);
+    if (pkGroup->GetUseCount() == 0) pkGroup->Purge();
+    return true;
+}
+
+bool QmDX8BufferGroupManager::RemoveScreenPolygon(QmScreenPolygon* pkPolygon) {
+    QmDX8DrawableBuffers* pkBuffers = pkPolygon ? pkPolygon->GetRendererData() : nullptr;
+    if (!pkBuffers) return false;
+    QmDX8BufferGroup* pkGroup = pkBuffers->m_pkGroup;
+    pkGroup->ReleaseScreenPolygonData(pkPolygon);
     if (pkGroup->GetUseCount() == 0) pkGroup->Purge();
     return true;
 }

@@ -25,6 +25,12 @@ public:
     bool AddGeometry(QmDX8BufferGroup* pkGroup, QmGeometryData* pkData, QmSkinInstance* pkSkin);
     // False when the geometry had no record.
     bool RemoveGeometry(QmGeometryData* pkData, QmSkinInstance* pkSkin);
+    // False when the screen item already has a record.
+    bool AddScreenTexture(QmDX8BufferGroup* pkGroup, QmScreenTexture* pkTexture);
+    bool AddScreenPolygon(QmDX8BufferGroup* pkGroup, QmScreenPolygon* pkPolygon);
+    // False when the screen item had no record.
+    bool RemoveScreenTexture(QmScreenTexture* pkTexture);
+    bool RemoveScreenPolygon(QmScreenPolygon* pkPolygon);
     // Gives the record's chunk back to its group (a packer answered another one).
     void ReleaseChunk(QmDX8DrawableBuffers* pkBuffers);
     void SetMaxBones(std::uint32_t uiBones) { m_uiMaxBones = uiBones; }

@@ -21,9 +21,11 @@
 //     vertex and index buffer managers, buffer groups and the light table (QmDX8GeometryPath)
 // [x] device texture data (source textures and cube maps, rendered textures and cube maps),
 //     texture stages, the texture binder, passes, the pass planner and its pipeline manager
-// [ ] blit sources, screen polygons and textures, batches, hardware skinning
+// [x] blit sources, screen polygons and screen textures (qm_dx8_renderer_screen.cpp)
+// [ ] batches, hardware skinning
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/render/qm_dx8_pixel_format.h"
@@ -151,8 +153,11 @@ public:
     void DropGeometryData(QmGeometryData* pkData) override;
     void DropMaterialData(QmMaterialProperty* pkMaterial) override;
     void DropEffectData(QmDynamicEffect* pkEffect) override;
-    void DrawScreenPolygon(QmScreenPolygon*) override {}
-    void DrawScreenTexture(QmScreenTexture*) override {}
+    // Screen items (qm_dx8_renderer_screen.cpp): only in frame.
+    void DrawScreenPolygon(QmScreenPolygon* pkPolygon) override;
+    void DrawScreenTexture(QmScreenTexture* pkTexture) override;
+    void DropScreenPolygonData(QmScreenPolygon* pkPolygon) override;
+    void DropScreenTextureData(QmScreenTexture* pkTexture) override;
     void SetFrustumPlanes(const QmPlane* const*, std::uint32_t, std::uint32_t, std::uint32_t) override {}
     bool PrepareTexture(QmSourceTexture* pkTexture) override;
     bool PrepareRenderedTexture(QmTexture* pkTexture) override;  // prepare rendered texture
@@ -225,6 +230,14 @@ private:
     static void SetLastError(const char* pcText);
     // Geometry drawing steps (qm_dx8_renderer_draw.cpp).
     void DrawShape(QmGeometryData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld, const QmBoundSphere& kBound);
+    // A record drawn as a whole geometry through the texture pipeline's passes; kPack packs it in
+    // the first pass that packs (false ends the draw).
+    void DrawPasses(QmDX8DrawableBuffers* pkBuffers, QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bNormals,
+                    std::uint32_t uiTextureSets, const QmXform& kWorld, const QmBoundSphere& kBound,
+                    const std::function<bool()>& kPack);
+    // The renderer's own state for screen textures, built on first use.
+    QmPropertyState* ScreenTextureState();
+    bool PackScreenTexture(QmScreenTexture* pkTexture, QmDX8DrawableBuffers* pkBuffers);
     void SetWorldTransform(const QmXform& kWorld, const QmBoundSphere& kBound);
     void SetUpLights(std::uint32_t uiObjectBits);
     bool PackDrawable(QmDX8DrawableBuffers* pkBuffers, QmGeometryData* pkData, QmSkinInstance* pkSkin);
@@ -237,6 +250,7 @@ private:
     QmDX8GeometryPath* m_pkGeometry = nullptr;
     QmRef<QmDX8TextureBinder> m_spTextureBinder;
     QmRef<QmDX8TexturePipelineManager> m_spPipeline;
+    QmRef<QmPropertyState> m_spScreenTextureState;
     std::vector<QmTexture*> m_kRenderedTextures;  // not counted: their data tell when they go
     HWND m_hDeviceWindow = nullptr;
     char m_acDriverDesc[512] = {};

@@ -130,14 +130,20 @@ void QmDX8Renderer::DrawShape(QmGeometryData* pkData, QmSkinInstance* pkSkin, co
     m_pkGeometry->m_spGroups->AddGeometry(m_pkGeometry->m_pkDefaultGroup, pkData, pkSkin);
     auto* R = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
     if (!R) return;
+    const bool bPacked = R->m_pkChunk != nullptr;
+    const bool bNormals = bPacked ? (R->m_uiFVF & D3DFVF_NORMAL) != 0 : pkData->GetNormals() != nullptr;
+    const std::uint32_t uiSets = std::min<std::uint32_t>(pkData->GetTextureSets(), MAX_TEXTURE_SETS);
+    DrawPasses(R, pkData, pkSkin, bNormals, uiSets, kWorld, kBound, [&]() { return PackDrawable(R, pkData, pkSkin); });
+}
+
+void QmDX8Renderer::DrawPasses(QmDX8DrawableBuffers* R, QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bNormals,
+                               std::uint32_t uiSets, const QmXform& kWorld, const QmBoundSphere& kBound,
+                               const std::function<bool()>& kPack) {
     // 1. Object start and pass plan.
     QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
     QmPropertyState* pkState = GetCurrentPropertyState();
-    const bool bPacked = R->m_pkChunk != nullptr;
-    const bool bNormals = bPacked ? (R->m_uiFVF & D3DFVF_NORMAL) != 0 : pkData->GetNormals() != nullptr;
     pkPipeline->BeginObject(pkState, GetCurrentEffectState(), bNormals, pkData, pkSkin, kWorld, kBound);
     m_pkGeometry->m_spStates->ApplyPropertyState(pkState);
-    const std::uint32_t uiSets = std::min<std::uint32_t>(pkData->GetTextureSets(), MAX_TEXTURE_SETS);
     const std::uint32_t uiObject = pkPipeline->ConfigurePasses(uiSets);
     // 2-4. Blending off, world transform, lights and material.
     m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
@@ -150,7 +156,7 @@ void QmDX8Renderer::DrawShape(QmGeometryData* pkData, QmSkinInstance* pkSkin, co
         do {
             uiPass = pkPipeline->SetupPass();
             if (uiPass & QMDX8_PASS_SKIP) continue;
-            if (bFirst && !(uiPass & QMDX8_PASS_NO_PACK) && !PackDrawable(R, pkData, pkSkin)) break;
+            if (bFirst && !(uiPass & QMDX8_PASS_NO_PACK) && !kPack()) break;
             bFirst = false;
             if (!R->m_pkChunk) break;
             if (!(uiPass & QMDX8_PASS_NO_PIXEL_SHADER)) m_pkGeometry->m_spStates->SetPixelShader(pkPipeline->GetPassPixelShader());

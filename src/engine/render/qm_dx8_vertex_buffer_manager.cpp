@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/qm_dx8_color_local.h"
+#include "engine/render/qm_screen_polygon.h"
 #include "engine/scene/qm_geometry_data.h"
 #include "engine/scene/qm_skin_instance.h"
 
@@ -116,4 +117,95 @@ void QmDX8VertexBufferManager::WriteGeometry(QmGeometryData* pkData, QmSkinInsta
         for (std::uint32_t v = 0; pkSet && v < uiVertices; ++v)
             std::memcpy(pucOut + v * uiStride + kLayout.m_uiTextureOffset + 8 * s, &pkSet[v], 8);
     }
+}
+
+// --- Screen items -------------------------------------------------------------------------------
+
+std::uint8_t* QmDX8VertexBufferManager::LockScreenSpan(QmDX8DrawableBuffers* pkBuffers, std::uint32_t uiFVF,
+                                                       std::uint32_t uiStride, std::uint32_t uiVertices,
+                                                       QmDX8VertexSpan*& pkChunk) {
+    pkBuffers->m_uiFVF = uiFVF;
+    pkBuffers->m_uiVertexStride = uiStride;
+    pkBuffers->m_uiVertexCount = uiVertices;
+    // Reused only at exactly this size: screen items are small and change size rarely.
+    const std::uint32_t uiBytes = uiVertices * uiStride;
+    D3DVERTEXBUFFER_DESC kDesc;
+    if (!pkChunk || !pkChunk->m_pkVB || FAILED(pkChunk->m_pkVB->GetDesc(&kDesc)) ||
+        kDesc.Format != D3DFMT_VERTEXDATA || kDesc.FVF != uiFVF || kDesc.Size != uiBytes ||
+        pkChunk->m_uiSize != uiBytes) {
+        pkChunk = AllocateChunk(pkBuffers);
+        if (!pkChunk) return nullptr;
+    }
+    return LockChunk(pkChunk->m_pkVB, pkChunk->m_uiOffset, uiBytes, pkChunk->m_uiLockFlags);
+}
+
+namespace {
+
+// A screen item's vertex format: the position part, then a colour and one coordinate set when
+// the item has them.
+struct ScreenVertexLayout {
+    std::uint32_t m_uiFVF, m_uiStride, m_uiColorOffset = 0, m_uiUVOffset = 0;
+    ScreenVertexLayout(std::uint32_t uiPositionFVF, std::uint32_t uiPositionBytes, bool bColors, bool bUVs)
+        : m_uiFVF(uiPositionFVF), m_uiStride(uiPositionBytes) {
+        if (bColors) {
+            m_uiColorOffset = m_uiStride;
+            m_uiFVF |= D3DFVF_DIFFUSE;
+            m_uiStride += 4;
+        }
+        if (bUVs) {
+            m_uiUVOffset = m_uiStride;
+            m_uiFVF |= D3DFVF_TEX1;
+            m_uiStride += 8;
+        }
+    }
+    void WriteExtras(std::uint8_t* pucVertex, const QmRGBA* pkColor, const QmPoint2D* pkUV) const {
+        if (pkColor) {
+            const std::uint32_t uiColor = QmDX8VertexColorWord(*pkColor);
+            std::memcpy(pucVertex + m_uiColorOffset, &uiColor, 4);
+        }
+        if (pkUV) std::memcpy(pucVertex + m_uiUVOffset, pkUV, 8);
+    }
+};
+
+}  // namespace
+
+QmDX8VertexSpan* QmDX8VertexBufferManager::PackScreenVertices(QmDX8DrawableBuffers* pkBuffers,
+                                                              std::uint16_t usVertices, const QmPoint2D* pkPositions,
+                                                              const QmRGBA* pkColors, const QmPoint2D* pkUVs,
+                                                              QmDX8VertexSpan* pkExisting) {
+    if (!pkBuffers || usVertices == 0 || !pkPositions) return nullptr;
+    const ScreenVertexLayout kLayout(D3DFVF_XYZRHW, 16, pkColors != nullptr, pkUVs != nullptr);
+    QmDX8VertexSpan* pkChunk = pkExisting;
+    std::uint8_t* pucOut = LockScreenSpan(pkBuffers, kLayout.m_uiFVF, kLayout.m_uiStride, usVertices, pkChunk);
+    if (!pucOut) return nullptr;
+    for (std::uint32_t v = 0; v < usVertices; ++v) {
+        std::uint8_t* pucVertex = pucOut + v * kLayout.m_uiStride;
+        const float afPosition[4] = {pkPositions[v].x, pkPositions[v].y, 0.0f, 1.0f};
+        std::memcpy(pucVertex, afPosition, sizeof afPosition);
+        kLayout.WriteExtras(pucVertex, pkColors ? &pkColors[v] : nullptr, pkUVs ? &pkUVs[v] : nullptr);
+    }
+    return UnlockChunk(pkChunk->m_pkVB) ? pkChunk : nullptr;
+}
+
+QmDX8VertexSpan* QmDX8VertexBufferManager::PackScreenPolygon(QmScreenPolygon* pkPolygon, float fDepthBase,
+                                                             float fDepthScale, QmDX8VertexSpan* pkExisting) {
+    QmDX8DrawableBuffers* pkBuffers = pkPolygon ? pkPolygon->GetRendererData() : nullptr;
+    const std::uint16_t usVertices = pkPolygon ? pkPolygon->GetVertexCount() : 0;
+    if (!pkBuffers || usVertices == 0 || !pkPolygon->GetVertices()) return nullptr;
+    const QmRGBA* pkColors = pkPolygon->GetColors();
+    const QmPoint2D* pkUVs = pkPolygon->GetTextures();
+    const ScreenVertexLayout kLayout(D3DFVF_XYZ, 12, pkColors != nullptr, pkUVs != nullptr);
+    QmDX8VertexSpan* pkChunk = pkExisting;
+    std::uint8_t* pucOut = LockScreenSpan(pkBuffers, kLayout.m_uiFVF, kLayout.m_uiStride, usVertices, pkChunk);
+    if (!pucOut) return nullptr;
+    const QmPoint3* pkVertices = pkPolygon->GetVertices();
+    for (std::uint32_t v = 0; v < usVertices; ++v) {
+        std::uint8_t* pucVertex = pucOut + v * kLayout.m_uiStride;
+        // Scaled by the depth so that the screen-space projection divides it out again.
+        const float w = fDepthBase + fDepthScale * pkVertices[v].z;
+        const float afPosition[3] = {w * pkVertices[v].x, w * pkVertices[v].y, w};
+        std::memcpy(pucVertex, afPosition, sizeof afPosition);
+        kLayout.WriteExtras(pucVertex, pkColors ? &pkColors[v] : nullptr, pkUVs ? &pkUVs[v] : nullptr);
+    }
+    return UnlockChunk(pkChunk->m_pkVB) ? pkChunk : nullptr;
 }

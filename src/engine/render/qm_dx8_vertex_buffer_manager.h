@@ -14,6 +14,9 @@
 #include "engine/scene/qm_ref_object.h"
 
 class QmGeometryData;
+class QmPoint2D;
+class QmRGBA;
+class QmScreenPolygon;
 class QmSkinInstance;
 
 // Where each component sits inside one vertex (bytes).
@@ -53,7 +56,22 @@ public:
     void WriteGeometry(QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bFullFill, const QmDX8VertexLayout& kLayout,
                        std::uint8_t* pucOut) const;
 
+    // Pre-transformed vertices (screen textures): x, y, z 0, rhw 1, then the colour and the
+    // coordinates when given. The existing span is reused only at exactly this size.
+    QmDX8VertexSpan* PackScreenVertices(QmDX8DrawableBuffers* pkBuffers, std::uint16_t usVertices,
+                                        const QmPoint2D* pkPositions, const QmRGBA* pkColors, const QmPoint2D* pkUVs,
+                                        QmDX8VertexSpan* pkExisting);
+    // A screen polygon's vertices (its record is its renderer data), each (w x, w y, w) with
+    // w = depth base + depth scale x z, for the screen-space projection.
+    QmDX8VertexSpan* PackScreenPolygon(QmScreenPolygon* pkPolygon, float fDepthBase, float fDepthScale,
+                                       QmDX8VertexSpan* pkExisting);
+
 private:
+    // Records the format in the record and locks a span of exactly the vertices' size (the
+    // existing one when it fits, else a new one from the record's group, put in pkChunk).
+    static std::uint8_t* LockScreenSpan(QmDX8DrawableBuffers* pkBuffers, std::uint32_t uiFVF, std::uint32_t uiStride,
+                                        std::uint32_t uiVertices, QmDX8VertexSpan*& pkChunk);
+
     IDirect3DDevice8* m_pkDevice;
     std::uint32_t m_uiFrameID = 0;
 };

@@ -5,13 +5,15 @@
 // culling (QmAVObject::CullAndDraw) reads the active planes and the plane mask, level-of-detail
 // nodes the distance scale, the sorting accumulators the screen box of a bound.
 //
-// The camera holds references to its renderer and its scene root. Without a renderer it draws
-// nothing and cannot pick from pixels; the operations that need one then do nothing or answer
-// false. Screen items (polygons and textures drawn over the scene) are not part of this engine
-// yet: their lists are read from and written to scene files as empty.
+// The camera holds references to its renderer, its scene root and its screen items (polygons
+// and textures drawn over the scene after it). Without a renderer it draws nothing and cannot
+// pick from pixels; the operations that need one then do nothing or answer false.
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/render/qm_screen_polygon.h"
+#include "engine/render/qm_screen_texture.h"
 #include "engine/scene/qm_av_object.h"
 
 class QmRenderer;
@@ -70,6 +72,21 @@ public:
     // the number of frustum planes among them and their 32-bit mask. Geometry calls it before it
     // draws.
     void SendActivePlanesToRenderer();
+
+    // --- Screen items, drawn after the scene: polygons, then textures ---
+    // Appended at the used top (a reference is taken).
+    void AttachScreenPolygon(QmScreenPolygon* pkPolygon);
+    void AttachScreenTexture(QmScreenTexture* pkTexture);
+    // The first slot holding the item is emptied; an absent item is ignored.
+    void DetachScreenPolygon(QmScreenPolygon* pkPolygon);
+    void DetachScreenTexture(QmScreenTexture* pkTexture);
+    // Used top of each list (empty slots included) and the item in a slot (null when empty).
+    std::uint32_t GetScreenPolygonCount() const { return static_cast<std::uint32_t>(m_kScreenPolygons.size()); }
+    std::uint32_t GetScreenTextureCount() const { return static_cast<std::uint32_t>(m_kScreenTextures.size()); }
+    QmScreenPolygon* GetScreenPolygon(std::uint32_t i) const { return m_kScreenPolygons[i]; }
+    QmScreenTexture* GetScreenTexture(std::uint32_t i) const { return m_kScreenTextures[i]; }
+    void RenderScreenPolygons();
+    void RenderScreenTextures();
 
     // --- Placement and projection ---
     // Turns the camera to look at the target with the given up; false (rotation unchanged) when
@@ -150,6 +167,8 @@ private:
     // The scene root a file names, between its link step and the end of the load.
     QmAVObject* m_pkLinkedScene = nullptr;
     QmRef<QmRenderer> m_spRenderer;
+    std::vector<QmRef<QmScreenPolygon>> m_kScreenPolygons;
+    std::vector<QmRef<QmScreenTexture>> m_kScreenTextures;
     QmPlane m_akFrustumPlanes[6];
     QmPlane m_kPlanes[MAX_PLANES];
     std::uint32_t m_uiPlaneCount = 6;

@@ -19,7 +19,51 @@ void QmCamera::RenderScene() {
         if (QmAccumulator* pkActive = spRenderer->GetAccumulator()) pkActive->EndCollecting();
         spRenderer->SetAccumulator(spAccumulator);
     }
+    RenderScreenPolygons();
+    RenderScreenTextures();
     spRenderer->CloseFrame();
+}
+
+void QmCamera::AttachScreenPolygon(QmScreenPolygon* pkPolygon) {
+    if (pkPolygon) m_kScreenPolygons.emplace_back(pkPolygon);
+}
+
+void QmCamera::AttachScreenTexture(QmScreenTexture* pkTexture) {
+    if (pkTexture) m_kScreenTextures.emplace_back(pkTexture);
+}
+
+void QmCamera::DetachScreenPolygon(QmScreenPolygon* pkPolygon) {
+    for (QmRef<QmScreenPolygon>& spSlot : m_kScreenPolygons)
+        if (spSlot.Get() == pkPolygon) {
+            spSlot = nullptr;
+            return;
+        }
+}
+
+void QmCamera::DetachScreenTexture(QmScreenTexture* pkTexture) {
+    for (QmRef<QmScreenTexture>& spSlot : m_kScreenTextures)
+        if (spSlot.Get() == pkTexture) {
+            spSlot = nullptr;
+            return;
+        }
+}
+
+void QmCamera::RenderScreenPolygons() {
+    QmRef<QmRenderer> spRenderer = m_spRenderer;
+    if (!spRenderer) return;
+    for (std::size_t i = 0; i < m_kScreenPolygons.size(); ++i) {
+        QmRef<QmScreenPolygon> spPolygon = m_kScreenPolygons[i];  // a draw may detach it
+        if (spPolygon) spPolygon->Draw(spRenderer);
+    }
+}
+
+void QmCamera::RenderScreenTextures() {
+    QmRef<QmRenderer> spRenderer = m_spRenderer;
+    if (!spRenderer) return;
+    for (std::size_t i = 0; i < m_kScreenTextures.size(); ++i) {
+        QmRef<QmScreenTexture> spTexture = m_kScreenTextures[i];
+        if (spTexture) spRenderer->DrawScreenTexture(spTexture);
+    }
 }
 
 void QmCamera::ClearViewport(unsigned int uiFlags) {

@@ -12,11 +12,30 @@ namespace {
 // Files before this version have no screen-texture list.
 const std::uint32_t VERSION_4_1_0_4 = QmStream::PackVersion("4.1.0.4");
 
-// Screen items are not built in this engine: their stored links are consumed and dropped (no
-// object of those classes can be loaded, so a valid file's lists hold nothing that is lost).
-void SkipScreenItems(QmStream& kStream) {
+// Resolves a stored list of links into the list (each appended at the used top).
+template <class T>
+void LinkScreenItems(QmStream& kStream, std::vector<QmRef<T>>& kItems) {
     const std::uint32_t uiCount = kStream.NextStoredCount();
-    for (std::uint32_t i = 0; i < uiCount; ++i) kStream.ResolveNextObjectRef();
+    for (std::uint32_t i = 0; i < uiCount; ++i) kItems.emplace_back(kStream.ResolveNextObjectRefAs<T>());
+}
+
+template <class T>
+void WriteScreenItems(QmStream& kStream, const std::vector<QmRef<T>>& kItems) {
+    kStream.Write(static_cast<std::uint32_t>(kItems.size()));
+    for (const QmRef<T>& spItem : kItems) kStream.WriteObjectRef(spItem);
+}
+
+template <class T>
+bool SameScreenItems(const std::vector<QmRef<T>>& kA, const std::vector<QmRef<T>>& kB) {
+    if (kA.size() != kB.size()) return false;
+    for (std::size_t i = 0; i < kA.size(); ++i) {
+        if (!kA[i] || !kB[i]) {
+            if (kA[i] || kB[i]) return false;
+        } else if (!kA[i]->IsSameAs(kB[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -39,8 +58,8 @@ void QmCamera::LinkRefs(QmStream& kStream) {
     // Taken by reference only once the whole file is linked (AfterLink): a ring of references
     // through the camera must be seen first, and a load that fails before then must not keep one.
     m_pkLinkedScene = kStream.ResolveNextObjectRefAs<QmAVObject>();
-    SkipScreenItems(kStream);
-    if (kStream.Version() >= VERSION_4_1_0_4) SkipScreenItems(kStream);
+    LinkScreenItems(kStream, m_kScreenPolygons);
+    if (kStream.Version() >= VERSION_4_1_0_4) LinkScreenItems(kStream, m_kScreenTextures);
 }
 
 bool QmCamera::SceneLeadsBackHere(const QmAVObject* pkScene) const {
@@ -73,6 +92,10 @@ void QmCamera::AfterLink() {
 bool QmCamera::RegisterForSave(QmStream& kStream) {
     if (!QmAVObject::RegisterForSave(kStream)) return false;
     if (m_spScene) m_spScene->RegisterForSave(kStream);
+    for (const QmRef<QmScreenPolygon>& spPolygon : m_kScreenPolygons)
+        if (spPolygon) spPolygon->RegisterForSave(kStream);
+    for (const QmRef<QmScreenTexture>& spTexture : m_kScreenTextures)
+        if (spTexture) spTexture->RegisterForSave(kStream);
     return true;
 }
 
@@ -85,8 +108,8 @@ void QmCamera::SaveToStream(QmStream& kStream) {
     kStream.WriteFloats(afPort, 4);
     kStream.Write(m_fLODAdjust);
     kStream.WriteObjectRef(m_spScene);
-    kStream.Write<std::uint32_t>(0);  // screen polygons
-    kStream.Write<std::uint32_t>(0);  // screen textures
+    WriteScreenItems(kStream, m_kScreenPolygons);
+    WriteScreenItems(kStream, m_kScreenTextures);
 }
 
 bool QmCamera::IsSameAs(const QmObject* pkOther) const {
@@ -102,7 +125,9 @@ bool QmCamera::IsSameAs(const QmObject* pkOther) const {
            QmSameFloat(kA.m_fNear, kB.m_fNear) && QmSameFloat(kA.m_fFar, kB.m_fFar) &&
            QmSameFloat(kP.m_fLeft, kQ.m_fLeft) && QmSameFloat(kP.m_fRight, kQ.m_fRight) &&
            QmSameFloat(kP.m_fTop, kQ.m_fTop) && QmSameFloat(kP.m_fBottom, kQ.m_fBottom) &&
-           QmSameFloat(m_fLODAdjust, pkCamera->m_fLODAdjust);
+           QmSameFloat(m_fLODAdjust, pkCamera->m_fLODAdjust) &&
+           SameScreenItems(m_kScreenPolygons, pkCamera->m_kScreenPolygons) &&
+           SameScreenItems(m_kScreenTextures, pkCamera->m_kScreenTextures);
 }
 
 void QmCamera::AppendDebugStrings(QmDebugStrings& kStrings) const {
@@ -143,4 +168,11 @@ void QmCamera::CopyMembers(QmCamera* pkClone) const {
     for (std::uint32_t i = 0; i < m_uiPlaneCount; ++i) pkClone->m_kPlanes[i] = m_kPlanes[i];
     pkClone->m_uiPlaneCount = m_uiPlaneCount;
     pkClone->m_bOwnPlanes = m_bOwnPlanes;
+    // Screen items are copied themselves, each into the same slot.
+    for (const QmRef<QmScreenPolygon>& spPolygon : m_kScreenPolygons)
+        pkClone->m_kScreenPolygons.emplace_back(
+            spPolygon ? static_cast<QmScreenPolygon*>(spPolygon->MakeDuplicate()) : nullptr);
+    for (const QmRef<QmScreenTexture>& spTexture : m_kScreenTextures)
+        pkClone->m_kScreenTextures.emplace_back(
+            spTexture ? static_cast<QmScreenTexture*>(spTexture->MakeDuplicate()) : nullptr);
 }

@@ -177,10 +177,11 @@ void GLFixedFunction::ApplyStates(bool bPreTransformed, bool bHasNormals, bool b
     glBlendFunc(BlendOf(s[D3DRS_SRCBLEND]), BlendOf(s[D3DRS_DESTBLEND]));
     Set(GL_ALPHA_TEST, s[D3DRS_ALPHATESTENABLE] != 0);
     glAlphaFunc(CompareOf(s[D3DRS_ALPHAFUNC]), float(s[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
-    // Direct3D winds on a y-down screen, OpenGL on a y-up window: clockwise there is
-    // counter-clockwise here.
+    // Both judge the winding as the triangle appears on the target (the same matrices and
+    // viewport put it at the same pixels), so culling clockwise faces keeps the
+    // counter-clockwise ones as front faces.
     Set(GL_CULL_FACE, s[D3DRS_CULLMODE] == 2 || s[D3DRS_CULLMODE] == 3);
-    glFrontFace(s[D3DRS_CULLMODE] == 2 ? GL_CW : GL_CCW);
+    glFrontFace(s[D3DRS_CULLMODE] == 2 ? GL_CCW : GL_CW);
     glCullFace(GL_BACK);
     glPolygonMode(GL_FRONT_AND_BACK, s[D3DRS_FILLMODE] == 1 ? GL_POINT : s[D3DRS_FILLMODE] == 2 ? GL_LINE : GL_FILL);
     glShadeModel(s[D3DRS_SHADEMODE] == 1 ? GL_FLAT : GL_SMOOTH);
@@ -280,13 +281,15 @@ HRESULT GLFixedFunction::Draw(std::uint32_t uiType, std::uint32_t uiStartVertex,
     m_kStages.Apply(pucBase, m_uiStride, uiOffset, uiTexSets);
 
     if (bPreTransformed) {
-        // Pixel positions over the whole target, y down, depth 0..1.
+        // Pixel positions over the whole target, y down, depth 0..1. Direct3D puts pixel
+        // centres on whole coordinates, OpenGL half a pixel further on: the half-pixel shift
+        // keeps a rectangle from left - 0.5 to right - 0.5 on exactly its pixels.
         glPushAttrib(GL_VIEWPORT_BIT);
         glViewport(0, 0, GLsizei(uiTargetWidth), GLsizei(uiTargetHeight));
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();
         glLoadIdentity();
-        glOrtho(0.0, double(uiTargetWidth), double(uiTargetHeight), 0.0, 0.0, -1.0);
+        glOrtho(-0.5, double(uiTargetWidth) - 0.5, double(uiTargetHeight) - 0.5, -0.5, 0.0, -1.0);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadIdentity();
