@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/render/qm_dx8_vertex_pool.h"
 #include "engine/render/qm_screen_polygon.h"
 #include "engine/render/qm_screen_texture.h"
 #include "engine/scene/qm_geometry_data.h"
@@ -14,12 +15,14 @@ QmDX8BufferGroupManager::QmDX8BufferGroupManager(IDirect3DDevice8* pkDevice) : m
 
 QmDX8BufferGroupManager::~QmDX8BufferGroupManager() {
     for (QmDX8BufferGroup* pkGroup : m_kGroups) delete pkGroup;
+    QmDX8IdleRecords::FreeAll();
     m_pkDevice->Release();
 }
 
 QmDX8BufferGroup* QmDX8BufferGroupManager::CreateGroup(std::uint32_t uiKind) {
     QmDX8BufferGroup* pkGroup = nullptr;
-    if (uiKind == QmDX8BufferGroup::KIND_PRIVATE) pkGroup = new QmDX8PrivateBufferGroup(m_pkDevice);
+    if (uiKind == QmDX8BufferGroup::KIND_POOLED) pkGroup = new QmDX8PooledBufferGroup(m_pkDevice);
+    else if (uiKind == QmDX8BufferGroup::KIND_PRIVATE) pkGroup = new QmDX8PrivateBufferGroup(m_pkDevice);
     else if (uiKind == QmDX8BufferGroup::KIND_STREAMING) pkGroup = new QmDX8StreamingBufferGroup(m_pkDevice);
     if (pkGroup) m_kGroups.push_back(pkGroup);
     return pkGroup;

@@ -16,7 +16,7 @@ public:
     explicit QmDX8BufferGroupManager(IDirect3DDevice8* pkDevice);
     ~QmDX8BufferGroupManager() override;
 
-    // A new group of kind 1 or 2; null for any other kind.
+    // A new group of kind 0 (shared), 1 or 2; null for any other kind.
     QmDX8BufferGroup* CreateGroup(std::uint32_t uiKind);
     // True when the group was empty and ours, and is gone.
     bool DestroyGroup(QmDX8BufferGroup* pkGroup);

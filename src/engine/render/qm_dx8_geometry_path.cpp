@@ -52,6 +52,7 @@ void QmDX8GeometryPath::OpenFrame() {
 void QmDX8GeometryPath::BeforeReset() {
     m_spGroups->PurgeDynamicGroups();
     m_spIndices->ReleaseTempBuffers();
+    m_spVertices->ReleaseDefaultPoolRings();
     m_spLights->PurgeLights();
 }
 

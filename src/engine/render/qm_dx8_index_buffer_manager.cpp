@@ -14,6 +14,7 @@ QmDX8IndexBufferManager::QmDX8IndexBufferManager(IDirect3DDevice8* pkDevice) : m
 }
 
 QmDX8IndexBufferManager::~QmDX8IndexBufferManager() {
+    m_kRings.EmptyAll();
     if (!m_pkDevice) return;
     m_pkDevice->SetIndices(nullptr, 0);
     if (m_pkTempPointIB) m_pkTempPointIB->Release();
@@ -23,6 +24,7 @@ QmDX8IndexBufferManager::~QmDX8IndexBufferManager() {
 }
 
 void QmDX8IndexBufferManager::ReleaseTempBuffers() {
+    m_kRings.Empty(D3DPOOL_DEFAULT);
     if (m_pkTempPointIB) m_pkTempPointIB->Release();
     m_pkTempPointIB = nullptr;
     if (m_pkTempLineIB) m_pkTempLineIB->Release();
@@ -140,4 +142,48 @@ IDirect3DIndexBuffer8* QmDX8IndexBufferManager::ResizeTempLineConnectivity(std::
     }
     m_uiTempLineIBSize = uiBytes;
     return m_pkTempLineIB;
+}
+
+// --- Rings --------------------------------------------------------------------------------------
+
+QmDX8IndexBufferManager::Rings::Ring* QmDX8IndexBufferManager::FindRing(std::uint32_t uiUsage, std::uint32_t uiFormat,
+                                                                       std::uint32_t uiPool) {
+    return m_kRings.FindRing(uiUsage, uiFormat, uiPool);
+}
+
+IDirect3DIndexBuffer8* QmDX8IndexBufferManager::GetRingBuffer(std::uint32_t uiLength, std::uint32_t uiUsage,
+                                                              std::uint32_t uiFormat, std::uint32_t uiPool) {
+    Rings::Ring* pkRing = m_pkDevice ? FindRing(uiUsage, uiFormat, uiPool) : nullptr;
+    if (!pkRing) return nullptr;
+    auto& spEntry = pkRing->m_apkEntries[pkRing->m_ucPosition];
+    IDirect3DIndexBuffer8* pkResult = nullptr;
+    if (spEntry && spEntry->m_uiLength < uiLength) spEntry->ReleaseBuffer();
+    if (!spEntry) {
+        spEntry = std::make_unique<QmDX8RingEntry<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC>>();
+        spEntry->m_ePool = uiPool;
+        spEntry->m_uiUsage = uiUsage;
+    }
+    if (spEntry->m_pkBuffer) {
+        pkResult = spEntry->m_pkBuffer;
+    } else {
+        spEntry->m_pkBuffer = CreateIndexBuffer(uiLength, uiUsage, uiFormat, uiPool, &spEntry->m_kDesc);
+        spEntry->m_uiLength = uiLength;
+        spEntry->m_eFormat = uiFormat;
+        pkResult = spEntry->m_pkBuffer;
+    }
+    if (++pkRing->m_ucPosition >= Rings::Ring::ENTRIES) pkRing->m_ucPosition = 0;
+    return pkResult;
+}
+
+IDirect3DIndexBuffer8* QmDX8IndexBufferManager::CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage,
+                                                                  std::uint32_t uiFormat, std::uint32_t uiPool,
+                                                                  D3DINDEXBUFFER_DESC* pkDescOut) {
+    IDirect3DIndexBuffer8* pkBuffer = nullptr;
+    if (!m_pkDevice || FAILED(m_pkDevice->CreateIndexBuffer(uiLength, uiUsage, uiFormat, uiPool, &pkBuffer)) ||
+        !pkBuffer) {
+        Debug("QmDX8IndexBufferManager::CreateIndexBuffer FAILED");
+        return nullptr;
+    }
+    if (pkDescOut) pkBuffer->GetDesc(pkDescOut);
+    return pkBuffer;
 }

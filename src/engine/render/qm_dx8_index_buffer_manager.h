@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/qm_dx8_buffer_ring.h"
 #include "engine/scene/qm_ref_object.h"
 #include "platform/d3d8/d3d8.h"
 
@@ -22,7 +23,20 @@ public:
     explicit QmDX8IndexBufferManager(IDirect3DDevice8* pkDevice);
     ~QmDX8IndexBufferManager() override;
 
+    using Rings = QmDX8RingMaps<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC>;
+
+    // Also empties the default-pool rings (a device reset is coming).
     void ReleaseTempBuffers();
+    // The ring of (usage, format) in the pool's map, made on first use; null for another pool.
+    Rings::Ring* FindRing(std::uint32_t uiUsage, std::uint32_t uiFormat, std::uint32_t uiPool);
+    // The next buffer of the ring for (usage, format, pool), made (again) when it has none or one
+    // shorter than the length; the ring keeps the reference. Null without a device or ring.
+    IDirect3DIndexBuffer8* GetRingBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
+                                         std::uint32_t uiPool);
+    // A new buffer (the caller owns the reference) and its description; null on failure.
+    IDirect3DIndexBuffer8* CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat,
+                                             std::uint32_t uiPool, D3DINDEXBUFFER_DESC* pkDescOut);
+    std::uint32_t RingCount(std::uint32_t uiPool) const { return m_kRings.RingCount(uiPool); }
     IDirect3DIndexBuffer8* PackBuffer(const std::uint16_t* pusIndices, std::uint32_t uiIndexCount,
                                       IDirect3DIndexBuffer8* pkExisting, std::uint32_t& uiSizeOut,
                                       std::uint32_t uiPool = D3DPOOL_MANAGED, std::uint32_t uiUsage = 0);
@@ -54,4 +68,5 @@ private:
     IDirect3DIndexBuffer8* m_pkTempLineIB = nullptr;
     std::uint32_t m_uiTempLineIBSize = 0;  // bytes
     std::vector<std::string> m_kMessages;
+    Rings m_kRings;
 };

@@ -9,6 +9,8 @@
 #include "engine/render/qm_dx8_color_local.h"
 #include "engine/render/qm_dx8_geometry_path.h"
 #include "engine/render/qm_dx8_renderer.h"
+#include "engine/render/qm_dx8_texture_pipeline_manager.h"
+#include "engine/scene/qm_renderer_specific_property.h"
 #include "engine/scene/qm_light.h"
 #include "engine/scene/qm_lines_data.h"
 #include "engine/scene/qm_material_property.h"
@@ -29,6 +31,14 @@ constexpr std::uint32_t PARTICLE_FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1
 
 QmTexturingProperty* TexturingOf(QmPropertyState* pkState) {
     return pkState ? static_cast<QmTexturingProperty*>(pkState->GetAt(QmProperty::TEXTURING)) : nullptr;
+}
+
+// The renderer-specific data of this renderer (type code 7) in the state, or null.
+QmDX8PlannerData* TexturingSpecificOf(QmPropertyState* pkState) {
+    auto* pkSpecific =
+        pkState ? static_cast<QmRendererSpecificProperty*>(pkState->GetAt(QmProperty::RENDERER_SPECIFIC)) : nullptr;
+    if (!pkSpecific || !pkSpecific->GetData() || pkSpecific->GetData()->RendererKind() != 7) return nullptr;
+    return static_cast<QmDX8PlannerData*>(pkSpecific->GetData());
 }
 
 QmVertexColorProperty* VertexColorOf(QmPropertyState* pkState) {
@@ -76,14 +86,27 @@ bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData
     R->m_uiIndexCount = R->m_ePrimitiveType == D3DPT_TRIANGLELIST ? 3 * uiTriangles
                                                                    : R->m_uiPrimitiveCount + 2 * R->m_uiStripCount;
     if (pkShape || R->m_ePrimitiveType == D3DPT_TRIANGLELIST) R->m_uiPrimitiveCount = uiTriangles;
-    // 3. Vertices: again when changed or skinned, else kept.
+    // 3. Vertices: again when changed or skinned, else kept. A declaration in the state's
+    // renderer-specific data packs them when it has a shader; else the vertex format does.
+    QmDX8VSDeclaration* pkDeclaration = nullptr;
+    const QmDX8VertexDataSource* pkSource = nullptr;
+    if (auto* pkSpecific = TexturingSpecificOf(GetCurrentPropertyState())) {
+        pkDeclaration = pkSpecific->Declaration();
+        pkSource = pkSpecific->DataSource();
+    }
+    std::uint32_t uiShader = 0, uiStride = 0;
+    const bool bDeclared = pkDeclaration && pkDeclaration->GetStreamLayout(uiShader, uiStride, 0);
+    const auto Pack = [&](bool bFullFill, QmDX8VertexSpan* pkExisting) {
+        return bDeclared ? pkDeclaration->PackStream(pkData, pkSkin, nullptr, pkSource, pkExisting, 0, nullptr)
+                         : m_pkGeometry->m_spVertices->PackGeometry(pkData, pkSkin, bFullFill, pkExisting);
+    };
     QmDX8VertexSpan* pkChunk = R->m_pkChunk;
     if (pkChunk) {
-        if (bChanged || pkSkin) pkChunk = m_pkGeometry->m_spVertices->PackGeometry(pkData, pkSkin, false, R->m_pkChunk);
+        if (bChanged || pkSkin) pkChunk = Pack(false, R->m_pkChunk);
     } else {
         R->m_uiFlags = 0;
         R->m_uiBaseVertex = 0;
-        pkChunk = m_pkGeometry->m_spVertices->PackGeometry(pkData, pkSkin, true, nullptr);
+        pkChunk = Pack(true, nullptr);
     }
     if (!pkChunk) return false;
     // 5. A different span replaces the record's.

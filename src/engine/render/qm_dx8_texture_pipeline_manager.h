@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/render/qm_dx8_vs_declaration.h"
 #include "engine/render/qm_dx8_geometry_path.h"
 #include "engine/render/qm_dx8_pass_planner.h"
 #include "engine/scene/qm_alpha_property.h"
@@ -21,10 +22,19 @@ class QmDX8PlannerData : public QmRendererSpecificData {
 public:
     explicit QmDX8PlannerData(QmDX8PassPlanner* pkPlanner) : m_spPlanner(pkPlanner) {}
     int RendererKind() const override { return 7; }
+    // The planner (null: the default one plans).
     QmDX8PassPlanner* Planner() const { return m_spPlanner; }
+    // A vertex-shader declaration that lays out and packs stream 0 in place of a vertex format,
+    // and the source of the extra streams it reads; both optional.
+    QmDX8VSDeclaration* Declaration() const { return m_spDeclaration; }
+    void SetDeclaration(QmDX8VSDeclaration* pkDeclaration) { m_spDeclaration = pkDeclaration; }
+    QmDX8VertexDataSource* DataSource() const { return m_spDataSource; }
+    void SetDataSource(QmDX8VertexDataSource* pkSource) { m_spDataSource = pkSource; }
 
 private:
     QmRef<QmDX8PassPlanner> m_spPlanner;
+    QmRef<QmDX8VSDeclaration> m_spDeclaration;
+    QmRef<QmDX8VertexDataSource> m_spDataSource;
 };
 
 class QmDX8TexturePipelineManager : public QmRefObject, public QmDX8TexturePipeline {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/qm_dx8_color_local.h"
+#include "engine/render/qm_dx8_texture_data.h"
 #include "engine/render/qm_screen_polygon.h"
 #include "engine/scene/qm_geometry_data.h"
 #include "engine/scene/qm_skin_instance.h"
@@ -13,7 +14,30 @@ QmDX8VertexBufferManager::QmDX8VertexBufferManager(IDirect3DDevice8* pkDevice) :
     m_pkDevice->AddRef();
 }
 
-QmDX8VertexBufferManager::~QmDX8VertexBufferManager() { m_pkDevice->Release(); }
+QmDX8VertexBufferManager::~QmDX8VertexBufferManager() {
+    m_kRings.EmptyAll();
+    m_pkDevice->Release();
+}
+
+QmDX8VertexBufferManager::Rings::Ring* QmDX8VertexBufferManager::FindRing(std::uint32_t uiUsage,
+                                                                         std::uint32_t uiFormat,
+                                                                         std::uint32_t uiPool) {
+    return m_kRings.FindRing(uiUsage, uiFormat, uiPool);
+}
+
+IDirect3DVertexBuffer8* QmDX8VertexBufferManager::CreateVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage,
+                                                                    std::uint32_t uiFVF, std::uint32_t uiPool,
+                                                                    D3DVERTEXBUFFER_DESC* pkDescOut) {
+    IDirect3DVertexBuffer8* pkBuffer = nullptr;
+    const HRESULT hr = m_pkDevice->CreateVertexBuffer(uiLength, uiUsage, uiFVF, uiPool, &pkBuffer);
+    if (FAILED(hr) || !pkBuffer) {
+        m_kMessages.push_back(std::string("QmDX8VertexBufferManager::CreateVertexBuffer FAILED\n    ") +
+                              QmDX8ResultName(hr));
+        return nullptr;
+    }
+    if (pkDescOut) pkBuffer->GetDesc(pkDescOut);
+    return pkBuffer;
+}
 
 QmDX8VertexLayout QmDX8VertexBufferManager::ComputeVertexLayout(const QmGeometryData* pkData) {
     QmDX8VertexLayout k;

@@ -10,7 +10,11 @@
 
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
 #include "engine/render/qm_dx8_buffer_group.h"
+#include "engine/render/qm_dx8_buffer_ring.h"
 #include "engine/scene/qm_ref_object.h"
 
 class QmGeometryData;
@@ -38,7 +42,21 @@ public:
     explicit QmDX8VertexBufferManager(IDirect3DDevice8* pkDevice);
     ~QmDX8VertexBufferManager() override;
 
+    using Rings = QmDX8RingMaps<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;
+
     void NextFrame() { ++m_uiFrameID; }
+    // The ring of (usage, format) in the pool's map, made on first use; null for another pool.
+    // Nothing hands out vertex buffers from these rings yet; they are emptied like the index
+    // buffer manager's.
+    Rings::Ring* FindRing(std::uint32_t uiUsage, std::uint32_t uiFormat, std::uint32_t uiPool);
+    // Before a device reset: the default-pool rings go.
+    void ReleaseDefaultPoolRings() { m_kRings.Empty(D3DPOOL_DEFAULT); }
+    std::uint32_t RingCount(std::uint32_t uiPool) const { return m_kRings.RingCount(uiPool); }
+    // A new buffer (the caller owns the reference) and its description; null on failure.
+    IDirect3DVertexBuffer8* CreateVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,
+                                               std::uint32_t uiPool, D3DVERTEXBUFFER_DESC* pkDescOut);
+    // The debug messages handed over so far (the renderer discards them; tests read them).
+    const std::vector<std::string>& DebugMessages() const { return m_kMessages; }
     std::uint32_t GetFrameID() const { return m_uiFrameID; }
 
     static QmDX8VertexLayout ComputeVertexLayout(const QmGeometryData* pkData);
@@ -73,5 +91,7 @@ private:
                                         std::uint32_t uiVertices, QmDX8VertexSpan*& pkChunk);
 
     IDirect3DDevice8* m_pkDevice;
+    Rings m_kRings;
     std::uint32_t m_uiFrameID = 0;
+    std::vector<std::string> m_kMessages;
 };

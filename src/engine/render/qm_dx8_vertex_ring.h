@@ -8,11 +8,17 @@
 
 #include "platform/d3d8/d3d8.h"
 
+class QmDX8VertexPoolBuffer;
+
 struct QmDX8VertexSpan {
-    IDirect3DVertexBuffer8* m_pkVB = nullptr;  // not counted: the group that made the span owns it
-    std::uint32_t m_uiOffset = 0;              // bytes into the buffer
-    std::uint32_t m_uiLockFlags = 0;           // 0, D3DLOCK_NOOVERWRITE or D3DLOCK_DISCARD
-    std::uint32_t m_uiSize = 0;                // bytes
+    std::int32_t m_iIndex = 0;                   // slot in the owning pool buffer (pool spans)
+    QmDX8VertexPoolBuffer* m_pkOwner = nullptr;  // the pool buffer it was cut from, or null
+    IDirect3DVertexBuffer8* m_pkVB = nullptr;    // not counted: the group that made the span owns it
+    std::uint32_t m_uiOffset = 0;                // bytes into the buffer
+    std::uint32_t m_uiLockFlags = 0;             // 0, D3DLOCK_NOOVERWRITE or D3DLOCK_DISCARD
+    std::uint32_t m_uiSize = 0;                  // bytes
+    QmDX8VertexSpan* m_pkNext = nullptr;         // links in the idle list
+    QmDX8VertexSpan* m_pkPrev = nullptr;
 };
 
 class QmDX8VertexRing {

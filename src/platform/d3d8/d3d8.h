@@ -173,6 +173,11 @@ public:
     // A fixed-function vertex shader is a flexible vertex format.
     virtual HRESULT SetVertexShader(std::uint32_t uiHandle) = 0;
     virtual HRESULT SetPixelShader(std::uint32_t uiHandle) = 0;
+    // A vertex shader from a declaration token stream (ended by 0xFFFFFFFF) and function tokens
+    // (null: fixed-function processing with the declaration); a pixel shader from its tokens.
+    virtual HRESULT CreateVertexShader(const std::uint32_t* puiDeclaration, const std::uint32_t* puiFunction,
+                                       std::uint32_t* puiHandle, std::uint32_t uiUsage) = 0;
+    virtual HRESULT CreatePixelShader(const std::uint32_t* puiFunction, std::uint32_t* puiHandle) = 0;
     virtual HRESULT SetLight(std::uint32_t uiIndex, const D3DLIGHT8* pLight) = 0;
     virtual HRESULT LightEnable(std::uint32_t uiIndex, bool bEnable) = 0;
     virtual HRESULT SetMaterial(const D3DMATERIAL8* pMaterial) = 0;

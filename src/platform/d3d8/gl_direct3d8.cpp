@@ -356,6 +356,16 @@ public:
     }
     // Pixel shaders are reported unsupported; only "none" is accepted.
     HRESULT SetPixelShader(std::uint32_t uiHandle) override { return uiHandle ? D3DERR_INVALIDCALL : D3D_OK; }
+    // Shaders are unsupported: declarations fall back to vertex formats.
+    HRESULT CreateVertexShader(const std::uint32_t*, const std::uint32_t*, std::uint32_t* puiHandle,
+                               std::uint32_t) override {
+        if (puiHandle) *puiHandle = 0;
+        return D3DERR_NOTAVAILABLE;
+    }
+    HRESULT CreatePixelShader(const std::uint32_t*, std::uint32_t* puiHandle) override {
+        if (puiHandle) *puiHandle = 0;
+        return D3DERR_NOTAVAILABLE;
+    }
     HRESULT SetLight(std::uint32_t uiIndex, const D3DLIGHT8* pLight) override {
         if (!pLight) return D3DERR_INVALIDCALL;
         m_kFixed.SetLight(uiIndex, *pLight);

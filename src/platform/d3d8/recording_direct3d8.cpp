@@ -188,6 +188,24 @@ public:
         return m_spScript->Record("SetVertexShader " + Hex(uiHandle));
     }
     HRESULT SetPixelShader(std::uint32_t uiHandle) override { return m_spScript->Record("SetPixelShader " + Hex(uiHandle)); }
+    // Handles count up from 0x10000 (above every vertex format); logged with the declaration's
+    // token count and whether a function was given.
+    HRESULT CreateVertexShader(const std::uint32_t* puiDeclaration, const std::uint32_t* puiFunction,
+                               std::uint32_t* puiHandle, std::uint32_t uiUsage) override {
+        if (!puiDeclaration || !puiHandle) return D3DERR_INVALIDCALL;
+        std::uint32_t uiTokens = 1;
+        while (puiDeclaration[uiTokens - 1] != 0xFFFFFFFFu) ++uiTokens;
+        const HRESULT hr = m_spScript->Record("CreateVertexShader " + Dec(uiTokens) + (puiFunction ? " function " : " fixed ") +
+                                              Hex(uiUsage));
+        *puiHandle = FAILED(hr) ? 0 : 0x10000 + ++m_uiShadersMade;
+        return hr;
+    }
+    HRESULT CreatePixelShader(const std::uint32_t* puiFunction, std::uint32_t* puiHandle) override {
+        if (!puiFunction || !puiHandle) return D3DERR_INVALIDCALL;
+        const HRESULT hr = m_spScript->Record("CreatePixelShader");
+        *puiHandle = FAILED(hr) ? 0 : 0x20000 + ++m_uiShadersMade;
+        return hr;
+    }
     HRESULT SetLight(std::uint32_t uiIndex, const D3DLIGHT8* pLight) override {
         if (!pLight) return D3DERR_INVALIDCALL;
         m_spScript->m_kLights[uiIndex] = *pLight;
@@ -283,6 +301,7 @@ protected:
     }
 
 private:
+    std::uint32_t m_uiShadersMade = 0;
     static bool Creatable(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiFormat) {
         return uiWidth != 0 && uiHeight != 0 && (FormatBytesPerPixel(uiFormat) != 0 || CompressedBlockBytes(uiFormat));
     }

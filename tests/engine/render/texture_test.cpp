@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/qm_pixel_data.h"
+#include "engine/render/qm_source_cube_map.h"
 #include "engine/render/qm_source_texture.h"
+#include "engine/scene/qm_recording_renderer.h"
 #include "engine/scene/qm_stream.h"
 #include "engine/scene/qmf_bytes.h"
 
@@ -146,3 +148,31 @@ TEST(QmSourceTexture, WidthFromPixelDataOrZero) {
     ASSERT_TRUE(kLoad.LoadFromMemory(kBytes.data(), static_cast<std::uint32_t>(kBytes.size())));
     EXPECT_TRUE(kLoad.TopObjectAt(0)->IsSameAs(spHeld));
 }
+
+namespace {
+
+std::uint32_t LiveTextureCount() {
+    std::uint32_t n = 0;
+    for (QmTexture* pk = QmTexture::ListHead(); pk; pk = pk->GetListNext()) ++n;
+    return n;
+}
+
+// A texture a renderer refuses used to stay in the global texture list (and in memory) after
+// Create answered null; it now goes at once, for every creation form.
+TEST(QmSourceTexture, RefusedCreateLeavesNoTextureBehind) {
+    QmRef<QmRecordingRenderer> spRenderer = new QmRecordingRenderer;
+    spRenderer->m_bPrepareTextureResult = false;
+    spRenderer->m_bPrepareSourceCubeMapResult = false;
+    const std::uint32_t uiBefore = LiveTextureCount();
+    EXPECT_EQ(QmSourceTexture::Create("refused.tga"), nullptr);
+    EXPECT_EQ(QmSourceTexture::Create(new QmPixelData(4, 4, QmPixelFormat::COLOR_24, 1)), nullptr);
+    EXPECT_EQ(QmSourceCubeMap::Create("a", "b", "c", "d", "e", "f", spRenderer), nullptr);
+    EXPECT_EQ(LiveTextureCount(), uiBefore);
+    EXPECT_EQ(spRenderer->CountOf("PrepareTexture"), 2u);
+    spRenderer->m_bPrepareTextureResult = true;
+    QmRef<QmSourceTexture> spKept = QmSourceTexture::Create("kept.tga");
+    ASSERT_NE(spKept, nullptr);
+    EXPECT_EQ(LiveTextureCount(), uiBefore + 1);
+}
+
+}  // namespace
