@@ -22,7 +22,8 @@
 // [x] device texture data (source textures and cube maps, rendered textures and cube maps),
 //     texture stages, the texture binder, passes, the pass planner and its pipeline manager
 // [x] blit sources, screen polygons and screen textures (qm_dx8_renderer_screen.cpp)
-// [ ] batches, hardware skinning
+// [x] batches (qm_dx8_renderer_batch.cpp)
+// [ ] hardware skinning (skinned geometry is blended in software and drawn whole)
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +32,9 @@
 #include "engine/render/qm_dx8_pixel_format.h"
 #include "engine/render/qm_dx8_system_info.h"
 #include "engine/render/qm_pixel_data.h"
+#include "engine/scene/qm_geometry_data.h"
 #include "engine/scene/qm_renderer.h"
+#include "engine/scene/qm_skin_instance.h"
 #include "platform/d3d8/d3d8.h"
 
 // One render target: the back buffer, or a rendered texture's level or face.
@@ -153,6 +156,14 @@ public:
     void DropGeometryData(QmGeometryData* pkData) override;
     void DropMaterialData(QmMaterialProperty* pkMaterial) override;
     void DropEffectData(QmDynamicEffect* pkEffect) override;
+    // Batches (qm_dx8_renderer_batch.cpp): entries only in frame; an empty batch keeps its states.
+    void SetBatchState(QmPropertyState* pkProperties, QmDynamicEffectState* pkEffects) override;
+    void BatchTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                       const QmBoundSphere& kBound) override;
+    void BatchTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                        const QmBoundSphere& kBound) override;
+    void DrawBatch() override;
+    std::size_t GetBatchSize() const { return m_kBatch.size(); }
     // Screen items (qm_dx8_renderer_screen.cpp): only in frame.
     void DrawScreenPolygon(QmScreenPolygon* pkPolygon) override;
     void DrawScreenTexture(QmScreenTexture* pkTexture) override;
@@ -235,6 +246,8 @@ private:
     void DrawPasses(QmDX8DrawableBuffers* pkBuffers, QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bNormals,
                     std::uint32_t uiTextureSets, const QmXform& kWorld, const QmBoundSphere& kBound,
                     const std::function<bool()>& kPack);
+    void AppendBatchEntry(QmGeometryData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                          const QmBoundSphere& kBound);
     // The renderer's own state for screen textures, built on first use.
     QmPropertyState* ScreenTextureState();
     bool PackScreenTexture(QmScreenTexture* pkTexture, QmDX8DrawableBuffers* pkBuffers);
@@ -251,6 +264,15 @@ private:
     QmRef<QmDX8TextureBinder> m_spTextureBinder;
     QmRef<QmDX8TexturePipelineManager> m_spPipeline;
     QmRef<QmPropertyState> m_spScreenTextureState;
+    struct BatchEntry {
+        QmRef<QmGeometryData> m_spData;
+        QmRef<QmSkinInstance> m_spSkin;
+        QmXform m_kWorld;
+        QmBoundSphere m_kBound;
+    };
+    std::vector<BatchEntry> m_kBatch;
+    QmRef<QmPropertyState> m_spBatchProperties;
+    QmRef<QmDynamicEffectState> m_spBatchEffects;
     std::vector<QmTexture*> m_kRenderedTextures;  // not counted: their data tell when they go
     HWND m_hDeviceWindow = nullptr;
     char m_acDriverDesc[512] = {};

@@ -328,3 +328,42 @@ TEST_F(DX8Geometry, MultiPassObjectsPackOnceAndDrawEachPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A batch sets the object up once under its own states and draws every entry in each pass, then
+// ends the object, releases its states and empties; outside a frame nothing is collected, and an
+// empty batch keeps the states it was given.
+TEST_F(DX8Geometry, BatchDrawsItsEntriesUnderOneObjectAndEmpties) {
+    FakePipeline kPipeline;
+    kPipeline.m_uiPasses = 2;
+    pkPath->SetPipeline(&kPipeline);
+    auto MakeShape = [] {
+        return QmRef<QmTriShapeData>(new QmTriShapeData(3, Points(3), nullptr, nullptr, nullptr, 1,
+                                                        NewArrayOf<std::uint16_t>({0, 1, 2})));
+    };
+    QmRef<QmTriShapeData> spA = MakeShape(), spB = MakeShape();
+    QmRef<QmPropertyState> spBatchState = new QmPropertyState;
+    spRenderer->BatchTriShape(spA, nullptr, kWorld, kBound);  // not in a frame
+    EXPECT_EQ(spRenderer->GetBatchSize(), 0u);
+    ASSERT_TRUE(spRenderer->OpenFrame(nullptr));
+    spRenderer->SetBatchState(spBatchState, nullptr);
+    spRenderer->DrawBatch();  // empty: the states stay
+    EXPECT_EQ(spBatchState->GetRefCount(), 2u);
+    spRenderer->BatchTriShape(spA, nullptr, kWorld, kBound);
+    spRenderer->BatchTriShape(spB, nullptr, kWorld, kBound);
+    EXPECT_EQ(spRenderer->GetBatchSize(), 2u);
+    EXPECT_TRUE(Calls("DrawIndexedPrimitive").empty()) << "nothing drawn before DrawBatch";
+    spRenderer->DrawBatch();
+    EXPECT_EQ(kPipeline.m_iBegun, 1);
+    EXPECT_EQ(kPipeline.m_iEnded, 1);
+    EXPECT_EQ(Calls("DrawIndexedPrimitive").size(), 4u) << "two entries in each of two passes";
+    EXPECT_EQ(Calls("CreateVertexBuffer").size(), 2u) << "each packed once";
+    EXPECT_EQ(spRenderer->GetBatchSize(), 0u);
+    EXPECT_EQ(spBatchState->GetRefCount(), 1u) << "the batch state was released";
+    EXPECT_EQ(spRenderer->GetCurrentPropertyState(), spState.Get()) << "the current state is back";
+    spRenderer->CloseFrame();
+    pkPath->SetPipeline(nullptr);
+}
+
+}  // namespace
