@@ -158,29 +158,17 @@ TEST(Velthar, MainMenuScreenshotMatchesTheGoldenImage) {
     EXPECT_LE(off, int(shot.rgb.size() / 200)) << off << " block channels differ";
 }
 
-// Four seconds of idling, so that the start-up's varying cost on a busy machine stays small
-// against the loop's own.
-TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZeroAndSleepsWhileIdle) {
+// A scripted close after four seconds, with focus, a repaint and a mode switch on the way, ends
+// the game with exit code 0. Whether the loop sleeps between ticks is judged in process by the
+// game's own tests, which can tell the loop's time from the frames' drawing.
+TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZero) {
     GameFolder folder;
     folder.write("script.txt", "# close the window after four seconds\n0.5 focus\n1 paint\n1.5 alt-enter\n4 close\n");
-    folder.write("quick.txt", "0.1 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_GE(run.seconds, 4.0);
     EXPECT_LT(run.seconds, 25.0);
-    // The loop's own cost is the difference from a run that closes at once: start-up under the
-    // sanitizers costs a busy machine more CPU than the whole idle loop, and says nothing of it.
-    // An idle loop that polled would use the whole wall time it adds.
-    const ProgramRun quick = VykTest::runProgram(kGame, folder.path(), environment(folder, "quick.txt"));
-    EXPECT_EQ(quick.exitCode, 0) << quick.standardError;
-    const double loopSeconds = run.seconds - quick.seconds;
-    const double loopCpu = run.cpuSeconds - quick.cpuSeconds;
-    // A machine so busy that the quick run's start-up took most of the long run's time leaves no
-    // loop to measure.
-    if (loopSeconds < 2.0)
-        GTEST_SKIP() << "start-up took " << quick.seconds << " s of the run's " << run.seconds << " s; loop not judged";
-    EXPECT_LT(loopCpu, 0.5 * loopSeconds) << "cpu " << loopCpu << " s of " << loopSeconds << " s";
 }
 
 // The game clears and presents through the OpenGL renderer every tick and draws the main menu

@@ -520,36 +520,76 @@ long long runQueueWaitNanoseconds() {
 
 } // namespace
 
+namespace {
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The game, timing its ticks: the processor time and the wall time each update takes on the
+// loop's thread, so the loop's own cost can be told from the frames' work.
+class TickTimingGame : public VORNXApplication {
+public:
+    TickTimingGame() : VORNXApplication("Race", "RACE") {}
+    void update() override {
+        const double cpuStart = threadCpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        VORNXApplication::update();
+        updateWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        updateCpu += threadCpuSeconds() - cpuStart;
+    }
+    double updateCpu = 0.0;
+    double updateWall = 0.0;
+};
+
+} // namespace
+
+// The loop ticks at 60 a second and sleeps in between. Each tick draws the main menu, which
+// through the software rasteriser under the sanitizers can take most of a tick, so the sleep is
+// judged on the loop's own processor time: the thread's time outside the updates. A loop that
+// polled the clock would spend all the wall time between updates running.
 TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     application.reset();
     const std::string script = "/tmp/vyk_game_script_" + std::to_string(getpid());
     std::ofstream(script) << "0.2 focus\n0.4 paint\n2 close\n";
     setenv("VELTHAR_SCRIPT", script.c_str(), 1);
-    application = std::make_unique<VORNXApplication>("Race", "RACE");
+    auto timed = std::make_unique<TickTimingGame>();
+    TickTimingGame& game = *timed;
+    application = std::move(timed);
     unsetenv("VELTHAR_SCRIPT");
     std::remove(script.c_str());
 
     const long long waitStart = runQueueWaitNanoseconds();
-    const std::clock_t cpuStart = std::clock();
+    const double cpuStart = threadCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     EXPECT_EQ(application->run(), 0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double cpu = threadCpuSeconds() - cpuStart;
     const long long waited = runQueueWaitNanoseconds() - waitStart;
+    const int ticks = graphics().getTickFrames();
 
-    EXPECT_LE(graphics().getTickFrames(), 125) << "at most 60 ticks a second";
+    EXPECT_LE(ticks, 125) << "at most 60 ticks a second";
     EXPECT_GE(graphics().getRepaintFrames(), 1) << "the scripted paint";
     EXPECT_GE(wall, 1.95);
     EXPECT_LT(wall, 10.0);
-    EXPECT_LT(cpu, 0.6 * wall) << "the idle loop must sleep";
-    // A machine too busy to give the loop a core in time makes it miss ticks; that says nothing
-    // about the loop, so the count is only judged when the thread waited little for a core.
+    const double loopCpu = cpu - game.updateCpu;
+    const double loopWall = wall - game.updateWall;
+    EXPECT_LT(loopCpu, 0.5 * loopWall) << "the idle loop must sleep: " << loopCpu << " s of processor time in "
+                                       << loopWall << " s between updates";
+    // A machine too busy to give the loop a core in time makes it miss ticks, and so does a
+    // frame that takes longer than a tick; neither says anything about the loop, so the count is
+    // only judged when the thread waited little for a core and the frames left room to spare.
     // Each tick lost to a late wake-up shifts every later tick, so a few tens of milliseconds in
     // the run queue already cost the ticks the count allows.
     if (waitStart < 0 || waited > 20'000'000)
-        GTEST_SKIP() << "the machine kept the loop waiting " << waited / 1'000'000 << " ms for a core; "
-                     << graphics().getTickFrames() << " ticks not judged";
-    EXPECT_GE(graphics().getTickFrames(), 110) << "60 ticks a second over 2 s";
+        GTEST_SKIP() << "the machine kept the loop waiting " << waited / 1'000'000 << " ms for a core; " << ticks
+                     << " ticks not judged";
+    if (ticks > 0 && game.updateWall / ticks > 0.5 / 60.0)
+        GTEST_SKIP() << "frames took " << 1000.0 * game.updateWall / ticks << " ms each; " << ticks
+                     << " ticks not judged";
+    EXPECT_GE(ticks, 110) << "60 ticks a second over 2 s";
 }
 
 namespace {
