@@ -7,7 +7,7 @@ QM_IMPLEMENT_TYPE_RECORD(QmStencilProperty, QmProperty)
 QM_IMPLEMENT_CREATE_FUNCTION(QmStencilProperty)
 
 namespace {
-const char* const TEST_NAMES[] = {"TEST_NEVER",   "TEST_LESS",     "TEST_EQUAL",        "TEST_LESSEQUAL",
+const char* const STENCIL_TEST_NAMES[] = {"TEST_NEVER",   "TEST_LESS",     "TEST_EQUAL",        "TEST_LESSEQUAL",
                                   "TEST_GREATER", "TEST_NOTEQUAL", "TEST_GREATEREQUAL", "TEST_ALWAYS"};
 const char* const ACTION_NAMES[] = {"ACTION_KEEP",      "ACTION_ZERO",      "ACTION_REPLACE",
                                     "ACTION_INCREMENT", "ACTION_DECREMENT", "ACTION_INVERT"};
@@ -67,7 +67,7 @@ void QmStencilProperty::AppendDebugStrings(QmDebugStrings& kStrings) const {
     kStrings.push_back(MakeDebugByteLine("m_bEnable", m_ucEnable));
     kStrings.push_back(MakeDebugUIntLine("m_uiRef", m_uiRef));
     kStrings.push_back(MakeDebugUIntLine("m_uiMask", m_uiMask));
-    kStrings.push_back(QmMakeEnumLine("m_eTest", TEST_NAMES, TEST_MAX, m_uiTest));
+    kStrings.push_back(QmMakeEnumLine("m_eTest", STENCIL_TEST_NAMES, TEST_MAX, m_uiTest));
     kStrings.push_back(QmMakeEnumLine("m_eFailAct", ACTION_NAMES, ACTION_MAX, m_uiFailAction));
     kStrings.push_back(QmMakeEnumLine("m_eZFailAct", ACTION_NAMES, ACTION_MAX, m_uiZFailAction));
     kStrings.push_back(QmMakeEnumLine("m_ePassAct", ACTION_NAMES, ACTION_MAX, m_uiPassAction));

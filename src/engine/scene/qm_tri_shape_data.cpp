@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/scene/qm_face_normal_local.h"
 #include "engine/scene/qm_math.h"
 #include "engine/scene/qm_stream.h"
 
@@ -18,16 +19,6 @@ struct QmTriShapeData::PoolBlock {
     std::uint32_t m_uiFree = 0;
     PoolBlock* m_pkNext = nullptr;
 };
-
-namespace {
-// Unit face normal of A, B, C with winding (B - A) x (C - B); zero for a degenerate triangle.
-QmPoint3 FaceNormal(const QmPoint3& kA, const QmPoint3& kB, const QmPoint3& kC) {
-    const QmPoint3 kN = (kB - kA).Cross(kC - kB);
-    const float fSqr = kN.SqrLength();
-    if (fSqr == 0.0f) return QmPoint3::Zero;
-    return kN * (1.0f / QmMath::FastSqrt(fSqr));
-}
-}  // namespace
 
 QmTriShapeData::QmTriShapeData(std::uint16_t usVertices, QmPoint3* pkVertex, QmPoint3* pkNormal, QmRGBA* pkColor,
                                QmPoint2D* pkTexture, std::uint16_t usTriangles, std::uint16_t* pusTriList)
@@ -135,7 +126,7 @@ void QmTriShapeData::CalculateNormals() {
     for (std::uint32_t t = 0; t < usTriangles; ++t) {
         std::uint16_t aus[3];
         GetTriangleIndices(static_cast<std::uint16_t>(t), aus[0], aus[1], aus[2]);
-        const QmPoint3 kFace = FaceNormal(m_pkVertex[aus[0]], m_pkVertex[aus[1]], m_pkVertex[aus[2]]);
+        const QmPoint3 kFace = QmFaceNormal(m_pkVertex[aus[0]], m_pkVertex[aus[1]], m_pkVertex[aus[2]]);
         for (std::uint16_t usVertex : aus) {
             m_pkNormal[usVertex] += kFace;
             if (!bShared) continue;

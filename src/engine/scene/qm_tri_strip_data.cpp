@@ -1,17 +1,11 @@
 #include "engine/scene/qm_tri_strip_data.h"
 
+#include "engine/scene/qm_face_normal_local.h"
 #include "engine/scene/qm_math.h"
 #include "engine/scene/qm_stream.h"
 
 QM_IMPLEMENT_TYPE_RECORD(QmTriStripData, QmTriBasedGeomData)
 QM_IMPLEMENT_CREATE_FUNCTION(QmTriStripData)
-
-namespace {
-QmPoint3 Unit(const QmPoint3& kV) {
-    const float fSqr = kV.SqrLength();
-    return fSqr == 0.0f ? QmPoint3::Zero : kV * (1.0f / QmMath::FastSqrt(fSqr));
-}
-}  // namespace
 
 QmTriStripData::QmTriStripData(QmPoint3* pkVertex, QmPoint3* pkNormal, QmRGBA* pkColor, QmPoint2D* pkTexture,
                                std::uint16_t usTriangles)
@@ -37,18 +31,18 @@ void QmTriStripData::CalculateNormals() {
     const std::uint32_t uiT = m_usActive;
     for (std::uint32_t k = 0; k < uiT / 2; ++k) {
         const std::uint32_t i = 2 * k;
-        const QmPoint3 kEven = Unit((pkP[i + 1] - pkP[i]).Cross(pkP[i + 2] - pkP[i + 1]));
+        const QmPoint3 kEven = QmUnitOrZero((pkP[i + 1] - pkP[i]).Cross(pkP[i + 2] - pkP[i + 1]));
         pkN[i] += kEven;
         pkN[i + 1] += kEven;
         pkN[i + 2] += kEven;
         // The odd triangle runs the other way round.
-        const QmPoint3 kOdd = Unit((pkP[i + 3] - pkP[i + 2]).Cross(pkP[i + 2] - pkP[i + 1]));
+        const QmPoint3 kOdd = QmUnitOrZero((pkP[i + 3] - pkP[i + 2]).Cross(pkP[i + 2] - pkP[i + 1]));
         pkN[i + 1] += kOdd;
         pkN[i + 2] += kOdd;
         pkN[i + 3] += kOdd;
     }
     if (uiT & 1) {
-        const QmPoint3 kLast = Unit((pkP[uiT] - pkP[uiT - 1]).Cross(pkP[uiT + 1] - pkP[uiT]));
+        const QmPoint3 kLast = QmUnitOrZero((pkP[uiT] - pkP[uiT - 1]).Cross(pkP[uiT + 1] - pkP[uiT]));
         pkN[uiT - 1] += kLast;
         pkN[uiT] += kLast;
         pkN[uiT + 1] += kLast;

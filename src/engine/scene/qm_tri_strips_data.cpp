@@ -1,5 +1,6 @@
 #include "engine/scene/qm_tri_strips_data.h"
 
+#include "engine/scene/qm_face_normal_local.h"
 #include "engine/scene/qm_math.h"
 #include "engine/scene/qm_stream.h"
 
@@ -18,11 +19,6 @@ struct StripCursor {
 };
 
 StripCursor g_kCursor;
-
-QmPoint3 Unit(const QmPoint3& kV) {
-    const float fSqr = kV.SqrLength();
-    return fSqr == 0.0f ? QmPoint3::Zero : kV * (1.0f / QmMath::FastSqrt(fSqr));
-}
 
 }  // namespace
 
@@ -100,7 +96,7 @@ void QmTriStripsData::CalculateNormals() {
             const std::uint16_t usA = pus[j - 2];
             const std::uint16_t usB = (j & 1) ? pus[j] : pus[j - 1];
             const std::uint16_t usC = (j & 1) ? pus[j - 1] : pus[j];
-            const QmPoint3 kN = Unit((m_pkVertex[usB] - m_pkVertex[usA]).Cross(m_pkVertex[usC] - m_pkVertex[usB]));
+            const QmPoint3 kN = QmUnitOrZero((m_pkVertex[usB] - m_pkVertex[usA]).Cross(m_pkVertex[usC] - m_pkVertex[usB]));
             m_pkNormal[usA] += kN;
             m_pkNormal[usB] += kN;
             m_pkNormal[usC] += kN;

@@ -1,5 +1,6 @@
 #include "engine/scene/qm_triangles_data.h"
 
+#include "engine/scene/qm_face_normal_local.h"
 #include "engine/scene/qm_math.h"
 #include "engine/scene/qm_stream.h"
 
@@ -20,9 +21,7 @@ void QmTrianglesData::CalculateNormals() {
         const QmPoint3& kA = m_pkVertex[3 * t];
         const QmPoint3& kB = m_pkVertex[3 * t + 1];
         const QmPoint3& kC = m_pkVertex[3 * t + 2];
-        QmPoint3 kN = (kB - kA).Cross(kC - kB);
-        const float fSqr = kN.SqrLength();
-        kN = fSqr == 0.0f ? QmPoint3::Zero : kN * (1.0f / QmMath::FastSqrt(fSqr));
+        const QmPoint3 kN = QmFaceNormal(kA, kB, kC);
         m_pkNormal[3 * t] = kN;
         m_pkNormal[3 * t + 1] = kN;
         m_pkNormal[3 * t + 2] = kN;

@@ -8,7 +8,7 @@ QM_IMPLEMENT_CREATE_FUNCTION(QmZBufferProperty)
 
 namespace {
 const std::uint32_t VERSION_4_1_0_5 = QmStream::PackVersion("4.1.0.5");
-const char* const TEST_NAMES[] = {"TEST_ALWAYS",  "TEST_LESS",     "TEST_EQUAL",        "TEST_LESSEQUAL",
+const char* const ZBUFFER_TEST_NAMES[] = {"TEST_ALWAYS",  "TEST_LESS",     "TEST_EQUAL",        "TEST_LESSEQUAL",
                                   "TEST_GREATER", "TEST_NOTEQUAL", "TEST_GREATEREQUAL", "TEST_NEVER"};
 }  // namespace
 
@@ -43,5 +43,5 @@ void QmZBufferProperty::AppendDebugStrings(QmDebugStrings& kStrings) const {
     kStrings.push_back(MakeDebugHeader("QmZBufferProperty"));
     kStrings.push_back(MakeDebugBoolLine("m_bZTest", GetZBufferTest()));
     kStrings.push_back(MakeDebugBoolLine("m_bZWrite", GetZBufferWrite()));
-    kStrings.push_back(QmMakeEnumLine("m_eTest", TEST_NAMES, TEST_MAX, m_uiTest));
+    kStrings.push_back(QmMakeEnumLine("m_eTest", ZBUFFER_TEST_NAMES, TEST_MAX, m_uiTest));
 }
