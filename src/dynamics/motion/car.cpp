@@ -9,8 +9,10 @@
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
+#include "dynamics/vehicle/wheel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VykDynamics {
 
@@ -89,6 +91,44 @@ float Car::getWheelbase() const {
 float Car::getDragArea() const {
     const VehicleSubSystems::Aerodynamics* aero = _chassis != nullptr ? _chassis->getAerodynamics() : nullptr;
     return aero != nullptr ? aero->getReferenceDragArea() : _dragArea;
+}
+
+float Car::computeStaticAttitude(float& cosine, float& sine) const {
+    using VehicleSubSystems::SuspensionSystem;
+    constexpr float kHalfGravity = 16.087f;  // ft/s², each wheel of an axle carries half
+    cosine = 1.0f;
+    sine = 0.0f;
+    const SuspensionSystem* front = getSuspensionSystem(true);
+    const SuspensionSystem* rear = getSuspensionSystem(false);
+    if (front == nullptr || rear == nullptr)
+        return 0.0f;
+    const float frontY = front->getProp(SuspensionSystem::kAxlePosition);
+    const float rearY = rear->getProp(SuspensionSystem::kAxlePosition);
+    const float wheelbase = frontY - rearY;
+    if (wheelbase == 0.0f)
+        return 0.0f;
+    const float frontUnsprung = front->getProp(SuspensionSystem::kUnsprungMass);
+    const float rearUnsprung = rear->getProp(SuspensionSystem::kUnsprungMass);
+    const float sprung = const_cast<Car*>(this)->mass() - frontUnsprung - rearUnsprung;
+    // The height of an axle's right wheel centre line above the ground under its static load.
+    const auto axleHeight = [](const SuspensionSystem& axle, float load, float unsprung) {
+        const VehicleSubSystems::SpringDamper* spring = axle.getRightSpringDamper();
+        const float stiffness = spring != nullptr ? spring->getProp(VehicleSubSystems::SpringDamper::kSpringRate) : 0.0f;
+        const float deflection = stiffness > 0.0f ? load / stiffness : 0.0f;
+        const VehicleSubSystems::Wheel* wheel = axle.getRightWheel();
+        const float radius = wheel != nullptr ? wheel->_tire.getRollingRadius() : 0.0f;
+        const float tireRate = wheel != nullptr ? wheel->_tireRate : 0.0f;
+        const float squash = tireRate > 0.0f ? (load + unsprung * kHalfGravity) / tireRate : 0.0f;
+        return radius - (deflection + axle.getProp(SuspensionSystem::kAxleHeight)) - squash;
+    };
+    const float frontLoad = (1.0f - std::fabs(frontY) / wheelbase) * sprung * kHalfGravity;
+    const float rearLoad = (1.0f - std::fabs(rearY) / wheelbase) * sprung * kHalfGravity;
+    const float frontHeight = axleHeight(*front, frontLoad, frontUnsprung);
+    const float rearHeight = axleHeight(*rear, rearLoad, rearUnsprung);
+    const float slope = (frontHeight - rearHeight) / wheelbase;
+    cosine = 1.0f / std::sqrt(1.0f + slope * slope);
+    sine = slope * cosine;
+    return (rearHeight - rearY * slope) * cosine;
 }
 
 float Car::getEngineSpeed() const {

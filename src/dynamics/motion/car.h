@@ -83,6 +83,11 @@ public:
     void getWheelPosition(int i, bool loaded, float* out) const;
     void setWheelPosition(int i, bool loaded, const float* position);
 
+    // The static attitude on level ground from the axles' loads, springs and tires: answers the
+    // height of the reference point (ft) and gives the cosine and sine of the static pitch
+    // (nose up positive). Without both suspension systems or a wheelbase: 0, level.
+    float computeStaticAttitude(float& cosine, float& sine) const;
+
     // The wheel's steering factor (its float property 9); i in 0..3.
     float getWheelSteeringFactor(int i) const { return _wheelSteeringFactor[i]; }
     void setWheelSteeringFactor(int i, float factor) { _wheelSteeringFactor[i] = factor; }

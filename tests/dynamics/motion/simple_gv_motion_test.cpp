@@ -355,3 +355,68 @@ TEST(CarWheelPositions, FromTheAxlesSuspensionOrTheSetUp) {
 }
 
 } // namespace
+
+namespace {
+
+// Two axles with their right wheels and springs on the bench's wheels.
+struct Axles {
+    Sub::SpringDamper springs[4];
+    std::unique_ptr<Sub::WheelAssembly> assemblies[4];
+    std::unique_ptr<Sub::SuspensionSystem> front, rear;
+    Axles(CarRig& rig, float frontY, float rearY, float frontK, float rearK) {
+        for (int i = 0; i < 4; ++i) {
+            springs[i].setProp(Sub::SpringDamper::kSpringRate, i < 2 ? frontK : rearK);
+            rig.line.wheels[i]._tire.rollingRadius = i < 2 ? 1.0f : 1.4f;
+            rig.line.wheels[i]._tireRate = 6000.0f;
+            assemblies[i] = std::make_unique<Sub::WheelAssembly>(&rig.line.wheels[i], &springs[i]);
+        }
+        front = std::make_unique<Sub::SuspensionSystem>(assemblies[0].get(), assemblies[1].get());
+        rear = std::make_unique<Sub::SuspensionSystem>(assemblies[2].get(), assemblies[3].get());
+        front->setProp(Sub::SuspensionSystem::kAxlePosition, frontY);
+        rear->setProp(Sub::SuspensionSystem::kAxlePosition, rearY);
+        front->setProp(Sub::SuspensionSystem::kUnsprungMass, 2.0f);
+        rear->setProp(Sub::SuspensionSystem::kUnsprungMass, 4.0f);
+        front->setProp(Sub::SuspensionSystem::kAxleHeight, 0.1f);
+        rear->setProp(Sub::SuspensionSystem::kAxleHeight, 0.5f);
+        rig.car.setSuspensionSystems(front.get(), rear.get());
+    }
+};
+
+TEST(CarStaticAttitude, PitchAndHeightFollowTheAxleLoadsSpringsAndTires) {
+    CarRig rig;
+    Axles axles(rig, 6.0f, -4.0f, 2000.0f, 3000.0f);
+    // Reference in double precision, from the loads down.
+    const double m = CarRig::kMass, sprung = m - 2.0 - 4.0, wheelbase = 10.0;
+    const double frontLoad = (1.0 - 6.0 / wheelbase) * sprung * 16.087;
+    const double rearLoad = (1.0 - 4.0 / wheelbase) * sprung * 16.087;
+    const double frontHeight = 1.0 - (frontLoad / 2000.0 + 0.1) - (frontLoad + 2.0 * 16.087) / 6000.0;
+    const double rearHeight = 1.4 - (rearLoad / 3000.0 + 0.5) - (rearLoad + 4.0 * 16.087) / 6000.0;
+    const double slope = (frontHeight - rearHeight) / wheelbase;
+    const double cosine = 1.0 / std::sqrt(1.0 + slope * slope);
+    float c = 0.0f, s = 0.0f;
+    const float height = rig.car.computeStaticAttitude(c, s);
+    EXPECT_NEAR(c, cosine, 1e-6);
+    EXPECT_NEAR(s, slope * cosine, 1e-6);
+    EXPECT_NEAR(height, (rearHeight + 4.0 * slope) * cosine, 1e-5);
+    rig.car.setSuspensionSystems(nullptr, nullptr);
+}
+
+TEST(CarStaticAttitude, LevelCarHasCosineOneAndSineZero) {
+    CarRig rig;
+    // Equal tires, springs that sink both axles alike and equal axle heights.
+    Axles axles(rig, 5.0f, -5.0f, 2500.0f, 2500.0f);
+    for (auto& wheel : rig.line.wheels)
+        wheel._tire.rollingRadius = 1.2f;
+    axles.rear->setProp(Sub::SuspensionSystem::kAxleHeight, 0.1f);
+    axles.rear->setProp(Sub::SuspensionSystem::kUnsprungMass, 2.0f);
+    float c = 0.0f, s = 1.0f;
+    rig.car.computeStaticAttitude(c, s);
+    EXPECT_FLOAT_EQ(c, 1.0f);
+    EXPECT_NEAR(s, 0.0f, 1e-7f);
+    // Without the axles: level, height 0.
+    rig.car.setSuspensionSystems(nullptr, nullptr);
+    EXPECT_EQ(rig.car.computeStaticAttitude(c, s), 0.0f);
+    EXPECT_EQ(c, 1.0f);
+}
+
+} // namespace
