@@ -26,7 +26,7 @@ void AddFace(std::vector<QmPoint3>& kV, std::vector<QmPoint3>& kN, std::vector<s
         kV.push_back(kCorner);
         kN.push_back(kNormal);
     }
-    for (std::uint16_t us : {0, 2, 1, 0, 3, 2}) kI.push_back(static_cast<std::uint16_t>(usBase + us));
+    for (std::uint16_t us : {0, 1, 2, 0, 2, 3}) kI.push_back(static_cast<std::uint16_t>(usBase + us));
 }
 
 QmNode* MakeDemoScene() {
@@ -75,7 +75,7 @@ QmTriShape* VykSceneBuilder::MakeQuad(const char* pcName, float fWidth, float fD
     const std::vector<QmPoint3> kV = {{-x, 0, -z}, {-x, 0, z}, {x, 0, z}, {x, 0, -z}};
     const std::vector<QmPoint3> kN(4, QmPoint3(0, 1, 0));
     const std::vector<QmPoint2D> kT = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    const std::vector<std::uint16_t> kI = {0, 2, 1, 0, 3, 2};
+    const std::vector<std::uint16_t> kI = {0, 1, 2, 0, 2, 3};
     QmTriShape* pkShape =
         new QmTriShape(4, CopyArray(kV), CopyArray(kN), nullptr, CopyArray(kT), 2, CopyArray(kI));
     pkShape->AssignName(pcName);

@@ -3,8 +3,8 @@
 // writer, so that the game's generated content always matches its reader.
 //
 // The Make functions return new objects with count 0 (the caller's first QmRef owns them).
-// Their triangles run clockwise seen from the side they face, the front faces the renderer
-// keeps (it culls counter-clockwise ones).
+// Their triangles run counter-clockwise seen from the side they face, the front faces the
+// renderer keeps (it culls clockwise ones).
 // SaveScene writes to "<path>.tmp" and renames it over the path, so a failed write never leaves
 // a half-written scene behind; it reports failure through the error text instead of throwing.
 

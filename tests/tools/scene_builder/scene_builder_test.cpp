@@ -71,10 +71,9 @@ TEST_F(SceneBuilderTest, EveryScenesOutputLoadsBackEqualAndSavesTheSameBytes) {
 }
 
 TEST_F(SceneBuilderTest, BoxAndQuadFacesAreFrontFacesSeenFromOutside) {
-    // The renderer culls counter-clockwise triangles (as seen, y up): a front face runs
-    // clockwise seen from outside, so its winding normal (p1 - p0) x (p2 - p1) points against
-    // the stored outward normal. The other way round a box is drawn inside out and a quad is
-    // seen only from behind.
+    // The renderer culls clockwise triangles: a front face runs counter-clockwise seen from
+    // outside, so its winding normal (p1 - p0) x (p2 - p1) points along the stored outward
+    // normal. The other way round a box is drawn inside out and a quad is seen only from behind.
     auto checkFrontFaces = [](QmTriShape* pkShape, std::uint16_t usTriangles) {
         ASSERT_EQ(pkShape->ShapeData()->GetTriangleCount(), usTriangles);
         for (std::uint16_t t = 0; t < usTriangles; ++t) {
@@ -83,7 +82,7 @@ TEST_F(SceneBuilderTest, BoxAndQuadFacesAreFrontFacesSeenFromOutside) {
             const QmPoint3 kWinding = (*pk1 - *pk0).Cross(*pk2 - *pk1);
             std::uint16_t usA, usB, usC;
             pkShape->ShapeData()->GetTriangleIndices(t, usA, usB, usC);
-            EXPECT_LT(kWinding.Dot(pkShape->NormalArray()[usA]), 0.0f) << t;
+            EXPECT_GT(kWinding.Dot(pkShape->NormalArray()[usA]), 0.0f) << t;
         }
     };
     QmRef<QmTriShape> spBox = VykSceneBuilder::MakeBox("box", {1, 2, 3}, {1, 0, 0, 1});
