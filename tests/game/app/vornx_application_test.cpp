@@ -528,27 +528,39 @@ double threadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The game, timing its ticks: the processor time and the wall time each update takes on the
-// loop's thread, so the loop's own cost can be told from the frames' work.
+// The game, timing its loop: the processor time and the wall time the loop's thread spends
+// between one update's end and the next one's start, so the loop's own cost is told apart from
+// the frames' work and from the start-up and shut-down around the loop.
 class TickTimingGame : public VORNXApplication {
 public:
     TickTimingGame() : VORNXApplication("Race", "RACE") {}
     void update() override {
         const double cpuStart = threadCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
+        if (_updates++ > 0) {
+            loopCpu += cpuStart - _cpuEnd;
+            loopWall += std::chrono::duration<double>(wallStart - _wallEnd).count();
+        }
         VORNXApplication::update();
-        updateWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        updateCpu += threadCpuSeconds() - cpuStart;
+        _wallEnd = std::chrono::steady_clock::now();
+        _cpuEnd = threadCpuSeconds();
+        updateWall += std::chrono::duration<double>(_wallEnd - wallStart).count();
     }
-    double updateCpu = 0.0;
-    double updateWall = 0.0;
+    double loopCpu = 0.0;     // between updates
+    double loopWall = 0.0;
+    double updateWall = 0.0;  // in updates
+
+private:
+    int _updates = 0;
+    double _cpuEnd = 0.0;
+    std::chrono::steady_clock::time_point _wallEnd;
 };
 
 } // namespace
 
 // The loop ticks at 60 a second and sleeps in between. Each tick draws the main menu, which
 // through the software rasteriser under the sanitizers can take most of a tick, so the sleep is
-// judged on the loop's own processor time: the thread's time outside the updates. A loop that
+// judged on the loop's own processor time: the thread's time between updates. A loop that
 // polled the clock would spend all the wall time between updates running.
 TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     application.reset();
@@ -562,11 +574,9 @@ TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     std::remove(script.c_str());
 
     const long long waitStart = runQueueWaitNanoseconds();
-    const double cpuStart = threadCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     EXPECT_EQ(application->run(), 0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const double cpu = threadCpuSeconds() - cpuStart;
     const long long waited = runQueueWaitNanoseconds() - waitStart;
     const int ticks = graphics().getTickFrames();
 
@@ -574,10 +584,8 @@ TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     EXPECT_GE(graphics().getRepaintFrames(), 1) << "the scripted paint";
     EXPECT_GE(wall, 1.95);
     EXPECT_LT(wall, 10.0);
-    const double loopCpu = cpu - game.updateCpu;
-    const double loopWall = wall - game.updateWall;
-    EXPECT_LT(loopCpu, 0.5 * loopWall) << "the idle loop must sleep: " << loopCpu << " s of processor time in "
-                                       << loopWall << " s between updates";
+    EXPECT_LT(game.loopCpu, 0.5 * game.loopWall) << "the idle loop must sleep: " << game.loopCpu
+                                                 << " s of processor time in " << game.loopWall << " s between updates";
     // A machine too busy to give the loop a core in time makes it miss ticks, and so does a
     // frame that takes longer than a tick; neither says anything about the loop, so the count is
     // only judged when the thread waited little for a core and the frames left room to spare.
