@@ -1,6 +1,7 @@
 #pragma once
 // VykQm::QmDevImageConverter: the game's image converter, installed as the engine's at start-up.
-// Every image is opened through the game's file layer (search roots and data.zip). A TGA form
+// It keeps the engine's full converter for format choice and conversion, so a texture with alpha
+// finds a device format with alpha. Every image is opened through the game's file layer (search roots and data.zip). A TGA form
 // of a name is preferred ("car.bmp" reads "car.tga" when that exists); files whose names carry
 // "_mip" and a level number (car_mip1.tga, car_mip2.tga, ...) give a texture's further levels,
 // each of exactly half the size of the one before. generateMipmapChain builds a chain for a
@@ -12,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/qm_dev_image_converter.h"
 #include "engine/render/qm_image_converter.h"
 #include "engine/render/qm_image_readers.h"
 
 namespace VykQm {
 
-class QmDevImageConverter : public QmImageConverter {
+class QmDevImageConverter : public ::QmDevImageConverter {
 public:
     static constexpr std::uint32_t kSmallestLevel = 16;   // pixels
     static constexpr std::uint32_t kLargestTexture = 1024;  // pixels

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +55,26 @@ TEST_F(DataFolder, ConverterPrefersTheTgaForm) {
     EXPECT_EQ(h, 2u);
     EXPECT_FALSE(converter.ReadImagePixels("images\\missing.bmp", nullptr));
     EXPECT_FALSE(converter.ReadImagePixels("..\\..\\outside.tga", nullptr)) << "a name that climbs out is refused";
+}
+
+// The game's converter keeps the engine's conversions: a 32-bit image with alpha can become a
+// device format with alpha. Without them, no alpha format was ever chosen for a texture, and
+// every glyph of the fonts drew as a solid block.
+TEST(GameImageConverter, ConvertsAlphaImagesToTheDevicesAlphaFormats) {
+    VykQm::QmDevImageConverter converter;
+    const QmPixelFormat argb4444(0x0F00, 0x00F0, 0x000F, 0xF000, 16);
+    const QmPixelFormat argb8888(0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 32);
+    EXPECT_TRUE(converter.CanConvert(QmPixelFormat::COLOR_ALPHA_32, argb4444));
+    EXPECT_TRUE(converter.CanConvert(QmPixelFormat::COLOR_ALPHA_32, argb8888));
+    // One pixel, red 0xFF, green 0x80, blue 0x00, alpha 0x40, in the reader's byte order.
+    QmRef<QmPixelData> source = new QmPixelData(1, 1, QmPixelFormat::COLOR_ALPHA_32, 1);
+    const std::uint8_t rgba[4] = {0xFF, 0x80, 0x00, 0x40};
+    std::memcpy(source->GetPixels(), rgba, 4);
+    QmRef<QmPixelData> converted = converter.Convert(source, argb4444, nullptr, false);
+    ASSERT_TRUE(converted);
+    std::uint16_t pixel = 0;
+    std::memcpy(&pixel, converted->GetPixels(), 2);
+    EXPECT_EQ(pixel, 0x4F80) << std::hex << pixel;
 }
 
 TEST_F(DataFolder, MipFilesMakeOneChain) {
