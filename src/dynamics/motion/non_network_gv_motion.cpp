@@ -167,4 +167,13 @@ void NonNetworkGVMotion::_restoreFrameStep() {
     _halfStep = 0.5f * _stepSize;
 }
 
+void NonNetworkGVMotion::_stepWholeFrame() {
+    _stepSize = _frameStep;
+    _halfStep = 0.5f * _frameStep;
+    _rotation.assign(*_posePtr);
+    _rotationVector[0] = _rotationVector[1] = _rotationVector[2] = 0.0f;
+    _integratorPtr->step(_time, _stepSize);
+    _restoreFrameStep();
+}
+
 } // namespace VykDynamics::MotionModels

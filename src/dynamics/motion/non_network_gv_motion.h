@@ -62,6 +62,9 @@ public:
 
     void _planSubSteps(float dt);
     void _restoreFrameStep();
+    // Integrates the whole frame as one step from the current pose (the simple and towed
+    // motions), then restores the frame step.
+    void _stepWholeFrame();
 
     const VehicleControls& getControls() const { return _controls; }
     int getSubStepCount() const { return _subStepCount; }

@@ -232,13 +232,8 @@ void SimpleGVMotion::_updateMotion() {
                                                  _car->getBoundingRadius() + CarsLocal::kGravity * f * f);
     // 5-7. The whole frame is one step.
     _car->setSubStepIndex(0);
-    _stepSize = _frameStep;
-    _halfStep = 0.5f * _frameStep;
-    _rotation.assign(*_posePtr);
-    _rotationVector[0] = _rotationVector[1] = _rotationVector[2] = 0.0f;
-    _integratorPtr->step(_time, _stepSize);
+    _stepWholeFrame();
     // 8.
-    _restoreFrameStep();
     _updateCarPose();
 }
 

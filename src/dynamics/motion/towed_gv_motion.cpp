@@ -193,12 +193,7 @@ void TowedGVMotion::_updateMotion() {
                                              f * f * CarsLocal::kGravity + _car->getScalar(0) + half);
     _car->setSubStepIndex(0);
     // 4-6. The whole frame is one step.
-    _stepSize = _frameStep;
-    _halfStep = 0.5f * _stepSize;
-    _rotation.assign(*_posePtr);
-    _rotationVector[0] = _rotationVector[1] = _rotationVector[2] = 0.0f;
-    _integratorPtr->step(_time, _stepSize);
-    _restoreFrameStep();
+    _stepWholeFrame();
     // 7.
     _updateTowedPicture();
 }

@@ -290,70 +290,46 @@ bool Widget::activate(InputEvent& event) {
     return result;
 }
 
-bool Widget::focus() {
-    if (hasFocus())
-        return true;
-    if (_parent == nullptr)
-        return false;
-    _parent->onChildFocus(this);
-    _hasFocus = true;
-    setState(kFocused);
-    playStateSound();
-    if (_impl)
-        _impl->focused();
-    return true;
-}
+bool Widget::focus() { return changeFocus(true, nullptr); }
 
-bool Widget::focus(InputEvent& event) {
-    if (hasFocus())
+bool Widget::focus(InputEvent& event) { return changeFocus(true, &event); }
+
+bool Widget::unfocus() { return changeFocus(false, nullptr); }
+
+bool Widget::unfocus(InputEvent& event) { return changeFocus(false, &event); }
+
+// Gains or loses the focus; with an event, the widget's own handler runs and its focus trigger
+// (value 1 on gaining, 0 on losing) is queued on the event.
+bool Widget::changeFocus(bool gain, InputEvent* event) {
+    if (hasFocus() == gain)
         return true;
     if (_parent == nullptr)
         return false;
-    _parent->onChildFocus(this);
-    _hasFocus = true;
-    setState(kFocused);
-    onFocus(event);
-    playStateSound();
-    if (_impl)
-        _impl->focused();
-    if (TriggerEvent* trigger = getTriggerEvent(kTriggerFocus)) {
-        if (trigger->_type == TriggerEvent::kValue)
-            trigger->setValue(1.0f);
-        event.triggers.push_back(trigger);
+    if (gain)
+        _parent->onChildFocus(this);
+    else
+        _parent->onChildUnfocus(this);
+    _hasFocus = gain;
+    setState(gain ? kFocused : kNormal);
+    if (event != nullptr) {
+        if (gain)
+            onFocus(*event);
+        else
+            onUnfocus(*event);
     }
-    return true;
-}
-
-bool Widget::unfocus() {
-    if (!hasFocus())
-        return true;
-    if (_parent == nullptr)
-        return false;
-    _parent->onChildUnfocus(this);
-    _hasFocus = false;
-    setState(kNormal);
     playStateSound();
-    if (_impl)
-        _impl->unfocused();
-    return true;
-}
-
-bool Widget::unfocus(InputEvent& event) {
-    if (!hasFocus())
-        return true;
-    if (_parent == nullptr)
-        return false;
-    _parent->onChildUnfocus(this);
-    _hasFocus = false;
-    setState(kNormal);
-    onUnfocus(event);
-    playStateSound();
-    if (_impl)
-        _impl->unfocused();
-    if (TriggerEvent* trigger = getTriggerEvent(kTriggerFocus)) {
-        if (trigger->_type == TriggerEvent::kValue)
-            trigger->setValue(0.0f);
-        event.triggers.push_back(trigger);
+    if (_impl) {
+        if (gain)
+            _impl->focused();
+        else
+            _impl->unfocused();
+    }
+    if (event != nullptr) {
+        if (TriggerEvent* trigger = getTriggerEvent(kTriggerFocus)) {
+            if (trigger->_type == TriggerEvent::kValue)
+                trigger->setValue(gain ? 1.0f : 0.0f);
+            event->triggers.push_back(trigger);
+        }
     }
     return true;
 }

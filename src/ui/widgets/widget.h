@@ -206,6 +206,7 @@ protected:
 
 private:
     void setState(int state) { _state = state; }
+    bool changeFocus(bool gain, InputEvent* event);
 
     std::vector<int> _domainIds;
     QmRef<QmNode> _rootNode;
