@@ -57,6 +57,31 @@ public:
         }
         return spRing.get();
     }
+    // The next buffer of the ring for (usage, format, pool); the ring keeps the reference. The
+    // entry at the ring's position is made on first use, and its buffer made again when it has
+    // none or one shorter than the length, by kCreate(length, &desc) -> buffer or null. A failed
+    // creation leaves the entry without a buffer and still advances the position, so the next
+    // request at that position tries again. Null for another pool or a failed creation.
+    template <class CreateFn>
+    Buffer* TakeBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFormat, std::uint32_t uiPool,
+                       CreateFn&& kCreate) {
+        Ring* pkRing = FindRing(uiUsage, uiFormat, uiPool);
+        if (!pkRing) return nullptr;
+        auto& spEntry = pkRing->m_apkEntries[pkRing->m_ucPosition];
+        if (spEntry && spEntry->m_uiLength < uiLength) spEntry->ReleaseBuffer();
+        if (!spEntry) {
+            spEntry = std::make_unique<QmDX8RingEntry<Buffer, Desc>>();
+            spEntry->m_ePool = uiPool;
+            spEntry->m_uiUsage = uiUsage;
+        }
+        if (!spEntry->m_pkBuffer) {
+            spEntry->m_pkBuffer = kCreate(uiLength, &spEntry->m_kDesc);
+            spEntry->m_uiLength = uiLength;
+            spEntry->m_eFormat = uiFormat;
+        }
+        if (++pkRing->m_ucPosition >= Ring::ENTRIES) pkRing->m_ucPosition = 0;
+        return spEntry->m_pkBuffer;
+    }
     // Every ring of the pool goes, with its buffers.
     void Empty(std::uint32_t uiPool) {
         if (uiPool < POOLS) m_akRings[uiPool].clear();

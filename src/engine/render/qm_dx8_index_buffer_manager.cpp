@@ -153,26 +153,11 @@ QmDX8IndexBufferManager::Rings::Ring* QmDX8IndexBufferManager::FindRing(std::uin
 
 IDirect3DIndexBuffer8* QmDX8IndexBufferManager::GetRingBuffer(std::uint32_t uiLength, std::uint32_t uiUsage,
                                                               std::uint32_t uiFormat, std::uint32_t uiPool) {
-    Rings::Ring* pkRing = m_pkDevice ? FindRing(uiUsage, uiFormat, uiPool) : nullptr;
-    if (!pkRing) return nullptr;
-    auto& spEntry = pkRing->m_apkEntries[pkRing->m_ucPosition];
-    IDirect3DIndexBuffer8* pkResult = nullptr;
-    if (spEntry && spEntry->m_uiLength < uiLength) spEntry->ReleaseBuffer();
-    if (!spEntry) {
-        spEntry = std::make_unique<QmDX8RingEntry<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC>>();
-        spEntry->m_ePool = uiPool;
-        spEntry->m_uiUsage = uiUsage;
-    }
-    if (spEntry->m_pkBuffer) {
-        pkResult = spEntry->m_pkBuffer;
-    } else {
-        spEntry->m_pkBuffer = CreateIndexBuffer(uiLength, uiUsage, uiFormat, uiPool, &spEntry->m_kDesc);
-        spEntry->m_uiLength = uiLength;
-        spEntry->m_eFormat = uiFormat;
-        pkResult = spEntry->m_pkBuffer;
-    }
-    if (++pkRing->m_ucPosition >= Rings::Ring::ENTRIES) pkRing->m_ucPosition = 0;
-    return pkResult;
+    if (!m_pkDevice) return nullptr;
+    return m_kRings.TakeBuffer(uiLength, uiUsage, uiFormat, uiPool,
+                               [&](std::uint32_t uiBytes, D3DINDEXBUFFER_DESC* pkDesc) {
+                                   return CreateIndexBuffer(uiBytes, uiUsage, uiFormat, uiPool, pkDesc);
+                               });
 }
 
 IDirect3DIndexBuffer8* QmDX8IndexBufferManager::CreateIndexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage,

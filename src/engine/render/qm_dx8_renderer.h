@@ -176,6 +176,9 @@ public:
     bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) override;
     void PreparePalette(QmPalette*) override {}    // palettes need nothing here
     bool PrepareBltSource(QmBltSource* pkSource) override;
+    // The two reserved operations that close the renderer's table: nothing asks them; false.
+    virtual bool Slot70(void* /*pvA*/) { return false; }
+    virtual bool Slot71(void* /*pvA*/) { return false; }
     // Every blit source's data of this renderer, taken out and destroyed.
     void DropAllBltSourceData();
 

@@ -19,10 +19,17 @@ QmDX8VertexBufferManager::~QmDX8VertexBufferManager() {
     m_pkDevice->Release();
 }
 
-QmDX8VertexBufferManager::Rings::Ring* QmDX8VertexBufferManager::FindRing(std::uint32_t uiUsage,
-                                                                         std::uint32_t uiFormat,
+QmDX8VertexBufferManager::Rings::Ring* QmDX8VertexBufferManager::FindRing(std::uint32_t uiUsage, std::uint32_t uiFVF,
                                                                          std::uint32_t uiPool) {
-    return m_kRings.FindRing(uiUsage, uiFormat, uiPool);
+    return m_kRings.FindRing(uiUsage, uiFVF, uiPool);
+}
+
+IDirect3DVertexBuffer8* QmDX8VertexBufferManager::GetRingBuffer(std::uint32_t uiLength, std::uint32_t uiUsage,
+                                                                std::uint32_t uiFVF, std::uint32_t uiPool) {
+    return m_kRings.TakeBuffer(uiLength, uiUsage, uiFVF, uiPool,
+                               [&](std::uint32_t uiBytes, D3DVERTEXBUFFER_DESC* pkDesc) {
+                                   return CreateVertexBuffer(uiBytes, uiUsage, uiFVF, uiPool, pkDesc);
+                               });
 }
 
 IDirect3DVertexBuffer8* QmDX8VertexBufferManager::CreateVertexBuffer(std::uint32_t uiLength, std::uint32_t uiUsage,
@@ -153,10 +160,12 @@ std::uint8_t* QmDX8VertexBufferManager::LockScreenSpan(QmDX8DrawableBuffers* pkB
     pkBuffers->m_uiVertexCount = uiVertices;
     // Reused only at exactly this size: screen items are small and change size rarely.
     const std::uint32_t uiBytes = uiVertices * uiStride;
+    // A span cut from a shared pool buffer is its own size, not its buffer's: comparing the
+    // buffer's size would never match and cut a new span at every repack.
     D3DVERTEXBUFFER_DESC kDesc;
     if (!pkChunk || !pkChunk->m_pkVB || FAILED(pkChunk->m_pkVB->GetDesc(&kDesc)) ||
-        kDesc.Format != D3DFMT_VERTEXDATA || kDesc.FVF != uiFVF || kDesc.Size != uiBytes ||
-        pkChunk->m_uiSize != uiBytes) {
+        kDesc.Format != D3DFMT_VERTEXDATA || kDesc.FVF != uiFVF || pkChunk->m_uiSize != uiBytes ||
+        (!pkChunk->m_pkOwner && kDesc.Size != uiBytes)) {
         pkChunk = AllocateChunk(pkBuffers);
         if (!pkChunk) return nullptr;
     }

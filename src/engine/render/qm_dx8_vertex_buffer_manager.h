@@ -45,10 +45,15 @@ public:
     using Rings = QmDX8RingMaps<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;
 
     void NextFrame() { ++m_uiFrameID; }
-    // The ring of (usage, format) in the pool's map, made on first use; null for another pool.
-    // Nothing hands out vertex buffers from these rings yet; they are emptied like the index
-    // buffer manager's.
-    Rings::Ring* FindRing(std::uint32_t uiUsage, std::uint32_t uiFormat, std::uint32_t uiPool);
+    // The ring of (usage, vertex format) in the pool's map, made on first use; null for another
+    // pool.
+    Rings::Ring* FindRing(std::uint32_t uiUsage, std::uint32_t uiFVF, std::uint32_t uiPool);
+    // The next vertex buffer of the ring for (usage, vertex format, pool), in rotation through
+    // five, made (again) when the entry has none or one shorter than the length; the ring keeps
+    // the reference, so a buffer is handed out again only after four others. Null for another
+    // pool or when the buffer cannot be made.
+    IDirect3DVertexBuffer8* GetRingBuffer(std::uint32_t uiLength, std::uint32_t uiUsage, std::uint32_t uiFVF,
+                                          std::uint32_t uiPool);
     // Before a device reset: the default-pool rings go.
     void ReleaseDefaultPoolRings() { m_kRings.Empty(D3DPOOL_DEFAULT); }
     std::uint32_t RingCount(std::uint32_t uiPool) const { return m_kRings.RingCount(uiPool); }

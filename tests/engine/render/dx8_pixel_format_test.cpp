@@ -119,6 +119,39 @@ TEST(DX8FormatChoice, TextureFormatFromPreferences) {
     }
 }
 
+// Entries 6 and 7 (palettized, without and with alpha) lead the palettized lists when present;
+// the renderer never fills them, even on a device that takes palettized textures.
+TEST(DX8FormatChoice, PalettizedEntriesSixAndSevenKeepTheirPlaceInTheLists) {
+    Table kWith({0, 1, 2, 3, 4, 5, 8, 9, 10});
+    kWith.apkEntries[6] = new QmDX8PixelFormat(QmPixelFormat::INDEXED_8, 6);
+    kWith.apkEntries[7] = new QmDX8PixelFormat(QmPixelFormat::INDEXED_ALPHA_8, 7);
+    const struct {
+        int iLayout, iAlpha, iExpected;
+    } akCases[] = {{0, 0, 6}, {0, 1, 7}, {0, 2, 7}, {0, 3, 7}, {1, 0, 1}, {2, 1, 5}, {3, 2, 9}};
+    for (const auto& kCase : akCases) {
+        QmTexture::FormatPrefs kPrefs;
+        kPrefs.m_eLayout = kCase.iLayout;
+        kPrefs.m_eAlphaMode = kCase.iAlpha;
+        EXPECT_EQ(kWith.Index(QmDX8FormatChoice::ChooseTextureFormat(kPrefs, kWith.apkEntries)), kCase.iExpected)
+            << "layout " << kCase.iLayout << " alpha " << kCase.iAlpha;
+    }
+    EXPECT_EQ(kWith.apkEntries[6]->GetD3DFormat(), std::uint32_t(D3DFMT_P8));
+
+    RecordingD3D8Fixture kFix;
+    kFix.spScript->m_kAdapters[0].m_kTextureFormats.insert(D3DFMT_P8);
+    QmRef<QmDX8Renderer> spRenderer = kFix.Create();
+    ASSERT_NE(spRenderer, nullptr);
+    for (auto eTable : {QmDX8Renderer::TABLE_TEXTURE, QmDX8Renderer::TABLE_CUBE}) {
+        EXPECT_EQ(spRenderer->GetTableFormat(eTable, 6), nullptr);
+        EXPECT_EQ(spRenderer->GetTableFormat(eTable, 7), nullptr);
+    }
+    QmTexture::FormatPrefs kPrefs;
+    kPrefs.m_eLayout = QmTexture::LAYOUT_PALETTE8;
+    kPrefs.m_eAlphaMode = QmTexture::ALPHA_FORMAT_NONE;
+    EXPECT_EQ(spRenderer->FindTextureFormat(kPrefs), spRenderer->GetTableFormat(QmDX8Renderer::TABLE_TEXTURE, 8)->GetFormatPtr())
+        << "past the empty entry 6 to DXT1";
+}
+
 TEST(DX8FormatChoice, SourceTextureFormatByKindAndConverter) {
     Table kAll({0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13});
     // A converter that can only keep compressed data compressed or decode it to 32-bit colour.

@@ -27,6 +27,28 @@ TEST_F(DX8Frame, FrameCycleBeginsEndsAndPresents) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"TestCooperativeLevel", "BeginScene", "EndScene", "Present"}));
 }
 
+// The hint query and the reserved operations have no callers; each keeps its fixed answer
+// whatever it is given, and none touches the device.
+TEST_F(DX8Frame, HintQueryAndReservedOperationsKeepTheirFixedAnswers) {
+    int iArgument = 7;
+    void* pv = &iArgument;
+    QmRenderer* pkBase = spRenderer;
+    EXPECT_EQ(pkBase->QueryHint(0, 0), 0);
+    EXPECT_EQ(pkBase->QueryHint(-1, 1 << 30), 0);
+    EXPECT_FALSE(pkBase->Slot34(pv, pv));
+    EXPECT_FALSE(pkBase->Slot35(pv, pv, pv, pv, pv, pv));
+    EXPECT_EQ(pkBase->Slot36(), 0);
+    EXPECT_FALSE(pkBase->Slot37(pv));
+    EXPECT_EQ(pkBase->Slot38(), 0);
+    int iOut = 5;
+    pkBase->Slot40(3, iOut);
+    EXPECT_EQ(iOut, 0) << "stores 0 through its argument";
+    EXPECT_TRUE(pkBase->Slot57(pv));
+    EXPECT_FALSE(spRenderer->Slot70(pv));
+    EXPECT_FALSE(spRenderer->Slot71(nullptr));
+    EXPECT_TRUE(Log().empty());
+}
+
 TEST_F(DX8Frame, FailedBeginSceneLeavesTheFrameClosed) {
     kFix.spScript->m_kFaults.push_back({"BeginScene", 1, E_FAIL});
     EXPECT_FALSE(spRenderer->OpenFrame(nullptr));

@@ -6,6 +6,9 @@
 #include "engine/render/qm_dx8_buffer_group_manager.h"
 #include "engine/render/qm_dx8_geometry_path.h"
 #include "engine/render/qm_dx8_vertex_pool.h"
+#include "engine/render/qm_screen_polygon.h"
+#include "engine/scene/qm_property_state.h"
+#include "engine/scene/qm_tri_shape_data.h"
 
 namespace {
 
@@ -168,6 +171,141 @@ TEST_F(DX8Pools, DefaultPoolRingsGoBeforeAResetAndOthersStay) {
     pkIndices->ReleaseTempBuffers();
     EXPECT_EQ(pkIndices->RingCount(D3DPOOL_DEFAULT), 0u);
     EXPECT_EQ(pkIndices->RingCount(D3DPOOL_MANAGED), 1u);
+}
+
+TEST_F(DX8Pools, VertexRingsHandOutFiveBuffersInTurnAndRetryAFailedCreation) {
+    QmDX8VertexBufferManager* pkVertices = spRenderer->GetGeometryPath()->m_spVertices;
+    const std::uint32_t uiFVF = D3DFVF_XYZ | D3DFVF_TEX1;
+    std::vector<IDirect3DVertexBuffer8*> kGot;
+    for (int i = 0; i < 6; ++i)
+        kGot.push_back(pkVertices->GetRingBuffer(320, D3DUSAGE_WRITEONLY, uiFVF, D3DPOOL_MANAGED));
+    EXPECT_EQ(Creations("CreateVertexBuffer", 320), 5u);
+    EXPECT_EQ(kGot[5], kGot[0]) << "handed out again by the sixth request";
+    for (int i = 1; i < 5; ++i) EXPECT_NE(kGot[i], kGot[0]);
+    D3DVERTEXBUFFER_DESC kDesc{};
+    ASSERT_TRUE(SUCCEEDED(kGot[0]->GetDesc(&kDesc)));
+    EXPECT_EQ(kDesc.FVF, uiFVF);
+    EXPECT_EQ(kDesc.Pool, std::uint32_t(D3DPOOL_MANAGED));
+    // The entry at the position (the second buffer) is too short for 640 bytes: made again.
+    kFix.spScript->ClearLog();
+    IDirect3DVertexBuffer8* pkLonger = pkVertices->GetRingBuffer(640, D3DUSAGE_WRITEONLY, uiFVF, D3DPOOL_MANAGED);
+    ASSERT_NE(pkLonger, nullptr);
+    EXPECT_EQ(Creations("CreateVertexBuffer", 640), 1u);
+    // A shorter request at the next position keeps that entry's buffer.
+    kFix.spScript->ClearLog();
+    EXPECT_EQ(pkVertices->GetRingBuffer(100, D3DUSAGE_WRITEONLY, uiFVF, D3DPOOL_MANAGED), kGot[2]);
+    EXPECT_TRUE(Log("CreateVertexBuffer").empty());
+
+    // A failed creation answers null, tells the debug routine, and still moves on; the next
+    // request at that position (five later) tries again.
+    kFix.spScript->m_kFaults.push_back({"CreateVertexBuffer", 1, D3DERR_OUTOFVIDEOMEMORY});
+    EXPECT_EQ(pkVertices->GetRingBuffer(64, 0, uiFVF, D3DPOOL_SYSTEMMEM), nullptr);
+    ASSERT_FALSE(pkVertices->DebugMessages().empty());
+    EXPECT_EQ(pkVertices->DebugMessages().back(), "QmDX8VertexBufferManager::CreateVertexBuffer FAILED\n    D3DERR_OUTOFVIDEOMEMORY");
+    IDirect3DVertexBuffer8* pkSecond = pkVertices->GetRingBuffer(64, 0, uiFVF, D3DPOOL_SYSTEMMEM);
+    EXPECT_NE(pkSecond, nullptr) << "the failure moved the position on";
+    for (int i = 0; i < 3; ++i) EXPECT_NE(pkVertices->GetRingBuffer(64, 0, uiFVF, D3DPOOL_SYSTEMMEM), nullptr);
+    kFix.spScript->ClearLog();
+    EXPECT_NE(pkVertices->GetRingBuffer(64, 0, uiFVF, D3DPOOL_SYSTEMMEM), nullptr) << "the empty entry is filled";
+    EXPECT_EQ(Creations("CreateVertexBuffer", 64), 1u);
+    EXPECT_EQ(pkVertices->GetRingBuffer(64, 0, uiFVF, D3DPOOL_SYSTEMMEM), pkSecond);
+    EXPECT_EQ(pkVertices->GetRingBuffer(64, 0, uiFVF, 3), nullptr) << "no such pool";
+    EXPECT_EQ(pkVertices->RingCount(D3DPOOL_SYSTEMMEM), 1u);
+}
+
+TEST_F(DX8Pools, DefaultPoolRingsOfBothManagersGoAtADeviceResetAndOthersStay) {
+    QmDX8GeometryPath* pkPath = spRenderer->GetGeometryPath();
+    ASSERT_NE(pkPath->m_spVertices->GetRingBuffer(256, D3DUSAGE_DYNAMIC, D3DFVF_XYZ, D3DPOOL_DEFAULT), nullptr);
+    ASSERT_NE(pkPath->m_spVertices->GetRingBuffer(256, 0, D3DFVF_XYZ, D3DPOOL_MANAGED), nullptr);
+    ASSERT_NE(pkPath->m_spIndices->GetRingBuffer(64, D3DUSAGE_DYNAMIC, D3DFMT_INDEX16, D3DPOOL_DEFAULT), nullptr);
+    const int iLive = kFix.spScript->m_iLiveObjects;
+    ASSERT_TRUE(spRenderer->Recreate());
+    EXPECT_EQ(pkPath->m_spVertices->RingCount(D3DPOOL_DEFAULT), 0u);
+    EXPECT_EQ(pkPath->m_spIndices->RingCount(D3DPOOL_DEFAULT), 0u);
+    EXPECT_EQ(pkPath->m_spVertices->RingCount(D3DPOOL_MANAGED), 1u);
+    EXPECT_EQ(kFix.spScript->m_iLiveObjects, iLive - 2) << "both default-pool buffers were released";
+}
+
+// Geometry registered with a shared group is drawn from spans of one shared buffer, each drawn
+// from its own base vertex, packed once, and moved to a new span only when it outgrows its own.
+TEST_F(DX8Pools, SharedGroupHandsOutSpansToDrawnGeometry) {
+    QmDX8GeometryPath* pkPath = spRenderer->GetGeometryPath();
+    QmDX8BufferGroup* pkGroup = pkPath->m_spGroups->CreateGroup(QmDX8BufferGroup::KIND_POOLED);
+    QmRef<QmPropertyState> spState = new QmPropertyState;
+    QmRef<QmDynamicEffectState> spEffects = new QmDynamicEffectState;
+    spRenderer->SetCurrentPropertyState(spState);
+    spRenderer->SetCurrentEffectState(spEffects);
+    auto Shape = [](std::uint16_t usActive) {
+        auto* pkPoints = new QmPoint3[10];
+        for (int i = 0; i < 10; ++i) pkPoints[i] = QmPoint3(float(i), 0.0f, 1.0f);
+        auto* pusTriangles = new std::uint16_t[3]{0, 1, 2};
+        return QmRef<QmTriShapeDynamicData>(
+            new QmTriShapeDynamicData(10, pkPoints, nullptr, nullptr, nullptr, 1, pusTriangles, usActive, 1));
+    };
+    QmRef<QmTriShapeDynamicData> spFirst = Shape(4), spSecond = Shape(6);
+    ASSERT_TRUE(pkPath->m_spGroups->AddGeometry(pkGroup, spFirst, nullptr));
+    ASSERT_TRUE(pkPath->m_spGroups->AddGeometry(pkGroup, spSecond, nullptr));
+    const QmXform kWorld;
+    const QmBoundSphere kBound;
+    auto Frame = [&] {
+        kFix.spScript->ClearLog();
+        ASSERT_TRUE(spRenderer->OpenFrame(nullptr));
+        spRenderer->DrawTriShape(spFirst, nullptr, kWorld, kBound);
+        spRenderer->DrawTriShape(spSecond, nullptr, kWorld, kBound);
+        spRenderer->CloseFrame();
+        spRenderer->PresentFrame();
+    };
+    Frame();
+    // Positions plus one texture pair: 20 bytes a vertex; 4 vertices then 6 in one buffer.
+    EXPECT_EQ(Log("CreateVertexBuffer"), (std::vector<std::string>{"CreateVertexBuffer vb1 65536 0x8 0x102 1"}));
+    EXPECT_EQ(Log("Lock vb"), (std::vector<std::string>{"Lock vb1 0 80 0x0", "Lock vb1 80 120 0x0"}));
+    const std::vector<std::string> kIndices = Log("SetIndices");
+    ASSERT_EQ(kIndices.size(), 2u);
+    EXPECT_EQ(kIndices[0].substr(kIndices[0].rfind(' ')), " 0");
+    EXPECT_EQ(kIndices[1].substr(kIndices[1].rfind(' ')), " 4") << "drawn from its own base vertex";
+    Frame();
+    EXPECT_TRUE(Log("Lock vb").empty()) << "static geometry is packed once";
+    // The first grows past its span: a new span above the mark, the old one given back.
+    spFirst->SetActiveVertexCount(8);
+    spFirst->SetChangedFlags(1);
+    Frame();
+    EXPECT_TRUE(Log("CreateVertexBuffer").empty());
+    EXPECT_EQ(Log("Lock vb"), (std::vector<std::string>{"Lock vb1 200 160 0x0"}));
+    auto* pkPooled = static_cast<QmDX8PooledBufferGroup*>(pkGroup);
+    QmDX8VertexPoolBuffer* pkBuffer = pkPooled->FindPool(0x102)->Buffers()[0];
+    EXPECT_EQ(pkBuffer->m_uiFreeBytes, 65536u - 120u - 160u);
+    EXPECT_EQ(pkBuffer->m_uiHighWater, 360u);
+    // Both gone: the group empties and purges its pool, releasing the shared buffer.
+    const int iLive = kFix.spScript->m_iLiveObjects;
+    spFirst = nullptr;
+    spSecond = nullptr;
+    EXPECT_EQ(pkPooled->PoolCount(), 0u);
+    EXPECT_EQ(kFix.spScript->m_iLiveObjects, iLive - 3) << "the shared vertex buffer and both index buffers";
+    EXPECT_TRUE(pkPath->m_spGroups->DestroyGroup(pkGroup));
+    spRenderer->SetCurrentEffectState(nullptr);
+}
+
+// A screen item's span from a shared buffer is reused at its own size; comparing the shared
+// buffer's size cut a new span at every repack.
+TEST_F(DX8Pools, ScreenVerticesReuseASharedSpanOfTheirOwnSize) {
+    QmDX8GeometryPath* pkPath = spRenderer->GetGeometryPath();
+    QmDX8BufferGroup* pkGroup = pkPath->m_spGroups->CreateGroup(QmDX8BufferGroup::KIND_POOLED);
+    QmDX8DrawableBuffers kRecord;
+    kRecord.m_pkGroup = pkGroup;
+    const QmPoint2D akPositions[8] = {};
+    QmDX8VertexSpan* pkFirst = pkPath->m_spVertices->PackScreenVertices(&kRecord, 4, akPositions, nullptr, nullptr, nullptr);
+    ASSERT_NE(pkFirst, nullptr);
+    EXPECT_EQ(pkFirst->m_uiSize, 64u);
+    EXPECT_EQ(pkPath->m_spVertices->PackScreenVertices(&kRecord, 4, akPositions, nullptr, nullptr, pkFirst), pkFirst);
+    QmDX8VertexSpan* pkLarger = pkPath->m_spVertices->PackScreenVertices(&kRecord, 8, akPositions, nullptr, nullptr, pkFirst);
+    ASSERT_NE(pkLarger, nullptr);
+    EXPECT_NE(pkLarger, pkFirst);
+    EXPECT_EQ(pkLarger->m_uiSize, 128u);
+    kRecord.m_pkChunk = pkFirst;
+    pkPath->m_spGroups->ReleaseChunk(&kRecord);
+    kRecord.m_pkChunk = pkLarger;
+    pkPath->m_spGroups->ReleaseChunk(&kRecord);
+    EXPECT_TRUE(pkPath->m_spGroups->DestroyGroup(pkGroup));
 }
 
 }  // namespace
