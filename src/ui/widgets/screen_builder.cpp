@@ -1,7 +1,7 @@
 // The screen builder: turns the records of one layout into a widget tree (one window with all
 // its widgets, their geometry, looks, fonts, sounds and event wiring) for a screen controller,
 // which names the event ids. Kinds 0 (inside a list), 15 and 16 keep their records but make no
-// widget, nor do the kinds whose widgets this toolkit does not have yet.
+// widget.
 
 #include "core/error.h"
 #include "files/file_subsystem.h"
@@ -10,10 +10,12 @@
 #include "files/resources/resource_subsystem.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/check_box.h"
+#include "ui/widgets/combo_box.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/frame.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/image_box.h"
+#include "ui/widgets/list_box.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/scene.h"
@@ -100,6 +102,7 @@ private:
     void buildChildren(const SDFWidgetList& list, Container* container);
     void applyAttributes(const SDFAttributes& a, Widget* widget);
     TextLine* buildTextLine(const SDFTextLine& record, Widget* parent);
+    void fillListBox(const SDFListBox& record, ListBox* list);
     std::unique_ptr<Pattern> buildPattern(const SDFPattern& record);
     int triggerId(const std::string& name) { return _owner ? _owner->getTriggerEventId(name) : 0; }
     int domainId(const std::string& name) { return _owner ? _owner->getDomainEventId(name) : 0; }
@@ -155,8 +158,10 @@ Widget* Builder::make(const SDFBaseWidget& record, Widget* parent) {
     case SDF_EDIT_BOX: return new EditBox(record.name, parent);
     case SDF_SCENE: return new Scene(record.name, parent);
     case SDF_TEXT_BOX: return new TextBox(record.name, parent);
+    case SDF_COMBO_BOX: return new ComboBox(record.name, parent, false);
+    case SDF_LIST_BOX: return new ListBox(record.name, parent, false);
     default:
-        // Windows inside a list, tabs, tab stacks and the kinds without a widget here.
+        // Windows inside a list, tabs, tab stacks and unknown kinds.
         return nullptr;
     }
 }
@@ -272,9 +277,38 @@ void Builder::fill(const SDFBaseWidget& record, Widget* widget) {
         box->setMaxLength(r.maxChars);
         break;
     }
+    case SDF_LIST_BOX:
+        fillListBox(static_cast<const SDFListBox&>(record), static_cast<ListBox*>(widget));
+        break;
+    case SDF_COMBO_BOX: {
+        const auto& r = static_cast<const SDFComboBox&>(record);
+        auto* combo = static_cast<ComboBox*>(widget);
+        if (r.pushButton)
+            combo->setButton(static_cast<PushButton*>(build(*r.pushButton, combo)));
+        if (r.textLine)
+            combo->setTextLine(buildTextLine(*r.textLine, combo));
+        if (r.listBox) {
+            auto* list = static_cast<ListBox*>(build(*r.listBox, combo));
+            list->_dropDown = true;
+            combo->setListBox(list);
+        }
+        combo->_showSelection = true;
+        break;
+    }
     default:
         break;
     }
+}
+
+// The row colours come from the list's own font colours (even an inherited font pattern's) and
+// its two row patterns: the normal state for unselected rows, the active state for the selected.
+void Builder::fillListBox(const SDFListBox& record, ListBox* list) {
+    if (record.scrollBar)
+        list->setScrollBar(static_cast<ScrollBar*>(build(*record.scrollBar, list)));
+    list->setVisibleItemCount(record.visibleItems);
+    const ColorSet font = toColorSet(record.attributes.fontPattern.colorSet);
+    list->setNormalItemColors(font.getColor(kNormal), toColorSet(record.unselectedItem.colorSet).getColor(kNormal));
+    list->setSelectedItemColors(font.getColor(kActive), toColorSet(record.selectedItem.colorSet).getColor(kActive));
 }
 
 TextLine* Builder::buildTextLine(const SDFTextLine& record, Widget* parent) {

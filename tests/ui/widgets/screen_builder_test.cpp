@@ -9,10 +9,13 @@
 #include "files/resources/resource_subsystem.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/check_box.h"
+#include "ui/widgets/combo_box.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/frame.h"
+#include "ui/widgets/list_box.h"
 #include "ui/widgets/push_button.h"
+#include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/scene.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
@@ -246,5 +249,57 @@ TEST_F(Builder, CheckBoxesStateButtonsRadioBoxesAndGaugesAreBuiltFromTheirRecord
     ASSERT_EQ(mode->getChildren().size(), 2u);
     // The options hang under the radio box's own parent.
     EXPECT_EQ(mode->getChildren()[0]->getParent(), window);
+    ui.destroyWindow(window);
+}
+
+TEST_F(Builder, ListBoxesAndComboBoxesAreBuiltWithTheirPartsAndRowColours) {
+    const std::string scrollBar = R"(Scrollbar S { BoundingBox { TopLeft = (0.48,0.9); BottomRight = (0.5,0.5); }
+      PushButton Up { TextLine C { } } PushButton Down { TextLine C { } }
+      Slider Sl { StartValue = 0.0; EndValue = 1.0; Orientation = VERTICAL; Thumb { } } })";
+    const std::string list = R"(VisibleItems = 3;
+    SelectedItem { ColorSet { Normal = (0.0,0.0,0.5,1.0); Armed = (0.0,0.0,1.0,1.0); } }
+    UnselectedItem { ColorSet { Normal = (0.5,0.5,0.5,1.0); Armed = (0.0,1.0,0.0,1.0); } }
+    BoundingBox { TopLeft = (0.1,0.9); BottomRight = (0.5,0.5); }
+    FontPattern { Inherited = true; Face = "default"; PointSize = 12;
+      ColorSet { Normal = (1.0,1.0,1.0,1.0); Armed = (1.0,1.0,0.0,1.0); } }
+    TriggerEvents { ActivateEvent = "BACK"; } )";
+    Window* window = nullptr;
+    try {
+        window = build("Window Main { BoundingBox { TopLeft = (0.0,1.0); BottomRight = (1.0,0.0); }\n  ListBox Cars { " +
+                       list + scrollBar + " }\n  ComboBox Pick { BoundingBox { TopLeft = (0.6,0.9); BottomRight = (0.9,0.5); }\n" +
+                       "    PushButton Open { TextLine C { } } TextLine Shown { }\n    ListBox Drop { " + list + scrollBar + " } }\n}\n");
+    } catch (const VykError::Error& e) { FAIL() << e.getDescription(); }
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->getChildren().size(), 2u);
+    auto* cars = dynamic_cast<ListBox*>(window->getChildren()[0]);
+    auto* pick = dynamic_cast<ComboBox*>(window->getChildren()[1]);
+    ASSERT_TRUE(cars && pick);
+    // The list box: its layout's scroll bar, visible count and an index-carrying trigger.
+    ASSERT_NE(cars->getScrollBar(), nullptr);
+    EXPECT_EQ(cars->getScrollBar()->getName(), "S");
+    EXPECT_EQ(cars->getVisibleItemCount(), 3);
+    EXPECT_FALSE(cars->_dropDown);
+    ASSERT_NE(cars->getTriggerEvent(kTriggerActivate), nullptr);
+    EXPECT_EQ(cars->getTriggerEvent(kTriggerActivate)->_type, TriggerEvent::kValue);
+    // Rows: normal colours from the normal entries, selected ones from the armed entries (the
+    // colour-set conversion's active state), the font's colours taken though it is inherited.
+    cars->addItem("one");
+    cars->addItem("two");
+    cars->select(1);
+    EXPECT_EQ(cars->getItems()[0]->getFontColor(), (ColorRgba{1, 1, 1, 1}));
+    EXPECT_EQ(cars->getItems()[0]->getLayer2Color(), (ColorRgba{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(cars->getItems()[1]->getFontColor(), (ColorRgba{1, 1, 0, 1}));
+    EXPECT_EQ(cars->getItems()[1]->getLayer2Color(), (ColorRgba{0, 0, 1, 1}));
+    // The combo box: its three parts from the layout, the list as a drop-down.
+    ASSERT_TRUE(pick->getListBox() && pick->getButton() && pick->getTextLine());
+    EXPECT_EQ(pick->getButton()->getName(), "Open");
+    EXPECT_EQ(pick->getTextLine()->getName(), "Shown");
+    EXPECT_EQ(pick->getListBox()->getName(), "Drop");
+    EXPECT_TRUE(pick->getListBox()->_dropDown);
+    EXPECT_TRUE(pick->_showSelection);
+    EXPECT_EQ(pick->getListBox()->getTriggerEvent(kTriggerActivate)->_id, ComboBox::kListPickTrigger);
+    EXPECT_EQ(pick->getButton()->getTriggerEvent(kTriggerActivate)->_id, ComboBox::kButtonTrigger);
+    window->show();
+    EXPECT_FALSE(pick->getListBox()->isVisible());
     ui.destroyWindow(window);
 }
