@@ -4,7 +4,7 @@
 // id, so a tire that is gone simply ends its mark.
 
 #include "collision/surface_type.h"
-#include "core/events/event.h"
+#include "dynamics/core/tire_state_message.h"
 #include "engine/scene/qm_point3.h"
 
 #include <cstdint>
@@ -26,11 +26,6 @@ public:
 };
 
 // Raised by a tire whose state changed; the skid manager listens for it.
-class TireStateMessage : public VykEvent::Event {
-public:
-    static constexpr const char* kTypeName = "VykDynamics::TireStateMessage";
-    explicit TireStateMessage(std::int32_t tireId) : Event(kTypeName), tireId(tireId) {}
-    std::int32_t tireId;  // entity id of the tire
-};
+using TireStateMessage = VykDynamics::TireStateMessage;
 
 } // namespace VykTrack

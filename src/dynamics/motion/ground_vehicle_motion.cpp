@@ -343,6 +343,11 @@ void GroundVehicleMotion::_updateWheelNodes(VykMath::Matrix3x3 rotation, bool fi
         rowTimes(offset, rotation, state.tirePosition);
         if (i == 1 && special)
             state.tirePosition[2] += kSpecialWheelLift;
+        // The tire places its node from these at its next frame update.
+        state.tire->setLoadedRadius(state.tireRadius);
+        state.tire->setEffectiveRadius(state.tireRadius);
+        state.tire->setOrientation(state.tireOrientation);
+        state.tire->setPosition(state.tirePosition);
     }
 }
 

@@ -31,8 +31,10 @@ struct WheelState {
     float steeringAngle = 0.0f;         // rad
     float extra = 0.0f;
     float steeringFactor = 0.0f;
-    // Where _updateWheelNodes placed the tire: its radius value (ft), the transpose of its
-    // orientation and its position (ft, world axes from the body origin).
+    // Where _updateWheelNodes placed the tire, as it also hands them to the tire's radius,
+    // orientation and position setters: its radius value (ft), the transpose of its orientation
+    // (the rotation of the scene's column vectors) and its position (ft, world axes from the
+    // body origin).
     float tireRadius = 0.0f;
     VykMath::Matrix3x3 tireOrientation;
     float tirePosition[3] = {};

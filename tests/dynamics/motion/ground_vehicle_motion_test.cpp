@@ -5,11 +5,14 @@
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/support/fake_car.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/game_tire.h"
 #include "motion_test_local.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -412,6 +415,75 @@ TEST(GroundVehicleMotion, WheelNodesPlaceSteeredAndSpinningTires) {
     EXPECT_EQ(motion.wheelStates()[1]->steeringAngle, 0.2f);
     motion._freeWheelStates();
     EXPECT_TRUE(motion.wheelStates().empty());
+}
+
+// The motions place the game tires: each tire takes the radius, orientation and position that
+// _updateWheelNodes works out for its wheel on the turned body, and its node lands there.
+TEST(GroundVehicleMotion, WheelNodesPlaceTheGameTires) {
+    TestGroundVehicle vehicle;
+    const double com[3] = {0.5, 1.0, -0.25};
+    for (int k = 0; k < 3; ++k)
+        vehicle.comOffset()[k] = static_cast<float>(com[k]);
+    CountingMotion motion(&vehicle);
+    motion._makeWheelStates();
+    std::vector<std::unique_ptr<VykDynamics::Tire>> tires;
+    const double wheels[4][3] = {{2.9, 6.0, 0.9}, {-2.9, 6.0, 0.9}, {2.6, -4.0, 1.5}, {-2.6, -4.0, 1.5}};
+    for (int i = 0; i < 4; ++i) {
+        tires.push_back(std::make_unique<VykDynamics::Tire>(VykDynamics::Tire::kLeftFront, VykDynamics::TireRecord{},
+                                                             nullptr, nullptr));
+        auto* state = motion.wheelStates()[std::size_t(i)];
+        state->tire = tires.back().get();
+        for (int k = 0; k < 3; ++k)
+            state->pose.row(3)[k] = static_cast<float>(wheels[i][k]);
+    }
+    // Wheel 2 sits turned 0.7 rad about its axle (rows: images of the axes).
+    const double c7 = std::cos(0.7), s7 = std::sin(0.7);
+    const double turned[3][3] = {{1, 0, 0}, {0, c7, s7}, {0, -s7, c7}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            motion.wheelStates()[2]->pose.m[r][c] = static_cast<float>(turned[r][c]);
+    // The world-to-body rotation R: 0.4 rad about the unit axis (2, -1, 2) / 3.
+    const double a[3] = {2.0 / 3.0, -1.0 / 3.0, 2.0 / 3.0}, c4 = std::cos(0.4), s4 = std::sin(0.4);
+    double rot[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            rot[r][c] = (1.0 - c4) * a[r] * a[c] + (r == c ? c4 : 0.0);
+    rot[0][1] += s4 * a[2], rot[1][0] -= s4 * a[2], rot[0][2] -= s4 * a[1];
+    rot[2][0] += s4 * a[1], rot[1][2] += s4 * a[0], rot[2][1] -= s4 * a[0];
+    VykMath::Matrix3x3 worldToBody;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            worldToBody.m[r][c] = static_cast<float>(rot[r][c]);
+
+    motion._updateWheelNodes(worldToBody, true, 0.0f, 0.0f, false);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        VykDynamics::Tire& tire = *tires[std::size_t(i)];
+        const float radius = i < 2 ? 0.9375f : 1.565f;
+        EXPECT_EQ(tire.getLoadedRadius(), radius);
+        EXPECT_EQ(tire.getEffectiveRadius(), radius);
+        // Position: the wheel's offset from the centre of mass taken into world axes, the row
+        // vector times Rᵀ.
+        tire.updateEffects(1, true);
+        float node[3];
+        tire.getNodePosition(node);
+        for (int k = 0; k < 3; ++k) {
+            double expected = 0.0;
+            for (int j = 0; j < 3; ++j)
+                expected += (wheels[i][j] - com[j]) * rot[k][j];
+            EXPECT_NEAR(tire.getPosition()[k], expected, 1e-5) << k;
+            EXPECT_EQ(node[k], tire.getPosition()[k]);
+        }
+        // Orientation: the transpose of W × Rᵀ, with W the wheel's own rotation (fixed wheels).
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                double expected = 0.0;
+                for (int k = 0; k < 3; ++k)
+                    expected += (i == 2 ? turned[c][k] : (c == k ? 1.0 : 0.0)) * rot[r][k];
+                EXPECT_NEAR(tire.getOrientation().m[r][c], expected, 1e-6) << r << c;
+            }
+    }
+    motion._freeWheelStates();
 }
 
 TEST(GroundVehicleMotion, WheelStatesCarryAQuarterOfTheWeight) {
