@@ -54,7 +54,7 @@ Resource* CarDescriptor::load(const std::string& name) {
 
 QmRef<QmObject> CarDescriptor::loadModel(QmRef<QmObject>& member, const std::string& modelName) {
     ResourceSubsystem* registry = ResourceSubsystem::getSingletonPtr();
-    if (member == nullptr && registry != nullptr) {
+    if (member == nullptr && registry != nullptr && VykCarData::isDataRelativeName(modelName)) {
         if (Resource* resource = registry->acquire(getPath() + modelName + ".qmf")) {
             if (auto* scene = dynamic_cast<EngineObjectResource*>(resource))
                 member = scene->getObject();
@@ -79,8 +79,9 @@ QmRef<QmObject> CarDescriptor::getChassisDynamicsModel() {
 TiresDescriptor* CarDescriptor::getTires(int corner) {
     TiresDescriptor*& member = tires[corner];
     ResourceSubsystem* registry = ResourceSubsystem::getSingletonPtr();
-    if (member == nullptr && registry != nullptr) {
-        Resource* resource = registry->acquire("tires\\" + carData->tireSet.tires[corner].tireFileName + ".tir");
+    const std::string& name = carData->tireSet.tires[corner].tireFileName;
+    if (member == nullptr && registry != nullptr && VykCarData::isDataRelativeName(name)) {
+        Resource* resource = registry->acquire("tires\\" + name + ".tir");
         member = dynamic_cast<TiresDescriptor*>(resource);
         if (member == nullptr && resource != nullptr)
             resource->release();

@@ -73,3 +73,10 @@ inline float atLeast(float v, float bound) { return v >= bound ? v : bound; }
 // v clamped to 0..1; a value that is not a number becomes 0.
 inline float clampUnit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 } // namespace VykCarData
+
+namespace VykCarData {
+// True for a name a car file may give for its tires or models: relative and staying under the
+// data roots. Absolute names, drive letters and ".." components are refused, so a car file
+// cannot make the game read outside its data.
+bool isDataRelativeName(std::string_view name);
+} // namespace VykCarData

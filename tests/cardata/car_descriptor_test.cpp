@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -257,3 +259,36 @@ TEST(CarFile, SameIdNameTwiceKeepsTheLaterParameterAndTunesTheFirst) {
 }
 
 } // namespace
+
+// Tire and model names from a car file are looked up only when they stay under the data roots:
+// an absolute name, a drive letter or a ".." anywhere reaches no loader; a plain relative name,
+// subfolders included, does.
+TEST_F(SampleContent, AbsoluteAndDriveLetterTireAndModelNamesReachNoLoader) {
+    ResourceSubsystem::destroySingleton();
+    registry = ResourceSubsystem::createSingleton();
+    std::vector<std::string> asked;
+    const auto counting = [&asked](const std::string& name) -> VykResource::Resource* {
+        asked.push_back(name);
+        return nullptr;
+    };
+    registry->registerLoader(counting, "tir");
+    registry->registerLoader(counting, "qmf");
+    const struct {
+        const char* name;
+        bool looked;
+    } cases[] = {{"/etc/Front", false},       {"\\Front", false},         {"c:\\Front", false},
+                 {"D:Front", false},          {"sub\\..\\..\\Front", false}, {"..", false},
+                 {"", false},                 {"Front", true},            {"sub\\Front", true},
+                 {"Front..Wide", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = std::make_unique<CarData>();
+        data->tireSet.tires[0].tireFileName = c.name;
+        data->qmfSet.chassisRenderQMF = c.name;
+        CarDescriptor car("cars\\x\\", "cars\\x\\x.car", std::move(data));
+        asked.clear();
+        EXPECT_EQ(car.getTiresDescriptorLF(), nullptr);
+        EXPECT_EQ(car.getChassisModel(), nullptr);
+        EXPECT_EQ(asked.size(), c.looked ? 2u : 0u);
+    }
+}

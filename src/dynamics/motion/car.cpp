@@ -6,6 +6,7 @@
 #include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/fuel_tank.h"
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
@@ -21,6 +22,8 @@ Car::Car() { setWheelCount(kCarWheels); }
 Car::Car(BaseCarInterface* car, VehicleDynamicsSimulator* simulator) : GroundVehicle(car), _simulator(simulator) {
     setWheelCount(kCarWheels);
 }
+
+Car::~Car() = default;
 
 MotionModels::NonNetworkGVMotion* Car::getNormalMotion() const {
     return dynamic_cast<MotionModels::NonNetworkGVMotion*>(getFullMotion());

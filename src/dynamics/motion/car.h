@@ -12,14 +12,23 @@
 #include "dynamics/motion/ground_vehicle.h"
 
 #include <cstdint>
+#include <memory>
+
+class CarData;
+struct CDFClutchFields;
+struct TiresData;
 
 namespace VykDynamics {
 
+class DynamicsConfig;
 class VehicleDynamicsSimulator;
 
 namespace VehicleSubSystems {
 class Chassis;
+class FuelSystem;
 class SuspensionSystem;
+class Wheel;
+class WheelAssembly;
 } // namespace VehicleSubSystems
 namespace MotionModels {
 class NonNetworkGVMotion;
@@ -32,7 +41,7 @@ public:
 
     Car();
     Car(BaseCarInterface* car, VehicleDynamicsSimulator* simulator);
-    ~Car() override = default;
+    ~Car() override;
 
     VehicleDynamicsSimulator* getSimulator() const { return _simulator; }
     // 0, 1 road-race cars, 2 no-spring-damper drag car, 3 pro-stock drag car, 4 tow vehicle.
@@ -116,6 +125,59 @@ public:
     float getEngineSpeed() const override;   // rpm, 0 without an engine
     std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
 
+    // The concrete cars make and remove their components and run their set-up here.
+    virtual void createParts() {}
+    virtual void destroyParts() {}
+    virtual void initialize() {}
+
+    // Set-up from the car data, its four tire files (left front, right front, left rear, right
+    // rear) and the dynamics configuration: every component gets its values in a fixed order
+    // (car_setup.cpp). Needs the chassis and both suspension systems. A missing tire file
+    // leaves that wheel's tire values at their defaults. Throws VykError::Error for a wheel
+    // index outside 0..3 and for a transmission without reverse or neutral gear.
+    void setupFromCarData(const CarData& data, const TiresData* const (&tires)[kCarWheels],
+                          const DynamicsConfig& config);
+    // The same from the car interface's descriptor, its tire files and Dynamics\Dynamics.ddf
+    // (read through the resource registry). False when the car has no descriptor.
+    bool setupFromCarDescriptor();
+
+    // The set-up operations; each adds the number of values it applies to the counter.
+    // i 0, 1: the front axle's right and left assemblies; 2, 3: the rear's; others nothing.
+    void selectWheel(int i);
+    VehicleSubSystems::WheelAssembly* getSelectedAssembly() const { return _selectedAssembly; }
+    VehicleSubSystems::Wheel* getSelectedWheel() const { return _selectedWheel; }
+    // The selected assembly's spring-damper; answers the number of values applied.
+    virtual int setupSpringDamper(float stiffness, float compressionDamping, float compressionDampingSoft,
+                                  float extensionDamping, float extensionDampingSoft, float compressionLimit,
+                                  float extensionLimit);
+    // Anti-stall on when the value's size exceeds 0.01, then the clutch's own values by its type.
+    void setupClutch(const CDFClutchFields& clutch, float antiStall);
+    // Rounds the index (value + 0.49, truncated); sets the ring when it is at most count − 1.
+    void setupDogRing(float index, int low, int high, int count);
+    // The static pose from the axle data and masses (steps of the set-up); writes the body's
+    // centre-of-mass offset, each wheel's reference travel and the car interface's beam offset.
+    void computeStaticPose(float& offset, float& pitch, float& rearRadius, float rideHeight, float frontAxleZ,
+                           float rearAxleZ, float wheelbase, float frontShare, float sprungMass, float frontUnsprung,
+                           float rearUnsprung);
+    // The rear wheelie bar's length and positions from the static pose; nothing without a bar.
+    // A positionYB of 0 would put the bar wheels on the axle and divide by it: the set-up's
+    // values are left unchanged then.
+    void setupWheelieBar(float pitch, float rideOffset, float height, float positionYB, bool hasWheelDistance,
+                         float wheelDistance);
+    // Contact point i in 0..11 (ft, body axes); other i are ignored.
+    void setContactPoint(int i, float x, float y, float z);
+    const float* getContactPoint(int i) const { return _contactPoints[i]; }
+    // The body box of the drag cars; nothing here.
+    virtual void setBoxHalfExtent(int axis, float value) { (void)axis, (void)value; }
+    virtual void setBoxCentre(const float* point) { (void)point; }
+
+    float getGripFactor() const { return _gripFactor; }
+    float getFrontFriction() const { return _frontFriction; }
+    float getRearFriction() const { return _rearFriction; }
+    std::int32_t getAppliedValueCount() const { return _appliedValues; }
+    void countValues(int n) { _appliedValues += n; }
+    static constexpr int kContactPoints = 12;
+
 private:
     VehicleDynamicsSimulator* _simulator = nullptr;  // not owned
     VehicleSubSystems::Chassis* _chassis = nullptr;  // owned by the concrete car
@@ -134,6 +196,22 @@ private:
     float _yawLever = 0.0f;       // ft
     float _dragArea = 0.0f;       // ft²
     float _wheelbase = 0.0f;      // ft
+    // Set-up state.
+    float _frontFriction = -2.0f;
+    float _rearFriction = -2.0f;
+    bool _thermalModel = false;
+    bool _tireWear = false;
+    float _gripFactor = 1.0f;
+    VehicleSubSystems::WheelAssembly* _selectedAssembly = nullptr;
+    VehicleSubSystems::Wheel* _selectedWheel = nullptr;
+    bool _selectedFront = false;
+    std::int32_t _appliedValues = 0;
+    std::unique_ptr<VehicleSubSystems::FuelSystem> _fuelSystem;  // the engine's, when the data has one
+    float _contactPoints[kContactPoints][3] = {
+        {2.95f, 4.25f, 0.0f},        {-2.95f, 4.25f, 0.0f},       {2.95f, -4.25f, 0.0f},
+        {-2.95f, -4.25f, 0.0f},      {3.397f, 7.145f, 1.167f},    {-3.397f, 7.145f, 1.167f},
+        {3.697f, -7.868f, 1.167f},   {-3.697f, -7.868f, 1.167f},  {2.251f, 0.128f, 3.683f},
+        {-2.251f, 0.128f, 3.683f},   {1.625f, -3.789f, 3.683f},   {-1.625f, -3.789f, 3.683f}};
 };
 
 } // namespace VykDynamics

@@ -291,19 +291,27 @@ void BodyBeamCheck::passThrough(float stepLength) {
             sweptMinX > lateralHigh || sweptMaxX < lateralLow || holds(_current, _currentCount, beam) ||
             holds(_previous, _previousCount, beam))
             continue;
-        // The fraction of the step at which the box reaches the beam.
-        float f;
+        // The fraction of the step at which the box reaches the beam. A level bottom edge
+        // (z0 = z1) has no point at the beam's height: the centre line decides then. A point
+        // that did not move along the track gives no crossing time: no event.
+        constexpr float kSmallest = 0.0001f;
+        float f = -1.0f;
         const QmPoint3 bottomCentre = toWorld(_boxToWorld, QmPoint3(0.0f, 0.0f, i));
-        if (bottomCentre.z >= beam->getHeight()) {
-            const float z0 = bottomCentre.z;
-            const float z1 = toWorld(_boxToWorld, QmPoint3(0.0f, k, i)).z;
+        const float z0 = bottomCentre.z;
+        const float z1 = toWorld(_boxToWorld, QmPoint3(0.0f, k, i)).z;
+        if (z0 >= beam->getHeight() && std::fabs(z0 - z1) > kSmallest) {
             const float m = ((z0 - beam->getHeight()) / (z0 - z1) + 1.0f) * k * 0.5f;
             const float s0 = toWorld(_prevBoxToWorld, QmPoint3(0.0f, m, i)).y - d;
             const float s1 = toWorld(_boxToWorld, QmPoint3(0.0f, m, i)).y - d;
-            f = -s0 / (s1 - s0);
+            if (std::fabs(s1 - s0) > kSmallest)
+                f = -s0 / (s1 - s0);
         } else {
-            f = -(_prevBoxToWorld.t[1] - d) / (_boxToWorld.t[1] - _prevBoxToWorld.t[1]);
+            const float moved = _boxToWorld.t[1] - _prevBoxToWorld.t[1];
+            if (std::fabs(moved) > kSmallest)
+                f = -(_prevBoxToWorld.t[1] - d) / moved;
         }
+        if (!(f >= 0.0f && f <= 1.0f))
+            continue;
         const float speedAtF = _prevBodyVelocity[1] + (_bodyVelocity[1] - _prevBodyVelocity[1]) * f;
         const float tc = f * stepLength;
         BeamContact contact;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -247,6 +248,53 @@ TEST_F(BodyBeamCheckTest, BeamOnTheFrontFaceAtTheStepStartIsStillReportedAsBroke
     EXPECT_EQ(crossing.broken, 1);
     EXPECT_EQ(crossing.offset, 0.0f);
     EXPECT_EQ(crossing.time, 1.0f);
+    TimingBeam::destroyAll();
+    VykDynamics::clearBeamCrossings();
+}
+
+// A level box rising over a lane beam within one long step: at the end its bottom is above the
+// beam, so the bottom-edge formula would divide by the edge's zero height difference and give
+// no usable time. The centre line places the crossing instead: the box reaches the 60 ft beam
+// halfway through the step, still below the beam's height, and reports a broken and a
+// connected record within the step, broken first.
+TEST_F(BodyBeamCheckTest, LevelBoxRisingOverABeamWithinOneStepIsTimedByItsCentreLine) {
+    TimingBeam::destroyAll();
+    VykDynamics::createRaceTimingBeams();
+    VykDynamicsTest::FakeCar car;
+    Body body;
+    constexpr float kStep = 0.25f;
+    const float velocity[3] = {0.0f, 160.0f, 3.6f};  // 40 ft along and 0.9 ft up over the step
+    body.setVector(Body::kWorldVelocity, velocity);
+    body.pose().t[0] = kLaneX;
+    body.pose().t[1] = 40.0f;
+    body.pose().t[2] = 0.0f;
+    VykDynamics::BodyBeamCheck check(body, &car);
+    const float centre[3] = {0.0f, 0.0f, 0.5f};
+    const float half[3] = {2.5f, 2.0f, 0.4f};  // bottom 0.1 ft above the strip, 4 ft long
+    check.setBox(centre, half);
+    check.markReset();
+    VykDynamics::clearBeamCrossings();
+    check.check(kShortStep, 1.0f);
+    ASSERT_EQ(check.getContactCount(), 0);
+    body.pose().t[1] = 80.0f;
+    body.pose().t[2] = 0.9f;  // bottom at 1.0 ft, above the 0.875 ft beam
+    VykDynamics::clearBeamCrossings();
+    check.check(kStep, 1.0f + kStep);
+    ASSERT_EQ(VykDynamics::getPendingBeamCrossingCount(), 2u);
+    const VykDynamics::BeamCrossing& broken = VykDynamics::getPendingBeamCrossings()[0];
+    const VykDynamics::BeamCrossing& connected = VykDynamics::getPendingBeamCrossings()[1];
+    EXPECT_EQ(broken.broken, 1);
+    EXPECT_EQ(connected.broken, 0);
+    EXPECT_EQ(broken.beam, connected.beam);
+    EXPECT_FLOAT_EQ(broken.beam->getDistance(), 60.0f);
+    for (const VykDynamics::BeamCrossing* c : {&broken, &connected}) {
+        EXPECT_TRUE(std::isfinite(c->time));
+        EXPECT_GE(c->time, 1.0f);
+        EXPECT_LE(c->time, 1.0f + kStep);
+    }
+    EXPECT_LT(broken.time, connected.time);
+    // The front face reaches the beam 2 ft before the centre does: about 1.0 + 0.1125 s.
+    EXPECT_NEAR(broken.time, 1.0f + (18.0f / 160.0f), 0.02f);
     TimingBeam::destroyAll();
     VykDynamics::clearBeamCrossings();
 }

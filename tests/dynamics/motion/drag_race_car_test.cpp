@@ -1,0 +1,294 @@
+// The drag-race cars built from the sample content: their components and wiring, the set-up
+// from the car data (checked against values worked out here from the car file), the set-up's
+// edge cases, the strip's walls and the part tear-down.
+
+#include "cardata/car_descriptor.h"
+#include "cardata/tires_descriptor.h"
+#include "core/error.h"
+#include "dynamics/core/dynamics_config.h"
+#include "dynamics/motion/drag_race_car.h"
+#include "dynamics/support/fake_car.h"
+#include "dynamics/support/sample_dynamics.h"
+#include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/aerodynamics.h"
+#include "dynamics/vehicle/anti_roll_bar.h"
+#include "dynamics/vehicle/brake_system.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/front_rear_chassis.h"
+#include "dynamics/vehicle/spring_damper.h"
+#include "dynamics/vehicle/suspension_system.h"
+#include "dynamics/vehicle/transmission.h"
+#include "dynamics/vehicle/wheel.h"
+#include "dynamics/vehicle/wheel_assembly.h"
+#include "dynamics/vehicle/wheelie_bar.h"
+#include "files/resources/resource_subsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace VykDynamics;
+using namespace VykDynamics::VehicleSubSystems;
+
+// The sample content through the registry, the pro-stock car's data and its four tire files.
+class DragCarSetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+        registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+        registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+        descriptor = dynamic_cast<VykResource::CarDescriptor*>(
+            registry->acquire("cars\\ProStockCar\\ProStockCar.car"));
+        ASSERT_NE(descriptor, nullptr);
+        data = std::make_unique<CarData>(descriptor->getCarData());
+        VykResource::TiresDescriptor* files[4] = {descriptor->getTiresDescriptorLF(), descriptor->getTiresDescriptorRF(),
+                                                  descriptor->getTiresDescriptorLR(), descriptor->getTiresDescriptorRR()};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_NE(files[i], nullptr);
+            tireData[i] = files[i]->getData();
+            tires[i] = &tireData[i];
+        }
+        config = DynamicsConfig::read();
+    }
+    void TearDown() override {
+        if (descriptor != nullptr)
+            descriptor->release();
+    }
+
+    // A pro-stock car with its parts, set up from the (possibly edited) data.
+    std::unique_ptr<DRProStockCar> setUpProStock() {
+        auto car = std::make_unique<DRProStockCar>(&game, nullptr);
+        car->createParts();
+        car->setupFromCarData(*data, tires, config);
+        return car;
+    }
+
+    VykDynamicsTest::SampleDynamics sample;
+    VykDynamicsTest::FakeCar game;
+    VykResource::CarDescriptor* descriptor = nullptr;
+    std::unique_ptr<CarData> data;
+    TiresData tireData[4];
+    const TiresData* tires[4] = {};
+    DynamicsConfig config;
+};
+
+TEST_F(DragCarSetup, ProStockCarTakesItsMassesAxlesSpringsTiresAndGearsFromTheCarData) {
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    const CarData& d = *data;
+    // Mass in slugs with the full tank.
+    const double mass = (double(d.driver.mass) + d.dryMass + double(d.fuelTank.density) * d.fuelTank.volume) / 32.174;
+    EXPECT_NEAR(car->getScalar(Body::kMass), mass, mass * 1e-5);
+
+    Chassis* chassis = car->getChassis();
+    ASSERT_NE(chassis, nullptr);
+    const double wheelbase = std::fabs(double(d.suspensionSet.front.axlePosition.y) - d.suspensionSet.rear.axlePosition.y);
+    EXPECT_NEAR(chassis->getProp(Chassis::kWheelbase), wheelbase, 1e-5);
+    const double unsprungFront = double(tireData[0].mass) + tireData[1].mass;
+    const double unsprungRear = double(tireData[2].mass) + tireData[3].mass;
+    EXPECT_NEAR(chassis->getProp(Chassis::kSprungMass), mass - unsprungFront - unsprungRear, mass * 1e-5);
+
+    SuspensionSystem* front = car->getSuspensionSystem(true);
+    SuspensionSystem* rear = car->getSuspensionSystem(false);
+    EXPECT_FLOAT_EQ(front->getProp(SuspensionSystem::kTrackWidth), d.suspensionSet.front.trackWidth);
+    EXPECT_FLOAT_EQ(rear->getProp(SuspensionSystem::kAxleHeight), d.suspensionSet.rear.axlePosition.z);
+    // The right wheel of each axle, set up last, decides the axle's unsprung mass.
+    EXPECT_FLOAT_EQ(front->getProp(SuspensionSystem::kUnsprungMass), 2.0f * tireData[1].mass);
+    EXPECT_FLOAT_EQ(rear->getProp(SuspensionSystem::kUnsprungMass), 2.0f * tireData[3].mass);
+
+    // Wheel 3 is the left rear: its hub set, its tire file (the third), camber negated.
+    const CDFHubSetFields& hub = d.suspensionSet.rear.leftWheel;
+    SpringDamper* spring = car->getSpringDamper(3);
+    EXPECT_FLOAT_EQ(spring->getProp(SpringDamper::kSpringRate), hub.springStiffness);
+    EXPECT_FLOAT_EQ(spring->getProp(SpringDamper::kExtensionLimit), hub.extensionLimit);
+    EXPECT_FALSE(spring->isHardDamping());
+    Wheel* wheel = car->getWheelAssembly(3)->getWheel();
+    EXPECT_FLOAT_EQ(wheel->getProp(Wheel::kTireRate), tireData[2].stiffness);
+    EXPECT_NEAR(wheel->getProp(Wheel::kSpinInertia), tireData[2].rotaryInertia / 12.0, 1e-6);
+    EXPECT_NEAR(wheel->getProp(Wheel::kDampingRatio), double(tireData[2].damping) / tireData[2].stiffness, 1e-7);
+    EXPECT_NEAR(wheel->getProp(Wheel::kStaticCamber), -hub.staticCamber * 3.14159265358979 / 180.0, 1e-6);
+    EXPECT_NEAR(wheel->_tire.getNode(3).getTemperature(), 540.0f, 1e-3);
+
+    // Gears: first gear's teeth as the file gives them, the overall ratios handed to the game.
+    Transmission* transmission = chassis->getTransmission();
+    const CDFGear* first = d.driveTrain.transmission.getGear(GEAR_FIRST);
+    ASSERT_NE(first, nullptr);
+    const double ratio = double(first->getRatio().drivenTeeth) / first->getRatio().drivingTeeth;
+    EXPECT_NEAR(transmission->getGearRatio(GEAR_FIRST), ratio, 1e-5);
+    EXPECT_FLOAT_EQ(game.getGearOverallRatio(GEAR_FIRST), transmission->getOverallRatio(GEAR_FIRST));
+    EXPECT_NE(game.getGearOverallRatio(GEAR_FIRST), 0.0f);
+
+    // The engine's limits, the game car's geometry, the pro-stock clutch the data names.
+    EXPECT_FLOAT_EQ(chassis->getEngine()->revLimiter, d.engine.revLimiter);
+    EXPECT_FLOAT_EQ(game.VykDynamics::CarInterfaceValues::getWheelbase(), float(wheelbase));
+    EXPECT_GT(game.getDistanceOffset(), 0.0f);
+
+    // The wheelie bar: at positionYB, its length from the static pose.
+    WheelieBar* bar = rear->getWheelieBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getProp(WheelieBar::kPosition), d.suspensionSet.positionYB);
+    EXPECT_NE(bar->getProp(WheelieBar::kFirstLength), 0.0f);
+    EXPECT_NEAR(game.getSetupValue(),
+                -(d.suspensionSet.heightAboveGround / 12.0 - 0.5) / d.suspensionSet.positionYB, 1e-6);
+    EXPECT_GT(car->getAppliedValueCount(), 100);
+}
+
+// The grip factor of the cold tire pressure: 1 from 8 psi; below, 1 − 0.1 ((p − 6) / 1.5)²
+// down to 6 psi, then the slow side with 99999.9 as its scale.
+TEST_F(DragCarSetup, ColdPressureGivesTheGripFactor) {
+    const struct {
+        float pressure;
+        double factor;
+    } cases[] = {{32.0f, 1.0}, {8.0f, 1.0}, {7.5f, 0.9}, {6.75f, 0.975}, {6.0f, 1.0}, {5.0f, 1.0 - 0.1 / (99999.9 * 99999.9)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressure);
+        for (CDFAxleFields* axle : {&data->suspensionSet.front, &data->suspensionSet.rear})
+            axle->leftWheel.coldPressure = axle->rightWheel.coldPressure = c.pressure;
+        std::unique_ptr<DRProStockCar> car = setUpProStock();
+        EXPECT_NEAR(car->getGripFactor(), c.factor, 1e-6);
+    }
+}
+
+// With a front weight fraction of one half and equal unsprung masses front and rear, the axles
+// move so that the sprung centre of gravity sits midway between them.
+TEST_F(DragCarSetup, HalfFrontWeightFractionPutsTheAxlesEitherSideOfTheCentre) {
+    data->suspensionSet.hasFrontWeightFraction = true;
+    data->suspensionSet.frontWeightFraction = 0.5f;
+    for (int i = 0; i < 4; ++i)
+        tireData[i].mass = 1.5f;
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    const float wheelbase = car->getChassis()->getProp(Chassis::kWheelbase);
+    EXPECT_NEAR(car->getSuspensionSystem(true)->getProp(SuspensionSystem::kAxlePosition), 0.5f * wheelbase, 1e-4);
+    EXPECT_NEAR(car->getSuspensionSystem(false)->getProp(SuspensionSystem::kAxlePosition), -0.5f * wheelbase, 1e-4);
+    EXPECT_NEAR(car->getChassis()->getProp(Chassis::kFrontAxleFraction), 0.5f, 1e-5);
+}
+
+TEST_F(DragCarSetup, TransmissionWithoutReverseOrNeutralIsRefused) {
+    for (bool reverse : {false, true}) {
+        data = std::make_unique<CarData>(descriptor->getCarData());
+        (reverse ? data->driveTrain.transmission.hasReverseGear : data->driveTrain.transmission.hasNeutralGear) = false;
+        EXPECT_EQ(VykDynamicsTest::thrownText([&] { setUpProStock(); }),
+                  "Car::_initFromCarDescriptor: Bad Transmission init. R,N gears hardcoded enabled. Input has to match");
+    }
+}
+
+// A bar position of 0 would put the bar wheels on the axle and divide the set-up value by 0:
+// the bar keeps what it had and the game car's set-up value is left alone.
+TEST_F(DragCarSetup, WheelieBarAtPositionZeroKeepsItsValuesInsteadOfDividingByZero) {
+    data->suspensionSet.positionYB = 0.0f;
+    game.setSetupValue(0.25f);
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    WheelieBar* bar = car->getSuspensionSystem(false)->getWheelieBar();
+    ASSERT_NE(bar, nullptr);
+    const WheelieBar fresh;
+    for (int kind = 0; kind <= 4; ++kind)
+        EXPECT_EQ(bar->getProp(kind), fresh.getProp(kind)) << kind;
+    EXPECT_EQ(game.getSetupValue(), 0.25f);
+    EXPECT_TRUE(std::isfinite(bar->getProp(WheelieBar::kFirstLength)));
+}
+
+// The top-fuel wing curves: the long-car set above 20 ft of wheelbase, the short-car set at 20 ft
+// and below.
+TEST_F(DragCarSetup, RailWingCurvesFollowTheWheelbase) {
+    const struct {
+        float wheelbase;
+        float rear0, front0, front5;
+    } cases[] = {{20.0f, 4.0f, 0.5f, 5.0f}, {20.5f, 6.0f, 6.0f, 6.25f}, {12.0f, 4.0f, 0.5f, 5.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wheelbase);
+        data->suspensionSet.front.axlePosition.y = c.wheelbase * 0.75f;
+        data->suspensionSet.rear.axlePosition.y = -c.wheelbase * 0.25f;
+        data->aerodynamics.rear.airFoilType = 2;  // the rail's rear wing
+        data->aerodynamics.rear.angleOfAttack = 15.0f;
+        DRNoSpringDampersCar car(&game, nullptr);
+        car.createParts();
+        car.setupFromCarData(*data, tires, config);
+        auto* aero = dynamic_cast<TopFuelAerodynamics*>(car.getChassis()->getAerodynamics());
+        ASSERT_NE(aero, nullptr);
+        EXPECT_FLOAT_EQ(aero->getWingValue(1, 0), c.rear0);
+        EXPECT_FLOAT_EQ(aero->getWingValue(0, 0), c.front0);
+        EXPECT_FLOAT_EQ(aero->getWingValue(0, 5), c.front5);
+        EXPECT_NEAR(aero->getWingValue(1, TopFuelAerodynamics::kWingAngle), 15.0 * 3.14159265358979 / 180.0, 1e-6);
+    }
+}
+
+// The two models' make-up: chassis, springs, wheelie bar, aerodynamics.
+TEST_F(DragCarSetup, ModelsDifferInChassisSpringsBarAndAerodynamics) {
+    DRProStockCar proStock(&game, nullptr);
+    proStock.createParts();
+    EXPECT_EQ(proStock.getDynamicsModel(), 3);
+    EXPECT_NE(dynamic_cast<IndFrontRearChassis*>(proStock.getChassis()), nullptr);
+    EXPECT_NE(proStock.getSuspensionSystem(false)->getWheelieBar(), nullptr);
+    EXPECT_EQ(proStock.getSuspensionSystem(true)->getWheelieBar(), nullptr);
+    EXPECT_EQ(proStock.getChassis()->getAerodynamics()->getKind(), 0);
+    EXPECT_NE(proStock.getDragWheel(2), nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(proStock.getWheelAssembly(i)->getSpringDamper(), nullptr);
+    EXPECT_NE(proStock.getChassis()->getWheel(WheelIndex::LeftRear), nullptr);
+    // The default bars: the front one stiffer (thicker tube).
+    EXPECT_NE(proStock.getAntiRollBar(true), nullptr);
+    EXPECT_EQ(proStock.getSuspensionSystem(true)->getAntiRollBar(), proStock.getAntiRollBar(true));
+    // No car descriptor: the plain clutch.
+    EXPECT_EQ(proStock.getChassis()->getClutch()->getClutchType(), Clutch::Simple);
+
+    DRNoSpringDampersCar rail(&game, nullptr);
+    rail.createParts();
+    EXPECT_EQ(rail.getDynamicsModel(), 2);
+    EXPECT_NE(dynamic_cast<NSDFrontRearChassis*>(rail.getChassis()), nullptr);
+    EXPECT_EQ(rail.getSuspensionSystem(false)->getWheelieBar(), nullptr);
+    EXPECT_EQ(rail.getChassis()->getAerodynamics()->getKind(), 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rail.getWheelAssembly(i)->getSpringDamper(), nullptr);
+    rail.selectWheel(2);
+    EXPECT_EQ(rail.setupSpringDamper(100.0f, 1, 1, 1, 1, -0.1f, 0.1f), 0);
+    EXPECT_EQ(rail.getAppliedValueCount(), 1);  // only the wheel selection counted
+}
+
+// The strip's walls 50 to 70 ft either side of the centre line, between 0 and 1320 ft.
+TEST(DragRaceCar, TrackLimitsKeepTheCarBetweenTheWalls) {
+    VykDynamicsTest::FakeCar game;
+    DRProStockCar car(&game, nullptr);
+    const struct {
+        float x, y;
+        bool inside;
+        float normal, distance;
+    } cases[] = {{60.0f, 100.0f, true, 1.0f, 10.0f}, {-55.0f, 100.0f, true, -1.0f, 15.0f},
+                 {60.0f, 1320.0f, false, 0, 0},      {60.0f, 0.0f, false, 0, 0},
+                 {40.0f, 100.0f, false, 0, 0},       {70.0f, 100.0f, false, 0, 0},
+                 {-50.0f, 100.0f, false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        car.pose().t[0] = c.x;
+        car.pose().t[1] = c.y;
+        float normal[3] = {9, 9, 9};
+        float distance = 9.0f;
+        ASSERT_EQ(car.checkTrackLimits(normal, distance), c.inside);
+        if (c.inside) {
+            EXPECT_EQ(normal[0], c.normal);
+            EXPECT_EQ(normal[1], 0.0f);
+            EXPECT_FLOAT_EQ(distance, c.distance);
+        }
+    }
+}
+
+TEST(DragRaceCar, PartsCanBeDestroyedTwiceAndTheBoxKeepsItsValues) {
+    VykDynamicsTest::FakeCar game;
+    auto car = std::make_unique<DRProStockCar>(&game, nullptr);
+    EXPECT_FLOAT_EQ(car->getBoxHalfExtent()[1], 13.5f);
+    EXPECT_FLOAT_EQ(car->getBoxCentre()[1], 7.5f);
+    car->setBoxHalfExtent(1, 9.0f);
+    car->setBoxHalfExtent(3, 99.0f);  // no such axis: ignored
+    EXPECT_FLOAT_EQ(car->getBoxHalfExtent()[1], 9.0f);
+    car->createParts();
+    car->destroyParts();
+    EXPECT_EQ(car->getChassis(), nullptr);
+    EXPECT_EQ(car->getSuspensionSystem(true), nullptr);
+    car->destroyParts();
+    car.reset();  // and the destructor after them
+}
+
+} // namespace
