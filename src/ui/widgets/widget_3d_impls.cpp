@@ -8,6 +8,8 @@
 
 #include "ui/widgets/widget_3d_impls.h"
 
+#include "ui/widgets/widget_3d_local.h"
+
 #include "engine/scene/qm_camera.h"
 #include "graphics/camera.h"
 #include "graphics/graphics_subsystem.h"
@@ -37,19 +39,9 @@ constexpr float kCameraNear = 0.0002f;      // far / 10000
 
 // 1. The framed pattern ------------------------------------------------------------------------
 
-void attach(QmNode* parent, QmAVObject* child) {
-    if (parent != nullptr && child != nullptr && child->GetParent() != parent)
-        parent->AddChild(child, true);
-}
-
-void detach(QmNode* parent, QmAVObject* child) {
-    if (parent != nullptr && child != nullptr && child->GetParent() == parent)
-        parent->RemoveChild(child);
-}
-
 } // namespace
 
-void FramedGeometry::show(Widget3dImpl& impl, bool withFace) {
+void FramedGeometry::show(Widget3dImpl& impl, bool withFace, bool recolour) {
     if (!_frame)
         _frame = impl.createLayer1Geometry();
     if (!_face && withFace) {
@@ -58,7 +50,8 @@ void FramedGeometry::show(Widget3dImpl& impl, bool withFace) {
     }
     attach(impl.getWidget()->getGeometryNode(), _frame);
     _frame->UpdateBranch(0.0f, false);
-    updateColors(impl);
+    if (recolour)
+        updateColors(impl);
 }
 
 void FramedGeometry::hide(Widget3dImpl& impl) {
@@ -704,17 +697,10 @@ SliderImpl* Widget3dImplFactory::createSliderImpl(Widget* w) { return new Slider
 CheckBoxImpl* Widget3dImplFactory::createCheckBoxImpl(Widget* w) { return new CheckBox3DImpl(w); }
 GaugeImpl* Widget3dImplFactory::createGaugeImpl(Widget* w) { return new Gauge3dImpl(w); }
 ScrollBarImpl* Widget3dImplFactory::createScrollBarImpl(Widget* w) { return new Framed3dImpl<ScrollBarImpl>(w, false, false); }
-StateButtonImpl* Widget3dImplFactory::createStateButtonImpl(Widget* w) { return new Framed3dImpl<StateButtonImpl>(w); }
-RadioBoxImpl* Widget3dImplFactory::createRadioBoxImpl(Widget* w) { return new Framed3dImpl<RadioBoxImpl>(w); }
 ListBoxImpl* Widget3dImplFactory::createListBoxImpl(Widget* w) { return new Framed3dImpl<ListBoxImpl>(w, true, false); }
 ListItemImpl* Widget3dImplFactory::createListItemImpl(Widget* w) { return new ListItem3dImpl(w); }
 SceneImpl* Widget3dImplFactory::createSceneImpl(Widget* w) { return new Scene3dImpl(w); }
 ImageBoxImpl* Widget3dImplFactory::createImageBoxImpl(Widget* w) { return new ImageBox3dImpl(w); }
-ComboBoxImpl* Widget3dImplFactory::createComboBoxImpl(Widget* w) { return new Framed3dImpl<ComboBoxImpl>(w); }
-EditBoxImpl* Widget3dImplFactory::createEditBoxImpl(Widget* w) { return new Framed3dImpl<EditBoxImpl>(w); }
-SpinnerImpl* Widget3dImplFactory::createSpinnerImpl(Widget* w) { return new Framed3dImpl<SpinnerImpl>(w); }
-TextBoxImpl* Widget3dImplFactory::createTextBoxImpl(Widget* w) { return new Framed3dImpl<TextBoxImpl>(w); }
-MapBoardImpl* Widget3dImplFactory::createMap3dImpl(Widget* w) { return new Framed3dImpl<MapBoardImpl>(w); }
 TabImpl* Widget3dImplFactory::createTab3dImpl(Widget* w) { return new Framed3dImpl<TabImpl>(w); }
 TabStackImpl* Widget3dImplFactory::createTabStack3dImpl(Widget* w) { return new Framed3dImpl<TabStackImpl>(w); }
 ReportImpl* Widget3dImplFactory::createReportImpl(Widget* w) { return new Framed3dImpl<ReportImpl>(w, true, false); }

@@ -5,10 +5,13 @@
 //   root window, window           through a camera of their own: the root's tree (pointer
 //                                 included) last; a window's tree clipped to its rectangle,
 //                                 after its background picture
-//   push button, frame, tab, tab stack, list box, report, check box, gauge, state button,
-//   radio box, combo box, edit box, spinner, text box, map board, scroll bar
+//   push button, frame, tab, tab stack, list box, report, scroll bar, check box, gauge
 //                                 the framed pattern: layer-1 frame with the layer-2 face in it,
-//                                 recoloured with each state change
+//                                 recoloured with each state change (list box, report and scroll
+//                                 bar keep their first colours; the scroll bar has no face)
+//   state button, radio box, combo box, edit box, text box, spinner
+//                                 the frame of a composite widget (composite_3d_impls.cpp)
+//   map board                     frame, face and a square marker per id (composite_3d_impls.cpp)
 //   list item, pointer            one face quad
 //   text line                     the text through the font layer; measures and glyph tests
 //   image box                     the image quad in a node that rotates and shifts
@@ -25,7 +28,8 @@ namespace VykUi {
 // The framed pattern: frame node (layer 1) holding the face (layer 2), in the content node.
 class FramedGeometry {
 public:
-    void show(Widget3dImpl& impl, bool withFace);
+    // Without recolour the quads keep the colours they were built with.
+    void show(Widget3dImpl& impl, bool withFace, bool recolour = true);
     void hide(Widget3dImpl& impl);
     void moveBy(float dx, float dy);
     void updateColors(Widget3dImpl& impl);
@@ -44,7 +48,7 @@ class Framed3dImpl : public Interface, public Widget3dImpl {
 public:
     explicit Framed3dImpl(Widget* widget, bool withFace = true, bool recolours = true)
         : WidgetImpl(widget), Interface(widget), Widget3dImpl(widget), _withFace(withFace), _recolours(recolours) {}
-    void show() override { _geometry.show(*this, _withFace); }
+    void show() override { _geometry.show(*this, _withFace, _recolours); }
     void hide() override { _geometry.hide(*this); }
     void moveBy(float dx, float dy) override { _geometry.moveBy(dx, dy); }
     void rebuild() override {

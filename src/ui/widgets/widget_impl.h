@@ -12,6 +12,8 @@
 
 #include "ui/widgets/ui_types.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -120,6 +122,31 @@ public:
     virtual void updateNeedle() = 0;  // reshapes the needle from the gauge's three points
 };
 
+// One marker of a map board: a small square in its colour at its position (window units).
+struct MapMarker {
+    std::uint32_t id = 0;
+    ColorRgba color;
+    QmPoint2D position;
+};
+
+// What a widget that wants a map board drawn provides: its markers, by id.
+class MapMarkerTable {
+public:
+    virtual ~MapMarkerTable() = default;
+    virtual std::map<std::uint32_t, MapMarker> getMapMarkers() const = 0;
+};
+
+// A board (frame and face) with markers that move instead of being rebuilt. No widget kind of
+// the toolkit asks for one; an owner that does implements MapMarkerTable.
+class MapBoardImpl : public virtual WidgetImpl {
+public:
+    using WidgetImpl::WidgetImpl;
+    virtual void rebuildFrame() = 0;
+    virtual void rebuildBackground() = 0;
+    // Builds the marker of a new id; an existing one moves to the position, its colour kept.
+    virtual void placeMarker(std::uint32_t id, const QmPoint2D& position, const ColorRgba& color) = 0;
+};
+
 // Kinds with nothing beyond the base.
 #define VYK_UI_PLAIN_IMPL(Name)                 \
     class Name : public virtual WidgetImpl {    \
@@ -139,7 +166,6 @@ VYK_UI_PLAIN_IMPL(ComboBoxImpl)
 VYK_UI_PLAIN_IMPL(EditBoxImpl)
 VYK_UI_PLAIN_IMPL(SpinnerImpl)
 VYK_UI_PLAIN_IMPL(TextBoxImpl)
-VYK_UI_PLAIN_IMPL(MapBoardImpl)
 VYK_UI_PLAIN_IMPL(TabImpl)
 VYK_UI_PLAIN_IMPL(TabStackImpl)
 VYK_UI_PLAIN_IMPL(ReportImpl)

@@ -8,6 +8,7 @@
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -116,6 +117,16 @@ public:
     QmPoint2D last;
 };
 
+class RecordingMapBoard : public Recording<VykUi::MapBoardImpl> {
+public:
+    RecordingMapBoard(VykUi::Widget* w, Log& log) : VykUi::WidgetImpl(w), Recording(w, log) {}
+    void rebuildFrame() override { note("rebuildFrame"); }
+    void rebuildBackground() override { note("rebuildBackground"); }
+    void placeMarker(std::uint32_t id, const QmPoint2D&, const VykUi::ColorRgba&) override {
+        note("placeMarker " + std::to_string(id));
+    }
+};
+
 class RecordingImplFactory : public VykUi::WidgetImplFactory {
 public:
     RecordingImplFactory() { setSingletonPtr(this); }
@@ -145,7 +156,7 @@ public:
     VYK_RECORDING_CREATE(createEditBoxImpl, EditBoxImpl, Recording<VykUi::EditBoxImpl>)
     VYK_RECORDING_CREATE(createSpinnerImpl, SpinnerImpl, Recording<VykUi::SpinnerImpl>)
     VYK_RECORDING_CREATE(createTextBoxImpl, TextBoxImpl, Recording<VykUi::TextBoxImpl>)
-    VYK_RECORDING_CREATE(createMap3dImpl, MapBoardImpl, Recording<VykUi::MapBoardImpl>)
+    VYK_RECORDING_CREATE(createMap3dImpl, MapBoardImpl, RecordingMapBoard)
     VYK_RECORDING_CREATE(createTab3dImpl, TabImpl, Recording<VykUi::TabImpl>)
     VYK_RECORDING_CREATE(createTabStack3dImpl, TabStackImpl, Recording<VykUi::TabStackImpl>)
     VYK_RECORDING_CREATE(createReportImpl, ReportImpl, Recording<VykUi::ReportImpl>)
