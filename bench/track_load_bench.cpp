@@ -1,5 +1,5 @@
-// Loading the sample strip: the whole track load (description, scene, light tree, pit layout,
-// sector and driving-path files read and built into courses and linked drive paths) against
+// Loading the sample strip: the whole track load (description, scene, sky, vista, light tree, pit
+// layout, sector and driving-path files read and built into courses and linked drive paths) against
 // reading its scene file alone, both from memory so that the disk does not count.
 
 #include "collision/collision_subsystem.h"
@@ -67,7 +67,11 @@ struct StripFiles {
         QmRef<QmNode> scene = VykTrackBuilder::makeStripScene();
         QmRef<QmNode> tree = VykTrackBuilder::makeTreeModel();
         QmRef<QmNode> pits = VykTrackBuilder::makePitLayout();
+        QmRef<QmNode> sky = VykTrackBuilder::makeSkyModel(VykTrackBuilder::harborFlats());
+        QmRef<QmNode> vista = VykTrackBuilder::makeVistaModel(VykTrackBuilder::harborFlats());
         strip = sceneBytes(scene);
+        skyBytes = sceneBytes(sky);
+        vistaBytes = sceneBytes(vista);
         treeBytes = sceneBytes(tree);
         pitBytes = sceneBytes(pits);
         VykCollision::CollisionSubsystem::createSingleton();
@@ -92,6 +96,8 @@ struct StripFiles {
         registry->registerLoader([this](const std::string& name) -> VykResource::Resource* {
             const std::vector<unsigned char>& bytes = name.find("startinglight2") != std::string::npos ? treeBytes
                                                       : name.find("layout") != std::string::npos   ? pitBytes
+                                                      : name.find("_sky") != std::string::npos     ? skyBytes
+                                                      : name.find("_vista") != std::string::npos   ? vistaBytes
                                                                                                     : strip;
             return new SceneBytes(name, readScene(bytes));
         }, "qmf");
@@ -105,12 +111,13 @@ struct StripFiles {
     void forgetLoaded() {
         for (const char* name : {"tracks\\harborflats\\harborflats.trk", "tracks\\harborflats\\harborflats.sec",
                                  "tracks\\harborflats\\harborflats.drp", "tracks\\harborflats\\harborflats.qmf",
-                                 "tree\\startinglight2.qmf", "pits\\detail1_layout.qmf"})
+                                 "tree\\startinglight2.qmf", "pits\\detail1_layout.qmf", "enviros\\harborflats_sky.qmf",
+                                 "enviros\\harborflats_vista.qmf"})
             registry->markStale(name);
     }
 
     std::string description, sectors, paths;
-    std::vector<unsigned char> strip, treeBytes, pitBytes;
+    std::vector<unsigned char> strip, treeBytes, pitBytes, skyBytes, vistaBytes;
     StripGround ground;
     VykResource::ResourceSubsystem* registry = nullptr;
 };

@@ -77,8 +77,9 @@ TEST_F(ActorFolder, LoadsModelRootAndSequences) {
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->GetChildCount(), 1u) << "the holder stands between the root and its old parent";
     EXPECT_TRUE(actor->getKeyframeManager()->m_bCumulative);
+    // The shipped photographer numbers its idle and shoot sequences 0 and 1.
+    EXPECT_NE(actor->getKeyframeManager()->GetSequence("0"), nullptr);
     EXPECT_NE(actor->getKeyframeManager()->GetSequence("1"), nullptr);
-    EXPECT_NE(actor->getKeyframeManager()->GetSequence("2"), nullptr);
 
     // The model is drawn unlit: textures replace, geometry has no normals.
     std::vector<QmAVObject*> pending{actor->getModel()};
@@ -99,12 +100,12 @@ TEST_F(ActorFolder, LoadsModelRootAndSequences) {
         }
     }
 
-    actor->setDefaultSequence(1);
-    EXPECT_EQ(actor->getDefaultSequence(), actor->getKeyframeManager()->GetSequence("1"));
+    actor->setDefaultSequence(0);
+    EXPECT_EQ(actor->getDefaultSequence(), actor->getKeyframeManager()->GetSequence("0"));
+    actor->activateSequenceNow(0);
     actor->activateSequenceNow(1);
-    actor->activateSequenceNow(2);
-    EXPECT_EQ(actor->getPreviousId(), 1);
-    EXPECT_EQ(actor->getCurrentSequence(), actor->getKeyframeManager()->GetSequence("2"));
+    EXPECT_EQ(actor->getPreviousId(), 0);
+    EXPECT_EQ(actor->getCurrentSequence(), actor->getKeyframeManager()->GetSequence("1"));
 }
 
 TEST_F(ActorFolder, LoadFailuresAnswerFalse) {

@@ -38,6 +38,10 @@ protected:
         registry->registerLoader([](const std::string& name) -> VykResource::Resource* {
             if (name.find("startinglight2") != std::string::npos)
                 return new TrackTest::TreeSceneResource(name, VykTrackBuilder::makeTreeModel());
+            if (name.find("_sky") != std::string::npos)
+                return new TrackTest::TreeSceneResource(name, VykTrackBuilder::makeSkyModel(VykTrackBuilder::harborFlats()));
+            if (name.find("_vista") != std::string::npos)
+                return new TrackTest::TreeSceneResource(name, VykTrackBuilder::makeVistaModel(VykTrackBuilder::harborFlats()));
             if (name.find("harborflats") != std::string::npos)
                 return new TrackTest::TreeSceneResource(name, VykTrackBuilder::makeStripScene());
             if (name.find("layout") != std::string::npos)

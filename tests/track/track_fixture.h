@@ -26,6 +26,13 @@ public:
             outHeight = height;
         return found;
     }
+    // Level ground at z = 0 everywhere.
+    void flat() {
+        ground = [](float, float, bool& found) {
+            found = true;
+            return 0.0f;
+        };
+    }
     std::function<float(float, float, bool&)> ground;
     std::vector<int> modes;
 };

@@ -64,6 +64,10 @@ protected:
                 return new TrackTest::TreeSceneResource(name, pits);
             if (name.find("strip") != std::string::npos)
                 return new TrackTest::TreeSceneResource(name, model);
+            if (name.rfind("enviros\\", 0) == 0) {
+                envirosAsked.push_back(name);
+                return new TrackTest::TreeSceneResource(name, new QmNode);
+            }
             return nullptr;
         }, "qmf");
         trackData.renderQMF = "strip";
@@ -76,6 +80,7 @@ protected:
 
     QmRef<QmNode> model;
     QmRef<QmNode> pits;
+    std::vector<std::string> envirosAsked;  // scene names read from the enviros folder
 };
 
 TEST_F(TrackScene, LoadingGivesTheTrackModelOneMaterialModulatedTexturesAndUpRightBillboards) {
@@ -114,6 +119,16 @@ TEST_F(TrackScene, LoadingGivesTheTrackModelOneMaterialModulatedTexturesAndUpRig
     EXPECT_EQ(model->GetAt(2), track->getTreeModel()->getGeometry().Get());
     ASSERT_NE(track->getSkidTexture(), nullptr);
     EXPECT_STREQ(track->getSkidTexture()->GetFilename(), "tracks\\strip\\skids.tga");
+}
+
+TEST_F(TrackScene, SkyIsReadFromTheEnvirosFolderWhateverFolderTheDescriptionNames) {
+    trackData.skyQMF = "c:\\skies\\Dusk.x";
+    trackData.vistaQMF = "Hills";
+    Track* track = loaded();
+    EXPECT_NE(track->getSkyNode(), nullptr);
+    ASSERT_NE(track->getVistaNode(), nullptr);
+    EXPECT_STREQ(track->getVistaNode()->NameString(), "Track::_vistaNodeSPtr");
+    EXPECT_EQ(envirosAsked, (std::vector<std::string>{"enviros\\dusk.qmf", "enviros\\hills.qmf"}));
 }
 
 TEST_F(TrackScene, DetailMapsStayWhenTheSwitchIsOn) {

@@ -65,10 +65,7 @@ class TrackWorld : public TrackTestBase {
 protected:
     void SetUp() override {
         TrackTestBase::SetUp();
-        analyzer.ground = [](float, float, bool& found) {
-            found = true;
-            return 0.0f;
-        };
+        analyzer.flat();
         VykTrack::AuthorityToProceedToken::s_allClosed = true;
         // The scene reads fixed switches, never the player's video settings file.
         VykVORNX::Track::sceneSwitchesSource = [this] { return switches; };

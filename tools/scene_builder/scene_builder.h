@@ -35,9 +35,10 @@ std::vector<std::string> SceneNames();
 
 // The trackside photographer actor in a folder: photoguy.qmf (model, animated root "Bip01"),
 // photoguy_idle.qmf and photoguy_shoot.qmf (one sequence each) and photoguy.kfm joining them
-// with blend transitions under the event codes below. False with a text on failure.
-constexpr int PHOTOGRAPHER_IDLE = 1;
-constexpr int PHOTOGRAPHER_SHOOT = 2;
+// with blend transitions under the event codes below. The photographer starts the sequence of
+// event code 0, so the idle pose carries it. False with a text on failure.
+constexpr int PHOTOGRAPHER_IDLE = 0;
+constexpr int PHOTOGRAPHER_SHOOT = 1;
 bool WritePhotographer(const std::string& kFolder, std::string& kError);
 
 // The animated sample scene "animsample": a keyframed spinner, a sign with a flip-book texture

@@ -3,12 +3,16 @@
 #include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_directional_light.h"
 #include "engine/scene/qm_extra_data.h"
+#include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
+#include "engine/scene/qm_vertex_color_property.h"
 #include "files/scripts/driving_path_data_script.h"
 #include "files/scripts/sectors_data_script.h"
 #include "scene_builder/scene_builder.h"
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -98,6 +102,22 @@ QmTriShape* groundQuad(const char* name, float x0, float y0, float x1, float y1,
     return quad;
 }
 
+// A quad seen from inside a surrounding model: corners counter-clockwise as seen from the
+// centre (bottom left, bottom right, top right, top left), texture coordinates spanning it with
+// the image's top row at the top edge.
+QmTriShape* insideQuad(const std::string& name, const QmPoint3 (&corners)[4], const QmRGBA* colours) {
+    QmPoint3 normal = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
+    normal.Unitize();
+    auto* vertices = new QmPoint3[4]{corners[0], corners[1], corners[2], corners[3]};
+    auto* normals = new QmPoint3[4]{normal, normal, normal, normal};
+    QmRGBA* vertexColours = colours != nullptr ? new QmRGBA[4]{colours[0], colours[1], colours[2], colours[3]} : nullptr;
+    auto* uvs = new QmPoint2D[4]{{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+    auto* triangles = new std::uint16_t[6]{0, 1, 2, 0, 2, 3};
+    auto* quad = new QmTriShape(4, vertices, normals, vertexColours, uvs, 2, triangles);
+    quad->AssignName(name.c_str());
+    return quad;
+}
+
 QmNode* namedNode(QmNode* parent, const std::string& name) {
     auto* node = new QmNode;
     node->AssignName(name.c_str());
@@ -120,6 +140,47 @@ bool writeText(const std::filesystem::path& path, const std::string& text, std::
 }
 
 } // namespace
+
+const StripStyle& harborFlats() {
+    static const StripStyle style{kStripName,
+                                  kStripDisplayName,
+                                  QmRGBA(0.3f, 0.5f, 0.2f, 1.0f),
+                                  "Grass",
+                                  QmRGBA(0.3f, 0.3f, 0.3f, 1.0f),
+                                  QmRGBA(0.25f, 0.35f, 0.25f, 1.0f),
+                                  QmRGBA(0.45f, 0.55f, 0.5f, 1.0f),
+                                  180.0f,
+                                  78.0f,
+                                  300.0f,
+                                  0.7f,
+                                  0.5f};
+    return style;
+}
+
+const StripStyle& cinderValley() {
+    static const StripStyle style{"CinderValley",
+                                  "Cinder Valley",
+                                  QmRGBA(0.6f, 0.45f, 0.3f, 1.0f),
+                                  "Sand",
+                                  QmRGBA(0.25f, 0.25f, 0.27f, 1.0f),
+                                  QmRGBA(0.4f, 0.25f, 0.2f, 1.0f),
+                                  QmRGBA(0.7f, 0.5f, 0.4f, 1.0f),
+                                  600.0f,
+                                  92.0f,
+                                  5200.0f,
+                                  0.15f,
+                                  0.9f};
+    return style;
+}
+
+const StripStyle* const* stripStyles(std::size_t& count) {
+    static const StripStyle* const styles[] = {&harborFlats(), &cinderValley()};
+    count = std::size(styles);
+    return styles;
+}
+
+std::string skyModelName(const StripStyle& style) { return std::string(style.name) + "_Sky"; }
+std::string vistaModelName(const StripStyle& style) { return std::string(style.name) + "_Vista"; }
 
 VykScript::SectorsData makeStripSectors() {
     const float pi = std::numbers::pi_v<float>;
@@ -160,12 +221,19 @@ VykScript::DrivingPathData makeStripPaths() {
     return data;
 }
 
-std::string makeStripDescription() {
-    return std::string("<trackFile>\n") + "  <displayName>" + kStripDisplayName + "</displayName>\n" +
-           "  <renderQMF>" + kStripName + "</renderQMF>\n" +
-           "  <vistaQMF></vistaQMF>\n  <skyQMF></skyQMF>\n  <envMap>" + std::string(kStripName) + "</envMap>\n" +
-           "  <sectorFileName>" + kStripName + "</sectorFileName>\n" +
-           "  <drivingPathFileName>" + kStripName + "</drivingPathFileName>\n" +
+std::string makeStripDescription(const StripStyle& style) {
+    const std::string name = style.name;
+    auto number = [](float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        return std::string(text);
+    };
+    return std::string("<trackFile>\n") + "  <displayName>" + style.displayName + "</displayName>\n" +
+           "  <renderQMF>" + name + "</renderQMF>\n" +
+           "  <vistaQMF>" + vistaModelName(style) + "</vistaQMF>\n  <skyQMF>" + skyModelName(style) + "</skyQMF>\n" +
+           "  <envMap>" + name + "</envMap>\n" +
+           "  <sectorFileName>" + name + "</sectorFileName>\n" +
+           "  <drivingPathFileName>" + name + "</drivingPathFileName>\n" +
            "  <clippingPlaneDistance>5000</clippingPlaneDistance>\n  <fogPlaneDistance>4000</fogPlaneDistance>\n" +
            "  <gates>\n    <gate><type>START_FINISH</type></gate>\n  </gates>\n" +
            "  <startingGrid>\n    <trackDistanceStart>-65</trackDistanceStart>\n    <courseID>0</courseID>\n" +
@@ -173,20 +241,24 @@ std::string makeStripDescription() {
            "    <fullGridWidth>" + std::to_string(static_cast<int>(2 * kLaneX)) + "</fullGridWidth>\n" +
            "    <staggerEna>0</staggerEna>\n    <polePositionLeft>1</polePositionLeft>\n" +
            "    <doubleRowDistanceInterval>0</doubleRowDistanceInterval>\n    <gridLateralBias>0</gridLateralBias>\n" +
-           "  </startingGrid>\n</trackFile>\n";
+           "  </startingGrid>\n" +
+           "  <weather>\n    <nominalWeather>\n      <airTemp>" + number(style.airTempF) + "</airTemp>\n" +
+           "      <corrAlt>" + number(style.correctedAltitudeFt) + "</corrAlt>\n" +
+           "      <relHumid>" + number(style.humidity) + "</relHumid>\n      <pSun>" + number(style.sun) + "</pSun>\n" +
+           "      <trackSurfaceFacilityID>19</trackSurfaceFacilityID>\n    </nominalWeather>\n  </weather>\n" +
+           "</trackFile>\n";
 }
 
-QmNode* makeStripScene() {
+QmNode* makeStripScene(const StripStyle& style) {
     auto* root = new QmNode;
-    root->AssignName("HarborFlats");
-    root->AddChild(groundQuad("Vyk_Infield", -400.0f, -800.0f, 1000.0f, 2200.0f, 0.0f, QmRGBA(0.3f, 0.5f, 0.2f, 1.0f),
-                              "Grass"));
-    root->AddChild(groundQuad("Vyk_Strip", -kEdge, kStripBottom, kEdge, kStripTop, 0.05f, QmRGBA(0.3f, 0.3f, 0.3f, 1.0f),
-                              "Asphalt"));
+    root->AssignName(style.name);
+    root->AddChild(groundQuad("Vyk_Infield", -400.0f, -800.0f, 1000.0f, 2200.0f, 0.0f, style.infieldColour,
+                              style.infieldSurface));
+    root->AddChild(groundQuad("Vyk_Strip", -kEdge, kStripBottom, kEdge, kStripTop, 0.05f, style.stripColour, "Asphalt"));
     root->AddChild(groundQuad("Vyk_LaunchPad", -kEdge, -100.0f, kEdge, 600.0f, 0.1f, QmRGBA(0.7f, 0.7f, 0.7f, 1.0f),
                               "Concrete"));
     root->AddChild(groundQuad("Vyk_ReturnRoad", kReturnX - kEdge, kStripBottom, kReturnX + kEdge, kStripTop, 0.05f,
-                              QmRGBA(0.3f, 0.3f, 0.3f, 1.0f), "Asphalt"));
+                              style.stripColour, "Asphalt"));
     auto* sun = new QmDirectionalLight;
     sun->AssignName("Vyk_Sun");
     sun->SetDiffuseColor(QmRGB(1.0f, 0.95f, 0.85f));
@@ -195,6 +267,61 @@ QmNode* makeStripScene() {
     camera->AssignName("Vyk_PitCamera1");
     camera->SetTranslate(QmPoint3(150.0f, -150.0f, 25.0f));
     root->AddChild(camera);
+    return root;
+}
+
+QmNode* makeSkyModel(const StripStyle& style) {
+    const float h = kSkyHalfSize;
+    // Each side as seen from the centre: its face suffix and its corners, bottom left first.
+    const struct {
+        const char* suffix;
+        QmPoint3 corners[4];
+    } sides[] = {
+        {"_L", {{-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-h, -h, h}}},
+        {"_R", {{h, h, -h}, {h, -h, -h}, {h, -h, h}, {h, h, h}}},
+        {"_U", {{h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}}},
+        {"_D", {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}}},
+        {"_F", {{-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}}},
+        {"_B", {{h, -h, -h}, {-h, -h, -h}, {-h, -h, h}, {h, -h, h}}},
+    };
+    auto* root = new QmNode;
+    root->AssignName(skyModelName(style).c_str());
+    for (const auto& side : sides) {
+        const std::string face = std::string(style.name) + side.suffix;
+        QmTriShape* quad = insideQuad("Vyk_Sky" + std::string(side.suffix), side.corners, nullptr);
+        // The face image replaces lighting: the sky is never lit by the track's sun.
+        auto* texturing = new QmTexturingProperty((face + ".bmp").c_str());
+        texturing->SetApplyMode(QmTexturingProperty::APPLY_REPLACE);
+        quad->AddProperty(texturing);
+        root->AddChild(quad);
+    }
+    return root;
+}
+
+QmNode* makeVistaModel(const StripStyle& style) {
+    auto* root = new QmNode;
+    root->AssignName(vistaModelName(style).c_str());
+    // Unlit: the hills show their own colours.
+    auto* vertexColour = new QmVertexColorProperty;
+    vertexColour->SetSourceMode(QmVertexColorProperty::SOURCE_EMISSIVE);
+    vertexColour->SetLightingMode(QmVertexColorProperty::LIGHTING_E);
+    root->AddProperty(vertexColour);
+    const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(kVistaSegments);
+    auto heightAt = [&](int i) {
+        // A fixed rolling outline: two slow waves, between a third and all of the tallest hill.
+        const float a = step * static_cast<float>(i % kVistaSegments);
+        return style.vistaHeight * (0.65f + 0.2f * std::sin(3.0f * a) + 0.15f * std::cos(5.0f * a));
+    };
+    for (int i = 0; i < kVistaSegments; ++i) {
+        // Walking the ring clockwise seen from above keeps each quad's front toward the centre.
+        const float a0 = -step * static_cast<float>(i);
+        const float a1 = -step * static_cast<float>(i + 1);
+        const float x0 = kVistaCentreX + kVistaRadius * std::cos(a0), y0 = kVistaCentreY + kVistaRadius * std::sin(a0);
+        const float x1 = kVistaCentreX + kVistaRadius * std::cos(a1), y1 = kVistaCentreY + kVistaRadius * std::sin(a1);
+        const QmPoint3 corners[4] = {{x0, y0, 0.0f}, {x1, y1, 0.0f}, {x1, y1, heightAt(i + 1)}, {x0, y0, heightAt(i)}};
+        const QmRGBA colours[4] = {style.vistaLow, style.vistaLow, style.vistaHigh, style.vistaHigh};
+        root->AddChild(insideQuad("Vyk_Hill" + std::to_string(i), corners, colours));
+    }
     return root;
 }
 
@@ -235,20 +362,20 @@ QmNode* makePitLayout() {
     return root;
 }
 
-bool writeStripTrack(const std::string& rootFolder, std::string& error) {
+namespace {
+
+// One strip's description, sector and driving-path files, scene, sky and vista.
+bool writeOneStrip(const std::filesystem::path& root, const StripStyle& style, std::string& error) {
     namespace fs = std::filesystem;
-    const fs::path root(rootFolder);
-    const fs::path track = root / "Tracks" / kStripName;
+    const fs::path track = root / "Tracks" / style.name;
     std::error_code code;
-    for (const fs::path& folder : {track, root / "Tree", root / "Pits"}) {
-        fs::create_directories(folder, code);
-        if (code) {
-            error = folder.string() + ": " + code.message();
-            return false;
-        }
+    fs::create_directories(track, code);
+    if (code) {
+        error = track.string() + ": " + code.message();
+        return false;
     }
-    const std::string base = (track / kStripName).string();
-    if (!writeText(base + ".trk", makeStripDescription(), error))
+    const std::string base = (track / style.name).string();
+    if (!writeText(base + ".trk", makeStripDescription(style), error))
         return false;
     const std::string sectors = VykScript::SectorsDataScript::formatText(makeStripSectors());
     const std::string paths = VykScript::DrivingPathDataScript::formatText(makeStripPaths());
@@ -258,11 +385,37 @@ bool writeStripTrack(const std::string& rootFolder, std::string& error) {
     }
     if (!writeText(base + ".sec", sectors, error) || !writeText(base + ".drp", paths, error))
         return false;
-    QmRef<QmNode> scene = makeStripScene();
+    QmRef<QmNode> scene = makeStripScene(style);
+    QmRef<QmNode> sky = makeSkyModel(style);
+    QmRef<QmNode> vista = makeVistaModel(style);
+    const fs::path enviros = root / "enviros";
+    return VykSceneBuilder::SaveScene(scene, base + ".qmf", error) &&
+           VykSceneBuilder::SaveScene(sky, (enviros / (skyModelName(style) + ".qmf")).string(), error) &&
+           VykSceneBuilder::SaveScene(vista, (enviros / (vistaModelName(style) + ".qmf")).string(), error);
+}
+
+} // namespace
+
+bool writeStripTrack(const std::string& rootFolder, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path root(rootFolder);
+    std::error_code code;
+    for (const fs::path& folder : {root / "enviros", root / "Tree", root / "Pits"}) {
+        fs::create_directories(folder, code);
+        if (code) {
+            error = folder.string() + ": " + code.message();
+            return false;
+        }
+    }
+    std::size_t count = 0;
+    const StripStyle* const* styles = stripStyles(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!writeOneStrip(root, *styles[i], error))
+            return false;
+    }
     QmRef<QmNode> tree = makeTreeModel();
     QmRef<QmNode> pits = makePitLayout();
-    return VykSceneBuilder::SaveScene(scene, base + ".qmf", error) &&
-           VykSceneBuilder::SaveScene(tree, (root / "Tree" / "StartingLight2.qmf").string(), error) &&
+    return VykSceneBuilder::SaveScene(tree, (root / "Tree" / "StartingLight2.qmf").string(), error) &&
            VykSceneBuilder::SaveScene(pits, (root / "Pits" / "Detail1_Layout.qmf").string(), error);
 }
 

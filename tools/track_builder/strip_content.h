@@ -1,15 +1,20 @@
 #pragma once
-// The sample drag strip "Harbor Flats", made in code: its course (the strip and a return road
-// joined by two turns), its eleven drive paths (the main ring and ten branches, at the point
-// indices the traffic control reads), its scene (ground with surface tags, a sun, the pit camera),
-// the light-tree model with its 28 lamp nodes and the first pit layout with its sponsor nodes.
-// writeStripTrack writes them all, with the track description, through the game's own writers.
+// The sample drag strips "Harbor Flats" and "Cinder Valley" (the two tracks the track-information
+// files name), made in code: their course (the strip and a return road joined by two turns),
+// their eleven drive paths (the main ring and ten branches, at the point indices the traffic
+// control reads), their scene (ground with surface tags, a sun, the pit camera), their sky box and
+// vista ring, the light-tree model with its 28 lamp nodes and the first pit layout with its
+// sponsor nodes. writeStripTrack writes them all, with the track description, through the game's
+// own writers. Both strips share the course and paths; they differ in name, colours, infield
+// surface and nominal weather.
 //
 // Geometry in feet, z up, the strip running up +y from the start line at y = 0.
 
+#include <cstddef>
 #include <string>
 
 #include "engine/scene/qm_node.h"
+#include "engine/scene/qm_rgba.h"
 #include "files/scripts/driving_path_data.h"
 #include "files/scripts/sectors_data.h"
 
@@ -18,16 +23,52 @@ namespace VykTrackBuilder {
 inline constexpr const char* kStripName = "HarborFlats";
 inline constexpr const char* kStripDisplayName = "Harbor Flats";
 
+// What sets one sample strip apart from the other.
+struct StripStyle {
+    const char* name;         // file names: track folder, scene, sector and path files, sky faces
+    const char* displayName;  // as its track-information file names it
+    QmRGBA infieldColour;
+    const char* infieldSurface;
+    QmRGBA stripColour;
+    QmRGBA vistaLow, vistaHigh;  // the vista hills' colour at their feet and at their tops
+    float vistaHeight;           // ft, the tallest hill
+    // Nominal weather of the description.
+    float airTempF;
+    float correctedAltitudeFt;
+    float humidity;  // 0 to 1
+    float sun;       // 0 to 1
+};
+const StripStyle& harborFlats();
+const StripStyle& cinderValley();
+// Both strips, in the order of their track-information files.
+const StripStyle* const* stripStyles(std::size_t& count);
+
+// The sky box and vista models' file names below enviros, without extension.
+std::string skyModelName(const StripStyle& style);
+std::string vistaModelName(const StripStyle& style);
+
+inline constexpr float kSkyHalfSize = 2000.0f;    // ft, half the sky box's edge
+inline constexpr float kVistaRadius = 3500.0f;    // ft, from the course's middle
+inline constexpr int kVistaSegments = 24;
+inline constexpr float kVistaCentreX = 300.0f;    // ft, the course's middle
+inline constexpr float kVistaCentreY = 700.0f;    // ft
+
 VykScript::SectorsData makeStripSectors();
 VykScript::DrivingPathData makeStripPaths();
 // The track description (XML) naming the files below.
-std::string makeStripDescription();
-QmNode* makeStripScene();
+std::string makeStripDescription(const StripStyle& style = harborFlats());
+QmNode* makeStripScene(const StripStyle& style = harborFlats());
+// The sky box: six faces seen from inside, each drawn with the sky-box face of that side
+// ("<name>_L.bmp" and the rest, the faces the environment map is made from).
+QmNode* makeSkyModel(const StripStyle& style);
+// The vista: a ring of hills around the course, facing in, drawn in their own colours.
+QmNode* makeVistaModel(const StripStyle& style);
 QmNode* makeTreeModel();
 QmNode* makePitLayout();
 
-// Writes <root>\Tracks\HarborFlats\HarborFlats.{trk,sec,drp,qmf}, <root>\Tree\StartingLight2.qmf
-// and <root>\Pits\Detail1_Layout.qmf (root is the run folder's Data folder, a POSIX path).
+// Writes, for each strip, <root>\Tracks\<name>\<name>.{trk,sec,drp,qmf} and
+// <root>\enviros\<name>_Sky.qmf and <name>_Vista.qmf; then <root>\Tree\StartingLight2.qmf and
+// <root>\Pits\Detail1_Layout.qmf (root is the run folder's Data folder, a POSIX path).
 bool writeStripTrack(const std::string& root, std::string& error);
 
 } // namespace VykTrackBuilder

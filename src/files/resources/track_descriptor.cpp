@@ -5,6 +5,7 @@
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/sectors_descriptor.h"
 #include "files/xml.h"
+#include "platform/fs/file_system.h"
 
 namespace VykResource {
 
@@ -211,7 +212,13 @@ QmRef<QmObject> TrackDescriptor::getVistaModel() const {
 }
 
 QmRef<QmObject> TrackDescriptor::getSkyModel() const {
-    return _data->skyQMF.empty() ? nullptr : sceneObject("enviros\\" + _data->skyQMF + ".qmf");
+    if (_data->skyQMF.empty())
+        return nullptr;
+    // Only the file name counts: a drive, folder or extension in the text is replaced, so the
+    // sky is always read from the enviros folder.
+    std::string drive, folder, name, extension;
+    VykPlatform::splitPath(_data->skyQMF, drive, folder, name, extension);
+    return name.empty() ? nullptr : sceneObject("enviros\\" + name + ".qmf");
 }
 
 DrivingPathDescriptor* TrackDescriptor::getDrivingPathDescriptor() const {

@@ -32,7 +32,8 @@ public:
     const std::string& getVistaName() const { return _data->vistaQMF; }
 
     // Root objects of the main, vista and sky scene files, or null. The scene resources are
-    // released at once; they stay parked in the registry while the object is in use.
+    // released at once; they stay parked in the registry while the object is in use. The sky is
+    // "enviros\<file name of skyQMF>.qmf", whatever drive, folder or extension the text carries.
     QmRef<QmObject> getTrackModel() const;
     QmRef<QmObject> getVistaModel() const;
     QmRef<QmObject> getSkyModel() const;

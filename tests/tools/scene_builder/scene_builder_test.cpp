@@ -118,7 +118,7 @@ TEST_F(SceneBuilderTest, PhotographerActorLoadsBindsAndPlays) {
     kDoc.GetEventCodes(kCodes);
     EXPECT_EQ(kCodes, (std::vector<int>{VykSceneBuilder::PHOTOGRAPHER_IDLE, VykSceneBuilder::PHOTOGRAPHER_SHOOT}));
     std::uint8_t ucType = 0;
-    EXPECT_EQ(kDoc.GetTransitionType(1, 2, ucType), QmKFMDocument::RESULT_OK);
+    EXPECT_EQ(kDoc.GetTransitionType(VykSceneBuilder::PHOTOGRAPHER_IDLE, VykSceneBuilder::PHOTOGRAPHER_SHOOT, ucType), QmKFMDocument::RESULT_OK);
     EXPECT_EQ(ucType, QmKFMDocument::TRANSITION_BLEND);
 
     QmStream kModel;
@@ -139,18 +139,20 @@ TEST_F(SceneBuilderTest, PhotographerActorLoadsBindsAndPlays) {
         ASSERT_NE(spSequence, nullptr) << pcFile;
         EXPECT_TRUE(pkManager->AddSequence(spSequence, true)) << pcFile;
     }
-    ASSERT_TRUE(pkManager->ActivateSequence("1", 0));
+    const std::string kIdle = std::to_string(VykSceneBuilder::PHOTOGRAPHER_IDLE);
+    const std::string kShoot = std::to_string(VykSceneBuilder::PHOTOGRAPHER_SHOOT);
+    ASSERT_TRUE(pkManager->ActivateSequence(kIdle.c_str(), 0));
     spModel->UpdateDown(1.0f, true);
     EXPECT_NEAR(pkRoot->GetTranslate().y, 0.05f, 1e-6f);
     // The idle-to-shoot blend reaches the shoot pose at its end.
     float fDuration = 0.0f;
-    kDoc.GetTransitionDuration(1, 2, fDuration);
+    kDoc.GetTransitionDuration(VykSceneBuilder::PHOTOGRAPHER_IDLE, VykSceneBuilder::PHOTOGRAPHER_SHOOT, fDuration);
     // A blend takes two inactive sequences.
-    EXPECT_FALSE(pkManager->BlendFromSequence("1", "2", "start", 1.0f, 1.0f + fDuration));
-    ASSERT_TRUE(pkManager->DeactivateSequence("1"));
-    ASSERT_TRUE(pkManager->BlendFromSequence("1", "2", "start", 1.0f, 1.0f + fDuration));
+    EXPECT_FALSE(pkManager->BlendFromSequence(kIdle.c_str(), kShoot.c_str(), "start", 1.0f, 1.0f + fDuration));
+    ASSERT_TRUE(pkManager->DeactivateSequence(kIdle.c_str()));
+    ASSERT_TRUE(pkManager->BlendFromSequence(kIdle.c_str(), kShoot.c_str(), "start", 1.0f, 1.0f + fDuration));
     for (float fTime : {1.1f, 1.2f, 1.3f, 1.4f}) spModel->UpdateDown(fTime, true);
-    EXPECT_TRUE(pkManager->StopBlend("1", "2"));
+    EXPECT_TRUE(pkManager->StopBlend(kIdle.c_str(), kShoot.c_str()));
 }
 
 TEST_F(SceneBuilderTest, AnimatedSampleTicksTwoSecondsOfItsControllers) {
