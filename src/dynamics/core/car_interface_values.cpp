@@ -95,9 +95,9 @@ void CarInterfaceValues::setEngineRpm(float rpm) {
     _engineRpm = std::min(rpm, kMaxEngineRpm);
 }
 
-void CarInterfaceValues::setGateCrossing() {
-    throw VykError::Error("Not Functional. Replace Functionality.", "VORNCar", "setGateCrossing");
-}
+// Gate crossings reach race control as beam-crossing events; a motion touching a marked line
+// of the scene reports here too and must not take the tick down with it.
+void CarInterfaceValues::setGateCrossing() {}
 
 void CarInterfaceValues::setCurrentPathPoint(PathPoint* point) {
     // The successor first: a null point throws before any remembered point changes.

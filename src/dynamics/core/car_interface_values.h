@@ -151,7 +151,7 @@ public:
         _steerSecond = second;
     }
     void setAuxValue3(float value) override { _auxValue3 = value; }
-    // Always throws: gate crossings arrive as beam-crossing events.
+    // Ignored: gate crossings arrive as beam-crossing events.
     void setGateCrossing() override;
     void setVehicleMass(float mass) override { _vehicleMass = mass; }
     void setWaterTemperature(float t) override { _waterTemperature = t; }

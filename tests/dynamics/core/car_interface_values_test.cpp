@@ -188,16 +188,13 @@ TEST(CarInterfaceValues, HeadingFromRotation) {
     EXPECT_EQ(car.getHeadingFromRotation(), 0.0f);
 }
 
-TEST(CarInterfaceValues, GateCrossingAlwaysThrows) {
+// A motion whose body touched a marked line of the scene used to throw out of the collision
+// pass here; the crossing is race control's through the beam events, so the car ignores it.
+TEST(CarInterfaceValues, GateCrossingFromAMarkedLineDoesNotThrow) {
     FakeCar car;
-    try {
-        car.setGateCrossing();
-        FAIL();
-    } catch (const VykError::Error& error) {
-        EXPECT_EQ(error.getMessage(), "Not Functional. Replace Functionality.");
-        EXPECT_EQ(error.getClassName(), "VORNCar");
-        EXPECT_EQ(error.getMethodName(), "setGateCrossing");
-    }
+    car.setSpeed(80.0f);
+    EXPECT_NO_THROW(car.setGateCrossing());
+    EXPECT_EQ(car.getSpeed(), 80.0f);
 }
 
 TEST(CarInterfaceValues, PathListsAddRemoveAndMembership) {

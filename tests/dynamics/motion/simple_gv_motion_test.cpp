@@ -122,6 +122,15 @@ TEST(SimpleMotion, FrameStepOfZeroIntegratesNothingInsteadOfThrowing) {
     }
 }
 
+// The car touching a marked line of the scene used to throw out of the collision pass
+// through the game car's gate-crossing notice.
+TEST(SimpleMotion, MarkedLineTouchedDoesNotThrowOutOfTheCollisionPass) {
+    SampleDynamics config;
+    CarRig rig;
+    TestSimple* motion = makeSimple(rig);
+    EXPECT_NO_THROW(motion->_onSegmentHit(nullptr));
+}
+
 TEST(SimpleMotion, EngineSpeedFollowsTheThrottleWithTheClutchOutAtTheRiseAndFallRates) {
     SampleDynamics config;
     CarRig rig;
