@@ -95,6 +95,8 @@ public:
     // The player's smoke setting as a factor on the smoke intensity.
     virtual float getSmokeLevelFactor() const = 0;
 
+    // The vertices of the model's triangle shape, which the tire may reshape: no other model
+    // changes with them.
     virtual TireMesh getMesh() = 0;
     // Refits the shape's bound and marks its vertices changed after a deformation.
     virtual void meshChanged() = 0;

@@ -167,11 +167,44 @@ QmTriShape* SceneTireView::findShape() const {
     return finder.found;
 }
 
+namespace {
+
+template <typename T>
+T* copyArray(const T* from, std::size_t count) {
+    if (from == nullptr)
+        return nullptr;
+    T* to = new T[count];
+    std::copy_n(from, count, to);
+    return to;
+}
+
+// A copy of the triangle list with its own arrays (every texture set; the shared-normal groups
+// are left for the next normal smoothing to rebuild).
+QmTriShapeData* copyShapeData(const QmTriShapeData& data) {
+    const std::uint16_t n = data.GetVertexCount();
+    auto* copy = new QmTriShapeData(n, copyArray(data.GetVertices(), n), copyArray(data.GetNormals(), n),
+                                    copyArray(data.GetColors(), n), copyArray(data.TextureSet(0), n),
+                                    data.GetTriangleCount(), copyArray(data.GetTriList(), data.GetTriListLength()));
+    for (std::uint16_t set = 1; set < data.GetTextureSets(); ++set)
+        copy->AppendTextureSet(data.TextureSet(set));
+    return copy;
+}
+
+} // namespace
+
+// The model's vertex block is shared by every copy of the tire data's model (the other tires of
+// this car and of every car on the same tires): a growing tire reshapes a block of its own, or
+// one car's wheel spin would swell the other cars' tires and spoil their loaded shape.
 TireMesh SceneTireView::getMesh() {
     QmTriShape* shape = findShape();
     QmTriShapeData* data = shape != nullptr ? shape->ShapeData() : nullptr;
     if (data == nullptr || data->GetVertices() == nullptr)
         return {};
+    if (data != _ownShapeData) {
+        _ownShapeData = copyShapeData(*data);
+        shape->SetModelData(_ownShapeData);
+        data = _ownShapeData;
+    }
     return TireMesh{data->GetVertices(), data->GetVertexCount()};
 }
 

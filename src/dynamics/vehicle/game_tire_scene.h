@@ -18,6 +18,7 @@ namespace VykParticle {
 class ParticleEmitterNode;
 }
 class QmTriShape;
+class QmTriShapeData;
 
 namespace VykDynamics {
 
@@ -57,6 +58,7 @@ private:
     QmRef<QmAVObject> _node;
     QmRef<QmNode> _emitter;                      // a ParticleEmitterNode
     float _position[3] = {};                     // ft, the last placement
+    QmTriShapeData* _ownShapeData = nullptr;     // the shape's block once it is the tire's own
 };
 
 } // namespace VykDynamics

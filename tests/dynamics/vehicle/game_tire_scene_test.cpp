@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +161,48 @@ TEST_F(BuiltTires, ModelIsCopiedNamedMountedAndMarkedAsTire) {
         EXPECT_GT(largest, 0.5f);
         EXPECT_FLOAT_EQ(tire.getLoadedRadius(), largest);
     }
+}
+
+namespace {
+QmTriShapeData* shapeDataOf(QmAVObject* node) {
+    VykQm::QmObjectFinder<QmTriShape> finder;
+    finder.walk(node);
+    return finder.found != nullptr ? finder.found->ShapeData() : nullptr;
+}
+} // namespace
+
+// Every copy of a tire data's model shares its vertex block: a growing rear tire used to swell
+// every other tire on the same tire data, on this car and on the others.
+TEST_F(BuiltTires, GrowingTireLeavesTheOtherTiresOnTheSameDataAlone) {
+    Tire grower(Tire::kLeftRear, TireRecord{"DragsterRear", 0.0f, {}}, nullptr, &resolver,
+                std::make_unique<SceneTireView>());
+    Tire other(Tire::kRightRear, TireRecord{"DragsterRear", 180.0f, {}}, nullptr, &resolver,
+               std::make_unique<SceneTireView>());
+    QmTriShapeData* before = shapeDataOf(grower.getNode(true));
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(shapeDataOf(other.getNode(true)), before) << "copies of the model share the block";
+    const std::vector<QmPoint3> loaded(before->GetVertices(), before->GetVertices() + before->GetVertexCount());
+
+    grower.analyseMesh();
+    other.analyseMesh();
+    QmTriShapeData* own = shapeDataOf(grower.getNode(true));
+    ASSERT_NE(own, before);
+    EXPECT_EQ(own->GetTriangleCount(), before->GetTriangleCount());
+    EXPECT_EQ(own->GetTextureSets(), before->GetTextureSets());
+    for (std::uint32_t i = 0; i < own->GetTriListLength(); ++i)
+        ASSERT_EQ(own->GetTriList()[i], before->GetTriList()[i]);
+
+    grower.setEffectiveRadius(grower.getLoadedRadius() * 1.2f);
+    grower.deformMesh();
+    bool grew = false;
+    for (std::uint16_t i = 0; i < own->GetVertexCount(); ++i)
+        grew = grew || !(own->GetVertices()[i] == loaded[i]);
+    EXPECT_TRUE(grew);
+    QmTriShapeData* untouched = shapeDataOf(other.getNode(true));
+    for (std::uint16_t i = 0; i < untouched->GetVertexCount(); ++i)
+        ASSERT_EQ(untouched->GetVertices()[i], loaded[i]) << i;
+    for (std::uint16_t i = 0; i < before->GetVertexCount(); ++i)
+        ASSERT_EQ(before->GetVertices()[i], loaded[i]) << "the tire data's model keeps its shape";
 }
 
 TEST_F(BuiltTires, TireNameOutsideTheDataRootsLoadsNothing) {
