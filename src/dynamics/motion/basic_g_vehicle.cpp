@@ -1,8 +1,14 @@
 #include "dynamics/motion/basic_g_vehicle.h"
 
+#include "cardata/car_data.h"
+#include "cardata/car_descriptor.h"
+#include "cardata/tires_descriptor.h"
+#include "dynamics/core/base_car_interface.h"
 #include "dynamics/motion/motion.h"
+#include "dynamics/vehicle/tire.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VykDynamics {
 
@@ -48,6 +54,62 @@ void BasicGVehicle::updateBoundingBox() {
     _boxHalf[0] = 0.5f * (a[0] - b[0]);
     _boxHalf[1] = 0.5f * (a[1] - b[1]);
     _boxHalf[2] = 0.5f * (_top - _bottom);
+}
+
+bool BasicGVehicle::setupFromCarData() {
+    BaseCarInterface* car = getCarInterface();
+    VykResource::TunableCarDescriptor* descriptor = car != nullptr ? car->getCarDescriptor() : nullptr;
+    if (descriptor == nullptr)
+        return false;
+    const VykResource::TiresDescriptor* rightFront = descriptor->getTiresDescriptorRF();
+    setupFromCarData(descriptor->getCarData(), rightFront != nullptr ? &rightFront->getData() : nullptr);
+    return true;
+}
+
+void BasicGVehicle::setupFromCarData(const CarData& data, const TiresData* rightFrontTire) {
+    constexpr float kInchesToFeet = 1.0f / 12.0f;
+    constexpr float kTireRadiusFactor = 0.97f;
+    const CDFAxleFields& front = data.suspensionSet.front;
+    const CDFAxleFields& rear = data.suspensionSet.rear;
+    // Both axles take the front track.
+    const float w = front.trackWidth;
+    const float points[kWheels][3] = {{-0.5f * w, front.axlePosition.y, front.axlePosition.z},
+                                      {0.5f * w, front.axlePosition.y, front.axlePosition.z},
+                                      {-0.5f * w, rear.axlePosition.y, rear.axlePosition.z},
+                                      {0.5f * w, rear.axlePosition.y, rear.axlePosition.z}};
+    for (int i = 0; i < kWheels; ++i)
+        setWheelPoint(i, points[i]);
+    _heightOffset = front.rideHeight * kInchesToFeet;
+    float radius = 0.0f;
+    if (rightFrontTire != nullptr)
+        radius = VehicleSubSystems::tireRadius(static_cast<float>(rightFrontTire->size.width),
+                                               static_cast<float>(rightFrontTire->size.sidewallPercentage),
+                                               static_cast<float>(rightFrontTire->size.rimDiameter), kTireRadiusFactor);
+    const float comOffset[3] = {0.0f, 0.0f, front.axlePosition.z - radius + _heightOffset};
+    setVector(Body::kComOffset, comOffset);
+    const CDFCornerCoordsFields& corners = data.collisionSegments.body;
+    const QmPoint3* starts[kWheels] = {&corners.rightFront, &corners.leftFront, &corners.rightRear, &corners.leftRear};
+    for (int i = 0; i < kWheels; ++i) {
+        _segmentStart[i][0] = starts[i]->x;
+        _segmentStart[i][1] = starts[i]->y;
+        _segmentStart[i][2] = starts[i]->z;
+    }
+    updateWheelSegments(comOffset);
+}
+
+void BasicGVehicle::updateWheelSegments(const float* comOffset) {
+    // Each segment runs from the wheel's ground point (start moved by the centre-of-mass offset,
+    // z then 0) to the vehicle's origin.
+    float radius = -1000000.0f;
+    for (int i = 0; i < kWheels; ++i) {
+        float* s = _segmentStart[i];
+        for (int k = 0; k < 3; ++k)
+            s[k] += comOffset[k];
+        s[2] = 0.0f;
+        radius = std::max(radius, std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]));
+    }
+    setScalar(Body::kScalar, radius);
+    updateBoundingBox();
 }
 
 bool BasicGVehicle::reset() {

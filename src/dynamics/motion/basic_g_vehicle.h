@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+class CarData;
+struct TiresData;
+
 namespace VykDynamics {
 
 class VehicleDynamicsSimulator;
@@ -29,6 +32,13 @@ public:
 
     // The defaults: segment starts at the body corners, zero wheel points, height offset 0.5 ft.
     void initializeGeometry();
+    // The geometry from the car data: wheel points on the front track at both axles, the height
+    // offset from the front ride height (in), the centre-of-mass offset from the right-front
+    // tire's radius, and the wheel segments from the body corners, each then running from its
+    // ground point (z 0) to the origin. Without the tire data the radius counts as 0. The
+    // through-the-interface form answers false when the vehicle has no car descriptor.
+    bool setupFromCarData();
+    void setupFromCarData(const CarData& data, const TiresData* rightFrontTire);
     // Sets segment i's start (ft, body axes); other indices are ignored.
     void setWheelSegmentStart(int i, const float* point);
     const float* getWheelSegmentStart(int i) const { return _segmentStart[i]; }
@@ -45,6 +55,7 @@ public:
 
 private:
     void updateBoundingBox();
+    void updateWheelSegments(const float* comOffset);
 
     VehicleDynamicsSimulator* _simulator;  // not owned
     float _segmentStart[kWheels][3] = {};

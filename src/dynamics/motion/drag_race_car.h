@@ -4,16 +4,14 @@
 // (dynamics model 3: independent corners with spring-dampers and a wheelie bar) and the car
 // without spring-dampers (dynamics model 2: the top-fuel chassis and aerodynamics).
 //
-// The car owns its components. createParts makes them (the models first make their wheels,
-// chassis, suspension and aerodynamics, then the base the rest, wired to the chassis in a fixed
-// order); destroyParts deletes them and may run twice. initialize runs the set-up from the car
-// descriptor, then, with the developer switch of the dynamics configuration on, the steering
-// self test. After every dynamics step the body box reports the beams it broke or connected.
+// The car owns its components (race_car.h): createParts makes the model's wheels, chassis,
+// suspension and aerodynamics, then the common set. After every dynamics step the body box
+// reports the beams it broke or connected.
 //
 // Body axes x right, y forward, z up; the strip's walls stand 70 ft either side of its centre
 // from 0 to 1320 ft. Units ft, s.
 
-#include "dynamics/motion/car.h"
+#include "dynamics/motion/race_car.h"
 
 #include <memory>
 
@@ -22,30 +20,14 @@ namespace VykDynamics {
 class BodyBeamCheck;
 
 namespace VehicleSubSystems {
-class Aerodynamics;
-class AntiRollBar;
-class BrakeSystem;
-class Clutch;
-class Differential;
 class DragRacingWheel;
-class DriveTrain;
-class Engine;
-class FuelTank;
-class Ignition;
-class SpringDamper;
-class SteeringSystem;
-class Transmission;
-class WheelAssembly;
 } // namespace VehicleSubSystems
 
-class DragRaceCar : public Car {
+class DragRaceCar : public RaceCar {
 public:
     static constexpr float kStripLength = 1320.0f;  // ft
     static constexpr float kWallInner = 50.0f;      // ft from the centre line
     static constexpr float kWallOuter = 70.0f;      // ft
-    // Written in the logs folder through the dynamics log helper.
-    static constexpr const char* kSelfTestFile = "SelfTest_Steering.gnu";
-    static constexpr float kSelfTestSpeed = 60.0f;  // mph
 
     DragRaceCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator);
     ~DragRaceCar() override;
@@ -59,9 +41,6 @@ public:
     // Car's reset; the next beam check only collects the touching beams.
     bool reset() override;
 
-    void createParts() override;
-    void destroyParts() override;
-    void initialize() override;
     void setBoxHalfExtent(int axis, float value) override;
     void setBoxCentre(const float* point) override;
     const float* getBoxHalfExtent() const { return _boxHalf; }
@@ -71,39 +50,12 @@ public:
     void checkTimingBeams(float stepLength, float endTime);
     BodyBeamCheck& getBeamCheck() { return *_beamCheck; }
 
-    VehicleSubSystems::DragRacingWheel* getDragWheel(int i) const { return _dragWheels[i]; }
-    VehicleSubSystems::WheelAssembly* getWheelAssembly(int i) const { return _assemblies[i].get(); }
-    VehicleSubSystems::SpringDamper* getSpringDamper(int i) const { return _springs[i].get(); }
-    VehicleSubSystems::Aerodynamics* getAerodynamics() const { return _aerodynamics.get(); }
-    VehicleSubSystems::AntiRollBar* getAntiRollBar(bool front) const { return _bars[front ? 0 : 1].get(); }
-
-protected:
-    // The models' wheels: four drag-racing wheels, with spring-dampers when wanted.
-    void createWheels(bool withSpringDampers);
-    void destroyWheels();
-    // The common drag-racing components, wired to the chassis the model made.
-    void createCommonParts();
-    void destroyCommonParts();
-
-    std::unique_ptr<VehicleSubSystems::Chassis> _chassisOwned;
-    std::unique_ptr<VehicleSubSystems::SuspensionSystem> _front, _rear;
-    std::unique_ptr<VehicleSubSystems::Aerodynamics> _aerodynamics;
+    VehicleSubSystems::DragRacingWheel* getDragWheel(int i) const;
+    VehicleSubSystems::WheelAssembly* getWheelAssembly(int i) const { return parts().getAssembly(i); }
+    VehicleSubSystems::SpringDamper* getSpringDamper(int i) const { return parts().getSpringDamper(i); }
+    VehicleSubSystems::AntiRollBar* getAntiRollBar(bool front) const { return parts().getAntiRollBar(front); }
 
 private:
-    VehicleSubSystems::DragRacingWheel* _dragWheels[kCarWheels] = {};
-    std::unique_ptr<VehicleSubSystems::Wheel> _wheels[kCarWheels];
-    std::unique_ptr<VehicleSubSystems::SpringDamper> _springs[kCarWheels];
-    std::unique_ptr<VehicleSubSystems::WheelAssembly> _assemblies[kCarWheels];
-    std::unique_ptr<VehicleSubSystems::AntiRollBar> _bars[2];
-    std::unique_ptr<VehicleSubSystems::BrakeSystem> _brakes;
-    std::unique_ptr<VehicleSubSystems::SteeringSystem> _steering;
-    std::unique_ptr<VehicleSubSystems::Engine> _engine;
-    std::unique_ptr<VehicleSubSystems::Clutch> _clutch;
-    std::unique_ptr<VehicleSubSystems::Differential> _differential;
-    std::unique_ptr<VehicleSubSystems::Ignition> _ignition;
-    std::unique_ptr<VehicleSubSystems::Transmission> _transmission;
-    std::unique_ptr<VehicleSubSystems::DriveTrain> _driveTrain;
-    std::unique_ptr<VehicleSubSystems::FuelTank> _fuelTank;
     std::unique_ptr<BodyBeamCheck> _beamCheck;
     float _boxCentre[3] = {0.0f, 7.5f, 0.75f};  // ft, body axes
     float _boxHalf[3] = {1.0f, 13.5f, 0.5f};    // ft
@@ -115,8 +67,10 @@ class DRProStockCar : public DragRaceCar {
 public:
     static constexpr std::int32_t kDynamicsModel = 3;
     DRProStockCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator);
-    ~DRProStockCar() override;
     void createParts() override;
+
+protected:
+    void beforeCommonParts() override;
 };
 
 // Dynamics model 2: no spring-dampers, the quarter-car chassis without springs and the
@@ -125,7 +79,6 @@ class DRNoSpringDampersCar : public DragRaceCar {
 public:
     static constexpr std::int32_t kDynamicsModel = 2;
     DRNoSpringDampersCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator);
-    ~DRNoSpringDampersCar() override;
     void createParts() override;
     // The car has no spring-dampers: nothing changes, nothing is applied.
     int setupSpringDamper(float, float, float, float, float, float, float) override { return 0; }

@@ -65,6 +65,8 @@ void SplineGVMotion::releaseResources() {
 }
 
 void SplineGVMotion::_setUp() {
+    // The vehicle's geometry from its car data first: the wheel points below come from it.
+    _vehicle->setupFromCarData();
     _wheelbase = _vehicle->getWheelbase();
     _contactAngleCosine[0] = _contactAngleCosine[1] = kContactAngleCosine;
     _colliderPtr->setProp(0, 0.0f);

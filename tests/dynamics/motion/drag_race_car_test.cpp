@@ -6,6 +6,7 @@
 #include "cardata/tires_descriptor.h"
 #include "core/error.h"
 #include "dynamics/core/dynamics_config.h"
+#include "dynamics/motion/basic_g_vehicle.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/support/fake_car.h"
 #include "dynamics/support/sample_dynamics.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -289,6 +291,51 @@ TEST(DragRaceCar, PartsCanBeDestroyedTwiceAndTheBoxKeepsItsValues) {
     EXPECT_EQ(car->getSuspensionSystem(true), nullptr);
     car->destroyParts();
     car.reset();  // and the destructor after them
+}
+
+// The tow vehicle set up from the sample tow truck: wheel points from the front track and the two
+// axles, the height offset from the ride height in inches, the centre-of-mass offset from the
+// right-front tire's radius, and every wheel segment from the ground (z 0) to the origin.
+TEST(BasicGVehicle, SetsUpFromItsCarData) {
+    VykDynamicsTest::SampleDynamics sample;
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+    auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire("cars\\TowTruck\\TowTruck.car"));
+    ASSERT_NE(descriptor, nullptr);
+    const CarData& data = descriptor->getCarData();
+    const TiresData& tire = descriptor->getTiresDescriptorRF()->getData();
+    VykDynamicsTest::FakeCar game;
+    VykDynamics::BasicGVehicle tow(&game, nullptr);
+    tow.setupFromCarData(data, &tire);
+    const CDFAxleFields& front = data.suspensionSet.front;
+    const CDFAxleFields& rear = data.suspensionSet.rear;
+    const float w = front.trackWidth;
+    const float expected[4][3] = {{-0.5f * w, front.axlePosition.y, front.axlePosition.z},
+                                  {0.5f * w, front.axlePosition.y, front.axlePosition.z},
+                                  {-0.5f * w, rear.axlePosition.y, rear.axlePosition.z},
+                                  {0.5f * w, rear.axlePosition.y, rear.axlePosition.z}};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(tow.getWheelPoint(i)[k], expected[i][k]) << i << "," << k;
+    EXPECT_NEAR(tow.getHeightOffset(), front.rideHeight / 12.0, 1e-6);
+    // r = (width mm in ft x aspect + rim in ft / 2) x 0.97
+    const double r = (tire.size.width / 304.8 * tire.size.sidewallPercentage * 0.01 + tire.size.rimDiameter / 24.0) * 0.97;
+    float com[3] = {};
+    tow.getVector(VykDynamics::Body::kComOffset, com);
+    EXPECT_NEAR(com[2], front.axlePosition.z - r + front.rideHeight / 12.0, 1e-5);
+    const QmPoint3* corners[4] = {&data.collisionSegments.body.rightFront, &data.collisionSegments.body.leftFront,
+                                  &data.collisionSegments.body.rightRear, &data.collisionSegments.body.leftRear};
+    double radius = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const float* s = tow.getWheelSegmentStart(i);
+        EXPECT_EQ(s[2], 0.0f) << i;
+        EXPECT_FLOAT_EQ(s[0], corners[i]->x + com[0]);
+        EXPECT_FLOAT_EQ(s[1], corners[i]->y + com[1]);
+        radius = std::max(radius, std::hypot(double(s[0]), double(s[1])));
+    }
+    EXPECT_NEAR(tow.getScalar(VykDynamics::Body::kScalar), radius, 1e-4);
+    descriptor->release();
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The part of every race car (drag and road) that owns its components: the chassis and the two
+// suspension systems the model makes over its four wheel assemblies, and the common component
+// set (car_part_set.h). destroyParts deletes them all and may run twice; initialize runs the
+// set-up from the car descriptor and then, with the developer switch of the dynamics
+// configuration on, the steering self test, written to the logs folder.
+
+#include "dynamics/motion/car.h"
+#include "dynamics/motion/car_part_set.h"
+
+#include <memory>
+
+namespace VykDynamics {
+
+class RaceCar : public Car {
+public:
+    static constexpr const char* kSelfTestFile = "SelfTest_Steering.gnu";
+    static constexpr float kSelfTestSpeed = 60.0f;  // mph
+
+    RaceCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator) : Car(car, simulator) {}
+    ~RaceCar() override;
+
+    void destroyParts() override;
+    void initialize() override;
+
+    CarPartSet& parts() { return _parts; }
+    const CarPartSet& parts() const { return _parts; }
+
+protected:
+    // The model's wheels, chassis and suspension systems (front over assemblies 0 and 1, rear
+    // over 2 and 3, each bound to the game's tires), then the common components with the
+    // model's aerodynamics.
+    template <class ChassisType, class SuspensionType>
+    void buildParts(bool dragRacingWheels, bool withSpringDampers, bool rigidWheels,
+                    std::unique_ptr<VehicleSubSystems::Aerodynamics> aerodynamics);
+    // Runs between the suspension systems and the common components (the wheelie bar).
+    virtual void beforeCommonParts() {}
+
+    std::unique_ptr<VehicleSubSystems::Chassis> _chassisOwned;
+    std::unique_ptr<VehicleSubSystems::SuspensionSystem> _front, _rear;
+
+private:
+    CarPartSet _parts;
+};
+
+} // namespace VykDynamics
