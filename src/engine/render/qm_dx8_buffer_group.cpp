@@ -19,6 +19,8 @@ void QmDX8BufferGroup::DropAllRecords() {
     for (QmScreenTexture* pkTexture : kTextures) ReleaseScreenTextureData(pkTexture);
     const std::unordered_set<QmScreenPolygon*> kPolygons = m_kScreenPolygons;
     for (QmScreenPolygon* pkPolygon : kPolygons) ReleaseScreenPolygonData(pkPolygon);
+    const std::unordered_set<QmSkinPartition::Partition*> kPartitions = m_kPartitions;
+    for (QmSkinPartition::Partition* pkPartition : kPartitions) ReleasePartitionData(pkPartition);
 }
 
 QmDX8DrawableBuffers* QmDX8BufferGroup::NewRecord() {
@@ -71,6 +73,29 @@ void QmDX8BufferGroup::ReleaseGeometryData(QmGeometryData* pkData) {
     DeleteRecord(pkBuffers);
     pkData->SetRendererData(nullptr);
     m_kOwners.erase(pkData);
+}
+
+QmDX8DrawableBuffers* QmDX8BufferGroup::CreatePartitionData(QmSkinPartition::Partition* pkPartition) {
+    if (!pkPartition || pkPartition->m_pvRendererData) return nullptr;
+    QmDX8DrawableBuffers* pkBuffers = NewRecord();
+    pkBuffers->m_uiPrimitiveCount = pkPartition->m_usTriangles;
+    pkBuffers->m_pusIndices = pkPartition->m_pusTriList;
+    pkBuffers->m_uiStripCount = 1;
+    if (pkPartition->m_usStrips && pkPartition->m_pusStripLengths) {
+        pkBuffers->m_ePrimitiveType = D3DPT_TRIANGLESTRIP;
+        pkBuffers->m_uiStripCount = pkPartition->m_usStrips;
+        pkBuffers->m_pusStripLengths = pkPartition->m_pusStripLengths;
+    }
+    pkPartition->m_pvRendererData = pkBuffers;
+    m_kPartitions.insert(pkPartition);
+    return pkBuffers;
+}
+
+void QmDX8BufferGroup::ReleasePartitionData(QmSkinPartition::Partition* pkPartition) {
+    if (!pkPartition || !pkPartition->m_pvRendererData) return;
+    DeleteRecord(static_cast<QmDX8DrawableBuffers*>(pkPartition->m_pvRendererData));
+    pkPartition->m_pvRendererData = nullptr;
+    m_kPartitions.erase(pkPartition);
 }
 
 QmDX8DrawableBuffers* QmDX8BufferGroup::CreateScreenTextureData(QmScreenTexture* pkTexture) {

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/render/qm_dx8_vertex_ring.h"
+#include "engine/scene/qm_skin_partition.h"
 #include "platform/d3d8/d3d8.h"
 
 class QmDX8BufferGroup;
@@ -62,6 +63,10 @@ public:
     // A record for the geometry (nothing when it has one); stored in the geometry data.
     virtual QmDX8DrawableBuffers* CreateGeometryData(QmGeometryData* pkData, QmSkinInstance* pkSkin);
     virtual void ReleaseGeometryData(QmGeometryData* pkData);
+    // A record for one partition of a hardware-skinned geometry (nothing when it has one):
+    // its triangles or strips, stored in the partition.
+    QmDX8DrawableBuffers* CreatePartitionData(QmSkinPartition::Partition* pkPartition);
+    void ReleasePartitionData(QmSkinPartition::Partition* pkPartition);
     // Records of the screen items: a triangle list of two triangles per rectangle, a triangle
     // fan of vertex count - 2 triangles (nothing when the item has one).
     QmDX8DrawableBuffers* CreateScreenTextureData(QmScreenTexture* pkTexture);
@@ -90,6 +95,7 @@ protected:
     std::unordered_set<QmGeometryData*> m_kOwners;
     std::unordered_set<QmScreenTexture*> m_kScreenTextures;
     std::unordered_set<QmScreenPolygon*> m_kScreenPolygons;
+    std::unordered_set<QmSkinPartition::Partition*> m_kPartitions;
 };
 
 class QmDX8PrivateBufferGroup : public QmDX8BufferGroup {

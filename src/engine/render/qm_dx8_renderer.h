@@ -23,7 +23,9 @@
 //     texture stages, the texture binder, passes, the pass planner and its pipeline manager
 // [x] blit sources, screen polygons and screen textures (qm_dx8_renderer_screen.cpp)
 // [x] batches (qm_dx8_renderer_batch.cpp)
-// [ ] hardware skinning (skinned geometry is blended in software and drawn whole)
+// [x] hardware skinning: with four or more blend matrices a skinned geometry is drawn partition
+//     by partition with the device's blend matrices; with fewer it is blended in software
+// [x] geometry preloading and the pending repack at frame open
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,7 @@
 #include "engine/scene/qm_geometry_data.h"
 #include "engine/scene/qm_renderer.h"
 #include "engine/scene/qm_skin_instance.h"
+#include "engine/scene/qm_skin_partition.h"
 #include "platform/d3d8/d3d8.h"
 
 // One render target: the back buffer, or a rendered texture's level or face.
@@ -169,6 +172,7 @@ public:
     void DrawScreenTexture(QmScreenTexture* pkTexture) override;
     void DropScreenPolygonData(QmScreenPolygon* pkPolygon) override;
     void DropScreenTextureData(QmScreenTexture* pkTexture) override;
+    void DropSkinPartitionData(QmSkinPartition* pkPartition) override;
     void SetFrustumPlanes(const QmPlane* const*, std::uint32_t, std::uint32_t, std::uint32_t) override {}
     bool PrepareTexture(QmSourceTexture* pkTexture) override;
     bool PrepareRenderedTexture(QmTexture* pkTexture) override;  // prepare rendered texture
@@ -244,6 +248,22 @@ private:
     static void SetLastError(const char* pcText);
     // Geometry drawing steps (qm_dx8_renderer_draw.cpp).
     void DrawShape(QmGeometryData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld, const QmBoundSphere& kBound);
+    // The texture pipeline begins the object, the render state applies the current property
+    // state, and the pipeline plans the passes for the texture sets: the object bits.
+    std::uint32_t StartObject(bool bNormals, QmGeometryData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                              const QmBoundSphere& kBound, std::uint32_t uiSets);
+    // The skin's partitions when it is drawn with blend matrices and they have records, else null.
+    QmSkinPartition* DrawnPartitions(QmSkinInstance* pkSkin) const;
+    // Hardware skinning: every partition drawn with its bones' matrices in each pass.
+    void DrawPartitions(QmGeometryData* pkData, QmSkinInstance* pkSkin, QmSkinPartition* pkSet,
+                        const QmXform& kWorld, const QmBoundSphere& kBound);
+    // One partition's steps of a pass after its packing: blend state, bone matrices, format,
+    // object set-up, streams, draw.
+    void DrawPartitionPass(QmSkinInstance* pkSkin, QmSkinPartition::Partition& kPartition, const QmXform& kWorld,
+                           std::uint32_t uiPass);
+    bool PackPartition(QmGeometryData* pkData, QmSkinPartition::Partition& kPartition);
+    // Loads the partition's bone matrices as the blend matrices 0..bones-1.
+    void SetBoneMatrices(QmSkinInstance* pkSkin, const QmSkinPartition::Partition& kPartition, const QmXform& kWorld);
     // A record drawn as a whole geometry through the texture pipeline's passes; kPack packs it in
     // the first pass that packs (false ends the draw).
     void DrawPasses(QmDX8DrawableBuffers* pkBuffers, QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bNormals,
@@ -272,6 +292,8 @@ private:
         QmRef<QmSkinInstance> m_spSkin;
         QmXform m_kWorld;
         QmBoundSphere m_kBound;
+        QmSkinPartition::Partition* m_pkPartition = nullptr;  // hardware skinning: one entry per partition
+        QmRef<QmSkinPartition> m_spPartitions;                 // keeps the partition alive
     };
     std::vector<BatchEntry> m_kBatch;
     QmRef<QmPropertyState> m_spBatchProperties;

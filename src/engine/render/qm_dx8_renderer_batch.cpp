@@ -24,13 +24,19 @@ void QmDX8Renderer::BatchTriStrips(QmTriStripsData* pkData, QmSkinInstance* pkSk
     AppendBatchEntry(pkData, pkSkin, kWorld, kBound);
 }
 
-// Skinned geometry is one whole entry, blended in software when packed (no hardware skinning).
+// A hardware-skinned geometry gives one entry per partition; any other one whole entry (a skin
+// without enough blend matrices is blended in software when packed).
 void QmDX8Renderer::AppendBatchEntry(QmGeometryData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
                                      const QmBoundSphere& kBound) {
     if (!m_bInFrame || !m_pkGeometry || !pkData || pkData->ActiveVertexCount() == 0) return;
     m_pkGeometry->m_spGroups->AddGeometry(m_pkGeometry->m_pkDefaultGroup, pkData, pkSkin);
+    if (QmSkinPartition* pkSet = DrawnPartitions(pkSkin)) {
+        for (std::uint32_t i = 0; i < pkSet->GetPartitionCount(); ++i)
+            m_kBatch.push_back(BatchEntry{pkData, pkSkin, kWorld, kBound, &pkSet->GetPartitions()[i], pkSet});
+        return;
+    }
     if (!pkData->GetRendererData()) return;
-    m_kBatch.push_back(BatchEntry{pkData, pkSkin, kWorld, kBound});
+    m_kBatch.push_back(BatchEntry{pkData, pkSkin, kWorld, kBound, nullptr, nullptr});
 }
 
 void QmDX8Renderer::DrawBatch() {
@@ -61,6 +67,15 @@ void QmDX8Renderer::DrawBatch() {
             uiPass = pkPipeline->SetupPass();
             if (uiPass & QMDX8_PASS_SKIP) continue;
             for (const BatchEntry& kEntry : m_kBatch) {
+                if (kEntry.m_pkPartition) {
+                    if (bFirstPass && !(uiPass & QMDX8_PASS_NO_PACK) && !PackPartition(kEntry.m_spData, *kEntry.m_pkPartition))
+                        continue;
+                    m_pkGeometry->m_kBound = kEntry.m_kBound;
+                    if (!(uiPass & QMDX8_PASS_NO_PIXEL_SHADER))
+                        m_pkGeometry->m_spStates->SetPixelShader(pkPipeline->GetPassPixelShader());
+                    DrawPartitionPass(kEntry.m_spSkin, *kEntry.m_pkPartition, kEntry.m_kWorld, uiPass);
+                    continue;
+                }
                 auto* R = static_cast<QmDX8DrawableBuffers*>(kEntry.m_spData->GetRendererData());
                 if (!R) continue;
                 if (bFirstPass && !(uiPass & QMDX8_PASS_NO_PACK) && !PackDrawable(R, kEntry.m_spData, kEntry.m_spSkin))
@@ -72,6 +87,8 @@ void QmDX8Renderer::DrawBatch() {
                 if (!(uiPass & QMDX8_PASS_NO_STREAMS)) BindStreams(R, R->m_pkIndexBuffer);
                 if (!(uiPass & QMDX8_PASS_NO_VERTEX_SHADER)) m_pkGeometry->m_spStates->SetVertexShader(R->m_uiFVF);
                 if (!(uiPass & QMDX8_PASS_NO_OBJECT_SETUP)) pkPipeline->SetupObjectPass();
+                // A whole entry after a partition draws unblended.
+                m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
                 IssueDraw(R);
             }
             bFirstPass = false;

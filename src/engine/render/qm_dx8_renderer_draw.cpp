@@ -10,7 +10,9 @@
 #include "engine/render/qm_dx8_geometry_path.h"
 #include "engine/render/qm_dx8_renderer.h"
 #include "engine/render/qm_dx8_texture_pipeline_manager.h"
+#include "engine/scene/qm_av_object.h"
 #include "engine/scene/qm_renderer_specific_property.h"
+#include "engine/scene/qm_skin_data.h"
 #include "engine/scene/qm_light.h"
 #include "engine/scene/qm_lines_data.h"
 #include "engine/scene/qm_material_property.h"
@@ -49,17 +51,36 @@ QmVertexColorProperty* VertexColorOf(QmPropertyState* pkState) {
 
 // --- Shared steps -------------------------------------------------------------------------------
 
-void QmDX8Renderer::SetWorldTransform(const QmXform& kWorld, const QmBoundSphere& kBound) {
-    const QmMatrix3x3& M = kWorld.m_kRotate;
-    const float s = kWorld.m_fScale;
-    D3DMATRIX kMatrix;
+namespace {
+
+// The engine transform (rotation M, translation T, uniform scale s) in Direct3D's row-vector
+// layout: rows s·M^T, then T.
+D3DMATRIX ToD3DMatrix(const QmXform& kXform) {
+    const QmMatrix3x3& M = kXform.m_kRotate;
+    const float s = kXform.m_fScale;
+    D3DMATRIX kMatrix{};
     for (int iRow = 0; iRow < 3; ++iRow) {
         for (int iCol = 0; iCol < 3; ++iCol) kMatrix.m[iRow][iCol] = s * M(iCol, iRow);
     }
-    kMatrix.m[3][0] = kWorld.m_kTranslate.x;
-    kMatrix.m[3][1] = kWorld.m_kTranslate.y;
-    kMatrix.m[3][2] = kWorld.m_kTranslate.z;
+    kMatrix.m[3][0] = kXform.m_kTranslate.x;
+    kMatrix.m[3][1] = kXform.m_kTranslate.y;
+    kMatrix.m[3][2] = kXform.m_kTranslate.z;
     kMatrix.m[3][3] = 1.0f;
+    return kMatrix;
+}
+
+// D3DRS_VERTEXBLEND by weights per vertex: the device blends n - 1 given weights and the implied
+// last; one bone still blends one weight (its own, against a second matrix weighted 0).
+std::uint32_t VertexBlendFor(std::uint32_t uiBones) {
+    static constexpr std::uint32_t s_auiBlend[5] = {0, 1, 1, 2, 3};
+    return s_auiBlend[std::min(uiBones, 4u)];
+}
+
+}  // namespace
+
+void QmDX8Renderer::SetWorldTransform(const QmXform& kWorld, const QmBoundSphere& kBound) {
+    const QmMatrix3x3& M = kWorld.m_kRotate;
+    const D3DMATRIX kMatrix = ToD3DMatrix(kWorld);
     m_pkDevice->SetTransform(D3DTS_WORLD, &kMatrix);
     m_pkGeometry->m_spStates->WorldTransformChanged();
     m_pkGeometry->m_kBound = kBound;
@@ -151,6 +172,10 @@ void QmDX8Renderer::DrawShape(QmGeometryData* pkData, QmSkinInstance* pkSkin, co
                               const QmBoundSphere& kBound) {
     if (!m_bInFrame || !m_pkGeometry || !pkData || pkData->ActiveVertexCount() == 0) return;
     m_pkGeometry->m_spGroups->AddGeometry(m_pkGeometry->m_pkDefaultGroup, pkData, pkSkin);
+    if (QmSkinPartition* pkSet = DrawnPartitions(pkSkin)) {
+        DrawPartitions(pkData, pkSkin, pkSet, kWorld, kBound);
+        return;
+    }
     auto* R = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
     if (!R) return;
     const bool bPacked = R->m_pkChunk != nullptr;
@@ -159,15 +184,21 @@ void QmDX8Renderer::DrawShape(QmGeometryData* pkData, QmSkinInstance* pkSkin, co
     DrawPasses(R, pkData, pkSkin, bNormals, uiSets, kWorld, kBound, [&]() { return PackDrawable(R, pkData, pkSkin); });
 }
 
+std::uint32_t QmDX8Renderer::StartObject(bool bNormals, QmGeometryData* pkData, QmSkinInstance* pkSkin,
+                                         const QmXform& kWorld, const QmBoundSphere& kBound, std::uint32_t uiSets) {
+    QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
+    QmPropertyState* pkState = GetCurrentPropertyState();
+    pkPipeline->BeginObject(pkState, GetCurrentEffectState(), bNormals, pkData, pkSkin, kWorld, kBound);
+    m_pkGeometry->m_spStates->ApplyPropertyState(pkState);
+    return pkPipeline->ConfigurePasses(uiSets);
+}
+
 void QmDX8Renderer::DrawPasses(QmDX8DrawableBuffers* R, QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bNormals,
                                std::uint32_t uiSets, const QmXform& kWorld, const QmBoundSphere& kBound,
                                const std::function<bool()>& kPack) {
     // 1. Object start and pass plan.
     QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
-    QmPropertyState* pkState = GetCurrentPropertyState();
-    pkPipeline->BeginObject(pkState, GetCurrentEffectState(), bNormals, pkData, pkSkin, kWorld, kBound);
-    m_pkGeometry->m_spStates->ApplyPropertyState(pkState);
-    const std::uint32_t uiObject = pkPipeline->ConfigurePasses(uiSets);
+    const std::uint32_t uiObject = StartObject(bNormals, pkData, pkSkin, kWorld, kBound, uiSets);
     // 2-4. Blending off, world transform, lights and material.
     m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
     if (!(uiObject & QMDX8_PASS_WORLD_SET)) SetWorldTransform(kWorld, kBound);
@@ -191,6 +222,103 @@ void QmDX8Renderer::DrawPasses(QmDX8DrawableBuffers* R, QmGeometryData* pkData, 
     }
     // 6. Object end.
     pkPipeline->EndObject();
+}
+
+// --- Hardware skinning --------------------------------------------------------------------------
+
+QmSkinPartition* QmDX8Renderer::DrawnPartitions(QmSkinInstance* pkSkin) const {
+    if (!m_pkGeometry->m_spGroups->IsHardwareSkinned(pkSkin) || !pkSkin->GetSkinData()) return nullptr;
+    QmSkinPartition* pkSet = pkSkin->GetSkinData()->GetPartition();
+    return pkSet && pkSet->GetPartitionCount() && pkSet->GetPartitions()[0].m_pvRendererData ? pkSet : nullptr;
+}
+
+bool QmDX8Renderer::PackPartition(QmGeometryData* pkData, QmSkinPartition::Partition& kPartition) {
+    auto* R = static_cast<QmDX8DrawableBuffers*>(kPartition.m_pvRendererData);
+    if (!R) return false;
+    // Partitions are cut from the bind pose: their vertices are packed once and again only
+    // when the geometry changes; the bones move them on the device.
+    R->m_uiIndexCount = kPartition.IndexCount();
+    if (!R->m_pkChunk || pkData->GetChangedFlags() != 0) {
+        QmDX8VertexSpan* pkChunk = m_pkGeometry->m_spVertices->PackSkinPartition(pkData, &kPartition, R->m_pkChunk);
+        if (!pkChunk) return false;
+        if (pkChunk != R->m_pkChunk) {
+            if (R->m_pkChunk) m_pkGeometry->m_spGroups->ReleaseChunk(R);
+            R->m_pkChunk = pkChunk;
+        }
+    }
+    if (!R->m_pkIndexBuffer && R->m_pusIndices && R->m_uiIndexCount) {
+        R->m_pkIndexBuffer = m_pkGeometry->m_spIndices->PackBuffer(R->m_pusIndices, R->m_uiIndexCount, nullptr,
+                                                                   R->m_uiIndexBufferSize);
+    }
+    return R->m_pkIndexBuffer != nullptr;
+}
+
+void QmDX8Renderer::SetBoneMatrices(QmSkinInstance* pkSkin, const QmSkinPartition::Partition& kPartition,
+                                    const QmXform& kWorld) {
+    // The transform the software blend applies, so both paths place the skin alike: into the
+    // bone's space, with the bone through the world, back to the skin's bind-time model space
+    // (relative to the root parent), then the geometry's own world transform.
+    const QmSkinData* pkSkinData = pkSkin->GetSkinData();
+    QmXform kInverseRoot;
+    if (pkSkin->GetRootParent()) pkSkin->GetRootParent()->GetWorldTransform().Invert(kInverseRoot);
+    const QmXform kToModel = kWorld * (pkSkinData->GetRootParentToSkin() * kInverseRoot);
+    for (std::uint32_t j = 0; j < kPartition.m_usBones && j < QmDX8BufferGroupManager::MAX_BLEND_BONES; ++j) {
+        const std::uint32_t uiBone = kPartition.m_pusBones ? kPartition.m_pusBones[j] : j;
+        const QmAVObject* pkBone = uiBone < pkSkin->GetBoneCount() ? pkSkin->GetBone(uiBone) : nullptr;
+        if (!pkBone) continue;
+        const QmXform kBone = kToModel * (pkBone->GetWorldTransform() * pkSkinData->GetBones()[uiBone].m_kSkinToBone);
+        const D3DMATRIX kMatrix = ToD3DMatrix(kBone);
+        m_pkDevice->SetTransform(D3DTS_WORLDMATRIX(j), &kMatrix);
+    }
+    m_pkGeometry->m_spStates->WorldTransformChanged();
+    m_pkGeometry->m_kModelRight = kWorld.m_kRotate.TransposeTimes(m_kCameraRight);
+    m_pkGeometry->m_kModelUp = kWorld.m_kRotate.TransposeTimes(m_kCameraUp);
+}
+
+void QmDX8Renderer::DrawPartitionPass(QmSkinInstance* pkSkin, QmSkinPartition::Partition& kPartition,
+                                      const QmXform& kWorld, std::uint32_t uiPass) {
+    auto* R = static_cast<QmDX8DrawableBuffers*>(kPartition.m_pvRendererData);
+    if (!R || !R->m_pkChunk || !R->m_pkIndexBuffer) return;
+    QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
+    if (!(uiPass & QMDX8_PASS_NO_VERTEX_BLEND))
+        m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND,
+                                                 VertexBlendFor(QmDX8VertexBufferManager::BlendBones(kPartition)));
+    if (!(uiPass & QMDX8_PASS_WORLD_SET)) SetBoneMatrices(pkSkin, kPartition, kWorld);
+    if (!(uiPass & QMDX8_PASS_NO_VERTEX_SHADER)) m_pkGeometry->m_spStates->SetVertexShader(R->m_uiFVF);
+    if (!(uiPass & QMDX8_PASS_NO_OBJECT_SETUP)) pkPipeline->SetupObjectPass();
+    if (!(uiPass & QMDX8_PASS_NO_STREAMS)) BindStreams(R, R->m_pkIndexBuffer);
+    IssueDraw(R);
+}
+
+void QmDX8Renderer::DrawPartitions(QmGeometryData* pkData, QmSkinInstance* pkSkin, QmSkinPartition* pkSet,
+                                   const QmXform& kWorld, const QmBoundSphere& kBound) {
+    // The object is begun and set up once; no world transform at this level.
+    QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
+    const std::uint32_t uiObject = StartObject(pkData->GetNormals() != nullptr, pkData, pkSkin, kWorld, kBound,
+                                               std::min<std::uint32_t>(pkData->GetTextureSets(), MAX_TEXTURE_SETS));
+    m_pkGeometry->m_kBound = kBound;
+    SetUpLights(uiObject);
+    if (!(uiObject & QMDX8_PASS_SKIP)) {
+        bool bFirst = true;
+        std::uint32_t uiPass = 0;
+        do {
+            uiPass = pkPipeline->SetupPass();
+            if (uiPass & QMDX8_PASS_SKIP) continue;
+            if (!(uiPass & QMDX8_PASS_NO_PIXEL_SHADER)) m_pkGeometry->m_spStates->SetPixelShader(pkPipeline->GetPassPixelShader());
+            for (std::uint32_t i = 0; i < pkSet->GetPartitionCount(); ++i) {
+                QmSkinPartition::Partition& kPartition = pkSet->GetPartitions()[i];
+                if (bFirst && !(uiPass & QMDX8_PASS_NO_PACK) && !PackPartition(pkData, kPartition)) continue;
+                DrawPartitionPass(pkSkin, kPartition, kWorld, uiPass);
+            }
+            bFirst = false;
+        } while (uiPass & QMDX8_PASS_MORE);
+    }
+    if (!pkData->GetRendererData()) pkData->SetChangedFlags(0);
+    pkPipeline->EndObject();
+}
+
+void QmDX8Renderer::DropSkinPartitionData(QmSkinPartition* pkPartition) {
+    if (m_pkGeometry && pkPartition) m_pkGeometry->m_spGroups->ReleasePartitions(pkPartition);
 }
 
 void QmDX8Renderer::DrawTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
@@ -224,10 +352,7 @@ void QmDX8Renderer::DrawParticles(QmParticlesData* pkData, const QmXform& kWorld
     SetWorldTransform(kWorld, kBound);
     const bool bNormals = pkData->GetNormals() != nullptr;
     QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
-    QmPropertyState* pkState = GetCurrentPropertyState();
-    pkPipeline->BeginObject(pkState, GetCurrentEffectState(), bNormals, pkData, nullptr, kWorld, kBound);
-    m_pkGeometry->m_spStates->ApplyPropertyState(pkState);
-    const std::uint32_t uiObject = pkPipeline->ConfigurePasses(1);
+    const std::uint32_t uiObject = StartObject(bNormals, pkData, nullptr, kWorld, kBound, 1);
     m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
     SetUpLights(uiObject);
     const std::uint32_t uiPass = pkPipeline->SetupPass();
@@ -333,10 +458,7 @@ void QmDX8Renderer::DrawLines(QmLinesData* pkData, const QmXform& kWorld, const 
     if (!QmDX8VertexBufferManager::UnlockChunk(pkChunk->m_pkVB)) return;
     // 5. One pass; the lines carry one texture set when they have coordinates.
     QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
-    QmPropertyState* pkState = GetCurrentPropertyState();
-    pkPipeline->BeginObject(pkState, GetCurrentEffectState(), false, pkData, nullptr, kWorld, kBound);
-    m_pkGeometry->m_spStates->ApplyPropertyState(pkState);
-    const std::uint32_t uiObject = pkPipeline->ConfigurePasses(pkUV ? 1 : 0);
+    const std::uint32_t uiObject = StartObject(false, pkData, nullptr, kWorld, kBound, pkUV ? 1 : 0);
     m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
     SetUpLights(uiObject);
     const std::uint32_t uiPass = pkPipeline->SetupPass();

@@ -2,9 +2,13 @@
 #include "engine/render/qm_dx8_vertex_buffer_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/render/qm_dx8_buffer_group_manager.h"
 #include "engine/render/qm_dx8_color_local.h"
+#include "engine/render/qm_dx8_diagnostics.h"
 #include "engine/render/qm_dx8_texture_data.h"
 #include "engine/render/qm_screen_polygon.h"
 #include "engine/scene/qm_geometry_data.h"
@@ -46,10 +50,19 @@ IDirect3DVertexBuffer8* QmDX8VertexBufferManager::CreateVertexBuffer(std::uint32
     return pkBuffer;
 }
 
-QmDX8VertexLayout QmDX8VertexBufferManager::ComputeVertexLayout(const QmGeometryData* pkData) {
+std::uint32_t QmDX8VertexBufferManager::BlendBones(const QmSkinPartition::Partition& kPartition) {
+    return kPartition.m_pucBonePalette ? kPartition.m_usBones : kPartition.m_usBonesPerVertex;
+}
+
+QmDX8VertexLayout QmDX8VertexBufferManager::ComputeVertexLayout(const QmGeometryData* pkData,
+                                                                const QmSkinPartition::Partition* pkPartition) {
     QmDX8VertexLayout k;
     k.m_uiFVF = D3DFVF_XYZ;
     k.m_uiStride = 12;
+    if (pkPartition && pkPartition->m_usBonesPerVertex) {
+        k.m_uiFVF = D3DFVF_XYZB3;
+        k.m_uiStride += 12;
+    }
     if (pkData->GetNormals()) {
         k.m_uiFVF |= D3DFVF_NORMAL;
         k.m_uiNormalOffset = k.m_uiStride;
@@ -97,21 +110,98 @@ QmDX8VertexSpan* QmDX8VertexBufferManager::PackGeometry(QmGeometryData* pkData, 
         WriteGeometry(pkData, pkSkin, bFullFill, kLayout, pucPreLocked);
         return pkExisting;
     }
-    // 3. Reuse a span only while its own size holds the vertices: a piece cut from a larger
-    // shared buffer must not be overrun by geometry that grew.
     const std::uint32_t uiBytes = uiVertices * kLayout.m_uiStride;
-    QmDX8VertexSpan* pkChunk = pkExisting;
-    D3DVERTEXBUFFER_DESC kDesc;
-    if (!pkChunk || !pkChunk->m_pkVB || FAILED(pkChunk->m_pkVB->GetDesc(&kDesc)) ||
-        kDesc.Format != D3DFMT_VERTEXDATA || kDesc.FVF != kLayout.m_uiFVF || pkChunk->m_uiSize < uiBytes) {
-        pkChunk = AllocateChunk(pkBuffers);
-        bFullFill = true;
-        if (!pkChunk) return nullptr;
-    }
+    QmDX8VertexSpan* pkChunk = SpanFor(pkBuffers, pkExisting, kLayout.m_uiFVF, uiBytes);
+    if (!pkChunk) return nullptr;
+    if (pkChunk != pkExisting) bFullFill = true;
     std::uint8_t* pucOut = LockChunk(pkChunk->m_pkVB, pkChunk->m_uiOffset, uiBytes, pkChunk->m_uiLockFlags);
     if (!pucOut) return nullptr;
     WriteGeometry(pkData, pkSkin, bFullFill, kLayout, pucOut);
     return UnlockChunk(pkChunk->m_pkVB) ? pkChunk : nullptr;
+}
+
+QmDX8VertexSpan* QmDX8VertexBufferManager::SpanFor(QmDX8DrawableBuffers* pkBuffers, QmDX8VertexSpan* pkExisting,
+                                                   std::uint32_t uiFVF, std::uint32_t uiBytes) {
+    // Reuse a span only while its own size holds the vertices: a piece cut from a larger shared
+    // buffer must not be overrun by geometry that grew.
+    D3DVERTEXBUFFER_DESC kDesc;
+    if (pkExisting && pkExisting->m_pkVB && SUCCEEDED(pkExisting->m_pkVB->GetDesc(&kDesc)) &&
+        kDesc.Format == D3DFMT_VERTEXDATA && kDesc.FVF == uiFVF && pkExisting->m_uiSize >= uiBytes) {
+        return pkExisting;
+    }
+    return AllocateChunk(pkBuffers);
+}
+
+QmDX8VertexSpan* QmDX8VertexBufferManager::PackSkinPartition(QmGeometryData* pkData,
+                                                             QmSkinPartition::Partition* pkPartition,
+                                                             QmDX8VertexSpan* pkExisting, std::uint8_t* pucPreLocked) {
+    auto* pkBuffers = pkPartition ? static_cast<QmDX8DrawableBuffers*>(pkPartition->m_pvRendererData) : nullptr;
+    if (!pkBuffers || !pkData || pkPartition->m_usVertices == 0 || !pkPartition->m_pusVertexMap) return nullptr;
+    const QmDX8VertexLayout kLayout = ComputeVertexLayout(pkData, pkPartition);
+    pkBuffers->m_uiFVF = kLayout.m_uiFVF;
+    pkBuffers->m_uiVertexStride = kLayout.m_uiStride;
+    pkBuffers->m_uiVertexCount = pkPartition->m_usVertices;
+    if (pucPreLocked) {
+        WritePartition(pkData, *pkPartition, kLayout, pucPreLocked);
+        return pkExisting;
+    }
+    const std::uint32_t uiBytes = pkPartition->m_usVertices * kLayout.m_uiStride;
+    QmDX8VertexSpan* pkChunk = SpanFor(pkBuffers, pkExisting, kLayout.m_uiFVF, uiBytes);
+    if (!pkChunk) return nullptr;
+    std::uint8_t* pucOut = LockChunk(pkChunk->m_pkVB, pkChunk->m_uiOffset, uiBytes, pkChunk->m_uiLockFlags);
+    if (!pucOut) return nullptr;
+    WritePartition(pkData, *pkPartition, kLayout, pucOut);
+    return UnlockChunk(pkChunk->m_pkVB) ? pkChunk : nullptr;
+}
+
+void QmDX8VertexBufferManager::WritePartition(QmGeometryData* pkData, const QmSkinPartition::Partition& kPartition,
+                                              const QmDX8VertexLayout& kLayout, std::uint8_t* pucOut) const {
+    const std::uint32_t uiStride = kLayout.m_uiStride;
+    const std::uint32_t uiGeometryVertices = pkData->GetVertexCount();
+    const QmPoint3* pkPositions = pkData->GetVertices();
+    const QmPoint3* pkNormals = pkData->GetNormals();
+    const QmRGBA* pkColors = pkData->GetColors();
+    const std::uint32_t uiStored = kPartition.m_usBonesPerVertex;
+    const std::uint32_t n = BlendBones(kPartition);
+    for (std::uint32_t v = 0; v < kPartition.m_usVertices; ++v) {
+        std::uint8_t* pucVertex = pucOut + v * uiStride;
+        // The map comes from files: a vertex the geometry does not have stays zero.
+        const std::uint32_t g = kPartition.m_pusVertexMap[v];
+        if (g >= uiGeometryVertices) {
+            std::memset(pucVertex, 0, uiStride);
+            continue;
+        }
+        if (pkPositions) std::memcpy(pucVertex + kLayout.m_uiPositionOffset, &pkPositions[g], 12);
+        // Weight of each partition bone: stored by bone, or spread out through the palette.
+        float afWeights[QmDX8BufferGroupManager::MAX_BLEND_BONES] = {};
+        const float* pfRow = kPartition.m_pfWeights ? kPartition.m_pfWeights + std::size_t(v) * uiStored : nullptr;
+        for (std::uint32_t k = 0; pfRow && k < uiStored; ++k) {
+            const std::uint32_t uiBone = kPartition.m_pucBonePalette ? kPartition.m_pucBonePalette[std::size_t(v) * uiStored + k] : k;
+            if (uiBone < QmDX8BufferGroupManager::MAX_BLEND_BONES) afWeights[uiBone] += pfRow[k];
+        }
+        float fSum = 0.0f;
+        for (std::uint32_t k = 0; k < n && k < QmDX8BufferGroupManager::MAX_BLEND_BONES; ++k) fSum += afWeights[k];
+        const float fRemainder = 1.0f - fSum;
+        if (std::fabs(fRemainder) > 1e-5f) {
+            char acText[96];
+            std::snprintf(acText, sizeof acText, "ILLEGAL WEIGHTS! Vertex %4d - Weight Sum %8.5f  (%8.5f)\n", int(v),
+                          double(1.0f - fRemainder), double(fRemainder));
+            QmDX8Diagnostics::DebuggerOutput(acText);
+        }
+        // The device implies the last weight as one minus the others; with one or three bones
+        // the last is written too, into the slot after them.
+        const std::uint32_t uiWritten = (n == 1 || n == 3) ? n : (n ? n - 1 : 0);
+        std::memcpy(pucVertex + kLayout.m_uiWeightOffset, afWeights, 4 * std::min(uiWritten, 3u));
+        if (pkNormals) std::memcpy(pucVertex + kLayout.m_uiNormalOffset, &pkNormals[g], 12);
+        if (pkColors) {
+            const std::uint32_t uiColor = QmDX8VertexColorWord(pkColors[g]);
+            std::memcpy(pucVertex + kLayout.m_uiColorOffset, &uiColor, 4);
+        }
+        for (std::uint32_t s = 0; s < kLayout.m_uiTextureSets; ++s) {
+            const QmPoint2D* pkSet = pkData->TextureSet(static_cast<std::uint16_t>(s));
+            if (pkSet) std::memcpy(pucVertex + kLayout.m_uiTextureOffset + 8 * s, &pkSet[g], 8);
+        }
+    }
 }
 
 void QmDX8VertexBufferManager::WriteGeometry(QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bFullFill,

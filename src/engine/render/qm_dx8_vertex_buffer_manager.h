@@ -16,6 +16,7 @@
 #include "engine/render/qm_dx8_buffer_group.h"
 #include "engine/render/qm_dx8_buffer_ring.h"
 #include "engine/scene/qm_ref_object.h"
+#include "engine/scene/qm_skin_partition.h"
 
 class QmGeometryData;
 class QmPoint2D;
@@ -64,7 +65,12 @@ public:
     const std::vector<std::string>& DebugMessages() const { return m_kMessages; }
     std::uint32_t GetFrameID() const { return m_uiFrameID; }
 
-    static QmDX8VertexLayout ComputeVertexLayout(const QmGeometryData* pkData);
+    // With a partition that carries weights, the position is followed by three blend weights.
+    static QmDX8VertexLayout ComputeVertexLayout(const QmGeometryData* pkData,
+                                                 const QmSkinPartition::Partition* pkPartition = nullptr);
+    // Weights per vertex a partition is drawn with: its bones when its weights name partition
+    // bones through a palette (spread out by bone), else its bones-per-vertex count.
+    static std::uint32_t BlendBones(const QmSkinPartition::Partition& kPartition);
     static QmDX8VertexSpan* AllocateChunk(QmDX8DrawableBuffers* pkBuffers);
     static std::uint8_t* LockChunk(IDirect3DVertexBuffer8* pkVB, std::uint32_t uiOffset, std::uint32_t uiSize,
                                    std::uint32_t uiFlags);
@@ -75,6 +81,10 @@ public:
     // answers the existing span. Null when nothing could be written.
     QmDX8VertexSpan* PackGeometry(QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bFullFill,
                                   QmDX8VertexSpan* pkExisting, std::uint8_t* pucPreLocked = nullptr);
+    // Packs one partition of a hardware-skinned geometry (its record is the partition's renderer
+    // data): the partition's vertices with their blend weights, like PackGeometry otherwise.
+    QmDX8VertexSpan* PackSkinPartition(QmGeometryData* pkData, QmSkinPartition::Partition* pkPartition,
+                                       QmDX8VertexSpan* pkExisting, std::uint8_t* pucPreLocked = nullptr);
     // Writes the vertices at pucOut in the layout.
     void WriteGeometry(QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bFullFill, const QmDX8VertexLayout& kLayout,
                        std::uint8_t* pucOut) const;
@@ -90,6 +100,12 @@ public:
                                        QmDX8VertexSpan* pkExisting);
 
 private:
+    void WritePartition(QmGeometryData* pkData, const QmSkinPartition::Partition& kPartition,
+                        const QmDX8VertexLayout& kLayout, std::uint8_t* pucOut) const;
+    // The existing span when it is a vertex-data span of the format holding the bytes in its own
+    // size, else a new one from the record's group (null when none can be had).
+    static QmDX8VertexSpan* SpanFor(QmDX8DrawableBuffers* pkBuffers, QmDX8VertexSpan* pkExisting,
+                                    std::uint32_t uiFVF, std::uint32_t uiBytes);
     // Records the format in the record and locks a span of exactly the vertices' size (the
     // existing one when it fits, else a new one from the record's group, put in pkChunk).
     static std::uint8_t* LockScreenSpan(QmDX8DrawableBuffers* pkBuffers, std::uint32_t uiFVF, std::uint32_t uiStride,

@@ -147,6 +147,8 @@ enum D3DTRANSFORMSTATETYPE : std::uint32_t {
     D3DTS_TEXTURE0 = 16,
     D3DTS_WORLD = 256
 };
+// The blend matrix i of vertex blending (the world matrix is the first).
+constexpr std::uint32_t D3DTS_WORLDMATRIX(std::uint32_t i) { return D3DTS_WORLD + i; }
 
 // --- Records ------------------------------------------------------------------------------------
 struct D3DCAPS8 {
