@@ -307,7 +307,7 @@ void Grid::queryCircle(float x, float y, float radius, std::vector<CollisionTria
     const int m = dy < 0.0f ? 0 : (dy >= _height ? _cellCountY - 1 : truncate(dy / _cellSizeY));
 
     unsigned int q[9] = {};
-    queryMasks(dx, dy, r, h, m, false, q);
+    queryMasks(dx, dy, r, h, m, q);
 
     const unsigned int centreMasks[1] = {q[0]};
     const int centreCodes[1] = {0};
@@ -375,18 +375,20 @@ void Grid::queryCircle(float x, float y, float radius, std::vector<CollisionTria
     }
 }
 
-void Grid::queryMasks(float dx, float dy, float r, int h, int m, bool swept, unsigned int (&q)[9]) const {
+void Grid::queryMasks(float dx, float dy, float r, int h, int m, unsigned int (&q)[9]) const {
     // Sub-cells beyond the 3 x 3 neighbourhood would fold into the neighbours' codes, which the
     // neighbourhood's own sub-cells already fill.
     const int rowFirst = std::max({truncate((dy - r) / _subCellSizeY), 4 * (m - 1), 0});
     const int rowLast = std::min(truncate((dy + r) / _subCellSizeY), 4 * (m + 2) - 1);
-    int boundary = truncate(dy / _subCellSizeY);
-    if (swept && dy - static_cast<float>(boundary) * _subCellSizeY > 0.5f * _subCellSizeY)
-        ++boundary;
+    // Each sub-row takes the circle's half-width at its edge nearest the centre, and the
+    // centre's own sub-row the full radius. The swept query once rounded the centre's row to
+    // its nearer edge as well, so a triangle a unit or two beside a moving sphere could fall
+    // outside the mask and never be tested; both queries now use the circle's own widths.
+    const int boundary = truncate(dy / _subCellSizeY);
     for (int i = rowFirst; i <= rowLast; ++i) {
         float w = r;
-        if (swept || i != boundary) {
-            const bool above = swept ? i >= boundary : i > boundary;
+        if (i != boundary) {
+            const bool above = i > boundary;
             const float edge = static_cast<float>(above ? i : i + 1) * _subCellSizeY;
             const float radicand = r * r - (edge - dy) * (edge - dy);
             w = radicand > 0.0f ? std::sqrt(radicand) : 0.0f;
@@ -411,7 +413,7 @@ void Grid::querySweptSphere(const QmSphereBV& sphere, const QmPoint3& velocity, 
     const int h = dx < 0.0f ? 0 : (dx >= _width ? _cellCountX - 1 : truncate(dx / _cellSizeX));
     const int m = dy < 0.0f ? 0 : (dy >= _height ? _cellCountY - 1 : truncate(dy / _cellSizeY));
     unsigned int q[9] = {};
-    queryMasks(dx, dy, r, h, m, true, q);
+    queryMasks(dx, dy, r, h, m, q);
     auto visit = [&](int column, int row, unsigned int visitedFlags, unsigned int mask) {
         const Tile* tile = getTile(column, row);
         if (tile == nullptr)

@@ -64,7 +64,7 @@ private:
     struct Scan;
     void insertTriangle(CollisionTriangle& triangle, std::vector<TileEntry*>& scratch);
     // The query's sub-cell coverage per position code around the centre cell (h, m).
-    void queryMasks(float dx, float dy, float r, int h, int m, bool swept, unsigned int (&q)[9]) const;
+    void queryMasks(float dx, float dy, float r, int h, int m, unsigned int (&q)[9]) const;
     void collect(int column, int row, const unsigned int* masks, const int* codes, int n, float x, float y,
                  float radius, std::vector<CollisionTriangle*>& results, int& resultCount) const;
 

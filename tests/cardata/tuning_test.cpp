@@ -140,7 +140,8 @@ TEST(TuningDescriptor, NamesKeepAddingOrderCopiesUseNameOrder) {
     EXPECT_EQ(copy.getNames(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(d.getParameter("a"), nullptr);
     EXPECT_EQ(d.size(), 2u);
-    d = d;
+    const TuningDescriptor& same = d;
+    d = same;
     EXPECT_EQ(d.getNames().size(), 2u);
     TuningDescriptor other;
     other.addParameter(rangedParameter("Z", 2, 0, 1));

@@ -43,11 +43,18 @@ std::unique_ptr<Soup> randomSoup(unsigned seed, int count, float extent, float s
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> where(0.0f, extent);
     std::uniform_real_distribution<float> offset(-size, size);
+    // Draws in named steps: the order of a call's arguments differs between compilers, and the
+    // soup must be the same whichever built the test.
+    auto point = [&](float x0, float y0, std::uniform_real_distribution<float>& step) {
+        const float x = std::clamp(x0 + step(random), 0.0f, extent);
+        const float y = std::clamp(y0 + step(random), 0.0f, extent);
+        const float z = offset(random);
+        return QmPoint3(x, y, z);
+    };
     for (int i = 0; i < count; ++i) {
-        const QmPoint3 a(where(random), where(random), offset(random));
-        auto inside = [&](float v) { return std::clamp(v, 0.0f, extent); };
-        const QmPoint3 b(inside(a.x + offset(random)), inside(a.y + offset(random)), offset(random));
-        const QmPoint3 c(inside(a.x + offset(random)), inside(a.y + offset(random)), offset(random));
+        const QmPoint3 a = point(0.0f, 0.0f, where);
+        const QmPoint3 b = point(a.x, a.y, offset);
+        const QmPoint3 c = point(a.x, a.y, offset);
         soup->triangles.push_back(std::make_unique<CollisionTriangle>(a, b, c));
         soup->list.triangles.push_back(soup->triangles.back().get());
     }
@@ -65,7 +72,9 @@ TEST(Grid, CircleQueriesMatchABruteForceSearchOnRandomSoups) {
         std::uniform_real_distribution<float> radius(0.0f, 95.0f);  // below one cell
         std::vector<CollisionTriangle*> results;
         for (int q = 0; q < 400; ++q) {
-            const float x = where(random), y = where(random), r = radius(random);
+            const float x = where(random);
+        const float y = where(random);
+        const float r = radius(random);
             int count = -1;
             grid.queryCircle(x, y, r, results, count);
             std::set<CollisionTriangle*> found(results.begin(), results.begin() + count);
@@ -86,8 +95,13 @@ TEST(Grid, SweptSphereQueriesFindOnlyTouchedTrianglesAndAllInsideOneCell) {
     std::vector<CollisionTriangle*> results;
     int compared = 0;
     for (int q = 0; q < 400; ++q) {
-        const QmSphereBV sphere(3.0f, QmPoint3(where(random), where(random), 0.0f));
-        const QmPoint3 velocity(speed(random), speed(random), speed(random) * 0.1f);
+        const float cx = where(random);
+        const float cy = where(random);
+        const QmSphereBV sphere(3.0f, QmPoint3(cx, cy, 0.0f));
+        const float vx = speed(random);
+        const float vy = speed(random);
+        const float vz = speed(random) * 0.1f;
+        const QmPoint3 velocity(vx, vy, vz);
         const float dt = 1.0f / 60.0f;
         int count = -1;
         grid.querySweptSphere(sphere, velocity, dt, results, count);
@@ -111,6 +125,29 @@ TEST(Grid, SweptSphereQueriesFindOnlyTouchedTrianglesAndAllInsideOneCell) {
         compared += oneCell ? 1 : 0;
     }
     EXPECT_GT(compared, 100);
+}
+
+// The centre of the move lies in the upper half of its sub-row, so that row's mask was once cut
+// to the chord at its upper edge: only the centre's own sub-column, not the triangle's a unit
+// to the right, and the sphere passed through the triangle unreported.
+TEST(Grid, SweptQueryFindsATriangleBesideTheCentreInTheCentresSubRow) {
+    Soup soup;
+    soup.triangles.push_back(std::make_unique<CollisionTriangle>(QmPoint3(225.90869f, 367.15842f, 0.15456391f),
+                                                                 QmPoint3(229.56903f, 357.29929f, -6.2253056f),
+                                                                 QmPoint3(249.91037f, 395.99430f, -10.293301f)));
+    soup.list.triangles.push_back(soup.triangles.back().get());
+    Grid grid(0.0f, 1000.0f, 0.0f, 1000.0f, 100.0f);
+    grid.insertTriangles(soup.list);
+    const QmSphereBV sphere(3.0f, QmPoint3(222.95367f, 365.25580f, 0.0f));
+    const QmPoint3 velocity(187.54788f, -83.929520f, -22.861017f);
+    const float dt = 1.0f / 60.0f;
+    const CollisionTriangle& t = *soup.triangles.back();
+    ASSERT_TRUE(TestSphereTriangle(sphere, velocity, dt, t.vertex(0), t.vertex(1), t.vertex(2), QmPoint3::Zero));
+    std::vector<CollisionTriangle*> results;
+    int count = 0;
+    grid.querySweptSphere(sphere, velocity, dt, results, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(results[0], &t);
 }
 
 // A triangle in the cells right of and above the query's cell, but not in that cell, used to be

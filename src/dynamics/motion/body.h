@@ -169,8 +169,9 @@ protected:
 
 private:
     std::int32_t _bodyIndex;
-    std::array<float, 36> _matrix6{};  // six rows of six
-    std::array<float, 6> _work6{};
+    // Scratch of the declared body state; the current equations keep their own.
+    [[maybe_unused]] std::array<float, 36> _matrix6{};  // six rows of six
+    [[maybe_unused]] std::array<float, 6> _work6{};
     std::int32_t _bodyWord = 0;
     float _mass = 0.0f;          // slug
     float _inverseMass = 0.0f;   // 1/slug

@@ -164,6 +164,7 @@ public:
     bool CreateSurf(const QmPixelData& kPixels, const QmDX8PixelFormat& kFormat);
     IDirect3DSurface8* Surface() const { return m_pkSurface; }
     QmDX8Renderer* OwnerRenderer() const { return m_pkRenderer; }
+    QmBltSource* Source() const { return m_pkSource; }
     // This renderer's data in a blit source's chain, or null.
     static QmDX8BltSourceData* Find(const QmBltSource* pkSource, const QmDX8Renderer* pkRenderer);
 

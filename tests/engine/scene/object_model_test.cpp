@@ -25,7 +25,8 @@ TEST(QmRef, SelfAssignmentKeepsASoleHolderAlive) {
     QmRef<QmExtraData> spExtra = new QmExtraData;
     QmExtraData* pkRaw = spExtra;
     spExtra = pkRaw;
-    spExtra = spExtra;
+    QmRef<QmExtraData>& spSame = spExtra;
+    spExtra = spSame;
     EXPECT_EQ(spExtra.Get(), pkRaw);
     EXPECT_EQ(pkRaw->GetRefCount(), 1u);
 }

@@ -173,8 +173,8 @@ TEST(ScreenDataScript, AcceptedSpellingsOfNamesNumbersAndComments) {
         "Window W { Index = +3; }",
         "/* a /* b */ c */ Window W { }",
         "// lead\nWindow W { } // trail\n",
-        "Window W { Gauge G { StartValue = 0.0; EndValue = 1.0; StartDegrees = -90.0; "
-        "EndDegrees = +90.0; NeedleWidth = 0.1; NeedleRadius = 0.2; NeedleCenter = (0.5,0.5); } }",
+        ("Window W { Gauge G { StartValue = 0.0; EndValue = 1.0; StartDegrees = -90.0; "
+         "EndDegrees = +90.0; NeedleWidth = 0.1; NeedleRadius = 0.2; NeedleCenter = (0.5,0.5); } }"),
         "Window W { BoundingBox { TopLeft = (0.0, 0.5); BottomRight = (1.e1 , 2.0); } }",
     };
     for (const char* text : accepted)
