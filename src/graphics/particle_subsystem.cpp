@@ -65,8 +65,42 @@ void ParticleSubsystem::update(bool /*repaintOnly*/) {
         return;
     for (auto& [name, type] : _types)
         type->resetGeometry();
+    keepMeshesLast();
     for (ParticleEmitterNode* emitter : _emitters)
         emitter->update();
+}
+
+void ParticleSubsystem::keepMeshesLast() {
+    if (!_rootNode)
+        return;
+    // The meshes hung under the root, and whether they are its last children (holes left by
+    // removed children do not count).
+    std::size_t meshes = 0;
+    for (const auto& [name, type] : _types)
+        if (type->getRenderNode() != nullptr && type->getRenderNode()->GetParent() == _rootNode.Get())
+            ++meshes;
+    std::size_t trailing = 0;
+    for (std::uint32_t i = _rootNode->GetArrayCount(); i-- > 0 && trailing < meshes;) {
+        QmAVObject* child = _rootNode->GetAt(i);
+        if (child == nullptr)
+            continue;
+        const bool isMesh = std::any_of(_types.begin(), _types.end(),
+                                        [child](const auto& entry) { return entry.second->getRenderNode() == child; });
+        if (!isMesh)
+            break;
+        ++trailing;
+    }
+    if (trailing == meshes)
+        return;
+    // Something was hung after them: move them behind it.
+    for (const auto& [name, type] : _types) {
+        QmTriShape* mesh = type->getRenderNode();
+        if (mesh == nullptr || mesh->GetParent() != _rootNode.Get())
+            continue;
+        QmRef<QmAVObject> keep = _rootNode->RemoveChild(mesh);
+        _rootNode->AddChild(mesh);
+        mesh->UpdateBranch(0.0f, false);
+    }
 }
 
 ParticleEmitterNode* ParticleSubsystem::createEmitter(const std::string& typeName, VykTime::Clock* clock,

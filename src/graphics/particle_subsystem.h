@@ -3,7 +3,8 @@
 // particle types in use (one registry reference each), the effect groups with their
 // intensities, the live emitters in creation order, and the particle simulation's own random
 // generator (seeded from the game's shared one). Its update, the "particles" step of the tick,
-// empties every type's mesh and advances every emitter; drawing happens later in the frame.
+// empties every type's mesh, keeps the meshes the root's last children (drawn after every
+// emitter under the root) and advances every emitter; drawing happens later in the frame.
 //
 // Race set-up calls setRootNode(scene root); tear-down setRootNode(null), then releaseTypes.
 
@@ -65,6 +66,11 @@ public:
 private:
     friend class ParticleEmitterNode;
     void removeEmitter(ParticleEmitterNode* emitter) { _emitters.remove(emitter); }
+    // A type's mesh draws where it stands among the root's children, with what the emitters
+    // drawn before it appended; an emitter hung under the root after it would append to a mesh
+    // already drawn (and emptied again before the next frame), so its particles never showed.
+    // The meshes are moved back to the end of the root whenever something was hung after them.
+    void keepMeshesLast();
 
     inline static ParticleSubsystem* s_instance = nullptr;
 

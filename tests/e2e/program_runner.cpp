@@ -44,7 +44,14 @@ std::string TemporaryFolder::read(const std::string& name) const {
 }
 
 RunningProgram::RunningProgram(const std::string& program, const std::string& folder,
-                               const std::map<std::string, std::string>& environment) {
+                               const std::map<std::string, std::string>& environment,
+                               const std::vector<std::string>& arguments) {
+    // The argument vector is made before the fork, so the child has only to pass it on.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         throw std::runtime_error("pipe failed");
@@ -61,7 +68,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::string& fo
         unsetenv("VELTHAR_SCRIPT");
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(126);
     }
     close(pipeEnds[1]);
@@ -109,8 +116,9 @@ ProgramRun RunningProgram::finish(double timeoutSeconds) {
 }
 
 ProgramRun runProgram(const std::string& program, const std::string& folder,
-                      const std::map<std::string, std::string>& environment, double timeoutSeconds) {
-    RunningProgram running(program, folder, environment);
+                      const std::map<std::string, std::string>& environment, double timeoutSeconds,
+                      const std::vector<std::string>& arguments) {
+    RunningProgram running(program, folder, environment, arguments);
     return running.finish(timeoutSeconds);
 }
 

@@ -34,10 +34,11 @@ private:
 
 class RunningProgram {
 public:
-    // Starts `program` in `folder` with the current environment less DISPLAY and WAYLAND_DISPLAY
-    // (no message box may wait for a player), plus `environment`.
+    // Starts `program` with `arguments` in `folder` with the current environment less DISPLAY
+    // and WAYLAND_DISPLAY (no message box may wait for a player), plus `environment`.
     RunningProgram(const std::string& program, const std::string& folder,
-                   const std::map<std::string, std::string>& environment);
+                   const std::map<std::string, std::string>& environment,
+                   const std::vector<std::string>& arguments = {});
     ~RunningProgram();
     // Waits at most timeoutSeconds, then kills it.
     ProgramRun finish(double timeoutSeconds);
@@ -49,6 +50,7 @@ private:
 };
 
 ProgramRun runProgram(const std::string& program, const std::string& folder,
-                      const std::map<std::string, std::string>& environment, double timeoutSeconds = 30.0);
+                      const std::map<std::string, std::string>& environment, double timeoutSeconds = 30.0,
+                      const std::vector<std::string>& arguments = {});
 
 } // namespace VykTest

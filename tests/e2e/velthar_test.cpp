@@ -1,5 +1,6 @@
 // Whole-program runs of the built game, headless, driven by a VELTHAR_SCRIPT file.
 #include "platform/process/instance_lock.h"
+#include "golden_image.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
@@ -50,61 +51,6 @@ public:
     }
 };
 
-// A 24-bit BMP screen shot reduced to blocks of kBlock x kBlock pixels, each the mean of its
-// pixels (red, green, blue), top row first: what a golden image keeps of a screen.
-constexpr int kBlock = 8;
-struct Blocks {
-    int columns = 0;
-    int rows = 0;
-    std::vector<int> rgb;  // 0..255 per channel
-};
-
-Blocks reduce(const std::string& bmp) {
-    Blocks blocks;
-    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0)
-        return blocks;
-    auto word = [&bmp](std::size_t at) {
-        return static_cast<unsigned>(static_cast<unsigned char>(bmp[at])) |
-               static_cast<unsigned>(static_cast<unsigned char>(bmp[at + 1])) << 8;
-    };
-    const int width = int(word(18)), height = int(word(22));
-    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
-    if (word(28) != 24 || bmp.size() < 54 + stride * std::size_t(height))
-        return blocks;
-    blocks.columns = width / kBlock;
-    blocks.rows = height / kBlock;
-    blocks.rgb.assign(std::size_t(blocks.columns * blocks.rows * 3), 0);
-    for (int by = 0; by < blocks.rows; ++by)
-        for (int bx = 0; bx < blocks.columns; ++bx)
-            for (int channel = 0; channel < 3; ++channel) {
-                int sum = 0;
-                for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
-                    for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x) {
-                        const std::size_t row = std::size_t(height - 1 - y);  // bottom-up rows
-                        sum += static_cast<unsigned char>(bmp[54 + row * stride + std::size_t(x) * 3 + std::size_t(2 - channel)]);
-                    }
-                blocks.rgb[std::size_t((by * blocks.columns + bx) * 3 + channel)] = sum / (kBlock * kBlock);
-            }
-    return blocks;
-}
-
-std::string blocksText(const Blocks& blocks) {
-    std::string text = std::to_string(blocks.columns) + " " + std::to_string(blocks.rows) + "\n";
-    for (std::size_t i = 0; i < blocks.rgb.size(); ++i)
-        text += std::to_string(blocks.rgb[i]) + ((i + 1) % 3 == 0 ? "\n" : " ");
-    return text;
-}
-
-Blocks parseBlocks(const std::string& text) {
-    Blocks blocks;
-    std::istringstream in(text);
-    in >> blocks.columns >> blocks.rows;
-    int value = 0;
-    while (in >> value)
-        blocks.rgb.push_back(value);
-    return blocks;
-}
-
 } // namespace
 
 // Escape on the main menu asks whether to exit; Y answers yes and the game ends with 0 long
@@ -139,23 +85,11 @@ TEST(Velthar, MainMenuScreenshotMatchesTheGoldenImage) {
     folder.write("script.txt", "1.5 screenshot menu.bmp\n2 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    const Blocks shot = reduce(folder.read("menu.bmp"));
-    ASSERT_GT(shot.columns, 0) << "no screen shot";
-    std::ifstream in(std::string(VYK_FIXTURES_DIR) + "/e2e/main_menu.blocks");
-    const Blocks golden = parseBlocks(std::string(std::istreambuf_iterator<char>(in), {}));
-    if (golden.columns == 0 && std::getenv("VYK_WRITE_GOLDEN") != nullptr) {
-        std::ofstream(std::string(VYK_FIXTURES_DIR) + "/e2e/main_menu.blocks") << blocksText(shot);
-        GTEST_SKIP() << "golden image written";
-    }
-    ASSERT_EQ(shot.columns, golden.columns);
-    ASSERT_EQ(shot.rows, golden.rows);
-    ASSERT_EQ(shot.rgb.size(), golden.rgb.size());
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
-    int off = 0;
-    for (std::size_t i = 0; i < shot.rgb.size(); ++i)
-        if (std::abs(shot.rgb[i] - golden.rgb[i]) > kTolerance)
-            ++off;
-    EXPECT_LE(off, int(shot.rgb.size() / 200)) << off << " block channels differ";
+    const std::string verdict = VykTest::compareWithGolden(folder.read("menu.bmp"), "main_menu", kTolerance);
+    if (verdict == "written")
+        GTEST_SKIP() << "golden image written";
+    EXPECT_EQ(verdict, "");
 }
 
 // A scripted close after four seconds, with focus, a repaint and a mode switch on the way, ends

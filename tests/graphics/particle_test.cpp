@@ -12,6 +12,7 @@
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
 #include "engine/scene/qm_camera.h"
+#include "engine/scene/qm_recording_renderer.h"
 #include "files/resources/resource_subsystem.h"
 #include "graphics/depth_sorter.h"
 #include "graphics/particle_subsystem.h"
@@ -537,4 +538,58 @@ TEST_F(ParticleFolder, ShippedEffectsLoadWithTheirTextures) {
             tick(1.0f / 60);
         EXPECT_GT(liveCount(*emitter), 0);
     }
+}
+
+namespace {
+// Notes how many vertices of a particle mesh each draw of it is handed.
+class MeshDrawRecorder : public QmRecordingRenderer {
+public:
+    explicit MeshDrawRecorder(const QmTriShapeData* mesh) : _mesh(mesh) {}
+    void DrawTriShape(QmTriShapeData* pkData, QmSkinInstance* pkSkin, const QmXform& kWorld,
+                      const QmBoundSphere& kBound) override {
+        if (pkData == _mesh)
+            drawnVertices.push_back(pkData->ActiveVertexCount());
+        QmRecordingRenderer::DrawTriShape(pkData, pkSkin, kWorld, kBound);
+    }
+    std::vector<int> drawnVertices;
+
+private:
+    const QmTriShapeData* _mesh;
+};
+} // namespace
+
+// The type's mesh draws what the emitters drawn before it appended. Hung under the root after
+// the mesh (a viewer's effect, a car attached after its effects were made), an emitter appended
+// to a mesh already drawn and emptied again by the next tick, so its particles never showed.
+TEST_F(ParticleFolder, ParticlesOfAnEmitterHungAfterTheMeshAreDrawn) {
+    define("smoke", kSmoke);
+    QmRef<QmNode> scene = new QmNode();
+    particles->setRootNode(scene);
+    QmRef<ParticleEmitterNode> emitter = particles->createEmitter("particles\\smoke.xml", clock, "g");
+    ASSERT_TRUE(emitter);
+    emitter->SetTranslate(QmPoint3(10.0f, 0.0f, 0.0f));  // ahead of a camera at the origin
+    scene->AddChild(emitter);                             // after the mesh
+    QmNode* car = new QmNode();                           // a later branch with no effects
+    scene->AddChild(car);
+    scene->UpdateDown(0.0f, false);
+    emitter->setEmitting(true);
+
+    QmRef<QmCamera> camera = testCamera();
+    QmCamera::Frustum frustum = camera->GetFrustum();
+    frustum.m_fFar = 100.0f;
+    camera->SetFrustum(frustum);
+    camera->UpdateBranch(0.0f, false);
+    QmRef<MeshDrawRecorder> renderer = new MeshDrawRecorder(emitter->getType()->getGeometry());
+    camera->SetRenderer(renderer);
+    std::vector<int> live;
+    for (int frame = 0; frame < 3; ++frame) {
+        tick(0.1f);
+        scene->UpdateDown(0.0f, false);
+        scene->CullAndDraw(camera);
+        live.push_back(4 * liveCount(*emitter));
+    }
+    EXPECT_GT(live.front(), 0);
+    EXPECT_EQ(renderer->drawnVertices, live) << "each frame's mesh is drawn with every live particle";
+    EXPECT_EQ(scene->GetAt(scene->GetArrayCount() - 1), emitter->getType()->getRenderNode());
+    camera->SetRenderer(nullptr);
 }

@@ -3,14 +3,18 @@
 // and a particle emitter at its centre, its controllers running on the master clock.
 //
 // Usage, from the run folder (Data\ and data.zip are its roots):
-//   qmf_viewer <scene.qmf> [--y-up] [--particles <type.xml>] [--frames <n>]
-//   --y-up       the scene is authored with y up (the game's world has z up): turned to z up
-//   --particles  the effect at the centre (default particles\sparks.xml); "none" for none
-//   --frames     draws n ticks and ends (a smoke run; with SDL_VIDEODRIVER=offscreen headless)
+//   qmf_viewer <scene.qmf> [--y-up] [--particles <type.xml>] [--frames <n>] [--screenshot <file>]
+//   --y-up        the scene is authored with y up (the game's world has z up): turned to z up
+//   --particles   the effect at the centre (default particles\sparks.xml); "none" for none
+//   --frames      draws n ticks and ends (a smoke run; with SDL_VIDEODRIVER=offscreen headless)
+//   --screenshot  draws the ticks of --frames (default 60) on a fixed step of 17 ms each, not on
+//                 real time, so every run draws the same picture; then writes the last frame's
+//                 back buffer to the file as a 24-bit BMP and ends
 // Keys: Tab switches cameras. Orbital: Left/Right yaw, Up/Down pitch, PageUp/PageDown distance.
 // Input camera: W/S forward and back, A/D turn, R/F climb and sink, Q/E sidestep, Shift
 // fast, L lock onto the centre, Z zoom. Esc or closing the window ends the viewer.
-// Exit codes: 0 after a normal end, 1 on a usage error, 2 when the scene or the display fails.
+// Exit codes: 0 after a normal end, 1 on a usage error, 2 when the scene or the display fails
+// or the screen shot cannot be written.
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,7 @@
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
 #include "core/win32_window.h"
+#include "platform/clock/fake_clock.h"
 #include "engine/render/qm_image_converter.h"
 #include "engine/scene/qm_alpha_property.h"
 #include "engine/scene/qm_ambient_light.h"
@@ -44,6 +49,7 @@
 #include "graphics/particle_type.h"
 #include "graphics/qm_dev_image_converter.h"
 #include "graphics/qm_resources.h"
+#include "graphics/screenshot.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
 
@@ -56,6 +62,8 @@ constexpr float kTextGap = 0.2f;       // of the scene's radius, between the sce
 constexpr float kTextWidth = 1.5f;     // of the scene's radius, the width of its name
 constexpr float kPi = 3.14159265f;
 constexpr const char* kDefaultEffect = "particles\\sparks.xml";
+constexpr long kScreenshotFrames = 60;     // ticks drawn before a screen shot unless --frames says
+constexpr std::int64_t kFixedStepMs = 17;  // a screen-shot run's tick: the first whole ms past 1/60 s
 
 using VykGraphics::DX8GraphicsSubsystem;
 using VykGraphics::GraphicsSubsystem;
@@ -68,6 +76,7 @@ struct Options {
     std::string effect = kDefaultEffect;
     bool yUp = false;
     long frames = -1;  // < 0: until closed
+    std::string screenshot;  // empty: none
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -82,12 +91,18 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.frames = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || options.frames < 0)
                 return false;
+        } else if (word == "--screenshot" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.screenshot = argv[++i];
         } else if (!word.empty() && word[0] != '-' && options.scene.empty()) {
             options.scene = word;
         } else {
             return false;
         }
     }
+    if (!options.screenshot.empty() && options.frames < 0)
+        options.frames = kScreenshotFrames;
+    if (!options.screenshot.empty() && options.frames == 0)
+        return false;  // no frame to take the shot of
     return !options.scene.empty();
 }
 
@@ -138,7 +153,8 @@ public:
 private:
     std::intptr_t windowProcedure(const VykPlatform::WindowMessage& message);
     void key(unsigned code, bool down);
-    void tick();
+    // One frame; with `shotPath` set, its back buffer is written there before it is shown.
+    void tick(const std::string& shotPath);
     void steerCameras();
     QmRef<QmNode> loadScene();
     void addLights(QmNode* root);
@@ -147,7 +163,10 @@ private:
     void takeDown();
 
     Options _options;
-    VykTime::LinuxMasterClockImplementation _clockImplementation;
+    // A screen-shot run's time moves by a fixed step per tick (_stepped); other runs read the
+    // machine's steady clock.
+    VykPlatform::FakeClock _steppedTime;
+    std::unique_ptr<VykTime::LinuxMasterClockImplementation> _clockImplementation;
     std::unique_ptr<VykTime::MasterClock> _clock;
     std::unique_ptr<VykApplication::Win32Window> _window;
     VykPlatform::MessagePump _pump;
@@ -184,7 +203,10 @@ void Viewer::setUp() {
     QmImageConverter::Install(new VykQm::QmDevImageConverter());
 
     // The clock, the window and a windowed display mode.
-    _clock = std::make_unique<VykTime::MasterClock>(_clockImplementation);
+    _clockImplementation = _options.screenshot.empty()
+                               ? std::make_unique<VykTime::LinuxMasterClockImplementation>()
+                               : std::make_unique<VykTime::LinuxMasterClockImplementation>(_steppedTime);
+    _clock = std::make_unique<VykTime::MasterClock>(*_clockImplementation);
     _window = std::make_unique<VykApplication::Win32Window>(
         [this](const VykPlatform::WindowMessage& message) { return windowProcedure(message); },
         "Qmf viewer - " + _options.scene, "");
@@ -312,10 +334,9 @@ void Viewer::addText(QmNode* root, const QmBoundSphere& bound) {
     QmAlphaProperty* alpha = new QmAlphaProperty;
     alpha->SetAlphaBlending(true);
     text->AddProperty(alpha);
-    // The glyph quads face -z: turned half about y, they face the camera the board turns to.
-    QmMatrix3x3 toCamera;
-    toCamera.MakeYRotation(kPi);
-    text->SetRotate(toCamera);
+    // The glyph quads wind counter-clockwise seen from +z, the front the renderer keeps, and the
+    // board turns its +z to the camera: unturned, the text faces the camera and reads left to
+    // right (turned half about y it shows its culled back and is not drawn at all).
     // Above the scene, its axes those of the camera.
     QmBillboardNode* board = new QmBillboardNode;
     board->AssignName("Viewer text board");
@@ -397,7 +418,7 @@ void Viewer::steerCameras() {
     _inputDevice.getChannel(Channel::kZoom).setRawValue(_keys.down('z') ? 1.0f : 0.0f);
 }
 
-void Viewer::tick() {
+void Viewer::tick(const std::string& shotPath) {
     const float time = _clock->getElapsed();
     steerCameras();
     VykParticle::ParticleSubsystem::getSingletonPtr()->timedUpdate(false);
@@ -408,6 +429,8 @@ void Viewer::tick() {
     _graphics->beginFrame();
     _graphics->timedUpdate(false);
     _graphics->endFrame();
+    if (!shotPath.empty() && !VykGraphics::writeScreenshot(_graphics->getRenderer(), shotPath))
+        throw VykError::Error("Cannot write the screen shot " + shotPath, "Viewer", "tick");
     _graphics->displayFrame();
 }
 
@@ -426,9 +449,12 @@ int Viewer::run() {
         }
         if (_quit)
             break;
+        const bool stepped = !_options.screenshot.empty();
+        if (stepped)
+            _steppedTime.advanceMilliseconds(kFixedStepMs);
         if (_clock->tick()) {
-            tick();
             ++frames;
+            tick(stepped && frames == _options.frames ? _options.screenshot : std::string());
         } else if (!handled) {
             _pump.wait(std::chrono::microseconds(_clock->microsecondsToNextTick()));
         }
@@ -468,7 +494,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: qmf_viewer <scene.qmf> [--y-up] [--particles <type.xml>|none] [--frames <n>]\n");
+                     "usage: qmf_viewer <scene.qmf> [--y-up] [--particles <type.xml>|none] [--frames <n>] [--screenshot <file>]\n");
         return 1;
     }
     try {

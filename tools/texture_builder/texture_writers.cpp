@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,13 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
                 } else if (kPattern == "gradient") {
                     const std::uint32_t uiSpan = kImage.m_uiWidth > 1 ? kImage.m_uiWidth - 1 : 1;
                     p[c] = std::uint8_t((aucA[c] * (uiSpan - x) + aucB[c] * x + uiSpan / 2) / uiSpan);
+                } else if (kPattern == "radial") {
+                    // A round spot: colour A at the centre, B from the edge of the inscribed
+                    // circle outward, linear in the distance between (particle puffs and glows).
+                    const double dx = x + 0.5 - 0.5 * kImage.m_uiWidth, dy = y + 0.5 - 0.5 * kImage.m_uiHeight;
+                    const double dRadius = 0.5 * std::min(kImage.m_uiWidth, kImage.m_uiHeight);
+                    const double t = std::min(1.0, std::sqrt(dx * dx + dy * dy) / dRadius);
+                    p[c] = std::uint8_t(std::lround(aucA[c] * (1.0 - t) + aucB[c] * t));
                 } else if (kPattern == "flat") {
                     p[c] = aucA[c];
                 } else if (kPattern == "arrow") {

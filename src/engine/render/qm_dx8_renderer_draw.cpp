@@ -103,10 +103,13 @@ bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData
     const std::uint16_t* pusIndices = R->m_pusIndices;
     auto* pkShape = QmDynamicCast<QmTriShapeData>(pkData);
     if (pkShape) pusIndices = pkShape->GetTriList();
-    const std::uint32_t uiTriangles = static_cast<QmTriBasedGeomData*>(pkData)->GetTriangleCount();
+    // Only the active triangles: a refilled dynamic block (a particle mesh, a text mesh) keeps
+    // stale or unfilled triangles past them, which index vertices that were not packed.
+    const std::uint32_t uiTriangles = static_cast<QmTriBasedGeomData*>(pkData)->ActiveTriangleCount();
     R->m_uiIndexCount = R->m_ePrimitiveType == D3DPT_TRIANGLELIST ? 3 * uiTriangles
                                                                    : R->m_uiPrimitiveCount + 2 * R->m_uiStripCount;
-    if (pkShape || R->m_ePrimitiveType == D3DPT_TRIANGLELIST) R->m_uiPrimitiveCount = uiTriangles;
+    if (pkShape || R->m_ePrimitiveType == D3DPT_TRIANGLELIST || QmDynamicCast<QmTriStripData>(pkData))
+        R->m_uiPrimitiveCount = uiTriangles;
     // 3. Vertices: again when changed or skinned, else kept. A declaration in the state's
     // renderer-specific data packs them when it has a shader; else the vertex format does.
     QmDX8VSDeclaration* pkDeclaration = nullptr;

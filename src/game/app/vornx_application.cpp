@@ -13,6 +13,7 @@
 #include "graphics/font_data.h"
 #include "graphics/qm_dev_image_converter.h"
 #include "graphics/qm_resources.h"
+#include "graphics/screenshot.h"
 #include "input/devices/device_event_demultiplexor.h"
 #include "platform/process/message_box.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -217,7 +218,7 @@ bool VORNXApplication::chooseDisplayMode() {
 void VORNXApplication::hookScreenshots() {
     if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr())
         application->getMessagePump().setScreenshotHandler([](const std::string& path) {
-            Placeholder::writeScreenshot(DX8GraphicsSubsystem::getSingletonPtr()->getRenderer(), path);
+            VykGraphics::writeScreenshot(DX8GraphicsSubsystem::getSingletonPtr()->getRenderer(), path);
         });
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/qm_particles_data.h"
 #include "engine/scene/qm_property_state.h"
 #include "engine/scene/qm_tri_shape_data.h"
+#include "engine/scene/qm_tri_strip_data.h"
 #include "engine/scene/qm_tri_strips_data.h"
 
 namespace {
@@ -224,6 +225,43 @@ TEST_F(DX8Geometry, StripsDrawOneCallPerStripFromTheirStartIndex) {
     EXPECT_EQ(Calls("DrawIndexedPrimitive"),
               (std::vector<std::string>{"DrawIndexedPrimitive 5 0 7 0 3", "DrawIndexedPrimitive 5 0 7 5 2"}));
     spRenderer->CloseFrame();
+}
+
+// A particle or text mesh is refilled in place with fewer active triangles than it holds. Drawn
+// with its whole triangle count, the triangles past the active ones indexed vertices that were
+// not packed, and nothing of the mesh showed on the OpenGL device.
+TEST_F(DX8Geometry, RefilledMeshesDrawOnlyTheirActiveTriangles) {
+    // Three quads' room: 12 vertices, 6 triangles.
+    QmRef<QmTriShapeDynamicData> spMesh = new QmTriShapeDynamicData(
+        12, Points(12), nullptr, nullptr, nullptr, 6,
+        NewArrayOf<std::uint16_t>({2, 1, 0, 3, 2, 0, 6, 5, 4, 7, 6, 4, 10, 9, 8, 11, 10, 8}), 4, 2);
+    auto* pkStripPoints = Points(6);
+    QmRef<QmTriStripData> spStrip = new QmTriStripData(pkStripPoints, nullptr, nullptr, nullptr, 4);
+    struct Case {
+        std::uint16_t usQuads, usStripTriangles;
+        const char* pcMesh;
+        const char* pcStrip;
+    };
+    const Case akCases[] = {
+        {1, 4, "DrawIndexedPrimitive 4 0 4 0 2", "DrawPrimitive 5 0 4"},
+        {3, 2, "DrawIndexedPrimitive 4 0 12 0 6", "DrawPrimitive 5 0 2"},
+        {2, 3, "DrawIndexedPrimitive 4 0 8 0 4", "DrawPrimitive 5 0 3"},
+    };
+    for (const Case& kCase : akCases) {
+        SCOPED_TRACE(kCase.pcMesh);
+        spMesh->SetActiveVertexCount(std::uint16_t(4 * kCase.usQuads));
+        spMesh->SetActiveTriangleCount(std::uint16_t(2 * kCase.usQuads));
+        spMesh->MarkChanged(0x2D);
+        spStrip->SetActiveTriangleCount(kCase.usStripTriangles);
+        spStrip->MarkChanged(0x2D);
+        kFix.spScript->ClearLog();
+        ASSERT_TRUE(spRenderer->OpenFrame(nullptr));
+        spRenderer->DrawTriShape(spMesh, nullptr, kWorld, kBound);
+        spRenderer->DrawTriStrip(spStrip, kWorld, kBound);
+        spRenderer->CloseFrame();
+        EXPECT_EQ(Calls("DrawIndexedPrimitive"), (std::vector<std::string>{kCase.pcMesh}));
+        EXPECT_EQ(Calls("DrawPrimitive "), (std::vector<std::string>{kCase.pcStrip}));
+    }
 }
 
 TEST_F(DX8Geometry, NoRedundantStateCallFromTheSecondFrame) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +60,28 @@ TEST(TextureBuilder, EverySampleTextureReadsBackThroughTheEngine) {
         kCovered.insert(kLine.m_kEncoding);
     }
     for (const std::string& kEncoding : Encodings()) EXPECT_TRUE(kCovered.count(kEncoding)) << kEncoding << " has no sample";
+}
+
+// The radial spot: colour A at the centre, B at and beyond the inscribed circle's edge, linear in
+// the distance from the centre between (an 8 x 8 image: pixel centres 0.5 from the middle).
+TEST(TextureBuilder, RadialSpotFadesFromTheCentreToTheEdge) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("s.tga tga-rgba32 8 8 radial 200,100,0,255 0,100,200,0\n", kLines, kError)) << kError;
+    const Image& kImage = kLines[0].m_kImage;
+    auto Pixel = [&kImage](std::uint32_t x, std::uint32_t y) { return &kImage.m_kRgba[(y * 8 + x) * 4]; };
+    const struct {
+        std::uint32_t x, y;
+    } akPixels[] = {{3, 3}, {4, 4}, {0, 4}, {0, 0}, {7, 7}, {3, 1}};
+    for (const auto& k : akPixels) {
+        const double dx = k.x + 0.5 - 4.0, dy = k.y + 0.5 - 4.0;
+        const double t = std::min(1.0, std::sqrt(dx * dx + dy * dy) / 4.0);
+        const double adA[4] = {200, 100, 0, 255}, adB[4] = {0, 100, 200, 0};
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(Pixel(k.x, k.y)[c], adA[c] * (1 - t) + adB[c] * t, 0.5) << k.x << "," << k.y << " channel " << c;
+    }
+    EXPECT_EQ(Pixel(0, 0)[3], 0) << "corners lie outside the circle";
+    EXPECT_GT(Pixel(3, 3)[3], 200) << "the middle is nearly A";
 }
 
 TEST(TextureBuilder, BadLinesNameTheirLine) {

@@ -1,19 +1,12 @@
 #pragma once
-// Stand-ins for the engine's process-wide settings the application sets, until they are built;
-// and the scripted runs' screenshot writer.
+// Stand-ins for the engine's process-wide settings the application sets, until they are built.
 
 #include "core/subsystem.h"
 
 #include <string>
 #include <vector>
 
-class QmRenderer;
-
 namespace VykVORNX::Placeholder {
-
-// Writes the renderer's back buffer as a 24-bit BMP file (the scripted runs' screenshots);
-// false without a renderer or when the file cannot be written.
-bool writeScreenshot(QmRenderer* renderer, const std::string& path);
 
 // The engine's process-wide settings.
 struct EngineSettings {

@@ -1,0 +1,39 @@
+#pragma once
+// Golden images of whole-program screen shots: a 24-bit BMP reduced to the means of square
+// blocks of pixels, kept as text in tests/fixtures/e2e/<name>.blocks, and compared block by block
+// within a tolerance per channel, so rasteriser rounding on another machine does not fail a run
+// while a missing texture, letter or object does.
+
+#include <string>
+#include <vector>
+
+namespace VykTest {
+
+// The pixels of a 24-bit bottom-up BMP, top row first; empty when the file is not one.
+struct BmpPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // red, green, blue per pixel
+    const unsigned char* at(int x, int y) const { return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
+};
+BmpPixels readBmp(const std::string& bmp);
+
+constexpr int kGoldenBlock = 8;  // pixels a side of a block
+struct Blocks {
+    int columns = 0;
+    int rows = 0;
+    std::vector<int> rgb;  // 0..255 per channel, top row first
+};
+
+// Blocks of kGoldenBlock x kGoldenBlock pixels, each the mean of its pixels.
+Blocks reduce(const std::string& bmp);
+std::string blocksText(const Blocks& blocks);
+Blocks parseBlocks(const std::string& text);
+
+// Compares a screen shot (BMP bytes) with the golden blocks of tests/fixtures/e2e/<name>.blocks:
+// the same size, and no more than one block channel in 200 off by more than `tolerance`. With
+// VYK_WRITE_GOLDEN set and no golden file yet, writes it and answers "written". Otherwise the
+// empty string on a match, else what differs.
+std::string compareWithGolden(const std::string& bmp, const std::string& name, int tolerance);
+
+} // namespace VykTest

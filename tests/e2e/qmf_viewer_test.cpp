@@ -1,0 +1,111 @@
+// The scene viewer run headless from the run folder: its screen shot of the animated sample
+// scene against a golden image, and what must show in it (the scene's name as letters, the
+// sign's flip-book as its textures, the particle effect).
+#include "golden_image.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+
+using VykTest::BmpPixels;
+using VykTest::ProgramRun;
+using VykTest::TemporaryFolder;
+
+namespace {
+
+const std::string kViewer = std::string(VYK_RUN_DIR) + "/qmf_viewer";
+const std::string kSampleScene = "Animation\\Sample\\animsample.qmf";
+// The soot puff shows against the sample's white pad, where the default sparks' glow would not.
+const std::string kSampleEffect = "particles\\damage_smoke.xml";
+
+// These runs check the picture. The sanitizer's leak check at exit misreads the dynamic
+// thread-local blocks of the loaded GL driver on some runs and dies itself, so it is left off;
+// the viewer's smoke run in ctest keeps it.
+const std::map<std::string, std::string> kViewerEnvironment = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                               {"SDL_AUDIODRIVER", "dummy"},
+                                                               {"LP_NUM_THREADS", "0"},
+                                                               {"ASAN_OPTIONS", "detect_leaks=0"}};
+
+// The viewer's shot of the sample after `frames` ticks of 17 ms, with `effect` at its centre;
+// the BMP bytes, empty when the viewer failed.
+std::string viewSample(const TemporaryFolder& folder, int frames, const std::string& effect = kSampleEffect) {
+    const std::string shot = folder.path() + "/shot" + std::to_string(frames) + ".bmp";
+    const ProgramRun run = VykTest::runProgram(
+        kViewer, VYK_RUN_DIR, kViewerEnvironment, 60.0,
+        {kSampleScene, "--y-up", "--particles", effect, "--frames", std::to_string(frames), "--screenshot", shot});
+    EXPECT_EQ(run.exitCode, 0) << frames << " frames, " << effect << ": " << run.standardError;
+    return folder.read("shot" + std::to_string(frames) + ".bmp");
+}
+
+// Pixels for which `test` holds, and the box around them.
+struct Found {
+    int count = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+Found findPixels(const BmpPixels& pixels, const std::function<bool(const unsigned char*)>& test) {
+    Found found;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (test(pixels.at(x, y))) {
+                ++found.count;
+                found.left = std::min(found.left, x);
+                found.right = std::max(found.right, x);
+                found.top = std::min(found.top, y);
+                found.bottom = std::max(found.bottom, y);
+            }
+    return found;
+}
+
+} // namespace
+
+// The sample after one second (60 ticks), against tests/fixtures/e2e/qmf_viewer_animsample.blocks.
+// Each 8 x 8 block's mean may differ by 12 of 255 per channel (software rasteriser rounding), and
+// one block channel in 200 may differ by more.
+TEST(QmfViewer, SampleSceneScreenshotMatchesTheGoldenImage) {
+    TemporaryFolder folder;
+    const std::string bmp = viewSample(folder, 60);
+    constexpr int kTolerance = 12;
+    const std::string verdict = VykTest::compareWithGolden(bmp, "qmf_viewer_animsample", kTolerance);
+    if (verdict == "written")
+        GTEST_SKIP() << "golden image written";
+    EXPECT_EQ(verdict, "");
+}
+
+// What must show, whatever the golden image holds. The scene's name is drawn in the text colour
+// (255, 255, 153) as letters: within the box around those pixels most are the background between
+// letters (a glyph texture that failed to load, or the wrong texture, draws solid quads). The
+// sign's flip-book shows its red frame at 1.02 s and its green one at 1.275 s, not a grey quad.
+// The soot puffs darken the white pad.
+TEST(QmfViewer, NameShowsAsLettersAndTheFlipBookAsItsTextures) {
+    TemporaryFolder folder;
+    const BmpPixels first = VykTest::readBmp(viewSample(folder, 60));
+    ASSERT_GT(first.width, 0) << "no screen shot";
+    EXPECT_TRUE((first.width == 800 && first.height == 600) || (first.width == 640 && first.height == 480))
+        << first.width << " x " << first.height;
+
+    const Found text = findPixels(first, [](const unsigned char* p) {
+        return p[0] > 200 && p[1] > 200 && p[2] > 100 && p[2] < 200;
+    });
+    ASSERT_GT(text.count, 300) << "no text drawn";
+    const int box = (text.right - text.left + 1) * (text.bottom - text.top + 1);
+    EXPECT_GT(text.right - text.left, 4 * (text.bottom - text.top)) << "a line of text is wide";
+    EXPECT_LT(text.count * 2, box) << "letters leave gaps; solid quads do not";
+
+    auto red = [](const unsigned char* p) { return p[0] > 150 && p[1] < 60 && p[2] < 60; };
+    auto green = [](const unsigned char* p) { return p[1] > 150 && p[0] < 60 && p[2] < 60; };
+    EXPECT_GT(findPixels(first, red).count, 1000) << "the first frame of the flip-book";
+    EXPECT_EQ(findPixels(first, green).count, 0);
+    const BmpPixels later = VykTest::readBmp(viewSample(folder, 75));
+    ASSERT_GT(later.width, 0);
+    EXPECT_GT(findPixels(later, green).count, 1000) << "the second frame of the flip-book";
+    EXPECT_EQ(findPixels(later, red).count, 0);
+
+    auto soot = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
+    EXPECT_GT(findPixels(first, soot).count, 1000) << "the particle effect";
+    const BmpPixels clear = VykTest::readBmp(viewSample(folder, 59, "none"));
+    EXPECT_EQ(findPixels(clear, soot).count, 0) << "nothing else is that dark";
+}
