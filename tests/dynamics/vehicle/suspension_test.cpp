@@ -544,6 +544,21 @@ TEST(WheelieBar, PitchedCarGetsNormalAndSidewaysRowsFromFirstPrinciples) {
     }
 }
 
+// The bar's rows go through the same checked append as the wheels' and the stops': a bar
+// touching down with the storage full raises instead of writing past it.
+TEST(WheelieBar, RowOnAFullStorageRaisesInsteadOfOverrunning) {
+    BarAxle axle;
+    axle.pitch(0.2f, 1.0f);
+    axle.bar->updatePosition();
+    ASSERT_TRUE(axle.bar->addConstraints());
+    EomStorage& eom = axle.motion.eom;
+    eom.clearConstraintRows();
+    for (int k = 0; k < EomStorage::kMaxConstraintRows; ++k)
+        eom.appendRow(RowKind::Normal);
+    EXPECT_EQ(thrownText([&] { axle.bar->addForceRows(); }), "EomStorage::appendRow: Too many constraint rows");
+    EXPECT_EQ(eom.getConstraintCount(), EomStorage::kMaxConstraintRows);
+}
+
 TEST(WheelieBar, ContactHeldUntilTheNormalForceIsNoLongerPositive) {
     BarAxle axle;
     axle.pitch(0.2f, 1.0f);
