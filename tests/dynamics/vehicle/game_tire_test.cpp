@@ -462,4 +462,36 @@ TEST(GameTire, SkidMarksReadTheTireThroughItsId) {
     EXPECT_FALSE(VykVORNX::tireMarks(*skid)) << "rolling leaves no mark";
 }
 
+// The tire's own report starts the skid manager's strip, which then follows its contact point.
+TEST(GameTire, SpinningTireReportStartsASkidMarkThatFollowsIt) {
+    QmRef<QmNode> decals = new QmNode;
+    VykVORNX::SkidManager manager(nullptr, decals, nullptr, 2, 1.0f, 100);
+    TireFixture f;
+    const float normal[3] = {0.0f, 0.0f, 1.0f}, velocity[3] = {0.0f, 30.0f, 0.0f};
+    f.tire->setGroundNormal(normal);
+    f.tire->setVelocity(velocity);
+    f.tire->setSpinRate(60.0f);
+    f.onGround("Concrete", 0.2f);
+    f.tire->updateEffects(kCar, false);
+    EXPECT_EQ(manager.findStrip(f.tire->getId()), nullptr) << "a rolling tire leaves no mark";
+
+    f.onGround("Concrete", 0.9f, true);
+    f.tire->updateEffects(kCar, false);  // 2 -> 3 is reported
+    VykVORNX::SkidTriStrip* strip = manager.findStrip(f.tire->getId());
+    ASSERT_NE(strip, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        const float point[3] = {-3.0f, 2.0f * static_cast<float>(frame), 0.0f};
+        f.tire->setContactPoint(point);
+        manager.update(false);
+    }
+    EXPECT_EQ(strip->count, 3);
+    EXPECT_EQ(strip->surfaceName, "Concrete");
+    EXPECT_EQ(strip->lastPoint, QmPoint3(-3.0f, 4.0f, 0.041666668f));
+
+    f.onGround("Concrete", 0.2f);  // rolling again: the strip ends at the next update
+    f.tire->updateEffects(kCar, false);
+    manager.update(false);
+    EXPECT_EQ(manager.findStrip(f.tire->getId()), nullptr);
+}
+
 } // namespace
