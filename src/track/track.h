@@ -176,6 +176,13 @@ public:
     // setRightWall); false for a point with no ground under it, which keeps its height.
     void groundSector(VykTrack::Sector* sector) const;
     bool liftOntoGround(QmPoint3& point) const;
+    // The tangents (ft) the spline of pit path iPath, 1 to 32, starts and ends with; "Bad iPath
+    // not a pit path" outside that range. Without a table of tuned pit tangents they are derived
+    // from the path's end chords (see track_edit.cpp). False, tangents untouched, when
+    // the track has no such path or it holds fewer than two points.
+    bool _getSplineTangents_VORNX_Pits(std::int32_t iPath, QmPoint3& startTangent, QmPoint3& endTangent) const;
+    static constexpr std::int32_t kFirstPitPath = 1;
+    static constexpr std::int32_t kLastPitPath = 32;
     bool writeDrivingPathFile(const std::string& path);
 
 private:

@@ -1,5 +1,5 @@
 // The drive-line editor's operations on the track model: adding drive-line points and sectors,
-// and putting points and sector corners on the ground.
+// putting points and sector corners on the ground, and the pit paths' spline tangents.
 
 #include "track/course.h"
 #include "track/path.h"
@@ -51,6 +51,22 @@ void Track::groundSector(VykTrack::Sector* sector) const {
     liftOntoGround(rightStart);
     liftOntoGround(rightEnd);
     sector->setRightWall(rightStart, rightEnd);
+}
+
+// The tangent pair a pit path's spline starts and ends with. No table of tuned pit tangents
+// exists for our tracks, so each end takes its chord: from the pit path's first point (where it
+// leaves the main path) to its second, and from its last but one to its last (where it rejoins),
+// each as long as its chord.
+bool Track::_getSplineTangents_VORNX_Pits(std::int32_t iPath, QmPoint3& startTangent, QmPoint3& endTangent) const {
+    if (iPath < kFirstPitPath || iPath > kLastPitPath)
+        throw VykError::Error("Bad iPath not a pit path", "Track", "_getSplineTangents_VORNX_Pits");
+    const VykTrack::Path* path = getPath(static_cast<std::size_t>(iPath));
+    if (path == nullptr || path->getPoints().size() < 2)
+        return false;
+    const std::vector<VykTrack::DriveLinePoint*>& points = path->getPoints();
+    startTangent = points[1]->getPosition() - points[0]->getPosition();
+    endTangent = points.back()->getPosition() - points[points.size() - 2]->getPosition();
+    return true;
 }
 
 } // namespace VykVORNX

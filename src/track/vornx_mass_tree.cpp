@@ -180,12 +180,16 @@ void VORNXMassTree::handleMessage(const VORNXMessage& message) {
 }
 
 void VORNXMassTree::switchLamp(int lane, int lamp, std::uint8_t state) {
+    // A lane the tree does not have (a tow vehicle's, or a bad network post) switches nothing and
+    // records nothing: written down as lane 0 its lamp would light the left lane on playback.
+    if (lane != 0 && lane != 1)
+        return;
     auto* packet = new ReplayPacketTreeMessage;
     packet->time = recording ? replayTime() : 0;
     packet->type = lightEventKind;
     packet->source = kSourceId;
     packet->size = ReplayPacketTreeMessage::kFileSize;
-    packet->lane = lane == 1 ? 1 : 0;
+    packet->lane = lane;
     packet->lamp = lamp;
     packet->state = state;
     const bool on = state == 1;

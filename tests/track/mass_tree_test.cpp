@@ -99,6 +99,22 @@ TEST_F(MassTreeTest, AmberMessageLightsOneLaneAndRecordsThreeLamps) {
     EXPECT_EQ(litCount(model->frontRight), 0);
 }
 
+// A lamp message of a lane other than 0 and 1 was recorded as lane 0 and lit the left lane's
+// lamp when the replay played it back.
+TEST_F(MassTreeTest, LampOfAnotherLaneRecordedAsLaneZeroAndReplayedOnTheLeft) {
+    model->recording = true;
+    for (int lane : {2, -1, 7}) {
+        lamps(6, lane, 1);
+        lamps(2, lane, 1);
+    }
+    EXPECT_TRUE(records().empty());
+    for (const TreeLampSet* set : {&model->frontLeft, &model->frontRight, &model->rearLeft, &model->rearRight})
+        EXPECT_EQ(litCount(*set), 0);
+    lamps(6, 1, 1);
+    ASSERT_EQ(records(), (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(litCount(model->frontRight), 1);
+}
+
 TEST_F(MassTreeTest, BaseIsLaidAtTheFirstRecord) {
     master->advance(12.5f);
     model->recording = true;

@@ -223,6 +223,67 @@ TEST_F(TrackTest_, DrivePathsAreRenumberedLinkedAndSplined) {
     EXPECT_TRUE(track->getUngroundedPointReport().empty());
 }
 
+TEST_F(TrackTest_, SplinesMadeBySetupSplinePathsOwnedByNobodyAndLeakedOnEveryLoad) {
+    // Each point owns the splines arriving at it: setting the splines up again replaces them
+    // (the leak checker of the sanitizer build reports any spline left without an owner).
+    Track* track = buildTrack();
+    for (int load = 0; load < 3; ++load)
+        track->setupSplinePaths();
+    const auto& main = track->getPath(0)->getPoints();
+    const auto& third = track->getPath(3)->getPoints();
+    for (const VykTrack::DriveLinePoint* point : main) {
+        ASSERT_NE(point->getMainSpline(), nullptr);
+        EXPECT_EQ(point->getMainSpline()->getStartPoint(), point->getPrevious()->getPosition());
+        EXPECT_EQ(point->getMainSpline()->getEndPoint(), point->getPosition());
+    }
+    ASSERT_NE(main[24]->getAlternateSpline(), nullptr);
+    EXPECT_EQ(main[24]->getAlternateSpline()->getStartPoint(), third[12]->getPosition());
+}
+
+TEST_F(TrackTest_, PitPathTangentsComeFromThePathsEndChordsAndOtherPathsAreRefused) {
+    // Alternate path i of the network leaves main point 2i - 1 at (0, 20 (2i - 1)) for its
+    // first point at (30 i, ...) and rejoins main point 2i + 18 from its twelfth point.
+    Track* track = buildTrack();
+    const struct {
+        std::int32_t path;
+        const char* error;  // "" when the path is a pit path
+        bool found;
+    } rows[] = {
+        {-1, "Track::_getSplineTangents_VORNX_Pits: Bad iPath not a pit path", false},
+        {0, "Track::_getSplineTangents_VORNX_Pits: Bad iPath not a pit path", false},
+        {1, "", true},
+        {10, "", true},
+        {11, "", false},  // a pit number the sample network does not use
+        {32, "", false},
+        {33, "Track::_getSplineTangents_VORNX_Pits: Bad iPath not a pit path", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        QmPoint3 start(7.0f, 7.0f, 7.0f), end(7.0f, 7.0f, 7.0f);
+        std::string error;
+        bool found = false;
+        try {
+            found = track->_getSplineTangents_VORNX_Pits(row.path, start, end);
+        } catch (const VykError::Error& e) {
+            error = VykTest::errorText(e);
+        }
+        EXPECT_EQ(error, row.error);
+        EXPECT_EQ(found, row.found);
+        if (!row.found) {
+            EXPECT_EQ(start, QmPoint3(7.0f, 7.0f, 7.0f)) << "tangents untouched";
+            continue;
+        }
+        // Chords worked out from the network's layout: the first point stands on main point
+        // 2i - 1, the second 1/13 of the way toward the rejoin at main point 2i + 18.
+        const float i = static_cast<float>(row.path);
+        const float y0 = 20.0f * (2.0f * i - 1.0f), y1 = 20.0f * (2.0f * i + 18.0f);
+        const QmPoint3 second(30.0f * i, y0 + (y1 - y0) / 13.0f, 0.0f);
+        const QmPoint3 twelfth(30.0f * i, y0 + (y1 - y0) * 12.0f / 13.0f, 0.0f);
+        EXPECT_NEAR((start - (second - QmPoint3(0.0f, y0, 0.0f))).Length(), 0.0f, 1e-3f);
+        EXPECT_NEAR((end - (QmPoint3(0.0f, y1, 0.0f) - twelfth)).Length(), 0.0f, 1e-3f);
+    }
+}
+
 TEST_F(TrackTest_, LinkingMatchesWithinOneFoot) {
     const struct {
         float offset;
