@@ -1,5 +1,6 @@
 #include "dynamics/motion/car.h"
 
+#include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/non_network_gv_motion.h"
 #include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/motion/towed_gv_motion.h"
@@ -27,6 +28,11 @@ Car::~Car() = default;
 
 MotionModels::NonNetworkGVMotion* Car::getNormalMotion() const {
     return dynamic_cast<MotionModels::NonNetworkGVMotion*>(getFullMotion());
+}
+
+MotionModels::CarMotionState* Car::getMotionState() const {
+    auto* motion = dynamic_cast<MotionModels::CarMotion*>(getFullMotion());
+    return motion != nullptr ? &motion->state() : nullptr;
 }
 
 TowHitch* Car::getTowHitch() { return _towed != nullptr ? &_towed->hitch() : nullptr; }

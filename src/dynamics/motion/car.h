@@ -31,6 +31,7 @@ class Wheel;
 class WheelAssembly;
 } // namespace VehicleSubSystems
 namespace MotionModels {
+struct CarMotionState;
 class NonNetworkGVMotion;
 class TowedGVMotion;
 } // namespace MotionModels
@@ -59,6 +60,9 @@ public:
         _suspension[0] = front;
         _suspension[1] = rear;
     }
+
+    // The full car motion's state the components fill; null without a full car motion.
+    MotionModels::CarMotionState* getMotionState() const;
 
     // The full car motion (mode 0) as the locally simulated layer; null until it registers.
     MotionModels::NonNetworkGVMotion* getNormalMotion() const;
@@ -125,7 +129,10 @@ public:
     float getEngineSpeed() const override;   // rpm, 0 without an engine
     std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
 
-    // The concrete cars make and remove their components and run their set-up here.
+    // The concrete cars make and remove their components and run their set-up here. The full
+    // car motion calls createParts while it is made, once it is the car's motion: a chassis
+    // made there takes getMotionState() before its parts are attached, so that every part
+    // fills the motion's state.
     virtual void createParts() {}
     virtual void destroyParts() {}
     virtual void initialize() {}

@@ -22,6 +22,8 @@ void RaceCar::buildParts(bool dragRacingWheels, bool withSpringDampers, bool rig
         for (int i = 0; i < kCarWheels; ++i)
             _parts.getWheel(i)->_rigidMode = true;
     auto chassis = std::make_unique<ChassisType>();
+    // The full car motion making this car hands its state to every part attached below.
+    chassis->setMotion(getMotionState());
     auto front = std::make_unique<SuspensionType>(_parts.getAssembly(0), _parts.getAssembly(1));
     auto rear = std::make_unique<SuspensionType>(_parts.getAssembly(2), _parts.getAssembly(3));
     BaseCarInterface* car = getCarInterface();

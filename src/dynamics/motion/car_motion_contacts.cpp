@@ -1,0 +1,556 @@
+// The car motion's contacts: the wheels' ground contacts handed to the collision body, the
+// active contacts of the collision pass, the velocity constraint after an impulse, the per-axis
+// locks of the equations of motion, and the contact resolution at the end of each step (pose
+// correction, wheel holds, sticking and sliding body contacts, rest, and the impact that never
+// gains kinetic energy).
+
+#include "dynamics/motion/car_motion.h"
+
+#include "collision/responsive_body.h"
+#include "dynamics/motion/car.h"
+#include "dynamics/motion/car_motion_math.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/wheel.h"
+
+#include <cmath>
+
+namespace VykDynamics::MotionModels {
+
+namespace {
+
+using BodyMath::copy3;
+using BodyMath::cross3;
+using BodyMath::dot3;
+using BodyMath::rowTimes;
+using VehicleSubSystems::Wheel;
+
+// The lateral and longitudinal locks a wheel counts with (one-body wheels by their rigid-mode
+// sliding flags, the others by their tire constraint modes).
+bool lateralLocked(const Wheel& w, bool modesOnly) {
+    if (w._rigidMode && !modesOnly)
+        return !w._latSliding;
+    return w._latConstraint == 1 || w._latConstraint == 3;
+}
+bool longitudinalLocked(const Wheel& w, bool modesOnly) {
+    if (w._rigidMode && !modesOnly)
+        return !w._lonSliding;
+    return w._lonConstraint == 1 || w._lonConstraint == 3;
+}
+// The wheel's spin is a coordinate of the system (the differential integrates it).
+bool spinGroup(const Wheel& w) { return !w._selfIntegratedSpin; }
+
+void normalise(float* v) {
+    const float length = std::sqrt(dot3(v, v));
+    if (length > 0.0f)
+        for (int i = 0; i < 3; ++i)
+            v[i] /= length;
+}
+
+} // namespace
+
+// --- the collision body -------------------------------------------------------------------------
+
+void CarMotion::_makeCollisionBody() {
+    NonNetworkGVMotion::_makeCollisionBody();
+    if (_ownCollisionBodyPtr != nullptr)
+        _ownCollisionBodyPtr->setProperty(1, _carPtr->getBoundingRadius());
+}
+
+void CarMotion::_pushStateToCollisionBody() {
+    NonNetworkGVMotion::_pushStateToCollisionBody();
+    _contactTally = 0;
+    float mean[3] = {};
+    for (int i = 0; i < kWheelCount; ++i) {
+        const Wheel* w = _wheel(i);
+        if (w != nullptr && w->_inContact) {
+            WheelContact& c = _wheelContacts[_contactTally++];
+            c.wheel = i;
+            c.normal[0] = w->_normal.x;
+            c.normal[1] = w->_normal.y;
+            c.normal[2] = w->_normal.z;
+            c.offset = w->_normalDistance;
+            for (int k = 0; k < 3; ++k)
+                mean[k] += c.normal[k];
+        }
+        _carPtr->setContactMask(i, 3);
+    }
+    const float length = std::sqrt(dot3(mean, mean));
+    if (_contactTally > 0 && length > 0.0f) {
+        for (float& value : mean)
+            value /= length;
+        rowTimes(mean, *_posePtr, _probeDirection);
+    } else {
+        // No wheel down, or normals that cancel out: the world's up.
+        _probeDirection[0] = _probeDirection[1] = 0.0f;
+        _probeDirection[2] = 1.0f;
+    }
+    if (_ownCollisionBodyPtr != nullptr)
+        _ownCollisionBodyPtr->setSlopeLimit(QmPoint3(_probeDirection[0], _probeDirection[1], _probeDirection[2]),
+                                            _contactAngleCosine[0], _contactAngleCosine[1],
+                                            _contactTally > 0 ? 3 : 0);
+    _activeContactCount = 0;
+    _impulseFlag = false;
+}
+
+void CarMotion::_pushVelocities() {
+    // 1. The contacts of the pass whose part still lies on its contact plane.
+    _bodyContactCount = 0;
+    const std::int32_t records = _bodyPtr->getContactCount();
+    for (std::int32_t i = 0; i < records && _bodyContactCount < kMaxActiveContacts; ++i) {
+        const BodyContact& record = _bodyPtr->getContact(i);
+        const float plane = dot3(record.normal, record.point) - record.geometryScalar;
+        if (!(std::fabs(plane) < kPlanarPlaneTolerance))
+            continue;
+        BodyContactPoint& p = _bodyContacts[_bodyContactCount++];
+        p = BodyContactPoint{};
+        p.partIndex = record.partIndex;
+        copy3(p.normal, record.normal);
+        // The lever arm from the centre of mass, in body axes.
+        float relative[3];
+        for (int k = 0; k < 3; ++k)
+            relative[k] = record.point[k] - _posePtr->row(3)[k];
+        rowTimes(relative, *_worldToBodyPtr, p.lever);
+        p.active = true;
+        p.friction = _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->getProperty(1) : 0.0f;
+    }
+    _activeContactCount = _bodyContactCount;
+    GroundVehicleMotion::_pushVelocities();
+}
+
+void CarMotion::_constrainVelocities(float* v, float* omega, VykMath::Matrix4x3& pose,
+                                     VykMath::Matrix3x3& worldToBody) {
+    (void)pose;
+    const int m = _contactTally;
+    if (m < 1 || m > 4)
+        return;
+    const float inverseMass = *_inverseMassPtr;
+    const float* inverseInertia = _inverseInertiaPtr;
+    float r[4][3], n[4][3], lever[4][3], b[4];
+    for (int k = 0; k < m; ++k) {
+        const Wheel* w = _wheel(_wheelContacts[k].wheel);
+        r[k][0] = w != nullptr ? w->_contactPoint.x : 0.0f;
+        r[k][1] = w != nullptr ? w->_contactPoint.y : 0.0f;
+        r[k][2] = w != nullptr ? w->_contactPoint.z : 0.0f;
+        copy3(n[k], _wheelContacts[k].normal);
+        float wr[3];
+        cross3(omega, r[k], wr);
+        float vp[3] = {v[0] + wr[0], v[1] + wr[1], v[2] + wr[2]};
+        b[k] = dot3(vp, n[k]);
+        cross3(r[k], n[k], lever[k]);
+    }
+    const auto coupling = [&](int k, int l) {
+        float weighted[3];
+        for (int i = 0; i < 3; ++i)
+            weighted[i] = inverseInertia[i] * lever[l][i];
+        return inverseMass * dot3(n[k], n[l]) + dot3(lever[k], weighted);
+    };
+    const auto apply = [&](int k, float lambda) {
+        for (int i = 0; i < 3; ++i) {
+            v[i] += lambda * inverseMass * n[k][i];
+            omega[i] += lambda * inverseInertia[i] * lever[k][i];
+        }
+    };
+    const auto solvePair = [&]() {
+        const float a00 = coupling(0, 0), a01 = coupling(0, 1), a11 = coupling(1, 1);
+        const float det = a00 * a11 - a01 * a01;
+        if (!(std::fabs(det) >= kDeterminantFloor))
+            return;
+        const float l0 = (-b[0] * a11 + b[1] * a01) / det;
+        const float l1 = (-b[1] * a00 + b[0] * a01) / det;
+        apply(0, l0);
+        apply(1, l1);
+    };
+    if (m >= 3) {
+        float mean[3];
+        rowTimes(_probeDirection, worldToBody, mean);
+        const float along = dot3(v, mean);
+        if (_impulseFlag || along < 0.0f)
+            for (int i = 0; i < 3; ++i)
+                v[i] -= along * mean[i];
+        const float spin = dot3(omega, mean);
+        for (int i = 0; i < 3; ++i)
+            omega[i] = spin * mean[i];
+        return;
+    }
+    if (m == 1) {
+        const float a = coupling(0, 0);
+        if ((_impulseFlag || b[0] < 0.0f) && a != 0.0f)
+            apply(0, -b[0] / a);
+        return;
+    }
+    if (_impulseFlag || (b[0] < 0.0f && b[1] < 0.0f)) {
+        solvePair();
+    } else if (b[0] < 0.0f || b[1] < 0.0f) {
+        const int k = b[0] < 0.0f ? 0 : 1;
+        const float a = coupling(k, k);
+        if (a != 0.0f)
+            apply(k, -b[k] / a);
+    }
+}
+
+// --- axis locks -----------------------------------------------------------------------------------
+
+void CarMotion::_lockMatrixRows() {
+    EomStorage& e = _state.eom;
+    const std::int32_t rows = e.getEquationCount();
+    for (int k = 0; k < 6; ++k) {
+        if (_contactFlags[k] == 0)
+            continue;
+        for (std::int32_t i = 0; i < rows; ++i)
+            e.work()[i][k] = 0.0f;
+        e.work()[k][k] = -1.0f;
+    }
+}
+
+void CarMotion::_lockIncrements() {
+    const float* x = _state.eom.solution;
+    for (int k = 0; k < 3; ++k) {
+        if (_contactFlags[k] != 0) {
+            _bodyLinearAccelerationPtr[k] = 0.0f;
+            _lockValues[k] = x[k];
+        } else {
+            _bodyLinearAccelerationPtr[k] = x[k];
+            _lockValues[k] = 0.0f;
+        }
+    }
+    float total[3];
+    for (int i = 0; i < 3; ++i)
+        total[i] = _bodyLinearAccelerationPtr[i] + _transportTerm[i] + _extraAcceleration[i];
+    copy3(_bodyAccelerationPtr, total);
+    rowTimes(total, *_posePtr, _worldAccelerationPtr);
+    for (int k = 0; k < 3; ++k) {
+        if (_contactFlags[3 + k] != 0) {
+            _angularAccelerationPtr[k] = 0.0f;
+            _lockValues[3 + k] = x[3 + k];
+        } else {
+            _angularAccelerationPtr[k] = x[3 + k];
+            _lockValues[3 + k] = 0.0f;
+        }
+    }
+    // The wheels held at car level share the held body's force by their loads.
+    float normalSum = 0.0f;
+    for (int i = 0; i < kWheelCount; ++i)
+        if (const Wheel* w = _wheel(i))
+            if (w->_latConstraint == 3 || w->_lonConstraint == 3)
+                normalSum += w->_normalForce;
+    _state.stickLateralForce = _lockValues[0];
+    _state.stickLongitudinalForce = _lockValues[1];
+    _state.stickNormalSum = normalSum;
+    copy3(_state.linearAcceleration, _bodyLinearAccelerationPtr);
+    copy3(_state.angularAcceleration, _angularAccelerationPtr);
+}
+
+void CarMotion::_lockStateRates() {
+    const float* x = _state.eom.solution;
+    for (int k = 0; k < 3; ++k)
+        _bodyVelocityPtr[k] = _contactFlags[k] != 0 ? 0.0f : _bodyVelocityPtr[k] + x[k];
+    rowTimes(_bodyVelocityPtr, *_posePtr, _worldVelocityPtr);
+    for (int k = 0; k < 3; ++k)
+        _angularVelocityPtr[k] = _contactFlags[3 + k] != 0 ? 0.0f : _angularVelocityPtr[k] + x[3 + k];
+}
+
+// --- contact resolution ---------------------------------------------------------------------------
+
+bool CarMotion::_resolveContacts() {
+    bool result = false;
+    // 2. Position correction, at most 20 passes.
+    _positionsCorrected = false;
+    int passes = 0;
+    if (_chassisPtr != nullptr) {
+        for (; passes < kMaxCorrectionPasses; ++passes) {
+            if (!_chassisPtr->correctPose())
+                break;
+            // The chassis moved the body: the pose and the velocities follow it.
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    _posePtr->m[r][c] = _state.bodyToWorld[r][c];
+            copy3(_posePtr->row(3), _state.position);
+            _worldToBodyPtr->assign(*_posePtr);
+            _worldToBodyPtr->transpose();
+            rowTimes(_bodyVelocityPtr, *_posePtr, _worldVelocityPtr);
+            _positionsCorrected = true;
+            bool limited = false;
+            for (int i = 0; i < kWheelCount; ++i)
+                if (Wheel* w = _wheel(i))
+                    limited = w->limitDeflection() || limited;
+            if (!limited) {
+                ++passes;
+                break;
+            }
+        }
+    }
+    // 3.
+    if (_held && passes >= kMaxCorrectionPasses)
+        _fullHoldPending = true;
+    // 4.
+    if (_positionsCorrected)
+        _syncComponentState();
+    // 5.
+    if (_updateWheelHolds())
+        result = true;
+    // 6. Sliding reversal.
+    for (int i = 0; i < _bodyContactCount; ++i) {
+        BodyContactPoint& p = _bodyContacts[i];
+        if (!p.active || p.sticking)
+            continue;
+        float n[3], wc[3], vp[3], vn[3], s[3];
+        rowTimes(p.normal, *_worldToBodyPtr, n);
+        cross3(_angularVelocityPtr, p.lever, wc);
+        for (int k = 0; k < 3; ++k)
+            vp[k] = _bodyVelocityPtr[k] + wc[k];
+        cross3(vp, n, vn);
+        cross3(n, vn, s);
+        const float length = std::sqrt(dot3(s, s));
+        const float reversal = dot3(s, p.slidingDirection) / length;
+        if (!(reversal >= 0.0f))
+            p.sticking = true;
+    }
+    // 7. Rest on the body.
+    const float speed = std::sqrt(dot3(_bodyVelocityPtr, _bodyVelocityPtr));
+    const float spin = std::sqrt(dot3(_angularVelocityPtr, _angularVelocityPtr));
+    bool allSticking = _bodyContactCount == 3;
+    for (int i = 0; i < _bodyContactCount && allSticking; ++i)
+        allSticking = _bodyContacts[i].active && _bodyContacts[i].sticking;
+    const bool rests =
+        (_bodyContactCount > 0 && _contactMode == 2 && speed < kRestSpeed && spin < kRestSpeed) || allSticking;
+    if (rests && !_contactFlagsSet) {
+        for (std::uint8_t& flag : _contactFlags)
+            flag = 1;
+        _contactFlagsSet = true;
+        result = true;
+    }
+    // 8.
+    if (result || _positionsCorrected) {
+        _syncComponentState();
+        _assemble();
+        _applyContactImpulse();
+    }
+    return result;
+}
+
+bool CarMotion::_updateWheelHolds() {
+    int lateral = 0, group[2] = {0, 0};
+    for (int i = 0; i < kWheelCount; ++i) {
+        const Wheel* w = _wheel(i);
+        if (w == nullptr)
+            continue;
+        if (lateralLocked(*w, false))
+            ++lateral;
+        if (longitudinalLocked(*w, false))
+            ++group[spinGroup(*w) ? 1 : 0];
+    }
+    bool changed = false;
+    if (_contactFlags[0] == 0 && lateral >= 2) {
+        _contactFlags[0] = _contactFlags[5] = 1;
+        changed = true;
+    }
+    if (_contactFlags[1] == 0 && (group[0] == 2 || group[1] == 2)) {
+        _contactFlags[1] = _contactFlags[5] = 1;
+        changed = true;
+    }
+    for (int i = 0; i < kWheelCount; ++i) {
+        Wheel* w = _wheel(i);
+        if (w == nullptr)
+            continue;
+        if (_contactFlags[0] != 0 && w->_latConstraint != 3) {
+            w->holdCarLevel(0);
+            if (w->_rigidMode)
+                w->_latSliding = false;
+        }
+        if (_contactFlags[1] != 0 && group[spinGroup(*w) ? 1 : 0] == 2 && w->_lonConstraint != 3)
+            w->holdCarLevel(1);
+    }
+    if (_contactFlags[5] != 0) {
+        float s[3] = {};
+        int down = 0;
+        for (int i = 0; i < kWheelCount; ++i)
+            if (const Wheel* w = _wheel(i); w != nullptr && w->_inContact) {
+                s[0] += w->_groundPlane.n.x;
+                s[1] += w->_groundPlane.n.y;
+                s[2] += w->_groundPlane.n.z;
+                ++down;
+            }
+        if (down == 0 || dot3(s, s) == 0.0f) {
+            const float frame[3][3] = {{0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+            for (int a = 0; a < 3; ++a)
+                copy3(_groundFrame[a], frame[a]);
+        } else {
+            normalise(s);
+            copy3(_groundFrame[0], s);
+            const float e1[3] = {s[2], 0.0f, -s[0]};
+            const float e2[3] = {0.0f, -s[2], s[1]};
+            copy3(_groundFrame[1], e1);
+            copy3(_groundFrame[2], e2);
+            normalise(_groundFrame[1]);
+            normalise(_groundFrame[2]);
+        }
+    }
+    return changed;
+}
+
+bool CarMotion::_checkConstraintForces() {
+    bool result = false;
+    const float* x = _state.eom.solution;
+    for (int i = 0; i < _bodyContactCount; ++i) {
+        BodyContactPoint& p = _bodyContacts[i];
+        if (!p.active || p.normalRow < 0)
+            continue;
+        const float normal = x[p.normalRow];
+        if (normal < kStickForceFloor) {
+            p.active = false;
+            p.sticking = false;
+            result = true;
+        } else if (p.sticking && p.tangentRow >= 0 && p.friction * normal < std::fabs(x[p.tangentRow])) {
+            p.sticking = false;
+            result = true;
+        }
+    }
+    if (_contactMode != 0 || _contactFlagsSet)
+        return result;
+    int lateral = 0, group[2] = {0, 0};
+    for (int i = 0; i < kWheelCount; ++i)
+        if (const Wheel* w = _wheel(i)) {
+            if (lateralLocked(*w, true))
+                ++lateral;
+            if (longitudinalLocked(*w, true))
+                ++group[spinGroup(*w) ? 1 : 0];
+        }
+    if (_contactFlags[0] != 0) {
+        if (lateral >= 2) {
+            for (int i = 0; i < kWheelCount; ++i)
+                if (Wheel* w = _wheel(i); w != nullptr && w->_latReleased) {
+                    w->_latReleased = false;
+                    w->holdCarLevel(0);
+                }
+        } else {
+            _contactFlags[0] = 0;
+            for (int i = 0; i < kWheelCount; ++i)
+                if (Wheel* w = _wheel(i); w != nullptr && !w->_latReleased && w->_latConstraint == 3)
+                    w->releaseCarLevel(0);
+            result = true;
+        }
+    }
+    if (_contactFlags[1] != 0) {
+        if (group[0] < 2 && group[1] < 2) {
+            _contactFlags[1] = 0;
+            for (int i = 0; i < kWheelCount; ++i)
+                if (Wheel* w = _wheel(i); w != nullptr && !w->_lonReleased && w->_lonConstraint == 3)
+                    w->releaseCarLevel(1);
+            result = true;
+        } else {
+            for (int i = 0; i < kWheelCount; ++i) {
+                Wheel* w = _wheel(i);
+                if (w == nullptr)
+                    continue;
+                const int g = group[spinGroup(*w) ? 1 : 0];
+                if (g < 2 && !w->_lonReleased && w->_lonConstraint == 3) {
+                    w->releaseCarLevel(1);
+                } else if (g >= 2 && w->_lonReleased) {
+                    w->_lonReleased = false;
+                    w->holdCarLevel(1);
+                }
+            }
+        }
+    }
+    if (result && _contactFlags[0] == 0 && _contactFlags[1] == 0)
+        _contactFlags[5] = 0;
+    return result;
+}
+
+void CarMotion::_applyContactImpulse() {
+    EomStorage& e = _state.eom;
+    // 1. The impact system: the mass matrix and the velocity-level rows.
+    e.clearConstraintRows();
+    if (_chassisPtr != nullptr) {
+        _chassisPtr->beginStep();
+        e.copyBaseToWork();
+        _chassisPtr->addConstraintRows();
+    } else {
+        e.copyBaseToWork();
+    }
+    _lockMatrixRows();
+    const std::int32_t n = e.getCoordinateCount();
+    const std::int32_t count = e.getEquationCount();
+    for (std::int32_t i = 0; i < count; ++i)
+        _impactRhs[i] = i < n ? 0.0f : e.velocityRhs[i];
+    for (std::int32_t i = 0; i < count; ++i)
+        e.solution[i] = _impactRhs[i];
+    // 2. A one-body car on four rows only loses its velocity into the ground.
+    if (_carPtr->getDynamicsModel() == 1 && e.getConstraintCount() >= 4) {
+        float mean[3] = {};
+        for (int i = 0; i < kWheelCount; ++i)
+            if (const Wheel* w = _wheel(i)) {
+                mean[0] += 0.25f * w->_groundPlane.n.x;
+                mean[1] += 0.25f * w->_groundPlane.n.y;
+                mean[2] += 0.25f * w->_groundPlane.n.z;
+            }
+        float m[3];
+        rowTimes(mean, *_worldToBodyPtr, m);
+        const float along = dot3(m, _bodyVelocityPtr);
+        const float spin = dot3(m, _angularVelocityPtr);
+        for (int k = 0; k < 3; ++k) {
+            e.solution[k] = -along * m[k];
+            e.solution[3 + k] = spin * m[k] - _angularVelocityPtr[k];
+        }
+    } else if (!_solveMatrixEOM()) {
+        return;
+    }
+    // 3. The jump in the velocities.
+    const float before = _kineticEnergy();
+    _lockStateRates();
+    // 4. Never more energy than before.
+    float after = _kineticEnergy();
+    if (after <= kEnergyFloor)
+        return;
+    for (int pass = 0; pass < kMaxImpulseScalings && before / after < 1.0f; ++pass) {
+        const float g = std::sqrt(before / after);
+        for (int k = 0; k < 3; ++k) {
+            _bodyVelocityPtr[k] *= g;
+            _angularVelocityPtr[k] *= g;
+        }
+        rowTimes(_bodyVelocityPtr, *_posePtr, _worldVelocityPtr);
+        if (_chassisPtr != nullptr)
+            _chassisPtr->scaleRates(g);
+        for (int i = 0; i < kWheelCount; ++i)
+            if (Wheel* w = _wheel(i))
+                w->_spinRate *= g;
+        after = _kineticEnergy();
+        if (after <= kEnergyFloor)
+            break;
+    }
+    _syncComponentState();
+}
+
+float CarMotion::_kineticEnergy() const {
+    float spinInertia[kWheelCount] = {};
+    float spinSquared[kWheelCount] = {};
+    int wheels = 0;
+    for (int i = 0; i < kWheelCount; ++i)
+        if (const Wheel* w = _wheel(i)) {
+            spinInertia[wheels] = w->_spinInertia;
+            spinSquared[wheels] = w->_spinRate * w->_spinRate;
+            ++wheels;
+        }
+    return CarMotionMath::kineticEnergy(*_massPtr, _inertiaPtr, _bodyVelocityPtr, _angularVelocityPtr, spinInertia,
+                                        spinSquared, wheels);
+}
+
+void CarMotion::_resetWheelConstraintModes() {
+    for (int i = 0; i < kWheelCount; ++i) {
+        Wheel* w = _wheel(i);
+        if (w == nullptr)
+            continue;
+        w->_latConstraint = w->_lonConstraint = 0;
+        w->_constraintCount = 0;
+        if (w->_rigidMode) {
+            w->_latSliding = w->_lonSliding = true;
+            w->_previousLatSliding = w->_previousLonSliding = true;
+        } else {
+            w->_normalConstraint = 0;
+        }
+    }
+    for (std::uint8_t& flag : _contactFlags)
+        flag = 0;
+}
+
+} // namespace VykDynamics::MotionModels
