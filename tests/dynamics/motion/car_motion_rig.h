@@ -34,6 +34,7 @@ struct SampleCarData {
     float tireRate[2] = {};         // lb/ft
     float tireLimit[2] = {};        // ft
     float tireInertia[2] = {};      // slug·ft²
+    float tireDamping[2] = {};      // lb·s/ft
 
     static SampleCarData read() {
         using VykResource::ResourceSubsystem;
@@ -64,6 +65,7 @@ struct SampleCarData {
             out.tireRate[a] = t.stiffness;
             out.tireLimit[a] = t.compressionLimit;
             out.tireInertia[a] = t.rotaryInertia;
+            out.tireDamping[a] = t.damping;
         }
         car->release();
         return out;
@@ -107,6 +109,7 @@ public:
             w.setProp(Wheel::kTireRateCopy, _data.tireRate[a]);
             w.setProp(Wheel::kCompressionLimit, _data.tireLimit[a]);
             w.setProp(Wheel::kSpinInertia, _data.tireInertia[a]);
+            w.setProp(Wheel::kDampingRatio, _data.tireDamping[a] / _data.tireRate[a]);
         }
         chassis.setLateralAssist(0.0f);
         setSetupComplete(true);
