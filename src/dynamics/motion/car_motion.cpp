@@ -496,9 +496,10 @@ void CarMotion::_updateCarPose() {
     for (int i = 0; i < 3; ++i)
         carPose.row(3)[i] = _posePtr->row(3)[i] + offset[i];
     _setCarPose(carPose);
+    // The drawn tires follow their wheels.
     for (int i = 0; i < kWheelCount; ++i)
         if (VehicleSubSystems::Wheel* w = _wheel(i))
-            w->placeAtPose(carPose);
+            w->placeTireNode();
 }
 
 void CarMotion::_updateTelemetry() {

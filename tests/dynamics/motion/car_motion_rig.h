@@ -125,6 +125,15 @@ private:
     SampleCarData _data;
 };
 
+// The car motion with the internal operations the tests call.
+struct TestCarMotion : VykDynamics::MotionModels::CarMotion {
+    using CarMotion::CarMotion;
+    using CarMotion::_addBodyContactRows;
+    using CarMotion::_contactTally;
+    using CarMotion::_impulseFlag;
+    using CarMotion::_probeDirection;
+};
+
 // The sample car with its game car, device and clock; the dynamics configuration is the sample's
 // unless a text is given.
 struct SampleCarRig {
@@ -140,8 +149,8 @@ struct SampleCarRig {
         if (needed)
             VykFile::FileSubsystem::getSingletonPtr()->addRoot(VykDynamicsTest::SampleDynamics::sampleData().string());
     }
-    VykDynamics::MotionModels::CarMotion& make(bool flag = false) {
-        motion = std::make_unique<VykDynamics::MotionModels::CarMotion>(&car, &device, flag);
+    TestCarMotion& make(bool flag = false) {
+        motion = std::make_unique<TestCarMotion>(&car, &device, flag);
         return *motion;
     }
     // One tick of dt seconds through both passes.
@@ -157,7 +166,7 @@ struct SampleCarRig {
     VykDynamicsTest::FakeCar game;
     VykDynamics::BaseCarVirtualInputDevice device{"Car", 16};
     SampleCar car;
-    std::unique_ptr<VykDynamics::MotionModels::CarMotion> motion;
+    std::unique_ptr<TestCarMotion> motion;
 };
 
 } // namespace VykCarMotionTest

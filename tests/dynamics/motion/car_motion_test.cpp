@@ -18,6 +18,7 @@
 namespace {
 
 using VykCarMotionTest::SampleCarRig;
+using VykCarMotionTest::TestCarMotion;
 using VykDynamics::MotionModels::CarMotion;
 
 // The configuration text with the first line of the key replaced (key = value;).
@@ -300,6 +301,192 @@ TEST(CarMotion, SingularMassMatrixSkipsTheStepInsteadOfThrowing) {
     EXPECT_GT(motion.getSingularSkips(), 0);
     EXPECT_EQ(rig.car.pose().row(3)[2], z);
     EXPECT_EQ(rig.car.worldVelocity()[2], vz);
+}
+
+// --- contacts, locks and contact resolution ---------------------------------------------------
+
+TEST(CarMotion, BodyContactLetsGoBelowItsForceFloorAndSlipsPastItsFriction) {
+    const struct {
+        float normal;
+        float tangential;
+        bool active;
+        bool sticking;
+        bool changed;
+    } rows[] = {
+        {0.000005f, 0.0f, false, false, true}, {0.00002f, 0.0f, true, true, false},
+        {100.0f, 80.0f, true, true, false},    {100.0f, -80.1f, true, false, true},
+    };
+    SampleCarRig rig;
+    CarMotion& motion = rig.make();
+    for (const auto& row : rows) {
+        motion.setContactMode(2);
+        motion.setBodyContactCount(1);
+        CarMotion::BodyContactPoint& p = motion.bodyContact(0);
+        p = CarMotion::BodyContactPoint{};
+        p.active = p.sticking = true;
+        p.friction = 0.8f;
+        p.normalRow = 10;
+        p.tangentRow = 11;
+        motion.state().eom.solution[10] = row.normal;
+        motion.state().eom.solution[11] = row.tangential;
+        EXPECT_EQ(motion._checkConstraintForces(), row.changed) << row.normal << " " << row.tangential;
+        EXPECT_EQ(p.active, row.active) << row.normal << " " << row.tangential;
+        EXPECT_EQ(p.sticking, row.sticking) << row.normal << " " << row.tangential;
+    }
+}
+
+TEST(CarMotion, TwoLockedWheelsOfOneGroupHoldTheCar) {
+    // Wheels 2 and 3 locked: both spin on their own (one group) or one through the differential.
+    const struct {
+        bool secondInOtherGroup;
+        bool held;
+    } rows[] = {{false, true}, {true, false}};
+    for (const auto& row : rows) {
+        SampleCarRig rig;
+        CarMotion& motion = rig.make();
+        rig.car.wheels[2]._lonConstraint = 1;
+        rig.car.wheels[3]._lonConstraint = 1;
+        rig.car.wheels[3]._selfIntegratedSpin = !row.secondInOtherGroup;
+        EXPECT_EQ(motion._updateWheelHolds(), row.held);
+        EXPECT_EQ(motion.getContactFlags()[1] != 0, row.held);
+        EXPECT_EQ(motion.getContactFlags()[5] != 0, row.held);
+        EXPECT_EQ(motion.getContactFlags()[0], 0);
+        if (row.held) {
+            // Held at car level, and the ground frame stands on the wheels' mean normal.
+            EXPECT_EQ(rig.car.wheels[2]._lonConstraint, 3);
+            EXPECT_NEAR(motion.getGroundFrame(0)[2], 1.0f, 1e-6f);
+        }
+    }
+}
+
+TEST(CarMotion, RestingOnThreeStickingBodyContactsLatchesAllAxesOnce) {
+    SampleCarRig rig;
+    CarMotion& motion = rig.make();
+    rig.tick(kTick);
+    motion.setBodyContactCount(3);
+    for (int i = 0; i < 3; ++i) {
+        CarMotion::BodyContactPoint& p = motion.bodyContact(i);
+        p = CarMotion::BodyContactPoint{};
+        p.active = p.sticking = true;
+        p.normal[2] = 1.0f;
+    }
+    EXPECT_TRUE(motion._resolveContacts());
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(motion.getContactFlags()[k], 1);
+    EXPECT_TRUE(motion.isContactFlagsSet());
+    EXPECT_FALSE(motion._resolveContacts());
+}
+
+TEST(CarMotion, LockedAxisKeepsItsVelocityWhateverTheIncrement) {
+    SampleCarRig rig;
+    CarMotion& motion = rig.make();
+    motion.setContactFlag(0, true);
+    float* x = motion.state().eom.solution;
+    x[0] = 5.0f;
+    x[1] = 2.0f;
+    motion._lockIncrements();
+    EXPECT_EQ(rig.car.bodyLinearAcceleration()[0], 0.0f);
+    EXPECT_EQ(rig.car.bodyLinearAcceleration()[1], 2.0f);
+    EXPECT_EQ(motion.getLockValues()[0], 5.0f);
+    EXPECT_EQ(motion.getLockValues()[1], 0.0f);
+    motion._lockStateRates();
+    EXPECT_EQ(rig.car.bodyVelocity()[0], 0.0f);
+    EXPECT_EQ(rig.car.bodyVelocity()[1], 2.0f);
+}
+
+// The velocity of wheel contact k's point along its normal (body axes).
+float normalSpeed(const SampleCarRig& rig, const CarMotion& motion, int k, const float* v, const float* w) {
+    const auto& wheel = rig.car.wheels[motion.getWheelContact(k).wheel];
+    const float r[3] = {wheel._contactPoint.x, wheel._contactPoint.y, wheel._contactPoint.z};
+    float wr[3];
+    VykDynamics::BodyMath::cross3(w, r, wr);
+    const float* n = motion.getWheelContact(k).normal;
+    return (v[0] + wr[0]) * n[0] + (v[1] + wr[1]) * n[1] + (v[2] + wr[2]) * n[2];
+}
+
+TEST(CarMotion, WheelContactsStopOnlyApproachingVelocities) {
+    SampleCarRig rig;
+    TestCarMotion& motion = rig.make();
+    rig.tick(kTick);
+    // One wheel down: an approaching contact stops, a leaving one is left alone.
+    for (int i = 1; i < 4; ++i)
+        rig.car.wheels[i]._inContact = false;
+    motion._pushStateToCollisionBody();
+    ASSERT_EQ(motion.getContactTally(), 1);
+    const struct {
+        float vz;
+        bool changed;
+    } rows[] = {{-1.0f, true}, {1.0f, false}};
+    for (const auto& row : rows) {
+        float v[3] = {0.0f, 0.0f, row.vz};
+        float w[3] = {0.0f, 0.0f, 0.0f};
+        const float before = normalSpeed(rig, motion, 0, v, w);
+        motion._constrainVelocities(v, w, rig.car.pose(), rig.car.orientationCopy());
+        const float after = normalSpeed(rig, motion, 0, v, w);
+        if (row.changed)
+            EXPECT_NEAR(after, 0.0f, 1e-5f);
+        else
+            EXPECT_EQ(after, before);
+    }
+    // No wheel down: no contact, the collision body is told the world's up.
+    rig.car.wheels[0]._inContact = false;
+    motion._pushStateToCollisionBody();
+    EXPECT_EQ(motion.getContactTally(), 0);
+    EXPECT_EQ(motion._probeDirection[2], 1.0f);
+    // All four down: the velocity loses its approach along the mean normal, the spin keeps only
+    // its part about it.
+    for (auto& wheel : rig.car.wheels)
+        wheel._inContact = true;
+    motion._pushStateToCollisionBody();
+    ASSERT_EQ(motion.getContactTally(), 4);
+    float mean[3];
+    VykDynamics::BodyMath::rowTimes(motion._probeDirection, rig.car.orientationCopy(), mean);
+    float v[3] = {0.3f, 2.0f, -1.0f};
+    float w[3] = {0.2f, 0.1f, 0.5f};
+    const float spin = VykDynamics::BodyMath::dot3(w, mean);
+    motion._constrainVelocities(v, w, rig.car.pose(), rig.car.orientationCopy());
+    EXPECT_NEAR(VykDynamics::BodyMath::dot3(v, mean), 0.0f, 1e-6f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(w[i], spin * mean[i], 1e-6f);
+}
+
+TEST(CarMotion, BodyContactsMakeRowsOnlyWithEveryWheelOffTheGround) {
+    const struct {
+        bool wheelDown;
+        std::int32_t rows;
+        std::int32_t mode;
+    } cases[] = {{false, 3, 2}, {true, 0, 0}};
+    for (const auto& c : cases) {
+        SampleCarRig rig;
+        TestCarMotion& motion = rig.make();
+        for (auto& wheel : rig.car.wheels)
+            wheel._inContact = false;
+        rig.car.wheels[1]._inContact = c.wheelDown;
+        motion.setBodyContactCount(2);
+        for (int i = 0; i < 2; ++i) {
+            CarMotion::BodyContactPoint& p = motion.bodyContact(i);
+            p = CarMotion::BodyContactPoint{};
+            p.active = true;
+            p.sticking = i == 0;  // one sticking (two rows), one sliding (one row)
+            p.normal[2] = 1.0f;
+            p.lever[0] = i == 0 ? 1.0f : -1.0f;
+            p.friction = 0.5f;
+        }
+        rig.car.bodyVelocity()[0] = 2.0f;
+        motion.state().eom.clearConstraintRows();
+        motion._addBodyContactRows();
+        EXPECT_EQ(motion.state().eom.getConstraintCount(), c.rows) << c.wheelDown;
+        EXPECT_EQ(motion.getContactMode(), c.mode) << c.wheelDown;
+        if (!c.wheelDown) {
+            // The sliding point's force leans against its slide: the column differs from the row.
+            const std::int32_t row = motion.bodyContact(1).normalRow;
+            EXPECT_EQ(motion.state().eom.getRowKind(row), VykDynamics::MotionModels::RowKind::Normal);
+            const auto& work = motion.state().eom.work();
+            EXPECT_NEAR(work[row][2], rig.car.orientationCopy().m[2][2], 1e-6f);
+            EXPECT_NEAR(work[0][row] - work[row][0], -0.5f * motion.bodyContact(1).slidingDirection[0], 1e-6f);
+            EXPECT_NE(motion.bodyContact(1).slidingDirection[0], 0.0f);
+        }
+    }
 }
 
 } // namespace
