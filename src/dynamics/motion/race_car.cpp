@@ -63,7 +63,9 @@ void RaceCar::destroyParts() {
 }
 
 void RaceCar::initialize() {
-    setupFromCarDescriptor();
+    // Motion switching is permitted once the car is set up.
+    if (setupFromCarDescriptor())
+        setSetupComplete(true);
     if (DynamicsConfig::read().getDeveloperSwitch())
         if (SteeringSystem* steering = getChassis() != nullptr ? getChassis()->getSteeringSystem() : nullptr)
             steering->selfTest(kSelfTestFile, kSelfTestSpeed);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -124,6 +125,52 @@ TEST(RoadRaceCar, OneBodyCarSetsUpFromTheSampleDataWithoutWritingTheSelfTest) {
         descriptor->release();
     }
     EXPECT_FALSE(fs::exists(folder / "logs" / "SelfTest_Steering.gnu"));
+    fs::current_path(previous);
+    fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// With the developer switch on, initialize writes the steering self test into the logs folder
+// through the log helper; a link planted under its name is not followed.
+TEST(RoadRaceCar, DeveloperSwitchWritesTheSelfTestIntoTheLogsFolderWithoutFollowingALink) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vyk_selftest_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "logs");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    std::string text = VykDynamicsTest::SampleDynamics::sampleText();
+    const std::size_t at = text.find("int0 = 0;");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "int0 = 1;");
+    for (bool planted : {false, true}) {
+        SCOPED_TRACE(planted);
+        fs::remove(folder / "logs" / "SelfTest_Steering.gnu");
+        fs::remove(folder / "target.txt");
+        if (planted) {
+            std::ofstream(folder / "target.txt") << "kept";
+            fs::create_symlink(folder / "target.txt", folder / "logs" / "SelfTest_Steering.gnu");
+        }
+        {
+            VykDynamicsTest::SampleDynamics sample(text);
+            ASSERT_TRUE(VykDynamics::DynamicsConfig::read().getDeveloperSwitch());
+            VykDynamicsTest::FakeCar game;
+            RRFiveBodyCar car(&game, nullptr);
+            car.createParts();
+            car.initialize();
+        }
+        if (planted) {
+            std::ifstream in(folder / "target.txt");
+            std::string kept;
+            in >> kept;
+            EXPECT_EQ(kept, "kept");
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(folder / "logs" / "SelfTest_Steering.gnu"));
+            EXPECT_GT(fs::file_size(folder / "logs" / "SelfTest_Steering.gnu"), 0u);
+        }
+    }
     fs::current_path(previous);
     fs::remove_all(folder);
 }
