@@ -1,15 +1,20 @@
 // The track's scene: what loading makes of the track model, the node layers, vertex-colour
 // lighting, the cameras of the lit scene, the gates drawing and the path drawing.
 
+#include "engine/render/qm_source_cube_map.h"
 #include "engine/scene/qm_alpha_property.h"
 #include "engine/scene/qm_billboard_node.h"
 #include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_lines.h"
 #include "engine/scene/qm_material_property.h"
+#include "engine/scene/qm_recording_renderer.h"
+#include "engine/scene/qm_texture_effect.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
 #include "engine/scene/qm_vertex_color_property.h"
 #include "engine/scene/qm_zbuffer_property.h"
+#include "graphics/dx8_graphics_subsystem.h"
+#include "graphics/qm_resources.h"
 #include "graphics/qm_zbillboard_node.h"
 #include "track/course.h"
 #include "track/path.h"
@@ -21,6 +26,8 @@
 #include "track_world.h"
 #include "tree_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 using VykVORNX::Track;
@@ -293,6 +300,118 @@ TEST_F(TrackScene, PathDrawingShowsALineStripAndAMarkerPerPointAndFollowsEdits) 
     track->togglePathGeometry();
     EXPECT_FALSE(track->isPathGeometryShown());
     EXPECT_EQ(track->getStaticObjectsNode()->GetArrayCount(), 0u);
+}
+
+
+// A graphics subsystem whose renderer records calls: enough for the sky-box cube map to be made.
+class RecordingGraphics : public VykGraphics::DX8GraphicsSubsystem {
+public:
+    RecordingGraphics() { renderer = new QmRecordingRenderer; }
+};
+
+class EnvironmentMap : public TrackScene {
+protected:
+    void SetUp() override {
+        TrackScene::SetUp();
+        graphics = std::make_unique<RecordingGraphics>();
+        trackData.envMap = "Harbor";
+        // Only these two gloss textures exist.
+        registry->registerLoader([this](const std::string& name) -> VykResource::Resource* {
+            texturesAsked.push_back(name);
+            if (name != "tex\\stripe_gloss.tga" && name != "other_gloss.tga")
+                return nullptr;
+            return new VykQm::QmTextureResource(name, QmSourceTexture::Create(name.c_str()));
+        }, "tga");
+    }
+    void TearDown() override {
+        VykVORNX::Track::destroySingleton();
+        graphics.reset();
+        TrackScene::TearDown();
+    }
+    // A one-triangle mesh whose base map is the file, on texture-coordinate set 1.
+    QmTriShape* glossCandidate(QmNode* parent, const char* file) {
+        QmRef<QmTriShape> mesh = meshOf(1);
+        QmTexturingProperty* texturing = texturingWith(file, false);
+        const_cast<QmTexturingProperty::Map*>(texturing->GetMap(QmTexturingProperty::BASE_INDEX))->m_uiTexCoord = 1;
+        mesh->AddProperty(texturing);
+        parent->AddChild(mesh);
+        return mesh;
+    }
+
+    std::unique_ptr<RecordingGraphics> graphics;
+    std::vector<std::string> texturesAsked;
+};
+
+TEST_F(EnvironmentMap, GlossyObjectsAreGroupedByParentUnderTheSkyBoxReflection) {
+    switches.environmentMaps = true;
+    QmRef<QmNode> a = new QmNode, b = new QmNode;
+    model->AddChild(a);
+    model->AddChild(b);
+    QmTriShape* stripe1 = glossCandidate(a, "tex\\stripe.tga");
+    QmTriShape* stripe2 = glossCandidate(a, "tex\\stripe.tga");
+    QmTriShape* plain = glossCandidate(a, "plain.tga");
+    QmTriShape* other = glossCandidate(b, "other.tga");
+    Track* track = loaded();
+
+    // The reflection hangs from a y-up frame under the root, textured with the six sky faces.
+    ASSERT_EQ(track->getRootNode()->GetArrayCount(), 5u);
+    auto* yUp = QmDynamicCast<QmNode>(track->getRootNode()->GetAt(4));
+    ASSERT_NE(yUp, nullptr);
+    EXPECT_STREQ(yUp->NameString(), "Track::yUpNode");
+    const QmPoint3 up = yUp->GetRotate() * QmPoint3(0.0f, 1.0f, 0.0f);  // y turns to z or -z
+    EXPECT_NEAR(std::fabs(up.z), 1.0f, 1e-6f);
+    QmTextureEffect* effect = track->getEnvMapEffect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(yUp->GetAt(0), effect);
+    EXPECT_STREQ(effect->NameString(), "Track::_envMapEffectSPtr");
+    EXPECT_EQ(effect->GetTextureType(), static_cast<std::uint32_t>(QmTextureEffect::ENVIRONMENT_MAP));
+    EXPECT_EQ(effect->GetTextureCoordGen(), static_cast<std::uint32_t>(QmTextureEffect::SPECULAR_CUBE_MAP));
+    auto* cube = QmDynamicCast<QmSourceCubeMap>(effect->GetEffectTexture());
+    ASSERT_NE(cube, nullptr);
+    const char* suffixes[] = {"_L", "_R", "_U", "_D", "_F", "_B"};
+    for (std::uint32_t face = 0; face < 6; ++face)
+        EXPECT_EQ(std::string(cube->GetFaceFilename(face)), std::string("enviros\\Harbor") + suffixes[face] + ".bmp");
+
+    // A base texture tex\stripe.tga looks for tex\stripe_gloss.tga; a twin found becomes the
+    // gloss map on the base map's texture-coordinate set.
+    EXPECT_NE(std::find(texturesAsked.begin(), texturesAsked.end(), "tex\\stripe_gloss.tga"), texturesAsked.end());
+    EXPECT_NE(std::find(texturesAsked.begin(), texturesAsked.end(), "plain_gloss.tga"), texturesAsked.end());
+    EXPECT_EQ(static_cast<QmTexturingProperty*>(plain->FindPropertyOfKind(QmProperty::TEXTURING))
+                  ->GetMap(QmTexturingProperty::GLOSS_INDEX),
+              nullptr);
+    for (QmTriShape* glossy : {stripe1, stripe2, other}) {
+        auto* texturing = static_cast<QmTexturingProperty*>(glossy->FindPropertyOfKind(QmProperty::TEXTURING));
+        const QmTexturingProperty::Map* gloss = texturing->GetMap(QmTexturingProperty::GLOSS_INDEX);
+        ASSERT_NE(gloss, nullptr);
+        EXPECT_EQ(gloss->m_uiTexCoord, 1u);
+    }
+    // Two glossy objects of one parent share one new node; the other parent's gets its own; the
+    // object without a gloss texture stays where it was; the effect lights just the new nodes.
+    QmNode* group = stripe1->GetParent();
+    EXPECT_EQ(stripe2->GetParent(), group);
+    EXPECT_EQ(group->GetParent(), a.Get());
+    EXPECT_EQ(plain->GetParent(), a.Get());
+    EXPECT_EQ(other->GetParent()->GetParent(), b.Get());
+    EXPECT_NE(other->GetParent(), b.Get());
+    std::vector<QmNode*> lit;
+    for (QmNode* node : effect->GetAffectedNodeList())
+        lit.push_back(node);
+    std::vector<QmNode*> groups{group, other->GetParent()};
+    std::sort(lit.begin(), lit.end());
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(lit, groups);
+}
+
+TEST_F(EnvironmentMap, SwitchOffMakesNoReflectionAndLooksUpNoGloss) {
+    switches.environmentMaps = false;
+    QmRef<QmNode> a = new QmNode;
+    model->AddChild(a);
+    glossCandidate(a, "tex\\stripe.tga");
+    Track* track = loaded();
+    EXPECT_EQ(track->getRootNode()->GetArrayCount(), 4u) << "no Track::yUpNode";
+    EXPECT_EQ(track->getEnvMapEffect(), nullptr);
+    for (const std::string& name : texturesAsked)
+        EXPECT_EQ(name.find("_gloss"), std::string::npos) << name;
 }
 
 } // namespace
