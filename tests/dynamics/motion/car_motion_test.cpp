@@ -258,6 +258,62 @@ TEST(CarMotion, RerunIsBitIdentical) {
     EXPECT_EQ(std::memcmp(runs[0].data(), runs[1].data(), runs[0].size() * sizeof(float)), 0);
 }
 
+// A car held at rest (three wheels down, no throttle) and a frame too short to integrate both
+// leave the car exactly where it was.
+TEST(CarMotion, HeldCarOrVanishingFrameMovesNothing) {
+    const struct {
+        float dt;
+        bool held;
+    } rows[] = {{0.000005f, false}, {kTick, true}};
+    for (const auto& row : rows) {
+        SampleCarRig rig;
+        CarMotion& motion = rig.make();
+        rig.tick(kTick);
+        rig.car.setHeldFlag(row.held ? 1 : 0);
+        VykMath::Matrix4x3 before;
+        before.assign(rig.car.pose());
+        float position[3];
+        for (int i = 0; i < 3; ++i)
+            position[i] = rig.car.pose().row(3)[i];
+        rig.tick(row.dt);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(rig.car.pose().row(3)[r], position[r]) << row.dt;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(rig.car.pose().m[r][c], before.m[r][c]) << row.dt;
+        }
+        EXPECT_EQ(rig.car.getHeldFlag(), row.held ? 1 : 0);
+        EXPECT_FLOAT_EQ(motion.getTime(), rig.car.getClock()->getElapsed());
+    }
+}
+
+// The "Simulation Detail" channel: 0.12345 is its mark for no value; an AI car (model 1) with a
+// simple motion goes to it at 0.5 or less, every other car only at 0.01 or less.
+TEST(CarMotion, SimulationDetailHandsTheCarToItsSimpleMotionAndBack) {
+    const struct {
+        std::int32_t model;
+        float detail;
+        std::int32_t mode;
+    } rows[] = {{1, 0.12345f, 0}, {1, 0.3f, 1}, {1, 0.6f, 0}, {3, 0.3f, 0}, {3, 0.01f, 1}, {3, 0.02f, 0}};
+    for (const auto& row : rows) {
+        SampleCarRig rig(row.model);
+        rig.make();
+        // A stand-in for the simple motion; the car owns it.
+        rig.car.setSimpleMotion(new VykDynamics::MotionModels::VehicleMotion(&rig.car));
+        rig.device.getChannel(VykDynamics::CarChannel::kSimulationDetail).floatValue = row.detail;
+        rig.clocks.advance(kTick);
+        rig.motion->stepPass1();
+        EXPECT_EQ(rig.car.getMotionMode(), row.mode) << row.model << " " << row.detail;
+        if (row.mode == 1) {
+            EXPECT_EQ(rig.game.motionKind, 1) << row.model << " " << row.detail;
+            // Back to the full motion above the car's threshold.
+            rig.device.getChannel(VykDynamics::CarChannel::kSimulationDetail).floatValue = 0.9f;
+            rig.clocks.advance(kTick);
+            rig.motion->stepPass1();
+            EXPECT_EQ(rig.car.getMotionMode(), 0) << row.model;
+        }
+    }
+}
+
 TEST(CarMotion, BadDynamicsModelIsRefusedOnTheFirstStep) {
     SampleCarRig rig;
     rig.make();
