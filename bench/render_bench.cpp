@@ -5,8 +5,6 @@
 // (built with -DVYK_BUILD_BENCH=ON).
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape_data.h"
 #include "platform/d3d8/recording_direct3d8.h"
+#include "offscreen_renderer.h"
 
 namespace {
 
@@ -117,30 +116,16 @@ BENCHMARK(recordedThousandObjects)->Unit(benchmark::kMicrosecond);
 // --- OpenGL device: frame time ------------------------------------------------------------------
 
 void glFrames(benchmark::State& state, bool withScene) {
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video");
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kSide, kSide, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    {
-        QmRef<QmDX8Renderer> renderer =
-            window ? QmDX8Renderer::Create(kSide, kSide, 0, window, window, 0, 0, 0, 0, 0, 0, 0, 1, 0) : nullptr;
-        if (!renderer) {
-            state.SkipWithError("no OpenGL renderer");
-        } else {
-            Scene scene = makeScene();
-            const Scene* drawn = withScene ? &scene : nullptr;
-            drawFrame(*renderer, drawn);
-            for (auto _ : state) {
-                drawFrame(*renderer, drawn);
-                QmRef<QmPixelData> pixel = renderer->CaptureTarget(nullptr);  // waits for the frame
-                benchmark::DoNotOptimize(pixel.Get());
-            }
+    VykBench::withOffscreenRenderer(state, kSide, [&state, withScene](QmDX8Renderer& renderer) {
+        Scene scene = makeScene();
+        const Scene* drawn = withScene ? &scene : nullptr;
+        drawFrame(renderer, drawn);
+        for (auto _ : state) {
+            drawFrame(renderer, drawn);
+            QmRef<QmPixelData> pixel = renderer.CaptureTarget(nullptr);  // waits for the frame
+            benchmark::DoNotOptimize(pixel.Get());
         }
-    }
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    });
 }
 
 void glClearOnly(benchmark::State& state) { glFrames(state, false); }

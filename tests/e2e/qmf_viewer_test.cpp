@@ -1,6 +1,7 @@
-// The scene viewer run headless from the run folder: its screen shot of the animated sample
-// scene against a golden image, and what must show in it (the scene's name as letters, the
-// sign's flip-book as its textures, the particle effect).
+// The scene viewer run headless from the run folder: its screen shots of the animated sample
+// scene and of the sample drag strip against golden images, and what must show in them (the
+// scene's name as letters, the sign's flip-book as its textures, the particle effect, the
+// strip's ground in its colours).
 #include "golden_image.h"
 #include "program_runner.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 using VykTest::BmpPixels;
 using VykTest::ProgramRun;
@@ -19,6 +21,7 @@ namespace {
 
 const std::string kViewer = std::string(VYK_RUN_DIR) + "/qmf_viewer";
 const std::string kSampleScene = "Animation\\Sample\\animsample.qmf";
+const std::string kSampleTrack = "Tracks\\HarborFlats\\HarborFlats.qmf";  // written by the track builder
 // The soot puff shows against the sample's white pad, where the default sparks' glow would not.
 const std::string kSampleEffect = "particles\\damage_smoke.xml";
 
@@ -30,15 +33,23 @@ const std::map<std::string, std::string> kViewerEnvironment = {{"SDL_VIDEODRIVER
                                                                {"LP_NUM_THREADS", "0"},
                                                                {"ASAN_OPTIONS", "detect_leaks=0"}};
 
-// The viewer's shot of the sample after `frames` ticks of 17 ms, with `effect` at its centre;
-// the BMP bytes, empty when the viewer failed.
+// The viewer's shot of a scene after `frames` ticks of 17 ms, with `effect` at its centre; the
+// BMP bytes, empty when the viewer failed.
+std::string viewScene(const TemporaryFolder& folder, const std::vector<std::string>& scene, int frames,
+                      const std::string& effect) {
+    const std::string name = "shot" + std::to_string(frames) + ".bmp";
+    std::vector<std::string> arguments = scene;
+    for (const std::string& word : {std::string("--particles"), effect, std::string("--frames"),
+                                    std::to_string(frames), std::string("--screenshot"), folder.path() + "/" + name})
+        arguments.push_back(word);
+    const ProgramRun run = VykTest::runProgram(kViewer, VYK_RUN_DIR, kViewerEnvironment, 60.0, arguments);
+    EXPECT_EQ(run.exitCode, 0) << scene.front() << ", " << frames << " frames, " << effect << ": " << run.standardError;
+    return folder.read(name);
+}
+
+// The animated sample is authored with y up.
 std::string viewSample(const TemporaryFolder& folder, int frames, const std::string& effect = kSampleEffect) {
-    const std::string shot = folder.path() + "/shot" + std::to_string(frames) + ".bmp";
-    const ProgramRun run = VykTest::runProgram(
-        kViewer, VYK_RUN_DIR, kViewerEnvironment, 60.0,
-        {kSampleScene, "--y-up", "--particles", effect, "--frames", std::to_string(frames), "--screenshot", shot});
-    EXPECT_EQ(run.exitCode, 0) << frames << " frames, " << effect << ": " << run.standardError;
-    return folder.read("shot" + std::to_string(frames) + ".bmp");
+    return viewScene(folder, {kSampleScene, "--y-up"}, frames, effect);
 }
 
 // Pixels for which `test` holds, and the box around them.
@@ -108,4 +119,29 @@ TEST(QmfViewer, NameShowsAsLettersAndTheFlipBookAsItsTextures) {
     EXPECT_GT(findPixels(first, soot).count, 1000) << "the particle effect";
     const BmpPixels clear = VykTest::readBmp(viewSample(folder, 59, "none"));
     EXPECT_EQ(findPixels(clear, soot).count, 0) << "nothing else is that dark";
+}
+
+// The sample strip after one second, without an effect, against
+// tests/fixtures/e2e/qmf_viewer_harbor_flats.blocks, with the same tolerance as the sample scene.
+// The ground shows its own colours (green infield, grey strips), not the default white, and the
+// scene's name is in view above the flat strip.
+TEST(QmfViewer, SampleTrackScreenshotMatchesTheGoldenImage) {
+    TemporaryFolder folder;
+    const std::string bmp = viewScene(folder, {kSampleTrack}, 60, "none");
+    const BmpPixels pixels = VykTest::readBmp(bmp);
+    ASSERT_GT(pixels.width, 0) << "no screen shot";
+    auto infield = [](const unsigned char* p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; };
+    auto strip = [](const unsigned char* p) {
+        return std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8 && p[0] > 120 && p[0] < 220;
+    };
+    auto name = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 100 && p[2] < 200; };
+    EXPECT_GT(findPixels(pixels, infield).count, 20000) << "the infield's green";
+    EXPECT_GT(findPixels(pixels, strip).count, 5000) << "the strips' grey";
+    EXPECT_GT(findPixels(pixels, name).count, 300) << "the track's name";
+
+    constexpr int kTolerance = 12;
+    const std::string verdict = VykTest::compareWithGolden(bmp, "qmf_viewer_harbor_flats", kTolerance);
+    if (verdict == "written")
+        GTEST_SKIP() << "golden image written";
+    EXPECT_EQ(verdict, "");
 }

@@ -16,8 +16,11 @@
 // Exit codes: 0 after a normal end, 1 on a usage error, 2 when the scene or the display fails
 // or the screen shot cannot be written.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +37,7 @@
 #include "engine/scene/qm_ambient_light.h"
 #include "engine/scene/qm_billboard_node.h"
 #include "engine/scene/qm_directional_light.h"
+#include "engine/scene/qm_geometry.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_tri_shape.h"
 #include "files/file_subsystem.h"
@@ -58,7 +62,8 @@ namespace {
 constexpr int kModes[][3] = {{800, 600, 32}, {800, 600, 16}, {640, 480, 32}, {640, 480, 16}};  // windowed
 constexpr float kBackgroundGrey = 0.3f;
 constexpr float kAmbient = 0.4f;       // grey level of the viewer's ambient light
-constexpr float kTextGap = 0.2f;       // of the scene's radius, between the scene and its name
+constexpr float kTextGap = 0.5f;       // of the scene's radius, between the scene's top and its name
+constexpr float kTextHighest = 1.2f;   // of the scene's radius above its centre: the name's highest
 constexpr float kTextWidth = 1.5f;     // of the scene's radius, the width of its name
 constexpr float kPi = 3.14159265f;
 constexpr const char* kDefaultEffect = "particles\\sparks.xml";
@@ -104,6 +109,28 @@ bool parseOptions(int argc, char** argv, Options& options) {
     if (!options.screenshot.empty() && options.frames == 0)
         return false;  // no frame to take the shot of
     return !options.scene.empty();
+}
+
+// The highest world z of the scene's geometry: the name goes just above it, so that a flat scene
+// (a track) has it in view rather than a bounding radius above the ground. The bound's top when
+// the scene has no vertices.
+float sceneTop(QmAVObject* object, const QmBoundSphere& bound) {
+    float top = -std::numeric_limits<float>::max();
+    std::function<void(QmAVObject*)> visit = [&](QmAVObject* at) {
+        if (auto* geometry = QmDynamicCast<QmGeometry>(at)) {
+            if (const QmGeometryData* data = geometry->ModelData()) {
+                const QmPoint3* vertices = data->GetVertices();
+                for (std::uint16_t i = 0; vertices != nullptr && i < data->ActiveVertexCount(); ++i)
+                    top = std::max(top, geometry->GetWorldTransform().TransformPoint(vertices[i]).z);
+            }
+        } else if (auto* node = QmDynamicCast<QmNode>(at)) {
+            for (std::uint32_t i = 0; i < node->GetArrayCount(); ++i)
+                if (QmAVObject* child = node->GetAt(i))
+                    visit(child);
+        }
+    };
+    visit(object);
+    return top > -std::numeric_limits<float>::max() ? top : bound.m_kCenter.z + bound.m_fRadius;
 }
 
 std::string currentFolder() {
@@ -158,7 +185,7 @@ private:
     void steerCameras();
     QmRef<QmNode> loadScene();
     void addLights(QmNode* root);
-    void addText(QmNode* root, const QmBoundSphere& bound);
+    void addText(QmNode* root, const QmBoundSphere& bound, float top);
     void addEffect(QmNode* root, const QmBoundSphere& bound);
     void takeDown();
 
@@ -245,7 +272,7 @@ void Viewer::setUp() {
     // not the scene's).
     const QmBoundSphere bound = scene->GetWorldBound();
     addLights(_root);
-    addText(_root, bound);
+    addText(_root, bound, sceneTop(scene, bound));
     addEffect(_root, bound);
     _root->UpdateDown(0.0f, true);
     _root->RebuildPropertyState();
@@ -306,7 +333,7 @@ void Viewer::addLights(QmNode* root) {
     sun->AddAffectedNode(root);
 }
 
-void Viewer::addText(QmNode* root, const QmBoundSphere& bound) {
+void Viewer::addText(QmNode* root, const QmBoundSphere& bound, float top) {
     VykFont::FontDescriptor descriptor;
     descriptor.face = "default";
     descriptor.pointSize = 24;
@@ -341,7 +368,8 @@ void Viewer::addText(QmNode* root, const QmBoundSphere& bound) {
     QmBillboardNode* board = new QmBillboardNode;
     board->AssignName("Viewer text board");
     board->SetMode(QmBillboardNode::RIGID_FACE_CAMERA);
-    board->SetTranslate(bound.m_kCenter + QmPoint3(0.0f, 0.0f, radius * (1.0f + kTextGap)));
+    const float height = std::min(top + radius * kTextGap, bound.m_kCenter.z + radius * kTextHighest);
+    board->SetTranslate(QmPoint3(bound.m_kCenter.x, bound.m_kCenter.y, height));
     board->AddChild(text);
     root->AddChild(board);
 }

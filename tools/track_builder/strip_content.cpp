@@ -252,6 +252,12 @@ std::string makeStripDescription(const StripStyle& style) {
 QmNode* makeStripScene(const StripStyle& style) {
     auto* root = new QmNode;
     root->AssignName(style.name);
+    // The ground's colours are its vertex colours, lit: without this the engine ignores them and
+    // the whole ground draws in the default white material.
+    auto* vertexColour = new QmVertexColorProperty;
+    vertexColour->SetSourceMode(QmVertexColorProperty::SOURCE_AMB_DIFF);
+    vertexColour->SetLightingMode(QmVertexColorProperty::LIGHTING_E_A_D);
+    root->AddProperty(vertexColour);
     root->AddChild(groundQuad("Vyk_Infield", -400.0f, -800.0f, 1000.0f, 2200.0f, 0.0f, style.infieldColour,
                               style.infieldSurface));
     root->AddChild(groundQuad("Vyk_Strip", -kEdge, kStripBottom, kEdge, kStripTop, 0.05f, style.stripColour, "Asphalt"));
