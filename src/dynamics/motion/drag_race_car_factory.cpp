@@ -1,7 +1,12 @@
 #include "dynamics/motion/drag_race_car_factory.h"
 
 #include "core/error.h"
+#include "dynamics/core/wheel_order.h"
 #include "dynamics/motion/basic_g_vehicle.h"
+#include "dynamics/motion/car_motion.h"
+#include "dynamics/motion/drag_race_car.h"
+#include "dynamics/motion/simple_gv_motion.h"
+#include "dynamics/motion/towed_gv_motion.h"
 #include "dynamics/motion/spline_gv_motion.h"
 
 #include <memory>
@@ -44,15 +49,84 @@ void DragRaceCarFactory::release() { delete VehicleFactory::getInstalled(); }
 Vehicle* DragRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car,
                                        std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
                                        bool createSimpleMotion, bool createTowedMotion) {
-    (void)motionFlag, (void)createSimpleMotion, (void)createTowedMotion;
     // A car moved from elsewhere: its body only, whatever its model.
     if (motionKind == kNoMotion)
         return new BasicGVehicle(car, simulator);
-    if (dynamicsModel == 2)
-        throw VykError::Error("Unable to create new DRNoSpringDampersCar", kFactoryClass, "createCar");
-    if (dynamicsModel == 3)
-        throw VykError::Error("Unable to create new DRProStockCar", kFactoryClass, "createCar");
-    throw VykError::Error("Bad dynamicsModel type", kFactoryClass, "createCar");
+    std::unique_ptr<DragRaceCar> made;
+    if (dynamicsModel == DRNoSpringDampersCar::kDynamicsModel)
+        made = std::make_unique<DRNoSpringDampersCar>(car, simulator);
+    else if (dynamicsModel == DRProStockCar::kDynamicsModel)
+        made = std::make_unique<DRProStockCar>(car, simulator);
+    else
+        throw VykError::Error("Bad dynamicsModel type", kFactoryClass, "createCar");
+    try {
+        createMotions(*made, dynamicsModel, motionFlag, motionKind, createSimpleMotion, createTowedMotion);
+    } catch (...) {
+        // The car's own motion goes first: it refers to the car.
+        MotionModels::VehicleMotion* own = made->getFullMotion();
+        made->setFullMotion(nullptr);
+        delete own;
+        throw;
+    }
+    return made.release();
+}
+
+bool DragRaceCarFactory::createMotions(Car& car, std::int32_t dynamicsModel, bool motionFlag,
+                                       std::int32_t motionKind, bool createSimpleMotion, bool createTowedMotion) {
+    if (motionKind == kFullMotion)
+        createCarMotion(car, dynamicsModel, motionFlag);
+    if (motionKind == kNoMotion)
+        return false;
+    if (createSimpleMotion)
+        _createSimpleGVMotion(car, dynamicsModel, motionFlag);
+    if (createTowedMotion)
+        _createTowedGVMotion(car, dynamicsModel, motionFlag);
+    return car.setMotionMode(0);
+}
+
+MotionModels::CarMotion* DragRaceCarFactory::createCarMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag) {
+    (void)dynamicsModel;
+    BaseCarInterface* game = car.getCarInterface();
+    return new MotionModels::CarMotion(&car, game != nullptr ? game->getInputDevice() : nullptr, motionFlag);
+}
+
+namespace {
+
+// The reduced motions' wheels: each wheel's unloaded contact point, and motion wheels 0 to 3
+// bound to the game's tires 1, 0, 3, 2.
+void bindReducedWheels(Car& car, MotionModels::GroundVehicleMotion& motion) {
+    BaseCarInterface* game = car.getCarInterface();
+    std::vector<MotionModels::WheelState*>& wheels = motion.wheelStates();
+    for (int i = 0; i < Car::kCarWheels && std::size_t(i) < wheels.size(); ++i) {
+        float point[3];
+        car.getWheelPosition(i, false, point);
+        for (int k = 0; k < 3; ++k)
+            wheels[std::size_t(i)]->pose.t[k] = point[k];
+        if (game != nullptr)
+            wheels[std::size_t(i)]->tire =
+                game->getTire(static_cast<std::int32_t>(toLineTireIndex(static_cast<WheelIndex>(i))));
+    }
+}
+
+} // namespace
+
+MotionModels::SimpleGVMotion* DragRaceCarFactory::_createSimpleGVMotion(Car& car, std::int32_t dynamicsModel,
+                                                                        bool motionFlag) {
+    (void)dynamicsModel;
+    BaseCarInterface* game = car.getCarInterface();
+    auto* motion = new MotionModels::SimpleGVMotion(&car, game != nullptr ? game->getInputDevice() : nullptr,
+                                                    motionFlag, Car::kCarWheels);
+    bindReducedWheels(car, *motion);
+    return motion;
+}
+
+MotionModels::TowedGVMotion* DragRaceCarFactory::_createTowedGVMotion(Car& car, std::int32_t dynamicsModel,
+                                                                      bool motionFlag) {
+    (void)dynamicsModel, (void)motionFlag;
+    BaseCarInterface* game = car.getCarInterface();
+    auto* motion = new MotionModels::TowedGVMotion(&car, game != nullptr ? game->getInputDevice() : nullptr);
+    bindReducedWheels(car, *motion);
+    return motion;
 }
 
 Vehicle* DragRaceCarFactory::createVehicle(VehicleDynamicsSimulator* simulator, BaseVehicleInterface* vehicle,

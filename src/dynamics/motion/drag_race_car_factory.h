@@ -1,5 +1,6 @@
 #pragma once
-// The drag-race vehicle factory: the one factory the game installs. It builds the tow vehicle
+// The drag-race vehicle factory: the one factory the game installs. It builds the drag cars
+// (dynamics models 2 and 3) with their motions, the tow vehicle
 // (dynamics model 4: a BasicGVehicle moved by its spline-following motion), the body of a car
 // whose motion the caller supplies (motion kind 2, such as the remote car of a network race),
 // and destroys what it built. Motion kinds: 1 the full car motion, 2 none, 3 the replay motion.
@@ -15,15 +16,20 @@
 namespace VykDynamics {
 
 class BasicGVehicle;
+class Car;
 
 namespace MotionModels {
+class CarMotion;
+class SimpleGVMotion;
 class SplineGVMotion;
-}
+class TowedGVMotion;
+} // namespace MotionModels
 
 class DragRaceCarFactory : public VehicleFactory {
 public:
     static constexpr std::int32_t kKind = 1;
     static constexpr std::int32_t kTowVehicle = 4;     // dynamics model of the tow vehicle
+    static constexpr std::int32_t kFullMotion = 1;     // motion kind: the full car motion
     static constexpr std::int32_t kNoMotion = 2;       // motion kind: the caller supplies it
 
     // Installs itself; throws when another factory is installed.
@@ -32,6 +38,9 @@ public:
     DragRaceCarFactory(const DragRaceCarFactory&) = delete;
     DragRaceCarFactory& operator=(const DragRaceCarFactory&) = delete;
 
+    // Dynamics model 2 makes a car without spring-dampers, 3 a pro-stock car, then their
+    // motions (createMotions). Any other model throws "Bad dynamicsModel type"; a motion that
+    // fails to build throws with the car deleted.
     Vehicle* createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car, std::int32_t dynamicsModel,
                        bool motionFlag, std::int32_t motionKind, bool createSimpleMotion,
                        bool createTowedMotion) override;
@@ -40,6 +49,18 @@ public:
                            bool createSimpleMotion, bool createTowedMotion) override;
     // Deletes the vehicle's own motion, then the vehicle (which deletes its other motions).
     bool destroyVehicle(Vehicle* vehicle) override;
+
+    // The motions of a car by the motion kind: the full car motion for kind 1, then the simple
+    // and the towed motion when asked; kind 2 makes none (false). Kind 3 (replay) makes no
+    // motion here. Answers the car's switch to mode 0.
+    bool createMotions(Car& car, std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
+                       bool createSimpleMotion, bool createTowedMotion);
+    // The full car motion: it registers itself as the car's own and makes the car's parts.
+    MotionModels::CarMotion* createCarMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag);
+    // The reduced motions, each wheel at its unloaded contact point and motion wheels 0 to 3
+    // bound to the game's tires 1, 0, 3, 2.
+    MotionModels::SimpleGVMotion* _createSimpleGVMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag);
+    MotionModels::TowedGVMotion* _createTowedGVMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag);
 
     // The spline motion of a tow vehicle, its wheel i bound to the interface's tire i.
     MotionModels::SplineGVMotion* createTowVehicleMotion(BasicGVehicle* vehicle, bool motionFlag);

@@ -2,14 +2,22 @@
 
 #include "car_motions_local.h"
 #include "core/error.h"
+#include "cardata/car_descriptor.h"
+#include "cardata/tires_descriptor.h"
 #include "dynamics/motion/basic_g_vehicle.h"
+#include "dynamics/motion/car_motion.h"
+#include "dynamics/motion/drag_race_car.h"
+#include "dynamics/vehicle/chassis.h"
+#include "files/resources/resource_subsystem.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/spline_gv_motion.h"
 #include "dynamics/support/thrown_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -94,6 +102,67 @@ TEST(DragRaceCarFactory, TowVehicleWithoutADriveLineLeavesNothingBehind) {
               "SplineGVMotion::_initState: getCurrentDLP() null but required");
     EXPECT_EQ(VykDynamics::MotionModels::Motion::getMotionCount(), motions);
     EXPECT_EQ(VykDynamics::Body::getBodyCount(), bodies);
+}
+
+// A game car with a car descriptor, an input device and the game's tires.
+struct DescribedCar : VykDynamicsTest::FakeCar {
+    VykResource::TunableCarDescriptor* descriptor = nullptr;
+    VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
+    VykDynamics::BaseTireInterface* getTire(std::int32_t i) override { return i >= 0 && i < 4 ? &tires[i] : nullptr; }
+    FakeTire tires[4] = {FakeTire(5), FakeTire(6), FakeTire(9), FakeTire(10)};
+};
+
+// Both drag cars from the sample data: the model's car with its full motion, set up and ready,
+// the simple and towed motions with their wheels bound to the game's tires 1, 0, 3, 2, then torn
+// down by the factory leaving no motion behind.
+TEST(DragRaceCarFactory, DragCarsComeSetUpWithTheirMotions) {
+    SampleDynamics config;
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+    VykDynamicsTest::ClockFixture clocks;
+    Installed installed;
+    const struct {
+        const char* car;
+        std::int32_t model;
+    } cases[] = {{"ProStockCar", 3}, {"Dragster", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.car);
+        auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(
+            registry->acquire(std::string("cars\\") + c.car + "\\" + c.car + ".car"));
+        ASSERT_NE(descriptor, nullptr);
+        VykResource::TunableCarDescriptor tunable(*descriptor);
+        DescribedCar game;
+        VykDynamics::BaseCarVirtualInputDevice device("Car", 16);
+        game.device = &device;
+        game.descriptor = &tunable;
+        const int motions = VykDynamics::MotionModels::Motion::getMotionCount();
+        VykDynamics::Vehicle* vehicle = installed.factory->createCar(nullptr, &game, c.model, false, 1, true, true);
+        auto* car = dynamic_cast<VykDynamics::DragRaceCar*>(vehicle);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->getDynamicsModel(), c.model);
+        EXPECT_EQ(c.model == 3, dynamic_cast<VykDynamics::DRProStockCar*>(car) != nullptr);
+        auto* motion = dynamic_cast<VykDynamics::MotionModels::CarMotion*>(car->getFullMotion());
+        ASSERT_NE(motion, nullptr);
+        EXPECT_TRUE(motion->isReady());
+        EXPECT_EQ(car->getChassis()->getMotion(), &motion->state());
+        EXPECT_TRUE(car->isSwitchingPermitted());
+        EXPECT_EQ(car->getMotionMode(), 0);
+        // The car data reached the components.
+        EXPECT_FLOAT_EQ(car->getChassis()->getWheelbase(),
+                        std::fabs(descriptor->getCarData().suspensionSet.front.axlePosition.y -
+                                  descriptor->getCarData().suspensionSet.rear.axlePosition.y));
+        const int tireOf[4] = {1, 0, 3, 2};
+        for (auto* reduced : {dynamic_cast<VykDynamics::MotionModels::GroundVehicleMotion*>(car->getSimpleMotion()),
+                              dynamic_cast<VykDynamics::MotionModels::GroundVehicleMotion*>(car->getTowedMotion())}) {
+            ASSERT_NE(reduced, nullptr);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(reduced->wheelStates()[std::size_t(i)]->tire, &game.tires[tireOf[i]]) << i;
+        }
+        EXPECT_TRUE(installed.factory->destroyVehicle(vehicle));
+        EXPECT_EQ(VykDynamics::MotionModels::Motion::getMotionCount(), motions);
+        descriptor->release();
+    }
 }
 
 } // namespace
