@@ -59,6 +59,19 @@ bool SoundSettings::save() const {
     return savePlainSettings(kSoundSettingsFile, document);
 }
 
+float SoundSettings::getUiVolume() const {
+    return uiVolume > 0.0f ? (uiVolume < 1.0f ? uiVolume : 1.0f) : 0.0f;
+}
+
+std::function<void(float)>& SoundSettings::uiVolumeHook() {
+    static std::function<void(float)> hook;
+    return hook;
+}
+
+void SoundSettings::applyUiVolume() const {
+    if (uiVolumeHook()) uiVolumeHook()(getUiVolume());
+}
+
 void SoundSettings::setProvider(const std::string& name) {
     provider = name;
     const bool vendorMixing = name.find("Miles") != std::string::npos || name.find("RAD") != std::string::npos ||

@@ -28,6 +28,12 @@ public:
     // Every field back to its value at creation, and the file written; the synthesizer stays.
     void restoreDefaults();
     bool save() const;
+    // uiVolume within 0..1 (below 0 or not a number gives 0); the stored value is kept.
+    float getUiVolume() const;
+    // The interface-sound volume's way to the UI, set by the application; unset does nothing.
+    static std::function<void(float)>& uiVolumeHook();
+    // Hands getUiVolume() to the hook, so the saved volume is the one widgets play at.
+    void applyUiVolume() const;
 
     bool drivingMusic = false;   // music while driving
     bool highQuality = true;     // synthesized engine sound

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -44,7 +46,8 @@ public:
         std::filesystem::create_directories(path() + "/Data/Fonts");
         std::filesystem::create_directories(path() + "/Data/Screens");
         for (const char* file : {"Data/Fonts/default.font", "Data/Fonts/default.tga", "Data/Fonts/Faces.txt", "Data/Screens/MainMenu.sdf",
-                                 "Data/Screens/GeneralError.sdf", "Data/Screens/GeneralMessage.sdf"}) {
+                                 "Data/Screens/GeneralError.sdf", "Data/Screens/GeneralMessage.sdf",
+                                 "Data/Screens/MenuBackground.tga"}) {
             std::ifstream in(std::string(VYK_RUN_DIR) + "/" + file, std::ios::binary);
             write(file, std::string(std::istreambuf_iterator<char>(in), {}));
         }
@@ -106,9 +109,9 @@ TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZero) {
 }
 
 // The game clears and presents through the OpenGL renderer every tick and draws the main menu
-// over the whole screen; a scripted screen shot of the back buffer shows the menu's dark blue
-// background in its corners: (0.02, 0.03, 0.08) in a 16-bit mode reads back as red 0, green 8,
-// blue 16.
+// over the whole screen; a scripted screen shot of the back buffer shows the menu's background
+// picture in its corners under the window's faint dark tint: in a 16-bit mode the night sky at
+// the top reads back as red 0, green 8, blue 24, the dark ground at the bottom as 0, 8, 16.
 TEST(Velthar, ScriptedScreenshotShowsTheMainMenuBackground) {
     GameFolder folder;
     folder.write("script.txt", "0.5 screenshot shot.bmp\n1 close\n");
@@ -125,10 +128,11 @@ TEST(Velthar, ScriptedScreenshotShowsTheMainMenuBackground) {
     EXPECT_TRUE((width == 800 && height == 600) || (width == 640 && height == 480)) << width << " x " << height;
     EXPECT_EQ(word(28), 24u) << "bits per pixel";
     EXPECT_EQ(shot.size(), 54u + ((width * 3 + 3) / 4 * 4) * height);
-    const int blueGreenRed[3] = {16, 8, 0};  // the file's channel order
-    for (std::size_t at : {std::size_t(54), shot.size() - 3}) {
+    // The file's rows run bottom-up and its channels blue, green, red.
+    const std::pair<std::size_t, std::array<int, 3>> corners[] = {{54, {16, 8, 0}}, {shot.size() - 3, {24, 8, 0}}};
+    for (const auto& [at, blueGreenRed] : corners) {
         for (int channel = 0; channel < 3; ++channel)
-            EXPECT_NEAR(static_cast<unsigned char>(shot[at + channel]), blueGreenRed[channel], 6)
+            EXPECT_NEAR(static_cast<unsigned char>(shot[at + channel]), blueGreenRed[std::size_t(channel)], 6)
                 << "channel " << channel << " at " << at;
     }
 }

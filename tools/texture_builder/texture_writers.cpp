@@ -47,6 +47,29 @@ bool ParseColour(const std::string& kText, std::uint8_t aucOut[4]) {
     return true;
 }
 
+// One channel of the "dragstrip" picture (row 0 is the top): a sky blending from colour A at
+// the top to colour B at the horizon, below it dark ground with a strip of asphalt narrowing to
+// a vanishing point at the horizon's centre, its edges and lane lines in light grey.
+std::uint8_t DragStripChannel(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
+                              const std::uint8_t aucA[4], const std::uint8_t aucB[4], int c) {
+    if (c == 3) return 255;
+    const float fHorizon = 0.55f * float(h);
+    const float fY = float(y) + 0.5f;
+    if (fY < fHorizon) {
+        const float t = fY / fHorizon;
+        return std::uint8_t(float(aucA[c]) * (1.0f - t) + float(aucB[c]) * t + 0.5f);
+    }
+    const float fDepth = (fY - fHorizon) / (float(h) - fHorizon);  // 0 at the horizon, 1 at the bottom
+    const float fHalfWidth = float(w) * (0.01f + 0.32f * fDepth);
+    const float fFromCentre = std::fabs(float(x) + 0.5f - 0.5f * float(w));
+    const float fLine = 0.6f + 2.5f * fDepth;  // half width of a painted line, pixels
+    if (fFromCentre > fHalfWidth + fLine) return std::uint8_t(c == 1 ? 22 : 14);  // ground
+    const bool bEdge = std::fabs(fFromCentre - fHalfWidth) <= fLine;
+    const bool bLane = std::fabs(fFromCentre - 0.5f * fHalfWidth) <= 0.5f * fLine;
+    if (bEdge || bLane) return 205;
+    return std::uint8_t(c == 2 ? 50 : 44);  // asphalt
+}
+
 bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::uint8_t aucB[4], Image& kImage) {
     kImage.m_kRgba.resize(std::size_t(kImage.m_uiWidth) * kImage.m_uiHeight * 4);
     for (std::uint32_t y = 0; y < kImage.m_uiHeight; ++y) {
@@ -67,6 +90,8 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
                     const double dRadius = 0.5 * std::min(kImage.m_uiWidth, kImage.m_uiHeight);
                     const double t = std::min(1.0, std::sqrt(dx * dx + dy * dy) / dRadius);
                     p[c] = std::uint8_t(std::lround(aucA[c] * (1.0 - t) + aucB[c] * t));
+                } else if (kPattern == "dragstrip") {
+                    p[c] = DragStripChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, aucA, aucB, c);
                 } else if (kPattern == "flat") {
                     p[c] = aucA[c];
                 } else if (kPattern == "arrow") {

@@ -230,6 +230,7 @@ void VORNXApplication::unhookScreenshots() {
 void VORNXApplication::createSubsystems() {
     factory().createFontServer();
     factory().createUISubsystem();
+    SoundSettings::getSingletonPtr()->applyUiVolume();
     factory().createTelemetrySubsystem();
     factory().createCollisionSubsystem();
     factory().createDynamicsSubsystem();

@@ -48,8 +48,18 @@ void Win32SubsystemFactory::destroyAiSubsystem() { AiSubsystem::destroySingleton
 void Win32SubsystemFactory::createGraphicsSubsystem() { new DX8GraphicsSubsystem(); }
 void Win32SubsystemFactory::destroyGraphicsSubsystem() { delete DX8GraphicsSubsystem::getSingletonPtr(); }
 
-void Win32SubsystemFactory::createUISubsystem() { VykUi::UISubsystem::createSingleton(0); }
-void Win32SubsystemFactory::destroyUISubsystem() { VykUi::UISubsystem::deleteSingleton(); }
+// The sound settings' interface volume reaches the widgets' state sounds while the UI exists.
+void Win32SubsystemFactory::createUISubsystem() {
+    VykUi::UISubsystem::createSingleton(0);
+    SoundSettings::uiVolumeHook() = [](float volume) {
+        if (VykUi::UISubsystem* ui = VykUi::UISubsystem::getSingletonPtr())
+            ui->setSoundVolume(volume);
+    };
+}
+void Win32SubsystemFactory::destroyUISubsystem() {
+    SoundSettings::uiVolumeHook() = nullptr;
+    VykUi::UISubsystem::deleteSingleton();
+}
 
 void Win32SubsystemFactory::createResourceSubsystem() { ResourceSubsystem::createSingleton(); }
 void Win32SubsystemFactory::destroyResourceSubsystem() { ResourceSubsystem::destroySingleton(); }

@@ -68,6 +68,8 @@ ActiveRegion toRegion(const SDFBoundingBox& box) {
 
 // A layout's image name: its file-name part only (a layout cannot reach outside the content
 // roots with folders or drives), found under "screens\" first, then alone, through the roots.
+// The image is named by the root-relative name that was found: the image loader opens names
+// only through the roots and refuses a full path, so a full path would draw no image at all.
 std::string resolveImageName(const std::string& written) {
     VykFile::Path path;
     path.setPath(written);
@@ -76,11 +78,9 @@ std::string resolveImageName(const std::string& written) {
         return reduced;
     try {
         if (VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr()) {
-            for (const std::string& candidate : {"screens\\" + reduced, reduced}) {
-                const std::string found = files->findFile(candidate);
-                if (!found.empty())
-                    return found;
-            }
+            for (const std::string& candidate : {"screens\\" + reduced, reduced})
+                if (!files->findFile(candidate).empty())
+                    return candidate;
         }
     } catch (const VykError::Error&) {
         // A lookup that fails leaves the reduced name.

@@ -182,6 +182,20 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_FALSE(application->init()) << "a second init does nothing";
 }
 
+// The saved interface volume is what the widgets' state sounds play at, kept within 0..1.
+TEST_F(Game, SavedUiVolumeReachesTheUiSubsystem) {
+    const std::pair<const char*, float> cases[] = {{"0.4", 0.4f}, {"1.7", 1.0f}, {"-3", 0.0f}};
+    for (const auto& [saved, volume] : cases) {
+        write("Userdata/Settings/Sound.set", std::string("<SOUNDSETTINGS>\r\n<UIVOLUME>") + saved +
+                                                 "</UIVOLUME>\r\n</SOUNDSETTINGS>\r\n");
+        if (!application)
+            makeApplication();
+        ASSERT_TRUE(application->init()) << saved;
+        EXPECT_FLOAT_EQ(VykUi::UISubsystem::getSingletonPtr()->getSoundVolume(), volume) << saved;
+        application.reset();
+    }
+}
+
 // The game car's run header reads the setting before any hand-off: it is read at start-up.
 TEST_F(Game, TelemetryConfigIsReadAtStartUp) {
     VykTelemetry::resetHandOff();

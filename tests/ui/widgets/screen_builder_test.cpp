@@ -178,8 +178,9 @@ TEST_F(Builder, ImageNamesAreReducedToTheirFileAndFoundUnderScreens) {
     ASSERT_NE(window, nullptr);
     const TextureInfo* found = window->getChildren()[0]->getLayer1().texture;
     ASSERT_NE(found, nullptr);
-    EXPECT_NE(found->getFileName().find("Back.tga"), std::string::npos);
-    EXPECT_EQ(found->getFileName().find("art"), std::string::npos);
+    // Named as found under the roots: the image loader refuses full paths, so a full path
+    // would leave the picture undrawn.
+    EXPECT_EQ(found->getFileName(), "screens\\Back.tga");
     EXPECT_TRUE(window->getChildren()[0]->getLayer1().tint);
     EXPECT_EQ(window->getChildren()[1]->getLayer1().texture->getFileName(), "passwd");
     ui.destroyWindow(window);
