@@ -129,6 +129,14 @@ struct TireFixture {
 
 constexpr std::int32_t kCar = 7;
 
+float largestDifference(const VykMath::Matrix3x3& a, const VykMath::Matrix3x3& b) {
+    float d = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            d = std::fmax(d, std::fabs(a.m[r][c] - b.m[r][c]));
+    return d;
+}
+
 TEST(GameTire, RollingStateFollowsHoldContactLockAndSlip) {
     const struct {
         const char* what;
@@ -262,10 +270,16 @@ TEST(GameTire, EmitterFollowsTheNodeAndDirtFollowsTheTire) {
     const float velocity[3] = {1.0f, 30.0f, 0.0f};
     f.tire->setPosition(position);
     f.tire->setVelocity(velocity);
+    VykMath::Matrix3x3 orientation;
+    orientation.setRotationZ(0.4f);
+    f.tire->setOrientation(orientation);
     f.onGround("Concrete", 0.9f, true);
     f.tire->updateEffects(kCar, false);
-    for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(largestDifference(f.log.orientation, orientation), 0.0f) << "the node takes the orientation as it is";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.log.placed[i], position[i]);
         EXPECT_EQ(f.log.translation[i], position[i]);
+    }
     EXPECT_FALSE(f.log.velocitySet) << "smoke does not take the tire's velocity";
     f.onGround("Sand", 0.9f, true);
     f.tire->updateEffects(kCar, false);
