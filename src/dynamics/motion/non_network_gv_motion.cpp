@@ -3,6 +3,7 @@
 #include "collision/collider.h"
 #include "collision/responsive_body.h"
 #include "core/error.h"
+#include "core/math/integrator.h"
 #include "dynamics/core/base_car_interface.h"
 #include "dynamics/core/dynamics_config.h"
 #include "dynamics/motion/car_virtual_input_device.h"
