@@ -497,6 +497,7 @@ QmDX8Renderer::~QmDX8Renderer() {
         }
     SetCurrentPropertyState(nullptr);
     SetCurrentEffectState(nullptr);
+    m_kPendingRepacks.clear();  // their data may go now, while the buffers still exist
     DropAllRecords();
     DropAllBltSourceData();
     if (m_pkGeometry) m_pkGeometry->SetPipeline(nullptr);

@@ -33,6 +33,7 @@
 
 #include "engine/render/qm_dx8_pixel_format.h"
 #include "engine/render/qm_dx8_system_info.h"
+#include "engine/render/qm_dx8_vs_declaration.h"
 #include "engine/render/qm_pixel_data.h"
 #include "engine/scene/qm_geometry_data.h"
 #include "engine/scene/qm_renderer.h"
@@ -180,6 +181,25 @@ public:
     bool PrepareSourceCubeMap(QmSourceCubeMap* pkCubeMap) override;
     void PreparePalette(QmPalette*) override {}    // palettes need nothing here
     bool PrepareBltSource(QmBltSource* pkSource) override;
+    // Registers a triangle or strips shape (and its skin's partitions) with the default group and
+    // takes its vertex space now; the vertices are written at the next OpenFrame, after which the
+    // release flags (PRELOAD_...) let its arrays go. False for another kind of shape, or for a
+    // skinned one on a device with fewer than four blend matrices.
+    bool PreloadGeometry(QmGeometry* pkGeometry, int iReleaseFlags, QmRendererSpecificProperty* pkSpecific,
+                         int iBonesPerPartition, int iBonesPerVertex) override;
+    // Release flags of PreloadGeometry: 0x01 lets arrays go (all of them when alone); the others
+    // name what stays.
+    enum PreloadFlags : std::uint32_t {
+        PRELOAD_RELEASE = 0x01,
+        PRELOAD_KEEP_POSITIONS = 0x10,
+        PRELOAD_KEEP_NORMALS = 0x20,
+        PRELOAD_KEEP_COLORS = 0x40,
+        PRELOAD_KEEP_TEXTURES = 0x80,
+        PRELOAD_KEEP_LISTS = 0x100,      // the triangle list or the strip lists
+        PRELOAD_KEEP_PARTITION = 0x200   // a partition's own weights, vertex map and triangles
+    };
+    // Preloaded records waiting to be packed (vertex buffers with entries).
+    std::size_t PendingRepackBuffers() const { return m_kPendingRepacks.size(); }
     // The two reserved operations that close the renderer's table: nothing asks them; false.
     virtual bool Slot70(void* /*pvA*/) { return false; }
     virtual bool Slot71(void* /*pvA*/) { return false; }
@@ -277,6 +297,27 @@ private:
     void SetWorldTransform(const QmXform& kWorld, const QmBoundSphere& kBound);
     void SetUpLights(std::uint32_t uiObjectBits);
     bool PackDrawable(QmDX8DrawableBuffers* pkBuffers, QmGeometryData* pkData, QmSkinInstance* pkSkin);
+    // Vertex, index and primitive counts of a whole shape in its record; its index source.
+    const std::uint16_t* PrepareCounts(QmDX8DrawableBuffers* pkBuffers, QmGeometryData* pkData);
+    // The indices into the record's buffer when it has none or the geometry changed; false when
+    // there are indices and no buffer holds them.
+    bool PackIndices(QmDX8DrawableBuffers* pkBuffers, const std::uint16_t* pusIndices, bool bChanged);
+    // Preloading (qm_dx8_renderer_preload.cpp).
+    struct PendingRepack {
+        QmRef<QmGeometryData> m_spData;  // kept alive until packed
+        QmRef<QmSkinInstance> m_spSkin;
+        QmRef<QmSkinPartition> m_spPartitions;
+        QmSkinPartition::Partition* m_pkPartition = nullptr;
+        std::uint32_t m_uiReleaseFlags = 0;
+        QmRef<QmDX8VSDeclaration> m_spDeclaration;  // packer override, or null
+        QmRef<QmDX8VertexDataSource> m_spSource;
+        QmDX8VertexSpan* m_pkChunk = nullptr;       // reserved when queued
+    };
+    void QueueRepack(const PendingRepack& kEntry, QmDX8DrawableBuffers* pkBuffers);
+    bool PackPending(PendingRepack& kEntry, std::uint8_t* pucPreLocked);
+    // The pending-repack step that opens every frame.
+    void RunPendingRepacks();
+    void ReleasePreloadedArrays(PendingRepack& kEntry);
     void IssueDraw(const QmDX8DrawableBuffers* pkBuffers);
     void BindStreams(const QmDX8DrawableBuffers* pkBuffers, IDirect3DIndexBuffer8* pkIndices);
     void DrawParticleRun(QmParticlesData* pkData, QmDX8DrawableBuffers* pkBuffers, std::uint32_t uiFirst,
@@ -296,6 +337,8 @@ private:
         QmRef<QmSkinPartition> m_spPartitions;                 // keeps the partition alive
     };
     std::vector<BatchEntry> m_kBatch;
+    // Preloaded entries by the vertex buffer their spans are in, in the order buffers were met.
+    std::vector<std::pair<IDirect3DVertexBuffer8*, std::vector<PendingRepack>>> m_kPendingRepacks;
     QmRef<QmPropertyState> m_spBatchProperties;
     QmRef<QmDynamicEffectState> m_spBatchEffects;
     std::vector<QmTexture*> m_kRenderedTextures;  // not counted: their data tell when they go

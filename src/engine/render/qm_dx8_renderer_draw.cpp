@@ -95,10 +95,7 @@ void QmDX8Renderer::SetUpLights(std::uint32_t uiObjectBits) {
     m_pkGeometry->m_spLights->SetState(GetCurrentEffectState(), TexturingOf(pkState), VertexColorOf(pkState));
 }
 
-// True when the record has vertices in device buffers for this frame.
-bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData, QmSkinInstance* pkSkin) {
-    // 2. Counts and index source.
-    const bool bChanged = pkData->GetChangedFlags() != 0;
+const std::uint16_t* QmDX8Renderer::PrepareCounts(QmDX8DrawableBuffers* R, QmGeometryData* pkData) {
     R->m_uiVertexCount = pkData->ActiveVertexCount();
     const std::uint16_t* pusIndices = R->m_pusIndices;
     auto* pkShape = QmDynamicCast<QmTriShapeData>(pkData);
@@ -110,6 +107,22 @@ bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData
                                                                    : R->m_uiPrimitiveCount + 2 * R->m_uiStripCount;
     if (pkShape || R->m_ePrimitiveType == D3DPT_TRIANGLELIST || QmDynamicCast<QmTriStripData>(pkData))
         R->m_uiPrimitiveCount = uiTriangles;
+    return pusIndices;
+}
+
+bool QmDX8Renderer::PackIndices(QmDX8DrawableBuffers* R, const std::uint16_t* pusIndices, bool bChanged) {
+    if (pusIndices && R->m_uiIndexCount && (!R->m_pkIndexBuffer || bChanged)) {
+        R->m_pkIndexBuffer = m_pkGeometry->m_spIndices->PackBuffer(pusIndices, R->m_uiIndexCount, R->m_pkIndexBuffer,
+                                                                   R->m_uiIndexBufferSize);
+    }
+    return R->m_pkIndexBuffer != nullptr || !pusIndices || !R->m_uiIndexCount;
+}
+
+// True when the record has vertices in device buffers for this frame.
+bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData, QmSkinInstance* pkSkin) {
+    // 2. Counts and index source.
+    const bool bChanged = pkData->GetChangedFlags() != 0;
+    const std::uint16_t* pusIndices = PrepareCounts(R, pkData);
     // 3. Vertices: again when changed or skinned, else kept. A declaration in the state's
     // renderer-specific data packs them when it has a shader; else the vertex format does.
     QmDX8VSDeclaration* pkDeclaration = nullptr;
@@ -139,11 +152,7 @@ bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData
         R->m_pkChunk = pkChunk;
     }
     // 4. Indices, again when the geometry changed (the buffer is reused while it fits).
-    if (pusIndices && R->m_uiIndexCount && (!R->m_pkIndexBuffer || bChanged)) {
-        R->m_pkIndexBuffer = m_pkGeometry->m_spIndices->PackBuffer(pusIndices, R->m_uiIndexCount, R->m_pkIndexBuffer,
-                                                                   R->m_uiIndexBufferSize);
-        if (!R->m_pkIndexBuffer) return false;
-    }
+    if (!PackIndices(R, pusIndices, bChanged)) return false;
     // 6. Static geometry is packed until it changes again.
     if (!R->m_pkGroup->IsDynamic()) pkData->SetChangedFlags(0);
     return true;
@@ -241,7 +250,7 @@ bool QmDX8Renderer::PackPartition(QmGeometryData* pkData, QmSkinPartition::Parti
     // Partitions are cut from the bind pose: their vertices are packed once and again only
     // when the geometry changes; the bones move them on the device.
     R->m_uiIndexCount = kPartition.IndexCount();
-    if (!R->m_pkChunk || pkData->GetChangedFlags() != 0) {
+    if (!R->m_pkChunk || (pkData->GetChangedFlags() != 0 && kPartition.m_pusVertexMap)) {
         QmDX8VertexSpan* pkChunk = m_pkGeometry->m_spVertices->PackSkinPartition(pkData, &kPartition, R->m_pkChunk);
         if (!pkChunk) return false;
         if (pkChunk != R->m_pkChunk) {
@@ -249,10 +258,7 @@ bool QmDX8Renderer::PackPartition(QmGeometryData* pkData, QmSkinPartition::Parti
             R->m_pkChunk = pkChunk;
         }
     }
-    if (!R->m_pkIndexBuffer && R->m_pusIndices && R->m_uiIndexCount) {
-        R->m_pkIndexBuffer = m_pkGeometry->m_spIndices->PackBuffer(R->m_pusIndices, R->m_uiIndexCount, nullptr,
-                                                                   R->m_uiIndexBufferSize);
-    }
+    PackIndices(R, R->m_pusIndices, false);
     return R->m_pkIndexBuffer != nullptr;
 }
 

@@ -24,6 +24,7 @@ constexpr float MIN_FAR_FOG_AMOUNT = 0.00001f;
 // --- Frame cycle --------------------------------------------------------------------------------
 
 bool QmDX8Renderer::OpenFrame(QmCamera* /*pkCamera*/) {
+    RunPendingRepacks();
     if (!CheckDeviceState()) return false;
     if (m_pkGeometry) m_pkGeometry->OpenFrame();
     if (SUCCEEDED(m_pkDevice->BeginScene())) m_bInFrame = true;

@@ -1,5 +1,6 @@
 // Skinned geometry on the recording device: blended in software without enough blend matrices,
-// drawn partition by partition with the device's blend matrices with four or more.
+// drawn partition by partition with the device's blend matrices with four or more; preloaded
+// geometry packed at the next frame's opening.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/scene/qm_skin_data.h"
 #include "engine/scene/qm_skin_instance.h"
 #include "engine/scene/qm_skin_partition.h"
+#include "engine/scene/qm_tri_shape.h"
 #include "engine/scene/qm_tri_shape_data.h"
 
 namespace {
@@ -253,6 +255,97 @@ TEST_F(DX8Skinning, PartitionWeightsArePackedAsGivenAndBadSumsReported) {
         if (kCase.pcReport) {
             EXPECT_TRUE(kFix.Said(kCase.pcReport));
         }
+    }
+}
+
+// --- Preloading ---------------------------------------------------------------------------------
+
+// Two shapes of one format registered with a shared group and preloaded: at the next frame's
+// opening both are written under one lock of their shared buffer, with their indices, and drawn
+// from there without packing again; the arrays the caller did not keep are gone.
+TEST_F(DX8Skinning, PreloadedShapesArePackedTogetherAtTheNextFrameOpening) {
+    Start(4);
+    QmDX8GeometryPath* pkPath = spRenderer->GetGeometryPath();
+    QmDX8BufferGroup* pkShared = pkPath->m_spGroups->CreateGroup(QmDX8BufferGroup::KIND_POOLED);
+    auto MakeShape = [](float fX) {
+        auto* pkPositions = NewArrayOfValues<QmPoint3>({{fX, 0, 0}, {fX, 1, 0}, {fX, 0, 1}});
+        auto* pkColors = NewArrayOfValues<QmRGBA>({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
+        return QmRef<QmTriShape>(new QmTriShape(3, pkPositions, nullptr, pkColors, nullptr, 1,
+                                                NewArrayOfValues<std::uint16_t>({0, 1, 2})));
+    };
+    QmRef<QmTriShape> spA = MakeShape(5.0f), spB = MakeShape(7.0f);
+    for (QmTriShape* pkShape : {spA.Get(), spB.Get()})
+        ASSERT_TRUE(pkPath->m_spGroups->AddGeometry(pkShared, pkShape->ModelData(), nullptr));
+    // Release: positions kept (0x01 | 0x10); colours and the triangle list go.
+    ASSERT_TRUE(spRenderer->PreloadGeometry(spA, 0x11, nullptr, 0, 0));
+    ASSERT_TRUE(spRenderer->PreloadGeometry(spB, 0x11, nullptr, 0, 0));
+    auto* RA = static_cast<QmDX8DrawableBuffers*>(spA->ModelData()->GetRendererData());
+    auto* RB = static_cast<QmDX8DrawableBuffers*>(spB->ModelData()->GetRendererData());
+    ASSERT_NE(RA->m_pkChunk, nullptr) << "space is taken at once";
+    EXPECT_EQ(RA->m_uiFVF, 0x142u) << "position, colour, one unwritten texture pair";
+    EXPECT_EQ(RB->m_uiBaseVertex, 3u) << "behind the first one's three vertices in the shared buffer";
+    EXPECT_TRUE(Calls("Lock vb").empty()) << "nothing is written before the frame opens";
+
+    kFix.spScript->ClearLog();
+    ASSERT_TRUE(spRenderer->OpenFrame(nullptr));
+    EXPECT_EQ(Calls("Lock vb"), std::vector<std::string>{"Lock vb1 0 144 0x0"});
+    EXPECT_EQ(Calls("Unlock vb"), std::vector<std::string>{"Unlock vb1"});
+    EXPECT_EQ(Calls("CreateIndexBuffer").size(), 2u);
+    std::uint8_t* puc = nullptr;
+    ASSERT_TRUE(SUCCEEDED(RB->m_pkChunk->m_pkVB->Lock(RB->m_pkChunk->m_uiOffset, 72, &puc, D3DLOCK_READONLY)));
+    float afFirst[3];
+    std::uint32_t uiColor = 0;
+    std::memcpy(afFirst, puc, sizeof afFirst);
+    std::memcpy(&uiColor, puc + 12, 4);
+    RB->m_pkChunk->m_pkVB->Unlock();
+    EXPECT_EQ(afFirst[0], 7.0f) << "the second shape at its own place";
+    EXPECT_EQ(uiColor, 0xFFFF0000u);
+    QmTriShapeData* pkDataA = static_cast<QmTriShapeData*>(spA->ModelData());
+    EXPECT_NE(pkDataA->GetVertices(), nullptr);
+    EXPECT_EQ(pkDataA->GetColors(), nullptr);
+    EXPECT_EQ(pkDataA->GetTriList(), nullptr);
+    EXPECT_EQ(pkDataA->GetTriangleCount(), 1u);
+
+    kFix.spScript->ClearLog();
+    spRenderer->DrawTriShape(pkDataA, nullptr, kWorld, kBound);
+    spRenderer->CloseFrame();
+    EXPECT_TRUE(Calls("Lock").empty()) << "drawn as packed";
+    EXPECT_EQ(Calls("DrawIndexedPrimitive"), std::vector<std::string>{"DrawIndexedPrimitive 4 0 3 0 1"});
+    spA = nullptr;
+    spB = nullptr;
+    EXPECT_TRUE(pkPath->m_spGroups->DestroyGroup(pkShared));
+}
+
+TEST_F(DX8Skinning, PreloadingASkinNeedsFourBlendMatricesAndQueuesItsPartitions) {
+    const struct {
+        std::uint32_t uiMatrices;
+        bool bAnswer;
+    } akCases[] = {{3, false}, {4, true}};
+    for (const auto& kCase : akCases) {
+        SCOPED_TRACE(kCase.uiMatrices);
+        TearDown();
+        Start(kCase.uiMatrices);
+        SkinnedShape k;
+        QmRef<QmTriShape> spShape = new QmTriShape(static_cast<QmTriShapeData*>(k.spData.Get()));
+        spShape->SetSkinInstance(k.spInstance);
+        EXPECT_EQ(spRenderer->PreloadGeometry(spShape, 0, nullptr, 0, 0), kCase.bAnswer);
+        if (!kCase.bAnswer) {
+            EXPECT_EQ(k.spData->GetRendererData(), nullptr) << "nothing registered";
+            continue;
+        }
+        QmSkinPartition::Partition& kPartition = k.spSkin->GetPartition()->GetPartitions()[0];
+        auto* R = static_cast<QmDX8DrawableBuffers*>(kPartition.m_pvRendererData);
+        ASSERT_NE(R, nullptr);
+        ASSERT_NE(R->m_pkChunk, nullptr);
+        EXPECT_EQ(R->m_uiFVF, 0x10Au);
+        kFix.spScript->ClearLog();
+        ASSERT_TRUE(spRenderer->OpenFrame(nullptr));
+        EXPECT_EQ(Calls("Lock vb").size(), 1u) << "the partition is packed on its own";
+        kFix.spScript->ClearLog();
+        spRenderer->DrawTriShape(k.spData, k.spInstance, kWorld, kBound);
+        spRenderer->CloseFrame();
+        EXPECT_TRUE(Calls("Lock").empty());
+        EXPECT_EQ(Calls("DrawIndexedPrimitive").size(), 1u);
     }
 }
 
