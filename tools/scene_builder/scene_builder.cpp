@@ -98,10 +98,11 @@ QmLines* VykSceneBuilder::MakePolyline(const char* pcName, const std::vector<QmP
 QmNode* VykSceneBuilder::MakeScene(const std::string& kName) {
     if (kName == "demo") return MakeDemoScene();
     if (kName == "animsample") return MakeAnimatedSample();
+    if (kName == "samples") return MakeTextureSamples();
     return nullptr;
 }
 
-std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo", "animsample"}; }
+std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo", "animsample", "samples"}; }
 
 bool VykSceneBuilder::SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError) {
     QmRef<QmObject> spHold = pkRoot;

@@ -48,6 +48,10 @@ constexpr std::uint16_t FOUNTAIN_PARTICLES = 64;
 constexpr float FOUNTAIN_BIRTH_RATE = 20.0f;  // particles/s
 QmNode* MakeAnimatedSample();
 
+// The texture sample scene "samples": a lit wall of quads, one for each sample texture in
+// Data\Textures\Samples, every image-file form and variant the engine reads.
+QmNode* MakeTextureSamples();
+
 // A sample car's five scenes in a folder, named from its base name as its car file names them:
 // <base>.qmf (body), <base>Cockpit, <base>Driver, <base>Gauges and <base>Dynamics (collision),
 // simple boxes sized from the body's half extents (ft; x right, y forward, z up).

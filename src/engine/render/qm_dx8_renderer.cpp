@@ -16,11 +16,11 @@ QM_IMPLEMENT_TYPE_RECORD(QmDX8Renderer, QmRenderer)
 namespace {
 
 constexpr std::uint32_t DIRECT3D_VERSION_ARG = 220;
-constexpr std::uint32_t MAX_SELECTOR = 4;
+constexpr std::uint32_t MAX_SELECTOR = QMDX8_DEVICE_REF_SWVP;
 constexpr std::uint32_t MAX_BACK_BUFFERS = 3;
 
-// Device selector: device type and behaviour flags.
-constexpr std::uint32_t SELECTOR_TABLE[5][2] = {
+// Device type and behaviour flags by QmDX8DeviceSelector.
+constexpr std::uint32_t SELECTOR_TABLE[MAX_SELECTOR + 1][2] = {
     {D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE},
     {D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING},
     {D3DDEVTYPE_HAL, D3DCREATE_MIXED_VERTEXPROCESSING},

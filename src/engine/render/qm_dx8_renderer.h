@@ -57,6 +57,16 @@ class QmDX8TextureBinder;
 class QmDX8TexturePipelineManager;
 class QmImageConverter;
 
+// Device selector of Create: the device type and vertex processing asked for first. Creation
+// falls back through the hardware kinds in this order and never onto the reference device.
+enum QmDX8DeviceSelector : std::uint32_t {
+    QMDX8_DEVICE_HAL_PURE_HWVP = 0,  // hardware vertex processing, pure device
+    QMDX8_DEVICE_HAL_HWVP = 1,
+    QMDX8_DEVICE_HAL_MIXVP = 2,
+    QMDX8_DEVICE_HAL_SWVP = 3,
+    QMDX8_DEVICE_REF_SWVP = 4        // the reference device, software vertex processing
+};
+
 // Renderer flags (GetFlags).
 enum QmDX8RendererFlags : std::uint32_t {
     QMDX8_FLAGS_BASE = 0x6D,
