@@ -356,6 +356,9 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     rear->setProp(SuspensionSystem::kTrackWidth, suspension.rear.trackWidth);
     rear->setProp(SuspensionSystem::kAxlePosition, rearY);
     rear->setProp(SuspensionSystem::kAxleHeight, suspension.rear.axlePosition.z);
+    // The corners' static travel needs the body's wheelbase and sprung mass.
+    front->setBodyGeometry(wheelbase, sprung);
+    rear->setBodyGeometry(wheelbase, sprung);
     countValues(9);
 
     // 4. Anti-roll bars, front then rear.

@@ -24,6 +24,7 @@
 #include "dynamics/vehicle/wheel.h"
 #include "dynamics/vehicle/wheel_assembly.h"
 #include "dynamics/vehicle/wheelie_bar.h"
+#include "dynamics/vehicle/wmtf.h"
 #include "files/resources/resource_subsystem.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,43 @@ TEST_F(DragCarSetup, ProStockCarTakesItsMassesAxlesSpringsTiresAndGearsFromTheCa
     EXPECT_NEAR(game.getSetupValue(),
                 -(d.suspensionSet.heightAboveGround / 12.0 - 0.5) / d.suspensionSet.positionYB, 1e-6);
     EXPECT_GT(car->getAppliedValueCount(), 100);
+}
+
+// The corners' static sag needs the body's wheelbase and sprung mass: with them the front right
+// spring sits at (1 - |front axle y| / wheelbase) x sprung mass x g / 2 / its rate under its
+// static load once the chassis is initialised.
+TEST_F(DragCarSetup, SpringsTakeTheirStaticSagFromTheBodyGeometry) {
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    car->getChassis()->initialize();
+    const float wheelbase = car->getChassis()->getProp(Chassis::kWheelbase);
+    const float sprung = car->getChassis()->getProp(Chassis::kSprungMass);
+    const float frontY = car->getSuspensionSystem(true)->getProp(SuspensionSystem::kAxlePosition);
+    const float rate = car->getSpringDamper(0)->getProp(SpringDamper::kSpringRate);
+    ASSERT_GT(rate, 0.0f);
+    const double sag = (1.0 - std::fabs(double(frontY)) / wheelbase) * sprung * -16.087 / rate;
+    EXPECT_NEAR(car->getSpringDamper(0)->getStaticTravel(), sag, 1e-5);
+    EXPECT_LT(car->getSpringDamper(0)->getStaticTravel(), 0.0f);
+}
+
+// Every sample tire's force model, as the set-up configures it, evaluates a cambered, slipping
+// tire to finite forces: a camber scale of 0 in a tire file used to divide by zero there.
+TEST_F(DragCarSetup, SampleTiresEvaluateCamberedAndSlipping) {
+    for (const char* name : {"ProStockFront", "ProStockRear", "DragsterFront", "DragsterRear", "Road"}) {
+        SCOPED_TRACE(name);
+        auto* file = dynamic_cast<VykResource::TiresDescriptor*>(
+            VykResource::ResourceSubsystem::getSingletonPtr()->acquire(std::string("tires\\") + name + ".tir"));
+        ASSERT_NE(file, nullptr);
+        for (int i = 0; i < 4; ++i)
+            tireData[i] = file->getData();
+        std::unique_ptr<DRProStockCar> car = setUpProStock();
+        WMTF& model = car->getWheelAssembly(2)->getWheel()->_tire.getForceModel();
+        EXPECT_NO_THROW(model.evaluate(1000.0f, 0.05f, 0.02f, 0.1f, 7.0f, 150.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_TRUE(std::isfinite(model.fx));
+        EXPECT_TRUE(std::isfinite(model.fy));
+        EXPECT_NE(model.fx, 0.0f);
+        EXPECT_NE(model.fy, 0.0f);
+        file->release();
+    }
 }
 
 // The grip factor of the cold tire pressure: 1 from 8 psi; below, 1 − 0.1 ((p − 6) / 1.5)²
