@@ -71,7 +71,7 @@ void BM_ParseAndBuildMainMenu(benchmark::State& state) {
         for (auto _ : state) {
             registry->markStale("Data\\Screens\\MainMenu.sdf");  // parsed again each time
             VykUi::Widget* screen = ui.buildScreen("Data\\Screens\\MainMenu.sdf", &owner);
-            ui.destroyScreen(screen);
+            ui.destroyWindow(screen);
         }
     }
     VykResource::ResourceSubsystem::destroySingleton();

@@ -22,7 +22,7 @@ public:
     // layout does not exist. A layout that does not parse throws VykError::Error.
     virtual VykUi::Widget* buildScreen(const std::string& layoutName, VykUi::TriggerEventSubscriber* subscriber) = 0;
     // Hides the screen (when not null) and deletes it.
-    virtual void destroyScreen(VykUi::Widget* screen) = 0;
+    virtual void destroyWindow(VykUi::Widget* screen) = 0;
 
     // What a controller does to its screens, through the toolkit that made them.
     virtual bool isScreenVisible(const VykUi::Widget* screen) = 0;

@@ -143,7 +143,7 @@ VykUi::Widget* UseCase::addScreen(int id, const std::string& screenName) {
     if (it != _screens.end()) {
         removeFromShownList(it->second);
         if (ui != nullptr)
-            ui->destroyScreen(it->second);
+            ui->destroyWindow(it->second);
         _screens.erase(it);
     }
     _screens[id] = screen;
@@ -213,7 +213,7 @@ void UseCase::destroyScreens() {
     if (ui == nullptr)
         return;  // the UI subsystem is gone, and its root window took the screens with it
     for (const auto& [id, screen] : screens)
-        ui->destroyScreen(screen);
+        ui->destroyWindow(screen);
 }
 
 void UseCase::removeFromShownList(VykUi::Widget* screen) {

@@ -169,22 +169,14 @@ Window* UISubsystem::createWindowAt(const std::string& name, const QmPoint2D& to
     return RootWindow::getSingletonPtr()->createWindow(name, topLeft, bottomRight);
 }
 
-void UISubsystem::destroyWindow(Window* window) {
-    if (window == nullptr)
-        return;
-    window->hide();
-    RootWindow::getSingletonPtr()->destroyWindow(window);
-}
-
-void UISubsystem::destroyScreen(Widget* screen) {
+void UISubsystem::destroyWindow(Widget* screen) {
     if (screen == nullptr)
         return;
-    if (auto* window = dynamic_cast<Window*>(screen)) {
-        destroyWindow(window);
-        return;
-    }
     screen->hide();
-    delete screen;
+    if (auto* window = dynamic_cast<Window*>(screen))
+        RootWindow::getSingletonPtr()->destroyWindow(window);
+    else
+        delete screen;
 }
 
 void UISubsystem::collectHiddenWidgets(Widget* screen, std::vector<Widget*>& hidden) {

@@ -63,15 +63,14 @@ public:
     std::size_t getCachedTextureCount() const { return _textureCache.size(); }
 
     Window* createWindowAt(const std::string& name, const QmPoint2D& topLeft, const QmPoint2D& bottomRight);
-    // Hides the window (when not null), then the root window destroys it.
-    void destroyWindow(Window* window);
 
     // The widget tree of the named layout (screen_builder.cpp); null when the registry holds no
     // such layout or its root is not a window. An Error while building destroys the partly
     // built window and passes on.
     Widget* buildScreen(const std::string& layoutName, TriggerEventSubscriber* subscriber) override;
-    // Windows go through destroyWindow; other widgets are hidden and deleted.
-    void destroyScreen(Widget* screen) override;
+    // Hides the screen (when not null); the root window destroys a window, another widget is
+    // deleted.
+    void destroyWindow(Widget* screen) override;
     bool isScreenVisible(const Widget* screen) override { return screen->isVisible(); }
     void showScreen(Widget* screen) override { screen->show(); }
     void hideScreen(Widget* screen) override { screen->hide(); }

@@ -53,9 +53,9 @@ public:
         built.push_back(name);
         return new TestScreen(name);
     }
-    void destroyScreen(VykUi::Widget* screen) override {
+    void destroyWindow(VykUi::Widget* screen) override {
         destroyed.push_back(screen ? screen->getName() : "(null)");
-        UISubsystem::destroyScreen(screen);
+        UISubsystem::destroyWindow(screen);
     }
     std::vector<std::string> built;
     std::vector<std::string> destroyed;

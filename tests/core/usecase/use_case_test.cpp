@@ -200,7 +200,7 @@ TEST(UseCaseWithoutUi, ScreensOutliveTheUiSubsystemSafely) {
     auto ui = std::make_unique<TestUi>();
     auto menu = std::make_unique<LoggingUseCase>("menu", log);
     VykUi::Widget* screen = menu->addScreen(0, "main");
-    ui->destroyScreen(screen);  // as the root window takes its windows along
+    ui->destroyWindow(screen);  // as the root window takes its windows along
     ui.reset();
     menu.reset();  // must neither throw nor touch the screen again
     EXPECT_EQ(log, (std::vector<std::string>{"delete menu"}));

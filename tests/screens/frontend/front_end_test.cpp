@@ -14,6 +14,7 @@
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/text_line.h"
+#include "ui/widgets/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/window.h"
 
@@ -252,4 +253,44 @@ TEST_F(FrontEnd, MissingLayoutMarksTheMenuDoneInsteadOfBindingANullScreen) {
     update();  // the video ends, then the done menu is stopped
     update();
     EXPECT_TRUE(menu->isStopped());
+}
+
+// Every shipped layout built against the screen that shows it: each event name the layout gives
+// is one its controller registered, so no button or text is left silently unwired.
+TEST_F(FrontEnd, EveryShippedLayoutBuildsAgainstItsScreenWithNoUnknownEventName) {
+    // Passes the look-ups on to the controller and notes every non-empty name it does not know.
+    class NameCheck : public VykUi::TriggerEventSubscriber {
+    public:
+        explicit NameCheck(UseCase* controller) : _controller(controller) {}
+        void onTriggerEvent(VykUi::TriggerEvent&) override {}
+        int getTriggerEventId(const std::string& name) override { return check(name, _controller->getTriggerEventId(name)); }
+        int getDomainEventId(const std::string& name) override { return check(name, _controller->getDomainEventId(name)); }
+        std::vector<std::string> unknown;
+        int known = 0;
+
+    private:
+        int check(const std::string& name, int id) {
+            if (name.empty())
+                return id;
+            if (id == 0)
+                unknown.push_back(name);
+            else
+                ++known;
+            return id;
+        }
+        UseCase* _controller;
+    };
+    const std::pair<const char*, UseCase*> layouts[] = {
+        {"Data\\Screens\\MainMenu.sdf", MainMenuUseCase::getInstance()},
+        {"Data\\Screens\\GeneralError.sdf", ConfirmDialogUseCase::getInstance()},
+        {"Data\\Screens\\GeneralMessage.sdf", ConfirmDialogUseCase::getInstance()},
+    };
+    for (const auto& [layout, controller] : layouts) {
+        NameCheck names(controller);
+        VykUi::Widget* screen = ui.buildScreen(layout, &names);
+        ASSERT_NE(screen, nullptr) << layout;
+        EXPECT_GT(names.known, 0) << layout;
+        EXPECT_EQ(names.unknown, std::vector<std::string>{}) << layout;
+        ui.destroyWindow(screen);
+    }
 }

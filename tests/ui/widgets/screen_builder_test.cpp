@@ -170,7 +170,7 @@ TEST_F(Builder, ErrorMidBuildDestroysThePartWindowAndPassesOn) {
 
 TEST_F(Builder, ImageNamesAreReducedToTheirFileAndFoundUnderScreens) {
     VykFilesTest::writeBytes(_folder.path() / "Data" / "Screens" / "Back.tga", "x");
-    const std::string text = R"(Window Main {
+    const std::string text = R"(Window Main { Background = "c:\\art\\deep\\Back.tga";
   PushButton A { Layer1 { Tint = true; Texture { Filename = "c:\\art\\deep\\Back.tga"; } } TextLine C { } }
   PushButton B { Layer1 { Texture { Filename = "..\\..\\etc\\passwd"; } } TextLine C { } }
 })";
@@ -181,6 +181,7 @@ TEST_F(Builder, ImageNamesAreReducedToTheirFileAndFoundUnderScreens) {
     // Named as found under the roots: the image loader refuses full paths, so a full path
     // would leave the picture undrawn.
     EXPECT_EQ(found->getFileName(), "screens\\Back.tga");
+    EXPECT_EQ(window->getBackground(), "screens\\Back.tga") << "the window's picture is found the same way";
     EXPECT_TRUE(window->getChildren()[0]->getLayer1().tint);
     EXPECT_EQ(window->getChildren()[1]->getLayer1().texture->getFileName(), "passwd");
     ui.destroyWindow(window);

@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
+#include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape_data.h"
 #include "files/resources/resource_subsystem.h"
 #include "graphics/font.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/face_table.h"
 #include "ui/widgets/gauge.h"
+#include "ui/widgets/progress_bar.h"
 #include "ui/widgets/scene.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
@@ -366,4 +368,37 @@ TEST_F(TextLine3d, GaugeNeedleIsATriangleFromItsBaseCornersToItsTip) {
     EXPECT_NEAR(v[0].x, 0.4 - 0.0025, 1e-6);  // the base corner to the left of an upright needle
     EXPECT_NEAR(v[1].x, 0.4 + 0.0025, 1e-6);
     EXPECT_NEAR(v[0].y, 0.7, 1e-6);
+}
+
+// An untinted textured fill turned to texture-times-colour at its first fill edge, tinting a
+// picture that should show as it is; the fill keeps its layer's apply mode.
+TEST_F(TextLine3d, FirstFillEdgeKeepsTheFillsApplyMode) {
+    write("Data/fill.tga", VykTest::tga(16, 16, 90));
+    const std::pair<bool, std::uint32_t> cases[] = {{false, QmTexturingProperty::APPLY_REPLACE},
+                                                    {true, QmTexturingProperty::APPLY_MODULATE}};
+    window->show();
+    for (const auto& [tint, mode] : cases) {
+        auto* bar = new ProgressBar(tint ? "Tinted" : "Plain", window);
+        bar->setActiveRegion(ActiveRegion::box(0.2f, 0.4f, 0.6f, 0.3f));
+        Pattern fill(TextureInfo("fill.tga"), ColorSet(ColorRgba{0.5f, 0.5f, 0.5f, 1.0f}));
+        fill.tint = tint;
+        bar->setLayer2(fill, false);
+        window->addChild(bar);
+        bar->show();
+        bar->setRange(10.0f, 0.0f);
+        bar->setProgress(5.0f);
+        QmNode* frame = nullptr;
+        for (std::uint32_t i = 0; i < bar->getGeometryNode()->GetArrayCount() && !frame; ++i)
+            frame = dynamic_cast<QmNode*>(bar->getGeometryNode()->GetAt(i));
+        ASSERT_NE(frame, nullptr);
+        QmTriShape* face = nullptr;
+        for (std::uint32_t i = 0; i < frame->GetArrayCount(); ++i)
+            if (auto* quad = dynamic_cast<QmTriShape*>(frame->GetAt(i)))
+                face = quad;  // the fill is the last quad
+        ASSERT_NE(face, nullptr);
+        auto* texturing = static_cast<QmTexturingProperty*>(face->FindPropertyOfKind(QmProperty::TEXTURING));
+        ASSERT_NE(texturing, nullptr) << (tint ? "tinted" : "plain");
+        EXPECT_EQ(texturing->GetApplyMode(), mode) << (tint ? "tinted" : "plain");
+        EXPECT_NEAR(Widget3dImpl::getShapeBounds(face).right, 0.4f, 1e-6f);
+    }
 }

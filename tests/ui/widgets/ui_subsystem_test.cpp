@@ -81,12 +81,27 @@ TEST(Container, OwnsItsChildrenAndPassesDomainEventsDown) {
     EXPECT_EQ(deaths, 2);
 }
 
-TEST(UISubsystem, DestroyScreenHidesAndDeletes) {
+// The size was read once at creation, so after a mode change the pointer and new windows
+// still measured the old screen.
+TEST(UISubsystem, ScreenSizeFollowsAResolutionChange) {
+    UISubsystem ui;
+    ui.onResolutionChanging();
+    ui.onResolutionChanged(1024, 768, 32);
+    EXPECT_EQ(ui.getScreenWidth(), 1024);
+    EXPECT_EQ(ui.getScreenHeight(), 768);
+    EXPECT_EQ(RootWindow::getSingletonPtr()->getScreenWidth(), 1024);
+    EXPECT_EQ(RootWindow::getSingletonPtr()->getScreenHeight(), 768);
+    ui.onResolutionChanging();
+    ui.onResolutionChanged(0, 0, 0);  // a size the device did not report leaves the last one
+    EXPECT_EQ(ui.getScreenWidth(), 1024);
+}
+
+TEST(UISubsystem, DestroyWindowHidesAndDeletesAnyScreen) {
     UISubsystem ui;
     int events = 0, deaths = 0;
     auto* screen = new Counting(events, deaths);
     screen->show();
-    ui.destroyScreen(screen);
-    ui.destroyScreen(nullptr);
+    ui.destroyWindow(screen);
+    ui.destroyWindow(nullptr);
     EXPECT_EQ(deaths, 1);
 }
