@@ -24,6 +24,7 @@
 #include "dynamics/vehicle/wheel.h"
 #include "dynamics/vehicle/wheel_assembly.h"
 #include "dynamics/vehicle/wheelie_bar.h"
+#include "dynamics/vehicle/tire.h"
 #include "dynamics/vehicle/wmtf.h"
 #include "files/resources/resource_subsystem.h"
 
@@ -157,7 +158,8 @@ TEST_F(DragCarSetup, SpringsTakeTheirStaticSagFromTheBodyGeometry) {
 }
 
 // Every sample tire's force model, as the set-up configures it, evaluates a cambered, slipping
-// tire to finite forces: a camber scale of 0 in a tire file used to divide by zero there.
+// tire to finite forces (a camber scale of 0 in a tire file used to divide by zero there), and
+// every thermal node of the tire has a finite resistance to the air.
 TEST_F(DragCarSetup, SampleTiresEvaluateCamberedAndSlipping) {
     for (const char* name : {"ProStockFront", "ProStockRear", "DragsterFront", "DragsterRear", "Road"}) {
         SCOPED_TRACE(name);
@@ -173,6 +175,13 @@ TEST_F(DragCarSetup, SampleTiresEvaluateCamberedAndSlipping) {
         EXPECT_TRUE(std::isfinite(model.fy));
         EXPECT_NE(model.fx, 0.0f);
         EXPECT_NE(model.fy, 0.0f);
+        // Every thermal node exchanges heat with the air: a node without convection area has an
+        // infinite resistance and turns the tire's temperatures, pressure and radius into NaN.
+        Tire& tire = car->getWheelAssembly(2)->getWheel()->_tire;
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_TRUE(std::isfinite(tire.getNode(n).getInverseConductance())) << n;
+            EXPECT_GT(tire.getNode(n).getConvectionArea(), 0.0f) << n;
+        }
         file->release();
     }
 }
