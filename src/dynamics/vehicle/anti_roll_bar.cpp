@@ -54,6 +54,14 @@ void AntiRollBar::configure(std::int32_t kind, float barLength, float leverLengt
 void AntiRollBar::init() {
     if (_angle >= kMaxStraightAngle)
         throw VykError::Error("Angled ARB Not Yet Implemented", "AntiRollBar", "init");
+    // A bar whose length or lever arm is missing (zero, negative or not a number, as a car file
+    // without the bar's geometry gives) has no torsion to offer: it is treated as absent, with
+    // no stiffness, instead of dividing by zero into an infinite stiffness.
+    if (!(_barLength > 0.0f) || !(_leverLength > 0.0f) || !std::isfinite(_barLength) ||
+        !std::isfinite(_leverLength)) {
+        _stiffness = 0.0f;
+        return;
+    }
     _stiffness = (fourthPower(_outerDiameter) - fourthPower(_innerDiameter)) * kTorsionConstant /
                  (_leverLength * (kRadPerDegree * _barLength * _leverLength));
 }

@@ -26,6 +26,7 @@ public:
     void configure(std::int32_t kind, float barLength, float leverLength, float angle, float innerDiameter,
                    float outerDiameter, std::int32_t settingCount);
     // The full stiffness; throws "Angled ARB Not Yet Implemented" for an angle of π/36 or more.
+    // A bar without a positive bar length and lever length is absent: stiffness 0.
     void init();
     // Selects a setting in [0, settingCount - 1]; throws "out of range ARB adjustment command".
     void adjust(std::int32_t setting);

@@ -128,6 +128,30 @@ TEST(AntiRollBar, OneSettingBarUsesTheFullBarInsteadOfDividingZeroByZero) {
     EXPECT_FLOAT_EQ(bar.getForce(), 0.05f * bar.getStiffness());
 }
 
+// A car file without the bar's geometry gives a bar length or lever length of 0; the stiffness
+// divided by it was infinite and the first deflection turned every suspension force into NaN.
+TEST(AntiRollBar, BarWithoutLengthOrLeverIsAbsentInsteadOfInfinitelyStiff) {
+    const struct {
+        float barLength, leverLength;
+    } rows[] = {{0.0f, 8.0f}, {40.0f, 0.0f}, {0.0f, 0.0f}, {-40.0f, 8.0f}, {40.0f, -8.0f}, {std::nanf(""), 8.0f}};
+    for (const auto& row : rows) {
+        Axle axle;
+        AntiRollBar bar;
+        bar.configure(0, row.barLength, row.leverLength, 0.0f, 1.905f, 2.0f, 1);
+        EXPECT_EQ(bar.getStiffness(), 0.0f) << row.barLength << " " << row.leverLength;
+        axle.system.setAntiRollBar(&bar);
+        axle.leftSd._x = 0.05f;
+        axle.rightSd._x = 0.0f;
+        bar.updateDeflection();
+        bar.updateForce();
+        EXPECT_EQ(bar.getForce(), 0.0f) << row.barLength << " " << row.leverLength;
+    }
+    // The same bar with its geometry keeps the stiffness of its tube.
+    AntiRollBar whole;
+    whole.configure(0, 40.0f, 8.0f, 0.0f, 1.905f, 2.0f, 1);
+    EXPECT_NEAR(whole.getStiffness(), 14974.2f, 0.1f);
+}
+
 TEST(SpringDamper, InitialisedAtExtensionLimitWithSoftDampingAndStaticTravel) {
     Axle axle;
     for (const SpringDamper* sd : {&axle.rightSd, &axle.leftSd}) {
