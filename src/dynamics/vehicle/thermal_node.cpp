@@ -28,6 +28,16 @@ void ThermalNode::deriveTimeConstant() {
 
 void ThermalNode::update(float q, float dt) {
     _heat = q;
+    // A node without convection (a zero coefficient or area, as a tire file that gives the gas
+    // only its mass and specific heat) exchanges no heat with its ambient: it only stores its
+    // input. The relaxation form would multiply an infinite conductance by zero and make the
+    // temperature, and every value drawn from it, NaN.
+    if (!(_convectionCoefficient * _convectionArea > 0.0f)) {
+        const float capacity = _mass * _specificHeat;
+        if (capacity > 0.0f)
+            _temperature += q * dt / capacity;
+        return;
+    }
     const float equilibrium = q * _inverseConductance + _ambient;
     _temperature = equilibrium + (_temperature - equilibrium) * std::exp(-dt / _timeConstant);
 }

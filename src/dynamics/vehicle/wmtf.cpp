@@ -40,9 +40,23 @@ WMTF::WMTF() {
 void WMTF::init(const Parameters& p) {
     // Store (angles converted), then derive, clear and validate.
     _p = p;
+    // The load and camber scales are divisors of the evaluation, yet a tire file that leaves them
+    // out gives 0: such a file would load and then fail at the first force pass. A scale too
+    // small to divide by takes the model's own default instead, so the tire has the standard
+    // load and camber sensitivity.
+    const Parameters defaults;
+    const auto scaleOrDefault = [](float value, float fallback) {
+        return std::fabs(value) < kSmallestValid ? fallback : value;
+    };
+    _p.fAlpha = scaleOrDefault(p.fAlpha, defaults.fAlpha);
+    _p.fSigma = scaleOrDefault(p.fSigma, defaults.fSigma);
+    _p.fMuX = scaleOrDefault(p.fMuX, defaults.fMuX);
+    _p.fMuY = scaleOrDefault(p.fMuY, defaults.fMuY);
+    _p.gammaMu = scaleOrDefault(p.gammaMu, defaults.gammaMu);
+    _p.gammaAlpha = scaleOrDefault(p.gammaAlpha, defaults.gammaAlpha);
     _p.alpha0Star = p.alpha0Star * kDegreesToRadians;
-    _p.gammaMu = p.gammaMu * kDegreesToRadians;
-    _p.gammaAlpha = p.gammaAlpha * kDegreesToRadians;
+    _p.gammaMu = _p.gammaMu * kDegreesToRadians;
+    _p.gammaAlpha = _p.gammaAlpha * kDegreesToRadians;
     _p.alphaMax = p.alphaMax * kDegreesToRadians;
     _p.alphaScale = p.alphaScale * kDegreesToRadians;
     derive();

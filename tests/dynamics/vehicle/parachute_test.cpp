@@ -66,4 +66,23 @@ TEST(ThermalNode, RelaxesTowardsAmbientPlusHeatOverItsTimeConstant) {
     EXPECT_EQ(node.getTimeConstant(), 3.0f);
 }
 
+// A tire file may give the gas node only its mass and specific heat (its convection values are
+// absent, so 0); relaxing towards ambient then multiplied an infinite conductance by zero and
+// made the gas temperature, the hot pressure, the tire rate and the free radius NaN on the
+// first tick.
+TEST(ThermalNode, NodeWithoutConvectionStoresItsHeatInsteadOfTurningNaN) {
+    const struct {
+        float coefficient, area, mass, q, expected;  // expected temperature after 0.5 s from 600 R
+    } rows[] = {{0.0f, 6.0f, 2.0f, 0.0f, 600.0f},
+                {2.0f, 0.0f, 2.0f, 0.0f, 600.0f},
+                {0.0f, 0.0f, 2.0f, 10.0f, 610.0f},  // 10 BTU/s · 0.5 s / (2 lb · 0.25 BTU/lb·R)
+                {0.0f, 0.0f, 0.0f, 10.0f, 600.0f}}; // no heat capacity either: unchanged
+    for (const auto& row : rows) {
+        ThermalNode node;
+        node.init("gas", 0.25f, row.mass, row.coefficient, row.area, 500.0f, 600.0f);
+        node.update(row.q, 0.5f);
+        EXPECT_FLOAT_EQ(node.getTemperature(), row.expected) << row.coefficient << " " << row.area << " " << row.mass;
+    }
+}
+
 } // namespace

@@ -153,6 +153,38 @@ TEST(WMTF, InitRefusesZeroValuesByTheirMemberNames) {
     EXPECT_EQ(initError(WMTF::Parameters()), "");
 }
 
+// A tire file that leaves out a load or camber scale gives 0, which init does not refuse; the
+// first evaluation then threw "Divide By Zero". Each such scale now takes the model's default:
+// the forces match those of a model built with the defaults, at a load and camber where every
+// scale matters.
+TEST(WMTF, ZeroLoadOrCamberScaleTakesTheDefaultInsteadOfDividingByZero) {
+    struct Row { const char* name; void (*zero)(WMTF::Parameters&); };
+    const Row rows[] = {
+        {"fAlpha", [](WMTF::Parameters& p) { p.fAlpha = 0.0f; }},
+        {"fSigma", [](WMTF::Parameters& p) { p.fSigma = 0.0f; }},
+        {"fMuX", [](WMTF::Parameters& p) { p.fMuX = 0.0f; }},
+        {"fMuY", [](WMTF::Parameters& p) { p.fMuY = 0.00005f; }},
+        {"gammaMu", [](WMTF::Parameters& p) { p.gammaMu = 0.0f; }},
+        {"gammaAlpha", [](WMTF::Parameters& p) { p.gammaAlpha = 0.0f; }},
+    };
+    WMTF reference;
+    reference.evaluate(1200.0f, 0.05f, 0.03f, 0.1f, 32.0f, 190.0f, 1.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(std::isfinite(reference.fx) && std::isfinite(reference.fy));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WMTF::Parameters p;
+        row.zero(p);
+        WMTF model;
+        ASSERT_EQ(initError(p), "");
+        model.init(p);
+        EXPECT_NO_THROW(model.evaluate(1200.0f, 0.05f, 0.03f, 0.1f, 32.0f, 190.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(model.fx, reference.fx);
+        EXPECT_EQ(model.fy, reference.fy);
+        EXPECT_EQ(model.alphaPeak, reference.alphaPeak);
+        EXPECT_EQ(model.sigmaPeak, reference.sigmaPeak);
+    }
+}
+
 TEST(Degradation, FactorsAndTheirDivideByZero) {
     EXPECT_FLOAT_EQ(VykMath::quadraticDegradation(5.0f, -0.1f, 10.0f), 0.975f);
     EXPECT_FLOAT_EQ(VykMath::quadraticDegradation(100.0f, -0.1f, 10.0f), 0.0f);
