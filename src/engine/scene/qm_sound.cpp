@@ -4,6 +4,7 @@
 #include "engine/scene/qm_sound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -300,7 +301,10 @@ void QmSource::SetCone(float fInner, float fOuter, float fOuterVolume) {
         return;
     m_fConeInner = fInner;
     m_fConeOuter = fOuter;
-    m_fConeOuterVolume = static_cast<float>(static_cast<int>(std::clamp(fOuterVolume, 0.0f, 1.0f) * 127.0f)) / 127.0f;
+    // A volume that is not a number (a damaged scene file) counts as silence: clamping leaves it
+    // NaN, and converting NaN to a step count is undefined.
+    const float fVolume = std::isnan(fOuterVolume) ? 0.0f : std::clamp(fOuterVolume, 0.0f, 1.0f);
+    m_fConeOuterVolume = static_cast<float>(static_cast<int>(fVolume * 127.0f)) / 127.0f;
     SetFlagBits(ORIENTATION_MASK, true);
 }
 

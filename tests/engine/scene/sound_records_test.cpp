@@ -10,6 +10,7 @@
 #include "engine/scene/geometry/geometry_test_support.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -183,4 +184,23 @@ TEST(QmSoundRecords, WithoutAHookNothingStartsOrPlays) {
     EXPECT_FALSE(spSource->SetVolume(0.5f));
     EXPECT_EQ(spSource->GetPlaybackRate(), 0);
     EXPECT_EQ(spSource->GetTime(), 0.0f);
+}
+
+// A scene file's cone volume goes through a 0..127 step count: out-of-range values clamp, and a
+// NaN (a damaged file) becomes silence instead of an undefined float-to-int conversion.
+TEST(QmSoundRecords, ConeOuterVolumeOutOfRangeOrNanIsClampedNotConvertedBlindly) {
+    const struct {
+        float fIn;
+        float fExpected;
+    } kCases[] = {{0.5f, 63.0f / 127.0f}, {-3.0f, 0.0f}, {7.0f, 1.0f},
+                  {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                  {-std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                  {std::numeric_limits<float>::infinity(), 1.0f}};
+    for (const auto& kCase : kCases) {
+        QmRef<QmSource> spSource = new QmSource(QmSource::KIND_3D);
+        spSource->SetCone(30.0f, 60.0f, kCase.fIn);
+        float fInner = 0.0f, fOuter = 0.0f, fVolume = -1.0f;
+        spSource->GetCone(fInner, fOuter, fVolume);
+        EXPECT_EQ(fVolume, kCase.fExpected) << "volume in " << kCase.fIn;
+    }
 }
