@@ -195,8 +195,15 @@ bool Xml::findAttributeValue(int index, const char* name, Token& value) const {
     if (!nextToken(_elements[static_cast<std::size_t>(index)].startOpen + 1, token)) {
         return false;  // the tag name
     }
-    while (nextToken(token.next, token)) {
+    // The start tag ends at the '>' the parser found. A quoted value running past it (its closing
+    // quote missing, or after that '>') belongs to no attribute of this element: reading it would
+    // return text of other elements, and replacing it would cut them out of the document.
+    const int limit = _elements[static_cast<std::size_t>(index)].startClose;
+    while (nextToken(token.next, token) && token.start < limit) {
         if (token.quoted) {
+            if (token.next > limit) {
+                return false;
+            }
             continue;
         }
         const std::string text = tokenText(token);
@@ -207,7 +214,8 @@ bool Xml::findAttributeValue(int index, const char* name, Token& value) const {
             continue;
         }
         Token equals;
-        if (!nextToken(token.next, equals) || !nextToken(equals.next, value) || !value.quoted) {
+        if (!nextToken(token.next, equals) || !nextToken(equals.next, value) || !value.quoted ||
+            value.next > limit) {
             return false;
         }
         return true;

@@ -106,6 +106,25 @@ TEST(XmlEdit, SetAttributeAddsOrReplacesKeepingQuotes) {
     EXPECT_FALSE(xml.setAttribute(0, "k", "v"));
 }
 
+// A quoted value whose closing quote is missing runs past the start tag the parser found:
+// reading it must not return the text of later elements, and replacing it must not cut them
+// out of the document (which left the element records pointing past the text's end).
+TEST(XmlEdit, UnclosedAttributeQuoteNeitherLeaksNorCutsLaterElements) {
+    for (const char* text : {"<d><r k='x/><c>kept</c></d>", "<d><r k=\"x/><c>kept</c></d>",
+                             "<d><r a='1' k='x></r><c>kept</c></d>"}) {
+        Xml xml;
+        ASSERT_TRUE(xml.parseText(text)) << text;
+        ASSERT_TRUE(xml.findSibling("d"));
+        ASSERT_TRUE(xml.descend());
+        ASSERT_TRUE(xml.findSibling("r"));
+        EXPECT_EQ(xml.getAttribute("k", "none"), "none") << text;
+        ASSERT_TRUE(xml.setAttribute(xml.getCurrentIndex(), "k", "v")) << text;
+        EXPECT_NE(xml.getText().find("<c>kept</c></d>"), std::string::npos) << xml.getText();
+        ASSERT_TRUE(xml.insertElement("n", "1", false, false)) << text;
+        expectSameAsReparsed(xml);
+    }
+}
+
 TEST(XmlEdit, SetTextOpensEmptyElementsAndEscapesCDataTerminators) {
     Xml xml;
     ASSERT_TRUE(xml.parseText("<r><x/><y>old</y></r>"));
