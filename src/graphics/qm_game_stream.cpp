@@ -1,6 +1,7 @@
 #include "graphics/qm_game_stream.h"
 
 #include "engine/scene/qm_system.h"
+#include "files/file_subsystem.h"
 #include "graphics/content_name.h"
 #include "platform/fs/file_system.h"
 
@@ -19,8 +20,15 @@ std::string candidate(const std::string& drive, const std::string& folder, const
     return VykPlatform::makePath(drive, dir, file, extension);
 }
 
+// Through the data roots and archives, as the texture will be read; the file system alone
+// without a file layer.
 bool exists(const std::string& path) {
-    return isContentNameSafe(path) && VykPlatform::fileExists(collapseParentParts(path));
+    if (!isContentNameSafe(path))
+        return false;
+    const std::string collapsed = collapseParentParts(path);
+    if (VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr())
+        return files->fileExists(collapsed);
+    return VykPlatform::fileExists(collapsed);
 }
 } // namespace
 

@@ -37,6 +37,22 @@ void setFormatPref2(int mipmapMode) { formatPrefs().m_eMipmapMode = mipmapMode; 
 void setFormatPref3(int alphaFormat) { formatPrefs().m_eAlphaMode = alphaFormat; }
 QmTexture::FormatPrefs getFormatPrefs() { return formatPrefs(); }
 
+const std::vector<std::string>& textureQualityFolders() {
+    static const std::vector<std::string> folders = {"TGAs\\Ultra", "TGAs\\High", "TGAs\\Medium", "TGAs\\Low",
+                                                     "TGAs\\DetailMaps"};
+    return folders;
+}
+
+int textureQualityIndex(int detail) {
+    switch (detail) {
+    case 4: return 0;
+    case 3: return 1;
+    case 2: return 2;
+    case 1: return 3;
+    default: return 2;
+    }
+}
+
 bool setSceneSearch(const std::vector<std::string>& prefixes, const std::vector<std::string>& subfolders, int index) {
     setScenePrefixes(prefixes);
     return setSceneSubfolders(subfolders, index);
@@ -77,9 +93,12 @@ VykResource::Resource* QmfResource::load(const std::string& name) {
     VykFile::File* file = openContent(name);
     if (file == nullptr)
         return nullptr;
-    // External texture names are placed under the scene's folder while it loads.
+    // External texture names are placed under the scene's folder while it loads: the folder as
+    // named under the data roots, so the names stay content names. (The folder of the file found
+    // is a full path, which the texture search refuses as leaving the roots: no texture of a
+    // scene was ever looked for in its quality folders.)
     std::string drive, folder, fileName, extension;
-    VykPlatform::splitPath(file->getName(), drive, folder, fileName, extension);
+    VykPlatform::splitPath(name, drive, folder, fileName, extension);
     const char* saved = QmImageConverter::GetImageSubFolder();
     const std::string previous = saved != nullptr ? saved : "";
     const bool hadSubFolder = saved != nullptr;

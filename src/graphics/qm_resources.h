@@ -22,6 +22,14 @@ void setFormatPref2(int mipmapMode);
 void setFormatPref3(int alphaFormat);
 QmTexture::FormatPrefs getFormatPrefs();
 
+// The texture-quality sub-folders, best first ("TGAs\Ultra" to "TGAs\DetailMaps"), and the
+// common folder beside a scene's own ("..\Common\"), as the game installs them for scene loads.
+const std::vector<std::string>& textureQualityFolders();
+constexpr const char* kCommonTextureFolder = "..\\Common\\";
+// The sub-folder a texture-detail setting starts from: 4 gives 0 (Ultra), 3 gives 1, 2 gives 2,
+// 1 gives 3 (Low), any other 2 (Medium).
+int textureQualityIndex(int detail);
+
 bool setSceneSearch(const std::vector<std::string>& prefixes, const std::vector<std::string>& subfolders, int index);
 bool setSceneSubfolders(const std::vector<std::string>& subfolders, int index);
 bool setSceneSubfolderIndex(int index);

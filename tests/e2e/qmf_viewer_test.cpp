@@ -121,6 +121,34 @@ TEST(QmfViewer, NameShowsAsLettersAndTheFlipBookAsItsTextures) {
     EXPECT_EQ(findPixels(clear, soot).count, 0) << "nothing else is that dark";
 }
 
+// The quality sample: the texture that every quality folder holds is drawn from TGAs\Medium
+// (orange), the default detail's folder, not from Ultra (magenta), High (cyan) or Low (blue); the
+// texture only the common folder holds is found there (a black and white checker). Lighting
+// scales the colours, so they are told apart by hue.
+TEST(QmfViewer, SceneTexturesComeFromTheSelectedQualityFolderAndTheCommonFolder) {
+    TemporaryFolder folder;
+    const BmpPixels pixels = VykTest::readBmp(viewScene(folder, {"Textures\\Quality\\quality.qmf", "--y-up"}, 5, "none"));
+    ASSERT_GT(pixels.width, 0) << "no screen shot";
+    using Test = std::function<bool(const unsigned char*)>;
+    const Test orange = [](const unsigned char* p) { return p[0] > 100 && 3 * p[1] > p[0] && 3 * p[1] < 2 * p[0] && 5 * p[2] < p[0]; };
+    const std::pair<const char*, Test> others[] = {
+        {"Ultra's magenta", [](const unsigned char* p) { return p[0] > 100 && p[2] > 100 && 3 * p[1] < p[0]; }},
+        {"High's cyan", [](const unsigned char* p) { return p[1] > 100 && p[2] > 100 && 3 * p[0] < p[1]; }},
+        {"Low's blue", [](const unsigned char* p) { return p[2] > 100 && 3 * p[0] < p[2] && 3 * p[1] < p[2]; }},
+    };
+    const int medium = findPixels(pixels, orange).count;
+    EXPECT_GT(medium, 2000) << "TGAs\\Medium\\level.tga";
+    for (const auto& [name, test] : others)
+        EXPECT_LT(findPixels(pixels, test).count, 50) << name;
+    EXPECT_GT(findPixels(pixels, [](const unsigned char* p) { return p[0] < 20 && p[1] < 20 && p[2] < 20; }).count, 500)
+        << "the checker's black squares";
+    EXPECT_GT(findPixels(pixels, [](const unsigned char* p) {
+                  return p[0] > 110 && std::abs(p[0] - p[1]) < 10 && std::abs(p[1] - p[2]) < 10;
+              }).count,
+              500)
+        << "the checker's white squares";
+}
+
 // The sample strip after one second, without an effect, against
 // tests/fixtures/e2e/qmf_viewer_harbor_flats.blocks, with the same tolerance as the sample scene.
 // The ground shows its own colours (green infield, grey strips), not the default white, and the

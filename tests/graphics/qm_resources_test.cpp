@@ -9,6 +9,7 @@
 
 #include "engine/render/qm_image_converter.h"
 #include "engine/scene/qm_stream.h"
+#include "engine/scene/qm_texturing_property.h"
 #include "files/file.h"
 #include "files/file_subsystem.h"
 #include "graphics/content_name.h"
@@ -174,6 +175,47 @@ TEST_F(DataFolder, StreamSearchesQualityFoldersInOrder) {
     EXPECT_EQ(stream.getSelected(), 5);
     std::vector<std::string> none;
     EXPECT_FALSE(stream.setSubfolders(&none, 0));
+}
+
+// A scene's textures are named bare, beside the scene. Loaded through the registry, each is
+// looked for in the quality folders beside the scene, then under its common folder, through the
+// data roots. The folder of the scene's file was a full path, which the search refuses as leaving
+// the roots, so no scene texture ever came from a quality folder.
+TEST_F(DataFolder, SceneTexturesAreFoundInTheQualityFoldersBesideTheScene) {
+    QmStream save;
+    QmRef<QmNode> scene = new QmNode();
+    QmRef<QmTexturingProperty> wall = new QmTexturingProperty("wall.tga");
+    QmRef<QmTexturingProperty> shared = new QmTexturingProperty("shared.tga");
+    scene->AddProperty(wall);
+    QmRef<QmNode> child = new QmNode();
+    child->AddProperty(shared);
+    scene->AddChild(child);
+    save.InsertTopObject(scene);
+    fs::create_directories(folder / "Data/scenes");
+    ASSERT_TRUE(save.SaveToFile((folder / "Data/scenes/s.qmf").string().c_str()));
+    write("Data/scenes/TGAs/Low/wall.tga", tga(2, 2, 1));
+    write("Data/scenes/TGAs/Medium/wall.tga", tga(2, 2, 1));
+    write("Data/Common/TGAs/Medium/shared.tga", tga(2, 2, 1));
+    VykQm::setSceneSearch({"..\\Common\\"}, VykQm::textureQualityFolders(), VykQm::textureQualityIndex(2));
+
+    std::unique_ptr<VykResource::Resource> resource(VykQm::QmfResource::load("scenes\\s.qmf"));
+    ASSERT_TRUE(resource);
+    QmNode* root = static_cast<VykQm::QmfResource*>(resource.get())->getRoot();
+    ASSERT_EQ(root->GetChildCount(), 1u);
+    auto* loaded = QmDynamicCast<QmNode>(root->GetAt(0));
+    ASSERT_NE(loaded, nullptr);
+    auto textureOf = [](QmAVObject* object) -> std::string {
+        auto* texturing = static_cast<QmTexturingProperty*>(object->FindPropertyOfKind(QmProperty::TEXTURING));
+        auto* source = texturing != nullptr && texturing->GetMap(QmTexturingProperty::BASE_INDEX) != nullptr
+                           ? QmDynamicCast<QmSourceTexture>(texturing->GetMap(QmTexturingProperty::BASE_INDEX)->m_spTexture.Get())
+                           : nullptr;
+        return source != nullptr && source->GetPlatformSpecificFilename() != nullptr ? source->GetPlatformSpecificFilename() : "";
+    };
+    EXPECT_EQ(textureOf(loaded), "scenes\\TGAs\\Medium\\wall.TGA") << "Medium before Low";
+    auto* loadedChild = QmDynamicCast<QmNode>(loaded)->GetAt(0);
+    ASSERT_NE(loadedChild, nullptr);
+    EXPECT_EQ(textureOf(loadedChild), "scenes\\..\\Common\\TGAs\\Medium\\shared.TGA");
+    VykQm::setSceneSearch({}, {}, 0);
 }
 
 TEST_F(DataFolder, FileAdapterClosesOnlyWhatItsBaseOpened) {

@@ -228,6 +228,10 @@ void Viewer::setUp() {
     resources->registerLoader(&VykFont::FontData::getFontDescriptor, "font");
     resources->registerLoader(&VykParticle::ParticleType::loadParticleType, "xml");
     QmImageConverter::Install(new VykQm::QmDevImageConverter());
+    // Textures a scene names are looked for in the quality folders beside it and under the
+    // common folder, as in the game; from the folder of the default texture detail (Medium).
+    VykQm::setSceneSearch({VykQm::kCommonTextureFolder}, VykQm::textureQualityFolders(),
+                          VykQm::textureQualityIndex(0));
 
     // The clock, the window and a windowed display mode.
     _clockImplementation = _options.screenshot.empty()

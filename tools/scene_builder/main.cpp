@@ -1,5 +1,5 @@
 // scene_builder: writes a content scene made in code as a .qmf file.
-// Usage: scene_builder <scene> <output.qmf>     scene_builder --list   (scenes: demo, animsample, samples)
+// Usage: scene_builder <scene> <output.qmf>     scene_builder --list   (scenes: demo, animsample, samples, quality)
 //        scene_builder photographer <folder>   (the photographer actor's four files)
 //        scene_builder car <folder> <base> <half x> <half y> <half z>   (a car's five scenes)
 //        scene_builder tire <output.qmf> <radius> <width>

@@ -48,6 +48,27 @@ QmNode* MakeDemoScene() {
     return pkRoot;
 }
 
+// "quality": two quads lying side by side, facing up, their textures named bare (beside the
+// scene). level.tga exists only in the quality folders beside the scene (TGAs\Ultra to
+// TGAs\DetailMaps, one colour each); shared.tga only under the common folder beside it
+// (..\Common\TGAs\Medium).
+QmNode* MakeQualitySample() {
+    QmNode* pkRoot = new QmNode;
+    pkRoot->AssignName("Vyk_QualitySample");
+    const struct {
+        const char* pcName;
+        const char* pcTexture;
+        float fZ;
+    } akQuads[] = {{"Vyk_QualityLevel", "level.tga", 1.2f},
+                   {"Vyk_CommonTexture", "shared.tga", -1.2f}};
+    for (const auto& kQuad : akQuads) {
+        QmTriShape* pkShape = VykSceneBuilder::MakeQuad(kQuad.pcName, 2.0f, 2.0f, kQuad.pcTexture);
+        pkShape->SetTranslate({0.0f, 0.0f, kQuad.fZ});
+        pkRoot->AddChild(pkShape);
+    }
+    return pkRoot;
+}
+
 }  // namespace
 
 QmTriShape* VykSceneBuilder::MakeBox(const char* pcName, const QmPoint3& kHalf, const QmRGBA& kColor) {
@@ -99,10 +120,11 @@ QmNode* VykSceneBuilder::MakeScene(const std::string& kName) {
     if (kName == "demo") return MakeDemoScene();
     if (kName == "animsample") return MakeAnimatedSample();
     if (kName == "samples") return MakeTextureSamples();
+    if (kName == "quality") return MakeQualitySample();
     return nullptr;
 }
 
-std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo", "animsample", "samples"}; }
+std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo", "animsample", "samples", "quality"}; }
 
 bool VykSceneBuilder::SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError) {
     QmRef<QmObject> spHold = pkRoot;

@@ -246,29 +246,17 @@ void VORNXApplication::fillPlaylist() {
     playlist.looping = true;
 }
 
-int VORNXApplication::textureFolderIndex(int detail) {
-    switch (detail) {
-    case 4: return 0;
-    case 3: return 1;
-    case 2: return 2;
-    case 1: return 3;
-    default: return 2;
-    }
-}
+int VORNXApplication::textureFolderIndex(int detail) { return VykQm::textureQualityIndex(detail); }
 
-const std::vector<std::string>& VORNXApplication::textureFolders() {
-    static const std::vector<std::string> folders = {"TGAs\\Ultra", "TGAs\\High", "TGAs\\Medium", "TGAs\\Low",
-                                                     "TGAs\\DetailMaps"};
-    return folders;
-}
+const std::vector<std::string>& VORNXApplication::textureFolders() { return VykQm::textureQualityFolders(); }
 
 void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
     Placeholder::EngineSettings& engine = Placeholder::getEngineSettings();
     engine.textureFolders = textureFolders();
-    engine.commonFolder = "..\\Common\\";
+    engine.commonFolder = VykQm::kCommonTextureFolder;
     engine.textureFolderIndex = textureFolderIndex(engineDetail);
     VykQm::setSceneSearch({engine.commonFolder}, engine.textureFolders, engine.textureFolderIndex);
-    VideoSettings::getSingletonPtr()->setCarTextureFolders(textureFolders(), {"..\\Common\\"},
+    VideoSettings::getSingletonPtr()->setCarTextureFolders(textureFolders(), {VykQm::kCommonTextureFolder},
                                                            textureFolderIndex(gameDetail));
 }
 
