@@ -12,6 +12,8 @@ namespace VykDynamics {
 
 using namespace VehicleSubSystems;
 
+RaceCar::RaceCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator) : Car(car, simulator) {}
+
 RaceCar::~RaceCar() { RaceCar::destroyParts(); }
 
 template <class ChassisType, class SuspensionType>

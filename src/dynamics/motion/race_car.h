@@ -17,7 +17,8 @@ public:
     static constexpr const char* kSelfTestFile = "SelfTest_Steering.gnu";
     static constexpr float kSelfTestSpeed = 60.0f;  // mph
 
-    RaceCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator) : Car(car, simulator) {}
+    // Out of line, where the owned component types are complete.
+    RaceCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator);
     ~RaceCar() override;
 
     void destroyParts() override;
