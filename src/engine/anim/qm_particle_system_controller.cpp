@@ -88,9 +88,9 @@ void QmParticleSystemController::SetModifiers(QmParticleModifier* pkHead) { m_sp
 
 void QmParticleSystemController::SetColliders(QmParticleCollider* pkHead) { m_spColliders = pkHead; }
 
-QmAVObject* QmParticleSystemController::GetEmitter() const { return m_spEmitter; }
+QmAVObject* QmParticleSystemController::GetEmitter() const { return m_pkEmitter; }
 
-void QmParticleSystemController::SetEmitter(QmAVObject* pkEmitter) { m_spEmitter = pkEmitter; }
+void QmParticleSystemController::SetEmitter(QmAVObject* pkEmitter) { m_pkEmitter = pkEmitter; }
 
 void QmParticleSystemController::ResetParticleSystem() {
     m_usLiveParticles = 0;
@@ -158,8 +158,8 @@ void QmParticleSystemController::EmitterFrame(QmMatrix3x3& kRotation, QmPoint3& 
     }
     const QmMatrix3x3& kLocalRotation = pkTarget->GetRotate();
     const QmMatrix3x3 kTargetRotation = kParentRotation * kLocalRotation;
-    kRotation = kTargetRotation.TransposeTimesMatrix(m_spEmitter->GetWorldRotate());
-    kTranslation = kTargetRotation.TransposeTimes(m_spEmitter->GetWorldTranslate() - kParentTranslation) -
+    kRotation = kTargetRotation.TransposeTimesMatrix(m_pkEmitter->GetWorldRotate());
+    kTranslation = kTargetRotation.TransposeTimes(m_pkEmitter->GetWorldTranslate() - kParentTranslation) -
                    kLocalRotation.TransposeTimes(pkTarget->GetTranslate());
 }
 
@@ -210,7 +210,7 @@ void QmParticleSystemController::UpdateParticles(float fTime) {
     QmMatrix3x3 kRotation;
     kRotation.MakeIdentity();
     QmPoint3 kTranslation;
-    if (m_spEmitter && usCount > 0 && m_usLiveParticles + 1 < m_usMaxParticles) EmitterFrame(kRotation, kTranslation);
+    if (m_pkEmitter && usCount > 0 && m_usLiveParticles + 1 < m_usMaxParticles) EmitterFrame(kRotation, kTranslation);
     while (usCount > 0 && m_usLiveParticles + 1 < m_usMaxParticles) {
         QmParticleRecord* pkRecord = EmitParticle(fTime, m_fLastEmit, kRotation, kTranslation, nullptr);
         if (!pkRecord) break;
@@ -221,7 +221,7 @@ void QmParticleSystemController::UpdateParticles(float fTime) {
 
     // 5. Bound: a static bound follows the emitter; otherwise fit the live particles.
     if (m_bStaticBound) {
-        pkTarget->SetEmitter(m_spEmitter);
+        pkTarget->SetEmitter(m_pkEmitter);
     } else {
         QmBoundSphere kBound;
         kBound.FitToPoints(pkData->GetActiveCount(), pkData->GetVertices());
@@ -306,7 +306,7 @@ QmParticleRecord* QmParticleSystemController::EmitParticle(float fTime, float fE
         const float fX = (QmParticleRandom::Unit() - 0.5f) * m_fEmitBoxWidth;
         const float fZ = (QmParticleRandom::Unit() - 0.5f) * m_fEmitBoxDepth;
         QmPoint3 kPosition(fX, fY, fZ);
-        if (m_spEmitter) {
+        if (m_pkEmitter) {
             kRecord.m_kVelocity = kRotation * kRecord.m_kVelocity;
             kPosition = kRotation * kPosition + kTranslation;
         }

@@ -141,7 +141,9 @@ private:
     void ReleaseChains();
 
     float m_fLastUpdate = 0.0f;  // s, scaled time of the last particle step
-    QmRef<QmAVObject> m_spEmitter;
+    // Not counted: the scene keeps the emitter alive. It is often the node the particles hang
+    // under, so a counted reference would form a cycle that keeps the whole scene alive.
+    QmAVObject* m_pkEmitter = nullptr;
     std::uint16_t m_usMaxParticles = 0;
     std::uint16_t m_usLiveParticles = 0;
     std::uint16_t m_usIterator = 0;  // 1-based index of the record being visited

@@ -119,7 +119,7 @@ void QmParticleSystemController::LinkRefs(QmStream& kStream) {
     const std::uint16_t usVertices = pkData ? pkData->GetVertexCount() : 0;
     if (usVertices != m_usMaxParticles) AllocateRecords(usVertices);
     if (pkData) pkData->SetActiveCount(m_usLiveParticles);
-    m_spEmitter = kStream.ResolveNextObjectRefAs<QmAVObject>();
+    m_pkEmitter = kStream.ResolveNextObjectRefAs<QmAVObject>();
     m_spLinkedController = kStream.ResolveNextObjectRefAs<QmTimeController>();
     if (m_spLinkedController == this) {
         kStream.MarkDamaged("a particle system is linked to itself");
@@ -159,7 +159,7 @@ void QmParticleSystemController::SaveToStream(QmStream& kStream) {
     kStream.Write(m_fEmitBoxWidth);
     kStream.Write(m_fEmitBoxHeight);
     kStream.Write(m_fEmitBoxDepth);
-    kStream.WriteObjectRef(m_spEmitter);
+    kStream.WriteObjectRef(m_pkEmitter);
     kStream.Write(m_usSpawnGenerationLimit);
     kStream.Write(m_fSpawnChance);
     kStream.Write(m_usChildrenPerSpawn);
@@ -201,7 +201,7 @@ bool QmParticleSystemController::IsSameAs(const QmObject* pkOther) const {
         m_usChildrenPerSpawn == pk->m_usChildrenPerSpawn && m_fChildSpeedSpread == pk->m_fChildSpeedSpread &&
         m_fChildDirSpread == pk->m_fChildDirSpread && m_usMaxParticles == pk->m_usMaxParticles &&
         m_usLiveParticles == pk->m_usLiveParticles && m_bStaticBound == pk->m_bStaticBound &&
-        (m_spEmitter == nullptr) == (pk->m_spEmitter == nullptr);
+        (m_pkEmitter == nullptr) == (pk->m_pkEmitter == nullptr);
     if (!bSettings) return false;
     for (std::uint32_t i = 0; i < m_usLiveParticles; ++i) {
         if (!RecordsEqual(m_pkParticles[i], pk->m_pkParticles[i])) return false;
@@ -306,9 +306,9 @@ void QmParticleSystemController::FixupDuplicate() {
     QmTimeController::FixupDuplicate();
     QmParticleSystemController* pkCopy = static_cast<QmParticleSystemController*>(LookUpDuplicate(this));
     if (pkCopy && pkCopy != this) {
-        QmAVObject* pkEmitter = m_spEmitter;
-        if (QmAVObject* pkEmitterCopy = QmDynamicCast<QmAVObject>(LookUpDuplicate(m_spEmitter))) pkEmitter = pkEmitterCopy;
-        pkCopy->m_spEmitter = pkEmitter;
+        QmAVObject* pkEmitter = m_pkEmitter;
+        if (QmAVObject* pkEmitterCopy = QmDynamicCast<QmAVObject>(LookUpDuplicate(m_pkEmitter))) pkEmitter = pkEmitterCopy;
+        pkCopy->m_pkEmitter = pkEmitter;
     }
     if (m_spModifiers) m_spModifiers->FixupDuplicate();
 }

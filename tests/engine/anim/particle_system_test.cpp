@@ -387,3 +387,15 @@ TEST(QmParticleSystemController, DuplicateStepsItsOwnParticleData) {
     EXPECT_EQ(k.Data()->GetActiveCount(), 5);
     EXPECT_EQ(pkCopyParticles->ParticlesData()->GetActiveCount(), 1);
 }
+
+// The emitter is often the node the particles hang under: releasing the scene must free it all
+// (a counted emitter reference made a cycle that kept the scene alive for good).
+TEST(QmParticleSystemController, ReleasingASceneWhoseEmitterIsAnAncestorFreesIt) {
+    const std::uint32_t uiBefore = QmRefObject::LiveObjectCount();
+    {
+        System k = MakeSystem(8);
+        k.spController->SetEmitter(k.spParent);
+        EXPECT_EQ(k.spController->GetEmitter(), k.spParent.Get());
+    }
+    EXPECT_EQ(QmRefObject::LiveObjectCount(), uiBefore);
+}
