@@ -27,20 +27,26 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz: no targets"
   exit 0
 fi
+# The targets share the total time, and run side by side on the machine's cores, so the phase
+# takes about total / cores of wall time.
 seconds=$((total / ${#targets[@]}))
 [ "$seconds" -ge 1 ] || seconds=1
-for target in "${targets[@]}"; do
+jobs=${VYK_FUZZ_JOBS:-$(nproc)}
+fuzz_one() {
+  local target=$1 seconds=$2
+  local name corpus log
   name=$(basename "$target")
   # Work on a copy of the checked-in seeds, so a run never changes the tree.
   corpus=$(mktemp -d)
   [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$corpus/"
-  echo "fuzz: $name for ${seconds}s"
   log=$(mktemp)
   if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" >"$log" 2>&1; then
-    tail -n 40 "$log"
-    echo "fuzz: $name found a failure"
-    exit 1
+    { tail -n 40 "$log"; echo "fuzz: $name found a failure"; } >&2
+    rm -rf "$corpus" "$log"
+    return 255  # stops xargs at once
   fi
-  tail -n 2 "$log"
+  echo "fuzz: $name ${seconds}s: $(tail -n 1 "$log")"
   rm -rf "$corpus" "$log"
-done
+}
+export -f fuzz_one
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds"
