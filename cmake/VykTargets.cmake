@@ -25,8 +25,8 @@ endif()
 if(VYK_VALIDATE)
   target_compile_definitions(vyk_options INTERFACE VYK_VALIDATE=1)
 endif()
-if(VYK_FUZZ)
-  target_compile_options(vyk_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+if(VYK_FUZZ AND NOT VYK_SANITIZE)
+  target_compile_options(vyk_options INTERFACE -fsanitize=address,undefined)
   target_link_options(vyk_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -38,6 +38,11 @@ function(vyk_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC vyk_options ${ARG_DEPS})
+  if(VYK_FUZZ)
+    # Coverage for the fuzz targets, in the libraries only: the fuzz targets link the same
+    # objects as the tests, so the libraries are compiled once for both.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   vyk_unity(${name})
 endfunction()
 
@@ -88,13 +93,14 @@ function(vyk_add_subdirectories)
 endfunction()
 
 # vyk_add_fuzz(<name> SOURCES ... [DEPS ...])
-# A libFuzzer target (fuzz preset, clang). CI runs each one briefly.
+# A libFuzzer target (clang: the ci and fuzz presets). CI runs each one briefly.
 function(vyk_add_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE vyk_options ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY VYK_FUZZ_TARGETS ${name})
 endfunction()

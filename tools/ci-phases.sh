@@ -18,15 +18,15 @@ phase() {
 }
 
 ci_build() {
-  cmake --preset ci >/dev/null
+  tools/ci-configure.sh
   cmake --build --preset ci
 }
 
 ci_phases() {
   cd "$root"
   phase install tools/install-deps.sh
-  phase fuzz-build tools/run-fuzz.sh --build-only
-  phase fuzz-run tools/run-fuzz.sh "$fuzz_seconds" --run-only
+  # One build serves the fuzz targets and the tests.
   phase ci-build ci_build
+  phase fuzz-run tools/run-fuzz.sh "$fuzz_seconds" --run-only
   phase ctest ctest --preset ci -j"$(nproc)"
 }

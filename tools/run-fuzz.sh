@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz preset, clang) and runs them for one fixed total time,
-# shared equally between the targets, so adding a target does not lengthen CI.
+# Builds the libFuzzer targets and runs them for one fixed total time, shared equally between
+# the targets, so adding a target does not lengthen CI. They come from the ci build, which
+# compiles the libraries once for the tests and the fuzz targets; VYK_FUZZ_PRESET=fuzz takes
+# the optimised fuzz-only build instead, for long runs.
 # Usage: tools/run-fuzz.sh [total seconds, default 60] [--build-only | --run-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,14 +17,19 @@ for arg in "$@"; do
     *) total=$arg ;;
   esac
 done
+preset=${VYK_FUZZ_PRESET:-ci}
 cd "$root"
 if [ "$mode" != run ]; then
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz --target vyk_fuzz_targets
+  if [ "$preset" = ci ]; then
+    tools/ci-configure.sh
+  else
+    cmake --preset "$preset" >/dev/null
+  fi
+  cmake --build --preset "$preset" --target vyk_fuzz_targets
 fi
 [ "$mode" = build ] && exit 0
 shopt -s nullglob
-targets=(build/fuzz/fuzz/*)
+targets=(build/"$preset"/fuzz/*)
 if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz: no targets"
   exit 0

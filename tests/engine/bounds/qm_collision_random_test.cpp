@@ -93,9 +93,16 @@ float SampledGap(const BV& a, const QmPoint3& va, const BV& b, const QmPoint3& v
     return fBest;
 }
 
+// The draws are made in named steps, last argument first: the order a compiler evaluates a
+// call's arguments in is its own, and the cases (and the misses written down for them) must be
+// the same whichever compiler built the test.
 std::unique_ptr<BV> RandomVolume(QmRandomShapes& k, int iKind) {
     switch (iKind) {
-        case BV::SPHERE_BV: return std::make_unique<QmSphereBV>(k.Uniform(0.1f, 1.0f), k.Point());
+        case BV::SPHERE_BV: {
+            const QmPoint3 kCenter = k.Point();
+            const float fRadius = k.Uniform(0.1f, 1.0f);
+            return std::make_unique<QmSphereBV>(fRadius, kCenter);
+        }
         case BV::BOX_BV: {
             const QmBox b = k.Box();
             return std::make_unique<QmBoxBV>(QmPoint3(b.m_afExtent[0], b.m_afExtent[1], b.m_afExtent[2]),
@@ -103,7 +110,10 @@ std::unique_ptr<BV> RandomVolume(QmRandomShapes& k, int iKind) {
         }
         case BV::CAPSULE_BV: {
             const float r = k.Uniform(0.1f, 0.6f);
-            return std::make_unique<QmCapsuleBV>(r, r + k.Uniform(0.0f, 1.0f), k.Point(), k.UnitVector());
+            const QmPoint3 kAxis = k.UnitVector();
+            const QmPoint3 kCenter = k.Point();
+            const float fLength = r + k.Uniform(0.0f, 1.0f);
+            return std::make_unique<QmCapsuleBV>(r, fLength, kCenter, kAxis);
         }
         default: {
             const QmBox b = k.Box();

@@ -31,9 +31,16 @@ namespace {
 constexpr int kTriangle = 4;  // the "kind" of a moving triangle in the tables below
 constexpr int kCasesPerScale = 60;
 
+// The draws are made in named steps, last argument first: the order a compiler evaluates a
+// call's arguments in is its own, and the cases (and the misses written down for them) must be
+// the same whichever compiler built the test.
 std::unique_ptr<BV> ScaledVolume(QmRandomShapes& k, int iKind, float s) {
     switch (iKind) {
-        case BV::SPHERE_BV: return std::make_unique<QmSphereBV>(k.Uniform(0.1f, 1.0f) * s, k.Point() * s);
+        case BV::SPHERE_BV: {
+            const QmPoint3 kCenter = k.Point() * s;
+            const float fRadius = k.Uniform(0.1f, 1.0f) * s;
+            return std::make_unique<QmSphereBV>(fRadius, kCenter);
+        }
         case BV::BOX_BV: {
             const QmBox b = k.Box();
             return std::make_unique<QmBoxBV>(
@@ -42,8 +49,10 @@ std::unique_ptr<BV> ScaledVolume(QmRandomShapes& k, int iKind, float s) {
         }
         case BV::CAPSULE_BV: {
             const float r = k.Uniform(0.1f, 0.6f);
-            return std::make_unique<QmCapsuleBV>(r * s, (r + k.Uniform(0.05f, 1.0f)) * s, k.Point() * s,
-                                                 k.UnitVector());
+            const QmPoint3 kAxis = k.UnitVector();
+            const QmPoint3 kCenter = k.Point() * s;
+            const float fLength = (r + k.Uniform(0.05f, 1.0f)) * s;
+            return std::make_unique<QmCapsuleBV>(r * s, fLength, kCenter, kAxis);
         }
         default: {
             const QmBox b = k.Box();
