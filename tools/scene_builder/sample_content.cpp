@@ -51,8 +51,10 @@ QmNode* VykSceneBuilder::MakeTextureSamples() {
     const std::size_t uiCount = sizeof(kSampleTextures) / sizeof(kSampleTextures[0]);
     const std::size_t uiRows = (uiCount + kColumns - 1) / kColumns;
     for (std::size_t i = 0; i < uiCount; ++i) {
+        // The scene lives in the textures' own folder, and a scene's texture names are looked up
+        // in its folder: each quad names its texture by the file name alone.
         const char* pcName = kSampleTextures[i] + std::char_traits<char>::length("Textures\\Samples\\");
-        QmTriShape* pkQuad = MakeQuad(pcName, kQuadSize, kQuadSize, kSampleTextures[i]);
+        QmTriShape* pkQuad = MakeQuad(pcName, kQuadSize, kQuadSize, pcName);
         pkQuad->SetRotate(kUpright);
         const float fColumn = static_cast<float>(i % kColumns) - 0.5f * static_cast<float>(kColumns - 1);
         const float fRow = 0.5f * static_cast<float>(uiRows - 1) - static_cast<float>(i / kColumns);

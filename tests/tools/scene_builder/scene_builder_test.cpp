@@ -17,7 +17,9 @@
 #include "engine/scene/qm_recording_renderer.h"
 #include "core/math/crt_rand.h"
 #include "engine/scene/qm_geometry_classes.h"
+#include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_stream.h"
+#include "engine/scene/qm_texturing_property.h"
 #include "scene_builder/scene_builder.h"
 
 namespace {
@@ -68,6 +70,33 @@ TEST_F(SceneBuilderTest, EveryScenesOutputLoadsBackEqualAndSavesTheSameBytes) {
         EXPECT_EQ(ReadAll(kFirst), ReadAll(kSecond)) << kName;
     }
     EXPECT_EQ(VykSceneBuilder::MakeScene("no such scene"), nullptr);
+}
+
+// The sample wall is saved in its textures' own folder, where a scene's texture names are
+// looked up; names carrying that folder again were looked up under it twice and every quad
+// drew white.
+TEST_F(SceneBuilderTest, TextureSampleWallNamesItsTexturesBesideTheScene) {
+    QmRef<QmNode> spScene = VykSceneBuilder::MakeScene("samples");
+    ASSERT_TRUE(spScene);
+    const std::filesystem::path kFolder = std::filesystem::path(VYK_RUN_DIR) / "Data" / "Textures" / "Samples";
+    int iTextures = 0;
+    for (std::uint32_t i = 0; i < spScene->GetArrayCount(); ++i) {
+        QmAVObject* pkChild = spScene->GetAt(i);
+        if (pkChild == nullptr)
+            continue;
+        for (const QmRef<QmProperty>& spProperty : pkChild->GetPropertyList()) {
+            auto* pkTexturing = dynamic_cast<QmTexturingProperty*>(spProperty.Get());
+            if (pkTexturing == nullptr || pkTexturing->GetMapCount() == 0)
+                continue;
+            auto* pkSource = dynamic_cast<QmSourceTexture*>(pkTexturing->GetMap(0)->m_spTexture.Get());
+            ASSERT_NE(pkSource, nullptr);
+            const std::string kName = pkSource->GetFilename();
+            EXPECT_EQ(kName.find_first_of("\\/"), std::string::npos) << kName;
+            EXPECT_TRUE(std::filesystem::exists(kFolder / kName)) << kName;
+            ++iTextures;
+        }
+    }
+    EXPECT_GT(iTextures, 20);
 }
 
 TEST_F(SceneBuilderTest, BoxAndQuadFacesAreFrontFacesSeenFromOutside) {
