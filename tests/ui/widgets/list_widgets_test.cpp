@@ -2,7 +2,7 @@
 // window units high): row layout and visible counts, scrolling by the list's own bar only,
 // picking rows by pointer and domain events, and the combo box's coordination of its parts.
 
-#include "recording_impl_factory.h"
+#include "widget_window_fixture.h"
 
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/domain_events.h"
@@ -26,34 +26,8 @@ using VykUiTest::RecordingImplFactory;
 
 namespace {
 
-class PickLog : public TriggerEventSubscriber {
-public:
-    void onTriggerEvent(TriggerEvent& event) override {
-        ids.push_back(event._id);
-        values.push_back(event._type == TriggerEvent::kValue ? event.getValue() : -100.0f);
-    }
-    int getTriggerEventId(const std::string&) override { return 0; }
-    int getDomainEventId(const std::string&) override { return 0; }
-    std::vector<int> ids;
-    std::vector<float> values;
-};
-
-class Lists : public ::testing::Test {
+class Lists : public VykUiTest::WindowFixture {
 protected:
-    void SetUp() override {
-        window = ui.createWindowAt("W", QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f));
-        window->setTriggerEventSubscriber(&log);
-    }
-    void TearDown() override { ui.destroyWindow(window); }
-    void click(float x, float y) {
-        for (int flags : {0, PointerInputEvent::kLeftPressed, PointerInputEvent::kLeftReleased}) {
-            PointerInputEvent event(0);
-            event.x = x;
-            event.y = y;
-            event.flags = flags | PointerInputEvent::kPosition;
-            RootWindow::getSingletonPtr()->handleInput(event, true);
-        }
-    }
     // A list box in the window from (0.1, 0.9) to (0.5, 0.5) with rows "r0".."r<n-1>".
     ListBox* makeList(int rows, int visible) {
         auto* list = new ListBox("L", window, false);
@@ -80,10 +54,6 @@ protected:
         return shown;
     }
 
-    RecordingImplFactory factory;
-    UISubsystem ui;
-    PickLog log;
-    Window* window = nullptr;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // toggling by clicks and domain events, the state button's layout and trigger hand-over, the
 // radio box's choice, and needle geometry from first principles.
 
-#include "recording_impl_factory.h"
+#include "widget_window_fixture.h"
 
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/domain_events.h"
@@ -25,40 +25,7 @@ using VykUiTest::RecordingImplFactory;
 
 namespace {
 
-class ToggleLog : public TriggerEventSubscriber {
-public:
-    void onTriggerEvent(TriggerEvent& event) override {
-        ids.push_back(event._id);
-        values.push_back(event._type == TriggerEvent::kValue ? event.getValue() : -1.0f);
-    }
-    int getTriggerEventId(const std::string&) override { return 0; }
-    int getDomainEventId(const std::string&) override { return 0; }
-    std::vector<int> ids;
-    std::vector<float> values;
-};
-
-class Toggles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        window = ui.createWindowAt("W", QmPoint2D(0.0f, 1.0f), QmPoint2D(1.0f, 0.0f));
-        window->setTriggerEventSubscriber(&log);
-    }
-    void TearDown() override { ui.destroyWindow(window); }
-    void click(float x, float y) {
-        for (int flags : {0, PointerInputEvent::kLeftPressed, PointerInputEvent::kLeftReleased}) {
-            PointerInputEvent event(0);
-            event.x = x;
-            event.y = y;
-            event.flags = flags | PointerInputEvent::kPosition;
-            RootWindow::getSingletonPtr()->handleInput(event, true);
-        }
-    }
-
-    RecordingImplFactory factory;
-    UISubsystem ui;
-    ToggleLog log;
-    Window* window = nullptr;
-};
+using Toggles = VykUiTest::WindowFixture;
 
 } // namespace
 
