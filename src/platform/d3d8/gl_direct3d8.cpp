@@ -10,6 +10,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -581,29 +582,20 @@ private:
 
 class GLDirect3D8 : public IDirect3D8 {
 public:
+    // One adapter per SDL display, each with its own desktop mode and mode list. Without a video
+    // subsystem (or a display) a single adapter with a 1024x768 desktop stands in.
     GLDirect3D8() {
-        m_kDesktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
-        SDL_DisplayMode kMode;
-        if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &kMode) == 0) {
-            m_kDesktop = {std::uint32_t(kMode.w), std::uint32_t(kMode.h), std::uint32_t(kMode.refresh_rate),
-                          SDL_BITSPERPIXEL(kMode.format) == 16 ? std::uint32_t(D3DFMT_R5G6B5)
-                                                               : std::uint32_t(D3DFMT_X8R8G8B8)};
-        }
-        // The modes the game offers, in both depths, plus the desktop.
-        for (std::uint32_t uiFormat : {std::uint32_t(D3DFMT_X8R8G8B8), std::uint32_t(D3DFMT_R5G6B5)}) {
-            for (auto [w, h] : {std::pair{640u, 480u}, std::pair{800u, 600u}, std::pair{1024u, 768u}})
-                m_kModes.push_back({w, h, 60, uiFormat});
-            m_kModes.push_back({m_kDesktop.Width, m_kDesktop.Height, m_kDesktop.RefreshRate, uiFormat});
-        }
+        const int iDisplays = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetNumVideoDisplays() : 0;
+        for (int i = 0; i < std::max(iDisplays, 1); ++i) m_kAdapters.push_back(ReadAdapter(i < iDisplays ? i : -1));
     }
 
-    std::uint32_t GetAdapterCount() override { return 1; }
+    std::uint32_t GetAdapterCount() override { return std::uint32_t(m_kAdapters.size()); }
     HRESULT GetAdapterIdentifier(std::uint32_t uiAdapter, std::uint32_t, D3DADAPTER_IDENTIFIER8* p) override {
-        if (uiAdapter != 0 || !p) return D3DERR_INVALIDCALL;
+        if (uiAdapter >= m_kAdapters.size() || !p) return D3DERR_INVALIDCALL;
         *p = D3DADAPTER_IDENTIFIER8{};
         std::strcpy(p->Driver, "opengl");
         std::strcpy(p->Description, "OpenGL 2.1 (SDL2)");
-        p->DeviceIdentifier = DisplayIdentifier(0);
+        p->DeviceIdentifier = DisplayIdentifier(int(uiAdapter));
         return D3D_OK;
     }
     // A stable identifier of a display: a 128-bit hash of its index and SDL name, so the same
@@ -622,27 +614,30 @@ public:
         return kId;
     }
     std::uint32_t GetAdapterModeCount(std::uint32_t uiAdapter) override {
-        return uiAdapter == 0 ? std::uint32_t(m_kModes.size()) : 0;
+        return uiAdapter < m_kAdapters.size() ? std::uint32_t(m_kAdapters[uiAdapter].kModes.size()) : 0;
     }
     HRESULT EnumAdapterModes(std::uint32_t uiAdapter, std::uint32_t uiMode, D3DDISPLAYMODE* p) override {
-        if (uiAdapter != 0 || !p || uiMode >= m_kModes.size()) return D3DERR_INVALIDCALL;
-        *p = m_kModes[uiMode];
+        if (uiAdapter >= m_kAdapters.size() || !p || uiMode >= m_kAdapters[uiAdapter].kModes.size())
+            return D3DERR_INVALIDCALL;
+        *p = m_kAdapters[uiAdapter].kModes[uiMode];
         return D3D_OK;
     }
     HRESULT GetAdapterDisplayMode(std::uint32_t uiAdapter, D3DDISPLAYMODE* p) override {
-        if (uiAdapter != 0 || !p) return D3DERR_INVALIDCALL;
-        *p = m_kDesktop;
+        if (uiAdapter >= m_kAdapters.size() || !p) return D3DERR_INVALIDCALL;
+        *p = m_kAdapters[uiAdapter].kDesktop;
         return D3D_OK;
     }
     HRESULT CheckDeviceType(std::uint32_t uiAdapter, std::uint32_t uiType, std::uint32_t uiDisplay,
                             std::uint32_t uiBack, std::int32_t iWindowed) override {
-        if (uiAdapter != 0 || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
-        if (iWindowed) return uiDisplay == m_kDesktop.Format && IsColorTarget(uiBack) ? D3D_OK : D3DERR_NOTAVAILABLE;
+        if (uiAdapter >= m_kAdapters.size() || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+        if (iWindowed)
+            return uiDisplay == m_kAdapters[uiAdapter].kDesktop.Format && IsColorTarget(uiBack) ? D3D_OK
+                                                                                              : D3DERR_NOTAVAILABLE;
         return uiDisplay == uiBack && IsColorTarget(uiBack) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
     HRESULT CheckDeviceFormat(std::uint32_t uiAdapter, std::uint32_t uiType, std::uint32_t, std::uint32_t uiUsage,
                               std::uint32_t, std::uint32_t uiFormat) override {
-        if (uiAdapter != 0 || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+        if (uiAdapter >= m_kAdapters.size() || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
         const bool bOk = (uiUsage & D3DUSAGE_DEPTHSTENCIL)  ? IsDepthFormat(uiFormat)
                          : (uiUsage & D3DUSAGE_RENDERTARGET) ? IsColorTarget(uiFormat)
                                                              : IsTextureFormat(uiFormat);
@@ -654,12 +649,13 @@ public:
     }
     HRESULT CheckDepthStencilMatch(std::uint32_t uiAdapter, std::uint32_t uiType, std::uint32_t, std::uint32_t uiTarget,
                                    std::uint32_t uiDepth) override {
-        return uiAdapter == 0 && uiType == D3DDEVTYPE_HAL && IsColorTarget(uiTarget) && IsDepthFormat(uiDepth)
+        return uiAdapter < m_kAdapters.size() && uiType == D3DDEVTYPE_HAL && IsColorTarget(uiTarget) &&
+                       IsDepthFormat(uiDepth)
                    ? D3D_OK
                    : D3DERR_NOTAVAILABLE;
     }
     HRESULT GetDeviceCaps(std::uint32_t uiAdapter, std::uint32_t uiType, D3DCAPS8* pCaps) override {
-        if (uiAdapter != 0 || uiType != D3DDEVTYPE_HAL || !pCaps) return D3DERR_NOTAVAILABLE;
+        if (uiAdapter >= m_kAdapters.size() || uiType != D3DDEVTYPE_HAL || !pCaps) return D3DERR_NOTAVAILABLE;
         *pCaps = GLCaps();
         return D3D_OK;
     }
@@ -667,7 +663,7 @@ public:
                          D3DPRESENT_PARAMETERS* pParams, IDirect3DDevice8** ppDevice) override {
         if (!pParams || !ppDevice) return D3DERR_INVALIDCALL;
         *ppDevice = nullptr;
-        if (uiAdapter != 0 || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+        if (uiAdapter >= m_kAdapters.size() || uiType != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
         if (pParams->BackBufferCount > 3) {
             pParams->BackBufferCount = 3;
             return D3DERR_INVALIDCALL;
@@ -696,8 +692,49 @@ public:
     }
 
 private:
-    D3DDISPLAYMODE m_kDesktop;
-    std::vector<D3DDISPLAYMODE> m_kModes;
+    struct Adapter {
+        D3DDISPLAYMODE kDesktop;
+        std::vector<D3DDISPLAYMODE> kModes;
+    };
+
+    static std::uint32_t FormatOfDepth(std::uint32_t uiSdlFormat) {
+        return SDL_BITSPERPIXEL(uiSdlFormat) == 16 ? std::uint32_t(D3DFMT_R5G6B5) : std::uint32_t(D3DFMT_X8R8G8B8);
+    }
+
+    // The modes of a display (-1: no display) in both depths: the three the game falls back
+    // through first, since a driver may list none of them, then the desktop mode, then what the
+    // display reports; each width, height, rate and format once.
+    static Adapter ReadAdapter(int iDisplay) {
+        Adapter kAdapter;
+        kAdapter.kDesktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
+        SDL_DisplayMode kMode;
+        if (iDisplay >= 0 && SDL_GetDesktopDisplayMode(iDisplay, &kMode) == 0 && kMode.w > 0 && kMode.h > 0) {
+            kAdapter.kDesktop = {std::uint32_t(kMode.w), std::uint32_t(kMode.h),
+                                 std::uint32_t(std::max(kMode.refresh_rate, 0)), FormatOfDepth(kMode.format)};
+        }
+        std::vector<std::array<std::uint32_t, 3>> kSizes = {{640, 480, 60}, {800, 600, 60}, {1024, 768, 60}};
+        kSizes.push_back({kAdapter.kDesktop.Width, kAdapter.kDesktop.Height, kAdapter.kDesktop.RefreshRate});
+        const int iCount = iDisplay >= 0 ? SDL_GetNumDisplayModes(iDisplay) : 0;
+        for (int i = 0; i < iCount; ++i) {
+            if (SDL_GetDisplayMode(iDisplay, i, &kMode) == 0 && kMode.w > 0 && kMode.h > 0)
+                kSizes.push_back({std::uint32_t(kMode.w), std::uint32_t(kMode.h),
+                                  std::uint32_t(std::max(kMode.refresh_rate, 0))});
+        }
+        for (std::uint32_t uiFormat : {std::uint32_t(D3DFMT_X8R8G8B8), std::uint32_t(D3DFMT_R5G6B5)}) {
+            for (const auto& kSize : kSizes) {
+                const D3DDISPLAYMODE kEntry{kSize[0], kSize[1], kSize[2], uiFormat};
+                const auto same = [&](const D3DDISPLAYMODE& m) {
+                    return m.Width == kEntry.Width && m.Height == kEntry.Height &&
+                           m.RefreshRate == kEntry.RefreshRate && m.Format == kEntry.Format;
+                };
+                const bool bSeen = std::any_of(kAdapter.kModes.begin(), kAdapter.kModes.end(), same);
+                if (!bSeen) kAdapter.kModes.push_back(kEntry);
+            }
+        }
+        return kAdapter;
+    }
+
+    std::vector<Adapter> m_kAdapters;
     FboApi m_kApi;
 };
 

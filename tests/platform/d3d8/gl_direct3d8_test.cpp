@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/window/window.h"
 
 #include "platform/d3d8/d3d8.h"
@@ -28,7 +32,7 @@ struct GLWindow : ::testing::Test {
         if (pkWindow) SDL_DestroyWindow(pkWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    HRESULT CreateDevice(std::uint32_t uiFormat = D3DFMT_X8R8G8B8) {
+    HRESULT CreateDevice(std::uint32_t uiFormat = D3DFMT_X8R8G8B8, std::uint32_t uiAdapter = 0) {
         D3DPRESENT_PARAMETERS kParams;
         kParams.BackBufferWidth = 64;
         kParams.BackBufferHeight = 48;
@@ -38,13 +42,12 @@ struct GLWindow : ::testing::Test {
         kParams.EnableAutoDepthStencil = 1;
         kParams.AutoDepthStencilFormat = D3DFMT_D24S8;
         kParams.hDeviceWindow = pkWindow;
-        return pkD3D->CreateDevice(0, D3DDEVTYPE_HAL, pkWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING, &kParams,
+        return pkD3D->CreateDevice(uiAdapter, D3DDEVTYPE_HAL, pkWindow, D3DCREATE_HARDWARE_VERTEXPROCESSING, &kParams,
                                    &pkDevice);
     }
 };
 
-TEST_F(GLWindow, ReportsOneHalAdapterWithoutDxtOrWBuffer) {
-    EXPECT_EQ(pkD3D->GetAdapterCount(), 1u);
+TEST_F(GLWindow, ReportsAHalAdapterWithoutDxtOrWBuffer) {
     D3DCAPS8 kCaps;
     ASSERT_EQ(pkD3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &kCaps), D3D_OK);
     EXPECT_EQ(kCaps.RasterCaps & D3DPRASTERCAPS_WBUFFER, 0u);
@@ -52,6 +55,89 @@ TEST_F(GLWindow, ReportsOneHalAdapterWithoutDxtOrWBuffer) {
     EXPECT_NE(pkD3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT1), D3D_OK);
     EXPECT_EQ(pkD3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8),
               D3D_OK);
+}
+
+// One adapter per SDL display: its identifier is the same in a second creation and differs
+// between displays; its list holds the game's three fixed modes and the desktop mode once each
+// in both depths; indices past the last display are refused everywhere.
+TEST_F(GLWindow, AdaptersFollowTheDisplaysWithStableIdsAndTheFixedModes) {
+    const int iDisplays = SDL_GetNumVideoDisplays();
+    ASSERT_GE(iDisplays, 1) << SDL_GetError();
+    const std::uint32_t uiCount = pkD3D->GetAdapterCount();
+    ASSERT_EQ(uiCount, std::uint32_t(iDisplays));
+
+    IDirect3D8* pkSecond = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(pkSecond, nullptr);
+    std::vector<D3DGUID> kIds;
+    for (std::uint32_t a = 0; a < uiCount; ++a) {
+        D3DADAPTER_IDENTIFIER8 kFirst, kAgain;
+        ASSERT_EQ(pkD3D->GetAdapterIdentifier(a, 0, &kFirst), D3D_OK);
+        ASSERT_EQ(pkSecond->GetAdapterIdentifier(a, 0, &kAgain), D3D_OK);
+        EXPECT_EQ(std::memcmp(&kFirst.DeviceIdentifier, &kAgain.DeviceIdentifier, sizeof(D3DGUID)), 0) << a;
+        for (const D3DGUID& kOther : kIds)
+            EXPECT_NE(std::memcmp(&kFirst.DeviceIdentifier, &kOther, sizeof(D3DGUID)), 0) << a;
+        kIds.push_back(kFirst.DeviceIdentifier);
+
+        // The desktop mode is SDL's own for this display.
+        SDL_DisplayMode kSdlDesktop;
+        ASSERT_EQ(SDL_GetDesktopDisplayMode(int(a), &kSdlDesktop), 0) << SDL_GetError();
+        D3DDISPLAYMODE kDesktop;
+        ASSERT_EQ(pkD3D->GetAdapterDisplayMode(a, &kDesktop), D3D_OK);
+        EXPECT_EQ(kDesktop.Width, std::uint32_t(kSdlDesktop.w));
+        EXPECT_EQ(kDesktop.Height, std::uint32_t(kSdlDesktop.h));
+
+        std::vector<D3DDISPLAYMODE> kModes(pkD3D->GetAdapterModeCount(a));
+        for (std::uint32_t m = 0; m < kModes.size(); ++m)
+            ASSERT_EQ(pkD3D->EnumAdapterModes(a, m, &kModes[m]), D3D_OK);
+        EXPECT_NE(pkD3D->EnumAdapterModes(a, std::uint32_t(kModes.size()), &kModes[0]), D3D_OK);
+        const auto count = [&](std::uint32_t w, std::uint32_t h, std::uint32_t r, std::uint32_t f) {
+            return std::count_if(kModes.begin(), kModes.end(), [&](const D3DDISPLAYMODE& k) {
+                return k.Width == w && k.Height == h && k.RefreshRate == r && k.Format == f;
+            });
+        };
+        for (std::uint32_t f : {std::uint32_t(D3DFMT_X8R8G8B8), std::uint32_t(D3DFMT_R5G6B5)}) {
+            for (auto [w, h] : {std::pair{640u, 480u}, std::pair{800u, 600u}, std::pair{1024u, 768u}})
+                EXPECT_EQ(count(w, h, 60, f), 1) << a << ": " << w << "x" << h << " format " << f;
+            EXPECT_EQ(count(kDesktop.Width, kDesktop.Height, kDesktop.RefreshRate, f), 1) << a << " desktop";
+        }
+        // Every real mode SDL lists for the display is offered (the offscreen driver lists a
+        // 0x0 placeholder, which must not become a mode).
+        EXPECT_EQ(count(0, 0, 0, D3DFMT_X8R8G8B8), 0);
+        for (int i = 0; i < SDL_GetNumDisplayModes(int(a)); ++i) {
+            SDL_DisplayMode kSdl;
+            ASSERT_EQ(SDL_GetDisplayMode(int(a), i, &kSdl), 0);
+            if (kSdl.w <= 0 || kSdl.h <= 0) continue;
+            EXPECT_EQ(count(std::uint32_t(kSdl.w), std::uint32_t(kSdl.h), std::uint32_t(kSdl.refresh_rate),
+                            D3DFMT_X8R8G8B8),
+                      1)
+                << a << ": SDL mode " << i;
+        }
+        D3DCAPS8 kCaps;
+        EXPECT_EQ(pkD3D->GetDeviceCaps(a, D3DDEVTYPE_HAL, &kCaps), D3D_OK) << a;
+        EXPECT_EQ(pkD3D->CheckDeviceType(a, D3DDEVTYPE_HAL, kDesktop.Format, D3DFMT_X8R8G8B8, 1), D3D_OK) << a;
+    }
+    pkSecond->Release();
+
+    // The first index past the last display is refused by every per-adapter call.
+    D3DADAPTER_IDENTIFIER8 kId;
+    D3DDISPLAYMODE kMode;
+    D3DCAPS8 kCaps;
+    EXPECT_EQ(pkD3D->GetAdapterModeCount(uiCount), 0u);
+    EXPECT_NE(pkD3D->GetAdapterIdentifier(uiCount, 0, &kId), D3D_OK);
+    EXPECT_NE(pkD3D->EnumAdapterModes(uiCount, 0, &kMode), D3D_OK);
+    EXPECT_NE(pkD3D->GetAdapterDisplayMode(uiCount, &kMode), D3D_OK);
+    EXPECT_NE(pkD3D->GetDeviceCaps(uiCount, D3DDEVTYPE_HAL, &kCaps), D3D_OK);
+    EXPECT_NE(pkD3D->CheckDeviceType(uiCount, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, 0), D3D_OK);
+    EXPECT_NE(pkD3D->CheckDeviceFormat(uiCount, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE,
+                                       D3DFMT_A8R8G8B8),
+              D3D_OK);
+    EXPECT_NE(pkD3D->CheckDepthStencilMatch(uiCount, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8,
+                                            D3DFMT_D24S8),
+              D3D_OK);
+    EXPECT_NE(CreateDevice(D3DFMT_X8R8G8B8, uiCount), D3D_OK);
+    EXPECT_EQ(pkDevice, nullptr);
+    // The last existing adapter makes a device on the window's display.
+    EXPECT_EQ(CreateDevice(D3DFMT_X8R8G8B8, uiCount - 1), D3D_OK);
 }
 
 TEST_F(GLWindow, ClearedRectangleReadsBackAtTopLeftOrigin) {
