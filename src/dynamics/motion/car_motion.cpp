@@ -33,7 +33,7 @@ namespace {
 const char* const kCarMotionClass = "CarMotion";
 constexpr float kSpeedPerMph = 1.4666667f;   // ft/s per mph
 constexpr float kDegToRad = 3.14159265f / 180.0f;
-constexpr float kNoDetailValue = 0.12345f;   // the "Simulation Detail" channel's mark for no value
+constexpr float kNoDetailValue = BaseCarVirtualInputDevice::kNoSimulationDetail;
 constexpr float kNoDetailTolerance = 0.0001f;
 constexpr float kSimpleModelThreshold = 0.5f;  // AI cars with a simple motion switch here
 constexpr float kDetailThreshold = 0.01f;      // every other car
@@ -49,17 +49,20 @@ using CarsLocal::kGravity;
 
 // --- construction -------------------------------------------------------------------------------
 
-CarMotion::CarMotion(Car* car, BaseCarVirtualInputDevice* device, bool flag)
+CarMotion::CarMotion(Car* car, BaseCarVirtualInputDevice* device, bool flag, std::int32_t integrationType)
     : NonNetworkGVMotion(car, device), _carPtr(car) {
     try {
-        _construct(flag);
+        _construct(flag, integrationType);
     } catch (...) {
         _release();
         throw;
     }
 }
 
-void CarMotion::_construct(bool flag) {
+void CarMotion::_construct(bool flag, std::int32_t integrationType) {
+    if (integrationType < 0 || integrationType > 2)
+        throw VykError::Error("Bad integration type", kCarMotionClass, "CarMotion");
+    _integrationType = integrationType;
     // 2. Members start empty: the wheel contacts face up, the matrices and loggers are empty.
     _state.eom.reset();
     _state.car = _carPtr->getCarInterface();
@@ -320,7 +323,10 @@ void CarMotion::stepPass1() {
     // The "Simulation Detail" channel hands the car to its simple motion and back.
     if (_vidPtr == nullptr)
         return;
-    const float v = _vidPtr->getChannel(CarChannel::kSimulationDetail).getValue();
+    VykInput::VirtualInputChannel& detail = _vidPtr->getChannel(CarChannel::kSimulationDetail);
+    const float v = detail.getValue();
+    // The value acts once: the mark goes back so that a value nobody writes again is no value.
+    detail.floatValue = kNoDetailValue;
     if (std::fabs(v - kNoDetailValue) <= kNoDetailTolerance || !_carPtr->isSwitchingPermitted())
         return;
     _carPtr->setSimulationDetail(v);

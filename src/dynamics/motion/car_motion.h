@@ -26,6 +26,7 @@
 
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/motion/car_controls.h"
+#include "dynamics/motion/car_motion_math.h"
 #include "dynamics/motion/car_state_publisher.h"
 #include "dynamics/motion/car_telemetry.h"
 #include "dynamics/motion/eom_solver.h"
@@ -52,12 +53,12 @@ public:
     static constexpr float kPlanarPlaneTolerance = 0.01f;  // ft: a part still on its contact plane
     static constexpr float kMinSubStep = 0.00001f;         // s: shorter frames integrate nothing
     static constexpr int kMaxCorrectionPasses = 20;
-    static constexpr int kMaxImpulseScalings = 5;
+    static constexpr int kMaxImpulseScalings = CarMotionMath::kMaxImpactScalings;
     static constexpr int kMaxConstraintPasses = 20;        // re-solves after a constraint change
     static constexpr float kRestSpeed = 0.1f;              // ft/s and rad/s: a body contact rests
     static constexpr float kStickForceFloor = 0.00001f;    // lb: a lighter body contact lets go
     static constexpr float kDeterminantFloor = 0.00001f;
-    static constexpr float kEnergyFloor = 0.00001f;
+    static constexpr float kEnergyFloor = CarMotionMath::kImpactEnergyFloor;
     static constexpr float kFilterNotStarted = -99.0f;
 
     // One wheel in ground contact as the collision body sees it (body axes).
@@ -83,8 +84,11 @@ public:
 
     // car: the dynamics car (not owned; the car deletes the motion). device: its game car's
     // virtual input device. flag: true keeps manual shifting on the press whatever the player
-    // driver model asks. Passes on every Error of the set-up; nothing is left registered then.
-    CarMotion(Car* car, BaseCarVirtualInputDevice* device, bool flag);
+    // driver model asks. integrationType: 0 Runge-Kutta-Blum (what every car uses), 1 or 2
+    // trapezoidal (2 with the spring-dampers' analytic travel advance); it is fixed before the
+    // integrator is made; other values throw. Passes on every Error of the set-up; nothing is
+    // left registered then.
+    CarMotion(Car* car, BaseCarVirtualInputDevice* device, bool flag, std::int32_t integrationType = 0);
     ~CarMotion() override;
 
     // --- construction, initialisation and teardown
@@ -126,6 +130,14 @@ public:
     virtual void _lockIncrements();
     virtual void _lockStateRates();
     virtual void _updateTelemetry();
+    // The car's ground plane for the axis locks (unit normal and distance, world axes): true when
+    // the car reports one. The car models report none of their own (their wheels carry them on
+    // the ground), so the clause acts only for a motion that supplies a plane.
+    virtual bool _carGroundPlane(float* normal, float& distance) const {
+        (void)normal;
+        (void)distance;
+        return false;
+    }
 
     // --- equations of motion
     void _updateRKDerivatives(int stage) override;
@@ -170,7 +182,7 @@ public:
 
 protected:
     // Construction's steps 2 to 11 and the teardown that also unwinds a failed construction.
-    void _construct(bool flag);
+    void _construct(bool flag, std::int32_t integrationType);
     void _init();
     void _layOutStates();
     void _release() noexcept;

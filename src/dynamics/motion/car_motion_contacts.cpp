@@ -218,6 +218,17 @@ void CarMotion::_lockIncrements() {
         total[i] = _bodyLinearAccelerationPtr[i] + _transportTerm[i] + _extraAcceleration[i];
     copy3(_bodyAccelerationPtr, total);
     rowTimes(total, *_posePtr, _worldAccelerationPtr);
+    // A car that reports its ground plane stops moving away from it within the plane's distance.
+    float planeNormal[3];
+    float planeDistance = 0.0f;
+    if (_carGroundPlane(planeNormal, planeDistance) &&
+        CarMotionMath::limitGroundPlaneAcceleration(planeNormal, planeDistance, _worldVelocityPtr,
+                                                    _worldAccelerationPtr)) {
+        rowTimes(_worldAccelerationPtr, *_worldToBodyPtr, total);
+        copy3(_bodyAccelerationPtr, total);
+        for (int i = 0; i < 3; ++i)
+            _bodyLinearAccelerationPtr[i] = total[i] - _transportTerm[i] - _extraAcceleration[i];
+    }
     for (int k = 0; k < 3; ++k) {
         if (_contactFlags[3 + k] != 0) {
             _angularAccelerationPtr[k] = 0.0f;
@@ -499,11 +510,7 @@ void CarMotion::_applyContactImpulse() {
     const float before = _kineticEnergy();
     _lockStateRates();
     // 4. Never more energy than before.
-    float after = _kineticEnergy();
-    if (after <= kEnergyFloor)
-        return;
-    for (int pass = 0; pass < kMaxImpulseScalings && before / after < 1.0f; ++pass) {
-        const float g = std::sqrt(before / after);
+    CarMotionMath::limitImpactEnergy(before, _kineticEnergy(), [this](float g) {
         for (int k = 0; k < 3; ++k) {
             _bodyVelocityPtr[k] *= g;
             _angularVelocityPtr[k] *= g;
@@ -514,10 +521,8 @@ void CarMotion::_applyContactImpulse() {
         for (int i = 0; i < kWheelCount; ++i)
             if (Wheel* w = _wheel(i))
                 w->_spinRate *= g;
-        after = _kineticEnergy();
-        if (after <= kEnergyFloor)
-            break;
-    }
+        return _kineticEnergy();
+    });
     _syncComponentState();
 }
 

@@ -269,13 +269,18 @@ void CarMotion::_updateRKDerivatives(int stage) {
 }
 
 bool CarMotion::_updateTrapezoidalDerivatives(int start) {
-    // The trapezoidal schemes share the explicit evaluation; nothing in play selects them.
+    // The trapezoidal schemes (types 1 and 2) share the explicit evaluation; they limit a runaway
+    // state instead of aborting the step.
     _midStage = false;
     _stage = start != 0 ? 4 : 0;
-    if (start != 0)
-        CarMotionMath::orientationFromRotationVector(_rotation, _rotationVector, false, _worldVelocityPtr,
-                                                     _angularVelocityPtr, *_posePtr, *_worldToBodyPtr,
-                                                     _bodyVelocityPtr);
+    if (start != 0) {
+        const float previous[3] = {_bodyVelocityPtr[0], _bodyVelocityPtr[1], _bodyVelocityPtr[2]};
+        if (CarMotionMath::orientationWithLimits(_rotation, _rotationVector, _worldVelocityPtr, _angularVelocityPtr,
+                                                 previous, *_posePtr, *_worldToBodyPtr, _bodyVelocityPtr))
+            _rotationAngle = 0.0f;
+    } else {
+        rowTimes(_worldVelocityPtr, *_worldToBodyPtr, _bodyVelocityPtr);
+    }
     _refreshForces();
     bool result = false;
     if (start != 0) {
@@ -297,6 +302,10 @@ bool CarMotion::_updateTrapezoidalDerivatives(int start) {
         _computeAccelerations();
     }
     _writeDerivatives();
+    _sumTireNormalForces();
+    // Type 2 closes the step with the spring-dampers' analytic travel advance.
+    if (_integrationType == 2 && _chassisPtr != nullptr && !_stepSingular)
+        _chassisPtr->advanceTravel();
     if (result && _integratorPtr != nullptr)
         _integratorPtr->setRestart(true);
     return result;

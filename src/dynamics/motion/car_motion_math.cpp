@@ -30,7 +30,64 @@ void cross(const float* a, const float* b, float* out) {
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// R = Q(phi)·start for a rotation vector of the given length, tested for orthonormality
+// unless midStage.
+void turnByRotationVector(const VykMath::Matrix3x3& start, const float* phi, float length, bool midStage,
+                          VykMath::Matrix3x3& r) {
+    r.assign(start);
+    if (!(length > kRotationEpsilon))
+        return;
+    const float s = std::sin(0.5f * length) / length;
+    VykMath::Matrix3x3 q;
+    q.setQuaternion(QmQuat(std::cos(0.5f * length), s * phi[0], s * phi[1], s * phi[2]));
+    VykMath::Matrix3x3 turned;
+    q.multiply(r, turned);
+    r.assign(turned);
+    if (!midStage && rowError(r) >= kOrthonormalTolerance)
+        r.orthonormalize();
+}
+
+void scaleToLength(float* v, float limit) {
+    const float length = BodyMath::length3(v);
+    if (length > limit)
+        for (int i = 0; i < 3; ++i)
+            v[i] *= limit / length;
+}
+
 } // namespace
+
+bool orientationWithLimits(const VykMath::Matrix3x3& start, float* phi, float* worldVelocity, float* angularVelocity,
+                           const float* previousBodyVelocity, VykMath::Matrix4x3& pose,
+                           VykMath::Matrix3x3& worldToBody, float* bodyVelocity) {
+    constexpr float kMaxTrapezoidalRate = 10.0f;  // rad/s, once the rotation vector was limited
+    constexpr float kSpeedMargin = 10.72f;        // ft/s over the previous body speed
+    bool limited = false;
+    float length = BodyMath::length3(phi);
+    if (!std::isfinite(length) || !finite3(angularVelocity)) {
+        for (int i = 0; i < 3; ++i)
+            phi[i] = angularVelocity[i] = 0.0f;
+        length = 0.0f;
+        limited = true;
+    } else if (length > kMaxRotationVector) {
+        scaleToLength(phi, kMaxRotationVector);
+        scaleToLength(angularVelocity, kMaxTrapezoidalRate);
+        length = kMaxRotationVector;
+        limited = true;
+    }
+    VykMath::Matrix3x3 r;
+    turnByRotationVector(start, phi, length, false, r);
+    pose.assign(r);
+    if (!finite3(worldVelocity)) {
+        worldVelocity[0] = worldVelocity[1] = worldVelocity[2] = 0.0f;
+    } else {
+        scaleToLength(worldVelocity, BodyMath::length3(previousBodyVelocity) + kSpeedMargin);
+        scaleToLength(worldVelocity, kMaxWorldSpeed);
+    }
+    worldToBody.assign(r);
+    worldToBody.transpose();
+    BodyMath::rowTimes(worldVelocity, worldToBody, bodyVelocity);
+    return limited;
+}
 
 bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, bool midStage, float* worldVelocity,
                                    float* angularVelocity, VykMath::Matrix4x3& pose,
@@ -45,14 +102,7 @@ bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, 
             phi[i] = angularVelocity[i] = 0.0f;
         reset = true;
     } else if (length > kRotationEpsilon) {
-        const float s = std::sin(0.5f * length) / length;
-        VykMath::Matrix3x3 q;
-        q.setQuaternion(QmQuat(std::cos(0.5f * length), s * phi[0], s * phi[1], s * phi[2]));
-        VykMath::Matrix3x3 turned;
-        q.multiply(r, turned);
-        r.assign(turned);
-        if (!midStage && rowError(r) >= kOrthonormalTolerance)
-            r.orthonormalize();
+        turnByRotationVector(start, phi, length, midStage, r);
         pose.assign(r);
     }
     // A velocity that is not a number, or beyond any car's, is no velocity.
@@ -123,6 +173,19 @@ float kineticEnergy(float mass, const float* inertia, const float* bodyVelocity,
     for (int i = 0; i < wheels; ++i)
         spin += wheelSpinInertia[i] * wheelSpinSquared[i];
     return energy + 0.25f * spin;
+}
+
+bool limitGroundPlaneAcceleration(const float* n, float d, const float* worldVelocity, float* worldAcceleration) {
+    if (!(d > 0.0f))
+        return false;
+    const float t = BodyMath::dot3(n, worldAcceleration);
+    const float s = BodyMath::dot3(n, worldVelocity);
+    const float u = -s * s / d;
+    if (!(t > u && s > 0.0f))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        worldAcceleration[i] -= (t - u) * n[i];
+    return true;
 }
 
 float subStepLength(int i, int n, float h, float dt, float& accumulated) {

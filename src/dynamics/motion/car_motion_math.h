@@ -11,6 +11,8 @@
 #include "core/math/matrix3x3.h"
 #include "core/math/matrix4x3.h"
 
+#include <cmath>
+
 namespace VykDynamics::MotionModels::CarMotionMath {
 
 constexpr float kMaxRotationVector = 50.0f;  // rad, beyond: the rotation is reset
@@ -27,6 +29,15 @@ constexpr float kOrthonormalTolerance = 0.001f;
 bool orientationFromRotationVector(const VykMath::Matrix3x3& start, float* phi, bool midStage, float* worldVelocity,
                                    float* angularVelocity, VykMath::Matrix4x3& pose,
                                    VykMath::Matrix3x3& worldToBody, float* bodyVelocity);
+
+// The same for the trapezoidal schemes, which limit instead of resetting: a rotation vector longer
+// than 50 rad is scaled to 50 (and then an angular velocity above 10 rad/s to 10), the rotation is
+// always tested for orthonormality, and the world velocity is scaled down to |previous body
+// velocity| + 10.72 ft/s, then to 513 ft/s, when longer. Values that are not finite are reset
+// to zero as in the explicit scheme. Answers whether the rotation vector was limited or reset.
+bool orientationWithLimits(const VykMath::Matrix3x3& start, float* phi, float* worldVelocity, float* angularVelocity,
+                           const float* previousBodyVelocity, VykMath::Matrix4x3& pose,
+                           VykMath::Matrix3x3& worldToBody, float* bodyVelocity);
 
 // Throws VykError::ErrorMotionAbort "Anomalous state detected" (class "CarMotion", method
 // "_updateRKDerivatives") for a non-finite world velocity or position, a position component
@@ -47,6 +58,31 @@ PlanarAccelerations planarAccelerations(const VykMath::Matrix3x3& rotation, cons
 // ½·m·|b|² + ½·(Ix·ωx² + Iy·ωy² + Iz·ωz²) + ¼·Σ wheel spin inertia × |spin|².
 float kineticEnergy(float mass, const float* inertia, const float* bodyVelocity, const float* angularVelocity,
                     const float* wheelSpinInertia, const float* wheelSpinSquared, int wheels);
+
+// The ground-plane clause of the axis locks: with the ground plane's unit normal n and the
+// distance d, t = n·a and s = n·w (world acceleration and velocity), a body moving away from the
+// plane (s > 0) may accelerate along n by at most u = −s²/d, so that it stops within the
+// distance; beyond that a loses (t − u)·n. A distance that is not above 0 gives no limit (the
+// bound would divide by it). Answers whether a changed.
+bool limitGroundPlaneAcceleration(const float* n, float d, const float* worldVelocity, float* worldAcceleration);
+
+// The impact's energy check: after an impact the velocities are scaled by g = √(E0/E1) while the
+// energy E1 is above E0 (at most 5 times; none once E1 is at or below 0.00001), so that an impact
+// never gains kinetic energy. scale(g) scales every velocity of the car by g and answers the new
+// energy. Answers the energy at the end.
+constexpr float kImpactEnergyFloor = 0.00001f;  // ft·lb
+constexpr int kMaxImpactScalings = 5;
+template <class Scale>
+float limitImpactEnergy(float before, float after, Scale&& scale) {
+    if (after <= kImpactEnergyFloor)
+        return after;
+    for (int pass = 0; pass < kMaxImpactScalings && before / after < 1.0f; ++pass) {
+        after = scale(std::sqrt(before / after));
+        if (after <= kImpactEnergyFloor)
+            break;
+    }
+    return after;
+}
 
 // The length of sub-step i of n sub-steps of h covering dt: h, except the last, which takes what
 // the float sum of the others leaves, so that the n add up to dt exactly. `accumulated` is the

@@ -52,6 +52,9 @@ BaseCarVirtualInputDevice::BaseCarVirtualInputDevice(std::string name, std::int3
                         : VykInput::VirtualInputChannel(spec.name, spec.id, spec.kind);
         channels[std::size_t(spec.id)] = channel;
     }
+    // "Simulation Detail" starts at its mark for no value: a 0 there would read as the lowest
+    // detail and hand the car to its simple motion on its first step.
+    channels[std::size_t(CarChannel::kSimulationDetail)].floatValue = kNoSimulationDetail;
 }
 
 } // namespace VykDynamics

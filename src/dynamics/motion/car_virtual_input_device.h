@@ -10,6 +10,9 @@ namespace VykDynamics {
 
 class BaseCarVirtualInputDevice : public VykInput::VirtualInputDevice {
 public:
+    // The "Simulation Detail" channel's mark for no value, which the motions ignore.
+    static constexpr float kNoSimulationDetail = 0.12345f;
+
     // channelCount must be at least 16; fewer throws, since the channels below would not fit.
     BaseCarVirtualInputDevice(std::string name, std::int32_t channelCount);
     ~BaseCarVirtualInputDevice() override = default;

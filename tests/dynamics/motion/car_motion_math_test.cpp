@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -137,6 +138,125 @@ TEST(CarMotionMath, SubStepsOfAFrameAddUpToItExactly) {
     }
     EXPECT_EQ(accumulated, dt);
     EXPECT_NEAR(time, dt, 1e-7f);
+}
+
+// The ground-plane clause of the axis locks, against a double-precision reference: a body moving
+// away from the plane (s = n·w > 0) accelerates along n by at most −s²/d; the part of the
+// acceleration along the plane is kept.
+TEST(CarMotionMath, GroundPlaneCapsTheAccelerationAwayFromThePlane) {
+    const struct {
+        const char* name;
+        float n[3], d, w[3], a[3];
+        bool limited;
+    } rows[] = {
+        {"rising, pushed up", {0.0f, 0.0f, 1.0f}, 2.0f, {0.0f, 30.0f, 4.0f}, {1.0f, 5.0f, 0.0f}, true},
+        {"rising, already braking harder", {0.0f, 0.0f, 1.0f}, 2.0f, {0.0f, 30.0f, 4.0f}, {1.0f, 5.0f, -10.0f}, false},
+        {"falling", {0.0f, 0.0f, 1.0f}, 2.0f, {0.0f, 30.0f, -4.0f}, {1.0f, 5.0f, 3.0f}, false},
+        {"level travel", {0.0f, 0.0f, 1.0f}, 2.0f, {0.0f, 30.0f, 0.0f}, {1.0f, 5.0f, 3.0f}, false},
+        {"tilted plane", {0.6f, 0.0f, 0.8f}, 5.0f, {3.0f, 10.0f, 4.0f}, {1.0f, 2.0f, 0.5f}, true},
+        {"no distance", {0.0f, 0.0f, 1.0f}, 0.0f, {0.0f, 0.0f, 4.0f}, {0.0f, 0.0f, 3.0f}, false},
+        {"negative distance", {0.0f, 0.0f, 1.0f}, -1.0f, {0.0f, 0.0f, 4.0f}, {0.0f, 0.0f, 3.0f}, false},
+    };
+    for (const auto& row : rows) {
+        double t = 0.0, s = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            t += double(row.n[i]) * row.a[i];
+            s += double(row.n[i]) * row.w[i];
+        }
+        float a[3] = {row.a[0], row.a[1], row.a[2]};
+        EXPECT_EQ(Math::limitGroundPlaneAcceleration(row.n, row.d, row.w, a), row.limited) << row.name;
+        const double u = row.limited ? -s * s / row.d : t;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(a[i], row.a[i] - (t - u) * row.n[i], 1e-5) << row.name << " " << i;
+        if (row.limited) {
+            EXPECT_NEAR(double(row.n[0]) * a[0] + double(row.n[1]) * a[1] + double(row.n[2]) * a[2], u, 1e-5)
+                << row.name;
+        }
+    }
+}
+
+// The impact's energy check. The car's energy is a part that scales with the square of the
+// velocity scaling and a part that does not (velocities the chassis cannot scale); the reference
+// repeats the rule in double precision from the energies alone.
+TEST(CarMotionMath, ImpactNeverEndsWithMoreEnergyThanItStarted) {
+    const struct {
+        const char* name;
+        double before, after, fixed;  // fixed: the part of `after` that no scaling changes
+        int scalings;
+        double end;
+    } rows[] = {
+        {"four times the energy", 100.0, 400.0, 0.0, 1, 100.0},
+        {"energy lost", 100.0, 80.0, 0.0, 0, 80.0},
+        {"energy kept exactly", 100.0, 100.0, 0.0, 0, 100.0},
+        {"no energy after", 100.0, 0.000005, 0.0, 0, 0.000005},
+        {"an unscaled part", 100.0, 400.0, 60.0, 5, -1.0},
+        {"only unscaled energy", 100.0, 400.0, 400.0, 5, 400.0},
+    };
+    for (const auto& row : rows) {
+        // Reference: g = √(E0/E1) while E1 > E0, five times at most.
+        double scaled = row.after - row.fixed, energy = row.after;
+        int expectedScalings = 0;
+        while (energy > 0.00001 && energy > row.before && expectedScalings < 5) {
+            scaled *= row.before / energy;
+            energy = row.fixed + scaled;
+            ++expectedScalings;
+        }
+        float part = float(row.after - row.fixed);
+        int scalings = 0;
+        const float end = Math::limitImpactEnergy(float(row.before), float(row.after), [&](float g) {
+            ++scalings;
+            part *= g * g;
+            return float(row.fixed) + part;
+        });
+        EXPECT_EQ(scalings, row.scalings) << row.name;
+        EXPECT_EQ(scalings, expectedScalings) << row.name;
+        EXPECT_NEAR(end, energy, 1e-4 * std::max(1.0, energy)) << row.name;
+        if (row.end >= 0.0) {
+            EXPECT_NEAR(end, row.end, 1e-4 * std::max(1.0, row.end)) << row.name;
+        }
+    }
+    // Scaled down to nothing: the check stops at once.
+    int calls = 0;
+    EXPECT_EQ(Math::limitImpactEnergy(1.0f, 50.0f, [&](float) { ++calls; return 0.0f; }), 0.0f);
+    EXPECT_EQ(calls, 1);
+}
+
+// The trapezoidal schemes limit a runaway state instead of resetting it.
+TEST(CarMotionMath, TrapezoidalOrientationLimitsInsteadOfResetting) {
+    const struct {
+        const char* name;
+        float phiLength, omega, speed, previousSpeed;
+        float phiAfter, omegaAfter, speedAfter;
+        bool limited;
+    } rows[] = {
+        {"long rotation, fast spin", 60.0f, 20.0f, 10.0f, 10.0f, 50.0f, 10.0f, 10.0f, true},
+        {"long rotation, slow spin", 60.0f, 5.0f, 10.0f, 10.0f, 50.0f, 5.0f, 10.0f, true},
+        {"ordinary", 0.2f, 20.0f, 10.0f, 10.0f, 0.2f, 20.0f, 10.0f, false},
+        {"velocity jump", 0.2f, 1.0f, 30.0f, 10.0f, 0.2f, 1.0f, 20.72f, false},
+        {"beyond any car", 0.2f, 1.0f, 600.0f, 600.0f, 0.2f, 1.0f, 513.0f, false},
+        {"not a number", NAN, 1.0f, 10.0f, 10.0f, 0.0f, 0.0f, 10.0f, true},
+    };
+    for (const auto& row : rows) {
+        float phi[3] = {0.0f, 0.0f, row.phiLength};
+        float omega[3] = {0.0f, 0.0f, row.omega};
+        float w[3] = {0.0f, row.speed, 0.0f};
+        const float previous[3] = {0.0f, row.previousSpeed, 0.0f};
+        VykMath::Matrix3x3 start;
+        VykMath::Matrix4x3 pose;
+        VykMath::Matrix3x3 worldToBody;
+        float b[3];
+        EXPECT_EQ(Math::orientationWithLimits(start, phi, w, omega, previous, pose, worldToBody, b), row.limited)
+            << row.name;
+        EXPECT_NEAR(phi[2], row.phiAfter, 1e-4f) << row.name;
+        EXPECT_NEAR(omega[2], row.omegaAfter, 1e-5f) << row.name;
+        EXPECT_NEAR(std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]), row.speedAfter, 1e-3f) << row.name;
+        // The rotation turned about z by the (limited) rotation vector, and b = w·Rᵀ.
+        const double angle = double(phi[2]);
+        EXPECT_NEAR(pose.m[0][0], std::cos(angle), 1e-4) << row.name;
+        EXPECT_NEAR(pose.m[0][1], std::sin(angle), 1e-4) << row.name;
+        const double bx = double(w[0]) * std::cos(angle) + double(w[1]) * std::sin(angle);
+        EXPECT_NEAR(b[0], bx, 1e-3) << row.name;
+    }
 }
 
 } // namespace

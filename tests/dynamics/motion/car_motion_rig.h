@@ -142,7 +142,6 @@ struct SampleCarRig {
           data((withSampleCars(ddf != nullptr), SampleCarData::read())), car(&game, data, model) {
         game.device = &device;
         car.setClock(&clocks.master);
-        device.getChannel(VykDynamics::CarChannel::kSimulationDetail).floatValue = 0.12345f;
     }
     // A configuration of its own lives in a folder of its own; the cars are the sample's.
     static void withSampleCars(bool needed) {

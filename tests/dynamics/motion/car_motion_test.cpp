@@ -6,6 +6,7 @@
 
 #include "collision/responsive_body.h"
 #include "core/math/integrator.h"
+#include "core/math/trapezoidal_integrator.h"
 #include "core/time/clock.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,61 @@ TEST(CarMotion, SimulationDetailHandsTheCarToItsSimpleMotionAndBack) {
             rig.motion->stepPass1();
             EXPECT_EQ(rig.car.getMotionMode(), 0) << row.model;
         }
+    }
+}
+
+// The channel started at 0, which reads as the lowest detail: every car with a simple motion
+// was handed to it on its first step although nobody had asked.
+TEST(CarMotion, UnwrittenSimulationDetailKeepsTheCarOnItsFullMotion) {
+    VykDynamics::BaseCarVirtualInputDevice fresh{"Car", 16};
+    EXPECT_EQ(fresh.getChannel(VykDynamics::CarChannel::kSimulationDetail).getValue(), 0.12345f);
+    for (const std::int32_t model : {1, 3}) {
+        SampleCarRig rig(model);
+        rig.device.getChannel(VykDynamics::CarChannel::kSimulationDetail) =
+            fresh.getChannel(VykDynamics::CarChannel::kSimulationDetail);
+        rig.make();
+        rig.car.setSimpleMotion(new VykDynamics::MotionModels::VehicleMotion(&rig.car));
+        for (int t = 0; t < 5; ++t) {
+            rig.clocks.advance(kTick);
+            rig.motion->stepPass1();
+        }
+        EXPECT_EQ(rig.car.getMotionMode(), 0) << model;
+        // A value acts once: the pass puts the mark back.
+        rig.device.getChannel(VykDynamics::CarChannel::kSimulationDetail).floatValue = 0.005f;
+        rig.clocks.advance(kTick);
+        rig.motion->stepPass1();
+        EXPECT_EQ(rig.car.getMotionMode(), 1) << model;
+        EXPECT_EQ(rig.device.getChannel(VykDynamics::CarChannel::kSimulationDetail).floatValue, 0.12345f) << model;
+    }
+}
+
+// The trapezoidal schemes (type 2 with the spring-dampers' analytic travel advance) carry the car
+// to the same rest on its tires as the explicit scheme; other types are refused.
+TEST(CarMotion, TrapezoidalSchemesSettleTheCarOntoItsStaticLoads) {
+    for (const std::int32_t type : {1, 2}) {
+        SampleCarRig rig;
+        rig.motion = std::make_unique<TestCarMotion>(&rig.car, &rig.device, false, type);
+        EXPECT_EQ(rig.motion->getIntegrationType(), type);
+        EXPECT_NE(dynamic_cast<VykMath::TrapezoidalIntegrator*>(rig.motion->getIntegrator()), nullptr);
+        for (int t = 0; t < 480; ++t)
+            rig.tick(kTick);
+        const float weight = rig.data.weight;
+        const float front = weight * -rig.data.rearY / (rig.data.frontY - rig.data.rearY);
+        float sum = 0.0f;
+        for (const auto& wheel : rig.car.wheels)
+            sum += wheel.getNormalForce();
+        EXPECT_NEAR(sum, weight, 0.01f * weight) << type;
+        EXPECT_NEAR(rig.car.wheels[0].getNormalForce(), front / 2.0f, 0.03f * front) << type;
+        EXPECT_NEAR(rig.car.wheels[3].getNormalForce(), (weight - front) / 2.0f, 0.03f * (weight - front)) << type;
+        EXPECT_LT(std::fabs(rig.car.worldVelocity()[2]), 0.05f) << type;
+        EXPECT_LT(std::fabs(rig.car.pose().row(3)[0]), 0.001f) << type;
+    }
+    for (const std::int32_t type : {-1, 4}) {
+        SampleCarRig rig;
+        EXPECT_EQ(VykDynamicsTest::thrownText([&] { TestCarMotion bad(&rig.car, &rig.device, false, type); }),
+                  "CarMotion::CarMotion: Bad integration type")
+            << type;
+        EXPECT_EQ(rig.car.getFullMotion(), nullptr) << type;
     }
 }
 
