@@ -1,0 +1,200 @@
+// Race-dynamics cost: the vehicles of one drag race (the sample pro-stock car and the sample
+// top-fuel car, each built by the drag-race vehicle factory from its car file with its full car
+// motion and its simple and towed motions, and two tow vehicles on their spline-following
+// motions), stepped tick by tick at 60 ticks a second as the dynamics subsystem steps them
+// (every vehicle's first pass, then every vehicle's second pass). The full car motion
+// integrates at the target frequency of Dynamics\Dynamics.ddf (the player model's
+// TargetIntegrationFrequency, as the car motion reads it).
+//
+//   RaceTick/full    the race cars on their full car motion        reports race s per wall s
+//   RaceTick/simple  the same cars switched to their simple motion (the baseline)
+//
+// The cars run at full throttle in first gear from the line; every ten race seconds all four
+// vehicles are built again (untimed) so the cars stay on the strip. The two race cars share
+// no collision analyzer, so they do not meet. Run from the source tree's root, or name the data
+// folder in VYK_BENCH_DATA.
+#include "cardata/car_descriptor.h"
+#include "cardata/tires_descriptor.h"
+#include "core/math/hermite3_bspline.h"
+#include "dynamics/motion/car.h"
+#include "dynamics/motion/car_virtual_input_device.h"
+#include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/support/fake_car.h"
+#include "dynamics/vehicle/car_channel_ids.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "track/drive_line_point.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace VykDynamics;
+
+constexpr float kTick = 1.0f / 60.0f;  // s
+constexpr int kRunTicks = 600;         // ticks between rebuilds: ten race seconds
+constexpr int kWarmUpTicks = 30;       // untimed: ignition, first gear, throttle open
+constexpr int kIgnitionTick = 0;
+constexpr int kFirstGearTick = 10;
+constexpr int kThrottleTick = 20;
+constexpr float kTowLineLength = 3000.0f;  // ft, longer than ten seconds of towing
+
+// A race car's game side: its car file, its input device and the game's four tires.
+struct RaceGameCar : VykDynamicsTest::FakeCar {
+    VykResource::TunableCarDescriptor* descriptor = nullptr;
+    VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
+    BaseTireInterface* getTire(std::int32_t i) override { return i >= 0 && i < 4 ? &tires[i] : nullptr; }
+    VykDynamicsTest::FakeTire tires[4] = {VykDynamicsTest::FakeTire(5), VykDynamicsTest::FakeTire(6),
+                                          VykDynamicsTest::FakeTire(9), VykDynamicsTest::FakeTire(10)};
+};
+
+// A tow vehicle's game side: one straight drive line down the strip.
+struct TowGameCar : VykDynamicsTest::FakeCar {
+    TowGameCar() {
+        for (float y : {0.0f, kTowLineLength})
+            points.push_back(std::make_unique<VykTrack::DriveLinePoint>(QmPoint3(0, y, 0)));
+        points[0]->setNext(points[1].get());
+        points[1]->setPrevious(points[0].get());
+        line.setLine(points[0]->getPosition(), points[1]->getPosition());
+        setCurrentPathPoint(points[0].get());
+        setPathParameter(0.001f);
+    }
+    VykMath::Hermite3BSpline* getCurrentSpline() override {
+        return getCurrentPathPoint() == points[0].get() ? &line : nullptr;
+    }
+    float getDrivenTireRadius() const override { return 1.0f; }
+    std::vector<std::unique_ptr<VykTrack::DriveLinePoint>> points;
+    VykMath::Hermite3BSpline line{QmPoint3(), QmPoint3(), QmPoint3(), QmPoint3()};
+};
+
+// The data folder, the registry with the loaders the cars need, and the fake clock.
+struct RaceData {
+    RaceData() {
+        const char* data = std::getenv("VYK_BENCH_DATA");
+        VykFile::FileSubsystem::createSingleton();
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(data != nullptr ? data : "data/run/Data");
+        registry = VykResource::ResourceSubsystem::createSingleton();
+        registry->registerLoader(&VykResource::ResourceSubsystem::getDynamicsDescriptor, "ddf");
+        registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+        registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+        for (const char* name : {"cars\\ProStockCar\\ProStockCar.car", "cars\\Dragster\\Dragster.car"}) {
+            auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(name));
+            if (descriptor == nullptr)
+                throw std::runtime_error(std::string("no car file ") + name + " (set VYK_BENCH_DATA)");
+            descriptors.push_back(descriptor);
+        }
+    }
+    ~RaceData() {
+        for (VykResource::CarDescriptor* d : descriptors)
+            d->release();
+        VykResource::ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+    VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
+    VykResource::ResourceSubsystem* registry = nullptr;
+    std::vector<VykResource::CarDescriptor*> descriptors;  // pro-stock, top-fuel
+};
+
+// The four vehicles of a race, as the factory builds them.
+class Race {
+public:
+    Race(RaceData& data, DragRaceCarFactory& factory, bool simpleMotion) : _data(data), _factory(factory) {
+        const std::int32_t models[2] = {3, 2};  // pro-stock, no spring-dampers (top fuel)
+        for (int c = 0; c < 2; ++c) {
+            _tunable[c] = std::make_unique<VykResource::TunableCarDescriptor>(*data.descriptors[std::size_t(c)]);
+            _racers[c].descriptor = _tunable[c].get();
+            _racers[c].device = &_racerDevices[c];
+            Vehicle* car = factory.createCar(nullptr, &_racers[c], models[c], false, 1, true, true);
+            _vehicles.push_back(car);
+        }
+        for (int t = 0; t < 2; ++t) {
+            _tows[t].device = &_towDevices[t];
+            _vehicles.push_back(factory.createVehicle(nullptr, &_tows[t], DragRaceCarFactory::kTowVehicle, false, 1,
+                                                      false, false));
+        }
+        for (Vehicle* v : _vehicles)
+            v->setClock(&data.clocks.master);
+        // The game's "Simulation Detail": full detail keeps the car motion, none asks for the
+        // simple motion, which each motion also checks every tick.
+        for (BaseCarVirtualInputDevice& device : _racerDevices)
+            device.getChannel(CarChannel::kSimulationDetail).floatValue = simpleMotion ? 0.0f : 1.0f;
+        if (simpleMotion)
+            for (int c = 0; c < 2; ++c)
+                if (!static_cast<Car*>(_vehicles[std::size_t(c)])->setMotionMode(1))
+                    throw std::runtime_error("the race car did not switch to its simple motion");
+        for (int t = 0; t < kWarmUpTicks; ++t)
+            tick(t);
+    }
+    ~Race() {
+        for (Vehicle* v : _vehicles)
+            _factory.destroyVehicle(v);
+    }
+    Race(const Race&) = delete;
+    Race& operator=(const Race&) = delete;
+
+    // One game tick: the controls, every first pass, every second pass.
+    void tick(int t) {
+        for (BaseCarVirtualInputDevice* device :
+             {&_racerDevices[0], &_racerDevices[1], &_towDevices[0], &_towDevices[1]}) {
+            device->getChannel(CarChannel::kIgnition).intValue = t == kIgnitionTick ? 1 : 0;
+            device->getChannel(CarChannel::kUpshift).intValue = t == kFirstGearTick ? 1 : 0;
+            device->getChannel(CarChannel::kAcceleration).floatValue = t >= kThrottleTick ? 1.0f : 0.0f;
+        }
+        _data.clocks.advance(kTick);
+        for (Vehicle* v : _vehicles)
+            v->stepPass1();
+        for (Vehicle* v : _vehicles)
+            v->stepPass2();
+    }
+    float raceCarY(int c) const { return _vehicles[std::size_t(c)]->pose().row(3)[1]; }
+
+private:
+    RaceData& _data;
+    DragRaceCarFactory& _factory;
+    std::unique_ptr<VykResource::TunableCarDescriptor> _tunable[2];
+    RaceGameCar _racers[2];
+    TowGameCar _tows[2];
+    BaseCarVirtualInputDevice _racerDevices[2] = {{"Car", CarChannel::kCount}, {"Car", CarChannel::kCount}};
+    BaseCarVirtualInputDevice _towDevices[2] = {{"Tow", CarChannel::kCount}, {"Tow", CarChannel::kCount}};
+    std::vector<Vehicle*> _vehicles;
+};
+
+void RaceTick(benchmark::State& state) {
+    const bool simple = state.range(0) != 0;
+    RaceData data;
+    struct Installed {
+        ~Installed() { DragRaceCarFactory::release(); }
+        DragRaceCarFactory* factory =
+            static_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(DragRaceCarFactory::kKind));
+    } installed;
+    DragRaceCarFactory& drag = *installed.factory;
+    auto race = std::make_unique<Race>(data, drag, simple);
+    int t = kWarmUpTicks;
+    for (auto _ : state) {
+        race->tick(t++);
+        if (t == kRunTicks) {
+            state.PauseTiming();
+            race.reset();
+            race = std::make_unique<Race>(data, drag, simple);
+            t = kWarmUpTicks;
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(race->raceCarY(0));
+    state.SetItemsProcessed(state.iterations());  // ticks
+    state.counters["race_s_per_wall_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTick, benchmark::Counter::kIsRate);
+    state.SetLabel(simple ? "simple motion" : "full car motion");
+    race.reset();
+}
+BENCHMARK(RaceTick)->ArgName("simple")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
