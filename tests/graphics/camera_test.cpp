@@ -22,7 +22,7 @@ void expectPoint(const QmPoint3& p, float x, float y, float z) {
 
 } // namespace
 
-TEST(Camera, DefaultOrientationHasTheRowsOfTheSpecification) {
+TEST(Camera, DefaultOrientationHasItsFixedAxisRows) {
     const QmMatrix3x3 m = Camera::defaultOrientation();
     const float rows[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
     for (int r = 0; r < 3; ++r)
