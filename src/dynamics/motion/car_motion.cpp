@@ -403,10 +403,15 @@ void CarMotion::_updateMotion() {
     VehicleSubSystems::DriveTrain* driveTrain = _chassisPtr != nullptr ? _chassisPtr->getDriveTrain() : nullptr;
     VehicleSubSystems::Engine* engine = _chassisPtr != nullptr ? _chassisPtr->getEngine() : nullptr;
     BaseCarInterface* game = _carPtr->getCarInterface();
-    // 2. The engine follows the game car's engine and cylinder states.
+    // 2. The engine follows the game car's damage state: its engine and supercharger intact flags
+    // and its cylinders. The gauges' engine-running flag is not a damage state: it reads false
+    // before the first publication, and following it shut every engine down for good on the
+    // first step.
     if (game != nullptr && engine != nullptr) {
-        if (game->isEngineRunning() == engine->shutDown)
-            engine->setShutDown(!game->isEngineRunning());
+        if (game->isEngineIntact() == engine->shutDown)
+            engine->setShutDown(!game->isEngineIntact());
+        if (game->isSuperchargerIntact() == engine->blowerFailed)
+            engine->setBlowerFailed(!game->isSuperchargerIntact());
         for (std::int32_t i = 0; i < game->getCylinderCount(); ++i)
             if (!game->isCylinderIntact(i) && engine->isCylinderFiring(int(i)))
                 engine->disableCylinder(int(i));

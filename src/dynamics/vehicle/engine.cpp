@@ -213,12 +213,21 @@ void Engine::_updateForces() {
     if (std::fabs(dt) > 1.0f)
         dt = 0.002f;
     lastTime = now;
+    // The throttle and the fuel pick-up follow once more than 1 ms has passed since they last
+    // did, measured from that update, not from the previous call: the drive line asks for the
+    // torque at every stage of every integration sub-step, less than 1 ms apart at the play
+    // frequencies, and measured call to call the throttle never left the closed position.
+    float controlDt = now - controlTime;
+    if (std::fabs(controlDt) > 1.0f)
+        controlDt = 0.002f;
+    if (controlDt > 0.001f || controlDt < 0.0f)
+        controlTime = now;
 
     // 5-6: throttle.
-    if (dt > 0.001f) {
+    if (controlDt > 0.001f) {
         rateLimitedThrottle = throttleCommand >= rateLimitedThrottle
-                                  ? std::min(throttleCommand, rateLimitedThrottle + dt * throttleRateLimitUp)
-                                  : std::max(throttleCommand, rateLimitedThrottle + dt * throttleRateLimitDown);
+                                  ? std::min(throttleCommand, rateLimitedThrottle + controlDt * throttleRateLimitUp)
+                                  : std::max(throttleCommand, rateLimitedThrottle + controlDt * throttleRateLimitDown);
     }
     const float x = std::clamp(rateLimitedThrottle, 0.0f, 1.0f);
     throttle = 0.16666f * x + 0.83333f * x * x;
@@ -229,12 +238,12 @@ void Engine::_updateForces() {
     // 7-8: fuel.
     if (_ignitionPtr->isPowered() && fuelMass > 0.0f) {
         if (_fuelSystem != nullptr) {
-            if (dt > 0.001f) {
+            if (controlDt > 0.001f) {
                 const float* a = _chassis != nullptr ? _chassis->getAcceleration() : nullptr;
                 const float ax = a != nullptr ? a[0] * kLbToSlug : 0.0f;
                 const float ay = a != nullptr ? a[1] * kLbToSlug : 0.0f;
                 const float az = a != nullptr ? -a[2] * kLbToSlug : 0.0f;
-                fuelFactor = _fuelSystem->update(dt, true, fuelValve, fuelMass, ax, ay, az);
+                fuelFactor = _fuelSystem->update(controlDt, true, fuelValve, fuelMass, ax, ay, az);
             }
             if (_fuelSystem->getInhibitAfterFirstStarvation() && _fuelSystem->isStarved())
                 fuelValve = 0.0f;

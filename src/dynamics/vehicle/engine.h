@@ -129,7 +129,8 @@ public:
     float throttleStop = 1.0f;
     float throttleRateLimitDown = -99999.0f;  // per s
     float throttleRateLimitUp = 99999.0f;     // per s
-    float lastTime = 1e11f;             // s
+    float lastTime = 1e11f;             // s, of the previous torque step
+    float controlTime = 1e11f;          // s, of the last throttle and fuel pick-up update
     float rateLimitedThrottle = 0.0f;
     float fuelValve = 0.5f;
     bool fuelValveEnabled = false;

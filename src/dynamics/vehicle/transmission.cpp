@@ -353,7 +353,10 @@ void Transmission::reset() {
     _inputAcceleration = 0.0f;
     _driveLineHeld = false;
     _inGear = false;
-    _currentGear = _resetGear;
+    // A car is never reset into reverse or into a gear it lacks: the car data's reset gear when
+    // absent reads 0, the reverse index, and a car reset into reverse rolled backwards as soon
+    // as its engine pulled. Such a reset gear leaves the car in neutral.
+    _currentGear = _resetGear >= GEAR_NEUTRAL && _resetGear <= _gearIndexMax ? _resetGear : GEAR_NEUTRAL;
     _autoShift.reset();
 }
 

@@ -1,17 +1,37 @@
-// The sample drag cars as the game builds them: the drag-race car of each class set up from its
-// shipped car file with the full car motion, on flat ground, held on the brake for a second and
-// then at full throttle in first gear. Every tick the body and wheel state must stay finite; the
-// car must move forward; and the same run twice gives the same bits.
+// The sample drag cars as the game builds them: each class made by the drag-race vehicle factory
+// from its shipped car file with the full car motion, on flat ground, driven through its virtual
+// input device by the driver's sequence below. Every tick the body and wheel state must stay
+// finite; the same run twice gives the same bits; the drive line starts, engages first gear and
+// drives the car forward without over-revving.
+//
+// The driver's sequence and the channel values that drive each step (ticks of 1/60 s):
+//   arrival      the set-up leaves the ignition on and the engine running at stall + 500 rpm.
+//   ignition     "Ignition" is a button that toggles the ignition switch: 1 for one tick, then
+//                0. The first press switches it off (the engine stops); the next press
+//                switches it on, and because the engine is not running the starter engages:
+//                the engine cranks and runs at stall + 500 rpm, then settles to its idle.
+//   gear         "Clutch" 1 (pedal down) from the gear selection until the launch; "Upshift"
+//                1 for one tick takes neutral to first gear (index 2).
+//   brake        "Brake" 1 while held; "Acceleration" 0.
+//   launch       "Brake" 0, "Acceleration" 1, "Clutch" 0 (pedal up: full engagement).
+//   shifts       "Upshift" 1 for one tick whenever the engine passes its shift light (or 97 %
+//                of its rev limiter, if that comes first: the sample cars' shift lights sit
+//                above their limiters), at most once every half second, up to the top gear.
+//   finish       "Acceleration" 0, then "Parachute" 1 for one tick.
 
 #include "cardata/car_descriptor.h"
 #include "cardata/tires_descriptor.h"
-#include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
+#include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/support/fake_car.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/wheel.h"
 #include "files/resources/resource_subsystem.h"
 
@@ -19,6 +39,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,8 +51,14 @@ namespace {
 using namespace VykDynamics;
 
 constexpr float kRunTick = 1.0f / 60.0f;
-constexpr int kHeldTicks = 60;      // 1 s on the brake
-constexpr int kThrottleTicks = 180; // 3 s at full throttle
+constexpr int kIgnitionOffTick = 2;
+constexpr int kIgnitionOnTick = 8;
+constexpr int kGearTick = 50;
+constexpr int kLaunchTick = 60;     // 1 s on the brake
+constexpr int kLiftTick = 240;      // 3 s at full throttle
+constexpr int kChuteTick = 245;
+constexpr int kRunTicks = 270;
+constexpr int kShiftInterval = 30;  // ticks
 
 struct DescribedGameCar : VykDynamicsTest::FakeCar {
     VykResource::TunableCarDescriptor* descriptor = nullptr;
@@ -54,6 +82,9 @@ void collectState(DragRaceCar& car, std::vector<float>& out) {
         out.push_back(wheel->getNormalForce());
         out.push_back(wheel->_longitudinalForce);
     }
+    const VehicleSubSystems::Chassis* chassis = car.getChassis();
+    out.push_back(chassis->getEngine()->engineSpeed);
+    out.push_back(chassis->getEngine()->outputTorque);
 }
 
 struct RunResult {
@@ -63,7 +94,17 @@ struct RunResult {
     float startY = 0.0f, startZ = 0.0f;  // ft, the body's place after the first tick
     float heldY = 0.0f;                   // ft, at the end of the held second
     float highestRise = 0.0f;             // ft, the most the body rose above its start
-    float endY = 0.0f, endSpeed = 0.0f;   // ft, ft/s
+    float endY = 0.0f, endSpeed = 0.0f;   // ft and ft/s at the lift
+    int stateAfterIgnitionOff = -1;       // the engine's run state a few ticks after each press
+    int stateAfterIgnitionOn = -1;
+    int stateAtLaunch = -1;
+    float idleSpeed = 0.0f;               // rpm, at the end of the held second
+    float stallSpeed = 0.0f, shiftLight = 0.0f;
+    int gearAtLaunch = -1, topGearReached = -1;
+    float mostDriveTorque = 0.0f;         // lb·ft out of the gearbox during the first launch second
+    float highestEngineSpeed = 0.0f;      // rpm over the whole run
+    float highestGroundedSpeed = 0.0f;    // rpm, on the ticks the body is within 1 ft of its start height
+    float revLimit = 0.0f;                // rpm, the engine's own ceiling: 1.1 x its rev limiter
 };
 
 // One run of the car in `file` (dynamics model `model`); throws what the motion throws.
@@ -83,45 +124,86 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
     game.descriptor = &tunable;
     BaseCarVirtualInputDevice device{"Car", CarChannel::kCount};
     game.device = &device;
-    {
-        // As the drag-race factory builds a car with its full motion.
-        std::unique_ptr<DragRaceCar> car;
-        if (model == DRProStockCar::kDynamicsModel)
-            car = std::make_unique<DRProStockCar>(&game, nullptr);
-        else
-            car = std::make_unique<DRNoSpringDampersCar>(&game, nullptr);
-        car->setClock(&clocks.master);
-        auto motion = std::make_unique<MotionModels::CarMotion>(car.get(), &device, false);
-        std::vector<float> tick;
-        for (int t = 0; t < kHeldTicks + kThrottleTicks; ++t) {
-            const bool held = t < kHeldTicks;
-            device.getChannel(CarChannel::kBrake).floatValue = held ? 1.0f : 0.0f;
-            device.getChannel(CarChannel::kAcceleration).floatValue = held ? 0.0f : 1.0f;
-            device.getChannel(CarChannel::kIgnition).intValue = t == 0 ? 1 : 0;
-            device.getChannel(CarChannel::kUpshift).intValue = t == kHeldTicks - 10 ? 1 : 0;
-            clocks.advance(kRunTick);
-            motion->stepPass1();
-            motion->stepPass2();
-            tick.clear();
-            collectState(*car, tick);
-            for (std::size_t k = 0; k < tick.size() && result.firstNonFiniteTick < 0; ++k)
-                if (!std::isfinite(tick[k])) {
-                    result.firstNonFiniteTick = t;
-                    result.badValue = "value " + std::to_string(k) + " of the tick's state";
-                }
-            result.trace.insert(result.trace.end(), tick.begin(), tick.end());
-            const float* place = car->pose().row(3);
-            if (t == 0) {
-                result.startY = place[1];
-                result.startZ = place[2];
+    auto* factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(DragRaceCarFactory::kKind));
+    struct FactoryRelease {
+        ~FactoryRelease() { DragRaceCarFactory::release(); }
+    } releaseFactory;
+    Vehicle* vehicle = factory->createCar(nullptr, &game, model, false, DragRaceCarFactory::kFullMotion, false, false);
+    struct VehicleRelease {
+        DragRaceCarFactory* factory;
+        Vehicle* vehicle;
+        ~VehicleRelease() { factory->destroyVehicle(vehicle); }
+    } releaseVehicle{factory, vehicle};
+    auto* car = dynamic_cast<DragRaceCar*>(vehicle);
+    EXPECT_NE(car, nullptr);
+    if (car == nullptr) {
+        descriptor->release();
+        return result;
+    }
+    car->setClock(&clocks.master);
+    const VehicleSubSystems::Engine& engine = *car->getChassis()->getEngine();
+    const VehicleSubSystems::Transmission& gearbox = *car->getChassis()->getTransmission();
+    result.stallSpeed = engine.stallSpeed;
+    result.shiftLight = engine.shiftLight;
+    int lastShift = -kShiftInterval;
+    std::vector<float> tick;
+    for (int t = 0; t < kRunTicks; ++t) {
+        const bool held = t < kLaunchTick;
+        const bool pulling = !held && t < kLiftTick;
+        const float shiftSpeed = std::min(engine.shiftLight, 0.97f * engine.selectedRevLimiter());
+        const bool shift = (t == kGearTick) || (pulling && engine.engineSpeed > shiftSpeed &&
+                                                t - lastShift >= kShiftInterval && gearbox._currentGear < gearbox._gearIndexMax);
+        if (shift)
+            lastShift = t;
+        device.getChannel(CarChannel::kBrake).floatValue = held ? 1.0f : 0.0f;
+        device.getChannel(CarChannel::kAcceleration).floatValue = pulling ? 1.0f : 0.0f;
+        device.getChannel(CarChannel::kClutch).floatValue = t >= kGearTick && held ? 1.0f : 0.0f;
+        device.getChannel(CarChannel::kIgnition).intValue = t == kIgnitionOffTick || t == kIgnitionOnTick ? 1 : 0;
+        device.getChannel(CarChannel::kUpshift).intValue = shift ? 1 : 0;
+        device.getChannel(CarChannel::kParachute).intValue = t == kChuteTick ? 1 : 0;
+        clocks.advance(kRunTick);
+        car->stepPass1();
+        car->stepPass2();
+        tick.clear();
+        collectState(*car, tick);
+        for (std::size_t k = 0; k < tick.size() && result.firstNonFiniteTick < 0; ++k)
+            if (!std::isfinite(tick[k])) {
+                result.firstNonFiniteTick = t;
+                result.badValue = "value " + std::to_string(k) + " of the tick's state";
             }
-            if (t == kHeldTicks - 1)
-                result.heldY = place[1];
-            result.highestRise = std::max(result.highestRise, place[2] - result.startZ);
+        result.trace.insert(result.trace.end(), tick.begin(), tick.end());
+        const float* place = car->pose().row(3);
+        if (t == 0) {
+            result.startY = place[1];
+            result.startZ = place[2];
         }
-        result.endY = car->pose().row(3)[1];
-        result.endSpeed = car->worldVelocity()[1];
-        motion.reset();
+        if (t == kIgnitionOnTick - 1)
+            result.stateAfterIgnitionOff = engine.state;
+        if (t == kIgnitionOnTick + 5)
+            result.stateAfterIgnitionOn = engine.state;
+        if (t == kLaunchTick - 1) {
+            result.heldY = place[1];
+            result.idleSpeed = engine.engineSpeed;
+            result.stateAtLaunch = engine.state;
+            result.gearAtLaunch = gearbox._currentGear;
+        }
+        if (pulling && t < kLaunchTick + 60)
+            result.mostDriveTorque = std::max(result.mostDriveTorque, gearbox._outputTorque);
+        if (t == kLiftTick - 1) {
+            result.endY = place[1];
+            result.endSpeed = car->worldVelocity()[1];
+        }
+        result.topGearReached = std::max(result.topGearReached, gearbox._currentGear);
+        result.highestRise = std::max(result.highestRise, place[2] - result.startZ);
+        result.highestEngineSpeed = std::max(result.highestEngineSpeed, engine.engineSpeed);
+        if (std::fabs(place[2] - result.startZ) < 1.0f)
+            result.highestGroundedSpeed = std::max(result.highestGroundedSpeed, engine.engineSpeed);
+        result.revLimit = std::max(result.revLimit, 1.1f * engine.selectedRevLimiter());
+        if (std::getenv("VYK_DRAG_TRACE") != nullptr)
+            std::printf("%d state %d rpm %.0f torque %.0f gear %d clutch %.3f out %.0f y %.2f z %.2f vy %.2f\n", t,
+                        engine.state, engine.engineSpeed, engine.outputTorque, gearbox._currentGear,
+                        car->getChassis()->getClutch()->_engagement, gearbox._outputTorque, place[1], place[2],
+                        car->worldVelocity()[1]);
     }
     descriptor->release();
     return result;
@@ -148,18 +230,40 @@ TEST(SampleDragCarRun, EachClassRunsWithFiniteStateAndRepeatsBitForBit) {
     }
 }
 
-// The plausible launch: still on the brake, on its wheels throughout, forward on the throttle.
-// Disabled while it fails: the pro-stock car's front tires carry no load and the car leaves the
-// ground during the held second; the top-fuel car's rear wheels get no drive torque.
-TEST(SampleDragCarRun, DISABLED_EachClassHoldsOnTheBrakeThenLaunchesForward) {
+// The drive line under the driver's sequence. The engine once never ran (the game car's
+// gauge flag, false before the first publication, shut it down for good), the car reset into
+// reverse, and the throttle never opened (the torque steps came less than 1 ms apart).
+TEST(SampleDragCarRun, EachClassStartsOnTheIgnitionEngagesFirstAndDrivesForward) {
+    for (const SampleCarFile& c : kSampleCars) {
+        SCOPED_TRACE(c.file);
+        const RunResult run = runSampleCar(c.file, c.model);
+        EXPECT_EQ(run.stateAfterIgnitionOff, VehicleSubSystems::Engine::Off);
+        EXPECT_EQ(run.stateAfterIgnitionOn, VehicleSubSystems::Engine::Running);
+        EXPECT_EQ(run.stateAtLaunch, VehicleSubSystems::Engine::Running);
+        EXPECT_GT(run.idleSpeed, run.stallSpeed);
+        EXPECT_LT(run.idleSpeed, run.shiftLight);
+        EXPECT_EQ(run.gearAtLaunch, VehicleSubSystems::GEAR_FIRST);
+        EXPECT_GT(run.mostDriveTorque, 100.0f);
+        // A car thrown off the ground spins its wheels and, through the locked clutch, the
+        // engine: the whole run's check waits for the chassis below.
+        EXPECT_LE(run.highestGroundedSpeed, run.revLimit);
+        EXPECT_GT(run.topGearReached, VehicleSubSystems::GEAR_FIRST);
+        // Forward is world +y: the car leaves the line.
+        EXPECT_GT(run.endY - run.heldY, 5.0f);
+    }
+}
+
+// The chassis on the ground: still on the brake, on its wheels throughout, still going forward
+// at the lift.
+// Disabled: the pro-stock car leaves the ground while held on the brake (chassis and tires).
+TEST(SampleDragCarRun, DISABLED_EachClassHoldsOnTheBrakeOnItsWheels) {
     for (const SampleCarFile& c : kSampleCars) {
         SCOPED_TRACE(c.file);
         const RunResult run = runSampleCar(c.file, c.model);
         EXPECT_LT(std::fabs(run.heldY - run.startY), 0.5f);
         EXPECT_LT(run.highestRise, 1.0f);
-        // Forward is world +y: the car leaves the line and is still gaining speed.
-        EXPECT_GT(run.endY - run.heldY, 5.0f);
         EXPECT_GT(run.endSpeed, 5.0f);
+        EXPECT_LE(run.highestEngineSpeed, run.revLimit);
     }
 }
 

@@ -52,6 +52,47 @@ TEST(Engine, ThrottleIsShapedRateLimitedAndStopped) {
     EXPECT_NEAR(rig.engine.rateLimitedThrottle, 0.004f + 2.0f * DriveLineRig::kStep, 1e-6f);
 }
 
+// The drive line asks for the torque at every stage of every integration sub-step: at 600 Hz
+// with four stages the calls come 0 and 0.83 ms apart. Measured call to call, no step ever
+// exceeded 1 ms and the throttle stayed closed under a full command.
+TEST(Engine, ThrottleFollowsWhenTorqueStepsComeLessThanAMillisecondApart) {
+    const struct {
+        float spacing;  // s between calls
+        int calls;
+    } cases[] = {{1.0f / 1200.0f, 12}, {0.0f, 3}, {0.0004f, 20}};
+    for (const auto& c : cases) {
+        DriveLineRig rig;
+        rig.engine.throttleRateLimitUp = 100.0f;  // per second: 0.1 per ms
+        rig.engine.setThrottleCommand(1.0f);
+        rig.engine._updateForces();  // the first step counts as 0.002 s
+        const float first = rig.engine.rateLimitedThrottle;
+        EXPECT_NEAR(first, 0.2f, 1e-6f);
+        for (int i = 0; i < c.calls; ++i) {
+            rig.motion.time += c.spacing;
+            rig.engine._updateForces();
+        }
+        // Every whole stretch of more than 1 ms since the last update raises it.
+        const float elapsed = c.spacing * float(c.calls);
+        if (elapsed > 0.001f)
+            EXPECT_GT(rig.engine.rateLimitedThrottle, first + 0.1f) << c.spacing;
+        else
+            EXPECT_EQ(rig.engine.rateLimitedThrottle, first) << c.spacing;
+        EXPECT_LE(rig.engine.rateLimitedThrottle, first + 100.0f * elapsed + 1e-5f) << c.spacing;
+    }
+    // Time set back (an aborted frame) neither raises nor freezes it.
+    DriveLineRig rig;
+    rig.engine.setThrottleCommand(0.5f);
+    rig.motion.time = 2.0f;
+    rig.engine._updateForces();
+    rig.motion.time = 1.99f;
+    rig.engine.setThrottleCommand(1.0f);
+    rig.engine._updateForces();
+    EXPECT_EQ(rig.engine.rateLimitedThrottle, 0.5f);
+    rig.motion.time = 1.992f;
+    rig.engine._updateForces();
+    EXPECT_EQ(rig.engine.rateLimitedThrottle, 1.0f);
+}
+
 TEST(Engine, FuelFactorFollowsFuelAndValve) {
     DriveLineRig rig;
     rig.clutch->_antiStallEnabled = false;

@@ -169,6 +169,27 @@ TEST(Transmission, HoldWhenTheInputShaftPassesZero) {
     EXPECT_EQ(t._inputSpeed, 0.0f);
 }
 
+// A car file without a reset gear reads 0, the reverse index: every car reset put the car in
+// reverse and it rolled backwards as soon as the engine pulled. A reset lands in neutral or in
+// a forward gear the car has, never in reverse.
+TEST(Transmission, ResetNeverLeavesTheCarInReverse) {
+    const struct {
+        std::int32_t resetGear;
+        std::int32_t expected;
+    } cases[] = {{GEAR_REVERSE, GEAR_NEUTRAL}, {GEAR_NEUTRAL, GEAR_NEUTRAL}, {GEAR_FIRST, GEAR_FIRST},
+                 {GEAR_FIFTH, GEAR_FIFTH},     {GEAR_SIXTH, GEAR_NEUTRAL},   {-1, GEAR_NEUTRAL},
+                 {9, GEAR_NEUTRAL}};
+    for (const auto& c : cases) {
+        DriveLineRig rig;  // gears reverse to fifth
+        Transmission& t = rig.transmission;
+        t.setResetGear(c.resetGear);
+        t.engage(GEAR_FIRST);
+        t.reset();
+        EXPECT_EQ(t._currentGear, c.expected) << c.resetGear;
+        EXPECT_FALSE(t._inGear);
+    }
+}
+
 // The rig in second gear with the shifter on, the clutch engaged and the engine at `rpm`.
 struct ShiftRig : DriveLineRig {
     explicit ShiftRig(int gear) {
