@@ -1,5 +1,6 @@
 #include "dynamics/motion/car.h"
 
+#include "collision/skeleton_volume.h"
 #include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/non_network_gv_motion.h"
 #include "dynamics/motion/simple_gv_motion.h"
@@ -18,13 +19,76 @@
 
 namespace VykDynamics {
 
-Car::Car() { setWheelCount(kCarWheels); }
+Car::Car() {
+    setWheelCount(kCarWheels);
+    _registerContactSegments();
+}
 
 Car::Car(BaseCarInterface* car, VehicleDynamicsSimulator* simulator) : GroundVehicle(car), _simulator(simulator) {
     setWheelCount(kCarWheels);
+    _registerContactSegments();
 }
 
-Car::~Car() = default;
+Car::~Car() {
+    if (VykCollision::Detection::SkeletonVolume* volume = getVolume())
+        for (const VykCollision::Detection::LineSeg& segment : _segments)
+            volume->removeSegment(&segment);
+}
+
+// --- contact segments ---------------------------------------------------------------------------
+
+void Car::_registerContactSegments() {
+    VykCollision::Detection::SkeletonVolume* volume = getVolume();
+    for (int i = 0; i < kContactPoints; ++i) {
+        const QmPoint3 p(_contactPoints[i][0], _contactPoints[i][1], _contactPoints[i][2]);
+        _segments[i].setTail(p);
+        _segments[i].setHead(p);
+        if (volume != nullptr)
+            volume->addSegment(&_segments[i]);
+    }
+    computeBodyBox();
+}
+
+void Car::prepareContactPoints() {
+    constexpr int kFirstCorner = 4;
+    constexpr int kLastCorner = 7;
+    const float* shift = comOffset();
+    float points[kContactPoints][3];
+    for (int i = 0; i < kContactPoints; ++i) {
+        for (int k = 0; k < 3; ++k)
+            points[i][k] = _contactPoints[i][k] + shift[k];
+        if (i >= kFirstCorner && i <= kLastCorner)
+            points[i][2] = 0.0f;
+    }
+    VykCollision::Detection::SkeletonVolume* volume = getVolume();
+    float radius = -1000000.0f;
+    for (int i = 0; i < kContactPoints; ++i) {
+        const QmPoint3 p(points[i][0], points[i][1], points[i][2]);
+        _segments[i].setTail(p);
+        _segments[i].setHead(p);
+        if (volume != nullptr)
+            volume->addSegment(&_segments[i]);  // already present: refused, nothing doubles
+        float d2 = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            d2 += (points[i][k] - points[kFirstCorner][k]) * (points[i][k] - points[kFirstCorner][k]);
+        radius = std::max(radius, std::sqrt(d2));
+    }
+    setBoundingRadius(radius);
+    computeBodyBox();
+}
+
+void Car::computeBodyBox() {
+    const QmPoint3& p4 = _segments[4].getHead();
+    const QmPoint3& p5 = _segments[5].getHead();
+    const QmPoint3& p7 = _segments[7].getHead();
+    const QmPoint3& p8 = _segments[8].getHead();
+    _bodyBoxCentre[0] = 0.5f * (p4.x + p7.x);
+    _bodyBoxCentre[1] = 0.5f * (p4.y + p7.y);
+    _bodyBoxCentre[2] = 0.5f * (p8.z + p5.z);
+    _bodyBoxHalf[0] = 0.5f * (p4.x - p7.x);
+    _bodyBoxHalf[1] = 0.5f * (p4.y - p7.y);
+    _bodyBoxHalf[2] = 0.5f * (p8.z - p5.z);
+}
 
 MotionModels::NonNetworkGVMotion* Car::getNormalMotion() const {
     return dynamic_cast<MotionModels::NonNetworkGVMotion*>(getFullMotion());

@@ -9,6 +9,7 @@
 // Wheel order: 0 right front, 1 left front, 2 right rear, 3 left rear. Body axes: x right,
 // y forward, z up; ft, s, rad, slug.
 
+#include "collision/line_seg.h"
 #include "dynamics/motion/ground_vehicle.h"
 
 #include <cstdint>
@@ -174,6 +175,19 @@ public:
     // Contact point i in 0..11 (ft, body axes); other i are ignored.
     void setContactPoint(int i, float x, float y, float z);
     const float* getContactPoint(int i) const { return _contactPoints[i]; }
+    // The twelve contact segments are the body's collision probes, registered with the body's
+    // collider from construction to destruction. The full car motion prepares them when it
+    // starts: each point moves by the centre-of-mass offset (body vector kind 1) into the
+    // collision body's frame, the body corners 4 to 7 drop to its height (z 0), the bounding
+    // radius becomes the largest distance of a point from point 4, and the body box follows.
+    void prepareContactPoints();
+    const VykCollision::Detection::LineSeg& getContactSegment(int i) const { return _segments[i]; }
+    // The body box from the prepared points: centre between corners 4 and 7 in x and y and
+    // between point 8's and point 5's height; half-size half those spans (ft, body axes; the
+    // box is not turned against the body).
+    void computeBodyBox();
+    const float* getBodyBoxCentre() const { return _bodyBoxCentre; }
+    const float* getBodyBoxHalfSize() const { return _bodyBoxHalf; }
     // The body box of the drag cars; nothing here.
     virtual void setBoxHalfExtent(int axis, float value) { (void)axis, (void)value; }
     virtual void setBoxCentre(const float* point) { (void)point; }
@@ -219,6 +233,10 @@ private:
         {-2.95f, -4.25f, 0.0f},      {3.397f, 7.145f, 1.167f},    {-3.397f, 7.145f, 1.167f},
         {3.697f, -7.868f, 1.167f},   {-3.697f, -7.868f, 1.167f},  {2.251f, 0.128f, 3.683f},
         {-2.251f, 0.128f, 3.683f},   {1.625f, -3.789f, 3.683f},   {-1.625f, -3.789f, 3.683f}};
+    VykCollision::Detection::LineSeg _segments[kContactPoints];  // model space: head = tail = the point
+    float _bodyBoxCentre[3] = {};
+    float _bodyBoxHalf[3] = {};
+    void _registerContactSegments();
 };
 
 } // namespace VykDynamics

@@ -113,11 +113,13 @@ void CarMotion::_init() {
     _carPtr->initialize();
     // 2. Contact cones of 45°.
     _contactAngleCosine[0] = _contactAngleCosine[1] = kContactAngleCosine;
-    // 3. The collider's parameters (the car's set-up has no closing step of its own).
+    // 3. The collider's parameters.
     if (_colliderPtr != nullptr) {
         _colliderPtr->setProp(0, 0.0f);
         _colliderPtr->setProp(1, 0.2f);
     }
+    // 4. The car's contact segments move into the collision body's frame.
+    _carPtr->prepareContactPoints();
     // 5-6. The collision body.
     _makeCollisionBody();
     // 7. The chassis's set-up.

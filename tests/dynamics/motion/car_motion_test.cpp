@@ -5,6 +5,7 @@
 #include "dynamics/support/thrown_text.h"
 
 #include "collision/responsive_body.h"
+#include "collision/skeleton_volume.h"
 #include "core/math/integrator.h"
 #include "core/math/trapezoidal_integrator.h"
 #include "core/time/clock.h"
@@ -154,6 +155,56 @@ TEST(CarMotion, FailedConstructionLeavesTheCarAsItWas) {
     EXPECT_EQ(car.chassis.getMotion(), nullptr);
 }
 
+
+// The twelve contact segments of the default geometry, as the car's table gives them (ft).
+constexpr double kDefaultSegments[12][3] = {
+    {2.95, 4.25, 0.0},       {-2.95, 4.25, 0.0},      {2.95, -4.25, 0.0},      {-2.95, -4.25, 0.0},
+    {3.397, 7.145, 1.167},   {-3.397, 7.145, 1.167},  {3.697, -7.868, 1.167},  {-3.697, -7.868, 1.167},
+    {2.251, 0.128, 3.683},   {-2.251, 0.128, 3.683},  {1.625, -3.789, 3.683},  {-1.625, -3.789, 3.683}};
+
+// The segments are the body's collision probes from construction on; when the motion starts they
+// move by the centre-of-mass offset, the body corners drop to its height, and the bounding radius
+// and the body box follow. Reference in double from the table, with a shifted centre of mass.
+TEST(CarMotion, ContactSegmentsAreRegisteredAndPreparedWhenTheMotionStarts) {
+    SampleCarRig rig;
+    const VykCollision::Detection::SkeletonVolume* volume = rig.car.getVolume();
+    ASSERT_NE(volume, nullptr);
+    ASSERT_EQ(volume->segmentCount(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(volume->getSegmentKey(i), &rig.car.getContactSegment(i)) << i;
+    const float offset[3] = {0.25f, 0.5f, -1.25f};
+    rig.car.setVector(VykDynamics::Body::kComOffset, offset);
+    rig.make();
+    double points[12][3];
+    for (int i = 0; i < 12; ++i)
+        for (int k = 0; k < 3; ++k)
+            points[i][k] = kDefaultSegments[i][k] + offset[k];
+    for (int i = 4; i <= 7; ++i)
+        points[i][2] = 0.0;
+    double radius = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        const QmPoint3& head = rig.car.getContactSegment(i).getHead();
+        const QmPoint3& tail = rig.car.getContactSegment(i).getTail();
+        EXPECT_NEAR(head.x, points[i][0], 1e-5) << i;
+        EXPECT_NEAR(head.y, points[i][1], 1e-5) << i;
+        EXPECT_NEAR(head.z, points[i][2], 1e-5) << i;
+        EXPECT_EQ(tail.x, head.x) << i;
+        EXPECT_EQ(tail.z, head.z) << i;
+        radius = std::max(radius, std::hypot(points[i][0] - points[4][0], points[i][1] - points[4][1],
+                                             points[i][2] - points[4][2]));
+    }
+    // Starting again registers nothing twice.
+    EXPECT_EQ(volume->segmentCount(), 12);
+    EXPECT_NEAR(rig.car.getBoundingRadius(), radius, 1e-4);
+    const double centre[3] = {0.5 * (points[4][0] + points[7][0]), 0.5 * (points[4][1] + points[7][1]),
+                              0.5 * (points[8][2] + points[5][2])};
+    const double half[3] = {0.5 * (points[4][0] - points[7][0]), 0.5 * (points[4][1] - points[7][1]),
+                            0.5 * (points[8][2] - points[5][2])};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(rig.car.getBodyBoxCentre()[k], centre[k], 1e-5) << k;
+        EXPECT_NEAR(rig.car.getBodyBoxHalfSize()[k], half[k], 1e-5) << k;
+    }
+}
 
 // --- the step -----------------------------------------------------------------------------------
 
