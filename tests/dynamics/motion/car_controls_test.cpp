@@ -97,6 +97,43 @@ TEST(CarControls, ButtonsShiftOnPressOrOnRelease) {
     }
 }
 
+// "Ignition" is a button: each press toggles the ignition switch. Switching it on while the
+// engine is not running, or being in gear with the engine not running, engages the starter for
+// that tick; otherwise the starter button stays open.
+TEST(CarControls, IgnitionButtonTogglesTheSwitchAndStartsAStoppedEngine) {
+    const struct {
+        bool pressed;
+        bool ignitionBefore;
+        int engineState;
+        bool inGear;
+        bool ignitionAfter;
+        bool starter;
+    } rows[] = {
+        {true, true, Sub::Engine::Running, false, false, false},   // the first press switches off
+        {true, false, Sub::Engine::Off, false, true, true},        // the next one on, and cranks
+        {true, false, Sub::Engine::Running, false, true, false},   // on with the engine running
+        {false, true, Sub::Engine::Off, false, true, false},       // no press, out of gear
+        {false, true, Sub::Engine::Stalling, true, true, true},    // in gear and not running
+        {false, true, Sub::Engine::Running, true, true, false},
+    };
+    for (const auto& row : rows) {
+        CarRig rig;
+        if (!row.ignitionBefore)
+            rig.line.ignition.setSwitches(1, 0);
+        rig.line.engine.state = row.engineState;
+        if (row.inGear)
+            rig.line.transmission.engage(Sub::GEAR_FIRST);
+        CarControls controls(&rig.car, false);
+        VehicleControls c;
+        c.flagAfterIgnition = false;  // the control read clears the latch every tick
+        c.ignition = row.pressed;
+        controls.apply(c, rig.device, 0.0f, kStill);
+        EXPECT_EQ(rig.line.ignition.isIgnitionOn(), row.ignitionAfter) << row.pressed << row.ignitionBefore;
+        EXPECT_EQ(rig.line.ignition.isStarterEngaged(), row.starter) << row.pressed << row.ignitionBefore;
+        EXPECT_EQ(rig.line.ignition.getSwitch(3), row.starter ? 1 : 0);
+    }
+}
+
 TEST(CarControls, AutoShiftToggleFlipsOnceAndClearsTheButton) {
     CarRig rig;
     CarControls controls(&rig.car, false);

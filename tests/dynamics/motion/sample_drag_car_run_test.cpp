@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,41 +108,64 @@ struct RunResult {
     float revLimit = 0.0f;                // rpm, the engine's own ceiling: 1.1 x its rev limiter
 };
 
-// One run of the car in `file` (dynamics model `model`); throws what the motion throws.
-RunResult runSampleCar(const char* file, std::int32_t model) {
+// A sample car as the game makes it: its car file through the resource registry, the game car
+// with its input device, and the drag-race factory's car with its full motion on a fake clock.
+struct FactoryCar {
+    FactoryCar(const char* file, std::int32_t model) {
+        VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+        registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+        registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+        descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(file));
+        if (descriptor == nullptr)
+            throw std::runtime_error(std::string("no car file ") + file);
+        tunable = std::make_unique<VykResource::TunableCarDescriptor>(*descriptor);
+        game.descriptor = tunable.get();
+        game.device = &device;
+        factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(DragRaceCarFactory::kKind));
+        try {
+            vehicle = factory->createCar(nullptr, &game, model, false, DragRaceCarFactory::kFullMotion, false, false);
+        } catch (...) {
+            DragRaceCarFactory::release();
+            descriptor->release();
+            throw;
+        }
+        car = dynamic_cast<DragRaceCar*>(vehicle);
+        car->setClock(&clocks.master);
+    }
+    ~FactoryCar() {
+        factory->destroyVehicle(vehicle);
+        DragRaceCarFactory::release();
+        descriptor->release();
+    }
+    FactoryCar(const FactoryCar&) = delete;
+    FactoryCar& operator=(const FactoryCar&) = delete;
+
+    void tick() {
+        clocks.advance(kRunTick);
+        car->stepPass1();
+        car->stepPass2();
+    }
+    const VehicleSubSystems::Engine& engine() const { return *car->getChassis()->getEngine(); }
+
     VykDynamicsTest::SampleDynamics sample;
     VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
-    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
-    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
-    auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(file));
-    EXPECT_NE(descriptor, nullptr) << file;
-    RunResult result;
-    if (descriptor == nullptr)
-        return result;
-    VykResource::TunableCarDescriptor tunable(*descriptor);
+    VykResource::CarDescriptor* descriptor = nullptr;
+    std::unique_ptr<VykResource::TunableCarDescriptor> tunable;
     DescribedGameCar game;
-    game.descriptor = &tunable;
     BaseCarVirtualInputDevice device{"Car", CarChannel::kCount};
-    game.device = &device;
-    auto* factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(DragRaceCarFactory::kKind));
-    struct FactoryRelease {
-        ~FactoryRelease() { DragRaceCarFactory::release(); }
-    } releaseFactory;
-    Vehicle* vehicle = factory->createCar(nullptr, &game, model, false, DragRaceCarFactory::kFullMotion, false, false);
-    struct VehicleRelease {
-        DragRaceCarFactory* factory;
-        Vehicle* vehicle;
-        ~VehicleRelease() { factory->destroyVehicle(vehicle); }
-    } releaseVehicle{factory, vehicle};
-    auto* car = dynamic_cast<DragRaceCar*>(vehicle);
-    EXPECT_NE(car, nullptr);
-    if (car == nullptr) {
-        descriptor->release();
-        return result;
-    }
-    car->setClock(&clocks.master);
-    const VehicleSubSystems::Engine& engine = *car->getChassis()->getEngine();
+    DragRaceCarFactory* factory = nullptr;
+    Vehicle* vehicle = nullptr;
+    DragRaceCar* car = nullptr;
+};
+
+// One run of the car in `file` (dynamics model `model`) under the driver's sequence; throws what
+// the motion throws.
+RunResult runSampleCar(const char* file, std::int32_t model) {
+    FactoryCar made(file, model);
+    DragRaceCar* car = made.car;
+    BaseCarVirtualInputDevice& device = made.device;
+    RunResult result;
+    const VehicleSubSystems::Engine& engine = made.engine();
     const VehicleSubSystems::Transmission& gearbox = *car->getChassis()->getTransmission();
     result.stallSpeed = engine.stallSpeed;
     result.shiftLight = engine.shiftLight;
@@ -161,9 +185,7 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
         device.getChannel(CarChannel::kIgnition).intValue = t == kIgnitionOffTick || t == kIgnitionOnTick ? 1 : 0;
         device.getChannel(CarChannel::kUpshift).intValue = shift ? 1 : 0;
         device.getChannel(CarChannel::kParachute).intValue = t == kChuteTick ? 1 : 0;
-        clocks.advance(kRunTick);
-        car->stepPass1();
-        car->stepPass2();
+        made.tick();
         tick.clear();
         collectState(*car, tick);
         for (std::size_t k = 0; k < tick.size() && result.firstNonFiniteTick < 0; ++k)
@@ -205,7 +227,6 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
                         car->getChassis()->getClutch()->_engagement, gearbox._outputTorque, place[1], place[2],
                         car->worldVelocity()[1]);
     }
-    descriptor->release();
     return result;
 }
 
@@ -250,6 +271,35 @@ TEST(SampleDragCarRun, EachClassStartsOnTheIgnitionEngagesFirstAndDrivesForward)
         EXPECT_GT(run.topGearReached, VehicleSubSystems::GEAR_FIRST);
         // Forward is world +y: the car leaves the line.
         EXPECT_GT(run.endY - run.heldY, 5.0f);
+    }
+}
+
+// The engine follows the game car's damage state: its engine and supercharger intact flags. The
+// gauges' engine-running flag, false until the first publication, once shut every engine down
+// for good on the first step.
+TEST(SampleDragCarRun, EngineFollowsTheGameCarsIntactFlagsNotItsGaugeFlag) {
+    const struct {
+        bool engineIntact, superchargerIntact, gaugeRunning;
+        bool shutDown, blowerFailed;
+        int state;
+    } rows[] = {
+        {true, true, false, false, false, VehicleSubSystems::Engine::Running},
+        {true, true, true, false, false, VehicleSubSystems::Engine::Running},
+        {false, true, true, true, false, VehicleSubSystems::Engine::Off},
+        {true, false, false, false, true, VehicleSubSystems::Engine::Running},
+    };
+    for (const auto& row : rows) {
+        FactoryCar made("cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel);
+        for (int t = 0; t < 3; ++t) {
+            made.game.setEngineIntact(row.engineIntact);
+            made.game.setSuperchargerIntact(row.superchargerIntact);
+            made.game.setEngineRunning(row.gaugeRunning);
+            made.tick();
+        }
+        SCOPED_TRACE(testing::Message() << row.engineIntact << row.superchargerIntact << row.gaugeRunning);
+        EXPECT_EQ(made.engine().shutDown, row.shutDown);
+        EXPECT_EQ(made.engine().blowerFailed, row.blowerFailed);
+        EXPECT_EQ(made.engine().state, row.state);
     }
 }
 
