@@ -2,6 +2,7 @@
 
 #include "collision/skeleton_volume.h"
 #include "dynamics/motion/car_motion.h"
+#include "dynamics/motion/ground_vehicle_motion.h"
 #include "dynamics/motion/non_network_gv_motion.h"
 #include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/motion/towed_gv_motion.h"
@@ -30,6 +31,10 @@ Car::Car(BaseCarInterface* car, VehicleDynamicsSimulator* simulator) : GroundVeh
 }
 
 Car::~Car() {
+    // The replay motion refers to the car: it goes while the car is whole.
+    if (_replayMotion != nullptr)
+        setExtraMotion(nullptr);
+    _replayMotion.reset();
     if (VykCollision::Detection::SkeletonVolume* volume = getVolume())
         for (const VykCollision::Detection::LineSeg& segment : _segments)
             volume->removeSegment(&segment);
@@ -88,6 +93,13 @@ void Car::computeBodyBox() {
     _bodyBoxHalf[0] = 0.5f * (p4.x - p7.x);
     _bodyBoxHalf[1] = 0.5f * (p4.y - p7.y);
     _bodyBoxHalf[2] = 0.5f * (p8.z - p5.z);
+}
+
+void Car::adoptReplayMotion(std::unique_ptr<MotionModels::ReplayGVMotion> motion) {
+    if (_replayMotion != nullptr)
+        setExtraMotion(nullptr);
+    _replayMotion = std::move(motion);
+    setExtraMotion(_replayMotion.get());
 }
 
 MotionModels::NonNetworkGVMotion* Car::getNormalMotion() const {

@@ -34,6 +34,7 @@ class WheelAssembly;
 namespace MotionModels {
 struct CarMotionState;
 class NonNetworkGVMotion;
+class ReplayGVMotion;
 class TowedGVMotion;
 } // namespace MotionModels
 
@@ -69,6 +70,10 @@ public:
     MotionModels::NonNetworkGVMotion* getNormalMotion() const;
     TowHitch* getTowHitch() override;
     void setTowedMotion(MotionModels::VehicleMotion* motion) override;
+    // The replay motion the factory makes for motion kind 3 becomes the car's extra motion
+    // (mode 3) and is deleted with the car, before its other motions; null without one.
+    void adoptReplayMotion(std::unique_ptr<MotionModels::ReplayGVMotion> motion);
+    MotionModels::ReplayGVMotion* getReplayMotion() const { return _replayMotion.get(); }
 
     // 1 while the car is held at rest (nothing moves it).
     std::int32_t getHeldFlag() const { return _heldFlag; }
@@ -228,6 +233,7 @@ private:
     bool _selectedFront = false;
     std::int32_t _appliedValues = 0;
     std::unique_ptr<VehicleSubSystems::FuelSystem> _fuelSystem;  // the engine's, when the data has one
+    std::unique_ptr<MotionModels::ReplayGVMotion> _replayMotion;
     float _contactPoints[kContactPoints][3] = {
         {2.95f, 4.25f, 0.0f},        {-2.95f, 4.25f, 0.0f},       {2.95f, -4.25f, 0.0f},
         {-2.95f, -4.25f, 0.0f},      {3.397f, 7.145f, 1.167f},    {-3.397f, 7.145f, 1.167f},

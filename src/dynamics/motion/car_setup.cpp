@@ -19,6 +19,7 @@
 #include "dynamics/vehicle/degradation.h"
 #include "dynamics/vehicle/differential.h"
 #include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/engine_cylinder_model.h"
 #include "dynamics/vehicle/engine_torque_model.h"
 #include "dynamics/vehicle/fuel_tank.h"
 #include "dynamics/vehicle/ignition.h"
@@ -51,6 +52,10 @@ constexpr float kPoundsPerGallonToSlugsPerCubicFoot = 0.23250198f;
 constexpr float kRankineOffset = 460.0f;
 constexpr float kStartTemperature = 80.0f + kRankineOffset;  // tire nodes start at 80 °F
 constexpr float kBeamHeight = 0.20833333f;           // ft (2.5 in) of the front tire above ground
+constexpr float kNoFrictionOverride = -1.0f;         // friction factors below this leave the tire's own
+constexpr float kBlowerDriveRatio = 2.4f;            // blower speed over crank speed at overdrive 0
+constexpr float kTopFuelSecondaryOffset = -300.0f;   // lb·ft, the top-fuel dump's secondary offset
+constexpr int kTopFuelClutch = 2;                    // clutch "type" TOPFUEL
 
 // The tire files' order (left front, right front, left rear, right rear) to wheel indices.
 constexpr int kTireToWheel[4] = {1, 0, 3, 2};
@@ -96,6 +101,51 @@ WMTF::Parameters forceModelParameters(const TDFForceModel& f, float gripFactor) 
     p.muXmin = f.muXmin;
     p.muYmin = f.muYmin;
     return p;
+}
+
+// The engine's cylinder model from the car data's cylinders, exhaust thrust and detonation
+// blocks; null without a cylinders block. The detonation model is set up only when the data
+// has one: the blower ratio from the overdrive (1 without it), the timing advance over its
+// basis, the compression ratio (6.5 without its block).
+std::unique_ptr<EngineCylinderModel> makeCylinderModel(const CDFEngineFields& e) {
+    if (!e.hasCylinders)
+        return nullptr;
+    const auto point = [](const QmPoint3& p, float* out) {
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = p.z;
+    };
+    float position[2][3], direction[2][3];
+    point(e.leftBank.position, position[0]);
+    point(e.leftBank.direction, direction[0]);
+    point(e.rightBank.position, position[1]);
+    point(e.rightBank.direction, direction[1]);
+    auto model = std::make_unique<EngineCylinderModel>(
+        true, e.damageEna, e.leftBank.cylID, e.leftBank.numberCylinders, position[0], direction[0], e.rightBank.cylID,
+        e.rightBank.numberCylinders, position[1], direction[1], e.thrustPerCylFull, e.tMaxBasis);
+    if (e.hasDetonationModel) {
+        EngineCylinderModel::Detonation d;
+        d.enabled = true;
+        d.compressionRatio = e.hasCompressionRatio ? e.compressionRatioValue : 6.5f;
+        d.blowerRatio = e.hasBlowerOverdrive
+                            ? (e.blowerOverdriveValue + 1.0f) * kBlowerDriveRatio / (e.blowerOverdriveBasis + 1.0f)
+                            : 1.0f;
+        d.unitRatio = 1.0f;
+        d.rpmBasis = e.rpmBasis;
+        d.tempPerRPM = e.tempPerRPM;
+        d.latentHeatFactor = e.fuelLatentHeatFactor;
+        d.timingAdvance = e.staticIgnitionTimingValue - e.staticIgnitionTimingBasis;
+        d.timingCoefficient = e.tempPerTimingCoefficient;
+        d.timingCoefficient2 = e.tempPerTimingCoefficient2;
+        d.tempCriteriaFirst = e.tempCriteriaFirst;
+        d.tempCriteria4 = e.tempCriteria4;
+        d.tempCriteria2 = e.tempCriteria2;
+        d.blowerDamageRpm = e.blowerDamageRpmCriteria;
+        d.tempCriteria3 = e.tempCriteria3;
+        d.lateralEffect = e.lateralEffectMultiplier;
+        model->setupDetonation(d);
+    }
+    return model;
 }
 
 // The adjustment's step count and starting step; 1 and 0 without the adjustment.
@@ -317,7 +367,6 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     const bool dumps = config.getDeveloperSwitch();
     _thermalModel = config.getThermalModelEnable();
     _tireWear = config.getTireWearModelEnable();
-    (void)dumps;
 
     // 2. Mass and inertia: the full tank; the tank component subtracts what it lacks at the start.
     const float fuelMass = data.fuelTank.density * data.fuelTank.volume * kPoundsToSlugs;
@@ -350,6 +399,13 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     chassis->setProp(Chassis::kSprungMass, sprung);
     chassis->setProp(Chassis::kWheelbase, wheelbase);
     chassis->setProp(Chassis::kFrontAxleFraction, 1.0f - share);
+    if (suspension.hasLaunchG) {
+        Chassis::LaunchG launch;
+        launch.enabled = true;
+        launch.acceleration = suspension.g;
+        launch.durations[0] = launch.durations[1] = suspension.dur;
+        chassis->setLaunchG(launch);
+    }
     front->setProp(SuspensionSystem::kTrackWidth, suspension.front.trackWidth);
     front->setProp(SuspensionSystem::kAxlePosition, frontY);
     front->setProp(SuspensionSystem::kAxleHeight, suspension.front.axlePosition.z);
@@ -436,6 +492,18 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         }
         tire.thermalModel = _thermalModel ? 1 : 0;
         tire.wearModel = _tireWear ? 1 : 0;
+        // The pressure's effect on radius and rate, and their growth with spin.
+        tire.kR = hub.cRP;
+        tire.kS = hub.cKP;
+        tire.radiusGrowth = hub.cS;
+        tire.rateGrowth = hub.cKS;
+        // Until the thermal model first warms the gas (and for good with it off) the tire runs at
+        // its cold pressure, not at the tire's default.
+        tire.hotPressure = hub.coldPressure;
+        // The driver model's friction factor of the axle.
+        const float friction = isFront ? _frontFriction : _rearFriction;
+        tire.frictionOverrideOn = friction >= kNoFrictionOverride;
+        tire.frictionOverride = tire.frictionOverrideOn ? std::min(friction, 1.0f) : kNoFrictionOverride;
         wheel->setProp(Wheel::kVisualOffsetY, 0.0f);
         wheel->setProp(Wheel::kVisualOffsetZ, 0.0f);
     }
@@ -580,6 +648,15 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
                                         e.compressionRatioCoefficient, 0.0f, 1.0f);
         engine->timingFactor.setup(e.hasStaticIgnitionTiming, e.staticIgnitionTimingValue,
                                    e.staticIgnitionTimingBasis, e.staticIgnitionTimingCoefficient, 0.0f, 1.0f);
+        if (std::unique_ptr<EngineCylinderModel> cylinders = makeCylinderModel(e))
+            engine->setCylinderModel(cylinders.release());
+        // The developer's top-fuel table: the torque model's curves beside the clutch's.
+        const CDFClutchFields& clutchData = data.driveTrain.clutch;
+        if (dumps && clutchData.type == kTopFuelClutch)
+            engine->getTorqueModel().writeTopFuelDump(
+                clutchData.torquePreload, clutchData.torqueWeightsPrimary, clutchData.torqueWeightsSecondary,
+                kTopFuelSecondaryOffset, tank.flow0, engine->throttleStop,
+                engine->blowerFactor.read() * engine->compressionFactor.read() * engine->timingFactor.read());
         countValues(30);
     }
 

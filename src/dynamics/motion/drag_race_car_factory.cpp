@@ -5,6 +5,7 @@
 #include "dynamics/motion/basic_g_vehicle.h"
 #include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/drag_race_car.h"
+#include "dynamics/motion/ground_vehicle_motion.h"
 #include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/motion/towed_gv_motion.h"
 #include "dynamics/motion/spline_gv_motion.h"
@@ -77,6 +78,8 @@ bool DragRaceCarFactory::createMotions(Car& car, std::int32_t dynamicsModel, boo
         createCarMotion(car, dynamicsModel, motionFlag);
     if (motionKind == kNoMotion)
         return false;
+    if (motionKind == kReplayMotion)
+        _createReplayGVMotion(car);
     if (createSimpleMotion)
         _createSimpleGVMotion(car, dynamicsModel, motionFlag);
     if (createTowedMotion)
@@ -127,6 +130,11 @@ MotionModels::TowedGVMotion* DragRaceCarFactory::_createTowedGVMotion(Car& car, 
     auto* motion = new MotionModels::TowedGVMotion(&car, game != nullptr ? game->getInputDevice() : nullptr);
     bindReducedWheels(car, *motion);
     return motion;
+}
+
+MotionModels::ReplayGVMotion* DragRaceCarFactory::_createReplayGVMotion(Car& car) {
+    car.adoptReplayMotion(std::make_unique<MotionModels::ReplayGVMotion>(&car));
+    return car.getReplayMotion();
 }
 
 Vehicle* DragRaceCarFactory::createVehicle(VehicleDynamicsSimulator* simulator, BaseVehicleInterface* vehicle,

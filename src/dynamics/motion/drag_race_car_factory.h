@@ -20,6 +20,7 @@ class Car;
 
 namespace MotionModels {
 class CarMotion;
+class ReplayGVMotion;
 class SimpleGVMotion;
 class SplineGVMotion;
 class TowedGVMotion;
@@ -31,6 +32,7 @@ public:
     static constexpr std::int32_t kTowVehicle = 4;     // dynamics model of the tow vehicle
     static constexpr std::int32_t kFullMotion = 1;     // motion kind: the full car motion
     static constexpr std::int32_t kNoMotion = 2;       // motion kind: the caller supplies it
+    static constexpr std::int32_t kReplayMotion = 3;   // motion kind: the replay motion
 
     // Installs itself; throws when another factory is installed.
     DragRaceCarFactory();
@@ -50,9 +52,9 @@ public:
     // Deletes the vehicle's own motion, then the vehicle (which deletes its other motions).
     bool destroyVehicle(Vehicle* vehicle) override;
 
-    // The motions of a car by the motion kind: the full car motion for kind 1, then the simple
-    // and the towed motion when asked; kind 2 makes none (false). Kind 3 (replay) makes no
-    // motion here. Answers the car's switch to mode 0.
+    // The motions of a car by the motion kind: the full car motion for kind 1, the replay motion
+    // for kind 3, then the simple and the towed motion when asked; kind 2 makes none (false).
+    // Answers the car's switch to mode 0.
     bool createMotions(Car& car, std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
                        bool createSimpleMotion, bool createTowedMotion);
     // The full car motion: it registers itself as the car's own and makes the car's parts.
@@ -61,6 +63,8 @@ public:
     // bound to the game's tires 1, 0, 3, 2.
     MotionModels::SimpleGVMotion* _createSimpleGVMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag);
     MotionModels::TowedGVMotion* _createTowedGVMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag);
+    // The replay motion, the car's extra motion, owned by the car.
+    MotionModels::ReplayGVMotion* _createReplayGVMotion(Car& car);
 
     // The spline motion of a tow vehicle, its wheel i bound to the interface's tire i.
     MotionModels::SplineGVMotion* createTowVehicleMotion(BasicGVehicle* vehicle, bool motionFlag);

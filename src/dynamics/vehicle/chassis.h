@@ -180,6 +180,15 @@ public:
         _lateralAssist = g;
         _lateralAssistRead = true;
     }
+    // The car data's launch block: the launch switch, its acceleration (g) and its two
+    // durations (s). Set-up state that the step does not read.
+    struct LaunchG {
+        bool enabled = false;
+        float acceleration = 0.0f;  // g
+        float durations[2] = {};    // s
+    };
+    void setLaunchG(const LaunchG& launch) { _launchG = launch; }
+    const LaunchG& getLaunchG() const { return _launchG; }
     float getPenetrationGain() const { return _penetrationGain; }
     float getRakeSlope() const { return _rakeSlope; }
 
@@ -236,6 +245,7 @@ protected:
     float _antiSquatMoment = 0.0f;      // lb·ft
     float _lateralAssist = 0.0f;        // g
     bool _lateralAssistRead = false;
+    LaunchG _launchG;
 };
 
 } // namespace VykDynamics::VehicleSubSystems

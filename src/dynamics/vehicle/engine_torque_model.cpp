@@ -197,7 +197,8 @@ void EngineTorqueModel::writeDumps() {
 
 void EngineTorqueModel::writeTopFuelDump(float clutchBaseTorque, float clutchTorquePerRad2,
                                          float secondaryTorquePerRad2, float secondaryOffset,
-                                         float launchPowerFactor, float burnoutThrottleStop) {
+                                         float launchPowerFactor, float burnoutThrottleStop,
+                                         float powerCorrection) {
     const float throttles[] = {0.0f, 0.02f, 0.05f, 0.1f, burnoutThrottleStop, launchPowerFactor, 1.0f};
     std::ostringstream out = dumpStream();
     out << "# 1)      RPM \n"
@@ -209,7 +210,7 @@ void EngineTorqueModel::writeTopFuelDump(float clutchBaseTorque, float clutchTor
         const float w = speed * 2.0f * VykMath::kPi / 60.0f;
         out << speed;
         for (float throttle : throttles) {
-            update(true, throttle, speed, 1.0f);
+            update(true, throttle, speed, powerCorrection);
             out << " " << _torqueCombustion;
         }
         out << " " << w * w * clutchTorquePerRad2 + clutchBaseTorque << " "

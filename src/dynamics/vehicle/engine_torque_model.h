@@ -41,9 +41,11 @@ public:
     void update(bool ignitionOn, float throttle, float speed, float powerCorrection);
     // Full-throttle torque at a speed without power correction (lb·ft).
     float testTorque(float speed) const;
-    // Writes EngineTorqueModel_TopFuel.gnu (see the set-up of a top-fuel car).
+    // Writes EngineTorqueModel_TopFuel.gnu (see the set-up of a top-fuel car); the engine's
+    // torques under the power correction of its tuning factors.
     void writeTopFuelDump(float clutchBaseTorque, float clutchTorquePerRad2, float secondaryTorquePerRad2,
-                          float secondaryOffset, float launchPowerFactor, float burnoutThrottleStop);
+                          float secondaryOffset, float launchPowerFactor, float burnoutThrottleStop,
+                          float powerCorrection = 1.0f);
 
     float getTorqueCombustion() const { return _torqueCombustion; }  // lb·ft
     float getThrottleShape() const { return _throttleShape; }

@@ -64,6 +64,9 @@ public:
     int wearModel = 0;
     float wear = 0.0f;
     bool ownThermalStep = false;
+    // The driver model's friction factor of the axle (-1 to 1) when on; stored only.
+    bool frictionOverrideOn = false;
+    float frictionOverride = -1.0f;
     float ownThermalStepLength = 0.0f;  // s
 
     // Slip state.

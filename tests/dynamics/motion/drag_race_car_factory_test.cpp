@@ -10,6 +10,7 @@
 #include "dynamics/vehicle/chassis.h"
 #include "files/resources/resource_subsystem.h"
 #include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/motion/ground_vehicle_motion.h"
 #include "dynamics/motion/spline_gv_motion.h"
 #include "dynamics/support/thrown_text.h"
 
@@ -162,6 +163,33 @@ TEST(DragRaceCarFactory, DragCarsComeSetUpWithTheirMotions) {
         EXPECT_TRUE(installed.factory->destroyVehicle(vehicle));
         EXPECT_EQ(VykDynamics::MotionModels::Motion::getMotionCount(), motions);
         descriptor->release();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Motion kind 3: the replay motion becomes the car's extra motion and goes with the car; it was
+// made and then left with no owner, one motion lost for every replayed car.
+TEST(DragRaceCarFactory, ReplayMotionIsOwnedByItsCarAndGoesWithIt) {
+    SampleDynamics config;
+    Installed installed;
+    VykDynamicsTest::ClockFixture clocks;
+    DescribedCar game;
+    VykDynamics::BaseCarVirtualInputDevice device("Car", 16);
+    game.device = &device;
+    const int motions = VykDynamics::MotionModels::Motion::getMotionCount();
+    for (std::int32_t model : {2, 3}) {
+        SCOPED_TRACE(model);
+        VykDynamics::Vehicle* vehicle = installed.factory->createCar(nullptr, &game, model, false, 3, false, false);
+        auto* car = dynamic_cast<VykDynamics::Car*>(vehicle);
+        ASSERT_NE(car, nullptr);
+        ASSERT_NE(car->getReplayMotion(), nullptr);
+        EXPECT_EQ(car->getFullMotion(), nullptr);
+        EXPECT_EQ(VykDynamics::MotionModels::Motion::getMotionCount(), motions + 1);
+        EXPECT_TRUE(installed.factory->destroyVehicle(vehicle));
+        EXPECT_EQ(VykDynamics::MotionModels::Motion::getMotionCount(), motions);
     }
 }
 

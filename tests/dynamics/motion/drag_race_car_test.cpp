@@ -16,7 +16,9 @@
 #include "dynamics/vehicle/brake_system.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/clutch.h"
+#include "dynamics/core/environmental_conditions.h"
 #include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/engine_cylinder_model.h"
 #include "dynamics/vehicle/front_rear_chassis.h"
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
@@ -32,7 +34,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -263,6 +271,202 @@ TEST_F(DragCarSetup, RailWingCurvesFollowTheWheelbase) {
         EXPECT_FLOAT_EQ(aero->getWingValue(0, 5), c.front5);
         EXPECT_NEAR(aero->getWingValue(1, TopFuelAerodynamics::kWingAngle), 15.0 * 3.14159265358979 / 180.0, 1e-6);
     }
+}
+
+// Each hub set's pressure coefficients reach its own wheel's tire (cRP the radius, cKP the rate,
+// cS and cKS their growth with spin), and every tire starts at its hub's cold pressure: with
+// the tire's 32 psi default a car on soft tires ran at 32 psi until the thermal model first
+// warmed the gas, and for good with the thermal model off.
+TEST_F(DragCarSetup, HubSetPressureCoefficientsAndColdPressureReachTheirOwnTire) {
+    const struct {
+        CDFHubSetFields* hub;
+        int wheel;  // 0 right front, 1 left front, 2 right rear, 3 left rear
+    } hubs[] = {{&data->suspensionSet.front.rightWheel, 0},
+                {&data->suspensionSet.front.leftWheel, 1},
+                {&data->suspensionSet.rear.rightWheel, 2},
+                {&data->suspensionSet.rear.leftWheel, 3}};
+    for (const auto& h : hubs) {
+        const float base = 0.1f * float(h.wheel + 1);
+        h.hub->cRP = base + 0.01f;
+        h.hub->cKP = base + 0.02f;
+        h.hub->cS = base + 0.03f;
+        h.hub->cKS = base + 0.04f;
+        h.hub->coldPressure = 6.0f + float(h.wheel);
+    }
+    VykScript::DynamicsData noThermal = config.getData();
+    noThermal.thermalModelEnable = false;
+    config = DynamicsConfig(noThermal);
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    for (const auto& h : hubs) {
+        SCOPED_TRACE(h.wheel);
+        const Tire& tire = car->getWheelAssembly(h.wheel)->getWheel()->_tire;
+        const float base = 0.1f * float(h.wheel + 1);
+        EXPECT_FLOAT_EQ(tire.kR, base + 0.01f);
+        EXPECT_FLOAT_EQ(tire.kS, base + 0.02f);
+        EXPECT_FLOAT_EQ(tire.radiusGrowth, base + 0.03f);
+        EXPECT_FLOAT_EQ(tire.rateGrowth, base + 0.04f);
+        EXPECT_FLOAT_EQ(tire.coldPressure, 6.0f + float(h.wheel));
+        EXPECT_FLOAT_EQ(tire.hotPressure, 6.0f + float(h.wheel));
+        EXPECT_EQ(tire.thermalModel, 0);
+    }
+}
+
+// The driver model's front and rear friction factors: from -1 up they switch the tire's friction
+// override on, limited to 1; below -1 it is off with -1.
+TEST_F(DragCarSetup, FrictionFactorsSwitchEachAxlesTireOverride) {
+    const struct {
+        float factor;
+        bool on;
+        float value;
+    } cases[] = {{1.0f, true, 1.0f}, {0.5f, true, 0.5f}, {2.5f, true, 1.0f}, {-1.0f, true, -1.0f},
+                 {-1.5f, false, -1.0f}, {-3.0f, false, -1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        VykScript::DynamicsData d = config.getData();
+        d.playerModel.frontFrictionCircleType = c.factor;
+        d.playerModel.rearFrictionCircleType = 0.25f;  // the rear axle keeps its own
+        config = DynamicsConfig(d);
+        std::unique_ptr<DRProStockCar> car = setUpProStock();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const Tire& tire = car->getWheelAssembly(i)->getWheel()->_tire;
+            EXPECT_EQ(tire.frictionOverrideOn, i < 2 ? c.on : true);
+            EXPECT_FLOAT_EQ(tire.frictionOverride, i < 2 ? c.value : 0.25f);
+        }
+    }
+}
+
+// The launch block sets the chassis's launch switch, its acceleration and both durations; a car
+// without one keeps the switch off.
+TEST_F(DragCarSetup, LaunchBlockSetsTheChassisLaunchSwitch) {
+    std::unique_ptr<DRProStockCar> plain = setUpProStock();
+    EXPECT_FALSE(plain->getChassis()->getLaunchG().enabled);
+    data->suspensionSet.hasLaunchG = true;
+    data->suspensionSet.g = 1.75f;
+    data->suspensionSet.dur = 0.4f;
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    const Chassis::LaunchG& launch = car->getChassis()->getLaunchG();
+    EXPECT_TRUE(launch.enabled);
+    EXPECT_FLOAT_EQ(launch.acceleration, 1.75f);
+    EXPECT_FLOAT_EQ(launch.durations[0], 0.4f);
+    EXPECT_FLOAT_EQ(launch.durations[1], 0.4f);
+}
+
+// The cylinder model from the engine data: none without a cylinders block; with one, the banks,
+// damage switch and exhaust thrust of the data (full throttle at the reference torque pushes
+// each bank with count x thrust against its direction, the lateral part only scaled by the
+// detonation set-up); with a detonation block, its set-up from the blower overdrive, the
+// compression ratio and the timing advance, checked through the compression temperature worked
+// out here in double precision from the race weather.
+TEST_F(DragCarSetup, CylinderModelComesFromTheEngineData) {
+    std::unique_ptr<DRProStockCar> none = setUpProStock();
+    EXPECT_EQ(none->getChassis()->getEngine()->getCylinderModel(), nullptr);
+
+    CDFEngineFields& e = data->engine;
+    e.hasCylinders = true;
+    e.damageEna = true;
+    e.leftBank = {"1,3,5,7", 4, QmPoint3(-1.0f, 2.0f, 1.5f), QmPoint3(-0.6f, -0.8f, 0.0f)};
+    e.rightBank = {"2,4,6,8", 3, QmPoint3(1.0f, 2.0f, 1.5f), QmPoint3(0.0f, 0.0f, 1.0f)};
+    e.thrustPerCylFull = 25.0f;
+    e.tMaxBasis = 1000.0f;
+    e.lateralEffectMultiplier = 3.0f;
+    for (bool detonation : {false, true}) {
+        SCOPED_TRACE(detonation);
+        e.hasDetonationModel = detonation;
+        e.hasBlowerOverdrive = true;
+        e.blowerOverdriveValue = 15.0f;
+        e.blowerOverdriveBasis = 19.0f;
+        e.hasCompressionRatio = true;
+        e.compressionRatioValue = 7.0f;
+        e.staticIgnitionTimingValue = 62.0f;
+        e.staticIgnitionTimingBasis = 58.0f;
+        e.fuelLatentHeatFactor = 0.8f;
+        e.tempPerTimingCoefficient = 7.5f;
+        e.tempPerTimingCoefficient2 = 0.5f;
+        std::unique_ptr<DRProStockCar> car = setUpProStock();
+        EngineCylinderModel* model = car->getChassis()->getEngine()->getCylinderModel();
+        ASSERT_NE(model, nullptr);
+        EXPECT_TRUE(model->isDamageEnabled());
+        EXPECT_EQ(model->getBank(0).id, "1,3,5,7");
+        EXPECT_EQ(model->getBank(1).count, 3);
+        EXPECT_EQ(model->getFiringCount(), 7);
+        EXPECT_EQ(model->isDetonationEnabled(), detonation);
+
+        model->update(1.0f, 1000.0f, 0.01f, true);
+        const double lateral = detonation ? 3.0 : 1.0;
+        const double f1 = -4.0 * 25.0, f2 = -3.0 * 25.0;
+        const double force[3] = {f1 * -0.6 * lateral, f1 * -0.8, f2 * 1.0};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(model->getExhaustForce()[k], force[k], 1e-3) << k;
+        if (!detonation)
+            continue;
+        // The compression temperature at full throttle, standing, below the rpm basis.
+        model->updateDetonation(1.0f, 0.0f, 1000.0f, false);
+        const VykTrack::AirState& air = VykTrack::EnvironmentalConditions::getSingletonPtr()->air;
+        const double gamma = (double(air.specificHeatCv) + air.gasConstant) / air.specificHeatCv;
+        const double blower = (15.0 + 1.0) * 2.4 / (19.0 + 1.0);
+        const double ratio = std::pow(blower * 7.0, gamma - 1.0) * 0.8;
+        const double timing = 4.0 * (4.0 * 0.5 + 7.5);
+        const double ram = air.temperature * 1.8 + 32.0;
+        const double compression = ratio * (ram + 460.0) + timing - 460.0;
+        EXPECT_NEAR(model->getCompressionTemperature(), compression, std::fabs(compression) * 1e-5);
+    }
+}
+
+// With the developer switch on, a car whose clutch data is the top-fuel kind writes the torque
+// model's top-fuel table into the logs folder: the engine's torque at each throttle under the
+// power correction of its tuning factors beside the clutch's curves; with the switch off, or
+// another clutch, nothing is written.
+TEST_F(DragCarSetup, DeveloperSwitchWritesTheTopFuelTableForATopFuelClutch) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vyk_topfuel_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "logs");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const fs::path table = folder / "logs" / "EngineTorqueModel_TopFuel.gnu";
+    data->engine.hasCompressionRatio = true;
+    data->engine.compressionRatioValue = 8.0f;
+    data->engine.compressionRatioBasis = 6.5f;
+    data->engine.compressionRatioCoefficient = 0.05f;
+    const struct {
+        bool dumps;
+        int clutchType;
+        bool written;
+    } cases[] = {{false, 2, false}, {true, 1, false}, {true, 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dumps) + " " + std::to_string(c.clutchType));
+        fs::remove(table);
+        VykScript::DynamicsData d = config.getData();
+        d.intValues[0] = c.dumps ? 1 : 0;
+        config = DynamicsConfig(d);
+        data->driveTrain.clutch.type = c.clutchType;
+        std::unique_ptr<DRProStockCar> car = setUpProStock();
+        ASSERT_EQ(fs::exists(table), c.written);
+        if (!c.written)
+            continue;
+        Engine* engine = car->getChassis()->getEngine();
+        const float correction = engine->compressionFactor.read();
+        EXPECT_NE(correction, 1.0f) << "the case must show the correction";
+        std::ifstream in(table);
+        std::string line;
+        int rows = 0;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream row(line);
+            std::vector<double> values;
+            for (double v = 0.0; row >> v;)
+                values.push_back(v);
+            ASSERT_EQ(values.size(), 11u) << line;
+            engine->getTorqueModel().update(true, 1.0f, float(values[0]), correction);
+            const double full = engine->getTorqueModel().getTorqueCombustion();
+            EXPECT_NEAR(values[7], full, std::fabs(full) * 1e-5 + 1e-4) << values[0];
+            ++rows;
+        }
+        EXPECT_GT(rows, 10);
+    }
+    fs::current_path(previous);
+    fs::remove_all(folder);
 }
 
 // The two models' make-up: chassis, springs, wheelie bar, aerodynamics.
