@@ -310,8 +310,12 @@ bool Clutch::checkRelease() {
         changed = true;
     }
 
-    // 2: the anti-stall helper.
-    if (_antiStallEnabled) {
+    // 2: the anti-stall helper, only while the ignition is on. It keeps a running engine from
+    // stalling; with the ignition switched off by the driver, it restarted the engine (and
+    // switched the ignition back on) as soon as a gear dragged the engine down, so a car could
+    // never be switched off.
+    const Ignition* panel = _chassisPtr->getIgnition();
+    if (_antiStallEnabled && (panel == nullptr || panel->isIgnitionOn())) {
         if (engine->engineSpeed < engine->stallSpeed + kAntiStallMargin) {
             _antiStallActive = true;
             if (engine->throttle < 0.05f)
@@ -326,6 +330,8 @@ bool Clutch::checkRelease() {
         } else {
             _antiStallActive = false;
         }
+    } else {
+        _antiStallActive = false;
     }
 
     // 3: the drive-line hold.

@@ -126,6 +126,34 @@ TEST(Clutch, ReleaseWhenOverloadedAndTheAntiStallHelperRestartsTheEngine) {
 
 namespace {
 
+// The helper once restarted an engine the driver had switched off, and switched the ignition
+// back on, as soon as a gear dragged the engine below its stall speed: no car could be switched
+// off in gear. With the ignition off it leaves the engine, the panel and the clutch alone.
+TEST(Clutch, AntiStallLeavesAnEngineSwitchedOffAlone) {
+    const struct {
+        int switchOff;  // the panel switch toggled off: -1 none, 0 master, 1 ignition
+        bool restarted;
+    } rows[] = {{-1, true}, {0, false}, {1, false}};
+    for (const auto& row : rows) {
+        DriveLineRig rig;
+        rig.transmission._currentGear = GEAR_FIRST;
+        rig.clutch->_antiStallEnabled = true;
+        rig.clutch->setEngagement(0.6f);
+        if (row.switchOff >= 0)
+            rig.ignition.setSwitches(row.switchOff, 0);
+        rig.engine.state = row.switchOff >= 0 ? Engine::Off : Engine::Running;
+        rig.engine.engineSpeed = rig.engine.stallSpeed - 200.0f;
+        rig.engine.throttle = 0.0f;
+        rig.clutch->checkRelease();
+        SCOPED_TRACE(row.switchOff);
+        EXPECT_EQ(rig.clutch->_antiStallActive, row.restarted);
+        EXPECT_EQ(rig.engine.state, row.restarted ? Engine::Running : Engine::Off);
+        EXPECT_EQ(rig.engine.engineSpeed, rig.engine.stallSpeed + (row.restarted ? 500.0f : -200.0f));
+        EXPECT_EQ(rig.ignition.isIgnitionOn(), row.restarted);
+        EXPECT_NEAR(rig.clutch->_engagement, row.restarted ? 0.015f : 0.6f, 1e-6f);
+    }
+}
+
 TEST(Clutch, UnlockedDifferentialLeavesTheInGearModelsIdle) {
     DriveLineRig rig;
     rig.transmission._currentGear = GEAR_FIRST;
