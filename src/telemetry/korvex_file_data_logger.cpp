@@ -105,8 +105,11 @@ int KorvexFileDataLogger::updateFloatChannel(int index, int channelKey, float va
         throw VykError::Error("TM_ERROR__BAD_CHANNEL", kLoggerClass, "updateFloatChannel");
     if (_channels[index].channelKey != channelKey)
         throw VykError::Error("TM_ERROR__BAD_KEY", kLoggerClass, "updateFloatChannel");
-    _previous[index] = _current[index];
+    // The first update has no predecessor: interpolating from the zeroed record would put the
+    // first sample on a line from (0 s, 0), a value the channel never had. It is held instead.
+    _previous[index] = _channels[index].updated ? _current[index] : TimedValue{time, value};
     _current[index] = {time, value};
+    _channels[index].updated = true;
     return index;
 }
 

@@ -34,6 +34,7 @@ public:
         float min = 0.0f;
         float max = 1.0f;
         bool interpolate = false;
+        bool updated = false;  // an update has been recorded since the channel was added
     };
     struct TimedValue {
         float time = 0.0f;  // s

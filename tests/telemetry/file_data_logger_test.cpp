@@ -86,6 +86,18 @@ TEST(FileDataLogger, InterpolationAndHold) {
     }
 }
 
+// A channel's first update used to be interpolated against the zeroed record: a sample just
+// before it came out on the line from (0 s, 0), here half the value, one the channel never had.
+TEST(FileDataLogger, FirstUpdateOfAnInterpolatedChannelIsHeldNotExtrapolatedFromZero) {
+    Fixture f(0.01f, true, 2.0f);
+    f.logger.saveOn(1, 0, 0, 0, kLoggerKey);
+    f.logger.updateFloatChannel(f.index, f.channelKey, 30.0f, 0.02f);
+    f.logger.forceUpdate(true, kLoggerKey);
+    f.logger.update(kLoggerKey, 0.0f);  // a sample at grid time 0.01 s
+    ASSERT_EQ(f.stored().size(), 1u);
+    EXPECT_FLOAT_EQ(f.stored()[0], 60.0f);
+}
+
 TEST(FileDataLogger, PerTickUpdateUsesLapKeyAndForcedSamples) {
     Fixture f;
     f.logger.saveOn(1, 0, 0, 0, kLoggerKey);

@@ -105,7 +105,7 @@ TEST_F(RaceStartTest, TwoCarsStageAndTheTreeRunsAmbersThenGreenAndReplaysTheSame
     const QmPoint3 right = track->getStartingGridPoint(1);
     EXPECT_EQ(left.z, 0.5f);
     EXPECT_EQ(left.y, right.y);
-    EXPECT_NEAR(std::fabs(left.x - right.x), 88.0f, 1e-3f);  // the two lanes, 44 ft either side
+    EXPECT_NEAR(std::fabs(left.x - right.x), 30.0f, 1e-3f);  // the two lanes, 15 ft either side
     EXPECT_LT(left.y, 0.0f) << "behind the start line";
 
     tree = std::make_unique<Tree>(host);

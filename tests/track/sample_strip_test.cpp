@@ -68,7 +68,7 @@ TEST_F(SampleStrip, BuildsIntoOneLinkedNetworkWithEveryZoneFound) {
     // Two lanes either side of the strip's centre, behind the start line.
     const QmPoint3 pole = track->getStartingGridPoint(0);
     const QmPoint3 second = track->getStartingGridPoint(1);
-    EXPECT_NEAR(std::fabs(pole.x), 44.0f, 0.01f);
+    EXPECT_NEAR(std::fabs(pole.x), 15.0f, 0.01f);  // inside the beams' 31 ft reach
     EXPECT_NEAR(pole.x, -second.x, 0.01f);
     EXPECT_LT(pole.y, 0.0f);
 }

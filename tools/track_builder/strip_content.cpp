@@ -38,7 +38,8 @@ constexpr float kPointSpacing = 100.0f;  // ft
 constexpr float kFirstPointY = -260.0f;  // ft
 constexpr int kBranches = 10;
 constexpr int kBranchPoints = 12;
-constexpr float kLaneX = 44.0f;          // ft, the lane centres either side of the strip's centre
+constexpr float kLaneX = 15.0f;          // ft, the lane centres (the grooves) either side of the centre line:
+                                         // inside the 31 ft the timing beams reach across each lane
 
 VykScript::SECPointRadius entry(float x, float y, float radius = 0.0f) {
     return VykScript::SECPointRadius(VykScript::SECXYZ(x, y, 0.0f), radius);

@@ -1,0 +1,521 @@
+// The headless quarter mile: world, cars, scripted driver and the run (quarter_mile_rig.h).
+
+#include "quarter_mile_rig.h"
+
+#include "cardata/car_descriptor.h"
+#include "cardata/tires_descriptor.h"
+#include "core/error.h"
+#include "core/events/event_map.h"
+#include "core/math/crt_rand.h"
+#include "dynamics/core/wheel_order.h"
+#include "dynamics/motion/car_virtual_input_device.h"
+#include "dynamics/motion/drag_race_car.h"
+#include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/support/fake_car.h"
+#include "dynamics/support/sample_dynamics.h"
+#include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/drafting_coordinator.h"
+#include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/transmission.h"
+#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/vehicle/wheel.h"
+#include "files/resources/driving_path_descriptor.h"
+#include "files/resources/sectors_descriptor.h"
+#include "files/resources/track_descriptor.h"
+#include "files/xml.h"
+#include "track/authority_to_proceed_token.h"
+#include "track/course.h"
+#include "track/track.h"
+#include "track/track_fixture.h"
+#include "track_builder/strip_content.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+namespace QuarterMile {
+
+namespace {
+
+using namespace VykDynamics;
+namespace fs = std::filesystem;
+
+// Seconds a phase lasts, or waits for the car at most; the whole run is capped (kMaxTicks), so a
+// car that cannot drive costs no more than one that finishes.
+constexpr float kIgnitionWait = 0.5f;
+constexpr float kGearWait = 0.25f;
+constexpr float kBurnout = 0.75f;
+constexpr float kCool = 0.25f;
+constexpr float kApproachWait = 4.0f;
+constexpr float kStageWait = 1.0f;
+constexpr float kTree = 0.4f;       // from both cars staged to the green
+constexpr float kRunWait = 8.5f;    // longer than the slowest elapsed time the bands allow
+constexpr float kChute = 0.25f;
+constexpr float kApproachSpeed = 30.0f;  // ft/s, rolling up from the burnout
+constexpr float kCreepSpeed = 6.0f;      // ft/s, the last feet before pre-stage
+constexpr float kStageSpeed = 2.0f;      // ft/s, from pre-stage into stage
+constexpr float kSlowZone = -10.0f;      // ft, front tires past it creep
+constexpr float kShiftGap = 0.3f;        // s, the least time between two upshifts
+
+const char* const kCarFiles[kCars] = {"cars\\ProStockCar\\ProStockCar.car", "cars\\Dragster\\Dragster.car"};
+const std::int32_t kModels[kCars] = {DRProStockCar::kDynamicsModel, DRNoSpringDampersCar::kDynamicsModel};
+
+// The game's side of a car: its descriptor, input device and four tires.
+struct RaceGameCar : VykDynamicsTest::FakeCar {
+    VykResource::TunableCarDescriptor* descriptor = nullptr;
+    VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
+    BaseTireInterface* getTire(std::int32_t i) override { return i >= 0 && i < 4 ? &tires[i] : nullptr; }
+    VykDynamicsTest::FakeTire tires[4] = {VykDynamicsTest::FakeTire(5), VykDynamicsTest::FakeTire(6),
+                                          VykDynamicsTest::FakeTire(9), VykDynamicsTest::FakeTire(10)};
+};
+
+// Every beam crossing the simulator sends, by car, and which beams each car holds broken now.
+class CrossingRecorder {
+public:
+    CrossingRecorder(const std::array<RaceGameCar*, kCars>& cars, RunResult& result)
+        : _cars(cars), _result(result), _map(&VykEvent::rootEventMux(), this) {
+        _map.addHandler(BeamCrossingMessage::kTypeName, &CrossingRecorder::onCrossing);
+    }
+    void onCrossing(VykEvent::Event* event) {
+        const auto* message = static_cast<const BeamCrossingMessage*>(event);
+        Crossing crossing;
+        crossing.beamType = message->beamType;
+        crossing.tireCode = message->tire != nullptr ? message->tire->getPositionCode() : 0;
+        crossing.broken = message->broken != 0;
+        crossing.time = message->time;
+        crossing.direction = message->direction;
+        for (int c = 0; c < kCars; ++c)
+            if (message->car == _cars[std::size_t(c)]) {
+                _result.cars[c].crossings.push_back(crossing);
+                if (crossing.beamType >= 0 && crossing.beamType < TimingBeam::kTypeCount)
+                    _held[c][std::size_t(crossing.beamType)] += crossing.broken ? 1 : -1;
+                return;
+            }
+        _result.cars[0].foreign.push_back(crossing);
+    }
+    bool isBroken(int car, int type) const { return _held[car][std::size_t(type)] > 0; }
+
+private:
+    std::array<RaceGameCar*, kCars> _cars;
+    RunResult& _result;
+    int _held[kCars][TimingBeam::kTypeCount] = {};
+    VykEvent::EventMap<CrossingRecorder> _map;
+};
+
+// One car's script (the table in quarter_mile_rig.h).
+class ScriptedDriver {
+public:
+    ScriptedDriver(int car, BaseCarVirtualInputDevice& device) : _car(car), _device(device) {}
+
+    Phase phase() const { return _phase; }
+    bool isStaged() const { return _phase == Phase::Staged; }
+    // Writes this tick's channels. `go` is the tree's green; `chassis` the car's.
+    void drive(float now, bool go, const CrossingRecorder& beams, DragRaceCar& car, CarRecord& record) {
+        const VehicleSubSystems::Chassis& chassis = *car.getChassis();
+        const float speed = car.worldVelocity()[1];  // ft/s down the strip
+        const float inPhase = now - _phaseStart;
+        const VehicleSubSystems::Engine* engine = chassis.getEngine();
+        const VehicleSubSystems::Transmission* transmission = chassis.getTransmission();
+        clearEdges();
+        switch (_phase) {
+        case Phase::Ignition:
+            set(CarChannel::kBrake, 1.0f);
+            press(CarChannel::kIgnition, inPhase);
+            if ((inPhase > 0.1f && engine != nullptr && engine->state == VehicleSubSystems::Engine::Running) ||
+                inPhase >= kIgnitionWait)
+                next(Phase::Gear, now);
+            break;
+        case Phase::Gear:
+            // Up one press at a time, as the gear indicator shows, until first gear.
+            set(CarChannel::kBrake, 1.0f);
+            set(CarChannel::kClutch, 1.0f);
+            if (_shiftPressed) {
+                _device.getChannel(CarChannel::kUpshift).intValue = -1;
+                _shiftPressed = false;
+            } else if (transmission != nullptr && transmission->_currentGear < VehicleSubSystems::GEAR_FIRST &&
+                       inPhase < kGearWait) {
+                _device.getChannel(CarChannel::kUpshift).intValue = 1;
+                _shiftPressed = true;
+            } else {
+                next(Phase::Burnout, now);
+            }
+            break;
+        case Phase::Burnout:
+            set(CarChannel::kBrake, 0.0f);
+            set(CarChannel::kClutch, 0.0f);
+            set(CarChannel::kAcceleration, 1.0f);
+            _device.getChannel(CarChannel::kLineLock).intValue = 1;
+            if (inPhase >= kBurnout)
+                next(Phase::Cool, now);
+            break;
+        case Phase::Cool:
+            _device.getChannel(CarChannel::kLineLock).intValue = 0;
+            set(CarChannel::kAcceleration, 0.0f);
+            set(CarChannel::kBrake, 1.0f);
+            if (inPhase >= kCool)
+                next(Phase::Approach, now);
+            break;
+        case Phase::Approach:
+            hold(frontY(chassis) < kSlowZone ? kApproachSpeed : kCreepSpeed, speed);
+            if (beams.isBroken(_car, laneBeam(_car, 0)) || inPhase >= kApproachWait)
+                next(Phase::Stage, now);
+            break;
+        case Phase::Stage:
+            hold(kStageSpeed, speed);
+            if (beams.isBroken(_car, laneBeam(_car, 2)) || inPhase >= kStageWait)
+                next(Phase::Staged, now);
+            break;
+        case Phase::Staged:
+            set(CarChannel::kAcceleration, 0.0f);
+            set(CarChannel::kBrake, 1.0f);
+            if (go) {
+                record.launchTime = now;
+                next(Phase::Run, now);
+            }
+            break;
+        case Phase::Run:
+            runTick(now, inPhase, engine, transmission, record);
+            if (firstBroken(record, laneBeam(_car, 16)) >= 0.0f || inPhase >= kRunWait)
+                next(Phase::Chute, now);
+            break;
+        case Phase::Chute:
+            set(CarChannel::kAcceleration, 0.0f);
+            set(CarChannel::kBrake, 0.3f);
+            press(CarChannel::kParachute, inPhase);
+            if (inPhase >= kChute)
+                next(Phase::Done, now);
+            break;
+        case Phase::Done:
+            set(CarChannel::kAcceleration, 0.0f);
+            set(CarChannel::kBrake, 1.0f);
+            break;
+        }
+        record.lastPhase = _phase;
+    }
+
+private:
+    void runTick(float now, float inPhase, const VehicleSubSystems::Engine* engine,
+                 const VehicleSubSystems::Transmission* transmission, CarRecord& record) {
+        set(CarChannel::kAcceleration, 1.0f);
+        set(CarChannel::kBrake, 0.0f);
+        set(CarChannel::kClutch, 0.0f);
+        if (_shiftPressed) {
+            _device.getChannel(CarChannel::kUpshift).intValue = -1;
+            _shiftPressed = false;
+            return;
+        }
+        // Up one gear at the shift light while a higher gear exists, as a driver watching it.
+        if (engine == nullptr || transmission == nullptr || inPhase < kShiftGap || now - _lastShift < kShiftGap)
+            return;
+        const bool higher = transmission->_currentGear >= VehicleSubSystems::GEAR_FIRST &&
+                            transmission->_currentGear < transmission->_gearIndexMax;
+        if (higher && engine->engineSpeed >= engine->shiftLight) {
+            _device.getChannel(CarChannel::kUpshift).intValue = 1;
+            _shiftPressed = true;
+            _lastShift = now;
+            ++record.upshifts;
+        }
+    }
+    // Throttle and brake that hold a speed down the strip (ft/s).
+    void hold(float target, float speed) {
+        set(CarChannel::kAcceleration, std::clamp(0.08f * (target - speed), 0.0f, 0.5f));
+        set(CarChannel::kBrake, std::clamp(0.2f * (speed - target - 1.0f), 0.0f, 1.0f));
+        set(CarChannel::kClutch, 0.0f);
+    }
+    static float frontY(const VehicleSubSystems::Chassis& chassis) {
+        const VehicleSubSystems::Wheel* wheel = chassis.getWheel(WheelIndex::LeftFront);
+        return wheel != nullptr ? wheel->_hubWorldPosition.y : 0.0f;
+    }
+    void set(std::int32_t channel, float value) { _device.getChannel(channel).floatValue = value; }
+    // 1 on the phase's first tick, -1 on its second.
+    void press(std::int32_t channel, float inPhase) {
+        if (inPhase < 0.5f * kTick)
+            _device.getChannel(channel).intValue = 1;
+        else if (inPhase < 1.5f * kTick)
+            _device.getChannel(channel).intValue = -1;
+    }
+    void clearEdges() {
+        for (std::int32_t channel : {CarChannel::kIgnition, CarChannel::kUpshift, CarChannel::kParachute})
+            _device.getChannel(channel).intValue = 0;
+    }
+    void next(Phase phase, float now) {
+        _phase = phase;
+        _phaseStart = now + kTick;  // the new phase starts with the next tick
+    }
+
+    int _car;
+    BaseCarVirtualInputDevice& _device;
+    Phase _phase = Phase::Ignition;
+    float _phaseStart = 0.0f;
+    float _lastShift = -1.0f;
+    bool _shiftPressed = false;
+};
+
+// The drafting coordinator's view of the race: the two cars and the strip's course length, for
+// the run's lifetime (nothing in the game installs one yet).
+class RaceTraffic : public DraftingTraffic {
+public:
+    explicit RaceTraffic(std::vector<BaseCarInterface*> cars) : _cars(std::move(cars)) { install(this); }
+    ~RaceTraffic() override { install(nullptr); }
+    RaceTraffic(const RaceTraffic&) = delete;
+    RaceTraffic& operator=(const RaceTraffic&) = delete;
+    void getCars(std::vector<BaseCarInterface*>& cars) const override { cars = _cars; }
+    bool getCourseLength(float& length) const override {
+        const VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
+        const VykTrack::Course* course = track != nullptr ? track->getFirstCourse() : nullptr;
+        if (course == nullptr)
+            return false;
+        length = course->getTrackLength();
+        return true;
+    }
+
+private:
+    std::vector<BaseCarInterface*> _cars;
+};
+
+// The sample strip from the track builder's content, through in-memory loaders.
+class StripWorld {
+public:
+    explicit StripWorld(VykResource::ResourceSubsystem& registry) {
+        VykCollision::CollisionSubsystem::createSingleton();
+        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_ground);
+        _ground.flat();
+        VykFile::Xml xml;
+        if (!xml.parseText(VykTrackBuilder::makeStripDescription().c_str()))
+            throw VykError::Error("strip description does not parse", "StripWorld", "StripWorld");
+        std::unique_ptr<VykResource::TrackData> data = VykResource::readTrackData(xml);
+        if (data == nullptr)
+            throw VykError::Error("strip description is not a track", "StripWorld", "StripWorld");
+        _track = *data;
+        _sectors = VykTrackBuilder::makeStripSectors();
+        _paths = VykTrackBuilder::makeStripPaths();
+        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::TrackDescriptor("tracks\\HarborFlats\\", name,
+                                                    std::make_unique<VykResource::TrackData>(_track));
+        }, "trk");
+        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::SectorsDescriptor("", name, std::make_unique<VykScript::SectorsData>(_sectors));
+        }, "sec");
+        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::DrivingPathDescriptor("", name,
+                                                          std::make_unique<VykScript::DrivingPathData>(_paths));
+        }, "drp");
+        VykTrack::AuthorityToProceedToken::s_allClosed = true;
+        VykVORNX::Track::sceneSwitchesSource = [] { return VykVORNX::Track::SceneSwitches{}; };
+        auto* descriptor =
+            dynamic_cast<VykResource::TrackDescriptor*>(registry.acquire("tracks\\HarborFlats\\HarborFlats.trk"));
+        if (descriptor == nullptr)
+            throw VykError::Error("strip descriptor not made", "StripWorld", "StripWorld");
+        VykVORNX::Track* track = VykVORNX::Track::createSingleton(descriptor);
+        descriptor->release();
+        if (!track->buildCourseModel() || !track->buildDrivePaths())
+            throw VykError::Error("strip does not build", "StripWorld", "StripWorld");
+    }
+    ~StripWorld() {
+        VykVORNX::Track::destroySingleton();
+        VykVORNX::Track::sceneSwitchesSource = nullptr;
+        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_ground);
+        VykCollision::CollisionSubsystem::destroySingleton();
+    }
+    StripWorld(const StripWorld&) = delete;
+    StripWorld& operator=(const StripWorld&) = delete;
+
+    // Grid place n (0 pole): position and the game car's rotation.
+    static void placeOnGrid(int n, RaceGameCar& car) {
+        const VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
+        const QmPoint3 point = track->getStartingGridPoint(n);
+        const QmMatrix3x3 orientation = track->getStartingGridOrientation(n);
+        const float position[3] = {point.x, point.y, point.z};
+        car.setPosition(position);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                car.rotation.row(r)[c] = orientation.GetEntry(r, c);
+    }
+
+private:
+    TrackTest::GroundAnalyzer _ground;
+    VykResource::TrackData _track;
+    VykScript::SectorsData _sectors;
+    VykScript::DrivingPathData _paths;
+};
+
+// The working folder for the run's lifetime.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : _previous(fs::current_path()) {
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() { fs::current_path(_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path _previous;
+};
+
+// The state of a car the run compares bit for bit.
+void collectState(DragRaceCar& car, std::vector<float>& out) {
+    const VykMath::Matrix4x3& pose = car.pose();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.push_back(pose.row(r)[c]);
+    for (int k = 0; k < 3; ++k) {
+        out.push_back(car.worldVelocity()[k]);
+        out.push_back(car.angularVelocity()[k]);
+    }
+    const VehicleSubSystems::Chassis* chassis = car.getChassis();
+    if (const VehicleSubSystems::Engine* engine = chassis->getEngine())
+        out.push_back(engine->engineSpeed);
+    for (int i = 0; i < 4; ++i)
+        if (const VehicleSubSystems::Wheel* wheel = chassis->getWheel(static_cast<WheelIndex>(i))) {
+            out.push_back(wheel->_tireRate);
+            out.push_back(wheel->getNormalForce());
+            out.push_back(wheel->_longitudinalForce);
+        }
+}
+
+void race(int maxTicks, RunResult& result) {
+    VykDynamicsTest::SampleDynamics sample;
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+    VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
+    StripWorld world(*registry);
+
+    // The race set-up: the factory and the twenty beams.
+    DragRaceCarFactory::select(DragRaceCarFactory::kKind);
+    struct Release {
+        ~Release() {
+            DragRaceCarFactory::release();
+            TimingBeam::destroyAll();
+        }
+    } release;
+    createRaceTimingBeams();
+
+    std::array<RaceGameCar, kCars> games;
+    std::array<std::unique_ptr<BaseCarVirtualInputDevice>, kCars> devices;
+    std::array<VykResource::CarDescriptor*, kCars> descriptors{};
+    std::array<std::unique_ptr<VykResource::TunableCarDescriptor>, kCars> tunables;
+    struct Descriptors {
+        std::array<VykResource::CarDescriptor*, kCars>& list;
+        ~Descriptors() {
+            for (VykResource::CarDescriptor* d : list)
+                if (d != nullptr)
+                    d->release();
+        }
+    } heldDescriptors{descriptors};
+    for (int c = 0; c < kCars; ++c) {
+        descriptors[std::size_t(c)] = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(kCarFiles[c]));
+        if (descriptors[std::size_t(c)] == nullptr)
+            throw VykError::Error(std::string("car file not loaded: ") + kCarFiles[c], "QuarterMile", "race");
+        tunables[std::size_t(c)] = std::make_unique<VykResource::TunableCarDescriptor>(*descriptors[std::size_t(c)]);
+        devices[std::size_t(c)] = std::make_unique<BaseCarVirtualInputDevice>("Car", CarChannel::kCount);
+        RaceGameCar& game = games[std::size_t(c)];
+        game.descriptor = tunables[std::size_t(c)].get();
+        game.device = devices[std::size_t(c)].get();
+        game.lane = c;
+        game.setLogNames(kLogNames[c], kClassNames[c]);
+        StripWorld::placeOnGrid(c, game);
+        result.cars[c].descriptor = kCarFiles[c];
+    }
+
+    RaceTraffic traffic({&games[0], &games[1]});
+    VehicleDynamicsSimulator simulator(&clocks.master);
+    struct Remove {
+        VehicleDynamicsSimulator& simulator;
+        std::array<RaceGameCar, kCars>& games;
+        // Removing a car ends its motion, which writes its user log.
+        ~Remove() {
+            for (RaceGameCar& game : games)
+                simulator.removeVehicle(&game);
+        }
+    } remove{simulator, games};
+    std::array<DragRaceCar*, kCars> cars{};
+    for (int c = 0; c < kCars; ++c) {
+        simulator.addVehicle(&games[std::size_t(c)], kModels[c], false, DragRaceCarFactory::kFullMotion, false, false);
+        cars[std::size_t(c)] = dynamic_cast<DragRaceCar*>(simulator.findVehicle(&games[std::size_t(c)]));
+        if (cars[std::size_t(c)] == nullptr || cars[std::size_t(c)]->getChassis() == nullptr)
+            throw VykError::Error("the factory made no drag car", "QuarterMile", "race");
+        cars[std::size_t(c)]->setClock(simulator.getClock());
+    }
+    simulator.start();
+
+    std::array<RaceGameCar*, kCars> gamePointers{&games[0], &games[1]};
+    CrossingRecorder beams(gamePointers, result);
+    std::array<ScriptedDriver, kCars> drivers{ScriptedDriver(0, *devices[0]), ScriptedDriver(1, *devices[1])};
+    float stagedAt = -1.0f;
+    std::vector<float> tick;
+    for (int t = 0; t < maxTicks; ++t) {
+        const float now = static_cast<float>(t) * kTick;
+        // The tree: green kTree after both cars staged.
+        const bool bothStaged = drivers[0].isStaged() && drivers[1].isStaged();
+        if (bothStaged && stagedAt < 0.0f)
+            stagedAt = now;
+        const bool go = bothStaged && now - stagedAt >= kTree;
+        bool done = true;
+        for (int c = 0; c < kCars; ++c) {
+            drivers[std::size_t(c)].drive(now, go, beams, *cars[std::size_t(c)], result.cars[c]);
+            done = done && drivers[std::size_t(c)].phase() == Phase::Done;
+        }
+        if (done)
+            break;
+        clocks.advance(kTick);
+        simulator.step(1);
+        simulator.step(2);
+        tick.clear();
+        for (int c = 0; c < kCars; ++c) {
+            DragRaceCar& car = *cars[std::size_t(c)];
+            collectState(car, tick);
+            if (const VehicleSubSystems::Engine* engine = car.getChassis()->getEngine()) {
+                result.cars[c].peakEngineSpeed = std::max(result.cars[c].peakEngineSpeed, engine->engineSpeed);
+                result.cars[c].revLimiter = engine->selectedRevLimiter();
+            }
+            result.cars[c].endY = car.pose().row(3)[1];
+            if (t == 0) {
+                result.cars[c].startY = result.cars[c].endY;
+                result.cars[c].distanceOffset = games[std::size_t(c)].getDistanceOffset();
+            }
+        }
+        result.trace.insert(result.trace.end(), tick.begin(), tick.end());
+        result.ticks = t + 1;
+    }
+    simulator.stop();
+}
+
+} // namespace
+
+RunResult runQuarterMile(const RunOptions& options) {
+    RunResult result;
+    try {
+        WorkingFolder folder(options.folder);
+        // The run draws from the shared generator (steering dispersion, cylinder thresholds,
+        // logger keys): every run starts it where the process does.
+        VykMath::crtSrand(1);
+        race(options.maxTicks, result);
+    } catch (const VykError::Error& error) {
+        result.thrown = "Error: " + error.getDescription();
+    } catch (const std::exception& error) {
+        result.thrown = std::string("exception: ") + error.what();
+    }
+    return result;
+}
+
+float firstBroken(const CarRecord& car, int beamType) {
+    for (const Crossing& crossing : car.crossings)
+        if (crossing.beamType == beamType && crossing.broken)
+            return crossing.time;
+    return -1.0f;
+}
+
+float firstConnectedAfter(const CarRecord& car, int beamType, float after) {
+    for (const Crossing& crossing : car.crossings)
+        if (crossing.beamType == beamType && !crossing.broken && crossing.time > after)
+            return crossing.time;
+    return -1.0f;
+}
+
+} // namespace QuarterMile

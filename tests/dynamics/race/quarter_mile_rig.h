@@ -1,0 +1,100 @@
+#pragma once
+// The headless quarter mile: the sample strip built from the track builder's content over flat
+// ground, the race set-up's twenty timing beams, and two drag cars made by the drag-race vehicle
+// factory with the full car motion (a pro-stock car in the left lane, a top-fuel car in the
+// right), placed on the strip's starting grid behind the start line. A scripted driver works each
+// car's virtual input device at 60 ticks a second through ignition, a burnout on the line lock,
+// the roll into pre-stage and stage, the launch, the shifts and the chute. The run records every
+// beam crossing the simulator sends, each tick's simulated state, the engine's top speed, and
+// leaves the user logs the car motions write at teardown in the working folder's logs folder.
+//
+// Scripted driver, per car (ticks of 1/60 s; a phase that waits for the car also ends on its
+// time-out, so a car that cannot drive still finishes the script):
+//
+//   phase     channels written every tick                          ends when
+//   Ignition  ignition 1 on the first tick; brake 1                the engine runs, or 0.5 s
+//   Gear      clutch pedal 1, brake 1; upshift 1, -1 while below    first gear, or 0.25 s
+//             first gear
+//   Burnout   line lock 1, throttle 1, clutch pedal 0               0.75 s
+//   Cool      line lock 0, throttle 0, brake 1                      0.25 s
+//   Approach  throttle/brake hold 30 ft/s, 6 ft/s once the front    own pre-stage beam broken, or 4 s
+//             tires are 10 ft from the line
+//   Stage     throttle/brake hold 2 ft/s                            own stage beam broken, or 1 s
+//   Staged    brake 1, throttle 0                                   both cars staged, then 0.4 s
+//   Run       throttle 1, brake 0, clutch pedal 0; upshift 1, -1    own 1320 ft beam broken, or 8.5 s
+//             at the shift-light speed while a higher gear exists
+//   Chute     throttle 0, parachute 1 on the first tick, brake 0.3 0.25 s
+//
+// The run ends when both scripts are done, or after 13 s of simulated time (or the options'
+// shorter limit).
+//
+// Edge channels (ignition, upshift, parachute) carry 1 on the tick of the press, -1 on the tick
+// of the release and 0 otherwise; line lock is a switch held at 1.
+
+#include "dynamics/vehicle/timing_beam.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace QuarterMile {
+
+constexpr float kTick = 1.0f / 60.0f;  // s
+constexpr int kCars = 2;               // 0: pro stock, left lane; 1: top fuel, right lane
+
+enum class Phase { Ignition, Gear, Burnout, Cool, Approach, Stage, Staged, Run, Chute, Done };
+
+// One crossing as the simulator sent it.
+struct Crossing {
+    int beamType = 0;
+    int tireCode = 0;  // the tire's position code (5 LF, 6 RF, 9 LR, 10 RR); 0 for the body
+    bool broken = false;
+    float time = 0.0f;  // s
+    int direction = 0;
+};
+
+struct CarRecord {
+    std::string descriptor;             // the car file
+    std::vector<Crossing> crossings;    // in the order sent
+    std::vector<Crossing> foreign;      // crossings the simulator attributed to no car of the run
+    float launchTime = -1.0f;           // s, the tick the driver launched
+    float peakEngineSpeed = 0.0f;       // rpm
+    float revLimiter = 0.0f;            // rpm, the engine's selected limiter
+    float startY = 0.0f;                // ft, down the strip after the first tick
+    float distanceOffset = 0.0f;        // ft, the game car's: front tires ahead of the body's place
+    float endY = 0.0f;                  // ft, down the strip at the end
+    Phase lastPhase = Phase::Ignition;  // where the script got to
+    int upshifts = 0;
+};
+
+constexpr int kMaxTicks = 780;  // 13 s: every phase's wait and more
+
+struct RunOptions {
+    std::string folder;         // working folder of the run: its logs folder receives the user logs
+    int maxTicks = kMaxTicks;   // the run stops here at the latest
+};
+
+struct RunResult {
+    std::string thrown = "(nothing thrown)";  // what the run threw, if anything
+    CarRecord cars[kCars];
+    std::vector<float> trace;  // every tick's state of both cars
+    int ticks = 0;
+};
+
+// The user log file name each car's game car gives (the pro-stock car is the local human's;
+// the top-fuel car names a file of its own so the run leaves both class sets).
+inline const char* const kLogNames[kCars] = {"TM_User.tmf", "TM_Rival.tmf"};
+inline const char* const kClassNames[kCars] = {"ProStock", "TopFuel"};
+// Beam types of each car's lane: even types are the left lane's.
+inline int laneBeam(int car, int leftType) { return leftType + car; }
+
+// Runs the race once in options.folder (made the working folder for the run). Never throws:
+// whatever the run threw is in the result.
+RunResult runQuarterMile(const RunOptions& options);
+
+// The first time the car broke a beam of that type; negative when it never did.
+float firstBroken(const CarRecord& car, int beamType);
+// The first reconnection of that type after time `after`; negative when none.
+float firstConnectedAfter(const CarRecord& car, int beamType, float after);
+
+} // namespace QuarterMile
