@@ -228,10 +228,10 @@ void Tire::_updateForces() {
 
 void Tire::staticSolve() {
     Wheel& w = *_wheel;
-    const float sgn = w._spinRate >= 0.0f ? 1.0f : -1.0f;
+    const float resisting = w._rollingTorque + w._brakeTorque;  // ft lb, against the spin
     if (w._rotConstraint == 0) {
         const float fmax = _model.maxLongitudinalForce(fz, frictionScale);
-        w._netTorque = w._driveTorque - (w._rollingTorque + w._brakeTorque) * sgn;
+        w._netTorque = w.netSpinTorque();
         tau = w._netTorque / (rollingRadius * fmax);
         staticHold = false;
         if (tau >= -1.0f && tau <= 1.0f) {
@@ -256,8 +256,10 @@ void Tire::staticSolve() {
                 fx = (w._netTorque - need * w._spinInertia) / rollingRadius;
         }
     } else if (w._rotConstraint == 1 && w._lonConstraint == 0 && std::fabs(v) < kSlowSpeed) {
-        w._netTorque = w._driveTorque - (w._rollingTorque + w._brakeTorque) * sgn;
-        staticLongitudinalForce = Local::signOf(v) * (w._rollingTorque + w._brakeTorque) * -0.9f / rollingRadius;
+        w._netTorque = w.netSpinTorque();
+        // The held wheel's force opposes the creep and fades to nothing at rest, so a locked
+        // wheel does not push a standing car backward.
+        staticLongitudinalForce = std::clamp(v / kSlowSpeed, -1.0f, 1.0f) * resisting * -0.9f / rollingRadius;
         staticHold = true;
         w._spinRate = 0.0f;
         w._spinAccn = 0.0f;

@@ -22,6 +22,7 @@ namespace VykDynamics::VehicleSubSystems {
 namespace {
 
 constexpr float kLockMargin = 2.0f;          // lb·ft the resisting torques must exceed to keep a lock
+constexpr float kStandingSpeed = 1.0f;       // ft/s, ground and tread speed below which a wheel stands
 constexpr float kParallelLimit = 0.0001f;    // |u · n| at or below it: wheel plane parallel to the ground
 constexpr float kClampTolerance = 0.00001f;  // ft above the compression limit before a clamp
 constexpr float kBumpSlipStart = 5.0f;       // ft/s of combined slip where bumps begin
@@ -641,11 +642,17 @@ bool Wheel::_removeRotationConstraint() {
     return true;
 }
 
+float Wheel::netSpinTorque() const {
+    const float resisting = _brakeTorque + _rollingTorque;
+    if (std::fabs(_tire.v) < kStandingSpeed && std::fabs(_spinRate * _tire.getRollingRadius()) < kStandingSpeed)
+        return _driveTorque - std::clamp(_driveTorque, -resisting, resisting);
+    return _driveTorque - (_spinRate >= 0.0f ? resisting : -resisting);
+}
+
 void Wheel::spinStep(bool ownIntegratorPresent) {
     if (!ownIntegratorPresent)
         _tireTorque = _tire.getRollingRadius() * _longitudinalForce;
-    const float s = _spinRate >= 0.0f ? 1.0f : -1.0f;
-    _netTorque = _driveTorque - s * (_brakeTorque + _rollingTorque);
+    _netTorque = netSpinTorque();
     if (_selfIntegratedSpin) {
         if (_rotConstraint != 0) {
             _spinRate = 0.0f;

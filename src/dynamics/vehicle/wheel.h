@@ -129,6 +129,11 @@ public:
 
     // Sets the 1 spin lock (the differential's hold).
     void lockRotation() { _rotConstraint = 1; }
+    // The spin torque: drive less brakes and rolling resistance, which act against the spin. A
+    // standing wheel on standing ground (both below 1 ft/s) is held by them up to their size
+    // and only the drive torque beyond it turns it, so the sign of spin noise never turns a
+    // brake into a push.
+    float netSpinTorque() const;  // ft lb
     float getMuScale() const { return _muScale; }
     float getNormalForce() const { return _normalForce; }  // lb
 

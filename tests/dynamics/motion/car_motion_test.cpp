@@ -46,8 +46,8 @@ TEST(CarMotion, BuildsAndRegistersWithTheSampleCar) {
     // The car's parts and set-up, once each.
     EXPECT_EQ(rig.car.built, 1);
     EXPECT_EQ(rig.car.initialized, 1);
-    // The chassis's set-up saw the sample's axles: 12 ft ahead, 6 ft behind.
-    EXPECT_FLOAT_EQ(rig.car.chassis.getWheelbase(), 18.0f);
+    // The chassis's set-up saw the sample's axles: 4 ft ahead, 4.75 ft behind.
+    EXPECT_FLOAT_EQ(rig.car.chassis.getWheelbase(), 8.75f);
     // The rigid body's twelve states, velocities first, then one spin rate and angle per wheel.
     const std::int32_t* index = motion.getStateIndices();
     for (int i = 0; i < 6; ++i)

@@ -107,31 +107,58 @@ TEST(Tire, LockFlagNeedsFiveLockedPassesAndFiveFreeOnes) {
     }
 }
 
-TEST(Tire, FreeWheelAtRestHoldsStatically) {
-    TireRig rig;
-    rig.wheel._wasInContact = true;
-    rig.tire()._updateSlip();
-    rig.tire()._updateForces();
-    EXPECT_TRUE(rig.tire().staticHold);
-    EXPECT_FLOAT_EQ(rig.wheel._rollingTorque, rig.rollingTorque());
-    EXPECT_FLOAT_EQ(rig.wheel._longitudinalForce, -rig.rollingTorque() / kRadius);
-    EXPECT_EQ(rig.wheel._spinRate, 0.0f);
-    EXPECT_EQ(rig.wheel._spinAccn, 0.0f);
+// A standing wheel's brakes and rolling resistance once took the sign of its spin noise: at
+// rest the rolling resistance pushed the car backward and a brake pushed it forward or backward
+// with its whole torque. Held, they carry only the drive torque beyond their size.
+TEST(Tire, StandingWheelIsHeldByItsBrakesWithoutBeingPushed) {
+    struct Case {
+        float drive, brake;  // ft lb
+        float spinNoise;     // rad/s
+        float netTorque;     // ft lb the tire carries, beyond the rolling resistance r
+    };
+    const float r = TireRig().rollingTorque();
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f, 0.0f},          // rolling resistance alone
+        {0.0f, 500.0f, -0.01f, 0.0f},      // braked, spinning back by a hair
+        {0.0f, 500.0f, 0.01f, 0.0f},       // braked, spinning forward by a hair
+        {400.0f, 500.0f, 0.0f, 0.0f},      // the brake holds the drive
+        {800.0f, 500.0f, 0.0f, 800.0f - 500.0f - r},
+        {-800.0f, 500.0f, 0.0f, -800.0f + 500.0f + r},
+    };
+    for (const Case& c : cases) {
+        TireRig rig;
+        rig.wheel._wasInContact = true;
+        rig.wheel._inContact = true;
+        rig.wheel._driveTorque = c.drive;
+        rig.wheel._brakeTorque = c.brake;
+        rig.wheel._spinRate = c.spinNoise;
+        rig.tire()._updateSlip();
+        rig.wheel.evaluateTireAndSpin();  // the tire's static solve, then the wheel's spin step
+        SCOPED_TRACE(testing::Message() << c.drive << " " << c.brake << " " << c.spinNoise);
+        EXPECT_TRUE(rig.tire().staticHold);
+        EXPECT_FLOAT_EQ(rig.wheel._rollingTorque, r);
+        EXPECT_NEAR(rig.wheel._longitudinalForce, c.netTorque / kRadius, 0.001f);
+        EXPECT_NEAR(rig.wheel._netTorque, c.netTorque, 0.001f);
+        EXPECT_NEAR(rig.wheel._spinAccn, 0.0f, 0.001f);
+    }
 }
 
-TEST(Tire, LockedSlowWheelPushesAgainstItsMotion) {
-    for (float v : {0.5f, -0.5f}) {
+// A locked wheel creeping below 1 ft/s resists the creep in proportion to it; at rest it once
+// pushed the car backward with nine tenths of its brake and rolling torque.
+TEST(Tire, LockedSlowWheelResistsItsCreepAndNothingAtRest) {
+    for (float v : {0.5f, -0.5f, 0.0f, 0.999f}) {
         TireRig rig;
         rig.wheel._rotConstraint = 1;
         rig.wheel._brakeTorque = 100.0f;
         rig.wheel._longitudinalSlipVelocity = v;
         rig.tire()._updateSlip();
         rig.tire()._updateForces();
-        const float expected = (v >= 0.0f ? -1.0f : 1.0f) * 0.9f * (rig.rollingTorque() + 100.0f) / kRadius;
-        EXPECT_FLOAT_EQ(rig.wheel._longitudinalForce, expected) << v;
+        const float expected = -v * 0.9f * (rig.rollingTorque() + 100.0f) / kRadius;
+        EXPECT_NEAR(rig.wheel._longitudinalForce, expected, 0.001f) << v;
         EXPECT_EQ(rig.wheel._spinRate, 0.0f);
     }
 }
+
 
 TEST(Tire, NoLoadNoForce) {
     TireRig rig;

@@ -1,0 +1,196 @@
+// The sample drag cars on flat ground as the drag-race factory builds them with their full car
+// motion: held on the brake they settle on four wheels whose loads carry the car's weight, split
+// front to rear as the centre of mass puts them, at the body height their data designs; and the
+// brakes of a standing car hold it without pushing it along.
+
+#include "cardata/car_descriptor.h"
+#include "cardata/tires_descriptor.h"
+#include "dynamics/motion/car_motion.h"
+#include "dynamics/motion/car_virtual_input_device.h"
+#include "dynamics/motion/drag_race_car.h"
+#include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/support/fake_car.h"
+#include "dynamics/support/sample_dynamics.h"
+#include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/suspension_system.h"
+#include "dynamics/vehicle/wheel.h"
+#include "files/resources/resource_subsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace VykDynamics;
+
+constexpr float kGroundTick = 1.0f / 60.0f;  // s, the game's tick
+constexpr float kG = 32.174f;                // ft/s²
+
+struct GroundGameCar : VykDynamicsTest::FakeCar {
+    VykResource::TunableCarDescriptor* descriptor = nullptr;
+    VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
+};
+
+// What one tick leaves; wheel order 0 right front, 1 left front, 2 right rear, 3 left rear.
+struct GroundTick {
+    float load[Car::kCarWheels];          // lb
+    float longitudinal[Car::kCarWheels];  // lb, the force along the ground
+    int held[Car::kCarWheels];            // the longitudinal constraint's kind, 0 when free
+    float height, pitch;                  // ft, rad (nose up positive)
+    float forward, speed;                 // ft, ft/s along the world's y
+};
+
+struct GroundRun {
+    float weight = 0.0f;         // lb, the set-up's body mass times g
+    float frontStatic = 0.0f;    // lb, the front axle's share of the weight by moments
+    int singularSkips = 0;
+    std::vector<GroundTick> ticks;
+};
+
+// The car in `file` built through the drag-race factory, on the brake for `heldTicks` of
+// `ticks` ticks, with no other input.
+GroundRun runOnGround(const char* file, std::int32_t model, int ticks, int heldTicks) {
+    VykDynamicsTest::SampleDynamics sample;
+    VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+    auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(file));
+    GroundRun run;
+    if (descriptor == nullptr) {
+        ADD_FAILURE() << "no car descriptor for " << file;
+        return run;
+    }
+    VykResource::TunableCarDescriptor tunable(*descriptor);
+    GroundGameCar game;
+    game.descriptor = &tunable;
+    BaseCarVirtualInputDevice device{"Car", CarChannel::kCount};
+    game.device = &device;
+    auto* factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(1));
+    Vehicle* vehicle = nullptr;
+    try {
+        vehicle = factory->createCar(nullptr, &game, model, false, 1, false, false);
+        auto* car = dynamic_cast<DragRaceCar*>(vehicle);
+        auto* motion = car != nullptr ? dynamic_cast<MotionModels::CarMotion*>(car->getFullMotion()) : nullptr;
+        if (motion == nullptr)
+            throw std::runtime_error("the factory made no drag car with a car motion");
+        car->setClock(&clocks.master);
+        run.weight = car->mass() * kG;
+        // Moments about the rear axle: the sprung mass sits at the reference point, a
+        // front-axle fraction of the wheelbase behind the front axle; the front unsprung mass
+        // sits on the front axle.
+        const VehicleSubSystems::Chassis* chassis = car->getChassis();
+        const float sprung = chassis->getProp(0), frontFraction = chassis->getProp(2);
+        run.frontStatic = (sprung * (1.0f - frontFraction) + chassis->getFrontSuspension()->getProp(0)) * kG;
+        for (int t = 0; t < ticks; ++t) {
+            device.getChannel(CarChannel::kBrake).floatValue = t < heldTicks ? 1.0f : 0.0f;
+            clocks.advance(kGroundTick);
+            motion->stepPass1();
+            motion->stepPass2();
+            GroundTick g{};
+            for (int i = 0; i < Car::kCarWheels; ++i) {
+                const VehicleSubSystems::Wheel* wheel = car->parts().getWheel(i);
+                g.load[i] = wheel->getNormalForce();
+                g.longitudinal[i] = wheel->_longitudinalForce;
+                g.held[i] = wheel->_lonConstraint;
+            }
+            const VykMath::Matrix4x3& pose = car->pose();
+            g.height = pose.row(3)[2];
+            g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
+            g.forward = pose.row(3)[1];
+            g.speed = car->worldVelocity()[1];
+            run.ticks.push_back(g);
+        }
+        run.singularSkips = motion->getSingularSkips();
+    } catch (...) {
+        factory->destroyVehicle(vehicle);
+        DragRaceCarFactory::release();
+        descriptor->release();
+        throw;
+    }
+    factory->destroyVehicle(vehicle);
+    DragRaceCarFactory::release();
+    descriptor->release();
+    return run;
+}
+
+// The sample cars with the weight and centre-of-mass height their car files design.
+const struct SampleGroundCar {
+    const char* file;
+    std::int32_t model;
+    float weight;        // lb: dry mass + driver + full fuel tank
+    float centreHeight;  // ft above the ground, standing
+} kGroundCars[] = {
+    {"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, 2145.0f + 180.0f + 4.0f * 6.1f, 1.65f},
+    {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel, 2017.0f + 180.0f + 14.0f * 9.5f, 1.5f},
+};
+
+constexpr int kSettledFrom = 60;  // ticks: a second on the brake to settle
+constexpr int kHeldTicks = 120;   // ticks: the second second is watched
+
+// The pro-stock car with its centre of mass below its axles once rose off its front wheels on
+// the brake and flew; its factory-built form once reported a singular mass matrix.
+TEST(DragCarGround, EachClassSettlesOnFourWheelsOnTheBrake) {
+    for (const SampleGroundCar& c : kGroundCars) {
+        SCOPED_TRACE(c.file);
+        GroundRun run;
+        ASSERT_EQ(VykDynamicsTest::thrownText([&] { run = runOnGround(c.file, c.model, kHeldTicks, kHeldTicks); }),
+                  "(nothing thrown)");
+        EXPECT_EQ(run.singularSkips, 0);
+        EXPECT_NEAR(run.weight, c.weight, 0.005f * c.weight);
+        const float w = c.weight;
+        float low = 1e9f, high = -1e9f, lowPitch = 1e9f, highPitch = -1e9f;
+        for (int t = kSettledFrom; t < kHeldTicks; ++t) {
+            const GroundTick& g = run.ticks[std::size_t(t)];
+            SCOPED_TRACE("tick " + std::to_string(t));
+            for (int i = 0; i < Car::kCarWheels; ++i)
+                EXPECT_GT(g.load[i], 0.05f * w) << "wheel " << i;
+            EXPECT_NEAR(g.load[0] + g.load[1] + g.load[2] + g.load[3], w, 0.03f * w);
+            EXPECT_NEAR(g.load[0] + g.load[1], run.frontStatic, 0.02f * w);
+            EXPECT_NEAR(g.height, c.centreHeight, 0.1f);
+            EXPECT_LT(std::fabs(g.pitch), 0.01f);
+            low = std::min(low, g.height), high = std::max(high, g.height);
+            lowPitch = std::min(lowPitch, g.pitch), highPitch = std::max(highPitch, g.pitch);
+        }
+        EXPECT_LT(high - low, 0.02f);
+        EXPECT_LT(highPitch - lowPitch, 0.005f);
+    }
+}
+
+// Brakes and rolling resistance once acted with the sign of a standing wheel's spin noise: a
+// braked front wheel of a car at rest pushed it forward with its whole brake torque, and a
+// locked rear wheel pushed it backward, so a standing car carried huge opposed tire forces
+// that lifted the front of the top-fuel car off its share of the weight. A wheel whose
+// longitudinal force is a constraint's (held at car level) is not the tire's to judge.
+TEST(DragCarGround, ABrakedStandingCarIsNotPushedByItsBrakes) {
+    for (const SampleGroundCar& c : kGroundCars) {
+        SCOPED_TRACE(c.file);
+        const GroundRun run = runOnGround(c.file, c.model, kHeldTicks, kHeldTicks);
+        ASSERT_EQ(run.ticks.size(), std::size_t(kHeldTicks));
+        for (int t = kSettledFrom; t < kHeldTicks; ++t) {
+            const GroundTick& g = run.ticks[std::size_t(t)];
+            for (int i = 0; i < Car::kCarWheels; ++i)
+                if (g.held[i] == 0)
+                    EXPECT_LT(std::fabs(g.longitudinal[i]), 25.0f) << "tick " << t << " wheel " << i;
+        }
+    }
+}
+
+// A standing top-fuel car once rolled backward, faster and faster, as soon as its brake was let
+// off. The pro-stock car is left out: in gear, it stays coupled to its stopped engine.
+TEST(DragCarGround, AStandingTopFuelCarOffTheBrakeStaysPut) {
+    const SampleGroundCar& c = kGroundCars[1];
+    const GroundRun run = runOnGround(c.file, c.model, kHeldTicks + 60, kHeldTicks);
+    ASSERT_EQ(run.ticks.size(), std::size_t(kHeldTicks + 60));
+    const GroundTick& released = run.ticks[std::size_t(kHeldTicks - 1)];
+    EXPECT_NEAR(run.ticks.back().forward, released.forward, 0.2f);
+    EXPECT_LT(std::fabs(run.ticks.back().speed), std::fabs(released.speed) + 0.05f);
+}
+
+} // namespace
