@@ -13,6 +13,7 @@
 #include "dynamics/vehicle/wheel.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace VykDynamics::MotionModels {
 
@@ -110,8 +111,32 @@ void CarMotion::_pushVelocities() {
         for (int k = 0; k < 3; ++k)
             relative[k] = record.point[k] - _posePtr->row(3)[k];
         rowTimes(relative, *_worldToBodyPtr, p.lever);
+        std::memcpy(&p.word, &record.geometrySecondScalar, sizeof p.word);  // word 9 of the record, as it is
         p.active = true;
         p.friction = _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->getProperty(1) : 0.0f;
+    }
+    // 2. The collision body's current contacts fill the list up to three, one per part.
+    const std::int32_t current = _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->getNumContacts() : 0;
+    for (std::int32_t j = 0; j < current && _bodyContactCount < kMaxActiveContacts; ++j) {
+        int part = -1;
+        VykCollision::CollisionHit hit;
+        _ownCollisionBodyPtr->getContact(j, part, hit);
+        bool listed = false;
+        for (int k = 0; k < _bodyContactCount && !listed; ++k)
+            listed = _bodyContacts[k].partIndex == part;
+        if (listed)
+            continue;
+        BodyContactPoint& p = _bodyContacts[_bodyContactCount++];
+        p = BodyContactPoint{};
+        p.partIndex = part;
+        p.normal[0] = hit.normal.x;
+        p.normal[1] = hit.normal.y;
+        p.normal[2] = hit.normal.z;
+        const float relative[3] = {hit.point.x - _posePtr->row(3)[0], hit.point.y - _posePtr->row(3)[1],
+                                   hit.point.z - _posePtr->row(3)[2]};
+        rowTimes(relative, *_worldToBodyPtr, p.lever);
+        p.active = true;
+        p.friction = _ownCollisionBodyPtr->getProperty(1);
     }
     _activeContactCount = _bodyContactCount;
     GroundVehicleMotion::_pushVelocities();

@@ -131,6 +131,7 @@ struct TestCarMotion : VykDynamics::MotionModels::CarMotion {
     using CarMotion::_addBodyContactRows;
     using CarMotion::_contactTally;
     using CarMotion::_impulseFlag;
+    using CarMotion::_ownCollisionBodyPtr;
     using CarMotion::_probeDirection;
 };
 

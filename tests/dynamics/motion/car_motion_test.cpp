@@ -652,4 +652,104 @@ TEST(CarMotion, BodyContactsMakeRowsOnlyWithEveryWheelOffTheGround) {
     }
 }
 
+// The active contacts: first the pass's records whose part still lies on its contact plane
+// (within 0.01 ft), then the collision body's current contacts, one per part, three at most.
+TEST(CarMotion, ActiveContactsComeFromThePassRecordsThenTheCollisionBody) {
+    SampleCarRig rig;
+    TestCarMotion& motion = rig.make();
+    rig.car.setContactCount(0);
+    const struct {
+        std::int32_t part;
+        float planeOffset;  // ft between the part and its contact plane
+    } records[] = {{3, 0.005f}, {4, 0.02f}, {5, -0.009f}};
+    const float* centre = rig.car.pose().row(3);
+    for (const auto& r : records) {
+        VykDynamics::BodyContact* c = rig.car.nextContactRecord();
+        ASSERT_NE(c, nullptr);
+        *c = VykDynamics::BodyContact{};
+        c->partIndex = r.part;
+        c->normal[2] = 1.0f;
+        for (int k = 0; k < 3; ++k)
+            c->point[k] = centre[k];
+        c->geometryScalar = centre[2] - r.planeOffset;
+        rig.car.addContact();
+    }
+    // The collision body's three: part 3 again (already listed), 7, and 9 (no room left).
+    VykCollision::ResponsiveCBody* body = motion._ownCollisionBodyPtr;
+    ASSERT_NE(body, nullptr);
+    const int parts[] = {3, 7, 9};
+    body->_numContacts = 3;
+    for (int j = 0; j < 3; ++j) {
+        body->_contactPoint[j] = parts[j];
+        body->_contactHit[j] = VykCollision::CollisionHit{};
+        body->_contactHit[j].normal = QmPoint3(1.0f, 0.0f, 0.0f);
+        body->_contactHit[j].point = QmPoint3(centre[0] + 2.0f, centre[1] + float(j), centre[2] - 1.0f);
+    }
+    motion._pushVelocities();
+    ASSERT_EQ(motion.getBodyContactCount(), 3);
+    EXPECT_EQ(motion.getActiveContactCount(), 3);
+    const int expected[] = {3, 5, 7};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(motion.bodyContact(i).partIndex, expected[i]) << i;
+        EXPECT_TRUE(motion.bodyContact(i).active) << i;
+    }
+    // Part 7's lever arm: its world offset from the centre of mass along each body axis (the
+    // pose's rows).
+    const double offset[3] = {2.0, 1.0, -1.0};
+    for (int k = 0; k < 3; ++k) {
+        const float* axis = rig.car.pose().row(k);
+        EXPECT_NEAR(motion.bodyContact(2).lever[k], offset[0] * axis[0] + offset[1] * axis[1] + offset[2] * axis[2],
+                    1e-5)
+            << k;
+    }
+    EXPECT_EQ(motion.bodyContact(2).normal[0], 1.0f);
+    body->_numContacts = 0;
+}
+
+// A motion whose car reports a ground plane 1.5 ft away: rising from it at 2 ft/s, the car may
+// accelerate away by at most −2²/1.5 ft/s²; the acceleration along the plane and the body-axes
+// values follow the capped world acceleration. Without a plane the same state is untouched.
+TEST(CarMotion, GroundPlaneCapsTheLockedAccelerationsOfARisingCar) {
+    struct PlaneCarMotion : TestCarMotion {
+        using TestCarMotion::TestCarMotion;
+        bool _carGroundPlane(float* normal, float& distance) const override {
+            normal[0] = 0.0f;
+            normal[1] = 0.0f;
+            normal[2] = 1.0f;
+            distance = 1.5f;
+            return true;
+        }
+    };
+    float world[2][3], total[2][3];
+    for (int withPlane = 0; withPlane < 2; ++withPlane) {
+        SampleCarRig rig;
+        if (withPlane != 0)
+            rig.motion = std::make_unique<PlaneCarMotion>(&rig.car, &rig.device, false);
+        else
+            rig.make();
+        rig.car.worldVelocity()[2] = 2.0f;
+        float* x = rig.motion->state().eom.solution;
+        for (int k = 0; k < 6; ++k)
+            x[k] = 0.0f;
+        x[1] = 3.0f;
+        x[2] = 4.0f;
+        rig.motion->_lockIncrements();
+        for (int k = 0; k < 3; ++k) {
+            world[withPlane][k] = rig.car.worldAcceleration()[k];
+            total[withPlane][k] = rig.car.bodyAcceleration()[k];
+        }
+        // The body-axes total turned into world axes is the world acceleration.
+        const VykMath::Matrix4x3& pose = rig.car.pose();
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(total[withPlane][0] * pose.m[0][k] + total[withPlane][1] * pose.m[1][k] +
+                            total[withPlane][2] * pose.m[2][k],
+                        world[withPlane][k], 1e-4f)
+                << withPlane << " " << k;
+    }
+    EXPECT_GT(world[0][2], -2.0f * 2.0f / 1.5f);
+    EXPECT_NEAR(world[1][2], -2.0 * 2.0 / 1.5, 1e-5);
+    EXPECT_EQ(world[1][0], world[0][0]);
+    EXPECT_EQ(world[1][1], world[0][1]);
+}
+
 } // namespace
