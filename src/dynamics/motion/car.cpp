@@ -8,6 +8,8 @@
 #include "dynamics/motion/towed_gv_motion.h"
 #include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/steering_system.h"
 #include "dynamics/vehicle/engine.h"
 #include "dynamics/vehicle/fuel_tank.h"
 #include "dynamics/vehicle/spring_damper.h"
@@ -219,6 +221,36 @@ float Car::computeStaticAttitude(float& cosine, float& sine) const {
 float Car::getEngineSpeed() const {
     const VehicleSubSystems::Engine* engine = _chassis != nullptr ? _chassis->getEngine() : nullptr;
     return engine != nullptr ? engine->engineSpeed : 0.0f;
+}
+
+void Car::setEngineOutputFactor(float factor) {
+    if (VehicleSubSystems::Engine* engine = _chassis != nullptr ? _chassis->getEngine() : nullptr)
+        engine->damageFactor = factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
+}
+
+void Car::shutDownEngine() {
+    if (VehicleSubSystems::Engine* engine = _chassis != nullptr ? _chassis->getEngine() : nullptr)
+        engine->setShutDown(true);
+}
+
+void Car::disableCylinder(std::int32_t cylinder) {
+    if (VehicleSubSystems::Engine* engine = _chassis != nullptr ? _chassis->getEngine() : nullptr)
+        engine->disableCylinder(int(cylinder));
+}
+
+void Car::clutchRequest() {
+    if (VehicleSubSystems::Clutch* clutch = _chassis != nullptr ? _chassis->getClutch() : nullptr)
+        clutch->skipToStaged();
+}
+
+void Car::setSteeringHold(bool hold) {
+    if (VehicleSubSystems::SteeringSystem* steering = _chassis != nullptr ? _chassis->getSteeringSystem() : nullptr)
+        steering->steeringHold = hold;
+}
+
+bool Car::getSteeringHold() const {
+    const VehicleSubSystems::SteeringSystem* steering = _chassis != nullptr ? _chassis->getSteeringSystem() : nullptr;
+    return steering != nullptr && steering->steeringHold;
 }
 
 std::int32_t Car::getGearNumber() const {

@@ -134,6 +134,14 @@ public:
 
     float getEngineSpeed() const override;   // rpm, 0 without an engine
     std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
+    // The simulator's forwarders to the car's components; nothing without the component. The
+    // output factor becomes the engine's damage factor, limited to 0..1 (not a number: 0).
+    void setEngineOutputFactor(float factor) override;
+    void shutDownEngine() override;
+    void disableCylinder(std::int32_t cylinder) override;
+    void clutchRequest() override;  // the clutch skips to its staged state
+    void setSteeringHold(bool hold) override;
+    bool getSteeringHold() const override;
 
     // The concrete cars make and remove their components and run their set-up here. The full
     // car motion calls createParts while it is made, once it is the car's motion: a chassis

@@ -8,6 +8,7 @@
 #include "dynamics/motion/ground_vehicle_motion.h"
 #include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/motion/towed_gv_motion.h"
+#include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/motion/spline_gv_motion.h"
 
 #include <memory>
@@ -45,7 +46,13 @@ VehicleFactory* DragRaceCarFactory::select(std::int32_t kind) {
 
 std::int32_t DragRaceCarFactory::getSelectedKind() { return selectedKind(); }
 
-void DragRaceCarFactory::release() { delete VehicleFactory::getInstalled(); }
+void DragRaceCarFactory::release() {
+    // The drag-race factory's race keeps its twenty timing beams until the factory goes.
+    if (selectedKind() == kKind)
+        for (int i = TimingBeam::kTypeCount - 1; i >= 0; --i)
+            delete TimingBeam::getBeam(i);
+    delete VehicleFactory::getInstalled();
+}
 
 Vehicle* DragRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car,
                                        std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,

@@ -73,7 +73,8 @@ public:
     // while a factory is installed, so a second one never replaces the first unnoticed.
     static VehicleFactory* select(std::int32_t kind);
     static std::int32_t getSelectedKind();
-    // Deletes the installed factory, if any.
+    // Deletes the timing beams 19 down to 0 when the drag-race kind was selected, then the
+    // installed factory, if any.
     static void release();
 };
 

@@ -79,6 +79,7 @@ public:
     ControlMapping inputMap;
     bool dumpsEnabled = false;
     float inputThreshold = 0.0f;
+    bool steeringHold = false;  // the car's steering hold, set by race control; stored only
 
 private:
     void initialise(const float* mapValues);

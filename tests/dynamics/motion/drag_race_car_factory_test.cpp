@@ -12,6 +12,7 @@
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/ground_vehicle_motion.h"
 #include "dynamics/motion/spline_gv_motion.h"
+#include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/support/thrown_text.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,22 @@ TEST(DragRaceCarFactory, ReplayMotionIsOwnedByItsCarAndGoesWithIt) {
         EXPECT_TRUE(installed.factory->destroyVehicle(vehicle));
         EXPECT_EQ(VykDynamics::MotionModels::Motion::getMotionCount(), motions);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Releasing the drag-race factory takes the race's timing beams with it.
+TEST(DragRaceCarFactory, ReleaseDeletesTheTimingBeams) {
+    VykDynamics::TimingBeam::destroyAll();
+    DragRaceCarFactory::select(1);
+    for (int type = 0; type < VykDynamics::TimingBeam::kTypeCount; ++type)
+        new VykDynamics::TimingBeam(type, VykDynamics::TimingBeam::kRaceWidth, 0.875f);
+    ASSERT_EQ(VykDynamics::TimingBeam::getBeamCount(), VykDynamics::TimingBeam::kTypeCount);
+    DragRaceCarFactory::release();
+    EXPECT_EQ(VykDynamics::TimingBeam::getBeamCount(), 0);
+    EXPECT_EQ(VykDynamics::VehicleFactory::getInstalled(), nullptr);
 }
 
 } // namespace

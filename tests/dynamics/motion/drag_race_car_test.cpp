@@ -20,7 +20,9 @@
 #include "dynamics/vehicle/engine.h"
 #include "dynamics/vehicle/engine_cylinder_model.h"
 #include "dynamics/vehicle/front_rear_chassis.h"
+#include "dynamics/vehicle/psc_clutch.h"
 #include "dynamics/vehicle/spring_damper.h"
+#include "dynamics/vehicle/steering_system.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/wheel.h"
@@ -467,6 +469,61 @@ TEST_F(DragCarSetup, DeveloperSwitchWritesTheTopFuelTableForATopFuelClutch) {
     }
     fs::current_path(previous);
     fs::remove_all(folder);
+}
+
+// The simulator's forwarders reach the car's engine, clutch and steering: the output factor
+// becomes the engine's damage factor limited to 0..1 (a value that is not a number gives 0, not
+// a torque that turns the whole car state into NaN), the shut-down and the cylinder reach the
+// engine, the clutch request stages the pro-stock clutch the car file names; a car without parts
+// ignores them all.
+TEST_F(DragCarSetup, SimulatorForwardersReachEngineClutchAndSteering) {
+    struct DescribedGame : VykDynamicsTest::FakeCar {
+        VykResource::TunableCarDescriptor* descriptor = nullptr;
+        VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
+    };
+    VykResource::TunableCarDescriptor tunable(*descriptor);
+    DescribedGame described;
+    described.descriptor = &tunable;
+    DRProStockCar bare(&described, nullptr);
+    EXPECT_NO_THROW({
+        bare.setEngineOutputFactor(0.5f);
+        bare.shutDownEngine();
+        bare.disableCylinder(2);
+        bare.clutchRequest();
+        bare.setSteeringHold(true);
+    });
+    EXPECT_FALSE(bare.getSteeringHold());
+
+    DRProStockCar car(&described, nullptr);
+    car.createParts();
+    Engine* engine = car.getChassis()->getEngine();
+    const struct {
+        float factor;
+        float stored;
+    } factors[] = {{0.4f, 0.4f}, {1.0f, 1.0f}, {1.7f, 1.0f}, {-0.2f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& f : factors) {
+        car.setEngineOutputFactor(f.factor);
+        EXPECT_FLOAT_EQ(engine->damageFactor, f.stored) << f.factor;
+    }
+    for (bool hold : {true, false}) {
+        car.setSteeringHold(hold);
+        EXPECT_EQ(car.getSteeringHold(), hold);
+        EXPECT_EQ(car.getChassis()->getSteeringSystem()->steeringHold, hold);
+    }
+    const float position[3] = {}, direction[3] = {0.0f, 0.0f, 1.0f};
+    engine->setCylinderModel(
+        new EngineCylinderModel(true, true, "1,2,3,4", 4, position, direction, "5,6,7,8", 4, position, direction, 0.0f, 1000.0f));
+    car.disableCylinder(5);
+    EXPECT_FALSE(engine->isCylinderFiring(5));
+    EXPECT_TRUE(engine->isCylinderFiring(4));
+    EXPECT_FALSE(engine->shutDown);
+    car.shutDownEngine();
+    EXPECT_TRUE(engine->shutDown);
+    auto* psc = dynamic_cast<PscClutch*>(car.getChassis()->getClutch());
+    ASSERT_NE(psc, nullptr);
+    ASSERT_EQ(psc->getState(), PSC_IDLE);
+    car.clutchRequest();
+    EXPECT_EQ(psc->getState(), PSC_STAGED);
 }
 
 // The two models' make-up: chassis, springs, wheelie bar, aerodynamics.
