@@ -11,6 +11,7 @@
 #include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/motion/spline_gv_motion.h"
 
+#include <cmath>
 #include <memory>
 
 namespace VykDynamics {
@@ -102,9 +103,14 @@ MotionModels::CarMotion* DragRaceCarFactory::createCarMotion(Car& car, std::int3
 
 namespace {
 
-// The reduced motions' wheels: each wheel's unloaded contact point, and motion wheels 0 to 3
-// bound to the game's tires 1, 0, 3, 2.
+// A reduced motion from the car: its ride height and ground pitch from the car's static attitude,
+// each wheel at its unloaded contact point, and motion wheels 0 to 3 bound to the game's tires
+// 1, 0, 3, 2.
 void bindReducedWheels(Car& car, MotionModels::GroundVehicleMotion& motion) {
+    float cosine = 1.0f, sine = 0.0f;
+    const float rideHeight = car.computeStaticAttitude(cosine, sine);
+    motion.setFollowGround(false, rideHeight);
+    motion.setGroundPitch(std::asin(sine));
     BaseCarInterface* game = car.getCarInterface();
     std::vector<MotionModels::WheelState*>& wheels = motion.wheelStates();
     for (int i = 0; i < Car::kCarWheels && std::size_t(i) < wheels.size(); ++i) {

@@ -89,6 +89,8 @@ public:
         _rideHeight = rideHeight;
     }
     void setGroundPitch(float pitch);
+    float getRideHeight() const { return _rideHeight; }    // ft
+    float getGroundPitch() const { return _groundPitch; }  // rad
     void setLongitudinalAcceleration(float a) { _longAccel = a; }
     void setLateralAcceleration(float a) { _latAccel = a; }
     // The integrator's state bindings, set by the derived class before _makeIntegrator.

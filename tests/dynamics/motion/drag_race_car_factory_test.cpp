@@ -160,6 +160,11 @@ TEST(DragRaceCarFactory, DragCarsComeSetUpWithTheirMotions) {
             ASSERT_NE(reduced, nullptr);
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(reduced->wheelStates()[std::size_t(i)]->tire, &game.tires[tireOf[i]]) << i;
+            // Each starts from the car's static attitude on level ground.
+            float cosine = 0.0f, sine = 0.0f;
+            const float height = car->computeStaticAttitude(cosine, sine);
+            EXPECT_FLOAT_EQ(reduced->getRideHeight(), height);
+            EXPECT_FLOAT_EQ(reduced->getGroundPitch(), std::asin(sine));
         }
         EXPECT_TRUE(installed.factory->destroyVehicle(vehicle));
         EXPECT_EQ(VykDynamics::MotionModels::Motion::getMotionCount(), motions);
