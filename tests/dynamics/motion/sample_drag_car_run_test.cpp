@@ -222,8 +222,10 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
             result.highestGroundedSpeed = std::max(result.highestGroundedSpeed, engine.engineSpeed);
         result.revLimit = std::max(result.revLimit, 1.1f * engine.selectedRevLimiter());
         if (std::getenv("VYK_DRAG_TRACE") != nullptr)
-            std::printf("%d state %d rpm %.0f torque %.0f gear %d clutch %.3f out %.0f y %.2f z %.2f vy %.2f\n", t,
-                        engine.state, engine.engineSpeed, engine.outputTorque, gearbox._currentGear,
+            std::printf("%d state %d rpm %.0f torque %.0f throttle %.2f fuel %.2f limiter %d gear %d clutch %.3f out %.0f "
+                        "y %.2f z %.2f vy %.2f\n",
+                        t, engine.state, engine.engineSpeed, engine.outputTorque, engine.throttle, engine.fuelFactor,
+                        int(engine.revLimiterActive), gearbox._currentGear,
                         car->getChassis()->getClutch()->_engagement, gearbox._outputTorque, place[1], place[2],
                         car->worldVelocity()[1]);
     }
