@@ -2,6 +2,7 @@
 
 #include "dynamics/motion/car.h"
 #include "dynamics/motion/car_virtual_input_device.h"
+#include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/brake_system.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
@@ -63,6 +64,11 @@ void CarControls::apply(VehicleControls& controls, BaseCarVirtualInputDevice& de
         engine->setThrottleCommand(controls.throttle);
     if (clutch != nullptr)
         clutch->setEngagement(controls.clutchEngagement);
+    // 4. The chute is asked once, on its button; the chute itself may fail to open.
+    if (controls.parachute && chassis != nullptr)
+        if (Aerodynamics* aerodynamics = chassis->getAerodynamics())
+            if (!aerodynamics->getParachute(0).isDeployRequested())
+                aerodynamics->getParachute(0).setDeployEna(true);
     // 5. The fuel-flow switch cycles 0, ½, 1.
     if (engine != nullptr && controls.fuelFlowSwitch && engine->fuelValveEnabled) {
         const float valve = engine->fuelValve;

@@ -1,7 +1,7 @@
 #pragma once
 // The driver's controls of the car motion applied to the car's components each tick: the hold
 // ("Hold XY"), the release of a car held at rest, steering, throttle, clutch, brakes and line
-// lock, the fuel-flow switch, the ignition and starter, manual and automatic shifting, traction
+// lock, the chute, the fuel-flow switch, the ignition and starter, manual and automatic shifting, traction
 // control, and the reset of a car whose body speed has run away. The integrator holds that go
 // with a held tick are the car motion's.
 //

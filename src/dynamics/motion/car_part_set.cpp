@@ -56,7 +56,10 @@ CarPartSet::CarPartSet() = default;
 CarPartSet::~CarPartSet() { destroy(); }
 
 BaseTireInterface* CarPartSet::gameTire(BaseCarInterface* car, WheelIndex wheel) {
-    return car != nullptr ? car->getTire(static_cast<std::int32_t>(toGameTireOrder(wheel))) : nullptr;
+    // getTire takes left front, right front, left rear, right rear, not the order in which the
+    // game car happens to store its tires: that order bound the right front wheel to the left
+    // rear tire and the left rear wheel to the right front one.
+    return car != nullptr ? car->getTire(static_cast<std::int32_t>(toLineTireIndex(wheel))) : nullptr;
 }
 
 void CarPartSet::createWheels(bool dragRacingWheels, bool withSpringDampers) {

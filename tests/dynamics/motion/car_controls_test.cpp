@@ -1,7 +1,9 @@
 // The driver's controls applied to the car's components.
 
 #include "car_motions_local.h"
+#include "dynamics/core/dynamics_config.h"
 #include "dynamics/motion/car_controls.h"
+#include "dynamics/vehicle/aerodynamics.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,28 @@ TEST(CarControls, CarHeldAtRestIsLetGoOnThrottleWithThreeWheelsDown) {
         controls.apply(c, rig.device, 0.0f, kStill);
         EXPECT_EQ(rig.car.getHeldFlag(), row.held) << row.wheelsDown << " " << row.throttle;
     }
+}
+
+// The "Parachute" button used to be read and dropped, so no chute ever opened: it asks the
+// chute once, and a press after that asks nothing more.
+TEST(CarControls, ParachuteButtonAsksTheChuteToDeploy) {
+    CarRig rig;
+    VykDynamics::DynamicsConfig config{VykScript::DynamicsData()};
+    Sub::Aerodynamics aerodynamics(config);
+    const float point[3] = {0.0f, -10.0f, 2.0f};  // ft, chassis frame
+    aerodynamics.getParachute(0).setup(0.3f, 0.35f, point, 60.0f, 1.0f, 0.0f);  // never fails
+    rig.line.chassis.setAerodynamics(&aerodynamics);
+    CarControls controls(&rig.car, false);
+    VehicleControls c;
+    controls.apply(c, rig.device, 0.0f, kStill);
+    EXPECT_FALSE(aerodynamics.getParachute(0).isDeployRequested());
+    c.parachute = true;
+    controls.apply(c, rig.device, 0.0f, kStill);
+    EXPECT_TRUE(aerodynamics.getParachute(0).isDeployRequested());
+    EXPECT_FALSE(aerodynamics.getParachute(1).isDeployRequested());
+    controls.apply(c, rig.device, 0.0f, kStill);
+    EXPECT_TRUE(aerodynamics.getParachute(0).isDeployRequested());
+    rig.line.chassis.setAerodynamics(nullptr);
 }
 
 TEST(CarControls, FuelFlowSwitchCyclesTheValve) {

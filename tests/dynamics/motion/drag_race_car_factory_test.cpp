@@ -8,6 +8,7 @@
 #include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/wheel.h"
 #include "files/resources/resource_subsystem.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/ground_vehicle_motion.h"
@@ -154,6 +155,14 @@ TEST(DragRaceCarFactory, DragCarsComeSetUpWithTheirMotions) {
         EXPECT_FLOAT_EQ(car->getChassis()->getWheelbase(),
                         std::fabs(descriptor->getCarData().suspensionSet.front.axlePosition.y -
                                   descriptor->getCarData().suspensionSet.rear.axlePosition.y));
+        // The full motion's wheels carry the game tire of their own corner: the right front and
+        // left rear wheels once carried each other's, so beam crossings named the wrong tire.
+        for (int i = 0; i < 4; ++i) {
+            const auto wheel = static_cast<VykDynamics::WheelIndex>(i);
+            ASSERT_NE(car->getChassis()->getWheel(wheel), nullptr);
+            EXPECT_EQ(car->getChassis()->getWheel(wheel)->_gameTirePtr->getPositionCode(),
+                      static_cast<std::int32_t>(VykDynamics::toPositionCode(wheel))) << i;
+        }
         const int tireOf[4] = {1, 0, 3, 2};
         for (auto* reduced : {dynamic_cast<VykDynamics::MotionModels::GroundVehicleMotion*>(car->getSimpleMotion()),
                               dynamic_cast<VykDynamics::MotionModels::GroundVehicleMotion*>(car->getTowedMotion())}) {

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/events/event_map.h"
 #include "core/math/crt_rand.h"
+#include "core/math/pseudo_random_number.h"
 #include "dynamics/core/wheel_order.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
@@ -14,6 +15,7 @@
 #include "dynamics/support/fake_car.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/drafting_coordinator.h"
 #include "dynamics/vehicle/engine.h"
@@ -58,7 +60,8 @@ constexpr float kApproachSpeed = 30.0f;  // ft/s, rolling up from the burnout
 constexpr float kCreepSpeed = 6.0f;      // ft/s, the last feet before pre-stage
 constexpr float kStageSpeed = 2.0f;      // ft/s, from pre-stage into stage
 constexpr float kSlowZone = -10.0f;      // ft, front tires past it creep
-constexpr float kShiftGap = 0.3f;        // s, the least time between two upshifts
+constexpr float kShiftGap = 0.5f;        // s, the least time between two upshifts
+constexpr float kShiftShare = 0.97f;     // of the rev limiter: the latest a driver shifts
 
 const char* const kCarFiles[kCars] = {"cars\\ProStockCar\\ProStockCar.car", "cars\\Dragster\\Dragster.car"};
 const std::int32_t kModels[kCars] = {DRProStockCar::kDynamicsModel, DRNoSpringDampersCar::kDynamicsModel};
@@ -122,10 +125,11 @@ public:
         clearEdges();
         switch (_phase) {
         case Phase::Ignition:
+            // The set-up leaves the engine running; a stopped one is started with one press.
             set(CarChannel::kBrake, 1.0f);
-            press(CarChannel::kIgnition, inPhase);
-            if ((inPhase > 0.1f && engine != nullptr && engine->state == VehicleSubSystems::Engine::Running) ||
-                inPhase >= kIgnitionWait)
+            if (inPhase < 0.5f * kTick && !running(engine))
+                _device.getChannel(CarChannel::kIgnition).intValue = 1;
+            if (running(engine) || inPhase >= kIgnitionWait)
                 next(Phase::Gear, now);
             break;
         case Phase::Gear:
@@ -207,17 +211,22 @@ private:
             _shiftPressed = false;
             return;
         }
-        // Up one gear at the shift light while a higher gear exists, as a driver watching it.
+        // Up one gear at the shift light (or just short of the limiter, where the light sits above
+        // it) while a higher gear exists, as a driver watching them.
         if (engine == nullptr || transmission == nullptr || inPhase < kShiftGap || now - _lastShift < kShiftGap)
             return;
         const bool higher = transmission->_currentGear >= VehicleSubSystems::GEAR_FIRST &&
                             transmission->_currentGear < transmission->_gearIndexMax;
-        if (higher && engine->engineSpeed >= engine->shiftLight) {
+        const float shiftSpeed = std::min(engine->shiftLight, kShiftShare * engine->selectedRevLimiter());
+        if (higher && engine->engineSpeed >= shiftSpeed) {
             _device.getChannel(CarChannel::kUpshift).intValue = 1;
             _shiftPressed = true;
             _lastShift = now;
             ++record.upshifts;
         }
+    }
+    static bool running(const VehicleSubSystems::Engine* engine) {
+        return engine != nullptr && engine->state == VehicleSubSystems::Engine::Running;
     }
     // Throttle and brake that hold a speed down the strip (ft/s).
     void hold(float target, float speed) {
@@ -475,6 +484,8 @@ void race(int maxTicks, RunResult& result) {
                 result.cars[c].revLimiter = engine->selectedRevLimiter();
             }
             result.cars[c].endY = car.pose().row(3)[1];
+            if (VehicleSubSystems::Aerodynamics* aero = car.getChassis()->getAerodynamics())
+                result.cars[c].chuteAsked = aero->getParachute(0).isDeployRequested();
             if (t == 0) {
                 result.cars[c].startY = result.cars[c].endY;
                 result.cars[c].distanceOffset = games[std::size_t(c)].getDistanceOffset();
@@ -492,9 +503,10 @@ RunResult runQuarterMile(const RunOptions& options) {
     RunResult result;
     try {
         WorkingFolder folder(options.folder);
-        // The run draws from the shared generator (steering dispersion, cylinder thresholds,
-        // logger keys): every run starts it where the process does.
+        // The run draws from the shared generators (steering dispersion, cylinder thresholds,
+        // logger keys, chute failures): every run starts them from the same state.
         VykMath::crtSrand(1);
+        VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
         race(options.maxTicks, result);
     } catch (const VykError::Error& error) {
         result.thrown = "Error: " + error.getDescription();

@@ -12,7 +12,8 @@
 // time-out, so a car that cannot drive still finishes the script):
 //
 //   phase     channels written every tick                          ends when
-//   Ignition  ignition 1 on the first tick; brake 1                the engine runs, or 0.5 s
+//   Ignition  brake 1; ignition 1 on the first tick when the engine   the engine runs, or 0.5 s
+//             is not running (the set-up leaves it running)
 //   Gear      clutch pedal 1, brake 1; upshift 1, -1 while below    first gear, or 0.25 s
 //             first gear
 //   Burnout   line lock 1, throttle 1, clutch pedal 0               0.75 s
@@ -22,7 +23,8 @@
 //   Stage     throttle/brake hold 2 ft/s                            own stage beam broken, or 1 s
 //   Staged    brake 1, throttle 0                                   both cars staged, then 0.4 s
 //   Run       throttle 1, brake 0, clutch pedal 0; upshift 1, -1    own 1320 ft beam broken, or 8.5 s
-//             at the shift-light speed while a higher gear exists
+//             at the shift light or 97 % of the rev limiter, the
+//             lower, while a higher gear exists, 0.5 s apart
 //   Chute     throttle 0, parachute 1 on the first tick, brake 0.3 0.25 s
 //
 // The run ends when both scripts are done, or after 13 s of simulated time (or the options'
@@ -65,6 +67,7 @@ struct CarRecord {
     float endY = 0.0f;                  // ft, down the strip at the end
     Phase lastPhase = Phase::Ignition;  // where the script got to
     int upshifts = 0;
+    bool chuteAsked = false;            // the car's chute was asked to deploy
 };
 
 constexpr int kMaxTicks = 780;  // 13 s: every phase's wait and more

@@ -316,6 +316,7 @@ TEST(QuarterMile, DISABLED_ElapsedTimeAndTrapSpeedFitTheClass) {
         EXPECT_GE(trap, kBands[c].minTrap);
         EXPECT_LE(trap, kBands[c].maxTrap);
         EXPECT_EQ(car.lastPhase, Phase::Done);
+        EXPECT_TRUE(car.chuteAsked);
     }
 }
 
