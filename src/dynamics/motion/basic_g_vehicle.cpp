@@ -3,6 +3,7 @@
 #include "cardata/car_data.h"
 #include "cardata/car_descriptor.h"
 #include "cardata/tires_descriptor.h"
+#include "collision/skeleton_volume.h"
 #include "dynamics/core/base_car_interface.h"
 #include "dynamics/motion/motion.h"
 #include "dynamics/vehicle/tire.h"
@@ -24,11 +25,29 @@ BasicGVehicle::BasicGVehicle(BaseVehicleInterface* vehicleInterface, VehicleDyna
     initializeGeometry();
 }
 
+BasicGVehicle::~BasicGVehicle() {
+    if (VykCollision::Detection::SkeletonVolume* volume = getVolume())
+        for (const VykCollision::Detection::LineSeg& segment : _segments)
+            volume->removeSegment(&segment);
+}
+
+void BasicGVehicle::syncSegments() {
+    VykCollision::Detection::SkeletonVolume* volume = getVolume();
+    for (int i = 0; i < kWheels; ++i) {
+        _segments[i].setTail(QmPoint3(_segmentEnd[i][0], _segmentEnd[i][1], _segmentEnd[i][2]));
+        _segments[i].setHead(QmPoint3(_segmentStart[i][0], _segmentStart[i][1], _segmentStart[i][2]));
+        if (volume != nullptr)
+            volume->addSegment(&_segments[i]);  // already present: refused, nothing doubles
+    }
+}
+
 void BasicGVehicle::initializeGeometry() {
     for (int i = 0; i < kWheels; ++i) {
         std::copy_n(kDefaultStarts[i], 3, _segmentStart[i]);
+        std::fill_n(_segmentEnd[i], 3, 0.0f);
         std::fill_n(_wheelPoints[i], 3, 0.0f);
     }
+    syncSegments();
     updateBoundingBox();
     setWheelCount(kWheels);
 }
@@ -37,6 +56,7 @@ void BasicGVehicle::setWheelSegmentStart(int i, const float* point) {
     if (i < 0 || i >= kWheels)
         return;
     std::copy_n(point, 3, _segmentStart[i]);
+    syncSegments();
     updateBoundingBox();
 }
 
@@ -106,9 +126,11 @@ void BasicGVehicle::updateWheelSegments(const float* comOffset) {
         for (int k = 0; k < 3; ++k)
             s[k] += comOffset[k];
         s[2] = 0.0f;
+        std::fill_n(_segmentEnd[i], 3, 0.0f);
         radius = std::max(radius, std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]));
     }
     setScalar(Body::kScalar, radius);
+    syncSegments();
     updateBoundingBox();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The tow vehicle and other vehicles without a simulated drive line: a rigid body whose four
 // wheels are only points, moved entirely by its own motion (the spline-following motion for the
-// tow vehicle). Wheel order as the car's; body axes x right, y forward, z up; ft.
+// tow vehicle). Wheel order as the car's; body axes x right, y forward, z up; ft. Its four wheel
+// segments (start at the wheel, end at the body origin) are registered with the body's collision
+// volume while the vehicle lives.
 
+#include "collision/line_seg.h"
 #include "dynamics/motion/ground_vehicle.h"
 
 #include <cstdint>
@@ -20,7 +23,7 @@ public:
     static constexpr float kDefaultHeightOffset = 0.5f;  // ft
 
     BasicGVehicle(BaseVehicleInterface* vehicleInterface, VehicleDynamicsSimulator* simulator);
-    ~BasicGVehicle() override = default;
+    ~BasicGVehicle() override;
 
     bool reset() override;
     bool setVehicleMode(std::int32_t mode) override {
@@ -42,6 +45,8 @@ public:
     // Sets segment i's start (ft, body axes); other indices are ignored.
     void setWheelSegmentStart(int i, const float* point);
     const float* getWheelSegmentStart(int i) const { return _segmentStart[i]; }
+    // The collision segment of wheel i, i in 0..3: head the start, tail the end.
+    const VykCollision::Detection::LineSeg& getWheelSegment(int i) const { return _segments[i]; }
     // The wheel hub positions (ft, body axes), i in 0..3.
     const float* getWheelPoint(int i) const { return _wheelPoints[i]; }
     void setWheelPoint(int i, const float* point);
@@ -56,9 +61,13 @@ public:
 private:
     void updateBoundingBox();
     void updateWheelSegments(const float* comOffset);
+    // Copies the starts into the collision segments and registers them (once) with the volume.
+    void syncSegments();
 
     VehicleDynamicsSimulator* _simulator;  // not owned
     float _segmentStart[kWheels][3] = {};
+    float _segmentEnd[kWheels][3] = {};  // ft, the body origin once set up
+    VykCollision::Detection::LineSeg _segments[kWheels];
     float _top = 1.0f;      // ft
     float _bottom = -1.0f;  // ft
     float _heightOffset = kDefaultHeightOffset;

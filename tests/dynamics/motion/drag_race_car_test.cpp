@@ -6,6 +6,7 @@
 #include "cardata/tires_descriptor.h"
 #include "core/error.h"
 #include "dynamics/core/dynamics_config.h"
+#include "collision/skeleton_volume.h"
 #include "dynamics/motion/basic_g_vehicle.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/support/fake_car.h"
@@ -643,7 +644,46 @@ TEST(BasicGVehicle, SetsUpFromItsCarData) {
         radius = std::max(radius, std::hypot(double(s[0]), double(s[1])));
     }
     EXPECT_NEAR(tow.getScalar(VykDynamics::Body::kScalar), radius, 1e-4);
+    // The collision volume holds the four segments, each from its ground point to the origin.
+    const VykCollision::Detection::SkeletonVolume* volume = tow.getVolume();
+    ASSERT_NE(volume, nullptr);
+    ASSERT_EQ(volume->segmentCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(volume->getSegmentKey(i), &tow.getWheelSegment(i));
+        const VykCollision::Detection::LineSeg& segment = tow.getWheelSegment(i);
+        EXPECT_EQ(segment.getHead().x, tow.getWheelSegmentStart(i)[0]);
+        EXPECT_EQ(segment.getHead().y, tow.getWheelSegmentStart(i)[1]);
+        EXPECT_EQ(segment.getHead().z, 0.0f);
+        EXPECT_EQ(segment.getTail().x, 0.0f);
+        EXPECT_EQ(segment.getTail().y, 0.0f);
+        EXPECT_EQ(segment.getTail().z, 0.0f);
+        EXPECT_EQ(segment.getDelta().x, segment.getHead().x);
+    }
     descriptor->release();
+}
+
+// A new tow vehicle: its box over the default segment starts, its segments registered with the
+// collision volume from the body corners to the origin, and an index outside 0..3 ignored.
+TEST(BasicGVehicle, NewVehicleBoxAndSegmentsFollowTheDefaultCorners) {
+    VykDynamicsTest::SampleDynamics sample;
+    VykDynamicsTest::FakeCar game;
+    VykDynamics::BasicGVehicle tow(&game, nullptr);
+    const float centre[3] = {-0.15f, -0.3615f, 0.0f};
+    const float half[3] = {3.547f, 7.5065f, 1.0f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(tow.getBoxCentre()[k], centre[k], 1e-5) << k;
+        EXPECT_NEAR(tow.getBoxHalfExtent()[k], half[k], 1e-5) << k;
+    }
+    ASSERT_NE(tow.getVolume(), nullptr);
+    EXPECT_EQ(tow.getVolume()->segmentCount(), 4);
+    EXPECT_FLOAT_EQ(tow.getWheelSegment(3).getHead().x, -3.697f);
+    EXPECT_FLOAT_EQ(tow.getWheelSegment(3).getHead().z, 1.167f);
+    const float elsewhere[3] = {9.0f, 9.0f, 9.0f};
+    tow.setWheelSegmentStart(4, elsewhere);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(tow.getWheelSegmentStart(i)[0], 9.0f) << i;
+    EXPECT_EQ(tow.getVolume()->segmentCount(), 4);
 }
 
 } // namespace
