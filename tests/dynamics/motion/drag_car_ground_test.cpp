@@ -1,7 +1,8 @@
 // The sample drag cars on flat ground as the drag-race factory builds them with their full car
 // motion: held on the brake they settle on four wheels whose loads carry the car's weight, split
-// front to rear as the centre of mass puts them, at the body height their data designs; and the
-// brakes of a standing car hold it without pushing it along.
+// front to rear as the centre of mass puts them, at the body height their data designs; the
+// brakes of a standing car hold it without pushing it along; and driven by their rear wheels
+// they leave the line forward with their front wheels down, the same way every run.
 
 #include "cardata/car_descriptor.h"
 #include "cardata/tires_descriptor.h"
@@ -14,6 +15,7 @@
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/differential.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/wheel.h"
 #include "files/resources/resource_subsystem.h"
@@ -22,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -191,6 +195,126 @@ TEST(DragCarGround, AStandingTopFuelCarOffTheBrakeStaysPut) {
     const GroundTick& released = run.ticks[std::size_t(kHeldTicks - 1)];
     EXPECT_NEAR(run.ticks.back().forward, released.forward, 0.2f);
     EXPECT_LT(std::fabs(run.ticks.back().speed), std::fabs(released.speed) + 0.05f);
+}
+
+// Both sample cars driven off the line by a steady torque on each rear wheel, held as a launch
+// holds it: the drive line's differential is given two stand-in wheels, so the torque reaches
+// the car's rear wheels straight, without an engine.
+struct DriveRun {
+    std::vector<float> trace;  // every tick's pose, velocities and loads, one after the other
+    std::vector<GroundTick> ticks;
+    float weight = 0.0f;       // lb
+};
+
+DriveRun driveOffTheLine(const char* file, std::int32_t model, float wheelTorque, int driveTicks) {
+    VykDynamicsTest::SampleDynamics sample;
+    VykDynamicsTest::ClockFixture clocks;
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+    auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(file));
+    DriveRun run;
+    if (descriptor == nullptr) {
+        ADD_FAILURE() << "no car descriptor for " << file;
+        return run;
+    }
+    VykResource::TunableCarDescriptor tunable(*descriptor);
+    GroundGameCar game;
+    game.descriptor = &tunable;
+    BaseCarVirtualInputDevice device{"Car", CarChannel::kCount};
+    game.device = &device;
+    auto* factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(1));
+    Vehicle* vehicle = nullptr;
+    VehicleSubSystems::Wheel standIns[2];
+    try {
+        vehicle = factory->createCar(nullptr, &game, model, false, 1, false, false);
+        auto* car = dynamic_cast<DragRaceCar*>(vehicle);
+        auto* motion = car != nullptr ? dynamic_cast<MotionModels::CarMotion*>(car->getFullMotion()) : nullptr;
+        if (motion == nullptr)
+            throw std::runtime_error("the factory made no drag car with a car motion");
+        car->setClock(&clocks.master);
+        run.weight = car->mass() * kG;
+        VehicleSubSystems::Chassis* chassis = car->getChassis();
+        for (int t = 0; t < kSettledFrom + driveTicks; ++t) {
+            const bool held = t < kSettledFrom;
+            device.getChannel(CarChannel::kBrake).floatValue = held ? 1.0f : 0.0f;
+            if (t == kSettledFrom)
+                chassis->getDifferential()->attach(chassis, &standIns[0], &standIns[1]);
+            for (int i = 2; i < Car::kCarWheels && !held; ++i) {
+                VehicleSubSystems::Wheel* rear = car->parts().getWheel(i);
+                rear->_selfIntegratedSpin = true;
+                rear->_driveTorque = wheelTorque;
+            }
+            clocks.advance(kGroundTick);
+            motion->stepPass1();
+            motion->stepPass2();
+            if (held)
+                continue;
+            GroundTick g{};
+            for (int i = 0; i < Car::kCarWheels; ++i)
+                g.load[i] = car->parts().getWheel(i)->getNormalForce();
+            const VykMath::Matrix4x3& pose = car->pose();
+            g.height = pose.row(3)[2];
+            g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
+            g.forward = pose.row(3)[1];
+            g.speed = car->worldVelocity()[1];
+            run.ticks.push_back(g);
+            for (int r = 0; r < 4; ++r)
+                run.trace.insert(run.trace.end(), pose.row(r), pose.row(r) + 3);
+            run.trace.insert(run.trace.end(), car->worldVelocity(), car->worldVelocity() + 3);
+            run.trace.insert(run.trace.end(), car->angularVelocity(), car->angularVelocity() + 3);
+            run.trace.insert(run.trace.end(), g.load, g.load + Car::kCarWheels);
+        }
+    } catch (...) {
+        factory->destroyVehicle(vehicle);
+        DragRaceCarFactory::release();
+        descriptor->release();
+        throw;
+    }
+    factory->destroyVehicle(vehicle);
+    DragRaceCarFactory::release();
+    descriptor->release();
+    return run;
+}
+
+// Forward is world +y. A pro-stock car pulls about 1.5 g on 2,450 lb ft a wheel and keeps its
+// front wheels loaded; a top-fuel car pulls about 2.5 g on 4,350 lb ft a wheel and may carry its
+// long front end lightly, but not lift it.
+TEST(DragCarGround, EachClassDrivesForwardOnItsRearWheelsWithItsFrontDown) {
+    const struct {
+        const SampleGroundCar& car;
+        float wheelTorque;  // lb ft on each rear wheel
+        float leastFront;   // share of the weight the front wheels keep at least
+    } cases[] = {{kGroundCars[0], 2450.0f, 0.1f}, {kGroundCars[1], 4350.0f, 0.02f}};
+    constexpr int kDriveTicks = 120;  // 2 s
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.car.file);
+        DriveRun first, second;
+        ASSERT_EQ(VykDynamicsTest::thrownText(
+                      [&] { first = driveOffTheLine(c.car.file, c.car.model, c.wheelTorque, kDriveTicks); }),
+                  "(nothing thrown)");
+        ASSERT_EQ(first.ticks.size(), std::size_t(kDriveTicks));
+        for (float value : first.trace)
+            ASSERT_TRUE(std::isfinite(value));
+        float lastSpeed = 0.0f, frontSum = 0.0f;
+        int frontDown = 0;
+        for (const GroundTick& g : first.ticks) {
+            const float front = g.load[0] + g.load[1];
+            frontSum += front;
+            frontDown += front > 0.0f ? 1 : 0;
+            EXPECT_LT(std::fabs(g.pitch), 0.05f);
+            EXPECT_GE(g.speed, lastSpeed - 0.01f);
+            lastSpeed = g.speed;
+        }
+        // A single tick may report an unloaded front wheel while the body stays level.
+        EXPECT_GE(frontDown, kDriveTicks * 95 / 100);
+        EXPECT_GT(frontSum / float(kDriveTicks), c.leastFront * c.car.weight);
+        EXPECT_GT(first.ticks.back().speed, 40.0f);
+        EXPECT_GT(first.ticks.back().forward - first.ticks.front().forward, 30.0f);
+        second = driveOffTheLine(c.car.file, c.car.model, c.wheelTorque, kDriveTicks);
+        ASSERT_EQ(first.trace.size(), second.trace.size());
+        EXPECT_EQ(std::memcmp(first.trace.data(), second.trace.data(), first.trace.size() * sizeof(float)), 0);
+    }
 }
 
 } // namespace
