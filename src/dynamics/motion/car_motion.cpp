@@ -408,12 +408,14 @@ void CarMotion::_updateMotion() {
     // 2. The engine follows the game car's damage state: its engine and supercharger intact flags
     // and its cylinders. The gauges' engine-running flag is not a damage state: it reads false
     // before the first publication, and following it shut every engine down for good on the
-    // first step.
+    // first step. Damage only goes one way: an engine shut down (by its dead cylinders or by
+    // the simulator) or a failed blower is not revived because the game car has not yet
+    // published the loss.
     if (game != nullptr && engine != nullptr) {
-        if (game->isEngineIntact() == engine->shutDown)
-            engine->setShutDown(!game->isEngineIntact());
-        if (game->isSuperchargerIntact() == engine->blowerFailed)
-            engine->setBlowerFailed(!game->isSuperchargerIntact());
+        if (!game->isEngineIntact() && !engine->shutDown)
+            engine->setShutDown(true);
+        if (!game->isSuperchargerIntact() && !engine->blowerFailed)
+            engine->setBlowerFailed(true);
         for (std::int32_t i = 0; i < game->getCylinderCount(); ++i)
             if (!game->isCylinderIntact(i) && engine->isCylinderFiring(int(i)))
                 engine->disableCylinder(int(i));

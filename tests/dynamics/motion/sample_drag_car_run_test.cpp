@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -104,7 +105,6 @@ struct RunResult {
     int gearAtLaunch = -1, topGearReached = -1;
     float mostDriveTorque = 0.0f;         // lb·ft out of the gearbox during the first launch second
     float highestEngineSpeed = 0.0f;      // rpm over the whole run
-    float highestGroundedSpeed = 0.0f;    // rpm, on the ticks the body is within 1 ft of its start height
     float revLimit = 0.0f;                // rpm, the engine's own ceiling: 1.1 x its rev limiter
 };
 
@@ -218,8 +218,6 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
         result.topGearReached = std::max(result.topGearReached, gearbox._currentGear);
         result.highestRise = std::max(result.highestRise, place[2] - result.startZ);
         result.highestEngineSpeed = std::max(result.highestEngineSpeed, engine.engineSpeed);
-        if (std::fabs(place[2] - result.startZ) < 1.0f)
-            result.highestGroundedSpeed = std::max(result.highestGroundedSpeed, engine.engineSpeed);
         result.revLimit = std::max(result.revLimit, 1.1f * engine.selectedRevLimiter());
         if (std::getenv("VYK_DRAG_TRACE") != nullptr)
             std::printf("%d state %d rpm %.0f torque %.0f throttle %.2f fuel %.2f limiter %d gear %d clutch %.3f out %.0f "
@@ -238,13 +236,22 @@ const struct SampleCarFile {
 } kSampleCars[] = {{"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel},
                    {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel}};
 
+// Each class's run under the driver's sequence, made once and read by the tests below.
+const RunResult& sampleRun(const SampleCarFile& c) {
+    static std::map<std::string, RunResult> runs;
+    auto found = runs.find(c.file);
+    if (found == runs.end())
+        found = runs.emplace(c.file, runSampleCar(c.file, c.model)).first;
+    return found->second;
+}
+
 // The car files with a bar without geometry, tires without load or camber scales and a tire gas
 // without convection once threw or turned the motion NaN on the first tick.
 TEST(SampleDragCarRun, EachClassRunsWithFiniteStateAndRepeatsBitForBit) {
     for (const SampleCarFile& c : kSampleCars) {
         SCOPED_TRACE(c.file);
         RunResult first, second;
-        EXPECT_EQ(VykDynamicsTest::thrownText([&] { first = runSampleCar(c.file, c.model); }), "(nothing thrown)");
+        EXPECT_EQ(VykDynamicsTest::thrownText([&] { first = sampleRun(c); }), "(nothing thrown)");
         EXPECT_EQ(first.firstNonFiniteTick, -1) << first.badValue;
         EXPECT_EQ(VykDynamicsTest::thrownText([&] { second = runSampleCar(c.file, c.model); }), "(nothing thrown)");
         ASSERT_FALSE(first.trace.empty());
@@ -259,7 +266,7 @@ TEST(SampleDragCarRun, EachClassRunsWithFiniteStateAndRepeatsBitForBit) {
 TEST(SampleDragCarRun, EachClassStartsOnTheIgnitionEngagesFirstAndDrivesForward) {
     for (const SampleCarFile& c : kSampleCars) {
         SCOPED_TRACE(c.file);
-        const RunResult run = runSampleCar(c.file, c.model);
+        const RunResult& run = sampleRun(c);
         EXPECT_EQ(run.stateAfterIgnitionOff, VehicleSubSystems::Engine::Off);
         EXPECT_EQ(run.stateAfterIgnitionOn, VehicleSubSystems::Engine::Running);
         EXPECT_EQ(run.stateAtLaunch, VehicleSubSystems::Engine::Running);
@@ -267,9 +274,7 @@ TEST(SampleDragCarRun, EachClassStartsOnTheIgnitionEngagesFirstAndDrivesForward)
         EXPECT_LT(run.idleSpeed, run.shiftLight);
         EXPECT_EQ(run.gearAtLaunch, VehicleSubSystems::GEAR_FIRST);
         EXPECT_GT(run.mostDriveTorque, 100.0f);
-        // A car thrown off the ground spins its wheels and, through the locked clutch, the
-        // engine: the whole run's check waits for the chassis below.
-        EXPECT_LE(run.highestGroundedSpeed, run.revLimit);
+        EXPECT_LE(run.highestEngineSpeed, run.revLimit);
         EXPECT_GT(run.topGearReached, VehicleSubSystems::GEAR_FIRST);
         // Forward is world +y: the car leaves the line.
         EXPECT_GT(run.endY - run.heldY, 5.0f);
@@ -278,27 +283,32 @@ TEST(SampleDragCarRun, EachClassStartsOnTheIgnitionEngagesFirstAndDrivesForward)
 
 // The engine follows the game car's damage state: its engine and supercharger intact flags. The
 // gauges' engine-running flag, false until the first publication, once shut every engine down
-// for good on the first step.
+// for good on the first step; and an engine the simulator shut down came back on the next step
+// because the game car had not yet published the loss.
 TEST(SampleDragCarRun, EngineFollowsTheGameCarsIntactFlagsNotItsGaugeFlag) {
     const struct {
-        bool engineIntact, superchargerIntact, gaugeRunning;
+        bool engineIntact, superchargerIntact, gaugeRunning, simulatorShutDown;
         bool shutDown, blowerFailed;
         int state;
     } rows[] = {
-        {true, true, false, false, false, VehicleSubSystems::Engine::Running},
-        {true, true, true, false, false, VehicleSubSystems::Engine::Running},
-        {false, true, true, true, false, VehicleSubSystems::Engine::Off},
-        {true, false, false, false, true, VehicleSubSystems::Engine::Running},
+        {true, true, false, false, false, false, VehicleSubSystems::Engine::Running},
+        {true, true, true, false, false, false, VehicleSubSystems::Engine::Running},
+        {false, true, true, false, true, false, VehicleSubSystems::Engine::Off},
+        {true, false, false, false, false, true, VehicleSubSystems::Engine::Running},
+        {true, true, true, true, true, false, VehicleSubSystems::Engine::Off},
     };
     for (const auto& row : rows) {
         FactoryCar made("cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel);
+        if (row.simulatorShutDown)
+            made.car->shutDownEngine();
         for (int t = 0; t < 3; ++t) {
             made.game.setEngineIntact(row.engineIntact);
             made.game.setSuperchargerIntact(row.superchargerIntact);
             made.game.setEngineRunning(row.gaugeRunning);
             made.tick();
         }
-        SCOPED_TRACE(testing::Message() << row.engineIntact << row.superchargerIntact << row.gaugeRunning);
+        SCOPED_TRACE(testing::Message() << row.engineIntact << row.superchargerIntact << row.gaugeRunning
+                                        << row.simulatorShutDown);
         EXPECT_EQ(made.engine().shutDown, row.shutDown);
         EXPECT_EQ(made.engine().blowerFailed, row.blowerFailed);
         EXPECT_EQ(made.engine().state, row.state);
@@ -307,15 +317,13 @@ TEST(SampleDragCarRun, EngineFollowsTheGameCarsIntactFlagsNotItsGaugeFlag) {
 
 // The chassis on the ground: still on the brake, on its wheels throughout, still going forward
 // at the lift.
-// Disabled: the pro-stock car leaves the ground while held on the brake (chassis and tires).
-TEST(SampleDragCarRun, DISABLED_EachClassHoldsOnTheBrakeOnItsWheels) {
+TEST(SampleDragCarRun, EachClassHoldsOnTheBrakeOnItsWheels) {
     for (const SampleCarFile& c : kSampleCars) {
         SCOPED_TRACE(c.file);
-        const RunResult run = runSampleCar(c.file, c.model);
+        const RunResult& run = sampleRun(c);
         EXPECT_LT(std::fabs(run.heldY - run.startY), 0.5f);
         EXPECT_LT(run.highestRise, 1.0f);
         EXPECT_GT(run.endSpeed, 5.0f);
-        EXPECT_LE(run.highestEngineSpeed, run.revLimit);
     }
 }
 
