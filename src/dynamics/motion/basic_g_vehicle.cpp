@@ -7,6 +7,7 @@
 #include "dynamics/core/base_car_interface.h"
 #include "dynamics/motion/motion.h"
 #include "dynamics/vehicle/tire.h"
+#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@ constexpr float kDefaultStarts[BasicGVehicle::kWheels][3] = {
 
 BasicGVehicle::BasicGVehicle(BaseVehicleInterface* vehicleInterface, VehicleDynamicsSimulator* simulator)
     : GroundVehicle(vehicleInterface), _simulator(simulator) {
+    // The tow vehicle runs on its simulator's clock, as the cars do.
+    if (simulator != nullptr)
+        setClock(simulator->getClock());
     initializeGeometry();
 }
 

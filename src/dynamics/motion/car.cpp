@@ -15,6 +15,7 @@
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
+#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/wheel.h"
 
 #include <algorithm>
@@ -28,6 +29,9 @@ Car::Car() {
 }
 
 Car::Car(BaseCarInterface* car, VehicleDynamicsSimulator* simulator) : GroundVehicle(car), _simulator(simulator) {
+    // The car runs on its simulator's clock: without it the motions' time never advanced.
+    if (simulator != nullptr)
+        setClock(simulator->getClock());
     setWheelCount(kCarWheels);
     _registerContactSegments();
 }

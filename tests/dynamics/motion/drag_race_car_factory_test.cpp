@@ -15,6 +15,7 @@
 #include "dynamics/motion/spline_gv_motion.h"
 #include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,19 @@ TEST(DragRaceCarFactory, SecondFactoryIsRefused) {
     EXPECT_THROW(DragRaceCarFactory(), VykError::Error);
     EXPECT_EQ(VykDynamics::VehicleFactory::getInstalled(), installed.factory);
     EXPECT_EQ(DragRaceCarFactory::getSelectedKind(), 1);
+}
+
+// A car or tow vehicle made for a simulator once had no clock, so its motions' time never
+// advanced: both run on the simulator's clock.
+TEST(DragRaceCarFactory, VehiclesRunOnTheirSimulatorsClock) {
+    VykDynamicsTest::ClockFixture clocks;
+    VykDynamics::VehicleDynamicsSimulator simulator(&clocks.master,
+                                                    std::make_unique<VykDynamics::DraftingCoordinator>(false));
+    TiredTowCar game;
+    const VykDynamics::Car car(&game, &simulator);
+    EXPECT_EQ(car.getClock(), simulator.getClock());
+    const BasicGVehicle tow(&game, &simulator);
+    EXPECT_EQ(tow.getClock(), simulator.getClock());
 }
 
 TEST(DragRaceCarFactory, TowVehicleWithoutADriveLineLeavesNothingBehind) {

@@ -398,10 +398,7 @@ void race(int maxTicks, RunResult& result) {
     // The race set-up: the factory and the twenty beams.
     DragRaceCarFactory::select(DragRaceCarFactory::kKind);
     struct Release {
-        ~Release() {
-            DragRaceCarFactory::release();
-            TimingBeam::destroyAll();
-        }
+        ~Release() { DragRaceCarFactory::release(); }  // and with it the beams
     } release;
     createRaceTimingBeams();
 
@@ -449,7 +446,6 @@ void race(int maxTicks, RunResult& result) {
         cars[std::size_t(c)] = dynamic_cast<DragRaceCar*>(simulator.findVehicle(&games[std::size_t(c)]));
         if (cars[std::size_t(c)] == nullptr || cars[std::size_t(c)]->getChassis() == nullptr)
             throw VykError::Error("the factory made no drag car", "QuarterMile", "race");
-        cars[std::size_t(c)]->setClock(simulator.getClock());
     }
     simulator.start();
 
@@ -508,6 +504,7 @@ RunResult runQuarterMile(const RunOptions& options) {
         VykMath::crtSrand(1);
         VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
         race(options.maxTicks, result);
+        result.beamsLeft = TimingBeam::getBeamCount();
     } catch (const VykError::Error& error) {
         result.thrown = "Error: " + error.getDescription();
     } catch (const std::exception& error) {

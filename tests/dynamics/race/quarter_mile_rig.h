@@ -82,6 +82,7 @@ struct RunResult {
     CarRecord cars[kCars];
     std::vector<float> trace;  // every tick's state of both cars
     int ticks = 0;
+    int beamsLeft = -1;  // timing beams registered after the race was torn down
 };
 
 // The user log file name each car's game car gives (the pro-stock car is the local human's;

@@ -75,6 +75,9 @@ TEST(QuarterMile, BothRunsEndWithoutAnException) {
     EXPECT_EQ(runs().first.thrown, "(nothing thrown)");
     EXPECT_EQ(runs().second.thrown, "(nothing thrown)");
     EXPECT_GT(runs().first.ticks, 0);
+    // Releasing the factory took the race's beams with it.
+    EXPECT_EQ(runs().first.beamsLeft, 0);
+    EXPECT_EQ(runs().second.beamsLeft, 0);
 }
 
 // The same script on the same content gives the same state every tick and the same crossings:
