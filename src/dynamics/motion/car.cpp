@@ -1,5 +1,6 @@
 #include "dynamics/motion/car.h"
 
+#include "collision/collision_message.h"
 #include "collision/skeleton_volume.h"
 #include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/ground_vehicle_motion.h"
@@ -225,6 +226,21 @@ float Car::computeStaticAttitude(float& cosine, float& sine) const {
 float Car::getEngineSpeed() const {
     const VehicleSubSystems::Engine* engine = _chassis != nullptr ? _chassis->getEngine() : nullptr;
     return engine != nullptr ? engine->engineSpeed : 0.0f;
+}
+
+void Car::onCollisionMessage(const VykCollision::CollisionMessage* message) {
+    constexpr int kFirstCorner = 4;  // contact points 4..7 are the body corners
+    constexpr int kLastCorner = 7;
+    if (message == nullptr)
+        return;
+    const int kind = int(message->colliderPointIndex);
+    if (kind >= kFirstCorner && kind <= kLastCorner)
+        _collisionFlags = std::uint8_t(_collisionFlags | (1u << (kind - kFirstCorner)));
+}
+
+void Car::onContact(std::int32_t kind) {
+    _collisionFlags = 0;
+    GroundVehicle::onContact(kind);
 }
 
 void Car::setEngineOutputFactor(float factor) {

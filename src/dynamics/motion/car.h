@@ -134,6 +134,11 @@ public:
 
     float getEngineSpeed() const override;   // rpm, 0 without an engine
     std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
+    // Collision flags: a message from body corner 4, 5, 6 or 7 (right front, left front, right
+    // rear, left rear) sets bit 1, 2, 4 or 8, keeping the others; any contact change clears them.
+    void onCollisionMessage(const VykCollision::CollisionMessage* message) override;
+    void onContact(std::int32_t kind) override;
+    std::uint8_t getCollisionFlags() const { return _collisionFlags; }
     // The simulator's forwarders to the car's components; nothing without the component. The
     // output factor becomes the engine's damage factor, limited to 0..1 (not a number: 0).
     void setEngineOutputFactor(float factor) override;
@@ -240,6 +245,7 @@ private:
     VehicleSubSystems::Wheel* _selectedWheel = nullptr;
     bool _selectedFront = false;
     std::int32_t _appliedValues = 0;
+    std::uint8_t _collisionFlags = 0;
     std::unique_ptr<VehicleSubSystems::FuelSystem> _fuelSystem;  // the engine's, when the data has one
     std::unique_ptr<MotionModels::ReplayGVMotion> _replayMotion;
     float _contactPoints[kContactPoints][3] = {

@@ -6,6 +6,7 @@
 #include "cardata/tires_descriptor.h"
 #include "core/error.h"
 #include "dynamics/core/dynamics_config.h"
+#include "collision/collision_message.h"
 #include "collision/skeleton_volume.h"
 #include "dynamics/motion/basic_g_vehicle.h"
 #include "dynamics/motion/drag_race_car.h"
@@ -525,6 +526,46 @@ TEST_F(DragCarSetup, SimulatorForwardersReachEngineClutchAndSteering) {
     ASSERT_EQ(psc->getState(), PSC_IDLE);
     car.clutchRequest();
     EXPECT_EQ(psc->getState(), PSC_STAGED);
+}
+
+// The car's small answers: the gear number is the transmission's gear index less one (reverse
+// -1, neutral 0), a contact point outside 0..11 is ignored, and the collision flags take one bit
+// per body corner (points 4 to 7), keep the others and clear on a contact change.
+TEST_F(DragCarSetup, GearNumberContactPointsAndCollisionFlags) {
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    Transmission* transmission = car->getChassis()->getTransmission();
+    const struct {
+        int gearIndex;
+        std::int32_t gearNumber;
+    } gears[] = {{0, -1}, {1, 0}, {2, 1}, {8, 7}};
+    for (const auto& g : gears) {
+        transmission->_currentGear = g.gearIndex;
+        EXPECT_EQ(car->getGearNumber(), g.gearNumber) << g.gearIndex;
+    }
+
+    const std::int32_t counted = car->getAppliedValueCount();
+    const float before[3] = {car->getContactPoint(11)[0], car->getContactPoint(11)[1], car->getContactPoint(11)[2]};
+    car->setContactPoint(12, 1.0f, 2.0f, 3.0f);
+    car->setContactPoint(-1, 1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(car->getAppliedValueCount(), counted);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(car->getContactPoint(11)[k], before[k]);
+    car->setContactPoint(11, 1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(car->getContactPoint(11)[2], 3.0f);
+    EXPECT_EQ(car->getAppliedValueCount(), counted + 3);
+
+    const struct {
+        int kind;
+        std::uint8_t flags;  // after this message, following the ones above
+    } messages[] = {{6, 4}, {3, 4}, {4, 5}, {8, 5}, {7, 13}, {5, 15}};
+    for (const auto& m : messages) {
+        VykCollision::CollisionMessage message;
+        message.colliderPointIndex = m.kind;
+        car->onCollisionMessage(&message);
+        EXPECT_EQ(car->getCollisionFlags(), m.flags) << m.kind;
+    }
+    car->onContact(0);
+    EXPECT_EQ(car->getCollisionFlags(), 0);
 }
 
 // The two models' make-up: chassis, springs, wheelie bar, aerodynamics.
