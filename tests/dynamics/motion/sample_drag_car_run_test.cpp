@@ -12,11 +12,16 @@
 //                the engine cranks and runs at stall + 500 rpm, then settles to its idle.
 //   gear         "Clutch" 1 (pedal down) from the gear selection until the launch; "Upshift"
 //                1 for one tick takes neutral to first gear (index 2).
-//   brake        "Brake" 1 while held; "Acceleration" 0.
-//   launch       "Brake" 0, "Acceleration" 1, "Clutch" 0 (pedal up: full engagement).
+//   brake        "Brake" 1 while held; "Acceleration" 0 until the rev-up.
+//   rev-up       still held with the pedal down, "Acceleration" 1 for the last quarter second:
+//                the engine runs up to its rev limiter.
+//   launch       "Brake" 0, "Acceleration" 1, "Clutch" 0 (pedal up: full engagement). The
+//                clutch slips while the car gathers speed, then locks.
 //   shifts       "Upshift" 1 for one tick whenever the engine passes its shift light (or 97 %
 //                of its rev limiter, if that comes first: the sample cars' shift lights sit
-//                above their limiters), at most once every half second, up to the top gear.
+//                above their limiters) with the clutch locked (the engine turning with the
+//                wheels, not held at the limiter by a slipping clutch), at most once every half
+//                second, up to the top gear.
 //   finish       "Acceleration" 0, then "Parachute" 1 for one tick.
 
 #include "cardata/car_descriptor.h"
@@ -56,10 +61,11 @@ constexpr float kRunTick = 1.0f / 60.0f;
 constexpr int kIgnitionOffTick = 2;
 constexpr int kIgnitionOnTick = 8;
 constexpr int kGearTick = 50;
+constexpr int kRevTick = 45;
 constexpr int kLaunchTick = 60;     // 1 s on the brake
-constexpr int kLiftTick = 240;      // 3 s at full throttle
-constexpr int kChuteTick = 245;
-constexpr int kRunTicks = 270;
+constexpr int kLiftTick = 330;      // 4.5 s at full throttle
+constexpr int kChuteTick = 335;
+constexpr int kRunTicks = 360;
 constexpr int kShiftInterval = 30;  // ticks
 
 struct DescribedGameCar : VykDynamicsTest::FakeCar {
@@ -100,7 +106,7 @@ struct RunResult {
     int stateAfterIgnitionOff = -1;       // the engine's run state a few ticks after each press
     int stateAfterIgnitionOn = -1;
     int stateAtLaunch = -1;
-    float idleSpeed = 0.0f;               // rpm, at the end of the held second
+    float idleSpeed = 0.0f;               // rpm, held in first gear before the rev-up
     float stallSpeed = 0.0f, shiftLight = 0.0f;
     int gearAtLaunch = -1, topGearReached = -1;
     float mostDriveTorque = 0.0f;         // lb·ft out of the gearbox during the first launch second
@@ -167,6 +173,7 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
     RunResult result;
     const VehicleSubSystems::Engine& engine = made.engine();
     const VehicleSubSystems::Transmission& gearbox = *car->getChassis()->getTransmission();
+    const VehicleSubSystems::Clutch& clutch = *car->getChassis()->getClutch();
     result.stallSpeed = engine.stallSpeed;
     result.shiftLight = engine.shiftLight;
     int lastShift = -kShiftInterval;
@@ -175,12 +182,12 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
         const bool held = t < kLaunchTick;
         const bool pulling = !held && t < kLiftTick;
         const float shiftSpeed = std::min(engine.shiftLight, 0.97f * engine.selectedRevLimiter());
-        const bool shift = (t == kGearTick) || (pulling && engine.engineSpeed > shiftSpeed &&
+        const bool shift = (t == kGearTick) || (pulling && engine.engineSpeed > shiftSpeed && !clutch._slipping &&
                                                 t - lastShift >= kShiftInterval && gearbox._currentGear < gearbox._gearIndexMax);
         if (shift)
             lastShift = t;
         device.getChannel(CarChannel::kBrake).floatValue = held ? 1.0f : 0.0f;
-        device.getChannel(CarChannel::kAcceleration).floatValue = pulling ? 1.0f : 0.0f;
+        device.getChannel(CarChannel::kAcceleration).floatValue = pulling || (held && t >= kRevTick) ? 1.0f : 0.0f;
         device.getChannel(CarChannel::kClutch).floatValue = t >= kGearTick && held ? 1.0f : 0.0f;
         device.getChannel(CarChannel::kIgnition).intValue = t == kIgnitionOffTick || t == kIgnitionOnTick ? 1 : 0;
         device.getChannel(CarChannel::kUpshift).intValue = shift ? 1 : 0;
@@ -203,9 +210,10 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
             result.stateAfterIgnitionOff = engine.state;
         if (t == kIgnitionOnTick + 5)
             result.stateAfterIgnitionOn = engine.state;
+        if (t == kRevTick - 1)
+            result.idleSpeed = engine.engineSpeed;
         if (t == kLaunchTick - 1) {
             result.heldY = place[1];
-            result.idleSpeed = engine.engineSpeed;
             result.stateAtLaunch = engine.state;
             result.gearAtLaunch = gearbox._currentGear;
         }
@@ -224,7 +232,7 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
                         "y %.2f z %.2f vy %.2f\n",
                         t, engine.state, engine.engineSpeed, engine.outputTorque, engine.throttle, engine.fuelFactor,
                         int(engine.revLimiterActive), gearbox._currentGear,
-                        car->getChassis()->getClutch()->_engagement, gearbox._outputTorque, place[1], place[2],
+                        clutch._engagement, gearbox._outputTorque, place[1], place[2],
                         car->worldVelocity()[1]);
     }
     return result;
