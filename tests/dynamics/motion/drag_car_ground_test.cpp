@@ -133,6 +133,8 @@ const struct SampleGroundCar {
 } kGroundCars[] = {
     {"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, 2145.0f + 180.0f + 4.0f * 6.1f, 1.65f},
     {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel, 2017.0f + 180.0f + 14.0f * 9.5f, 1.5f},
+    {"cars\\FunnyCar\\FunnyCar.car", DRNoSpringDampersCar::kDynamicsModel, 2262.0f + 180.0f + 14.0f * 9.5f, 1.6f},
+    {"cars\\ProStockTruck\\ProStockTruck.car", DRProStockCar::kDynamicsModel, 2195.0f + 180.0f + 4.0f * 6.1f, 1.8f},
 };
 
 constexpr int kSettledFrom = 60;  // ticks: a second on the brake to settle
@@ -277,15 +279,18 @@ DriveRun driveOffTheLine(const char* file, std::int32_t model, float wheelTorque
     return run;
 }
 
-// Forward is world +y. A pro-stock car pulls about 1.5 g on 2,450 lb ft a wheel and keeps its
-// front wheels loaded; a top-fuel car pulls about 2.5 g on 4,350 lb ft a wheel and may carry its
-// long front end lightly, but not lift it.
+// Forward is world +y. A pro-stock car or truck pulls about 1.5 g on 2,450 lb ft a wheel and
+// keeps its front wheels loaded; a top-fuel car pulls about 2.2 g on 4,350 lb ft a wheel and may
+// carry its long front end lightly, but not lift it. (The short funny car rises onto its wheelie
+// bar at such a pull, so it is not in this table.)
 TEST(DragCarGround, EachClassDrivesForwardOnItsRearWheelsWithItsFrontDown) {
     const struct {
         const SampleGroundCar& car;
         float wheelTorque;  // lb ft on each rear wheel
         float leastFront;   // share of the weight the front wheels keep at least
-    } cases[] = {{kGroundCars[0], 2450.0f, 0.1f}, {kGroundCars[1], 4350.0f, 0.02f}};
+    } cases[] = {{kGroundCars[0], 2450.0f, 0.1f},
+                 {kGroundCars[1], 4350.0f, 0.02f},
+                 {kGroundCars[3], 2450.0f, 0.1f}};
     constexpr int kDriveTicks = 120;  // 2 s
     for (const auto& c : cases) {
         SCOPED_TRACE(c.car.file);
