@@ -267,9 +267,11 @@ public:
     virtual float getPathValue() const = 0;
     virtual float getHeadingFromRotation() const = 0;  // rad
     virtual void writeLoggerRunHeader(VykTelemetry::DataLogger* logger) = 0;
-    virtual void setLogNames(const std::string& first, const std::string& second) = 0;
-    virtual const std::string& getLogName() const = 0;
-    virtual const std::string& getLogNameSecond() const = 0;
+    // The telemetry file name (under logs\) and its second name (the run's description); the
+    // flag asks the logger's run header for the car's tuning.
+    virtual void setLoggerFileNames(const std::string& fileName, const std::string& secondName, bool flag) = 0;
+    virtual const std::string& getLoggerFileName() const = 0;
+    virtual const std::string& getLoggerSecondName() const = 0;
     virtual std::int32_t getCylinderCount() const = 0;
     virtual void setEngineIntact(bool flag) = 0;
     virtual void setSuperchargerIntact(bool flag) = 0;

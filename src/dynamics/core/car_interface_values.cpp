@@ -144,9 +144,10 @@ float CarInterfaceValues::getHeadingFromRotation() const {
     return std::atan2(_rotation.m[0][1], _rotation.m[1][1]);
 }
 
-void CarInterfaceValues::setLogNames(const std::string& first, const std::string& second) {
-    _logName = first;
-    _logNameSecond = second;
+void CarInterfaceValues::setLoggerFileNames(const std::string& fileName, const std::string& secondName, bool flag) {
+    _loggerFileName = fileName;
+    _loggerSecondName = secondName;
+    _loggerFlag = flag;
 }
 
 void CarInterfaceValues::setCylinderIntact(std::int32_t index, bool flag) {

@@ -228,9 +228,10 @@ public:
     void setPathValue(float value) override { _pathValue = value; }
     float getPathValue() const override { return _pathValue; }
     float getHeadingFromRotation() const override;
-    void setLogNames(const std::string& first, const std::string& second) override;
-    const std::string& getLogName() const override { return _logName; }
-    const std::string& getLogNameSecond() const override { return _logNameSecond; }
+    void setLoggerFileNames(const std::string& fileName, const std::string& secondName, bool flag) override;
+    const std::string& getLoggerFileName() const override { return _loggerFileName; }
+    const std::string& getLoggerSecondName() const override { return _loggerSecondName; }
+    bool getLoggerFlag() const { return _loggerFlag; }
     std::int32_t getCylinderCount() const override { return kCylinders; }
     void setEngineIntact(bool flag) override { _engineIntact = flag; }
     void setSuperchargerIntact(bool flag) override { _superchargerIntact = flag; }
@@ -326,7 +327,8 @@ private:
     float _frontAntiRollBar = 0.0f, _rearAntiRollBar = 0.0f, _brakeBias = 0.0f;
     float _playbackVector[3] = {};
     float _playbackValue = 0.0f;
-    std::string _logName, _logNameSecond;
+    std::string _loggerFileName, _loggerSecondName;
+    bool _loggerFlag = false;
     bool _engineIntact = true, _superchargerIntact = true;
     std::array<bool, kCylinders> _cylinderIntact{true, true, true, true, true, true, true, true};
     float _detonationTemperature = 0.0f;

@@ -84,7 +84,7 @@ void CarTelemetry::setUp(const DynamicsConfig& config, float integrationStep) {
     const VykScript::DynamicsData& data = config.getData();
     BaseCarInterface* game = gameCarOf(_car);
     // 2. A user logger for a game car that names its telemetry file.
-    const bool user = data.userTelemetryEnable != 0 && game != nullptr && !game->getLogName().empty();
+    const bool user = data.userTelemetryEnable != 0 && game != nullptr && !game->getLoggerFileName().empty();
     // 3. The developer value only raises the user logger's rate.
     if (data.devTelemetryEnable != 0)
         _highRateUserTM = true;
@@ -94,7 +94,7 @@ void CarTelemetry::setUp(const DynamicsConfig& config, float integrationStep) {
     if (user) {
         _userTM.key = VykMath::crtRand();
         const int bytes = (_highRateUserTM ? 4 : 2) * kMiB;
-        _userTM.logger = new VykTelemetry::KorvexFileDataLogger("Car_" + number, game->getLogNameSecond(), bytes, bytes,
+        _userTM.logger = new VykTelemetry::KorvexFileDataLogger("Car_" + number, game->getLoggerSecondName(), bytes, bytes,
                                                                  _highRateUserTM ? kHighRatePeriod : kUserPeriod,
                                                                  _userTM.key);
         _userTM.logger->setDescription("CarUser");
@@ -151,11 +151,11 @@ int CarTelemetry::_writeLoggerRunHeader(VykTelemetry::DataLogger* logger) {
 
 std::string CarTelemetry::fileName(bool isUser, const char* prefix, int number) const {
     const BaseCarInterface* game = gameCarOf(_car);
-    if (isUser && game != nullptr && isPlainFileName(game->getLogName())) {
+    if (isUser && game != nullptr && isPlainFileName(game->getLoggerFileName())) {
         // The user file is the one the hand-off converts, under whatever case the name has.
         const std::string shared = VykTelemetry::kUserTelemetryFile;
         const std::string sharedName = shared.substr(shared.find('\\') + 1);
-        return equalsIgnoringCase(game->getLogName(), sharedName) ? shared : "logs\\" + game->getLogName();
+        return equalsIgnoringCase(game->getLoggerFileName(), sharedName) ? shared : "logs\\" + game->getLoggerFileName();
     }
     return std::string(".\\logs") + "\\" + prefix + std::to_string(number) + ".TMF";
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 namespace VykDynamics {
 
@@ -165,8 +166,10 @@ Vehicle* DragRaceCarFactory::createVehicle(VehicleDynamicsSimulator* simulator, 
 
 MotionModels::SplineGVMotion* DragRaceCarFactory::createTowVehicleMotion(BasicGVehicle* vehicle, bool motionFlag) {
     BaseCarInterface* car = vehicle->getCarInterface();
-    auto* motion = new MotionModels::SplineGVMotion(vehicle, car != nullptr ? car->getInputDevice() : nullptr,
-                                                    motionFlag);
+    auto* motion = new (std::nothrow)
+        MotionModels::SplineGVMotion(vehicle, car != nullptr ? car->getInputDevice() : nullptr, motionFlag);
+    if (motion == nullptr)
+        throw VykError::Error("Unable to create new SplineGMotion", kFactoryClass, "createTowVehicleMotion");
     if (car != nullptr) {
         std::vector<MotionModels::WheelState*>& wheels = motion->wheelStates();
         for (std::int32_t i = 0; i < vehicle->getWheelCount() && std::size_t(i) < wheels.size(); ++i)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -460,10 +461,18 @@ TEST(CarMotion, SingularMassMatrixSkipsTheStepInsteadOfThrowing) {
     const float vz = rig.car.worldVelocity()[2];
     // A body with no mass cannot be solved for.
     rig.car.setScalar(VykDynamics::Body::kMass, 0.0f);
+    testing::internal::CaptureStderr();
     EXPECT_NO_THROW(rig.tick(kTick));
-    EXPECT_GT(motion.getSingularSkips(), 0);
+    EXPECT_NO_THROW(rig.tick(kTick));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_GT(motion.getSingularSkips(), 1);
     EXPECT_EQ(rig.car.pose().row(3)[2], z);
     EXPECT_EQ(rig.car.worldVelocity()[2], vz);
+    // Every skipped sub-step is counted, but the log says so once.
+    const std::string line = "singular mass matrix";
+    const std::size_t first = logged.find(line);
+    EXPECT_NE(first, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(line, first + 1), std::string::npos) << logged;
 }
 
 // --- contacts, locks and contact resolution ---------------------------------------------------

@@ -106,7 +106,7 @@ TEST(CarTelemetryClass, MaximumTorqueChoosesTheChannelSet) {
 TEST_F(TelemetryFolder, OnlyTheCarThatNamesAFileGetsAUserLogger) {
     {
         CarRig human;
-        human.game.setLogNames("TM_User.tmf", "ProStock");
+        human.game.setLoggerFileNames("TM_User.tmf", "ProStock", false);
         CarTelemetry telemetry(&human.car);
         telemetry.setUp(config(1, 0, 0), 1.0f / 600.0f);
         ASSERT_NE(telemetry.userLogger().logger, nullptr);
@@ -123,7 +123,7 @@ TEST_F(TelemetryFolder, OnlyTheCarThatNamesAFileGetsAUserLogger) {
 
 TEST_F(TelemetryFolder, GenericUserSetDeclaresItsTwentyTwoChannelsAsTabled) {
     CarRig rig;
-    rig.game.setLogNames("TM_User.tmf", "ProStock");
+    rig.game.setLoggerFileNames("TM_User.tmf", "ProStock", false);
     CarTelemetry telemetry(&rig.car);
     telemetry.setUp(config(1, 0, 0), 1.0f / 600.0f);
     const TMLogger& user = telemetry.userLogger();
@@ -167,7 +167,7 @@ TEST_F(TelemetryFolder, ClassSetsHaveTheirVariantsChannelCountsAndIndices) {
     for (const auto& row : rows) {
         CarRig rig;
         setMaximumTorque(rig, row.torque);
-        rig.game.setLogNames("TM_User.tmf", "TopFuel");
+        rig.game.setLoggerFileNames("TM_User.tmf", "TopFuel", false);
         CarTelemetry telemetry(&rig.car);
         telemetry.setUp(config(1, 0, row.developer), 1.0f / 600.0f);
         EXPECT_EQ(telemetry.getDevClass(), row.torque > 1000.0f ? 2 : 1);
@@ -272,7 +272,7 @@ TEST_F(TelemetryFolder, UnloadedTireLogsZeroFractionOfItsLimit) {
 TEST_F(TelemetryFolder, FilesAreNumberedPerCarMotionWithLoggers) {
     {
         CarRig rig;
-        rig.game.setLogNames("TM_User.tmf", "ProStock");
+        rig.game.setLoggerFileNames("TM_User.tmf", "ProStock", false);
         CarTelemetry telemetry(&rig.car);
         telemetry.setUp(config(1, 1, 0), 1.0f / 600.0f);
         telemetry.update({0.01f, 0.0f, 0.0f, 0.0f});
@@ -289,10 +289,10 @@ TEST_F(TelemetryFolder, FilesAreNumberedPerCarMotionWithLoggers) {
     EXPECT_EQ(CarTelemetry::getFileCounter(), 101);
     {
         CarRig rig;
-        rig.game.setLogNames("TM_User.tmf", "ProStock");
+        rig.game.setLoggerFileNames("TM_User.tmf", "ProStock", false);
         CarTelemetry telemetry(&rig.car);
         telemetry.setUp(config(1, 0, 0), 1.0f / 600.0f);
-        rig.game.setLogNames("", "");  // the name cleared before the end
+        rig.game.setLoggerFileNames("", "", false);  // the name cleared before the end
         telemetry.tearDown();
     }
     EXPECT_TRUE(logExists("TM_User_102.TMF"));
@@ -303,10 +303,10 @@ TEST_F(TelemetryFolder, FileNameWithAPathIsNotFollowed) {
     CarRig rig;
     CarTelemetry telemetry(&rig.car);
     for (const char* name : {"..\\escape.tmf", "/tmp/escape.tmf", "c:escape.tmf", ".."}) {
-        rig.game.setLogNames(name, "ProStock");
+        rig.game.setLoggerFileNames(name, "ProStock", false);
         EXPECT_EQ(telemetry.fileName(true, CarTelemetry::kUserPrefix, 7), ".\\logs\\TM_User_7.TMF") << name;
     }
-    rig.game.setLogNames("tm_user.TMF", "ProStock");
+    rig.game.setLoggerFileNames("tm_user.TMF", "ProStock", false);
     EXPECT_EQ(telemetry.fileName(true, CarTelemetry::kUserPrefix, 7), VykTelemetry::kUserTelemetryFile);
 }
 
@@ -315,7 +315,7 @@ TEST_F(TelemetryFolder, FileNameWithAPathIsNotFollowed) {
 TEST_F(TelemetryFolder, UnwritableLogsFolderDoesNotThrowOutOfTheTeardown) {
     { std::ofstream("logs") << "a file where the folder should be"; }
     CarRig rig;
-    rig.game.setLogNames("TM_User.tmf", "ProStock");
+    rig.game.setLoggerFileNames("TM_User.tmf", "ProStock", false);
     CarTelemetry telemetry(&rig.car);
     telemetry.setUp(config(1, 1, 0), 1.0f / 600.0f);
     telemetry.update({0.01f, 0.0f, 0.0f, 0.0f});
@@ -328,7 +328,7 @@ TEST_F(TelemetryFolder, UnwritableLogsFolderDoesNotThrowOutOfTheTeardown) {
 // does not write it again over whatever the player did since.
 TEST_F(TelemetryFolder, UserRunWrittenOnRequestIsNotWrittenAgainAtTheEnd) {
     CarRig rig;
-    rig.game.setLogNames("TM_User.tmf", "ProStock");
+    rig.game.setLoggerFileNames("TM_User.tmf", "ProStock", false);
     CarTelemetry telemetry(&rig.car);
     telemetry.setUp(config(1, 0, 0), 1.0f / 600.0f);
     telemetry.update({0.05f, 0.0f, 0.0f, 0.0f});

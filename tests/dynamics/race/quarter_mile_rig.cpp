@@ -424,7 +424,7 @@ void race(int maxTicks, RunResult& result) {
         game.descriptor = tunables[std::size_t(c)].get();
         game.device = devices[std::size_t(c)].get();
         game.lane = c;
-        game.setLogNames(kLogNames[c], kClassNames[c]);
+        game.setLoggerFileNames(kLogNames[c], kClassNames[c], false);
         StripWorld::placeOnGrid(c, game);
         result.cars[c].descriptor = kCarFiles[c];
     }

@@ -1,6 +1,7 @@
 // The chassis and its front-rear variants: anti-squat geometry, the gathered body forces, the
 // pose correction, the mass matrices and the solver services.
 
+#include "collision/surface_type.h"
 #include "core/error.h"
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/support/thrown_text.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -160,6 +162,53 @@ TEST(Chassis, LateralAssistNeedsSpeedAndThreeLoadedWheels) {
         car.chassis.Chassis::gatherForces();
         const float expected = c.acts ? std::min(1.0f, (c.speed - 30.0f) / 30.0f) * 0.5f * 70.0f * 32.174f : 0.0f;
         EXPECT_NEAR(car.chassis.getForceAccumulator()[0], expected, 0.05f) << c.speed << " " << c.loaded;
+    }
+}
+
+// Surface drag is switched by the front-left wheel's surface alone (flag 4 of the surface kind)
+// and then acts at every wheel on a surface: -v/|v| x clamp((|v.y + v.x| - 1) x 0.02, 0, 1) x
+// the wheel's normal force x its own surface's drag coefficient, applied at the contact point.
+TEST(Chassis, SurfaceDragFollowsTheFrontLeftWheelsSurfaceFlag) {
+    VykTrack::SurfaceType drag, plain, otherFlags;
+    drag.flags = 4u;
+    drag.dragCoefficient = 0.3f;
+    plain.dragCoefficient = 0.3f;
+    otherFlags.flags = 1u | 2u | 8u;
+    otherFlags.dragCoefficient = 0.3f;
+    const struct {
+        const VykTrack::SurfaceType* frontLeft;
+        const VykTrack::SurfaceType* others;
+        float backwardSpeed;  // ft/s of each contact point, body y
+        double forceY;        // lb
+    } cases[] = {
+        {&drag, &drag, 51.0f, 4 * 1000.0 * 0.3},          // k = 1 at every wheel
+        {&drag, &drag, 26.0f, 4 * 1000.0 * 0.3 * 0.5},    // k = 0.5
+        {&drag, &drag, 0.9f, 0.0},                        // below 1 ft/s: k = 0
+        {&drag, nullptr, 51.0f, 1000.0 * 0.3},            // only the wheel with a surface
+        {&drag, &plain, 51.0f, 4 * 1000.0 * 0.3},         // each wheel takes its own coefficient
+        {&plain, &drag, 51.0f, 0.0},                      // the right front does not switch it
+        {&otherFlags, &drag, 51.0f, 0.0},                 // other flags do not switch it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backwardSpeed);
+        const auto gathered = [&](bool surfaces) {
+            NsdCar car;
+            for (int i = 0; i < 4; ++i) {
+                Wheel& w = car.wheels[i];
+                w._inContact = true;
+                w._normalForce = 1000.0f;
+                w._contactVelocity = QmPoint3(0.0f, -c.backwardSpeed, 0.0f);
+                w._contactPoint = QmPoint3(i % 2 == 0 ? 2.5f : -2.5f, i < 2 ? 9.0f : -1.0f, -1.1f);
+                w._surfaceType = !surfaces ? nullptr : i == 1 ? c.frontLeft : c.others;
+            }
+            car.chassis.Chassis::gatherForces();
+            return std::pair(car.chassis.getForceAccumulator()[1], car.chassis.getMomentAccumulator()[0]);
+        };
+        const auto [baseForce, baseMoment] = gathered(false);
+        const auto [force, moment] = gathered(true);
+        EXPECT_NEAR(force - baseForce, c.forceY, 1e-3);
+        // Every contact point lies 1.1 ft below the reference point: r x f about x is 1.1 x f.
+        EXPECT_NEAR(moment - baseMoment, 1.1 * c.forceY, 1e-3);
     }
 }
 
