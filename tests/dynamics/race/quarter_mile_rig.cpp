@@ -54,7 +54,7 @@ constexpr float kCool = 0.25f;
 constexpr float kApproachWait = 4.0f;
 constexpr float kStageWait = 1.0f;
 constexpr float kTree = 0.4f;       // from both cars staged to the green
-constexpr float kRunWait = 8.5f;    // longer than the slowest elapsed time the bands allow
+constexpr float kRunWait = 10.5f;   // past the bands' slowest elapsed time: a slow car still finishes
 constexpr float kChute = 0.25f;
 constexpr float kApproachSpeed = 30.0f;  // ft/s, rolling up from the burnout
 constexpr float kCreepSpeed = 6.0f;      // ft/s, the last feet before pre-stage
@@ -520,9 +520,11 @@ float firstBroken(const CarRecord& car, int beamType) {
     return -1.0f;
 }
 
-float firstConnectedAfter(const CarRecord& car, int beamType, float after) {
+float frontTireLeaves(const CarRecord& car, int beamType, float after) {
+    constexpr int kFrontBit = 4;  // of a tire's position code
     for (const Crossing& crossing : car.crossings)
-        if (crossing.beamType == beamType && !crossing.broken && crossing.time > after)
+        if (crossing.beamType == beamType && !crossing.broken && (crossing.tireCode & kFrontBit) != 0 &&
+            crossing.time > after)
             return crossing.time;
     return -1.0f;
 }

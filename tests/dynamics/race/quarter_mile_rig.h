@@ -22,12 +22,12 @@
 //             tires are 10 ft from the line
 //   Stage     throttle/brake hold 2 ft/s                            own stage beam broken, or 1 s
 //   Staged    brake 1, throttle 0                                   both cars staged, then 0.4 s
-//   Run       throttle 1, brake 0, clutch pedal 0; upshift 1, -1    own 1320 ft beam broken, or 8.5 s
+//   Run       throttle 1, brake 0, clutch pedal 0; upshift 1, -1    own 1320 ft beam broken, or 10.5 s
 //             at the shift light or 97 % of the rev limiter, the
 //             lower, while a higher gear exists, 0.5 s apart
 //   Chute     throttle 0, parachute 1 on the first tick, brake 0.3 0.25 s
 //
-// The run ends when both scripts are done, or after 13 s of simulated time (or the options'
+// The run ends when both scripts are done, or after 15 s of simulated time (or the options'
 // shorter limit).
 //
 // Edge channels (ignition, upshift, parachute) carry 1 on the tick of the press, -1 on the tick
@@ -70,7 +70,7 @@ struct CarRecord {
     bool chuteAsked = false;            // the car's chute was asked to deploy
 };
 
-constexpr int kMaxTicks = 780;  // 13 s: every phase's wait and more
+constexpr int kMaxTicks = 900;  // 15 s: staging and a slow pro-stock run
 
 struct RunOptions {
     std::string folder;         // working folder of the run: its logs folder receives the user logs
@@ -98,7 +98,8 @@ RunResult runQuarterMile(const RunOptions& options);
 
 // The first time the car broke a beam of that type; negative when it never did.
 float firstBroken(const CarRecord& car, int beamType);
-// The first reconnection of that type after time `after`; negative when none.
-float firstConnectedAfter(const CarRecord& car, int beamType, float after);
+// The first reconnection of that type by a front tire after time `after` (the front tires
+// leaving the stage beam start the elapsed time); negative when none.
+float frontTireLeaves(const CarRecord& car, int beamType, float after);
 
 } // namespace QuarterMile

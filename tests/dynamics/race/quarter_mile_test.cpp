@@ -122,9 +122,7 @@ TEST(QuarterMile, EachCarBreaksOnlyItsLaneAndConnectsOnlyWhatItBroke) {
 
 // A driver keeps the engine off its limiter's far side: a car whose drive line lets the engine
 // run away past the limiter would show here.
-// Disabled while it fails: the pro-stock car leaves the ground in the burnout and its engine
-// runs to 16,000 rpm against its 10,000 rpm limiter with the limiter active.
-TEST(QuarterMile, DISABLED_EngineNeverRunsPastItsLimiter) {
+TEST(QuarterMile, EngineNeverRunsPastItsLimiter) {
     for (const RunResult* run : {&runs().first, &runs().second})
         for (int c = 0; c < kCars; ++c) {
             SCOPED_TRACE(run->cars[c].descriptor);
@@ -283,30 +281,44 @@ const ClassBand kBands[kCars] = {{6.4f, 8.0f, 180.0f, 215.0f}, {3.6f, 6.0f, 250.
 // Left-lane types of the across-lane beams in the order a run breaks them.
 const int kBeamOrder[] = {0, 2, 4, 6, 8, 10, 12, 14, 16};
 
-// Disabled while the sample cars do not drive: the engines do not start and the cars do not
-// leave the grid, so no beam is ever broken.
-TEST(QuarterMile, DISABLED_EachCarBreaksPreStageToFinishInOrder) {
+// Staged before the green, both start beams broken; then down the strip every beam of its lane
+// in order to the 1320 ft beam, none skipped, each first broken later than the one before.
+TEST(QuarterMile, EachCarStagesThenBreaksItsBeamsInOrderToTheFinish) {
     const RunResult& run = runs().first;
     for (int c = 0; c < kCars; ++c) {
-        SCOPED_TRACE(run.cars[c].descriptor);
+        const CarRecord& car = run.cars[c];
+        SCOPED_TRACE(car.descriptor);
+        ASSERT_GT(car.launchTime, 0.0f) << "never staged";
+        EXPECT_GE(firstBroken(car, laneBeam(c, 0)), 0.0f);
+        EXPECT_LT(firstBroken(car, laneBeam(c, 0)), car.launchTime);
+        EXPECT_GT(firstBroken(car, laneBeam(c, 2)), firstBroken(car, laneBeam(c, 0)));
+        EXPECT_LT(firstBroken(car, laneBeam(c, 2)), car.launchTime);
         float previous = -1.0f;
+        bool gap = false;
+        int reached = -1;
         for (int left : kBeamOrder) {
-            const float t = firstBroken(run.cars[c], laneBeam(c, left));
+            const float t = firstBroken(car, laneBeam(c, left));
+            if (t < 0.0f) {
+                gap = true;
+                continue;
+            }
+            EXPECT_FALSE(gap) << "beam " << laneBeam(c, left) << " broken after an earlier one was skipped";
             EXPECT_GT(t, previous) << "beam " << laneBeam(c, left);
-            previous = std::max(previous, t);
+            previous = t;
+            reached = left;
         }
-        // Staged before the green: both start beams broken before the launch.
-        EXPECT_LT(firstBroken(run.cars[c], laneBeam(c, 2)), run.cars[c].launchTime);
+        EXPECT_EQ(reached, 16) << "the 1320 ft beam";
     }
 }
 
-// Disabled while the sample cars do not drive (see above).
+// Disabled while the sample cars are too slow: the pro-stock car runs 8.6 s at 162 mph, the
+// top-fuel car 9.9 s at 152 mph.
 TEST(QuarterMile, DISABLED_ElapsedTimeAndTrapSpeedFitTheClass) {
     const RunResult& run = runs().first;
     for (int c = 0; c < kCars; ++c) {
         const CarRecord& car = run.cars[c];
         SCOPED_TRACE(car.descriptor);
-        const float start = firstConnectedAfter(car, laneBeam(c, 2), car.launchTime);
+        const float start = frontTireLeaves(car, laneBeam(c, 2), car.launchTime);
         const float finish = firstBroken(car, laneBeam(c, 16));
         const float trapStart = firstBroken(car, laneBeam(c, 14));
         ASSERT_GT(start, 0.0f);
