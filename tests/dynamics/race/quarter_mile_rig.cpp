@@ -91,13 +91,16 @@ public:
         crossing.time = message->time;
         crossing.direction = message->direction;
         for (int c = 0; c < kCars; ++c)
-            if (message->car == _cars[std::size_t(c)]) {
-                _result.cars[c].crossings.push_back(crossing);
-                if (crossing.beamType >= 0 && crossing.beamType < TimingBeam::kTypeCount)
-                    _held[c][std::size_t(crossing.beamType)] += crossing.broken ? 1 : -1;
-                return;
-            }
-        _result.cars[0].foreign.push_back(crossing);
+            if (message->car == _cars[std::size_t(c)])
+                crossing.car = c;
+        _result.sent.push_back(crossing);
+        if (crossing.car < 0) {
+            _result.foreign.push_back(crossing);
+            return;
+        }
+        _result.cars[crossing.car].crossings.push_back(crossing);
+        if (crossing.beamType >= 0 && crossing.beamType < TimingBeam::kTypeCount)
+            _held[crossing.car][std::size_t(crossing.beamType)] += crossing.broken ? 1 : -1;
     }
     bool isBroken(int car, int type) const { return _held[car][std::size_t(type)] > 0; }
 
@@ -175,6 +178,7 @@ public:
         case Phase::Staged:
             set(CarChannel::kAcceleration, 0.0f);
             set(CarChannel::kBrake, 1.0f);
+            set(CarChannel::kClutch, 1.0f);
             if (go) {
                 record.launchTime = now;
                 next(Phase::Run, now);
@@ -351,11 +355,12 @@ private:
     VykScript::DrivingPathData _paths;
 };
 
-// The working folder for the run's lifetime.
+// The working folder for the run's lifetime, with its logs folder as the game's has: the
+// simulator opens the beam-crossing log there when it starts (beside the program otherwise).
 class WorkingFolder {
 public:
     explicit WorkingFolder(const std::string& folder) : _previous(fs::current_path()) {
-        fs::create_directories(folder);
+        fs::create_directories(fs::path(folder) / "logs");
         fs::current_path(folder);
     }
     ~WorkingFolder() { fs::current_path(_previous); }

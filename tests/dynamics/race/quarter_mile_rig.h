@@ -21,7 +21,7 @@
 //   Approach  throttle/brake hold 30 ft/s, 6 ft/s once the front    own pre-stage beam broken, or 4 s
 //             tires are 10 ft from the line
 //   Stage     throttle/brake hold 2 ft/s                            own stage beam broken, or 1 s
-//   Staged    brake 1, throttle 0                                   both cars staged, then 0.4 s
+//   Staged    brake 1, throttle 0, clutch pedal 1                   both cars staged, then 0.4 s
 //   Run       throttle 1, brake 0, clutch pedal 0; upshift 1, -1    own 1320 ft beam broken, or 10.5 s
 //             at the shift light or 97 % of the rev limiter, the
 //             lower, while a higher gear exists, 0.5 s apart
@@ -48,6 +48,7 @@ enum class Phase { Ignition, Gear, Burnout, Cool, Approach, Stage, Staged, Run, 
 
 // One crossing as the simulator sent it.
 struct Crossing {
+    int car = -1;  // index of the car in the run; -1 for a car of no run
     int beamType = 0;
     int tireCode = 0;  // the tire's position code (5 LF, 6 RF, 9 LR, 10 RR); 0 for the body
     bool broken = false;
@@ -58,7 +59,6 @@ struct Crossing {
 struct CarRecord {
     std::string descriptor;             // the car file
     std::vector<Crossing> crossings;    // in the order sent
-    std::vector<Crossing> foreign;      // crossings the simulator attributed to no car of the run
     float launchTime = -1.0f;           // s, the tick the driver launched
     float peakEngineSpeed = 0.0f;       // rpm
     float revLimiter = 0.0f;            // rpm, the engine's selected limiter
@@ -73,14 +73,16 @@ struct CarRecord {
 constexpr int kMaxTicks = 900;  // 15 s: staging and a slow pro-stock run
 
 struct RunOptions {
-    std::string folder;         // working folder of the run: its logs folder receives the user logs
+    std::string folder;         // working folder of the run: its logs folder receives the logs
     int maxTicks = kMaxTicks;   // the run stops here at the latest
 };
 
 struct RunResult {
     std::string thrown = "(nothing thrown)";  // what the run threw, if anything
     CarRecord cars[kCars];
-    std::vector<float> trace;  // every tick's state of both cars
+    std::vector<Crossing> sent;     // every crossing of the run in the order the simulator sent them
+    std::vector<Crossing> foreign;  // crossings the simulator attributed to no car of the run
+    std::vector<float> trace;    // every tick's state of both cars
     int ticks = 0;
     int beamsLeft = -1;  // timing beams registered after the race was torn down
 };

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -106,7 +107,7 @@ TEST(QuarterMile, SecondRunMatchesTheFirstBitForBit) {
 // connect a beam again only after they broke it, and never break it twice without connecting.
 TEST(QuarterMile, EachCarBreaksOnlyItsLaneAndConnectsOnlyWhatItBroke) {
     const RunResult& run = runs().first;
-    EXPECT_TRUE(run.cars[0].foreign.empty());
+    EXPECT_TRUE(run.foreign.empty());
     for (int c = 0; c < kCars; ++c) {
         SCOPED_TRACE(run.cars[c].descriptor);
         std::map<std::pair<int, int>, int> held;  // (beam, tire) -> broken now
@@ -117,6 +118,51 @@ TEST(QuarterMile, EachCarBreaksOnlyItsLaneAndConnectsOnlyWhatItBroke) {
                 << "beam " << crossing.beamType << " tire " << crossing.tireCode << " at " << crossing.time;
             state = crossing.broken ? 1 : 0;
         }
+    }
+}
+
+// The words of the beam-crossing log, from the beam table: names by type / 2, tire words by
+// position code, direction words by direction.
+const char* const kBeamNames[] = {"Pre Stage Beam", "Stage Beam", "Guard Beam",  "60ft Beam",   "330ft Beam",
+                                  "660ft Beam",     "1000ft Beam", "1254ft Beam", "1320ft Beam", "Center Line"};
+const char* const kDirectionWords[] = {"Down Track", "Up Track", "Right", "Left"};
+std::string tireWord(int code) {
+    switch (code) {
+    case 0: return "Car";
+    case 5: return "Left Front Tire";
+    case 6: return "Right Front Tire";
+    case 9: return "Left Rear Tire";
+    case 10: return "Right Rear Tire";
+    default: return "Unknown";
+    }
+}
+
+// The run's beam-crossing log holds one line per crossing sent, in the order sent, in the log's
+// words: lane, beam, broken or connected, the tire (or the car), the time and the direction.
+TEST(QuarterMile, BeamCrossingLogHasALinePerCrossingSent) {
+    const RunResult& run = runs().first;
+    const std::string logs = findIgnoringCase(runs().firstFolder(), "logs");
+    ASSERT_FALSE(logs.empty());
+    const std::string path = findIgnoringCase(logs, "beamcrossings.txt");
+    ASSERT_FALSE(path.empty()) << "no beamcrossings.txt in " << logs;
+    std::ifstream in(path);
+    std::vector<std::string> lines;  // the crossings' lines; the log holds other writers' lines too
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" was Broken by the ") != std::string::npos ||
+            line.find(" was Connected by the ") != std::string::npos)
+            lines.push_back(line);
+    ASSERT_FALSE(run.sent.empty());
+    ASSERT_EQ(lines.size(), run.sent.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Crossing& x = run.sent[i];
+        ASSERT_TRUE(x.beamType >= 0 && x.beamType < 20 && x.direction >= 0 && x.direction < 4) << i;
+        const std::string head = std::string(x.beamType % 2 != 0 ? "Right" : "Left") + " Lane " +
+                                 kBeamNames[x.beamType / 2] + " was " + (x.broken ? "Broken" : "Connected") +
+                                 " by the " + tireWord(x.tireCode) + " at ";
+        ASSERT_TRUE(lines[i].starts_with(head)) << lines[i] << " / " << head;
+        EXPECT_NEAR(std::strtof(lines[i].c_str() + head.size(), nullptr), x.time, 1e-3f) << lines[i];
+        EXPECT_TRUE(lines[i].ends_with(std::string(" Seconds, moving ") + kDirectionWords[x.direction] + ". "))
+            << lines[i];
     }
 }
 
