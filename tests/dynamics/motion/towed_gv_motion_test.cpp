@@ -107,15 +107,17 @@ TEST(TowedMotion, HitchWithZeroBarOrHitchOnTheYawLeverIsRefused) {
     }
 }
 
-// A zero step used to throw "Bad input timestep zero" out of the dynamics step.
+// A step below 0.00001 s used to throw "Bad input timestep zero" out of the dynamics step.
 TEST(TowedMotion, FrameStepOfZeroIsNoStep) {
     SampleDynamics config;
     TowRig rig;
     TestTowed* motion = rig.makeTowed(0.0f);
-    const float y = rig.car.pose().row(3)[1];
-    rig.clocks.advance(0.0f);
-    EXPECT_NO_THROW(motion->stepPass1());
-    EXPECT_EQ(rig.car.pose().row(3)[1], y);
+    for (float dt : {0.0f, 0.000005f}) {
+        const float y = rig.car.pose().row(3)[1];
+        rig.clocks.advance(dt);
+        EXPECT_NO_THROW(motion->stepPass1()) << dt;
+        EXPECT_EQ(rig.car.pose().row(3)[1], y) << dt;
+    }
 }
 
 TEST(TowedMotion, StandingCarSetsTheAtRestFlagAndThenStaysPut) {

@@ -136,11 +136,13 @@ TEST(SteeringSystem, AckermannAndLimits) {
     }
     steering.setProp(2, 60.0f * kDeg);
     rig.wheel(WheelIndex::RightFront)._staticToe = 0.01f;
+    rig.wheel(WheelIndex::RightFront).setProp(VykDynamics::VehicleSubSystems::Wheel::kToeOffset, 0.002f);
     steering.steeringInput = 1.0f;
     steering.update();
     EXPECT_FLOAT_EQ(steering.steerAngle, 45.0f * kDeg);
     EXPECT_FLOAT_EQ(rig.wheel(WheelIndex::RightFront)._steeringAngle, 45.0f * kDeg);
-    EXPECT_FLOAT_EQ(rig.wheel(WheelIndex::RightFront)._steer, 45.0f * kDeg + 0.01f);
+    // The wheel steers by the angle plus its toe offset and its static toe.
+    EXPECT_FLOAT_EQ(rig.wheel(WheelIndex::RightFront)._steer, 45.0f * kDeg + 0.002f + 0.01f);
     float plus = 0.0f, minus = 0.0f;
     steering.getInputThreshold(plus, minus);
     EXPECT_EQ(plus, 0.05f);

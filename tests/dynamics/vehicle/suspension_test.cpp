@@ -458,6 +458,12 @@ TEST(WheelAssembly, CamberFromTravelSteerAndSide) {
     axle.rightWheel._steerInclinationSlope = 0.2f;
     axle.right.updateCamber();
     EXPECT_NEAR(axle.rightWheel._camber, 0.02f + 0.2f * 0.2f, 1e-6f);
+    // The camber offset set as property 13 is taken off the camber; the toe offset set as
+    // property 12 is taken off the steer that the inclination turns into camber.
+    axle.rightWheel.setProp(Wheel::kCamberOffset, 0.03f);
+    axle.rightWheel.setProp(Wheel::kToeOffset, 0.05f);
+    axle.right.updateCamber();
+    EXPECT_NEAR(axle.rightWheel._camber, 0.02f - 0.03f + (0.3f - 0.05f) * 0.2f, 1e-6f);
 
     Wheel bare;
     bare._camberSlope = 0.5f;
