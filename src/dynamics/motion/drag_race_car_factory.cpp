@@ -5,6 +5,7 @@
 #include "dynamics/motion/basic_g_vehicle.h"
 #include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/drag_race_car.h"
+#include "dynamics/motion/road_race_car_factory.h"
 #include "dynamics/motion/ground_vehicle_motion.h"
 #include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/motion/towed_gv_motion.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace VykDynamics {
 
@@ -28,29 +30,31 @@ std::int32_t& selectedKind() {
 
 } // namespace
 
-DragRaceCarFactory::DragRaceCarFactory() {
+CarFactory::CarFactory() {
     if (VehicleFactory::getInstalled() != nullptr)
         throw VykError::Error("A vehicle factory is installed already", "VehicleFactory", "select");
     VehicleFactory::install(this);
 }
 
-DragRaceCarFactory::~DragRaceCarFactory() {
+CarFactory::~CarFactory() {
     if (VehicleFactory::getInstalled() == this)
         VehicleFactory::install(nullptr);
 }
 
-VehicleFactory* DragRaceCarFactory::select(std::int32_t kind) {
+VehicleFactory* CarFactory::select(std::int32_t kind) {
     if (VehicleFactory::getInstalled() != nullptr)
         throw VykError::Error("A vehicle factory is installed already", "VehicleFactory", "select");
     selectedKind() = kind;
-    return kind == kKind ? new DragRaceCarFactory() : nullptr;
+    if (kind == RoadRaceCarFactory::kKind)
+        return new RoadRaceCarFactory();
+    return kind == DragRaceCarFactory::kKind ? new DragRaceCarFactory() : nullptr;
 }
 
-std::int32_t DragRaceCarFactory::getSelectedKind() { return selectedKind(); }
+std::int32_t CarFactory::getSelectedKind() { return selectedKind(); }
 
-void DragRaceCarFactory::release() {
+void CarFactory::release() {
     // The drag-race factory's race keeps its twenty timing beams until the factory goes.
-    if (selectedKind() == kKind)
+    if (selectedKind() == DragRaceCarFactory::kKind)
         for (int i = TimingBeam::kTypeCount - 1; i >= 0; --i)
             delete TimingBeam::getBeam(i);
     delete VehicleFactory::getInstalled();
@@ -62,13 +66,18 @@ Vehicle* DragRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, Base
     // A car moved from elsewhere: its body only, whatever its model.
     if (motionKind == kNoMotion)
         return new BasicGVehicle(car, simulator);
-    std::unique_ptr<DragRaceCar> made;
+    std::unique_ptr<Car> made;
     if (dynamicsModel == DRNoSpringDampersCar::kDynamicsModel)
         made = std::make_unique<DRNoSpringDampersCar>(car, simulator);
     else if (dynamicsModel == DRProStockCar::kDynamicsModel)
         made = std::make_unique<DRProStockCar>(car, simulator);
     else
         throw VykError::Error("Bad dynamicsModel type", kFactoryClass, "createCar");
+    return withMotions(std::move(made), dynamicsModel, motionFlag, motionKind, createSimpleMotion, createTowedMotion);
+}
+
+Car* CarFactory::withMotions(std::unique_ptr<Car> made, std::int32_t dynamicsModel, bool motionFlag,
+                             std::int32_t motionKind, bool createSimpleMotion, bool createTowedMotion) {
     try {
         createMotions(*made, dynamicsModel, motionFlag, motionKind, createSimpleMotion, createTowedMotion);
     } catch (...) {
@@ -81,7 +90,7 @@ Vehicle* DragRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, Base
     return made.release();
 }
 
-bool DragRaceCarFactory::createMotions(Car& car, std::int32_t dynamicsModel, bool motionFlag,
+bool CarFactory::createMotions(Car& car, std::int32_t dynamicsModel, bool motionFlag,
                                        std::int32_t motionKind, bool createSimpleMotion, bool createTowedMotion) {
     if (motionKind == kFullMotion)
         createCarMotion(car, dynamicsModel, motionFlag);
@@ -96,7 +105,7 @@ bool DragRaceCarFactory::createMotions(Car& car, std::int32_t dynamicsModel, boo
     return car.setMotionMode(0);
 }
 
-MotionModels::CarMotion* DragRaceCarFactory::createCarMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag) {
+MotionModels::CarMotion* CarFactory::createCarMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag) {
     (void)dynamicsModel;
     BaseCarInterface* game = car.getCarInterface();
     return new MotionModels::CarMotion(&car, game != nullptr ? game->getInputDevice() : nullptr, motionFlag);
@@ -127,7 +136,7 @@ void bindReducedWheels(Car& car, MotionModels::GroundVehicleMotion& motion) {
 
 } // namespace
 
-MotionModels::SimpleGVMotion* DragRaceCarFactory::_createSimpleGVMotion(Car& car, std::int32_t dynamicsModel,
+MotionModels::SimpleGVMotion* CarFactory::_createSimpleGVMotion(Car& car, std::int32_t dynamicsModel,
                                                                         bool motionFlag) {
     (void)dynamicsModel;
     BaseCarInterface* game = car.getCarInterface();
@@ -137,7 +146,7 @@ MotionModels::SimpleGVMotion* DragRaceCarFactory::_createSimpleGVMotion(Car& car
     return motion;
 }
 
-MotionModels::TowedGVMotion* DragRaceCarFactory::_createTowedGVMotion(Car& car, std::int32_t dynamicsModel,
+MotionModels::TowedGVMotion* CarFactory::_createTowedGVMotion(Car& car, std::int32_t dynamicsModel,
                                                                       bool motionFlag) {
     (void)dynamicsModel, (void)motionFlag;
     BaseCarInterface* game = car.getCarInterface();
@@ -146,7 +155,7 @@ MotionModels::TowedGVMotion* DragRaceCarFactory::_createTowedGVMotion(Car& car, 
     return motion;
 }
 
-MotionModels::ReplayGVMotion* DragRaceCarFactory::_createReplayGVMotion(Car& car) {
+MotionModels::ReplayGVMotion* CarFactory::_createReplayGVMotion(Car& car) {
     car.adoptReplayMotion(std::make_unique<MotionModels::ReplayGVMotion>(&car));
     return car.getReplayMotion();
 }
@@ -178,7 +187,7 @@ MotionModels::SplineGVMotion* DragRaceCarFactory::createTowVehicleMotion(BasicGV
     return motion;
 }
 
-bool DragRaceCarFactory::destroyVehicle(Vehicle* vehicle) {
+bool CarFactory::destroyVehicle(Vehicle* vehicle) {
     if (vehicle == nullptr)
         return false;
     if (auto* ground = dynamic_cast<GroundVehicle*>(vehicle)) {

@@ -5,13 +5,14 @@
 // whose motion the caller supplies (motion kind 2, such as the remote car of a network race),
 // and destroys what it built. Motion kinds: 1 the full car motion, 2 none, 3 the replay motion.
 //
-// One factory is installed at a time: select(1) installs a drag-race factory and refuses while
-// another is installed; release deletes the installed one. Faults throw VykError::Error; a
+// One factory is installed at a time: select(1) installs a drag-race factory (select(0) the
+// road-race one) and refuses while another is installed; release deletes the installed one. Faults throw VykError::Error; a
 // vehicle whose motion fails to build is deleted before the error leaves.
 
 #include "dynamics/vehicle/vehicle.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace VykDynamics {
 
@@ -26,29 +27,21 @@ class SplineGVMotion;
 class TowedGVMotion;
 } // namespace MotionModels
 
-class DragRaceCarFactory : public VehicleFactory {
+// What both car factories share: installing itself as the one factory, building a car's motions
+// by the motion kind, and destroying what it built. Motion kinds: 1 the full car motion, 2
+// none, 3 the replay motion.
+class CarFactory : public VehicleFactory {
 public:
-    static constexpr std::int32_t kKind = 1;
-    static constexpr std::int32_t kTowVehicle = 4;     // dynamics model of the tow vehicle
     static constexpr std::int32_t kFullMotion = 1;     // motion kind: the full car motion
     static constexpr std::int32_t kNoMotion = 2;       // motion kind: the caller supplies it
     static constexpr std::int32_t kReplayMotion = 3;   // motion kind: the replay motion
 
     // Installs itself; throws when another factory is installed.
-    DragRaceCarFactory();
-    ~DragRaceCarFactory() override;
-    DragRaceCarFactory(const DragRaceCarFactory&) = delete;
-    DragRaceCarFactory& operator=(const DragRaceCarFactory&) = delete;
+    CarFactory();
+    ~CarFactory() override;
+    CarFactory(const CarFactory&) = delete;
+    CarFactory& operator=(const CarFactory&) = delete;
 
-    // Dynamics model 2 makes a car without spring-dampers, 3 a pro-stock car, then their
-    // motions (createMotions). Any other model throws "Bad dynamicsModel type"; a motion that
-    // fails to build throws with the car deleted.
-    Vehicle* createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car, std::int32_t dynamicsModel,
-                       bool motionFlag, std::int32_t motionKind, bool createSimpleMotion,
-                       bool createTowedMotion) override;
-    Vehicle* createVehicle(VehicleDynamicsSimulator* simulator, BaseVehicleInterface* vehicle,
-                           std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
-                           bool createSimpleMotion, bool createTowedMotion) override;
     // Deletes the vehicle's own motion, then the vehicle (which deletes its other motions).
     bool destroyVehicle(Vehicle* vehicle) override;
 
@@ -66,16 +59,39 @@ public:
     // The replay motion, the car's extra motion, owned by the car.
     MotionModels::ReplayGVMotion* _createReplayGVMotion(Car& car);
 
-    // The spline motion of a tow vehicle, its wheel i bound to the interface's tire i.
-    MotionModels::SplineGVMotion* createTowVehicleMotion(BasicGVehicle* vehicle, bool motionFlag);
-
-    // Kind 1 installs a drag-race factory (answered); other kinds install none (null). Throws
-    // while a factory is installed, so a second one never replaces the first unnoticed.
+    // Kind 0 installs a road-race factory, kind 1 a drag-race factory (answered); other kinds
+    // install none (null). Throws while a factory is installed, so a second one never replaces
+    // the first unnoticed.
     static VehicleFactory* select(std::int32_t kind);
     static std::int32_t getSelectedKind();
     // Deletes the timing beams 19 down to 0 when the drag-race kind was selected, then the
     // installed factory, if any.
     static void release();
+
+protected:
+    // The car's motions (createMotions); when one fails to build, the car and its own motion are
+    // deleted before the error leaves.
+    Car* withMotions(std::unique_ptr<Car> made, std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
+                     bool createSimpleMotion, bool createTowedMotion);
+};
+
+class DragRaceCarFactory : public CarFactory {
+public:
+    static constexpr std::int32_t kKind = 1;
+    static constexpr std::int32_t kTowVehicle = 4;     // dynamics model of the tow vehicle
+
+    // Dynamics model 2 makes a car without spring-dampers, 3 a pro-stock car, then their
+    // motions (createMotions). Any other model throws "Bad dynamicsModel type"; a motion that
+    // fails to build throws with the car deleted.
+    Vehicle* createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car, std::int32_t dynamicsModel,
+                       bool motionFlag, std::int32_t motionKind, bool createSimpleMotion,
+                       bool createTowedMotion) override;
+    Vehicle* createVehicle(VehicleDynamicsSimulator* simulator, BaseVehicleInterface* vehicle,
+                           std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
+                           bool createSimpleMotion, bool createTowedMotion) override;
+
+    // The spline motion of a tow vehicle, its wheel i bound to the interface's tire i.
+    MotionModels::SplineGVMotion* createTowVehicleMotion(BasicGVehicle* vehicle, bool motionFlag);
 };
 
 } // namespace VykDynamics

@@ -1,13 +1,18 @@
-// The road-race cars the road-race factory would make: their chassis and suspension make-up,
+// The road-race factory and the road-race cars it makes: their chassis and suspension make-up,
 // the quarter-mode spring-dampers and rigid wheels of the one-body car, the clutch by the car
 // data, set-up from the sample data, and a tear-down that may run twice.
 
 #include "cardata/car_descriptor.h"
 #include "cardata/tires_descriptor.h"
 #include "dynamics/core/dynamics_config.h"
+#include "core/error.h"
+#include "dynamics/motion/car_motion.h"
+#include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/road_race_car.h"
+#include "dynamics/motion/road_race_car_factory.h"
 #include "dynamics/support/fake_car.h"
 #include "dynamics/support/sample_dynamics.h"
+#include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/anti_roll_bar.h"
 #include "dynamics/vehicle/chassis.h"
@@ -15,6 +20,7 @@
 #include "dynamics/vehicle/front_rear_chassis.h"
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_variants.h"
+#include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/vehicle/wheel.h"
 #include "dynamics/vehicle/wheel_assembly.h"
 #include "files/resources/resource_subsystem.h"
@@ -173,6 +179,65 @@ TEST(RoadRaceCar, DeveloperSwitchWritesTheSelfTestIntoTheLogsFolderWithoutFollow
     }
     fs::current_path(previous);
     fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// Kind 0 installs the road-race factory. It builds the five-body and one-body cars from the
+// sample data with their motions, refuses the drag cars and any vehicle without a car, and its
+// release leaves the race's timing beams, which belong to the drag-race kind, alone.
+TEST(RoadRaceCarFactory, KindZeroBuildsTheRoadRaceCarsWithTheirMotionsAndRefusesTheRest) {
+    VykDynamicsTest::SampleDynamics sample;
+    VykDynamicsTest::ClockFixture clocks;
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+    TimingBeam::destroyAll();
+    auto* factory = dynamic_cast<RoadRaceCarFactory*>(CarFactory::select(RoadRaceCarFactory::kKind));
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(VehicleFactory::getInstalled(), factory);
+    EXPECT_EQ(CarFactory::getSelectedKind(), 0);
+    EXPECT_THROW(CarFactory::select(1), VykError::Error);
+
+    auto* descriptor =
+        dynamic_cast<VykResource::CarDescriptor*>(registry->acquire("cars\\ProStockCar\\ProStockCar.car"));
+    ASSERT_NE(descriptor, nullptr);
+    VykResource::TunableCarDescriptor tunable(*descriptor);
+    DescribedCar game;
+    BaseCarVirtualInputDevice device("Car", 16);
+    game.device = &device;
+    game.descriptor = &tunable;
+    const int motions = MotionModels::Motion::getMotionCount();
+    for (std::int32_t model : {0, 1}) {
+        SCOPED_TRACE(model);
+        Vehicle* vehicle = factory->createCar(nullptr, &game, model, false, CarFactory::kFullMotion, true, false);
+        auto* car = dynamic_cast<RoadRaceCar*>(vehicle);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->getDynamicsModel(), model);
+        EXPECT_EQ(model == 1, dynamic_cast<RROneBodyCar*>(car) != nullptr);
+        auto* motion = dynamic_cast<MotionModels::CarMotion*>(car->getFullMotion());
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(car->getChassis()->getMotion(), &motion->state());
+        EXPECT_EQ(car->getMotionMode(), 0);
+        EXPECT_EQ(MotionModels::Motion::getMotionCount(), motions + 2);  // the full and the simple motion
+        EXPECT_TRUE(factory->destroyVehicle(vehicle));
+        EXPECT_EQ(MotionModels::Motion::getMotionCount(), motions);
+    }
+    EXPECT_EQ(VykDynamicsTest::thrownText([&] { factory->createCar(nullptr, &game, 3, false, 1, false, false); }),
+              "RoadRaceCarFactory::createCar: Bad dynamicsModel type");
+    EXPECT_EQ(VykDynamicsTest::thrownText([&] { factory->createVehicle(nullptr, &game, 4, false, 1, false, false); }),
+              "RoadRaceCarFactory::createVehicle: RoadRaceVehicleFactory creates cars only (needs a pointer to "
+              "BaseCarInterface instance as the first parameter)");
+    EXPECT_EQ(MotionModels::Motion::getMotionCount(), motions);
+    descriptor->release();
+
+    new TimingBeam(0, TimingBeam::kRaceWidth, 0.875f);
+    CarFactory::release();
+    EXPECT_EQ(VehicleFactory::getInstalled(), nullptr);
+    EXPECT_EQ(TimingBeam::getBeamCount(), 1);
+    TimingBeam::destroyAll();
 }
 
 } // namespace

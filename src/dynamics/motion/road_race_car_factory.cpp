@@ -1,0 +1,31 @@
+#include "dynamics/motion/road_race_car_factory.h"
+
+#include "core/error.h"
+#include "dynamics/motion/road_race_car.h"
+
+#include <memory>
+#include <utility>
+
+namespace VykDynamics {
+
+Vehicle* RoadRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car,
+                                       std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
+                                       bool createSimpleMotion, bool createTowedMotion) {
+    std::unique_ptr<Car> made;
+    if (dynamicsModel == RRFiveBodyCar::kDynamicsModel)
+        made = std::make_unique<RRFiveBodyCar>(car, simulator);
+    else if (dynamicsModel == RROneBodyCar::kDynamicsModel)
+        made = std::make_unique<RROneBodyCar>(car, simulator);
+    else
+        throw VykError::Error("Bad dynamicsModel type", "RoadRaceCarFactory", "createCar");
+    return withMotions(std::move(made), dynamicsModel, motionFlag, motionKind, createSimpleMotion, createTowedMotion);
+}
+
+Vehicle* RoadRaceCarFactory::createVehicle(VehicleDynamicsSimulator*, BaseVehicleInterface*, std::int32_t, bool,
+                                           std::int32_t, bool, bool) {
+    throw VykError::Error("RoadRaceVehicleFactory creates cars only (needs a pointer to BaseCarInterface instance as "
+                          "the first parameter)",
+                          "RoadRaceCarFactory", "createVehicle");
+}
+
+} // namespace VykDynamics
