@@ -118,7 +118,8 @@ public:
 
     Phase phase() const { return _phase; }
     bool isStaged() const { return _phase == Phase::Staged; }
-    // Writes this tick's channels. `go` is the tree's green; `chassis` the car's.
+    // Writes this tick's channels from what a driver sees: the car's speed, gear and engine
+    // speed, its beams, and the tree's green (`go`).
     void drive(float now, bool go, const CrossingRecorder& beams, DragRaceCar& car, CarRecord& record) {
         const VehicleSubSystems::Chassis& chassis = *car.getChassis();
         const float speed = car.worldVelocity()[1];  // ft/s down the strip

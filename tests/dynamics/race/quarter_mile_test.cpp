@@ -1,9 +1,10 @@
 // The headless quarter mile (quarter_mile_rig.h): two drag cars of the sample data race on the
-// sample strip under a scripted driver. The race runs twice per test program; the tests read
-// the two runs: no exception, the same bits both times, beams broken in order and only in the
-// car's own lane, times and speeds inside the class's bands, the engine within its limiter, and
-// the user logs written at teardown carrying the class's channel tables and converting for the
-// chart viewer.
+// sample strip under a scripted driver. The race runs twice per test program, the second time
+// through the launch only; the tests read the two runs: no exception, the second run the same
+// bits as the first, the beams broken in order and only in the car's own lane and logged as
+// sent, times and speeds inside the class's bands, the engine within its limiter, the chute
+// pulled, and the user logs written at teardown carrying the class's channel tables and
+// converting for the chart viewer.
 
 #include "chart/viewer/ud_archive.h"
 #include "companions/tesmar.h"
@@ -357,6 +358,16 @@ TEST(QuarterMile, EachCarStagesThenBreaksItsBeamsInOrderToTheFinish) {
     }
 }
 
+// Past the finish each driver pulls the chute: the car's chute was asked to deploy, and the
+// script ran to its end.
+TEST(QuarterMile, EachDriverPullsTheChuteAfterTheFinish) {
+    for (const CarRecord& car : runs().first.cars) {
+        SCOPED_TRACE(car.descriptor);
+        EXPECT_EQ(car.lastPhase, Phase::Done);
+        EXPECT_TRUE(car.chuteAsked);
+    }
+}
+
 // Disabled while the sample cars are too slow: the pro-stock car runs 8.6 s at 162 mph, the
 // top-fuel car 9.9 s at 152 mph.
 TEST(QuarterMile, DISABLED_ElapsedTimeAndTrapSpeedFitTheClass) {
@@ -376,8 +387,6 @@ TEST(QuarterMile, DISABLED_ElapsedTimeAndTrapSpeedFitTheClass) {
         EXPECT_LE(elapsed, kBands[c].maxElapsed);
         EXPECT_GE(trap, kBands[c].minTrap);
         EXPECT_LE(trap, kBands[c].maxTrap);
-        EXPECT_EQ(car.lastPhase, Phase::Done);
-        EXPECT_TRUE(car.chuteAsked);
     }
 }
 
