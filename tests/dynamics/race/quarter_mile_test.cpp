@@ -368,9 +368,10 @@ TEST(QuarterMile, EachDriverPullsTheChuteAfterTheFinish) {
     }
 }
 
-// Disabled while the sample cars are too slow: the pro-stock car runs 8.6 s at 162 mph, the
-// top-fuel car 9.9 s at 152 mph.
-TEST(QuarterMile, DISABLED_ElapsedTimeAndTrapSpeedFitTheClass) {
+// From the front tires leaving the stage beam to the 1320 ft beam, and over the last 66 ft, each
+// class inside its broad band: a clutch that never passes the engine's torque or a drive line
+// geared short of the class's speeds would fall out of it.
+TEST(QuarterMile, ElapsedTimeAndTrapSpeedFitTheClass) {
     const RunResult& run = runs().first;
     for (int c = 0; c < kCars; ++c) {
         const CarRecord& car = run.cars[c];
