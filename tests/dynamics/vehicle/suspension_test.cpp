@@ -273,6 +273,56 @@ TEST(SpringDamper, ForcesAndStopRowsGoIntoTheMotionsStorage) {
     EXPECT_EQ(axle.rightSd._a, -3.0f);
 }
 
+// The implicit terms of one corner: free, the spring rate times the motion's step factor plus
+// the damping in use, on the heave, pitch and roll rows and the corner's own row of its column;
+// on a stop, the stop's column (1, y, -xl, 1) in place. The residual takes the total force, or
+// for a corner on its stop the solver's reaction left in the travel, which goes back to the stop.
+TEST(SpringDamper, ImplicitTermsOfAFreeAndAStoppedCorner) {
+    Axle axle;
+    EomStorage& eom = axle.motion.eom;
+    const int i = eom.addCoordinate();
+    const int j = eom.addCoordinate();
+    axle.rightSd.setCoordinate(i);
+    axle.leftSd.setCoordinate(j);
+    axle.rightSd._x = -0.1f;
+    axle.leftSd._x = -0.4f;
+    for (SpringDamper* sd : {&axle.rightSd, &axle.leftSd}) {
+        sd->checkStops();
+        sd->commitStops();
+    }
+    ASSERT_EQ(axle.rightSd.getStopState(), 0);
+    ASSERT_EQ(axle.leftSd.getStopState(), 1);
+    axle.motion.implicitStepFactor = 0.02f;
+    eom.iteration[j][j] = 7.0f;  // a stop's column is set, not added to
+    axle.rightSd.implicitJacobian();
+    axle.leftSd.implicitJacobian();
+    // Heave row 2, pitch 3, roll 4; the axle at y = -4 ft, the right mount at xl = 2.5 ft.
+    const double g = 0.02 * 2400.0 + axle.rightSd.getDampingInUse();
+    const auto& jacobian = eom.iteration;
+    EXPECT_NEAR(jacobian[2][i], g, 1e-4);
+    EXPECT_NEAR(jacobian[3][i], -4.0 * g, 1e-3);
+    EXPECT_NEAR(jacobian[4][i], -2.5 * g, 1e-3);
+    EXPECT_NEAR(jacobian[i][i], g, 1e-4);
+    EXPECT_EQ(jacobian[2][j], 1.0f);
+    EXPECT_EQ(jacobian[3][j], -4.0f);
+    EXPECT_EQ(jacobian[4][j], 2.5f);
+    EXPECT_EQ(jacobian[j][j], 1.0f);
+
+    axle.rightSd._force = -240.0f;
+    axle.leftSd._x = 15.0f;  // the solver's stop reaction
+    axle.rightSd.implicitResidual(true);
+    axle.leftSd.implicitResidual(true);
+    EXPECT_EQ(axle.leftSd.getForce(), 15.0f);
+    EXPECT_EQ(axle.leftSd._x, -0.3f);
+    EXPECT_EQ(axle.rightSd._x, -0.1f);
+    const float* r = eom.residual;
+    EXPECT_FLOAT_EQ(r[2], -240.0f + 15.0f);
+    EXPECT_FLOAT_EQ(r[3], -4.0f * -240.0f + -4.0f * 15.0f);
+    EXPECT_FLOAT_EQ(r[4], -2.5f * -240.0f + 2.5f * 15.0f);
+    EXPECT_FLOAT_EQ(r[i], -240.0f);
+    EXPECT_FLOAT_EQ(r[j], 15.0f);
+}
+
 // Stops append rows like the wheels do; on a full storage the append raises rather than
 // writing past the motion's arrays.
 TEST(SpringDamper, StopRowOnAFullStorageRaisesInsteadOfOverrunning) {
