@@ -177,6 +177,35 @@ TEST_F(TelemetryFolder, ClassSetsHaveTheirVariantsChannelCountsAndIndices) {
     }
 }
 
+// Ranges the chart suite reads as the files have always carried them, though they fit the values
+// poorly: the top-fuel clutch slip stored from 0 to 1 though it logs -1, the detonation and
+// cylinder temperatures from 500 up, and the friction circle's body accelerations logged in g
+// against ranges in ft/s².
+TEST_F(TelemetryFolder, ChannelRangesStayAsTheChartSuiteReadsThem) {
+    const struct {
+        bool frictionCircle;
+        const char* name;
+        float min, max;
+    } rows[] = {
+        {false, "ClutchSlip", 0.0f, 1.0f},     {false, "TempDeton", 500.0f, 1000.0f},
+        {false, "CylTemp1", 500.0f, 2000.0f},  {true, "AccelYB", -96.522f, 64.348f},
+        {true, "AccelXB", -96.522f, 96.522f},
+    };
+    CarRig rig;
+    setMaximumTorque(rig, 1200.0f);
+    rig.game.setLoggerFileNames("TM_User.tmf", "TopFuel", false);
+    CarTelemetry telemetry(&rig.car);
+    telemetry.setUp(config(1, 1, 1), 1.0f / 600.0f);
+    for (const auto& row : rows) {
+        const TMLogger& logger = row.frictionCircle ? telemetry.frictionCircleLogger() : telemetry.userLogger();
+        const int index = indexOf(logger, row.name);
+        ASSERT_GE(index, 0) << row.name;
+        EXPECT_EQ(logger.logger->getChannel(index).min, row.min) << row.name;
+        EXPECT_EQ(logger.logger->getChannel(index).max, row.max) << row.name;
+    }
+    telemetry.tearDown();
+}
+
 TEST_F(TelemetryFolder, FrictionCircleSetHasFiftyOneChannelsAndOnlyNIsThreeBytes) {
     CarRig rig;
     CarTelemetry telemetry(&rig.car);
