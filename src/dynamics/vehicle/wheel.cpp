@@ -449,9 +449,13 @@ void Wheel::updateContactVelocity() {
     _relativeVelocity = relativeVelocity();
     _contactVelocity = v + w.Cross(r) + _relativeVelocity;
 
+    // The tire damps its compression rate, the contact's speed along the ground normal. The body's
+    // own z axis would not do: a car pitched nose-up by 0.03 rad at 70 ft/s has a body-z speed of
+    // -2 ft/s at a contact that runs level, and that phantom rate held a barely touching front
+    // tire up with some 240 lb until its deflection ran out and the load dropped to 0 for a tick.
     if (_dampingRatio > 0.0f) {
         const float f = dampingSpeedFactor(std::fabs(v.y));
-        _springForce -= f * _dampingRatio * _tireRate * _contactVelocity.z;
+        _springForce -= f * _dampingRatio * _tireRate * (_normal * _contactVelocity);
     }
     _springForce = std::max(_springForce, 0.0f);
 

@@ -154,6 +154,47 @@ TEST(Wheel, ContactOnFlatGroundMatchesTheRolledGeometry) {
     }
 }
 
+// Body pitched nose-up by `pitch` (rad) about its lateral axis: body y -> (0, c, s), z -> (0, -s, c).
+void setPitch(CarMotionState& motion, float pitch) {
+    const float c = std::cos(pitch), s = std::sin(pitch);
+    const float r[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, c, s}, {0.0f, -s, c}};
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            motion.bodyToWorld[a][b] = r[a][b];
+            motion.worldToBody[b][a] = r[a][b];
+        }
+}
+
+// A pitched car running level at speed does not compress its tires: the tire damping follows the
+// contact's speed along the ground normal, not along the body's z axis (which at 0.03 rad and
+// 70 ft/s reads 2 ft/s and once held a barely touching front tire up with a phantom load that
+// dropped to 0 for single ticks).
+TEST(Wheel, PitchedCarRunningLevelGetsNoPhantomTireDamping) {
+    const struct { float pitch, climb; } cases[] = {
+        {0.0f, 0.0f}, {0.02f, 0.0f}, {-0.02f, 0.0f}, {0.02f, -0.5f}, {-0.015f, 0.4f}};
+    constexpr float kRatio = 0.01f;  // s
+    constexpr float kForward = 70.0f;  // ft/s along the ground
+    for (const auto& c : cases) {
+        WheelAxle axle;
+        for (Wheel* w : {&axle.rightWheel, &axle.leftWheel})
+            w->setProp(Wheel::kDampingRatio, kRatio);
+        setPitch(axle.motion, c.pitch);
+        axle.motion.position[2] = 0.0f;
+        const float world[3] = {0.0f, kForward, c.climb};
+        axle.motion.toBody(world, axle.motion.linearVelocity);
+        axle.place();
+        axle.system.updateContactVelocity();
+        for (Wheel* w : {&axle.rightWheel, &axle.leftWheel}) {
+            ASSERT_TRUE(w->_inContact) << c.pitch;
+            // The ground is flat and level: the contact closes on it at -climb ft/s.
+            const double expected =
+                std::max(0.0, double(w->_deflection) * w->_tireRate - kRatio * double(w->_tireRate) * c.climb);
+            EXPECT_NEAR(w->_springForce, expected, 0.05) << "pitch " << c.pitch << " climb " << c.climb;
+            EXPECT_NEAR(w->_normalVelocity, c.climb, 1e-4) << "pitch " << c.pitch;
+        }
+    }
+}
+
 TEST(Wheel, NoGroundLeavesTheWheelOutOfContact) {
     WheelAxle axle;
     axle.motion.position[2] = 0.1f;
