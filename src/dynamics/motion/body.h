@@ -92,7 +92,7 @@ public:
     virtual void onCollision(const VykCollision::ContactData* contact);
     // The end of a collision (the collider's notification 1): a state of 1 becomes 0.
     virtual void onCollisionEnd(const void* argument);
-    virtual void onCollisionMessage(const VykCollision::CollisionMessage* message) { (void)message; }
+    virtual void onCollisionMessage(VykCollision::CollisionMessage* message) { (void)message; }
     virtual void onContact(std::int32_t kind) { (void)kind; }
     virtual void refreshBodyFrame() {}
     virtual void computeExternalForce(float* force) const { (void)force; }

@@ -1,5 +1,7 @@
 #include "dynamics/motion/car.h"
 
+#include "collision/collision_analyzer.h"
+#include "collision/collision_body.h"
 #include "collision/collision_message.h"
 #include "collision/skeleton_volume.h"
 #include "dynamics/motion/car_motion.h"
@@ -10,6 +12,7 @@
 #include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/clutch.h"
+#include "dynamics/vehicle/differential.h"
 #include "dynamics/vehicle/steering_system.h"
 #include "dynamics/vehicle/engine.h"
 #include "dynamics/vehicle/fuel_tank.h"
@@ -18,6 +21,7 @@
 #include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/wheel.h"
+#include "engine/scene/qm_av_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,14 +164,88 @@ void Car::switchFullToSimple() {
 void Car::switchSimpleToFull() {
     GroundVehicle::switchSimpleToFull();
     const auto* simple = dynamic_cast<const MotionModels::SimpleGVMotion*>(getSimpleMotion());
-    if (simple == nullptr || _chassis == nullptr)
+    if (simple != nullptr)
+        _resumeDriveLine(simple->getEngineRpm(), simple->getGear());
+}
+
+void Car::switchFullToTowed() {
+    GroundVehicle::switchFullToTowed();
+    _attachCollisionBody(false);
+}
+
+void Car::switchTowedToFull() {
+    GroundVehicle::switchTowedToFull();
+    _resumeDriveLine(0.0f, VehicleSubSystems::GEAR_NEUTRAL);
+    _attachCollisionBody(true);
+}
+
+void Car::_attachCollisionBody(bool attach) {
+    const MotionModels::VehicleMotion* full = getFullMotion();
+    VykCollision::CollisionBody* body = full != nullptr ? full->getCollisionBody() : nullptr;
+    if (body == nullptr)
         return;
-    if (VehicleSubSystems::Engine* engine = _chassis->getEngine())
-        engine->engineSpeed = simple->getEngineRpm();
-    if (VehicleSubSystems::Transmission* t = _chassis->getTransmission()) {
-        t->_currentGear = simple->getGear();
-        t->refreshInGear();
+    VykCollision::CollisionAnalyzer* analyzer = _simulator != nullptr ? _simulator->getCollisionAnalyzer() : nullptr;
+    if (attach && analyzer != nullptr)
+        body->setAnalyzer(analyzer);
+    else if (!attach)
+        body->setAnalyzer(nullptr);
+}
+
+void Car::_resumeDriveLine(float engineSpeed, std::int32_t gear) {
+    using namespace VehicleSubSystems;
+    Engine* engine = _chassis != nullptr ? _chassis->getEngine() : nullptr;
+    if (engine == nullptr)
+        return;
+    engine->engineSpeed = engineSpeed;
+    engine->engineSpeedRate = 0.0f;
+    engine->launchFlags[0] = engine->launchFlags[1] = false;
+    engine->tractionFactor = 1.0f;
+    Transmission* transmission = _chassis->getTransmission();
+    if (transmission != nullptr) {
+        transmission->_currentGear = gear;
+        transmission->refreshInGear();
     }
+    // The body's forward speed, from the shared world velocity and the pose's forward axis.
+    const float* forwardAxis = pose().row(1);
+    const float* v = worldVelocity();
+    const float forward = v[0] * forwardAxis[0] + v[1] * forwardAxis[1] + v[2] * forwardAxis[2];
+    // The driven wheels turn with the pinion at the mean rolling radius of the two; the others
+    // roll at their own.
+    constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * 3.14159265f);
+    float pinion = 0.0f;
+    Differential* differential = _chassis->getDifferential();
+    if (differential != nullptr) {
+        const bool bothWheels = differential->getLeftWheel() != nullptr && differential->getRightWheel() != nullptr;
+        const float radius = bothWheels ? differential->getMeanTireRadius() : 0.0f;
+        const float spin = radius > 0.0f ? forward / radius : 0.0f;
+        pinion = spin * kRpmPerRadPerSecond * differential->getRatio();
+        differential->_pinionAcceleration = 0.0f;
+        if (differential->isLocked && bothWheels)
+            differential->setPinionShaftRPM(pinion);
+        else
+            differential->_pinionSpeed = pinion;
+        differential->_previousPinionSpeed = differential->_pinionSpeed;
+    }
+    for (int i = 0; i < kCarWheels; ++i) {
+        Wheel* wheel = _chassis->getWheel(static_cast<WheelIndex>(i));
+        if (wheel == nullptr)
+            continue;
+        const bool driven = differential != nullptr && differential->isLocked &&
+                            (wheel == differential->getLeftWheel() || wheel == differential->getRightWheel());
+        if (!driven) {
+            const float radius = wheel->_tire.getRollingRadius();
+            wheel->_spinRate = radius > 0.0f ? forward / radius : 0.0f;
+        }
+        wheel->_previousSpinRate = wheel->_spinRate;
+        wheel->_spinAccn = 0.0f;
+    }
+    if (transmission != nullptr) {
+        transmission->_inputSpeed =
+            gear == GEAR_NEUTRAL ? engineSpeed : transmission->getGearRatio(gear) * pinion;
+        transmission->_inputAcceleration = 0.0f;
+    }
+    if (Clutch* clutch = _chassis->getClutch())
+        clutch->beginSlip();
 }
 
 VehicleSubSystems::SuspensionSystem* Car::getSuspensionSystem(bool front) const {
@@ -228,14 +306,41 @@ float Car::getEngineSpeed() const {
     return engine != nullptr ? engine->engineSpeed : 0.0f;
 }
 
-void Car::onCollisionMessage(const VykCollision::CollisionMessage* message) {
-    constexpr int kFirstCorner = 4;  // contact points 4..7 are the body corners
+void Car::stepPass2() {
+    GroundVehicle::stepPass2();
+    BaseCarInterface* game = getCarInterface();
+    for (std::int32_t i = 0; i < getContactCount(); ++i) {
+        const BodyContact& record = getContact(i);
+        const auto* other = dynamic_cast<const Car*>(record.otherBody);
+        BaseCarInterface* otherGame = other != nullptr ? other->getCarInterface() : nullptr;
+        VykCollision::CollisionMessage message;
+        message.firstEntityId = game != nullptr ? game->getId() : 0;
+        message.secondEntityId = otherGame != nullptr ? otherGame->getId() : 0;
+        message.firstSurface = game != nullptr ? game->getSceneNode() : nullptr;
+        message.secondSurface = otherGame != nullptr ? otherGame->getSceneNode() : nullptr;
+        message.point = QmPoint3(record.point[0], record.point[1], record.point[2]);
+        message.closingSpeed = record.reportScalar;
+        message.colliderPointIndex = record.partIndex;
+        onCollisionMessage(&message);
+        message.broadcast();
+    }  // the message releases both node references as it goes
+}
+
+void Car::onCollisionMessage(VykCollision::CollisionMessage* message) {
+    constexpr int kFirstCorner = 4;  // contact points 4..7 are the body corners, 8..11 the roof's
     constexpr int kLastCorner = 7;
+    constexpr int kFirstRoof = 8;
+    constexpr int kLastRoof = 11;
     if (message == nullptr)
         return;
     const int kind = int(message->colliderPointIndex);
     if (kind >= kFirstCorner && kind <= kLastCorner)
         _collisionFlags = std::uint8_t(_collisionFlags | (1u << (kind - kFirstCorner)));
+    else if (kind >= kFirstRoof && kind <= kLastRoof) {
+        const MotionModels::CarMotionState* state = getMotionState();
+        if (state != nullptr && state->burnoutPhase)
+            message->closingSpeed = 0.0f;
+    }
 }
 
 void Car::onContact(std::int32_t kind) {

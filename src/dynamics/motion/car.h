@@ -127,16 +127,34 @@ public:
     void setDragArea(float area) { _dragArea = area; }
 
     // Mode switches: the body state moves as for every ground vehicle; the simple motion also
-    // takes the engine speed and the gear over (and gives them back), and starts on the ground
-    // when the full motion had more than two wheel contacts.
+    // takes the engine speed and the gear over, and starts on the ground when the full motion
+    // had more than two wheel contacts. The towed motion takes the car's collision body off the
+    // collision analyzer, and gives it back.
+    //
+    // Back to the full motion the drive line resumes where the reduced motion left the car: the
+    // engine turns at the simple motion's speed (0 from the towed motion, which leaves the car
+    // in neutral), its launch flags are cleared and its traction factor is 1, the transmission
+    // is in the other motion's gear, every wheel rolls without slip at the body's forward speed
+    // over its rolling radius, the pinion and the transmission input follow the driven wheels
+    // through the ratios (the input shaft turns with the engine in neutral), and the clutch
+    // slips from there until the drive train locks it. So neither the speed nor the wheel spin
+    // jumps at the switch.
     void switchFullToSimple() override;
     void switchSimpleToFull() override;
+    void switchFullToTowed() override;
+    void switchTowedToFull() override;
 
     float getEngineSpeed() const override;   // rpm, 0 without an engine
     std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
+    // The motion's second pass, then one collision message per contact the collision pass
+    // recorded, in record order: this car's and the other car's ids (0 when the other party is
+    // no car), the scene nodes of both cars, the contact point, the closing speed and the probe
+    // point that touched. Each message goes through onCollisionMessage before it is broadcast.
+    void stepPass2() override;
     // Collision flags: a message from body corner 4, 5, 6 or 7 (right front, left front, right
     // rear, left rear) sets bit 1, 2, 4 or 8, keeping the others; any contact change clears them.
-    void onCollisionMessage(const VykCollision::CollisionMessage* message) override;
+    // A roof corner's message (8 to 11) during the burn-out loses its closing speed.
+    void onCollisionMessage(VykCollision::CollisionMessage* message) override;
     void onContact(std::int32_t kind) override;
     std::uint8_t getCollisionFlags() const { return _collisionFlags; }
     // The simulator's forwarders to the car's components; nothing without the component. The
@@ -257,6 +275,8 @@ private:
     float _bodyBoxCentre[3] = {};
     float _bodyBoxHalf[3] = {};
     void _registerContactSegments();
+    void _resumeDriveLine(float engineSpeed, std::int32_t gear);
+    void _attachCollisionBody(bool attach);
 };
 
 } // namespace VykDynamics

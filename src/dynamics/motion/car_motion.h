@@ -106,6 +106,8 @@ public:
     const CarMotionState& state() const { return _state; }
     // Constructed and laid out: ready to step.
     bool isReady() const { return _ready; }
+    // The car's static ride height (ft), stored by the vehicle factory once the motion is made.
+    void setStaticRideHeight(float height) { _rideHeight = height; }
     // The user logger written now (the hand-off to the chart tool); false when there is none
     // or writing failed. Teardown then writes it no more.
     bool writeUserRun();

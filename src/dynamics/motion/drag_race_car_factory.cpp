@@ -108,7 +108,10 @@ bool CarFactory::createMotions(Car& car, std::int32_t dynamicsModel, bool motion
 MotionModels::CarMotion* CarFactory::createCarMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag) {
     (void)dynamicsModel;
     BaseCarInterface* game = car.getCarInterface();
-    return new MotionModels::CarMotion(&car, game != nullptr ? game->getInputDevice() : nullptr, motionFlag);
+    auto* motion = new MotionModels::CarMotion(&car, game != nullptr ? game->getInputDevice() : nullptr, motionFlag);
+    float cosine = 1.0f, sine = 0.0f;
+    motion->setStaticRideHeight(car.computeStaticAttitude(cosine, sine));
+    return motion;
 }
 
 namespace {
@@ -143,6 +146,12 @@ MotionModels::SimpleGVMotion* CarFactory::_createSimpleGVMotion(Car& car, std::i
     auto* motion = new MotionModels::SimpleGVMotion(&car, game != nullptr ? game->getInputDevice() : nullptr,
                                                     motionFlag, Car::kCarWheels);
     bindReducedWheels(car, *motion);
+    // The simple motion starts from the car's state: the car passes to it briefly, switching
+    // permitted for this one call; the finishing step hands it back to the car's own motion.
+    const bool permitted = car.isSetupComplete();
+    car.setSetupComplete(true);
+    car.setMotionMode(1);
+    car.setSetupComplete(permitted);
     return motion;
 }
 

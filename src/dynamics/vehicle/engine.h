@@ -154,6 +154,10 @@ public:
     float tankVolume = 32.0f;           // gal
     bool revLimiterActive = false;
     float launchTime = -1.0f;           // s
+    // The two launch flags and the traction factor that the car clears and sets to 1 when the
+    // full motion takes the car back from a reduced one.
+    bool launchFlags[2] = {false, false};
+    float tractionFactor = 1.0f;
     float inletPressureRecovery = 0.0f;
     bool tractionControlIntervened = false;
     float powerCorrection = 1.0f;
