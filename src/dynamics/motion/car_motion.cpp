@@ -280,7 +280,7 @@ bool CarMotion::onCarReset() {
     if (game == nullptr || _ownCollisionBodyPtr == nullptr)
         return false;
     VykMath::Matrix4x3 pose;
-    if (dynamic_cast<const DragRaceCarFactory*>(VehicleFactory::getInstalled()) != nullptr) {
+    if (dynamic_cast<const DragRaceCarFactory*>(VehicleFactory::getInstance()) != nullptr) {
         pose.assign(game->getRotation());
         pose.transpose();
     }

@@ -31,18 +31,18 @@ std::int32_t& selectedKind() {
 } // namespace
 
 CarFactory::CarFactory() {
-    if (VehicleFactory::getInstalled() != nullptr)
+    if (VehicleFactory::getInstance() != nullptr)
         throw VykError::Error("A vehicle factory is installed already", "VehicleFactory", "select");
     VehicleFactory::install(this);
 }
 
 CarFactory::~CarFactory() {
-    if (VehicleFactory::getInstalled() == this)
+    if (VehicleFactory::getInstance() == this)
         VehicleFactory::install(nullptr);
 }
 
-VehicleFactory* CarFactory::select(std::int32_t kind) {
-    if (VehicleFactory::getInstalled() != nullptr)
+VehicleFactory* VehicleFactory::select(std::int32_t kind) {
+    if (VehicleFactory::getInstance() != nullptr)
         throw VykError::Error("A vehicle factory is installed already", "VehicleFactory", "select");
     selectedKind() = kind;
     if (kind == RoadRaceCarFactory::kKind)
@@ -52,12 +52,12 @@ VehicleFactory* CarFactory::select(std::int32_t kind) {
 
 std::int32_t CarFactory::getSelectedKind() { return selectedKind(); }
 
-void CarFactory::release() {
+void VehicleFactory::release() {
     // The drag-race factory's race keeps its twenty timing beams until the factory goes.
     if (selectedKind() == DragRaceCarFactory::kKind)
         for (int i = TimingBeam::kTypeCount - 1; i >= 0; --i)
             delete TimingBeam::getBeam(i);
-    delete VehicleFactory::getInstalled();
+    delete VehicleFactory::getInstance();
 }
 
 Vehicle* DragRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car,

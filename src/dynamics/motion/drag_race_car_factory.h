@@ -59,14 +59,8 @@ public:
     // The replay motion, the car's extra motion, owned by the car.
     MotionModels::ReplayGVMotion* _createReplayGVMotion(Car& car);
 
-    // Kind 0 installs a road-race factory, kind 1 a drag-race factory (answered); other kinds
-    // install none (null). Throws while a factory is installed, so a second one never replaces
-    // the first unnoticed.
-    static VehicleFactory* select(std::int32_t kind);
+    // The kind the last VehicleFactory::select was given (-1 before any).
     static std::int32_t getSelectedKind();
-    // Deletes the timing beams 19 down to 0 when the drag-race kind was selected, then the
-    // installed factory, if any.
-    static void release();
 
 protected:
     // The car's motions (createMotions); when one fails to build, the car and its own motion are

@@ -23,8 +23,14 @@ public:
     virtual bool destroyVehicle(Vehicle* vehicle) = 0;
 
     // The installed factory, null before one is installed. The caller keeps ownership.
-    static VehicleFactory* getInstalled() { return s_installed; }
+    static VehicleFactory* getInstance() { return s_installed; }
     static void install(VehicleFactory* factory) { s_installed = factory; }
+    // Kind 0 installs a road-race factory, kind 1 a drag-race factory (answered); other kinds
+    // install none (null). Throws while a factory is installed. Release deletes the timing
+    // beams 19 down to 0 when the drag-race kind was selected, then the installed factory. Both
+    // are defined with the car factories (dynamics/motion), which they create and delete.
+    static VehicleFactory* select(std::int32_t kind);
+    static void release();
 
 private:
     inline static VehicleFactory* s_installed = nullptr;

@@ -24,7 +24,7 @@ VehicleDynamicsSimulator::~VehicleDynamicsSimulator() {
 }
 
 VehicleFactory& VehicleDynamicsSimulator::factory() {
-    VehicleFactory* installed = VehicleFactory::getInstalled();
+    VehicleFactory* installed = VehicleFactory::getInstance();
     if (installed == nullptr)
         throw VykError::Error("No vehicle factory is installed", "VehicleDynamicsSimulator", "factory");
     return *installed;

@@ -50,7 +50,7 @@ TEST(DragRaceCarFactory, TowVehicleGetsItsSplineMotionWithTheGameTires) {
     VykDynamicsTest::ClockFixture clocks;
     Installed installed;
     ASSERT_NE(installed.factory, nullptr);
-    EXPECT_EQ(VykDynamics::VehicleFactory::getInstalled(), installed.factory);
+    EXPECT_EQ(VykDynamics::VehicleFactory::getInstance(), installed.factory);
     TiredTowCar game;
     VykDynamics::BaseCarVirtualInputDevice device("Tow", 16);
     game.device = &device;
@@ -91,7 +91,7 @@ TEST(DragRaceCarFactory, SecondFactoryIsRefused) {
     Installed installed;
     EXPECT_THROW(DragRaceCarFactory::select(1), VykError::Error);
     EXPECT_THROW(DragRaceCarFactory(), VykError::Error);
-    EXPECT_EQ(VykDynamics::VehicleFactory::getInstalled(), installed.factory);
+    EXPECT_EQ(VykDynamics::VehicleFactory::getInstance(), installed.factory);
     EXPECT_EQ(DragRaceCarFactory::getSelectedKind(), 1);
 }
 
@@ -235,7 +235,7 @@ TEST(DragRaceCarFactory, ReleaseDeletesTheTimingBeams) {
     ASSERT_EQ(VykDynamics::TimingBeam::getBeamCount(), VykDynamics::TimingBeam::kTypeCount);
     DragRaceCarFactory::release();
     EXPECT_EQ(VykDynamics::TimingBeam::getBeamCount(), 0);
-    EXPECT_EQ(VykDynamics::VehicleFactory::getInstalled(), nullptr);
+    EXPECT_EQ(VykDynamics::VehicleFactory::getInstance(), nullptr);
 }
 
 } // namespace

@@ -195,11 +195,11 @@ TEST(RoadRaceCarFactory, KindZeroBuildsTheRoadRaceCarsWithTheirMotionsAndRefuses
     registry->registerLoader(&VykResource::CarDescriptor::load, "car");
     registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
     TimingBeam::destroyAll();
-    auto* factory = dynamic_cast<RoadRaceCarFactory*>(CarFactory::select(RoadRaceCarFactory::kKind));
+    auto* factory = dynamic_cast<RoadRaceCarFactory*>(VehicleFactory::select(RoadRaceCarFactory::kKind));
     ASSERT_NE(factory, nullptr);
-    EXPECT_EQ(VehicleFactory::getInstalled(), factory);
+    EXPECT_EQ(VehicleFactory::getInstance(), factory);
     EXPECT_EQ(CarFactory::getSelectedKind(), 0);
-    EXPECT_THROW(CarFactory::select(1), VykError::Error);
+    EXPECT_THROW(VehicleFactory::select(1), VykError::Error);
 
     auto* descriptor =
         dynamic_cast<VykResource::CarDescriptor*>(registry->acquire("cars\\ProStockCar\\ProStockCar.car"));
@@ -234,8 +234,8 @@ TEST(RoadRaceCarFactory, KindZeroBuildsTheRoadRaceCarsWithTheirMotionsAndRefuses
     descriptor->release();
 
     new TimingBeam(0, TimingBeam::kRaceWidth, 0.875f);
-    CarFactory::release();
-    EXPECT_EQ(VehicleFactory::getInstalled(), nullptr);
+    VehicleFactory::release();
+    EXPECT_EQ(VehicleFactory::getInstance(), nullptr);
     EXPECT_EQ(TimingBeam::getBeamCount(), 1);
     TimingBeam::destroyAll();
 }
