@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -486,6 +487,9 @@ void race(int maxTicks, RunResult& result) {
                 result.cars[c].revLimiter = engine->selectedRevLimiter();
             }
             result.cars[c].endY = car.pose().row(3)[1];
+            const float* v = car.worldVelocity();
+            result.cars[c].peakSpeed =
+                std::max(result.cars[c].peakSpeed, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
             if (VehicleSubSystems::Aerodynamics* aero = car.getChassis()->getAerodynamics())
                 result.cars[c].chuteAsked = aero->getParachute(0).isDeployRequested();
             if (t == 0) {

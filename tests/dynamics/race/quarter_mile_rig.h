@@ -61,6 +61,7 @@ struct CarRecord {
     std::vector<Crossing> crossings;    // in the order sent
     float launchTime = -1.0f;           // s, the tick the driver launched
     float peakEngineSpeed = 0.0f;       // rpm
+    float peakSpeed = 0.0f;             // ft/s, the length of the world velocity
     float revLimiter = 0.0f;            // rpm, the engine's selected limiter
     float startY = 0.0f;                // ft, down the strip after the first tick
     float distanceOffset = 0.0f;        // ft, the game car's: front tires ahead of the body's place

@@ -266,6 +266,29 @@ TEST(QuarterMile, UserLogsHoldTheClassChannelsOfTheRun) {
     }
 }
 
+// The largest value a channel of the log took.
+float channelPeak(const VykTelemetry::KorvexFileDataLoggerTmFile& file, const char* name) {
+    const int index = channelIndex(file, name);
+    std::vector<float> samples(static_cast<std::size_t>(Tesmar::kMaxSamples));
+    int count = 0;
+    if (index < 0 || file.Get_Channel_Data(Tesmar::kMaxSamples, index, 0, count, samples.data()) != 0 || count < 1)
+        return -1.0f;
+    return *std::max_element(samples.begin(), samples.begin() + count);
+}
+
+// The pro-stock log follows the run: its top speed is the car's, and its gear channel climbs
+// from first gear (1) by every upshift the driver made.
+TEST(QuarterMile, ProStockLogShowsTheRunsTopSpeedAndGears) {
+    const CarRecord& car = runs().first.cars[0];
+    const std::string path = userLogOf(0);
+    ASSERT_FALSE(path.empty());
+    const VykTelemetry::KorvexFileDataLoggerTmFile file(path);
+    ASSERT_GT(car.peakSpeed, 0.0f);
+    EXPECT_NEAR(channelPeak(file, "Speed"), car.peakSpeed * kMphPerFtPerS, 1.0f);
+    EXPECT_GT(car.upshifts, 0);
+    EXPECT_FLOAT_EQ(channelPeak(file, "Gear"), 1.0f + static_cast<float>(car.upshifts));
+}
+
 // The converter makes one run file per lap of each user log, holding every channel of the log
 // with its samples, readable by the chart viewer's archive.
 TEST(QuarterMile, UserLogsConvertForTheChartViewer) {
