@@ -190,6 +190,20 @@ TEST(DragCarGround, ABrakedStandingCarIsNotPushedByItsBrakes) {
 
 // A standing top-fuel car once rolled backward, faster and faster, as soon as its brake was let
 // off. The pro-stock car is left out: in gear, it stays coupled to its stopped engine.
+// Disabled while it fails: every sample car held on the brake keeps the hundredth of a foot a
+// second (0.01 to 0.04 ft/s) it had when the car-level longitudinal hold took over, and so rolls
+// along at that speed for as long as it stands, brake on or off.
+TEST(DragCarGround, DISABLED_ABrakedStandingCarDoesNotCreep) {
+    for (const SampleGroundCar& c : kGroundCars) {
+        SCOPED_TRACE(c.file);
+        const GroundRun run = runOnGround(c.file, c.model, kHeldTicks + 300, kHeldTicks + 300);
+        ASSERT_EQ(run.ticks.size(), std::size_t(kHeldTicks + 300));
+        const GroundTick& settled = run.ticks[std::size_t(kSettledFrom)];
+        EXPECT_NEAR(run.ticks.back().forward, settled.forward, 0.01f);
+        EXPECT_LT(std::fabs(run.ticks.back().speed), 0.001f);
+    }
+}
+
 TEST(DragCarGround, AStandingTopFuelCarOffTheBrakeStaysPut) {
     const SampleGroundCar& c = kGroundCars[1];
     const GroundRun run = runOnGround(c.file, c.model, kHeldTicks + 60, kHeldTicks);
@@ -311,8 +325,9 @@ TEST(DragCarGround, EachClassDrivesForwardOnItsRearWheelsWithItsFrontDown) {
             EXPECT_GE(g.speed, lastSpeed - 0.01f);
             lastSpeed = g.speed;
         }
-        // A single tick may report an unloaded front wheel while the body stays level.
-        EXPECT_GE(frontDown, kDriveTicks * 95 / 100);
+        // The front wheels stay loaded every tick: a tire damped by the body's own vertical
+        // speed once dropped the load of a pitched car's front wheels to 0 for single ticks.
+        EXPECT_EQ(frontDown, kDriveTicks);
         EXPECT_GT(frontSum / float(kDriveTicks), c.leastFront * c.car.weight);
         EXPECT_GT(first.ticks.back().speed, 40.0f);
         EXPECT_GT(first.ticks.back().forward - first.ticks.front().forward, 30.0f);
