@@ -308,6 +308,12 @@ float Car::getEngineSpeed() const {
 
 void Car::stepPass2() {
     GroundVehicle::stepPass2();
+    // The car motion's burn-out phase is the clutch's: both automatic clutch sequences raise
+    // their burn-out flag for it.
+    MotionModels::CarMotionState* state = getMotionState();
+    const VehicleSubSystems::Clutch* clutch = _chassis != nullptr ? _chassis->getClutch() : nullptr;
+    if (state != nullptr && clutch != nullptr)
+        state->burnoutPhase = clutch->_burnout;
     BaseCarInterface* game = getCarInterface();
     for (std::int32_t i = 0; i < getContactCount(); ++i) {
         const BodyContact& record = getContact(i);

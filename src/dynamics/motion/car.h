@@ -150,6 +150,7 @@ public:
     // recorded, in record order: this car's and the other car's ids (0 when the other party is
     // no car), the scene nodes of both cars, the contact point, the closing speed and the probe
     // point that touched. Each message goes through onCollisionMessage before it is broadcast.
+    // The car motion's burn-out phase follows the clutch's burn-out flag, refreshed first.
     void stepPass2() override;
     // Collision flags: a message from body corner 4, 5, 6 or 7 (right front, left front, right
     // rear, left rear) sets bit 1, 2, 4 or 8, keeping the others; any contact change clears them.

@@ -275,7 +275,8 @@ TEST(CarCollisionMessages, OnePerRecordedContactInOrderRoofSilencedInTheBurnOut)
     ASSERT_NE(motion, nullptr);
     for (const bool burnout : {false, true}) {
         SCOPED_TRACE(burnout ? "burn-out" : "racing");
-        motion->state().burnoutPhase = burnout;
+        // The clutch's burn-out flag is the car motion's burn-out phase.
+        sample.car->getChassis()->getClutch()->_burnout = burnout;
         CollisionListener listener;
         sample.car->onContact(0);
         sample.car->setContactCount(0);
@@ -301,6 +302,7 @@ TEST(CarCollisionMessages, OnePerRecordedContactInOrderRoofSilencedInTheBurnOut)
                 EXPECT_EQ(m.point[k], records[i].point[k]) << i;
             EXPECT_EQ(m.closingSpeed, burnout ? records[i].burnoutClosing : records[i].closing) << i;
         }
+        EXPECT_EQ(motion->state().burnoutPhase, burnout);
         EXPECT_EQ(sample.car->getCollisionFlags(), 2) << "the left-front corner's bit only";
     }
 }
