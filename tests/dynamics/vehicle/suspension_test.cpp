@@ -403,6 +403,40 @@ TEST(SpringDamper, NegativeNaturalFrequencySquaredThrowsWithAnalyticAdvance) {
     EXPECT_EQ(thrownText([&] { axle.rightSd._update(0.0f); }), "SpringDamper::_update: omegaSq is negative");
 }
 
+// Over a step h the analytic advance adds the travel and rate that the generalized force Q at the
+// travel's row gives the corner's damped oscillator starting from rest: Q/k (1 - e^(-zw h)
+// (cos wd h + zw/wd sin wd h)) and Q/(m wd) e^(-zw h) sin wd h, with m the half axle mass,
+// zw = c/(2m) and wd = sqrt(k/m - zw^2); checked in double precision from those formulas.
+TEST(SpringDamper, AnalyticAdvanceAddsTheDampedStepResponseOfTheRowsForce) {
+    const struct {
+        double h;  // s
+        double q;  // lb
+    } cases[] = {{0.01, 50.0}, {0.05, 50.0}, {0.02, -120.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h);
+        Axle axle;
+        axle.motion.integrationType = 2;
+        axle.motion.subStepLength = float(c.h);
+        const int i = axle.motion.eom.addCoordinate();
+        SpringDamper& sd = axle.rightSd;
+        sd.setDampingPairs(40.0f, 40.0f, 40.0f, 40.0f);
+        ASSERT_FLOAT_EQ(axle.system.getHalfMass(), 2.0f);  // half the 4 slug axle
+        sd._x = -0.1f;
+        sd._v = 0.2f;
+        sd._update(0.0f);
+        axle.motion.eom.baseForces[i] = float(c.q);
+        sd.analyticAdvance(i);
+        const double m = 2.0, k = 2400.0, damping = 40.0;
+        const double zw = damping / (2.0 * m);
+        const double wd = std::sqrt(k / m - zw * zw);
+        const double e1 = std::exp(-zw * c.h);
+        const double dx = c.q / k * (1.0 - e1 * (std::cos(wd * c.h) + zw / wd * std::sin(wd * c.h)));
+        const double dv = c.q / (m * wd) * e1 * std::sin(wd * c.h);
+        EXPECT_NEAR(sd.getLength(), -0.1 + dx, 1e-6);
+        EXPECT_NEAR(sd.getRate(), 0.2 + dv, 1e-5);
+    }
+}
+
 TEST(SpringDamper, AnalyticAdvanceOfZeroStepLeavesTheTravelAndHoldsStops) {
     Axle axle;
     axle.motion.integrationType = 2;
