@@ -160,6 +160,46 @@ TEST(Tire, LockedSlowWheelResistsItsCreepAndNothingAtRest) {
 }
 
 
+// A rolling wheel braked past its grip slides: its force takes the whole brake torque over the
+// radius, some 4,000 lb from a tire with 1,000 lb on it, and stops the car at several g.
+// Whatever the brake, the spin and the sub-step, the sliding tire should carry at most its grip,
+// against the motion (the sliding solve's force clamped to the tire's greatest longitudinal
+// force). Disabled until the quarter mile's scripted driver no longer leans on that grip: with
+// the clamp, the top-fuel car's line lock no longer holds it through its burnout and it rolls
+// through the beams before staging, and the pro-stock car overruns the stage beam from its
+// approach speed.
+TEST(Tire, DISABLED_SlidingBrakedTireCarriesNoMoreThanItsGrip) {
+    struct Case {
+        float brake;     // ft lb
+        float spinShare; // of the rolling spin rate
+        float subStep;   // s
+    };
+    const Case cases[] = {
+        {5000.0f, 1.0f, 0.0f},       {5000.0f, 1.0f, 1.0f / 240.0f}, {5000.0f, 0.5f, 1.0f / 240.0f},
+        {5000.0f, 0.02f, 1.0f / 240.0f}, {2500.0f, 0.9f, 1.0f / 960.0f}, {20000.0f, 1.0f, 1.0f / 60.0f},
+    };
+    constexpr float kSpeed = 60.0f;  // ft/s
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.brake << " " << c.spinShare << " " << c.subStep);
+        TireRig rig;
+        rig.motion.subStepLength = c.subStep;
+        rig.wheel._wasInContact = true;
+        rig.wheel._inContact = true;
+        rig.wheel._brakeTorque = c.brake;
+        rig.wheel._longitudinalSlipVelocity = kSpeed;
+        rig.wheel._spinRate = c.spinShare * kSpeed / kRadius;
+        rig.tire()._updateSlip();
+        rig.wheel.evaluateTireAndSpin();
+        const float grip = rig.tire().getForceModel().maxLongitudinalForce(1000.0f, rig.tire().frictionScale);
+        ASSERT_GT(grip, 0.0f);
+        EXPECT_FALSE(rig.tire().staticHold);
+        EXPECT_LE(rig.wheel._longitudinalForce, 0.0f);
+        EXPECT_LE(std::fabs(rig.wheel._longitudinalForce), grip * 1.0001f) << "grip " << grip;
+        // The brake beyond the grip slows the wheel's spin, not the car.
+        EXPECT_LT(rig.wheel._spinAccn, 0.0f);
+    }
+}
+
 TEST(Tire, NoLoadNoForce) {
     TireRig rig;
     rig.wheel._normalForce = 0.05f;
