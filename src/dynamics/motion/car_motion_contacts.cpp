@@ -231,7 +231,10 @@ void CarMotion::_lockIncrements() {
     const float* x = _state.eom.solution;
     for (int k = 0; k < 3; ++k) {
         if (_contactFlags[k] != 0) {
-            _bodyLinearAccelerationPtr[k] = 0.0f;
+            // A held axis brings the body's drift along it to rest within about a step: held at
+            // 0 acceleration, the hundredth of a foot a second a braked car still had as the
+            // hold took over stayed with it, and the standing car crept along for good.
+            _bodyLinearAccelerationPtr[k] = _stepSize > 0.0f ? -_bodyVelocityPtr[k] / _stepSize : 0.0f;
             _lockValues[k] = x[k];
         } else {
             _bodyLinearAccelerationPtr[k] = x[k];

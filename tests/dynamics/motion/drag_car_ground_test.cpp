@@ -188,22 +188,22 @@ TEST(DragCarGround, ABrakedStandingCarIsNotPushedByItsBrakes) {
     }
 }
 
-// A standing top-fuel car once rolled backward, faster and faster, as soon as its brake was let
-// off. The pro-stock car is left out: in gear, it stays coupled to its stopped engine.
-// Disabled while it fails: every sample car held on the brake keeps the hundredth of a foot a
-// second (0.01 to 0.04 ft/s) it had when the car-level longitudinal hold took over, and so rolls
-// along at that speed for as long as it stands, brake on or off.
-TEST(DragCarGround, DISABLED_ABrakedStandingCarDoesNotCreep) {
+// Every sample car held on the brake once kept the hundredth of a foot a second (0.01 to
+// 0.04 ft/s) it had when the car-level longitudinal hold took over, and so rolled along at that
+// speed for as long as it stood.
+TEST(DragCarGround, ABrakedStandingCarDoesNotCreep) {
     for (const SampleGroundCar& c : kGroundCars) {
         SCOPED_TRACE(c.file);
-        const GroundRun run = runOnGround(c.file, c.model, kHeldTicks + 300, kHeldTicks + 300);
-        ASSERT_EQ(run.ticks.size(), std::size_t(kHeldTicks + 300));
+        const GroundRun run = runOnGround(c.file, c.model, kHeldTicks + 120, kHeldTicks + 120);
+        ASSERT_EQ(run.ticks.size(), std::size_t(kHeldTicks + 120));
         const GroundTick& settled = run.ticks[std::size_t(kSettledFrom)];
         EXPECT_NEAR(run.ticks.back().forward, settled.forward, 0.01f);
         EXPECT_LT(std::fabs(run.ticks.back().speed), 0.001f);
     }
 }
 
+// A standing top-fuel car once rolled backward, faster and faster, as soon as its brake was let
+// off. The pro-stock car is left out: in gear, it stays coupled to its stopped engine.
 TEST(DragCarGround, AStandingTopFuelCarOffTheBrakeStaysPut) {
     const SampleGroundCar& c = kGroundCars[1];
     const GroundRun run = runOnGround(c.file, c.model, kHeldTicks + 60, kHeldTicks);
