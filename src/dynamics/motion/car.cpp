@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace VykDynamics {
 
@@ -149,11 +150,22 @@ void Car::setWheelPosition(int i, bool loaded, const float* position) {
     std::copy_n(position, 3, _wheelPosition[loaded ? 1 : 0][i]);
 }
 
+void Car::_giveWheelPoses(MotionModels::VehicleMotion* motion) const {
+    auto* reduced = dynamic_cast<MotionModels::GroundVehicleMotion*>(motion);
+    if (reduced == nullptr || _chassis == nullptr)
+        return;
+    std::vector<MotionModels::WheelState*>& states = reduced->wheelStates();
+    for (int i = 0; i < kCarWheels && std::size_t(i) < states.size(); ++i)
+        if (const VehicleSubSystems::Wheel* wheel = _chassis->getWheel(static_cast<WheelIndex>(i)))
+            states[std::size_t(i)]->pose = wheel->getWheelFrame();
+}
+
 void Car::switchFullToSimple() {
     GroundVehicle::switchFullToSimple();
     auto* simple = dynamic_cast<MotionModels::SimpleGVMotion*>(getSimpleMotion());
     if (simple == nullptr)
         return;
+    _giveWheelPoses(simple);
     simple->setEngineRpm(getEngineSpeed());
     if (const VehicleSubSystems::Transmission* t = _chassis != nullptr ? _chassis->getTransmission() : nullptr)
         simple->setGear(t->_currentGear);
@@ -170,6 +182,7 @@ void Car::switchSimpleToFull() {
 
 void Car::switchFullToTowed() {
     GroundVehicle::switchFullToTowed();
+    _giveWheelPoses(getTowedMotion());
     _attachCollisionBody(false);
 }
 

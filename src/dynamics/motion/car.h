@@ -128,8 +128,9 @@ public:
 
     // Mode switches: the body state moves as for every ground vehicle; the simple motion also
     // takes the engine speed and the gear over, and starts on the ground when the full motion
-    // had more than two wheel contacts. The towed motion takes the car's collision body off the
-    // collision analyzer, and gives it back.
+    // had more than two wheel contacts. Both reduced motions take each wheel's pose (its frame
+    // and hub position in body axes) into their wheel records. The towed motion takes the car's
+    // collision body off the collision analyzer, and gives it back.
     //
     // Back to the full motion the drive line resumes where the reduced motion left the car: the
     // engine turns at the simple motion's speed (0 from the towed motion, which leaves the car
@@ -278,6 +279,7 @@ private:
     void _registerContactSegments();
     void _resumeDriveLine(float engineSpeed, std::int32_t gear);
     void _attachCollisionBody(bool attach);
+    void _giveWheelPoses(MotionModels::VehicleMotion* motion) const;
 };
 
 } // namespace VykDynamics

@@ -13,6 +13,7 @@
 #include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/motion/ground_vehicle_motion.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/clutch.h"
 #include "dynamics/vehicle/differential.h"
@@ -203,6 +204,18 @@ TEST(CarMotionHandOver, TowedMotionLeavesTheCarInNeutralAndGivesTheCollisionBody
         ASSERT_TRUE(sample.car->setMotionMode(2));
         EXPECT_EQ(body->getAnalyzer(), nullptr) << "towed: off the analyzer";
         EXPECT_TRUE(analyzer.bodies.empty());
+        // The towed motion's wheels start where the full motion's are.
+        auto* towed = dynamic_cast<VykDynamics::MotionModels::GroundVehicleMotion*>(sample.car->getTowedMotion());
+        ASSERT_NE(towed, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            const QmPoint3 hub = sample.wheel(i).getWheelFrame().getTranslation();
+            const QmPoint3 placed = towed->wheelStates()[std::size_t(i)]->pose.getTranslation();
+            EXPECT_EQ(placed.x, hub.x) << i;
+            EXPECT_EQ(placed.y, hub.y) << i;
+            EXPECT_EQ(placed.z, hub.z) << i;
+            EXPECT_EQ(towed->wheelStates()[std::size_t(i)]->pose.row(0)[0], sample.wheel(i).getWheelFrame().row(0)[0]);
+        }
+        EXPECT_GT(sample.wheel(0).getWheelFrame().getTranslation().x, 0.0f) << "the right front on the right";
         sample.driveForward(14.0f);
         sample.dirtyDriveLine();
         sample.engine().engineSpeed = 4000.0f;
