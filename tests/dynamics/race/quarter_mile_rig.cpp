@@ -57,10 +57,11 @@ constexpr float kStageWait = 1.0f;
 constexpr float kTree = 0.4f;       // from both cars staged to the green
 constexpr float kRunWait = 10.5f;   // past the bands' slowest elapsed time: a slow car still finishes
 constexpr float kChute = 0.25f;
+constexpr float kBurnoutRoll = 10.0f;    // ft: a car rolling this far in its burnout is let off
 constexpr float kApproachSpeed = 30.0f;  // ft/s, rolling up from the burnout
-constexpr float kCreepSpeed = 6.0f;      // ft/s, the last feet before pre-stage
-constexpr float kStageSpeed = 2.0f;      // ft/s, from pre-stage into stage
-constexpr float kSlowZone = -10.0f;      // ft, front tires past it creep
+constexpr float kStageSpeed = 2.0f;      // ft/s, the slowest the car rolls into the beams
+constexpr float kApproachBraking = 16.0f;  // ft/s², half a g: what the driver asks of the tires
+constexpr float kTireLead = 1.0f;        // ft, the front tires reach the beams this far ahead of their hubs
 constexpr float kShiftGap = 0.5f;        // s, the least time between two upshifts
 constexpr float kShiftShare = 0.97f;     // of the rev limiter: the latest a driver shifts
 
@@ -153,11 +154,15 @@ public:
             }
             break;
         case Phase::Burnout:
+            // The line lock holds the front wheels; a car it cannot hold is let off before it
+            // rolls far, so the burnout never carries it up to the beams.
             set(CarChannel::kBrake, 0.0f);
             set(CarChannel::kClutch, 0.0f);
             set(CarChannel::kAcceleration, 1.0f);
             _device.getChannel(CarChannel::kLineLock).intValue = 1;
-            if (inPhase >= kBurnout)
+            if (inPhase < 0.5f * kTick)
+                _burnoutStart = frontY(chassis);
+            if (inPhase >= kBurnout || frontY(chassis) - _burnoutStart >= kBurnoutRoll)
                 next(Phase::Cool, now);
             break;
         case Phase::Cool:
@@ -168,12 +173,12 @@ public:
                 next(Phase::Approach, now);
             break;
         case Phase::Approach:
-            hold(frontY(chassis) < kSlowZone ? kApproachSpeed : kCreepSpeed, speed);
+            hold(approachSpeed(chassis), speed);
             if (beams.isBroken(_car, laneBeam(_car, 0)) || inPhase >= kApproachWait)
                 next(Phase::Stage, now);
             break;
         case Phase::Stage:
-            hold(kStageSpeed, speed);
+            hold(approachSpeed(chassis), speed);
             if (beams.isBroken(_car, laneBeam(_car, 2)) || inPhase >= kStageWait)
                 next(Phase::Staged, now);
             break;
@@ -240,6 +245,12 @@ private:
         set(CarChannel::kBrake, std::clamp(0.2f * (speed - target - 1.0f), 0.0f, 1.0f));
         set(CarChannel::kClutch, 0.0f);
     }
+    // The speed from which the car still slows to the stage speed at the stage line, braking at
+    // kApproachBraking: v² = vs² + 2 a d, d the front tires' distance to the line.
+    static float approachSpeed(const VehicleSubSystems::Chassis& chassis) {
+        const float d = std::max(0.0f, -(frontY(chassis) + kTireLead));
+        return std::min(kApproachSpeed, std::sqrt(kStageSpeed * kStageSpeed + 2.0f * kApproachBraking * d));
+    }
     static float frontY(const VehicleSubSystems::Chassis& chassis) {
         const VehicleSubSystems::Wheel* wheel = chassis.getWheel(WheelIndex::LeftFront);
         return wheel != nullptr ? wheel->_hubWorldPosition.y : 0.0f;
@@ -266,6 +277,7 @@ private:
     Phase _phase = Phase::Ignition;
     float _phaseStart = 0.0f;
     float _lastShift = -1.0f;
+    float _burnoutStart = 0.0f;  // ft, the front hub's place down the strip
     bool _shiftPressed = false;
 };
 

@@ -16,11 +16,11 @@
 //             is not running (the set-up leaves it running)
 //   Gear      clutch pedal 1, brake 1; upshift 1, -1 while below    first gear, or 0.25 s
 //             first gear
-//   Burnout   line lock 1, throttle 1, clutch pedal 0               0.75 s
+//   Burnout   line lock 1, throttle 1, clutch pedal 0               0.75 s, or the car rolled 10 ft
 //   Cool      line lock 0, throttle 0, brake 1                      0.25 s
-//   Approach  throttle/brake hold 30 ft/s, 6 ft/s once the front    own pre-stage beam broken, or 4 s
-//             tires are 10 ft from the line
-//   Stage     throttle/brake hold 2 ft/s                            own stage beam broken, or 1 s
+//   Approach  throttle/brake hold the speed from which braking at   own pre-stage beam broken, or 4 s
+//             half a g stops at 2 ft/s on the line (30 ft/s at most)
+//   Stage     the same, into the stage beam                         own stage beam broken, or 1 s
 //   Staged    brake 1, throttle 0, clutch pedal 1                   both cars staged, then 0.4 s
 //   Run       throttle 1, brake 0, clutch pedal 0; upshift 1, -1    own 1320 ft beam broken, or 10.5 s
 //             at the shift light or 97 % of the rev limiter, the
