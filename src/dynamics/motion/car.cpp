@@ -192,12 +192,16 @@ void Car::switchTowedToFull() {
     _attachCollisionBody(true);
 }
 
+VykCollision::CollisionAnalyzer* Car::getCollisionAnalyzer() const {
+    return _simulator != nullptr ? _simulator->getCollisionAnalyzer() : nullptr;
+}
+
 void Car::_attachCollisionBody(bool attach) {
     const MotionModels::VehicleMotion* full = getFullMotion();
     VykCollision::CollisionBody* body = full != nullptr ? full->getCollisionBody() : nullptr;
     if (body == nullptr)
         return;
-    VykCollision::CollisionAnalyzer* analyzer = _simulator != nullptr ? _simulator->getCollisionAnalyzer() : nullptr;
+    VykCollision::CollisionAnalyzer* analyzer = getCollisionAnalyzer();
     if (attach && analyzer != nullptr)
         body->setAnalyzer(analyzer);
     else if (!attach)

@@ -19,6 +19,10 @@ class CarData;
 struct CDFClutchFields;
 struct TiresData;
 
+namespace VykCollision {
+class CollisionAnalyzer;
+} // namespace VykCollision
+
 namespace VykDynamics {
 
 class DynamicsConfig;
@@ -47,6 +51,9 @@ public:
     ~Car() override;
 
     VehicleDynamicsSimulator* getSimulator() const { return _simulator; }
+    // The simulator's body-to-body collision analyzer, or null (no simulator, or none given to
+    // it): the car motion attaches its collision body to it while it moves the car.
+    VykCollision::CollisionAnalyzer* getCollisionAnalyzer() const;
     // 0, 1 road-race cars, 2 no-spring-damper drag car, 3 pro-stock drag car, 4 tow vehicle.
     std::int32_t getDynamicsModel() const { return _dynamicsModel; }
     void setDynamicsModel(std::int32_t model) { _dynamicsModel = model; }

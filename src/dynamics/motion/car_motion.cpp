@@ -132,6 +132,12 @@ void CarMotion::_init() {
     _layOutStates();
     _telemetry->setUp(DynamicsConfig::read(), _nominalStep);
     reset();
+    // The collision body, its state pushed and its handlers registered, joins the simulator's
+    // analyzer, so the car meets the other cars and the scene's bodies from its first collision
+    // pass; without a simulator or an analyzer the car runs against the ground alone.
+    if (VykCollision::CollisionAnalyzer* analyzer = _carPtr->getCollisionAnalyzer();
+        analyzer != nullptr && _ownCollisionBodyPtr != nullptr)
+        _ownCollisionBodyPtr->setAnalyzer(analyzer);
     _ready = true;
 }
 

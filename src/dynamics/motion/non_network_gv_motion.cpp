@@ -121,6 +121,8 @@ void NonNetworkGVMotion::_registerCollisionHandlers() {
 void NonNetworkGVMotion::_freeCollisionBody() {
     if (_ownCollisionBodyPtr == nullptr)
         return;
+    // Off the analyzer first, so it never holds the body while its collider goes.
+    _ownCollisionBodyPtr->setAnalyzer(nullptr);
     _ownCollisionBodyPtr->removeCollider(_colliderPtr);
     if (_collisionBodyPtr == _ownCollisionBodyPtr)
         _collisionBodyPtr = nullptr;

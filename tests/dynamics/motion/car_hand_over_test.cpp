@@ -55,6 +55,24 @@ struct KeepingAnalyzer : VykCollision::CollisionAnalyzer {
     std::vector<VykCollision::CollisionBody*> bodies;
 };
 
+// An analyzer that records, in order, every body added to it and removed from it, with the
+// body's inverse mass read at that moment (a body already deleted would fault under the
+// sanitizer).
+struct RecordingAnalyzer : VykCollision::CollisionAnalyzer {
+    struct Event {
+        bool added;
+        VykCollision::CollisionBody* body;
+        float inverseMass;
+        bool operator==(const Event&) const = default;
+    };
+    void analyze() override {}
+    void addBody(VykCollision::CollisionBody* body) override { events.push_back({true, body, body->getProperty(13)}); }
+    void removeBody(VykCollision::CollisionBody* body) override {
+        events.push_back({false, body, body->getProperty(13)});
+    }
+    std::vector<Event> events;
+};
+
 // One sample car from its car file with its full, simple and towed motions, made by the
 // installed drag-race factory for the given simulator (or none, on clocks of its own), and torn
 // down by it.
@@ -227,6 +245,57 @@ TEST(CarMotionHandOver, TowedMotionLeavesTheCarInNeutralAndGivesTheCollisionBody
         body->setAnalyzer(nullptr);
     }
 }
+
+// A car made for a simulator that has a collision analyzer is on it from the start, so it
+// records contacts with the other cars in play; it stays on through the simple motion, and its
+// teardown takes the body off before deleting it. Without an analyzer the body stays alone.
+TEST(CarMotionHandOver, CarMotionAttachesItsCollisionBodyToTheSimulatorsAnalyzerAndDetachesAtTeardown) {
+    VykDynamicsTest::SampleDynamics config;
+    const struct {
+        const char* car;
+        std::int32_t model;
+        bool withAnalyzer;
+    } cases[] = {
+        {"ProStockCar", 3, true},
+        {"Dragster", 2, true},
+        {"ProStockCar", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.car) + (c.withAnalyzer ? " with an analyzer" : " without an analyzer"));
+        VykDynamicsTest::ClockFixture clocks;
+        RecordingAnalyzer analyzer;
+        VykDynamics::VehicleDynamicsSimulator simulator(&clocks.master,
+                                                        std::make_unique<VykDynamics::DraftingCoordinator>(false));
+        if (c.withAnalyzer)
+            simulator.setCollisionAnalyzer(&analyzer);
+        VykCollision::CollisionBody* body = nullptr;
+        float inverseMass = 0.0f;
+        {
+            SampleCar sample(c.car, c.model, &simulator);
+            ASSERT_NE(sample.car, nullptr);
+            EXPECT_EQ(sample.car->getCollisionAnalyzer(), c.withAnalyzer ? &analyzer : nullptr);
+            body = sample.car->getFullMotion()->getCollisionBody();
+            ASSERT_NE(body, nullptr);
+            inverseMass = body->getProperty(13);
+            EXPECT_GT(inverseMass, 0.0f) << "the body carries the car's mass before it is attached";
+            if (!c.withAnalyzer) {
+                EXPECT_EQ(body->getAnalyzer(), nullptr);
+                continue;
+            }
+            EXPECT_EQ(body->getAnalyzer(), &analyzer);
+            ASSERT_EQ(analyzer.events, (std::vector<RecordingAnalyzer::Event>{{true, body, inverseMass}}));
+            // The simple motion keeps the body on the analyzer.
+            ASSERT_TRUE(sample.car->setMotionMode(1));
+            ASSERT_TRUE(sample.car->setMotionMode(0));
+            EXPECT_EQ(body->getAnalyzer(), &analyzer);
+            EXPECT_EQ(analyzer.events.size(), 1u);
+        }
+        EXPECT_EQ(analyzer.events,
+                  (std::vector<RecordingAnalyzer::Event>{{true, body, inverseMass}, {false, body, inverseMass}}))
+            << "added once at the start, removed once at teardown while the body still lived";
+    }
+}
+
 
 // The factory stores the car's static ride height in its car motion, and lets the simple motion
 // start from the car's state: the engine speed and gear it holds are the car's.
