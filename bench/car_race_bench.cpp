@@ -11,15 +11,17 @@
 //
 // The cars run at full throttle in first gear from the line; every ten race seconds all four
 // vehicles are built again (untimed) so the cars stay on the strip. The two race cars share
-// no collision analyzer, so they do not meet. Run from the source tree's root, or name the data
+// no collision analyzer, so they do not meet. The full car motion's wheels stand on the flat
+// ground plane; the simple motion finds its ground only in a track's collision world, so here
+// its cars stand where they were switched: its figure is the cost of its step without ground
+// contact (the pro_stock_ft counter shows how far the pro-stock car got). Run from the source tree's root, or name the data
 // folder in VYK_BENCH_DATA.
-#include "cardata/car_descriptor.h"
-#include "cardata/tires_descriptor.h"
 #include "core/math/hermite3_bspline.h"
 #include "dynamics/motion/car.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/support/fake_car.h"
+#include "dynamics/support/sample_car_file.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
@@ -39,20 +41,10 @@ using namespace VykDynamics;
 
 constexpr float kTick = 1.0f / 60.0f;  // s
 constexpr int kRunTicks = 600;         // ticks between rebuilds: ten race seconds
-constexpr int kWarmUpTicks = 30;       // untimed: ignition, first gear, throttle open
-constexpr int kIgnitionTick = 0;
-constexpr int kFirstGearTick = 10;
+constexpr int kWarmUpTicks = 30;       // untimed: first gear, launch, throttle open
+constexpr int kFirstGearTick = 10;  // the cars arrive with their engines running
 constexpr int kThrottleTick = 20;
 constexpr float kTowLineLength = 3000.0f;  // ft, longer than ten seconds of towing
-
-// A race car's game side: its car file, its input device and the game's four tires.
-struct RaceGameCar : VykDynamicsTest::FakeCar {
-    VykResource::TunableCarDescriptor* descriptor = nullptr;
-    VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
-    BaseTireInterface* getTire(std::int32_t i) override { return i >= 0 && i < 4 ? &tires[i] : nullptr; }
-    VykDynamicsTest::FakeTire tires[4] = {VykDynamicsTest::FakeTire(5), VykDynamicsTest::FakeTire(6),
-                                          VykDynamicsTest::FakeTire(9), VykDynamicsTest::FakeTire(10)};
-};
 
 // A tow vehicle's game side: one straight drive line down the strip.
 struct TowGameCar : VykDynamicsTest::FakeCar {
@@ -81,24 +73,17 @@ struct RaceData {
         VykFile::FileSubsystem::getSingletonPtr()->addRoot(data != nullptr ? data : "data/run/Data");
         registry = VykResource::ResourceSubsystem::createSingleton();
         registry->registerLoader(&VykResource::ResourceSubsystem::getDynamicsDescriptor, "ddf");
-        registry->registerLoader(&VykResource::CarDescriptor::load, "car");
-        registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
-        for (const char* name : {"cars\\ProStockCar\\ProStockCar.car", "cars\\Dragster\\Dragster.car"}) {
-            auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(name));
-            if (descriptor == nullptr)
-                throw std::runtime_error(std::string("no car file ") + name + " (set VYK_BENCH_DATA)");
-            descriptors.push_back(descriptor);
-        }
+        for (const char* name : {"cars\\ProStockCar\\ProStockCar.car", "cars\\Dragster\\Dragster.car"})
+            carFiles.push_back(std::make_unique<VykDynamicsTest::SampleCarFile>(name));
     }
     ~RaceData() {
-        for (VykResource::CarDescriptor* d : descriptors)
-            d->release();
+        carFiles.clear();
         VykResource::ResourceSubsystem::destroySingleton();
         VykFile::FileSubsystem::destroySingleton();
     }
     VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
     VykResource::ResourceSubsystem* registry = nullptr;
-    std::vector<VykResource::CarDescriptor*> descriptors;  // pro-stock, top-fuel
+    std::vector<std::unique_ptr<VykDynamicsTest::SampleCarFile>> carFiles;  // pro-stock, top-fuel
 };
 
 // The four vehicles of a race, as the factory builds them.
@@ -107,9 +92,7 @@ public:
     Race(RaceData& data, DragRaceCarFactory& factory, bool simpleMotion) : _data(data), _factory(factory) {
         const std::int32_t models[2] = {3, 2};  // pro-stock, no spring-dampers (top fuel)
         for (int c = 0; c < 2; ++c) {
-            _tunable[c] = std::make_unique<VykResource::TunableCarDescriptor>(*data.descriptors[std::size_t(c)]);
-            _racers[c].descriptor = _tunable[c].get();
-            _racers[c].device = &_racerDevices[c];
+            data.carFiles[std::size_t(c)]->describe(_racers[c], &_racerDevices[c]);
             Vehicle* car = factory.createCar(nullptr, &_racers[c], models[c], false, 1, true, true);
             _vehicles.push_back(car);
         }
@@ -142,7 +125,8 @@ public:
     void tick(int t) {
         for (BaseCarVirtualInputDevice* device :
              {&_racerDevices[0], &_racerDevices[1], &_towDevices[0], &_towDevices[1]}) {
-            device->getChannel(CarChannel::kIgnition).intValue = t == kIgnitionTick ? 1 : 0;
+            // The clutch pedal is down from the gear selection to the launch.
+            device->getChannel(CarChannel::kClutch).floatValue = t >= kFirstGearTick && t < kThrottleTick ? 1.0f : 0.0f;
             device->getChannel(CarChannel::kUpshift).intValue = t == kFirstGearTick ? 1 : 0;
             device->getChannel(CarChannel::kAcceleration).floatValue = t >= kThrottleTick ? 1.0f : 0.0f;
         }
@@ -157,8 +141,7 @@ public:
 private:
     RaceData& _data;
     DragRaceCarFactory& _factory;
-    std::unique_ptr<VykResource::TunableCarDescriptor> _tunable[2];
-    RaceGameCar _racers[2];
+    VykDynamicsTest::DescribedCar _racers[2];
     TowGameCar _tows[2];
     BaseCarVirtualInputDevice _racerDevices[2] = {{"Car", CarChannel::kCount}, {"Car", CarChannel::kCount}};
     BaseCarVirtualInputDevice _towDevices[2] = {{"Tow", CarChannel::kCount}, {"Tow", CarChannel::kCount}};
@@ -186,7 +169,8 @@ void RaceTick(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    benchmark::DoNotOptimize(race->raceCarY(0));
+    // How far the pro-stock car got in its last run: the cars must really drive.
+    state.counters["pro_stock_ft"] = race->raceCarY(0);
     state.SetItemsProcessed(state.iterations());  // ticks
     state.counters["race_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kTick, benchmark::Counter::kIsRate);

@@ -4,28 +4,19 @@
 // brakes of a standing car hold it without pushing it along; and driven by their rear wheels
 // they leave the line forward with their front wheels down, the same way every run.
 
-#include "cardata/car_descriptor.h"
-#include "cardata/tires_descriptor.h"
-#include "dynamics/motion/car_motion.h"
-#include "dynamics/motion/car_virtual_input_device.h"
-#include "dynamics/motion/drag_race_car.h"
-#include "dynamics/motion/drag_race_car_factory.h"
-#include "dynamics/support/fake_car.h"
-#include "dynamics/support/sample_dynamics.h"
+#include "dynamics/support/factory_car.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/differential.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/wheel.h"
-#include "files/resources/resource_subsystem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,11 +26,6 @@ using namespace VykDynamics;
 
 constexpr float kGroundTick = 1.0f / 60.0f;  // s, the game's tick
 constexpr float kG = 32.174f;                // ft/s²
-
-struct GroundGameCar : VykDynamicsTest::FakeCar {
-    VykResource::TunableCarDescriptor* descriptor = nullptr;
-    VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
-};
 
 // What one tick leaves; wheel order 0 right front, 1 left front, 2 right rear, 3 left rear.
 struct GroundTick {
@@ -60,67 +46,34 @@ struct GroundRun {
 // The car in `file` built through the drag-race factory, on the brake for `heldTicks` of
 // `ticks` ticks, with no other input.
 GroundRun runOnGround(const char* file, std::int32_t model, int ticks, int heldTicks) {
-    VykDynamicsTest::SampleDynamics sample;
-    VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
-    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
-    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
-    auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(file));
+    VykDynamicsTest::FactoryCar made(file, model);
+    DragRaceCar* car = made.car;
     GroundRun run;
-    if (descriptor == nullptr) {
-        ADD_FAILURE() << "no car descriptor for " << file;
-        return run;
-    }
-    VykResource::TunableCarDescriptor tunable(*descriptor);
-    GroundGameCar game;
-    game.descriptor = &tunable;
-    BaseCarVirtualInputDevice device{"Car", CarChannel::kCount};
-    game.device = &device;
-    auto* factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(1));
-    Vehicle* vehicle = nullptr;
-    try {
-        vehicle = factory->createCar(nullptr, &game, model, false, 1, false, false);
-        auto* car = dynamic_cast<DragRaceCar*>(vehicle);
-        auto* motion = car != nullptr ? dynamic_cast<MotionModels::CarMotion*>(car->getFullMotion()) : nullptr;
-        if (motion == nullptr)
-            throw std::runtime_error("the factory made no drag car with a car motion");
-        car->setClock(&clocks.master);
-        run.weight = car->mass() * kG;
-        // Moments about the rear axle: the sprung mass sits at the reference point, a
-        // front-axle fraction of the wheelbase behind the front axle; the front unsprung mass
-        // sits on the front axle.
-        const VehicleSubSystems::Chassis* chassis = car->getChassis();
-        const float sprung = chassis->getProp(0), frontFraction = chassis->getProp(2);
-        run.frontStatic = (sprung * (1.0f - frontFraction) + chassis->getFrontSuspension()->getProp(0)) * kG;
-        for (int t = 0; t < ticks; ++t) {
-            device.getChannel(CarChannel::kBrake).floatValue = t < heldTicks ? 1.0f : 0.0f;
-            clocks.advance(kGroundTick);
-            motion->stepPass1();
-            motion->stepPass2();
-            GroundTick g{};
-            for (int i = 0; i < Car::kCarWheels; ++i) {
-                const VehicleSubSystems::Wheel* wheel = car->parts().getWheel(i);
-                g.load[i] = wheel->getNormalForce();
-                g.longitudinal[i] = wheel->_longitudinalForce;
-                g.held[i] = wheel->_lonConstraint;
-            }
-            const VykMath::Matrix4x3& pose = car->pose();
-            g.height = pose.row(3)[2];
-            g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
-            g.forward = pose.row(3)[1];
-            g.speed = car->worldVelocity()[1];
-            run.ticks.push_back(g);
+    run.weight = car->mass() * kG;
+    // Moments about the rear axle: the sprung mass sits at the reference point, a front-axle
+    // fraction of the wheelbase behind the front axle; the front unsprung mass sits on the front
+    // axle.
+    const VehicleSubSystems::Chassis* chassis = car->getChassis();
+    const float sprung = chassis->getProp(0), frontFraction = chassis->getProp(2);
+    run.frontStatic = (sprung * (1.0f - frontFraction) + chassis->getFrontSuspension()->getProp(0)) * kG;
+    for (int t = 0; t < ticks; ++t) {
+        made.device.getChannel(CarChannel::kBrake).floatValue = t < heldTicks ? 1.0f : 0.0f;
+        made.tick(kGroundTick);
+        GroundTick g{};
+        for (int i = 0; i < Car::kCarWheels; ++i) {
+            const VehicleSubSystems::Wheel* wheel = car->parts().getWheel(i);
+            g.load[i] = wheel->getNormalForce();
+            g.longitudinal[i] = wheel->_longitudinalForce;
+            g.held[i] = wheel->_lonConstraint;
         }
-        run.singularSkips = motion->getSingularSkips();
-    } catch (...) {
-        factory->destroyVehicle(vehicle);
-        DragRaceCarFactory::release();
-        descriptor->release();
-        throw;
+        const VykMath::Matrix4x3& pose = car->pose();
+        g.height = pose.row(3)[2];
+        g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
+        g.forward = pose.row(3)[1];
+        g.speed = car->worldVelocity()[1];
+        run.ticks.push_back(g);
     }
-    factory->destroyVehicle(vehicle);
-    DragRaceCarFactory::release();
-    descriptor->release();
+    run.singularSkips = made.motion->getSingularSkips();
     return run;
 }
 
@@ -223,73 +176,40 @@ struct DriveRun {
 };
 
 DriveRun driveOffTheLine(const char* file, std::int32_t model, float wheelTorque, int driveTicks) {
-    VykDynamicsTest::SampleDynamics sample;
-    VykDynamicsTest::ClockFixture clocks;
-    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
-    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
-    auto* descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(file));
+    VehicleSubSystems::Wheel standIns[2];  // outlive the car, whose differential holds them
+    VykDynamicsTest::FactoryCar made(file, model);
+    DragRaceCar* car = made.car;
     DriveRun run;
-    if (descriptor == nullptr) {
-        ADD_FAILURE() << "no car descriptor for " << file;
-        return run;
-    }
-    VykResource::TunableCarDescriptor tunable(*descriptor);
-    GroundGameCar game;
-    game.descriptor = &tunable;
-    BaseCarVirtualInputDevice device{"Car", CarChannel::kCount};
-    game.device = &device;
-    auto* factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(1));
-    Vehicle* vehicle = nullptr;
-    VehicleSubSystems::Wheel standIns[2];
-    try {
-        vehicle = factory->createCar(nullptr, &game, model, false, 1, false, false);
-        auto* car = dynamic_cast<DragRaceCar*>(vehicle);
-        auto* motion = car != nullptr ? dynamic_cast<MotionModels::CarMotion*>(car->getFullMotion()) : nullptr;
-        if (motion == nullptr)
-            throw std::runtime_error("the factory made no drag car with a car motion");
-        car->setClock(&clocks.master);
-        run.weight = car->mass() * kG;
-        VehicleSubSystems::Chassis* chassis = car->getChassis();
-        for (int t = 0; t < kSettledFrom + driveTicks; ++t) {
-            const bool held = t < kSettledFrom;
-            device.getChannel(CarChannel::kBrake).floatValue = held ? 1.0f : 0.0f;
-            if (t == kSettledFrom)
-                chassis->getDifferential()->attach(chassis, &standIns[0], &standIns[1]);
-            for (int i = 2; i < Car::kCarWheels && !held; ++i) {
-                VehicleSubSystems::Wheel* rear = car->parts().getWheel(i);
-                rear->_selfIntegratedSpin = true;
-                rear->_driveTorque = wheelTorque;
-            }
-            clocks.advance(kGroundTick);
-            motion->stepPass1();
-            motion->stepPass2();
-            if (held)
-                continue;
-            GroundTick g{};
-            for (int i = 0; i < Car::kCarWheels; ++i)
-                g.load[i] = car->parts().getWheel(i)->getNormalForce();
-            const VykMath::Matrix4x3& pose = car->pose();
-            g.height = pose.row(3)[2];
-            g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
-            g.forward = pose.row(3)[1];
-            g.speed = car->worldVelocity()[1];
-            run.ticks.push_back(g);
-            for (int r = 0; r < 4; ++r)
-                run.trace.insert(run.trace.end(), pose.row(r), pose.row(r) + 3);
-            run.trace.insert(run.trace.end(), car->worldVelocity(), car->worldVelocity() + 3);
-            run.trace.insert(run.trace.end(), car->angularVelocity(), car->angularVelocity() + 3);
-            run.trace.insert(run.trace.end(), g.load, g.load + Car::kCarWheels);
+    run.weight = car->mass() * kG;
+    VehicleSubSystems::Chassis* chassis = car->getChassis();
+    for (int t = 0; t < kSettledFrom + driveTicks; ++t) {
+        const bool held = t < kSettledFrom;
+        made.device.getChannel(CarChannel::kBrake).floatValue = held ? 1.0f : 0.0f;
+        if (t == kSettledFrom)
+            chassis->getDifferential()->attach(chassis, &standIns[0], &standIns[1]);
+        for (int i = 2; i < Car::kCarWheels && !held; ++i) {
+            VehicleSubSystems::Wheel* rear = car->parts().getWheel(i);
+            rear->_selfIntegratedSpin = true;
+            rear->_driveTorque = wheelTorque;
         }
-    } catch (...) {
-        factory->destroyVehicle(vehicle);
-        DragRaceCarFactory::release();
-        descriptor->release();
-        throw;
+        made.tick(kGroundTick);
+        if (held)
+            continue;
+        GroundTick g{};
+        for (int i = 0; i < Car::kCarWheels; ++i)
+            g.load[i] = car->parts().getWheel(i)->getNormalForce();
+        const VykMath::Matrix4x3& pose = car->pose();
+        g.height = pose.row(3)[2];
+        g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
+        g.forward = pose.row(3)[1];
+        g.speed = car->worldVelocity()[1];
+        run.ticks.push_back(g);
+        for (int r = 0; r < 4; ++r)
+            run.trace.insert(run.trace.end(), pose.row(r), pose.row(r) + 3);
+        run.trace.insert(run.trace.end(), car->worldVelocity(), car->worldVelocity() + 3);
+        run.trace.insert(run.trace.end(), car->angularVelocity(), car->angularVelocity() + 3);
+        run.trace.insert(run.trace.end(), g.load, g.load + Car::kCarWheels);
     }
-    factory->destroyVehicle(vehicle);
-    DragRaceCarFactory::release();
-    descriptor->release();
     return run;
 }
 

@@ -24,13 +24,11 @@
 //                second, up to the top gear.
 //   finish       "Acceleration" 0, then "Parachute" 1 for one tick.
 
-#include "cardata/car_descriptor.h"
-#include "cardata/tires_descriptor.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/support/fake_car.h"
-#include "dynamics/support/sample_dynamics.h"
+#include "dynamics/support/factory_car.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
@@ -67,11 +65,6 @@ constexpr int kLiftTick = 330;      // 4.5 s at full throttle
 constexpr int kChuteTick = 335;
 constexpr int kRunTicks = 360;
 constexpr int kShiftInterval = 30;  // ticks
-
-struct DescribedGameCar : VykDynamicsTest::FakeCar {
-    VykResource::TunableCarDescriptor* descriptor = nullptr;
-    VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
-};
 
 // The state the motion integrates and the tire values it derives, gathered once a tick.
 void collectState(DragRaceCar& car, std::vector<float>& out) {
@@ -114,60 +107,10 @@ struct RunResult {
     float revLimit = 0.0f;                // rpm, the engine's own ceiling: 1.1 x its rev limiter
 };
 
-// A sample car as the game makes it: its car file through the resource registry, the game car
-// with its input device, and the drag-race factory's car with its full motion on a fake clock.
-struct FactoryCar {
-    FactoryCar(const char* file, std::int32_t model) {
-        VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-        registry->registerLoader(&VykResource::CarDescriptor::load, "car");
-        registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
-        descriptor = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(file));
-        if (descriptor == nullptr)
-            throw std::runtime_error(std::string("no car file ") + file);
-        tunable = std::make_unique<VykResource::TunableCarDescriptor>(*descriptor);
-        game.descriptor = tunable.get();
-        game.device = &device;
-        factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(DragRaceCarFactory::kKind));
-        try {
-            vehicle = factory->createCar(nullptr, &game, model, false, DragRaceCarFactory::kFullMotion, false, false);
-        } catch (...) {
-            DragRaceCarFactory::release();
-            descriptor->release();
-            throw;
-        }
-        car = dynamic_cast<DragRaceCar*>(vehicle);
-        car->setClock(&clocks.master);
-    }
-    ~FactoryCar() {
-        factory->destroyVehicle(vehicle);
-        DragRaceCarFactory::release();
-        descriptor->release();
-    }
-    FactoryCar(const FactoryCar&) = delete;
-    FactoryCar& operator=(const FactoryCar&) = delete;
-
-    void tick() {
-        clocks.advance(kRunTick);
-        car->stepPass1();
-        car->stepPass2();
-    }
-    const VehicleSubSystems::Engine& engine() const { return *car->getChassis()->getEngine(); }
-
-    VykDynamicsTest::SampleDynamics sample;
-    VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
-    VykResource::CarDescriptor* descriptor = nullptr;
-    std::unique_ptr<VykResource::TunableCarDescriptor> tunable;
-    DescribedGameCar game;
-    BaseCarVirtualInputDevice device{"Car", CarChannel::kCount};
-    DragRaceCarFactory* factory = nullptr;
-    Vehicle* vehicle = nullptr;
-    DragRaceCar* car = nullptr;
-};
-
 // One run of the car in `file` (dynamics model `model`) under the driver's sequence; throws what
 // the motion throws.
 RunResult runSampleCar(const char* file, std::int32_t model) {
-    FactoryCar made(file, model);
+    VykDynamicsTest::FactoryCar made(file, model);
     DragRaceCar* car = made.car;
     BaseCarVirtualInputDevice& device = made.device;
     RunResult result;
@@ -192,7 +135,7 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
         device.getChannel(CarChannel::kIgnition).intValue = t == kIgnitionOffTick || t == kIgnitionOnTick ? 1 : 0;
         device.getChannel(CarChannel::kUpshift).intValue = shift ? 1 : 0;
         device.getChannel(CarChannel::kParachute).intValue = t == kChuteTick ? 1 : 0;
-        made.tick();
+        made.tick(kRunTick);
         tick.clear();
         collectState(*car, tick);
         for (std::size_t k = 0; k < tick.size() && result.firstNonFiniteTick < 0; ++k)
@@ -306,14 +249,14 @@ TEST(SampleDragCarRun, EngineFollowsTheGameCarsIntactFlagsNotItsGaugeFlag) {
         {true, true, true, true, true, false, VehicleSubSystems::Engine::Off},
     };
     for (const auto& row : rows) {
-        FactoryCar made("cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel);
+        VykDynamicsTest::FactoryCar made("cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel);
         if (row.simulatorShutDown)
             made.car->shutDownEngine();
         for (int t = 0; t < 3; ++t) {
             made.game.setEngineIntact(row.engineIntact);
             made.game.setSuperchargerIntact(row.superchargerIntact);
             made.game.setEngineRunning(row.gaugeRunning);
-            made.tick();
+            made.tick(kRunTick);
         }
         SCOPED_TRACE(testing::Message() << row.engineIntact << row.superchargerIntact << row.gaugeRunning
                                         << row.simulatorShutDown);
