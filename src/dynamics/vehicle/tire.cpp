@@ -254,6 +254,9 @@ void Tire::staticSolve() {
                 fx = w._netTorque / rollingRadius;
             else if (std::fabs(need) < std::fabs(acc))
                 fx = (w._netTorque - need * w._spinInertia) / rollingRadius;
+            // A sliding tire carries at most its grip: the torque beyond it (a brake far past
+            // the grip) turns the wheel's spin, not the car.
+            fx = std::clamp(fx, -fmax, fmax);
         }
     } else if (w._rotConstraint == 1 && w._lonConstraint == 0 && std::fabs(v) < kSlowSpeed) {
         w._netTorque = w.netSpinTorque();

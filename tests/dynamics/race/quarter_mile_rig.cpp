@@ -51,17 +51,23 @@ namespace fs = std::filesystem;
 constexpr float kIgnitionWait = 0.5f;
 constexpr float kGearWait = 0.25f;
 constexpr float kBurnout = 0.75f;
+constexpr float kRollingBurnout = 0.6f;
 constexpr float kCool = 0.25f;
+constexpr float kStopWait = 2.0f;
+constexpr float kBackUpWait = 6.0f;
 constexpr float kApproachWait = 4.0f;
-constexpr float kStageWait = 1.0f;
+constexpr float kStageWait = 2.0f;
 constexpr float kTree = 0.4f;       // from both cars staged to the green
 constexpr float kRunWait = 10.5f;   // past the bands' slowest elapsed time: a slow car still finishes
 constexpr float kChute = 0.25f;
-constexpr float kBurnoutRoll = 10.0f;    // ft: a car rolling this far in its burnout is let off
-constexpr float kApproachSpeed = 30.0f;  // ft/s, rolling up from the burnout
-constexpr float kStageSpeed = 2.0f;      // ft/s, the slowest the car rolls into the beams
-constexpr float kApproachBraking = 16.0f;  // ft/s², half a g: what the driver asks of the tires
-constexpr float kTireLead = 1.0f;        // ft, the front tires reach the beams this far ahead of their hubs
+constexpr float kBurnoutRoll = 10.0f;     // ft: a line-locked car rolling this far in its burnout is let off
+constexpr float kStageSpeed = 3.0f;       // ft/s, reaching the stage beam
+constexpr float kApproachSlowing = 15.0f; // ft/s^2, the driver's braking toward the beams
+constexpr float kTireLead = 0.7f;         // ft, a front tire breaks a beam this far ahead of its hub
+constexpr float kCreepSpeed = 1.5f;       // ft/s, the last feet backing up
+constexpr float kBackUpTarget = -5.0f;   // ft, front tires stop there backing up
+constexpr float kBackUpSpeed = 10.0f;    // ft/s, backing up
+constexpr float kStopped = 0.3f;         // ft/s
 constexpr float kShiftGap = 0.5f;        // s, the least time between two upshifts
 constexpr float kShiftShare = 0.97f;     // of the rev limiter: the latest a driver shifts
 
@@ -101,9 +107,12 @@ public:
             return;
         }
         _result.cars[crossing.car].crossings.push_back(crossing);
-        if (crossing.beamType >= 0 && crossing.beamType < TimingBeam::kTypeCount)
+        constexpr int kFrontBit = 4;  // of a tire's position code
+        if (crossing.beamType >= 0 && crossing.beamType < TimingBeam::kTypeCount && (crossing.tireCode & kFrontBit) != 0)
             _held[crossing.car][std::size_t(crossing.beamType)] += crossing.broken ? 1 : -1;
     }
+    // A front tire of the car holds the beam broken now (the staging lamps follow the front
+    // tires, not the body's nose ahead of them).
     bool isBroken(int car, int type) const { return _held[car][std::size_t(type)] > 0; }
 
 private:
@@ -154,32 +163,57 @@ public:
             }
             break;
         case Phase::Burnout:
-            // The line lock holds the front wheels; a car it cannot hold is let off before it
-            // rolls far, so the burnout never carries it up to the beams.
+            // The pro-stock car burns out on its line lock, let off should the lock let it roll
+            // kBurnoutRoll; the top-fuel car's front brakes cannot hold it, so it burns out
+            // rolling, through the beams and past the line.
             set(CarChannel::kBrake, 0.0f);
             set(CarChannel::kClutch, 0.0f);
             set(CarChannel::kAcceleration, 1.0f);
-            _device.getChannel(CarChannel::kLineLock).intValue = 1;
+            _device.getChannel(CarChannel::kLineLock).intValue = rolling() ? 0 : 1;
             if (inPhase < 0.5f * kTick)
                 _burnoutStart = frontY(chassis);
-            if (inPhase >= kBurnout || frontY(chassis) - _burnoutStart >= kBurnoutRoll)
+            if (rolling() ? inPhase >= kRollingBurnout
+                          : inPhase >= kBurnout || frontY(chassis) - _burnoutStart >= kBurnoutRoll)
                 next(Phase::Cool, now);
             break;
         case Phase::Cool:
             _device.getChannel(CarChannel::kLineLock).intValue = 0;
             set(CarChannel::kAcceleration, 0.0f);
             set(CarChannel::kBrake, 1.0f);
-            if (inPhase >= kCool)
+            if (!rolling() && inPhase >= kCool)
+                next(Phase::Approach, now);
+            else if (rolling() && (std::fabs(speed) < kStopped || inPhase >= kStopWait))
+                next(frontY(chassis) > kBackUpTarget ? Phase::Reverse : Phase::FirstGear, now);
+            break;
+        case Phase::Reverse:
+            // Clutch in and brake on, down one press at a time to reverse.
+            set(CarChannel::kBrake, 1.0f);
+            set(CarChannel::kClutch, 1.0f);
+            if (shiftToward(VehicleSubSystems::GEAR_REVERSE, transmission, inPhase))
+                next(Phase::BackUp, now);
+            break;
+        case Phase::BackUp:
+            // On idle in reverse, the brake holding the speed, until the front tires are behind
+            // the line again.
+            backUp(frontY(chassis), speed);
+            if ((frontY(chassis) <= kBackUpTarget && std::fabs(speed) < kStopped) || inPhase >= kBackUpWait)
+                next(Phase::FirstGear, now);
+            break;
+        case Phase::FirstGear:
+            set(CarChannel::kBrake, 1.0f);
+            set(CarChannel::kAcceleration, 0.0f);
+            set(CarChannel::kClutch, 1.0f);
+            if (shiftToward(VehicleSubSystems::GEAR_FIRST, transmission, inPhase))
                 next(Phase::Approach, now);
             break;
         case Phase::Approach:
-            hold(approachSpeed(chassis), speed);
-            if (beams.isBroken(_car, laneBeam(_car, 0)) || inPhase >= kApproachWait)
-                next(Phase::Stage, now);
-            break;
         case Phase::Stage:
-            hold(approachSpeed(chassis), speed);
-            if (beams.isBroken(_car, laneBeam(_car, 2)) || inPhase >= kStageWait)
+            // Rolling in on the burnout's way or the idle, braking toward the stage beam so as to
+            // reach it at a walk; stopped (Staged) once a front tire breaks it.
+            approach(frontY(chassis), speed);
+            if (_phase == Phase::Approach && (beams.isBroken(_car, laneBeam(_car, 0)) || inPhase >= kApproachWait))
+                next(Phase::Stage, now);
+            else if (_phase == Phase::Stage && (beams.isBroken(_car, laneBeam(_car, 2)) || inPhase >= kStageWait))
                 next(Phase::Staged, now);
             break;
         case Phase::Staged:
@@ -236,20 +270,45 @@ private:
             ++record.upshifts;
         }
     }
+    // The top-fuel car (the right lane's) rolls through its burnout and backs up behind the line.
+    bool rolling() const { return _car == 1; }
+    // One shift press toward `gear` every other tick; true once there (or on the phase's
+    // time-out).
+    bool shiftToward(std::int32_t gear, const VehicleSubSystems::Transmission* transmission, float inPhase) {
+        if (_shiftPressed) {
+            _device.getChannel(_shiftChannel).intValue = -1;
+            _shiftPressed = false;
+            return false;
+        }
+        if (transmission == nullptr || transmission->_currentGear == gear || inPhase >= kGearWait)
+            return true;
+        _shiftChannel = transmission->_currentGear < gear ? CarChannel::kUpshift : CarChannel::kDownshift;
+        _device.getChannel(_shiftChannel).intValue = 1;
+        _shiftPressed = true;
+        return false;
+    }
     static bool running(const VehicleSubSystems::Engine* engine) {
         return engine != nullptr && engine->state == VehicleSubSystems::Engine::Running;
     }
-    // Throttle and brake that hold a speed down the strip (ft/s).
-    void hold(float target, float speed) {
-        set(CarChannel::kAcceleration, std::clamp(0.08f * (target - speed), 0.0f, 0.5f));
-        set(CarChannel::kBrake, std::clamp(0.2f * (speed - target - 1.0f), 0.0f, 1.0f));
+    // Backing up on the idle: the brake holds the speed under one that falls to a creep at the
+    // back-up mark and stops the car there.
+    void backUp(float front, float speed) {
+        const float toMark = front - kBackUpTarget;
+        const float limit =
+            toMark > 0.0f ? std::min(kBackUpSpeed, std::sqrt(2.0f * kApproachSlowing * toMark) + kCreepSpeed) : 0.0f;
+        set(CarChannel::kAcceleration, 0.0f);
+        set(CarChannel::kBrake, speed > 0.0f || toMark <= 0.0f ? 1.0f : std::clamp(-speed - limit, 0.0f, 1.0f));
         set(CarChannel::kClutch, 0.0f);
     }
-    // The speed from which the car still slows to the stage speed at the stage line, braking at
-    // kApproachBraking: v² = vs² + 2 a d, d the front tires' distance to the line.
-    static float approachSpeed(const VehicleSubSystems::Chassis& chassis) {
-        const float d = std::max(0.0f, -(frontY(chassis) + kTireLead));
-        return std::min(kApproachSpeed, std::sqrt(kStageSpeed * kStageSpeed + 2.0f * kApproachBraking * d));
+    // The brake alone holds the approach under a speed that falls to kStageSpeed at the stage
+    // beam: the pro-stock car's clutch passes nothing below launch throttle, and the top-fuel
+    // car's idle pulls it along.
+    void approach(float front, float speed) {
+        const float toBeam = std::max(-kTireLead - front, 0.0f);
+        const float target = std::sqrt(2.0f * kApproachSlowing * toBeam + kStageSpeed * kStageSpeed);
+        set(CarChannel::kAcceleration, 0.0f);
+        set(CarChannel::kBrake, std::clamp(speed - target, 0.0f, 1.0f));
+        set(CarChannel::kClutch, 0.0f);
     }
     static float frontY(const VehicleSubSystems::Chassis& chassis) {
         const VehicleSubSystems::Wheel* wheel = chassis.getWheel(WheelIndex::LeftFront);
@@ -264,7 +323,8 @@ private:
             _device.getChannel(channel).intValue = -1;
     }
     void clearEdges() {
-        for (std::int32_t channel : {CarChannel::kIgnition, CarChannel::kUpshift, CarChannel::kParachute})
+        for (std::int32_t channel :
+             {CarChannel::kIgnition, CarChannel::kUpshift, CarChannel::kDownshift, CarChannel::kParachute})
             _device.getChannel(channel).intValue = 0;
     }
     void next(Phase phase, float now) {
@@ -279,6 +339,7 @@ private:
     float _lastShift = -1.0f;
     float _burnoutStart = 0.0f;  // ft, the front hub's place down the strip
     bool _shiftPressed = false;
+    std::int32_t _shiftChannel = CarChannel::kUpshift;
 };
 
 // The drafting coordinator's view of the race: the two cars and the strip's course length, for

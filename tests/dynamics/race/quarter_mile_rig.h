@@ -3,8 +3,10 @@
 // ground, the race set-up's twenty timing beams, and two drag cars made by the drag-race vehicle
 // factory with the full car motion (a pro-stock car in the left lane, a top-fuel car in the
 // right), placed on the strip's starting grid behind the start line. A scripted driver works each
-// car's virtual input device at 60 ticks a second through ignition, a burnout on the line lock,
-// the roll into pre-stage and stage, the launch, the shifts and the chute. The run records every
+// car's virtual input device at 60 ticks a second through ignition, the burnout (the pro-stock
+// car's on the line lock; the top-fuel car's rolling, past the line, then backed up behind it, as
+// its front brakes cannot hold it), the roll into pre-stage and stage on the front tires, the
+// launch, the shifts and the chute. The run records every
 // beam crossing the simulator sends, each tick's simulated state, the engine's top speed, and
 // leaves the user logs the car motions write at teardown in the working folder's logs folder.
 //
@@ -16,21 +18,33 @@
 //             is not running (the set-up leaves it running)
 //   Gear      clutch pedal 1, brake 1; upshift 1, -1 while below    first gear, or 0.25 s
 //             first gear
-//   Burnout   line lock 1, throttle 1, clutch pedal 0               0.75 s, or the car rolled 10 ft
-//   Cool      line lock 0, throttle 0, brake 1                      0.25 s
-//   Approach  throttle/brake hold the speed from which braking at   own pre-stage beam broken, or 4 s
-//             half a g stops at 2 ft/s on the line (30 ft/s at most)
-//   Stage     the same, into the stage beam                         own stage beam broken, or 1 s
+//   Burnout   throttle 1, clutch pedal 0; line lock 1 (pro stock)   pro stock: 0.75 s, or the car
+//             or 0 (top fuel)                                       rolled 10 ft; top fuel: 0.6 s
+//   Cool      line lock 0, throttle 0, brake 1                      pro stock: 0.25 s; top fuel:
+//                                                                   stopped (0.3 ft/s), or 2 s
+//   -- top fuel only, when its front tires stopped past -5 ft:
+//   Reverse   clutch pedal 1, brake 1; downshift 1, -1 until        reverse gear, or 0.25 s
+//             reverse gear
+//   BackUp    throttle 0 (the idle backs it), clutch pedal 0;       front tires at -5 ft and stopped,
+//             brake holds under 10 ft/s, falling as 15 ft/s² to     or 6 s
+//             1.5 ft/s at -5 ft, then 1
+//   FirstGear clutch pedal 1, brake 1; upshift 1, -1 until first    first gear, or 0.25 s
+//   -- both:
+//   Approach  throttle 0, clutch pedal 0; brake holds under a speed a front tire breaks the own
+//             falling as 15 ft/s² to 3 ft/s where a front tire      pre-stage beam, or 4 s
+//             breaks the stage beam (hub 0.7 ft short of it)
+//   Stage     as Approach                                           a front tire breaks the own stage
+//                                                                   beam, or 2 s
 //   Staged    brake 1, throttle 0, clutch pedal 1                   both cars staged, then 0.4 s
 //   Run       throttle 1, brake 0, clutch pedal 0; upshift 1, -1    own 1320 ft beam broken, or 10.5 s
 //             at the shift light or 97 % of the rev limiter, the
 //             lower, while a higher gear exists, 0.5 s apart
 //   Chute     throttle 0, parachute 1 on the first tick, brake 0.3 0.25 s
 //
-// The run ends when both scripts are done, or after 15 s of simulated time (or the options'
+// The run ends when both scripts are done, or after 17 s of simulated time (or the options'
 // shorter limit).
 //
-// Edge channels (ignition, upshift, parachute) carry 1 on the tick of the press, -1 on the tick
+// Edge channels (ignition, upshift, downshift, parachute) carry 1 on the tick of the press, -1 on the tick
 // of the release and 0 otherwise; line lock is a switch held at 1.
 
 #include "dynamics/vehicle/timing_beam.h"
@@ -44,7 +58,7 @@ namespace QuarterMile {
 constexpr float kTick = 1.0f / 60.0f;  // s
 constexpr int kCars = 2;               // 0: pro stock, left lane; 1: top fuel, right lane
 
-enum class Phase { Ignition, Gear, Burnout, Cool, Approach, Stage, Staged, Run, Chute, Done };
+enum class Phase { Ignition, Gear, Burnout, Cool, Reverse, BackUp, FirstGear, Approach, Stage, Staged, Run, Chute, Done };
 
 // One crossing as the simulator sent it.
 struct Crossing {
@@ -71,7 +85,7 @@ struct CarRecord {
     bool chuteAsked = false;            // the car's chute was asked to deploy
 };
 
-constexpr int kMaxTicks = 900;  // 15 s: staging and a slow pro-stock run
+constexpr int kMaxTicks = 1020;  // 17 s: staging, backing up and a slow pro-stock run
 
 struct RunOptions {
     std::string folder;         // working folder of the run: its logs folder receives the logs

@@ -32,10 +32,15 @@ namespace fs = std::filesystem;
 
 constexpr float kMphPerFtPerS = 3600.0f / 5280.0f;
 
-// The second run stops after the launch (5 s): it repeats the start-up, burnout, staging and
-// launch tick for tick at less than half the cost of a whole run, the car motion being the
-// costliest thing the tests run.
-constexpr int kRepeatedTicks = 300;
+// The second run stops half a second after the first run's launch: it repeats the start-up,
+// burnout, staging and launch tick for tick at about half the cost of a whole run, the car motion
+// being the costliest thing the tests run.
+int repeatedTicks(const RunResult& first) {
+    float launch = -1.0f;
+    for (const CarRecord& car : first.cars)
+        launch = std::max(launch, car.launchTime);
+    return launch > 0.0f ? static_cast<int>(launch / kTick) + 30 : 300;
+}
 
 // The two runs of the program, made on first use; their folders keep the logs.
 struct Runs {
@@ -44,7 +49,7 @@ struct Runs {
     RunResult second;
     Runs() {
         first = runQuarterMile({folder / "first"});
-        second = runQuarterMile({folder / "second", kRepeatedTicks});
+        second = runQuarterMile({folder / "second", repeatedTicks(first)});
     }
     std::string firstFolder() const { return folder / "first"; }
 };
@@ -88,7 +93,10 @@ TEST(QuarterMile, SecondRunMatchesTheFirstBitForBit) {
     const RunResult& a = runs().first;
     const RunResult& b = runs().second;
     ASSERT_FALSE(b.trace.empty());
-    ASSERT_EQ(b.ticks, std::min(kRepeatedTicks, a.ticks));
+    ASSERT_EQ(b.ticks, std::min(repeatedTicks(a), a.ticks));
+    // The repeat reaches past the launch.
+    for (const CarRecord& car : b.cars)
+        EXPECT_GT(car.launchTime, 0.0f) << car.descriptor;
     ASSERT_EQ(a.trace.size() / std::size_t(a.ticks), b.trace.size() / std::size_t(b.ticks));
     EXPECT_EQ(std::memcmp(a.trace.data(), b.trace.data(), b.trace.size() * sizeof(float)), 0);
     for (int c = 0; c < kCars; ++c) {
@@ -379,6 +387,59 @@ TEST(QuarterMile, EachCarStagesThenBreaksItsBeamsInOrderToTheFinish) {
         }
         EXPECT_EQ(reached, 16) << "the 1320 ft beam";
     }
+}
+
+// Which beams a car's front tires hold broken just before time `at`, from its crossings.
+struct FrontBeams {
+    bool preStage = false, stage = false, guard = false;
+};
+FrontBeams frontBeamsBefore(const CarRecord& car, int c, float at) {
+    constexpr int kFrontBit = 4;  // of a tire's position code
+    int held[3] = {};
+    for (const Crossing& crossing : car.crossings)
+        if (crossing.time < at && (crossing.tireCode & kFrontBit) != 0)
+            for (int k = 0; k < 3; ++k)
+                if (crossing.beamType == laneBeam(c, 2 * k))
+                    held[k] += crossing.broken ? 1 : -1;
+    return {held[0] > 0, held[1] > 0, held[2] > 0};
+}
+
+// At the green each car stands staged on its front tires: pre-stage and stage broken, the guard
+// beam just past the stage beam clear (a driver who overruns the stage beam would break it).
+TEST(QuarterMile, EachCarStandsStagedOnItsFrontTiresAtTheGreen) {
+    const RunResult& run = runs().first;
+    for (int c = 0; c < kCars; ++c) {
+        const CarRecord& car = run.cars[c];
+        SCOPED_TRACE(car.descriptor);
+        ASSERT_GT(car.launchTime, 0.0f) << "never staged";
+        const FrontBeams beams = frontBeamsBefore(car, c, car.launchTime);
+        EXPECT_TRUE(beams.preStage);
+        EXPECT_TRUE(beams.stage);
+        EXPECT_FALSE(beams.guard);
+    }
+}
+
+// The top-fuel car's burnout rolls its front tires through the beams past the line; it backs up
+// behind them (front tires crossing the stage beam up the strip) and creeps in again to stage.
+TEST(QuarterMile, TopFuelBurnsOutPastTheLineThenBacksUpToStage) {
+    constexpr int kTopFuel = 1;
+    constexpr int kFrontBit = 4;
+    const CarRecord& car = runs().first.cars[kTopFuel];
+    ASSERT_GT(car.launchTime, 0.0f);
+    float pastGuard = -1.0f, backedUp = -1.0f, restaged = -1.0f;
+    for (const Crossing& x : car.crossings) {
+        if (x.time >= car.launchTime || (x.tireCode & kFrontBit) == 0 || !x.broken)
+            continue;
+        if (x.beamType == laneBeam(kTopFuel, 4) && x.direction == 0 && pastGuard < 0.0f)
+            pastGuard = x.time;
+        if (x.beamType == laneBeam(kTopFuel, 2) && x.direction == 1 && pastGuard >= 0.0f && backedUp < 0.0f)
+            backedUp = x.time;
+        if (x.beamType == laneBeam(kTopFuel, 2) && x.direction == 0 && backedUp >= 0.0f)
+            restaged = x.time;
+    }
+    EXPECT_GT(pastGuard, 0.0f) << "the burnout stopped short of the line";
+    EXPECT_GT(backedUp, pastGuard) << "never backed up behind the line";
+    EXPECT_GT(restaged, backedUp) << "never crept back into stage";
 }
 
 // Past the finish each driver pulls the chute: the car's chute was asked to deploy, and the

@@ -160,15 +160,11 @@ TEST(Tire, LockedSlowWheelResistsItsCreepAndNothingAtRest) {
 }
 
 
-// A rolling wheel braked past its grip slides: its force takes the whole brake torque over the
-// radius, some 4,000 lb from a tire with 1,000 lb on it, and stops the car at several g.
-// Whatever the brake, the spin and the sub-step, the sliding tire should carry at most its grip,
-// against the motion (the sliding solve's force clamped to the tire's greatest longitudinal
-// force). Disabled until the quarter mile's scripted driver no longer leans on that grip: with
-// the clamp, the top-fuel car's line lock no longer holds it through its burnout and it rolls
-// through the beams before staging, and the pro-stock car overruns the stage beam from its
-// approach speed.
-TEST(Tire, DISABLED_SlidingBrakedTireCarriesNoMoreThanItsGrip) {
+// A rolling wheel braked past its grip slides. Its force once took the whole brake torque over
+// the radius, some 4,000 lb from a tire with 1,000 lb on it, and stopped the car at several g.
+// Whatever the brake, the spin and the sub-step, the sliding tire carries at most its grip,
+// against the motion.
+TEST(Tire, SlidingBrakedTireCarriesNoMoreThanItsGrip) {
     struct Case {
         float brake;     // ft lb
         float spinShare; // of the rolling spin rate
