@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -125,6 +126,79 @@ TEST(NSDSuspensionSystem, TiresAloneCarryTheAxleAndTheBarHangsFromTheAxle) {
     axle.system._updatePosition();
     EXPECT_FLOAT_EQ(axle.system.getWheelieBarHeight(), 1.2f - 0.9f);
     EXPECT_FALSE(axle.system.limitDeflection());
+}
+
+// The implicit terms of an independent axle. Each corner is a point mass m/2 whose vertical
+// velocity is heave + y·(pitch rate) - side·(roll rate) - its travel rate, so its coupling with
+// the body rows is m/2·(-1, -y, side) and m/2 on its own diagonal; a free corner's spring-damper
+// adds its column on top, a corner on its stop has its column set to the stop's (1, y, side, 1).
+// The residual of a corner is m/2 times its travel acceleration less m/2 times the inertial and
+// gravity acceleration of the corner: (w_z w_y) y + (w x v)_z + 32.174 R_zz + (w_z w_x)·side -
+// (w_x² + w_y²)·(h - travel), then the spring-damper's force.
+TEST(IndSuspensionSystem, ImplicitTermsCoupleEachCornerMassWithTheBody) {
+    VariantAxle<IndSuspensionSystem> axle;
+    for (WheelAssembly* a : {&axle.right, &axle.left})
+        a->bindIndependentSuspension(&axle.system);
+    axle.system.initialize();
+    const int i = axle.system.getRightCoordinate();
+    const int j = axle.system.getLeftCoordinate();
+    axle.rightSd._x = -0.1f;
+    axle.leftSd._x = -0.4f;  // past the compression limit: onto the stop
+    for (SpringDamper* sd : {&axle.rightSd, &axle.leftSd}) {
+        sd->checkStops();
+        sd->commitStops();
+    }
+    ASSERT_EQ(axle.rightSd.getStopState(), 0);
+    ASSERT_EQ(axle.leftSd.getStopState(), 1);
+    axle.system._updatePosition();
+    CarMotionState& m = axle.motion;
+    m.implicitStepFactor = 0.01f;
+    auto& jac = m.eom.iteration;
+    axle.system.addImplicitJacobian();
+    const double half = 2.0, y = -4.0, t = 2.5;
+    const double g = 0.01 * 2400.0 + axle.rightSd.getDampingInUse();
+    // Coupling rows of both corners.
+    const double rightRow[3] = {-half, -half * y, t * half};
+    const double leftRow[3] = {-half, -half * y, -t * half};
+    for (int b = 0; b < 3; ++b) {
+        EXPECT_NEAR(jac[i][2 + b], rightRow[b], 1e-4) << b;
+        EXPECT_NEAR(jac[j][2 + b], leftRow[b], 1e-4) << b;
+    }
+    // The free corner's column: coupling plus the spring-damper's (1, y, -side)·g.
+    EXPECT_NEAR(jac[2][i], -half + g, 1e-3);
+    EXPECT_NEAR(jac[3][i], -half * y + g * y, 1e-3);
+    EXPECT_NEAR(jac[4][i], t * half - g * t, 1e-3);
+    EXPECT_NEAR(jac[i][i], half + g, 1e-3);
+    // The stopped corner's column is the stop's.
+    EXPECT_EQ(jac[2][j], 1.0f);
+    EXPECT_EQ(jac[3][j], float(y));
+    EXPECT_EQ(jac[4][j], float(t));
+    EXPECT_EQ(jac[j][j], 1.0f);
+
+    // Residual, with a rotating, tilted body and the travel accelerations.
+    const double w[3] = {0.2, -0.3, 0.5};
+    const double tz = 1.5, rzz = std::cos(0.1);
+    for (int k = 0; k < 3; ++k)
+        m.angularVelocity[k] = float(w[k]);
+    m.inertialAcceleration[2] = float(tz);
+    m.bodyToWorld[2][2] = float(rzz);
+    axle.rightSd._a = 3.0f;
+    axle.leftSd._a = -2.0f;
+    axle.rightSd._force = -500.0f;
+    axle.leftSd._force = 120.0f;
+    axle.system.addImplicitResidual(false);
+    const double h = 1.2;
+    auto expected = [&](double a, double side, double travel, double force) {
+        const double inertial = w[2] * w[1] * y + tz + 32.174 * rzz + w[2] * w[0] * side -
+                                (w[0] * w[0] + w[1] * w[1]) * (h - travel);
+        return half * a - half * inertial + force;
+    };
+    EXPECT_NEAR(m.eom.residual[i], expected(3.0, t, -0.1, -500.0), 1e-3);
+    EXPECT_NEAR(m.eom.residual[j], expected(-2.0, -t, -0.4, 120.0), 1e-3);
+    // The body rows take only the spring-dampers' forces.
+    EXPECT_NEAR(m.eom.residual[2], -500.0 + 120.0, 1e-3);
+    EXPECT_NEAR(m.eom.residual[3], y * (-500.0 + 120.0), 1e-2);
+    EXPECT_NEAR(m.eom.residual[4], -t * -500.0 + t * 120.0, 1e-2);
 }
 
 } // namespace

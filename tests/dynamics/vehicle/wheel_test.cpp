@@ -554,6 +554,53 @@ TEST(WheelConstraints, SlidingFrictionActsWithTheNormalRow) {
     EXPECT_EQ(axle.motion.eom.getRowKind(w._normalRow), RowKind::Normal);
 }
 
+// The implicit terms of a wheel on a quarter axle. A sliding direction's tire force opposes its
+// slip velocity; linearised it is a damper of |F| / |slip| along the direction d, and the slip
+// velocity is the body's velocity mapped through the contact point's row j = (d, r x d), so the
+// iteration matrix gains (step factor)·|F|/|slip|·j·jᵀ. A slip near zero would make that damper
+// unbounded: the slip it divides by is at least 1 ft/s. An active row enters the iteration
+// matrix as it stands in the equations, and its residual is the contact velocity along the row.
+TEST(WheelConstraints, ImplicitTermsDampTheSlidingDirectionAndKeepTheRows) {
+    struct Case {
+        float load, slip, divisor;
+    };
+    for (const Case c : {Case{300.0f, 2.0f, 2.0f}, Case{-450.0f, -4.0f, 4.0f}, Case{300.0f, 0.0f, 1.0f}}) {
+        WheelAxle axle;
+        setRoll(axle.motion, 0.08f);
+        axle.motion.position[2] = -0.1f;
+        axle.place();
+        Wheel& w = axle.rightWheel;
+        ASSERT_TRUE(w._inContact);
+        w._latConstraint = 0;
+        w._lonConstraint = 1;
+        w._updateForces(0);
+        ASSERT_GE(w._lonRow, 6);
+        ASSERT_LT(w._latRow, 6);
+        w._lateralForce = c.load;
+        w._lateralSlipVelocity = c.slip;
+        EomStorage& eom = axle.motion.eom;
+        axle.motion.implicitStepFactor = 0.01f;
+        w.addImplicitJacobian(-1);
+        const QmPoint3 d = w._lateralDir, r = w._contactPoint;
+        const double row[6] = {d.x, d.y, d.z, double(r.y) * d.z - double(r.z) * d.y,
+                               double(r.z) * d.x - double(r.x) * d.z, double(r.x) * d.y - double(r.y) * d.x};
+        const double damping = 0.01 * std::fabs(c.load) / c.divisor;
+        for (int a = 0; a < 6; ++a)
+            for (int b = 0; b < 6; ++b)
+                EXPECT_NEAR(eom.iteration[a][b], damping * row[a] * row[b], 1e-5) << c.slip << " " << a << b;
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(eom.iteration[w._lonRow][k], eom.work()[w._lonRow][k]) << k;
+            EXPECT_EQ(eom.iteration[k][w._lonRow], eom.work()[k][w._lonRow]) << k;
+        }
+        w._contactVelocity = QmPoint3(0.5f, -1.5f, 0.25f);
+        w.addImplicitResidual(-1);
+        const QmPoint3 l = w._longitudinalDir;
+        EXPECT_NEAR(eom.residual[w._lonRow], -(0.5 * l.x - 1.5 * l.y + 0.25 * l.z), 1e-6);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(eom.residual[k], 0.0f) << k;
+    }
+}
+
 TEST(WheelAssembly, BindingAttachesTheWheelToItsParent) {
     WheelAxle quarter;
     EXPECT_TRUE(quarter.rightWheel.isQuarterParent());
