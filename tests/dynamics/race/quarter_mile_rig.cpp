@@ -301,8 +301,9 @@ private:
         set(CarChannel::kClutch, 0.0f);
     }
     // The brake alone holds the approach under a speed that falls to kStageSpeed at the stage
-    // beam: the pro-stock car's clutch passes nothing below launch throttle, and the top-fuel
-    // car's idle pulls it along.
+    // beam: the pro-stock car rolls in on the way its burnout gave it (standing, it does not pull
+    // away on part throttle, its engine staying near idle), and the top-fuel car's idle pulls it
+    // along.
     void approach(float front, float speed) {
         const float toBeam = std::max(-kTireLead - front, 0.0f);
         const float target = std::sqrt(2.0f * kApproachSlowing * toBeam + kStageSpeed * kStageSpeed);
