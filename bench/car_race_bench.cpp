@@ -1,8 +1,8 @@
 // Race-dynamics cost: the vehicles of one drag race (the sample pro-stock car and the sample
 // top-fuel car, each built by the drag-race vehicle factory from its car file with its full car
 // motion and its simple and towed motions, and two tow vehicles on their spline-following
-// motions), stepped tick by tick at 60 ticks a second as the dynamics subsystem steps them
-// (every vehicle's first pass, then every vehicle's second pass). The full car motion
+// motions), stepped tick by tick at 60 ticks a second as the game steps them (every vehicle's
+// first pass, the collision pass, then every vehicle's second pass). The full car motion
 // integrates at the target frequency of Dynamics\Dynamics.ddf (the player model's
 // TargetIntegrationFrequency, as the car motion reads it).
 //
@@ -10,16 +10,21 @@
 //   RaceTick/simple  the same cars switched to their simple motion (the baseline)
 //
 // The cars run at full throttle in first gear from the line; every ten race seconds all four
-// vehicles are built again (untimed) so the cars stay on the strip. The two race cars share
-// no collision analyzer, so they do not meet. The full car motion's wheels stand on the flat
-// ground plane; the simple motion finds its ground only in a track's collision world, so here
-// its cars stand where they were switched: its figure is the cost of its step without ground
-// contact (the pro_stock_ft counter shows how far the pro-stock car got). Run from the source tree's root, or name the data
-// folder in VYK_BENCH_DATA.
+// vehicles are built again (untimed) so the cars stay on the strip. Each race car's collision
+// body joins a collision analyzer of its own over a flat pair of triangles under the strip, so
+// the two cars do not meet. The full car motion's wheels stand on the flat ground plane; the
+// simple motion lands on the wheel contacts its analyzer finds and follows the triangles, so
+// both runs drive their cars down the strip (the pro_stock_ft counter shows how far the
+// pro-stock car got in its last run). Run from the source tree's root, or name the data folder
+// in VYK_BENCH_DATA.
+#include "collision/collision_scene_fixture.h"
+#include "collision/responsive_body.h"
+#include "collision/s2b_collision_analyzer.h"
 #include "core/math/hermite3_bspline.h"
 #include "dynamics/motion/car.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/motion/non_network_gv_motion.h"
 #include "dynamics/support/fake_car.h"
 #include "dynamics/support/sample_car_file.h"
 #include "dynamics/vehicle/car_channel_ids.h"
@@ -42,7 +47,8 @@ using namespace VykDynamics;
 constexpr float kTick = 1.0f / 60.0f;  // s
 constexpr int kRunTicks = 600;         // ticks between rebuilds: ten race seconds
 constexpr int kWarmUpTicks = 30;       // untimed: first gear, launch, throttle open
-constexpr int kFirstGearTick = 10;  // the cars arrive with their engines running
+constexpr int kSimpleSwitchTick = 5;  // the simple run's cars stand on their wheels by then
+constexpr int kFirstGearTick = 10;     // the cars arrive with their engines running
 constexpr int kThrottleTick = 20;
 constexpr float kTowLineLength = 3000.0f;  // ft, longer than ten seconds of towing
 
@@ -65,7 +71,22 @@ struct TowGameCar : VykDynamicsTest::FakeCar {
     VykMath::Hermite3BSpline line{QmPoint3(), QmPoint3(), QmPoint3(), QmPoint3()};
 };
 
-// The data folder, the registry with the loaders the cars need, and the fake clock.
+// A collision analyzer over the strip's static world: level ground at z = 0, wide and long
+// enough for ten seconds of racing. Each race car's collision body joins its own, so the cars do
+// not meet; the simple motion lands on the wheel contacts its analyzer finds and then follows
+// the ground by probing the same triangles.
+struct FlatStrip {
+    explicit FlatStrip(VykTime::Clock* clock) {
+        ground->AddChild(CollisionFixture::makeQuad(-200.0f, -500.0f, 200.0f, 8000.0f, 0.0f));
+        ground->UpdateBranch(0.0f, false);
+        analyzer.setStaticScene(ground);
+        analyzer.setClock(clock);
+    }
+    QmRef<QmNode> ground = new QmNode;
+    VykCollision::S2BCollisionAnalyzer analyzer;
+};
+
+// The data folder, the registry with the loaders the cars need, the fake clock and the ground.
 struct RaceData {
     RaceData() {
         const char* data = std::getenv("VYK_BENCH_DATA");
@@ -82,6 +103,7 @@ struct RaceData {
         VykFile::FileSubsystem::destroySingleton();
     }
     VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
+    FlatStrip strips[2] = {FlatStrip(&clocks.master), FlatStrip(&clocks.master)};  // one a race car
     VykResource::ResourceSubsystem* registry = nullptr;
     std::vector<std::unique_ptr<VykDynamicsTest::SampleCarFile>> carFiles;  // pro-stock, top-fuel
 };
@@ -93,7 +115,8 @@ public:
         const std::int32_t models[2] = {3, 2};  // pro-stock, no spring-dampers (top fuel)
         for (int c = 0; c < 2; ++c) {
             data.carFiles[std::size_t(c)]->describe(_racers[c], &_racerDevices[c]);
-            Vehicle* car = factory.createCar(nullptr, &_racers[c], models[c], false, 1, true, true);
+            auto* car = static_cast<Car*>(factory.createCar(nullptr, &_racers[c], models[c], false, 1, true, true));
+            car->getNormalMotion()->getOwnCollisionBody()->setAnalyzer(&data.strips[c].analyzer);
             _vehicles.push_back(car);
         }
         for (int t = 0; t < 2; ++t) {
@@ -104,15 +127,20 @@ public:
         for (Vehicle* v : _vehicles)
             v->setClock(&data.clocks.master);
         // The game's "Simulation Detail": full detail keeps the car motion, none asks for the
-        // simple motion, which each motion also checks every tick.
+        // simple motion, which each motion also checks every tick. The cars settle on their
+        // wheels under the car motion first: the simple motion takes over on the ground only
+        // from a car whose wheels touch it.
         for (BaseCarVirtualInputDevice& device : _racerDevices)
-            device.getChannel(CarChannel::kSimulationDetail).floatValue = simpleMotion ? 0.0f : 1.0f;
-        if (simpleMotion)
-            for (int c = 0; c < 2; ++c)
-                if (!static_cast<Car*>(_vehicles[std::size_t(c)])->setMotionMode(1))
-                    throw std::runtime_error("the race car did not switch to its simple motion");
-        for (int t = 0; t < kWarmUpTicks; ++t)
+            device.getChannel(CarChannel::kSimulationDetail).floatValue = 1.0f;
+        for (int t = 0; t < kWarmUpTicks; ++t) {
+            if (simpleMotion && t == kSimpleSwitchTick)
+                for (int c = 0; c < 2; ++c) {
+                    _racerDevices[c].getChannel(CarChannel::kSimulationDetail).floatValue = 0.0f;
+                    if (!static_cast<Car*>(_vehicles[std::size_t(c)])->setMotionMode(1))
+                        throw std::runtime_error("the race car did not switch to its simple motion");
+                }
             tick(t);
+        }
     }
     ~Race() {
         for (Vehicle* v : _vehicles)
@@ -121,7 +149,7 @@ public:
     Race(const Race&) = delete;
     Race& operator=(const Race&) = delete;
 
-    // One game tick: the controls, every first pass, every second pass.
+    // One game tick: the controls, every first pass, the collision pass, every second pass.
     void tick(int t) {
         for (BaseCarVirtualInputDevice* device :
              {&_racerDevices[0], &_racerDevices[1], &_towDevices[0], &_towDevices[1]}) {
@@ -133,6 +161,8 @@ public:
         _data.clocks.advance(kTick);
         for (Vehicle* v : _vehicles)
             v->stepPass1();
+        for (FlatStrip& strip : _data.strips)
+            strip.analyzer.analyze();
         for (Vehicle* v : _vehicles)
             v->stepPass2();
     }

@@ -52,6 +52,8 @@ VehicleFactory* VehicleFactory::select(std::int32_t kind) {
 
 std::int32_t CarFactory::getSelectedKind() { return selectedKind(); }
 
+const char* DragRaceCarFactory::factoryClassName() const { return kFactoryClass; }
+
 void VehicleFactory::release() {
     // The drag-race factory's race keeps its twenty timing beams until the factory goes.
     if (selectedKind() == DragRaceCarFactory::kKind)
@@ -63,14 +65,14 @@ void VehicleFactory::release() {
 Vehicle* DragRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car,
                                        std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
                                        bool createSimpleMotion, bool createTowedMotion) {
-    // A car moved from elsewhere: its body only, whatever its model.
+    // A car moved from elsewhere: its body only, whatever its model; none when it cannot be had.
     if (motionKind == kNoMotion)
-        return new BasicGVehicle(car, simulator);
+        return new (std::nothrow) BasicGVehicle(car, simulator);
     std::unique_ptr<Car> made;
     if (dynamicsModel == DRNoSpringDampersCar::kDynamicsModel)
-        made = std::make_unique<DRNoSpringDampersCar>(car, simulator);
+        made = allocateCar<DRNoSpringDampersCar>(car, simulator, "DRNoSpringDampersCar");
     else if (dynamicsModel == DRProStockCar::kDynamicsModel)
-        made = std::make_unique<DRProStockCar>(car, simulator);
+        made = allocateCar<DRProStockCar>(car, simulator, "DRProStockCar");
     else
         throw VykError::Error("Bad dynamicsModel type", kFactoryClass, "createCar");
     return withMotions(std::move(made), dynamicsModel, motionFlag, motionKind, createSimpleMotion, createTowedMotion);
@@ -108,7 +110,10 @@ bool CarFactory::createMotions(Car& car, std::int32_t dynamicsModel, bool motion
 MotionModels::CarMotion* CarFactory::createCarMotion(Car& car, std::int32_t dynamicsModel, bool motionFlag) {
     (void)dynamicsModel;
     BaseCarInterface* game = car.getCarInterface();
-    auto* motion = new MotionModels::CarMotion(&car, game != nullptr ? game->getInputDevice() : nullptr, motionFlag);
+    auto* motion = new (std::nothrow)
+        MotionModels::CarMotion(&car, game != nullptr ? game->getInputDevice() : nullptr, motionFlag);
+    if (motion == nullptr)
+        throw VykError::Error("Unable to create new CarMotion", factoryClassName(), "createCarMotion");
     float cosine = 1.0f, sine = 0.0f;
     motion->setStaticRideHeight(car.computeStaticAttitude(cosine, sine));
     return motion;
@@ -143,8 +148,10 @@ MotionModels::SimpleGVMotion* CarFactory::_createSimpleGVMotion(Car& car, std::i
                                                                         bool motionFlag) {
     (void)dynamicsModel;
     BaseCarInterface* game = car.getCarInterface();
-    auto* motion = new MotionModels::SimpleGVMotion(&car, game != nullptr ? game->getInputDevice() : nullptr,
-                                                    motionFlag, Car::kCarWheels);
+    auto* motion = new (std::nothrow) MotionModels::SimpleGVMotion(
+        &car, game != nullptr ? game->getInputDevice() : nullptr, motionFlag, Car::kCarWheels);
+    if (motion == nullptr)
+        throw VykError::Error("Unable to create new SimpleGVMotion", "RoadRaceCarFactory", "createCarMotion");
     bindReducedWheels(car, *motion);
     // The simple motion starts from the car's state: the car passes to it briefly, switching
     // permitted for this one call; the finishing step hands it back to the car's own motion.
@@ -159,13 +166,19 @@ MotionModels::TowedGVMotion* CarFactory::_createTowedGVMotion(Car& car, std::int
                                                                       bool motionFlag) {
     (void)dynamicsModel, (void)motionFlag;
     BaseCarInterface* game = car.getCarInterface();
-    auto* motion = new MotionModels::TowedGVMotion(&car, game != nullptr ? game->getInputDevice() : nullptr);
+    auto* motion =
+        new (std::nothrow) MotionModels::TowedGVMotion(&car, game != nullptr ? game->getInputDevice() : nullptr);
+    if (motion == nullptr)
+        throw VykError::Error("Unable to create new TowedGVMotion", "VehicleFactory", "_createTowedGVMotion");
     bindReducedWheels(car, *motion);
     return motion;
 }
 
 MotionModels::ReplayGVMotion* CarFactory::_createReplayGVMotion(Car& car) {
-    car.adoptReplayMotion(std::make_unique<MotionModels::ReplayGVMotion>(&car));
+    std::unique_ptr<MotionModels::ReplayGVMotion> motion(new (std::nothrow) MotionModels::ReplayGVMotion(&car));
+    if (motion == nullptr)
+        throw VykError::Error("Unable to create new ReplayGVMotion", "VehicleFactory", "_createReplayGVMotion");
+    car.adoptReplayMotion(std::move(motion));
     return car.getReplayMotion();
 }
 
@@ -173,11 +186,13 @@ Vehicle* DragRaceCarFactory::createVehicle(VehicleDynamicsSimulator* simulator, 
                                            std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
                                            bool createSimpleMotion, bool createTowedMotion) {
     (void)motionKind, (void)createSimpleMotion, (void)createTowedMotion;
-    if (dynamicsModel != kTowVehicle)
+    std::unique_ptr<BasicGVehicle> tow;
+    if (dynamicsModel == kTowVehicle)
+        tow.reset(new (std::nothrow) BasicGVehicle(vehicle, simulator));
+    if (tow == nullptr)
         throw VykError::Error("Unable to create new BasicGVehicle. Has to be a DynamicsModel::TOW_VEHICLE type for "
                               "the BasicGVehicle::createVehicle",
                               kFactoryClass, "createVehicle");
-    auto tow = std::make_unique<BasicGVehicle>(vehicle, simulator);
     createTowVehicleMotion(tow.get(), motionFlag);
     return tow.release();
 }

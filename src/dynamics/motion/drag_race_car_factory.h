@@ -9,10 +9,13 @@
 // road-race one) and refuses while another is installed; release deletes the installed one. Faults throw VykError::Error; a
 // vehicle whose motion fails to build is deleted before the error leaves.
 
+#include "core/error.h"
 #include "dynamics/vehicle/vehicle.h"
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace VykDynamics {
 
@@ -63,6 +66,18 @@ public:
     static std::int32_t getSelectedKind();
 
 protected:
+    // The factory's class as its errors name it.
+    virtual const char* factoryClassName() const = 0;
+    // A new car of type T for the game car and the simulator; when no memory can be had for it,
+    // throws "Unable to create new " and the type's name from createCar.
+    template <class T>
+    std::unique_ptr<Car> allocateCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator,
+                                     const char* typeName) const {
+        std::unique_ptr<Car> made(new (std::nothrow) T(car, simulator));
+        if (made == nullptr)
+            throw VykError::Error(std::string("Unable to create new ") + typeName, factoryClassName(), "createCar");
+        return made;
+    }
     // The car's motions (createMotions); when one fails to build, the car and its own motion are
     // deleted before the error leaves.
     Car* withMotions(std::unique_ptr<Car> made, std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
@@ -86,6 +101,9 @@ public:
 
     // The spline motion of a tow vehicle, its wheel i bound to the interface's tire i.
     MotionModels::SplineGVMotion* createTowVehicleMotion(BasicGVehicle* vehicle, bool motionFlag);
+
+protected:
+    const char* factoryClassName() const override;
 };
 
 } // namespace VykDynamics

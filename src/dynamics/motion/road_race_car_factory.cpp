@@ -8,16 +8,22 @@
 
 namespace VykDynamics {
 
+namespace {
+
+const char* const kRoadFactoryClass = "RoadRaceCarFactory";
+
+} // namespace
+
 Vehicle* RoadRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, BaseCarInterface* car,
                                        std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
                                        bool createSimpleMotion, bool createTowedMotion) {
     std::unique_ptr<Car> made;
     if (dynamicsModel == RRFiveBodyCar::kDynamicsModel)
-        made = std::make_unique<RRFiveBodyCar>(car, simulator);
+        made = allocateCar<RRFiveBodyCar>(car, simulator, "RRFiveBodyCar");
     else if (dynamicsModel == RROneBodyCar::kDynamicsModel)
-        made = std::make_unique<RROneBodyCar>(car, simulator);
+        made = allocateCar<RROneBodyCar>(car, simulator, "RROneBodyCar");
     else
-        throw VykError::Error("Bad dynamicsModel type", "RoadRaceCarFactory", "createCar");
+        throw VykError::Error("Bad dynamicsModel type", kRoadFactoryClass, "createCar");
     return withMotions(std::move(made), dynamicsModel, motionFlag, motionKind, createSimpleMotion, createTowedMotion);
 }
 
@@ -25,7 +31,9 @@ Vehicle* RoadRaceCarFactory::createVehicle(VehicleDynamicsSimulator*, BaseVehicl
                                            std::int32_t, bool, bool) {
     throw VykError::Error("RoadRaceVehicleFactory creates cars only (needs a pointer to BaseCarInterface instance as "
                           "the first parameter)",
-                          "RoadRaceCarFactory", "createVehicle");
+                          kRoadFactoryClass, "createVehicle");
 }
+
+const char* RoadRaceCarFactory::factoryClassName() const { return kRoadFactoryClass; }
 
 } // namespace VykDynamics

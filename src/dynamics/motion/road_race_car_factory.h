@@ -23,6 +23,9 @@ public:
     Vehicle* createVehicle(VehicleDynamicsSimulator* simulator, BaseVehicleInterface* vehicle,
                            std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
                            bool createSimpleMotion, bool createTowedMotion) override;
+
+protected:
+    const char* factoryClassName() const override;
 };
 
 } // namespace VykDynamics

@@ -12,7 +12,12 @@
 #include "files/resources/resource_subsystem.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/ground_vehicle_motion.h"
+#include "dynamics/motion/road_race_car.h"
+#include "dynamics/motion/road_race_car_factory.h"
+#include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/motion/spline_gv_motion.h"
+#include "dynamics/motion/towed_gv_motion.h"
+#include "dynamics/support/sample_car_file.h"
 #include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/vehicle_dynamics_simulator.h"
@@ -20,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -236,6 +243,100 @@ TEST(DragRaceCarFactory, ReleaseDeletesTheTimingBeams) {
     DragRaceCarFactory::release();
     EXPECT_EQ(VykDynamics::TimingBeam::getBeamCount(), 0);
     EXPECT_EQ(VykDynamics::VehicleFactory::getInstance(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// While set, the nothrow allocations of exactly this many bytes fail, so that one object of the
+// factory's can be made to find no memory; every other allocation is the ordinary one.
+std::size_t g_failingNothrowSize = 0;
+
+struct FailingAllocation {
+    explicit FailingAllocation(std::size_t size) { g_failingNothrowSize = size; }
+    ~FailingAllocation() { g_failingNothrowSize = 0; }
+    FailingAllocation(const FailingAllocation&) = delete;
+    FailingAllocation& operator=(const FailingAllocation&) = delete;
+};
+
+} // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (g_failingNothrowSize != 0 && size == g_failingNothrowSize)
+        return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+namespace {
+
+// A car or motion that finds no memory is reported by name, with the factory and the step that
+// wanted it, and leaves nothing behind: neither the car nor the motions already made.
+TEST(DragRaceCarFactory, FailedAllocationsAreReportedByName) {
+    using namespace VykDynamics;
+    SampleDynamics config;
+    VykDynamicsTest::ClockFixture clocks;
+    VykDynamicsTest::SampleCarFile file("cars\\ProStockCar\\ProStockCar.car");
+    VykDynamicsTest::DescribedCar game;
+    BaseCarVirtualInputDevice device("Car", 16);
+    file.describe(game, &device);
+    const struct {
+        std::int32_t factoryKind;
+        std::int32_t model;
+        std::int32_t motionKind;
+        std::size_t failingSize;
+        const char* text;
+    } cases[] = {
+        {1, 3, 1, sizeof(DRProStockCar), "DragRaceCarFactory::createCar: Unable to create new DRProStockCar"},
+        {1, 2, 1, sizeof(DRNoSpringDampersCar),
+         "DragRaceCarFactory::createCar: Unable to create new DRNoSpringDampersCar"},
+        {1, 3, 1, sizeof(MotionModels::CarMotion),
+         "DragRaceCarFactory::createCarMotion: Unable to create new CarMotion"},
+        {1, 3, 1, sizeof(MotionModels::SimpleGVMotion),
+         "RoadRaceCarFactory::createCarMotion: Unable to create new SimpleGVMotion"},
+        {1, 3, 1, sizeof(MotionModels::TowedGVMotion),
+         "VehicleFactory::_createTowedGVMotion: Unable to create new TowedGVMotion"},
+        {1, 3, 3, sizeof(MotionModels::ReplayGVMotion),
+         "VehicleFactory::_createReplayGVMotion: Unable to create new ReplayGVMotion"},
+        {0, 0, 1, sizeof(RRFiveBodyCar), "RoadRaceCarFactory::createCar: Unable to create new RRFiveBodyCar"},
+        {0, 1, 1, sizeof(RROneBodyCar), "RoadRaceCarFactory::createCar: Unable to create new RROneBodyCar"},
+        {0, 1, 1, sizeof(MotionModels::CarMotion),
+         "RoadRaceCarFactory::createCarMotion: Unable to create new CarMotion"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        VehicleFactory* factory = VehicleFactory::select(c.factoryKind);
+        ASSERT_NE(factory, nullptr);
+        const int motions = MotionModels::Motion::getMotionCount();
+        {
+            FailingAllocation failing(c.failingSize);
+            EXPECT_EQ(thrownText([&] { factory->createCar(nullptr, &game, c.model, false, c.motionKind, true, true); }),
+                      c.text);
+        }
+        EXPECT_EQ(MotionModels::Motion::getMotionCount(), motions);
+        VehicleFactory::release();
+    }
+}
+
+// A tow vehicle that finds no memory is refused with the factory's one text for it; the body
+// of a car whose motion the caller supplies is simply not there.
+TEST(DragRaceCarFactory, BodiesThatFindNoMemory) {
+    SampleDynamics config;
+    VykDynamicsTest::ClockFixture clocks;
+    Installed installed;
+    TiredTowCar game;
+    VykDynamics::BaseCarVirtualInputDevice device("Tow", 16);
+    game.device = &device;
+    game.straight({200.0f});
+    FailingAllocation failing(sizeof(BasicGVehicle));
+    EXPECT_EQ(thrownText([&] { installed.factory->createVehicle(nullptr, &game, 4, false, 1, false, false); }),
+              "DragRaceCarFactory::createVehicle: Unable to create new BasicGVehicle. Has to be a "
+              "DynamicsModel::TOW_VEHICLE type for the BasicGVehicle::createVehicle");
+    EXPECT_EQ(installed.factory->createCar(nullptr, &game, 3, false, 2, false, false), nullptr);
 }
 
 } // namespace
