@@ -2,8 +2,6 @@
 
 #include "quarter_mile_rig.h"
 
-#include "cardata/car_descriptor.h"
-#include "cardata/tires_descriptor.h"
 #include "core/error.h"
 #include "core/events/event_map.h"
 #include "core/math/crt_rand.h"
@@ -12,7 +10,7 @@
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
-#include "dynamics/support/fake_car.h"
+#include "dynamics/support/sample_car_file.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/aerodynamics.h"
@@ -75,13 +73,7 @@ const char* const kCarFiles[kCars] = {"cars\\ProStockCar\\ProStockCar.car", "car
 const std::int32_t kModels[kCars] = {DRProStockCar::kDynamicsModel, DRNoSpringDampersCar::kDynamicsModel};
 
 // The game's side of a car: its descriptor, input device and four tires.
-struct RaceGameCar : VykDynamicsTest::FakeCar {
-    VykResource::TunableCarDescriptor* descriptor = nullptr;
-    VykResource::TunableCarDescriptor* getCarDescriptor() override { return descriptor; }
-    BaseTireInterface* getTire(std::int32_t i) override { return i >= 0 && i < 4 ? &tires[i] : nullptr; }
-    VykDynamicsTest::FakeTire tires[4] = {VykDynamicsTest::FakeTire(5), VykDynamicsTest::FakeTire(6),
-                                          VykDynamicsTest::FakeTire(9), VykDynamicsTest::FakeTire(10)};
-};
+using RaceGameCar = VykDynamicsTest::DescribedCar;
 
 // Every beam crossing the simulator sends, by car, and which beams each car holds broken now.
 class CrossingRecorder {
@@ -471,8 +463,6 @@ void collectState(DragRaceCar& car, std::vector<float>& out) {
 void race(int maxTicks, RunResult& result) {
     VykDynamicsTest::SampleDynamics sample;
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
-    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
     VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
     StripWorld world(*registry);
 
@@ -485,25 +475,12 @@ void race(int maxTicks, RunResult& result) {
 
     std::array<RaceGameCar, kCars> games;
     std::array<std::unique_ptr<BaseCarVirtualInputDevice>, kCars> devices;
-    std::array<VykResource::CarDescriptor*, kCars> descriptors{};
-    std::array<std::unique_ptr<VykResource::TunableCarDescriptor>, kCars> tunables;
-    struct Descriptors {
-        std::array<VykResource::CarDescriptor*, kCars>& list;
-        ~Descriptors() {
-            for (VykResource::CarDescriptor* d : list)
-                if (d != nullptr)
-                    d->release();
-        }
-    } heldDescriptors{descriptors};
+    std::array<std::unique_ptr<VykDynamicsTest::SampleCarFile>, kCars> carFiles;
     for (int c = 0; c < kCars; ++c) {
-        descriptors[std::size_t(c)] = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(kCarFiles[c]));
-        if (descriptors[std::size_t(c)] == nullptr)
-            throw VykError::Error(std::string("car file not loaded: ") + kCarFiles[c], "QuarterMile", "race");
-        tunables[std::size_t(c)] = std::make_unique<VykResource::TunableCarDescriptor>(*descriptors[std::size_t(c)]);
+        carFiles[std::size_t(c)] = std::make_unique<VykDynamicsTest::SampleCarFile>(kCarFiles[c]);
         devices[std::size_t(c)] = std::make_unique<BaseCarVirtualInputDevice>("Car", CarChannel::kCount);
         RaceGameCar& game = games[std::size_t(c)];
-        game.descriptor = tunables[std::size_t(c)].get();
-        game.device = devices[std::size_t(c)].get();
+        carFiles[std::size_t(c)]->describe(game, devices[std::size_t(c)].get());
         game.lane = c;
         game.setLoggerFileNames(kLogNames[c], kClassNames[c], false);
         StripWorld::placeOnGrid(c, game);
