@@ -27,6 +27,7 @@
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/support/car_state_trace.h"
 #include "dynamics/support/fake_car.h"
 #include "dynamics/support/factory_car.h"
 #include "dynamics/support/thrown_text.h"
@@ -65,28 +66,6 @@ constexpr int kLiftTick = 330;      // 4.5 s at full throttle
 constexpr int kChuteTick = 335;
 constexpr int kRunTicks = 360;
 constexpr int kShiftInterval = 30;  // ticks
-
-// The state the motion integrates and the tire values it derives, gathered once a tick.
-void collectState(DragRaceCar& car, std::vector<float>& out) {
-    const VykMath::Matrix4x3& pose = car.pose();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            out.push_back(pose.row(r)[c]);
-    for (int k = 0; k < 3; ++k) {
-        out.push_back(car.worldVelocity()[k]);
-        out.push_back(car.angularVelocity()[k]);
-    }
-    for (int i = 0; i < Car::kCarWheels; ++i) {
-        const VehicleSubSystems::Wheel* wheel = car.parts().getWheel(i);
-        out.push_back(wheel->_tireRate);
-        out.push_back(wheel->_tire.freeRadius);
-        out.push_back(wheel->getNormalForce());
-        out.push_back(wheel->_longitudinalForce);
-    }
-    const VehicleSubSystems::Chassis* chassis = car.getChassis();
-    out.push_back(chassis->getEngine()->engineSpeed);
-    out.push_back(chassis->getEngine()->outputTorque);
-}
 
 struct RunResult {
     std::vector<float> trace;  // every tick's state, one after the other
@@ -137,7 +116,7 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
         device.getChannel(CarChannel::kParachute).intValue = t == kChuteTick ? 1 : 0;
         made.tick(kRunTick);
         tick.clear();
-        collectState(*car, tick);
+        VykDynamicsTest::appendCarState(*car, tick);
         for (std::size_t k = 0; k < tick.size() && result.firstNonFiniteTick < 0; ++k)
             if (!std::isfinite(tick[k])) {
                 result.firstNonFiniteTick = t;

@@ -10,6 +10,7 @@
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/support/car_state_trace.h"
 #include "dynamics/support/sample_car_file.h"
 #include "dynamics/support/sample_dynamics.h"
 #include "dynamics/vehicle/car_channel_ids.h"
@@ -439,27 +440,6 @@ private:
     fs::path _previous;
 };
 
-// The state of a car the run compares bit for bit.
-void collectState(DragRaceCar& car, std::vector<float>& out) {
-    const VykMath::Matrix4x3& pose = car.pose();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            out.push_back(pose.row(r)[c]);
-    for (int k = 0; k < 3; ++k) {
-        out.push_back(car.worldVelocity()[k]);
-        out.push_back(car.angularVelocity()[k]);
-    }
-    const VehicleSubSystems::Chassis* chassis = car.getChassis();
-    if (const VehicleSubSystems::Engine* engine = chassis->getEngine())
-        out.push_back(engine->engineSpeed);
-    for (int i = 0; i < 4; ++i)
-        if (const VehicleSubSystems::Wheel* wheel = chassis->getWheel(static_cast<WheelIndex>(i))) {
-            out.push_back(wheel->_tireRate);
-            out.push_back(wheel->getNormalForce());
-            out.push_back(wheel->_longitudinalForce);
-        }
-}
-
 void race(int maxTicks, RunResult& result) {
     VykDynamicsTest::SampleDynamics sample;
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
@@ -532,7 +512,7 @@ void race(int maxTicks, RunResult& result) {
         tick.clear();
         for (int c = 0; c < kCars; ++c) {
             DragRaceCar& car = *cars[std::size_t(c)];
-            collectState(car, tick);
+            VykDynamicsTest::appendCarState(car, tick);
             if (const VehicleSubSystems::Engine* engine = car.getChassis()->getEngine()) {
                 result.cars[c].peakEngineSpeed = std::max(result.cars[c].peakEngineSpeed, engine->engineSpeed);
                 result.cars[c].revLimiter = engine->selectedRevLimiter();
