@@ -10,6 +10,7 @@
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/differential.h"
 #include "dynamics/vehicle/suspension_system.h"
+#include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/vehicle/wheel.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,39 @@ TEST(DragCarGround, EachClassSettlesOnFourWheelsOnTheBrake) {
         }
         EXPECT_LT(high - low, 0.02f);
         EXPECT_LT(highPitch - lowPitch, 0.005f);
+    }
+}
+
+// The lowest corner of the car's timing box (ft above the ground) as the car stands now.
+float timingBoxBottom(const DragRaceCar& car) {
+    const VykMath::Matrix4x3& pose = const_cast<DragRaceCar&>(car).pose();
+    const float* c = car.getBoxCentre();
+    const float* h = car.getBoxHalfExtent();
+    float lowest = 1e9f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float p[3] = {c[0] + ((corner & 1) != 0 ? h[0] : -h[0]), c[1] + ((corner & 2) != 0 ? h[1] : -h[1]),
+                            c[2] + ((corner & 4) != 0 ? h[2] : -h[2])};
+        lowest = std::min(lowest, p[0] * pose.row(0)[2] + p[1] * pose.row(1)[2] + p[2] * pose.row(2)[2] + pose.row(3)[2]);
+    }
+    return lowest;
+}
+
+// A timing box reaching below the staging beams let the pro-stock car's body, not its front
+// tires, break pre-stage and stage. Each sample car standing on its wheels keeps its box at
+// least an inch above the higher of the two beams, room for the nose to dip as it stages.
+TEST(DragCarGround, EachClassStandsWithItsTimingBoxAboveTheStagingBeams) {
+    constexpr float kInch = 1.0f / 12.0f;
+    const float beams = std::max(TimingBeam::getTypeHeight(0), TimingBeam::getTypeHeight(2));
+    ASSERT_GT(beams, 0.0f);
+    for (const SampleGroundCar& c : kGroundCars) {
+        SCOPED_TRACE(c.file);
+        VykDynamicsTest::FactoryCar made(c.file, c.model);
+        for (int t = 0; t < kSettledFrom; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+            made.tick(kGroundTick);
+        }
+        EXPECT_NEAR(made.car->pose().row(3)[2], c.centreHeight, 0.1f);
+        EXPECT_GT(timingBoxBottom(*made.car), beams + kInch);
     }
 }
 
