@@ -60,7 +60,7 @@ CarMotion::CarMotion(Car* car, BaseCarVirtualInputDevice* device, bool flag, std
 }
 
 void CarMotion::_construct(bool flag, std::int32_t integrationType) {
-    if (integrationType < 0 || integrationType > 2)
+    if (integrationType < 0 || integrationType > 3)
         throw VykError::Error("Bad integration type", kCarMotionClass, "CarMotion");
     _integrationType = integrationType;
     // 2. Members start empty: the wheel contacts face up, the matrices and loggers are empty.
@@ -179,11 +179,17 @@ void CarMotion::_layOutStates() {
                 w->allocateSpinAngleState();
     _numStates = _state.stateCounter;
     _makeIntegrator();
-    _state.integrator = _integratorPtr;
-    if (_integratorPtr == nullptr)
+    // The implicit scheme makes no integrator: the states are bound in a register of its own.
+    if (_integrationType == 3) {
+        _implicitTable = std::make_unique<ImplicitStateTable>();
+        _implicitTable->allocate(_numStates);
+    }
+    VykMath::Integrator* registry = _integratorPtr != nullptr ? _integratorPtr : _implicitTable.get();
+    _state.integrator = registry;
+    if (registry == nullptr)
         return;
     // Bindings: velocities to accelerations, position to velocity, rotation vector to rate.
-    VykMath::Integrator& integrator = *_integratorPtr;
+    VykMath::Integrator& integrator = *registry;
     float* position = _posePtr->row(3);
     for (int i = 0; i < 3; ++i) {
         integrator.setStateAddress(_stateIndex[kVx + i], &_worldVelocityPtr[i]);
@@ -204,6 +210,8 @@ void CarMotion::_layOutStates() {
         if (driveTrain != nullptr)
             driveTrain->bindStates();
     }
+    if (_integrationType == 3)
+        _bindImplicitStates();
 }
 
 // --- initial state and reset --------------------------------------------------------------------
@@ -481,7 +489,10 @@ void CarMotion::_updateMotion() {
                 }
             }
             _saveSubStep();
-            _integratorPtr->step(_time, _stepSize);
+            if (_integrationType == 3)
+                _integrateLinearizedImplicit(_time, _stepSize);
+            else
+                _integratorPtr->step(_time, _stepSize);
             if (_stepSingular)
                 _restoreSubStep();
             _state.time = _time;

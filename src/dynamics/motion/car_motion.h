@@ -24,6 +24,7 @@
 // mass matrix that cannot be factored skips the step keeping the state and is logged once.
 // Single precision throughout; nothing is allocated per step.
 
+#include "core/math/integrator.h"
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/motion/car_controls.h"
 #include "dynamics/motion/car_motion_math.h"
@@ -34,6 +35,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace VykDynamics {
 class Car;
@@ -45,6 +47,18 @@ class Wheel;
 } // namespace VykDynamics
 
 namespace VykDynamics::MotionModels {
+
+// The implicit scheme's register of the car's state variables: the components bind their states
+// through it as they would through an integrator; it is never stepped.
+class ImplicitStateTable final : public VykMath::Integrator {
+public:
+    float* stateAddress(int i) const { return _stateAddress[static_cast<std::size_t>(i)]; }
+    float* derivativeAddress(int i) const { return _derivativeAddress[static_cast<std::size_t>(i)]; }
+    void step(float& time, float dt) override {
+        (void)time;
+        (void)dt;
+    }
+};
 
 class CarMotion : public NonNetworkGVMotion {
 public:
@@ -148,6 +162,14 @@ public:
     void _updateIntegratorHolds() override;
     virtual void _sumTireNormalForces();
 
+    // --- linearised implicit scheme (integration type 3; nothing in play selects it). The
+    // residual is the trapezoidal rule over every state the explicit schemes integrate; mode 0
+    // (a step's first Newton iteration) may switch constraint modes, mode 1 holds the wheels'
+    // contact, the constraint modes and the tires' memory so that the residual is a function of
+    // the state alone. The end of each step settles the discrete state.
+    void _updateLIFunctions(int mode) override;
+    void _prepareLI() override;
+
     // --- contact resolution
     bool _resolveContacts();
     bool _updateWheelHolds();
@@ -201,6 +223,8 @@ protected:
     void _writeDerivatives();
     bool _drivetrainIntegrates() const;
     VehicleSubSystems::Wheel* _wheel(int i) const;
+    void _bindImplicitStates();
+    void _evaluateImplicit(bool switchModes);
 
     Car* _carPtr;
     VehicleSubSystems::Chassis* _chassisPtr = nullptr;
@@ -240,6 +264,12 @@ protected:
     // The world-axes acceleration the integrator reads, and its body-axes form with the
     // transport term.
     float _extraAcceleration[3] = {};
+
+    // The implicit scheme: the register the components bind their states through, each state's
+    // derivative, and the derivatives at the start of the step.
+    std::unique_ptr<VykMath::Integrator> _implicitTable;
+    std::vector<float*> _liDerivatives;
+    std::vector<float> _liStartRates;
 
     // Contacts.
     std::int32_t _contactMode = 0;  // 0 a wheel on the ground, 2 body contact points in use

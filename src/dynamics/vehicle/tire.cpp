@@ -1,6 +1,7 @@
 #include "dynamics/vehicle/tire.h"
 
 #include "core/error.h"
+#include "dynamics/core/car_motion_state.h"
 #include "dynamics/core/environmental_conditions.h"
 #include "dynamics/vehicle/vehicle_local.h"
 #include "dynamics/vehicle/chassis.h"
@@ -104,10 +105,25 @@ float Tire::slipAngleFader(float speed) const {
     return std::clamp(-1.0f + 0.2f * speed, 0.0f, 1.0f);
 }
 
+bool Tire::forcesHeld() const {
+    const MotionModels::CarMotionState* m = _wheel != nullptr ? _wheel->getMotion() : nullptr;
+    return m != nullptr && m->discreteStateHeld;
+}
+
 void Tire::_updateSlip() {
     if (_wheel == nullptr)
         throw VykError::Error("Null wheelPtr", "Tire", "_updateSlip");
     Wheel& w = *_wheel;
+    // A trial evaluation of the implicit scheme keeps the slip state, the debouncers and the
+    // forces of the step's first evaluation: the force model is not smooth at a standstill
+    // (the slip ratio and the driving direction jump as the spin rate crosses zero), so its
+    // finite differences would be meaningless.
+    if (forcesHeld()) {
+        v = w._longitudinalSlipVelocity;
+        vLat = w._lateralSlipVelocity;
+        vertical = -w._normalVelocity;
+        return;
+    }
     // The hold the clutch or the differential found is for the evaluation that found it.
     staticHold = false;
 
@@ -167,6 +183,14 @@ void Tire::_updateForces() {
     const Chassis* chassis = w._componentsPtr;
     const WMTF::Parameters& p = _model.getParameters();
 
+    if (forcesHeld()) {
+        fz = w._normalForce;
+        if (w._lonConstraint == 0)
+            w._longitudinalForce = staticHold ? staticLongitudinalForce : fx;
+        if (w._latConstraint == 0)
+            w._lateralForce = lateralOverride ? lateralOverrideForce : fy;
+        return;
+    }
     // 2-4: load and camber.
     fz = w._normalForce;
     const float d = w._inclinationCos;

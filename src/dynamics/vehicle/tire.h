@@ -127,6 +127,7 @@ private:
     void staticSolve();
 
     Wheel* _wheel = nullptr;
+    bool forcesHeld() const;
     std::string _label;
     ThermalNode _nodes[4];
     WMTF _model;

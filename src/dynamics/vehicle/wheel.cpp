@@ -313,7 +313,7 @@ void Wheel::_updatePosition() {
     }
 
     _surfaceOffset = 0.0f;
-    if (!m.held && !m.recomputingContact) {
+    if (!m.held && !m.recomputingContact && !m.discreteStateHeld) {
         if (!m.discontinuity)
             _timeSinceProbe += m.subStepLength;
         const bool lastSubStep = m.subStepIndex + 1 == m.subStepCount;
@@ -337,6 +337,8 @@ void Wheel::_updatePosition() {
         if (_rigidMode && !in && _inContact && !_placedByChassis && _springDamperPtr != nullptr &&
             -_deflection < _springDamperPtr->getMaxLength() - _springDamperPtr->getLength())
             in = true;
+        if (m.discreteStateHeld)
+            in = wasIn;
         _inContact = in;
         if (wasIn != _inContact)
             m.contactChanged = true;
@@ -345,6 +347,8 @@ void Wheel::_updatePosition() {
                 _normalConstraint = 1;
             setContactFrame();
             _springForce = computeSpringForce();
+            if (m.discreteStateHeld && _springForce < 0.0f)
+                _springForce = 0.0f;  // a held contact the trial state lifts pulls nothing down
             _tire.rollingRadius = effectiveRadius() - (_rigidMode ? _rigidDeflection : _deflection);
             return;
         }
@@ -355,6 +359,13 @@ void Wheel::_updatePosition() {
         _clearance = 0.0f;
     }
 
+    if (m.discreteStateHeld && _inContact) {
+        // Held in contact through a trial state that lifts the tire: it carries no load.
+        setContactFrame();
+        _springForce = 0.0f;
+        _tire.rollingRadius = effectiveRadius();
+        return;
+    }
     if (_inContact)
         m.contactChanged = true;
     _inContact = false;

@@ -422,6 +422,57 @@ TEST(CarMotion, TrapezoidalSchemesSettleTheCarOntoItsStaticLoads) {
     }
 }
 
+// The linearised implicit scheme makes no integrator and steps the same car from its drop to
+// rest on the loads the Runge-Kutta-Blum scheme settles it on; a rerun repeats it bit for bit.
+// The landing is where trial evaluations that moved the wheels' contact or the tires' slip
+// state would make the Newton iteration diverge.
+TEST(CarMotion, ImplicitSchemeSettlesTheCarOntoTheLoadsOfTheExplicitScheme) {
+    struct Run {
+        float loads[4] = {};
+        float verticalSpeed = 0.0f;
+        float lateral = 0.0f;
+        float weight = 0.0f;
+        std::vector<float> trace;
+    };
+    constexpr int kSettleTicks = 240;
+    auto settle = [](std::int32_t type) {
+        Run run;
+        SampleCarRig rig;
+        rig.motion = std::make_unique<TestCarMotion>(&rig.car, &rig.device, false, type);
+        EXPECT_EQ(rig.motion->getIntegrationType(), type);
+        if (type == 3)
+            EXPECT_EQ(rig.motion->getIntegrator(), nullptr);
+        for (int t = 0; t < kSettleTicks; ++t) {
+            rig.tick(kTick);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 3; ++c)
+                    run.trace.push_back(rig.car.pose().row(r)[c]);
+            for (const auto& wheel : rig.car.wheels)
+                run.trace.push_back(wheel.getNormalForce());
+        }
+        for (int i = 0; i < 4; ++i)
+            run.loads[i] = rig.car.wheels[std::size_t(i)].getNormalForce();
+        run.verticalSpeed = rig.car.worldVelocity()[2];
+        run.lateral = rig.car.pose().row(3)[0];
+        run.weight = rig.data.weight;
+        return run;
+    };
+    const Run explicitRun = settle(0);
+    const Run implicitRun = settle(3);
+    float sum = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(std::isfinite(implicitRun.loads[i])) << i;
+        EXPECT_NEAR(implicitRun.loads[i], explicitRun.loads[i], 0.03f * std::fabs(explicitRun.loads[i])) << i;
+        sum += implicitRun.loads[i];
+    }
+    EXPECT_NEAR(sum, implicitRun.weight, 0.01f * implicitRun.weight);
+    EXPECT_LT(std::fabs(implicitRun.verticalSpeed), 0.05f);
+    EXPECT_LT(std::fabs(implicitRun.lateral), 0.001f);
+    const Run again = settle(3);
+    ASSERT_EQ(again.trace.size(), implicitRun.trace.size());
+    EXPECT_EQ(std::memcmp(again.trace.data(), implicitRun.trace.data(), again.trace.size() * sizeof(float)), 0);
+}
+
 TEST(CarMotion, BadDynamicsModelIsRefusedOnTheFirstStep) {
     SampleCarRig rig;
     rig.make();
