@@ -141,28 +141,34 @@ void GroundVehicleMotion::_followGround() {
         return;
     }
     // 2. Probe the ground below the reference point.
-    VykMath::Matrix4x3& pose = *_posePtr;
-    const float* position = pose.row(3);
+    float groundHeight = 0.0f;
+    float plane[4];
+    if (!_probeGround(groundHeight, plane)) {
+        _onGround = false;
+        return;
+    }
+    std::copy(plane, plane + 4, _groundPlane);
+    _settleOnGround(groundHeight, plane);
+}
+
+bool GroundVehicleMotion::_probeGround(float& groundHeight, float* plane) {
+    const float* position = _posePtr->row(3);
     _probeStart[0] = position[0];
     _probeStart[1] = position[1];
     _probeStart[2] = position[2] + _probeLift;
     auto* responsive = dynamic_cast<VykCollision::ResponsiveCBody*>(_collisionBodyPtr);
-    float groundHeight = 0.0f;
-    VykMath::Plane3 plane;
+    VykMath::Plane3 found;
     VykTrack::SurfaceType* surface = nullptr;
     const QmPoint3 start(_probeStart[0], _probeStart[1], _probeStart[2]);
     const QmPoint3 previous(_probePrevious[0], _probePrevious[1], _probePrevious[2]);
     const QmPoint3 direction(_probeDirection[0], _probeDirection[1], _probeDirection[2]);
-    if (responsive == nullptr || !responsive->intersectStatic(groundHeight, plane, surface, start, previous, &direction, 0)) {
-        _onGround = false;
-        return;
-    }
-    const float n[3] = {plane.n.x, plane.n.y, plane.n.z};
-    _groundPlane[0] = n[0];
-    _groundPlane[1] = n[1];
-    _groundPlane[2] = n[2];
-    _groundPlane[3] = plane.d;
-    _settleOnGround(groundHeight, n);
+    if (responsive == nullptr || !responsive->intersectStatic(groundHeight, found, surface, start, previous, &direction, 0))
+        return false;
+    plane[0] = found.n.x;
+    plane[1] = found.n.y;
+    plane[2] = found.n.z;
+    plane[3] = found.d;
+    return true;
 }
 
 void GroundVehicleMotion::_settleOnGround(float groundHeight, const float* n) {

@@ -259,6 +259,25 @@ void SimpleGVMotion::_updateRKDerivatives(int stage) {
         _onGroundChanged(_onGround);
 }
 
+void SimpleGVMotion::_followGround() {
+    GroundVehicleMotion::_followGround();
+    if (_followGroundEnabled || _onGround)
+        return;
+    // In the air without enough wheel contacts to land on: a car touching down nose first or
+    // on one side never has more than two, and with nothing holding its wheels up it would
+    // fall through the ground. It lands once the probed ground under its reference point is
+    // within its ride height and it is not moving away from it; the next evaluation settles
+    // it on the ground.
+    float groundHeight = 0.0f;
+    float plane[4];
+    if (!_probeGround(groundHeight, plane))
+        return;
+    const float* p = _posePtr->row(3);
+    const float above = (p[2] - groundHeight) * plane[2];
+    if (above <= _rideHeight && BodyMath::dot3(_worldVelocityPtr, plane) <= 0.0f)
+        _onGround = true;
+}
+
 bool SimpleGVMotion::_updateTrapezoidalDerivatives(int stage) {
     _midStage = false;
     _stage = stage != 0 ? 4 : 0;

@@ -62,6 +62,10 @@ public:
     void _setIntegratorHolds() override;
     void _initState() override;
     void _pushStateToCollisionBody() override;
+    // The probing ground following on the ground; in the air the car lands on more than two
+    // wheel contacts of the collision pass, or when the probed ground comes up to its ride
+    // height (a car that touches down tilted has too few wheel contacts to land on them).
+    void _followGround() override;
     VykCollision::CollisionBody* getCollisionBody() const override { return _collisionBodyPtr; }
     VykCollision::ActiveRCBody* getOwnCollisionBody() const override { return _ownCollisionBodyPtr; }
 

@@ -1,7 +1,11 @@
 // The simple ground-vehicle motion and its force model.
 
 #include "car_motions_local.h"
+#include "collision/collision_scene_fixture.h"
+#include "collision/responsive_body.h"
+#include "collision/s2b_collision_analyzer.h"
 #include "core/error.h"
+#include "dynamics/support/factory_car.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
@@ -9,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -426,6 +431,80 @@ TEST(CarStaticAttitude, LevelCarHasCosineOneAndSineZero) {
     rig.car.setSuspensionSystems(nullptr, nullptr);
     EXPECT_EQ(rig.car.computeStaticAttitude(c, s), 0.0f);
     EXPECT_EQ(c, 1.0f);
+}
+
+// A car handed to the simple motion while in the air (right after it is built, after a jump or
+// a reset drop) once turned its wheel contacts off and counted wheel contacts to find the
+// ground: touching down nose first or on one side it never had more than two, its wheels sank
+// through the ground and it fell through the world. Dropped 2 ft above a flat ground, level,
+// nose down or rolled, the sample car lands on its wheels at its ride height and stays there,
+// level, with its wheel contacts on.
+TEST(SimpleMotion, ACarDroppedInTheSimpleMotionLandsAndStaysOnTheGround) {
+    constexpr float kTick = 1.0f / 60.0f;
+    const struct {
+        const char* name;
+        float pitch, roll;  // rad, nose up and right side down positive
+    } drops[] = {{"level", 0.0f, 0.0f}, {"nose down", -0.25f, 0.0f}, {"rolled", 0.0f, 0.2f}};
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        VykDynamicsTest::FactoryCar made("cars\\ProStockCar\\ProStockCar.car",
+                                         VykDynamics::DRProStockCar::kDynamicsModel, true);
+        VykDynamics::DragRaceCar* car = made.car;
+        QmRef<QmNode> ground = new QmNode;
+        ground->AddChild(CollisionFixture::makeQuad(-200.0f, -500.0f, 200.0f, 500.0f, 0.0f));
+        ground->UpdateBranch(0.0f, false);
+        VykCollision::S2BCollisionAnalyzer analyzer;
+        analyzer.setStaticScene(ground);
+        analyzer.setClock(&made.clocks.master);
+        car->getNormalMotion()->getOwnCollisionBody()->setAnalyzer(&analyzer);
+        auto* simple = dynamic_cast<VykDynamics::MotionModels::SimpleGVMotion*>(car->getSimpleMotion());
+        ASSERT_NE(simple, nullptr);
+        const float rideHeight = simple->getRideHeight();
+        ASSERT_GT(rideHeight, 0.5f);
+        // The car passes to the simple motion; the game resets it at rest in the drop's attitude
+        // (the game car keeps the transpose of the body's rotation) with its reference point 2 ft
+        // above its ride height. The reset adds the configured drop height: a first reset finds
+        // the game position that gives 2 ft.
+        made.device.getChannel(CarChannel::kSimulationDetail).floatValue = 0.0f;
+        ASSERT_TRUE(car->setMotionMode(1));
+        const float cp = std::cos(drop.pitch), sp = std::sin(drop.pitch);
+        const float cr = std::cos(drop.roll), sr = std::sin(drop.roll);
+        // Body rows: roll about the forward axis after pitch about the lateral one.
+        const float pitchRows[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, cp, sp}, {0.0f, -sp, cp}};
+        const float rollRows[3][3] = {{cr, 0.0f, -sr}, {0.0f, 1.0f, 0.0f}, {sr, 0.0f, cr}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                float v = 0.0f;
+                for (int k = 0; k < 3; ++k)
+                    v += rollRows[r][k] * pitchRows[k][c];
+                made.game.rotation.m[c][r] = v;
+            }
+        float dropped[3] = {0.0f, 0.0f, 0.0f};
+        made.game.setPosition(dropped);
+        car->reset();
+        dropped[2] = rideHeight + 2.0f - car->pose().row(3)[2];
+        made.game.setPosition(dropped);
+        car->reset();
+        ASSERT_NEAR(car->pose().row(3)[2], rideHeight + 2.0f, 1e-4f);
+        ASSERT_NEAR(car->pose().row(1)[2], sp, 1e-4f);
+        float lowest = 1e9f;
+        for (int t = 0; t < 180; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+            made.clocks.advance(kTick);
+            car->stepPass1();
+            analyzer.analyze();
+            car->stepPass2();
+            lowest = std::min(lowest, car->pose().row(3)[2]);
+        }
+        ASSERT_EQ(car->getMotionMode(), 1);
+        // A free fall of 2 ft takes about 0.35 s; three seconds later it stands on the ground.
+        EXPECT_GT(lowest, rideHeight - 0.5f);
+        EXPECT_NEAR(car->pose().row(3)[2], rideHeight, 0.05f);
+        EXPECT_NEAR(car->pose().row(2)[2], 1.0f, 1e-3f);
+        EXPECT_LT(std::fabs(car->worldVelocity()[2]), 0.01f);
+        for (int i = 0; i < VykDynamics::Car::kCarWheels; ++i)
+            EXPECT_EQ(car->getContactMask(i), 3) << "wheel " << i;
+    }
 }
 
 } // namespace

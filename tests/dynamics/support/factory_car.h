@@ -1,8 +1,8 @@
 #pragma once
 // A sample drag car as the game makes it: its car file through the resource registry with the
 // sample dynamics configuration, the game car with its input device, and the drag-race
-// factory's car with its full car motion on a fake clock. The factory is installed for the
-// car's lifetime.
+// factory's car with its full car motion (and, when asked, its simple motion) on a fake clock.
+// The factory is installed for the car's lifetime.
 
 #include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/car_virtual_input_device.h"
@@ -21,12 +21,13 @@
 namespace VykDynamicsTest {
 
 struct FactoryCar {
-    FactoryCar(const char* file, std::int32_t model) : carFile(file) {
+    FactoryCar(const char* file, std::int32_t model, bool simpleMotion = false) : carFile(file) {
         using VykDynamics::DragRaceCarFactory;
         carFile.describe(game, &device);
         factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(DragRaceCarFactory::kKind));
         try {
-            vehicle = factory->createCar(nullptr, &game, model, false, DragRaceCarFactory::kFullMotion, false, false);
+            vehicle = factory->createCar(nullptr, &game, model, false, DragRaceCarFactory::kFullMotion, simpleMotion,
+                                        false);
             car = dynamic_cast<VykDynamics::DragRaceCar*>(vehicle);
             motion = car != nullptr ? dynamic_cast<VykDynamics::MotionModels::CarMotion*>(car->getFullMotion()) : nullptr;
             if (motion == nullptr)
