@@ -291,4 +291,64 @@ TEST(DragCarGround, EachClassDrivesForwardOnItsRearWheelsWithItsFrontDown) {
     }
 }
 
+// At full pedal from 28 ft/s, brakes of twice 2,500 lb ft once stood the pro-stock car on its
+// nose, the rear wheels all but lifting off the ground at two g. Each class stops with its rear
+// wheels keeping a share of the weight all the way down; the door-slammers stop at about the one
+// g a driver asks of street-sized front tires. The top-fuel cars keep brakes strong enough to
+// hold their idling clutch on the line: their long wheelbase keeps the rear down at any stop.
+TEST(DragCarGround, FullBrakesStopEachClassWithItsRearWheelsDown) {
+    constexpr float kBrakeFrom = 28.0f;  // ft/s
+    const struct {
+        const SampleGroundCar& car;
+        float leastMean, mostMean, mostPeak;  // g
+    } cases[] = {{kGroundCars[0], 0.7f, 1.3f, 1.5f},
+                 {kGroundCars[1], 0.6f, 2.5f, 2.5f},
+                 {kGroundCars[2], 0.6f, 2.5f, 2.5f},
+                 {kGroundCars[3], 0.7f, 1.3f, 1.5f}};
+    for (const auto& k : cases) {
+        const SampleGroundCar& c = k.car;
+        SCOPED_TRACE(c.file);
+        VehicleSubSystems::Wheel standIns[2];
+        VykDynamicsTest::FactoryCar made(c.file, c.model);
+        DragRaceCar* car = made.car;
+        VehicleSubSystems::Chassis* chassis = car->getChassis();
+        bool braking = false;
+        float leastRear = 1e9f, hardest = 0.0f, startSpeed = 0.0f;
+        int brakeTicks = 0;
+        for (int t = 0; t < kSettledFrom + 600; ++t) {
+            const bool held = t < kSettledFrom;
+            if (t == kSettledFrom)
+                chassis->getDifferential()->attach(chassis, &standIns[0], &standIns[1]);
+            const float before = car->worldVelocity()[1];
+            if (!held && !braking && before >= kBrakeFrom) {
+                braking = true;
+                startSpeed = before;
+            }
+            made.device.getChannel(CarChannel::kBrake).floatValue = held || braking ? 1.0f : 0.0f;
+            for (int i = 2; i < Car::kCarWheels && !held; ++i) {
+                VehicleSubSystems::Wheel* rear = car->parts().getWheel(i);
+                rear->_selfIntegratedSpin = true;
+                rear->_driveTorque = braking ? 0.0f : 2000.0f;
+            }
+            made.tick(kGroundTick);
+            if (!braking)
+                continue;
+            ++brakeTicks;
+            const float speed = car->worldVelocity()[1];
+            leastRear = std::min(leastRear, car->parts().getWheel(2)->getNormalForce() +
+                                                car->parts().getWheel(3)->getNormalForce());
+            hardest = std::max(hardest, (before - speed) / kGroundTick / kG);
+            if (speed < 1.0f)
+                break;
+        }
+        ASSERT_TRUE(braking) << "never reached " << kBrakeFrom << " ft/s";
+        const float seconds = float(brakeTicks) * kGroundTick;
+        const float mean = startSpeed / seconds / kG;  // g
+        EXPECT_GT(leastRear, 0.1f * c.weight);
+        EXPECT_LT(hardest, k.mostPeak);
+        EXPECT_GT(mean, k.leastMean);
+        EXPECT_LT(mean, k.mostMean);
+    }
+}
+
 } // namespace
