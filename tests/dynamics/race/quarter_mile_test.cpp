@@ -1,6 +1,5 @@
 // The headless quarter mile (quarter_mile_rig.h): two drag cars of the sample data race on the
-// sample strip under a scripted driver. The race runs twice per test program, the second time
-// through the launch only; the tests read the two runs: no exception, the second run the same
+// sample strip under a scripted driver. The race runs twice per test program; the tests read the two runs: no exception, the second run the same
 // bits as the first, the beams broken in order and only in the car's own lane and logged as
 // sent, times and speeds inside the class's bands, the engine within its limiter, the chute
 // pulled, and the user logs written at teardown carrying the class's channel tables and
@@ -32,16 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr float kMphPerFtPerS = 3600.0f / 5280.0f;
 
-// The second run stops half a second after the first run's launch: it repeats the start-up,
-// burnout, staging and launch tick for tick at about half the cost of a whole run, the car motion
-// being the costliest thing the tests run.
-int repeatedTicks(const RunResult& first) {
-    float launch = -1.0f;
-    for (const CarRecord& car : first.cars)
-        launch = std::max(launch, car.launchTime);
-    return launch > 0.0f ? static_cast<int>(launch / kTick) + 30 : 300;
-}
-
 // The two runs of the program, made on first use; their folders keep the logs.
 struct Runs {
     VykTelemetryTest::TempFolder folder;
@@ -49,7 +38,7 @@ struct Runs {
     RunResult second;
     Runs() {
         first = runQuarterMile({folder / "first"});
-        second = runQuarterMile({folder / "second", repeatedTicks(first)});
+        second = runQuarterMile({folder / "second"});
     }
     std::string firstFolder() const { return folder / "first"; }
 };
@@ -88,20 +77,17 @@ TEST(QuarterMile, BothRunsEndWithoutAnException) {
 }
 
 // The same script on the same content gives the same state every tick and the same crossings:
-// the second run repeats the first one's ticks bit for bit as far as it goes.
+// the second run repeats the first one's ticks bit for bit to the end.
 TEST(QuarterMile, SecondRunMatchesTheFirstBitForBit) {
     const RunResult& a = runs().first;
     const RunResult& b = runs().second;
     ASSERT_FALSE(b.trace.empty());
-    ASSERT_EQ(b.ticks, std::min(repeatedTicks(a), a.ticks));
-    // The repeat reaches past the launch.
-    for (const CarRecord& car : b.cars)
-        EXPECT_GT(car.launchTime, 0.0f) << car.descriptor;
-    ASSERT_EQ(a.trace.size() / std::size_t(a.ticks), b.trace.size() / std::size_t(b.ticks));
+    ASSERT_EQ(b.ticks, a.ticks);
+    ASSERT_EQ(a.trace.size(), b.trace.size());
     EXPECT_EQ(std::memcmp(a.trace.data(), b.trace.data(), b.trace.size() * sizeof(float)), 0);
     for (int c = 0; c < kCars; ++c) {
         SCOPED_TRACE(a.cars[c].descriptor);
-        ASSERT_LE(b.cars[c].crossings.size(), a.cars[c].crossings.size());
+        ASSERT_EQ(b.cars[c].crossings.size(), a.cars[c].crossings.size());
         for (std::size_t i = 0; i < b.cars[c].crossings.size(); ++i) {
             const Crossing& x = a.cars[c].crossings[i];
             const Crossing& y = b.cars[c].crossings[i];
