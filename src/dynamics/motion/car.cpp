@@ -105,6 +105,11 @@ void Car::computeBodyBox() {
     _bodyBoxHalf[0] = 0.5f * (p4.x - p7.x);
     _bodyBoxHalf[1] = 0.5f * (p4.y - p7.y);
     _bodyBoxHalf[2] = 0.5f * (p8.z - p5.z);
+    // The outline: the body box, its axes the body's.
+    for (int k = 0; k < 3; ++k) {
+        _collisionOutline[k] = _bodyBoxCentre[k];
+        _collisionOutline[12 + k] = _bodyBoxHalf[k];
+    }
 }
 
 void Car::adoptReplayMotion(std::unique_ptr<MotionModels::ReplayGVMotion> motion) {

@@ -96,6 +96,15 @@ public:
     float getBoundingRadius() const { return _boundingRadius; }  // ft
     void setBoundingRadius(float radius) { _boundingRadius = radius; }
     float getResetStepBack() const { return _resetStepBack; }  // ft
+    // The collision body's probe point (body axes, ft). No car data sets it, so it stays zero
+    // and the probe is the body's reference point.
+    const QmPoint3& getCollisionBoxVector() const { return _collisionBoxVector; }
+    void setCollisionBoxVector(const QmPoint3& vector) { _collisionBoxVector = vector; }
+    // The collision outline, the box other bodies' probes meet: centre (3), three unit axes
+    // (3 each) and three half extents, fifteen floats in body axes (ft). It follows the body
+    // box; until the contact points are prepared it is the unit box about the origin.
+    static constexpr int kCollisionOutlineFloats = 15;
+    const float* getCollisionOutline() const { return _collisionOutline; }
     void setResetStepBack(float length) { _resetStepBack = length; }
 
     // The collision-group word of wheel i (0 while the wheel is not probed); i in 0..3.
@@ -283,6 +292,8 @@ private:
     VykCollision::Detection::LineSeg _segments[kContactPoints];  // model space: head = tail = the point
     float _bodyBoxCentre[3] = {};
     float _bodyBoxHalf[3] = {};
+    QmPoint3 _collisionBoxVector;
+    float _collisionOutline[kCollisionOutlineFloats] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
     void _registerContactSegments();
     void _resumeDriveLine(float engineSpeed, std::int32_t gear);
     void _attachCollisionBody(bool attach);

@@ -434,6 +434,10 @@ void CarMotion::_updateMotion() {
             if (!game->isCylinderIntact(i) && engine->isCylinderFiring(int(i)))
                 engine->disableCylinder(int(i));
     }
+    // 3. Traction control's intervention is reported for one frame: the engine only ever sets
+    // it, the publication of the frame's end reads it, and it starts each frame clear.
+    if (engine != nullptr)
+        engine->tractionControlIntervened = false;
     // 4. Drafting air.
     if (game != nullptr && _chassisPtr != nullptr && _chassisPtr->getAerodynamics() != nullptr) {
         const float* air = game->getDraftStateRecord();

@@ -53,8 +53,19 @@ void normalise(float* v) {
 
 void CarMotion::_makeCollisionBody() {
     NonNetworkGVMotion::_makeCollisionBody();
-    if (_ownCollisionBodyPtr != nullptr)
-        _ownCollisionBodyPtr->setProperty(1, _carPtr->getBoundingRadius());
+    VykCollision::ActiveRCBody* body = _ownCollisionBodyPtr;
+    if (body == nullptr)
+        return;
+    body->setVector(16, _carPtr->getCollisionBoxVector());
+    body->setProperty(1, _carPtr->getBoundingRadius());
+    const float* outline = _carPtr->getCollisionOutline();
+    QmBox box;
+    box.m_kCenter = QmPoint3(outline[0], outline[1], outline[2]);
+    for (int axis = 0; axis < 3; ++axis) {
+        box.m_akAxis[axis] = QmPoint3(outline[3 + 3 * axis], outline[4 + 3 * axis], outline[5 + 3 * axis]);
+        box.m_afExtent[axis] = outline[12 + axis];
+    }
+    body->setBox(box);
 }
 
 void CarMotion::_pushStateToCollisionBody() {

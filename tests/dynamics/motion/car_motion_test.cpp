@@ -207,6 +207,50 @@ TEST(CarMotion, ContactSegmentsAreRegisteredAndPreparedWhenTheMotionStarts) {
     }
 }
 
+// The collision body takes the car's probe point (vector 16), its bounding radius (property 1)
+// and its outline, the box other bodies' probes meet: the body box about the prepared points,
+// turned with the body. Reference in double from the table, with a shifted centre of mass and
+// a probe point off the reference point; the default probe point is the reference point.
+TEST(CarMotion, CollisionBodyTakesTheCarsProbePointRadiusAndOutline) {
+    const struct {
+        bool set;
+        QmPoint3 probe;
+    } rows[] = {{false, QmPoint3(0.0f, 0.0f, 0.0f)}, {true, QmPoint3(0.5f, -6.0f, 2.0f)}};
+    for (const auto& row : rows) {
+        SampleCarRig rig;
+        const float offset[3] = {-0.5f, 1.0f, 0.75f};
+        rig.car.setVector(VykDynamics::Body::kComOffset, offset);
+        if (row.set)
+            rig.car.setCollisionBoxVector(row.probe);
+        CarMotion& motion = rig.make();
+        const VykCollision::ActiveRCBody* body = motion.getOwnCollisionBody();
+        ASSERT_NE(body, nullptr);
+        QmPoint3 probe;
+        body->getVector(16, probe);
+        EXPECT_EQ(probe.x, row.probe.x);
+        EXPECT_EQ(probe.y, row.probe.y);
+        EXPECT_EQ(probe.z, row.probe.z);
+        EXPECT_EQ(body->getProperty(1), rig.car.getBoundingRadius());
+        double p[12][3];
+        for (int i = 0; i < 12; ++i)
+            for (int k = 0; k < 3; ++k)
+                p[i][k] = kDefaultSegments[i][k] + offset[k];
+        // Corners 4 to 7 at the collision body's height; point 8 gives the roof.
+        const double centre[3] = {0.5 * (p[4][0] + p[7][0]), 0.5 * (p[4][1] + p[7][1]), 0.5 * p[8][2]};
+        const double half[3] = {0.5 * (p[4][0] - p[7][0]), 0.5 * (p[4][1] - p[7][1]), 0.5 * p[8][2]};
+        const QmBox& box = body->getBox().GetBox();
+        EXPECT_NEAR(box.m_kCenter.x, centre[0], 1e-5);
+        EXPECT_NEAR(box.m_kCenter.y, centre[1], 1e-5);
+        EXPECT_NEAR(box.m_kCenter.z, centre[2], 1e-5);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(box.m_afExtent[a], half[a], 1e-5) << a;
+            EXPECT_GT(box.m_afExtent[a], 0.0f) << a;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(box.m_akAxis[a][k], a == k ? 1.0f : 0.0f) << a << k;
+        }
+    }
+}
+
 // --- the step -----------------------------------------------------------------------------------
 
 constexpr float kTick = 1.0f / 60.0f;

@@ -245,6 +245,24 @@ TEST(SampleDragCarRun, EngineFollowsTheGameCarsIntactFlagsNotItsGaugeFlag) {
     }
 }
 
+// Traction control's intervention is a one-frame flag: set during a frame it reaches the game car
+// at that frame's end, and the next frame starts it clear, so a single intervention no longer
+// shows as acting for the rest of the run.
+TEST(SampleDragCarRun, TractionControlInterventionIsReportedForOneFrame) {
+    VykDynamicsTest::FactoryCar made("cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel);
+    VehicleSubSystems::Engine& engine = *made.car->getChassis()->getEngine();
+    ASSERT_FALSE(engine.getTractionControl().enabled);
+    made.tick(kRunTick);
+    made.clocks.advance(kRunTick);
+    made.car->stepPass1();
+    engine.tractionControlIntervened = true;  // as the engine's step does when it limits torque
+    made.car->stepPass2();
+    EXPECT_TRUE(made.game.getTractionControlActed());
+    made.tick(kRunTick);
+    EXPECT_FALSE(engine.tractionControlIntervened);
+    EXPECT_FALSE(made.game.getTractionControlActed());
+}
+
 // The chassis on the ground: still on the brake, on its wheels throughout, still going forward
 // at the lift.
 TEST(SampleDragCarRun, EachClassHoldsOnTheBrakeOnItsWheels) {
