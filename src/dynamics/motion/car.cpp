@@ -165,6 +165,16 @@ void Car::_giveWheelPoses(MotionModels::VehicleMotion* motion) const {
             states[std::size_t(i)]->pose = wheel->getWheelFrame();
 }
 
+void Car::_placeWheelsAtPoses(MotionModels::VehicleMotion* motion) const {
+    auto* reduced = dynamic_cast<MotionModels::GroundVehicleMotion*>(motion);
+    if (reduced == nullptr || _chassis == nullptr)
+        return;
+    const std::vector<MotionModels::WheelState*>& states = reduced->wheelStates();
+    for (int i = 0; i < kCarWheels && std::size_t(i) < states.size(); ++i)
+        if (VehicleSubSystems::Wheel* wheel = _chassis->getWheel(static_cast<WheelIndex>(i)))
+            wheel->placeAtPose(states[std::size_t(i)]->pose);
+}
+
 void Car::switchFullToSimple() {
     GroundVehicle::switchFullToSimple();
     auto* simple = dynamic_cast<MotionModels::SimpleGVMotion*>(getSimpleMotion());
@@ -180,6 +190,7 @@ void Car::switchFullToSimple() {
 
 void Car::switchSimpleToFull() {
     GroundVehicle::switchSimpleToFull();
+    _placeWheelsAtPoses(getSimpleMotion());
     const auto* simple = dynamic_cast<const MotionModels::SimpleGVMotion*>(getSimpleMotion());
     if (simple != nullptr)
         _resumeDriveLine(simple->getEngineRpm(), simple->getGear());
@@ -193,6 +204,7 @@ void Car::switchFullToTowed() {
 
 void Car::switchTowedToFull() {
     GroundVehicle::switchTowedToFull();
+    _placeWheelsAtPoses(getTowedMotion());
     _resumeDriveLine(0.0f, VehicleSubSystems::GEAR_NEUTRAL);
     _attachCollisionBody(true);
 }

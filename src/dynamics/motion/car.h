@@ -298,6 +298,8 @@ private:
     void _resumeDriveLine(float engineSpeed, std::int32_t gear);
     void _attachCollisionBody(bool attach);
     void _giveWheelPoses(MotionModels::VehicleMotion* motion) const;
+    // The full motion's wheels placed where the reduced motion kept them, travel included.
+    void _placeWheelsAtPoses(MotionModels::VehicleMotion* motion) const;
 };
 
 } // namespace VykDynamics

@@ -150,7 +150,10 @@ void Wheel::placeAtPose(const VykMath::Matrix4x3& pose) {
     _wheelFrame = pose;
     if (_springDamperPtr == nullptr || _parentPtr == nullptr)
         return;
-    _springDamperPtr->_x = pose.getTranslation().z - _parentPtr->getProp(SuspensionSystem::kAxleHeight);
+    // The hub hangs the travel below the mount (updateOrientation), so the travel is the mount
+    // height less the pose's z; the other sign would hand a wheel placed at its own pose the
+    // travel mirrored about the mount, and the car would jump at the next step.
+    _springDamperPtr->_x = _parentPtr->getProp(SuspensionSystem::kAxleHeight) - pose.getTranslation().z;
     _springDamperPtr->_v = 0.0f;
     _springDamperPtr->_a = 0.0f;
 }

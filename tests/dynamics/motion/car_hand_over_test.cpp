@@ -19,6 +19,8 @@
 #include "dynamics/vehicle/differential.h"
 #include "dynamics/vehicle/drafting_coordinator.h"
 #include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/spring_damper.h"
+#include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/wheel.h"
@@ -170,6 +172,45 @@ void expectResumedDriveLine(const SampleCar& sample, double speed, float engineR
     EXPECT_EQ(clutch._slipDirection, double(engineRpm) - input >= 0.0 ? 1 : -1);
 }
 
+// The full motion's wheels once it has the car back from `reduced`: each hub where the reduced
+// motion kept that wheel, and the spring-damper at the travel that hangs the hub there (the hub
+// hangs the travel below the axle's mount), at rest; a car without spring-dampers hangs its hubs
+// at the mount. Returns the travels, right front first.
+std::vector<double> expectWheelsWhereTheReducedMotionKeptThem(const SampleCar& sample,
+                                                              VykDynamics::MotionModels::VehicleMotion* reduced) {
+    auto* motion = dynamic_cast<VykDynamics::MotionModels::GroundVehicleMotion*>(reduced);
+    std::vector<double> travels;
+    if (motion == nullptr) {
+        ADD_FAILURE() << "no reduced motion";
+        return travels;
+    }
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("wheel " + std::to_string(i));
+        const QmPoint3 kept = motion->wheelStates()[std::size_t(i)]->pose.getTranslation();
+        const QmPoint3 hub = sample.wheel(i).getWheelFrame().getTranslation();
+        EXPECT_EQ(hub.x, kept.x);
+        EXPECT_EQ(hub.y, kept.y);
+        EXPECT_EQ(hub.z, kept.z);
+        const Sub::SuspensionSystem* axle = sample.car->getSuspensionSystem(i < 2);
+        if (axle == nullptr) {
+            ADD_FAILURE() << "no axle";
+            continue;
+        }
+        const double mount = axle->getProp(Sub::SuspensionSystem::kAxleHeight);
+        const Sub::SpringDamper* spring = i % 2 == 0 ? axle->getRightSpringDamper() : axle->getLeftSpringDamper();
+        if (spring == nullptr) {
+            EXPECT_NEAR(hub.z, mount, 1e-6);
+            travels.push_back(0.0);
+            continue;
+        }
+        EXPECT_NEAR(spring->getLength(), mount - double(kept.z), 1e-6);
+        EXPECT_EQ(spring->_v, 0.0f);
+        EXPECT_EQ(spring->_a, 0.0f);
+        travels.push_back(spring->getLength());
+    }
+    return travels;
+}
+
 TEST(CarMotionHandOver, SimpleMotionHandsTheDriveLineBackWithoutAJump) {
     VykDynamicsTest::SampleDynamics config;
     const struct {
@@ -192,6 +233,8 @@ TEST(CarMotionHandOver, SimpleMotionHandsTheDriveLineBackWithoutAJump) {
         ASSERT_TRUE(sample.car->setMotionMode(1));
         auto* simple = dynamic_cast<VykDynamics::MotionModels::SimpleGVMotion*>(sample.car->getSimpleMotion());
         ASSERT_NE(simple, nullptr);
+        // On the ground the simple motion holds every wheel at its static travel.
+        simple->_onGroundChanged(true);
         simple->setEngineRpm(c.rpm);
         simple->setGear(c.gear);
         sample.driveForward(c.speed);
@@ -202,6 +245,14 @@ TEST(CarMotionHandOver, SimpleMotionHandsTheDriveLineBackWithoutAJump) {
         EXPECT_EQ(sample.car->worldVelocity()[2], 0.0f);
         EXPECT_NEAR(sample.forwardSpeed(), c.speed, 0.01 * std::fabs(c.speed));
         expectResumedDriveLine(sample, sample.forwardSpeed(), c.rpm, c.gear);
+        // The wheels take up the travel they had under the simple motion: the static one.
+        const std::vector<double> travels = expectWheelsWhereTheReducedMotionKeptThem(sample, simple);
+        for (std::size_t i = 0; i < travels.size(); ++i) {
+            const Sub::SuspensionSystem* axle = sample.car->getSuspensionSystem(i < 2);
+            const Sub::SpringDamper* spring = i % 2 == 0 ? axle->getRightSpringDamper() : axle->getLeftSpringDamper();
+            if (spring != nullptr)
+                EXPECT_NEAR(travels[i], spring->getStaticTravel(), 1e-6) << "wheel " << i;
+        }
     }
 }
 
@@ -242,6 +293,7 @@ TEST(CarMotionHandOver, TowedMotionLeavesTheCarInNeutralAndGivesTheCollisionBody
         EXPECT_EQ(analyzer.bodies, std::vector<VykCollision::CollisionBody*>{body});
         EXPECT_NEAR(sample.forwardSpeed(), 14.0, 1e-5);
         expectResumedDriveLine(sample, sample.forwardSpeed(), 0.0f, Sub::GEAR_NEUTRAL);
+        expectWheelsWhereTheReducedMotionKeptThem(sample, towed);
         body->setAnalyzer(nullptr);
     }
 }

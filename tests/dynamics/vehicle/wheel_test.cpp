@@ -154,6 +154,56 @@ TEST(Wheel, ContactOnFlatGroundMatchesTheRolledGeometry) {
     }
 }
 
+// A wheel placed at a pose takes the travel the pose was built from: the hub hangs the travel
+// below the mount, so a pose at height z gives the travel mount - z, and the next position pass
+// puts the hub back where it was placed. The other sign mirrored the travel about the mount and
+// the wheel jumped by twice its travel on the step after a hand-over.
+TEST(Wheel, PlacedAtAPoseKeepsTheTravelInsteadOfMirroringIt) {
+    const struct { float travel, camber, steer; } cases[] = {
+        {0.0f, 0.0f, 0.0f},        // at the extension stop
+        {-0.12f, 0.0f, 0.0f},      // compressed: the hub above the mount
+        {-0.3f, 0.01f, 0.0f},      // on the compression stop with camber
+        {-0.05f, -0.02f, 0.15f},   // steered
+    };
+    constexpr double kMount = 1.0;  // ft, the fixture's axle height
+    for (const auto& c : cases) {
+        SCOPED_TRACE("travel " + std::to_string(c.travel));
+        WheelAxle axle(true);
+        for (Wheel* w : {&axle.rightWheel, &axle.leftWheel}) {
+            SpringDamper& sd = w == &axle.rightWheel ? axle.rightSd : axle.leftSd;
+            // The pose from first principles: the rotation rows from camber a and steer s, the
+            // hub at the lateral offset and axle position, the travel below the mount.
+            const double a = c.camber, s = c.steer;
+            const double rows[3][3] = {{std::cos(a) * std::cos(s), -std::cos(a) * std::sin(s), -std::sin(a)},
+                                       {std::sin(s), std::cos(s), 0.0},
+                                       {std::sin(a) * std::cos(s), -std::sin(a) * std::sin(s), std::cos(a)}};
+            VykMath::Matrix4x3 pose;
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k)
+                    pose.row(r)[k] = float(rows[r][k]);
+            const double hubZ = kMount - double(c.travel);
+            pose.setTranslation(QmPoint3(w->_lateralOffset, 4.0f, float(hubZ)));
+            sd._x = 0.21f;  // whatever the full motion last held
+            sd._v = 3.0f;
+            sd._a = -40.0f;
+            w->placeAtPose(pose);
+            EXPECT_NEAR(sd.getLength(), c.travel, 1e-6);
+            EXPECT_EQ(sd._v, 0.0f);
+            EXPECT_EQ(sd._a, 0.0f);
+            EXPECT_EQ(w->getWheelFrame().row(0)[2], pose.row(0)[2]);
+            // The next position pass rebuilds the hub from the travel: it stays where it was placed.
+            w->_camber = c.camber;
+            w->_steer = c.steer;
+        }
+        axle.place();
+        for (Wheel* w : {&axle.rightWheel, &axle.leftWheel}) {
+            const QmPoint3 hub = w->getWheelFrame().getTranslation();
+            EXPECT_NEAR(hub.z, kMount - double(c.travel), 1e-6) << "x " << w->_lateralOffset;
+            EXPECT_NEAR(hub.y, 4.0, 1e-6);
+        }
+    }
+}
+
 // Body pitched nose-up by `pitch` (rad) about its lateral axis: body y -> (0, c, s), z -> (0, -s, c).
 void setPitch(CarMotionState& motion, float pitch) {
     const float c = std::cos(pitch), s = std::sin(pitch);
