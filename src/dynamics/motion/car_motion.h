@@ -173,6 +173,9 @@ public:
     // --- contact resolution
     bool _resolveContacts();
     bool _updateWheelHolds();
+    // The wheels' spin locks (unless the drive train integrates the spins itself) and the
+    // chassis's constraint-mode switches, then the wheel holds when a mode switched.
+    void _switchConstraintModes(bool ownDrive);
     bool _checkConstraintForces();
     void _applyContactImpulse();
     float _kineticEnergy() const;

@@ -100,6 +100,19 @@ void CarMotion::_refreshForces() {
     _assemble();
 }
 
+void CarMotion::_switchConstraintModes(bool ownDrive) {
+    bool switched = false;
+    for (int i = 0; i < kWheelCount; ++i)
+        if (VehicleSubSystems::Wheel* w = _wheel(i); w != nullptr && !ownDrive)
+            w->_addRotationConstraint();
+    if (_chassisPtr != nullptr) {
+        switched = _chassisPtr->addConstraints();
+        switched = _chassisPtr->removeConstraints() || switched;
+    }
+    if (switched)
+        _updateWheelHolds();
+}
+
 void CarMotion::_computeAccelerations() {
     EomStorage& e = _state.eom;
     // A repeat after a constraint change assembles afresh: the last solve factored the work
@@ -249,17 +262,7 @@ void CarMotion::_updateRKDerivatives(int stage) {
         }
     } else {
         // 5. The wheels' locks and constraint modes, then the accelerations.
-        bool switched = false;
-        for (int i = 0; i < kWheelCount; ++i)
-            if (VehicleSubSystems::Wheel* w = _wheel(i))
-                if (!ownDrive)
-                    w->_addRotationConstraint();
-        if (_chassisPtr != nullptr) {
-            switched = _chassisPtr->addConstraints();
-            switched = _chassisPtr->removeConstraints() || switched;
-        }
-        if (switched)
-            _updateWheelHolds();
+        _switchConstraintModes(ownDrive);
         _computeAccelerations();
     }
     _writeDerivatives();

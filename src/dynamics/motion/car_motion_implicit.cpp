@@ -52,19 +52,8 @@ void CarMotion::_evaluateImplicit(bool switchModes) {
                                                      _bodyVelocityPtr))
         _rotationAngle = 0.0f;
     _refreshForces();
-    if (switchModes) {
-        const bool ownDrive = _drivetrainIntegrates();
-        bool switched = false;
-        for (int i = 0; i < kWheelCount; ++i)
-            if (VehicleSubSystems::Wheel* w = _wheel(i); w != nullptr && !ownDrive)
-                w->_addRotationConstraint();
-        if (_chassisPtr != nullptr) {
-            switched = _chassisPtr->addConstraints();
-            switched = _chassisPtr->removeConstraints() || switched;
-        }
-        if (switched)
-            _updateWheelHolds();
-    }
+    if (switchModes)
+        _switchConstraintModes(_drivetrainIntegrates());
     _computeAccelerations();
     _writeDerivatives();
     _sumTireNormalForces();
