@@ -37,6 +37,23 @@ struct GroundTick {
     float forward, speed;                 // ft, ft/s along the world's y
 };
 
+// The tick the car has just stepped, as the ground tests read it.
+GroundTick readGroundTick(DragRaceCar& car) {
+    GroundTick g{};
+    for (int i = 0; i < Car::kCarWheels; ++i) {
+        const VehicleSubSystems::Wheel* wheel = car.parts().getWheel(i);
+        g.load[i] = wheel->getNormalForce();
+        g.longitudinal[i] = wheel->_longitudinalForce;
+        g.held[i] = wheel->_lonConstraint;
+    }
+    const VykMath::Matrix4x3& pose = car.pose();
+    g.height = pose.row(3)[2];
+    g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
+    g.forward = pose.row(3)[1];
+    g.speed = car.worldVelocity()[1];
+    return g;
+}
+
 struct GroundRun {
     float weight = 0.0f;         // lb, the set-up's body mass times g
     float frontStatic = 0.0f;    // lb, the front axle's share of the weight by moments
@@ -60,19 +77,7 @@ GroundRun runOnGround(const char* file, std::int32_t model, int ticks, int heldT
     for (int t = 0; t < ticks; ++t) {
         made.device.getChannel(CarChannel::kBrake).floatValue = t < heldTicks ? 1.0f : 0.0f;
         made.tick(kGroundTick);
-        GroundTick g{};
-        for (int i = 0; i < Car::kCarWheels; ++i) {
-            const VehicleSubSystems::Wheel* wheel = car->parts().getWheel(i);
-            g.load[i] = wheel->getNormalForce();
-            g.longitudinal[i] = wheel->_longitudinalForce;
-            g.held[i] = wheel->_lonConstraint;
-        }
-        const VykMath::Matrix4x3& pose = car->pose();
-        g.height = pose.row(3)[2];
-        g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
-        g.forward = pose.row(3)[1];
-        g.speed = car->worldVelocity()[1];
-        run.ticks.push_back(g);
+        run.ticks.push_back(readGroundTick(*car));
     }
     run.singularSkips = made.motion->getSingularSkips();
     return run;
@@ -229,14 +234,8 @@ DriveRun driveOffTheLine(const char* file, std::int32_t model, float wheelTorque
         made.tick(kGroundTick);
         if (held)
             continue;
-        GroundTick g{};
-        for (int i = 0; i < Car::kCarWheels; ++i)
-            g.load[i] = car->parts().getWheel(i)->getNormalForce();
+        const GroundTick g = readGroundTick(*car);
         const VykMath::Matrix4x3& pose = car->pose();
-        g.height = pose.row(3)[2];
-        g.pitch = std::asin(std::clamp(pose.row(1)[2], -1.0f, 1.0f));
-        g.forward = pose.row(3)[1];
-        g.speed = car->worldVelocity()[1];
         run.ticks.push_back(g);
         for (int r = 0; r < 4; ++r)
             run.trace.insert(run.trace.end(), pose.row(r), pose.row(r) + 3);
