@@ -1,6 +1,7 @@
 // The main menu and the confirm dialog on the shipped layouts, driven by keys and pointer clicks
 // through the root window, with a recording widget implementation factory.
 
+#include "ui/widgets/pointer_click.h"
 #include "ui/widgets/recording_impl_factory.h"
 
 #include "../../files/files_test_support.h"
@@ -97,15 +98,7 @@ protected:
         event.value = 1;
         VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
     }
-    void click(float x, float y) {
-        for (int flags : {0, VykUi::PointerInputEvent::kLeftPressed, VykUi::PointerInputEvent::kLeftReleased}) {
-            VykUi::PointerInputEvent event(0);
-            event.x = x;
-            event.y = y;
-            event.flags = flags | VykUi::PointerInputEvent::kPosition;
-            VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
-        }
-    }
+    void click(float x, float y) { VykUiTest::pointerClick(x, y); }
     UseCase* top() const { return _useCases->top(); }
     std::string textOf(UseCase* owner, int screen, const std::string& widget) {
         auto* window = dynamic_cast<VykUi::Window*>(owner->getScreen(screen));

@@ -2,6 +2,7 @@
 // A window over the whole screen that logs its trigger events, and a pointer click through the
 // root window: the set-up of the widget tests that drive widgets as a player would.
 
+#include "pointer_click.h"
 #include "recording_impl_factory.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/trigger_event.h"
@@ -37,15 +38,7 @@ protected:
     }
     void TearDown() override { ui.destroyWindow(window); }
     // A left click at (x, y): the pointer moves there, presses and releases.
-    void click(float x, float y) {
-        for (int flags : {0, VykUi::PointerInputEvent::kLeftPressed, VykUi::PointerInputEvent::kLeftReleased}) {
-            VykUi::PointerInputEvent event(0);
-            event.x = x;
-            event.y = y;
-            event.flags = flags | VykUi::PointerInputEvent::kPosition;
-            VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
-        }
-    }
+    void click(float x, float y) { VykUiTest::pointerClick(x, y); }
 
     RecordingImplFactory factory;
     VykUi::UISubsystem ui;
