@@ -12,6 +12,8 @@
 #include "files/xml.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -22,8 +24,12 @@ bool parse(VykFile::Xml& document, const std::string& text) { return document.pa
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A file layer without roots: the files a record names are missing.
+    // A file layer without roots, started in a private folder: the files a record names are
+    // missing, and the player's side tables the readers keep (made once, on the first input)
+    // land there rather than in the folder the run started in.
     static const bool files = [] {
+        char pattern[] = "/tmp/vyk_records_fuzz_XXXXXX";
+        if (const char* folder = ::mkdtemp(pattern)) std::filesystem::current_path(folder);
         VykFile::FileSubsystem::createSingleton();
         return true;
     }();
