@@ -15,6 +15,8 @@
 #include "graphics/qm_resources.h"
 #include "graphics/screenshot.h"
 #include "input/devices/device_event_demultiplexor.h"
+#include "input/devices/vid_mapper.h"
+#include "input/devices/vid_mapping.h"
 #include "platform/process/message_box.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
@@ -41,6 +43,17 @@ constexpr int kChannelX = 11;                 // input ids of a controller's obj
 constexpr int kChannelY = 12;
 constexpr int kChannelButtonA = 23;
 constexpr int kChannelButtonB = 24;
+
+// The keyboard's part of the UI controller, as PC players expect of a menu: the arrows move the
+// focus, Tab steps to the next widget, Return, the keypad's Enter and Space press the focused one.
+// Escape stays the screens' own back key (their key bindings), so it is not routed here.
+struct UiKey {
+    const char* key;      // the keyboard's channel name
+    const char* control;  // the UI controller's channel
+};
+constexpr UiKey kUiKeys[] = {{"Up", "Up"},         {"Down", "Down"},     {"Left", "Left"},
+                             {"Right", "Right"},   {"Tab", "Down"},      {"Enter", "Button A"},
+                             {"Numeric Pad Enter", "Button A"},          {"Space", "Button A"}};
 
 using Loader = VykResource::Resource* (*)(const std::string&);
 struct LoaderEntry {
@@ -270,6 +283,14 @@ void VORNXApplication::mapControllersToUi() {
     VykInput::VirtualInputChannel& right = controller->getChannel(Direction::kRight);
     VykInput::VirtualInputChannel& buttonA = controller->getChannel(Direction::kButtonA);
     VykInput::VirtualInputChannel& buttonB = controller->getChannel(Direction::kButtonB);
+
+    // Every keyboard first: the mapper starts by clearing the device's routing.
+    VykInput::VIDMapping keys;
+    for (const auto& device : Win32InputSubsystem::getSingletonPtr()->getDevices())
+        if (device->getKind() == VykInput::kDeviceKeyboard)
+            for (const UiKey& key : kUiKeys)
+                keys.addDeviceMapping(VykInput::DeviceMapping(device->getName(), key.key, "Full", key.control, 0.0f, 1.0f));
+    VykInput::VIDMapper().createMapping(*controller, keys);
 
     for (const auto& device : Win32InputSubsystem::getSingletonPtr()->getDevices()) {
         if (device->getKind() != VykInput::kDeviceJoystick)

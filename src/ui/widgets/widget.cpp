@@ -219,7 +219,12 @@ void Widget::setFontPattern(const FontPattern& pattern, bool inherited) {
 void Widget::setSensitive(bool sensitive, bool onlyIfInherited) {
     if (!onlyIfInherited || _sensitivityInherited) {
         _sensitive = sensitive;
+        const int before = _state;
         setState(sensitive ? kNormal : kInsensitive);
+        // The look follows the state: a screen greyed behind a dialog shows it, and a button
+        // left highlighted when the screen was greyed loses the highlight when it comes back.
+        if (_state != before)
+            refresh();
     }
     if (!onlyIfInherited)
         _sensitivityInherited = false;
