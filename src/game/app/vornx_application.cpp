@@ -6,6 +6,7 @@
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
+#include "core/win32_window.h"
 #include "files/resources/profile_descriptor.h"
 #include "game/app/placeholders/front_end_screens.h"
 #include "graphics/debug_text.h"
@@ -320,9 +321,13 @@ void VORNXApplication::update() {
     DynamicsSubsystem* dynamics = DynamicsSubsystem::getSingletonPtr();
     Win32SoundSubsystem* sound = Win32SoundSubsystem::getSingletonPtr();
 
+    // A minimised or hidden window shows nothing, so no frame is drawn for it; everything else
+    // goes on as in every tick (game time, messages, screens, sound and music).
+    const bool drawn = windowShowsFrames();
     Placeholder::updateGameTime();
     _router.flush();
-    graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
+    if (drawn)
+        graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
 
     DShowVideoSubsystem::getSingletonPtr()->timedUpdate(false);
     Win32InputSubsystem::getSingletonPtr()->timedUpdate(false);
@@ -337,11 +342,8 @@ void VORNXApplication::update() {
     VykApplication::UseCaseSubsystem::getSingletonPtr()->timedUpdate(false);
     ParticleSubsystem::getSingletonPtr()->timedUpdate(false);
 
-    graphics->beginFrame();
-    graphics->timedUpdate(false);
-    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(false);
-    graphics->endFrame();
-    graphics->displayFrame();
+    if (drawn)
+        drawFrame(false);
 
     sound->timedUpdate(false);
     sound->getPlaylist().update();
@@ -355,14 +357,27 @@ void VORNXApplication::paint() {
         return;
     DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
     QmRenderer* renderer = graphics->getRenderer();
-    if (renderer == nullptr)
+    if (renderer == nullptr || !windowShowsFrames())
         return;
     renderer->ClearTarget(nullptr, kClearDepth);
+    drawFrame(true);
+}
+
+void VORNXApplication::drawFrame(bool repaint) {
+    DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
     graphics->beginFrame();
-    graphics->timedUpdate(true);
-    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(true);
+    graphics->timedUpdate(repaint);
+    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(repaint);
     graphics->endFrame();
     graphics->displayFrame();
+}
+
+bool VORNXApplication::windowShowsFrames() {
+    auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr();
+    VykApplication::Win32Window* window = application ? application->getWindow() : nullptr;
+    if (window == nullptr)
+        return true;
+    return !window->isMinimised() && !window->getPlatformWindow().isHidden();
 }
 
 void VORNXApplication::activate() {

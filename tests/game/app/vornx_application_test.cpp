@@ -344,6 +344,29 @@ TEST_F(Game, PaintRedrawsWithoutAdvancing) {
     EXPECT_TRUE(recorder.passes.empty());
 }
 
+// A minimised game draws nothing, neither in its ticks nor on a paint request, while the tick
+// goes on (dynamics passes here); restored, it draws again. Drawing an unseen menu cost most of
+// a core.
+TEST_F(Game, MinimisedGameDrawsNothingWhileTheTickGoesOn) {
+    ASSERT_TRUE(application->init());
+    VykTime::MasterClock::getSingletonPtr()->start();
+    VykPlatform::Window& window = VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow()->getPlatformWindow();
+    window.setScriptedMinimised(true);
+    PassRecorder recorder;
+    recorder.start();
+    DynamicsSubsystem::getSingletonPtr()->addSimulator(&recorder);
+    application->update();
+    application->update();
+    application->paint();
+    EXPECT_EQ(recorder.passes, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(graphics().getTickFrames(), 0);
+    EXPECT_EQ(graphics().getRepaintFrames(), 0);
+    window.setScriptedMinimised(false);
+    application->update();
+    DynamicsSubsystem::getSingletonPtr()->removeSimulator(&recorder);
+    EXPECT_EQ(graphics().getTickFrames(), 1);
+}
+
 TEST_F(Game, SocketMessagesReachTheNetworkLayerOnceInitialised) {
     auto& dispatched = Placeholder::getNetworkState().dispatched;
     dispatched.clear();
