@@ -1,0 +1,5 @@
+# The chart suite's parsers of outside input: expressions, definition texts, run-document
+# archives, lookup and lap files.
+vyk_add_fuzz(chart_rpn_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/rpn_fuzz.cpp
+  DEPS vyk_chart_rpn)
