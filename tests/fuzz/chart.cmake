@@ -3,3 +3,9 @@
 vyk_add_fuzz(chart_rpn_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/rpn_fuzz.cpp
   DEPS vyk_chart_rpn)
+vyk_add_fuzz(chart_rundoc_archive_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/rundoc_archive_fuzz.cpp
+  DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_definition_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/definition_fuzz.cpp
+  DEPS vyk_chart_rundoc)

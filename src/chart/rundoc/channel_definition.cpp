@@ -294,13 +294,12 @@ void CRtIo::FormatOut(std::string& out, double value) {
         return;
     }
     if (Channel_IS_EnumFormat()) {
-        double index = std::clamp(std::floor(value + 0.5), -1.0e9, 1.0e9);
-        out = Format_EnumValue(static_cast<int>(index));
+        double index = std::floor(value + 0.5);
+        out = Format_EnumValue(static_cast<int>(RtTruncate(index, -1.0e9, 1.0e9)));
         return;
     }
     if (m_sFormat.size() > 2 && m_sFormat[1] == '_') {
-        double whole = std::clamp(std::trunc(value), -6.0e10, 6.0e10);
-        std::time_t seconds = static_cast<std::time_t>(whole);
+        std::time_t seconds = static_cast<std::time_t>(RtTruncate(std::trunc(value), -6.0e10, 6.0e10));
         std::tm parts{};
         if (gmtime_r(&seconds, &parts) == nullptr) {
             return;

@@ -624,7 +624,7 @@ const std::string& CRt::Default_Directory() { return defaultDirectory(); }
 const std::string& CRt::Help_Directory() { return helpDirectory(); }
 
 void CRt::Time_SpFormat(double days, std::string& out) {
-    int n = static_cast<int>(std::clamp(days + 0.5, -2.0e9, 2.0e9));
+    int n = static_cast<int>(RtTruncate(days + 0.5, -2.0e9, 2.0e9));
     char text[40];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d", n / 372, (n / 31) % 12 + 1, n % 31 + 1);
     out = text;

@@ -169,18 +169,18 @@ int CRtAux_Integrator::Compile_C(int /*bForce*/) {
     CRtIoTime ticks;
     ticks.Start(m_pRt, from, index);
     double period = m_pTimer->Period();
-    double lastTick = (to - Channel_FileStartTime()) / period;
-    int last = lastTick > 2.0e9 ? 2000000000 : lastTick < -2.0e9 ? -2000000000 : static_cast<int>(lastTick);
-    double slots = std::min(span / period + 1.0, 5.0e7);
+    double lastTick = std::min((to - Channel_FileStartTime()) / period, ticks.Count() + 16777216.0);
+    int last = static_cast<int>(RtTruncate(lastTick, -2.0e9, 2.0e9));
+    double slots = std::min(span / period + 1.0, 16777216.0);
     m_Flags |= kBuffered;
-    m_Buffer.Init(std::max(static_cast<int>(slots), 5));
+    m_Buffer.Init(std::max(static_cast<int>(RtTruncate(slots, 0.0, 16777216.0)), 5));
     m_Buffer.m_Count = ticks.Count();
     if (ticks.Count() >= last) {
         m_Buffer.Push(0.0);
         m_Buffer.Push(0.0);
         return 1;
     }
-    while (ticks.Count() < last && ticks.Count() - m_Buffer.Oldest() < 50000000) {
+    while (ticks.Count() < last) {
         sum += Recalc_Value_NoHW(&ticks);
         m_Buffer.Push(sum);
         ticks.Advance();

@@ -404,7 +404,8 @@ void CRt::windowStatistic(int index, double t0, double t1, std::string& out, dou
     }
     CRtIoTime ticks;
     ticks.Start(this, a, timer->TimerIndex());
-    double last = std::floor((std::min(t1, end) - m_TimeBase) / timer->Period());
+    // At most 1e8 ticks: the window comes from the caller and the counts are 32-bit.
+    double last = std::min(std::floor((std::min(t1, end) - m_TimeBase) / timer->Period()), ticks.Count() + 1.0e8);
     double result = initial;
     long long used = 0;
     while (ticks.Count() < last) {

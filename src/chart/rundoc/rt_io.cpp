@@ -271,7 +271,7 @@ void CRtIo::BeginDACK(double bufferSeconds) {
     if (Channel_IS_Buffered()) {
         double period = Channel_Period();
         double slots = period > 0.0 ? bufferSeconds / period + 1.0 : 1.0;
-        int needed = static_cast<int>(std::clamp(slots, 1.0, 1.0e8));
+        int needed = static_cast<int>(RtTruncate(slots, 1.0, 1.0e8));
         bool keep = m_pRt != nullptr && m_pRt->m_bRestart && m_Buffer.m_Capacity >= needed;
         if (!keep) {
             m_Buffer.Init(needed);

@@ -303,6 +303,15 @@ protected:
     void SerializeHdr(CMfcArchive& ar);
 };
 
+// A real held to [low, high] and truncated toward zero; NaN gives 0. Values from files and
+// sums of them reach integer counts only through here.
+inline long long RtTruncate(double value, double low, double high) {
+    if (!(value == value)) {
+        return 0;
+    }
+    return static_cast<long long>(value < low ? low : value > high ? high : value);
+}
+
 // True when a display format is safe to hand to printf with (value, unit): literal text and
 // "%%", at most one floating conversion, then at most one "%s"; date formats "%_d", "%_t".
 bool CRtIo_IsSafeFormat(const std::string& format);

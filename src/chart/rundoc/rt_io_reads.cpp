@@ -10,9 +10,9 @@
 
 namespace {
 
-// Rings no larger than this are filled after the fact (200 MB of samples); a window longer than
-// that, such as "continue until stopped" with no recorded source, is cut to it.
-constexpr double kMaxAutoFillSamples = 5.0e7;
+// Rings no larger than this are filled after the fact (64 MB of samples, 4.6 hours at 1 kHz); a
+// longer window, such as "continue until stopped" with no recorded source, is cut to it.
+constexpr double kMaxAutoFillSamples = 16777216.0;
 
 // A sample position held to what an int counts.
 int toCount(double position) {
@@ -299,7 +299,7 @@ void CRtIo::Limits(double& min, double& max, double t0, double t1) {
     }
     CRtIoTime ticks;
     ticks.Start(m_pRt, t0, timer->TimerIndex());
-    double last = (t1 - Channel_FileStartTime()) / timer->Period();
+    double last = std::min((t1 - Channel_FileStartTime()) / timer->Period(), ticks.Count() + 1.0e8);
     while (ticks.Count() < last) {
         double v = Value(&ticks);
         min = std::min(min, v);
@@ -405,7 +405,7 @@ int CRtIo::AutoFill(int margin, int minimumSlots, int emptyZeros, const std::fun
     int last = toCount(std::floor(lastTick));
     double slots = std::min(std::floor(span / period) + 1.0, kMaxAutoFillSamples);
     m_Flags |= kBuffered;
-    m_Buffer.Init(std::max(static_cast<int>(slots), minimumSlots));
+    m_Buffer.Init(std::max(static_cast<int>(RtTruncate(slots, 0.0, kMaxAutoFillSamples)), minimumSlots));
     m_Buffer.m_Count = ticks.Count();
     if (ticks.Count() >= last) {
         for (int i = 0; i < emptyZeros; ++i) {

@@ -48,8 +48,7 @@ void CRtIoTime::Start(CRt* rt, double t, int first) {
         e.period = rt->Timers_Period(i);
         double base = rt->Channel_FileStartTime();
         double q = e.period > 0.0 ? (t - base) / e.period : 0.0;
-        q = std::clamp(q, -1.0e9, 1.0e9);
-        int count = static_cast<int>(q);
+        int count = static_cast<int>(RtTruncate(q, -1.0e9, 1.0e9));
         if (t < base) {
             --count;
         }
@@ -196,7 +195,7 @@ void CRtIo_Timer::Set_TickLimit(double timeLimit) {
     double ticks = m_Period > 0.0 ? timeLimit / m_Period : 0.0;
     // "Continue until stopped" is 1e10 s: more ticks than 32 bits count at any short period,
     // which would wrap the limit below the first tick.
-    m_TickLimit = static_cast<int>(std::clamp(ticks, 0.0, static_cast<double>(INT_MAX)));
+    m_TickLimit = static_cast<int>(RtTruncate(ticks, 0.0, static_cast<double>(INT_MAX)));
 }
 
 double CRtIo_Timer::HW_Function(double* /*args*/) { Fail(27); }
@@ -204,12 +203,12 @@ double CRtIo_Timer::HW_Function(double* /*args*/) { Fail(27); }
 void CRtIo_Timer::FormatOut(std::string& out, double v) {
     char text[64];
     if (m_Flags & kDayCount) {
-        int d = static_cast<int>(std::clamp(v + 0.5, -2.0e9, 2.0e9));
+        int d = static_cast<int>(RtTruncate(v + 0.5, -2.0e9, 2.0e9));
         std::snprintf(text, sizeof text, "%02d/%02d/%02d", d / 372, (d / 31) % 12 + 1, d % 31 + 1);
         out = text;
         return;
     }
-    long long s = static_cast<long long>(std::clamp(v + 0.5, -9.0e15, 9.0e15));
+    long long s = RtTruncate(v + 0.5, -9.0e15, 9.0e15);
     if (v < 1e-15) {
         out = "0.0";
     } else if (v < 0.1) {
