@@ -1,6 +1,7 @@
 #include "chart/rundoc/rt_parms.h"
 
 #include "chart/rundoc/rt.h"
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io_timer.h"
 #include "platform/mfc/message_host.h"
 
@@ -32,6 +33,12 @@ CRtParms::CRtParms(tOperation operation, int allowProtected, int allowHide, CRt*
     m_OrgBuffer = c.Buffer();
     m_OrgProtBeg = c.Channel_ProtBegCnt();
     m_OrgProtEnd = c.Channel_ProtEndCnt();
+    if (c.Channel_IS_TimeEvents()) {
+        for (const CRtAux_TimeEvent::Event& e : static_cast<CRtAux_TimeEvent&>(c).Events()) {
+            m_OrgEvents.push_back(CRtTimeEvent{e.time, e.code});
+        }
+        m_Events = m_OrgEvents;
+    }
     if (operation == opCopy) {
         m_sName = m_sOrgName = name ? name : "";
     }
@@ -63,6 +70,21 @@ int CRtParms::PreDefine() {
     return 1;
 }
 
+namespace {
+
+void putEvents(CRtIo* channel, const std::vector<CRtTimeEvent>& events) {
+    if (!channel->Channel_IS_TimeEvents()) {
+        return;
+    }
+    auto& list = static_cast<CRtAux_TimeEvent*>(channel)->Events();
+    list.clear();
+    for (const CRtTimeEvent& e : events) {
+        list.push_back(CRtAux_TimeEvent::Event{e.time, e.event});
+    }
+}
+
+} // namespace
+
 void CRtParms::restoreSamples(CRtIo* channel) {
     channel->Buffer() = m_OrgBuffer;
     channel->Set_ProtBegCnt(m_OrgProtBeg);
@@ -89,6 +111,7 @@ void CRtParms::apply() {
         if (m_bKeepBuffer && m_bOrgBuffered) {
             restoreSamples(channel);
         }
+        putEvents(channel, m_Events);
         rt.Op_CompileAll_C();
         if (m_Operation == opShiftScaling) {
             channel->Set_PreShiftDefinition(m_sPreShiftDefinition.empty() ? m_sOrgDefinition : m_sPreShiftDefinition);
@@ -121,6 +144,7 @@ void CRtParms::apply() {
         if (m_bOrgBuffered) {
             restoreSamples(channel);
         }
+        putEvents(channel, m_Events);
         rt.Op_CompileAll_C();
         break;
     }
@@ -167,6 +191,7 @@ int CRtParms::RestoreOriginal() {
                                          m_OrgStartVal);
         m_pRt->Op_CompileAll_AB();
         restoreSamples(channel);
+        putEvents(channel, m_OrgEvents);
         m_pRt->Op_CompileAll_C();
     } catch (const CRtIoError&) {
         return recover("RT RipEdit Error");

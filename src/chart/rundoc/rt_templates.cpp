@@ -4,6 +4,7 @@
 #include "chart/rundoc/rt_aux_buffer.h"
 #include "chart/rundoc/rt_aux_calc.h"
 #include "chart/rundoc/rt_aux_derivative.h"
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io_timer.h"
 #include "chart/rundoc/rt_prototype.h"
 
@@ -40,6 +41,7 @@ void CRt::Add_All_Templates() {
     Add_Template(&RtPrototype<CRtAux_Attached>());
     Add_Template(&RtPrototype<CRtAux_BitMask>());
     Add_Template(&RtPrototype<CRtAux_UnixTime>());
+    CRtAux_TimeEvent::Enable();
     CRtAux_SimpleBuffer::Enable();
 }
 

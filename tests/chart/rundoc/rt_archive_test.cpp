@@ -3,6 +3,7 @@
 // again; then archives that lie about their sizes.
 #include "rundoc_test_local.h"
 
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "platform/mfc/mfc_archive.h"
 
 #include <cstdio>
@@ -16,12 +17,16 @@ void buildRun(TestDocument& doc) {
     doc.add("Timer", "BogoTimer: 10[ms]");
     doc.add("Speed", "SimpleBuffer: [%.1lf %s,km/h]", "0", "Timer", 1);
     doc.add("Rpm", "SimpleBuffer: [rpm]", "0", "Timer", 1);
+    auto* laps = static_cast<CRtAux_TimeEvent*>(doc.add("Laps", "TimeEvent: [lap]"));
+    doc.m_pLapMarkers = laps;
     doc.add("Double", "Calculation: [%g,km/h]", "Speed*2");
     doc.add("Accel", "Derivative: [km/h/s]", "Speed");
     doc.Set_Header("Run 1");
     doc.compile();
     doc.named("Speed")->Buf_SetData({0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
     doc.named("Rpm")->Buf_SetData({1000.0f, 2000.0f});
+    laps->EV_Insert(0.05, 2);
+    laps->EV_Insert(0.01, 1);
     doc.SetTimeBase(12.5);
 }
 
@@ -38,13 +43,14 @@ void ring(Bytes& b, int capacity, int position, int count, int wrapped, std::ini
 }
 
 // Flags: defined 0x1, compiled 0x2, timer 0x4, buffered 0x40, template 0x200, auto-filled 0x400,
-// protected hardware 0x800, auto-fill done 0x20000.
+// protected hardware 0x800, time events 0x4000, auto-fill done 0x20000.
 Bytes expectedRun(bool withTimeBase) {
     Bytes b;
-    b.i32(5);
+    b.i32(6);
     record(b, 0x1 | 0x2 | 0x4 | 0x200 | 0x800 | 0x20000, "Timer", "BogoTimer: 10[ms]", "", "");
     record(b, 0x1 | 0x2 | 0x40 | 0x200 | 0x20000, "Speed", "SimpleBuffer: [%.1lf %s,km/h]", "0", "Timer");
     record(b, 0x1 | 0x2 | 0x40 | 0x200 | 0x20000, "Rpm", "SimpleBuffer: [rpm]", "0", "Timer");
+    record(b, 0x1 | 0x2 | 0x200 | 0x4000 | 0x20000, "Laps", "TimeEvent: [lap]", "", "");
     record(b, 0x1 | 0x2 | 0x200 | 0x20000, "Double", "Calculation: [%g,km/h]", "Speed*2", "");
     record(b, 0x1 | 0x2 | 0x40 | 0x200 | 0x400 | 0x20000, "Accel", "Derivative: [km/h/s]", "Speed", "");
     b.str("").str("").str("").str("").str("Run 1").str("");
@@ -61,6 +67,8 @@ Bytes expectedRun(bool withTimeBase) {
     b.str("SimpleBuffer");
     ring(b, 2, 0, 2, 1, {1000, 2000});
     b.i32(0).i32(0);
+    // The lap markers: a 16-bit count, then each time (relative to the time base) and code.
+    b.str("TimeEvent").u8(2).u8(0).f64(0.01).i32(1).f64(0.05).i32(2);
     b.str("Calculation");
     ring(b, 0, 0, 0, 0, {});
     b.i32(0).i32(0);
@@ -125,6 +133,10 @@ TEST(RunArchive, ReloadedRunReadsTheSameAndSavesIdentically) {
     EXPECT_EQ(doc.Get_Header(), "Run 1");
     EXPECT_DOUBLE_EQ(doc.named("Double")->Value(12.5 + 0.03, 0), 6.0);
     EXPECT_DOUBLE_EQ(doc.named("Accel")->Value_Count(2), 100.0);
+    auto* laps = static_cast<CRtAux_TimeEvent*>(doc.named("Laps"));
+    EXPECT_DOUBLE_EQ(laps->EV_Time(1), 12.55);
+    EXPECT_EQ(laps->Value(12.512, 0), 1.0);
+    EXPECT_EQ(laps->Value(12.53, 0), 0.0);
     std::string out;
     doc.Channel_Format_Out("Speed", 12.5 + 0.02, out);
     EXPECT_EQ(out, "2.0 km/h");
@@ -135,7 +147,7 @@ TEST(RunArchive, OlderSchemaHasNoTimeBaseAndNewerIsRefused) {
     TestDocument doc;
     load(doc, expectedRun(false).data, 2);
     EXPECT_EQ(doc.Channel_FileStartTime(), 0.0);
-    EXPECT_EQ(doc.Total_Channels(), 5);
+    EXPECT_EQ(doc.Total_Channels(), 6);
     TestDocument newer;
     expectRtError(64, [&] { load(newer, expectedRun(true).data, 4); });
 }
@@ -159,7 +171,8 @@ TEST(RunArchive, SizesTheBytesCannotBackAreCorruptedData) {
         ring(tail, 6, 0, 6, 1, {0, 1, 2, 3, 4, 5});
         tail.i32(0).i32(0).str("SimpleBuffer");
         ring(tail, 2, 0, 2, 1, {1000, 2000});
-        tail.i32(0).i32(0).str("Calculation");
+        tail.i32(0).i32(0).str("TimeEvent").u8(2).u8(0).f64(0.01).i32(1).f64(0.05).i32(2);
+        tail.str("Calculation");
         ring(tail, 0, 0, 0, 0, {});
         tail.i32(0).i32(0).str("Derivative");
         ring(tail, 7, 3, 4, 0, {0, 100, 100, 0, 0, 0, 0});
@@ -185,6 +198,9 @@ TEST(RunArchive, SizesTheBytesCannotBackAreCorruptedData) {
         {"ring position past the end", speedRing + 4, 6},
         {"wrapped flag", speedRing + 12, 7},
         {"count below the retained samples", speedRing + 8, 3},
+        // The event count: before the 24 bytes of events and the Calculation (36) and Derivative (63)
+        // blocks.
+        {"event count", good.size() - 63 - 36 - 24 - 2, 0x7FFF},
     };
     for (const Case& c : cases) {
         TestDocument doc;

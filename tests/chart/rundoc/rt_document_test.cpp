@@ -4,6 +4,7 @@
 #include "rundoc_test_local.h"
 
 #include "chart/rundoc/rt_aux_buffer.h"
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_parms.h"
 
 #include <cmath>
@@ -602,4 +603,47 @@ TEST(EditTransaction, PreDefineShowsTheErrorAndChangesNothing) {
     parms.m_sDefinition = "Calculation: [%g,V]";
     EXPECT_EQ(parms.PreDefine(), 1);
     EXPECT_EQ(doc.Total_Channels(), 2);
+}
+
+TEST(TimeEvents, NearestEventInsertionAndSearches) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 100[ms]");
+    auto* ev = static_cast<CRtAux_TimeEvent*>(doc.add("E", "TimeEvent: [#None,Lap,Sector]"));
+    doc.compile();
+    EXPECT_TRUE(ev->Channel_IS_TimeEvents());
+    ev->EV_Insert(2.0, 2);
+    ev->EV_Insert(1.0, 1);
+    const std::pair<double, double> cases[] = {{1.04, 1.0}, {1.06, 0.0}, {1.5, 0.0}, {1.95, 2.0}, {0.96, 1.0}};
+    for (const auto& [t, code] : cases) {
+        EXPECT_EQ(ev->Value(t, 0), code) << t;
+    }
+    ev->EV_Insert(2.0, 0);
+    EXPECT_EQ(ev->EV_Event(1), 0u);  // before the event of equal time
+    EXPECT_EQ(ev->EV_FindNextPMatch(0, 2), 2);
+    EXPECT_EQ(ev->EV_FindNextMatch(0, 1), 0);
+    EXPECT_EQ(ev->EV_FindNextMatch(3, 1), -1);
+    EXPECT_DOUBLE_EQ(ev->EV_SeqEventTime(1, 5), 2.0);
+    EXPECT_EQ(ev->EV_SeqEventTime(7, 0), 0.0);
+    doc.ShiftTimeBase(10.0);  // the events move with the time base
+    EXPECT_DOUBLE_EQ(ev->EV_Time(0), 11.0);
+    std::string out;
+    ev->FormatOut(out, 1.0);
+    EXPECT_EQ(out, "Lap");
+
+    TestDocument coarse;
+    coarse.add("T", "BogoTimer: 1[s]");
+    auto* two = static_cast<CRtAux_TimeEvent*>(coarse.add("E", "TimeEvent: [x]"));
+    coarse.compile();
+    two->EV_Insert(1.0, 1);
+    two->EV_Insert(2.0, 2);
+    EXPECT_EQ(two->Value(1.5, 0), 2.0);  // at equal distance the later event
+    CRtSeqTime seq;
+    seq.t = 1.5;
+    seq.next = 1e300;
+    two->SeqInit(seq, 0);
+    EXPECT_EQ(seq.next, 2.0);
+    seq.t = 2.0;
+    EXPECT_EQ(two->SeqValue(seq, 0), 0.0);
+    EXPECT_EQ(two->SeqValue(seq, 0), 2.0);
+    EXPECT_EQ(two->SeqValue(seq, 0), 0.0);
 }
