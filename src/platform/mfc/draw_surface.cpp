@@ -38,16 +38,28 @@ void RecordingDrawSurface::SetClip(const DrawRect& rect) {
     m_Calls.push_back(format("clip %d,%d %d,%d", rect.left, rect.top, rect.right, rect.bottom));
 }
 
+void RecordingDrawSurface::SetFont(const std::string& face, int height, int escapement) {
+    m_FontHeight = height > 0 ? height : kCharHeight;
+    m_Calls.push_back(format("font %s %d %d", face.c_str(), height, escapement));
+}
+
+void RecordingDrawSurface::FontMetrics(int& lineHeight, int& avgCharWidth) {
+    lineHeight = m_FontHeight;
+    avgCharWidth = m_FontHeight / 2;
+}
+
 void RecordingDrawSurface::SetTextColour(unsigned colour) { m_Calls.push_back(format("textcolour %06X", colour)); }
 
 void RecordingDrawSurface::TextOut(int x, int y, const std::string& text, int align) {
-    const char* where = align == kCenter ? "c" : align == kRight ? "r" : "l";
-    m_Calls.push_back(format("text %d,%d %s '", x, y, where) + text + "'");
+    int horizontal = align & 6;
+    const char* where = horizontal == kCenter ? "c" : horizontal == kRight ? "r" : "l";
+    const char* vertical = (align & kBaseline) == kBaseline ? "b" : (align & kBottom) ? "B" : "t";
+    m_Calls.push_back(format("text %d,%d %s%s '", x, y, where, vertical) + text + "'");
 }
 
 void RecordingDrawSurface::TextExtent(const std::string& text, int& width, int& height) {
-    width = static_cast<int>(text.size()) * kCharWidth;
-    height = kCharHeight;
+    width = static_cast<int>(text.size()) * (m_FontHeight / 2);
+    height = m_FontHeight;
 }
 
 std::vector<std::string> RecordingDrawSurface::Texts() const {

@@ -130,6 +130,6 @@ TEST(DrawSurface, RecordingSurfaceWritesOneLinePerCall) {
     surface.TextExtent("abc", w, h);
     EXPECT_EQ(w, 24);
     EXPECT_EQ(h, 16);
-    EXPECT_EQ(surface.m_Calls, (std::vector<std::string>{"pen 0000FF 1 2", "line 1,2 3,4", "text 5,6 c '1.5'"}));
+    EXPECT_EQ(surface.m_Calls, (std::vector<std::string>{"pen 0000FF 1 2", "line 1,2 3,4", "text 5,6 ct '1.5'"}));
     EXPECT_EQ(surface.Texts(), std::vector<std::string>{"1.5"});
 }
