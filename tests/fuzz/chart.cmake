@@ -9,3 +9,6 @@ vyk_add_fuzz(chart_rundoc_archive_fuzz
 vyk_add_fuzz(chart_definition_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/definition_fuzz.cpp
   DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_lookup_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/lookup_fuzz.cpp
+  DEPS vyk_chart_rundoc)

@@ -621,6 +621,52 @@ void CRt::Set_Help_Directory(const char* folder) {
 }
 
 const std::string& CRt::Default_Directory() { return defaultDirectory(); }
+
+namespace {
+
+std::vector<std::string>& chosenFiles() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+} // namespace
+
+void CRt::Allow_Chosen_File(const std::string& path) {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    chosenFiles().push_back(p);
+}
+
+bool CRt::Resolve_Data_File(const std::string& name, std::string& path) {
+    std::string p = name;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (p.empty()) {
+        return false;
+    }
+    bool absolute = p[0] == '/' || (p.size() > 1 && p[1] == ':');
+    if (absolute) {
+        const auto& chosen = chosenFiles();
+        if (std::find(chosen.begin(), chosen.end(), p) == chosen.end()) {
+            return false;
+        }
+        path = p;
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t slash = p.find('/', start);
+        std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..") {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    path = Default_Directory() + p;
+    return true;
+}
 const std::string& CRt::Help_Directory() { return helpDirectory(); }
 
 void CRt::Time_SpFormat(double days, std::string& out) {

@@ -181,6 +181,11 @@ public:
     static const std::string& Default_Directory();
     static const std::string& Help_Directory();
     static void Time_SpFormat(double days, std::string& out);
+    // The path of a file a definition names (lookup, data and lap files). A bare or relative
+    // name is taken in the default folder; a name that climbs out of it ("..") is refused, and
+    // so is an absolute path unless the user chose it in a file dialog (Allow_Chosen_File).
+    static bool Resolve_Data_File(const std::string& name, std::string& path);
+    static void Allow_Chosen_File(const std::string& path);
     int Load_File(const char* path);
 
     // ---- the services the document uses ----

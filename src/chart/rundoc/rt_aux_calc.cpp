@@ -154,6 +154,9 @@ void CRtAux_Attached::HW_Compile(const char* driverArgs, CRtIo* /*instanceHeader
 }
 
 int CRtAux_Attached::Compile_C(int bForce) {
+    if (!Channel_IS_Compiled()) {
+        return 1;
+    }
     if (m_Program.size() != 2 || m_Program[0].kind != RpnItem::kVariable || m_Program[1].kind != RpnItem::kEnd) {
         Fail(23, "ModalReset requires Single channel as argument");
     }

@@ -4,6 +4,8 @@
 #include "chart/rundoc/rt_aux_buffer.h"
 #include "chart/rundoc/rt_aux_calc.h"
 #include "chart/rundoc/rt_aux_derivative.h"
+#include "chart/rundoc/rt_aux_file.h"
+#include "chart/rundoc/rt_aux_modal.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io_timer.h"
 #include "chart/rundoc/rt_prototype.h"
@@ -40,9 +42,14 @@ void CRt::Add_All_Templates() {
     Add_Template(&RtPrototype<CRtAux_Integrator>());
     Add_Template(&RtPrototype<CRtAux_Attached>());
     Add_Template(&RtPrototype<CRtAux_BitMask>());
+    Add_Template(&RtPrototype<CRtAux_FileLookup>());
+    Add_Template(&RtPrototype<CRtAux_FileBuffer>());
     Add_Template(&RtPrototype<CRtAux_UnixTime>());
     CRtAux_TimeEvent::Enable();
+    Add_Template(&RtPrototype<CRtAux_ModalReset>());
+    Add_Template(&RtPrototype<CRtAux_ModalTieZero>());
     CRtAux_SimpleBuffer::Enable();
+    Add_Template(&RtPrototype<CRtAux_MovAvg>());
 }
 
 int CRt::Template_ID(const char* driver, const char* driverArgs, int bHeader) {
