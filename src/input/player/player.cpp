@@ -127,7 +127,8 @@ void Player::readDisplayMode(VykGraphics::DisplayMode& mode, bool fullScreen)
 
 void Player::setProfile(VykResource::ProfileDescriptor* profile)
 {
-    if (_profile != nullptr && _profile != profile) _profile->release();
+    // Adopting the held profile again keeps the caller's reference in place of the old one.
+    if (_profile != nullptr) _profile->release();
     _profile = profile;
     if (_profile == nullptr) {
         _fullScreenMode = VykGraphics::DisplayMode();
