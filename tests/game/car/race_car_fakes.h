@@ -70,6 +70,17 @@ struct FakeRaceView : VykVORNX::RaceView {
     void playCollisionSound(const VykCollision::CollisionMessage&) override {}
 };
 
+// A season whose current race has the car (and its tow vehicle) in lane 0.
+struct RaceOf {
+    FakeCompetitor competitor;
+    FakeSeason season;
+    explicit RaceOf(VykVORNX::VORNCar* car, VykVORNX::VORNCar* tow = nullptr) {
+        competitor.raceCar = car;
+        competitor.towVehicle = tow;
+        season.lanes[0] = &competitor;
+    }
+};
+
 // Keeps every tag in the order written.
 struct TagLogger : VykTelemetry::DataLogger {
     TagLogger() : DataLogger(7) {}

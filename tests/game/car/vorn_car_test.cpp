@@ -279,17 +279,6 @@ void runDash(SampleRaceCar& made, float seconds) {
     }
 }
 
-// A season whose current race has the made car in lane 0.
-struct RaceOf {
-    FakeCompetitor competitor;
-    FakeSeason season;
-    explicit RaceOf(VORNCar* car, VORNCar* tow = nullptr) {
-        competitor.raceCar = car;
-        competitor.towVehicle = tow;
-        season.lanes[0] = &competitor;
-    }
-};
-
 TEST(VORNCar, DashValuesFollowEngineSpeedAndThrottle) {
     SampleRaceCar made;
     RaceOf race(made.car.get());
