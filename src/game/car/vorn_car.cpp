@@ -120,6 +120,7 @@ VORNCar::~VORNCar() {
     }
     if (_bodyShakePtr != nullptr)
         _bodyShakePtr->detach();
+    _destroyCameraViews();
     // The dash panel takes its model out of the cockpit before the scene goes.
     _dashPanelPtr.reset();
 }
@@ -284,8 +285,6 @@ void VORNCar::selectCameraView(int index) {
     if (index < static_cast<int>(_cameraSwitchNodeSPtr->GetArrayCount()))
         _cameraSwitchNodeSPtr->SetActiveIndex(index);
 }
-
-void VORNCar::feedCameraVelocity(int view) { (void)view; }  // the car carries no spring cameras here
 
 void VORNCar::updateParachuteAnimation() {}  // no parachute controller
 
@@ -513,6 +512,8 @@ void VORNCar::findSceneNodes() {
     _rootNodeSPtr->SetTranslate(QmPoint3(0.0f, 0.0f, 0.0f));
     _rootNodeSPtr->UpdateBranch(0.0f, false);
     _rootNodeSPtr->RebuildPropertyState();
+    for (int view : {0, 1, 3, 4, 5, 6, 10, 7, 8, 9, 11, 12})
+        _createCameraView(view);
     _bodyShakePtr = std::make_unique<TimedShake>(findLocator("Vyk_Body"));
     _bodyShakePtr->_vector[2] = 0.015f;
     _bodyShakePtr->_periodMs = 6;
@@ -541,6 +542,7 @@ void VORNCar::loadCarModel() {
     _cockpitNodePtr->AssignName("CockpitRoot");
     _rootNodeSPtr->AddChild(_cockpitNodePtr.Get());
     _rootNodeSPtr->AddChild(_externalSteeringNodePtr.Get());
+    _createCameraView(2);
     _rootNodeSPtr->SetTranslate(QmPoint3(0.0f, 0.0f, 0.0f));
     _rootNodeSPtr->UpdateBranch(0.0f, false);
     _rootNodeSPtr->RebuildPropertyState();

@@ -20,6 +20,7 @@
 #include "dynamics/vehicle/game_tire.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_switch_node.h"
+#include "input/player/camera_set.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +65,7 @@ public:
     float overallRatio;
 };
 
-class VORNCar : public VykDynamics::CarInterfaceValues, public VykDynamics::TireOwner {
+class VORNCar : public VykDynamics::CarInterfaceValues, public VykDynamics::TireOwner, public CameraSet {
 public:
     enum SceneView { kExterior = 0, kCockpit = 1, kBoth = 3 };
     enum Placement { kTimeSlipPlacement = 0, kPits = 3, kGrid = 4, kIgnition = 5, kStaged = 6 };
@@ -105,6 +106,12 @@ public:
     void setPose(const float* startPosition, const VykMath::Matrix3x3& startRotation, const float* alternatePosition,
                  const VykMath::Matrix3x3& alternateRotation);
     void selectCameraView(int index);
+    // The camera director's view of the car: the scene for a view mode, the shown camera, and
+    // the views by index (null where the car has none, as without a graphics subsystem).
+    void setupScene(int view) override;
+    void setActiveCamera(int index) override { selectCameraView(index); }
+    VykGraphics::Camera* getCamera(int index) override;
+    int getSelectedView() const { return _cameraSwitchNodeSPtr != nullptr ? _cameraSwitchNodeSPtr->GetActiveIndex() : -1; }
     QmRef<QmNode> getRootNode() const { return _rootNodeSPtr; }
     QmRef<QmNode> getAuxiliaryNode() const { return _auxilaryNodeSPtr; }
     QmRef<QmNode> getChassisNode();
@@ -121,7 +128,6 @@ public:
     // Scene assembly.
     void findSceneNodes();
     void loadCarModel();
-    void setupScene(int view);
     GuagePanel* getDashPanel() const { return _dashPanelPtr.get(); }
     // A panel made elsewhere (a car factory, a test screen) takes the place of the car's own.
     void setDashPanel(std::unique_ptr<GuagePanel> panel);
@@ -242,6 +248,8 @@ private:
     void _postRegionMessage(int code, float vy);
     void _updateBodyShake();
     void _updateModelParts();
+    void _createCameraView(int index);
+    void _destroyCameraViews();
 
     VORNCar* _towedCarPtr = nullptr;
     VORNCar* _towVehiclePtr = nullptr;
@@ -269,6 +277,7 @@ private:
     QmAVObject* _wheelieBarNodePtr = nullptr;
     QmAVObject* _hatchNodePtr = nullptr;
     std::map<std::string, QmRef<QmAVObject>> _locators;
+    std::array<VykGraphics::Camera*, kCameraViews> _cameraViews{};  // the graphics subsystem's
     float _modelCentre[3] = {};
     float _alternatePosition[3] = {};
     VykMath::Matrix3x3 _alternateRotation;

@@ -163,6 +163,9 @@ void VORNCar::update() {
     }
     // 18. Track position.
     setDistance(getDistanceOffset() - (getReferenceOffset() - getWheelbase() * 0.5f) + getPositionY());
+    // 19. The spring views follow the car's velocity.
+    for (int view : {2, 3, 4, 7, 8, 9})
+        feedCameraVelocity(view);
     // 20. Camera flip state.
     const bool flipped = noTireInContact() || getRotation().m[2][2] < 0.707f;
     if (flipped != _flipped)

@@ -11,6 +11,8 @@
 #include "game/car/guage_panel.h"
 #include "game/car/race_car_fakes.h"
 #include "game/car/timed_shake.h"
+#include "graphics/dx8_graphics_subsystem.h"
+#include "graphics/spring_camera.h"
 #include "game/race/time_slip.h"
 #include "platform/clock/fake_clock.h"
 
@@ -690,6 +692,69 @@ TEST(VORNCar, NitroRunHeaderAddsUpTheClutchTimesAndMarksMissingParameters) {
     EXPECT_EQ(value(tags, "_AutoOn(Speed)"), "RGB(125,255,125)");
     EXPECT_EQ(value(tags, "_AutoOn(SpeedEst)"), "(absent)");
     EXPECT_EQ(value(tags, "_AutoOn(Gear)"), "(absent)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(VORNCar, SceneHasThirteenCameraViewsPlacedFromTheCarFile) {
+    SampleRaceCar made;
+    VykGraphics::DX8GraphicsSubsystem graphics;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    const char* names[VORNCar::kCameraViews] = {"Near Chase Camera", "Far Chase Camera", "Cockpit Camera", "Hood Camera",
+                                                "Bumper Camera",     "Overhead Camera",  "Look Behind",    "Glance Back Camera",
+                                                "Hood Camera",       "Bumper Camera",    "Orbital Camera", "Right Side Camera",
+                                                "Left Side Camera"};
+    for (int i = 0; i < VORNCar::kCameraViews; ++i) {
+        ASSERT_NE(car.getCamera(i), nullptr) << i;
+        EXPECT_STREQ(car.getCamera(i)->getQmCamera()->NameString(), names[i]);
+    }
+    EXPECT_EQ(car.getCamera(13), nullptr);
+    // The sample file's near chase view: 25 ft behind, 8 ft up, 54.5 degrees; its far chase 50.
+    auto* nearChase = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(0));
+    ASSERT_NE(nearChase, nullptr);
+    EXPECT_FLOAT_EQ(nearChase->_offset.y, -25.0f);
+    EXPECT_FLOAT_EQ(nearChase->_offset.z, 8.0f);
+    EXPECT_NEAR(car.getCamera(1)->getFieldOfView(), 50.0f, 1e-3f);
+    // The forward bumper view sits half a foot ahead of its (zero) entry; the rear one does not.
+    EXPECT_FLOAT_EQ(dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(4))->_offset.y, 0.5f);
+    EXPECT_FLOAT_EQ(dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(9))->_offset.y, 0.0f);
+    // Selecting shows that child of the switch node; 13 and the director's "none" show nothing.
+    car.setActiveCamera(2);
+    EXPECT_EQ(car.getSelectedView(), 2);
+    car.selectCameraView(13);
+    EXPECT_EQ(car.getSelectedView(), -1);
+    car.setActiveCamera(CameraSet::kNoCamera);
+    EXPECT_EQ(car.getSelectedView(), -1);
+    // The spring views take the car's velocity.
+    const float v[3] = {0.0f, 100.0f, 0.0f};
+    car.setVelocity(v);
+    car.feedCameraVelocity(3);
+    EXPECT_FLOAT_EQ(dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(3))->_driveVector.y, 100.0f);
+    made.car.reset();  // the views go back to the graphics subsystem before it goes
+}
+
+TEST(VORNCar, SetupSceneHangsTheChosenBranches) {
+    SampleRaceCar made;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    QmNode* root = car.getRootNode().Get();
+    ASSERT_NE(root, nullptr);
+    QmNode* chassis = car.getChassisNode().Get();
+    QmNode* cockpit = car.getCockpitNode();
+    EXPECT_EQ(chassis->GetParent(), root);
+    EXPECT_EQ(cockpit->GetParent(), root);
+    car.setupScene(VORNCar::kCockpit);
+    EXPECT_EQ(chassis->GetParent(), nullptr);
+    EXPECT_EQ(cockpit->GetParent(), root);
+    car.setupScene(VORNCar::kExterior);
+    EXPECT_EQ(chassis->GetParent(), root);
+    EXPECT_EQ(cockpit->GetParent(), nullptr);
+    car.setupScene(2);  // no such view: every branch off
+    EXPECT_EQ(chassis->GetParent(), nullptr);
+    EXPECT_EQ(cockpit->GetParent(), nullptr);
 }
 
 } // namespace
