@@ -89,11 +89,11 @@ VykInput::EventProcessingRecord pairRecord(const VykInput::InputChannelDescripto
                                            VykInput::VirtualInputChannel& second) {
     // The first channel follows the upper half of the axis (0 to 1), the second the lower half.
     VykInput::EventProcessingRecord record(&channel, &first, &second);
-    record.split = true;
-    record.rangeStart = 0.0f;
-    record.rangeEnd = 1.0f;
-    record.secondRangeStart = 0.0f;
-    record.secondRangeEnd = -1.0f;
+    record.isHalfAxis = true;
+    record.low = 0.0f;
+    record.high = 1.0f;
+    record.secondLow = 0.0f;
+    record.secondHigh = -1.0f;
     return record;
 }
 
