@@ -7,6 +7,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
 #include "files/resources/profile_descriptor.h"
+#include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
 #include "graphics/debug_text.h"
 #include "game/app/subsystem_types.h"
@@ -169,8 +170,8 @@ bool VORNXApplication::init() {
         DX8GraphicsSubsystem::getSingletonPtr()->developerDisplay = true;
     Win32SoundSubsystem::getSingletonPtr()->setVolume(2, kMusicVolume);
     fillPlaylist();
-    if (Placeholder::getForceFeedback().deviceFound)
-        Placeholder::getForceFeedback().on = true;
+    if (findForceFeedbackDevice() == 1)
+        setForceFeedbackEnabled(true);
 
     _initialised = true;
     return true;
@@ -370,7 +371,8 @@ void VORNXApplication::shutdown() {
         return;
     _initialised = false;
     Placeholder::ContentReleases& releases = Placeholder::getContentReleases();
-    Placeholder::getForceFeedback().on = false;
+    if (isForceFeedbackEnabled())
+        setForceFeedbackEnabled(false);
     ++releases.raceView;  // the race view is made and deleted again
     factory().destroyUseCaseSubsystem();
     SoundSettings::releaseSingleton();
