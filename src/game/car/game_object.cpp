@@ -2,6 +2,7 @@
 
 #include "engine/scene/qm_node.h"
 #include "files/resources/resource_subsystem.h"
+#include "game/car/car_skin.h"
 #include "graphics/qm_resources.h"
 
 namespace VykVORNX {
@@ -94,6 +95,11 @@ void GameObject::setRotation(const QmPoint3& c0, const QmPoint3& c1, const QmPoi
 
 QmMatrix3x3 GameObject::getRotation() const {
     return _rootNodeSPtr != nullptr ? _rootNodeSPtr->GetRotate() : QmMatrix3x3::Identity;
+}
+
+bool GameObject::applySkin(const std::string& skinPath) {
+    QmRef<QmAVObject> root = getRoot();
+    return root != nullptr && CarSkin::reskin(root.Get(), skinPath, CarSkin::Mode::GameObject);
 }
 
 } // namespace VykVORNX

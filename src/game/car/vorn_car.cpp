@@ -10,6 +10,7 @@
 #include "core/time/timer_factory.h"
 #include "dynamics/core/wheel_order.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "game/car/car_skin.h"
 #include "game/car/guage_panel.h"
 #include "game/car/timed_shake.h"
 #include "game/race/competitor.h"
@@ -574,6 +575,15 @@ void VORNCar::_createDashPanel() {
     if (_gaugeLocatorPtr != nullptr)
         _dashPanelPtr->attachToLocator(_gaugeLocatorPtr.Get());
 }
+
+void VORNCar::setChuteNames(const std::string& model, const std::string& skin) {
+    _chuteModelName = model.empty() || CarSkin::isSafeName(model) ? model : std::string();
+    _chuteSkinName = skin.empty() || CarSkin::isSafeName(skin) ? skin : std::string();
+}
+
+bool VORNCar::applySkin(const std::string& skinPath) { return CarSkin::reskin(_rootNodeSPtr.Get(), skinPath, CarSkin::Mode::Car); }
+
+void VORNCar::applyGlossMaps(const std::string& directory) { CarSkin::applyGlossMaps(_rootNodeSPtr.Get(), directory); }
 
 void VORNCar::setDashPanel(std::unique_ptr<GuagePanel> panel) { _dashPanelPtr = std::move(panel); }
 

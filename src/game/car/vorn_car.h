@@ -137,7 +137,14 @@ public:
     QmAVObject* getWheelieBarNode() const { return _wheelieBarNodePtr; }
     QmAVObject* getHatchNode() const { return _hatchNodePtr; }
     const float* getModelCentre() const { return _modelCentre; }
-    std::string _chuteModelName, _chuteSkinName;
+    // The competitor's chute model and skin (from its vehicle record or a saved game); a name
+    // that would leave the data roots is refused and the default chute stands instead.
+    void setChuteNames(const std::string& model, const std::string& skin);
+    const std::string& getChuteModelName() const { return _chuteModelName; }
+    const std::string& getChuteSkinName() const { return _chuteSkinName; }
+    // The competitor's skin over the whole car; false when the skin path is refused.
+    bool applySkin(const std::string& skinPath);
+    void applyGlossMaps(const std::string& directory);
 
     // Collision response and damage.
     // The collision response; a null message only lets the sparks fade.
@@ -260,6 +267,7 @@ private:
     std::int32_t _placement = kGrid;
     bool _rightLane = false;
     std::string _name;
+    std::string _chuteModelName, _chuteSkinName;
 
     VykResource::TunableCarDescriptor* _carDescriptorPtr = nullptr;        // the caller's, or _tunedDescriptor
     std::unique_ptr<VykResource::TunableCarDescriptor> _tunedDescriptor;  // the car's tuned copy
