@@ -433,6 +433,16 @@ QmRef<QmNode> VORNCar::getChassisNode() {
 }
 
 namespace {
+// A deep copy of a model with its names, whatever the process's copy mode: the car finds its
+// parts and locators by name.
+QmRef<QmObject> copyWithNames(QmObject* model) {
+    const int mode = QmObjectNET::CopyMode();
+    QmObjectNET::SetCopyMode(QmObjectNET::COPY_EXACT);
+    QmRef<QmObject> copy = model->Duplicate();
+    QmObjectNET::SetCopyMode(mode);
+    return copy;
+}
+
 QmNode* newNode(const char* name) {
     auto* n = new QmNode();
     if (name != nullptr)
@@ -489,7 +499,7 @@ void VORNCar::findSceneNodes() {
 
     QmRef<QmObject> model = _carDescriptorPtr->getChassisModel();
     if (model != nullptr) {
-        QmRef<QmObject> copy = model->Duplicate();
+        QmRef<QmObject> copy = copyWithNames(model.Get());
         _carQmfNodePtr = QmDynamicCast<QmNode>(copy.Get());
     }
     if (_carQmfNodePtr != nullptr) {
@@ -534,7 +544,7 @@ void VORNCar::loadCarModel() {
     }
     QmRef<QmObject> cockpit = _carDescriptorPtr->getCockpitModel();
     if (cockpit != nullptr) {
-        QmRef<QmObject> copy = cockpit->Duplicate();
+        QmRef<QmObject> copy = copyWithNames(cockpit.Get());
         if (auto* av = QmDynamicCast<QmAVObject>(copy.Get()))
             _cockpitNodePtr->AddChild(av);
     }

@@ -1,0 +1,104 @@
+// The sample pro-stock car's scenes as the scene builder writes them into the run folder: the
+// body's locators and extents reach the race car, and the local player's car gets a dash panel
+// on its cockpit's gauge locator whose gauges, built from the gauges scene's named nodes, show
+// the car's engine speed, road speed, gear and shift light.
+#include "engine/scene/qm_switch_node.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "game/car/guage_panel.h"
+#include "game/car/numeric_car_guage.h"
+#include "game/car/race_car_fakes.h"
+#include "game/car/timed_shake.h"
+#include "graphics/qm_resources.h"
+
+#include <gtest/gtest.h>
+
+using namespace VykVORNX;
+using namespace RaceCarTest;
+
+namespace {
+
+// The sample data and the run folder's built scenes.
+struct SceneCar : SampleRaceCar {
+    SceneCar() {
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(std::string(VYK_RUN_DIR) + "/Data");
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmfResource::load, "qmf");
+    }
+};
+
+bool shown(QmNode* dash, const char* name) {
+    QmAVObject* lamp = dash->FindObjectByName(name);
+    return lamp != nullptr && !lamp->GetAppCulled();
+}
+
+TEST(RaceCarContent, TheBodysLocatorsAndExtentsReachTheCar) {
+    SceneCar made;
+    VORNCar& car = *made.car;
+    car.findSceneNodes();
+    for (const char* name : {"Vyk_Body", "Vyk_Engine", "Vyk_Butterflies", "Vyk_Hatch", "Vyk_WheelyBar", "Vyk_Parachute",
+                             "Vyk_BlowerHole1", "Vyk_ExhaustL1", "Vyk_ExhaustR4"})
+        EXPECT_NE(car.findLocator(name), nullptr) << name;
+    EXPECT_EQ(car.findLocator("Vyk_Nothing"), nullptr);
+    EXPECT_NE(car.getEngineNode(), nullptr);
+    EXPECT_NE(car.getHatchNode(), nullptr);
+    // The builder's body box: 3.1 x 8.0 half extents.
+    EXPECT_NEAR(car.getModelExtentA(), 6.2f, 1e-3f);
+    EXPECT_NEAR(car.getModelExtentB(), 16.0f, 1e-3f);
+    EXPECT_EQ(car.getBodyShake()->getTarget(), car.findLocator("Vyk_Body"));
+    // The copy is the car's own: the descriptor's model is not changed by the car.
+    EXPECT_NE(car.getChassisNode()->GetAt(0), nullptr);
+}
+
+TEST(RaceCarContent, LocalPlayersCarShowsItsEngineOnTheDashPanel) {
+    SceneCar made;
+    FakeCompetitor local;
+    local.localHuman = true;
+    local.raceCar = made.car.get();
+    FakeSeason season;
+    season.lanes[0] = &local;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    GuagePanel* panel = car.getDashPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->getLocator(), nullptr);
+    EXPECT_STREQ(panel->getLocator()->NameString(), "Vyk_gauge_locator");
+    // Needle and bar on RPM; the speed digits; the gear digit, lamps.
+    EXPECT_EQ(panel->gaugeCount(), 8u);
+    EXPECT_EQ(panel->gaugesOf(0).size(), 2u);
+    auto* dash = QmDynamicCast<QmNode>(panel->getRoot().Get());
+    ASSERT_NE(dash, nullptr);
+
+    car.setShiftLightRpm(6000.0f);
+    car.setEngineRpm(6200.0f);  // six lamps of 1000 and the first of the 500s
+    car.setGear(4);             // third gear
+    const float v[3] = {0.0f, 146.66667f, 0.0f};
+    car.setVelocity(v);
+    car.setSpeed(146.66667f);  // 100 mph
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_TRUE(shown(dash, "VYK_TEXT_SHIFT"));
+    EXPECT_FALSE(shown(dash, "VYK_TEXT_FWD"));
+    EXPECT_FALSE(shown(dash, "VYK_TEXT_NUETRAL"));
+    auto* gear = QmDynamicCast<QmSwitchNode>(dash->FindObjectByName("VYK_GEAR_DIGIT_0"));
+    ASSERT_NE(gear, nullptr);
+    EXPECT_EQ(gear->GetActiveIndex(), 4);
+    auto* speed = dynamic_cast<NumericCarGuage*>(panel->gaugesOf(5).at(0));
+    ASSERT_NE(speed, nullptr);
+    // 100 mph on three digits: 1, 0, 0 each lit as its pattern says (the middle segment of 0 dark).
+    QmNode* speedNode = QmDynamicCast<QmNode>(dash->FindObjectByName("VYK_COUNTER_MPH"));
+    EXPECT_TRUE(shown(speedNode, "VYK_MPH_0_SEGMENT_0"));  // "1": upper right lit
+    EXPECT_FALSE(shown(speedNode, "VYK_MPH_0_SEGMENT_2"));  // no top bar
+    EXPECT_TRUE(shown(speedNode, "VYK_MPH_2_SEGMENT_2"));   // "0": top bar lit
+    EXPECT_FALSE(shown(speedNode, "VYK_MPH_2_SEGMENT_3"));  // no middle bar
+    QmNode* firstSection = QmDynamicCast<QmNode>(dash->FindObjectByName("VYK_RPM_SECTION_1_500"));
+    ASSERT_NE(firstSection, nullptr);
+    EXPECT_TRUE(shown(firstSection, "VYK_RPM_S1"));
+    EXPECT_FALSE(shown(firstSection, "VYK_RPM_S2"));
+    // The cockpit view keeps the panel on its locator; the exterior view takes it off.
+    car.setupScene(VORNCar::kExterior);
+    EXPECT_EQ(panel->getLocator(), nullptr);
+    car.setupScene(VORNCar::kCockpit);
+    EXPECT_NE(panel->getLocator(), nullptr);
+}
+
+} // namespace
