@@ -122,6 +122,7 @@ VORNCar::~VORNCar() {
     if (_bodyShakePtr != nullptr)
         _bodyShakePtr->detach();
     _destroyCameraViews();
+    _destroyDamageEffects();
     // The dash panel takes its model out of the cockpit before the scene goes.
     _dashPanelPtr.reset();
 }
@@ -152,6 +153,7 @@ void VORNCar::setClock(VykTime::Clock* clock) {
         return;
     _clockPtr = clock;
     _rebuildClock(clock);
+    _createDamageEffects();  // the emitters run on the car's clock
 }
 
 void VORNCar::activate(VykTime::Clock* clock) {
@@ -162,6 +164,7 @@ void VORNCar::activate(VykTime::Clock* clock) {
         _replayRecorder->setMode(ReplayRecorder::kCarSamples);
         _replayRecorder->clear();
     }
+    _createDamageEffects();
 }
 
 void VORNCar::applyTuning(const VykResource::TuningDescriptor* tuning) {

@@ -20,6 +20,7 @@
 #include "dynamics/vehicle/game_tire.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_switch_node.h"
+#include "graphics/particle_emitter_node.h"
 #include "input/player/camera_set.h"
 
 #include <array>
@@ -163,6 +164,10 @@ public:
     void clearCollisionFlags();
 
     const float* getEffectsVelocity() const { return _effectsVelocity; }
+    // The particle effects: intensity of 0 damage smoke, 1 sparks, 2 tire smoke, 3-6 the left
+    // header flames, 7-10 the right (-1 when absent), and how many emitters the car has.
+    float getEffectIntensity(int which) const;
+    int countEmitters() const;
     bool isCameraFlipped() const { return _flipped; }
 
     // Dash values.
@@ -256,6 +261,12 @@ private:
     void _updateBodyShake();
     void _updateModelParts();
     void _createCameraView(int index);
+    void _createDamageEffects();
+    void _destroyDamageEffects();
+    void _zeroEffects();
+    void _driveEffects();
+    void _fadeSparks();
+    void _throwSparks(const QmPoint3& contact, float speed);
     void _destroyCameraViews();
 
     VORNCar* _towedCarPtr = nullptr;
@@ -276,6 +287,9 @@ private:
     std::uint16_t _impactFlags[2] = {0, 0};
     float _cornerPoints[8][3] = {};
 
+    QmRef<VykParticle::ParticleEmitterNode> _headerFlameEmitters[2][4];  // left, right
+    QmRef<VykParticle::ParticleEmitterNode> _headerSmokeEmitters[2][4];
+    QmRef<VykParticle::ParticleEmitterNode> _tireSmokeEmitter, _sparkEmitter, _damageSmokeEmitter;
     std::unique_ptr<GuagePanel> _dashPanelPtr;
     QmRef<QmNode> _rootNodeSPtr, _auxilaryNodeSPtr, _chassisNodeSPtr;
     QmRef<QmSwitchNode> _cameraSwitchNodeSPtr;

@@ -180,6 +180,8 @@ void VORNCar::update() {
         _effectsVelocity[i] = step > 0.0f ? (getPosition()[i] - _previousPosition[i]) / step : 0.0f;
         _previousPosition[i] = getPosition()[i];
     }
+    // 23-25. Header flames and smokes, damage smoke.
+    _driveEffects();
     // 26. Force feedback for the local player's car.
     if (!_replaying && engineRumble() && _isLocalPlayersCar()) {
         const float frontLoad = (_tires[0]->getLoad() + _tires[2]->getLoad()) * 0.5f;
@@ -196,7 +198,7 @@ void VORNCar::update() {
     // 27. Body shake.
     _updateBodyShake();
     // 28. Sparks fade the tick after a collision.
-    _collidedThisTick = false;
+    _fadeSparks();
     // 30. Dash panel.
     _feedDashPanel();
 }
@@ -458,6 +460,7 @@ void VORNCar::respondToCollision(const VykCollision::CollisionMessage* message, 
         }
         const std::uint16_t bit = corner >= 0 && corner < 8 ? static_cast<std::uint16_t>(1u << corner) : 0;
         _cornerFlags[0] = _cornerFlags[1] = bit;
+        _throwSparks(message->point, w);
         _collidedThisTick = true;
         _impactFlags[0] = _impactFlags[1] = strength > 8.0f ? 512 : 256;
     }
@@ -501,6 +504,7 @@ void VORNCar::_resetDamage() {
         q = 0.0f;
     for (int i = 0; i < getCylinderCount(); ++i)
         setCylinderIntact(i, true);
+    _zeroEffects();
     _oilPressureBase = 0.0f;
     _waterTempBase = 80.0f;
     _vacuum = 0.0f;

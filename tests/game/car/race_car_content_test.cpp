@@ -9,6 +9,8 @@
 #include "game/car/numeric_car_guage.h"
 #include "game/car/race_car_fakes.h"
 #include "game/car/timed_shake.h"
+#include "graphics/particle_subsystem.h"
+#include "graphics/particle_type.h"
 #include "graphics/qm_resources.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ namespace {
 
 // The sample data and the run folder's built scenes.
 struct SceneCar : SampleRaceCar {
-    SceneCar() {
+    explicit SceneCar(const char* file = "cars\\ProStockCar\\ProStockCar.car") : SampleRaceCar(file) {
         VykFile::FileSubsystem::getSingletonPtr()->addRoot(std::string(VYK_RUN_DIR) + "/Data");
         VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmfResource::load, "qmf");
     }
@@ -99,6 +101,66 @@ TEST(RaceCarContent, LocalPlayersCarShowsItsEngineOnTheDashPanel) {
     EXPECT_EQ(panel->getLocator(), nullptr);
     car.setupScene(VORNCar::kCockpit);
     EXPECT_NE(panel->getLocator(), nullptr);
+}
+
+// The particle subsystem with the sample particle types, for the length of a test.
+struct Particles {
+    Particles() {
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykParticle::ParticleType::loadParticleType, "xml");
+        VykParticle::ParticleSubsystem::setSingletonPtr();
+    }
+    ~Particles() { VykParticle::ParticleSubsystem::destroySingleton(); }
+};
+
+TEST(RaceCarContent, NitroCarHangsFlamesAndSmokesOnItsHeaderPipesAndDrivesThemWithTheEngine) {
+    SceneCar made("cars\\Dragster\\Dragster.car");
+    Particles particles;
+    RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    car.activate(made.raceClock);
+    // Damage smoke, sparks, tire smoke and a flame and a smoke on each of the eight pipes.
+    EXPECT_EQ(car.countEmitters(), 19);
+    QmNode* pipe = QmDynamicCast<QmNode>(car.findLocator("Vyk_ExhaustR3"));
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(pipe->GetChildCount(), 2u);
+    // A second clock makes the set again: one set on the newest clock.
+    VykTime::Clock* second = VykTime::TimerFactory::createClock(&made.clocks.master);
+    second->start();
+    car.setClock(second);
+    EXPECT_EQ(car.countEmitters(), 19);
+    EXPECT_EQ(pipe->GetChildCount(), 2u);
+    car.setClock(made.raceClock);
+    VykTime::TimerFactory::destroyClock(second);
+
+    car.setEngineRunning(true);
+    car.setEngineRpm(9000.0f);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_FLOAT_EQ(car.getEffectIntensity(3), 1.0f);  // left flame 1 at full engine speed
+    EXPECT_FLOAT_EQ(car.getEffectIntensity(0), 0.0f);  // no damage, no smoke
+    car.setEngineIntact(false);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_FLOAT_EQ(car.getEffectIntensity(0), 1.0f);  // a failed engine smokes at full
+    car.setEngineRunning(false);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_FLOAT_EQ(car.getEffectIntensity(10), 0.0f);
+    // A reset quiets every emitter.
+    car.resetToStaged();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_LE(car.getEffectIntensity(i), 0.0f) << i;
+}
+
+TEST(RaceCarContent, ProStockCarHasOnlyDamageSmokeSparksAndTireSmoke) {
+    SceneCar made;
+    Particles particles;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    car.activate(made.raceClock);
+    EXPECT_EQ(car.countEmitters(), 3);
+    EXPECT_EQ(car.getEffectIntensity(3), -1.0f);  // no header flames
 }
 
 } // namespace
