@@ -180,3 +180,34 @@ bool VykSceneBuilder::WriteTireModel(const std::string& kPath, float fRadius, fl
     spRoot->AddChild(MakeBox("Tread", {0.5f * fWidth, fRadius, fRadius}, {0.1f, 0.1f, 0.1f, 1.0f}));
     return SaveScene(spRoot, kPath, kError);
 }
+
+QmNode* VykSceneBuilder::MakeDoubleChute() {
+    const QmRGBA kCanvas{0.95f, 0.95f, 0.9f, 1.0f};
+    QmNode* pkRoot = Named("Double_Chute");
+    QmSwitchNode* pkChuteRoot = new QmSwitchNode;
+    pkChuteRoot->AssignName("Vyk_ChuteRoot");
+    // Collapsed: the canvas lying on the ground behind the car.
+    QmNode* pkCollapsed = Named("Collapsed");
+    QmNode* pkSkin = Named("Vyk_CollapseSkin", {0.0f, -6.0f, 0.1f});
+    pkSkin->AddChild(MakeBox("Canvas", {1.5f, 3.0f, 0.1f}, kCanvas));
+    pkCollapsed->AddChild(pkSkin);
+    pkChuteRoot->AddChild(pkCollapsed);
+    // Open: two canopies on their lines, streaming or opening.
+    QmNode* pkOpen = Named("Canopies");
+    QmSwitchNode* pkAnimation = new QmSwitchNode;
+    pkAnimation->AssignName("Vyk_ChuteAnimation");
+    QmNode* pkStreaming = Named("Streaming");
+    QmNode* pkOpening = Named("Opening");
+    for (float fSide : {-1.2f, 1.2f}) {
+        pkStreaming->AddChild(MakeBox("Canopy", {1.0f, 0.3f, 1.0f}, kCanvas));
+        pkStreaming->GetAt(pkStreaming->GetArrayCount() - 1)->SetTranslate({fSide, -12.0f, 1.5f});
+        pkOpening->AddChild(MakeBox("Canopy", {0.6f, 0.6f, 0.6f}, kCanvas));
+        pkOpening->GetAt(pkOpening->GetArrayCount() - 1)->SetTranslate({fSide, -6.0f, 1.5f});
+    }
+    pkAnimation->AddChild(pkStreaming);
+    pkAnimation->AddChild(pkOpening);
+    pkOpen->AddChild(pkAnimation);
+    pkChuteRoot->AddChild(pkOpen);
+    pkRoot->AddChild(pkChuteRoot);
+    return pkRoot;
+}

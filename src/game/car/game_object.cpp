@@ -1,7 +1,6 @@
 #include "game/car/game_object.h"
 
 #include "engine/scene/qm_node.h"
-#include "files/resources/resource_subsystem.h"
 #include "game/car/car_skin.h"
 #include "graphics/qm_resources.h"
 
@@ -50,14 +49,9 @@ void GameObject::_loadModel(const std::string& name) {
         return;
     }
     _rootNodeSPtr = QmDynamicCast<QmAVObject>(resource->getObject().Get());
-    // One reference taken and given back at once: the registry drops the resource later while
-    // the root lives on through this object's reference.
-    if (VykResource::ResourceSubsystem::getSingletonPtr() == nullptr) {
-        delete resource;  // no registry to park it on
-    } else {
-        resource->addRef();
-        resource->release();
-    }
+    // The resource was made here, not through the registry, which would never drop it: the
+    // root lives on through this object's own reference.
+    delete resource;
     onModelLoaded();
 }
 

@@ -12,6 +12,7 @@
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/car_skin.h"
 #include "game/car/guage_panel.h"
+#include "game/car/parachute_animation_controller.h"
 #include "game/car/timed_shake.h"
 #include "game/race/competitor.h"
 #include "game/race/replay_recorder.h"
@@ -123,8 +124,9 @@ VORNCar::~VORNCar() {
         _bodyShakePtr->detach();
     _destroyCameraViews();
     _destroyDamageEffects();
-    // The dash panel takes its model out of the cockpit before the scene goes.
+    // The dash panel and the chute take their models out of the car's scene before it goes.
     _dashPanelPtr.reset();
+    _parachuteControllerPtr.reset();
 }
 
 // ---- clocks and tuning
@@ -270,8 +272,6 @@ VykReplay::ReplayBuffer* VORNCar::getReplayBuffer() {
     return _replayRecorder != nullptr ? _replayRecorder->getBuffer() : nullptr;
 }
 
-void VORNCar::setChuteDeployed(bool flag) { CarInterfaceValues::setChuteDeployed(flag); }
-
 void VORNCar::setTimeSlip(std::unique_ptr<TimeSlip> slip) { _timeSlip = std::move(slip); }
 
 QmAVObject* VORNCar::findLocator(const std::string& name) const {
@@ -290,7 +290,32 @@ void VORNCar::selectCameraView(int index) {
         _cameraSwitchNodeSPtr->SetActiveIndex(index);
 }
 
-void VORNCar::updateParachuteAnimation() {}  // no parachute controller
+void VORNCar::updateParachuteAnimation() {
+    if (_parachuteControllerPtr != nullptr)
+        _parachuteControllerPtr->update(getSpeed(), _clockPtr != nullptr ? _clockPtr->getElapsed() : 0.0f);
+}
+
+void VORNCar::setChuteDeployed(bool flag) {
+    CarInterfaceValues::setChuteDeployed(flag);
+    if (!flag && _parachuteControllerPtr != nullptr)
+        _parachuteControllerPtr->reset();
+}
+
+void VORNCar::_createChute(const std::string& modelName, const std::string& skinName) {
+    const std::string model = modelName.empty() ? "Cars\\Chutes\\Double_Chute.qmf" : modelName;
+    const std::string skin = skinName.empty() ? "Cars\\Chutes\\DoubleChute.tga" : skinName;
+    QmAVObject* packed = _rootNodeSPtr != nullptr ? _rootNodeSPtr->FindObjectByName("Vyk_Chute") : nullptr;
+    auto controller = std::make_unique<ParachuteAnimationController>(model, packed);
+    // A parachute model without its chute root has nothing to animate: the car shows no chute.
+    if (controller->getChuteRoot() == nullptr)
+        return;
+    controller->applySkin(skin);
+    controller->reset();
+    QmRef<QmAVObject> root = controller->getRoot();
+    _parachuteNodeSPtr->AddChild(root.Get());
+    _parachuteNodeSPtr->UpdateBranch(0.0f, true);
+    _parachuteControllerPtr = std::move(controller);
+}
 
 // ---- resets
 
@@ -380,6 +405,8 @@ void VORNCar::_reset(int kind) {
 }
 
 void VORNCar::resetToPits() {
+    if (_parachuteControllerPtr != nullptr)
+        _parachuteControllerPtr->reset();
     _reset(0);
     startResetHold();
     _placement = kPits;
@@ -520,6 +547,7 @@ void VORNCar::findSceneNodes() {
         _butterfliesNodePtr = _carQmfNodePtr->FindObjectByName("Vyk_Butterflies");
         _wheelieBarNodePtr = _carQmfNodePtr->FindObjectByName("Vyk_WheelyBar");
         _hatchNodePtr = _carQmfNodePtr->FindObjectByName("Vyk_Hatch");
+        _parachuteNodeSPtr = QmDynamicCast<QmNode>(_carQmfNodePtr->FindObjectByName("Vyk_Parachute"));
         _chassisNodeSPtr->AddChild(_carQmfNodePtr.Get());
         collectNamed(_carQmfNodePtr.Get(), "Vyk", _locators);
     }
@@ -606,6 +634,8 @@ void VORNCar::setupScene(int view) {
         findSceneNodes();
     if (_cockpitNodePtr == nullptr)
         loadCarModel();
+    if (_parachuteNodeSPtr != nullptr && _parachuteControllerPtr == nullptr)
+        _createChute(_chuteModelName, _chuteSkinName);
     if (_towedCarPtr != nullptr)
         return;
     _rootNodeSPtr->RemoveChild(_cockpitNodePtr.Get());

@@ -50,6 +50,7 @@ class SurfaceTypeResolver;
 namespace VykVORNX {
 
 class GuagePanel;
+class ParachuteAnimationController;
 class ReplayRecorder;
 class TimedShake;
 class TimeSlip;
@@ -130,6 +131,7 @@ public:
     void findSceneNodes();
     void loadCarModel();
     GuagePanel* getDashPanel() const { return _dashPanelPtr.get(); }
+    ParachuteAnimationController* getParachuteController() const { return _parachuteControllerPtr.get(); }
     // A panel made elsewhere (a car factory, a test screen) takes the place of the car's own.
     void setDashPanel(std::unique_ptr<GuagePanel> panel);
     TimedShake* getBodyShake() const { return _bodyShakePtr.get(); }
@@ -261,6 +263,7 @@ private:
     void _updateBodyShake();
     void _updateModelParts();
     void _createCameraView(int index);
+    void _createChute(const std::string& modelName, const std::string& skinName);
     void _createDamageEffects();
     void _destroyDamageEffects();
     void _zeroEffects();
@@ -291,6 +294,8 @@ private:
     QmRef<VykParticle::ParticleEmitterNode> _headerSmokeEmitters[2][4];
     QmRef<VykParticle::ParticleEmitterNode> _tireSmokeEmitter, _sparkEmitter, _damageSmokeEmitter;
     std::unique_ptr<GuagePanel> _dashPanelPtr;
+    QmRef<QmNode> _parachuteNodeSPtr;
+    std::unique_ptr<ParachuteAnimationController> _parachuteControllerPtr;
     QmRef<QmNode> _rootNodeSPtr, _auxilaryNodeSPtr, _chassisNodeSPtr;
     QmRef<QmSwitchNode> _cameraSwitchNodeSPtr;
     QmRef<QmNode> _carQmfNodePtr, _cockpitNodePtr, _externalSteeringNodePtr, _gaugeLocatorPtr;

@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/guage_panel.h"
+#include "game/car/parachute_animation_controller.h"
 #include "game/car/timed_shake.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
@@ -154,6 +155,10 @@ void VORNCar::update() {
     // 7. Steering from the device.
     if (!_replaying && _inputDevicePtr != nullptr)
         setSteering(std::clamp(_inputDevicePtr->getChannel(VykDynamics::CarChannel::kSteering).getValue(), -1.0f, 1.0f));
+    // 9. The chute goes out once the motion says so.
+    if (isChuteDeployed() && _parachuteControllerPtr != nullptr &&
+        _parachuteControllerPtr->getState() == ParachuteAnimationController::PACKED)
+        _parachuteControllerPtr->deploy();
     // 10-14. Butterflies, wheelie bar, hatch, belts and engine rock.
     _updateModelParts();
     // 16. Off the strip the engine stops.

@@ -7,6 +7,7 @@
 #include "files/resources/resource_subsystem.h"
 #include "game/car/guage_panel.h"
 #include "game/car/numeric_car_guage.h"
+#include "game/car/parachute_animation_controller.h"
 #include "game/car/race_car_fakes.h"
 #include "game/car/timed_shake.h"
 #include "graphics/particle_subsystem.h"
@@ -161,6 +162,86 @@ TEST(RaceCarContent, ProStockCarHasOnlyDamageSmokeSparksAndTireSmoke) {
     car.activate(made.raceClock);
     EXPECT_EQ(car.countEmitters(), 3);
     EXPECT_EQ(car.getEffectIntensity(3), -1.0f);  // no header flames
+}
+
+TEST(RaceCarContent, ChuteGrowsStreamsStretchesCollapsesAndPacksAgain) {
+    SceneCar made;
+    using Chute = ParachuteAnimationController;
+    QmRef<QmNode> packed = new QmNode();
+    Chute chute("Cars\\Chutes\\Double_Chute.qmf", packed.Get());
+    QmSwitchNode* root = chute.getChuteRoot();
+    ASSERT_NE(root, nullptr);
+    auto* skin = QmDynamicCast<QmNode>(QmDynamicCast<QmNode>(chute.getRoot().Get())->FindObjectByName("Vyk_CollapseSkin"));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(root->GetAppCulled());  // packed: the chute is hidden
+    EXPECT_TRUE(skin->GetAppCulled());
+    chute.update(60.0f, 10.0f);
+    chute.deploy();
+    EXPECT_EQ(chute.getState(), Chute::EJECTING);
+    EXPECT_TRUE(packed->GetAppCulled());
+    EXPECT_FALSE(root->GetAppCulled());
+    chute.update(60.0f, 10.25f);
+    EXPECT_FLOAT_EQ(root->GetScale(), 0.5f);
+    EXPECT_EQ(chute.getState(), Chute::EJECTING);
+    chute.update(60.0f, 10.5f);
+    EXPECT_EQ(chute.getState(), Chute::DEPLOYED);
+    // Streaming at 30 mph the canopies are stretched to two thirds; 21 mph gives the least, 0.2.
+    struct Case {
+        float speed, m;
+    } cases[] = {{44.0f, 0.6666667f}, {30.8f, 0.2f}, {58.7f, 1.0f}};
+    for (const Case& c : cases) {
+        chute.update(c.speed, 11.0f);
+        EXPECT_NEAR(root->GetRotate().GetEntry(1, 1), c.m, 1e-5f) << c.speed;
+    }
+    // Below 20 mph it collapses in the same update and shows the collapse skin.
+    chute.update(20.0f, 11.5f);
+    EXPECT_EQ(chute.getState(), Chute::COLLAPSED);
+    EXPECT_FALSE(skin->GetAppCulled());
+    EXPECT_EQ(root->GetActiveIndex(), 0);
+    chute.update(30.0f, 12.0f);  // above 20 but not above 25 mph: still down
+    EXPECT_EQ(chute.getState(), Chute::COLLAPSED);
+    chute.update(37.0f, 12.5f);
+    EXPECT_EQ(chute.getState(), Chute::DEPLOYED);
+    EXPECT_TRUE(skin->GetAppCulled());
+    chute.reset();
+    EXPECT_EQ(chute.getState(), Chute::PACKED);
+    EXPECT_TRUE(root->GetAppCulled());
+    EXPECT_FALSE(packed->GetAppCulled());
+}
+
+TEST(RaceCarContent, AMissingChuteModelIsReportedByName) {
+    SceneCar made;
+    QmRef<QmNode> packed = new QmNode();
+    try {
+        ParachuteAnimationController chute("Cars\\Chutes\\Nothing.qmf", packed.Get());
+        FAIL() << "no error";
+    } catch (const VykError::Error& e) {
+        EXPECT_EQ(e.getMessage(), "Error loading QMF \"Cars\\Chutes\\Nothing.qmf\"!");
+        EXPECT_EQ(e.getClassName(), "ParachuteAnimationController");
+    }
+}
+
+TEST(RaceCarContent, RaceCarDeploysItsChuteWhenTheMotionPutsItOutAndPacksItOnClearing) {
+    SceneCar made;
+    RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    ParachuteAnimationController* chute = car.getParachuteController();
+    ASSERT_NE(chute, nullptr);
+    EXPECT_EQ(chute->getState(), ParachuteAnimationController::PACKED);
+    car.setChuteDeployed(true);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_EQ(chute->getState(), ParachuteAnimationController::EJECTING);
+    car.setSpeed(100.0f);
+    for (int t = 0; t < 40; ++t) {
+        made.advance(1.0f / 60.0f);
+        car.update();
+        car.updateParachuteAnimation();
+    }
+    EXPECT_EQ(chute->getState(), ParachuteAnimationController::DEPLOYED);
+    car.setChuteDeployed(false);
+    EXPECT_EQ(chute->getState(), ParachuteAnimationController::PACKED);
 }
 
 } // namespace
