@@ -124,6 +124,9 @@ VORNCar::~VORNCar() {
         _bodyShakePtr->detach();
     _destroyCameraViews();
     _destroyDamageEffects();
+    // The shadow's ground square hangs in the track's decal node: take it out with the car.
+    if (_shadowEffectedNodeSPtr != nullptr && _shadowEffectedNodeSPtr->GetParent() != nullptr)
+        _shadowEffectedNodeSPtr->GetParent()->RemoveChild(_shadowEffectedNodeSPtr.Get());
     // The dash panel and the chute take their models out of the car's scene before it goes.
     _dashPanelPtr.reset();
     _parachuteControllerPtr.reset();
@@ -554,6 +557,8 @@ void VORNCar::findSceneNodes() {
     _rootNodeSPtr->SetTranslate(QmPoint3(0.0f, 0.0f, 0.0f));
     _rootNodeSPtr->UpdateBranch(0.0f, false);
     _rootNodeSPtr->RebuildPropertyState();
+    if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr())
+        _createShadow(track->getDecalNode().Get());
     for (int view : {0, 1, 3, 4, 5, 6, 10, 7, 8, 9, 11, 12})
         _createCameraView(view);
     _bodyShakePtr = std::make_unique<TimedShake>(findLocator("Vyk_Body"));

@@ -20,6 +20,8 @@
 #include "dynamics/vehicle/game_tire.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_switch_node.h"
+#include "engine/scene/qm_texture_effect.h"
+#include "engine/scene/qm_tri_shape_data.h"
 #include "graphics/particle_emitter_node.h"
 #include "input/player/camera_set.h"
 
@@ -172,6 +174,24 @@ public:
     int countEmitters() const;
     bool isCameraFlipped() const { return _flipped; }
 
+    // Shadow and reflection. createShadow hangs the ground square in the track's decal node
+    // (none when null); the scene assembly calls it with the current track's.
+    void createShadow(QmNode* decalNode) { _createShadow(decalNode); }
+    void setShadowsEnabled(bool on);
+    bool isShadowEnabled() const;
+    // The track's environment texture on the body, with the gloss maps of the car's folder and
+    // the tires' folder.
+    void createEnvironmentMap(QmTexture* texture);
+    void setEnvironmentMapEnabled(bool on);
+    bool isEnvironmentMapEnabled() const;
+    QmTextureEffect* getShadowEffect() const { return _shadowEffectSPtr.Get(); }
+    QmTriShapeData* getShadowData() const { return _shadowTriData.Get(); }
+    QmNode* getShadowNode() const { return _shadowEffectedNodeSPtr.Get(); }
+    // The heading the shadow turns by: the third angle of the orientation's x-y-z decomposition.
+    float getHeadingFromEuler() const;
+    // The light the shadows are cast from (ft); the track's set-up places it.
+    static QmPoint3& trackLightPosition();
+
     // Dash values.
     float getVacuum() const { return _vacuum; }
     float getOilPressureBase() const { return _oilPressureBase; }
@@ -264,6 +284,8 @@ private:
     void _updateModelParts();
     void _createCameraView(int index);
     void _createChute(const std::string& modelName, const std::string& skinName);
+    void _createShadow(QmNode* decalNode);
+    void _projectShadowQuad();
     void _createDamageEffects();
     void _destroyDamageEffects();
     void _zeroEffects();
@@ -293,6 +315,12 @@ private:
     QmRef<VykParticle::ParticleEmitterNode> _headerFlameEmitters[2][4];  // left, right
     QmRef<VykParticle::ParticleEmitterNode> _headerSmokeEmitters[2][4];
     QmRef<VykParticle::ParticleEmitterNode> _tireSmokeEmitter, _sparkEmitter, _damageSmokeEmitter;
+    QmRef<QmTextureEffect> _shadowEffectSPtr;
+    QmRef<QmNode> _shadowEffectedNodeSPtr;
+    QmRef<QmTriShapeData> _shadowTriData;
+    std::int32_t _shadowTriangleCount = 2;
+    QmNode* _decalNodePtr = nullptr;  // the track's
+    QmRef<QmTextureEffect> _envMapEffectSPtr;
     std::unique_ptr<GuagePanel> _dashPanelPtr;
     QmRef<QmNode> _parachuteNodeSPtr;
     std::unique_ptr<ParachuteAnimationController> _parachuteControllerPtr;

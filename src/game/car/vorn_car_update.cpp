@@ -204,6 +204,9 @@ void VORNCar::update() {
     _updateBodyShake();
     // 28. Sparks fade the tick after a collision.
     _fadeSparks();
+    // 29. The shadow follows the car.
+    if (isShadowEnabled())
+        _projectShadowQuad();
     // 30. Dash panel.
     _feedDashPanel();
 }

@@ -10,6 +10,7 @@
 #include "game/car/parachute_animation_controller.h"
 #include "game/car/race_car_fakes.h"
 #include "game/car/timed_shake.h"
+#include "content/video_settings.h"
 #include "graphics/particle_subsystem.h"
 #include "graphics/particle_type.h"
 #include "graphics/qm_resources.h"
@@ -26,6 +27,7 @@ struct SceneCar : SampleRaceCar {
     explicit SceneCar(const char* file = "cars\\ProStockCar\\ProStockCar.car") : SampleRaceCar(file) {
         VykFile::FileSubsystem::getSingletonPtr()->addRoot(std::string(VYK_RUN_DIR) + "/Data");
         VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmfResource::load, "qmf");
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmTextureResource::load, "bmp");
     }
 };
 
@@ -242,6 +244,72 @@ TEST(RaceCarContent, RaceCarDeploysItsChuteWhenTheMotionPutsItOutAndPacksItOnCle
     EXPECT_EQ(chute->getState(), ParachuteAnimationController::DEPLOYED);
     car.setChuteDeployed(false);
     EXPECT_EQ(chute->getState(), ParachuteAnimationController::PACKED);
+}
+
+TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
+    SceneCar made;
+    RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    QmRef<QmNode> decal = new QmNode();
+    VideoSettings::getSingletonPtr()->shadows = false;
+    car.createShadow(decal.Get());
+    EXPECT_EQ(car.getShadowEffect(), nullptr);  // shadows switched off
+    VideoSettings::getSingletonPtr()->shadows = true;
+    car.createShadow(decal.Get());
+    ASSERT_NE(car.getShadowEffect(), nullptr);
+    QmTextureEffect* effect = car.getShadowEffect();
+    EXPECT_FALSE(car.isShadowEnabled());
+    EXPECT_TRUE(car.getShadowNode()->GetAppCulled());
+    car.createShadow(decal.Get());  // a second call changes nothing
+    EXPECT_EQ(car.getShadowEffect(), effect);
+    EXPECT_EQ(decal->GetChildCount(), 1u);
+    car.setShadowsEnabled(true);
+    EXPECT_TRUE(car.isShadowEnabled());
+    EXPECT_FALSE(car.getShadowNode()->GetAppCulled());
+
+    VORNCar::trackLightPosition() = QmPoint3(0.0f, 0.0f, 1000.0f);
+    const float p[3] = {-15.0f, 300.0f, 0.0f};
+    car.setPosition(p);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    const float* centre = car.getModelCentre();
+    const QmPoint3 c(centre[0] - 15.0f, centre[1] + 300.0f, 0.0f);
+    EXPECT_NEAR(effect->GetTranslate().x, c.x, 1e-4f);
+    EXPECT_NEAR(effect->GetTranslate().y, c.y, 1e-4f);
+    // Texture scale: one over the model's width (16 ft for the sample body).
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 1.0f / 16.0f, 1e-6f);
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(1, 2), 1.0f / 16.0f, 1e-6f);
+    EXPECT_EQ(effect->GetModelProjectionMatrix().GetEntry(2, 2), 0.0f);
+    const QmPoint3* v = car.getShadowData()->GetVertices();
+    EXPECT_FLOAT_EQ(v[0].x, c.x - 20.0f);
+    EXPECT_FLOAT_EQ(v[2].y, c.y + 20.0f);
+    EXPECT_FLOAT_EQ(v[5].z, 0.2f);
+    EXPECT_FLOAT_EQ(car.getShadowData()->GetBound().m_fRadius, 20.0f);
+    // A car twice as wide gives half the texture scale.
+    car.setModelExtentB(32.0f);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 1.0f / 32.0f, 1e-6f);
+    // A car at the light: no projection axis, the effect only tilts.
+    VORNCar::trackLightPosition() = c;
+    made.advance(1.0f / 60.0f);
+    car.update();
+    QmMatrix3x3 tilt;
+    tilt.MakeXRotation(-1.5707963f);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(effect->GetRotate().GetEntry(i, j), tilt.GetEntry(i, j), 1e-6f);
+    // A car without a measured width: nothing is projected (no division by 0).
+    car.setModelExtentB(0.0f);
+    const float q[3] = {15.0f, 600.0f, 0.0f};
+    car.setPosition(q);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_NEAR(effect->GetTranslate().y, c.y, 1e-4f);
+    VORNCar::trackLightPosition() = QmPoint3(0.0f, 0.0f, 1000.0f);
+    made.car.reset();
+    EXPECT_EQ(decal->GetChildCount(), 0u);  // the car takes its ground square with it
 }
 
 } // namespace
