@@ -15,6 +15,7 @@
 #include "core/time/linux_master_clock_implementation.h"
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
+#include "dynamics/support/fake_car.h"
 #include "dynamics/support/sample_car_file.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"

@@ -5,7 +5,7 @@
 #include "engine/scene/qm_texturing_property.h"
 #include "game/car/car_skin.h"
 #include "game/car/game_object.h"
-#include "game/car/race_car_fakes.h"
+#include "game/car/sample_race_car.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/car/guage_panel.h"
 #include "game/car/numeric_car_guage.h"
 #include "game/car/parachute_animation_controller.h"
-#include "game/car/race_car_fakes.h"
+#include "game/car/sample_race_car.h"
 #include "game/car/timed_shake.h"
 #include "content/video_settings.h"
 #include "graphics/particle_subsystem.h"
