@@ -3,6 +3,7 @@
 #include "content/game_file_store.h"
 #include "files/xml.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace VykVORNX {
@@ -12,7 +13,20 @@ bool loadPlainSettings(const std::string& name, const char* rootName, VykFile::X
     if (getGameFileStore().loadPlainFile(name, kSettingsFolder, bytes) <= 0) return false;
     // Exactly the bytes read: a zero byte inside ends the text.
     document.parseText(bytes.c_str());
-    if (!document.hasRootElement() || !document.findSibling(rootName)) return false;
+    if (!document.hasRootElement() || !document.findSibling(rootName)) {
+        // The defaults are used and saved over the file at exit: the player's file is kept
+        // aside first, and the loss said, as the player records do.
+        if (bytes.find_first_not_of(" \t\r\n") != std::string::npos) {
+            const std::string bad = name + kBadSettingsSuffix;
+            const bool kept = getGameFileStore().savePlainFile(bad, kSettingsFolder, bytes.data(), bytes.size());
+            const std::string why = document.getError().empty() ? "no " + std::string(rootName) + " element"
+                                                                : document.getError();
+            const std::string copy = kept ? "kept as " + bad : "no copy could be kept";
+            std::fprintf(stderr, "Settings file %s unreadable (%s), %s; the defaults are used\n", name.c_str(),
+                         why.c_str(), copy.c_str());
+        }
+        return false;
+    }
     document.descend();
     return true;
 }

@@ -90,6 +90,12 @@ struct TmLapRecord {
     std::int32_t lastSample = -1;  // firstSample - 1 while empty
 };
 
+// The samples a lap holds, never negative; counted in 64 bits so that no pair of bounds overflows.
+inline long long tmLapSampleCount(const TmLapRecord& lap) {
+    const long long count = static_cast<long long>(lap.lastSample) - lap.firstSample + 1;
+    return count > 0 ? count : 0;
+}
+
 struct TmHeader {
     char description[kTmDescriptionBytes] = {};  // NUL-padded; unterminated at 256 characters
     std::int32_t bytesPerSample = 0;

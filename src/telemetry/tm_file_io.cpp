@@ -156,11 +156,13 @@ void KorvexFileDataLoggerTmFile::_Load_from_disk() {
         if (std::fread(r, 1, kTmLapRecordBytes, file) != static_cast<std::size_t>(kTmLapRecordBytes))
             throwRead("TM_ERROR__READ_FAILED: expected lap record was not completely read");
         TmLapRecord lap{getI32(r), getI32(r + 4), getI32(r + 8), getI32(r + 12), getI32(r + 16)};
-        // A lap's samples lie inside the sample section (empty laps have last = first - 1).
-        const bool empty = lap.lastSample == lap.firstSample - 1;
-        const bool inside = lap.firstSample >= 0 && lap.lastSample < header.sampleCount &&
-                            lap.lastSample >= lap.firstSample - 1;
-        if (!inside && !(empty && lap.firstSample <= header.sampleCount))
+        // A lap's samples lie inside the sample section (empty laps have last = first - 1). The
+        // bounds are compared in 64 bits: first - 1 of a first sample of INT_MIN would overflow.
+        const long long first = lap.firstSample;
+        const long long last = lap.lastSample;
+        const bool empty = last == first - 1;
+        const bool inside = first >= 0 && last < header.sampleCount && last >= first - 1;
+        if (!inside && !(empty && first >= 0 && first <= header.sampleCount))
             throwRead("TM_ERROR__READ_FAILED: bad lap record");
         _laps[i] = lap;
     }

@@ -166,6 +166,13 @@ TEST(TelemetryFile, ReaderRefusesDamagedFiles) {
         {"short sample section", [](auto& b) { b.resize(3992 + 20 + 3); },
          "TM_ERROR__READ_FAILED: expected sample section was not completely read"},
         {"lap past the samples", [](auto& b) { putI32At(b, 3992 + 16, 7); }, "TM_ERROR__READ_FAILED: bad lap record"},
+        // Bounds whose difference overflows a 32-bit int: the lap was once taken as empty.
+        {"lap from INT_MIN to INT_MAX",
+         [](auto& b) {
+             putI32At(b, 3992 + 12, std::numeric_limits<std::int32_t>::min());
+             putI32At(b, 3992 + 16, std::numeric_limits<std::int32_t>::max());
+         },
+         "TM_ERROR__READ_FAILED: bad lap record"},
         {"short header", [](auto& b) { b.resize(3000); },
          "TM_ERROR__READ_FAILED: expected header was not completely read"},
         {"short lap record", [](auto& b) { b.resize(3992 + 10); },

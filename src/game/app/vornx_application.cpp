@@ -1,6 +1,7 @@
 #include "game/app/vornx_application.h"
 
 #include "cardata/car_descriptor.h"
+#include "content/game_file_store.h"
 #include "core/developer_mode.h"
 #include "core/subsystem_factory.h"
 #include "core/time/master_clock.h"
@@ -120,6 +121,12 @@ bool VORNXApplication::init() {
     FileSubsystem::getSingletonPtr()->addRoot(folder + "\\Data");
     FileSubsystem::getSingletonPtr()->addRoot(folder);
     FileSubsystem::getSingletonPtr()->addRoot("data.zip");
+    // A damaged archive keeps the members before the fault; what was lost is logged, as other
+    // problems the game starts despite are, so a failure that follows from a missing file can be
+    // traced to it.
+    const std::string archiveError = FileSubsystem::getSingletonPtr()->archiveError("data.zip");
+    if (!archiveError.empty())
+        std::fprintf(stderr, "data.zip: %s\n", archiveError.c_str());
 
     factory().createResourceSubsystem();
     for (const LoaderEntry& loader : kLoaders)
@@ -138,6 +145,9 @@ bool VORNXApplication::init() {
         FileSubsystem::destroySingleton();
         return false;
     }
+
+    // Saves cut short by a crash left their temporary files beside the targets.
+    VykVORNX::getGameFileStore().removeStaleTemporaries();
 
     // The settings files are read now; the first start writes Video.set at once and the game
     // and sound settings at shutdown.

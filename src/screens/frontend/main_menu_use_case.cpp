@@ -62,17 +62,15 @@ MainMenuUseCase::MainMenuUseCase() : UseCase("MainMenuUseCase") {
     _stateMachine.addTransitionFromAllStates(kReshow, &M::reshowMenu, kUsable);
     _stateMachine.addTransition(kExitConfirmed, kUsable, &M::exitGame, kUsable);
 
-    try {
-        // A layout that is missing gives no screen: as unusable as one that does not parse.
-        VykUi::Widget* screen = addScreen(kMenuScreen, kLayout);
-        if (screen == nullptr)
-            throw VykError::Error(std::string("Screen layout not found: ") + kLayout, "MainMenuUseCase", "MainMenuUseCase");
-        screen->addBinding(kEscapeCode, kEscapeClass, kConfirmExit, kKeyDown);
-        screen->addBinding(kLetterQ, kLetterClass, kGoFastNow, kKeyDown);
-        _built = true;
-    } catch (const VykError::Error&) {
-        setDone(true);
-    }
+    // A layout that is missing gives no screen: as unusable as one that does not parse. Either
+    // error goes on to the start-up's error path (the log, the error reporter, a failed exit):
+    // a game without its menu must not end quietly as if the player had left.
+    VykUi::Widget* screen = addScreen(kMenuScreen, kLayout);
+    if (screen == nullptr)
+        throw VykError::Error(std::string("Screen layout not found: ") + kLayout, "MainMenuUseCase", "MainMenuUseCase");
+    screen->addBinding(kEscapeCode, kEscapeClass, kConfirmExit, kKeyDown);
+    screen->addBinding(kLetterQ, kLetterClass, kGoFastNow, kKeyDown);
+    _built = true;
 }
 
 MainMenuUseCase::~MainMenuUseCase() {

@@ -236,16 +236,17 @@ TEST_F(FrontEnd, EveryCallerGetsItsScreenBackAfterTheDialog) {
     EXPECT_TRUE(menu->isDone());
 }
 
-// A missing layout used to give a null screen on which the key bindings were set.
-TEST_F(FrontEnd, MissingLayoutMarksTheMenuDoneInsteadOfBindingANullScreen) {
+// A missing layout used to give a null screen on which the key bindings were set, and then an
+// error that was dropped, so the game ended quietly: the error reaches the caller.
+TEST_F(FrontEnd, MissingLayoutIsAnErrorNotAQuietlyDoneMenu) {
     fs::remove(_folder.path() / "Data" / "Screens" / "MainMenu.sdf");
-    MainMenuUseCase* menu = MainMenuUseCase::getInstance();
-    EXPECT_TRUE(menu->isDone());
-    EXPECT_EQ(menu->getScreen(0), nullptr);
-    menu->start();
-    update();  // the video ends, then the done menu is stopped
-    update();
-    EXPECT_TRUE(menu->isStopped());
+    try {
+        MainMenuUseCase::getInstance();
+        ADD_FAILURE() << "no error";
+    } catch (const VykError::Error& error) {
+        EXPECT_NE(error.getDescription().find("Screen layout not found: "), std::string::npos)
+            << error.getDescription();
+    }
 }
 
 // Every shipped layout built against the screen that shows it: each event name the layout gives
