@@ -8,6 +8,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
 #include "files/resources/profile_descriptor.h"
+#include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
 #include "graphics/debug_text.h"
 #include "game/app/subsystem_types.h"
@@ -90,11 +91,11 @@ VykInput::EventProcessingRecord pairRecord(const VykInput::InputChannelDescripto
                                            VykInput::VirtualInputChannel& second) {
     // The first channel follows the upper half of the axis (0 to 1), the second the lower half.
     VykInput::EventProcessingRecord record(&channel, &first, &second);
-    record.split = true;
-    record.rangeStart = 0.0f;
-    record.rangeEnd = 1.0f;
-    record.secondRangeStart = 0.0f;
-    record.secondRangeEnd = -1.0f;
+    record.isHalfAxis = true;
+    record.low = 0.0f;
+    record.high = 1.0f;
+    record.secondLow = 0.0f;
+    record.secondHigh = -1.0f;
     return record;
 }
 
@@ -179,8 +180,8 @@ bool VORNXApplication::init() {
         DX8GraphicsSubsystem::getSingletonPtr()->developerDisplay = true;
     Win32SoundSubsystem::getSingletonPtr()->setVolume(2, kMusicVolume);
     fillPlaylist();
-    if (Placeholder::getForceFeedback().deviceFound)
-        Placeholder::getForceFeedback().on = true;
+    if (findForceFeedbackDevice() == 1)
+        setForceFeedbackEnabled(true);
 
     _initialised = true;
     return true;
@@ -380,7 +381,8 @@ void VORNXApplication::shutdown() {
         return;
     _initialised = false;
     Placeholder::ContentReleases& releases = Placeholder::getContentReleases();
-    Placeholder::getForceFeedback().on = false;
+    if (isForceFeedbackEnabled())
+        setForceFeedbackEnabled(false);
     ++releases.raceView;  // the race view is made and deleted again
     factory().destroyUseCaseSubsystem();
     SoundSettings::releaseSingleton();

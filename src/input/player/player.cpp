@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "content/game_settings.h"
+#include "core/error.h"
 #include "content/sound_settings.h"
 #include "files/file_subsystem.h"
 #include "files/resources/profile_descriptor.h"
@@ -228,10 +229,20 @@ void Player::applyDisplayMode()
     const VykGraphics::DisplayMode& current =
         graphics->isFullScreen() ? graphics->getFullScreenMode() : graphics->getWindowedMode();
     const VykGraphics::DisplayMode& wanted = _fullScreen ? _fullScreenMode : _windowedMode;
-    if (!hasDevice || !current.equals(wanted, false)) {
-        graphics->setDisplayMode(wanted);
-        if (_fullScreen) graphics->setWindowedMode(_windowedMode);
-        else graphics->setFullScreenMode(_fullScreenMode);
+    // A mode the display does not offer (the start-up chose a fallback for it, or the profile
+    // was edited to a size no display has) is not switched to: the display keeps a mode it has.
+    const VykGraphics::DisplayDevice* display = graphics->getCurrentDisplayDevice();
+    const bool offered = display != nullptr && wanted.width > 0 && wanted.height > 0 && wanted.bitDepth > 0 &&
+                         display->hasMode(wanted.width, wanted.height, wanted.bitDepth, wanted.fullScreen);
+    if (offered && (!hasDevice || !current.equals(wanted, false))) {
+        try {
+            graphics->setDisplayMode(wanted);
+            if (_fullScreen) graphics->setWindowedMode(_windowedMode);
+            else graphics->setFullScreenMode(_fullScreenMode);
+        } catch (const VykError::Error& error) {
+            // The display keeps the mode it had; the menu goes on in it.
+            std::cerr << "Display mode " << wanted.name << " not applied: " << error.getDescription() << '\n';
+        }
     }
     const VykScript::ProfileVideo& video = _profile->getProfileData().video;
     graphics->setWBuffer(video.wBuffer);

@@ -7,6 +7,9 @@
 #include "content/sound_settings.h"
 #include "files/resources/profile_descriptor.h"
 #include "files/scripts/profile_data_script.h"
+#include "graphics/camera.h"
+#include "input/player/camera_director.h"
+#include "input/player/camera_set.h"
 #include "input/player/player.h"
 #include "input/player/player_test_support.h"
 #include "media/engine_sound_synthesizer.h"
@@ -38,6 +41,15 @@ std::string settingsText(const std::string& mode, const std::string& fullWidth, 
 const std::string kCarFile = kVmpHeader + vmpRecord("Acceleration", "Keyboard", "Up", "Full") +
                              vmpRecord("Brake", "Keyboard", "Down", "Full");
 const std::string kCameraFile = kVmpHeader + vmpRecord("Next Camera Select", "Keyboard", "C", "Full");
+
+// A car with plain cameras only: enough for the director's choices.
+class FakeCameraCar : public VykVORNX::CameraSet {
+public:
+    void setupScene(int) override {}
+    void setActiveCamera(int) override {}
+    VykGraphics::Camera* getCamera(int index) override { return index >= 0 && index < kCameraCount ? &cameras[index] : nullptr; }
+    VykGraphics::Camera cameras[kCameraCount];
+};
 
 class PlayerTest : public VykPlayerTest::ProfileFolderTest {
 protected:
@@ -252,6 +264,71 @@ TEST_F(PlayerTest, FxVolumeOnARunningSynthesizerSetsOnlyItsOutputLevel)
     synth.setWindowHandle(nullptr);
     synth.setAudioDevice(nullptr);
     VykSound::EngineSoundSynthesizer::setLibrary(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerTest, ResolutionChangeSavesTheProfileAndItsOwnMappings)
+{
+    putTemplate(settingsText("FULL", "800"));
+    Player* player = Player::createSingleton();
+    ASSERT_TRUE(player->isFullScreen());
+    put("userdata/profile/vid-car.vmp", kVmpHeader);  // to be written over
+    player->resolutionChanging();
+    EXPECT_EQ(read("userdata/profile/vid-car.vmp"), kVmpHeader);  // nothing before the change
+    player->resolutionChanged(640, 480, 32);
+    // No graphics subsystem here: the display is not full screen after the change.
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_NE(read("userdata/profile/settings.cfg").find("Mode = WINDOWED;"), std::string::npos);
+    EXPECT_EQ(read("userdata/profile/vid-car.vmp"), kCarFile);
+}
+
+TEST_F(PlayerTest, MappingFileNamesThatLeaveTheProfileFolderAreNeverWritten)
+{
+    putTemplate();
+    Player* player = Player::createSingleton();
+    VykInput::VIDMapping edited = player->getCarVIDMapping();
+    ASSERT_TRUE(edited.dirty);
+    player->setCarVIDMapping(edited);
+    for (const char* name : {"..\\..\\escaped", "c:\\escaped", "\\escaped", "sub\\..\\..\\escaped"}) {
+        player->getProfile()->getProfileData().inputConfigCarFile = name;
+        EXPECT_FALSE(player->saveCarVIDMapping()) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(_folder.path().parent_path() / "escaped.vmp"));
+    EXPECT_FALSE(exists("escaped.vmp"));
+}
+
+TEST_F(PlayerTest, CameraChoiceKeepsTheLastCameraChosen)
+{
+    putTemplate();
+    Player* player = Player::createSingleton();
+    FakeCameraCar car;
+    std::vector<VykVORNX::CameraSet*> cars{&car};
+    VykVORNX::CameraDirector director(&cars);
+    director.setFollowedCar(&car);
+    director.event(VykVORNX::CameraDirector::Start);
+    auto choice = [&] { return player->getProfile()->getProfileData().game.cameraChoice; };
+    auto press = [&](int channel) {
+        director.getCameraDevice().getChannel(channel).intValue = 1;
+        director.tick();
+        director.getCameraDevice().getChannel(channel).intValue = 0;
+    };
+    using Ch = VykVORNX::CameraVirtualInputDevice;
+    press(Ch::kOrbitalSelect);
+    EXPECT_EQ(choice(), 9u);
+    press(Ch::kNextCameraSelect);  // orbital to near chase
+    EXPECT_EQ(choice(), 2u);
+    press(Ch::kLookBehindSelect);
+    EXPECT_EQ(choice(), 8u);
+    press(Ch::kNextCameraSelect);  // nothing moves from look-behind, nothing is stored
+    EXPECT_EQ(choice(), 8u);
+    press(Ch::kHoodSelect);
+    EXPECT_EQ(choice(), 5u);
+    director.event(VykVORNX::CameraDirector::Stop);
+    director.event(VykVORNX::CameraDirector::Start);
+    EXPECT_EQ(director.getState(), VykVORNX::CameraDirector::NearChase);  // the choice is never read back
 }
 
 } // namespace
