@@ -66,6 +66,8 @@ public:
     float valueToAngle(float value) const;
 
     float getCurrentAngle() const { return _currentAngle; }
+    float getMaxAngle() const { return _maxAngle; }
+    float getMaxValue() const { return _maxValue; }
     QmGeometry* getNeedleGeometry() const { return _needleGeometry.Get(); }
 
 private:

@@ -1,7 +1,7 @@
 #include "game/car/game_object.h"
 
 #include "engine/scene/qm_node.h"
-#include "files/resources/resource_subsystem.h"
+#include "game/car/car_skin.h"
 #include "graphics/qm_resources.h"
 
 namespace VykVORNX {
@@ -49,14 +49,9 @@ void GameObject::_loadModel(const std::string& name) {
         return;
     }
     _rootNodeSPtr = QmDynamicCast<QmAVObject>(resource->getObject().Get());
-    // One reference taken and given back at once: the registry drops the resource later while
-    // the root lives on through this object's reference.
-    if (VykResource::ResourceSubsystem::getSingletonPtr() == nullptr) {
-        delete resource;  // no registry to park it on
-    } else {
-        resource->addRef();
-        resource->release();
-    }
+    // The resource was made here, not through the registry, which would never drop it: the
+    // root lives on through this object's own reference.
+    delete resource;
     onModelLoaded();
 }
 
@@ -94,6 +89,11 @@ void GameObject::setRotation(const QmPoint3& c0, const QmPoint3& c1, const QmPoi
 
 QmMatrix3x3 GameObject::getRotation() const {
     return _rootNodeSPtr != nullptr ? _rootNodeSPtr->GetRotate() : QmMatrix3x3::Identity;
+}
+
+bool GameObject::applySkin(const std::string& skinPath) {
+    QmRef<QmAVObject> root = getRoot();
+    return root != nullptr && CarSkin::reskin(root.Get(), skinPath, CarSkin::Mode::GameObject);
 }
 
 } // namespace VykVORNX

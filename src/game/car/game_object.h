@@ -40,6 +40,10 @@ public:
     void setRotation(const QmPoint3& c0, const QmPoint3& c1, const QmPoint3& c2);
     QmMatrix3x3 getRotation() const;
 
+    // Re-skins the model's textures from the skin file's folder (car_skin.h); false when the
+    // skin path is refused or there is no model.
+    bool applySkin(const std::string& skinPath);
+
     bool isTransformDirty() const { return _transformDirty; }
 
 protected:

@@ -10,7 +10,9 @@
 #include "core/time/timer_factory.h"
 #include "dynamics/core/wheel_order.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "game/car/car_skin.h"
 #include "game/car/guage_panel.h"
+#include "game/car/parachute_animation_controller.h"
 #include "game/car/timed_shake.h"
 #include "game/race/competitor.h"
 #include "game/race/replay_recorder.h"
@@ -121,8 +123,13 @@ VORNCar::~VORNCar() {
     if (_bodyShakePtr != nullptr)
         _bodyShakePtr->detach();
     _destroyCameraViews();
-    // The dash panel takes its model out of the cockpit before the scene goes.
+    _destroyDamageEffects();
+    // The shadow's ground square hangs in the track's decal node: take it out with the car.
+    if (_shadowEffectedNodeSPtr != nullptr && _shadowEffectedNodeSPtr->GetParent() != nullptr)
+        _shadowEffectedNodeSPtr->GetParent()->RemoveChild(_shadowEffectedNodeSPtr.Get());
+    // The dash panel and the chute take their models out of the car's scene before it goes.
     _dashPanelPtr.reset();
+    _parachuteControllerPtr.reset();
 }
 
 // ---- clocks and tuning
@@ -151,6 +158,7 @@ void VORNCar::setClock(VykTime::Clock* clock) {
         return;
     _clockPtr = clock;
     _rebuildClock(clock);
+    _createDamageEffects();  // the emitters run on the car's clock
 }
 
 void VORNCar::activate(VykTime::Clock* clock) {
@@ -161,6 +169,7 @@ void VORNCar::activate(VykTime::Clock* clock) {
         _replayRecorder->setMode(ReplayRecorder::kCarSamples);
         _replayRecorder->clear();
     }
+    _createDamageEffects();
 }
 
 void VORNCar::applyTuning(const VykResource::TuningDescriptor* tuning) {
@@ -266,8 +275,6 @@ VykReplay::ReplayBuffer* VORNCar::getReplayBuffer() {
     return _replayRecorder != nullptr ? _replayRecorder->getBuffer() : nullptr;
 }
 
-void VORNCar::setChuteDeployed(bool flag) { CarInterfaceValues::setChuteDeployed(flag); }
-
 void VORNCar::setTimeSlip(std::unique_ptr<TimeSlip> slip) { _timeSlip = std::move(slip); }
 
 QmAVObject* VORNCar::findLocator(const std::string& name) const {
@@ -286,7 +293,32 @@ void VORNCar::selectCameraView(int index) {
         _cameraSwitchNodeSPtr->SetActiveIndex(index);
 }
 
-void VORNCar::updateParachuteAnimation() {}  // no parachute controller
+void VORNCar::updateParachuteAnimation() {
+    if (_parachuteControllerPtr != nullptr)
+        _parachuteControllerPtr->update(getSpeed(), _clockPtr != nullptr ? _clockPtr->getElapsed() : 0.0f);
+}
+
+void VORNCar::setChuteDeployed(bool flag) {
+    CarInterfaceValues::setChuteDeployed(flag);
+    if (!flag && _parachuteControllerPtr != nullptr)
+        _parachuteControllerPtr->reset();
+}
+
+void VORNCar::_createChute(const std::string& modelName, const std::string& skinName) {
+    const std::string model = modelName.empty() ? "Cars\\Chutes\\Double_Chute.qmf" : modelName;
+    const std::string skin = skinName.empty() ? "Cars\\Chutes\\DoubleChute.tga" : skinName;
+    QmAVObject* packed = _rootNodeSPtr != nullptr ? _rootNodeSPtr->FindObjectByName("Vyk_Chute") : nullptr;
+    auto controller = std::make_unique<ParachuteAnimationController>(model, packed);
+    // A parachute model without its chute root has nothing to animate: the car shows no chute.
+    if (controller->getChuteRoot() == nullptr)
+        return;
+    controller->applySkin(skin);
+    controller->reset();
+    QmRef<QmAVObject> root = controller->getRoot();
+    _parachuteNodeSPtr->AddChild(root.Get());
+    _parachuteNodeSPtr->UpdateBranch(0.0f, true);
+    _parachuteControllerPtr = std::move(controller);
+}
 
 // ---- resets
 
@@ -376,6 +408,8 @@ void VORNCar::_reset(int kind) {
 }
 
 void VORNCar::resetToPits() {
+    if (_parachuteControllerPtr != nullptr)
+        _parachuteControllerPtr->reset();
     _reset(0);
     startResetHold();
     _placement = kPits;
@@ -432,6 +466,16 @@ QmRef<QmNode> VORNCar::getChassisNode() {
 }
 
 namespace {
+// A deep copy of a model with its names, whatever the process's copy mode: the car finds its
+// parts and locators by name.
+QmRef<QmObject> copyWithNames(QmObject* model) {
+    const int mode = QmObjectNET::CopyMode();
+    QmObjectNET::SetCopyMode(QmObjectNET::COPY_EXACT);
+    QmRef<QmObject> copy = model->Duplicate();
+    QmObjectNET::SetCopyMode(mode);
+    return copy;
+}
+
 QmNode* newNode(const char* name) {
     auto* n = new QmNode();
     if (name != nullptr)
@@ -488,7 +532,7 @@ void VORNCar::findSceneNodes() {
 
     QmRef<QmObject> model = _carDescriptorPtr->getChassisModel();
     if (model != nullptr) {
-        QmRef<QmObject> copy = model->Duplicate();
+        QmRef<QmObject> copy = copyWithNames(model.Get());
         _carQmfNodePtr = QmDynamicCast<QmNode>(copy.Get());
     }
     if (_carQmfNodePtr != nullptr) {
@@ -506,12 +550,15 @@ void VORNCar::findSceneNodes() {
         _butterfliesNodePtr = _carQmfNodePtr->FindObjectByName("Vyk_Butterflies");
         _wheelieBarNodePtr = _carQmfNodePtr->FindObjectByName("Vyk_WheelyBar");
         _hatchNodePtr = _carQmfNodePtr->FindObjectByName("Vyk_Hatch");
+        _parachuteNodeSPtr = QmDynamicCast<QmNode>(_carQmfNodePtr->FindObjectByName("Vyk_Parachute"));
         _chassisNodeSPtr->AddChild(_carQmfNodePtr.Get());
         collectNamed(_carQmfNodePtr.Get(), "Vyk", _locators);
     }
     _rootNodeSPtr->SetTranslate(QmPoint3(0.0f, 0.0f, 0.0f));
     _rootNodeSPtr->UpdateBranch(0.0f, false);
     _rootNodeSPtr->RebuildPropertyState();
+    if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr())
+        _createShadow(track->getDecalNode().Get());
     for (int view : {0, 1, 3, 4, 5, 6, 10, 7, 8, 9, 11, 12})
         _createCameraView(view);
     _bodyShakePtr = std::make_unique<TimedShake>(findLocator("Vyk_Body"));
@@ -533,7 +580,7 @@ void VORNCar::loadCarModel() {
     }
     QmRef<QmObject> cockpit = _carDescriptorPtr->getCockpitModel();
     if (cockpit != nullptr) {
-        QmRef<QmObject> copy = cockpit->Duplicate();
+        QmRef<QmObject> copy = copyWithNames(cockpit.Get());
         if (auto* av = QmDynamicCast<QmAVObject>(copy.Get()))
             _cockpitNodePtr->AddChild(av);
     }
@@ -575,6 +622,15 @@ void VORNCar::_createDashPanel() {
         _dashPanelPtr->attachToLocator(_gaugeLocatorPtr.Get());
 }
 
+void VORNCar::setChuteNames(const std::string& model, const std::string& skin) {
+    _chuteModelName = model.empty() || CarSkin::isSafeName(model) ? model : std::string();
+    _chuteSkinName = skin.empty() || CarSkin::isSafeName(skin) ? skin : std::string();
+}
+
+bool VORNCar::applySkin(const std::string& skinPath) { return CarSkin::reskin(_rootNodeSPtr.Get(), skinPath, CarSkin::Mode::Car); }
+
+void VORNCar::applyGlossMaps(const std::string& directory) { CarSkin::applyGlossMaps(_rootNodeSPtr.Get(), directory); }
+
 void VORNCar::setDashPanel(std::unique_ptr<GuagePanel> panel) { _dashPanelPtr = std::move(panel); }
 
 void VORNCar::setupScene(int view) {
@@ -583,6 +639,8 @@ void VORNCar::setupScene(int view) {
         findSceneNodes();
     if (_cockpitNodePtr == nullptr)
         loadCarModel();
+    if (_parachuteNodeSPtr != nullptr && _parachuteControllerPtr == nullptr)
+        _createChute(_chuteModelName, _chuteSkinName);
     if (_towedCarPtr != nullptr)
         return;
     _rootNodeSPtr->RemoveChild(_cockpitNodePtr.Get());

@@ -20,6 +20,9 @@
 #include "dynamics/vehicle/game_tire.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_switch_node.h"
+#include "engine/scene/qm_texture_effect.h"
+#include "engine/scene/qm_tri_shape_data.h"
+#include "graphics/particle_emitter_node.h"
 #include "input/player/camera_set.h"
 
 #include <array>
@@ -49,6 +52,7 @@ class SurfaceTypeResolver;
 namespace VykVORNX {
 
 class GuagePanel;
+class ParachuteAnimationController;
 class ReplayRecorder;
 class TimedShake;
 class TimeSlip;
@@ -129,6 +133,7 @@ public:
     void findSceneNodes();
     void loadCarModel();
     GuagePanel* getDashPanel() const { return _dashPanelPtr.get(); }
+    ParachuteAnimationController* getParachuteController() const { return _parachuteControllerPtr.get(); }
     // A panel made elsewhere (a car factory, a test screen) takes the place of the car's own.
     void setDashPanel(std::unique_ptr<GuagePanel> panel);
     TimedShake* getBodyShake() const { return _bodyShakePtr.get(); }
@@ -137,7 +142,14 @@ public:
     QmAVObject* getWheelieBarNode() const { return _wheelieBarNodePtr; }
     QmAVObject* getHatchNode() const { return _hatchNodePtr; }
     const float* getModelCentre() const { return _modelCentre; }
-    std::string _chuteModelName, _chuteSkinName;
+    // The competitor's chute model and skin (from its vehicle record or a saved game); a name
+    // that would leave the data roots is refused and the default chute stands instead.
+    void setChuteNames(const std::string& model, const std::string& skin);
+    const std::string& getChuteModelName() const { return _chuteModelName; }
+    const std::string& getChuteSkinName() const { return _chuteSkinName; }
+    // The competitor's skin over the whole car; false when the skin path is refused.
+    bool applySkin(const std::string& skinPath);
+    void applyGlossMaps(const std::string& directory);
 
     // Collision response and damage.
     // The collision response; a null message only lets the sparks fade.
@@ -156,7 +168,29 @@ public:
     void clearCollisionFlags();
 
     const float* getEffectsVelocity() const { return _effectsVelocity; }
+    // The particle effects: intensity of 0 damage smoke, 1 sparks, 2 tire smoke, 3-6 the left
+    // header flames, 7-10 the right (-1 when absent), and how many emitters the car has.
+    float getEffectIntensity(int which) const;
+    int countEmitters() const;
     bool isCameraFlipped() const { return _flipped; }
+
+    // Shadow and reflection. createShadow hangs the ground square in the track's decal node
+    // (none when null); the scene assembly calls it with the current track's.
+    void createShadow(QmNode* decalNode) { _createShadow(decalNode); }
+    void setShadowsEnabled(bool on);
+    bool isShadowEnabled() const;
+    // The track's environment texture on the body, with the gloss maps of the car's folder and
+    // the tires' folder.
+    void createEnvironmentMap(QmTexture* texture);
+    void setEnvironmentMapEnabled(bool on);
+    bool isEnvironmentMapEnabled() const;
+    QmTextureEffect* getShadowEffect() const { return _shadowEffectSPtr.Get(); }
+    QmTriShapeData* getShadowData() const { return _shadowTriData.Get(); }
+    QmNode* getShadowNode() const { return _shadowEffectedNodeSPtr.Get(); }
+    // The heading the shadow turns by: the third angle of the orientation's x-y-z decomposition.
+    float getHeadingFromEuler() const;
+    // The light the shadows are cast from (ft); the track's set-up places it.
+    static QmPoint3& trackLightPosition();
 
     // Dash values.
     float getVacuum() const { return _vacuum; }
@@ -249,6 +283,15 @@ private:
     void _updateBodyShake();
     void _updateModelParts();
     void _createCameraView(int index);
+    void _createChute(const std::string& modelName, const std::string& skinName);
+    void _createShadow(QmNode* decalNode);
+    void _projectShadowQuad();
+    void _createDamageEffects();
+    void _destroyDamageEffects();
+    void _zeroEffects();
+    void _driveEffects();
+    void _fadeSparks();
+    void _throwSparks(const QmPoint3& contact, float speed);
     void _destroyCameraViews();
 
     VORNCar* _towedCarPtr = nullptr;
@@ -260,6 +303,7 @@ private:
     std::int32_t _placement = kGrid;
     bool _rightLane = false;
     std::string _name;
+    std::string _chuteModelName, _chuteSkinName;
 
     VykResource::TunableCarDescriptor* _carDescriptorPtr = nullptr;        // the caller's, or _tunedDescriptor
     std::unique_ptr<VykResource::TunableCarDescriptor> _tunedDescriptor;  // the car's tuned copy
@@ -268,7 +312,18 @@ private:
     std::uint16_t _impactFlags[2] = {0, 0};
     float _cornerPoints[8][3] = {};
 
+    QmRef<VykParticle::ParticleEmitterNode> _headerFlameEmitters[2][4];  // left, right
+    QmRef<VykParticle::ParticleEmitterNode> _headerSmokeEmitters[2][4];
+    QmRef<VykParticle::ParticleEmitterNode> _tireSmokeEmitter, _sparkEmitter, _damageSmokeEmitter;
+    QmRef<QmTextureEffect> _shadowEffectSPtr;
+    QmRef<QmNode> _shadowEffectedNodeSPtr;
+    QmRef<QmTriShapeData> _shadowTriData;
+    std::int32_t _shadowTriangleCount = 2;
+    QmNode* _decalNodePtr = nullptr;  // the track's
+    QmRef<QmTextureEffect> _envMapEffectSPtr;
     std::unique_ptr<GuagePanel> _dashPanelPtr;
+    QmRef<QmNode> _parachuteNodeSPtr;
+    std::unique_ptr<ParachuteAnimationController> _parachuteControllerPtr;
     QmRef<QmNode> _rootNodeSPtr, _auxilaryNodeSPtr, _chassisNodeSPtr;
     QmRef<QmSwitchNode> _cameraSwitchNodeSPtr;
     QmRef<QmNode> _carQmfNodePtr, _cockpitNodePtr, _externalSteeringNodePtr, _gaugeLocatorPtr;

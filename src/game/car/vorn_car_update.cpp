@@ -9,6 +9,7 @@
 #include "core/time/clock.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/guage_panel.h"
+#include "game/car/parachute_animation_controller.h"
 #include "game/car/timed_shake.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
@@ -154,6 +155,10 @@ void VORNCar::update() {
     // 7. Steering from the device.
     if (!_replaying && _inputDevicePtr != nullptr)
         setSteering(std::clamp(_inputDevicePtr->getChannel(VykDynamics::CarChannel::kSteering).getValue(), -1.0f, 1.0f));
+    // 9. The chute goes out once the motion says so.
+    if (isChuteDeployed() && _parachuteControllerPtr != nullptr &&
+        _parachuteControllerPtr->getState() == ParachuteAnimationController::PACKED)
+        _parachuteControllerPtr->deploy();
     // 10-14. Butterflies, wheelie bar, hatch, belts and engine rock.
     _updateModelParts();
     // 16. Off the strip the engine stops.
@@ -180,6 +185,8 @@ void VORNCar::update() {
         _effectsVelocity[i] = step > 0.0f ? (getPosition()[i] - _previousPosition[i]) / step : 0.0f;
         _previousPosition[i] = getPosition()[i];
     }
+    // 23-25. Header flames and smokes, damage smoke.
+    _driveEffects();
     // 26. Force feedback for the local player's car.
     if (!_replaying && engineRumble() && _isLocalPlayersCar()) {
         const float frontLoad = (_tires[0]->getLoad() + _tires[2]->getLoad()) * 0.5f;
@@ -196,7 +203,10 @@ void VORNCar::update() {
     // 27. Body shake.
     _updateBodyShake();
     // 28. Sparks fade the tick after a collision.
-    _collidedThisTick = false;
+    _fadeSparks();
+    // 29. The shadow follows the car.
+    if (isShadowEnabled())
+        _projectShadowQuad();
     // 30. Dash panel.
     _feedDashPanel();
 }
@@ -458,6 +468,7 @@ void VORNCar::respondToCollision(const VykCollision::CollisionMessage* message, 
         }
         const std::uint16_t bit = corner >= 0 && corner < 8 ? static_cast<std::uint16_t>(1u << corner) : 0;
         _cornerFlags[0] = _cornerFlags[1] = bit;
+        _throwSparks(message->point, w);
         _collidedThisTick = true;
         _impactFlags[0] = _impactFlags[1] = strength > 8.0f ? 512 : 256;
     }
@@ -501,6 +512,7 @@ void VORNCar::_resetDamage() {
         q = 0.0f;
     for (int i = 0; i < getCylinderCount(); ++i)
         setCylinderIntact(i, true);
+    _zeroEffects();
     _oilPressureBase = 0.0f;
     _waterTempBase = 80.0f;
     _vacuum = 0.0f;

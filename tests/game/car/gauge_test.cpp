@@ -83,6 +83,8 @@ TEST(CarGauges, NeedleTakesItsLimitsFromItsNodesAndTurnsAtMostTwelvePointSixRadi
     EXPECT_EQ(needle->getName(), "RPM");
     const float minAngle = 0.5f, maxAngle = 0.2f + 3.141592f;
     EXPECT_NEAR(needle->valueToAngle(0.0f), minAngle, 1e-5f);
+    EXPECT_NEAR(needle->getMaxAngle(), maxAngle, 1e-5f);
+    EXPECT_EQ(needle->getMaxValue(), 9000.0f);
     EXPECT_NEAR(needle->valueToAngle(4500.0f), minAngle + 0.5f * (maxAngle - minAngle), 1e-5f);
     // Above the maximum the needle turns on at the same rate; below the minimum it rests.
     EXPECT_NEAR(needle->valueToAngle(12000.0f), minAngle + 12000.0f / 9000.0f * (maxAngle - minAngle), 1e-4f);

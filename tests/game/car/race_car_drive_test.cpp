@@ -5,7 +5,7 @@
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/vehicle/car_channel_ids.h"
-#include "game/car/race_car_fakes.h"
+#include "game/car/sample_race_car.h"
 
 #include <gtest/gtest.h>
 

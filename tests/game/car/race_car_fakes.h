@@ -1,13 +1,9 @@
 #pragma once
 // Stand-ins for what the race car reads of race control and the race view, a logger that keeps
-// the run header's pairs, a consumer that keeps the messages the car posts, and a sample race
-// car built from the sample car file on a race clock.
+// the run header's pairs and a consumer that keeps the messages the car posts.
 
 #include "core/events/vornx_message_router.h"
 #include "core/time/timer_factory.h"
-#include "dynamics/support/fake_car.h"
-#include "dynamics/support/sample_car_file.h"
-#include "dynamics/support/sample_dynamics.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
 #include "game/race/race_marshall.h"
@@ -95,31 +91,6 @@ struct MessageLog : VykVORNX::VORNXMessageConsumer {
     std::vector<VykVORNX::VORNXMessage> received;
     MessageLog() { VykVORNX::VORNXMessageRouter::getSingletonPtr()->subscribe(this, 0xFFFF, 0xFFFF); }
     void handleMessage(const VykVORNX::VORNXMessage& m) override { received.push_back(m); }
-};
-
-// The sample car file's descriptor and a race car made from it, on a race clock under a running
-// master clock on a fake time source.
-struct SampleRaceCar {
-    explicit SampleRaceCar(const char* file = "cars\\ProStockCar\\ProStockCar.car", int lane = 0)
-        : carFile(file), raceClock(VykTime::TimerFactory::createClock(&clocks.master)),
-          car(std::make_unique<VykVORNX::VORNCar>(carFile.tunable(), "Race car", lane, nullptr)) {
-        raceClock->start();
-        car->setClock(raceClock);
-    }
-    ~SampleRaceCar() {
-        car.reset();
-        VykTime::TimerFactory::destroyClock(raceClock);
-    }
-    SampleRaceCar(const SampleRaceCar&) = delete;
-    SampleRaceCar& operator=(const SampleRaceCar&) = delete;
-
-    void advance(float dt) { clocks.advance(dt); }
-
-    VykDynamicsTest::SampleDynamics sample;
-    VykDynamicsTest::ClockFixture clocks;
-    VykDynamicsTest::SampleCarFile carFile;
-    VykTime::Clock* raceClock;
-    std::unique_ptr<VykVORNX::VORNCar> car;
 };
 
 } // namespace RaceCarTest

@@ -9,7 +9,7 @@
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/gauge_tree.h"
 #include "game/car/guage_panel.h"
-#include "game/car/race_car_fakes.h"
+#include "game/car/sample_race_car.h"
 #include "game/car/timed_shake.h"
 #include "graphics/dx8_graphics_subsystem.h"
 #include "graphics/spring_camera.h"
