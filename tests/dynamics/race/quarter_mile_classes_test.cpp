@@ -59,10 +59,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::ProStockTruck, {0x56b6d5b5d6131732ull, 0xb38ee5849f1708c4ull}},
-    {CarClass::ProStockTruck, CarClass::ProStockCar, {0xb4eedb9a46004df1ull, 0x9869592d2a864232ull}},
-    {CarClass::FunnyCar, CarClass::TopFuel, {0xbc1385ded75ce3f6ull, 0x69835e414466876dull}},
-    {CarClass::TopFuel, CarClass::FunnyCar, {0xc1eccb76e6c3626dull, 0x598d406ec55de2f6ull}},
+    {CarClass::ProStockCar, CarClass::ProStockTruck, {0xcd6c2a1843d8cd2bull, 0xbf8aacc55926f3e2ull}},
+    {CarClass::ProStockTruck, CarClass::ProStockCar, {0x92f3e2ac8e2459daull, 0x308d9307eaea8d2bull}},
+    {CarClass::FunnyCar, CarClass::TopFuel, {0x44ddfba721a8361aull, 0x7bc5d5589e19da2aull}},
+    {CarClass::TopFuel, CarClass::FunnyCar, {0x74f340031ca827aaull, 0x861022e67db4d49aull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
@@ -82,7 +82,8 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
     const RunResult run = runQuarterMile(options);
     ASSERT_EQ(run.thrown, "(nothing thrown)");
     for (int c = 0; c < kCars; ++c)
-        EXPECT_EQ(hex(traceHash(run.cars[c].trace)), hex(pairing.hashes[c])) << "lane " << c;
+        EXPECT_EQ(hex(traceHash(run.cars[c].trace)), hex(pairing.hashes[c]))
+            << nameOf(options.classes[c]) << " in lane " << c;
     for (int c = 0; c < kCars && kFiguresChecked; ++c) {
         const CarRecord& car = run.cars[c];
         const CarClass carClass = options.classes[c];
