@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "input/player/player.h"
 #include "media/sound_subsystem.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/frontend_local.h"
@@ -79,16 +80,14 @@ MainMenuUseCase::~MainMenuUseCase() {
     if (VykApplication::UseCaseSubsystem* subsystem = VykApplication::UseCaseSubsystem::findSingletonPtr())
         subsystem->unregisterUseCase(this);
     FrontEndServices::call(services.deleteDragRace);
-    FrontEndServices::call(services.releasePlayerProfile);
+    Player::destroySingleton();
     s_instance = nullptr;
 }
 
 void MainMenuUseCase::onStart() {
     hideAllScreens();
     leaveNetwork();
-    FrontEndServices& services = FrontEndServices::get();
-    FrontEndServices::call(services.createPlayerProfile);
-    FrontEndServices::call(services.applyDisplaySettings);
+    Player::createSingleton()->applyDisplayMode();
     // The menu comes up through onResume when the intro video stops.
     if (UseCase* video = ScreenRegistry::get("VideoUseCase"))
         video->start();
