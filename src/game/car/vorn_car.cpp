@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 namespace VykVORNX {
 
@@ -691,20 +690,6 @@ VORNCar::RumbleCall& VORNCar::engineRumble() {
 float& VORNCar::collisionJolt() {
     static float jolt = 0.0f;
     return jolt;
-}
-
-std::function<std::string()>& VORNCar::localTimeText() {
-    static std::function<std::string()> text;
-    return text;
-}
-
-std::string VORNCar::systemLocalTimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char buffer[32] = {};
-    if (localtime_r(&now, &local) == nullptr || asctime_r(&local, buffer) == nullptr)
-        return std::string(24, ' ');
-    return std::string(buffer, std::min<std::size_t>(24, std::strlen(buffer)));
 }
 
 bool& VORNCar::autoChannelSelection() {

@@ -230,10 +230,6 @@ public:
     using RumbleCall = std::function<void(float, float, float, float, float, float)>;
     static RumbleCall& engineRumble();
     static float& collisionJolt();
-    // The 24-character local-time text ("Sat Dec 12 13:45:07 2026") of the run header: the
-    // system's, unless a replacement (a test's fixed date) is installed.
-    static std::function<std::string()>& localTimeText();
-    static std::string systemLocalTimeText();
     // Whether the chart viewer picks its default channels from the run header's colour pairs.
     static bool& autoChannelSelection();
 

@@ -15,6 +15,10 @@
 #include "graphics/spring_camera.h"
 #include "game/race/time_slip.h"
 #include "platform/clock/fake_clock.h"
+#include "platform/clock/local_time.h"
+
+#include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -533,6 +537,33 @@ TEST(TimedShake, MovesMinusRestPlusOnePeriodApartAcrossTheCounterWrap) {
 
 // ---- logger run header
 
+// The wall clock at a fixed local date, in UTC, for the run header's date and time.
+struct LocalDate {
+    LocalDate(int year, int month, int day, int hour, int minute, int second) {
+        const char* tz = std::getenv("TZ");
+        savedTz = tz != nullptr ? tz : "";
+        hadTz = tz != nullptr;
+        setenv("TZ", "UTC", 1);
+        tzset();
+        std::tm t{};
+        t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day;
+        t.tm_hour = hour, t.tm_min = minute, t.tm_sec = second;
+        clock.set(timegm(&t));
+        VykPlatform::setWallClock(&clock);
+    }
+    ~LocalDate() {
+        VykPlatform::setWallClock(nullptr);
+        if (hadTz)
+            setenv("TZ", savedTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    VykPlatform::FakeWallClock clock;
+    std::string savedTz;
+    bool hadTz = false;
+};
+
 std::vector<std::pair<std::string, std::string>> header(VORNCar& car) {
     TagLogger logger;
     car.writeLoggerRunHeader(&logger);
@@ -544,7 +575,7 @@ using Tags = std::vector<std::pair<std::string, std::string>>;
 TEST(VORNCar, RunHeaderOfACarWithoutCompetitorOrSlip) {
     SampleRaceCar made;
     VykTrack::EnvironmentalConditions::destroyInstance();  // the weather's defaults
-    VORNCar::localTimeText() = [] { return std::string("Sat Dec 12 13:45:07 2026"); };
+    const LocalDate date(2026, 12, 12, 13, 45, 7);
     VORNCar& car = *made.car;
     car.setRightLane(true);
     car.setDamageTotal(1.0f);
@@ -585,7 +616,6 @@ TEST(VORNCar, RunHeaderOfACarWithoutCompetitorOrSlip) {
         {"Comments", "Engine Damage LIGHT\x0c\nCylinder 3 FAILED\x0c\n"},
     };
     EXPECT_EQ(header(car), expected);
-    VORNCar::localTimeText() = nullptr;
 }
 
 std::string value(const Tags& tags, const std::string& name, int occurrence = 0) {
@@ -597,7 +627,7 @@ std::string value(const Tags& tags, const std::string& name, int occurrence = 0)
 
 TEST(VORNCar, RunHeaderWithWeatherCompetitorSlipAndGearTrain) {
     SampleRaceCar made;
-    VORNCar::localTimeText() = [] { return std::string("Mon Jan  5 09:03:00 2027"); };
+    const LocalDate date(2027, 1, 5, 9, 3, 0);
     VykTrack::EnvironmentalConditions* weather = VykTrack::EnvironmentalConditions::getSingletonPtr();
     weather->air.temperature = 20.0f;
     weather->air.humidity = 0.456f;
@@ -630,7 +660,7 @@ TEST(VORNCar, RunHeaderWithWeatherCompetitorSlipAndGearTrain) {
     car.setLoggerFileNames("run.tmf", "second", true);
     const Tags tags = header(car);
     EXPECT_EQ(value(tags, "Driver"), "Tessa North");
-    EXPECT_EQ(value(tags, "Date"), "Mon Jan  5,2027");
+    EXPECT_EQ(value(tags, "Date"), "Tue Jan  5,2027");
     EXPECT_EQ(value(tags, "Time"), "09:03:00");
     EXPECT_EQ(value(tags, "Weather_Air_Temp"), "68");
     EXPECT_EQ(value(tags, "Weather_Humidity"), "46");
@@ -659,7 +689,6 @@ TEST(VORNCar, RunHeaderWithWeatherCompetitorSlipAndGearTrain) {
     // With the logger flag clear no tuning pair is written.
     car.setLoggerFileNames("run.tmf", "second", false);
     EXPECT_EQ(value(header(car), "Head_Gear_Ratio"), "(absent)");
-    VORNCar::localTimeText() = nullptr;
     VykTrack::EnvironmentalConditions::destroyInstance();
 }
 
