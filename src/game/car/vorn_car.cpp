@@ -17,6 +17,7 @@
 #include "game/race/competitor.h"
 #include "game/race/replay_recorder.h"
 #include "game/race/time_slip.h"
+#include "input/player/car_virtual_input_device.h"
 #include "platform/dinput/dinput.h"
 #include "track/drive_line_point.h"
 #include "track/track.h"
@@ -91,7 +92,7 @@ VORNCar::VORNCar(VykResource::TunableCarDescriptor* descriptor, const std::strin
 
     // A tuning the descriptor carries goes into the car's own tuned copy of the descriptor.
     _isNitroCar = data.suspensionSet.dynamicsModel == 2;
-    _inputDevicePtr = std::make_unique<VykDynamics::BaseCarVirtualInputDevice>("Car", VykDynamics::CarChannel::kCount);
+    _inputDevicePtr = std::make_unique<CarVirtualInputDevice>();
 
     using Order = VykDynamics::TireDataOrder;
     const std::pair<std::int32_t, Order> tires[4] = {{VykDynamics::Tire::kLeftFront, Order::LeftFront},
@@ -680,11 +681,6 @@ int VORNCar::sendNetworkState(VORNCar& car) { return networkStateSender() ? netw
 std::function<int(VORNCar&)>& VORNCar::networkStateSender() {
     static std::function<int(VORNCar&)> sender;
     return sender;
-}
-
-VORNCar::RumbleCall& VORNCar::engineRumble() {
-    static RumbleCall call;
-    return call;
 }
 
 float& VORNCar::collisionJolt() {

@@ -225,10 +225,7 @@ public:
     // 1 when sent. Without a sender nothing is sent.
     static int sendNetworkState(VORNCar& car);
     static std::function<int(VORNCar&)>& networkStateSender();
-    // Force feedback: (engine speed, 0, road strength, spring strength, 0, jolt); absent when no
-    // wheel is available.
-    using RumbleCall = std::function<void(float, float, float, float, float, float)>;
-    static RumbleCall& engineRumble();
+    // The force-feedback jolt of the last collision, handed to the wheel by the next update.
     static float& collisionJolt();
     // Whether the chart viewer picks its default channels from the run header's colour pairs.
     static bool& autoChannelSelection();

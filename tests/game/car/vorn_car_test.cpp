@@ -66,6 +66,11 @@ TEST(VORNCar, FreshCarValuesAndTheTwoTireOrders) {
     EXPECT_EQ(car.getRightRearTire()->getPositionCode(), 10);
     EXPECT_TRUE(car.noTireInContact());
     EXPECT_FALSE(car.allTiresInContact());
+    // The car's own input device, its channels where the motions read them.
+    ASSERT_NE(car.getInputDevice(), nullptr);
+    EXPECT_EQ(car.getInputDevice()->getChannelCount(), 16);
+    EXPECT_EQ(car.getInputDevice()->getChannel(VykDynamics::CarChannel::kAcceleration).name, "Acceleration");
+    EXPECT_EQ(car.getInputDevice()->getChannel(VykDynamics::CarChannel::kAutoShiftToggle).name, "AutoShift Toggle");
     std::string name;
     EXPECT_EQ(car.getDescriptorName(name), made.carFile.tunable()->getName());
 }
