@@ -165,6 +165,7 @@ void VORNCar::activate(VykTime::Clock* clock) {
     _rebuildClock(clock);
     if (_clockPtr == nullptr)
         _clockPtr = clock;
+    _setUpEngineSound(0.0f);
     if (_recordingEnabled && _replayRecorder != nullptr) {
         _replayRecorder->setMode(ReplayRecorder::kCarSamples);
         _replayRecorder->clear();
@@ -408,6 +409,7 @@ void VORNCar::_reset(int kind) {
 }
 
 void VORNCar::resetToPits() {
+    _setUpEngineSound(0.0f);
     if (_parachuteControllerPtr != nullptr)
         _parachuteControllerPtr->reset();
     _reset(0);
@@ -425,6 +427,7 @@ void VORNCar::resetToGrid() {
 }
 
 void VORNCar::resetToIgnition() {
+    _setUpEngineSound(engineVolume());
     _reset(4);
     startResetHold();
     _placement = kIgnition;

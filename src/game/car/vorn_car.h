@@ -174,6 +174,24 @@ public:
     int countEmitters() const;
     bool isCameraFlipped() const { return _flipped; }
 
+    // Engine sound through the synthesizer.
+    enum class EngineClass { None, Nitro, ProStock, Truck };
+    struct EngineSoundFrame {
+        bool fed = true;  // false: this car feeds nothing this tick
+        bool nitro = false;
+        int instance = 1;
+        float rpm = 0.0f, speed = 0.0f, dt = 0.0f, revLimitRpm = 0.0f;
+        bool revLimiter = false, burnout = false, endRun = false, engineOn = false, chutesOn = false, paused = false;
+        float x = 0.0f, y = 0.0f, z = 0.0f;  // ft, where the engine sounds
+        float partVolume = 0.0f;
+    };
+    EngineClass getEngineClass() const;
+    int getSynthesizerInstance() const;
+    // What the car hands the synthesizer this tick.
+    EngineSoundFrame engineSoundFrame() const;
+    // The product of the two engine-volume settings: the effects level under the master level.
+    static float engineVolume();
+
     // Shadow and reflection. createShadow hangs the ground square in the track's decal node
     // (none when null); the scene assembly calls it with the current track's.
     void createShadow(QmNode* decalNode) { _createShadow(decalNode); }
@@ -277,6 +295,8 @@ private:
     void _updateModelParts();
     void _createCameraView(int index);
     void _createChute(const std::string& modelName, const std::string& skinName);
+    void _setUpEngineSound(float partVolume);
+    void _feedEngineSound();
     void _createShadow(QmNode* decalNode);
     void _projectShadowQuad();
     void _createDamageEffects();

@@ -162,6 +162,8 @@ void VORNCar::update() {
         _parachuteControllerPtr->deploy();
     // 10-14. Butterflies, wheelie bar, hatch, belts and engine rock.
     _updateModelParts();
+    // 15. The engine-sound frame.
+    _feedEngineSound();
     // 16. Off the strip the engine stops.
     if (std::fabs(getPositionX()) > 40.0f) {
         setEngineRpm(0.0f);

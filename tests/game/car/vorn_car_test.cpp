@@ -792,3 +792,67 @@ TEST(VORNCar, SetupSceneHangsTheChosenBranches) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VORNCar, EngineSoundFrameOfARaceCar) {
+    SampleRaceCar made;
+    VORNCar& car = *made.car;
+    VORNCar tow(made.carFile.tunable(), "Tow", 0, nullptr);
+    EXPECT_EQ(car.getEngineClass(), VORNCar::EngineClass::ProStock);
+    EXPECT_FALSE(car.engineSoundFrame().fed);  // not hitched: a tow vehicle's or a loose car's
+    car.setTowVehicle(&tow);
+    FakeCompetitor local;
+    local.raceCar = &car;
+    local.localHuman = true;
+    FakeMarshall marshall;
+    FakeSeason season;
+    season.lanes[0] = &local;
+    season.marshall = &marshall;
+    EXPECT_EQ(car.getSynthesizerInstance(), 0);
+    // A pro-stock car with its engine off feeds 5 rpm at part volume 0.
+    const float p[3] = {-15.0f, 100.0f, 0.0f};
+    car.setPosition(p);
+    VORNCar::EngineSoundFrame f = car.engineSoundFrame();
+    EXPECT_TRUE(f.fed);
+    EXPECT_FLOAT_EQ(f.rpm, 5.0f);
+    EXPECT_EQ(f.partVolume, 0.0f);
+    EXPECT_FLOAT_EQ(f.y, 105.0f);  // no engine node: 5 ft ahead of the car
+    // Running at 6000 rpm: fed as it is, at the engine volume; the green lamp lights the limiter.
+    car.setEngineRunning(true);
+    car.setEngineRpm(6000.0f);
+    marshall.green[0] = 2.0f;
+    f = car.engineSoundFrame();
+    EXPECT_FLOAT_EQ(f.rpm, 6000.0f);
+    EXPECT_FLOAT_EQ(f.partVolume, VORNCar::engineVolume());
+    EXPECT_TRUE(f.revLimiter);
+    // Off the strip and standing: quiet.
+    const float off[3] = {-45.0f, 100.0f, 0.0f};
+    car.setPosition(off);
+    EXPECT_FLOAT_EQ(car.engineSoundFrame().rpm, 5.0f);
+    // A competitor of no lane feeds nothing.
+    local.lane = 2;
+    EXPECT_FALSE(car.engineSoundFrame().fed);
+}
+
+TEST(VORNCar, NitroEngineSoundTakesTheIdleAboveTheSamplesOffLowSpeeds) {
+    SampleRaceCar made("cars\\Dragster\\Dragster.car");
+    VORNCar& car = *made.car;
+    VORNCar tow(made.carFile.tunable(), "Tow", 0, nullptr);
+    car.setTowVehicle(&tow);
+    EXPECT_EQ(car.getEngineClass(), VORNCar::EngineClass::Nitro);
+    const float idle = car.getReferenceEngineRpm();
+    struct Case {
+        float rpm, level;  // the share of the idle excess taken off
+    } cases[] = {{1000.0f, 1.0f}, {3000.0f, 1.0f}, {4500.0f, 0.5f}, {6000.0f, 0.0f}, {8000.0f, 0.0f}};
+    car.setEngineRunning(true);
+    for (const Case& c : cases) {
+        car.setEngineRpm(c.rpm);
+        EXPECT_NEAR(car.engineSoundFrame().rpm, std::max(0.0f, c.rpm - c.level * (idle - 1875.0f)), 0.05f) << c.rpm;
+    }
+    const float p[3] = {15.0f, 10.0f, 0.0f};
+    car.setPosition(p);
+    EXPECT_FLOAT_EQ(car.engineSoundFrame().y, 5.0f);  // a nitro car's engine sits 5 ft behind
+}
+
+} // namespace
