@@ -10,6 +10,7 @@
 #include "core/time/timer_factory.h"
 #include "dynamics/core/wheel_order.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/game_tire_scene.h"
 #include "game/car/car_skin.h"
 #include "game/car/guage_panel.h"
 #include "game/car/parachute_animation_controller.h"
@@ -101,7 +102,7 @@ VORNCar::VORNCar(VykResource::TunableCarDescriptor* descriptor, const std::strin
                                                      {VykDynamics::Tire::kRightRear, Order::RightRear}};
     for (int i = 0; i < 4; ++i)
         _tires[std::size_t(i)] = std::make_unique<VykDynamics::Tire>(tires[i].first, tireRecord(data, tires[i].second), this,
-                                                                     sceneContext, std::make_unique<VykDynamics::NullTireView>());
+                                                                     sceneContext, std::make_unique<VykDynamics::SceneTireView>());
     _tires[1]->setPartner(_tires[3].get());
     _tires[3]->setPartner(_tires[1].get());
 
@@ -532,6 +533,7 @@ void VORNCar::findSceneNodes() {
     }
     _chassisNodeSPtr = newNode("VORNCar::_chassisNodeSPtr");
     _rootNodeSPtr->AddChild(_chassisNodeSPtr.Get());
+    _attachTireModels();
 
     QmRef<QmObject> model = _carDescriptorPtr->getChassisModel();
     if (model != nullptr) {
@@ -567,6 +569,31 @@ void VORNCar::findSceneNodes() {
     _bodyShakePtr = std::make_unique<TimedShake>(findLocator("Vyk_Body"));
     _bodyShakePtr->_vector[2] = 0.015f;
     _bodyShakePtr->_periodMs = 6;
+}
+
+void VORNCar::_attachTireModels() {
+    // Front tires as copies of their own; a nitro car's rear slicks share the tire file's model.
+    for (std::size_t i : {std::size_t(0), std::size_t(2)})
+        if (QmAVObject* model = _tires[i]->getNode(true))
+            _chassisNodeSPtr->AddChild(model);
+    for (std::size_t i : {std::size_t(1), std::size_t(3)})
+        if (QmAVObject* model = _tires[i]->getNode(!_isNitroCar))
+            _chassisNodeSPtr->AddChild(model);
+    _chassisNodeSPtr->UpdateBranch(0.0f, false);
+    _chassisNodeSPtr->RebuildPropertyState();
+    _tires[3]->analyseMesh();
+    _tires[1]->analyseMesh();
+}
+
+void VORNCar::_moveFrontTireModels(QmNode* from, QmNode* to) {
+    for (std::size_t i : {std::size_t(2), std::size_t(0)}) {
+        QmAVObject* model = _tires[i]->getView().getNode();
+        if (model == nullptr || from == nullptr || to == nullptr || model->GetParent() != from)
+            continue;
+        QmRef<QmAVObject> keep = model;
+        from->RemoveChild(model);
+        to->AddChild(model, true);
+    }
 }
 
 void VORNCar::loadCarModel() {
@@ -663,11 +690,13 @@ void VORNCar::setupScene(int view) {
         _rootNodeSPtr->AddChild(_chassisNodeSPtr.Get(), true);
     } else if (view == kCockpit) {
         rehang(false);
+        _moveFrontTireModels(_chassisNodeSPtr.Get(), _cockpitNodePtr.Get());
         _rootNodeSPtr->AddChild(_cockpitNodePtr.Get());
         if (_dashPanelPtr != nullptr && _gaugeLocatorPtr != nullptr)
             _dashPanelPtr->attachToLocator(_gaugeLocatorPtr.Get());
     } else if (view == kExterior) {
         rehang(true);
+        _moveFrontTireModels(_cockpitNodePtr.Get(), _chassisNodeSPtr.Get());
         _rootNodeSPtr->AddChild(_externalSteeringNodePtr.Get(), true);
         _rootNodeSPtr->AddChild(_chassisNodeSPtr.Get(), true);
         if (_dashPanelPtr != nullptr)

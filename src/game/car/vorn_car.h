@@ -295,6 +295,8 @@ private:
     void _updateModelParts();
     void _createCameraView(int index);
     void _createChute(const std::string& modelName, const std::string& skinName);
+    void _attachTireModels();
+    void _moveFrontTireModels(QmNode* from, QmNode* to);
     void _setUpEngineSound(float partVolume);
     void _feedEngineSound();
     void _createShadow(QmNode* decalNode);
@@ -318,8 +320,7 @@ private:
     std::string _name;
     std::string _chuteModelName, _chuteSkinName;
 
-    VykResource::TunableCarDescriptor* _carDescriptorPtr = nullptr;        // the caller's, or _tunedDescriptor
-    std::unique_ptr<VykResource::TunableCarDescriptor> _tunedDescriptor;  // the car's tuned copy
+    VykResource::TunableCarDescriptor* _carDescriptorPtr = nullptr;  // the car factory's; not deleted
     std::unique_ptr<VykResource::TuningDescriptor> _tuningPtr;
     std::uint16_t _cornerFlags[2] = {0, 0};
     std::uint16_t _impactFlags[2] = {0, 0};
@@ -376,7 +377,7 @@ private:
     bool _zoneWatch[2] = {false, false};
     float _idleRpm = 1875.0f;
     bool _runHandled = false;
-    VykTrack::SurfaceTypeResolver* _sceneContext = nullptr;
+    VykTrack::SurfaceTypeResolver* _sceneContext = nullptr;  // not owned
     std::int32_t _laneValue;
     int _gateCrossings = 0;
 };

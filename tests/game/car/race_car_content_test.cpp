@@ -10,6 +10,7 @@
 #include "game/car/parachute_animation_controller.h"
 #include "game/car/sample_race_car.h"
 #include "game/car/timed_shake.h"
+#include "dynamics/vehicle/game_tire.h"
 #include "content/video_settings.h"
 #include "graphics/particle_subsystem.h"
 #include "graphics/particle_type.h"
@@ -310,6 +311,27 @@ TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
     VORNCar::trackLightPosition() = QmPoint3(0.0f, 0.0f, 1000.0f);
     made.car.reset();
     EXPECT_EQ(decal->GetChildCount(), 0u);  // the car takes its ground square with it
+}
+
+TEST(RaceCarContent, FrontTireModelsGoWithTheCockpitViewAndTheRearsStayOnTheChassis) {
+    SceneCar made;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    QmNode* chassis = car.getChassisNode().Get();
+    QmNode* cockpit = car.getCockpitNode();
+    auto tireNode = [&](int i) { return dynamic_cast<VykDynamics::Tire*>(car.getTire(i))->getView().getNode(); };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(tireNode(i), nullptr) << i;
+        EXPECT_EQ(tireNode(i)->GetParent(), chassis) << i;
+    }
+    car.setupScene(VORNCar::kCockpit);
+    EXPECT_EQ(tireNode(0)->GetParent(), cockpit);  // left front
+    EXPECT_EQ(tireNode(1)->GetParent(), cockpit);  // right front
+    EXPECT_EQ(tireNode(2)->GetParent(), chassis);  // the rears stay
+    EXPECT_EQ(tireNode(3)->GetParent(), chassis);
+    car.setupScene(VORNCar::kExterior);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tireNode(i)->GetParent(), chassis) << i;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the per-tick update's membership, zones and effects, and the logger run header.
 #include "collision/collision_message.h"
 #include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
 #include "cardata/tuning_descriptor.h"
 #include "core/math/pseudo_random_number.h"
 #include "dynamics/core/environmental_conditions.h"
@@ -853,6 +854,44 @@ TEST(VORNCar, NitroEngineSoundTakesTheIdleAboveTheSamplesOffLowSpeeds) {
     const float p[3] = {15.0f, 10.0f, 0.0f};
     car.setPosition(p);
     EXPECT_FLOAT_EQ(car.engineSoundFrame().y, 5.0f);  // a nitro car's engine sits 5 ft behind
+}
+
+} // namespace
+
+namespace {
+
+TEST(VORNCar, LocalProStockCarTowedWithTheHumanDriverForcesAutomaticShiftingOnceAndGivesItBack) {
+    SampleRaceCar made;
+    VORNCar& car = *made.car;
+    VORNCar tow(made.carFile.tunable(), "Tow", 0, nullptr);
+    FakeCompetitor local;
+    local.raceCar = &car;
+    local.towVehicle = &tow;
+    local.localHuman = true;
+    local.humanDriver = true;
+    FakeSeason season;
+    season.lanes[0] = &local;
+    SinglePlayerSettings::getSingletonPtr()->setSkill(2);
+    auto& toggle = car.getInputDevice()->getChannel(VykDynamics::CarChannel::kAutoShiftToggle);
+    auto tick = [&] {
+        toggle.intValue = 0;  // an edge channel is cleared every tick
+        made.advance(1.0f / 60.0f);
+        car.update();
+        return toggle.intValue;
+    };
+    EXPECT_EQ(tick(), 0);  // not hitched
+    car.setTowVehicle(&tow);
+    EXPECT_EQ(tick(), 1);
+    EXPECT_TRUE(car.isAutoShiftForced());
+    EXPECT_EQ(tick(), 0);  // pressed once only
+    car.setTowVehicle(nullptr);
+    EXPECT_EQ(tick(), 1);  // given back when unhitched
+    EXPECT_FALSE(car.isAutoShiftForced());
+    // A professional keeps the manual shifting.
+    SinglePlayerSettings::getSingletonPtr()->setSkill(3);
+    car.setTowVehicle(&tow);
+    EXPECT_EQ(tick(), 0);
+    SinglePlayerSettings::getSingletonPtr()->setSkill(1);
 }
 
 } // namespace
