@@ -15,6 +15,10 @@
 #include "graphics/particle_subsystem.h"
 #include "graphics/particle_type.h"
 #include "graphics/qm_resources.h"
+#include "scene_builder/scene_builder.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +336,31 @@ TEST(RaceCarContent, FrontTireModelsGoWithTheCockpitViewAndTheRearsStayOnTheChas
     car.setupScene(VORNCar::kExterior);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(tireNode(i)->GetParent(), chassis) << i;
+}
+
+TEST(RaceCarContent, AChuteModelWithoutItsChuteRootGivesTheCarNoChute) {
+    SceneCar made;
+    // A chute model of the competitor's choosing that lacks "Vyk_ChuteRoot".
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vyk_chute_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Cars" / "Chutes");
+    QmRef<QmNode> model = new QmNode();
+    model->AssignName("Broken_Chute");
+    model->AddChild(VykSceneBuilder::MakeBox("Canvas", {1, 1, 1}, {1, 1, 1, 1}));
+    std::string error;
+    ASSERT_TRUE(VykSceneBuilder::SaveScene(model.Get(), (folder / "Cars" / "Chutes" / "Broken_Chute.qmf").string(), error)) << error;
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.string());
+    VORNCar& car = *made.car;
+    car.setChuteNames("Cars\\Chutes\\Broken_Chute.qmf", "");
+    ASSERT_NO_THROW(car.setupScene(VORNCar::kBoth));
+    EXPECT_EQ(car.getParachuteController(), nullptr);
+    // The update and the chute flag find no controller to drive.
+    car.setChuteDeployed(true);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    car.updateParachuteAnimation();
+    car.setChuteDeployed(false);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
