@@ -895,3 +895,29 @@ TEST(VORNCar, LocalProStockCarTowedWithTheHumanDriverForcesAutomaticShiftingOnce
 }
 
 } // namespace
+
+namespace {
+
+TEST(VORNCar, CornerWorldPositionsFollowTheTurnedCarAndTheHoldFlagFollowsItsChannel) {
+    SampleRaceCar made;
+    VORNCar& car = *made.car;
+    const QmPoint3 atRest = car.getCornerWorldPosition(1);  // right front of the body, car frame
+    // Turned a quarter turn (x of the car along world y, y along world -x) and moved.
+    VykMath::Matrix3x3 r;
+    r.m[0][0] = 0.0f, r.m[0][1] = -1.0f, r.m[0][2] = 0.0f;
+    r.m[1][0] = 1.0f, r.m[1][1] = 0.0f, r.m[1][2] = 0.0f;
+    r.m[2][0] = 0.0f, r.m[2][1] = 0.0f, r.m[2][2] = 1.0f;
+    car.setRotation(r);
+    const float p[3] = {10.0f, 20.0f, 1.0f};
+    car.setPosition(p);
+    const QmPoint3 turned = car.getCornerWorldPosition(1);
+    EXPECT_FLOAT_EQ(turned.x, 10.0f - atRest.y);
+    EXPECT_FLOAT_EQ(turned.y, 20.0f + atRest.x);
+    EXPECT_FLOAT_EQ(turned.z, 1.0f + atRest.z);
+    auto& hold = car.getInputDevice()->getChannel(VykDynamics::CarChannel::kHoldXY);
+    EXPECT_FALSE(car.hasInputFlag());
+    hold.intValue = 1;
+    EXPECT_TRUE(car.hasInputFlag());
+}
+
+} // namespace
