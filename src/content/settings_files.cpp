@@ -11,9 +11,7 @@ namespace VykVORNX {
 bool loadPlainSettings(const std::string& name, const char* rootName, VykFile::Xml& document) {
     std::string bytes;
     if (getGameFileStore().loadPlainFile(name, kSettingsFolder, bytes) <= 0) return false;
-    // Exactly the bytes read: a zero byte inside ends the text.
-    document.parseText(bytes.c_str());
-    if (!document.hasRootElement() || !document.findSibling(rootName)) {
+    if (!enterSettingsRoot(bytes, rootName, document)) {
         // The defaults are used and saved over the file at exit: the player's file is kept
         // aside first, and the loss said, as the player records do.
         if (bytes.find_first_not_of(" \t\r\n") != std::string::npos) {
@@ -27,6 +25,13 @@ bool loadPlainSettings(const std::string& name, const char* rootName, VykFile::X
         }
         return false;
     }
+    return true;
+}
+
+bool enterSettingsRoot(const std::string& text, const char* rootName, VykFile::Xml& document) {
+    // Exactly the bytes read: a zero byte inside ends the text.
+    document.parseText(text.c_str());
+    if (!document.hasRootElement() || !document.findSibling(rootName)) return false;
     document.descend();
     return true;
 }

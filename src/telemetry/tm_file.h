@@ -16,7 +16,9 @@
 
 #include "telemetry/tm_save_buffer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +145,9 @@ class KorvexFileDataLoggerTmFile {
 public:
     // Reads `path` (Windows name, through the file layer) when it is not empty.
     explicit KorvexFileDataLoggerTmFile(std::string path);
+    // A telemetry file read from its bytes in memory, checked as a file on disk is; throws as
+    // the path constructor does.
+    static std::unique_ptr<KorvexFileDataLoggerTmFile> fromBytes(const void* bytes, std::size_t size);
     virtual ~KorvexFileDataLoggerTmFile();
     KorvexFileDataLoggerTmFile(const KorvexFileDataLoggerTmFile&) = delete;
     KorvexFileDataLoggerTmFile& operator=(const KorvexFileDataLoggerTmFile&) = delete;
@@ -201,6 +206,7 @@ public:
 private:
     void computeChannelOffsets();
     void _Load_from_disk();
+    void loadFromStream(std::FILE* file);
     // Channel `channel` of a sample record (0 <= channel < channelCount).
     float decodeChannel(const unsigned char* record, int channel) const;
     // False (record untouched) when index is outside the stored samples.

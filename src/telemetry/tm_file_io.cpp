@@ -83,11 +83,28 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
 }
 
 void KorvexFileDataLoggerTmFile::_Load_from_disk() {
-    using namespace TmBytes;
     std::FILE* file = VykPlatform::openStream(_path, "rb");
     if (file == nullptr)
         throwRead("TM_ERROR__FILE_NOT_OPENED");
     StreamCloser closer{file};
+    loadFromStream(file);
+}
+
+std::unique_ptr<KorvexFileDataLoggerTmFile> KorvexFileDataLoggerTmFile::fromBytes(const void* bytes, std::size_t size) {
+    auto image = std::make_unique<KorvexFileDataLoggerTmFile>(std::string());
+    // fmemopen refuses an empty buffer; an empty file is one too short for its header.
+    if (size == 0)
+        throwRead("TM_ERROR__READ_FAILED: expected header was not completely read");
+    std::FILE* file = ::fmemopen(const_cast<void*>(bytes), size, "rb");
+    if (file == nullptr)
+        throwRead("TM_ERROR__FILE_NOT_OPENED");
+    StreamCloser closer{file};
+    image->loadFromStream(file);
+    return image;
+}
+
+void KorvexFileDataLoggerTmFile::loadFromStream(std::FILE* file) {
+    using namespace TmBytes;
     long long fileBytes = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         fileBytes = std::ftell(file);

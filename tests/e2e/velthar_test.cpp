@@ -82,6 +82,32 @@ TEST(Velthar, ClickOnTheExitButtonAsksToExit) {
     EXPECT_LT(run.seconds, 25.0) << "the click opened the exit question";
 }
 
+// The menu walked by keys alone, as a player without a mouse would: Down and Up move the focus
+// (Up from the first button wraps to Exit), Return on Exit asks the exit question with the focus
+// on No, so a second Return only returns to the menu; Tab, Up and Space ask again, Right moves to
+// Yes and Return ends the game with 0 long before the script's close. The exit question is shot
+// on the way and compared with its golden image: title, message and both labels over an opaque
+// panel, No highlighted.
+TEST(Velthar, KeysAloneWalkTheMenuAndAnswerTheExitQuestion) {
+    GameFolder folder;
+    auto press = [](double at, const char* key) {
+        return std::to_string(at) + " key " + key + " down\n" + std::to_string(at + 0.1) + " key " + key + " up\n";
+    };
+    folder.write("script.txt", "0.5 focus\n1 screenshot start.bmp\n" + press(1.5, "Down") + "2.2 screenshot down.bmp\n" +
+                                   press(2.5, "Up") + press(3, "Up") + press(3.5, "Return") + "4.5 screenshot dialog.bmp\n" +
+                                   press(5, "Return") + "6 screenshot back.bmp\n" + press(6.5, "Tab") + press(7, "Up") +
+                                   press(7.5, "Space") + press(8.5, "Right") + press(9, "Return") + "40 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_LT(run.seconds, 35.0) << "Yes ended the game; the script's close did not";
+    EXPECT_NE(folder.read("start.bmp"), folder.read("down.bmp")) << "Down moved the focus";
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("dialog.bmp"), "exit_dialog", kTolerance), "");
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu_after_no", kTolerance), "")
+        << "No returned to the menu, Exit no longer highlighted";
+}
+
 // The main menu as the game opens on it, against a golden image kept as 8 x 8 pixel block means
 // (tests/fixtures/e2e/main_menu.blocks); each block may differ by a little in each channel.
 TEST(Velthar, MainMenuScreenshotMatchesTheGoldenImage) {

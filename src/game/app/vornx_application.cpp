@@ -7,6 +7,7 @@
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
+#include "core/win32_window.h"
 #include "files/resources/profile_descriptor.h"
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
@@ -17,6 +18,8 @@
 #include "graphics/qm_resources.h"
 #include "graphics/screenshot.h"
 #include "input/devices/device_event_demultiplexor.h"
+#include "input/devices/vid_mapper.h"
+#include "input/devices/vid_mapping.h"
 #include "platform/process/message_box.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
@@ -43,6 +46,17 @@ constexpr int kChannelX = 11;                 // input ids of a controller's obj
 constexpr int kChannelY = 12;
 constexpr int kChannelButtonA = 23;
 constexpr int kChannelButtonB = 24;
+
+// The keyboard's part of the UI controller, as PC players expect of a menu: the arrows move the
+// focus, Tab steps to the next widget, Return, the keypad's Enter and Space press the focused one.
+// Escape stays the screens' own back key (their key bindings), so it is not routed here.
+struct UiKey {
+    const char* key;      // the keyboard's channel name
+    const char* control;  // the UI controller's channel
+};
+constexpr UiKey kUiKeys[] = {{"Up", "Up"},         {"Down", "Down"},     {"Left", "Left"},
+                             {"Right", "Right"},   {"Tab", "Down"},      {"Enter", "Button A"},
+                             {"Numeric Pad Enter", "Button A"},          {"Space", "Button A"}};
 
 using Loader = VykResource::Resource* (*)(const std::string&);
 struct LoaderEntry {
@@ -282,6 +296,14 @@ void VORNXApplication::mapControllersToUi() {
     VykInput::VirtualInputChannel& buttonA = controller->getChannel(Direction::kButtonA);
     VykInput::VirtualInputChannel& buttonB = controller->getChannel(Direction::kButtonB);
 
+    // Every keyboard first: the mapper starts by clearing the device's routing.
+    VykInput::VIDMapping keys;
+    for (const auto& device : Win32InputSubsystem::getSingletonPtr()->getDevices())
+        if (device->getKind() == VykInput::kDeviceKeyboard)
+            for (const UiKey& key : kUiKeys)
+                keys.addDeviceMapping(VykInput::DeviceMapping(device->getName(), key.key, "Full", key.control, 0.0f, 1.0f));
+    VykInput::VIDMapper().createMapping(*controller, keys);
+
     for (const auto& device : Win32InputSubsystem::getSingletonPtr()->getDevices()) {
         if (device->getKind() != VykInput::kDeviceJoystick)
             continue;
@@ -310,9 +332,13 @@ void VORNXApplication::update() {
     DynamicsSubsystem* dynamics = DynamicsSubsystem::getSingletonPtr();
     Win32SoundSubsystem* sound = Win32SoundSubsystem::getSingletonPtr();
 
+    // A minimised or hidden window shows nothing, so no frame is drawn for it; everything else
+    // goes on as in every tick (game time, messages, screens, sound and music).
+    const bool drawn = windowShowsFrames();
     Placeholder::updateGameTime();
     _router.flush();
-    graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
+    if (drawn)
+        graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
 
     DShowVideoSubsystem::getSingletonPtr()->timedUpdate(false);
     Win32InputSubsystem::getSingletonPtr()->timedUpdate(false);
@@ -327,11 +353,8 @@ void VORNXApplication::update() {
     VykApplication::UseCaseSubsystem::getSingletonPtr()->timedUpdate(false);
     ParticleSubsystem::getSingletonPtr()->timedUpdate(false);
 
-    graphics->beginFrame();
-    graphics->timedUpdate(false);
-    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(false);
-    graphics->endFrame();
-    graphics->displayFrame();
+    if (drawn)
+        drawFrame(false);
 
     sound->timedUpdate(false);
     sound->getPlaylist().update();
@@ -345,14 +368,27 @@ void VORNXApplication::paint() {
         return;
     DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
     QmRenderer* renderer = graphics->getRenderer();
-    if (renderer == nullptr)
+    if (renderer == nullptr || !windowShowsFrames())
         return;
     renderer->ClearTarget(nullptr, kClearDepth);
+    drawFrame(true);
+}
+
+void VORNXApplication::drawFrame(bool repaint) {
+    DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
     graphics->beginFrame();
-    graphics->timedUpdate(true);
-    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(true);
+    graphics->timedUpdate(repaint);
+    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(repaint);
     graphics->endFrame();
     graphics->displayFrame();
+}
+
+bool VORNXApplication::windowShowsFrames() {
+    auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr();
+    VykApplication::Win32Window* window = application ? application->getWindow() : nullptr;
+    if (window == nullptr)
+        return true;
+    return !window->isMinimised() && !window->getPlatformWindow().isHidden();
 }
 
 void VORNXApplication::activate() {

@@ -10,7 +10,7 @@ namespace VykVORNX {
 InputCarInterface::InputCarInterface(VykInput::VirtualInputDevice* device, const VykInput::VIDMapping& mapping)
     : _device(device)
 {
-    for (const VykInput::DeviceMapping& entry : mapping.getDeviceMappings()) _mapping.addDeviceMapping(entry);
+    _mapping.setDeviceMappings(mapping.getDeviceMappings());
 }
 
 void InputCarInterface::attach()
