@@ -18,6 +18,7 @@
 #include "game/race/competitor.h"
 #include "game/race/replay_recorder.h"
 #include "game/race/time_slip.h"
+#include "media/sound_mixer.h"
 #include "input/player/car_virtual_input_device.h"
 #include "platform/dinput/dinput.h"
 #include "track/drive_line_point.h"
@@ -128,6 +129,7 @@ VORNCar::~VORNCar() {
     // The shadow's ground square hangs in the track's decal node: take it out with the car.
     if (_shadowEffectedNodeSPtr != nullptr && _shadowEffectedNodeSPtr->GetParent() != nullptr)
         _shadowEffectedNodeSPtr->GetParent()->RemoveChild(_shadowEffectedNodeSPtr.Get());
+    _engineSoundMixer.reset();
     // The dash panel and the chute take their models out of the car's scene before it goes.
     _dashPanelPtr.reset();
     _parachuteControllerPtr.reset();
@@ -166,7 +168,7 @@ void VORNCar::activate(VykTime::Clock* clock) {
     _rebuildClock(clock);
     if (_clockPtr == nullptr)
         _clockPtr = clock;
-    _setUpEngineSound(0.0f);
+    _createEngineSound();
     if (_recordingEnabled && _replayRecorder != nullptr) {
         _replayRecorder->setMode(ReplayRecorder::kCarSamples);
         _replayRecorder->clear();

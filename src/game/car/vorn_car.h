@@ -48,6 +48,9 @@ class OneShotTimer;
 namespace VykTrack {
 class SurfaceTypeResolver;
 }
+namespace VykSound {
+class SoundMixer;
+}
 
 namespace VykVORNX {
 
@@ -174,6 +177,7 @@ public:
     int countEmitters() const;
     bool isCameraFlipped() const { return _flipped; }
 
+    VykSound::SoundMixer* getEngineSoundMixer() const { return _engineSoundMixer.get(); }
     // Engine sound through the synthesizer.
     enum class EngineClass { None, Nitro, ProStock, Truck };
     struct EngineSoundFrame {
@@ -298,6 +302,8 @@ private:
     void _attachTireModels();
     void _moveFrontTireModels(QmNode* from, QmNode* to);
     void _setUpEngineSound(float partVolume);
+    void _createEngineSound();
+    void _driveSampleEngineSound();
     void _feedEngineSound();
     void _createShadow(QmNode* decalNode);
     void _projectShadowQuad();
@@ -335,6 +341,7 @@ private:
     std::int32_t _shadowTriangleCount = 2;
     QmNode* _decalNodePtr = nullptr;  // the track's
     QmRef<QmTextureEffect> _envMapEffectSPtr;
+    std::unique_ptr<VykSound::SoundMixer> _engineSoundMixer;  // the sample engine, without the synthesizer
     std::unique_ptr<GuagePanel> _dashPanelPtr;
     QmRef<QmNode> _parachuteNodeSPtr;
     std::unique_ptr<ParachuteAnimationController> _parachuteControllerPtr;

@@ -8,7 +8,10 @@
 #include "game/race/competitor.h"
 #include "game/race/race_marshall.h"
 #include "game/race/season.h"
+#include "core/error.h"
 #include "media/engine_sound_synthesizer.h"
+#include "media/sound_mixer.h"
+#include "media/sound_subsystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +132,67 @@ void VORNCar::_feedEngineSound() {
     else
         synth->GameToZuruzeviCallProStock(f.rpm, f.speed, f.dt, f.revLimitRpm, f.burnout, f.endRun, true, f.chutesOn,
                                           f.instance, f.paused, f.x, f.y, f.z, 0.0f, 0.0f, 0.0f);
+}
+
+void VORNCar::_createEngineSound() {
+    if (synthesizerOn()) {
+        _setUpEngineSound(0.0f);
+        return;
+    }
+    VykSound::SoundSubsystem* sounds = VykSound::SoundSubsystem::getSingletonPtr();
+    if (sounds == nullptr || !VykSound::SoundSubsystem::soundAvailable || _engineSoundMixer != nullptr)
+        return;  // sound switched off: a silent car
+    if (_chassisNodeSPtr == nullptr)
+        throw VykError::Error("NULL Chassis Pointer", "VORNCar", "_createEngineSound");
+    SoundSettings* settings = SoundSettings::getSingletonPtr();
+    const float volume = settings != nullptr ? settings->fxVolume : 1.0f;
+    VykSound::Sound* idle = sounds->createSound("Idle.wav", VykSound::kKind3D, true);
+    VykSound::Sound* high = sounds->createSound("RPM.wav", VykSound::kKind3D, true);
+    if (idle == nullptr || high == nullptr) {
+        // One recording alone makes no engine.
+        if (idle != nullptr)
+            sounds->destroySound(idle);
+        if (high != nullptr)
+            sounds->destroySound(high);
+        return;
+    }
+    for (VykSound::Sound* sound : {idle, high}) {
+        sound->setVolume(volume);
+        sound->setDistances(20.0f, 1600.0f, true);
+    }
+    idle->setRecordedFrequency(1875.0f);
+    high->setRecordedFrequency(3000.0f);
+    _engineSoundMixer = std::make_unique<VykSound::SoundMixer>(idle, high);
+    if (_auxilaryNodeSPtr != nullptr)
+        _engineSoundMixer->attachTo(_auxilaryNodeSPtr.Get());
+    QmPoint3 offset(0.0f, 0.0f, 0.0f);
+    if (QmAVObject* engine = findLocator("Vyk_Engine"); engine != nullptr && _auxilaryNodeSPtr != nullptr) {
+        _rootNodeSPtr->UpdateBranch(0.0f, false);
+        const QmPoint3& e = engine->GetWorldTranslate();
+        const QmPoint3& a = _auxilaryNodeSPtr->GetWorldTranslate();
+        offset = QmPoint3(e.x - a.x, e.y - a.y, e.z - a.z);
+    }
+    _engineSoundMixer->setPosition(offset);
+    _engineSoundMixer->setRange(2000.0f, 3000.0f);
+    _engineSoundMixer->setFrequency(1875.0f);
+    _engineSoundMixer->setVolume(1.0f);
+}
+
+void VORNCar::_driveSampleEngineSound() {
+    if (_engineSoundMixer == nullptr)
+        return;
+    if (getMotionKind() != NORMAL && !_replaying) {
+        if (_towVehiclePtr != nullptr && _engineSoundMixer->isPlaying()) {
+            _engineSoundMixer->setFrequency(0.001f);
+            _engineSoundMixer->stop();
+        }
+        return;
+    }
+    if (_towVehiclePtr == nullptr && !_replaying)
+        return;
+    _engineSoundMixer->setFrequency(isEngineRunning() ? std::max(getEngineRpm(), 0.001f) : 0.001f);
+    if (!_engineSoundMixer->isPlaying())
+        _engineSoundMixer->play();
 }
 
 } // namespace VykVORNX

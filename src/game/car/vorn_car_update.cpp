@@ -169,6 +169,8 @@ void VORNCar::update() {
         setEngineRpm(0.0f);
         setEngineRunning(false);
     }
+    // 17. The sample engine sound.
+    _driveSampleEngineSound();
     // 18. Track position.
     setDistance(getDistanceOffset() - (getReferenceOffset() - getWheelbase() * 0.5f) + getPositionY());
     // 19. The spring views follow the car's velocity.

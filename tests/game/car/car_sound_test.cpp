@@ -6,6 +6,8 @@
 #include "dynamics/vehicle/game_tire.h"
 #include "game/car/car_sound_manager.h"
 #include "game/car/sample_race_car.h"
+#include "core/error.h"
+#include "media/sound_mixer.h"
 #include "media/sound_subsystem.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ struct FakeSound : VykSound::Sound {
     std::string name;
     bool looping;
     bool playing = false;
-    float volume = 0.0f, minimum = 0.0f, priority = 0.0f;
+    float volume = 0.0f, minimum = 0.0f, priority = 0.0f, recorded = 0.0f, pitch = 1.0f;
     int status = VykSound::kIdle;
     QmNode* node = nullptr;
     void update() override {}
@@ -31,15 +33,15 @@ struct FakeSound : VykSound::Sound {
     void setPosition(const QmPoint3&) override {}
     void setLooping(int) override {}
     void setVolume(float v) override { volume = v; }
-    void setPitch(float) override {}
-    void setRecordedFrequency(float) override {}
+    void setPitch(float p) override { pitch = p; }
+    void setRecordedFrequency(float f) override { recorded = f; }
     void setDistances(float lo, float, bool) override { minimum = lo; }
     void setPriority(float p) override { priority = p; }
     int isLooping() const override { return looping; }
     float getVolume() const override { return volume; }
     int getStatus() const override { return status; }
-    float getPitch() const override { return 1.0f; }
-    float getRecordedFrequency() const override { return 0.0f; }
+    float getPitch() const override { return pitch; }
+    float getRecordedFrequency() const override { return recorded; }
     void getDistances(float& lo, float& hi, bool& flag) const override { lo = minimum, hi = 1600.0f, flag = true; }
     float getMinDistance() const override { return minimum; }
     int getKind() const override { return VykSound::kKind3D; }
@@ -192,6 +194,45 @@ TEST(CarSounds, SkidSoundFollowsTheTireStateAndStandsStillWithTheClock) {
     rig.manager->onTireState(VykDynamics::TireStateMessage(rig.car->getId(), tire->getId(), 2, "Concrete"));
     EXPECT_EQ(rig.manager->getSkidSound(tire->getId()), nullptr);
     EXPECT_TRUE(rig.sounds.live.empty());
+}
+
+TEST(CarSounds, WithoutTheSynthesizerARaceCarBlendsItsIdleAndHighRecordings) {
+    RaceCarTest::SampleRaceCar made;
+    FakeSounds sounds;
+    RaceCarTest::RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    VORNCar tow(made.carFile.tunable(), "Tow", 0, nullptr);
+    // The sample engine needs the car's scene to hang on.
+    EXPECT_THROW(car.activate(made.raceClock), VykError::Error);
+    car.findSceneNodes();
+    car.activate(made.raceClock);
+    ASSERT_NE(car.getEngineSoundMixer(), nullptr);
+    FakeSound* idle = sounds.find("Idle.wav");
+    FakeSound* high = sounds.find("RPM.wav");
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(idle->recorded, 1875.0f);
+    EXPECT_EQ(high->recorded, 3000.0f);
+    EXPECT_EQ(idle->minimum, 20.0f);
+    // A loose car stays silent; hitched and under its full motion it plays at its engine speed.
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_FALSE(car.getEngineSoundMixer()->isPlaying());
+    car.setTowVehicle(&tow);
+    car.setMotionKind(VORNCar::NORMAL);
+    car.setEngineRunning(true);
+    car.setEngineRpm(1875.0f);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_TRUE(car.getEngineSoundMixer()->isPlaying());
+    EXPECT_NEAR(idle->pitch, 1.0f, 1e-4f);  // the idle recording at its own speed
+    // Towed again: the engine stops sounding.
+    car.setMotionKind(VORNCar::TOWED);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_FALSE(car.getEngineSoundMixer()->isPlaying());
+    made.car.reset();
+    EXPECT_TRUE(sounds.live.empty());  // the mixer gave both recordings back
 }
 
 } // namespace
