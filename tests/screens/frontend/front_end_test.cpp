@@ -8,6 +8,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "input/player/player.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -348,3 +349,29 @@ TEST_F(FrontEnd, EveryShippedLayoutBuildsAgainstItsScreenWithNoUnknownEventName)
         ui.destroyWindow(screen);
     }
 }
+
+namespace {
+
+TEST_F(FrontEnd, TheMenuMakesThePlayerProfileWhenItStartsAndDropsItWhenItGoes) {
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykResource::ResourceSubsystem::getProfileList, "cfg");
+    fs::create_directories(_folder.path() / "userdata");
+    VykFilesTest::writeBytes(_folder.path() / "userdata" / "settings.cfg",
+                             "DisplayName = \"Ada\";\nVideoSystem = {\n\tDevice = \"\";\n\tMode = WINDOWED;\n"
+                             "\tFullScreen = {\n\t\tWidth = 800;\n\t\tHeight = 600;\n\t\tbpp = 16;\n\t}\n"
+                             "\tWindow = {\n\t\tWidth = 640;\n\t\tHeight = 480;\n\t\tbpp = 32;\n\t}\n"
+                             "\tWBuffer = false;\n\tMipMap = true;\n\tFilter = Bilinear;\n\tFullScreenAA = false;\n}\n"
+                             "SoundSystem = {\n\tEnabled = true;\n\tProvider = \"\";\n\tMasterVolume = 1;\n"
+                             "\tUIVolume = 0.8;\n\tMusicVolume = 0.5;\n\tHighQuality = false;\n}\n"
+                             "Options = {\n\tShadows = true;\n\tEnviroMap = true;\n\tViewDistance = 1;\n"
+                             "\tSkidMarks = true;\n\tParticles = true;\n\tTextureDetail = \"Medium\";\n}\n"
+                             "Game = {\n\tUnlocked = {\n\t}\n\tSingleEventUnlocked = false;\n\tCameraChoice = 0;\n}\n"
+                             "InputConfigCarFile = \"vid-car\";\nInputConfigCameraFile = \"vid-camera\";\n");
+    startMenu();
+    ASSERT_NE(VykVORNX::Player::getSingletonPtr(), nullptr);
+    EXPECT_EQ(VykVORNX::Player::getSingletonPtr()->getName(), "Ada");
+    EXPECT_TRUE(fs::exists(_folder.path() / "userdata" / "profile" / "settings.cfg"));  // made from the template
+    _useCases.reset();  // the menu goes with its subsystem
+    EXPECT_EQ(VykVORNX::Player::getSingletonPtr(), nullptr);
+}
+
+} // namespace
