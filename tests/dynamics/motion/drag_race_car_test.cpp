@@ -398,6 +398,68 @@ TEST_F(DragCarSetup, FrictionFactorShapesTheForceModelsCombinedSlip) {
     }
 }
 
+// The car's pages read the car itself: its wheels by corner (left front, right front, left
+// rear, right rear, whatever order the wheels are stored in), each wheel's constraint kinds as
+// the letters g a o r t, its forces, the body's place and the game car's distance and g; page 0
+// is none, and an index past the three pages is refused naming the car's class.
+TEST_F(DragCarSetup, DebugPagesShowTheCarsOwnWheelsPlaceAndDistance) {
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    game.distance = 64.7f;
+    game.lateralG = 0.1234f;
+    const struct {
+        WheelIndex wheel;
+        bool contact;
+        std::int32_t lat, lon, rot, normal;
+        float fn, fy, fx;
+    } wheels[] = {{WheelIndex::LeftFront, true, 0, 1, 0, 0, 812.6f, -12.3f, 0.4f},
+                  {WheelIndex::RightFront, true, 1, 1, 1, 1, 501.0f, 2.0f, 3.0f},
+                  {WheelIndex::LeftRear, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+                  {WheelIndex::RightRear, true, 0, 0, 1, 0, 1500.0f, 0.0f, 99.5f}};
+    for (const auto& w : wheels) {
+        Wheel& wheel = *car->getWheelAssembly(toInt(w.wheel))->getWheel();
+        wheel._inContact = w.contact;
+        wheel._latConstraint = w.lat;
+        wheel._lonConstraint = w.lon;
+        wheel._rotConstraint = w.rot;
+        wheel._normalConstraint = w.normal;
+        wheel._normalForce = w.fn;
+        wheel._lateralForce = w.fy;
+        wheel._longitudinalForce = w.fx;
+    }
+    const float place[3] = {-3.26f, 60.04f, 1.23456f};
+    for (int k = 0; k < 3; ++k)
+        car->pose().row(3)[k] = place[k];
+    EXPECT_EQ(car->getPageCount(), 4);
+    EXPECT_EQ(car->getPage(0), nullptr);
+    const std::unique_ptr<VykDebug::DebugPage> page = car->getPage(1);
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> lines;
+    for (int i = 0; i < page->getLineCount(); ++i)
+        lines.push_back(page->getLine(i).getText());
+    const std::vector<std::string> expected = {
+        "Page: 01  CarID: " + std::to_string(game.getId()),
+        "Constraints:",
+        "VMS: Normal",
+        "DynModel: ?",
+        "GaOrt  GAORT",
+        "gaort  GaoRt",
+        "Forces Nor,Lat,Lon:",
+        "LF 813 -11 0",
+        "RF 501 2 3",
+        "LR 0 0 0",
+        "RR 1500 0 100",
+        "(X,Y,Z) = -3.2 60 1.235",
+        "TD= 65",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(car->getPage(2)->getLine(2).getText(), "Lat,Lon G= 0.123 " + VykDynamics::formatPageNumber(game.getLongitudinalG(), 3));
+    EXPECT_EQ(car->getPage(3)->getLine(1).getText(), "***NYI***:");
+    for (int index : {-1, 4})
+        EXPECT_EQ(VykDynamicsTest::thrownText([&] { (void)car->getPage(index); }),
+                  "DragRaceCar::getPage: Bad pageIndex, out of range")
+            << index;
+}
+
 // The launch block sets the chassis's launch switch, its acceleration and both durations; a car
 // without one keeps the switch off.
 TEST_F(DragCarSetup, LaunchBlockSetsTheChassisLaunchSwitch) {

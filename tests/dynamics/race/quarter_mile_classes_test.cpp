@@ -90,6 +90,8 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
         SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
         const std::uint64_t hash = traceHash(car.trace);
 
+        std::printf("%-16s lane %d: largest pitch %.1f deg, least wheel load %.0f lb, phase %d\n", nameOf(carClass), c,
+                    car.largestPitch * 57.29578f, car.lowestWheelLoad, static_cast<int>(car.lastPhase));
         ASSERT_GT(car.launchTime, 0.0f) << "never staged";
         const float start = frontTireLeaves(car, laneBeam(c, 2), car.launchTime);
         const float sixty = firstBroken(car, laneBeam(c, 6));
