@@ -9,6 +9,8 @@
 #include "core/win32_window.h"
 #include "files/resources/profile_descriptor.h"
 #include "game/app/placeholders/front_end_screens.h"
+#include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
 #include "graphics/debug_text.h"
 #include "game/app/subsystem_types.h"
 #include "graphics/font_data.h"
@@ -19,6 +21,7 @@
 #include "input/devices/vid_mapper.h"
 #include "input/devices/vid_mapping.h"
 #include "platform/process/message_box.h"
+#include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -168,6 +171,7 @@ bool VORNXApplication::init() {
     createSubsystems();
     mapControllersToUi();
     Placeholder::registerFrontEndScreens();
+    setFrontEndServices();
     VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
         VykUi::drawDebugText(QmPoint2D(x, y), text);
     };
@@ -272,6 +276,17 @@ void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
     VykQm::setSceneSearch({engine.commonFolder}, engine.textureFolders, engine.textureFolderIndex);
     VideoSettings::getSingletonPtr()->setCarTextureFolders(textureFolders(), {VykQm::kCommonTextureFolder},
                                                            textureFolderIndex(gameDetail));
+}
+
+void VORNXApplication::setFrontEndServices() {
+    // The services whose owners exist in this build; the network, the player profile, the replay
+    // viewer and the drag race come with their subsystems.
+    FrontEndServices& services = FrontEndServices::get();
+    services.setMultiplayerActive = [](bool active) { MultiplayerSettings::getSingletonPtr()->sessionActive = active; };
+    services.releaseGameSettings = [] {
+        SinglePlayerSettings::destroySingleton();  // each saves its file as it goes
+        MultiplayerSettings::destroySingleton();
+    };
 }
 
 void VORNXApplication::mapControllersToUi() {
