@@ -161,7 +161,8 @@ bool VORNXApplication::init() {
     GameSettings::getSingletonPtr();
     SoundSettings::getSingletonPtr();
     VideoSettings* video = VideoSettings::getSingletonPtr();
-    setTextureDetail(video->trackDetailLevel, video->carDetailLevel);
+    // The settings' first texture detail, for the engine's look-up and the cars alike.
+    setTextureDetail(video->trackDetailLevel, video->trackDetailLevel);
     VideoSettings::applyDetailLevelsHook() = [this](int trackLevel, int carLevel) {
         setTextureDetail(trackLevel, carLevel);
     };

@@ -249,6 +249,17 @@ TEST_F(Game, TextureDetailSelectsTheFolder) {
     }
 }
 
+// Start-up applies the video settings' first texture detail to both the engine's look-up and the
+// cars' folders, whatever the second one says.
+TEST_F(Game, InitAppliesTheFirstTextureDetailToBoth) {
+    VideoSettings* video = VideoSettings::getSingletonPtr();
+    video->trackDetailLevel = 4;
+    video->carDetailLevel = 1;
+    ASSERT_TRUE(application->init());
+    EXPECT_EQ(Placeholder::getEngineSettings().textureFolderIndex, 0);
+    EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the first value, not the car's own";
+}
+
 TEST_F(Game, PlaylistStartsAgainAfterTheTenthTrack) {
     ASSERT_TRUE(application->init());
     VykSound::Playlist& playlist = sound().getPlaylist();
