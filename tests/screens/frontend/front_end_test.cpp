@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -348,6 +349,31 @@ TEST_F(FrontEnd, EveryShippedLayoutBuildsAgainstItsScreenWithNoUnknownEventName)
         EXPECT_EQ(names.unknown, std::vector<std::string>{}) << layout;
         ui.destroyWindow(screen);
     }
+}
+
+// The menu's services: a set one is called with the menu's arguments (the multiplayer flag is
+// cleared at start and on every return), an unset one is reported once, never on every call.
+TEST_F(FrontEnd, MenuCallsItsServicesAndReportsAnUnsetOneOnce) {
+    VykVORNX::FrontEndServices& services = VykVORNX::FrontEndServices::get();
+    std::vector<bool> flags;
+    services.setMultiplayerActive = [&flags](bool active) { flags.push_back(active); };
+    std::vector<std::string> log;
+    auto previousLog = VykVORNX::FrontEndServices::serviceLog();
+    VykVORNX::FrontEndServices::serviceLog() = [&log](const std::string& text) { log.push_back(text); };
+    MainMenuUseCase* menu = startMenu();
+    key(kEscape);
+    key(kLetterN);  // back to the menu: onResume runs again
+    EXPECT_EQ(top(), menu);
+    EXPECT_GE(flags.size(), 3u) << "start, first showing, return from the dialog";
+    EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Front end: no setMultiplayerActive service in this build\n"), 0);
+    log.clear();
+    VykVORNX::FrontEndService<int> unset{"probe"};
+    VykVORNX::FrontEndServices::call(unset, 1);
+    VykVORNX::FrontEndServices::call(unset, 2);
+    EXPECT_EQ(log, std::vector<std::string>{"Front end: no probe service in this build\n"});
+    services.setMultiplayerActive = std::function<void(bool)>();
+    VykVORNX::FrontEndServices::serviceLog() = previousLog;
 }
 
 namespace {
