@@ -311,3 +311,30 @@ TEST(LapStretch, AutoCorrectionPromotesAndReports) {
     std::cout.rdbuf(old);
     EXPECT_NE(report.str().find("No segment/lap length data entered.\n"), std::string::npos);
 }
+
+// The sample conversion and lap files the suite ships read as tables and tracks.
+TEST(SampleContent, ShippedConversionAndLapFilesRead) {
+    std::string folder = std::string(VYK_FIXTURES_DIR) + "/../../data/run/KorvexData/Conversions";
+    std::string text;
+    ASSERT_TRUE(RtReadTextFile(folder + "/ThrottlePosition.cnv", text));
+    double tolerance = 0.0;
+    std::vector<double> points;
+    ASSERT_TRUE(CRtAux_FileLookup::ReadTable(text, tolerance, points));
+    EXPECT_EQ(tolerance, 0.2);
+    EXPECT_DOUBLE_EQ(CRtAux_FileLookup::Convert(points, 3.82), 100.0);
+    // Thinned points lie within 0.8 x the tolerance of the line that replaces them.
+    EXPECT_NEAR(CRtAux_FileLookup::Convert(points, 2.25), (48.6 + 64.1) / 2, 0.8 * tolerance);
+    ASSERT_TRUE(RtReadTextFile(folder + "/OilPressure.cnv", text));
+    ASSERT_TRUE(CRtAux_FileLookup::ReadTable(text, tolerance, points));
+    EXPECT_NEAR(CRtAux_FileLookup::Convert(points, 52.0), 40.0, 1e-9);
+    CRtAux_ValStretch track;
+    ASSERT_TRUE(RtReadTextFile(folder + "/Tarnwick.lap", text));
+    track.Read_ConvText(text);
+    EXPECT_DOUBLE_EQ(track.LapLength(), 1320.0);
+    EXPECT_EQ(track.Segs_LapSoft(), 1);
+    EXPECT_EQ(track.XY_Size(), 14);
+    ASSERT_TRUE(RtReadTextFile(folder + "/Oval.lap", text));
+    track.Read_ConvText(text);
+    EXPECT_EQ(track.Segs_Size(), 2);
+    EXPECT_EQ(track.XY_Size(), 315);
+}
