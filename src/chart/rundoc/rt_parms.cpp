@@ -304,7 +304,11 @@ void CRtParms::Enum_Drivers(CRtChoiceList& list) {
         if (CRt::Template_IS_ProtectedHW(i) && !m_bAllowProtected) {
             continue;
         }
-        list.items.push_back((CRt::Template_IS_Instance(i) ? "#" : "") + std::string(CRt::Template_Driver(i)));
+        std::string line = CRt::Template_Driver(i);
+        if (CRt::Template_IS_Instance(i)) {
+            line.insert(line.begin(), '#');
+        }
+        list.items.push_back(line);
     }
     list.selected = list.items.empty() ? -1 : 0;
 }
