@@ -78,6 +78,9 @@ std::string CMfcArchive::readString() {
 
 void CMfcArchive::readF32s(float* out, std::size_t n) {
     require(n, 4);
+    if (n == 0) {
+        return;
+    }
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out, take(n * 4), n * 4);
     } else {
@@ -88,6 +91,9 @@ void CMfcArchive::readF32s(float* out, std::size_t n) {
 }
 
 void CMfcArchive::writeF32s(const float* values, std::size_t n) {
+    if (n == 0) {
+        return;
+    }
     if constexpr (std::endian::native == std::endian::little) {
         writeBytes(values, n * 4);
     } else {
