@@ -273,8 +273,8 @@ void CRtAux_ValStretch::Process_Laps() {
     Adjust_Range(a, count, 1.0, e - f);
 }
 
-// A corrected value that never changes has no value step: every value then maps to the first
-// entry.
+// A corrected value that never changes has no value step: every sample then falls into the one
+// entry, which holds their mean time.
 void CRtAux_ValStretch::Create_RevLookup() {
     m_RevTable.clear();
     int oldest = m_Buffer.Oldest();

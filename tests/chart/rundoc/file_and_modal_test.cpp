@@ -282,6 +282,16 @@ TEST(LapStretch, ConversionFilesMapAndLapPositions) {
     EXPECT_DOUBLE_EQ(run.stretch->MAP_Lap_Distance(100.0 - 500.0), 500.0);
 }
 
+// A corrected distance that never changes has no value step for the reverse lookup (it divided
+// by zero): every value maps to the one entry, the mean time of the flat samples.
+TEST(LapStretch, FlatDistanceReverseLookupGivesOneTime) {
+    StretchRun run(118.0);
+    run.doc.named("Dist")->Buf_SetData(std::vector<float>(50, 7.0f));
+    run.doc.Op_CompileAll_C();
+    EXPECT_EQ(run.stretch->ReverseValue(7.0), 24.5);
+    EXPECT_EQ(run.stretch->ReverseValue(1e9), 24.5);
+}
+
 // A track whose segments add up to nothing gave the lap arithmetic a division by zero.
 TEST(LapStretch, ZeroLapLengthLeavesTheSourceAndPositionsAtZero) {
     StretchRun run(118.0, "0 HARD\n");
