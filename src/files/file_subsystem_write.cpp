@@ -6,13 +6,12 @@
 #include "platform/fs/file_system.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace VykFile {
 
 namespace {
-
-constexpr const char* kTemporarySuffix = ".~tmp";  // beside the target, so the rename is atomic
 
 bool writeAll(std::FILE* stream, const std::string& bytes) {
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
@@ -23,6 +22,16 @@ bool finish(std::FILE* stream, bool ok) {
     ok = std::fflush(stream) == 0 && ok;
     ok = ::fsync(::fileno(stream)) == 0 && ok;
     return std::fclose(stream) == 0 && ok;
+}
+
+// Flushes the folder holding path, so that a rename into it survives a crash that follows.
+void syncFolder(const std::string& path) {
+    const std::size_t separator = path.rfind('\\');
+    if (separator == std::string::npos) return;
+    const int folder = ::open(VykPlatform::toNativePath(path.substr(0, separator)).c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
 }
 
 // Makes the folders above path that do not exist yet. path is a full name ("C:\...").
@@ -72,6 +81,7 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
             _lastError = "File " + path + " could not be written";
             return false;
         }
+        syncFolder(path);
     }
     _lastError.clear();
     if (VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr()) {

@@ -2,8 +2,8 @@
 // Screens the front end opens but does not own: looked up by use-case name ("SkillLevelUseCase",
 // "MultiplayerLoginUseCase", ...), so the main menu links none of them. Each subsystem registers
 // the accessor of its screens at start-up; a name nobody registered answers null. And the
-// services of later subsystems the front-end screens call (network, multiplayer flag, player
-// profile, settings, replay viewer, drag race), each doing nothing until its owner sets it.
+// services of later subsystems the front-end screens call (network, multiplayer flag,
+// settings, replay viewer, drag race), each doing nothing until its owner sets it.
 
 #include "core/usecase/use_case.h"
 
@@ -35,9 +35,6 @@ private:
 struct FrontEndServices {
     std::function<void()> shutdownNetwork;                // NetManager::shutdownNetwork
     std::function<void(bool)> setMultiplayerActive;       // MultiplayerSettings' flag
-    std::function<void()> createPlayerProfile;            // reads userdata\profile\settings.cfg
-    std::function<void()> applyDisplaySettings;           // the profile's display settings
-    std::function<void()> releasePlayerProfile;
     std::function<void()> releaseGameSettings;            // single-player and multiplayer settings
     std::function<void(bool)> setReplayOpenedFromMenu;    // the replay viewer's flag
     std::function<void()> deleteDragRace;                 // the drag-race screen, at program end

@@ -340,6 +340,64 @@ TEST_F(DragCarSetup, FrictionFactorsSwitchEachAxlesTireOverride) {
     }
 }
 
+// The friction factor reaches the force model's combined-slip limit (it was once stored on the
+// tire only, the model's shape staying -1): at a slip angle and ratio whose pure forces lie
+// outside the friction circle, factor 1 keeps the pure longitudinal force and shortens the
+// lateral one onto the circle, -1 does the reverse, 0 scales both, and below -1 the limit is off.
+TEST_F(DragCarSetup, FrictionFactorShapesTheForceModelsCombinedSlip) {
+    enum Kept { KeepsX, KeepsY, KeepsNeither, Unlimited };
+    const struct {
+        float factor;
+        Kept kept;
+    } cases[] = {{1.0f, KeepsX}, {-1.0f, KeepsY}, {0.0f, KeepsNeither}, {-2.0f, Unlimited}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        VykScript::DynamicsData d = config.getData();
+        d.playerModel.frontFrictionCircleType = c.factor;
+        d.playerModel.rearFrictionCircleType = c.factor;
+        config = DynamicsConfig(d);
+        std::unique_ptr<DRProStockCar> car = setUpProStock();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            WMTF& model = car->getWheelAssembly(i)->getWheel()->_tire.getForceModel();
+            const WMTF::Parameters& p = model.getParameters();
+            constexpr float kLoad = 800.0f, kAngle = 0.2f, kRatio = 0.2f;  // lb, rad, -
+            auto evaluate = [&] {
+                model.evaluate(kLoad, kAngle, 0.0f, kRatio, p.referencePressure, p.referenceTemp, 1.0f, 1.0f, 1.0f);
+            };
+            // The pure forces: the same model with its limit switched off for one evaluation.
+            const int set = model.combinedSlipSwitch;
+            model.combinedSlipSwitch = 0;
+            evaluate();
+            struct {
+                float fx, fy;
+            } pure{model.fx, model.fy};
+            model.combinedSlipSwitch = set;
+            evaluate();
+            const float limit = std::max(model.muX, model.muY) * kLoad;
+            ASSERT_GT(std::hypot(pure.fx, pure.fy), 1.01f * limit) << "the fixture's slips lie outside the circle";
+            switch (c.kept) {
+            case KeepsX:
+                EXPECT_FLOAT_EQ(model.fx, pure.fx);
+                EXPECT_NEAR(std::hypot(model.fx, model.fy), limit, 0.01f * limit);
+                break;
+            case KeepsY:
+                EXPECT_FLOAT_EQ(model.fy, pure.fy);
+                EXPECT_NEAR(std::hypot(model.fx, model.fy), limit, 0.01f * limit);
+                break;
+            case KeepsNeither:
+                EXPECT_NEAR(std::hypot(model.fx, model.fy), limit, 0.001f * limit);
+                EXPECT_NEAR(model.fx / model.fy, pure.fx / pure.fy, 1e-4f);
+                break;
+            case Unlimited:
+                EXPECT_FLOAT_EQ(model.fx, pure.fx);
+                EXPECT_FLOAT_EQ(model.fy, pure.fy);
+                break;
+            }
+        }
+    }
+}
+
 // The launch block sets the chassis's launch switch, its acceleration and both durations; a car
 // without one keeps the switch off.
 TEST_F(DragCarSetup, LaunchBlockSetsTheChassisLaunchSwitch) {
