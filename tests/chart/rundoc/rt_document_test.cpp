@@ -685,3 +685,28 @@ TEST(ChannelReads, SmoothedWindowWithoutSamplesReadsZero) {
     EXPECT_EQ(s->Value(&ticks), 0.0);
 }
 
+
+TEST(EditTransaction, TimeEventListLinesAndRename) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 100[ms]");
+    auto* ev = static_cast<CRtAux_TimeEvent*>(doc.add("Laps", "TimeEvent: [#Start,Lap]"));
+    doc.add("Uses", "Calculation: [x]", "'Laps'");
+    doc.compile();
+    ev->EV_Insert(1.0, 0);
+    ev->EV_Insert(3.5, 1);
+    CRtParms parms(CRtParms::opEdit, 1, 1, &doc, 1, -1, "");
+    ASSERT_EQ(parms.TimeEvent_Size(), 2);
+    CRtChoiceList list;
+    parms.Enum_TimeEvents(list);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0], "1.000     \t2.500     \tStart");
+    EXPECT_EQ(list.items[1], "3.500     \t0.000     \tLap");
+    EXPECT_EQ(list.selected, 0);
+    // A rename keeps the events and renames the references to the channel.
+    parms.m_sName = "Markers";
+    parms.DoIt();
+    auto* renamed = static_cast<CRtAux_TimeEvent*>(doc.named("Markers"));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->EV_Size(), 2);
+    EXPECT_EQ(doc.named("Uses")->Channel_Arguments(), "'Markers'");
+}
