@@ -25,6 +25,8 @@ ci_build() {
 ci_phases() {
   cd "$root"
   phase install tools/install-deps.sh
+  # An include that crosses the libraries' order (src/layers.txt) fails CI before the build.
+  phase layers tools/check-layers.py
   # One build serves the fuzz targets and the tests.
   phase ci-build ci_build
   phase fuzz-run tools/run-fuzz.sh "$fuzz_seconds" --run-only

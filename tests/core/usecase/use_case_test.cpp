@@ -1,6 +1,6 @@
 #include "core/error.h"
-#include "ui/widgets/domain_string_event.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/domain_string_event.h"
+#include "core/events/trigger_event.h"
 #include "use_case_fixture.h"
 
 using VykApplication::UseCase;
