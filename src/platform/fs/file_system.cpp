@@ -90,6 +90,19 @@ bool renameFile(const std::string& from, const std::string& to) {
     return std::rename(toNativePath(from).c_str(), toNativePath(to).c_str()) == 0;
 }
 
+bool flushAndClose(std::FILE* stream) {
+    bool ok = std::fflush(stream) == 0;
+    ok = ::fsync(::fileno(stream)) == 0 && ok;
+    return std::fclose(stream) == 0 && ok;
+}
+
+bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target) {
+    if (flushAndClose(stream) && renameFile(temporary, target))
+        return true;
+    removeFile(temporary);
+    return false;
+}
+
 bool makeDirectory(const std::string& windowsName) {
     return ::mkdir(toNativePath(windowsName).c_str(), 0777) == 0;
 }
