@@ -117,8 +117,6 @@ TEST(Velthar, MainMenuScreenshotMatchesTheGoldenImage) {
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     const std::string verdict = VykTest::compareWithGolden(folder.read("menu.bmp"), "main_menu", kTolerance);
-    if (verdict == "written")
-        GTEST_SKIP() << "golden image written";
     EXPECT_EQ(verdict, "");
 }
 

@@ -726,8 +726,9 @@ private:
 // keyboard virtual device and the UI's input pump to the root window.
 TEST_F(Game, ScriptedKeyPressesReachTheUi) {
     application.reset();
-    // Start-up opens the sound device too: the presses come late enough for a loaded machine.
-    write("script.txt", "1.3 key Down down\n1.4 key Down up\n1.7 close\n");
+    // All three fall due at once, as they do for a loop that a loaded machine starves: each
+    // still reaches its own tick.
+    write("script.txt", "0.5 key Down down\n0.5 key Down up\n0.5 close\n");
     setenv("VELTHAR_SCRIPT", (folder / "script.txt").c_str(), 1);
     auto game = std::make_unique<KeyWatchingGame>("Down");
     unsetenv("VELTHAR_SCRIPT");
