@@ -10,7 +10,7 @@
 #include "core/time/timer_factory.h"
 #include "dynamics/core/wheel_order.h"
 #include "dynamics/vehicle/car_channel_ids.h"
-#include "dynamics/vehicle/game_tire_scene.h"
+#include "game/car/game_tire_scene.h"
 #include "game/car/car_skin.h"
 #include "game/car/guage_panel.h"
 #include "game/car/parachute_animation_controller.h"
@@ -262,11 +262,12 @@ bool VORNCar::moveBackAndResetOnTrack(float distance) {
 }
 
 VykMath::Hermite3BSpline* VORNCar::getCurrentSpline() {
-    PathPoint* current = getCurrentPathPoint();
+    // The points a car follows on a track are the track's drive-line points.
+    auto* current = static_cast<VykTrack::DriveLinePoint*>(getCurrentPathPoint());
     if (current == nullptr)
         throw VykError::Error("_currentDLPptr NULL but required", "Car", "getCurrentSpline");
     VykMath::Hermite3BSpline* spline = nullptr;
-    if (current->getAlternateSpline() != nullptr && !current->isOnMainSpline(getPreviousPathPoint()))
+    if (current->getAlternateSpline() != nullptr && !current->isOnMainSpline(static_cast<VykTrack::DriveLinePoint*>(getPreviousPathPoint())))
         spline = current->getAlternateSpline();
     else
         spline = current->getMainSpline();

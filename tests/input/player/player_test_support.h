@@ -14,7 +14,7 @@
 #include "files/file_subsystem.h"
 #include "files/files_test_support.h"
 #include "files/resources/resource_subsystem.h"
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 
 namespace VykPlayerTest {
 
