@@ -174,8 +174,9 @@ TEST(DragCarGround, ABrakedStandingCarIsNotPushedByItsBrakes) {
         for (int t = kSettledFrom; t < kHeldTicks; ++t) {
             const GroundTick& g = run.ticks[std::size_t(t)];
             for (int i = 0; i < Car::kCarWheels; ++i)
-                if (g.held[i] == 0)
+                if (g.held[i] == 0) {
                     EXPECT_LT(std::fabs(g.longitudinal[i]), 25.0f) << "tick " << t << " wheel " << i;
+                }
         }
     }
 }
