@@ -6,8 +6,6 @@
 #include "platform/fs/file_system.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace VykFile {
 
@@ -15,23 +13,6 @@ namespace {
 
 bool writeAll(std::FILE* stream, const std::string& bytes) {
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-}
-
-// Flushes to the disk and closes; false when any of it fails.
-bool finish(std::FILE* stream, bool ok) {
-    ok = std::fflush(stream) == 0 && ok;
-    ok = ::fsync(::fileno(stream)) == 0 && ok;
-    return std::fclose(stream) == 0 && ok;
-}
-
-// Flushes the folder holding path, so that a rename into it survives a crash that follows.
-void syncFolder(const std::string& path) {
-    const std::size_t separator = path.rfind('\\');
-    if (separator == std::string::npos) return;
-    const int folder = ::open(VykPlatform::toNativePath(path.substr(0, separator)).c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder < 0) return;
-    ::fsync(folder);
-    ::close(folder);
 }
 
 // Makes the folders above path that do not exist yet. path is a full name ("C:\...").
@@ -65,7 +46,8 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
     }
     if (append) {
         std::FILE* stream = VykPlatform::openStream(path, "ab");
-        if (stream == nullptr || !finish(stream, writeAll(stream, bytes))) {
+        const bool written = stream != nullptr && writeAll(stream, bytes);
+        if (stream == nullptr || !VykPlatform::flushAndClose(stream) || !written) {
             _lastError = "File " + path + " could not be appended to";
             return false;
         }
@@ -76,12 +58,11 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
             _lastError = "File " + temporary + " cannot be created";
             return false;
         }
-        if (!finish(stream, writeAll(stream, bytes)) || !VykPlatform::renameFile(temporary, path)) {
-            VykPlatform::removeFile(temporary);
+        const bool written = writeAll(stream, bytes);
+        if (!(VykPlatform::finishSafeSave(stream, temporary, path) && written)) {
             _lastError = "File " + path + " could not be written";
             return false;
         }
-        syncFolder(path);
     }
     _lastError.clear();
     if (VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr()) {

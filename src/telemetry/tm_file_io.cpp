@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 namespace VykTelemetry {
 
@@ -73,9 +72,8 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
         if (!writeTagText(file, tag.getName()) || !writeTagText(file, tag.getValue()))
             fail("UNknown error writing save buffer");
 
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     closed = true;
-    if (std::fclose(file) != 0 || !flushed)
+    if (!VykPlatform::flushAndClose(file))
         fail("UNknown error writing save buffer");
     if (!VykPlatform::renameFile(temporary, path))
         fail("TM_ERROR__FILE_NOT_OPENED");

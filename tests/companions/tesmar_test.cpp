@@ -131,8 +131,17 @@ TEST(Tesmar, OneRunFilePerLapNamedByLapNumber) {
         EXPECT_EQ(run.tags, (std::vector<std::pair<std::string, std::string>>{{"Track", "Tarnwick"}, {"Gear", "3"}}));
     }
     EXPECT_FALSE(std::filesystem::exists(folders.run("TopFuel", 0)));
-    EXPECT_EQ(Tesmar::lapSuffix(12), "012");
-    EXPECT_EQ(Tesmar::lapSuffix(123), "123");
+    EXPECT_TRUE(std::filesystem::exists(folders.root + "Tarnwick/TopFuel/TopFuel_L001.kvx"));
+}
+
+// Lap numbers are padded to three digits, on both sides of each change in their width.
+TEST(Tesmar, LapNumbersArePaddedToThreeDigits) {
+    const struct {
+        int lap;
+        const char* suffix;
+    } rows[] = {{1, "001"}, {9, "009"}, {10, "010"}, {12, "012"}, {99, "099"}, {100, "100"}, {123, "123"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(Tesmar::lapSuffix(row.lap), row.suffix) << row.lap;
 }
 
 TEST(Tesmar, TimeOffsetTable) {

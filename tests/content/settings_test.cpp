@@ -61,16 +61,25 @@ TEST_F(SettingsTest, ReleaseWritesGameAndSoundInFileOrderAndTheNextStartReadsThe
     EXPECT_FALSE(GameSettings::getSingletonPtr()->showTree);
     EXPECT_FLOAT_EQ(GameSettings::getSingletonPtr()->ffStrength, 0.08f);
 
+    // Each volume its own value, so a volume saved or read under another's element shows.
     SoundSettings* sound = SoundSettings::getSingletonPtr();
     sound->provider = "Fast & <3D>";
+    sound->masterVolume = 0.875f;
+    sound->fxVolume = 0.75f;
+    sound->uiVolume = 0.5f;
     sound->musicVolume = 0.25f;
     SoundSettings::releaseSingleton();
     EXPECT_EQ(readUserFile("Settings", "Sound.set"),
               "<SOUNDSETTINGS>\r\n<DRIVINGMUSIC>0</DRIVINGMUSIC>\r\n<HIGHQUALITY>1</HIGHQUALITY>\r\n"
-              "<PROVIDER>Fast &amp; &lt;3D&gt;</PROVIDER>\r\n<MASTERVOLUME>1</MASTERVOLUME>\r\n<FXVOLUME>1</FXVOLUME>\r\n"
-              "<UIVOLUME>1</UIVOLUME>\r\n<MUSICVOLUME>0.25</MUSICVOLUME>\r\n</SOUNDSETTINGS>\r\n");
-    EXPECT_EQ(SoundSettings::getSingletonPtr()->provider, "Fast & <3D>");
-    EXPECT_FLOAT_EQ(SoundSettings::getSingletonPtr()->musicVolume, 0.25f);
+              "<PROVIDER>Fast &amp; &lt;3D&gt;</PROVIDER>\r\n<MASTERVOLUME>0.875</MASTERVOLUME>\r\n"
+              "<FXVOLUME>0.75</FXVOLUME>\r\n<UIVOLUME>0.5</UIVOLUME>\r\n<MUSICVOLUME>0.25</MUSICVOLUME>\r\n"
+              "</SOUNDSETTINGS>\r\n");
+    const SoundSettings& read = *SoundSettings::getSingletonPtr();
+    EXPECT_EQ(read.provider, "Fast & <3D>");
+    EXPECT_FLOAT_EQ(read.masterVolume, 0.875f);
+    EXPECT_FLOAT_EQ(read.fxVolume, 0.75f);
+    EXPECT_FLOAT_EQ(read.uiVolume, 0.5f);
+    EXPECT_FLOAT_EQ(read.musicVolume, 0.25f);
 }
 
 TEST_F(SettingsTest, ElementsMissingFromAFileWithTheRootTakeTheReadersDefaults) {

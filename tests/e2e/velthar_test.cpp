@@ -117,8 +117,6 @@ TEST(Velthar, MainMenuScreenshotMatchesTheGoldenImage) {
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     const std::string verdict = VykTest::compareWithGolden(folder.read("menu.bmp"), "main_menu", kTolerance);
-    if (verdict == "written")
-        GTEST_SKIP() << "golden image written";
     EXPECT_EQ(verdict, "");
 }
 
@@ -137,8 +135,8 @@ TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZero) {
 
 // The game clears and presents through the OpenGL renderer every tick and draws the main menu
 // over the whole screen; a scripted screen shot of the back buffer shows the menu's background
-// picture in its corners under the window's faint dark tint: in a 16-bit mode the night sky at
-// the top reads back as red 0, green 8, blue 24, the dark ground at the bottom as 0, 8, 16.
+// picture in its corners: in a 16-bit mode the night sky at the top reads back as red 8, green 8,
+// blue 24, the dark ground at the bottom as 8, 16, 16.
 TEST(Velthar, ScriptedScreenshotShowsTheMainMenuBackground) {
     GameFolder folder;
     folder.write("script.txt", "0.5 screenshot shot.bmp\n1 close\n");
@@ -156,7 +154,7 @@ TEST(Velthar, ScriptedScreenshotShowsTheMainMenuBackground) {
     EXPECT_EQ(word(28), 24u) << "bits per pixel";
     EXPECT_EQ(shot.size(), 54u + ((width * 3 + 3) / 4 * 4) * height);
     // The file's rows run bottom-up and its channels blue, green, red.
-    const std::pair<std::size_t, std::array<int, 3>> corners[] = {{54, {16, 8, 0}}, {shot.size() - 3, {24, 8, 0}}};
+    const std::pair<std::size_t, std::array<int, 3>> corners[] = {{54, {16, 16, 8}}, {shot.size() - 3, {24, 8, 8}}};
     for (const auto& [at, blueGreenRed] : corners) {
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_NEAR(static_cast<unsigned char>(shot[at + channel]), blueGreenRed[std::size_t(channel)], 6)

@@ -61,9 +61,7 @@ void CRtIoBuffer::Serialize(CMfcArchive& ar) {
         ar.writeI32(m_Position);
         ar.writeI32(m_Count);
         ar.writeI32(m_bWrapped);
-        for (float sample : m_Samples) {
-            ar.writeF32(sample);
-        }
+        ar.writeF32s(m_Samples.data(), m_Samples.size());
         return;
     }
     std::int32_t capacity = ar.readI32();
@@ -79,9 +77,7 @@ void CRtIoBuffer::Serialize(CMfcArchive& ar) {
         throw CRtIoError(2, nullptr, "Sample Ring");
     }
     std::vector<float> samples(static_cast<std::size_t>(capacity));
-    for (float& sample : samples) {
-        sample = ar.readF32();
-    }
+    ar.readF32s(samples.data(), samples.size());
     m_Samples = std::move(samples);
     m_Capacity = capacity;
     m_Position = position;

@@ -127,7 +127,7 @@ void CRtIo_Timer::compile(const char* driverArgs, bool preCheck, int index) {
     m_ArgNumber = 0;
     m_Flags &= ~kBuffered;
     m_sTimer.clear();
-    m_sUnit = "s";
+    m_sUnit.assign(1, 's');
     std::string text = driverArgs ? driverArgs : "";
     double period = 0.0;
     if (text == "DAYS0000") {

@@ -5,6 +5,7 @@
 #include "chart/rundoc/rt_io_timer.h"
 #include "platform/mfc/message_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 CRtParms::CRtParms(tOperation operation, int allowProtected, int allowHide, CRt* rt, int index, int sourceIndex,
@@ -304,7 +305,11 @@ void CRtParms::Enum_Drivers(CRtChoiceList& list) {
         if (CRt::Template_IS_ProtectedHW(i) && !m_bAllowProtected) {
             continue;
         }
-        list.items.push_back((CRt::Template_IS_Instance(i) ? "#" : "") + std::string(CRt::Template_Driver(i)));
+        std::string line = CRt::Template_Driver(i);
+        if (CRt::Template_IS_Instance(i)) {
+            line.insert(line.begin(), '#');
+        }
+        list.items.push_back(line);
     }
     list.selected = list.items.empty() ? -1 : 0;
 }
@@ -361,6 +366,46 @@ void CRtParms::Enum_FormatChoices(CRtChoiceList& list) {
     for (int i = 0; i < count; ++i) {
         list.items.push_back(m_pChannel->Format_EnumValue(i));
     }
+}
+
+void CRtParms::Enum_FormatChoices(CRtChoiceList& list, const char* channelName, int top) {
+    CRtIo* saved = m_pChannel;
+    int index = m_pRt->Channel_ID(channelName);
+    m_pChannel = index >= 0 ? m_pRt->Channel(index) : nullptr;
+    Enum_FormatChoices(list);
+    m_pChannel = saved;
+    if (top >= 0) {
+        list.top = top;
+    }
+}
+
+double CRtParms::TimeEvent_Time(int i) const {
+    return m_pRt->Channel_FileStartTime() + m_Events[static_cast<std::size_t>(i)].time;
+}
+
+// One line per working event: its time, the time to the next event and its code (its text when
+// the channel shows enumerated values); the selection follows a line added above it.
+void CRtParms::Enum_TimeEvents(CRtChoiceList& list) {
+    int selected = list.selected;
+    int before = static_cast<int>(list.items.size());
+    list.items.clear();
+    for (int i = 0; i < TimeEvent_Size(); ++i) {
+        double t = TimeEvent_Time(i);
+        double t2 = i + 1 < TimeEvent_Size() ? TimeEvent_Time(i + 1) : t;
+        char text[160];
+        if (m_pChannel != nullptr && m_pChannel->Format_EnumCount() > 0) {
+            std::snprintf(text, sizeof text, "%-10.3lf\t%-10.3lf\t%s", t, t2 - t,
+                          m_pChannel->Format_EnumValue(TimeEvent_Event(i)).c_str());
+        } else {
+            std::snprintf(text, sizeof text, "%-10.3lf\t%-10.3lf\t%u", t, t2 - t, m_Events[static_cast<std::size_t>(i)].event);
+        }
+        list.items.emplace_back(text);
+    }
+    if (static_cast<int>(list.items.size()) > before) {
+        ++selected;
+    }
+    selected = std::max(std::min(selected, static_cast<int>(list.items.size()) - 1), 0);
+    list.selected = list.items.empty() ? -1 : selected;
 }
 
 int CRtParms::Enum_SelName(CRtChoiceList& list, const char* name, int fallback) {

@@ -72,7 +72,12 @@ public:
     void Enum_FeedChannels(CRtChoiceList& list, int sel);
     void Enum_Functions(CRtChoiceList& list);
     void Enum_FormatChoices(CRtChoiceList& list);
+    void Enum_FormatChoices(CRtChoiceList& list, const char* channelName, int top);
+    void Enum_TimeEvents(CRtChoiceList& list);
     int Enum_SelName(CRtChoiceList& list, const char* name, int fallback);
+    double TimeEvent_Time(int i) const;
+    int TimeEvent_Event(int i) const { return static_cast<int>(m_Events[static_cast<std::size_t>(i)].event); }
+    int TimeEvent_Size() const { return static_cast<int>(m_Events.size()); }
 
     int Parse_FormatDigits(int& before, int& after, int& hidden);
     int Parse_Unit(std::string& unit);

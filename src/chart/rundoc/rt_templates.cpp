@@ -6,6 +6,7 @@
 #include "chart/rundoc/rt_aux_derivative.h"
 #include "chart/rundoc/rt_aux_file.h"
 #include "chart/rundoc/rt_aux_modal.h"
+#include "chart/rundoc/rt_aux_val_stretch.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io_timer.h"
 #include "chart/rundoc/rt_prototype.h"
@@ -46,6 +47,7 @@ void CRt::Add_All_Templates() {
     Add_Template(&RtPrototype<CRtAux_FileBuffer>());
     Add_Template(&RtPrototype<CRtAux_UnixTime>());
     CRtAux_TimeEvent::Enable();
+    CRtAux_ValStretch::Enable();
     Add_Template(&RtPrototype<CRtAux_ModalReset>());
     Add_Template(&RtPrototype<CRtAux_ModalTieZero>());
     CRtAux_SimpleBuffer::Enable();

@@ -11,6 +11,8 @@
 #include "files/resources/profile_descriptor.h"
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
+#include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
 #include "graphics/debug_text.h"
 #include "game/app/subsystem_types.h"
 #include "graphics/font_data.h"
@@ -21,6 +23,7 @@
 #include "input/devices/vid_mapper.h"
 #include "input/devices/vid_mapping.h"
 #include "platform/process/message_box.h"
+#include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -169,7 +172,8 @@ bool VORNXApplication::init() {
     GameSettings::getSingletonPtr();
     SoundSettings::getSingletonPtr();
     VideoSettings* video = VideoSettings::getSingletonPtr();
-    setTextureDetail(video->trackDetailLevel, video->carDetailLevel);
+    // The settings' first texture detail, for the engine's look-up and the cars alike.
+    setTextureDetail(video->trackDetailLevel, video->trackDetailLevel);
     VideoSettings::applyDetailLevelsHook() = [this](int trackLevel, int carLevel) {
         setTextureDetail(trackLevel, carLevel);
     };
@@ -179,6 +183,7 @@ bool VORNXApplication::init() {
     createSubsystems();
     mapControllersToUi();
     Placeholder::registerFrontEndScreens();
+    setFrontEndServices();
     VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
         VykUi::drawDebugText(QmPoint2D(x, y), text);
     };
@@ -283,6 +288,17 @@ void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
     VykQm::setSceneSearch({engine.commonFolder}, engine.textureFolders, engine.textureFolderIndex);
     VideoSettings::getSingletonPtr()->setCarTextureFolders(textureFolders(), {VykQm::kCommonTextureFolder},
                                                            textureFolderIndex(gameDetail));
+}
+
+void VORNXApplication::setFrontEndServices() {
+    // The services whose owners exist in this build; the network, the player profile, the replay
+    // viewer and the drag race come with their subsystems.
+    FrontEndServices& services = FrontEndServices::get();
+    services.setMultiplayerActive = [](bool active) { MultiplayerSettings::getSingletonPtr()->sessionActive = active; };
+    services.releaseGameSettings = [] {
+        SinglePlayerSettings::destroySingleton();  // each saves its file as it goes
+        MultiplayerSettings::destroySingleton();
+    };
 }
 
 void VORNXApplication::mapControllersToUi() {

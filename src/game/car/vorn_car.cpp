@@ -10,6 +10,7 @@
 #include "core/time/timer_factory.h"
 #include "dynamics/core/wheel_order.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/game_tire_scene.h"
 #include "game/car/car_skin.h"
 #include "game/car/guage_panel.h"
 #include "game/car/parachute_animation_controller.h"
@@ -17,6 +18,8 @@
 #include "game/race/competitor.h"
 #include "game/race/replay_recorder.h"
 #include "game/race/time_slip.h"
+#include "media/sound_mixer.h"
+#include "input/player/car_virtual_input_device.h"
 #include "platform/dinput/dinput.h"
 #include "track/drive_line_point.h"
 #include "track/track.h"
@@ -24,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 namespace VykVORNX {
 
@@ -92,7 +94,7 @@ VORNCar::VORNCar(VykResource::TunableCarDescriptor* descriptor, const std::strin
 
     // A tuning the descriptor carries goes into the car's own tuned copy of the descriptor.
     _isNitroCar = data.suspensionSet.dynamicsModel == 2;
-    _inputDevicePtr = std::make_unique<VykDynamics::BaseCarVirtualInputDevice>("Car", VykDynamics::CarChannel::kCount);
+    _inputDevicePtr = std::make_unique<CarVirtualInputDevice>();
 
     using Order = VykDynamics::TireDataOrder;
     const std::pair<std::int32_t, Order> tires[4] = {{VykDynamics::Tire::kLeftFront, Order::LeftFront},
@@ -101,7 +103,7 @@ VORNCar::VORNCar(VykResource::TunableCarDescriptor* descriptor, const std::strin
                                                      {VykDynamics::Tire::kRightRear, Order::RightRear}};
     for (int i = 0; i < 4; ++i)
         _tires[std::size_t(i)] = std::make_unique<VykDynamics::Tire>(tires[i].first, tireRecord(data, tires[i].second), this,
-                                                                     sceneContext, std::make_unique<VykDynamics::NullTireView>());
+                                                                     sceneContext, std::make_unique<VykDynamics::SceneTireView>());
     _tires[1]->setPartner(_tires[3].get());
     _tires[3]->setPartner(_tires[1].get());
 
@@ -127,6 +129,7 @@ VORNCar::~VORNCar() {
     // The shadow's ground square hangs in the track's decal node: take it out with the car.
     if (_shadowEffectedNodeSPtr != nullptr && _shadowEffectedNodeSPtr->GetParent() != nullptr)
         _shadowEffectedNodeSPtr->GetParent()->RemoveChild(_shadowEffectedNodeSPtr.Get());
+    _engineSoundMixer.reset();
     // The dash panel and the chute take their models out of the car's scene before it goes.
     _dashPanelPtr.reset();
     _parachuteControllerPtr.reset();
@@ -165,6 +168,7 @@ void VORNCar::activate(VykTime::Clock* clock) {
     _rebuildClock(clock);
     if (_clockPtr == nullptr)
         _clockPtr = clock;
+    _createEngineSound();
     if (_recordingEnabled && _replayRecorder != nullptr) {
         _replayRecorder->setMode(ReplayRecorder::kCarSamples);
         _replayRecorder->clear();
@@ -408,6 +412,7 @@ void VORNCar::_reset(int kind) {
 }
 
 void VORNCar::resetToPits() {
+    _setUpEngineSound(0.0f);
     if (_parachuteControllerPtr != nullptr)
         _parachuteControllerPtr->reset();
     _reset(0);
@@ -425,6 +430,7 @@ void VORNCar::resetToGrid() {
 }
 
 void VORNCar::resetToIgnition() {
+    _setUpEngineSound(engineVolume());
     _reset(4);
     startResetHold();
     _placement = kIgnition;
@@ -529,6 +535,7 @@ void VORNCar::findSceneNodes() {
     }
     _chassisNodeSPtr = newNode("VORNCar::_chassisNodeSPtr");
     _rootNodeSPtr->AddChild(_chassisNodeSPtr.Get());
+    _attachTireModels();
 
     QmRef<QmObject> model = _carDescriptorPtr->getChassisModel();
     if (model != nullptr) {
@@ -564,6 +571,31 @@ void VORNCar::findSceneNodes() {
     _bodyShakePtr = std::make_unique<TimedShake>(findLocator("Vyk_Body"));
     _bodyShakePtr->_vector[2] = 0.015f;
     _bodyShakePtr->_periodMs = 6;
+}
+
+void VORNCar::_attachTireModels() {
+    // Front tires as copies of their own; a nitro car's rear slicks share the tire file's model.
+    for (std::size_t i : {std::size_t(0), std::size_t(2)})
+        if (QmAVObject* model = _tires[i]->getNode(true))
+            _chassisNodeSPtr->AddChild(model);
+    for (std::size_t i : {std::size_t(1), std::size_t(3)})
+        if (QmAVObject* model = _tires[i]->getNode(!_isNitroCar))
+            _chassisNodeSPtr->AddChild(model);
+    _chassisNodeSPtr->UpdateBranch(0.0f, false);
+    _chassisNodeSPtr->RebuildPropertyState();
+    _tires[3]->analyseMesh();
+    _tires[1]->analyseMesh();
+}
+
+void VORNCar::_moveFrontTireModels(QmNode* from, QmNode* to) {
+    for (std::size_t i : {std::size_t(2), std::size_t(0)}) {
+        QmAVObject* model = _tires[i]->getView().getNode();
+        if (model == nullptr || from == nullptr || to == nullptr || model->GetParent() != from)
+            continue;
+        QmRef<QmAVObject> keep = model;
+        from->RemoveChild(model);
+        to->AddChild(model, true);
+    }
 }
 
 void VORNCar::loadCarModel() {
@@ -660,11 +692,13 @@ void VORNCar::setupScene(int view) {
         _rootNodeSPtr->AddChild(_chassisNodeSPtr.Get(), true);
     } else if (view == kCockpit) {
         rehang(false);
+        _moveFrontTireModels(_chassisNodeSPtr.Get(), _cockpitNodePtr.Get());
         _rootNodeSPtr->AddChild(_cockpitNodePtr.Get());
         if (_dashPanelPtr != nullptr && _gaugeLocatorPtr != nullptr)
             _dashPanelPtr->attachToLocator(_gaugeLocatorPtr.Get());
     } else if (view == kExterior) {
         rehang(true);
+        _moveFrontTireModels(_cockpitNodePtr.Get(), _chassisNodeSPtr.Get());
         _rootNodeSPtr->AddChild(_externalSteeringNodePtr.Get(), true);
         _rootNodeSPtr->AddChild(_chassisNodeSPtr.Get(), true);
         if (_dashPanelPtr != nullptr)
@@ -683,28 +717,9 @@ std::function<int(VORNCar&)>& VORNCar::networkStateSender() {
     return sender;
 }
 
-VORNCar::RumbleCall& VORNCar::engineRumble() {
-    static RumbleCall call;
-    return call;
-}
-
 float& VORNCar::collisionJolt() {
     static float jolt = 0.0f;
     return jolt;
-}
-
-std::function<std::string()>& VORNCar::localTimeText() {
-    static std::function<std::string()> text;
-    return text;
-}
-
-std::string VORNCar::systemLocalTimeText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char buffer[32] = {};
-    if (localtime_r(&now, &local) == nullptr || asctime_r(&local, buffer) == nullptr)
-        return std::string(24, ' ');
-    return std::string(buffer, std::min<std::size_t>(24, std::strlen(buffer)));
 }
 
 bool& VORNCar::autoChannelSelection() {

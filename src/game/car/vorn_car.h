@@ -48,6 +48,9 @@ class OneShotTimer;
 namespace VykTrack {
 class SurfaceTypeResolver;
 }
+namespace VykSound {
+class SoundMixer;
+}
 
 namespace VykVORNX {
 
@@ -174,6 +177,25 @@ public:
     int countEmitters() const;
     bool isCameraFlipped() const { return _flipped; }
 
+    VykSound::SoundMixer* getEngineSoundMixer() const { return _engineSoundMixer.get(); }
+    // Engine sound through the synthesizer.
+    enum class EngineClass { None, Nitro, ProStock, Truck };
+    struct EngineSoundFrame {
+        bool fed = true;  // false: this car feeds nothing this tick
+        bool nitro = false;
+        int instance = 1;
+        float rpm = 0.0f, speed = 0.0f, dt = 0.0f, revLimitRpm = 0.0f;
+        bool revLimiter = false, burnout = false, endRun = false, engineOn = false, chutesOn = false, paused = false;
+        float x = 0.0f, y = 0.0f, z = 0.0f;  // ft, where the engine sounds
+        float partVolume = 0.0f;
+    };
+    EngineClass getEngineClass() const;
+    int getSynthesizerInstance() const;
+    // What the car hands the synthesizer this tick.
+    EngineSoundFrame engineSoundFrame() const;
+    // The product of the two engine-volume settings: the effects level under the master level.
+    static float engineVolume();
+
     // Shadow and reflection. createShadow hangs the ground square in the track's decal node
     // (none when null); the scene assembly calls it with the current track's.
     void createShadow(QmNode* decalNode) { _createShadow(decalNode); }
@@ -225,15 +247,8 @@ public:
     // 1 when sent. Without a sender nothing is sent.
     static int sendNetworkState(VORNCar& car);
     static std::function<int(VORNCar&)>& networkStateSender();
-    // Force feedback: (engine speed, 0, road strength, spring strength, 0, jolt); absent when no
-    // wheel is available.
-    using RumbleCall = std::function<void(float, float, float, float, float, float)>;
-    static RumbleCall& engineRumble();
+    // The force-feedback jolt of the last collision, handed to the wheel by the next update.
     static float& collisionJolt();
-    // The 24-character local-time text ("Sat Dec 12 13:45:07 2026") of the run header: the
-    // system's, unless a replacement (a test's fixed date) is installed.
-    static std::function<std::string()>& localTimeText();
-    static std::string systemLocalTimeText();
     // Whether the chart viewer picks its default channels from the run header's colour pairs.
     static bool& autoChannelSelection();
 
@@ -284,6 +299,12 @@ private:
     void _updateModelParts();
     void _createCameraView(int index);
     void _createChute(const std::string& modelName, const std::string& skinName);
+    void _attachTireModels();
+    void _moveFrontTireModels(QmNode* from, QmNode* to);
+    void _setUpEngineSound(float partVolume);
+    void _createEngineSound();
+    void _driveSampleEngineSound();
+    void _feedEngineSound();
     void _createShadow(QmNode* decalNode);
     void _projectShadowQuad();
     void _createDamageEffects();
@@ -305,8 +326,7 @@ private:
     std::string _name;
     std::string _chuteModelName, _chuteSkinName;
 
-    VykResource::TunableCarDescriptor* _carDescriptorPtr = nullptr;        // the caller's, or _tunedDescriptor
-    std::unique_ptr<VykResource::TunableCarDescriptor> _tunedDescriptor;  // the car's tuned copy
+    VykResource::TunableCarDescriptor* _carDescriptorPtr = nullptr;  // the car factory's; not deleted
     std::unique_ptr<VykResource::TuningDescriptor> _tuningPtr;
     std::uint16_t _cornerFlags[2] = {0, 0};
     std::uint16_t _impactFlags[2] = {0, 0};
@@ -321,6 +341,7 @@ private:
     std::int32_t _shadowTriangleCount = 2;
     QmNode* _decalNodePtr = nullptr;  // the track's
     QmRef<QmTextureEffect> _envMapEffectSPtr;
+    std::unique_ptr<VykSound::SoundMixer> _engineSoundMixer;  // the sample engine, without the synthesizer
     std::unique_ptr<GuagePanel> _dashPanelPtr;
     QmRef<QmNode> _parachuteNodeSPtr;
     std::unique_ptr<ParachuteAnimationController> _parachuteControllerPtr;
@@ -363,7 +384,7 @@ private:
     bool _zoneWatch[2] = {false, false};
     float _idleRpm = 1875.0f;
     bool _runHandled = false;
-    VykTrack::SurfaceTypeResolver* _sceneContext = nullptr;
+    VykTrack::SurfaceTypeResolver* _sceneContext = nullptr;  // not owned
     std::int32_t _laneValue;
     int _gateCrossings = 0;
 };

@@ -7,6 +7,7 @@
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
 #include "game/race/time_slip.h"
+#include "platform/clock/local_time.h"
 #include "telemetry/data_logger.h"
 #include "track/track.h"
 
@@ -164,7 +165,7 @@ void VORNCar::writeLoggerRunHeader(VykTelemetry::DataLogger* logger) {
     Competitor* competitor = Competitor::findByCar(this);
     logger->addTag("Driver", competitor != nullptr && !competitor->getName().empty() ? competitor->getName() : std::string("Empty"));
     logger->addTag("Veh_Type", _carDescriptorPtr != nullptr ? _carDescriptorPtr->getName() : std::string("Unknown"));
-    std::string now = localTimeText() ? localTimeText()() : systemLocalTimeText();
+    std::string now = VykPlatform::localTimeText();
     now.resize(24, ' ');
     logger->addTag("Date", now.substr(0, 10) + "," + now.substr(20, 4));
     logger->addTag("Time", now.substr(11, 8));

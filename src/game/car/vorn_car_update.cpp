@@ -17,6 +17,7 @@
 #include "game/race/race_view.h"
 #include "game/race/replay_recorder.h"
 #include "game/race/season.h"
+#include "input/player/force_feedback.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,11 +162,15 @@ void VORNCar::update() {
         _parachuteControllerPtr->deploy();
     // 10-14. Butterflies, wheelie bar, hatch, belts and engine rock.
     _updateModelParts();
+    // 15. The engine-sound frame.
+    _feedEngineSound();
     // 16. Off the strip the engine stops.
     if (std::fabs(getPositionX()) > 40.0f) {
         setEngineRpm(0.0f);
         setEngineRunning(false);
     }
+    // 17. The sample engine sound.
+    _driveSampleEngineSound();
     // 18. Track position.
     setDistance(getDistanceOffset() - (getReferenceOffset() - getWheelbase() * 0.5f) + getPositionY());
     // 19. The spring views follow the car's velocity.
@@ -188,7 +193,7 @@ void VORNCar::update() {
     // 23-25. Header flames and smokes, damage smoke.
     _driveEffects();
     // 26. Force feedback for the local player's car.
-    if (!_replaying && engineRumble() && _isLocalPlayersCar()) {
+    if (!_replaying && isForceFeedbackEnabled() && _isLocalPlayersCar()) {
         const float frontLoad = (_tires[0]->getLoad() + _tires[2]->getLoad()) * 0.5f;
         const float spring = frontLoad > 1.0f ? 10.0f : (_isNitroCar ? 1000.0f : 2000.0f);
         const float m = (std::fabs(_tires[1]->getLongitudinalSlip()) + std::fabs(_tires[3]->getLongitudinalSlip())) * 0.5f;
@@ -197,7 +202,7 @@ void VORNCar::update() {
             road = 1.0f;
         else if (m > 0.8f)
             road = std::clamp(((m - 0.8f) * 0.8333333f + 1.0f) * 0.5f, 0.0f, 1.0f);
-        engineRumble()(getEngineRpm(), 0.0f, road, spring, 0.0f, collisionJolt() * 75.0f);
+        playEngineRumble(getEngineRpm(), 0.0f, road, spring, 0.0f, collisionJolt() * 75.0f);
         collisionJolt() = 0.0f;
     }
     // 27. Body shake.
@@ -439,7 +444,7 @@ void VORNCar::respondToCollision(const VykCollision::CollisionMessage* message, 
                     view->setVehicleWrecked(*this);
             }
         }
-        if (engineRumble() && _isLocalPlayersCar()) {
+        if (isForceFeedbackEnabled() && _isLocalPlayersCar()) {
             if (quarter == 1)
                 collisionJolt() = -10000.0f * r;
             else if (quarter == 0)

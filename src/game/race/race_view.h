@@ -1,10 +1,14 @@
 #pragma once
 // RaceView: what the race car uses of the race screen's view: the dynamics simulator's health
-// and wreck notices, the car sound manager (contact sounds of replayed collisions) and the
-// force-feedback wheel. The race screens implement it; the running view registers itself.
+// and wreck notices, the car sound manager (contact sounds of replayed collisions) and the race
+// clock. The race screens implement it; the running view registers itself.
 
 namespace VykCollision {
 class CollisionMessage;
+}
+
+namespace VykTime {
+class Clock;
 }
 
 namespace VykVORNX {
@@ -29,6 +33,8 @@ public:
     // True when the view has a car sound manager; replayed impacts then reach it.
     virtual bool hasCarSoundManager() const = 0;
     virtual void playCollisionSound(const VykCollision::CollisionMessage& message) = 0;
+    // The race clock the view installs; the car sounds step with it.
+    virtual VykTime::Clock* getRaceClock() = 0;
 
 private:
     static RaceView*& current() {

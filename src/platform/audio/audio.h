@@ -7,7 +7,7 @@
 // libmpg123) into 16-bit PCM; SampleData holds one decoded file in an OpenAL buffer and is shared
 // by reference count between voices, so a voice never plays from freed data.
 //
-// Conventions kept from the library the game was written for: volumes 0..127 (pan 0..127, 64
+// The units this layer takes, which are the sound layer's: volumes 0..127 (pan 0..127, 64
 // centre), playback rates in samples per second, positions in a left-handed frame in metres
 // (this layer negates z for OpenAL), velocities per millisecond, loop count 0 = endless. Status
 // codes are the two families below. Providers: "Fast 2D Positional Audio" and "OpenAL Soft 3D
@@ -179,12 +179,18 @@ public:
     void* nativeDevice() const { return _device; }
     // The sample rate the device mixes at.
     int outputRate() const { return _outputRate; }
+    // Stops and restarts the device's mixing. While every voice is paused (the game window
+    // inactive or minimised) a running device still mixes silence on its own thread; paused, it
+    // costs nothing. Without the device-pause extension this does nothing.
+    void setDevicePaused(bool paused);
+    bool isDevicePaused() const { return _devicePaused; }
 
 private:
     AudioDriver() = default;
     void* _device = nullptr;
     void* _context = nullptr;
     int _outputRate = 44100;
+    bool _devicePaused = false;
     std::vector<std::unique_ptr<Provider>> _providers;
 };
 

@@ -4,12 +4,10 @@
 // every haptic driver offers. An effect keeps its whole description, and each SetParameters
 // merges the parts its flags name before the effect is updated on the device.
 
-#include <SDL.h>
+#include "platform/dinput/sdl_haptic_feedback.h"
 
 #include <algorithm>
 #include <cstdint>
-
-#include "platform/dinput/force_feedback.h"
 
 namespace VykDInput {
 
@@ -49,7 +47,9 @@ Uint16 sdlType(EffectType type)
     return 0;
 }
 
-SDL_HapticEffect toSdl(EffectType type, const DIEFFECT& e)
+} // namespace
+
+SDL_HapticEffect sdlHapticEffectOf(EffectType type, const DIEFFECT& e)
 {
     SDL_HapticEffect out;
     SDL_memset(&out, 0, sizeof out);
@@ -93,6 +93,8 @@ SDL_HapticEffect toSdl(EffectType type, const DIEFFECT& e)
     return out;
 }
 
+namespace {
+
 class SdlHaptic : public ForceFeedbackBackend, public std::enable_shared_from_this<SdlHaptic> {
 public:
     explicit SdlHaptic(SDL_Haptic* haptic) : _haptic(haptic) {}
@@ -127,7 +129,7 @@ public:
             _effect.constant = effect.constant;
             _effect.condition = effect.condition;
         }
-        SDL_HapticEffect sdl = toSdl(_type, _effect);
+        SDL_HapticEffect sdl = sdlHapticEffectOf(_type, _effect);
         if (SDL_HapticUpdateEffect(_haptic->handle(), _id, &sdl) < 0) return DIERR_GENERIC;
         return (flags & DIEP_START) ? Start(1, 0) : DI_OK;
     }
@@ -158,7 +160,7 @@ HRESULT SdlHaptic::createEffect(EffectType type, const DIEFFECT& effect, std::un
 {
     if (out == nullptr) return DIERR_INVALIDPARAM;
     if ((SDL_HapticQuery(_haptic) & sdlType(type)) == 0) return DIERR_UNSUPPORTED;
-    SDL_HapticEffect sdl = toSdl(type, effect);
+    SDL_HapticEffect sdl = sdlHapticEffectOf(type, effect);
     const int id = SDL_HapticNewEffect(_haptic, &sdl);
     if (id < 0) return DIERR_GENERIC;
     *out = std::make_unique<SdlEffect>(shared_from_this(), id, type, effect);

@@ -76,6 +76,33 @@ std::string CMfcArchive::readString() {
     return text;
 }
 
+void CMfcArchive::readF32s(float* out, std::size_t n) {
+    require(n, 4);
+    if (n == 0) {
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, take(n * 4), n * 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = readF32();
+        }
+    }
+}
+
+void CMfcArchive::writeF32s(const float* values, std::size_t n) {
+    if (n == 0) {
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        writeBytes(values, n * 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            writeF32(values[i]);
+        }
+    }
+}
+
 std::uint32_t CMfcArchive::readCount() {
     const std::uint16_t small = readU16();
     return small < 0xFFFF ? small : readU32();

@@ -51,6 +51,8 @@ public:
     float readF32();
     std::string readString();
     std::uint32_t readCount();
+    // n 32-bit floats, little-endian in the archive.
+    void readF32s(float* out, std::size_t n);
     std::size_t bytesLeft() const { return _bytes.size() - _position; }
     // n values of `size` bytes each must still be there.
     void require(std::uint64_t n, std::uint64_t size) const;
@@ -65,6 +67,8 @@ public:
     void writeString(const std::string& text);
     void writeCount(std::uint64_t count);
     void writeBytes(const void* data, std::size_t size);
+    // n 32-bit floats, little-endian in the archive.
+    void writeF32s(const float* values, std::size_t n);
     // Empties the buffer into the file.
     void flush();
     // Storing into memory: everything written so far.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <type_traits>
 
 namespace {
 
@@ -124,6 +125,11 @@ TEST(MessageLog, CancelDiscardedWhenDisabledBeforeAnyWrite) {
     EXPECT_NO_THROW(std::cout << "late\n");
     dlg.DestroyWindow();
 }
+
+// A copied stream buffer would give cout back the same remembered buffer twice, the second time
+// after it may be gone.
+static_assert(!std::is_copy_constructible_v<CListBox_Streambuf> && !std::is_copy_assignable_v<CListBox_Streambuf>);
+static_assert(!std::is_copy_constructible_v<CStatic_Streambuf> && !std::is_copy_assignable_v<CStatic_Streambuf>);
 
 TEST(MessageLog, TwoEnablesThenOneDisableRestoreTheFirstBuffer) {
     std::streambuf* before = std::cout.rdbuf();

@@ -5,6 +5,10 @@
 #include "chart/rundoc/rt_aux_file.h"
 #include "chart/rundoc/rt_aux_modal.h"
 #include "chart/rundoc/rt_aux_time_event.h"
+#include "chart/rundoc/rt_aux_val_stretch.h"
+
+#include <iostream>
+#include <sstream>
 
 #include <filesystem>
 #include <fstream>
@@ -210,4 +214,137 @@ TEST(MovingAverage, WindowedMeanOfValidSamples) {
     doc.add("B", "MovAvg: 2 [V]", "S*2, V");
     doc.Op_CompileAll_AB();
     expectRtError(23, [&] { doc.Op_CompileAll_C(); });
+}
+
+namespace {
+
+// A distance of 10 per second sampled each second for 200 s, lap markers at 10 s and at the
+// given second time, and a one-segment track of 1000.
+struct StretchRun {
+    DefaultFolder folder;
+    TestDocument doc;
+    CRtAux_ValStretch* stretch = nullptr;
+    StretchRun(double secondMarker, const char* conversion = "1000 HARD\n") {
+        folder.write("track.cnv", conversion);
+        doc.add("T", "BogoTimer: 1[s]");
+        CRtIo* dist = doc.add("Dist", "SimpleBuffer: [m]", "0", "T", 1);
+        auto* laps = static_cast<CRtAux_TimeEvent*>(doc.add("Laps", "TimeEvent: [lap]"));
+        stretch = static_cast<CRtAux_ValStretch*>(doc.add("Track", "ValStretch: \"track.cnv\" [m]", "Dist, Laps"));
+        doc.compile();
+        std::vector<float> samples;
+        for (int k = 0; k < 200; ++k) {
+            samples.push_back(10.0f * static_cast<float>(k));
+        }
+        dist->Buf_SetData(samples);
+        laps->EV_Insert(10.0, 2);
+        laps->EV_Insert(secondMarker, 2);
+        doc.Op_CompileAll_C();
+    }
+};
+
+} // namespace
+
+TEST(LapStretch, ValidatedLapsAreScaledToTheirLength) {
+    StretchRun run(118.0);  // 1080 measured over a 1000 lap: within 10 %
+    CRtAux_ValStretch& s = *run.stretch;
+    EXPECT_EQ(s.Status_iGet(0), 6);
+    EXPECT_STREQ(s.Status_sGet(0), "Lap and segments validated");
+    EXPECT_NEAR(s.Value_Count(118) - s.Value_Count(10), 1000.0, 1e-3);
+    EXPECT_NEAR(s.Value_Count(64), 100.0 + 540.0 * 1000.0 / 1080.0, 1e-3);
+    EXPECT_NEAR(s.Value_Count(150), 1100.0 + 320.0, 1e-3);  // after the lap: on from the corrected end
+    EXPECT_NEAR(s.ReverseValue(600.0), 10.0 + 500.0 * 1.08 / 10.0, 1.0);
+    EXPECT_STREQ(s.Status_sGet(-1), "Unverified Lap");
+}
+
+// A lap outside the tolerance used to shift every later sample back by the lap's whole length;
+// it now keeps the source's progress from its start.
+TEST(LapStretch, RejectedLapsKeepTheSourcesProgress) {
+    StretchRun longLap(122.0);
+    EXPECT_EQ(longLap.stretch->Status_iGet(0), 4);
+    EXPECT_NEAR(longLap.stretch->Value_Count(64), 640.0, 1e-3);
+    EXPECT_NEAR(longLap.stretch->Value_Count(150), 1500.0, 1e-3);
+    StretchRun shortLap(98.0);
+    EXPECT_EQ(shortLap.stretch->Status_iGet(0), 3);
+}
+
+TEST(LapStretch, ConversionFilesMapAndLapPositions) {
+    CRtAux_ValStretch s;
+    s.Read_ConvText("1000 HARD\n320.5 SOFT\nnot a segment\n");
+    EXPECT_DOUBLE_EQ(s.LapLength(), 1320.5);
+    EXPECT_EQ(s.Segs_Soft(0), 0);
+    EXPECT_EQ(s.Segs_Soft(1), 1);
+    EXPECT_EQ(s.XY_Size(), 315);
+    s.Read_ConvText("500 HARD\n[MAP]\n0, 1\n2, 3\nend\n");
+    EXPECT_EQ(s.XY_Size(), 2);
+    StretchRun run(118.0);
+    run.stretch->Value(20.0, 0);  // refreshes the lap data: origin at the first lap marker (100)
+    EXPECT_DOUBLE_EQ(run.stretch->MAP_Lap_Distance(100.0 + 2500.0), 500.0);
+    EXPECT_DOUBLE_EQ(run.stretch->MAP_Lap_Distance(100.0 - 500.0), 500.0);
+}
+
+// A corrected distance that never changes has no value step for the reverse lookup (it divided
+// by zero): every value maps to the one entry, the mean time of the flat samples.
+TEST(LapStretch, FlatDistanceReverseLookupGivesOneTime) {
+    StretchRun run(118.0);
+    run.doc.named("Dist")->Buf_SetData(std::vector<float>(50, 7.0f));
+    run.doc.Op_CompileAll_C();
+    EXPECT_EQ(run.stretch->ReverseValue(7.0), 24.5);
+    EXPECT_EQ(run.stretch->ReverseValue(1e9), 24.5);
+}
+
+// A track whose segments add up to nothing gave the lap arithmetic a division by zero.
+TEST(LapStretch, ZeroLapLengthLeavesTheSourceAndPositionsAtZero) {
+    StretchRun run(118.0, "0 HARD\n");
+    EXPECT_NEAR(run.stretch->Value_Count(64), 640.0, 1e-3);
+    EXPECT_EQ(run.stretch->Value(64.0, 1), run.stretch->Value(64.0, 1));  // a number, not NaN
+    EXPECT_EQ(run.stretch->MAP_Lap_Distance(123.0), 0.0);
+}
+
+TEST(LapStretch, AutoCorrectionPromotesAndReports) {
+    StretchRun run(200.0);  // the second lap marker lies past the data
+    auto* laps = static_cast<CRtAux_TimeEvent*>(run.doc.named("Laps"));
+    laps->EV_Insert(115.0, 1);  // 1050 after the lap marker: becomes a lap marker
+    std::ostringstream text;
+    std::streambuf* old = std::cout.rdbuf(text.rdbuf());
+    run.stretch->Auto_Correct();
+    std::cout.rdbuf(old);
+    EXPECT_NE(text.str().find("Initiated Auto Lap/Segment Marker correction\n"), std::string::npos);
+    EXPECT_NE(text.str().find("Turning marker at 115[s] into a lap marker\n"), std::string::npos);
+    EXPECT_NE(text.str().find("######### DONE #########\n"), std::string::npos);
+    EXPECT_EQ(laps->EV_Event(laps->EV_FindNextMatch(0, 2) + 1), 2u);
+
+    CRtAux_ValStretch bare;
+    StretchRun none(118.0, "");
+    std::ostringstream report;
+    old = std::cout.rdbuf(report.rdbuf());
+    none.stretch->Auto_Correct();
+    std::cout.rdbuf(old);
+    EXPECT_NE(report.str().find("No segment/lap length data entered.\n"), std::string::npos);
+}
+
+// The sample conversion and lap files the suite ships read as tables and tracks.
+TEST(SampleContent, ShippedConversionAndLapFilesRead) {
+    std::string folder = std::string(VYK_FIXTURES_DIR) + "/../../data/run/KorvexData/Conversions";
+    std::string text;
+    ASSERT_TRUE(RtReadTextFile(folder + "/ThrottlePosition.cnv", text));
+    double tolerance = 0.0;
+    std::vector<double> points;
+    ASSERT_TRUE(CRtAux_FileLookup::ReadTable(text, tolerance, points));
+    EXPECT_EQ(tolerance, 0.2);
+    EXPECT_DOUBLE_EQ(CRtAux_FileLookup::Convert(points, 3.82), 100.0);
+    // Thinned points lie within 0.8 x the tolerance of the line that replaces them.
+    EXPECT_NEAR(CRtAux_FileLookup::Convert(points, 2.25), (48.6 + 64.1) / 2, 0.8 * tolerance);
+    ASSERT_TRUE(RtReadTextFile(folder + "/OilPressure.cnv", text));
+    ASSERT_TRUE(CRtAux_FileLookup::ReadTable(text, tolerance, points));
+    EXPECT_NEAR(CRtAux_FileLookup::Convert(points, 52.0), 40.0, 1e-9);
+    CRtAux_ValStretch track;
+    ASSERT_TRUE(RtReadTextFile(folder + "/Tarnwick.lap", text));
+    track.Read_ConvText(text);
+    EXPECT_DOUBLE_EQ(track.LapLength(), 1320.0);
+    EXPECT_EQ(track.Segs_LapSoft(), 1);
+    EXPECT_EQ(track.XY_Size(), 14);
+    ASSERT_TRUE(RtReadTextFile(folder + "/Oval.lap", text));
+    track.Read_ConvText(text);
+    EXPECT_EQ(track.Segs_Size(), 2);
+    EXPECT_EQ(track.XY_Size(), 315);
 }

@@ -8,6 +8,7 @@
 #include "chart/rundoc/rt_parms.h"
 
 #include <cmath>
+#include <thread>
 
 using namespace RundocTest;
 
@@ -646,4 +647,66 @@ TEST(TimeEvents, NearestEventInsertionAndSearches) {
     EXPECT_EQ(two->SeqValue(seq, 0), 0.0);
     EXPECT_EQ(two->SeqValue(seq, 0), 2.0);
     EXPECT_EQ(two->SeqValue(seq, 0), 0.0);
+}
+
+// The timer threads sample channels while the user interface reads them: a tick waits for a
+// reader that holds the document's lock, so no read sees a ring half written.
+TEST(Acquisition, TicksWaitForReadersHoldingTheDocumentLock) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 10[ms]");
+    CRtIo* c = doc.Op_Add("", "C", "Calculation: [V]", "1", "T", 0, 1, 0.0);
+    doc.compile();
+    doc.BeginDACK();
+    unsigned id = static_cast<CRtIo_SystemTimer*>(doc.named("T"))->TimerId();
+    std::thread tick;
+    {
+        std::lock_guard<std::recursive_mutex> reading(doc.Lock());
+        tick = std::thread([&] { doc.timers.Fire(id, 1); });
+        // The tick cannot sample while the lock is held.
+        for (int i = 0; i < 1000; ++i) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(c->Buffer().m_Count, 0);
+    }
+    tick.join();
+    EXPECT_EQ(c->Buffer().m_Count, 1);
+    doc.StopDACK();
+}
+
+// A smoothed read whose window holds no retained sample divided by a count of zero.
+TEST(ChannelReads, SmoothedWindowWithoutSamplesReadsZero) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 10[ms]");
+    CRtIo* s = doc.add("S", "ScaledBuffer: Smooth=5, (0=>0,1=>1) [V]", "0", "T", 1);
+    doc.compile();
+    s->Buf_SetData({1.0f, 2.0f});
+    CRtIoTime ticks;
+    ticks.Start(&doc, 10.0, 0);  // far past the samples
+    EXPECT_EQ(s->Value(&ticks), 0.0);
+}
+
+
+TEST(EditTransaction, TimeEventListLinesAndRename) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 100[ms]");
+    auto* ev = static_cast<CRtAux_TimeEvent*>(doc.add("Laps", "TimeEvent: [#Start,Lap]"));
+    doc.add("Uses", "Calculation: [x]", "'Laps'");
+    doc.compile();
+    ev->EV_Insert(1.0, 0);
+    ev->EV_Insert(3.5, 1);
+    CRtParms parms(CRtParms::opEdit, 1, 1, &doc, 1, -1, "");
+    ASSERT_EQ(parms.TimeEvent_Size(), 2);
+    CRtChoiceList list;
+    parms.Enum_TimeEvents(list);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0], "1.000     \t2.500     \tStart");
+    EXPECT_EQ(list.items[1], "3.500     \t0.000     \tLap");
+    EXPECT_EQ(list.selected, 0);
+    // A rename keeps the events and renames the references to the channel.
+    parms.m_sName = "Markers";
+    parms.DoIt();
+    auto* renamed = static_cast<CRtAux_TimeEvent*>(doc.named("Markers"));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->EV_Size(), 2);
+    EXPECT_EQ(doc.named("Uses")->Channel_Arguments(), "'Markers'");
 }

@@ -19,7 +19,7 @@
 #include "dynamics/vehicle/drafting_coordinator.h"
 #include "dynamics/vehicle/engine.h"
 #include "dynamics/vehicle/transmission.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/wheel.h"
 #include "files/resources/driving_path_descriptor.h"
 #include "files/resources/sectors_descriptor.h"

@@ -1,6 +1,7 @@
-// Reads arbitrary text as a lookup file: as a conversion table (converted at a few points) and
-// as data columns.
+// Reads arbitrary text as a lookup file: as a conversion table (converted at a few points), as
+// data columns, and as a lap segment file.
 #include "chart/rundoc/rt_aux_file.h"
+#include "chart/rundoc/rt_aux_val_stretch.h"
 
 #include <cstdint>
 
@@ -17,5 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int column : {0, 1, 3}) {
         CRtAux_FileBuffer::ReadColumn(text, column, tolerance, values);
     }
+    // The same text as a lap segment file.
+    CRtAux_ValStretch track;
+    track.Read_ConvText(text);
+    (void)track.LapLength();
     return 0;
 }

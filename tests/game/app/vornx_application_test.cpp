@@ -20,6 +20,7 @@
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/widget.h"
+#include "content/multiplayer_settings.h"
 #include "media/engine_sound_synthesizer.h"
 #include "support/sound_files.h"
 
@@ -248,6 +249,17 @@ TEST_F(Game, TextureDetailSelectsTheFolder) {
     }
 }
 
+// Start-up applies the video settings' first texture detail to both the engine's look-up and the
+// cars' folders, whatever the second one says.
+TEST_F(Game, InitAppliesTheFirstTextureDetailToBoth) {
+    VideoSettings* video = VideoSettings::getSingletonPtr();
+    video->trackDetailLevel = 4;
+    video->carDetailLevel = 1;
+    ASSERT_TRUE(application->init());
+    EXPECT_EQ(Placeholder::getEngineSettings().textureFolderIndex, 0);
+    EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the first value, not the car's own";
+}
+
 TEST_F(Game, PlaylistStartsAgainAfterTheTenthTrack) {
     ASSERT_TRUE(application->init());
     VykSound::Playlist& playlist = sound().getPlaylist();
@@ -402,6 +414,26 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     sound().destroySound(after);
     sound().destroySound(before);
     EXPECT_NE(DX8GraphicsSubsystem::getSingletonPtr(), nullptr) << "graphics goes with the shell";
+}
+
+// The main menu's services reach the settings: the multiplayer flag is cleared when the menu
+// starts, and program end saves the multiplayer settings (which nothing saved before).
+TEST_F(Game, MainMenuClearsTheMultiplayerFlagAndProgramEndSavesTheSettings) {
+    const fs::path saved = folder / "Userdata" / "Settings" / "Multiplayer.set";  // under the save path
+    fs::create_directories(saved.parent_path());
+    ASSERT_TRUE(application->init());
+    MultiplayerSettings* online = MultiplayerSettings::getSingletonPtr();
+    EXPECT_FALSE(online->sessionActive);
+    online->playerName = "Zed";
+    online->sessionActive = true;
+    MainMenuUseCase::getInstance()->onResume(nullptr);
+    EXPECT_FALSE(MultiplayerSettings::getSingletonPtr()->sessionActive) << "every return to the menu clears it";
+    EXPECT_FALSE(fs::exists(saved));
+    application->shutdown();
+    ASSERT_TRUE(fs::exists(saved)) << "saved at program end";
+    std::ifstream in(saved, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("Zed"), std::string::npos);
 }
 
 TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
@@ -694,8 +726,9 @@ private:
 // keyboard virtual device and the UI's input pump to the root window.
 TEST_F(Game, ScriptedKeyPressesReachTheUi) {
     application.reset();
-    // Start-up opens the sound device too: the presses come late enough for a loaded machine.
-    write("script.txt", "1.3 key Down down\n1.4 key Down up\n1.7 close\n");
+    // All three fall due at once, as they do for a loop that a loaded machine starves: each
+    // still reaches its own tick.
+    write("script.txt", "0.5 key Down down\n0.5 key Down up\n0.5 close\n");
     setenv("VELTHAR_SCRIPT", (folder / "script.txt").c_str(), 1);
     auto game = std::make_unique<KeyWatchingGame>("Down");
     unsetenv("VELTHAR_SCRIPT");

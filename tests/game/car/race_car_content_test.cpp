@@ -10,10 +10,15 @@
 #include "game/car/parachute_animation_controller.h"
 #include "game/car/sample_race_car.h"
 #include "game/car/timed_shake.h"
+#include "dynamics/vehicle/game_tire.h"
 #include "content/video_settings.h"
 #include "graphics/particle_subsystem.h"
 #include "graphics/particle_type.h"
 #include "graphics/qm_resources.h"
+#include "scene_builder/scene_builder.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +315,52 @@ TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
     VORNCar::trackLightPosition() = QmPoint3(0.0f, 0.0f, 1000.0f);
     made.car.reset();
     EXPECT_EQ(decal->GetChildCount(), 0u);  // the car takes its ground square with it
+}
+
+TEST(RaceCarContent, FrontTireModelsGoWithTheCockpitViewAndTheRearsStayOnTheChassis) {
+    SceneCar made;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    QmNode* chassis = car.getChassisNode().Get();
+    QmNode* cockpit = car.getCockpitNode();
+    auto tireNode = [&](int i) { return dynamic_cast<VykDynamics::Tire*>(car.getTire(i))->getView().getNode(); };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(tireNode(i), nullptr) << i;
+        EXPECT_EQ(tireNode(i)->GetParent(), chassis) << i;
+    }
+    car.setupScene(VORNCar::kCockpit);
+    EXPECT_EQ(tireNode(0)->GetParent(), cockpit);  // left front
+    EXPECT_EQ(tireNode(1)->GetParent(), cockpit);  // right front
+    EXPECT_EQ(tireNode(2)->GetParent(), chassis);  // the rears stay
+    EXPECT_EQ(tireNode(3)->GetParent(), chassis);
+    car.setupScene(VORNCar::kExterior);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tireNode(i)->GetParent(), chassis) << i;
+}
+
+TEST(RaceCarContent, AChuteModelWithoutItsChuteRootGivesTheCarNoChute) {
+    SceneCar made;
+    // A chute model of the competitor's choosing that lacks "Vyk_ChuteRoot".
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vyk_chute_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Cars" / "Chutes");
+    QmRef<QmNode> model = new QmNode();
+    model->AssignName("Broken_Chute");
+    model->AddChild(VykSceneBuilder::MakeBox("Canvas", {1, 1, 1}, {1, 1, 1, 1}));
+    std::string error;
+    ASSERT_TRUE(VykSceneBuilder::SaveScene(model.Get(), (folder / "Cars" / "Chutes" / "Broken_Chute.qmf").string(), error)) << error;
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.string());
+    VORNCar& car = *made.car;
+    car.setChuteNames("Cars\\Chutes\\Broken_Chute.qmf", "");
+    ASSERT_NO_THROW(car.setupScene(VORNCar::kBoth));
+    EXPECT_EQ(car.getParachuteController(), nullptr);
+    // The update and the chute flag find no controller to drive.
+    car.setChuteDeployed(true);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    car.updateParachuteAnimation();
+    car.setChuteDeployed(false);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

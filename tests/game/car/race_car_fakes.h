@@ -64,6 +64,8 @@ struct FakeRaceView : VykVORNX::RaceView {
     void setVehicleWrecked(VykVORNX::VORNCar&) override { ++wrecked; }
     bool hasCarSoundManager() const override { return false; }
     void playCollisionSound(const VykCollision::CollisionMessage&) override {}
+    VykTime::Clock* raceClock = nullptr;
+    VykTime::Clock* getRaceClock() override { return raceClock; }
 };
 
 // A season whose current race has the car (and its tow vehicle) in lane 0.

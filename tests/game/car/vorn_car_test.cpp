@@ -3,6 +3,7 @@
 // the per-tick update's membership, zones and effects, and the logger run header.
 #include "collision/collision_message.h"
 #include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
 #include "cardata/tuning_descriptor.h"
 #include "core/math/pseudo_random_number.h"
 #include "dynamics/core/environmental_conditions.h"
@@ -15,6 +16,10 @@
 #include "graphics/spring_camera.h"
 #include "game/race/time_slip.h"
 #include "platform/clock/fake_clock.h"
+#include "platform/clock/local_time.h"
+
+#include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,11 @@ TEST(VORNCar, FreshCarValuesAndTheTwoTireOrders) {
     EXPECT_EQ(car.getRightRearTire()->getPositionCode(), 10);
     EXPECT_TRUE(car.noTireInContact());
     EXPECT_FALSE(car.allTiresInContact());
+    // The car's own input device, its channels where the motions read them.
+    ASSERT_NE(car.getInputDevice(), nullptr);
+    EXPECT_EQ(car.getInputDevice()->getChannelCount(), 16);
+    EXPECT_EQ(car.getInputDevice()->getChannel(VykDynamics::CarChannel::kAcceleration).name, "Acceleration");
+    EXPECT_EQ(car.getInputDevice()->getChannel(VykDynamics::CarChannel::kAutoShiftToggle).name, "AutoShift Toggle");
     std::string name;
     EXPECT_EQ(car.getDescriptorName(name), made.carFile.tunable()->getName());
 }
@@ -533,6 +543,33 @@ TEST(TimedShake, MovesMinusRestPlusOnePeriodApartAcrossTheCounterWrap) {
 
 // ---- logger run header
 
+// The wall clock at a fixed local date, in UTC, for the run header's date and time.
+struct LocalDate {
+    LocalDate(int year, int month, int day, int hour, int minute, int second) {
+        const char* tz = std::getenv("TZ");
+        savedTz = tz != nullptr ? tz : "";
+        hadTz = tz != nullptr;
+        setenv("TZ", "UTC", 1);
+        tzset();
+        std::tm t{};
+        t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day;
+        t.tm_hour = hour, t.tm_min = minute, t.tm_sec = second;
+        clock.set(timegm(&t));
+        VykPlatform::setWallClock(&clock);
+    }
+    ~LocalDate() {
+        VykPlatform::setWallClock(nullptr);
+        if (hadTz)
+            setenv("TZ", savedTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    VykPlatform::FakeWallClock clock;
+    std::string savedTz;
+    bool hadTz = false;
+};
+
 std::vector<std::pair<std::string, std::string>> header(VORNCar& car) {
     TagLogger logger;
     car.writeLoggerRunHeader(&logger);
@@ -544,7 +581,7 @@ using Tags = std::vector<std::pair<std::string, std::string>>;
 TEST(VORNCar, RunHeaderOfACarWithoutCompetitorOrSlip) {
     SampleRaceCar made;
     VykTrack::EnvironmentalConditions::destroyInstance();  // the weather's defaults
-    VORNCar::localTimeText() = [] { return std::string("Sat Dec 12 13:45:07 2026"); };
+    const LocalDate date(2026, 12, 12, 13, 45, 7);
     VORNCar& car = *made.car;
     car.setRightLane(true);
     car.setDamageTotal(1.0f);
@@ -585,7 +622,6 @@ TEST(VORNCar, RunHeaderOfACarWithoutCompetitorOrSlip) {
         {"Comments", "Engine Damage LIGHT\x0c\nCylinder 3 FAILED\x0c\n"},
     };
     EXPECT_EQ(header(car), expected);
-    VORNCar::localTimeText() = nullptr;
 }
 
 std::string value(const Tags& tags, const std::string& name, int occurrence = 0) {
@@ -597,7 +633,7 @@ std::string value(const Tags& tags, const std::string& name, int occurrence = 0)
 
 TEST(VORNCar, RunHeaderWithWeatherCompetitorSlipAndGearTrain) {
     SampleRaceCar made;
-    VORNCar::localTimeText() = [] { return std::string("Mon Jan  5 09:03:00 2027"); };
+    const LocalDate date(2027, 1, 5, 9, 3, 0);
     VykTrack::EnvironmentalConditions* weather = VykTrack::EnvironmentalConditions::getSingletonPtr();
     weather->air.temperature = 20.0f;
     weather->air.humidity = 0.456f;
@@ -630,7 +666,7 @@ TEST(VORNCar, RunHeaderWithWeatherCompetitorSlipAndGearTrain) {
     car.setLoggerFileNames("run.tmf", "second", true);
     const Tags tags = header(car);
     EXPECT_EQ(value(tags, "Driver"), "Tessa North");
-    EXPECT_EQ(value(tags, "Date"), "Mon Jan  5,2027");
+    EXPECT_EQ(value(tags, "Date"), "Tue Jan  5,2027");
     EXPECT_EQ(value(tags, "Time"), "09:03:00");
     EXPECT_EQ(value(tags, "Weather_Air_Temp"), "68");
     EXPECT_EQ(value(tags, "Weather_Humidity"), "46");
@@ -659,7 +695,6 @@ TEST(VORNCar, RunHeaderWithWeatherCompetitorSlipAndGearTrain) {
     // With the logger flag clear no tuning pair is written.
     car.setLoggerFileNames("run.tmf", "second", false);
     EXPECT_EQ(value(header(car), "Head_Gear_Ratio"), "(absent)");
-    VORNCar::localTimeText() = nullptr;
     VykTrack::EnvironmentalConditions::destroyInstance();
 }
 
@@ -755,6 +790,134 @@ TEST(VORNCar, SetupSceneHangsTheChosenBranches) {
     car.setupScene(2);  // no such view: every branch off
     EXPECT_EQ(chassis->GetParent(), nullptr);
     EXPECT_EQ(cockpit->GetParent(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VORNCar, EngineSoundFrameOfARaceCar) {
+    SampleRaceCar made;
+    VORNCar& car = *made.car;
+    VORNCar tow(made.carFile.tunable(), "Tow", 0, nullptr);
+    EXPECT_EQ(car.getEngineClass(), VORNCar::EngineClass::ProStock);
+    EXPECT_FALSE(car.engineSoundFrame().fed);  // not hitched: a tow vehicle's or a loose car's
+    car.setTowVehicle(&tow);
+    FakeCompetitor local;
+    local.raceCar = &car;
+    local.localHuman = true;
+    FakeMarshall marshall;
+    FakeSeason season;
+    season.lanes[0] = &local;
+    season.marshall = &marshall;
+    EXPECT_EQ(car.getSynthesizerInstance(), 0);
+    // A pro-stock car with its engine off feeds 5 rpm at part volume 0.
+    const float p[3] = {-15.0f, 100.0f, 0.0f};
+    car.setPosition(p);
+    VORNCar::EngineSoundFrame f = car.engineSoundFrame();
+    EXPECT_TRUE(f.fed);
+    EXPECT_FLOAT_EQ(f.rpm, 5.0f);
+    EXPECT_EQ(f.partVolume, 0.0f);
+    EXPECT_FLOAT_EQ(f.y, 105.0f);  // no engine node: 5 ft ahead of the car
+    // Running at 6000 rpm: fed as it is, at the engine volume; the green lamp lights the limiter.
+    car.setEngineRunning(true);
+    car.setEngineRpm(6000.0f);
+    marshall.green[0] = 2.0f;
+    f = car.engineSoundFrame();
+    EXPECT_FLOAT_EQ(f.rpm, 6000.0f);
+    EXPECT_FLOAT_EQ(f.partVolume, VORNCar::engineVolume());
+    EXPECT_TRUE(f.revLimiter);
+    // Off the strip and standing: quiet.
+    const float off[3] = {-45.0f, 100.0f, 0.0f};
+    car.setPosition(off);
+    EXPECT_FLOAT_EQ(car.engineSoundFrame().rpm, 5.0f);
+    // A competitor of no lane feeds nothing.
+    local.lane = 2;
+    EXPECT_FALSE(car.engineSoundFrame().fed);
+}
+
+TEST(VORNCar, NitroEngineSoundTakesTheIdleAboveTheSamplesOffLowSpeeds) {
+    SampleRaceCar made("cars\\Dragster\\Dragster.car");
+    VORNCar& car = *made.car;
+    VORNCar tow(made.carFile.tunable(), "Tow", 0, nullptr);
+    car.setTowVehicle(&tow);
+    EXPECT_EQ(car.getEngineClass(), VORNCar::EngineClass::Nitro);
+    const float idle = car.getReferenceEngineRpm();
+    struct Case {
+        float rpm, level;  // the share of the idle excess taken off
+    } cases[] = {{1000.0f, 1.0f}, {3000.0f, 1.0f}, {4500.0f, 0.5f}, {6000.0f, 0.0f}, {8000.0f, 0.0f}};
+    car.setEngineRunning(true);
+    for (const Case& c : cases) {
+        car.setEngineRpm(c.rpm);
+        EXPECT_NEAR(car.engineSoundFrame().rpm, std::max(0.0f, c.rpm - c.level * (idle - 1875.0f)), 0.05f) << c.rpm;
+    }
+    const float p[3] = {15.0f, 10.0f, 0.0f};
+    car.setPosition(p);
+    EXPECT_FLOAT_EQ(car.engineSoundFrame().y, 5.0f);  // a nitro car's engine sits 5 ft behind
+}
+
+} // namespace
+
+namespace {
+
+TEST(VORNCar, LocalProStockCarTowedWithTheHumanDriverForcesAutomaticShiftingOnceAndGivesItBack) {
+    SampleRaceCar made;
+    VORNCar& car = *made.car;
+    VORNCar tow(made.carFile.tunable(), "Tow", 0, nullptr);
+    FakeCompetitor local;
+    local.raceCar = &car;
+    local.towVehicle = &tow;
+    local.localHuman = true;
+    local.humanDriver = true;
+    FakeSeason season;
+    season.lanes[0] = &local;
+    SinglePlayerSettings::getSingletonPtr()->setSkill(2);
+    auto& toggle = car.getInputDevice()->getChannel(VykDynamics::CarChannel::kAutoShiftToggle);
+    auto tick = [&] {
+        toggle.intValue = 0;  // an edge channel is cleared every tick
+        made.advance(1.0f / 60.0f);
+        car.update();
+        return toggle.intValue;
+    };
+    EXPECT_EQ(tick(), 0);  // not hitched
+    car.setTowVehicle(&tow);
+    EXPECT_EQ(tick(), 1);
+    EXPECT_TRUE(car.isAutoShiftForced());
+    EXPECT_EQ(tick(), 0);  // pressed once only
+    car.setTowVehicle(nullptr);
+    EXPECT_EQ(tick(), 1);  // given back when unhitched
+    EXPECT_FALSE(car.isAutoShiftForced());
+    // A professional keeps the manual shifting.
+    SinglePlayerSettings::getSingletonPtr()->setSkill(3);
+    car.setTowVehicle(&tow);
+    EXPECT_EQ(tick(), 0);
+    SinglePlayerSettings::getSingletonPtr()->setSkill(1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VORNCar, CornerWorldPositionsFollowTheTurnedCarAndTheHoldFlagFollowsItsChannel) {
+    SampleRaceCar made;
+    VORNCar& car = *made.car;
+    const QmPoint3 atRest = car.getCornerWorldPosition(1);  // right front of the body, car frame
+    // Turned a quarter turn (x of the car along world y, y along world -x) and moved.
+    VykMath::Matrix3x3 r;
+    r.m[0][0] = 0.0f, r.m[0][1] = -1.0f, r.m[0][2] = 0.0f;
+    r.m[1][0] = 1.0f, r.m[1][1] = 0.0f, r.m[1][2] = 0.0f;
+    r.m[2][0] = 0.0f, r.m[2][1] = 0.0f, r.m[2][2] = 1.0f;
+    car.setRotation(r);
+    const float p[3] = {10.0f, 20.0f, 1.0f};
+    car.setPosition(p);
+    const QmPoint3 turned = car.getCornerWorldPosition(1);
+    EXPECT_FLOAT_EQ(turned.x, 10.0f - atRest.y);
+    EXPECT_FLOAT_EQ(turned.y, 20.0f + atRest.x);
+    EXPECT_FLOAT_EQ(turned.z, 1.0f + atRest.z);
+    auto& hold = car.getInputDevice()->getChannel(VykDynamics::CarChannel::kHoldXY);
+    EXPECT_FALSE(car.hasInputFlag());
+    hold.intValue = 1;
+    EXPECT_TRUE(car.hasInputFlag());
 }
 
 } // namespace

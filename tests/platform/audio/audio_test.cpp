@@ -179,3 +179,26 @@ TEST_F(AudioDriverTest, VoiceStatusVolumeAndRate) {
     stream->setMilliseconds(250);
     EXPECT_NEAR(static_cast<double>(stream->milliseconds()), 250.0, 1.0);
 }
+
+// While the game is inactive every voice is paused, and the device stops mixing on its thread;
+// the voices keep their state and play on once the device resumes.
+TEST_F(AudioDriverTest, DevicePausesAndResumesAroundItsVoices) {
+    PcmData pcm;
+    std::string error;
+    const auto wave = VykTest::pcmWave(22050, 0.5);
+    ASSERT_TRUE(decodeAudio(wave.data(), wave.size(), pcm, error));
+    auto stream = AudioDriver::get()->createStreamVoice();
+    stream->setData(SampleData::create(pcm));
+    stream->setLoopCount(0);
+    stream->start();
+    AudioDriver* driver = AudioDriver::get();
+    EXPECT_FALSE(driver->isDevicePaused());
+    driver->setDevicePaused(true);
+    EXPECT_TRUE(driver->isDevicePaused()) << "OpenAL Soft offers the device pause";
+    driver->setDevicePaused(true);
+    EXPECT_TRUE(driver->isDevicePaused());
+    EXPECT_EQ(stream->status(), kSamplePlaying) << "the voice is not stopped by the device's pause";
+    driver->setDevicePaused(false);
+    EXPECT_FALSE(driver->isDevicePaused());
+    EXPECT_EQ(stream->status(), kSamplePlaying);
+}

@@ -8,6 +8,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "input/player/player.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -16,12 +17,13 @@
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event_subscriber.h"
+#include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -348,3 +350,54 @@ TEST_F(FrontEnd, EveryShippedLayoutBuildsAgainstItsScreenWithNoUnknownEventName)
         ui.destroyWindow(screen);
     }
 }
+
+// The menu's services: a set one is called with the menu's arguments (the multiplayer flag is
+// cleared at start and on every return), an unset one is reported once, never on every call.
+TEST_F(FrontEnd, MenuCallsItsServicesAndReportsAnUnsetOneOnce) {
+    VykVORNX::FrontEndServices& services = VykVORNX::FrontEndServices::get();
+    std::vector<bool> flags;
+    services.setMultiplayerActive = [&flags](bool active) { flags.push_back(active); };
+    std::vector<std::string> log;
+    auto previousLog = VykVORNX::FrontEndServices::serviceLog();
+    VykVORNX::FrontEndServices::serviceLog() = [&log](const std::string& text) { log.push_back(text); };
+    MainMenuUseCase* menu = startMenu();
+    key(kEscape);
+    key(kLetterN);  // back to the menu: onResume runs again
+    EXPECT_EQ(top(), menu);
+    EXPECT_GE(flags.size(), 3u) << "start, first showing, return from the dialog";
+    EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Front end: no setMultiplayerActive service in this build\n"), 0);
+    log.clear();
+    VykVORNX::FrontEndService<int> unset{"probe"};
+    VykVORNX::FrontEndServices::call(unset, 1);
+    VykVORNX::FrontEndServices::call(unset, 2);
+    EXPECT_EQ(log, std::vector<std::string>{"Front end: no probe service in this build\n"});
+    services.setMultiplayerActive = std::function<void(bool)>();
+    VykVORNX::FrontEndServices::serviceLog() = previousLog;
+}
+
+namespace {
+
+TEST_F(FrontEnd, TheMenuMakesThePlayerProfileWhenItStartsAndDropsItWhenItGoes) {
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykResource::ResourceSubsystem::getProfileList, "cfg");
+    fs::create_directories(_folder.path() / "userdata");
+    VykFilesTest::writeBytes(_folder.path() / "userdata" / "settings.cfg",
+                             "DisplayName = \"Ada\";\nVideoSystem = {\n\tDevice = \"\";\n\tMode = WINDOWED;\n"
+                             "\tFullScreen = {\n\t\tWidth = 800;\n\t\tHeight = 600;\n\t\tbpp = 16;\n\t}\n"
+                             "\tWindow = {\n\t\tWidth = 640;\n\t\tHeight = 480;\n\t\tbpp = 32;\n\t}\n"
+                             "\tWBuffer = false;\n\tMipMap = true;\n\tFilter = Bilinear;\n\tFullScreenAA = false;\n}\n"
+                             "SoundSystem = {\n\tEnabled = true;\n\tProvider = \"\";\n\tMasterVolume = 1;\n"
+                             "\tUIVolume = 0.8;\n\tMusicVolume = 0.5;\n\tHighQuality = false;\n}\n"
+                             "Options = {\n\tShadows = true;\n\tEnviroMap = true;\n\tViewDistance = 1;\n"
+                             "\tSkidMarks = true;\n\tParticles = true;\n\tTextureDetail = \"Medium\";\n}\n"
+                             "Game = {\n\tUnlocked = {\n\t}\n\tSingleEventUnlocked = false;\n\tCameraChoice = 0;\n}\n"
+                             "InputConfigCarFile = \"vid-car\";\nInputConfigCameraFile = \"vid-camera\";\n");
+    startMenu();
+    ASSERT_NE(VykVORNX::Player::getSingletonPtr(), nullptr);
+    EXPECT_EQ(VykVORNX::Player::getSingletonPtr()->getName(), "Ada");
+    EXPECT_TRUE(fs::exists(_folder.path() / "userdata" / "profile" / "settings.cfg"));  // made from the template
+    _useCases.reset();  // the menu goes with its subsystem
+    EXPECT_EQ(VykVORNX::Player::getSingletonPtr(), nullptr);
+}
+
+} // namespace

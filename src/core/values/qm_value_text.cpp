@@ -1,5 +1,5 @@
 // The text maker behind the value types' debug lines.
-#include "engine/scene/qm_value_text.h"
+#include "core/values/qm_value_text.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -9,7 +9,7 @@
 
 #include "dynamics/core/dynamics_simulator.h"
 #include "dynamics/vehicle/drafting_coordinator.h"
-#include "dynamics/vehicle/vehicle.h"
+#include "dynamics/motion/vehicle_factory.h"
 
 #include <list>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // A domain event carrying a text, and optionally the text colour for the receiving text line.
 
-#include "ui/widgets/domain_event.h"
-#include "ui/widgets/ui_colour.h"
+#include "core/events/domain_event.h"
+#include "core/events/ui_colour.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 
 #include "core/error.h"
 #include "core/time/clock.h"

@@ -5,12 +5,12 @@
 //   X: (1, 0, 0), (0, c, s), (0, -s, c)
 //   Y: (c, 0, -s), (0, 1, 0), (s, 0, c)
 //   Z: (c, s, 0), (-s, c, 0), (0, 0, 1)
-#include "engine/scene/qm_matrix3x3.h"
+#include "core/values/qm_matrix3x3.h"
 
 #include <cmath>
 
-#include "engine/scene/qm_math.h"
-#include "engine/scene/qm_value_text.h"
+#include "core/values/qm_math.h"
+#include "core/values/qm_value_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Device-to-channel mappings as plain values: one DeviceMapping per `.vmp` entry, a VIDMapping
-// per file. Header-only on purpose: the script parsers fill these records and the profile writes
-// them back without linking the input library.
+// per file. Header-only on purpose: the script parsers fill these records, the profile writes them
+// back and the input library's mapper reads them.
 //
 // The stream output writes the seven-line entry text of a `.vmp` file. Names come from the
 // system (device and object names) or from a file, so quotes, line breaks and NUL bytes are

@@ -2,7 +2,7 @@
 #include "core/time/timer_factory.h"
 #include "dynamics/support/fake_car.h"
 #include "dynamics/vehicle/timing_beam.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "support/error_text.h"
 
 #include <gtest/gtest.h>

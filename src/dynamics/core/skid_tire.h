@@ -1,7 +1,7 @@
 #pragma once
-// What the skid marks read of a game tire, and the event a tire raises when its state changes.
-// The game tires implement SkidTire; the skid manager finds them through the entity registry by
-// id, so a tire that is gone simply ends its mark.
+// What the track's skid marks read of a game tire. The game tires implement SkidTire; the skid
+// manager finds them through the entity registry by id, so a tire that is gone simply ends its
+// mark. A tire that changes its state raises a TireStateMessage (tire_state_message.h).
 
 #include "collision/surface_type.h"
 #include "dynamics/core/tire_state_message.h"
@@ -9,13 +9,13 @@
 
 #include <cstdint>
 
-namespace VykTrack {
+namespace VykDynamics {
 
 class SkidTire {
 public:
     virtual ~SkidTire() = default;
     // The contact with the ground this frame; null when the tire is in the air.
-    virtual const SurfaceContact* getSurfaceContact() const = 0;
+    virtual const VykTrack::SurfaceContact* getSurfaceContact() const = 0;
     virtual bool isSpinning() const = 0;
     virtual float getSpinRate() const = 0;          // rad/s
     virtual int getEffectState() const = 0;         // 3 to 5 leave marks
@@ -25,7 +25,4 @@ public:
     virtual float getMarkIntensity() const = 0;     // non-dimensional, 2000 is a full mark
 };
 
-// Raised by a tire whose state changed; the skid manager listens for it.
-using TireStateMessage = VykDynamics::TireStateMessage;
-
-} // namespace VykTrack
+} // namespace VykDynamics

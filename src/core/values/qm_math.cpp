@@ -1,12 +1,12 @@
 // Scalar helpers of the engine.
-#include "engine/scene/qm_math.h"
+#include "core/values/qm_math.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "engine/scene/qm_point3.h"
+#include "core/values/qm_point3.h"
 
 namespace QmMath {
 

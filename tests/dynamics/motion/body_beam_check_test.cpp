@@ -5,7 +5,7 @@
 #include "core/events/event_map.h"
 #include "dynamics/motion/body.h"
 #include "dynamics/support/fake_car.h"
-#include "dynamics/vehicle/body_beam_check.h"
+#include "dynamics/motion/body_beam_check.h"
 #include "dynamics/vehicle/timing_beam.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ constexpr float kShortStep = 1.0f / 64.0f;
 constexpr float kLongStep = 0.25f;
 constexpr float kLongStepStarts[] = {27.0f / 64.0f, 328.0f / 64.0f};
 
-struct RunResult {
+struct BeamRunResult {
     std::vector<VykDynamics::BeamCrossingMessage> messages;
     std::string log;
     int longStepCrossings = 0;
@@ -59,8 +59,8 @@ std::string readAll(const std::filesystem::path& path) {
     return text.str();
 }
 
-RunResult slideDownTheStrip() {
-    RunResult result;
+BeamRunResult slideDownTheStrip() {
+    BeamRunResult result;
     TimingBeam::destroyAll();
     VykDynamics::createRaceTimingBeams();
     VykDynamics::BeamCrossingLog::addUser();
@@ -118,7 +118,7 @@ protected:
 // The crossing times in closed form: the front reaches a beam at d when 8 ft short of it, the
 // rear leaves it 8 ft past it.
 TEST_F(BodyBeamCheckTest, SlidingBodyBreaksAndReconnectsEveryLaneBeamInTimeOrderWithTheExactLogLines) {
-    const RunResult run = slideDownTheStrip();
+    const BeamRunResult run = slideDownTheStrip();
     const struct {
         int type;
         const char* name;
@@ -180,8 +180,8 @@ TEST_F(BodyBeamCheckTest, SlidingBodyBreaksAndReconnectsEveryLaneBeamInTimeOrder
 }
 
 TEST_F(BodyBeamCheckTest, SecondRunIsBitIdentical) {
-    const RunResult first = slideDownTheStrip();
-    const RunResult second = slideDownTheStrip();
+    const BeamRunResult first = slideDownTheStrip();
+    const BeamRunResult second = slideDownTheStrip();
     ASSERT_EQ(first.messages.size(), second.messages.size());
     for (std::size_t i = 0; i < first.messages.size(); ++i) {
         EXPECT_EQ(std::memcmp(&first.messages[i].time, &second.messages[i].time, sizeof(float)), 0) << i;

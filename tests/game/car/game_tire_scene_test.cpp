@@ -2,7 +2,7 @@
 // node, the sample tire model loaded and mounted, names from car files kept under the data
 // roots, and the particle emitters it hangs beside the node.
 
-#include "dynamics/vehicle/game_tire_scene.h"
+#include "game/car/game_tire_scene.h"
 
 #include "cardata/tires_descriptor.h"
 #include "engine/scene/qm_geometry_classes.h"

@@ -1,4 +1,4 @@
-#include "dynamics/vehicle/game_tire_scene.h"
+#include "game/car/game_tire_scene.h"
 
 #include "cardata/tires_descriptor.h"
 #include "content/video_settings.h"
@@ -35,7 +35,7 @@ SceneTireView::~SceneTireView() {
 bool SceneTireView::loadModel(const TireRecord& record, bool clone, VykTrack::SurfaceType* ownSurface) {
     if (_node != nullptr)
         return true;
-    // 1. The tire data, held until the view goes, and its model; names from the car file stay
+    // The tire data, held until the view goes, and its model; names from the car file stay
     // under the data roots.
     const std::string name = "tires\\" + record.dataName + ".tir";
     if (record.dataName.empty() || !VykQm::isContentNameSafe(name))
@@ -47,7 +47,7 @@ bool SceneTireView::loadModel(const TireRecord& record, bool clone, VykTrack::Su
     const QmRef<QmObject> model = tires != nullptr ? tires->getModel() : nullptr;
     if (model == nullptr)
         return false;
-    // 2. A copy of the model, used only when it is a scene object.
+    // A copy of the model, used only when it is a scene object.
     QmRef<QmObject> copy;
     if (clone)
         copy = model->Duplicate();
@@ -57,7 +57,7 @@ bool SceneTireView::loadModel(const TireRecord& record, bool clone, VykTrack::Su
     if (node == nullptr)
         return false;
     node->AssignName(kNodeName);
-    // 3. A tire mounted backwards turns half a turn about z inside a node of its own.
+    // A tire mounted backwards turns half a turn about z inside a node of its own.
     if (record.mountingAngle == kMountedBackwards) {
         QmMatrix3x3 half;
         half.MakeZRotation(std::numbers::pi_v<float>);
@@ -66,9 +66,9 @@ bool SceneTireView::loadModel(const TireRecord& record, bool clone, VykTrack::Su
         mount->AddChild(node);
         node = mount.Get();
     }
-    // 4. Its place on the car.
+    // Its place on the car.
     node->SetTranslate(QmPoint3(record.mountingPosition[0], record.mountingPosition[1], record.mountingPosition[2]));
-    // 5. Collisions with the model see the surface "Tire".
+    // Collisions with the model see the surface "Tire".
     if (ownSurface != nullptr) {
         for (SceneTreeIterator it(node), end; it != end; ++it)
             (*it)->PrependExtraData(new VykTrack::SurfaceTypeLink(ownSurface));

@@ -1,12 +1,12 @@
 // Quaternion operations beyond plain arithmetic.
-#include "engine/scene/qm_quat.h"
+#include "core/values/qm_quat.h"
 
 #include <cmath>
 
-#include "engine/scene/qm_math.h"
-#include "engine/scene/qm_matrix3x3.h"
-#include "engine/scene/qm_point3.h"
-#include "engine/scene/qm_value_text.h"
+#include "core/values/qm_math.h"
+#include "core/values/qm_matrix3x3.h"
+#include "core/values/qm_point3.h"
+#include "core/values/qm_value_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dynamics/vehicle/body_beam_check.h"
+#include "dynamics/motion/body_beam_check.h"
 
 #include "collision/analyzer_numerics.h"
 #include "dynamics/motion/body.h"

@@ -1,7 +1,7 @@
 // Eigen decomposition of a symmetric 3x3 matrix: one Householder reflection brings it to
 // tridiagonal form, then QL iterations with implicit shifts diagonalise it. The box trees fit
 // their boxes along these eigenvectors. Work is done in double and stored back as floats.
-#include "engine/scene/qm_matrix3x3.h"
+#include "core/values/qm_matrix3x3.h"
 
 #include <cmath>
 

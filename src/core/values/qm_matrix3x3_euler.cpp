@@ -4,11 +4,11 @@
 // rotations. With sigma = +1 for the cyclic orders (XYZ, YZX, ZXY) and -1 for the others:
 //   m[i][k] = -sigma sin b,  a = atan2(sigma m[j][k], m[k][k]),  c = atan2(sigma m[i][j], m[i][i]).
 // At b = +-HalfPi only a - c (or a + c) is defined: c is set to 0 and a is read from row j.
-#include "engine/scene/qm_matrix3x3.h"
+#include "core/values/qm_matrix3x3.h"
 
 #include <cmath>
 
-#include "engine/scene/qm_math.h"
+#include "core/values/qm_math.h"
 
 namespace {
 
