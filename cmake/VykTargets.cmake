@@ -22,21 +22,53 @@ if(VYK_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(vyk_options INTERFACE -fsanitize=address,undefined)
 endif()
-if(VYK_VALIDATE)
-  target_compile_definitions(vyk_options INTERFACE VYK_VALIDATE=1)
-endif()
 if(VYK_FUZZ AND NOT VYK_SANITIZE)
   target_compile_options(vyk_options INTERFACE -fsanitize=address,undefined)
   target_link_options(vyk_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# vyk_add_library(<name> SOURCES ... [DEPS ...])
+# The order of the libraries, bottom to top (src/layers.txt); tools/check-layers.py fails on an
+# include that crosses it.
+set(VYK_LAYERS_FILE ${PROJECT_SOURCE_DIR}/src/layers.txt)
+file(STRINGS ${VYK_LAYERS_FILE} VYK_LAYER_LINES REGEX "^[^#]")
+
+# A library's folder under src/ must stand in the layer order.
+function(_vyk_check_layer name folder)
+  foreach(line IN LISTS VYK_LAYER_LINES)
+    string(REGEX REPLACE "\\(.*" "" line "${line}")
+    string(REGEX MATCHALL "[^ \t]+" folders "${line}")
+    if(folder IN_LIST folders)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "src/${folder} (library ${name}) is not in the layer order: add the folder "
+    "to src/layers.txt, on the line of the layer it belongs to or on a new line above the first "
+    "library that links it (the file's head says how).")
+endfunction()
+
+# vyk_add_library(<name> SOURCES ... [DEPS ...] [HEADERS_OF ...])
 # A static library of one src/ folder. Sources are listed, never globbed. Headers are
-# included by their path under src/ (#include "core/error.h").
+# included by their path under src/ (#include "core/error.h"), but a library sees only the
+# headers of its own folder and of the libraries it links: its include root
+# (build/<preset>/include/<name>) holds one link, to its own folder under the folder's path in
+# src/, and linking a library adds that library's root. An include of a library not linked fails
+# to compile. HEADERS_OF names libraries below whose headers alone are used (an interface
+# declared there), without linking them.
 function(vyk_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;HEADERS_OF" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT folder MATCHES "^\\.\\.")
+    _vyk_check_layer(${name} ${folder})
+    set(root ${CMAKE_BINARY_DIR}/include/${name})
+    cmake_path(GET folder PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${root}/${parent})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+    target_include_directories(${name} PUBLIC ${root})
+  endif()
+  foreach(headers IN LISTS ARG_HEADERS_OF)
+    target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/include/${headers})
+  endforeach()
   target_link_libraries(${name} PUBLIC vyk_options ${ARG_DEPS})
   if(VYK_FUZZ)
     # Coverage for the fuzz targets, in the libraries only: the fuzz targets link the same

@@ -22,11 +22,23 @@ ci_build() {
   cmake --build --preset ci
 }
 
+# The whole races again on the shipped build (release, the compiler ./run uses): the same races
+# must end the same way there. Its libraries are compiled as ./run compiles them, so the compiler
+# cache shares them with the game's own build.
+shipped_races() {
+  cmake --preset shipped >/dev/null
+  cmake --build --preset shipped --target dynamics_race_tests
+  ctest --preset shipped -R '^dynamics_race_tests'
+}
+
 ci_phases() {
   cd "$root"
   phase install tools/install-deps.sh
+  # An include that crosses the libraries' order (src/layers.txt) fails CI before the build.
+  phase layers tools/check-layers.py
   # One build serves the fuzz targets and the tests.
   phase ci-build ci_build
   phase fuzz-run tools/run-fuzz.sh "$fuzz_seconds" --run-only
   phase ctest ctest --preset ci -j"$(nproc)"
+  phase shipped shipped_races
 }

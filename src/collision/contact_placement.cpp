@@ -32,7 +32,7 @@ void turn(VykMath::Matrix4x3& pose, VykMath::Matrix3x3& rotationOut, const QmPoi
     rotationOut.transpose();
 }
 
-// Step 0: the translation. Returns true when the routine is done.
+// The translation. Returns true when the routine is done.
 bool translate(VykMath::Matrix4x3& pose, const QmPoint3& direction, PlacementSet& set, int k, bool singleMode) {
     const int last = k - 1;
     const float d = singleMode ? set.depth[0] : set.depth[last];
@@ -52,7 +52,7 @@ bool translate(VykMath::Matrix4x3& pose, const QmPoint3& direction, PlacementSet
     return false;
 }
 
-// Step 1: pivot about the last entry to free the one before it. False when no angle fits.
+// Pivot about the last entry to free the one before it. False when no angle fits.
 bool pivot(VykMath::Matrix4x3& pose, VykMath::Matrix3x3& rotationOut, const QmPoint3& direction, PlacementSet& set,
            int k) {
     const int L = k - 1;
@@ -104,7 +104,7 @@ bool pivot(VykMath::Matrix4x3& pose, VykMath::Matrix3x3& rotationOut, const QmPo
     return true;
 }
 
-// Step 2: hinge about the line through entries 1 and 2 to free entry 0.
+// Hinge about the line through entries 1 and 2 to free entry 0.
 bool hinge(VykMath::Matrix4x3& pose, VykMath::Matrix3x3& rotationOut, const QmPoint3& direction, PlacementSet& set) {
     const QmPoint3& n0 = *set.normal[0];
     const float c0 = 1.0f - n0 * direction;
@@ -195,7 +195,7 @@ bool placeOnContactsAboutAxis(const QmPoint3& axis, VykMath::Matrix4x3& pose, Vy
     const int k = std::min(count, PlacementSet::kMax);
     if (k < 1)
         return true;
-    // Step 0: only the first entry's depth follows the translation.
+    // Only the first entry's depth follows the translation.
     {
         const int last = k - 1;
         const float d = singleMode ? set.depth[0] : set.depth[last];
@@ -211,7 +211,7 @@ bool placeOnContactsAboutAxis(const QmPoint3& axis, VykMath::Matrix4x3& pose, Vy
     }
     if (set.depth[k - 2] == 0.0f)
         return true;
-    // Step 1: turn about the axis line through entry 1 until entry 0 touches.
+    // Turn about the axis line through entry 1 until entry 0 touches.
     const QmPoint3 p0 = world(pose, *set.point[0]);
     const QmPoint3 p1 = world(pose, *set.point[1]);
     const QmPoint3 w = p1 - p0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace VykCollision::Detection {
 
@@ -298,49 +299,16 @@ void Grid::collect(int column, int row, const unsigned int* masks, const int* co
 void Grid::queryCircle(float x, float y, float radius, std::vector<CollisionTriangle*>& results,
                        int& resultCount) const {
     resultCount = 0;
-    const float dx = x - _originX;
-    const float dy = y - _originY;
     const float r = radius;
-    if (_aTilePtrArray.empty() || dx + r < 0.0f || dy + r < 0.0f || dx - r > _width || dy - r > _height)
+    Neighbourhood around;
+    if (!neighbourhood(x - _originX, y - _originY, r, around))
         return;
-    const int h = dx < 0.0f ? 0 : (dx >= _width ? _cellCountX - 1 : truncate(dx / _cellSizeX));
-    const int m = dy < 0.0f ? 0 : (dy >= _height ? _cellCountY - 1 : truncate(dy / _cellSizeY));
-
-    unsigned int q[9] = {};
-    queryMasks(dx, dy, r, h, m, q);
+    const int h = around.h, m = around.m;
+    const unsigned int(&q)[9] = around.q;
 
     const unsigned int centreMasks[1] = {q[0]};
     const int centreCodes[1] = {0};
     collect(h, m, centreMasks, centreCodes, 1, x, y, r, results, resultCount);
-    const float left = static_cast<float>(h) * _cellSizeX;
-    const float right = static_cast<float>(h + 1) * _cellSizeX;
-    const float bottom = static_cast<float>(m) * _cellSizeY;
-    const float top = static_cast<float>(m + 1) * _cellSizeY;
-    if (dx - r > left && dy - r > bottom && dx + r < right && dy + r < top)
-        return;
-    auto cornerInside = [&](float cx, float cy) { return (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy) < r * r; };
-    const bool visitLeft = h > 0 && dx - r < left;
-    const bool visitLower = m > 0 && dy - r < bottom;
-    const bool visitRight = h < _cellCountX - 1 && dx + r > right;
-    const bool visitUpper = m < _cellCountY - 1 && dy + r > top;
-    // Neighbours in the order of the table: left, lower, lower-left, right, upper, upper-right,
-    // upper-left, lower-right; a corner only when both its sides are visited and its corner
-    // point lies inside the circle.
-    struct Visit {
-        bool go;
-        int dc, dr;
-        int code;  // the query mask of the cell
-    };
-    const Visit visits[8] = {
-        {visitLeft, -1, 0, 4},
-        {visitLower, 0, -1, 2},
-        {visitLeft && visitLower && cornerInside(left, bottom), -1, -1, 8},
-        {visitRight, 1, 0, 3},
-        {visitUpper, 0, 1, 1},
-        {visitRight && visitUpper && cornerInside(right, top), 1, 1, 5},
-        {visitLeft && visitUpper && cornerInside(left, top), -1, 1, 7},
-        {visitRight && visitLower && cornerInside(right, bottom), 1, -1, 6},
-    };
     // A triangle is judged in the first visited cell whose coverage the query touches: each
     // visit checks every earlier visited cell next to it (a right and an upper cell are next to
     // each other too), so a triangle spanning two neighbours but not the centre is reported
@@ -349,7 +317,7 @@ void Grid::queryCircle(float x, float y, float radius, std::vector<CollisionTria
     int visitedDr[9] = {0};
     unsigned int visitedMask[9] = {q[0]};
     int visitedCount = 1;
-    for (const Visit& v : visits) {
+    for (const NeighbourVisit& v : around.visits) {
         if (!v.go)
             continue;
         unsigned int masks[9];
@@ -373,6 +341,39 @@ void Grid::queryCircle(float x, float y, float radius, std::vector<CollisionTria
         visitedMask[visitedCount] = q[v.code];
         ++visitedCount;
     }
+}
+
+bool Grid::neighbourhood(float dx, float dy, float r, Neighbourhood& around) const {
+    if (_aTilePtrArray.empty() || dx + r < 0.0f || dy + r < 0.0f || dx - r > _width || dy - r > _height)
+        return false;
+    const int h = dx < 0.0f ? 0 : (dx >= _width ? _cellCountX - 1 : truncate(dx / _cellSizeX));
+    const int m = dy < 0.0f ? 0 : (dy >= _height ? _cellCountY - 1 : truncate(dy / _cellSizeY));
+    around.h = h;
+    around.m = m;
+    queryMasks(dx, dy, r, h, m, around.q);
+    const float left = static_cast<float>(h) * _cellSizeX;
+    const float right = static_cast<float>(h + 1) * _cellSizeX;
+    const float bottom = static_cast<float>(m) * _cellSizeY;
+    const float top = static_cast<float>(m + 1) * _cellSizeY;
+    if (dx - r > left && dy - r > bottom && dx + r < right && dy + r < top)
+        return true;  // inside the centre cell: no neighbour to visit
+    auto cornerInside = [&](float cx, float cy) { return (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy) < r * r; };
+    const bool visitLeft = h > 0 && dx - r < left;
+    const bool visitLower = m > 0 && dy - r < bottom;
+    const bool visitRight = h < _cellCountX - 1 && dx + r > right;
+    const bool visitUpper = m < _cellCountY - 1 && dy + r > top;
+    const NeighbourVisit visits[8] = {
+        {visitLeft, -1, 0, 4, 0x04},
+        {visitLower, 0, -1, 2, 0x01},
+        {visitLeft && visitLower && cornerInside(left, bottom), -1, -1, 8, 0x15},
+        {visitRight, 1, 0, 3, 0x08},
+        {visitUpper, 0, 1, 1, 0x02},
+        {visitRight && visitUpper && cornerInside(right, top), 1, 1, 5, 0x8A},
+        {visitLeft && visitUpper && cornerInside(left, top), -1, 1, 7, 0x26},
+        {visitRight && visitLower && cornerInside(right, bottom), 1, -1, 6, 0x49},
+    };
+    std::copy(std::begin(visits), std::end(visits), around.visits);
+    return true;
 }
 
 void Grid::queryMasks(float dx, float dy, float r, int h, int m, unsigned int (&q)[9]) const {
@@ -406,14 +407,9 @@ void Grid::querySweptSphere(const QmSphereBV& sphere, const QmPoint3& velocity, 
     QmPoint3 centre;
     float r = 0.0f;
     enclosingSphere(centre, r, sphere.GetCenter(), sphere.GetCenter() + velocity * dt, sphere.GetRadius());
-    const float dx = centre.x - _originX;
-    const float dy = centre.y - _originY;
-    if (_aTilePtrArray.empty() || dx + r < 0.0f || dy + r < 0.0f || dx - r > _width || dy - r > _height)
+    Neighbourhood around;
+    if (!neighbourhood(centre.x - _originX, centre.y - _originY, r, around))
         return;
-    const int h = dx < 0.0f ? 0 : (dx >= _width ? _cellCountX - 1 : truncate(dx / _cellSizeX));
-    const int m = dy < 0.0f ? 0 : (dy >= _height ? _cellCountY - 1 : truncate(dy / _cellSizeY));
-    unsigned int q[9] = {};
-    queryMasks(dx, dy, r, h, m, q);
     auto visit = [&](int column, int row, unsigned int visitedFlags, unsigned int mask) {
         const Tile* tile = getTile(column, row);
         if (tile == nullptr)
@@ -431,34 +427,10 @@ void Grid::querySweptSphere(const QmSphereBV& sphere, const QmPoint3& velocity, 
             ++resultCount;
         }
     };
-    visit(h, m, 0, q[0]);
-    const float left = static_cast<float>(h) * _cellSizeX;
-    const float right = static_cast<float>(h + 1) * _cellSizeX;
-    const float bottom = static_cast<float>(m) * _cellSizeY;
-    const float top = static_cast<float>(m + 1) * _cellSizeY;
-    if (dx - r > left && dy - r > bottom && dx + r < right && dy + r < top)
-        return;
-    auto cornerInside = [&](float cx, float cy) { return (cx - dx) * (cx - dx) + (cy - dy) * (cy - dy) < r * r; };
-    const bool visitLeft = h > 0 && dx - r < left;
-    const bool visitLower = m > 0 && dy - r < bottom;
-    const bool visitRight = h < _cellCountX - 1 && dx + r > right;
-    const bool visitUpper = m < _cellCountY - 1 && dy + r > top;
-    if (visitLeft)
-        visit(h - 1, m, 0x04, q[4]);
-    if (visitLower)
-        visit(h, m - 1, 0x01, q[2]);
-    if (visitLeft && visitLower && cornerInside(left, bottom))
-        visit(h - 1, m - 1, 0x15, q[8]);
-    if (visitRight)
-        visit(h + 1, m, 0x08, q[3]);
-    if (visitUpper)
-        visit(h, m + 1, 0x02, q[1]);
-    if (visitRight && visitUpper && cornerInside(right, top))
-        visit(h + 1, m + 1, 0x8A, q[5]);
-    if (visitLeft && visitUpper && cornerInside(left, top))
-        visit(h - 1, m + 1, 0x26, q[7]);
-    if (visitRight && visitLower && cornerInside(right, bottom))
-        visit(h + 1, m - 1, 0x49, q[6]);
+    visit(around.h, around.m, 0, around.q[0]);
+    for (const NeighbourVisit& v : around.visits)
+        if (v.go)
+            visit(around.h + v.dc, around.m + v.dr, v.judgedFlags, around.q[v.code]);
 }
 
 } // namespace VykCollision::Detection

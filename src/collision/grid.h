@@ -65,6 +65,25 @@ private:
     void insertTriangle(CollisionTriangle& triangle, std::vector<TileEntry*>& scratch);
     // The query's sub-cell coverage per position code around the centre cell (h, m).
     void queryMasks(float dx, float dy, float r, int h, int m, unsigned int (&q)[9]) const;
+    // A neighbour of the centre cell that a query visits: its offset, its query mask's position
+    // code, and the neighbour flags of entries already judged in an earlier visited cell.
+    struct NeighbourVisit {
+        bool go;
+        int dc, dr;
+        int code;
+        unsigned int judgedFlags;
+    };
+    // What a circle of radius r about (dx, dy), in grid coordinates, covers: the centre cell
+    // (h, m), the query masks, and the eight neighbours in the order they are visited (left,
+    // lower, lower-left, right, upper, upper-right, upper-left, lower-right), a neighbour only
+    // when the circle crosses into it (a corner only when its corner point lies inside too).
+    struct Neighbourhood {
+        int h = 0, m = 0;
+        unsigned int q[9] = {};
+        NeighbourVisit visits[8] = {};
+    };
+    // False when the circle misses the grid.
+    bool neighbourhood(float dx, float dy, float r, Neighbourhood& around) const;
     void collect(int column, int row, const unsigned int* masks, const int* codes, int n, float x, float y,
                  float radius, std::vector<CollisionTriangle*>& results, int& resultCount) const;
 

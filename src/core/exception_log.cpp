@@ -4,6 +4,8 @@
 #include "platform/process/process_start.h"
 
 #include <cstdio>
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace VykApplication {
@@ -15,11 +17,25 @@ bool isFolder(const std::string& path) {
 }
 } // namespace
 
-std::string getExceptionLogPath() {
-    if (isFolder("./logs"))
-        return "./logs/exceptions.txt";
-    return VykPlatform::getProgramFolder() + "logs/exceptions.txt";
+std::string getLogPath(const std::string& fileName) {
+    // The working folder's logs folder, its name matched case-insensitively ("Logs" is the same
+    // folder, as it was on the system the game's files come from).
+    if (DIR* folder = opendir(".")) {
+        std::string found;
+        while (const dirent* entry = readdir(folder)) {
+            if (strcasecmp(entry->d_name, "logs") == 0 && isFolder(std::string("./") + entry->d_name)) {
+                found = entry->d_name;
+                break;
+            }
+        }
+        closedir(folder);
+        if (!found.empty())
+            return "./" + found + "/" + fileName;
+    }
+    return VykPlatform::getProgramFolder() + "logs/" + fileName;
 }
+
+std::string getExceptionLogPath() { return getLogPath("exceptions.txt"); }
 
 bool appendExceptionLogEntry(const std::string& path, const std::string& title, const std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "a");

@@ -6,8 +6,11 @@
 
 namespace VykApplication {
 
-// "./logs/exceptions.txt" when the folder ./logs exists, else "logs/exceptions.txt" in the
-// program's folder (which may not exist: the folder is never created, the entry then lost).
+// Where the game's logs go: "./logs/<fileName>" when the working folder has a folder "logs"
+// (its name matched case-insensitively), else "logs/<fileName>" in the program's folder (which may not exist: the folder is never created,
+// and what is written there is then lost).
+std::string getLogPath(const std::string& fileName);
+// The log path of "exceptions.txt".
 std::string getExceptionLogPath();
 
 // "<title> <version>\n<text>\n\n" appended to the file; false when it cannot be written.

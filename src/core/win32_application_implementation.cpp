@@ -100,6 +100,7 @@ int Win32ApplicationImplementation::run() {
 
     // Scripted events are timed from the loop's start, however long the set-up took.
     _pump.restartScriptClock();
+    _pump.paceScriptByTicks();
     int exitCode = 0;
     runMessageLoop(exitCode);
 
@@ -136,8 +137,12 @@ void Win32ApplicationImplementation::runMessageLoop(int& exitCode) {
         }
         if (_masterClock->tick()) {
             application->update();
+            _pump.tickDone();
             continue;
         }
+        // A stopped clock gives no ticks: the script moves on by idle passes instead.
+        if (!_masterClock->isRunning())
+            _pump.tickDone();
         // Nothing waits and no tick is due: sleep until it is, instead of polling the clock.
         _pump.wait(std::chrono::microseconds(microsecondsToNextTick()));
     }

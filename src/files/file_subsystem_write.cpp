@@ -6,23 +6,13 @@
 #include "platform/fs/file_system.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace VykFile {
 
 namespace {
 
-constexpr const char* kTemporarySuffix = ".~tmp";  // beside the target, so the rename is atomic
-
 bool writeAll(std::FILE* stream, const std::string& bytes) {
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-}
-
-// Flushes to the disk and closes; false when any of it fails.
-bool finish(std::FILE* stream, bool ok) {
-    ok = std::fflush(stream) == 0 && ok;
-    ok = ::fsync(::fileno(stream)) == 0 && ok;
-    return std::fclose(stream) == 0 && ok;
 }
 
 // Makes the folders above path that do not exist yet. path is a full name ("C:\...").
@@ -56,7 +46,8 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
     }
     if (append) {
         std::FILE* stream = VykPlatform::openStream(path, "ab");
-        if (stream == nullptr || !finish(stream, writeAll(stream, bytes))) {
+        const bool written = stream != nullptr && writeAll(stream, bytes);
+        if (stream == nullptr || !VykPlatform::flushAndClose(stream) || !written) {
             _lastError = "File " + path + " could not be appended to";
             return false;
         }
@@ -67,8 +58,8 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
             _lastError = "File " + temporary + " cannot be created";
             return false;
         }
-        if (!finish(stream, writeAll(stream, bytes)) || !VykPlatform::renameFile(temporary, path)) {
-            VykPlatform::removeFile(temporary);
+        const bool written = writeAll(stream, bytes);
+        if (!(VykPlatform::finishSafeSave(stream, temporary, path) && written)) {
             _lastError = "File " + path + " could not be written";
             return false;
         }

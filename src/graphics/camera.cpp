@@ -137,7 +137,7 @@ void Camera::drawBackground(QmRenderer* renderer) {
 
 void Camera::render() {
     QmCamera* camera = _qmCameraSPtr;
-    // 1. Face the target.
+    // Face the target.
     if (_target != nullptr) {
         QmPoint3 position;
         camera->AimAtPoint(_target->getPosition(position), QmPoint3(0.0f, 0.0f, 1.0f));
@@ -147,18 +147,18 @@ void Camera::render() {
     QmRef<QmAVObject> scene = camera->GetScene();
     const bool drawScene = scene && scene->HasWorldBound();
 
-    // 2. A wireframe scene is drawn on a cleared viewport; otherwise the application's one depth
+    // A wireframe scene is drawn on a cleared viewport; otherwise the application's one depth
     // clear per tick serves.
     if (drawScene && renderer && wireframeOn(scene))
         renderer->ClearTarget(&camera->GetViewPort(), kClearColour | kClearDepth);
 
-    // 3. The background, in a depth range of its own.
+    // The background, in a depth range of its own.
     if (_backgroundNodeSPtr)
         drawBackground(renderer);
     if (!renderer)
         return;
 
-    // 4. The scene, through the renderer's sorting accumulator when it takes this camera.
+    // The scene, through the renderer's sorting accumulator when it takes this camera.
     camera->UpdateWorldTransform();
     renderer->SetCameraView(camera->GetWorldLocation(), camera->GetWorldDirection(), camera->GetWorldUpVector(),
                                 camera->GetWorldRightVector(), camera->GetFrustum(), camera->GetViewPort());
@@ -171,7 +171,7 @@ void Camera::render() {
             active->EndCollecting();
         renderer->SetAccumulator(kept);
     }
-    // 5. Screen polygons and textures: none are kept by the engine camera yet.
+    // Screen polygons and textures: none are kept by the engine camera yet.
 }
 
 } // namespace VykGraphics

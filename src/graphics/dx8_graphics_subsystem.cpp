@@ -67,10 +67,10 @@ bool DX8GraphicsSubsystem::makeRenderer(int width, int height, std::uint32_t fla
 
 bool DX8GraphicsSubsystem::initialize(int width, int height, bool thirtyTwoBit, bool fullScreen,
                                       DisplayDevice* device) {
-    // 1. Nothing to do for an empty size.
+    // Nothing to do for an empty size.
     if (width == 0 || height == 0)
         return true;
-    // 2. The device.
+    // The device.
     if (auto* dx8 = dynamic_cast<DX8DisplayDevice*>(device))
         currentDevice = dx8;
     if (currentDevice == nullptr) {
@@ -78,7 +78,7 @@ bool DX8GraphicsSubsystem::initialize(int width, int height, bool thirtyTwoBit, 
             throw VykError::Error("No display devices were found!", "DX8GraphicsSubsystem", "initialize");
         currentDevice = devices.front();
     }
-    // 3. Creation can take long: keep that time out of the next simulation step.
+    // Creation can take long: keep that time out of the next simulation step.
     VykTime::MasterClock* stoppedClock = runningMasterClock();
     if (stoppedClock != nullptr)
         stoppedClock->stop();
@@ -88,7 +88,7 @@ bool DX8GraphicsSubsystem::initialize(int width, int height, bool thirtyTwoBit, 
     if (!fullScreen && _window != nullptr)
         _window->resize(width, height, false);
 
-    // 4. The renderer.
+    // The renderer.
     const std::uint32_t flags = (fullScreen ? QmDX8Renderer::USE_FULLSCREEN : 0u) |
                                 (thirtyTwoBit ? 0u : QmDX8Renderer::USE_16BIT_BUFFERS);
     if (!makeRenderer(width, height, flags)) {
@@ -105,7 +105,7 @@ bool DX8GraphicsSubsystem::initialize(int width, int height, bool thirtyTwoBit, 
         throw VykError::Error("Renderer creation failed", "Win32VrkGraphicsSubsystem", "initialize");
     }
 
-    // 5. The mode now in effect.
+    // The mode now in effect.
     const int bitDepth = thirtyTwoBit ? 32 : 16;
     if (fullScreen) {
         if (_window != nullptr)
@@ -116,7 +116,7 @@ bool DX8GraphicsSubsystem::initialize(int width, int height, bool thirtyTwoBit, 
     }
     fullScreenFlag = fullScreen;
 
-    // 6. What the renderer keeps across re-creation, and the cameras' renderer.
+    // What the renderer keeps across re-creation, and the cameras' renderer.
     renderer->SetClearColor(QmRGB(backgroundColour[0], backgroundColour[1], backgroundColour[2]));
     setMipMap(mipMap);
     setWBuffer(wBuffer);

@@ -123,7 +123,7 @@ float InputCamera::filterInput(VykMath::MultirateLowPassFilter<float>& filter, f
 
 void InputCamera::fly(float dt) {
     const Speeds& speeds = _fast ? _fastSpeeds : _slow;
-    // 1. The view direction and the sideways axis.
+    // The view direction and the sideways axis.
     QmPoint3 v = _qmCameraSPtr->GetWorldDirection() * -1.0f;
     const float m = std::fabs(v.x) < std::fabs(v.y) ? v.x : v.y;
     const QmPoint3 mAxis = std::fabs(v.x) < std::fabs(v.y) ? QmPoint3(1, 0, 0) : QmPoint3(0, 1, 0);
@@ -133,7 +133,7 @@ void InputCamera::fly(float dt) {
     l = lLength > kTinyLength ? l * (-1.0f / lLength) : QmPoint3(0, 0, 0);
     QmPoint3 p = _attachNodeSPtr->GetTranslate();
 
-    // 2. Inputs; the side-step button turns forward into climb and turn into strafe.
+    // Inputs; the side-step button turns forward into climb and turn into strafe.
     float vertical = channel(InputCameraVirtualInputDevice::kAltitude);
     float forward = channel(InputCameraVirtualInputDevice::kForward);
     float turn = channel(InputCameraVirtualInputDevice::kRotation);
@@ -150,7 +150,7 @@ void InputCamera::fly(float dt) {
     strafe = filterInput(_strafeFilter, strafe, _deadZones.horizontal, dt);
     turn = filterInput(_turnFilter, turn, _deadZones.turn, dt);
 
-    // 3. Move.
+    // Move.
     QmMatrix3x3 spin;
     spin.MakeZRotation(turn * dt * speeds.turn);
     v = spin * v;

@@ -67,10 +67,10 @@ bool QmStream::MapTextureFileName(std::string& name) {
     std::string drive, folder, file, extension;
     VykPlatform::splitPath(name, drive, folder, file, extension);
     std::string found;
-    // 1. The name as given.
+    // The name as given.
     if (exists(name))
         found = name;
-    // 2. The TGA form in the quality sub-folders, under the name's folder, then each prefix.
+    // The TGA form in the quality sub-folders, under the name's folder, then each prefix.
     if (found.empty() && _subfolderCount > 0) {
         if (exists(candidate(drive, folder, "", file, "TGA")))
             found = candidate(drive, folder, "", file, "TGA");
@@ -92,7 +92,7 @@ bool QmStream::MapTextureFileName(std::string& name) {
             }
         }
     }
-    // 3. The engine's default places: the file alone, then the global texture path. A stream
+    // The engine's default places: the file alone, then the global texture path. A stream
     // over a game file has no file name of its own, so the scene-folder places are empty.
     if (found.empty() && exists(candidate("", "", "", file, extension)))
         found = candidate("", "", "", file, extension);

@@ -108,7 +108,7 @@ void DriveLinePoint::fitSpline(const DriveLinePoint& start, VykMath::Hermite3BSp
 
 void DriveLinePoint::fitSpline(const DriveLinePoint& start, const DriveLinePoint& following,
                                VykMath::Hermite3BSpline& spline) const {
-    const QmPoint3 p0 = start._previous != nullptr ? start._previous->_position : start._position;
+    const QmPoint3 p0 = start.getPrevious() != nullptr ? start.getPrevious()->_position : start._position;
     const QmPoint3 u1 = start._position - p0;
     const QmPoint3 u2 = _position - start._position;
     const QmPoint3 u3 = following._position - _position;

@@ -4,6 +4,7 @@
 // predecessors (owned here), and its own authority-to-proceed token.
 
 #include "core/math/hermite3_bspline.h"
+#include "dynamics/core/car_path_point.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_point3.h"
 #include "engine/scene/qm_rgba.h"
@@ -19,7 +20,7 @@ namespace VykTrack {
 
 class Sector;
 
-class DriveLinePoint {
+class DriveLinePoint : public VykDynamics::CarPathPoint {
 public:
     using Requester = AuthorityToProceedToken::Requester;
 
@@ -93,10 +94,11 @@ public:
     void setTargetVelocity(float velocity) { _targetVelocity = velocity; }
     bool isGrounded() const { return _grounded; }
 
-    DriveLinePoint* getNext() const { return _next; }
-    DriveLinePoint* getPrevious() const { return _previous; }
-    DriveLinePoint* getAlternateNext() const { return _alternateNext; }
-    DriveLinePoint* getAlternatePrevious() const { return _alternatePrevious; }
+    // The links, as drive-line points (the base class holds them for the cars).
+    DriveLinePoint* getNext() const { return static_cast<DriveLinePoint*>(_next); }
+    DriveLinePoint* getPrevious() const { return static_cast<DriveLinePoint*>(_previous); }
+    DriveLinePoint* getAlternateNext() const { return static_cast<DriveLinePoint*>(_alternateNext); }
+    DriveLinePoint* getAlternatePrevious() const { return static_cast<DriveLinePoint*>(_alternatePrevious); }
     void setNext(DriveLinePoint* point) { _next = point; }
     void setPrevious(DriveLinePoint* point) { _previous = point; }
     void setAlternateNext(DriveLinePoint* point) { _alternateNext = point; }
@@ -121,10 +123,6 @@ private:
     QmPoint3 _rightWall;
     QmPoint3 _rightTrackEdge;
     float _targetVelocity = 0.0f;
-    DriveLinePoint* _next = nullptr;
-    DriveLinePoint* _alternateNext = nullptr;
-    DriveLinePoint* _previous = nullptr;
-    DriveLinePoint* _alternatePrevious = nullptr;
     // The curve segments arriving here; the point owns them so that rebuilding the drive lines
     // replaces them instead of leaking the old ones.
     std::unique_ptr<VykMath::Hermite3BSpline> _mainSpline;

@@ -3,7 +3,7 @@
 #include "dynamics/core/entity.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_vertex_color_property.h"
-#include "track/skid_tire.h"
+#include "dynamics/core/skid_tire.h"
 #include "track/track_local.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ bool onLooseGround(const VykTrack::SurfaceContact& contact) {
 }
 
 // Tests 2 to 4 of whether a tire marks, for a tire in contact.
-bool marksOn(const VykTrack::SkidTire& tire, const VykTrack::SurfaceContact& contact) {
+bool marksOn(const VykDynamics::SkidTire& tire, const VykTrack::SurfaceContact& contact) {
     if (onLooseGround(contact))
         return true;
     if (tire.isSpinning() && tire.getSpinRate() < kMinSpinRate)
@@ -49,8 +49,8 @@ bool marksOn(const VykTrack::SkidTire& tire, const VykTrack::SurfaceContact& con
     return state >= 3 && state <= 5;
 }
 
-const VykTrack::SkidTire* findTire(std::int32_t id) {
-    return dynamic_cast<const VykTrack::SkidTire*>(VykDynamics::Entity::find(id));
+const VykDynamics::SkidTire* findTire(std::int32_t id) {
+    return dynamic_cast<const VykDynamics::SkidTire*>(VykDynamics::Entity::find(id));
 }
 
 QmPoint3 unit(const QmPoint3& v) {
@@ -73,7 +73,7 @@ SkidBand textureBand(const std::string& surfaceName) {
     return SkidBand{u0, u0 + kBandWidth};
 }
 
-bool tireMarks(const VykTrack::SkidTire& tire) {
+bool tireMarks(const VykDynamics::SkidTire& tire) {
     const VykTrack::SurfaceContact* contact = tire.getSurfaceContact();
     return contact != nullptr && marksOn(tire, *contact);
 }
@@ -120,7 +120,7 @@ void SkidTriStrip::update(bool hold) {
     if (hold || !active)
         return;
     // The tire, still marking.
-    const VykTrack::SkidTire* tire = findTire(tireId);
+    const VykDynamics::SkidTire* tire = findTire(tireId);
     const VykTrack::SurfaceContact* contact = tire != nullptr ? tire->getSurfaceContact() : nullptr;
     if (contact == nullptr || !marksOn(*tire, *contact)) {
         deactivate();
@@ -182,7 +182,7 @@ SkidManager::SkidManager(void* owner, QmNode* parent, QmTexture* texture, int st
     for (int i = 0; i < stripCount; ++i)
         _freeStrips.push_back(new SkidTriStrip(_root, minSegmentLength, capacity));
     VykTrack::updateBelow(_root);
-    _events.addHandler(VykTrack::TireStateMessage::kTypeName, &SkidManager::onTireStateMessage);
+    _events.addHandler(VykDynamics::TireStateMessage::kTypeName, &SkidManager::onTireStateMessage);
 }
 
 SkidManager::~SkidManager() {
@@ -197,12 +197,12 @@ SkidManager::~SkidManager() {
 void SkidManager::onTireStateMessage(VykEvent::Event* event) {
     if (!_enabled)
         return;
-    if (const auto* message = dynamic_cast<const VykTrack::TireStateMessage*>(event))
+    if (const auto* message = dynamic_cast<const VykDynamics::TireStateMessage*>(event))
         startStripForTire(message->tireId);
 }
 
 void SkidManager::startStripForTire(std::int32_t tireId) {
-    const VykTrack::SkidTire* tire = findTire(tireId);
+    const VykDynamics::SkidTire* tire = findTire(tireId);
     if (tire == nullptr || !tireMarks(*tire) || findStrip(tireId) != nullptr)
         return;
     startStrip(tireId);

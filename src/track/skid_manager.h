@@ -23,7 +23,7 @@
 #include <map>
 #include <string>
 
-namespace VykTrack {
+namespace VykDynamics {
 class SkidTire;
 }
 
@@ -38,7 +38,7 @@ SkidBand textureBand(const std::string& surfaceName);
 
 // Whether the tire leaves a mark now: on sand or gravel always; otherwise in effect states 3 to
 // 5 unless it spins slower than 8 pi rad/s.
-bool tireMarks(const VykTrack::SkidTire& tire);
+bool tireMarks(const VykDynamics::SkidTire& tire);
 
 class SkidTriStrip {
 public:

@@ -1,4 +1,4 @@
-#include "collision/collision_manager.h"
+#include "dynamics/core/collision_manager.h"
 #include "collision/collision_message.h"
 #include "collision/collision_subsystem.h"
 

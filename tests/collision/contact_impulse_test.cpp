@@ -1,6 +1,6 @@
 #include "collision_rig.h"
 
-#include "collision/collision_manager.h"
+#include "dynamics/core/collision_manager.h"
 #include "collision/collision_message.h"
 #include "dynamics/core/entity.h"
 

@@ -1,10 +1,15 @@
 #include "content_test_support.h"
 
+#include "content/crew_chief.h"
+#include "content/damage_list.h"
+#include "content/driver_info.h"
 #include "content/game_settings.h"
 #include "content/multiplayer_settings.h"
+#include "content/player_records.h"
 #include "content/secrets_manager.h"
 #include "content/single_player_settings.h"
 #include "content/sound_settings.h"
+#include "content/track_info.h"
 #include "content/vehicle_guid_table.h"
 #include "content/vehicle_list.h"
 #include "content/video_settings.h"
@@ -22,7 +27,14 @@ void ContentTest::SetUp() {
     VykVORNX::MultiplayerSettings::paintSeedSource() = [] { return 12345u; };
 }
 
+// Every content singleton goes with the test that made it, whichever made it (the player records
+// make the track list, for one): a list read from one test's folder must not serve the next.
 void ContentTest::TearDown() {
+    VykVORNX::PlayerRecords::destroyInstance();
+    VykVORNX::DamageList::releaseSingleton();
+    VykVORNX::CrewChiefList::releaseSingleton();
+    VykVORNX::DriverList::releaseSingleton();
+    VykVORNX::TrackList::releaseSingleton();
     VykVORNX::SecretsManager::releaseSingleton();
     VykVORNX::SinglePlayerSettings::destroySingleton();
     VykVORNX::MultiplayerSettings::destroySingleton();

@@ -61,16 +61,25 @@ TEST_F(SettingsTest, ReleaseWritesGameAndSoundInFileOrderAndTheNextStartReadsThe
     EXPECT_FALSE(GameSettings::getSingletonPtr()->showTree);
     EXPECT_FLOAT_EQ(GameSettings::getSingletonPtr()->ffStrength, 0.08f);
 
+    // Each volume its own value, so a volume saved or read under another's element shows.
     SoundSettings* sound = SoundSettings::getSingletonPtr();
     sound->provider = "Fast & <3D>";
+    sound->masterVolume = 0.875f;
+    sound->fxVolume = 0.75f;
+    sound->uiVolume = 0.5f;
     sound->musicVolume = 0.25f;
     SoundSettings::releaseSingleton();
     EXPECT_EQ(readUserFile("Settings", "Sound.set"),
               "<SOUNDSETTINGS>\r\n<DRIVINGMUSIC>0</DRIVINGMUSIC>\r\n<HIGHQUALITY>1</HIGHQUALITY>\r\n"
-              "<PROVIDER>Fast &amp; &lt;3D&gt;</PROVIDER>\r\n<MASTERVOLUME>1</MASTERVOLUME>\r\n<FXVOLUME>1</FXVOLUME>\r\n"
-              "<UIVOLUME>1</UIVOLUME>\r\n<MUSICVOLUME>0.25</MUSICVOLUME>\r\n</SOUNDSETTINGS>\r\n");
-    EXPECT_EQ(SoundSettings::getSingletonPtr()->provider, "Fast & <3D>");
-    EXPECT_FLOAT_EQ(SoundSettings::getSingletonPtr()->musicVolume, 0.25f);
+              "<PROVIDER>Fast &amp; &lt;3D&gt;</PROVIDER>\r\n<MASTERVOLUME>0.875</MASTERVOLUME>\r\n"
+              "<FXVOLUME>0.75</FXVOLUME>\r\n<UIVOLUME>0.5</UIVOLUME>\r\n<MUSICVOLUME>0.25</MUSICVOLUME>\r\n"
+              "</SOUNDSETTINGS>\r\n");
+    const SoundSettings& read = *SoundSettings::getSingletonPtr();
+    EXPECT_EQ(read.provider, "Fast & <3D>");
+    EXPECT_FLOAT_EQ(read.masterVolume, 0.875f);
+    EXPECT_FLOAT_EQ(read.fxVolume, 0.75f);
+    EXPECT_FLOAT_EQ(read.uiVolume, 0.5f);
+    EXPECT_FLOAT_EQ(read.musicVolume, 0.25f);
 }
 
 TEST_F(SettingsTest, ElementsMissingFromAFileWithTheRootTakeTheReadersDefaults) {
@@ -97,6 +106,24 @@ TEST_F(SettingsTest, FileWithoutTheRootLeavesTheValuesAtCreation) {
     EXPECT_FALSE(VideoSettings::getSingletonPtr()->crowds);
     EXPECT_NE(readUserFile("Settings", "Video.set").find("<CROWDS>0</CROWDS>"), std::string::npos)
         << "a file without the root is replaced by the defaults";
+}
+
+// One bad byte turned the player's settings into defaults, written over the file at exit without
+// a word: the unreadable file is kept as <name>.bad and the loss is logged.
+TEST_F(SettingsTest, UnreadableSettingsFileIsKeptAsBadAndLogged) {
+    const std::string damaged = "<GAMESETTINGS><SHOWTREE>0</SHOWTREE>\x01<FFSTRENGTH>0.2</FFSTRENGTH></GAMESETT";
+    writeSettings("Game.set", damaged);
+    writeSettings("Sound.set", " \r\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(GameSettings::getSingletonPtr()->showTree);
+    SoundSettings::getSingletonPtr();
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readUserFile("Settings", "Game.set.bad"), damaged);
+    EXPECT_NE(logged.find("Settings file Game.set unreadable"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("kept as Game.set.bad"), std::string::npos) << logged;
+    // A blank file holds nothing to lose.
+    EXPECT_FALSE(std::filesystem::exists(userFile("Settings", "Sound.set.bad")));
+    EXPECT_EQ(logged.find("Sound.set"), std::string::npos) << logged;
 }
 
 TEST_F(SettingsTest, DetailWordsAndSmokeRules) {

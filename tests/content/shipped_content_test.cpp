@@ -22,12 +22,6 @@ protected:
         fs::copy(fs::path(VYK_RUN_DIR) / "userdata", _folder.path() / "Userdata", fs::copy_options::recursive);
         ContentTest::SetUp();
     }
-    void TearDown() override {
-        VykVORNX::CrewChiefList::releaseSingleton();
-        VykVORNX::DriverList::releaseSingleton();
-        VykVORNX::TrackList::releaseSingleton();
-        ContentTest::TearDown();
-    }
 };
 
 TEST_F(ShippedContent, EveryDefaultVehicleOfTheSettingsIsShippedInItsClass) {

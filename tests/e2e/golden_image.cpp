@@ -1,6 +1,8 @@
 #include "golden_image.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -67,27 +69,71 @@ Blocks parseBlocks(const std::string& text) {
     return blocks;
 }
 
+std::string goldenPath(const std::string& name) { return std::string(VYK_FIXTURES_DIR) + "/e2e/" + name + ".blocks"; }
+
+std::string blocksBmp(const Blocks& blocks) {
+    const int width = blocks.columns * kGoldenBlock, height = blocks.rows * kGoldenBlock;
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    std::string bmp(54 + stride * std::size_t(height), '\0');
+    auto put = [&bmp](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + std::size_t(i)] = char((value >> (8 * i)) & 0xFF);
+    };
+    put(0, 'B' | 'M' << 8, 2);
+    put(2, std::uint32_t(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(width), 4);
+    put(22, std::uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t block = std::size_t((y / kGoldenBlock) * blocks.columns + x / kGoldenBlock) * 3;
+            const std::size_t at = 54 + std::size_t(height - 1 - y) * stride + std::size_t(x) * 3;
+            for (int channel = 0; channel < 3; ++channel)
+                bmp[at + std::size_t(2 - channel)] = char(block + 2 < blocks.rgb.size() ? blocks.rgb[block + std::size_t(channel)] : 0);
+        }
+    return bmp;
+}
+
+namespace {
+
+// Keeps a shot that has no golden, or differs from it, where a developer can look at it.
+std::string keepShot(const std::string& bmp, const std::string& name) {
+    std::filesystem::create_directories("e2e_shots");
+    const std::string path = "e2e_shots/" + name + ".bmp";
+    std::ofstream(path, std::ios::binary) << bmp;
+    return std::filesystem::absolute(path).string();
+}
+
+} // namespace
+
 std::string compareWithGolden(const std::string& bmp, const std::string& name, int tolerance) {
     const Blocks shot = reduce(bmp);
     if (shot.columns == 0)
         return "no screen shot";
-    const std::string path = std::string(VYK_FIXTURES_DIR) + "/e2e/" + name + ".blocks";
-    std::ifstream in(path);
+    std::ifstream in(goldenPath(name));
     const Blocks golden = parseBlocks(std::string(std::istreambuf_iterator<char>(in), {}));
-    if (golden.columns == 0 && std::getenv("VYK_WRITE_GOLDEN") != nullptr) {
-        std::ofstream(path) << blocksText(shot);
-        return "written";
+    std::string verdict;
+    if (golden.columns == 0)
+        verdict = "no golden image " + goldenPath(name);
+    else if (shot.columns != golden.columns || shot.rows != golden.rows || shot.rgb.size() != golden.rgb.size())
+        verdict = "the shot has " + std::to_string(shot.columns) + " x " + std::to_string(shot.rows) +
+                  " blocks, the golden image " + std::to_string(golden.columns) + " x " + std::to_string(golden.rows);
+    else {
+        int off = 0;
+        for (std::size_t i = 0; i < shot.rgb.size(); ++i)
+            if (std::abs(shot.rgb[i] - golden.rgb[i]) > tolerance)
+                ++off;
+        if (off > int(shot.rgb.size() / 200))
+            verdict = std::to_string(off) + " block channels differ by more than " + std::to_string(tolerance);
     }
-    if (shot.columns != golden.columns || shot.rows != golden.rows || shot.rgb.size() != golden.rgb.size())
-        return "the shot has " + std::to_string(shot.columns) + " x " + std::to_string(shot.rows) +
-               " blocks, the golden image " + std::to_string(golden.columns) + " x " + std::to_string(golden.rows);
-    int off = 0;
-    for (std::size_t i = 0; i < shot.rgb.size(); ++i)
-        if (std::abs(shot.rgb[i] - golden.rgb[i]) > tolerance)
-            ++off;
-    if (off > int(shot.rgb.size() / 200))
-        return std::to_string(off) + " block channels differ by more than " + std::to_string(tolerance);
-    return std::string();
+    if (verdict.empty())
+        return verdict;
+    const std::string kept = keepShot(bmp, name);
+    return verdict + "; the shot is " + kept + ": look at it, and when it is right make it the golden with " +
+           "golden_writer " + kept + " " + name;
 }
 
 } // namespace VykTest

@@ -30,10 +30,16 @@ Blocks reduce(const std::string& bmp);
 std::string blocksText(const Blocks& blocks);
 Blocks parseBlocks(const std::string& text);
 
+// The path of the golden blocks of a name: tests/fixtures/e2e/<name>.blocks.
+std::string goldenPath(const std::string& name);
+// A BMP drawing each block as a square of kGoldenBlock pixels of its colour, to look at.
+std::string blocksBmp(const Blocks& blocks);
+
 // Compares a screen shot (BMP bytes) with the golden blocks of tests/fixtures/e2e/<name>.blocks:
-// the same size, and no more than one block channel in 200 off by more than `tolerance`. With
-// VYK_WRITE_GOLDEN set and no golden file yet, writes it and answers "written". Otherwise the
-// empty string on a match, else what differs.
+// the same size, and no more than one block channel in 200 off by more than `tolerance`. The
+// empty string on a match, else what differs. A test never writes a golden: when the golden is
+// missing or differs, the shot is kept as e2e_shots/<name>.bmp in the working folder, and the
+// answer says so; after looking at it, `golden_writer` (tests/e2e) makes it the golden.
 std::string compareWithGolden(const std::string& bmp, const std::string& name, int tolerance);
 
 } // namespace VykTest

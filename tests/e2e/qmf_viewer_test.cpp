@@ -81,8 +81,6 @@ TEST(QmfViewer, SampleSceneScreenshotMatchesTheGoldenImage) {
     const std::string bmp = viewSample(folder, 60);
     constexpr int kTolerance = 12;
     const std::string verdict = VykTest::compareWithGolden(bmp, "qmf_viewer_animsample", kTolerance);
-    if (verdict == "written")
-        GTEST_SKIP() << "golden image written";
     EXPECT_EQ(verdict, "");
 }
 
@@ -169,8 +167,6 @@ TEST(QmfViewer, SampleTrackScreenshotMatchesTheGoldenImage) {
 
     constexpr int kTolerance = 12;
     const std::string verdict = VykTest::compareWithGolden(bmp, "qmf_viewer_harbor_flats", kTolerance);
-    if (verdict == "written")
-        GTEST_SKIP() << "golden image written";
     EXPECT_EQ(verdict, "");
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -116,8 +117,6 @@ TEST(Velthar, MainMenuScreenshotMatchesTheGoldenImage) {
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     const std::string verdict = VykTest::compareWithGolden(folder.read("menu.bmp"), "main_menu", kTolerance);
-    if (verdict == "written")
-        GTEST_SKIP() << "golden image written";
     EXPECT_EQ(verdict, "");
 }
 
@@ -244,6 +243,51 @@ TEST(Velthar, ErrorDuringStartUpIsLoggedAndQuibbShowsTheMessage) {
                   folder.path() + "/script.txt\" line 2: unknown event \"jump\"\n\n");
     // quibb, started from the game's folder, read ./quibb.ini and, without a display, wrote it here.
     EXPECT_EQ(run.standardError, "Test run: The game stopped.\nSee the log.\n");
+}
+
+// A bad or missing main-menu layout, or a data.zip cut inside the member that holds it, once
+// ended the game after a moment with exit 0 and nothing logged: each takes the start-up error
+// path (the log, quibb, exit -1), and the archive's damage is logged on standard error too.
+TEST(Velthar, BadMainMenuLayoutOrCutArchiveEndsWithTheErrorPath) {
+    // A stored ZIP member whose local header claims more data than the file holds.
+    auto cutArchive = [](const std::string& name, const std::string& data) {
+        std::string b;
+        auto u16 = [&](unsigned v) { b += char(v & 0xFF), b += char(v >> 8); };
+        auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+        u32(0x04034B50), u16(10), u16(0), u16(0), u16(0), u16(0), u32(0);
+        u32(unsigned(data.size()) + 1000), u32(unsigned(data.size()) + 1000);
+        u16(unsigned(name.size())), u16(0);
+        return b + name + data;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GameFolder&)> damage;
+        const char* logged;
+    } cases[] = {
+        {"missing layout", [](GameFolder& f) { std::filesystem::remove(f.path() + "/Data/Screens/MainMenu.sdf"); },
+         "Screen layout not found: "},
+        {"layout that does not parse", [](GameFolder& f) { f.write("Data/Screens/MainMenu.sdf", "Screen = {\n\x01\x02"); },
+         "File: data\\screens\\mainmenu.sdf"},
+        {"archive cut inside the layout",
+         [&](GameFolder& f) {
+             std::filesystem::remove(f.path() + "/Data/Screens/MainMenu.sdf");
+             f.write("data.zip", cutArchive("Data/Screens/MainMenu.sdf", "Screen = {"));
+         },
+         "data.zip: Archive truncated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        c.damage(folder);
+        folder.write("script.txt", "3 close\n");
+        std::system(("mkdir -p '" + folder.path() + "/logs'").c_str());
+        folder.write("quibb.ini", "[quibb]\ncaption=Q\nmessage=M\n");
+        const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+        EXPECT_EQ(run.exitCode, 255);
+        const std::string log = folder.read("logs/exceptions.txt") + run.standardError;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(run.standardError.find("Q: M\n"), std::string::npos) << run.standardError;
+    }
 }
 
 TEST(Velthar, ErrorWithoutALogsFolderStillStartsQuibb) {

@@ -229,6 +229,10 @@ TEST_F(EngineSoundTest, DragsterPumpAndBurnoutRamps) {
     EXPECT_NEAR(library.lastValue(h, 0, "burnoutLevel"), 1.0, 1e-6);
     dragster(5000, 0, 0.25f);  // burn-in starts at its full duration
     EXPECT_NEAR(library.lastValue(h, 0, "burnoutLevel"), 0.592 - 1.0 * (1.0 - 0.592), 1e-6);
+
+    // The pump ended with the burnout; the next one ramps from its start again.
+    dragster(5000, 0, 0.375f, true);  // a quarter of PumpDuration
+    EXPECT_DOUBLE_EQ(library.lastValue(h, 0, "throttle"), 5000.0 - 0.25 * (2000.0 - 1320.0));
 }
 
 TEST_F(EngineSoundTest, DragsterEndOfRunAndWhirr) {

@@ -156,7 +156,12 @@ TEST_F(MixerTest, VolumesAndPitchesFollowTheFrequency) {
     struct Case {
         float frequency, lowVolume, highVolume;
     };
-    const Case cases[] = {{500.0f, 0.8f, 0.0f}, {1000.0f, 0.8f, 0.0f}, {2000.0f, 0.4f, 0.4f}, {3000.0f, 0.0f, 0.8f}, {9000.0f, 0.0f, 0.8f}};
+    // A quarter and three quarters of the way across the band are the table's entries 64 and 192:
+    // cos^2(pi/8) = (2 + sqrt 2) / 4 and cos^2(3 pi/8) = (2 - sqrt 2) / 4 of the volume on the
+    // low sample, the rest on the high one. The midpoint alone cannot tell the two gains apart.
+    const float more = 0.8f * (2.0f + std::sqrt(2.0f)) / 4.0f, less = 0.8f * (2.0f - std::sqrt(2.0f)) / 4.0f;
+    const Case cases[] = {{500.0f, 0.8f, 0.0f},  {1000.0f, 0.8f, 0.0f}, {1500.0f, more, less}, {2000.0f, 0.4f, 0.4f},
+                          {2500.0f, less, more}, {3000.0f, 0.0f, 0.8f}, {9000.0f, 0.0f, 0.8f}};
     for (const Case& c : cases) {
         mixer.setFrequency(c.frequency);
         EXPECT_NEAR(low->getVolume(), c.lowVolume, 1e-6f) << c.frequency;

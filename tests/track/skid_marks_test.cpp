@@ -3,7 +3,7 @@
 
 #include "dynamics/core/entity.h"
 #include "track/skid_manager.h"
-#include "track/skid_tire.h"
+#include "dynamics/core/skid_tire.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using VykVORNX::SkidTriStrip;
 
 namespace {
 
-class FakeTire : public VykDynamics::Entity, public VykTrack::SkidTire {
+class FakeTire : public VykDynamics::Entity, public VykDynamics::SkidTire {
 public:
     FakeTire() : id(VykDynamics::Entity::allocateId(this)) { contact.secondName = "Asphalt"; }
     ~FakeTire() override { VykDynamics::Entity::releaseId(id); }
@@ -82,7 +82,7 @@ TEST(SkidMarks, TextureBandsPerSurface) {
 class SkidManagerTest : public ::testing::Test {
 protected:
     SkidTriStrip* started() {
-        VykTrack::TireStateMessage message(tire.id);
+        VykDynamics::TireStateMessage message(tire.id);
         message.broadcast();
         return manager.findStrip(tire.id);
     }

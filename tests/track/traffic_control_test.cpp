@@ -67,7 +67,7 @@ TEST_F(TrafficControlTest, AccessActsOnTheEntriesAndRefusesOthers) {
     }
 }
 
-TEST_F(TrafficControlTest, RaceEventStartLeavesZonesAsSpecified) {
+TEST_F(TrafficControlTest, RaceStartClosesZonesTwoToFiveAndEightToTenButNotOneSixOrSeven) {
     control->openZones();
     control->closeZones();
     control->accessATP(0, 0, 1);

@@ -5,7 +5,6 @@
 #include "platform/process/process_start.h"
 
 #include <cctype>
-#include <unistd.h>
 
 namespace {
 
@@ -187,10 +186,6 @@ void CUDataArchive::Close() {
         return;
     std::FILE* file = m_file;
     m_file = nullptr;
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!flushed || !closed || !VykPlatform::renameFile(m_temporaryName, m_fileName)) {
-        VykPlatform::removeFile(m_temporaryName);
+    if (!VykPlatform::finishSafeSave(file, m_temporaryName, m_fileName))
         throw UDataArchiveIoError("Could not complete file " + m_fileName);
-    }
 }

@@ -15,7 +15,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "engine/scene/qm_point3.h"
+#include "core/values/qm_point3.h"
 
 namespace VykMath {
 

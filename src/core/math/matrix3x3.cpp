@@ -6,8 +6,8 @@
 
 #include "core/math/math_local.h"
 #include "core/math/matrix4x3.h"
-#include "engine/scene/qm_point3.h"
-#include "engine/scene/qm_quat.h"
+#include "core/values/qm_point3.h"
+#include "core/values/qm_quat.h"
 
 namespace VykMath {
 

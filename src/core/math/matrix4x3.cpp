@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/scene/qm_quat.h"
+#include "core/values/qm_quat.h"
 
 namespace VykMath {
 

@@ -3,7 +3,7 @@
 // (a fourth row). The product A·B applies A first.
 
 #include "core/math/matrix3x3.h"
-#include "engine/scene/qm_point3.h"
+#include "core/values/qm_point3.h"
 
 namespace VykMath {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/error.h"
-#include "engine/scene/qm_point2d.h"
-#include "engine/scene/qm_point3.h"
+#include "core/values/qm_point2d.h"
+#include "core/values/qm_point3.h"
 
 namespace VykMath {
 

@@ -2,7 +2,7 @@
 // A plane n·x = d with unit normal n. Only set() throws; degenerate input (coincident or
 // collinear points, parallel planes in intersect) gives non-finite results.
 
-#include "engine/scene/qm_point3.h"
+#include "core/values/qm_point3.h"
 
 namespace VykMath {
 

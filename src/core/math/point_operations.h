@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/scene/qm_point2d.h"
-#include "engine/scene/qm_point3.h"
-#include "engine/scene/qm_quat.h"
+#include "core/values/qm_point2d.h"
+#include "core/values/qm_point3.h"
+#include "core/values/qm_quat.h"
 
 namespace VykMath {
 

@@ -1,8 +1,8 @@
 #include "core/usecase/incremental_task_use_case.h"
 
 #include "core/usecase/incremental_task.h"
-#include "ui/widgets/domain_string_event.h"
-#include "ui/widgets/domain_value_event.h"
+#include "core/events/domain_string_event.h"
+#include "core/events/domain_value_event.h"
 
 #include <cassert>
 

@@ -2,7 +2,7 @@
 
 #include "core/usecase/use_case_subsystem.h"
 #include "core/usecase/screen_factory.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/trigger_event.h"
 
 #include <algorithm>
 #include <iostream>

@@ -11,7 +11,7 @@
 // trigger-event names into ids for its state machine, and sends domain events to its screens.
 // The only error is the missing subsystem. Main thread only.
 
-#include "ui/widgets/trigger_event_subscriber.h"
+#include "core/events/trigger_event_subscriber.h"
 
 #include <map>
 #include <set>

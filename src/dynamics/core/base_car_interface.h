@@ -14,6 +14,7 @@
 // axes: x across the strip, y down it, z up); feet, seconds, radians.
 
 #include "core/math/matrix3x3.h"
+#include "dynamics/core/car_path_point.h"
 #include "dynamics/core/entity.h"
 
 #include <cstdint>
@@ -29,7 +30,6 @@ namespace VykResource {
 class TunableCarDescriptor;
 }
 namespace VykTrack {
-class DriveLinePoint;
 class SurfaceType;
 } // namespace VykTrack
 namespace VykMath {
@@ -55,7 +55,7 @@ public:
 
 class BaseCarInterface : public BaseVehicleInterface, public Entity {
 public:
-    using PathPoint = VykTrack::DriveLinePoint;
+    using PathPoint = CarPathPoint;
 
     virtual std::int32_t getId() const = 0;
     virtual std::int32_t getExtensionValue() const { return 0; }

@@ -1,7 +1,6 @@
 #include "dynamics/core/car_interface_values.h"
 
 #include "core/error.h"
-#include "track/drive_line_point.h"
 
 #include <algorithm>
 #include <cmath>

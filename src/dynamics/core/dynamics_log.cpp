@@ -1,18 +1,13 @@
 #include "dynamics/core/dynamics_log.h"
 
-#include "platform/fs/file_system.h"
-#include "platform/process/process_start.h"
+#include "core/exception_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace VykDynamics {
 
-std::string getLogPath(const std::string& fileName) {
-    if (VykPlatform::getFileStatus("logs").isDirectory)
-        return VykPlatform::toNativePath("logs") + "/" + fileName;
-    return VykPlatform::getProgramFolder() + "logs/" + fileName;
-}
+std::string getLogPath(const std::string& fileName) { return VykApplication::getLogPath(fileName); }
 
 std::FILE* openLogFile(const std::string& fileName) {
     const std::string path = getLogPath(fileName);

@@ -7,7 +7,7 @@
 #include "dynamics/core/base_car_interface.h"
 #include "dynamics/motion/motion.h"
 #include "dynamics/vehicle/tire.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 
 #include <algorithm>
 #include <cmath>

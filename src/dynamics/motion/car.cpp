@@ -19,7 +19,7 @@
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/wheel.h"
 #include "engine/scene/qm_av_object.h"
 

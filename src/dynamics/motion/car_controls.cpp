@@ -11,7 +11,7 @@
 #include "dynamics/vehicle/ignition.h"
 #include "dynamics/vehicle/steering_system.h"
 #include "dynamics/vehicle/transmission.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/wheel.h"
 
 #include <cmath>

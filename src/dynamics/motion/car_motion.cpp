@@ -20,8 +20,8 @@
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/drive_train.h"
 #include "dynamics/vehicle/engine.h"
-#include "dynamics/vehicle/vehicle.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_factory.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/wheel.h"
 
 #include <cmath>

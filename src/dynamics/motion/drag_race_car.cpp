@@ -1,7 +1,7 @@
 #include "dynamics/motion/drag_race_car.h"
 
 #include "dynamics/vehicle/aerodynamics.h"
-#include "dynamics/vehicle/body_beam_check.h"
+#include "dynamics/motion/body_beam_check.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/drag_racing_wheel.h"
 #include "dynamics/vehicle/front_rear_chassis.h"

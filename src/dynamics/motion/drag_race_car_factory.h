@@ -10,7 +10,7 @@
 // vehicle whose motion fails to build is deleted before the error leaves.
 
 #include "core/error.h"
-#include "dynamics/vehicle/vehicle.h"
+#include "dynamics/motion/vehicle_factory.h"
 
 #include <cstdint>
 #include <memory>

@@ -13,7 +13,7 @@
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/cars_local.h"
 #include "dynamics/vehicle/car_channel_ids.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "core/time/clock.h"
 #include "dynamics/motion/basic_g_vehicle.h"
 #include "dynamics/motion/cars_local.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,7 +211,7 @@ void SplineGVMotion::_updateMotion() {
                 break;
             }
             _distance -= spline->getLength();
-            VykTrack::DriveLinePoint* next = car->getNextPointOnPath(car->getCurrentPathPoint());
+            BaseCarInterface::PathPoint* next = car->getNextPointOnPath(car->getCurrentPathPoint());
             if (next == nullptr)
                 fail("currentDLptr (next) NULL but required", "_updateMotion");
             car->setCurrentPathPoint(next);

@@ -4,11 +4,11 @@
 // control read it back. Once a frame the game car calls updateEffects, which places the tire's
 // scene node, works out the rolling state, reports a change as a TireStateMessage and drives
 // the particle effect of the surface under the tire (smoke on concrete and asphalt, dirt on
-// grass and sand). The skid marks read the tire through VykTrack::SkidTire.
+// grass and sand). The skid marks read the tire through VykDynamics::SkidTire.
 //
 // Everything drawn (the model node, its placement, the particle emitter, the mesh) sits behind
-// TireView: SceneTireView (game_tire_scene.h) draws through the scene graph and the particle
-// subsystem; NullTireView draws nothing, for headless runs. The tire owns its view.
+// TireView: SceneTireView (game/car/game_tire_scene.h) draws through the scene graph and the
+// particle subsystem; NullTireView draws nothing, for headless runs. The tire owns its view.
 //
 // Rolling states (step 4 of updateEffects):
 //   held back by the car                          -> 1, the rolling flag unchanged
@@ -19,7 +19,7 @@
 
 #include "collision/surface_type.h"
 #include "dynamics/core/tire_interface_values.h"
-#include "track/skid_tire.h"
+#include "dynamics/core/skid_tire.h"
 
 #include <cstdint>
 #include <memory>
@@ -134,7 +134,7 @@ void deformTread(const QmPoint3* loaded, QmPoint3* current, std::uint16_t count,
 namespace GameTireLocal {
 // Gives the skid marks' contact-point query a name of its own: the tire interface already has
 // getContactPoint with another result.
-class SkidTireFace : public VykTrack::SkidTire {
+class SkidTireFace : public VykDynamics::SkidTire {
 public:
     QmPoint3 getContactPoint() const final { return getSkidContactPoint(); }
 

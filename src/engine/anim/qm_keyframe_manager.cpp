@@ -378,8 +378,9 @@ bool QmKeyframeManager::StopMorph(const char* pcFirst, const char* pcSecond) {
     return StopMorph(GetSequence(pcFirst), GetSequence(pcSecond));
 }
 
-bool QmKeyframeManager::StopMorph(QmSequence* pkFirst, QmSequence* pkSecond) {
-    if (!pkFirst || !pkSecond || pkFirst->m_eState != MORPH_FIRST || pkSecond->m_eState != MORPH_SECOND) return false;
+bool QmKeyframeManager::EndPair(QmSequence* pkFirst, QmSequence* pkSecond, SequenceState eFirst,
+                                SequenceState eSecond) {
+    if (!pkFirst || !pkSecond || pkFirst->m_eState != eFirst || pkSecond->m_eState != eSecond) return false;
     const bool bSecond = pkSecond->Deactivate(false);
     const bool bFirst = pkFirst->Deactivate(true);
     pkFirst->m_eState = INACTIVE;
@@ -387,6 +388,10 @@ bool QmKeyframeManager::StopMorph(QmSequence* pkFirst, QmSequence* pkSecond) {
     pkFirst->m_pkPartner = nullptr;
     pkSecond->m_pkPartner = nullptr;
     return bFirst && bSecond;
+}
+
+bool QmKeyframeManager::StopMorph(QmSequence* pkFirst, QmSequence* pkSecond) {
+    return EndPair(pkFirst, pkSecond, MORPH_FIRST, MORPH_SECOND);
 }
 
 bool QmKeyframeManager::SumActivate(const char* pcFirst, const char* pcSecond, float fWeight) {
@@ -426,16 +431,11 @@ bool QmKeyframeManager::StopSum(const char* pcFirst, const char* pcSecond) {
 
 bool QmKeyframeManager::StopSum(QmSequence* pkFirst, QmSequence* pkSecond) {
     if (!pkFirst || !pkSecond || pkFirst->m_eState != SUM_FIRST || pkSecond->m_eState != SUM_SECOND) return false;
-    const bool bSecond = pkSecond->Deactivate(false);
-    const bool bFirst = pkFirst->Deactivate(true);
-    pkFirst->m_eState = INACTIVE;
-    pkSecond->m_eState = INACTIVE;
-    pkFirst->m_pkPartner = nullptr;
-    pkSecond->m_pkPartner = nullptr;
+    const bool bEnded = EndPair(pkFirst, pkSecond, SUM_FIRST, SUM_SECOND);
     m_bSumActive = false;
     m_pkSumFirst = nullptr;
     m_pkSumSecond = nullptr;
-    return bFirst && bSecond;
+    return bEnded;
 }
 
 void QmKeyframeManager::SetSumWeight(float fWeight) {

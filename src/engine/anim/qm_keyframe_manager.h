@@ -113,6 +113,9 @@ private:
     void BlendUpdate(QmSequence* pkDestination, float fTime);
     void MorphUpdate(QmSequence* pkFirst, float fTime);
     static bool SameTargets(const QmSequence* pkA, const QmSequence* pkB);
+    // Ends a morph or a sum: false when the two are not partners in the given states; else both
+    // are deactivated and unpartnered, and the answer is whether both deactivations succeeded.
+    static bool EndPair(QmSequence* pkFirst, QmSequence* pkSecond, SequenceState eFirst, SequenceState eSecond);
     void RootTransformToCopy(QmSequence* pkSequence) const;
 
     QmStringRefMap<QmRef<QmSequence>> m_kSequences{37, true};

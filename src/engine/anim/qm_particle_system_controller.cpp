@@ -167,10 +167,10 @@ void QmParticleSystemController::UpdateParticles(float fTime) {
     QmParticles* pkTarget = ParticleTarget();
     QmParticlesData* pkData = ParticleData();
     // The records mirror the data's vertices; data of another size (replaced after the link)
-    // is not stepped until the target is set again.
-    if (!pkData || pkData->GetVertexCount() != m_usMaxParticles) return;
+    // is not stepped until the target is set again, nor is data without positions to move.
+    if (!pkData || pkData->GetVertexCount() != m_usMaxParticles || !pkData->GetVertices()) return;
 
-    // 1. Time base and wrap.
+    // Time base and wrap.
     if (m_bFirstUpdate) m_fLastUpdate = m_fLastEmit = fTime;
     float fShift = 0.0f;
     if (fTime < m_fLastUpdate) {
@@ -185,13 +185,13 @@ void QmParticleSystemController::UpdateParticles(float fTime) {
         }
     }
 
-    // 2. Existing particles; a removed record's slot is visited again with its new occupant and
+    // Existing particles; a removed record's slot is visited again with its new occupant and
     // children appended on the way are visited in the same pass.
     for (m_usIterator = 1; m_usIterator <= m_usLiveParticles; ++m_usIterator) {
         UpdateParticle(fTime, fShift, m_pkParticles[m_usIterator - 1], pkData);
     }
 
-    // 3. Births of this step; E advances by whole particles so the fraction carries over.
+    // Births of this step; E advances by whole particles so the fraction carries over.
     std::uint16_t usCount = 0;
     float fNewEmit = fTime;
     if (fTime >= m_fEmissionBegin) {
@@ -206,7 +206,7 @@ void QmParticleSystemController::UpdateParticles(float fTime) {
         if (m_bFirstUpdate) ++usCount;
     }
 
-    // 4. Emission; one record always stays free for spawning.
+    // Emission; one record always stays free for spawning.
     QmMatrix3x3 kRotation;
     kRotation.MakeIdentity();
     QmPoint3 kTranslation;
@@ -219,7 +219,7 @@ void QmParticleSystemController::UpdateParticles(float fTime) {
     }
     m_fLastEmit = fNewEmit;
 
-    // 5. Bound: a static bound follows the emitter; otherwise fit the live particles.
+    // Bound: a static bound follows the emitter; otherwise fit the live particles.
     if (m_bStaticBound) {
         pkTarget->SetEmitter(m_pkEmitter);
     } else {
@@ -253,7 +253,10 @@ void QmParticleSystemController::UpdateParticle(float fTime, float fShift, QmPar
     } else {
         fFrom = m_fLastUpdate;
     }
-    pkData->GetVertices()[kParticle.m_usVertexIndex] += (fTime - fFrom) * kParticle.m_kVelocity;
+    QmPoint3* pkVertices = pkData->GetVertices();
+    if (pkVertices && kParticle.m_usVertexIndex < pkData->GetVertexCount()) {
+        pkVertices[kParticle.m_usVertexIndex] += (fTime - fFrom) * kParticle.m_kVelocity;
+    }
     kParticle.m_fLastUpdate = fTime;
 }
 
@@ -276,7 +279,8 @@ QmParticleRecord* QmParticleSystemController::EmitParticle(float fTime, float fE
                                                            const QmPoint3& kTranslation,
                                                            const QmParticleRecord* pkParent) {
     QmParticlesData* pkData = ParticleData();
-    if (!pkData || m_usLiveParticles >= m_usMaxParticles) return nullptr;
+    // Data without positions has nowhere to put a particle.
+    if (!pkData || !pkData->GetVertices() || m_usLiveParticles >= m_usMaxParticles) return nullptr;
     const std::uint16_t usVertex = pkData->GetActiveCount();
     if (usVertex >= pkData->GetVertexCount()) return nullptr;
     if (fEmitTime > fTime) fEmitTime -= (m_fHiKeyTime - m_fLoKeyTime) * m_fFrequency;

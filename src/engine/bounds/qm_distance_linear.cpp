@@ -113,6 +113,16 @@ Solve3 SolveByCofactors(const float m[3][3], const float y[3]) {
     return k;
 }
 
+Solve3 SolveSegmentToPatch(const QmPoint3& kOrigin, const QmPoint3& m, const QmPoint3& kPatchOrigin,
+                           const QmPoint3& e0, const QmPoint3& e1) {
+    const QmPoint3 kD = kOrigin - kPatchOrigin;
+    const float aafM[3][3] = {{m.Dot(m), -m.Dot(e0), -m.Dot(e1)},
+                              {-e0.Dot(m), e0.Dot(e0), e0.Dot(e1)},
+                              {-e1.Dot(m), e1.Dot(e0), e1.Dot(e1)}};
+    const float afY[3] = {-m.Dot(kD), e0.Dot(kD), e1.Dot(kD)};
+    return SolveByCofactors(aafM, afY);
+}
+
 }  // namespace QmDistanceLocal
 
 float QmSqrDistance(const QmPoint3& p, const QmSegment& kSeg, float* pfT) {
@@ -207,11 +217,7 @@ float QmSqrDistance(const QmSegment& kSeg, const QmParallelogram& kPgm, float* p
     const QmPoint3& e0 = kPgm.m_kEdge0;
     const QmPoint3& e1 = kPgm.m_kEdge1;
     const QmPoint3 kD = kSeg.m_kOrigin - kPgm.m_kOrigin;
-    const float aafM[3][3] = {{m.Dot(m), -m.Dot(e0), -m.Dot(e1)},
-                              {-e0.Dot(m), e0.Dot(e0), e0.Dot(e1)},
-                              {-e1.Dot(m), e1.Dot(e0), e1.Dot(e1)}};
-    const float afY[3] = {-m.Dot(kD), e0.Dot(kD), e1.Dot(kD)};
-    const Solve3 kSol = SolveByCofactors(aafM, afY);
+    const Solve3 kSol = SolveSegmentToPatch(kSeg.m_kOrigin, m, kPgm.m_kOrigin, e0, e1);
 
     const QmSegment kEdgeT0{kPgm.m_kOrigin, e0};
     const QmSegment kEdgeS0{kPgm.m_kOrigin, e1};

@@ -34,6 +34,10 @@ struct Solve3 {
     bool Degenerate() const { return IsDegenerate(fDet, fScale, kFlatTriple); }
 };
 Solve3 SolveByCofactors(const float aafM[3][3], const float afY[3]);
+// The normal equations of the nearest points of a segment (kOrigin + r m) and a patch
+// (kPatchOrigin + s e0 + t e1), solved for r, s and t.
+Solve3 SolveSegmentToPatch(const QmPoint3& kOrigin, const QmPoint3& m, const QmPoint3& kPatchOrigin,
+                           const QmPoint3& e0, const QmPoint3& e1);
 
 // Keeps the smallest candidate: the first sets it, later ones replace it only when smaller.
 struct Best {

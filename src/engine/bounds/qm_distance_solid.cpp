@@ -164,36 +164,49 @@ float QmSqrDistance(const QmSegment& kSeg, const QmParallelepiped& kPpd, float* 
     return kBest.fDistance;
 }
 
-float QmSqrDistance(const QmParallelogram& kPgm, const QmParallelepiped& kPpd, float* pfU,
-                    float* pfV, float* pfA, float* pfB, float* pfC) {
+namespace {
+
+// A patch (a parallelogram or a triangle, at its parameters p and q) against the solid: the
+// nearest of the six faces; or, when the patch's nearest point lies inside the solid, that point
+// at distance 0.
+template <class Patch>
+float PatchToSolid(const Patch& kPatch, const QmParallelepiped& kPpd, float* pfP, float* pfQ, float* pfA,
+                   float* pfB, float* pfC) {
     Face aFaces[6];
     Faces(kPpd, aFaces);
     float afParams[3] = {0.0f, 0.0f, 0.0f};
-    float fU = 0.0f, fV = 0.0f;
+    float fP = 0.0f, fQ = 0.0f;
     Best kBest;
     for (const Face& kFace : aFaces) {
-        float s0, t0, s1, t1;
-        const float fDist = QmSqrDistance(kPgm, kFace.kPgm, &s0, &t0, &s1, &t1);
+        float p, q, u, v;
+        const float fDist = QmSqrDistance(kPatch, kFace.kPgm, &p, &q, &u, &v);
         if (kBest.Offer(fDist)) {
-            fU = s0;
-            fV = t0;
-            FaceToSolid(kFace, s1, t1, afParams);
+            fP = p;
+            fQ = q;
+            FaceToSolid(kFace, u, v, afParams);
             if (fDist == 0.0f) break;
         }
     }
     if (kBest.fDistance > 0.0f) {
         float afInside[3];
-        if (InsideSolid(kPgm.PointAt(fU, fV), kPpd, afInside)) {
+        if (InsideSolid(kPatch.PointAt(fP, fQ), kPpd, afInside)) {
             for (int i = 0; i < 3; i++) afParams[i] = afInside[i];
             kBest.fDistance = 0.0f;
         }
     }
-    *pfU = fU;
-    *pfV = fV;
+    *pfP = fP;
+    *pfQ = fQ;
     *pfA = afParams[0];
     *pfB = afParams[1];
     *pfC = afParams[2];
     return kBest.fDistance;
+}
+
+}  // namespace
+
+float QmSqrDistance(const QmParallelogram& kPgm, const QmParallelepiped& kPpd, float* pfU,
+                    float* pfV, float* pfA, float* pfB, float* pfC) {
+    return PatchToSolid(kPgm, kPpd, pfU, pfV, pfA, pfB, pfC);
 }
 
 namespace {
@@ -240,32 +253,5 @@ float QmSqrDistance(const QmParallelepiped& kPpdA, const QmParallelepiped& kPpdB
 
 float QmSqrDistance(const QmTriangle& kTri, const QmParallelepiped& kPpd, float* pfS, float* pfT,
                     float* pfA, float* pfB, float* pfC) {
-    Face aFaces[6];
-    Faces(kPpd, aFaces);
-    float afParams[3] = {0.0f, 0.0f, 0.0f};
-    float fS = 0.0f, fT = 0.0f;
-    Best kBest;
-    for (const Face& kFace : aFaces) {
-        float s, t, u, v;
-        const float fDist = QmSqrDistance(kTri, kFace.kPgm, &s, &t, &u, &v);
-        if (kBest.Offer(fDist)) {
-            fS = s;
-            fT = t;
-            FaceToSolid(kFace, u, v, afParams);
-            if (fDist == 0.0f) break;
-        }
-    }
-    if (kBest.fDistance > 0.0f) {
-        float afInside[3];
-        if (InsideSolid(kTri.PointAt(fS, fT), kPpd, afInside)) {
-            for (int i = 0; i < 3; i++) afParams[i] = afInside[i];
-            kBest.fDistance = 0.0f;
-        }
-    }
-    *pfS = fS;
-    *pfT = fT;
-    *pfA = afParams[0];
-    *pfB = afParams[1];
-    *pfC = afParams[2];
-    return kBest.fDistance;
+    return PatchToSolid(kTri, kPpd, pfS, pfT, pfA, pfB, pfC);
 }

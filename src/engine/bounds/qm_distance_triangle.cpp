@@ -150,11 +150,7 @@ float QmSqrDistance(const QmSegment& kSeg, const QmTriangle& kTri, float* pfR, f
     const QmPoint3& e0 = kTri.m_kEdge0;
     const QmPoint3& e1 = kTri.m_kEdge1;
     const QmPoint3 kD = kSeg.m_kOrigin - kTri.m_kOrigin;
-    const float aafM[3][3] = {{m.Dot(m), -m.Dot(e0), -m.Dot(e1)},
-                              {-e0.Dot(m), e0.Dot(e0), e0.Dot(e1)},
-                              {-e1.Dot(m), e1.Dot(e0), e1.Dot(e1)}};
-    const float afY[3] = {-m.Dot(kD), e0.Dot(kD), e1.Dot(kD)};
-    const Solve3 kSol = SolveByCofactors(aafM, afY);
+    const Solve3 kSol = SolveSegmentToPatch(kSeg.m_kOrigin, m, kTri.m_kOrigin, e0, e1);
 
     Best kBest;
     auto offerEdge = [&](TriangleEdge eEdge) {

@@ -82,27 +82,27 @@ QmPixelData* QmDevImageConverter::Convert(QmPixelData* pkSource, const QmPixelFo
         return pkResult;
     };
 
-    // 1. A compressed source of another kind is decompressed first.
+    // A compressed source of another kind is decompressed first.
     if (pkSource->GetPixelFormat().IsCompressed() && pkSource->GetPixelFormat().GetKind() != kFormat.GetKind()) {
         pkDecoded = DecodeDxt(*pkSource);
         if (!pkDecoded) return nullptr;
         pkSource = pkDecoded;
     }
-    // 2. A mip-map chain when asked for and the source has none; a source that cannot be
+    // A mip-map chain when asked for and the source has none; a source that cannot be
     // mip-mapped stays as it is.
     if (bGenerateMipmaps && pkSource->GetNumMipmapLevels() < 2 &&
         KindIn(kFormat, {F::KIND_RGB, F::KIND_RGBA, F::KIND_BUMP, F::KIND_BUMP_LUMA})) {
         pkChain = BuildMipChain(*pkSource, pkReusable);
         if (pkChain) pkSource = pkChain;
     }
-    // 3. The reusable pixel data when it fits.
+    // The reusable pixel data when it fits.
     if (pkReusable && pkReusable->GetPixelFormat() == kFormat &&
         (!bGenerateMipmaps || pkReusable->GetNumMipmapLevels() >= 2) &&
         (pkReusable == pkSource || ConvertLevels(*pkReusable, *pkSource, ALL_LEVELS))) {
         pkReusable->MarkAsChanged();
         return Finish(pkReusable);
     }
-    // 4. A new pixel data; bump destinations derive their bump map first.
+    // A new pixel data; bump destinations derive their bump map first.
     if (KindIn(kFormat, {F::KIND_BUMP, F::KIND_BUMP_LUMA}) &&
         (pkSource->GetPixelFormat() == F::COLOR_24 || pkSource->GetPixelFormat() == F::COLOR_ALPHA_32)) {
         pkBump = DeriveBumpMap(*pkSource, kFormat);

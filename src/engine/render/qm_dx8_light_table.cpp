@@ -121,7 +121,7 @@ void QmDX8LightTable::SetLighting(bool bOn) {
 
 void QmDX8LightTable::SetState(QmDynamicEffectState* pkEffects, QmTexturingProperty* pkTexturing,
                                QmVertexColorProperty* pkVertexColor) {
-    // 1. A replacing base texture ignores the lit colour.
+    // A replacing base texture ignores the lit colour.
     if (pkTexturing && pkTexturing->GetApplyMode() == QmTexturingProperty::APPLY_REPLACE) {
         const QmTexturingProperty::Map* pkBase = pkTexturing->GetMap(QmTexturingProperty::BASE_INDEX);
         if (pkBase && pkBase->m_spTexture) {
@@ -129,7 +129,7 @@ void QmDX8LightTable::SetState(QmDynamicEffectState* pkEffects, QmTexturingPrope
             return;
         }
     }
-    // 2-3. The vertex-colour property picks the material sources and whether lights apply.
+    // The vertex-colour property picks the material sources and whether lights apply.
     const std::uint32_t uiSource = pkVertexColor ? pkVertexColor->GetSourceMode() : 0;
     const std::uint32_t uiMode =
         pkVertexColor ? pkVertexColor->GetLightingMode() : std::uint32_t(QmVertexColorProperty::LIGHTING_E_A_D);
@@ -154,7 +154,7 @@ void QmDX8LightTable::SetState(QmDynamicEffectState* pkEffects, QmTexturingPrope
             m_uiLastSource = 0;
         }
     }
-    // 4-5. Lights on; the lights themselves only when the state or decision changed.
+    // Lights on; the lights themselves only when the state or decision changed.
     SetLighting(true);
     if (m_bHaveLast && m_spLastEffectState.Get() == pkEffects && m_bLastLightingWanted == m_bLightingWanted) return;
     ApplyLights(pkEffects);

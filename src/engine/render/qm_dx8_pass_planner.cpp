@@ -292,7 +292,7 @@ void QmDX8PassPlanner::CollectEffects(QmDynamicEffectState* pkEffects) {
 std::uint32_t QmDX8PassPlanner::ConfigurePasses(QmPropertyState* pkState, QmDynamicEffectState* pkEffects,
                                                 std::uint32_t uiSets) {
     using TP = QmTexturingProperty;
-    // 1. Passes emptied, effects collected, map stages from the first.
+    // Passes emptied, effects collected, map stages from the first.
     const std::uint32_t uiPreviousNext = m_uiNextPass;
     ClearPasses();
     if (pkEffects != m_pkManager->RecordedEffects()) {
@@ -302,7 +302,7 @@ std::uint32_t QmDX8PassPlanner::ConfigurePasses(QmPropertyState* pkState, QmDyna
     m_uiMapStagesUsed = 0;
     auto* pkTexturing = pkState ? static_cast<TP*>(pkState->GetAt(QmProperty::TEXTURING)) : nullptr;
     auto MapOf = [pkTexturing](std::uint32_t i) { return pkTexturing ? pkTexturing->GetMap(i) : nullptr; };
-    // 2. The base stage.
+    // The base stage.
     m_uiApplyMode = pkTexturing ? pkTexturing->GetApplyMode() : std::uint32_t(TP::APPLY_MODULATE);
     const bool bModulate = m_uiApplyMode != TP::APPLY_REPLACE;
     TP::Map* pkBase = MapOf(TP::BASE_INDEX);
@@ -312,7 +312,7 @@ std::uint32_t QmDX8PassPlanner::ConfigurePasses(QmPropertyState* pkState, QmDyna
                : nullptr;
     const bool bAnyEffect = m_uiEffectsTaken > 0;
     const bool bExtraMaps = pkTexturing && pkTexturing->HasExtraMaps();
-    // 3. The simple case: the base map alone.
+    // The simple case: the base map alone.
     if (!bAnyEffect && !bExtraMaps) {
         QmDX8StageSettings* pkStage = F && AddStage(F, 1, 1) ? F : nullptr;
         if (pkStage) {
@@ -324,7 +324,7 @@ std::uint32_t QmDX8PassPlanner::ConfigurePasses(QmPropertyState* pkState, QmDyna
         }
         FinishStage(pkStage);
     } else {
-        // 4. Detail, glow and dark stages need texture coordinates.
+        // Detail, glow and dark stages need texture coordinates.
         auto Stage = [&](std::uint32_t uiIndex, std::uint32_t uiPreset) -> QmDX8StageSettings* {
             TP::Map* pkMap = uiSets > 0 ? MapOf(uiIndex) : nullptr;
             return pkMap ? SetupMapStage(pkMap->m_spTexture, pkMap->m_uiClamp, pkMap->m_uiFilter, uiPreset,
@@ -337,11 +337,11 @@ std::uint32_t QmDX8PassPlanner::ConfigurePasses(QmPropertyState* pkState, QmDyna
         const std::uint32_t uiSlots = std::max(QmDX8TexturePass::ms_uiMaxSimultaneous, QmDX8TexturePass::ms_uiStagesInUse);
         QmDX8StageSettings* pkPending = nullptr;
         if (m_uiLights + m_uiClipLights > 0) {
-            // 5. Projected lights, then the base pass.
+            // Projected lights, then the base pass.
             PlaceLights(F, D, K, pkPending, uiSlots);
             if (F) F->m_bModulate = bModulate;
         } else {
-            // 6. No projected lights.
+            // No projected lights.
             if (F) F->m_bModulate = true;
             const std::uint32_t uiPlaced = F ? GetPass(2, 2)->AppendStages(F, D, true) : 0;
             if (uiPlaced & 1) {
@@ -359,9 +359,9 @@ std::uint32_t QmDX8PassPlanner::ConfigurePasses(QmPropertyState* pkState, QmDyna
                 pkPending = m_spFallback;
             }
         }
-        // 7. The stage left pending.
+        // The stage left pending.
         FinishStage(pkPending);
-        // 8. Decals, each in its own pass.
+        // Decals, each in its own pass.
         if (uiSets > 0 && pkTexturing) {
             for (std::uint32_t i = TP::DECAL_BASE; i < pkTexturing->GetMapCount(); ++i) {
                 TP::Map* pkDecal = pkTexturing->GetMap(i);
@@ -374,15 +374,15 @@ std::uint32_t QmDX8PassPlanner::ConfigurePasses(QmPropertyState* pkState, QmDyna
                 if (AddStage(pkStage, 1, 1)) FinishStage(pkStage);
             }
         }
-        // 9-10. Shadows and the environment map.
+        // Shadows and the environment map.
         if (m_uiShadows + m_uiClipShadows > 0) PlaceShadows(pkState, F, uiSlots);
         if (m_bEnvironment) PlaceEnvironment(pkTexturing, uiSets, bModulate);
-        // 11. Glow.
+        // Glow.
         if (G) {
             if (PassNeedsBreak(PRESET_GLOW, 1, 1)) NewPass();
             if (AddStage(G, 1, 1)) FinishStage(G);
         }
-        // 12. The fog map. The new pass is decided by this configuration's own pass count: the
+        // The fog map. The new pass is decided by this configuration's own pass count: the
         // next-pass index another object's draw left behind says nothing about this object.
         static_cast<void>(uiPreviousNext);
         if (m_bFog) {
@@ -392,7 +392,7 @@ std::uint32_t QmDX8PassPlanner::ConfigurePasses(QmPropertyState* pkState, QmDyna
             if (AddStage(m_spFog, 1, 1)) FinishStage(m_spFog);
         }
     }
-    // 13. Counted for SetupPass.
+    // Counted for SetupPass.
     m_uiConfiguredPasses = m_uiPassCount;
     m_uiNextPass = 0;
     const bool bClipped = m_uiClipLights + m_uiClipShadows > 0;

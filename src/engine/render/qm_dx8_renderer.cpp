@@ -123,14 +123,14 @@ QmDX8Renderer* QmDX8Renderer::Create(std::uint32_t uiWidth, std::uint32_t uiHeig
                                      std::uint32_t uiDepthStencilFormat, std::uint32_t uiPresentationInterval,
                                      std::uint32_t uiSwapEffect, std::uint32_t uiFrameBufferMode,
                                      std::uint32_t uiBackBufferCount, std::uint32_t uiRefreshRate) {
-    // 1. Direct3D. The last-error text describes this creation only.
+    // Direct3D. The last-error text describes this creation only.
     ms_acLastError[0] = '\0';
     if (!LoadDirect3D()) {
         SetLastError("Creation failed: Could not initialize DirectX8");
         QmDX8Diagnostics::Error("QmDX8Renderer::Create> Invalid device ID specified - FAILING\n");
         return nullptr;
     }
-    // 2-3. The renderer and its system description; from here it counts as a user of Direct3D.
+    // The renderer and its system description; from here it counts as a user of Direct3D.
     QmDX8Renderer* pkRenderer = new QmDX8Renderer();
     ++ms_uiD3DUsers;
     pkRenderer->m_bCountedUser = true;
@@ -149,14 +149,14 @@ QmDX8Renderer* QmDX8Renderer::Create(std::uint32_t uiWidth, std::uint32_t uiHeig
 }
 
 bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const std::uint32_t (&auiArgs)[10]) {
-    // 4. Device type and behaviour.
+    // Device type and behaviour.
     if (!GetDeviceTypeAndBehavior(uiSelector, m_uiDevType, m_uiBehavior)) {
         SetLastError("Creation failed: Invalid 3D device type");
         QmDX8Diagnostics::Error("QmDX8Renderer::Create> Invalid device ID specified - FAILING\n");
         return false;
     }
     if (auiArgs[2] & USE_MULTITHREADED) m_uiBehavior |= D3DCREATE_MULTITHREADED;
-    // 5. Adapter and device description.
+    // Adapter and device description.
     m_pkAdapterInfo = m_pkSystemInfo->GetAdapter(m_uiAdapter);
     if (!m_pkAdapterInfo) {
         SetLastError("Creation failed: Invalid Adapter");
@@ -169,7 +169,7 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
         QmDX8Diagnostics::Error("QmDX8Renderer::Create> Invalid device ID specified - FAILING\n");
         return false;
     }
-    // 6. Try the selector, then each weaker vertex-processing kind of the hardware device.
+    // Try the selector, then each weaker vertex-processing kind of the hardware device.
     HRESULT hr = E_FAIL;
     for (;;) {
         QmDX8Diagnostics::Info("QmDX8Renderer::Create> Attempting to create rendering device\n");
@@ -208,13 +208,13 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
             "QmDX8Renderer::Create> Could not create device of desired type - trying next-lower device type\n");
         GetDeviceTypeAndBehavior(uiSelector, m_uiDevType, m_uiBehavior);
     }
-    // 7. A device must have come back.
+    // A device must have come back.
     if (!m_pkDevice) {
         SetLastError("Creation failed: Could not create hardware device");
         QmDX8Diagnostics::Error("QmDX8Renderer::Create> Could not create device of any type - FAILING\n");
         return false;
     }
-    // 8-10. Back buffer, caps.
+    // Back buffer, caps.
     DescribeBackBuffer("Create");
     if (!InitializeFromDeviceCaps()) return false;
     if (!m_pkDeviceInfo->IsValid()) {
@@ -222,14 +222,14 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
         QmDX8Diagnostics::Error("QmDX8Renderer::Create> Could not query device caps - FAILING\n");
         return false;
     }
-    // 11. The 16-bit depth class.
+    // The 16-bit depth class.
     const std::uint32_t uiDepthFormat = m_kPresentParams.AutoDepthStencilFormat;
     ms_b16BitDepth = uiDepthFormat == D3DFMT_D16_LOCKABLE || uiDepthFormat == D3DFMT_D15S1 || uiDepthFormat == D3DFMT_D16;
     // Geometry drawing managers.
     D3DCAPS8 kDeviceCaps;
     m_pkDevice->GetDeviceCaps(&kDeviceCaps);
     m_pkGeometry = new QmDX8GeometryPath(m_pkDevice, kDeviceCaps, ms_b16BitDepth, (m_uiFlags & QMDX8_FLAG_STENCIL) != 0);
-    // 12. The initial camera.
+    // The initial camera.
     const QmPoint3 kOrigin(0.0f, 0.0f, 0.0f), kX(1.0f, 0.0f, 0.0f), kY(0.0f, 1.0f, 0.0f), kZ(0.0f, 0.0f, 1.0f);
     QmCamera::Frustum kFrustum;
     kFrustum.m_fLeft = -1.0f;
@@ -240,7 +240,7 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
     kFrustum.m_fFar = 1.0f;
     const QmCamera::Viewport kViewport;  // 0, 1, 1, 0
     SetCameraView(kOrigin, kX, kY, kZ, kFrustum, kViewport);
-    // 14. Texture defaults.
+    // Texture defaults.
     InitializeTextureDefaults();
     // The texture binder and, last, the texture pipeline manager, which drawing then goes through.
     m_spTextureBinder = new QmDX8TextureBinder(this);
@@ -293,16 +293,16 @@ bool QmDX8Renderer::SelectPresentationParameters(std::uint32_t uiWidth, std::uin
     kParams.hDeviceWindow = m_hDeviceWindow;
     kParams.FullScreen_RefreshRateInHz = uiRefreshRate == 0xFFFFFFFFu ? D3DPRESENT_RATE_UNLIMITED : uiRefreshRate;
     kParams.FullScreen_PresentationInterval = PresentationIntervalOf(uiPresentationInterval);
-    // 5. Antialiasing the device refuses is switched off.
+    // Antialiasing the device refuses is switched off.
     if (FAILED(ms_pkD3D->CheckDeviceMultiSampleType(m_uiAdapter, m_uiDevType, kParams.BackBufferFormat,
                                                     kParams.Windowed, kParams.MultiSampleType))) {
         QmDX8Diagnostics::Warning("QmDX8Renderer::Create> Could not support requested antialiasing mode - disabling\n");
         kParams.MultiSampleType = D3DMULTISAMPLE_NONE;
     }
-    // 6. Back-buffer count 1 to 3.
+    // Back-buffer count 1 to 3.
     if (kParams.BackBufferCount == 0) kParams.BackBufferCount = 1;
     if (kParams.BackBufferCount > MAX_BACK_BUFFERS) kParams.BackBufferCount = MAX_BACK_BUFFERS;
-    // 7-8. Refresh rate and presentation interval.
+    // Refresh rate and presentation interval.
     if (bWindowed) {
         kParams.FullScreen_RefreshRateInHz = 0;
         kParams.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;

@@ -120,10 +120,10 @@ bool QmDX8Renderer::PackIndices(QmDX8DrawableBuffers* R, const std::uint16_t* pu
 
 // True when the record has vertices in device buffers for this frame.
 bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData, QmSkinInstance* pkSkin) {
-    // 2. Counts and index source.
+    // Counts and index source.
     const bool bChanged = pkData->GetChangedFlags() != 0;
     const std::uint16_t* pusIndices = PrepareCounts(R, pkData);
-    // 3. Vertices: again when changed or skinned, else kept. A declaration in the state's
+    // Vertices: again when changed or skinned, else kept. A declaration in the state's
     // renderer-specific data packs them when it has a shader; else the vertex format does.
     QmDX8VSDeclaration* pkDeclaration = nullptr;
     const QmDX8VertexDataSource* pkSource = nullptr;
@@ -146,14 +146,14 @@ bool QmDX8Renderer::PackDrawable(QmDX8DrawableBuffers* R, QmGeometryData* pkData
         pkChunk = Pack(true, nullptr);
     }
     if (!pkChunk) return false;
-    // 5. A different span replaces the record's.
+    // A different span replaces the record's.
     if (pkChunk != R->m_pkChunk) {
         if (R->m_pkChunk) m_pkGeometry->m_spGroups->ReleaseChunk(R);
         R->m_pkChunk = pkChunk;
     }
-    // 4. Indices, again when the geometry changed (the buffer is reused while it fits).
+    // Indices, again when the geometry changed (the buffer is reused while it fits).
     if (!PackIndices(R, pusIndices, bChanged)) return false;
-    // 6. Static geometry is packed until it changes again.
+    // Static geometry is packed until it changes again.
     if (!R->m_pkGroup->IsDynamic()) pkData->SetChangedFlags(0);
     return true;
 }
@@ -208,14 +208,14 @@ std::uint32_t QmDX8Renderer::StartObject(bool bNormals, QmGeometryData* pkData, 
 void QmDX8Renderer::DrawPasses(QmDX8DrawableBuffers* R, QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bNormals,
                                std::uint32_t uiSets, const QmXform& kWorld, const QmBoundSphere& kBound,
                                const std::function<bool()>& kPack) {
-    // 1. Object start and pass plan.
+    // Object start and pass plan.
     QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
     const std::uint32_t uiObject = StartObject(bNormals, pkData, pkSkin, kWorld, kBound, uiSets);
-    // 2-4. Blending off, world transform, lights and material.
+    // Blending off, world transform, lights and material.
     m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);
     if (!(uiObject & QMDX8_PASS_WORLD_SET)) SetWorldTransform(kWorld, kBound);
     SetUpLights(uiObject);
-    // 5. Passes.
+    // Passes.
     if (!(uiObject & QMDX8_PASS_SKIP)) {
         bool bFirst = true;
         std::uint32_t uiPass = 0;
@@ -232,7 +232,7 @@ void QmDX8Renderer::DrawPasses(QmDX8DrawableBuffers* R, QmGeometryData* pkData, 
             IssueDraw(R);
         } while (uiPass & QMDX8_PASS_MORE);
     }
-    // 6. Object end.
+    // Object end.
     pkPipeline->EndObject();
 }
 
@@ -351,13 +351,13 @@ void QmDX8Renderer::DrawTriStrip(QmTriStripData* pkData, const QmXform& kWorld, 
 // --- Particles ----------------------------------------------------------------------------------
 
 void QmDX8Renderer::DrawParticles(QmParticlesData* pkData, const QmXform& kWorld, const QmBoundSphere& kBound) {
-    // 1. Registered with the streaming group.
+    // Registered with the streaming group.
     if (!m_bInFrame || !m_pkGeometry || !pkData || pkData->GetActiveCount() == 0) return;
     QmDX8BufferGroup* pkGroup = m_pkGeometry->DynamicGroup();
     m_pkGeometry->m_spGroups->AddGeometry(pkGroup, pkData, nullptr);
     auto* R = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
     if (!R || R->m_pkGroup != pkGroup) return;
-    // 2-3. Transform, states, one pass.
+    // Transform, states, one pass.
     SetWorldTransform(kWorld, kBound);
     const bool bNormals = pkData->GetNormals() != nullptr;
     QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
@@ -367,7 +367,7 @@ void QmDX8Renderer::DrawParticles(QmParticlesData* pkData, const QmXform& kWorld
     const std::uint32_t uiPass = pkPipeline->SetupPass();
     if (!(uiObject & QMDX8_PASS_SKIP) && !(uiPass & QMDX8_PASS_SKIP)) {
         pkPipeline->SetupObjectPass();
-        // 4-7. Quads, at most as many per call as 16-bit indices can address.
+        // Quads, at most as many per call as 16-bit indices can address.
         const std::uint32_t uiTotal = pkData->GetActiveCount();
         for (std::uint32_t uiFirst = 0; uiFirst < uiTotal; uiFirst += QmDX8IndexBufferManager::MAX_QUADS)
             DrawParticleRun(pkData, R, uiFirst, std::min(uiTotal - uiFirst, QmDX8IndexBufferManager::MAX_QUADS));
@@ -435,12 +435,12 @@ void QmDX8Renderer::DrawLines(QmLinesData* pkData, const QmXform& kWorld, const 
     auto* R = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
     if (!R || R->m_pkGroup != pkGroup) return;
     SetWorldTransform(kWorld, kBound);
-    // 3. Connectivity from the flags.
+    // Connectivity from the flags.
     const std::uint32_t N = pkData->ActiveVertexCount();
     std::uint32_t uiIndexCount = 0;
     IDirect3DIndexBuffer8* pkLines = m_pkGeometry->m_spIndices->ResizeTempLineConnectivity(N, pkData->GetFlags(), uiIndexCount);
     if (!pkLines || uiIndexCount == 0) return;
-    // 4. Position, colour and one texture set, as present.
+    // Position, colour and one texture set, as present.
     const QmPoint2D* pkUV = pkData->TextureSet(0);
     const QmRGBA* pkColors = pkData->GetColors();
     R->m_uiFVF = D3DFVF_XYZ | (pkColors ? D3DFVF_DIFFUSE : 0) | (pkUV ? D3DFVF_TEX1 : 0);
@@ -465,7 +465,7 @@ void QmDX8Renderer::DrawLines(QmLinesData* pkData, const QmXform& kWorld, const 
         if (pkUV) std::memcpy(pucVertex + uiOffset, &pkUV[v], 8);
     }
     if (!QmDX8VertexBufferManager::UnlockChunk(pkChunk->m_pkVB)) return;
-    // 5. One pass; the lines carry one texture set when they have coordinates.
+    // One pass; the lines carry one texture set when they have coordinates.
     QmDX8TexturePipeline* pkPipeline = m_pkGeometry->Pipeline();
     const std::uint32_t uiObject = StartObject(false, pkData, nullptr, kWorld, kBound, pkUV ? 1 : 0);
     m_pkGeometry->m_spStates->SetRenderState(D3DRS_VERTEXBLEND, 0);

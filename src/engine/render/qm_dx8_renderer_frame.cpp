@@ -223,12 +223,12 @@ QmPixelData* QmDX8Renderer::CaptureTarget(const QmPixelRect* pkRect) {
 }
 
 void QmDX8Renderer::BlitToTarget(QmBltSource* pkSource, const QmPixelRect* pkRect, int iX, int iY) {
-    // 1. The source's surface, prepared on first use.
+    // The source's surface, prepared on first use.
     if (!pkSource || !m_pkDevice) return;
     QmDX8BltSourceData* pkData = QmDX8BltSourceData::Find(pkSource, this);
     if (!pkData && PrepareBltSource(pkSource)) pkData = QmDX8BltSourceData::Find(pkSource, this);
     if (!pkData || !pkData->Surface() || !m_kBackBuffer.m_pkColor) return;
-    // 2. The source rectangle cut to the source.
+    // The source rectangle cut to the source.
     const std::int64_t iW = pkData->GetWidth(), iH = pkData->GetHeight();
     std::int64_t l = 0, t = 0, r = iW, b = iH;
     if (pkRect) {
@@ -237,14 +237,14 @@ void QmDX8Renderer::BlitToTarget(QmBltSource* pkSource, const QmPixelRect* pkRec
         r = std::clamp<std::int64_t>(std::int64_t(pkRect->m_iRight) + 1, 0, iW);
         b = std::clamp<std::int64_t>(std::int64_t(pkRect->m_iBottom) + 1, 0, iH);
     }
-    // 3. Cut to the back buffer. A destination outside it (or a region left empty) copies
+    // Cut to the back buffer. A destination outside it (or a region left empty) copies
     // nothing: the device must never be asked to write beyond the back buffer.
     const std::int64_t iTargetW = m_kBackBuffer.m_uiWidth, iTargetH = m_kBackBuffer.m_uiHeight;
     if (iX < 0 || iY < 0 || iX >= iTargetW || iY >= iTargetH) return;
     r = std::min(r, l + (iTargetW - iX));
     b = std::min(b, t + (iTargetH - iY));
     if (r <= l || b <= t) return;
-    // 4. The copy.
+    // The copy.
     const RECT kSource{std::int32_t(l), std::int32_t(t), std::int32_t(r), std::int32_t(b)};
     const POINT kAt{iX, iY};
     m_pkDevice->CopyRects(pkData->Surface(), &kSource, 1, m_kBackBuffer.m_pkColor, &kAt);

@@ -47,7 +47,7 @@ const QmXform& IdentityWorld() {
 
 void QmDX8Renderer::DrawScreenPolygon(QmScreenPolygon* pkPolygon) {
     if (!m_bInFrame || !m_pkGeometry || !pkPolygon || pkPolygon->GetVertexCount() < 3) return;
-    // 2. Registered with the default group; packed with the camera's depth terms.
+    // Registered with the default group; packed with the camera's depth terms.
     const QmBoundSphere kNoBound;
     m_pkGeometry->m_kBound = kNoBound;
     m_pkGeometry->m_spGroups->AddScreenPolygon(m_pkGeometry->m_pkDefaultGroup, pkPolygon);
@@ -65,7 +65,7 @@ void QmDX8Renderer::DrawScreenPolygon(QmScreenPolygon* pkPolygon) {
         if (!R->m_pkGroup->IsDynamic()) pkPolygon->SetChanged(0);
         return true;
     };
-    // 3. Screen-space view and projection around the draw, then the camera's again.
+    // Screen-space view and projection around the draw, then the camera's again.
     const D3DMATRIX kIdentity = IdentityMatrix();
     m_pkDevice->SetTransform(D3DTS_VIEW, &kIdentity);
     m_pkDevice->SetTransform(D3DTS_PROJECTION, &m_kScreenProjection);
@@ -148,13 +148,13 @@ bool QmDX8Renderer::PackScreenTexture(QmScreenTexture* pkTexture, QmDX8DrawableB
 
 void QmDX8Renderer::DrawScreenTexture(QmScreenTexture* pkTexture) {
     if (!m_bInFrame || !m_pkGeometry || !pkTexture || pkTexture->GetRectCount() == 0) return;
-    // 2-3. The renderer's own state with the screen texture's texturing, for this draw only.
+    // The renderer's own state with the screen texture's texturing, for this draw only.
     QmPropertyState* pkState = ScreenTextureState();
     QmProperty* pkTexturing = pkTexture->GetTexturing();
     pkState->SetAt(QmProperty::TEXTURING, pkTexturing ? pkTexturing : QmProperty::DefaultInstance(QmProperty::TEXTURING));
     QmRef<QmPropertyState> spPrevious = GetCurrentPropertyState();
     SetCurrentPropertyState(pkState);
-    // 4. Registered with the default group; packed while it changed.
+    // Registered with the default group; packed while it changed.
     m_pkGeometry->m_spGroups->AddScreenTexture(m_pkGeometry->m_pkDefaultGroup, pkTexture);
     QmDX8DrawableBuffers* R = pkTexture->GetRendererData();
     if (R) {

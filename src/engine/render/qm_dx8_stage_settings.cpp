@@ -32,7 +32,7 @@ QmDX8StageSettings::QmDX8StageSettings() {
 bool QmDX8StageSettings::Apply(QmDX8Renderer* pkRenderer) {
     QmDX8DeviceStateCache& kStates = StatesOf(pkRenderer);
     const std::uint32_t s = m_uiStage;
-    // 1-3. Texture, and with it transform, coordinates, filters and addressing.
+    // Texture, and with it transform, coordinates, filters and addressing.
     IDirect3DBaseTexture8* pkD3DTexture = nullptr;
     bool bMipmapped = false;
     if (m_spTexture) {
@@ -49,7 +49,7 @@ bool QmDX8StageSettings::Apply(QmDX8Renderer* pkRenderer) {
     } else {
         kStates.SetTexture(s, nullptr);
     }
-    // 4-6. Operations, texture factor, bump environment.
+    // Operations, texture factor, bump environment.
     kStates.SetTextureStageState(s, D3DTSS_COLOROP, m_uiColorOp);
     kStates.SetTextureStageState(s, D3DTSS_COLORARG1, m_uiColorArg1);
     kStates.SetTextureStageState(s, D3DTSS_COLORARG2, m_uiColorArg2);

@@ -106,10 +106,10 @@ QmPixelData* QmDX8SourceTextureData::ConvertForDevice(QmPixelData* pkImage) cons
 }
 
 QmDX8SourceTextureData* QmDX8SourceTextureData::Create(QmSourceTexture* pkTexture, QmDX8Renderer* pkRenderer) {
-    // 1-2. The data and the image.
+    // The data and the image.
     auto* pkData = new QmDX8SourceTextureData(pkTexture, pkRenderer);
     QmRef<QmPixelData> spImage = ImageOf(pkTexture->GetPlatformSpecificFilename(), pkTexture->GetSourcePixelData());
-    // 3. The device format, or the replacement image.
+    // The device format, or the replacement image.
     QmDX8PixelFormat* pkFormat = nullptr;
     if (spImage && IsPowerOfTwo(spImage->GetWidth(0)) && IsPowerOfTwo(spImage->GetHeight(0)))
         pkFormat = pkRenderer->ChooseSourceTextureFormat(spImage->GetPixelFormat(), pkTexture->GetFormatPrefs());
@@ -121,7 +121,7 @@ QmDX8SourceTextureData* QmDX8SourceTextureData::Create(QmSourceTexture* pkTextur
         pkData->AppendToOwner();
         return pkData;  // no texture format at all: the data stays without a device texture
     }
-    // 4-6. Format, size, mip-maps, conversion.
+    // Format, size, mip-maps, conversion.
     pkData->m_uiImageChangeCount = spImage->GetRevisionID();
     pkData->m_kDeviceFormat = *pkFormat;
     pkData->m_uiWidth = spImage->GetWidth(0);
@@ -130,9 +130,9 @@ QmDX8SourceTextureData* QmDX8SourceTextureData::Create(QmSourceTexture* pkTextur
     pkData->m_bWithMipmaps =
         iMipmaps == QmTexture::MIPMAP_ON || (iMipmaps == QmTexture::MIPMAP_DEFAULT && QmTexture::ms_bDefaultMipmaps);
     QmRef<QmPixelData> spConverted = pkData->ConvertForDevice(spImage);
-    // 7-8. The device texture and its levels.
+    // The device texture and its levels.
     if (spConverted && pkData->CreateSurf(*spConverted)) pkData->CopyDataToSurface(*spConverted);
-    // 9-10. Palette, size, chain.
+    // Palette, size, chain.
     if (spImage->GetPalette()) pkData->TrackPalette(spImage->GetPalette());
     if (spConverted) pkData->m_uiSizeInBytes = spConverted->GetTotalSizeInBytes();
     pkData->AppendToOwner();
@@ -244,7 +244,7 @@ bool QmDX8SourceCubeMapData::UploadFace(std::uint32_t uiFace, const QmPixelData&
 }
 
 QmDX8SourceCubeMapData* QmDX8SourceCubeMapData::Create(QmSourceCubeMap* pkCubeMap, QmDX8Renderer* pkRenderer) {
-    // 1-2. Six faces of one square power-of-two size, level count and format.
+    // Six faces of one square power-of-two size, level count and format.
     QmRef<QmPixelData> aspFace[6];
     for (std::uint32_t f = 0; f < 6; ++f) {
         QmSourceCubeMap::Face eFace = QmSourceCubeMap::Face(f);
@@ -261,7 +261,7 @@ QmDX8SourceCubeMapData* QmDX8SourceCubeMapData::Create(QmSourceCubeMap* pkCubeMa
             k.GetNumMipmapLevels() != kFirst.GetNumMipmapLevels() || !(k.GetPixelFormat() == kFirst.GetPixelFormat()))
             return nullptr;
     }
-    // 3-4. Format and mip-maps.
+    // Format and mip-maps.
     QmDX8PixelFormat* pkFormat =
         pkRenderer->ChooseSourceTextureFormat(kFirst.GetPixelFormat(), pkCubeMap->GetFormatPrefs());
     if (!pkFormat) return nullptr;
@@ -272,7 +272,7 @@ QmDX8SourceCubeMapData* QmDX8SourceCubeMapData::Create(QmSourceCubeMap* pkCubeMa
     pkData->m_bWithMipmaps = iMipmaps == QmTexture::MIPMAP_ON ||
                              (iMipmaps == QmTexture::MIPMAP_DEFAULT && QmTexture::ms_bDefaultMipmaps &&
                               pkRenderer->SupportsMipmapCubeMaps());
-    // 5. Each face converted.
+    // Each face converted.
     QmRef<QmPixelData> aspConverted[6];
     for (std::uint32_t f = 0; f < 6; ++f) {
         aspConverted[f] = pkData->ConvertForDevice(aspFace[f]);
@@ -283,7 +283,7 @@ QmDX8SourceCubeMapData* QmDX8SourceCubeMapData::Create(QmSourceCubeMap* pkCubeMa
         pkData->m_auiFaceChangeCount[f] = aspFace[f]->GetRevisionID();
         pkData->m_uiSizeInBytes += aspConverted[f]->GetTotalSizeInBytes();
     }
-    // 6-7. The cube texture and its faces.
+    // The cube texture and its faces.
     pkData->m_uiLevels = pkRenderer->SupportsMipmapCubeMaps() ? aspConverted[0]->GetNumMipmapLevels() : 1;
     const HRESULT hr = pkRenderer->GetDevice()->CreateCubeTexture(pkData->m_uiWidth, pkData->m_uiLevels, 0,
                                                                   pkFormat->GetStoredD3DFormat(), D3DPOOL_MANAGED,
@@ -295,7 +295,7 @@ QmDX8SourceCubeMapData* QmDX8SourceCubeMapData::Create(QmSourceCubeMap* pkCubeMa
         return nullptr;
     }
     for (std::uint32_t f = 0; f < 6 && pkData->m_pkDeviceCubeTexture; ++f) pkData->UploadFace(f, *aspConverted[f]);
-    // 8. Palette and chain.
+    // Palette and chain.
     if (kFirst.GetPalette()) pkData->TrackPalette(kFirst.GetPalette());
     pkData->AppendToOwner();
     return pkData;
@@ -348,11 +348,11 @@ void QmDX8RenderedTextureData::ReleaseTarget(QmDX8TargetData*& pkTarget) {
 }
 
 QmDX8RenderedTextureData* QmDX8RenderedTextureData::Create(QmTexture* pkTexture, QmDX8Renderer* pkRenderer) {
-    // 1-2. Size and target format.
+    // Size and target format.
     QmDX8PixelFormat* pkFormat = ChooseTargetFormat(pkTexture, pkRenderer, false);
     if (!pkFormat || pkTexture->GetWidth() == 0 || pkTexture->GetHeight() == 0) return nullptr;
     IDirect3DDevice8* pkDevice = pkRenderer->GetDevice();
-    // 3. The render-target texture.
+    // The render-target texture.
     IDirect3DTexture8* pkTargetTexture = nullptr;
     HRESULT hr = pkDevice->CreateTexture(pkTexture->GetWidth(), pkTexture->GetHeight(), 1, D3DUSAGE_RENDERTARGET,
                                          pkFormat->GetStoredD3DFormat(), D3DPOOL_DEFAULT, &pkTargetTexture);
@@ -366,7 +366,7 @@ QmDX8RenderedTextureData* QmDX8RenderedTextureData::Create(QmTexture* pkTexture,
     pkData->m_uiLevels = 1;
     pkData->m_kDeviceFormat = *pkFormat;
     pkData->m_pkTargetTexture = pkTargetTexture;
-    // 4. The target record: depth like the device's current depth surface, colour level 0.
+    // The target record: depth like the device's current depth surface, colour level 0.
     auto* pkTarget = new QmDX8TargetData;
     pkData->m_pkTarget = pkTarget;
     pkTarget->m_uiWidth = pkData->m_uiWidth;
@@ -392,7 +392,7 @@ QmDX8RenderedTextureData* QmDX8RenderedTextureData::Create(QmTexture* pkTexture,
         delete pkData;
         return nullptr;
     }
-    // 5. The chain.
+    // The chain.
     pkData->AppendToOwner();
     pkRenderer->RememberRenderedTexture(pkTexture);
     return pkData;
@@ -468,7 +468,7 @@ QmDX8BltSourceData* QmDX8BltSourceData::Find(const QmBltSource* pkSource, const 
 }
 
 QmDX8BltSourceData* QmDX8BltSourceData::Create(QmBltSource* pkSource, QmDX8Renderer* pkRenderer) {
-    // 1-3. The image in the current target's format.
+    // The image in the current target's format.
     QmRef<QmPixelData> spImage = ImageOf(pkSource->GetPlatformSpecificFilename(), pkSource->GetPixelData());
     const QmDX8TargetData* pkTarget = pkRenderer->GetCurrentTarget();
     QmImageConverter* pkConverter = QmDX8Renderer::ImageConverter();
@@ -476,12 +476,12 @@ QmDX8BltSourceData* QmDX8BltSourceData::Create(QmBltSource* pkSource, QmDX8Rende
     const QmDX8PixelFormat kFormat = *pkTarget->m_pkFormat;
     QmRef<QmPixelData> spConverted = pkConverter->Convert(spImage, kFormat.GetFormat(), spImage, false);
     if (!spConverted) return nullptr;
-    // 4-5. The data and its surface.
+    // The data and its surface.
     auto* pkData = new QmDX8BltSourceData(pkSource, pkRenderer);
     pkData->m_uiWidth = spImage->GetWidth(0);
     pkData->m_uiHeight = spImage->GetHeight(0);
     pkData->CreateSurf(*spConverted, kFormat);
-    // 7. At the end of the chain.
+    // At the end of the chain.
     QmBltSourceRendererData* pkLast = pkSource->GetRendererData();
     if (!pkLast) {
         pkSource->SetRendererData(pkData);

@@ -43,12 +43,12 @@ QmDX8TexturePipelineManager* QmDX8TexturePipelineManager::Create(QmDX8Renderer* 
                                                                  QmDX8DeviceStateCache* pkStates,
                                                                  QmDX8TextureBinder* pkBinder) {
     QmDX8Diagnostics::Info("(Creation): Attempting to create the configurable texture pipeline manager\n");
-    // 1-2. Construction and tables.
+    // Construction and tables.
     auto* pkManager = new QmDX8TexturePipelineManager(pkRenderer, kCaps, pkStates, pkBinder);
     pkManager->FillTables();
-    // 3. The default planner.
+    // The default planner.
     pkManager->m_spDefault = new QmDX8PassPlanner;
-    // 4. What the caps say.
+    // What the caps say.
     const std::uint32_t aauiFilters[6][3] = {{D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE},
                                              {D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE},
                                              {D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR},
@@ -61,7 +61,7 @@ QmDX8TexturePipelineManager* QmDX8TexturePipelineManager::Create(QmDX8Renderer* 
     QmDX8StageSettings::ms_bIndependentUV = pkManager->m_bIndependentUV;
     pkManager->m_uiProjectedFlags =
         (kCaps.TextureCaps & D3DPTEXTURECAPS_PROJECTED) ? (D3DTTFF_COUNT3 | D3DTTFF_PROJECTED) : D3DTTFF_COUNT2;
-    // 5. Device state; the bound textures forgotten.
+    // Device state; the bound textures forgotten.
     pkManager->ResetDeviceState();
     QmDX8Diagnostics::Info("(Creation): Configurable texture pipeline manager creation succeeded\n");
     return pkManager;
@@ -134,9 +134,9 @@ QmDX8TexturePipelineManager::~QmDX8TexturePipelineManager() {
 }
 
 void QmDX8TexturePipelineManager::ResetDeviceState() {
-    // 1. The default planner knows the manager and the renderer.
+    // The default planner knows the manager and the renderer.
     m_spDefault->Initialize(m_pkRenderer, this);
-    // 2-3. Stage states through the cache.
+    // Stage states through the cache.
     QmDX8DeviceStateCache& S = *m_pkStates;
     S.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     S.SetTextureStageState(0, D3DTSS_COLORARG1, TEXTURE);
@@ -175,7 +175,7 @@ void QmDX8TexturePipelineManager::ResetDeviceState() {
         S.SetTextureStageState(s, D3DTSS_MIPFILTER, D3DTEXF_NONE);
         S.SetTextureStageState(s, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     }
-    // 4. The default pass: three stages kept here.
+    // The default pass: three stages kept here.
     if (!m_spDefault->PassAt(0)) {
         const std::uint32_t aauiOps[3][6] = {
             {D3DTOP_SELECTARG1, TEXTURE, DIFFUSE, D3DTOP_SELECTARG1, TEXTURE, DIFFUSE},
@@ -193,14 +193,14 @@ void QmDX8TexturePipelineManager::ResetDeviceState() {
         }
         m_spDefault->SetPass0(spPass);
     }
-    // 5. Those stages on the device.
+    // Those stages on the device.
     for (auto& spStage : m_aspDefaultStages) {
         if (!spStage) continue;
         spStage->Apply(m_pkRenderer);
         spStage->SetFilters(m_pkRenderer, true);
         spStage->SetAddress(m_pkRenderer);
     }
-    // 6-8. Wrapping off, the default planner current, the device limits.
+    // Wrapping off, the default planner current, the device limits.
     S.SetRenderState(D3DRS_WRAP0, 0);
     S.SetRenderState(D3DRS_WRAP1, 0);
     m_spCurrent = m_spDefault;

@@ -98,7 +98,7 @@ bool QmDX8VertexBufferManager::UnlockChunk(IDirect3DVertexBuffer8* pkVB) { retur
 
 QmDX8VertexSpan* QmDX8VertexBufferManager::PackGeometry(QmGeometryData* pkData, QmSkinInstance* pkSkin, bool bFullFill,
                                                         QmDX8VertexSpan* pkExisting, std::uint8_t* pucPreLocked) {
-    // 1-2. Count and layout, kept in the record.
+    // Count and layout, kept in the record.
     auto* pkBuffers = static_cast<QmDX8DrawableBuffers*>(pkData->GetRendererData());
     const std::uint32_t uiVertices = pkData->ActiveVertexCount();
     if (uiVertices == 0 || !pkBuffers) return nullptr;
@@ -209,7 +209,7 @@ void QmDX8VertexBufferManager::WriteGeometry(QmGeometryData* pkData, QmSkinInsta
     const std::uint32_t uiVertices = pkData->ActiveVertexCount();
     const std::uint32_t uiStride = kLayout.m_uiStride;
     const QmPoint3* pkNormals = pkData->GetNormals();
-    // 4. Positions and normals: blended once per frame for a skin, else copied.
+    // Positions and normals: blended once per frame for a skin, else copied.
     if (pkSkin) {
         if (pkSkin->GetDeformStamp() != m_uiFrameID) {
             pkSkin->SetDeformStamp(m_uiFrameID);
@@ -226,7 +226,7 @@ void QmDX8VertexBufferManager::WriteGeometry(QmGeometryData* pkData, QmSkinInsta
         for (std::uint32_t v = 0; pkNormals && v < uiVertices; ++v)
             std::memcpy(pucOut + v * uiStride + kLayout.m_uiNormalOffset, &pkNormals[v], 12);
     }
-    // 5. Colours and texture sets.
+    // Colours and texture sets.
     if (const QmRGBA* pkColors = pkData->GetColors()) {
         for (std::uint32_t v = 0; v < uiVertices; ++v) {
             const std::uint32_t uiColor = QmDX8VertexColorWord(pkColors[v]);

@@ -18,12 +18,12 @@ void QmDX8VertexRing::Release() {
 
 IDirect3DVertexBuffer8* QmDX8VertexRing::Reserve(std::uint32_t uiBytes, std::uint32_t& uiOffsetOut,
                                                  std::uint32_t& uiLockFlagsOut) {
-    // 1. Grow to the request, in whole 16-byte units with room to spare.
+    // Grow to the request, in whole 16-byte units with room to spare.
     if (uiBytes > m_uiSize) {
         Release();
         m_uiSize = (uiBytes % 16 == 0) ? uiBytes : (uiBytes / 16) * 16 + 32;
     }
-    // 2. A buffer on first use and after a purge.
+    // A buffer on first use and after a purge.
     if (!m_pkVB) {
         if (FAILED(m_pkDevice->CreateVertexBuffer(m_uiSize, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, m_uiFVF,
                                                   D3DPOOL_DEFAULT, &m_pkVB))) {
@@ -32,7 +32,7 @@ IDirect3DVertexBuffer8* QmDX8VertexRing::Reserve(std::uint32_t uiBytes, std::uin
         if (!m_pkVB) return nullptr;
         m_uiPosition = 0;
     }
-    // 3. Wrap with a discard when the rest is too short; else append without overwriting.
+    // Wrap with a discard when the rest is too short; else append without overwriting.
     if (m_uiSize - m_uiPosition < uiBytes) {
         uiOffsetOut = 0;
         m_uiPosition = uiBytes;

@@ -83,7 +83,7 @@ std::uint32_t QmDX8VSDeclaration::AppendRegisterToken(const Entry& kEntry) {
 
 const std::uint32_t* QmDX8VSDeclaration::GetTokenStream() {
     if (!m_bChanged) return m_kTokens.empty() ? nullptr : m_kTokens.data();
-    // 1-3. Count and room: a stream token per active stream, a register token per valid
+    // Count and room: a stream token per active stream, a register token per valid
     // entry, the end token.
     std::uint32_t uiCount = 0;
     for (Stream& kStream : m_kStreams) {
@@ -102,7 +102,7 @@ const std::uint32_t* QmDX8VSDeclaration::GetTokenStream() {
     ++uiCount;
     m_kTokens.assign(uiCount, 0);
     m_uiTokenCount = 0;
-    // 4. Each active stream's valid entries packed without gaps.
+    // Each active stream's valid entries packed without gaps.
     for (std::uint32_t j = 0; j < m_kStreams.size(); ++j) {
         Stream& kStream = m_kStreams[j];
         if (!kStream.m_bActive) continue;
@@ -115,7 +115,7 @@ const std::uint32_t* QmDX8VSDeclaration::GetTokenStream() {
         }
         kStream.m_uiStride = uiOffset;
     }
-    // 5. The end.
+    // The end.
     m_kTokens[m_uiTokenCount++] = TOKEN_END;
     m_kTokens.resize(m_uiTokenCount);
     m_bChanged = false;
@@ -196,19 +196,19 @@ QmDX8VertexSpan* QmDX8VSDeclaration::PackStream(QmGeometryData* pkData, QmSkinIn
                                                 const QmSkinPartition::Partition* pkPartition,
                                                 const QmDX8VertexDataSource* pkSource, QmDX8VertexSpan* pkChunk,
                                                 std::uint32_t uiStream, std::uint8_t* pucPreLocked) {
-    // 1-3. Vertices, shaders, stride.
+    // Vertices, shaders, stride.
     const std::uint16_t usVertices = pkPartition ? pkPartition->m_usVertices : pkData ? pkData->ActiveVertexCount() : 0;
     if (usVertices == 0 || uiStream >= m_kStreams.size()) return nullptr;
     if ((m_bChanged || GetVertexShaderHandle(0) == 0) && MakeAllVertexShaders() == 0) return nullptr;
     const Stream& kStream = m_kStreams[uiStream];
     const std::uint32_t uiStride = kStream.m_uiStride;
     if (uiStride == 0) return nullptr;
-    // 4. The record.
+    // The record.
     auto* R = static_cast<QmDX8DrawableBuffers*>(pkPartition ? pkPartition->m_pvRendererData : pkData->GetRendererData());
     if (!R) return nullptr;
     R->m_uiVertexStride = uiStride;
     R->m_uiVertexCount = usVertices;
-    // 5. Where to write: the caller's locked range, or a span that fits, locked here.
+    // Where to write: the caller's locked range, or a span that fits, locked here.
     std::uint8_t* pucOut = pucPreLocked;
     if (!pucOut) {
         const std::uint32_t uiBytes = std::uint32_t(usVertices) * uiStride;
@@ -221,11 +221,11 @@ QmDX8VertexSpan* QmDX8VSDeclaration::PackStream(QmGeometryData* pkData, QmSkinIn
         pucOut = QmDX8VertexBufferManager::LockChunk(pkChunk->m_pkVB, pkChunk->m_uiOffset, uiBytes, pkChunk->m_uiLockFlags);
         if (!pucOut) return nullptr;
     }
-    // 6. Every element of the stream.
+    // Every element of the stream.
     for (const Entry& kEntry : kStream.m_kEntries)
         if (kEntry.IsValid())
             ConvertElement(usVertices, pkData, pkSkin, pkPartition, pkSource, kEntry, uiStride, pucOut + kEntry.m_uiOffset);
-    // 7-8. Unlock; the record's format is shader 0.
+    // Unlock; the record's format is shader 0.
     if (!pucPreLocked && !QmDX8VertexBufferManager::UnlockChunk(pkChunk->m_pkVB)) return nullptr;
     if (GetVertexShaderHandle(0) == 0 && !m_kVSRecords.empty() && m_kVSRecords[0] && m_kVSRecords[0]->m_uiHandle)
         GrowAndPut(m_kVSHandles, 0, m_kVSRecords[0]->m_uiHandle);

@@ -1,7 +1,4 @@
 #pragma once
-// The text maker behind the value types' debug lines.
-
-#include <string>
-
-// printf-style formatting into a string of exactly the length needed.
-std::string QmFormatValueText(const char* pcFormat, ...) __attribute__((format(printf, 1, 2)));
+// The engine's small value types stand in the core, where its math shares them; this path keeps
+// the engine's own includes of them.
+#include "core/values/qm_value_text.h"

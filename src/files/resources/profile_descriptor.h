@@ -5,7 +5,7 @@
 
 #include "files/resources/resource_descriptor.h"
 #include "files/scripts/profile_data.h"
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // The record of an input mapping file (".vmp"): its four header texts and its device mappings
 // in file order. Built by VIDMappingDataScript, kept by the input-mapping descriptor.
 
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 
 #include <string>
 #include <vector>

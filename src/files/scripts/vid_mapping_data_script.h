@@ -9,7 +9,7 @@
 // Syntax errors throw VykError::Error(message, "VIDMappingDataScript", "Parser").
 
 #include "files/scripts/vid_mapping_data.h"
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 
 #include <memory>
 #include <string>

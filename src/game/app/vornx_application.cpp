@@ -1,6 +1,7 @@
 #include "game/app/vornx_application.h"
 
 #include "cardata/car_descriptor.h"
+#include "content/game_file_store.h"
 #include "core/developer_mode.h"
 #include "core/subsystem_factory.h"
 #include "core/time/master_clock.h"
@@ -8,6 +9,7 @@
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
 #include "files/resources/profile_descriptor.h"
+#include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -106,11 +108,11 @@ VykInput::EventProcessingRecord pairRecord(const VykInput::InputChannelDescripto
                                            VykInput::VirtualInputChannel& second) {
     // The first channel follows the upper half of the axis (0 to 1), the second the lower half.
     VykInput::EventProcessingRecord record(&channel, &first, &second);
-    record.split = true;
-    record.rangeStart = 0.0f;
-    record.rangeEnd = 1.0f;
-    record.secondRangeStart = 0.0f;
-    record.secondRangeEnd = -1.0f;
+    record.isHalfAxis = true;
+    record.low = 0.0f;
+    record.high = 1.0f;
+    record.secondLow = 0.0f;
+    record.secondHigh = -1.0f;
     return record;
 }
 
@@ -137,6 +139,12 @@ bool VORNXApplication::init() {
     FileSubsystem::getSingletonPtr()->addRoot(folder + "\\Data");
     FileSubsystem::getSingletonPtr()->addRoot(folder);
     FileSubsystem::getSingletonPtr()->addRoot("data.zip");
+    // A damaged archive keeps the members before the fault; what was lost is logged, as other
+    // problems the game starts despite are, so a failure that follows from a missing file can be
+    // traced to it.
+    const std::string archiveError = FileSubsystem::getSingletonPtr()->archiveError("data.zip");
+    if (!archiveError.empty())
+        std::fprintf(stderr, "data.zip: %s\n", archiveError.c_str());
 
     factory().createResourceSubsystem();
     for (const LoaderEntry& loader : kLoaders)
@@ -155,6 +163,9 @@ bool VORNXApplication::init() {
         FileSubsystem::destroySingleton();
         return false;
     }
+
+    // Saves cut short by a crash left their temporary files beside the targets.
+    VykVORNX::getGameFileStore().removeStaleTemporaries();
 
     // The settings files are read now; the first start writes Video.set at once and the game
     // and sound settings at shutdown.
@@ -188,8 +199,8 @@ bool VORNXApplication::init() {
         DX8GraphicsSubsystem::getSingletonPtr()->developerDisplay = true;
     Win32SoundSubsystem::getSingletonPtr()->setVolume(2, kMusicVolume);
     fillPlaylist();
-    if (Placeholder::getForceFeedback().deviceFound)
-        Placeholder::getForceFeedback().on = true;
+    if (findForceFeedbackDevice() == 1)
+        setForceFeedbackEnabled(true);
 
     _initialised = true;
     return true;
@@ -422,7 +433,8 @@ void VORNXApplication::shutdown() {
         return;
     _initialised = false;
     Placeholder::ContentReleases& releases = Placeholder::getContentReleases();
-    Placeholder::getForceFeedback().on = false;
+    if (isForceFeedbackEnabled())
+        setForceFeedbackEnabled(false);
     ++releases.raceView;  // the race view is made and deleted again
     factory().destroyUseCaseSubsystem();
     SoundSettings::releaseSingleton();

@@ -6,7 +6,7 @@
 // their channel descriptors, and against the virtual device's channels; every matching
 // combination is routed, and entries that match nothing are skipped silently.
 
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 
 namespace VykInput {
 

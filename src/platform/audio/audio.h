@@ -7,7 +7,7 @@
 // libmpg123) into 16-bit PCM; SampleData holds one decoded file in an OpenAL buffer and is shared
 // by reference count between voices, so a voice never plays from freed data.
 //
-// Conventions kept from the library the game was written for: volumes 0..127 (pan 0..127, 64
+// The units this layer takes, which are the sound layer's: volumes 0..127 (pan 0..127, 64
 // centre), playback rates in samples per second, positions in a left-handed frame in metres
 // (this layer negates z for OpenAL), velocities per millisecond, loop count 0 = endless. Status
 // codes are the two families below. Providers: "Fast 2D Positional Audio" and "OpenAL Soft 3D

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,37 @@ bool removeFile(const std::string& windowsName) {
 
 bool renameFile(const std::string& from, const std::string& to) {
     return std::rename(toNativePath(from).c_str(), toNativePath(to).c_str()) == 0;
+}
+
+bool flushAndClose(std::FILE* stream) {
+    bool ok = std::fflush(stream) == 0;
+    ok = ::fsync(::fileno(stream)) == 0 && ok;
+    return std::fclose(stream) == 0 && ok;
+}
+
+namespace {
+
+// Flushes the folder holding a renamed file, so that the rename survives a crash that follows.
+void syncFolderOf(const std::string& windowsName) {
+    const std::string native = toNativePath(windowsName);
+    const std::size_t separator = native.rfind('/');
+    const std::string folder = separator == std::string::npos ? "." : native.substr(0, separator == 0 ? 1 : separator);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+} // namespace
+
+bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target) {
+    if (flushAndClose(stream) && renameFile(temporary, target)) {
+        syncFolderOf(target);
+        return true;
+    }
+    removeFile(temporary);
+    return false;
 }
 
 bool makeDirectory(const std::string& windowsName) {

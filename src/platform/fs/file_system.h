@@ -56,6 +56,14 @@ std::FILE* openStream(const std::string& windowsName, const char* mode);
 bool removeFile(const std::string& windowsName);
 // Replaces an existing target, as the C library's rename does on POSIX.
 bool renameFile(const std::string& from, const std::string& to);
+
+// Flushes a written stream to the disk and closes it; false when any step failed (the stream is
+// closed either way).
+bool flushAndClose(std::FILE* stream);
+// Ends a safe save: the temporary file's stream is flushed to the disk and closed, then the file
+// is renamed over the target. False when any step failed; the temporary file is then removed
+// and the target left as it was.
+bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target);
 bool makeDirectory(const std::string& windowsName);
 bool removeDirectory(const std::string& windowsName);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Our engine-sound synthesizer, as the game's synthesizer driver calls it.
 //
-// SynthLibrary is the call interface, one operation per ordinal of the library the game was
-// written for; every operation answers a 32-bit result, negative on failure (SynthError). An
+// SynthLibrary is the call interface, one operation for each call the synthesizer driver makes;
+// every operation answers a 32-bit result, negative on failure (SynthError). An
 // instance has three parts; each part plays an algorithm chosen by name from the loaded palettes
 // ("Dragster", "ProStock", "parachute") and offers named controllers that take doubles. Each
 // instance has an output level 0..127 and a 3D buffer that places it in the world.
@@ -86,26 +86,26 @@ public:
 class SynthLibrary {
 public:
     virtual ~SynthLibrary() = default;
-    virtual std::int32_t initialize(const InitializationRecord& init, const DeviceRecord& device) = 0;  // 30
+    virtual std::int32_t initialize(const InitializationRecord& init, const DeviceRecord& device) = 0;
     // Folder and file: 256-character buffers, zero-padded.
-    virtual std::int32_t registerPlugins(const char* folder, const char* file) = 0;              // 58
-    virtual std::int32_t loadPalette(std::int32_t slot, const char* path, const char* password) = 0;  // 31
-    virtual std::int32_t createInstance(const CreationRecord& record, std::int32_t* handle) = 0;   // 4
-    virtual std::int32_t setInstanceLevel(std::int32_t handle, std::int32_t level) = 0;          // 49
+    virtual std::int32_t registerPlugins(const char* folder, const char* file) = 0;
+    virtual std::int32_t loadPalette(std::int32_t slot, const char* path, const char* password) = 0;
+    virtual std::int32_t createInstance(const CreationRecord& record, std::int32_t* handle) = 0;
+    virtual std::int32_t setInstanceLevel(std::int32_t handle, std::int32_t level) = 0;
     virtual std::int32_t assignAlgorithm(std::int32_t handle, std::int32_t part, std::int32_t preset,
-                                         const char* algorithm) = 0;                                // 44
-    virtual std::int32_t start(std::int32_t* status) = 0;                                          // 11
-    virtual std::int32_t getPartInfo(std::int32_t handle, std::int32_t part, PartInfo* out) = 0;  // 70
+                                         const char* algorithm) = 0;
+    virtual std::int32_t start(std::int32_t* status) = 0;
+    virtual std::int32_t getPartInfo(std::int32_t handle, std::int32_t part, PartInfo* out) = 0;
     virtual std::int32_t getPartControllerInfo(std::int32_t handle, std::int32_t part, std::int32_t index,
-                                               ControllerInfo* out) = 0;                            // 69
+                                               ControllerInfo* out) = 0;
     virtual std::int32_t setPartControllerValue(std::int32_t handle, std::int32_t part, std::int32_t index,
-                                                double value) = 0;                                  // 67
-    virtual std::int32_t releasePart(std::int32_t handle, std::int32_t part, std::int32_t flags) = 0;  // 37
-    virtual std::int32_t get3DBuffer(std::int32_t handle, Buffer3D** out) = 0;                    // 25
-    virtual std::int32_t setPosition(std::int32_t handle, float x, float y, float z) = 0;         // 45
-    virtual std::int32_t setVelocity(std::int32_t handle, float x, float y, float z) = 0;         // 47
-    virtual std::int32_t deleteInstance(std::int32_t handle) = 0;                                 // 8
-    virtual std::int32_t close() = 0;                                                             // 50
+                                                double value) = 0;
+    virtual std::int32_t releasePart(std::int32_t handle, std::int32_t part, std::int32_t flags) = 0;
+    virtual std::int32_t get3DBuffer(std::int32_t handle, Buffer3D** out) = 0;
+    virtual std::int32_t setPosition(std::int32_t handle, float x, float y, float z) = 0;
+    virtual std::int32_t setVelocity(std::int32_t handle, float x, float y, float z) = 0;
+    virtual std::int32_t deleteInstance(std::int32_t handle) = 0;
+    virtual std::int32_t close() = 0;
 };
 
 } // namespace VykPlatform::Synth

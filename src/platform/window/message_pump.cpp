@@ -197,7 +197,7 @@ void MessagePump::translate(const SDL_Event& event) {
 }
 
 void MessagePump::injectDueScriptEvents() {
-    if (_nextScripted >= _script.size())
+    if (_nextScripted >= _script.size() || _scriptHeld)
         return;
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
     const Uint32 windowId = _window != nullptr ? _window->getId() : 0;
@@ -246,6 +246,10 @@ void MessagePump::injectDueScriptEvents() {
             if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_PushEvent(&event) != 1)
                 translate(event);
         }
+        if (_scriptPaced) {
+            _scriptHeld = true;
+            return;
+        }
     }
 }
 
@@ -270,7 +274,7 @@ void MessagePump::collectSocketNotifications() {
 
 std::chrono::microseconds MessagePump::timeToNextScriptEvent() const {
     constexpr std::chrono::microseconds kNever = std::chrono::hours(24);
-    if (_nextScripted >= _script.size())
+    if (_nextScripted >= _script.size() || _scriptHeld)
         return kNever;
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
     const double wait = (_script[_nextScripted].time - now) * 1e6;  // us

@@ -60,6 +60,12 @@ public:
     void setScript(const EventScript& script);
     // Script times count from now on (the main loop's start, after the program has set up).
     void restartScriptClock() { _scriptStart = std::chrono::steady_clock::now(); }
+    // From now on the script's events reach the program one per tick, in order, however late
+    // the loop runs: after one event the next waits for tickDone(), which the program's loop
+    // calls after each tick (and on each idle pass while it has no ticks). A starved loop thus
+    // merges ticks but never events: a key pressed and released within one tick would be missed.
+    void paceScriptByTicks() { _scriptPaced = true; }
+    void tickDone() { _scriptHeld = false; }
     // Called with the file name of each due "screenshot" event; none set skips them.
     void setScreenshotHandler(std::function<void(const std::string&)> handler) { _screenshot = std::move(handler); }
 
@@ -92,6 +98,8 @@ private:
     int _mouseX = 0;  // window pixels: where the script last put the pointer
     int _mouseY = 0;
     std::chrono::steady_clock::time_point _scriptStart;
+    bool _scriptPaced = false;  // one scripted event per tick
+    bool _scriptHeld = false;   // an event went in this tick: the next waits for tickDone()
     std::vector<SocketNotificationSource*> _socketSources;
     std::function<void(const std::string&)> _screenshot;
 };

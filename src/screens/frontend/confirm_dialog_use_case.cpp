@@ -6,8 +6,8 @@
 #include "core/time/timer_factory.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "screens/frontend/frontend_local.h"
-#include "ui/widgets/domain_string_event.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/domain_string_event.h"
+#include "core/events/trigger_event.h"
 #include "ui/widgets/widget.h"
 
 #include <algorithm>

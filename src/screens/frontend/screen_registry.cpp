@@ -1,6 +1,6 @@
 #include "screens/frontend/screen_registry.h"
 
-#include "ui/widgets/trigger_event.h"
+#include "core/events/trigger_event.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // Screens the front end opens but does not own: looked up by use-case name ("SkillLevelUseCase",
 // "MultiplayerLoginUseCase", ...), so the main menu links none of them. Each subsystem registers
 // the accessor of its screens at start-up; a name nobody registered answers null. And the
-// services of later subsystems the front-end screens call (network, multiplayer flag, player
-// profile, settings, replay viewer, drag race), each doing nothing until its owner sets it.
+// services of later subsystems the front-end screens call (network, multiplayer flag,
+// settings, replay viewer, drag race), each doing nothing until its owner sets it.
 
 #include "core/usecase/use_case.h"
 
@@ -54,9 +54,6 @@ private:
 struct FrontEndServices {
     FrontEndService<> shutdownNetwork{"shutdownNetwork"};                       // NetManager::shutdownNetwork
     FrontEndService<bool> setMultiplayerActive{"setMultiplayerActive"};         // MultiplayerSettings' flag
-    FrontEndService<> createPlayerProfile{"createPlayerProfile"};               // reads userdata\profile\settings.cfg
-    FrontEndService<> applyDisplaySettings{"applyDisplaySettings"};             // the profile's display settings
-    FrontEndService<> releasePlayerProfile{"releasePlayerProfile"};
     FrontEndService<> releaseGameSettings{"releaseGameSettings"};               // single-player and multiplayer settings
     FrontEndService<bool> setReplayOpenedFromMenu{"setReplayOpenedFromMenu"};   // the replay viewer's flag
     FrontEndService<> deleteDragRace{"deleteDragRace"};                         // the drag-race screen, at program end

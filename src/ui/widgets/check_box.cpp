@@ -3,7 +3,7 @@
 
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/trigger_event.h"
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/trigger_event.h"
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <algorithm>
@@ -188,14 +188,14 @@ void ComboBox::toggleList() {
 bool ComboBox::handleInput(InputEvent& event, bool propagate) {
     if (!isSensitive() || !isVisible())
         return false;
-    // 1. The parts.
+    // The parts.
     if (_listBox)
         _listBox->handleInput(event, propagate);
     if (_button)
         _button->handleInput(event, propagate);
     if (_textLine)
         _textLine->handleInput(event, propagate);
-    // 2. The parts' triggers become the combo box's actions. The list is copied first: a pick
+    // The parts' triggers become the combo box's actions. The list is copied first: a pick
     // appends the combo box's own trigger.
     const std::vector<TriggerEvent*> queued(event.triggers.begin(), event.triggers.end());
     std::vector<TriggerEvent*> handled;
@@ -208,7 +208,7 @@ bool ComboBox::handleInput(InputEvent& event, bool propagate) {
         else if (trigger->_id == kButtonTrigger)
             toggleList();
     }
-    // 3. No part's trigger reaches the screen: its ids (1, 2) would read as the screen's own
+    // No part's trigger reaches the screen: its ids (1, 2) would read as the screen's own
     // events, so every one met is taken out, not only the last.
     event.triggers.remove_if([&](TriggerEvent* t) { return std::find(handled.begin(), handled.end(), t) != handled.end(); });
     return false;

@@ -3,9 +3,9 @@
 // sensitivity) and the navigation events widgets build from navigation input.
 
 #include "core/time/clock_time.h"
-#include "ui/widgets/domain_event.h"
-#include "ui/widgets/domain_string_event.h"
-#include "ui/widgets/domain_value_event.h"
+#include "core/events/domain_event.h"
+#include "core/events/domain_string_event.h"
+#include "core/events/domain_value_event.h"
 #include "ui/widgets/ui_types.h"
 
 #include <list>

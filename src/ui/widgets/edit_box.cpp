@@ -1,9 +1,9 @@
 #include "ui/widgets/edit_box.h"
 
 #include "ui/widgets/container.h"
-#include "ui/widgets/domain_string_event.h"
+#include "core/events/domain_string_event.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/trigger_event.h"
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/widgets/frame.h"
 
-#include "ui/widgets/domain_string_event.h"
+#include "core/events/domain_string_event.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/widget_impl_factory.h"
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/gauge.h"
 
-#include "ui/widgets/domain_value_event.h"
+#include "core/events/domain_value_event.h"
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <cmath>

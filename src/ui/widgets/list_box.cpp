@@ -4,7 +4,7 @@
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/trigger_event.h"
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <algorithm>
@@ -393,12 +393,12 @@ bool ListBox::onActivate(InputEvent&) {
 bool ListBox::handleInput(InputEvent& event, bool propagate) {
     if (!isSensitive() || !isVisible())
         return false;
-    // 1. The scroll bar, then the rows.
+    // The scroll bar, then the rows.
     if (_scrollBar)
         _scrollBar->handleInput(event, propagate);
     for (ListItem* item : _items)
         item->handleInput(event, propagate);
-    // 2. A scroll from this list's own bar moves the window; the trigger stays queued. Only the
+    // A scroll from this list's own bar moves the window; the trigger stays queued. Only the
     // bar's triggers count: an id-0 trigger from a neighbour must not scroll this list.
     for (TriggerEvent* trigger : event.triggers) {
         if (_scrollBar == nullptr || trigger->getWidget() != _scrollBar || trigger->_id != kScrollTrigger)
@@ -414,7 +414,7 @@ bool ListBox::handleInput(InputEvent& event, bool propagate) {
         layoutItems();
         return false;
     }
-    // 3. The list box as a plain widget.
+    // The list box as a plain widget.
     return Widget::handleInput(event, propagate);
 }
 

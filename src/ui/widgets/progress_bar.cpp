@@ -1,7 +1,7 @@
 #include "ui/widgets/progress_bar.h"
 
-#include "ui/widgets/domain_string_event.h"
-#include "ui/widgets/domain_value_event.h"
+#include "core/events/domain_string_event.h"
+#include "core/events/domain_value_event.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/widget_impl_factory.h"
 

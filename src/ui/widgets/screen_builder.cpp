@@ -23,7 +23,7 @@
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_box.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event_subscriber.h"
+#include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/window.h"
 
@@ -336,17 +336,17 @@ std::unique_ptr<Pattern> Builder::buildPattern(const SDFPattern& record) {
 }
 
 void Builder::applyAttributes(const SDFAttributes& a, Widget* widget) {
-    // 1-4: index, visibility, region, border.
+    // Index, visibility, region, border.
     widget->_index = a.index;
     widget->setDefaultVisible(a.visible);
     widget->setActiveRegion(toRegion(a.boundingBox));
     widget->setBorderWidth(a.borderWidth);
-    // 5: layers.
+    // Layers.
     if (auto layer1 = buildPattern(a.layer1))
         widget->setLayer1(*layer1, false);
     if (auto layer2 = buildPattern(a.layer2))
         widget->setLayer2(*layer2, false);
-    // 6: font.
+    // Font.
     if (!a.fontPattern.inherited) {
         FontPattern font;
         font.colors = toColorSet(a.fontPattern.colorSet);
@@ -359,7 +359,7 @@ void Builder::applyAttributes(const SDFAttributes& a, Widget* widget) {
         font.updateKey();
         widget->setFontPattern(font, false);
     }
-    // 7: trigger events, all looked up first.
+    // Trigger events, all looked up first.
     const SDFTriggerEvents& t = a.triggerEvents;
     const int triggers[5] = {triggerId(t.ActivateEvent), triggerId(t.ArmedEvent), triggerId(t.FocusEvent),
                              triggerId(t.DesensitizeEvent), triggerId(t.DragEvent)};
@@ -367,7 +367,7 @@ void Builder::applyAttributes(const SDFAttributes& a, Widget* widget) {
     for (int i = 0; i < 5; ++i)
         if (triggers[i] != 0)
             widget->setTrigger(triggerKinds[i], triggers[i]);
-    // 8: domain events, all looked up first, added in this order (the window keeps the first kind).
+    // Domain events, all looked up first, added in this order (the window keeps the first kind).
     const SDFDomainEvents& d = a.domainEvents;
     const std::pair<const std::string*, int> domains[] = {
         {&d.ValueEvent, 1},       {&d.RangeEvent, 3},      {&d.ImageEvent, 8},     {&d.SceneEvent, 9},
@@ -380,14 +380,14 @@ void Builder::applyAttributes(const SDFAttributes& a, Widget* widget) {
     for (int i = 0; i < 14; ++i)
         if (domainIds[i] != 0)
             widget->addDomainEvent(domainIds[i], domains[i].second);
-    // 9: sounds.
+    // Sounds.
     SoundSet sounds;
     sounds[kActive] = a.soundSet.ActivateSound;
     sounds[kArmed] = a.soundSet.ArmedSound;
     sounds[kFocused] = a.soundSet.FocusSound;
     sounds[kInsensitive] = a.soundSet.DesensitizeSound;
     widget->setSoundSet(sounds);
-    // 10: navigation.
+    // Navigation.
     const SDFNavigationEvents& n = a.navigationEvents;
     const std::string* directions[6] = {&n.UpEvent, &n.DownEvent, &n.LeftEvent, &n.RightEvent, &n.ButtonAEvent, &n.ButtonBEvent};
     for (int i = 0; i < 6; ++i)

@@ -2,7 +2,7 @@
 
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/slider.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/trigger_event.h"
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <algorithm>
@@ -200,14 +200,14 @@ bool ScrollBar::isPart(const Widget* widget) const {
 bool ScrollBar::handleInput(InputEvent& event, bool propagate) {
     if (!isSensitive() || !isVisible())
         return false;
-    // 1. The parts, slider first.
+    // The parts, slider first.
     if (_slider)
         _slider->handleInput(event, propagate);
     if (_button1)
         _button1->handleInput(event, propagate);
     if (_button2)
         _button2->handleInput(event, propagate);
-    // 2. The parts' triggers become steps and leave the list.
+    // The parts' triggers become steps and leave the list.
     const float value = getValue();
     for (auto it = event.triggers.begin(); it != event.triggers.end();) {
         TriggerEvent* trigger = *it;
@@ -221,7 +221,7 @@ bool ScrollBar::handleInput(InputEvent& event, bool propagate) {
             setValue(value + 1.0f);
         it = event.triggers.erase(it);
     }
-    // 3. The bar itself.
+    // The bar itself.
     Widget::handleInput(event, propagate);
     return false;
 }

@@ -1,7 +1,7 @@
 #include "ui/widgets/slider.h"
 
-#include "ui/widgets/domain_value_event.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/domain_value_event.h"
+#include "core/events/trigger_event.h"
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <algorithm>

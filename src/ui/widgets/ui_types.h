@@ -7,7 +7,7 @@
 #include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_point2d.h"
 #include "engine/scene/qm_ref_object.h"
-#include "ui/widgets/ui_colour.h"
+#include "core/events/ui_colour.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "ui/widgets/container.h"
 #include "ui/widgets/domain_events.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/trigger_event.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/widget_impl.h"
 #include "ui/widgets/window.h"

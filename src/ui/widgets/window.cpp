@@ -1,8 +1,8 @@
 #include "ui/widgets/window.h"
 
 #include "ui/widgets/root_window.h"
-#include "ui/widgets/trigger_event.h"
-#include "ui/widgets/trigger_event_subscriber.h"
+#include "core/events/trigger_event.h"
+#include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/widget_impl_factory.h"
 
 #include <memory>

@@ -143,6 +143,36 @@ TEST(RunFileArchive, StringAndCountForms) {
     EXPECT_EQ(wide.readString(), "Kv?");
 }
 
+// Around the 16-bit length's top: 0xFFFD still fits it, but 0xFFFE is the marker of the 16-bit
+// character form and must take the 32-bit length, or a reader reads the text as wide characters.
+TEST(RunFileArchive, LengthsAtTheTopOfTheShortFormTakeTheLongForm) {
+    DataRoot data;
+    int headerValue = 1;
+    std::string configuration;
+    double offset = 0.0;
+    const std::string marker(0xFFFE, 'm'), below(0xFFFD, 'b');
+    {
+        CUDataArchive archive("top.kvx", CUDataArchive::kWrite, headerValue, configuration, offset);
+        std::string a = marker, b = below;
+        archive.Tag(a, b);
+        archive.Close();
+    }
+    const std::vector<unsigned char> bytes = readBytes(data.root + "top.kvx");
+    const std::size_t at = 13 + 8 + 4;  // after the header, the empty path, the offset, the record kind
+    ASSERT_GT(bytes.size(), at + 7 + 0xFFFE + 3);
+    EXPECT_EQ((std::vector<unsigned char>(bytes.begin() + at, bytes.begin() + at + 7)),
+              (std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}));
+    const std::size_t second = at + 7 + 0xFFFE;
+    EXPECT_EQ((std::vector<unsigned char>(bytes.begin() + second, bytes.begin() + second + 3)),
+              (std::vector<unsigned char>{0xFF, 0xFD, 0xFF}));
+    std::string readConfiguration;
+    CUDataArchive reader("top.kvx", CUDataArchive::kRead, headerValue, readConfiguration, offset);
+    std::string a, b;
+    reader.Tag(a, b);
+    EXPECT_EQ(a, marker);
+    EXPECT_EQ(b, below);
+}
+
 TEST(RunFileArchive, PathResolution) {
     struct Row {
         const char* path;

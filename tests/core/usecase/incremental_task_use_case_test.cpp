@@ -1,7 +1,7 @@
 #include "core/usecase/incremental_task.h"
 #include "core/usecase/incremental_task_use_case.h"
-#include "ui/widgets/domain_string_event.h"
-#include "ui/widgets/domain_value_event.h"
+#include "core/events/domain_string_event.h"
+#include "core/events/domain_value_event.h"
 #include "use_case_fixture.h"
 
 #include <deque>

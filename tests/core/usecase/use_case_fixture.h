@@ -5,7 +5,7 @@
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "ui/widgets/container.h"
-#include "ui/widgets/domain_event.h"
+#include "core/events/domain_event.h"
 #include "ui/widgets/ui_subsystem.h"
 
 #include <gtest/gtest.h>

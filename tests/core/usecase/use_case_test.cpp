@@ -1,6 +1,6 @@
 #include "core/error.h"
-#include "ui/widgets/domain_string_event.h"
-#include "ui/widgets/trigger_event.h"
+#include "core/events/domain_string_event.h"
+#include "core/events/trigger_event.h"
 #include "use_case_fixture.h"
 
 using VykApplication::UseCase;
@@ -22,14 +22,10 @@ TEST_F(UseCaseTest, StopPopsWhateverIsOnTop) {
     menu->start();
     dialog->start();
     log.clear();
-#if defined(VYK_VALIDATE) && VYK_VALIDATE
     testing::internal::CaptureStderr();
-#endif
     menu->stop();
-#if defined(VYK_VALIDATE) && VYK_VALIDATE
     EXPECT_NE(testing::internal::GetCapturedStderr().find("\"menu\" stopped while \"dialog\" is on top"),
               std::string::npos);
-#endif
     EXPECT_EQ(log, (Log{"stop menu", "resume menu after dialog"}));
     EXPECT_EQ(subsystem->top(), menu);  // the stopped one keeps its place
     EXPECT_TRUE(menu->isStopped());

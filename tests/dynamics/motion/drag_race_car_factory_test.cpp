@@ -20,7 +20,7 @@
 #include "dynamics/support/sample_car_file.h"
 #include "dynamics/vehicle/timing_beam.h"
 #include "dynamics/support/thrown_text.h"
-#include "dynamics/vehicle/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 
 #include <gtest/gtest.h>
 

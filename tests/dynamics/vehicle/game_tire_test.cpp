@@ -450,7 +450,7 @@ TEST(GameTire, NullViewDrawsNothingAndReadsThePlacement) {
 // What the skid marks read, found through the entity registry as the skid manager finds tires.
 TEST(GameTire, SkidMarksReadTheTireThroughItsId) {
     TireFixture f;
-    const auto* skid = dynamic_cast<const VykTrack::SkidTire*>(VykDynamics::Entity::find(f.tire->getId()));
+    const auto* skid = dynamic_cast<const VykDynamics::SkidTire*>(VykDynamics::Entity::find(f.tire->getId()));
     ASSERT_NE(skid, nullptr);
     EXPECT_EQ(skid->getSurfaceContact(), nullptr) << "off the ground";
     EXPECT_EQ(skid->getContactNormal(), QmPoint3(0.0f, 0.0f, 1.0f)) << "no ground found";

@@ -455,15 +455,15 @@ TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
     using D = VykUi::NavigationInputEvent;
     EXPECT_EQ(records[0].channel, &ch(D::kLeft));
     EXPECT_EQ(records[0].secondChannel, &ch(D::kRight));
-    EXPECT_TRUE(records[0].split);
-    EXPECT_EQ(std::vector<float>({records[0].rangeStart, records[0].rangeEnd, records[0].secondRangeStart, records[0].secondRangeEnd}),
+    EXPECT_TRUE(records[0].isHalfAxis);
+    EXPECT_EQ(std::vector<float>({records[0].low, records[0].high, records[0].secondLow, records[0].secondHigh}),
               std::vector<float>({0.0f, 1.0f, 0.0f, -1.0f}));
     EXPECT_EQ(records[1].channel, &ch(D::kUp));
     EXPECT_EQ(records[1].secondChannel, &ch(D::kDown));
     EXPECT_EQ(records[2].channel, &ch(D::kButtonA));
     EXPECT_EQ(records[3].channel, &ch(D::kButtonB));
     EXPECT_EQ(records[3].secondChannel, nullptr);
-    EXPECT_FALSE(records[3].split);
+    EXPECT_FALSE(records[3].isHalfAxis);
     EXPECT_EQ(records[4].channel, nullptr) << "a third button is not mapped";
 
     // A press on the pad reaches "Button A" in the next tick.
@@ -726,8 +726,9 @@ private:
 // keyboard virtual device and the UI's input pump to the root window.
 TEST_F(Game, ScriptedKeyPressesReachTheUi) {
     application.reset();
-    // Start-up opens the sound device too: the presses come late enough for a loaded machine.
-    write("script.txt", "1.3 key Down down\n1.4 key Down up\n1.7 close\n");
+    // All three fall due at once, as they do for a loop that a loaded machine starves: each
+    // still reaches its own tick.
+    write("script.txt", "0.5 key Down down\n0.5 key Down up\n0.5 close\n");
     setenv("VELTHAR_SCRIPT", (folder / "script.txt").c_str(), 1);
     auto game = std::make_unique<KeyWatchingGame>("Down");
     unsetenv("VELTHAR_SCRIPT");

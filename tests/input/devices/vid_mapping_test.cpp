@@ -7,7 +7,7 @@
 
 #include "files/scripts/script_text.h"
 #include "files/scripts/vid_mapping_data_script.h"
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 
 using VykInput::DeviceMapping;
 using VykInput::VIDMapping;

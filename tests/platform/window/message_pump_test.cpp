@@ -131,6 +131,31 @@ TEST_F(Pump, ScriptedEventsWaitForTheirTime) {
     EXPECT_LT(waited, 0.9) << "wait() must end when the next scripted event is due";
 }
 
+// A loop that falls behind finds several events due at once; paced by ticks, each waits for the
+// tick after the one before it, so a press and its release never fall into one tick.
+TEST_F(Pump, PacedScriptEventsComeOnePerTickInOrder) {
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 key Down down\n0 alt-enter\n0 key Down up\n0 close\n", error)) << error;
+    pump.setScript(script);
+    pump.paceScriptByTicks();
+    std::vector<std::vector<unsigned>> ticks;
+    for (int tick = 0; tick < 5; ++tick) {
+        std::vector<unsigned> ids;
+        for (const WindowMessage& message : drain())
+            ids.push_back(message.id);
+        ticks.push_back(ids);
+        pump.tickDone();
+    }
+    const std::vector<std::vector<unsigned>> expected = {
+        {WindowMessageId::KeyDown},
+        {WindowMessageId::SysKeyDown, WindowMessageId::SysKeyUp},  // one event, both its messages
+        {WindowMessageId::KeyUp},
+        {WindowMessageId::Close},
+        {}};
+    EXPECT_EQ(ticks, expected);
+}
+
 TEST_F(Pump, SocketNotificationsArriveAsMessage1025InOrder) {
     RecordedSockets sockets;
     pump.addSocketSource(&sockets);

@@ -8,6 +8,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "input/player/player.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -16,7 +17,7 @@
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event_subscriber.h"
+#include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/window.h"
 
@@ -297,16 +298,17 @@ TEST_F(FrontEnd, ExitQuestionOpensOnNoAndReturnPressesTheFocusedAnswer) {
     EXPECT_TRUE(menu->isStopped());
 }
 
-// A missing layout used to give a null screen on which the key bindings were set.
-TEST_F(FrontEnd, MissingLayoutMarksTheMenuDoneInsteadOfBindingANullScreen) {
+// A missing layout used to give a null screen on which the key bindings were set, and then an
+// error that was dropped, so the game ended quietly: the error reaches the caller.
+TEST_F(FrontEnd, MissingLayoutIsAnErrorNotAQuietlyDoneMenu) {
     fs::remove(_folder.path() / "Data" / "Screens" / "MainMenu.sdf");
-    MainMenuUseCase* menu = MainMenuUseCase::getInstance();
-    EXPECT_TRUE(menu->isDone());
-    EXPECT_EQ(menu->getScreen(0), nullptr);
-    menu->start();
-    update();  // the video ends, then the done menu is stopped
-    update();
-    EXPECT_TRUE(menu->isStopped());
+    try {
+        MainMenuUseCase::getInstance();
+        ADD_FAILURE() << "no error";
+    } catch (const VykError::Error& error) {
+        EXPECT_NE(error.getDescription().find("Screen layout not found: "), std::string::npos)
+            << error.getDescription();
+    }
 }
 
 // Every shipped layout built against the screen that shows it: each event name the layout gives
@@ -373,3 +375,29 @@ TEST_F(FrontEnd, MenuCallsItsServicesAndReportsAnUnsetOneOnce) {
     services.setMultiplayerActive = std::function<void(bool)>();
     VykVORNX::FrontEndServices::serviceLog() = previousLog;
 }
+
+namespace {
+
+TEST_F(FrontEnd, TheMenuMakesThePlayerProfileWhenItStartsAndDropsItWhenItGoes) {
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykResource::ResourceSubsystem::getProfileList, "cfg");
+    fs::create_directories(_folder.path() / "userdata");
+    VykFilesTest::writeBytes(_folder.path() / "userdata" / "settings.cfg",
+                             "DisplayName = \"Ada\";\nVideoSystem = {\n\tDevice = \"\";\n\tMode = WINDOWED;\n"
+                             "\tFullScreen = {\n\t\tWidth = 800;\n\t\tHeight = 600;\n\t\tbpp = 16;\n\t}\n"
+                             "\tWindow = {\n\t\tWidth = 640;\n\t\tHeight = 480;\n\t\tbpp = 32;\n\t}\n"
+                             "\tWBuffer = false;\n\tMipMap = true;\n\tFilter = Bilinear;\n\tFullScreenAA = false;\n}\n"
+                             "SoundSystem = {\n\tEnabled = true;\n\tProvider = \"\";\n\tMasterVolume = 1;\n"
+                             "\tUIVolume = 0.8;\n\tMusicVolume = 0.5;\n\tHighQuality = false;\n}\n"
+                             "Options = {\n\tShadows = true;\n\tEnviroMap = true;\n\tViewDistance = 1;\n"
+                             "\tSkidMarks = true;\n\tParticles = true;\n\tTextureDetail = \"Medium\";\n}\n"
+                             "Game = {\n\tUnlocked = {\n\t}\n\tSingleEventUnlocked = false;\n\tCameraChoice = 0;\n}\n"
+                             "InputConfigCarFile = \"vid-car\";\nInputConfigCameraFile = \"vid-camera\";\n");
+    startMenu();
+    ASSERT_NE(VykVORNX::Player::getSingletonPtr(), nullptr);
+    EXPECT_EQ(VykVORNX::Player::getSingletonPtr()->getName(), "Ada");
+    EXPECT_TRUE(fs::exists(_folder.path() / "userdata" / "profile" / "settings.cfg"));  // made from the template
+    _useCases.reset();  // the menu goes with its subsystem
+    EXPECT_EQ(VykVORNX::Player::getSingletonPtr(), nullptr);
+}
+
+} // namespace

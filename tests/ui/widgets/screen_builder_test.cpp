@@ -14,13 +14,14 @@
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/frame.h"
 #include "ui/widgets/list_box.h"
+#include "ui/widgets/progress_bar.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/scene.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event.h"
-#include "ui/widgets/trigger_event_subscriber.h"
+#include "core/events/trigger_event.h"
+#include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/window.h"
 
@@ -218,6 +219,34 @@ TEST_F(Builder, SlidersEditBoxesAndScenesAreBuiltFromTheirRecords) {
     EXPECT_EQ(name->getTextLine()->getActiveRegion().top, 0.7f);
     EXPECT_EQ(car->getViewport().right, 0.8f);
     EXPECT_EQ(car->getActiveRegion().right, 1.0f);
+    ui.destroyWindow(window);
+}
+
+// The range comes from the record whichever bound it names first; a value a quarter of the way
+// up fills a quarter of the bar, not three quarters.
+TEST_F(Builder, ProgressBarsTakeTheirRangeFromTheirRecords) {
+    Window* window = nullptr;
+    try {
+        window = build(R"(Window Main {
+  BoundingBox { TopLeft = (0.0,1.0); BottomRight = (1.0,0.0); }
+  ProgressBar Rising { StartValue = 10.0; EndValue = 30.0;
+    BoundingBox { TopLeft = (0.2,0.9); BottomRight = (0.6,0.8); } TextLine T { } }
+  ProgressBar Falling { StartValue = 30.0; EndValue = 10.0;
+    BoundingBox { TopLeft = (0.2,0.7); BottomRight = (0.6,0.6); } TextLine T { } }
+})");
+    } catch (const VykError::Error& e) { FAIL() << e.getDescription(); }
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"Rising", "Falling"}) {
+        SCOPED_TRACE(name);
+        auto* bar = dynamic_cast<ProgressBar*>(window->findWidget(name, false));
+        ASSERT_NE(bar, nullptr);
+        bar->setProgress(15.0f);
+        EXPECT_EQ(bar->getPercent(), 25);
+        EXPECT_FLOAT_EQ(bar->getFillEdge(), 0.2f + 0.25f * 0.4f);
+        bar->setProgress(40.0f);  // beyond the top: full
+        EXPECT_EQ(bar->getValue(), 30.0f);
+        EXPECT_EQ(bar->getPercent(), 100);
+    }
     ui.destroyWindow(window);
 }
 

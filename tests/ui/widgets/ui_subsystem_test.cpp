@@ -1,5 +1,5 @@
 #include "ui/widgets/container.h"
-#include "ui/widgets/domain_value_event.h"
+#include "core/events/domain_value_event.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/ui_subsystem.h"
 

@@ -17,8 +17,8 @@
 #include "ui/widgets/scrolling_text_area.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
-#include "ui/widgets/trigger_event.h"
-#include "ui/widgets/trigger_event_subscriber.h"
+#include "core/events/trigger_event.h"
+#include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/window.h"
 

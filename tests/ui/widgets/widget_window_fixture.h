@@ -5,8 +5,8 @@
 #include "pointer_click.h"
 #include "recording_impl_factory.h"
 #include "ui/widgets/root_window.h"
-#include "ui/widgets/trigger_event.h"
-#include "ui/widgets/trigger_event_subscriber.h"
+#include "core/events/trigger_event.h"
+#include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/window.h"
 
