@@ -21,7 +21,7 @@
 #include "graphics/screenshot.h"
 #include "input/devices/device_event_demultiplexor.h"
 #include "input/devices/vid_mapper.h"
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 #include "platform/process/message_box.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"

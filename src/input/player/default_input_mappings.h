@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 
 namespace VykInput {
 class InputDevice;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 #include "track/car_driver.h"
 
 namespace VykInput {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "graphics/display_device.h"
-#include "input/devices/vid_mapping.h"
+#include "files/scripts/vid_mapping.h"
 
 namespace VykResource {
 class ProfileDescriptor;
