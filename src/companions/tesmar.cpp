@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <set>
 
 namespace Tesmar {
 
@@ -81,12 +82,24 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
         // The file's period times the single-precision 0.001, in double precision.
         const double period = static_cast<double>(telemetry.Get_Sample_Period()) * static_cast<double>(0.001f);
         std::vector<float> samples(kMaxSamples);
+        // Files that would give wrong run files are still converted, as the format allows, but
+        // the user is told what to distrust.
+        if (telemetry.Get_Sample_Period() <= 0 && lapCount > 0)
+            errors << "tesmar: warning: the sample period is " << telemetry.Get_Sample_Period()
+                   << " ms; the run files' times will not be right\n";
+        std::set<int> lapKeys;
 
         for (int lap = 0; lap < lapCount; ++lap) {
             VykTelemetry::TmLapRecord record;
             telemetry.Lap_Record(lap, record);
             const std::string runFile = kClassFolder + arguments.className + "\\" + arguments.className + "_L" +
                                         lapSuffix(record.lapKey) + ".kvx";
+            if (record.lapKey < 0)
+                errors << "tesmar: warning: lap " << lap << " has the negative lap key " << record.lapKey
+                       << "; it is written as " << runFile << "\n";
+            if (!lapKeys.insert(record.lapKey).second)
+                errors << "tesmar: warning: lap key " << record.lapKey << " appears again at lap " << lap << "; "
+                       << runFile << " is written over\n";
             double offset = 0.0;
             if (arguments.channelIndex >= 0 && arguments.channelIndex < channelCount) {
                 int count = 0;

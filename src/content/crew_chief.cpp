@@ -15,7 +15,12 @@ CrewChiefInfo::CrewChiefInfo(const std::string& path) { read(path); }
 
 void CrewChiefInfo::read(const std::string& path) {
     VykFile::Xml document;
-    if (!XmlValue::loadContentDocument(document, path, true) || !document.findSibling("CHIEF")) return;
+    if (!XmlValue::loadContentDocument(document, path, true)) return;
+    readDocument(document, path);
+}
+
+void CrewChiefInfo::readDocument(VykFile::Xml& document, const std::string& path) {
+    if (!document.findSibling("CHIEF")) return;
     document.descend();
     name = XmlValue::readText(document, "NAME");
     portrait = XmlValue::resolveRelative(path, XmlValue::readText(document, "PORTRAIT"));

@@ -5,12 +5,19 @@
 #include <list>
 #include <string>
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykVORNX {
 
 class CrewChiefInfo {
 public:
+    CrewChiefInfo() = default;
     explicit CrewChiefInfo(const std::string& path);
     void read(const std::string& path);
+    // The same from a document already read (path names the file, for what it names relative to it).
+    void readDocument(VykFile::Xml& document, const std::string& path);
 
     std::string name;
     std::string portrait;   // file-relative, resolved against the crew chief file

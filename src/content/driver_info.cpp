@@ -60,6 +60,10 @@ DriverInfo::~DriverInfo() {
 void DriverInfo::read(const std::string& path) {
     VykFile::Xml document;
     if (!XmlValue::loadContentDocument(document, path, false)) return;
+    readDocument(document, path);
+}
+
+void DriverInfo::readDocument(VykFile::Xml& document, const std::string& path) {
     if (!document.findSibling("DRIVER")) return;  // another kind of file: the defaults stay
     document.descend();
     using Field = std::pair<const char*, std::string DriverInfo::*>;

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykVORNX {
 
 class VehicleInfo;
@@ -20,6 +24,7 @@ public:
     static constexpr float kDefaultTireSmokeFraction = 0.08f;
     static constexpr int kDefaultDisplayOrder = 10101;
 
+    DriverInfo() = default;
     explicit DriverInfo(const std::string& path);
     ~DriverInfo();
     DriverInfo(const DriverInfo&) = delete;
@@ -42,6 +47,10 @@ public:
     std::vector<std::pair<std::string, std::string>> personal;  // (tag, text)
     // (car name as written, the vehicle read from the driver's folder); owned.
     std::vector<std::pair<std::string, VehicleInfo*>> cars;
+
+    // The driver from a document already read (path names the file, for the vehicle files it
+    // names beside it).
+    void readDocument(VykFile::Xml& document, const std::string& path);
 
 private:
     void read(const std::string& path);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -165,9 +166,18 @@ std::string GameFileStore::buildCipherKey() {
 
 std::string GameFileStore::cipherKey() {
     const char* setting = std::getenv(kKeySetting);
-    if (setting != nullptr && std::strlen(setting) >= CryptoPP::Blowfish::MIN_KEYLENGTH &&
-        std::strlen(setting) <= CryptoPP::Blowfish::MAX_KEYLENGTH)
-        return setting;
+    if (setting == nullptr) return buildCipherKey();
+    const std::size_t length = std::strlen(setting);
+    if (length >= CryptoPP::Blowfish::MIN_KEYLENGTH && length <= CryptoPP::Blowfish::MAX_KEYLENGTH) return setting;
+    // A setting the cipher cannot take would otherwise leave the files under the built-in key
+    // unnoticed. Said once per value; the value is a secret, so the line names the setting only.
+    static std::string warnedFor;
+    if (warnedFor != setting) {
+        warnedFor = setting;
+        std::fprintf(stderr, "The setting %s is not %u to %u characters long; the built-in game-file key is used\n",
+                     kKeySetting, static_cast<unsigned>(CryptoPP::Blowfish::MIN_KEYLENGTH),
+                     static_cast<unsigned>(CryptoPP::Blowfish::MAX_KEYLENGTH));
+    }
     return buildCipherKey();
 }
 
@@ -188,9 +198,32 @@ bool GameFileStore::writeBytes(const std::string& name, const std::string& folde
     }
     if (layer == nullptr || !layer->writeFile(path, bytes, false)) {
         lastError = layer == nullptr ? "No file subsystem" : layer->getLastError();
+        // Saves happen at exit too, where no caller is left to tell: the player's settings
+        // would be lost without a word.
+        std::fprintf(stderr, "%s not saved: %s\n", path.c_str(), lastError.c_str());
         return false;
     }
     return true;
+}
+
+int GameFileStore::removeStaleTemporaries() {
+    VykFile::FileSubsystem* layer = files();
+    if (layer == nullptr) return 0;
+    const std::string suffix = VykFile::FileSubsystem::kTemporarySuffix;
+    int removed = 0;
+    std::vector<std::string> folders = {savePath};
+    for (const char* folder : kFolders) folders.push_back(savePath + "\\" + folder);
+    for (const std::string& folder : folders) {
+        const std::string full = layer->savePath(folder);
+        if (full.empty()) continue;
+        for (const VykPlatform::DirectoryEntry& entry : VykPlatform::listDirectory(full)) {
+            if (entry.isDirectory || entry.name.size() <= suffix.size() ||
+                entry.name.compare(entry.name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            if (VykPlatform::removeFile(full + "\\" + entry.name)) ++removed;
+        }
+    }
+    return removed;
 }
 
 bool GameFileStore::saveGameFile(const std::string& name, const std::string& folder, const std::string& magic,

@@ -25,7 +25,15 @@ void GameSettings::releaseSingleton() {
 
 GameSettings::GameSettings() {
     VykFile::Xml document;
-    if (!loadPlainSettings(kGameSettingsFile, kGameSettingsRoot, document)) return;
+    if (loadPlainSettings(kGameSettingsFile, kGameSettingsRoot, document)) readValues(document);
+}
+
+void GameSettings::readText(const std::string& text) {
+    VykFile::Xml document;
+    if (enterSettingsRoot(text, kGameSettingsRoot, document)) readValues(document);
+}
+
+void GameSettings::readValues(VykFile::Xml& document) {
     showGauge = XmlValue::readBool(document, "SHOWGAUGE", showGauge);
     showSlip = XmlValue::readBool(document, "SHOWSLIP", showSlip);
     showBackup = XmlValue::readBool(document, "SHOWBACKUP", showBackup);

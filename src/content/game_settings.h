@@ -3,6 +3,12 @@
 // root GAMESETTINGS). A lazily created singleton: creating it reads the file, releasing it
 // writes the file. Fields are read and written directly.
 
+#include <string>
+
+namespace VykFile {
+class Xml;
+}
+
 namespace VykVORNX {
 
 class GameSettings {
@@ -14,6 +20,9 @@ public:
     // Sets the six show flags; the strength and the file are not touched. True.
     bool resetShowFlags();
     bool save() const;
+    // Takes the values of a Game.set text, as a start does; a text without the root changes
+    // nothing.
+    void readText(const std::string& text);
 
     float ffStrength = 0.5f;  // force-feedback strength, 0 to 1
     bool showGauge = true;
@@ -25,6 +34,7 @@ public:
 
 private:
     GameSettings();
+    void readValues(VykFile::Xml& document);
     ~GameSettings();
 
     static GameSettings* _instance;

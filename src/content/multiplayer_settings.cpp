@@ -85,7 +85,10 @@ void MultiplayerSettings::save() const {
 
 void MultiplayerSettings::load() {
     std::string text;
-    if (!loadSettingsGameFile(kFileName, kMultiplayerMagic, kMultiplayerVersion, text)) return;
+    if (loadSettingsGameFile(kFileName, kMultiplayerMagic, kMultiplayerVersion, text)) fromXml(text);
+}
+
+void MultiplayerSettings::fromXml(const std::string& text) {
     VykFile::Xml document;
     if (!document.parseText(text.c_str()) || !document.hasRootElement()) return;
     if (!document.findSibling("SETTINGS")) return;

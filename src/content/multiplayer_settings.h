@@ -29,6 +29,8 @@ public:
     void save() const;
     void load();
     std::string toXml() const;
+    // Takes the name and paint identifier of a settings text (the body of kFileName).
+    void fromXml(const std::string& text);
 
     std::string getCrewChief() const { return crewChief; }
     std::string getPlayerVehicle() const { return playerVehicle; }

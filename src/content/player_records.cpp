@@ -5,6 +5,7 @@
 #include "files/file_subsystem.h"
 #include "files/xml.h"
 
+#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -187,8 +188,12 @@ void PlayerRecords::load() {
     const ReadResult result = fromText(text);
     if (files == nullptr || result == ReadResult::kOtherRoot) return;
     // Unreadable but not empty: kept aside, so no one's records are lost to an empty file.
-    if (result == ReadResult::kNoRoot && present && text.find_first_not_of(" \t\r\n") != std::string::npos)
-        files->writeFile(std::string(kFileName) + kBadSuffix, text.substr(0, text.size() - 1), false);
+    if (result == ReadResult::kNoRoot && present && text.find_first_not_of(" \t\r\n") != std::string::npos) {
+        const std::string bad = std::string(kFileName) + kBadSuffix;
+        const bool kept = files->writeFile(bad, text.substr(0, text.size() - 1), false);
+        std::fprintf(stderr, "Records file %s unreadable, %s; the records start empty\n", kFileName,
+                     kept ? ("kept as " + bad).c_str() : "no copy could be kept");
+    }
     save();
 }
 

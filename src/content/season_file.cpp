@@ -7,7 +7,13 @@ namespace VykVORNX {
 
 SeasonFile::SeasonFile(const std::string& path) {
     VykFile::Xml document;
-    if (!XmlValue::loadContentDocument(document, path, false) || !document.findSibling("SEASON")) return;
+    if (XmlValue::loadContentDocument(document, path, false)) readDocument(document);
+}
+
+SeasonFile::SeasonFile(VykFile::Xml& document) { readDocument(document); }
+
+void SeasonFile::readDocument(VykFile::Xml& document) {
+    if (!document.findSibling("SEASON")) return;
     document.descend();
     // Other children between the events are skipped; an empty EVENT still counts as an event.
     while (document.findSibling("EVENT")) {

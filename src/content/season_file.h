@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykVORNX {
 
 class SeasonFile {
@@ -14,8 +18,13 @@ public:
 
     // A missing or malformed file gives no events.
     explicit SeasonFile(const std::string& path);
+    // The same from a document already read.
+    explicit SeasonFile(VykFile::Xml& document);
 
     std::vector<std::string> events;
+
+private:
+    void readDocument(VykFile::Xml& document);
 };
 
 // The game-file header of a saved game: magic "VSFF", version "0100".

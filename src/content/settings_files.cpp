@@ -3,6 +3,7 @@
 #include "content/game_file_store.h"
 #include "files/xml.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace VykVORNX {
@@ -10,8 +11,26 @@ namespace VykVORNX {
 bool loadPlainSettings(const std::string& name, const char* rootName, VykFile::Xml& document) {
     std::string bytes;
     if (getGameFileStore().loadPlainFile(name, kSettingsFolder, bytes) <= 0) return false;
+    if (!enterSettingsRoot(bytes, rootName, document)) {
+        // The defaults are used and saved over the file at exit: the player's file is kept
+        // aside first, and the loss said, as the player records do.
+        if (bytes.find_first_not_of(" \t\r\n") != std::string::npos) {
+            const std::string bad = name + kBadSettingsSuffix;
+            const bool kept = getGameFileStore().savePlainFile(bad, kSettingsFolder, bytes.data(), bytes.size());
+            const std::string why = document.getError().empty() ? "no " + std::string(rootName) + " element"
+                                                                : document.getError();
+            const std::string copy = kept ? "kept as " + bad : "no copy could be kept";
+            std::fprintf(stderr, "Settings file %s unreadable (%s), %s; the defaults are used\n", name.c_str(),
+                         why.c_str(), copy.c_str());
+        }
+        return false;
+    }
+    return true;
+}
+
+bool enterSettingsRoot(const std::string& text, const char* rootName, VykFile::Xml& document) {
     // Exactly the bytes read: a zero byte inside ends the text.
-    document.parseText(bytes.c_str());
+    document.parseText(text.c_str());
     if (!document.hasRootElement() || !document.findSibling(rootName)) return false;
     document.descend();
     return true;

@@ -10,10 +10,16 @@ class Xml;
 namespace VykVORNX {
 
 inline constexpr const char* kSettingsFolder = "Settings";
+// Appended to a settings file's name for the copy kept of a file that could not be read.
+inline constexpr const char* kBadSettingsSuffix = ".bad";
 
 // Reads a plain settings file into the document and descends into the root element of that
-// name. False when the file is missing or empty, or has no such root.
+// name. False when the file is missing or empty, or has no such root; an unreadable file that is
+// not blank is copied to <name>.bad beside it first, and the loss written to standard error.
 bool loadPlainSettings(const std::string& name, const char* rootName, VykFile::Xml& document);
+// Parses a settings text into the document and descends into the root element of that name.
+// False when the text has no such root.
+bool enterSettingsRoot(const std::string& text, const char* rootName, VykFile::Xml& document);
 // Starts a document with the root element and descends into it.
 void beginSettings(VykFile::Xml& document, const char* rootName);
 // Ascends out of the root and writes the document's text as the plain file.

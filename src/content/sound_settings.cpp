@@ -30,7 +30,15 @@ void SoundSettings::releaseSingleton() {
 
 SoundSettings::SoundSettings() {
     VykFile::Xml document;
-    if (!loadPlainSettings(kSoundSettingsFile, kSoundSettingsRoot, document)) return;
+    if (loadPlainSettings(kSoundSettingsFile, kSoundSettingsRoot, document)) readValues(document);
+}
+
+void SoundSettings::readText(const std::string& text) {
+    VykFile::Xml document;
+    if (enterSettingsRoot(text, kSoundSettingsRoot, document)) readValues(document);
+}
+
+void SoundSettings::readValues(VykFile::Xml& document) {
     // An element missing from a file that has the root reads as on.
     drivingMusic = XmlValue::readBool(document, "DRIVINGMUSIC", true);
     highQuality = XmlValue::readBool(document, "HIGHQUALITY", true);

@@ -9,6 +9,10 @@
 #include <functional>
 #include <string>
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykVORNX {
 
 // What the settings ask of the engine-sound synthesizer.
@@ -28,6 +32,9 @@ public:
     // Every field back to its value at creation, and the file written; the synthesizer stays.
     void restoreDefaults();
     bool save() const;
+    // Takes the values of a Sound.set text, as a start does; a text without the root changes
+    // nothing.
+    void readText(const std::string& text);
     // uiVolume within 0..1 (below 0 or not a number gives 0); the stored value is kept.
     float getUiVolume() const;
     // The interface-sound volume's way to the UI, set by the application; unset does nothing.
@@ -45,6 +52,7 @@ public:
 
 private:
     SoundSettings();
+    void readValues(VykFile::Xml& document);
     ~SoundSettings();
 
     static SoundSettings* _instance;

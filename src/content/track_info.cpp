@@ -40,6 +40,14 @@ std::string recordLine(VykFile::Xml& document, const char* group, const char* cl
 TrackInfo::TrackInfo(const std::string& path) {
     VykFile::Xml document;
     const bool loaded = XmlValue::loadContentDocument(document, path, false);
+    readDocument(document, loaded, path);
+}
+
+TrackInfo::TrackInfo(VykFile::Xml& document, const std::string& path) {
+    readDocument(document, document.hasRootElement(), path);
+}
+
+void TrackInfo::readDocument(VykFile::Xml& document, bool loaded, const std::string& path) {
     if (loaded && document.findSibling("TRACK")) document.descend();
     if (loaded) {
         uiTrackName = XmlValue::readText(document, "UITRACKNAME");

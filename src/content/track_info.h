@@ -8,11 +8,17 @@
 #include <utility>
 #include <vector>
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykVORNX {
 
 class TrackInfo {
 public:
     explicit TrackInfo(const std::string& path);
+    // The same from a document already read (path names the file, for what it names relative to it).
+    TrackInfo(VykFile::Xml& document, const std::string& path);
 
     std::string getInfoSheet() const;
     std::string getHistoryText() const;
@@ -26,6 +32,9 @@ public:
     std::vector<std::pair<std::string, std::string>> personnel;  // (title, name)
     std::string playerBestTime[3];   // record classes 0 to 2
     std::string playerBestSpeed[3];
+
+private:
+    void readDocument(VykFile::Xml& document, bool loaded, const std::string& path);
 };
 
 class TrackList {

@@ -43,7 +43,17 @@ std::string VehicleGuidTable::keyOf(const std::string& contentPath) {
 void VehicleGuidTable::load() {
     loaded() = true;
     VykFile::Xml document;
-    if (!loadPlainSettings(kFileName, kTableRoot, document)) return;
+    if (loadPlainSettings(kFileName, kTableRoot, document)) readEntries(document);
+}
+
+void VehicleGuidTable::readText(const std::string& text) {
+    table().clear();
+    loaded() = true;
+    VykFile::Xml document;
+    if (enterSettingsRoot(text, kTableRoot, document)) readEntries(document);
+}
+
+void VehicleGuidTable::readEntries(VykFile::Xml& document) {
     while (document.findSibling(kEntry)) {
         document.descend();
         const std::string path = XmlValue::readText(document, "PATH");

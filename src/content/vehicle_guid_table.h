@@ -8,6 +8,10 @@
 #include <map>
 #include <string>
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykVORNX {
 
 class VehicleGuidTable {
@@ -20,11 +24,14 @@ public:
     static std::string keyOf(const std::string& contentPath);
     // Forget the loaded table (the next lookup reads the file again).
     static void reset();
+    // The table as a ContentGuids.set text gives it, replacing what was loaded (nothing written).
+    static void readText(const std::string& text);
 
 private:
     static std::map<std::string, std::string>& table();
     static bool& loaded();
     static void load();
+    static void readEntries(VykFile::Xml& document);
     static void save();
 };
 

@@ -27,6 +27,10 @@ VehicleInfo::VehicleInfo(const std::string& path) { read(path); }
 void VehicleInfo::read(const std::string& path) {
     VykFile::Xml document;
     if (!XmlValue::loadContentDocument(document, path, false)) return;
+    readDocument(document, path);
+}
+
+void VehicleInfo::readDocument(VykFile::Xml& document, const std::string& path) {
     const bool isCar = document.findSibling("CAR");
     if (isCar) document.descend();
     struct Field {

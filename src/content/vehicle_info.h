@@ -19,9 +19,12 @@ public:
     static const char* const kBodyModelNames[kBodyModelCount];
     static const std::uint16_t kBodyModelIds[kBodyModelCount];
 
+    VehicleInfo() = default;
     explicit VehicleInfo(const std::string& path);
 
     void read(const std::string& path);
+    // The same from a document already read (path names the file, for what it names relative to it).
+    void readDocument(VykFile::Xml& document, const std::string& path);
     // The vehicle sheet: one "LABEL: value" line per non-empty field, joined by CR LF.
     std::string getInfoSheet() const;
     std::string getGuidText() const { return guid.toText(); }

@@ -47,6 +47,15 @@ VideoSettings::VideoSettings() {
         restoreDefaults();
         return;
     }
+    readValues(document);
+}
+
+void VideoSettings::readText(const std::string& text) {
+    VykFile::Xml document;
+    if (enterSettingsRoot(text, kVideoSettingsRoot, document)) readValues(document);
+}
+
+void VideoSettings::readValues(VykFile::Xml& document) {
     setCarDetail(XmlValue::readText(document, "CARDETAIL"));
     setTrackDetail(XmlValue::readText(document, "TRACKDETAIL"));
     driverAnim = XmlValue::readBool(document, "DRIVERANIM", true);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykVORNX {
 
 class VideoSettings {
@@ -61,8 +65,13 @@ public:
     std::vector<std::string> carTextureFallbackFolders;
     int carTextureFolderIndex = 2;
 
+    // Takes the values of a Video.set text, as a start does; a text without the root changes
+    // nothing.
+    void readText(const std::string& text);
+
 private:
     VideoSettings();
+    void readValues(VykFile::Xml& document);
     ~VideoSettings();
     void applyLevels() const;
 

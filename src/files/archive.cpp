@@ -48,9 +48,11 @@ std::string lowerCased(const std::string& text) {
 
 } // namespace
 
-Archive::Archive(const std::string& path) : _archiveFile(std::make_unique<File>(path)) {
+Archive::Archive(const std::string& path) : Archive(std::make_unique<File>(path)) {}
+
+Archive::Archive(std::unique_ptr<File> file) : _archiveFile(std::move(file)) {
     if (!_archiveFile->open(File::kReadBinary)) {
-        noteError("Archive " + path + " cannot be opened");
+        noteError("Archive " + _archiveFile->getName() + " cannot be opened");
         return;
     }
     scan();

@@ -23,6 +23,8 @@ public:
     static constexpr int kMaxNameLength = 255;  // bytes of a member name
 
     explicit Archive(const std::string& path);
+    // The archive in a file object of the caller's (not yet open), which it takes over.
+    explicit Archive(std::unique_ptr<File> file);
     virtual ~Archive();
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;

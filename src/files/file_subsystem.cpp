@@ -88,6 +88,11 @@ void FileSubsystem::addArchive(const std::string& path) {
     }
 }
 
+std::string FileSubsystem::archiveError(const std::string& path) const {
+    const auto found = _archives.find("?" + path);
+    return found != _archives.end() && found->second ? found->second->getError() : std::string();
+}
+
 // Names from data stay inside the roots: an absolute name must lie under a directory root or
 // the start folder.
 bool FileSubsystem::insideRoots(const std::string& absoluteName) const {
@@ -232,7 +237,7 @@ std::string FileSubsystem::savePath(const std::string& name) {
     return _directoryStack.back() + "\\" + normalised;
 }
 
-bool FileSubsystem::readFile(const std::string& name, std::string& text, bool enciphered) {
+bool FileSubsystem::readFile(const std::string& name, std::string& text, bool enciphered, std::string* readName) {
     // The form found decides deciphering, not the flag.
     const std::string cipherName = name + ".e";
     const bool useCipher = enciphered ? fileExists(cipherName) : !fileExists(name);
@@ -256,6 +261,8 @@ bool FileSubsystem::readFile(const std::string& name, std::string& text, bool en
     // One '\n' is added; the text ends at its first NUL byte.
     bytes += '\n';
     text.assign(bytes, 0, bytes.find('\0'));
+    if (readName != nullptr)
+        *readName = chosen;
     _lastError.clear();
     return true;
 }

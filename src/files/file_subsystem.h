@@ -28,6 +28,9 @@ class File;
 
 class FileSubsystem {
 public:
+    // A save writes name + this suffix beside its target and renames it over the target.
+    static constexpr const char* kTemporarySuffix = ".~tmp";
+
     static void createSingleton();
     // Throws Error("Attempting to get NULL _instancePtr") when there is none.
     static FileSubsystem* getSingletonPtr();
@@ -47,6 +50,9 @@ public:
     // exist is ignored.
     void addRoot(const std::string& path);
     void addArchive(const std::string& path);
+    // What was wrong with the archive added as path ("" when nothing, or no such archive), so
+    // that a damaged archive is reported rather than just missing members.
+    std::string archiveError(const std::string& path) const;
 
     // A new, unopened file object for the name, or null. With create, a missing name is made
     // empty under the start folder (the top of the directory stack).
@@ -56,7 +62,8 @@ public:
     std::string findFile(const std::string& name);
     // The whole file (or its ".e" variant, deciphered) plus one trailing '\n'. False, with the
     // text untouched, when it cannot be found, opened or read whole.
-    bool readFile(const std::string& name, std::string& text, bool enciphered);
+    // readName, when given, receives the name of the form read (name or name + ".e").
+    bool readFile(const std::string& name, std::string& text, bool enciphered, std::string* readName = nullptr);
     // Files with the extension under the folder in every directory root, and when
     // includeArchives every matching archive member whatever the folder says. Directory entries
     // are full paths, members their stored names.

@@ -78,7 +78,8 @@ void FontData::addCharacter(std::int32_t character, float width, std::int32_t xS
                             std::int32_t xEnd, std::int32_t yEnd) {
     if (yEnd == yStart || !CharacterPropertyVector::inRange(character))
         return;
-    const float ratio = width / static_cast<float>(yEnd - yStart);
+    // In 64 bits: the file's coordinates may lie a whole int range apart.
+    const float ratio = width / static_cast<float>(static_cast<std::int64_t>(yEnd) - yStart);
     if (ratio > _largestWidthRatio)
         _largestWidthRatio = ratio;
     _widthRatios[widthSlot(character)] = ratio;
@@ -111,6 +112,11 @@ VykResource::Resource* FontData::getFontDescriptor(const std::string& name) {
     const std::unique_ptr<VykScript::FontDescription> description = VykScript::loadFontDescription(name);
     if (description == nullptr)
         return nullptr;
+    return fromDescription(*description, name);
+}
+
+FontData* FontData::fromDescription(const VykScript::FontDescription& parsed, const std::string& name) {
+    const VykScript::FontDescription* description = &parsed;
     // Pixel coordinates are divided by the texture dimension, and the global kern by the height.
     if (description->textureSize <= 0)
         throw VykError::Error("TEXTUREDIM must be greater than 0. File: " + name, "FontData", "getFontDescriptor");

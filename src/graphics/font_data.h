@@ -16,6 +16,10 @@
 #include "engine/scene/qm_texturing_property.h"
 #include "files/resources/resource.h"
 
+namespace VykScript {
+class FontDescription;
+}
+
 namespace VykFont {
 
 class CharacterProperty {
@@ -76,6 +80,9 @@ class FontData : public VykResource::Resource {
 public:
     // Sets up the texturing property from "Fonts\" + texture file name (none when the name is
     // empty or the texture cannot be acquired).
+    // The font data of a parsed description, as getFontDescriptor builds it (name only names
+    // the file in errors); throws for a texture size or height it cannot use.
+    static FontData* fromDescription(const VykScript::FontDescription& description, const std::string& name);
     FontData(std::string face, std::string textureFileName, std::int32_t textureDimension);
     ~FontData() override;
 

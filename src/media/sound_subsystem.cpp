@@ -2,6 +2,8 @@
 
 #include "media/sound_subsystem.h"
 
+#include "platform/audio/audio.h"
+
 #include "core/error.h"
 #include "engine/scene/qm_node.h"
 #include "files/file.h"
@@ -213,9 +215,14 @@ void Win32SoundSubsystem::pausePlaying(std::list<Sound*>& paused) {
             paused.push_back(sound);
         }
     }
+    // Nothing plays until the game is active again: the device need not mix silence meanwhile.
+    if (VykPlatform::Audio::AudioDriver* driver = VykPlatform::Audio::AudioDriver::get())
+        driver->setDevicePaused(true);
 }
 
 void Win32SoundSubsystem::resumeSounds(std::list<Sound*>& paused) {
+    if (VykPlatform::Audio::AudioDriver* driver = VykPlatform::Audio::AudioDriver::get())
+        driver->setDevicePaused(false);
     for (auto it = paused.begin(); it != paused.end();) {
         if (std::find(_sounds.begin(), _sounds.end(), *it) != _sounds.end()) {
             (*it)->play();

@@ -117,12 +117,15 @@ int DShowVideoRenderer::update(bool /*repaintOnly*/) {
 VideoSubsystem::VideoSubsystem() {
     if (s_instance != nullptr)
         throw VykError::Error("VideoSubsystem has already been created!", "VideoSubsystem", "VideoSubsystem");
-    _subscriber = std::make_unique<ResolutionSubscriberAdapter>();
-    _subscriber->onNotice = [this] { onResolutionNotice(); };
-    _subscriber->onChange = [this](int a, int b, int c) { onResolutionChange(a, b, c); };
+    _subscriber = std::make_unique<VykGraphics::ResolutionSubscriberAdapter<VideoSubsystem>>(
+        this, &VideoSubsystem::onResolutionNotice, &VideoSubsystem::onResolutionChange);
+    if (VykGraphics::GraphicsSubsystem* graphics = VykGraphics::GraphicsSubsystem::getSingletonPtr())
+        graphics->resolutionSubscribers.push_back(_subscriber.get());
 }
 
 VideoSubsystem::~VideoSubsystem() {
+    if (VykGraphics::GraphicsSubsystem* graphics = VykGraphics::GraphicsSubsystem::getSingletonPtr())
+        graphics->resolutionSubscribers.remove(_subscriber.get());
     releaseRenderers();
     _subscriber.reset();
     if (s_instance == this)

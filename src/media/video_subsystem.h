@@ -12,6 +12,7 @@
 // from both lists and deletes it. Errors are VykError::Error with the texts of the operations.
 
 #include "core/subsystem.h"
+#include "graphics/graphics_subsystem.h"
 
 #include <cstdint>
 #include <functional>
@@ -100,13 +101,6 @@ private:
     bool _spare = false;
 };
 
-// Forwards the graphics subsystem's two resolution notices to the video subsystem.
-class ResolutionSubscriberAdapter {
-public:
-    std::function<void()> onNotice;
-    std::function<void(int, int, int)> onChange;
-};
-
 class VideoSubsystem : public VykApplication::Subsystem {
 public:
     // Throws "VideoSubsystem has already been created!" while one is set.
@@ -126,7 +120,9 @@ public:
     virtual void onResolutionNotice() {}
     virtual void onResolutionChange(int, int, int) {}
 
-    ResolutionSubscriberAdapter& getResolutionSubscriber() { return *_subscriber; }
+    // Forwards the graphics subsystem's two resolution notices to the two operations above; in
+    // the graphics subsystem's subscriber list while the video subsystem lives.
+    VykGraphics::ResolutionSubscriber& getResolutionSubscriber() { return *_subscriber; }
     const std::list<VideoRenderer*>& getRenderers() const { return _renderers; }
     const std::list<VideoRenderer*>& getRendererIndex() const { return _index; }
 
@@ -136,7 +132,7 @@ protected:
 private:
     std::list<VideoRenderer*> _renderers;
     std::list<VideoRenderer*> _index;
-    std::unique_ptr<ResolutionSubscriberAdapter> _subscriber;
+    std::unique_ptr<VykGraphics::ResolutionSubscriberAdapter<VideoSubsystem>> _subscriber;
     inline static VideoSubsystem* s_instance = nullptr;
 };
 

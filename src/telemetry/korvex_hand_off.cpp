@@ -146,6 +146,10 @@ void loadTelemetryConfig() {
     } catch (const VykError::Error&) {
         return;  // no file layer yet: the setting keeps its value
     }
+    applyTelemetryConfig(xml);
+}
+
+void applyTelemetryConfig(VykFile::Xml& xml) {
     if (xml.hasRootElement() && xml.findSibling("tmConfig") && xml.findChild("enableAutoDefaultChannelSelection"))
         state().autoDefaultChannelSelection = xml.childInt(1) != 0;
 }

@@ -22,6 +22,10 @@
 #include <functional>
 #include <string>
 
+namespace VykFile {
+class Xml;
+}
+
 namespace VykTelemetry {
 
 // The user telemetry file, relative to the game's folder: the car motion writes it, the
@@ -64,6 +68,9 @@ void resetHandOff();
 std::string korvexClassName(int vehicleClass);
 
 void loadTelemetryConfig();
+// Takes the settings of a telemetry configuration document already read (TM_Config.xml's
+// tmConfig element); a document without them leaves the settings as they are.
+void applyTelemetryConfig(VykFile::Xml& xml);
 bool isAutoDefaultChannelSelectionEnabled();
 bool isTelemetryConfigLoaded();
 

@@ -243,7 +243,7 @@ int KorvexFileDataLoggerTmFile::Get_Channel_Data(int maxCount, int channel, int 
     count = 0;
     if (channel < 0 || channel >= _header.channelCount)
         throw VykError::Error("TM_ERROR__BAD_CHANNEL", kTmFileClass, "Get_Channel_Data");
-    const int wanted = std::max(0, std::min(lap.lastSample - lap.firstSample + 1, maxCount));
+    const int wanted = static_cast<int>(std::min<long long>(tmLapSampleCount(lap), std::max(0, maxCount)));
     // Only the wanted channel is decoded from each record.
     unsigned char record[kTmMaxSampleBytes] = {};
     for (int k = 0; k < wanted; ++k)
@@ -271,7 +271,7 @@ TmLapSampleRange KorvexFileDataLoggerTmFile::getLapSampleRange(int lapIndex) con
     if (lapIndex < 0 || lapIndex >= _header.lapCount)
         return {};
     const TmLapRecord& lap = _laps[lapIndex];
-    return {_header.bytesPerSample, lap.lastSample - lap.firstSample + 1, lap.firstSample, lap.lastSample,
+    return {_header.bytesPerSample, static_cast<int>(tmLapSampleCount(lap)), lap.firstSample, lap.lastSample,
             _header.channelCount};
 }
 

@@ -16,7 +16,9 @@
 
 #include "telemetry/tm_save_buffer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +92,12 @@ struct TmLapRecord {
     std::int32_t lastSample = -1;  // firstSample - 1 while empty
 };
 
+// The samples a lap holds, never negative; counted in 64 bits so that no pair of bounds overflows.
+inline long long tmLapSampleCount(const TmLapRecord& lap) {
+    const long long count = static_cast<long long>(lap.lastSample) - lap.firstSample + 1;
+    return count > 0 ? count : 0;
+}
+
 struct TmHeader {
     char description[kTmDescriptionBytes] = {};  // NUL-padded; unterminated at 256 characters
     std::int32_t bytesPerSample = 0;
@@ -137,6 +145,9 @@ class KorvexFileDataLoggerTmFile {
 public:
     // Reads `path` (Windows name, through the file layer) when it is not empty.
     explicit KorvexFileDataLoggerTmFile(std::string path);
+    // A telemetry file read from its bytes in memory, checked as a file on disk is; throws as
+    // the path constructor does.
+    static std::unique_ptr<KorvexFileDataLoggerTmFile> fromBytes(const void* bytes, std::size_t size);
     virtual ~KorvexFileDataLoggerTmFile();
     KorvexFileDataLoggerTmFile(const KorvexFileDataLoggerTmFile&) = delete;
     KorvexFileDataLoggerTmFile& operator=(const KorvexFileDataLoggerTmFile&) = delete;
@@ -195,6 +206,7 @@ public:
 private:
     void computeChannelOffsets();
     void _Load_from_disk();
+    void loadFromStream(std::FILE* file);
     // Channel `channel` of a sample record (0 <= channel < channelCount).
     float decodeChannel(const unsigned char* record, int channel) const;
     // False (record untouched) when index is outside the stored samples.

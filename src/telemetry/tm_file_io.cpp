@@ -81,11 +81,28 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
 }
 
 void KorvexFileDataLoggerTmFile::_Load_from_disk() {
-    using namespace TmBytes;
     std::FILE* file = VykPlatform::openStream(_path, "rb");
     if (file == nullptr)
         throwRead("TM_ERROR__FILE_NOT_OPENED");
     StreamCloser closer{file};
+    loadFromStream(file);
+}
+
+std::unique_ptr<KorvexFileDataLoggerTmFile> KorvexFileDataLoggerTmFile::fromBytes(const void* bytes, std::size_t size) {
+    auto image = std::make_unique<KorvexFileDataLoggerTmFile>(std::string());
+    // fmemopen refuses an empty buffer; an empty file is one too short for its header.
+    if (size == 0)
+        throwRead("TM_ERROR__READ_FAILED: expected header was not completely read");
+    std::FILE* file = ::fmemopen(const_cast<void*>(bytes), size, "rb");
+    if (file == nullptr)
+        throwRead("TM_ERROR__FILE_NOT_OPENED");
+    StreamCloser closer{file};
+    image->loadFromStream(file);
+    return image;
+}
+
+void KorvexFileDataLoggerTmFile::loadFromStream(std::FILE* file) {
+    using namespace TmBytes;
     long long fileBytes = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         fileBytes = std::ftell(file);
@@ -154,11 +171,13 @@ void KorvexFileDataLoggerTmFile::_Load_from_disk() {
         if (std::fread(r, 1, kTmLapRecordBytes, file) != static_cast<std::size_t>(kTmLapRecordBytes))
             throwRead("TM_ERROR__READ_FAILED: expected lap record was not completely read");
         TmLapRecord lap{getI32(r), getI32(r + 4), getI32(r + 8), getI32(r + 12), getI32(r + 16)};
-        // A lap's samples lie inside the sample section (empty laps have last = first - 1).
-        const bool empty = lap.lastSample == lap.firstSample - 1;
-        const bool inside = lap.firstSample >= 0 && lap.lastSample < header.sampleCount &&
-                            lap.lastSample >= lap.firstSample - 1;
-        if (!inside && !(empty && lap.firstSample <= header.sampleCount))
+        // A lap's samples lie inside the sample section (empty laps have last = first - 1). The
+        // bounds are compared in 64 bits: first - 1 of a first sample of INT_MIN would overflow.
+        const long long first = lap.firstSample;
+        const long long last = lap.lastSample;
+        const bool empty = last == first - 1;
+        const bool inside = first >= 0 && last < header.sampleCount && last >= first - 1;
+        if (!inside && !(empty && first >= 0 && first <= header.sampleCount))
             throwRead("TM_ERROR__READ_FAILED: bad lap record");
         _laps[i] = lap;
     }

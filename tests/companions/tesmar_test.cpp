@@ -188,6 +188,51 @@ TEST(Tesmar, FileWithoutLapsWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folders.root + "Tarnwick/TopFuel"));
 }
 
+// Lap keys 3, 4, 3 overwrote the first lap 3's run file, a key of -5 gave "_L00-5", and a sample
+// period of 0 or below passed: all still convert, as the format allows, with a warning each.
+TEST(Tesmar, DuplicateOrNegativeLapKeysAndBadSamplePeriodsAreWarned) {
+    // The golden file with three laps over its three samples, keys as given.
+    auto withLaps = [](const std::vector<int>& keys, int periodMs) {
+        std::vector<unsigned char> bytes = goldenSmallFile();
+        putI32At(bytes, 3412, periodMs);
+        putI32At(bytes, 3988, static_cast<int>(keys.size()));
+        std::vector<unsigned char> laps;
+        for (int key : keys) {
+            for (int v : {key, -1, -1, 0, 2})
+                for (int b = 0; b < 4; ++b) laps.push_back(static_cast<unsigned char>(static_cast<unsigned>(v) >> (8 * b)));
+        }
+        bytes.erase(bytes.begin() + 3992, bytes.begin() + 4012);
+        bytes.insert(bytes.begin() + 3992, laps.begin(), laps.end());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        int periodMs;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"plain", {1, 2}, 10, {}},
+        {"repeated key", {3, 4, 3}, 10,
+         {"tesmar: warning: lap key 3 appears again at lap 2; Tarnwick\\TopFuel\\TopFuel_L003.kvx is written over\n"}},
+        {"negative key", {-5}, 10,
+         {"tesmar: warning: lap 0 has the negative lap key -5; it is written as Tarnwick\\TopFuel\\TopFuel_L00-5.kvx\n"}},
+        {"zero period", {1}, 0, {"tesmar: warning: the sample period is 0 ms; the run files' times will not be right\n"}},
+        {"negative period", {1}, -10,
+         {"tesmar: warning: the sample period is -10 ms; the run files' times will not be right\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TesmarFolders folders;
+        writeBytes(folders.folder / "laps.TMF", withLaps(c.keys, c.periodMs));
+        std::string errors;
+        EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), 0);
+        std::string expected;
+        for (const std::string& w : c.warnings) expected += w;
+        EXPECT_EQ(errors, expected);
+        for (int key : c.keys) EXPECT_TRUE(std::filesystem::exists(folders.run("TopFuel", key))) << key;
+    }
+}
+
 // A reader error ends the program with -1 and its text, instead of escaping the entry.
 TEST(Tesmar, ReaderErrorsAreReportedAndExitMinusOne) {
     TesmarFolders folders;

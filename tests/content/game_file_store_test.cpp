@@ -73,6 +73,19 @@ TEST(GameFileCipher, KeyIsEightDecimalSlicesAndTheSettingReplacesIt) {
     EXPECT_EQ(GameFileStore::cipherKey(), key);
     ::setenv(GameFileStore::kKeySetting, "another key text", 1);
     EXPECT_EQ(GameFileStore::cipherKey(), "another key text");
+    // A setting of the wrong length fell back to the built-in key without a word: the fallback
+    // is said, once, naming the setting and never its value.
+    const std::string tooLong(57, 'k');
+    for (const std::string& bad : {std::string("abc"), tooLong}) {
+        ::setenv(GameFileStore::kKeySetting, bad.c_str(), 1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(GameFileStore::cipherKey(), key);
+        EXPECT_EQ(GameFileStore::cipherKey(), key);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, std::string("The setting ") + GameFileStore::kKeySetting +
+                            " is not 4 to 56 characters long; the built-in game-file key is used\n");
+        EXPECT_EQ(said.find(bad), std::string::npos);
+    }
     ::unsetenv(GameFileStore::kKeySetting);
 }
 
@@ -186,6 +199,37 @@ TEST_F(ContentTest, SaveTruncatingTheRealFileIsPreventedByTemporaryAndRename) {
     EXPECT_EQ(readUserFile("Game", "keep.gam"), before);
     EXPECT_FALSE(store().savePlainFile("keep.gam", "Game", second.data(), second.size()));
     EXPECT_EQ(readUserFile("Game", "keep.gam"), before);
+}
+
+// Failed saves (a full disk, a read-only folder) once passed without a word, the settings at
+// exit among them: the store's error reaches standard error, naming the file.
+TEST_F(ContentTest, FailedSaveIsLoggedWithTheStoresError) {
+    fs::create_directories(userFile("Settings", "Game.set.~tmp"));
+    const std::string text = "<GAMESETTINGS/>";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store().savePlainFile("Game.set", "Settings", text.data(), text.size()));
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("Game.set not saved: "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(store().lastError), std::string::npos) << logged;
+    EXPECT_FALSE(store().lastError.empty());
+}
+
+// A crash between writing a save's temporary file and renaming it left the temporary file for
+// good: start-up removes those in the user-data root and its folders, and nothing else.
+TEST_F(ContentTest, StaleTemporaryFilesOfCutSavesAreRemovedAtStart) {
+    const std::string text = "<GAMESETTINGS/>";
+    ASSERT_TRUE(store().savePlainFile("Game.set", "Settings", text.data(), text.size()));
+    VykFilesTest::writeBytes(userFile("Settings", "Game.set.~tmp"), "cut");
+    VykFilesTest::writeBytes(userFile("Records", "r.gam.~tmp"), "cut");
+    VykFilesTest::writeBytes(_folder.path() / "Userdata" / "top.~tmp", "cut");
+    VykFilesTest::writeBytes(userFile("Settings", "keep.~tmpx"), "other");
+    EXPECT_EQ(store().removeStaleTemporaries(), 3);
+    EXPECT_FALSE(fs::exists(userFile("Settings", "Game.set.~tmp")));
+    EXPECT_FALSE(fs::exists(userFile("Records", "r.gam.~tmp")));
+    EXPECT_FALSE(fs::exists(_folder.path() / "Userdata" / "top.~tmp"));
+    EXPECT_TRUE(fs::exists(userFile("Settings", "keep.~tmpx")));
+    EXPECT_EQ(readUserFile("Settings", "Game.set"), text);
+    EXPECT_EQ(store().removeStaleTemporaries(), 0);
 }
 
 TEST_F(ContentTest, PlainFilesHoldExactlyTheBytes) {

@@ -98,9 +98,13 @@ TEST_F(RecordsTest, NamesWrittenUnescapedIntoTheRecordsFileArePrevented) {
 
 TEST_F(RecordsTest, UnparsableFileIsKeptAsideInsteadOfRewrittenEmpty) {
     writeRecords("<playerRecords><track name=\"T\"><TFELAPSED><TIME>5");
+    ::testing::internal::CaptureStderr();
     PlayerRecords::getInstance();
+    const std::string logged = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(VykFilesTest::readBytes(_folder.path() / "userdata" / "PlayerRecords.xml.bad"),
               "<playerRecords><track name=\"T\"><TFELAPSED><TIME>5");
+    // and the loss is said
+    EXPECT_NE(logged.find("unreadable, kept as "), std::string::npos) << logged;
 }
 
 TEST_F(RecordsTest, ReadingRules) {

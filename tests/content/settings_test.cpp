@@ -108,6 +108,24 @@ TEST_F(SettingsTest, FileWithoutTheRootLeavesTheValuesAtCreation) {
         << "a file without the root is replaced by the defaults";
 }
 
+// One bad byte turned the player's settings into defaults, written over the file at exit without
+// a word: the unreadable file is kept as <name>.bad and the loss is logged.
+TEST_F(SettingsTest, UnreadableSettingsFileIsKeptAsBadAndLogged) {
+    const std::string damaged = "<GAMESETTINGS><SHOWTREE>0</SHOWTREE>\x01<FFSTRENGTH>0.2</FFSTRENGTH></GAMESETT";
+    writeSettings("Game.set", damaged);
+    writeSettings("Sound.set", " \r\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(GameSettings::getSingletonPtr()->showTree);
+    SoundSettings::getSingletonPtr();
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readUserFile("Settings", "Game.set.bad"), damaged);
+    EXPECT_NE(logged.find("Settings file Game.set unreadable"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("kept as Game.set.bad"), std::string::npos) << logged;
+    // A blank file holds nothing to lose.
+    EXPECT_FALSE(std::filesystem::exists(userFile("Settings", "Sound.set.bad")));
+    EXPECT_EQ(logged.find("Sound.set"), std::string::npos) << logged;
+}
+
 TEST_F(SettingsTest, DetailWordsAndSmokeRules) {
     VideoSettings& video = *VideoSettings::getSingletonPtr();
     video.setCarDetail("medium");

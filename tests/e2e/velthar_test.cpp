@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -81,6 +82,32 @@ TEST(Velthar, ClickOnTheExitButtonAsksToExit) {
     EXPECT_LT(run.seconds, 25.0) << "the click opened the exit question";
 }
 
+// The menu walked by keys alone, as a player without a mouse would: Down and Up move the focus
+// (Up from the first button wraps to Exit), Return on Exit asks the exit question with the focus
+// on No, so a second Return only returns to the menu; Tab, Up and Space ask again, Right moves to
+// Yes and Return ends the game with 0 long before the script's close. The exit question is shot
+// on the way and compared with its golden image: title, message and both labels over an opaque
+// panel, No highlighted.
+TEST(Velthar, KeysAloneWalkTheMenuAndAnswerTheExitQuestion) {
+    GameFolder folder;
+    auto press = [](double at, const char* key) {
+        return std::to_string(at) + " key " + key + " down\n" + std::to_string(at + 0.1) + " key " + key + " up\n";
+    };
+    folder.write("script.txt", "0.5 focus\n1 screenshot start.bmp\n" + press(1.5, "Down") + "2.2 screenshot down.bmp\n" +
+                                   press(2.5, "Up") + press(3, "Up") + press(3.5, "Return") + "4.5 screenshot dialog.bmp\n" +
+                                   press(5, "Return") + "6 screenshot back.bmp\n" + press(6.5, "Tab") + press(7, "Up") +
+                                   press(7.5, "Space") + press(8.5, "Right") + press(9, "Return") + "40 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_LT(run.seconds, 35.0) << "Yes ended the game; the script's close did not";
+    EXPECT_NE(folder.read("start.bmp"), folder.read("down.bmp")) << "Down moved the focus";
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("dialog.bmp"), "exit_dialog", kTolerance), "");
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu_after_no", kTolerance), "")
+        << "No returned to the menu, Exit no longer highlighted";
+}
+
 // The main menu as the game opens on it, against a golden image kept as 8 x 8 pixel block means
 // (tests/fixtures/e2e/main_menu.blocks); each block may differ by a little in each channel.
 TEST(Velthar, MainMenuScreenshotMatchesTheGoldenImage) {
@@ -108,8 +135,8 @@ TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZero) {
 
 // The game clears and presents through the OpenGL renderer every tick and draws the main menu
 // over the whole screen; a scripted screen shot of the back buffer shows the menu's background
-// picture in its corners under the window's faint dark tint: in a 16-bit mode the night sky at
-// the top reads back as red 0, green 8, blue 24, the dark ground at the bottom as 0, 8, 16.
+// picture in its corners: in a 16-bit mode the night sky at the top reads back as red 8, green 8,
+// blue 24, the dark ground at the bottom as 8, 16, 16.
 TEST(Velthar, ScriptedScreenshotShowsTheMainMenuBackground) {
     GameFolder folder;
     folder.write("script.txt", "0.5 screenshot shot.bmp\n1 close\n");
@@ -127,7 +154,7 @@ TEST(Velthar, ScriptedScreenshotShowsTheMainMenuBackground) {
     EXPECT_EQ(word(28), 24u) << "bits per pixel";
     EXPECT_EQ(shot.size(), 54u + ((width * 3 + 3) / 4 * 4) * height);
     // The file's rows run bottom-up and its channels blue, green, red.
-    const std::pair<std::size_t, std::array<int, 3>> corners[] = {{54, {16, 8, 0}}, {shot.size() - 3, {24, 8, 0}}};
+    const std::pair<std::size_t, std::array<int, 3>> corners[] = {{54, {16, 16, 8}}, {shot.size() - 3, {24, 8, 8}}};
     for (const auto& [at, blueGreenRed] : corners) {
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_NEAR(static_cast<unsigned char>(shot[at + channel]), blueGreenRed[std::size_t(channel)], 6)
@@ -216,6 +243,51 @@ TEST(Velthar, ErrorDuringStartUpIsLoggedAndQuibbShowsTheMessage) {
                   folder.path() + "/script.txt\" line 2: unknown event \"jump\"\n\n");
     // quibb, started from the game's folder, read ./quibb.ini and, without a display, wrote it here.
     EXPECT_EQ(run.standardError, "Test run: The game stopped.\nSee the log.\n");
+}
+
+// A bad or missing main-menu layout, or a data.zip cut inside the member that holds it, once
+// ended the game after a moment with exit 0 and nothing logged: each takes the start-up error
+// path (the log, quibb, exit -1), and the archive's damage is logged on standard error too.
+TEST(Velthar, BadMainMenuLayoutOrCutArchiveEndsWithTheErrorPath) {
+    // A stored ZIP member whose local header claims more data than the file holds.
+    auto cutArchive = [](const std::string& name, const std::string& data) {
+        std::string b;
+        auto u16 = [&](unsigned v) { b += char(v & 0xFF), b += char(v >> 8); };
+        auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+        u32(0x04034B50), u16(10), u16(0), u16(0), u16(0), u16(0), u32(0);
+        u32(unsigned(data.size()) + 1000), u32(unsigned(data.size()) + 1000);
+        u16(unsigned(name.size())), u16(0);
+        return b + name + data;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(GameFolder&)> damage;
+        const char* logged;
+    } cases[] = {
+        {"missing layout", [](GameFolder& f) { std::filesystem::remove(f.path() + "/Data/Screens/MainMenu.sdf"); },
+         "Screen layout not found: "},
+        {"layout that does not parse", [](GameFolder& f) { f.write("Data/Screens/MainMenu.sdf", "Screen = {\n\x01\x02"); },
+         "File: data\\screens\\mainmenu.sdf"},
+        {"archive cut inside the layout",
+         [&](GameFolder& f) {
+             std::filesystem::remove(f.path() + "/Data/Screens/MainMenu.sdf");
+             f.write("data.zip", cutArchive("Data/Screens/MainMenu.sdf", "Screen = {"));
+         },
+         "data.zip: Archive truncated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        c.damage(folder);
+        folder.write("script.txt", "3 close\n");
+        std::system(("mkdir -p '" + folder.path() + "/logs'").c_str());
+        folder.write("quibb.ini", "[quibb]\ncaption=Q\nmessage=M\n");
+        const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+        EXPECT_EQ(run.exitCode, 255);
+        const std::string log = folder.read("logs/exceptions.txt") + run.standardError;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(run.standardError.find("Q: M\n"), std::string::npos) << run.standardError;
+    }
 }
 
 TEST(Velthar, ErrorWithoutALogsFolderStillStartsQuibb) {

@@ -224,3 +224,21 @@ TEST(Archive, DataDescriptorMemberHidingTheRestSilently) {
     EXPECT_NE(archive.getError().find("streamed.txt"), std::string::npos) << archive.getError();
     EXPECT_NE(archive.getError().find("data descriptor"), std::string::npos) << archive.getError();
 }
+
+// The run folder ships the data.zip the game searches: it opens without an error and serves the
+// screen layouts as the loose files hold them.
+TEST(Archive, ShippedArchiveOpensCleanlyAndServesTheLayouts) {
+    Archive archive(std::string(VYK_RUN_DIR) + "/data.zip");
+    EXPECT_EQ(archive.getError(), "");
+    EXPECT_EQ(archive.memberCount(), 3);
+    for (const char* name : {"MainMenu.sdf", "GeneralError.sdf", "GeneralMessage.sdf"}) {
+        SCOPED_TRACE(name);
+        const std::string member = std::string("Data\\Screens\\") + name;
+        ASSERT_TRUE(archive.contains(member));
+        const std::string loose = VykFilesTest::readBytes(std::string(VYK_RUN_DIR) + "/Data/Screens/" + name);
+        MemberPtr file(archive.openMember(member));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->getSize(), static_cast<long>(loose.size()));
+        EXPECT_EQ(readAll(*file, file->getSize()), loose);
+    }
+}

@@ -10,3 +10,7 @@ vyk_add_fuzz(content_records_fuzz
 vyk_add_fuzz(content_replay_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/content/replay_fuzz.cpp
   DEPS vyk_content)
+# The settings classes on their files' texts, in memory.
+vyk_add_fuzz(content_settings_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/content/settings_fuzz.cpp
+  DEPS vyk_content)

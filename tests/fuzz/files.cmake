@@ -12,3 +12,7 @@ vyk_add_fuzz(files_names_fuzz
 vyk_add_fuzz(files_cipher_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/cipher_fuzz.cpp
   DEPS vyk_files)
+# Track description files (.trk): the document, then the track's own reader.
+vyk_add_fuzz(files_track_data_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/track_data_fuzz.cpp
+  DEPS vyk_files)

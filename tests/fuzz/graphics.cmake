@@ -2,3 +2,7 @@
 vyk_add_fuzz(particle_definition_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/particle_fuzz.cpp
   DEPS vyk_graphics)
+# Font description files, read and built into font data.
+vyk_add_fuzz(font_data_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics/font_data_fuzz.cpp
+  DEPS vyk_graphics)

@@ -1,7 +1,8 @@
 // libFuzzer target for the five image readers (scene-file pixel data, TGA, SGI, DDS, BMP). The
 // first byte picks the reader; the rest is the file. Any bytes must read or be refused, never
 // crash, overrun or leak; an image read must also convert (DXT decoded, mip-maps built, a bump
-// map derived) without reading outside its levels.
+// map derived) without reading outside its levels. A file too short for the image its header
+// claims is refused, so a few bytes never cost the memory of a large image.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,11 @@
 #include "engine/scene/qm_mem_stream.h"
 
 namespace {
-// Conversions of large images add time but no new paths.
-constexpr std::uint32_t MAX_CONVERTED_PIXELS = 256 * 256;
+// Images up to 256x256 go through every conversion. Larger ones, up to 1024x1024 (16 MB of
+// pixels at most, well inside the run's memory cap), go through the one conversion the first
+// byte picks, so the paths of large images are reached without slowing every run.
+constexpr std::uint32_t MAX_ALL_CONVERSIONS_PIXELS = 256 * 256;
+constexpr std::uint32_t MAX_CONVERTED_PIXELS = 1024 * 1024;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t uiSize) {
@@ -38,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
     if (!spImage || std::uint64_t(spImage->GetWidth()) * spImage->GetHeight() > MAX_CONVERTED_PIXELS) return 0;
 
     QmDevImageConverter kConverter;
-    for (const QmPixelFormat* pkFormat : {&QmPixelFormat::COLOR_ALPHA_32, &QmDevImageConverter::RGB565,
-                                          &QmPixelFormat::BUMP_LUMA_32, &QmPixelFormat::INDEXED_8}) {
-        QmRef<QmPixelData> spOut = kConverter.Convert(spImage, *pkFormat, nullptr, (pucData[0] / 5) & 1);
+    const QmPixelFormat* apkFormats[] = {&QmPixelFormat::COLOR_ALPHA_32, &QmDevImageConverter::RGB565,
+                                         &QmPixelFormat::BUMP_LUMA_32, &QmPixelFormat::INDEXED_8};
+    const bool bAll = std::uint64_t(spImage->GetWidth()) * spImage->GetHeight() <= MAX_ALL_CONVERSIONS_PIXELS;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!bAll && i != std::size_t(pucData[0] / 10) % 4) continue;
+        QmRef<QmPixelData> spOut = kConverter.Convert(spImage, *apkFormats[i], nullptr, (pucData[0] / 5) & 1);
     }
     return 0;
 }

@@ -161,6 +161,14 @@ TEST(FontData, MetricsKerningAndGlyphSlots) {
     EXPECT_FLOAT_EQ(font.largestWidthRatio(), 1.5f);
 }
 
+// A font file's glyph rows a whole int range apart (a YSTART read as -1, YEND 2^31 - 1) made the
+// height a signed overflow: it is taken in 64 bits.
+TEST(FontData, GlyphRowsAnIntRangeApartDoNotOverflow) {
+    FontData font("x", "", 64);
+    font.addCharacter(65, 4294967296.0f, 0, -1, 9, 2147483647);
+    EXPECT_FLOAT_EQ(font.widthRatio(65), 2.0f);
+}
+
 TEST_F(FontFolder, LoadsTheFileWithItsTexture) {
     FontData* font = loadFont("fonts\\test.font");
     ASSERT_NE(font, nullptr);

@@ -1,6 +1,8 @@
 #include "media/video_subsystem.h"
 
+#include "engine/render/dx8_test_device.h"
 #include "files/file.h"
+#include "graphics/dx8_graphics_subsystem.h"
 #include "support/error_text.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +140,19 @@ TEST(VideoRendererStates, UpdateErrorTexts) {
         r.stream->frame = c.frame;
         EXPECT_EQ(videoError([&] { r.update(false); }), c.text);
     }
+}
+
+// The video subsystem is in the graphics subsystem's list of resolution subscribers while it
+// lives, so it hears display-mode changes; its destruction takes it out again, so a later mode
+// change never reaches a deleted subsystem.
+TEST(VideoSubsystemResolution, SubscribesToTheGraphicsSubsystemWhileItLives) {
+    RecordingD3D8Fixture d3d;
+    VykGraphics::DX8GraphicsSubsystem graphics;
+    DShowVideoSubsystem::createSingleton();
+    VykGraphics::ResolutionSubscriber* subscriber = &VideoSubsystem::getSingletonPtr()->getResolutionSubscriber();
+    EXPECT_EQ(graphics.resolutionSubscribers, std::list<VykGraphics::ResolutionSubscriber*>{subscriber});
+    subscriber->resolutionChanging();  // both notices reach the subsystem's (empty) operations
+    subscriber->resolutionChanged(800, 600, 16);
+    DShowVideoSubsystem::destroySingleton();
+    EXPECT_TRUE(graphics.resolutionSubscribers.empty());
 }

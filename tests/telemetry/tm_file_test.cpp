@@ -65,6 +65,16 @@ TEST(TelemetryFile, ReaderDecodesGoldenFile) {
     TmLapRecord lap;
     expectError([&] { file.Lap_Record(1, lap); }, "TM_ERROR__BAD_LAP_RECORD_ID", "KorvexFileDataLoggerTmFile",
                 "Lap_Record");
+
+    // The same bytes read from memory.
+    const std::vector<unsigned char> golden = goldenSmallFile();
+    const auto memory = KorvexFileDataLoggerTmFile::fromBytes(golden.data(), golden.size());
+    float fromMemory[8] = {};
+    EXPECT_EQ(memory->Get_Channel_Data(8, 0, 0, count, fromMemory), 0);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(std::vector<float>(fromMemory, fromMemory + 3), (std::vector<float>{1234.0f, 65535.0f, 0.0f}));
+    ASSERT_EQ(memory->getTags().size(), 1u);
+    EXPECT_EQ(memory->getTags()[0].getValue(), "Ann");
 }
 
 // The stored integer from first principles: clamp, divide by the float step, add 0.5, truncate.
@@ -166,6 +176,13 @@ TEST(TelemetryFile, ReaderRefusesDamagedFiles) {
         {"short sample section", [](auto& b) { b.resize(3992 + 20 + 3); },
          "TM_ERROR__READ_FAILED: expected sample section was not completely read"},
         {"lap past the samples", [](auto& b) { putI32At(b, 3992 + 16, 7); }, "TM_ERROR__READ_FAILED: bad lap record"},
+        // Bounds whose difference overflows a 32-bit int: the lap was once taken as empty.
+        {"lap from INT_MIN to INT_MAX",
+         [](auto& b) {
+             putI32At(b, 3992 + 12, std::numeric_limits<std::int32_t>::min());
+             putI32At(b, 3992 + 16, std::numeric_limits<std::int32_t>::max());
+         },
+         "TM_ERROR__READ_FAILED: bad lap record"},
         {"short header", [](auto& b) { b.resize(3000); },
          "TM_ERROR__READ_FAILED: expected header was not completely read"},
         {"short lap record", [](auto& b) { b.resize(3992 + 10); },
@@ -182,6 +199,9 @@ TEST(TelemetryFile, ReaderRefusesDamagedFiles) {
         c.damage(bytes);
         writeBytes(folder / "bad.TMF", bytes);
         expectError([&] { KorvexFileDataLoggerTmFile file(folder / "bad.TMF"); }, c.message,
+                    "KorvexFileDataLoggerTmFile", "_Load_from_disk");
+        // Read from memory, the same bytes meet the same checks.
+        expectError([&] { KorvexFileDataLoggerTmFile::fromBytes(bytes.data(), bytes.size()); }, c.message,
                     "KorvexFileDataLoggerTmFile", "_Load_from_disk");
     }
     expectError([&] { KorvexFileDataLoggerTmFile file(folder / "missing.TMF"); }, "TM_ERROR__FILE_NOT_OPENED",

@@ -121,10 +121,11 @@ QmNode* VykSceneBuilder::MakeScene(const std::string& kName) {
     if (kName == "animsample") return MakeAnimatedSample();
     if (kName == "samples") return MakeTextureSamples();
     if (kName == "quality") return MakeQualitySample();
+    if (kName == "chute") return MakeDoubleChute();
     return nullptr;
 }
 
-std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo", "animsample", "samples", "quality"}; }
+std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo", "animsample", "samples", "quality", "chute"}; }
 
 bool VykSceneBuilder::SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError) {
     QmRef<QmObject> spHold = pkRoot;

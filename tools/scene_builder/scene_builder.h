@@ -57,6 +57,10 @@ QmNode* MakeTextureSamples();
 // simple boxes sized from the body's half extents (ft; x right, y forward, z up).
 bool WriteCarModels(const std::string& kFolder, const std::string& kBase, const QmPoint3& kBody,
                     std::string& kError);
+// The drag cars' double parachute: "Vyk_ChuteRoot" switching between the collapsed chutes
+// (child 0, with "Vyk_CollapseSkin") and the open canopies (child 1, whose
+// "Vyk_ChuteAnimation" switches between streaming, child 0, and opening, child 1).
+QmNode* MakeDoubleChute();
 // A tire's scene: one box of the tire's radius and width (ft), the axle along x.
 bool WriteTireModel(const std::string& kPath, float fRadius, float fWidth, std::string& kError);
 

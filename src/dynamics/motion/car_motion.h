@@ -174,8 +174,9 @@ public:
     bool _resolveContacts();
     bool _updateWheelHolds();
     // The wheels' spin locks (unless the drive train integrates the spins itself) and the
-    // chassis's constraint-mode switches, then the wheel holds when a mode switched.
-    void _switchConstraintModes(bool ownDrive);
+    // chassis's constraint-mode switches, then the wheel holds when a mode switched. True when a
+    // lock or a mode switched: the assembly made before it no longer holds.
+    bool _switchConstraintModes(bool ownDrive);
     bool _checkConstraintForces();
     void _applyContactImpulse();
     float _kineticEnergy() const;
@@ -219,7 +220,9 @@ protected:
     void _assemble();
     void _restoreForces();
     void _refreshForces();
-    void _computeAccelerations();
+    // Solves the equations of motion; `assembled` reuses the assembly just made (nothing
+    // switched since), else it assembles afresh.
+    void _computeAccelerations(bool assembled = false);
     void _addBodyContactRows();
     bool _solveMatrixEOM();
     void _updatePlanarAccelerations();

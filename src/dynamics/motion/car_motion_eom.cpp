@@ -100,24 +100,27 @@ void CarMotion::_refreshForces() {
     _assemble();
 }
 
-void CarMotion::_switchConstraintModes(bool ownDrive) {
-    bool switched = false;
+bool CarMotion::_switchConstraintModes(bool ownDrive) {
+    bool switched = false, locked = false;
     for (int i = 0; i < kWheelCount; ++i)
         if (VehicleSubSystems::Wheel* w = _wheel(i); w != nullptr && !ownDrive)
-            w->_addRotationConstraint();
+            locked = w->_addRotationConstraint() || locked;
     if (_chassisPtr != nullptr) {
         switched = _chassisPtr->addConstraints();
         switched = _chassisPtr->removeConstraints() || switched;
     }
     if (switched)
         _updateWheelHolds();
+    return switched || locked;
 }
 
-void CarMotion::_computeAccelerations() {
+void CarMotion::_computeAccelerations(bool assembled) {
     EomStorage& e = _state.eom;
     // A repeat after a constraint change assembles afresh: the last solve factored the work
-    // matrix in place, and the wheels' rows follow their new modes.
-    _assemble();
+    // matrix in place, and the wheels' rows follow their new modes. Right after an assembly
+    // that nothing has changed since, assembling again would only repeat it.
+    if (!assembled)
+        _assemble();
     _lockMatrixRows();
     _addBodyContactRows();
     const std::int32_t count = e.getEquationCount();
@@ -262,8 +265,7 @@ void CarMotion::_updateRKDerivatives(int stage) {
         }
     } else {
         // 5. The wheels' locks and constraint modes, then the accelerations.
-        _switchConstraintModes(ownDrive);
-        _computeAccelerations();
+        _computeAccelerations(!_switchConstraintModes(ownDrive));
     }
     _writeDerivatives();
     _sumTireNormalForces();

@@ -504,6 +504,13 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         const float friction = isFront ? _frontFriction : _rearFriction;
         tire.frictionOverrideOn = friction >= kNoFrictionOverride;
         tire.frictionOverride = tire.frictionOverrideOn ? std::min(friction, 1.0f) : kNoFrictionOverride;
+        // The same factor switches the force model's combined-slip limit and gives its shape
+        // (after the model's init, which resets the shape): stored on the tire alone, it left the
+        // shape at -1 whatever the file said.
+        tire.combinedSlip = tire.frictionOverrideOn ? 1 : 0;
+        tire.combinedSlipShape = tire.frictionOverrideOn ? std::clamp(friction, -1.0f, 1.0f) : kNoFrictionOverride;
+        tire.getForceModel().combinedSlipSwitch = tire.combinedSlip;
+        tire.getForceModel().combinedSlipShape = tire.combinedSlipShape;
         wheel->setProp(Wheel::kVisualOffsetY, 0.0f);
         wheel->setProp(Wheel::kVisualOffsetZ, 0.0f);
     }

@@ -55,6 +55,9 @@ public:
     VehicleSubSystems::SpringDamper* getSpringDamper(int i) const { return parts().getSpringDamper(i); }
     VehicleSubSystems::AntiRollBar* getAntiRollBar(bool front) const { return parts().getAntiRollBar(front); }
 
+protected:
+    const char* pageClassName() const override { return "DragRaceCar"; }
+
 private:
     std::unique_ptr<BodyBeamCheck> _beamCheck;
     float _boxCentre[3] = {0.0f, 7.5f, 0.75f};  // ft, body axes

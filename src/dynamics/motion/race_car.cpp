@@ -1,5 +1,6 @@
 #include "dynamics/motion/race_car.h"
 
+#include "core/error.h"
 #include "dynamics/core/dynamics_config.h"
 #include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/chassis.h"
@@ -15,6 +16,48 @@ using namespace VehicleSubSystems;
 RaceCar::RaceCar(BaseCarInterface* car, VehicleDynamicsSimulator* simulator) : Car(car, simulator) {}
 
 RaceCar::~RaceCar() { RaceCar::destroyParts(); }
+
+CarPageSource RaceCar::pageSource() const {
+    CarPageSource source;
+    if (const BaseCarInterface* car = getCarInterface()) {
+        source.carId = car->getId();
+        source.distance = car->getDistance();
+        source.lateralG = car->getLateralG();
+        source.longitudinalG = car->getLongitudinalG();
+    }
+    source.motionMode = getMotionMode();
+    source.bodyState = getState();
+    for (int k = 0; k < 3; ++k)
+        source.position[k] = pose().row(3)[k];
+    for (int i = 0; i < kCarWheels; ++i) {
+        const VehicleSubSystems::Wheel* w = _parts.getWheel(i);
+        if (w == nullptr)
+            continue;
+        CarPageSource::Wheel& out = source.wheels[std::size_t(i)];
+        out.constraintState = (w->_inContact ? 1 : 0) | (w->_latConstraint != 0 ? 2 : 0) |
+                              (w->_lonConstraint != 0 ? 4 : 0) | (w->_rotConstraint != 0 ? 8 : 0) |
+                              (w->_normalConstraint != 0 ? 16 : 0);
+        out.normalForce = w->getNormalForce();
+        out.lateralForce = w->_lateralForce;
+        out.longitudinalForce = w->_longitudinalForce;
+    }
+    return source;
+}
+
+std::unique_ptr<VykDebug::DebugPage> RaceCar::getPage(std::int32_t index) const {
+    if (index == 0 || getMotionMode() == 1 || getMotionMode() == 2)
+        return nullptr;
+    if (index < 0 || index >= getPageCount())
+        throw VykError::Error("Bad pageIndex, out of range", pageClassName(), "getPage");
+    auto page = std::make_unique<VykDebug::DebugPage>();
+    if (index == 1)
+        fillPage1(*page);
+    else if (index == 2)
+        fillPage2(*page);
+    else
+        fillPage3(*page);
+    return page;
+}
 
 template <class ChassisType, class SuspensionType>
 void RaceCar::buildParts(bool dragRacingWheels, bool withSpringDampers, bool rigidWheels,

@@ -13,6 +13,9 @@ namespace VykDynamics {
 class RoadRaceCar : public RaceCar {
 public:
     using RaceCar::RaceCar;
+
+protected:
+    const char* pageClassName() const override { return "RoadRaceCar"; }
 };
 
 class RRFiveBodyCar : public RoadRaceCar {

@@ -27,7 +27,6 @@ constexpr float kSlipAngleSpeedFloor = 3.0f;   // ft/s
 constexpr float kRigidLateralSpeed = 2.0f;     // ft/s
 constexpr float kRigidSpeed = 30.0f;           // ft/s
 constexpr float kLeastLoad = 0.1f;             // lb
-constexpr float kQuarterWeight = 8.0435f;      // g/4, ft/s²
 constexpr float kRollingCoefficient = 0.01f;
 constexpr float kRankine = 459.67f;
 constexpr float kAtmosphere = 14.7f;           // psi
@@ -230,8 +229,10 @@ void Tire::_updateForces() {
     const float loadFactor = VykMath::quadraticDegradation(fz, -0.1f, stiffness * p.fMuX);
     peakDriveFriction = loadFactor * p.mu0StarXAccel * frictionScale;
     peakBrakingFriction = loadFactor * p.mu0StarXBraking * frictionScale;
-    const float mass = chassis != nullptr && chassis->getMotion() != nullptr ? chassis->getMotion()->mass : 0.0f;
-    w._rollingTorque = rollingRadius * (mass * kQuarterWeight * kRollingCoefficient + (fz > 0.0f ? fz * kRollingCoefficient : 0.0f));
+    // Rolling resistance from the load the tire carries: adding the static share of the car's
+    // weight on top of it counted the weight twice and slowed a coasting car twice as fast as
+    // its rolling coefficient says.
+    w._rollingTorque = rollingRadius * (fz > 0.0f ? fz * kRollingCoefficient : 0.0f);
 
     // 12-13: no load, or the static solve.
     if (fz < kLeastLoad) {

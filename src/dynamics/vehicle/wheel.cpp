@@ -686,6 +686,7 @@ bool Wheel::evaluateTireAndSpin() {
     const float longitudinal = _longitudinalForce;
     if (_inContact) {
         _tire._updateForces();
+        _tireEvaluated = true;
         if (_latConstraint != 0)
             _lateralForce = lateral;
         if (_lonConstraint != 0)

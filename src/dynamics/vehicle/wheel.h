@@ -185,6 +185,9 @@ public:
     float _spinAccn = 0.0f;        // rad/s²
     float _spinAngle = 0.0f;       // rad
     bool _selfIntegratedSpin = true;
+    // The drive line evaluated the tire in this force gathering: the wheel's own force pass,
+    // which follows with the same contact, load and slip, uses those forces again.
+    bool _tireEvaluated = false;
     float _driveTorque = 0.0f;     // lb·ft
     float _brakeTorque = 0.0f;
     float _rollingTorque = 0.0f;

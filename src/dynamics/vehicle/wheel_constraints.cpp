@@ -329,14 +329,17 @@ void Wheel::_updateForces(std::int32_t suspensionIndex) {
     if (!_inContact) {
         _lateralForce = _longitudinalForce = _normalForce = 0.0f;
         _tire.fz = _tire.fx = _tire.fy = 0.0f;
+        _tireEvaluated = false;
         if (!own || again)
             spinStep(own);
         return;
     }
     if (!own || again) {
-        _tire._updateForces();
+        if (!_tireEvaluated)
+            _tire._updateForces();
         spinStep(own);
     }
+    _tireEvaluated = false;
     if (_rigidMode) {
         if (!_latSliding)
             _lateralForce = 0.0f;

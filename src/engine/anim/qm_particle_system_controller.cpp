@@ -167,8 +167,8 @@ void QmParticleSystemController::UpdateParticles(float fTime) {
     QmParticles* pkTarget = ParticleTarget();
     QmParticlesData* pkData = ParticleData();
     // The records mirror the data's vertices; data of another size (replaced after the link)
-    // is not stepped until the target is set again.
-    if (!pkData || pkData->GetVertexCount() != m_usMaxParticles) return;
+    // is not stepped until the target is set again, nor is data without positions to move.
+    if (!pkData || pkData->GetVertexCount() != m_usMaxParticles || !pkData->GetVertices()) return;
 
     // Time base and wrap.
     if (m_bFirstUpdate) m_fLastUpdate = m_fLastEmit = fTime;
@@ -253,7 +253,10 @@ void QmParticleSystemController::UpdateParticle(float fTime, float fShift, QmPar
     } else {
         fFrom = m_fLastUpdate;
     }
-    pkData->GetVertices()[kParticle.m_usVertexIndex] += (fTime - fFrom) * kParticle.m_kVelocity;
+    QmPoint3* pkVertices = pkData->GetVertices();
+    if (pkVertices && kParticle.m_usVertexIndex < pkData->GetVertexCount()) {
+        pkVertices[kParticle.m_usVertexIndex] += (fTime - fFrom) * kParticle.m_kVelocity;
+    }
     kParticle.m_fLastUpdate = fTime;
 }
 
@@ -276,7 +279,8 @@ QmParticleRecord* QmParticleSystemController::EmitParticle(float fTime, float fE
                                                            const QmPoint3& kTranslation,
                                                            const QmParticleRecord* pkParent) {
     QmParticlesData* pkData = ParticleData();
-    if (!pkData || m_usLiveParticles >= m_usMaxParticles) return nullptr;
+    // Data without positions has nowhere to put a particle.
+    if (!pkData || !pkData->GetVertices() || m_usLiveParticles >= m_usMaxParticles) return nullptr;
     const std::uint16_t usVertex = pkData->GetActiveCount();
     if (usVertex >= pkData->GetVertexCount()) return nullptr;
     if (fEmitTime > fTime) fEmitTime -= (m_fHiKeyTime - m_fLoKeyTime) * m_fFrequency;

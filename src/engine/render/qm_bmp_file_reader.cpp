@@ -57,40 +57,46 @@ QmPixelData* QmBmpFileReader::ReadPixels(QmBinaryStream& kStream, QmPixelData* p
     QmPixelFormat kFormat;
     bool bMipmapped = false;
     if (!ReadInfo(kStream, uiWidth, uiHeight, kFormat, bMipmapped)) return nullptr;
-    QmImageRead::Skip(kStream, m_uiExtraInfoBytes);
-    QmPixelData* pkData = QmImageRead::MatchingOrNew(pkReusable, uiWidth, uiHeight, kFormat, 1, false);
+    // A file too short to hold the colour table and rows its header claims is refused rather than
+    // zero-filled up to that size; everything is read before the image is made, so a short file
+    // costs no more than its own size.
+    if (!QmImageRead::Skip(kStream, m_uiExtraInfoBytes)) return nullptr;
     // Colour table.
     std::uint64_t uiConsumed = BMP_HEADER_BYTES + m_uiExtraInfoBytes;
-    if (m_uiColorsUsed) {
-        QmPalette* pkPalette = new QmPalette(false);
-        QmPalette::Entry* pkEntries = pkPalette->GetEntries();
-        std::uint8_t auc[4];
-        for (std::uint32_t i = 0; i < m_uiColorsUsed; ++i) {
-            QmImageRead::Bytes(kStream, auc, 4);
-            pkEntries[i] = {auc[2], auc[1], auc[0], 255};
-        }
-        pkData->SetPalette(pkPalette);
-        uiConsumed += 4ull * m_uiColorsUsed;
-    }
-    if (m_uiBitsOffset > uiConsumed) QmImageRead::Skip(kStream, m_uiBitsOffset - uiConsumed);
+    std::vector<std::uint8_t> kTable;
+    if (!QmImageRead::ReadAll(kStream, kTable, 4ull * m_uiColorsUsed)) return nullptr;
+    uiConsumed += kTable.size();
+    if (m_uiBitsOffset > uiConsumed && !QmImageRead::Skip(kStream, m_uiBitsOffset - uiConsumed)) return nullptr;
     // Rows, each padded to 4 bytes in the file.
     const std::uint32_t uiDataBytes = m_uiBitCount == 4 ? (uiWidth + 1) / 2 : uiWidth * (m_uiBitCount / 8);
     const std::uint32_t uiFileRow = (uiDataBytes + 3) & ~3u;
+    std::vector<std::uint8_t> kRows;
+    if (!QmImageRead::ReadAll(kStream, kRows, std::uint64_t(uiFileRow) * uiHeight)) return nullptr;
+
+    QmPixelData* pkData = QmImageRead::MatchingOrNew(pkReusable, uiWidth, uiHeight, kFormat, 1, false);
+    if (m_uiColorsUsed) {
+        QmPalette* pkPalette = new QmPalette(false);
+        QmPalette::Entry* pkEntries = pkPalette->GetEntries();
+        for (std::uint32_t i = 0; i < m_uiColorsUsed; ++i) {
+            const std::uint8_t* auc = &kTable[std::size_t(i) * 4];
+            pkEntries[i] = {auc[2], auc[1], auc[0], 255};
+        }
+        pkData->SetPalette(pkPalette);
+    }
     const std::uint32_t uiStride = pkData->GetPixelStride();
-    std::vector<std::uint8_t> kRow(uiFileRow);
     for (std::uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow) {
-        QmImageRead::Bytes(kStream, kRow.data(), uiFileRow);
+        const std::uint8_t* pucRow = &kRows[std::size_t(uiRow) * uiFileRow];
         const std::uint32_t uiY = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
         std::uint8_t* pucOut = pkData->PixelAddress(0, uiY, 0);
         if (m_uiBitCount == 4) {
             for (std::uint32_t x = 0; x < uiWidth; ++x)
-                pucOut[x] = std::uint8_t(x % 2 == 0 ? kRow[x / 2] >> 4 : kRow[x / 2] & 0x0F);
+                pucOut[x] = std::uint8_t(x % 2 == 0 ? pucRow[x / 2] >> 4 : pucRow[x / 2] & 0x0F);
         } else if (m_uiBitCount == 8) {
-            for (std::uint32_t x = 0; x < uiWidth; ++x) pucOut[x] = kRow[x];
+            for (std::uint32_t x = 0; x < uiWidth; ++x) pucOut[x] = pucRow[x];
         } else {
             const std::uint32_t uiIn = m_uiBitCount / 8;
             for (std::uint32_t x = 0; x < uiWidth; ++x) {
-                const std::uint8_t* pucIn = &kRow[std::size_t(x) * uiIn];
+                const std::uint8_t* pucIn = &pucRow[std::size_t(x) * uiIn];
                 std::uint8_t* pucPixel = pucOut + std::size_t(x) * uiStride;
                 pucPixel[0] = pucIn[2];
                 pucPixel[1] = pucIn[1];

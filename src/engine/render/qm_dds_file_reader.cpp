@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "engine/render/qm_image_reader_local.h"
 
 namespace {
@@ -55,8 +59,24 @@ QmPixelData* QmDdsFileReader::ReadPixels(QmBinaryStream& kStream, QmPixelData* p
     QmPixelFormat kFormat;
     bool bMipmapped = false;
     if (!ReadInfo(kStream, uiWidth, uiHeight, kFormat, bMipmapped)) return nullptr;
+    // Every level in 4x4 blocks of 8 (DXT1) or 16 bytes. A file too short to hold them all is
+    // refused rather than zero-filled up to the size its header claims: the blocks are read
+    // before the image is made, so a short file costs no more than its own size.
+    const std::uint64_t uiBlockBytes = m_kFormat == QmPixelFormat::FromKind(QmPixelFormat::KIND_DXT1) ? 8 : 16;
+    std::uint64_t uiTotal = 0;
+    for (std::uint32_t i = 0; i < m_uiLevels; ++i) {
+        const std::uint64_t uiW = std::max<std::uint64_t>(1, uiWidth >> i);
+        const std::uint64_t uiH = std::max<std::uint64_t>(1, uiHeight >> i);
+        uiTotal += ((uiW + 3) / 4) * ((uiH + 3) / 4) * uiBlockBytes;
+    }
+    std::vector<std::uint8_t> kBlocks;
+    if (!QmImageRead::ReadAll(kStream, kBlocks, uiTotal)) return nullptr;
     QmPixelData* pkData = QmImageRead::MatchingOrNew(pkReusable, uiWidth, uiHeight, kFormat, m_uiLevels, true);
-    for (std::uint32_t i = 0; i < pkData->GetNumMipmapLevels(); ++i)
-        QmImageRead::Bytes(kStream, pkData->GetPixels() + pkData->GetLevelOffset(i), pkData->GetSizeInBytes(i));
+    std::size_t uiAt = 0;
+    for (std::uint32_t i = 0; i < pkData->GetNumMipmapLevels() && uiAt < kBlocks.size(); ++i) {
+        const std::size_t uiBytes = std::min<std::size_t>(pkData->GetSizeInBytes(i), kBlocks.size() - uiAt);
+        std::memcpy(pkData->GetPixels() + pkData->GetLevelOffset(i), kBlocks.data() + uiAt, uiBytes);
+        uiAt += uiBytes;
+    }
     return pkData;
 }

@@ -185,7 +185,7 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
             if (SUCCEEDED(hr)) break;
             if (m_kPresentParams.BackBufferCount != uiCount) {
                 QmDX8Diagnostics::Warning(
-                    "QmDX8Renderer::Create> Requested number of backbuffers was invalid - trying fewer backbuffers\n");
+                    "QmDX8Renderer::Create> Specified number of backbuffers was invalid - trying fewer backbuffers\n");
                 hr = ms_pkD3D->CreateDevice(m_uiAdapter, m_uiDevType, m_hFocusWindow, m_uiBehavior,
                                             &m_kPresentParams, &m_pkDevice);
                 if (SUCCEEDED(hr)) break;
@@ -246,6 +246,7 @@ bool QmDX8Renderer::CreateDeviceWithFallbacks(std::uint32_t uiSelector, const st
     m_spTextureBinder = new QmDX8TextureBinder(this);
     m_spPipeline = QmDX8TexturePipelineManager::Create(this, kDeviceCaps, m_pkGeometry->m_spStates, m_spTextureBinder);
     m_pkGeometry->SetPipeline(m_spPipeline);
+    if (m_kPresentParams.MultiSampleType != D3DMULTISAMPLE_NONE) m_pkGeometry->m_spStates->SetAntialiasing(true);
     return true;
 }
 
@@ -432,14 +433,29 @@ bool QmDX8Renderer::Recreate() {
     // are dropped and rebuilt in the new format when next blitted, never copied mismatched.
     DropAllBltSourceData();
     ReleaseBackBuffer();
+    // Textures drawn into live in the device's memory, which a reset takes away: their data go
+    // now and are made again after it, while the textures stay known.
+    const std::vector<QmTexture*> kRendered = m_kRenderedTextures;
+    const std::vector<QmTexture*> kRenderedCubes = m_kRenderedCubeMaps;
+    for (QmTexture* pkTexture : kRendered) DropOwnRecord(pkTexture);
+    for (QmTexture* pkTexture : kRenderedCubes) DropOwnRecord(pkTexture);
     delete m_kBackBuffer.m_pkFormat;
     m_kBackBuffer.m_pkFormat = nullptr;
     if (m_pkGeometry) m_pkGeometry->BeforeReset();
-    if (FAILED(m_pkDevice->Reset(&m_kPresentParams))) return false;
+    if (FAILED(m_pkDevice->Reset(&m_kPresentParams))) {
+        // The textures stay known for the next reset that succeeds.
+        m_kRenderedTextures = kRendered;
+        m_kRenderedCubeMaps = kRenderedCubes;
+        return false;
+    }
     if (m_pkGeometry) m_pkGeometry->AfterReset();
     DescribeBackBuffer("Recreate");
     InitializeTextureDefaults();
+    for (QmTexture* pkTexture : kRendered) PrepareRenderedTexture(pkTexture);
+    for (QmTexture* pkTexture : kRenderedCubes) PrepareRenderedCubeMap(pkTexture);
     if (m_spPipeline) m_spPipeline->ResetDeviceState();
+    if (m_kPresentParams.MultiSampleType != D3DMULTISAMPLE_NONE && m_pkGeometry)
+        m_pkGeometry->m_spStates->SetAntialiasing(true);
     return true;
 }
 

@@ -250,12 +250,18 @@ public:
     // --- Texture data bookkeeping (qm_dx8_texture_data.cpp) ---
     void RememberRenderedTexture(QmTexture* pkTexture);
     void ForgetRenderedTexture(QmTexture* pkTexture);
+    void RememberRenderedCubeMap(QmTexture* pkTexture);
+    void ForgetRenderedCubeMap(QmTexture* pkTexture);
+    // The textures drawn into, which a reset rebuilds (their data live in the device).
+    const std::vector<QmTexture*>& GetRenderedTextures() const { return m_kRenderedTextures; }
+    const std::vector<QmTexture*>& GetRenderedCubeMaps() const { return m_kRenderedCubeMaps; }
     // A target record is going: when it is the current one, drawing goes back to the back buffer.
     void TargetGoing(const QmDX8TargetData* pkTarget);
     // A Direct3D texture is going: no stage keeps it bound.
     void UnbindTexture(const IDirect3DBaseTexture8* pkTexture);
     // This renderer's records of every texture, taken out and destroyed.
     void DropAllRecords();
+    void DropOwnRecord(QmTexture* pkTexture);
 
 private:
     QmDX8Renderer();
@@ -352,6 +358,7 @@ private:
     QmRef<QmPropertyState> m_spBatchProperties;
     QmRef<QmDynamicEffectState> m_spBatchEffects;
     std::vector<QmTexture*> m_kRenderedTextures;  // not counted: their data tell when they go
+    std::vector<QmTexture*> m_kRenderedCubeMaps;  // likewise
     HWND m_hDeviceWindow = nullptr;
     char m_acDriverDesc[512] = {};
     std::uint32_t m_uiAdapter = 0;

@@ -271,7 +271,12 @@ void QmDX8Renderer::DropAllBltSourceData() {
 
 // --- Texture data -------------------------------------------------------------------------------
 
-bool QmDX8Renderer::PreloadTexture(QmSourceTexture* /*pkTexture*/, int /*iA*/, int /*iB*/) { return false; }
+bool QmDX8Renderer::PreloadTexture(QmSourceTexture* pkTexture, int /*iA*/, int /*iB*/) {
+    if (!pkTexture || !m_pkDevice || !m_spTextureBinder) return false;
+    bool bCreated = false;
+    bool bMipmapped = false;
+    return m_spTextureBinder->GetD3DTexture(pkTexture, bCreated, bMipmapped) != nullptr;
+}
 
 bool QmDX8Renderer::DropTextureData(QmTexture* pkTexture) {
     QmTextureRendererData* pkData = pkTexture ? pkTexture->GetRendererData() : nullptr;
@@ -290,17 +295,20 @@ bool QmDX8Renderer::DropAllTextureData(QmTexture* /*pkTexture*/) {
 
 void QmDX8Renderer::DropAllRecords() {
     // Only this renderer's records: another renderer's stay with their textures.
-    for (QmTexture* pkTexture = QmTexture::ListHead(); pkTexture; pkTexture = pkTexture->GetListNext()) {
-        QmDX8TextureRecord* pkRecord = QmDX8TextureRecord::Find(pkTexture, this);
-        if (!pkRecord) continue;
-        QmTextureRendererData* pkPrevious = nullptr;
-        for (QmTextureRendererData* pk = pkTexture->GetRendererData(); pk != pkRecord; pk = pk->m_pkNextRecord)
-            pkPrevious = pk;
-        if (pkPrevious) pkPrevious->m_pkNextRecord = pkRecord->m_pkNextRecord;
-        else pkTexture->SetRendererData(pkRecord->m_pkNextRecord);
-        pkRecord->m_pkNextRecord = nullptr;
-        delete pkRecord;
-    }
+    for (QmTexture* pkTexture = QmTexture::ListHead(); pkTexture; pkTexture = pkTexture->GetListNext())
+        DropOwnRecord(pkTexture);
+}
+
+void QmDX8Renderer::DropOwnRecord(QmTexture* pkTexture) {
+    QmDX8TextureRecord* pkRecord = QmDX8TextureRecord::Find(pkTexture, this);
+    if (!pkRecord) return;
+    QmTextureRendererData* pkPrevious = nullptr;
+    for (QmTextureRendererData* pk = pkTexture->GetRendererData(); pk != pkRecord; pk = pk->m_pkNextRecord)
+        pkPrevious = pk;
+    if (pkPrevious) pkPrevious->m_pkNextRecord = pkRecord->m_pkNextRecord;
+    else pkTexture->SetRendererData(pkRecord->m_pkNextRecord);
+    pkRecord->m_pkNextRecord = nullptr;
+    delete pkRecord;
 }
 
 bool QmDX8Renderer::PrepareTexture(QmSourceTexture* pkTexture) {
@@ -351,6 +359,12 @@ void QmDX8Renderer::RememberRenderedTexture(QmTexture* pkTexture) { m_kRenderedT
 
 void QmDX8Renderer::ForgetRenderedTexture(QmTexture* pkTexture) {
     std::erase(m_kRenderedTextures, pkTexture);
+}
+
+void QmDX8Renderer::RememberRenderedCubeMap(QmTexture* pkTexture) { m_kRenderedCubeMaps.push_back(pkTexture); }
+
+void QmDX8Renderer::ForgetRenderedCubeMap(QmTexture* pkTexture) {
+    std::erase(m_kRenderedCubeMaps, pkTexture);
 }
 
 void QmDX8Renderer::TargetGoing(const QmDX8TargetData* pkTarget) {

@@ -445,11 +445,12 @@ QmDX8RenderedCubeMapData* QmDX8RenderedCubeMapData::Create(QmTexture* pkTexture,
         }
     }
     pkData->AppendToOwner();
-    pkRenderer->RememberRenderedTexture(pkTexture);
+    pkRenderer->RememberRenderedCubeMap(pkTexture);
     return pkData;
 }
 
 QmDX8RenderedCubeMapData::~QmDX8RenderedCubeMapData() {
+    m_pkOwnerRenderer->ForgetRenderedCubeMap(m_pkOwnerTexture);
     for (QmDX8TargetData*& pkFace : m_apkFaces) {
         m_pkOwnerRenderer->TargetGoing(pkFace);
         ReleaseTarget(pkFace);

@@ -13,6 +13,23 @@ bool Bytes(QmBinaryStream& kStream, void* pBuffer, std::uint32_t uiBytes) {
     return false;
 }
 
+bool ReadAll(QmBinaryStream& kStream, std::vector<std::uint8_t>& kOut, std::uint64_t uiBytes) {
+    constexpr std::uint64_t CHUNK_BYTES = 1u << 20;
+    kOut.clear();
+    while (kOut.size() < uiBytes) {
+        const std::uint64_t uiLeft = uiBytes - kOut.size();
+        const std::uint32_t uiChunk = std::uint32_t(uiLeft < CHUNK_BYTES ? uiLeft : CHUNK_BYTES);
+        const std::size_t uiAt = kOut.size();
+        kOut.resize(uiAt + uiChunk);
+        const std::uint32_t uiRead = kStream.Read(kOut.data() + uiAt, uiChunk);
+        if (uiRead < uiChunk) {
+            kOut.resize(uiAt + uiRead);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Skip(QmBinaryStream& kStream, std::uint64_t uiBytes) {
     std::uint8_t aucScratch[512];
     while (uiBytes > 0) {

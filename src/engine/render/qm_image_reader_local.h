@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/render/qm_image_readers.h"
 
@@ -10,6 +11,9 @@ namespace QmImageRead {
 
 // Reads exactly n bytes; false on a short read (the rest of the buffer is zeroed).
 bool Bytes(QmBinaryStream& kStream, void* pBuffer, std::uint32_t uiBytes);
+// Reads exactly n bytes into kOut, growing it only as bytes arrive, so a header that claims more
+// than the file holds costs no more memory than the file; false on a short read.
+bool ReadAll(QmBinaryStream& kStream, std::vector<std::uint8_t>& kOut, std::uint64_t uiBytes);
 // Reads and drops n bytes; false on a short read.
 bool Skip(QmBinaryStream& kStream, std::uint64_t uiBytes);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -69,25 +70,30 @@ QmPixelData* QmSgiFileReader::ReadPixels(QmBinaryStream& kStream, QmPixelData* p
     const std::uint32_t uiBpc = m_uiBytesPerChannel;
     std::vector<std::uint32_t> kStarts, kLengths;
     std::vector<std::uint8_t> kData;
+    // A file too short to hold what its header claims is refused rather than zero-filled up to
+    // that size; the data is read before the image is made and only as far as the file goes, so
+    // claimed row lengths cost no more memory than the file itself.
     if (m_bRunLength) {
-        std::vector<std::uint8_t> kTables(std::size_t(uiRows) * 8);
-        QmImageRead::Bytes(kStream, kTables.data(), std::uint32_t(kTables.size()));
+        std::vector<std::uint8_t> kTables;
+        if (!QmImageRead::ReadAll(kStream, kTables, std::uint64_t(uiRows) * 8)) return nullptr;
         kStarts.resize(uiRows);
         kLengths.resize(uiRows);
-        std::uint64_t uiTotal = 0;
+        std::uint64_t uiEnd = 0;
         // The longest sensible row: every value a literal packet of one, plus the end mark.
         const std::uint64_t uiMaxRow = (2ull * uiWidth + 1) * uiBpc;
         for (std::uint32_t i = 0; i < uiRows; ++i) {
             kStarts[i] = QmImageRead::Be32(&kTables[std::size_t(i) * 4]);
             kLengths[i] = QmImageRead::Be32(&kTables[(std::size_t(uiRows) + i) * 4]);
             if (kLengths[i] > uiMaxRow) return nullptr;
-            uiTotal += kLengths[i];
+            uiEnd = std::max<std::uint64_t>(uiEnd, std::uint64_t(kStarts[i]) + kLengths[i]);
         }
-        kData.resize(uiTotal);
-        QmImageRead::Bytes(kStream, kData.data(), std::uint32_t(uiTotal));
+        // Rows may share their data: the file must reach the furthest row's end, and is read that
+        // far and no further.
+        const std::uint64_t uiTablesEnd = SGI_HEADER_BYTES + 8ull * uiRows;
+        const bool bWhole = uiEnd <= uiTablesEnd || QmImageRead::ReadAll(kStream, kData, uiEnd - uiTablesEnd);
+        if (!bWhole) return nullptr;
     } else {
-        kData.resize(std::size_t(uiBpc) * uiWidth * uiRows);
-        QmImageRead::Bytes(kStream, kData.data(), std::uint32_t(kData.size()));
+        if (!QmImageRead::ReadAll(kStream, kData, std::uint64_t(uiBpc) * uiWidth * uiRows)) return nullptr;
     }
     QmPixelData* pkData = QmImageRead::MatchingOrNew(pkReusable, uiWidth, uiHeight, kFormat, 1, false);
     const std::uint32_t uiStride = pkData->GetPixelStride();
@@ -100,8 +106,8 @@ QmPixelData* QmSgiFileReader::ReadPixels(QmBinaryStream& kStream, QmPixelData* p
                 for (std::uint32_t x = 0; x < uiWidth; ++x) pucOut[std::size_t(x) * uiStride] = pucIn[x * uiBpc];
                 continue;
             }
-            // Offsets count from the file's start; a row that does not lie inside the data read is
-            // left empty.
+            // Offsets count from the file's start; a row that starts inside the tables is left
+            // empty.
             const std::uint32_t uiRow = r + uiHeight * c;
             const std::uint64_t uiStart = kStarts[uiRow], uiLength = kLengths[uiRow];
             if (uiStart < uiTablesEnd || uiStart - uiTablesEnd + uiLength > kData.size()) continue;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "engine/render/qm_image_reader_local.h"
 
@@ -69,14 +70,13 @@ bool QmTgaFileReader::ReadColorMap(QmBinaryStream& kStream) {
     const std::uint32_t uiEntryBytes = (m_ucMapEntryBits + 7u) / 8u;
     if (!m_bColorMapped) {
         // A map the pixels do not use is passed over.
-        QmImageRead::Skip(kStream, std::uint64_t(m_usMapLength) * uiEntryBytes);
-        return true;
+        return QmImageRead::Skip(kStream, std::uint64_t(m_usMapLength) * uiEntryBytes);
     }
     if (std::uint32_t(m_usFirstEntry) + m_usMapLength > MAX_COLOR_MAP) return false;
     if (m_kColorMap.size() < std::size_t(m_usMapLength) * 4) m_kColorMap.resize(std::size_t(m_usMapLength) * 4);
     std::uint8_t auc[4];
     for (std::uint32_t i = 0; i < m_usMapLength; ++i) {
-        QmImageRead::Bytes(kStream, auc, uiEntryBytes);
+        if (!QmImageRead::Bytes(kStream, auc, uiEntryBytes)) return false;
         std::uint8_t* pucEntry = &m_kColorMap[std::size_t(i) * 4];
         pucEntry[3] = 255;
         switch (m_ucMapEntryBits) {
@@ -118,7 +118,7 @@ bool QmTgaFileReader::ConvertPixel(const std::uint8_t* pucIn, std::uint8_t* pucO
 bool QmTgaFileReader::ReadRow(QmBinaryStream& kStream, std::uint8_t* pucOut) {
     const std::uint32_t uiIn = m_uiFileBytesPerPixel, uiOut = m_bAlpha ? 4 : 3;
     if (!m_bRunLength) {
-        QmImageRead::Bytes(kStream, m_kLine.data(), m_usWidth * uiIn);
+        if (!QmImageRead::Bytes(kStream, m_kLine.data(), m_usWidth * uiIn)) return false;
         for (std::uint32_t x = 0; x < m_usWidth; ++x)
             if (!ConvertPixel(&m_kLine[std::size_t(x) * uiIn], pucOut + std::size_t(x) * uiOut)) return false;
         return true;
@@ -126,15 +126,15 @@ bool QmTgaFileReader::ReadRow(QmBinaryStream& kStream, std::uint8_t* pucOut) {
     for (std::uint32_t x = 0; x < m_usWidth; ++x) {
         if (m_uiPacketLeft == 0) {
             std::uint8_t ucHeader = 0;
-            QmImageRead::Bytes(kStream, &ucHeader, 1);
+            if (!QmImageRead::Bytes(kStream, &ucHeader, 1)) return false;
             m_bPacketIsRun = (ucHeader & 0x80) != 0;
             m_uiPacketLeft = (ucHeader & 0x7Fu) + 1;
-            if (m_bPacketIsRun) QmImageRead::Bytes(kStream, m_aucRunValue, uiIn);
+            if (m_bPacketIsRun && !QmImageRead::Bytes(kStream, m_aucRunValue, uiIn)) return false;
         }
         std::uint8_t aucLiteral[4];
         const std::uint8_t* pucPixel = m_aucRunValue;
         if (!m_bPacketIsRun) {
-            QmImageRead::Bytes(kStream, aucLiteral, uiIn);
+            if (!QmImageRead::Bytes(kStream, aucLiteral, uiIn)) return false;
             pucPixel = aucLiteral;
         }
         --m_uiPacketLeft;  // a packet longer than the row goes on in the next row
@@ -148,19 +148,25 @@ QmPixelData* QmTgaFileReader::ReadPixels(QmBinaryStream& kStream, QmPixelData* p
     QmPixelFormat kFormat;
     bool bMipmapped = false;
     if (!ReadInfo(kStream, uiWidth, uiHeight, kFormat, bMipmapped)) return nullptr;
-    QmImageRead::Skip(kStream, m_ucIdLength);
+    if (!QmImageRead::Skip(kStream, m_ucIdLength)) return nullptr;
     if (m_ucColorMapType == 0 && m_bColorMapped) return nullptr;
     if (m_ucColorMapType != 0 && !ReadColorMap(kStream)) return nullptr;
-    QmPixelData* pkData = QmImageRead::MatchingOrNew(pkReusable, uiWidth, uiHeight, kFormat, 1, false);
     if (m_kLine.size() < std::size_t(uiWidth) * m_uiFileBytesPerPixel)
         m_kLine.resize(std::size_t(uiWidth) * m_uiFileBytesPerPixel);
-    const std::uint32_t uiRowBytes = uiWidth * pkData->GetPixelStride();
+    // A file too short to hold the rows its header claims is refused rather than zero-filled up
+    // to that size. The rows are decoded into a buffer that grows as they arrive, and the image
+    // is made only when all of them were read, so a short file costs little.
+    const std::size_t uiRowBytes = std::size_t(uiWidth) * (m_bAlpha ? 4 : 3);
+    std::vector<std::uint8_t> kRows;
+    for (std::uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow) {
+        kRows.resize(kRows.size() + uiRowBytes);
+        if (!ReadRow(kStream, kRows.data() + kRows.size() - uiRowBytes)) return nullptr;
+    }
+    QmPixelData* pkData = QmImageRead::MatchingOrNew(pkReusable, uiWidth, uiHeight, kFormat, 1, false);
     for (std::uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow) {
         const std::uint32_t uiY = m_bBottomUp ? uiHeight - 1 - uiRow : uiRow;
-        if (!ReadRow(kStream, pkData->GetPixels() + std::size_t(uiY) * uiRowBytes)) {
-            QmImageRead::DropIfNew(pkData, pkReusable);
-            return nullptr;
-        }
+        std::memcpy(pkData->GetPixels() + std::size_t(uiY) * uiRowBytes, &kRows[std::size_t(uiRow) * uiRowBytes],
+                    uiRowBytes);
     }
     return pkData;
 }

@@ -67,6 +67,8 @@ void QmParticlesData::LoadFromStream(QmStream& kStream) {
         bSizes = ucByte != 0;
     }
     if (m_usActive > m_usVertices) kStream.MarkDamaged("more live particles than particles");
+    // Particles are emitted by writing their positions: a count without them cannot be stepped.
+    if (m_usVertices > 0 && !m_pkVertex) kStream.MarkDamaged("particles without positions");
     delete[] m_pfSizes;
     // A block without particles has no sizes to hold (and saves as it was).
     m_pfSizes = m_usVertices ? NewSizes(m_usVertices) : nullptr;

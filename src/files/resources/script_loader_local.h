@@ -1,10 +1,12 @@
 #pragma once
 // The load pattern every script-format load function shares: read the file whole, parse it,
-// pass a syntax error on with "File: " and the name, report a parse stopped by the stack as
+// pass a syntax error on with "File: " and the name of the file read (without the quoted lines
+// of an enciphered one), report a parse stopped by the stack as
 // "Error Parsing Config File". Used only by the descriptors of this folder.
 
 #include "core/error.h"
 #include "files/file_subsystem.h"
+#include "files/scripts/script_reader.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +28,8 @@ template <typename Script, typename Take>
 auto loadScriptRecord(const std::string& name, const ScriptLoad& load, Take take)
     -> decltype(take(std::declval<Script&>())) {
     std::string text;
-    if (!VykFile::FileSubsystem::getSingletonPtr()->readFile(name, text, load.encipheredFirst))
+    std::string readName;
+    if (!VykFile::FileSubsystem::getSingletonPtr()->readFile(name, text, load.encipheredFirst, &readName))
         return nullptr;
     if (load.emptyIsMissing && text.empty())
         return nullptr;
@@ -35,7 +38,7 @@ auto loadScriptRecord(const std::string& name, const ScriptLoad& load, Take take
     try {
         parsed = script.parse(text);
     } catch (const VykError::Error& error) {
-        throw VykError::Error(error.getMessage() + "File: " + name, load.readerClass, "Parser");
+        throw VykError::Error(VykScript::fileErrorMessage(error.getMessage(), readName), load.readerClass, "Parser");
     }
     if (!parsed)
         throw VykError::Error("Error Parsing Config File", load.failClass, load.failMethod);

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "files/scripts/script_reader.h"
 #include "files/scripts/team_data_script.h"
 
 namespace VykResource {
@@ -22,14 +23,15 @@ TeamDescriptor::TeamDescriptor(std::string fullName, std::string nickName, std::
 
 Resource* ResourceSubsystem::getTeamList(const std::string& name) {
     std::string text;
-    if (!VykFile::FileSubsystem::getSingletonPtr()->readFile(name, text, false) || text.empty())
+    std::string readName;
+    if (!VykFile::FileSubsystem::getSingletonPtr()->readFile(name, text, false, &readName) || text.empty())
         return nullptr;
     VykScript::TeamDataScript script;
     bool parsed = false;
     try {
         parsed = script.parse(text);
     } catch (const VykError::Error& error) {
-        throw VykError::Error(error.getMessage() + "File: " + name, "TeamDataScript", "Parser");
+        throw VykError::Error(VykScript::fileErrorMessage(error.getMessage(), readName), "TeamDataScript", "Parser");
     }
     if (!parsed)
         throw VykError::Error("Error Parsing Config File", "VykResourceSubsystem", "getTeamList");

@@ -185,14 +185,15 @@ bool FontDataScript::parse(const std::string& text) {
 
 std::unique_ptr<FontDescription> loadFontDescription(const std::string& name) {
     std::string text;
-    if (!VykFile::FileSubsystem::getSingletonPtr()->readFile(name, text, false))
+    std::string readName;
+    if (!VykFile::FileSubsystem::getSingletonPtr()->readFile(name, text, false, &readName))
         return nullptr;
     FontDataScript script;
     bool parsed = false;
     try {
         parsed = script.parse(text);
     } catch (const VykError::Error& error) {
-        throw VykError::Error(error.getMessage() + "File: " + name, "FontDataScript", "Parser");
+        throw VykError::Error(fileErrorMessage(error.getMessage(), readName), "FontDataScript", "Parser");
     }
     if (!parsed)
         throw VykError::Error("Error Parsing Config File", "ResourceLocator", "getFontDescriptor");

@@ -306,6 +306,28 @@ void ScriptReader::failCheck(const std::string& message) const {
                           _lexicon.grammarTag, "Parser");
 }
 
+namespace {
+
+// Quoted text as printable characters: a control byte or one outside ASCII is written as \xNN,
+// so a binary file read as a script cannot put raw bytes into the log.
+void appendEscaped(std::string& out, const char* text, std::size_t count) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c >= 0x20 && c < 0x7F) || c == '\t') {
+            out += static_cast<char>(c);
+        } else if (c == '\r' && i + 1 == count) {
+            // the end of a line of a file with CR LF line ends: nothing to show
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+}
+
+} // namespace
+
 void ScriptReader::throwDiagnosis(const std::string& diagnosis) const {
     // The context: the text from the error on, up to and including its fifth newline. Each line
     // is quoted up to its first kMaxQuotedLine characters, so a damaged file of one huge line
@@ -317,13 +339,22 @@ void ScriptReader::throwDiagnosis(const std::string& diagnosis) const {
         const char* end = line;
         while (*end != '\0' && *end != '\n')
             ++end;
-        message.append(line, std::min<std::size_t>(static_cast<std::size_t>(end - line), kMaxQuotedLine));
+        appendEscaped(message, line, std::min<std::size_t>(static_cast<std::size_t>(end - line), kMaxQuotedLine));
         if (*end == '\n')
             message += '\n', ++end;
         line = end;
     }
     message += '\n';
     throw VykError::Error(std::move(message), _lexicon.grammarTag, "Parser");
+}
+
+std::string fileErrorMessage(const std::string& message, const std::string& readName) {
+    std::string out = message;
+    const bool enciphered = readName.size() > 2 && readName.compare(readName.size() - 2, 2, ".e") == 0;
+    const std::size_t context = out.find("\n\n");
+    if (enciphered && context != std::string::npos)
+        out.erase(context + 1);
+    return out + "File: " + readName;
 }
 
 } // namespace VykScript

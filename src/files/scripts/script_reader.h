@@ -197,4 +197,9 @@ private:
     int _entries;
 };
 
+// A syntax error's message passed on for the file it came from: "File: " and the name of the
+// form read. An enciphered file's (".e") quoted lines are left out: the log would give away what
+// the cipher keeps.
+std::string fileErrorMessage(const std::string& message, const std::string& readName);
+
 } // namespace VykScript

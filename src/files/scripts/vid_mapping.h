@@ -53,6 +53,8 @@ public:
 
     std::vector<DeviceMapping> getDeviceMappings() const { return entries; }
     void addDeviceMapping(const DeviceMapping& entry) { entries.push_back(entry); }
+    // The entries become copies of the list's, in its order; the flag stays.
+    void setDeviceMappings(const std::vector<DeviceMapping>& list) { entries = list; }
 
     // Set when the mapping was filled from the profile's file or extracted from a device;
     // the profile writes back only mappings that have it.

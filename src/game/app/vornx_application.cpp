@@ -1,13 +1,18 @@
 #include "game/app/vornx_application.h"
 
 #include "cardata/car_descriptor.h"
+#include "content/game_file_store.h"
 #include "core/developer_mode.h"
 #include "core/subsystem_factory.h"
 #include "core/time/master_clock.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
+#include "core/win32_window.h"
 #include "files/resources/profile_descriptor.h"
+#include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
+#include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
 #include "graphics/debug_text.h"
 #include "game/app/subsystem_types.h"
 #include "graphics/font_data.h"
@@ -15,7 +20,10 @@
 #include "graphics/qm_resources.h"
 #include "graphics/screenshot.h"
 #include "input/devices/device_event_demultiplexor.h"
+#include "input/devices/vid_mapper.h"
+#include "files/scripts/vid_mapping.h"
 #include "platform/process/message_box.h"
+#include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -41,6 +49,17 @@ constexpr int kChannelX = 11;                 // input ids of a controller's obj
 constexpr int kChannelY = 12;
 constexpr int kChannelButtonA = 23;
 constexpr int kChannelButtonB = 24;
+
+// The keyboard's part of the UI controller, as PC players expect of a menu: the arrows move the
+// focus, Tab steps to the next widget, Return, the keypad's Enter and Space press the focused one.
+// Escape stays the screens' own back key (their key bindings), so it is not routed here.
+struct UiKey {
+    const char* key;      // the keyboard's channel name
+    const char* control;  // the UI controller's channel
+};
+constexpr UiKey kUiKeys[] = {{"Up", "Up"},         {"Down", "Down"},     {"Left", "Left"},
+                             {"Right", "Right"},   {"Tab", "Down"},      {"Enter", "Button A"},
+                             {"Numeric Pad Enter", "Button A"},          {"Space", "Button A"}};
 
 using Loader = VykResource::Resource* (*)(const std::string&);
 struct LoaderEntry {
@@ -89,11 +108,11 @@ VykInput::EventProcessingRecord pairRecord(const VykInput::InputChannelDescripto
                                            VykInput::VirtualInputChannel& second) {
     // The first channel follows the upper half of the axis (0 to 1), the second the lower half.
     VykInput::EventProcessingRecord record(&channel, &first, &second);
-    record.split = true;
-    record.rangeStart = 0.0f;
-    record.rangeEnd = 1.0f;
-    record.secondRangeStart = 0.0f;
-    record.secondRangeEnd = -1.0f;
+    record.isHalfAxis = true;
+    record.low = 0.0f;
+    record.high = 1.0f;
+    record.secondLow = 0.0f;
+    record.secondHigh = -1.0f;
     return record;
 }
 
@@ -120,6 +139,12 @@ bool VORNXApplication::init() {
     FileSubsystem::getSingletonPtr()->addRoot(folder + "\\Data");
     FileSubsystem::getSingletonPtr()->addRoot(folder);
     FileSubsystem::getSingletonPtr()->addRoot("data.zip");
+    // A damaged archive keeps the members before the fault; what was lost is logged, as other
+    // problems the game starts despite are, so a failure that follows from a missing file can be
+    // traced to it.
+    const std::string archiveError = FileSubsystem::getSingletonPtr()->archiveError("data.zip");
+    if (!archiveError.empty())
+        std::fprintf(stderr, "data.zip: %s\n", archiveError.c_str());
 
     factory().createResourceSubsystem();
     for (const LoaderEntry& loader : kLoaders)
@@ -139,12 +164,16 @@ bool VORNXApplication::init() {
         return false;
     }
 
+    // Saves cut short by a crash left their temporary files beside the targets.
+    VykVORNX::getGameFileStore().removeStaleTemporaries();
+
     // The settings files are read now; the first start writes Video.set at once and the game
     // and sound settings at shutdown.
     GameSettings::getSingletonPtr();
     SoundSettings::getSingletonPtr();
     VideoSettings* video = VideoSettings::getSingletonPtr();
-    setTextureDetail(video->trackDetailLevel, video->carDetailLevel);
+    // The settings' first texture detail, for the engine's look-up and the cars alike.
+    setTextureDetail(video->trackDetailLevel, video->trackDetailLevel);
     VideoSettings::applyDetailLevelsHook() = [this](int trackLevel, int carLevel) {
         setTextureDetail(trackLevel, carLevel);
     };
@@ -154,6 +183,7 @@ bool VORNXApplication::init() {
     createSubsystems();
     mapControllersToUi();
     Placeholder::registerFrontEndScreens();
+    setFrontEndServices();
     VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
         VykUi::drawDebugText(QmPoint2D(x, y), text);
     };
@@ -169,8 +199,8 @@ bool VORNXApplication::init() {
         DX8GraphicsSubsystem::getSingletonPtr()->developerDisplay = true;
     Win32SoundSubsystem::getSingletonPtr()->setVolume(2, kMusicVolume);
     fillPlaylist();
-    if (Placeholder::getForceFeedback().deviceFound)
-        Placeholder::getForceFeedback().on = true;
+    if (findForceFeedbackDevice() == 1)
+        setForceFeedbackEnabled(true);
 
     _initialised = true;
     return true;
@@ -260,6 +290,17 @@ void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
                                                            textureFolderIndex(gameDetail));
 }
 
+void VORNXApplication::setFrontEndServices() {
+    // The services whose owners exist in this build; the network, the player profile, the replay
+    // viewer and the drag race come with their subsystems.
+    FrontEndServices& services = FrontEndServices::get();
+    services.setMultiplayerActive = [](bool active) { MultiplayerSettings::getSingletonPtr()->sessionActive = active; };
+    services.releaseGameSettings = [] {
+        SinglePlayerSettings::destroySingleton();  // each saves its file as it goes
+        MultiplayerSettings::destroySingleton();
+    };
+}
+
 void VORNXApplication::mapControllersToUi() {
     VykUi::UiVirtualInputDevice* controller = VykUi::UISubsystem::getSingletonPtr()->getUiDevice();
     controller->setRepeatInterval(kUiRepeatInterval);
@@ -270,6 +311,14 @@ void VORNXApplication::mapControllersToUi() {
     VykInput::VirtualInputChannel& right = controller->getChannel(Direction::kRight);
     VykInput::VirtualInputChannel& buttonA = controller->getChannel(Direction::kButtonA);
     VykInput::VirtualInputChannel& buttonB = controller->getChannel(Direction::kButtonB);
+
+    // Every keyboard first: the mapper starts by clearing the device's routing.
+    VykInput::VIDMapping keys;
+    for (const auto& device : Win32InputSubsystem::getSingletonPtr()->getDevices())
+        if (device->getKind() == VykInput::kDeviceKeyboard)
+            for (const UiKey& key : kUiKeys)
+                keys.addDeviceMapping(VykInput::DeviceMapping(device->getName(), key.key, "Full", key.control, 0.0f, 1.0f));
+    VykInput::VIDMapper().createMapping(*controller, keys);
 
     for (const auto& device : Win32InputSubsystem::getSingletonPtr()->getDevices()) {
         if (device->getKind() != VykInput::kDeviceJoystick)
@@ -299,9 +348,13 @@ void VORNXApplication::update() {
     DynamicsSubsystem* dynamics = DynamicsSubsystem::getSingletonPtr();
     Win32SoundSubsystem* sound = Win32SoundSubsystem::getSingletonPtr();
 
+    // A minimised or hidden window shows nothing, so no frame is drawn for it; everything else
+    // goes on as in every tick (game time, messages, screens, sound and music).
+    const bool drawn = windowShowsFrames();
     Placeholder::updateGameTime();
     _router.flush();
-    graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
+    if (drawn)
+        graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
 
     DShowVideoSubsystem::getSingletonPtr()->timedUpdate(false);
     Win32InputSubsystem::getSingletonPtr()->timedUpdate(false);
@@ -316,11 +369,8 @@ void VORNXApplication::update() {
     VykApplication::UseCaseSubsystem::getSingletonPtr()->timedUpdate(false);
     ParticleSubsystem::getSingletonPtr()->timedUpdate(false);
 
-    graphics->beginFrame();
-    graphics->timedUpdate(false);
-    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(false);
-    graphics->endFrame();
-    graphics->displayFrame();
+    if (drawn)
+        drawFrame(false);
 
     sound->timedUpdate(false);
     sound->getPlaylist().update();
@@ -334,14 +384,27 @@ void VORNXApplication::paint() {
         return;
     DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
     QmRenderer* renderer = graphics->getRenderer();
-    if (renderer == nullptr)
+    if (renderer == nullptr || !windowShowsFrames())
         return;
     renderer->ClearTarget(nullptr, kClearDepth);
+    drawFrame(true);
+}
+
+void VORNXApplication::drawFrame(bool repaint) {
+    DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
     graphics->beginFrame();
-    graphics->timedUpdate(true);
-    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(true);
+    graphics->timedUpdate(repaint);
+    VykUi::UISubsystem::getSingletonPtr()->timedUpdate(repaint);
     graphics->endFrame();
     graphics->displayFrame();
+}
+
+bool VORNXApplication::windowShowsFrames() {
+    auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr();
+    VykApplication::Win32Window* window = application ? application->getWindow() : nullptr;
+    if (window == nullptr)
+        return true;
+    return !window->isMinimised() && !window->getPlatformWindow().isHidden();
 }
 
 void VORNXApplication::activate() {
@@ -370,7 +433,8 @@ void VORNXApplication::shutdown() {
         return;
     _initialised = false;
     Placeholder::ContentReleases& releases = Placeholder::getContentReleases();
-    Placeholder::getForceFeedback().on = false;
+    if (isForceFeedbackEnabled())
+        setForceFeedbackEnabled(false);
     ++releases.raceView;  // the race view is made and deleted again
     factory().destroyUseCaseSubsystem();
     SoundSettings::releaseSingleton();

@@ -47,6 +47,12 @@ public:
     static const std::vector<std::string>& textureFolders();
     void setTextureDetail(int engineDetail, int gameDetail);
     void mapControllersToUi();
+    // Gives the main menu the services of the subsystems this build has.
+    static void setFrontEndServices();
+    // The graphics and UI steps of a tick (repaint false) or of a repaint: draw and present.
+    void drawFrame(bool repaint);
+    // False while the game window is minimised or hidden: nothing of a frame would be seen.
+    static bool windowShowsFrames();
 
     bool isInitialised() const { return _initialised; }
     const std::string& getTitle() const { return _title; }

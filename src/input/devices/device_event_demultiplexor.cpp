@@ -121,9 +121,9 @@ void DeviceEventDemultiplexor::ramp(EventProcessingRecord& r)
     }
     const float centre = lo + (hi - lo) * 0.5f;
     if (c.pressed) {
-        if (r.dualLow && r.lowActive) c.setRawValue(std::max(cur - c.riseRate * step(), lo));
-        if (r.dualHigh && r.highActive) c.setRawValue(std::min(cur + c.riseRate * step(), hi));
-    } else if (!r.lowActive && !r.highActive) {
+        if (r.dualLow && r.dualLowHeld) c.setRawValue(std::max(cur - c.riseRate * step(), lo));
+        if (r.dualHigh && r.dualHighHeld) c.setRawValue(std::min(cur + c.riseRate * step(), hi));
+    } else if (!r.dualLowHeld && !r.dualHighHeld) {
         float v = cur;
         if (cur < centre) v = std::min(cur + c.fallRate * step(), centre);
         if (cur > centre) v = std::max(cur - c.fallRate * step(), centre);
@@ -135,9 +135,9 @@ bool DeviceEventDemultiplexor::apply(const DeviceEvent& event)
 {
     if (event.channelId < 0 || size_t(event.channelId) >= records.size()) return true;
     EventProcessingRecord& r = records[size_t(event.channelId)];
-    if (r.channel == nullptr || r.channelDescriptor == nullptr) return true;
+    if (r.channel == nullptr || r.deviceChannel == nullptr) return true;
     VirtualInputChannel& c = *r.channel;
-    switch (r.channelDescriptor->type) {
+    switch (r.deviceChannel->type) {
     case kChannelRelativeAxis:
         c.intValue = c.updated ? addMovement(c.intValue, event.value) : event.value;
         c.updated = true;
@@ -157,16 +157,16 @@ bool DeviceEventDemultiplexor::apply(const DeviceEvent& event)
 
 void DeviceEventDemultiplexor::applyAxis(EventProcessingRecord& r, int32_t value)
 {
-    const AxisFrame f = axisFrame(*r.channelDescriptor);
+    const AxisFrame f = axisFrame(*r.deviceChannel);
     const float raw = float(value);
     VirtualInputChannel& c = *r.channel;
     VirtualInputChannel* s = r.secondChannel;
 
     // The first channel
-    if (c.kind == kAnalog && r.split) {
+    if (c.kind == kAnalog && r.isHalfAxis) {
         float v = c.minimum;
-        if (raw > f.centre && r.rangeEnd > r.rangeStart) v = c.minimum + (c.maximum - c.minimum) / f.half * (raw - f.centre);
-        else if (raw < f.centre && r.rangeEnd < r.rangeStart) v = lowerHalfValue(raw, f.lo, f.centre, c.minimum, c.maximum);
+        if (raw > f.centre && r.high > r.low) v = c.minimum + (c.maximum - c.minimum) / f.half * (raw - f.centre);
+        else if (raw < f.centre && r.high < r.low) v = lowerHalfValue(raw, f.lo, f.centre, c.minimum, c.maximum);
         if (s != nullptr) {
             s->setRawValue(s->minimum);
             c.setRawValue(v);
@@ -181,19 +181,19 @@ void DeviceEventDemultiplexor::applyAxis(EventProcessingRecord& r, int32_t value
         if (c.minimum >= 0.0f) v = c.maximum + c.minimum - v;
         c.setRawValue(v);
     } else {
-        setDigital(c, axisOn(f, raw, r.split, r.rangeStart, r.rangeEnd));
+        setDigital(c, axisOn(f, raw, r.isHalfAxis, r.low, r.high));
     }
     c.updated = true;
     if (s == nullptr) return;
 
     // The second channel of a split axis
     if (s->kind == kAnalog) {
-        if (raw > f.centre && r.secondRangeEnd > r.secondRangeStart) {
+        if (raw > f.centre && r.secondHigh > r.secondLow) {
             const float w = s->minimum + (s->maximum - s->minimum) / f.half * (raw - f.centre);
             c.setRawValue(c.minimum);
             c.updated = true;
             s->setRawValue(w);
-        } else if (raw < f.centre && r.secondRangeEnd < r.secondRangeStart) {
+        } else if (raw < f.centre && r.secondHigh < r.secondLow) {
             const float w = lowerHalfValue(raw, f.lo, f.centre, s->minimum, s->maximum);
             c.setRawValue(c.minimum);
             c.updated = true;
@@ -202,7 +202,7 @@ void DeviceEventDemultiplexor::applyAxis(EventProcessingRecord& r, int32_t value
             s->setRawValue(s->minimum);
         }
     } else {
-        setDigital(*s, axisOn(f, raw, true, r.secondRangeStart, r.secondRangeEnd));
+        setDigital(*s, axisOn(f, raw, true, r.secondLow, r.secondHigh));
     }
     s->updated = true;
 }
@@ -226,20 +226,20 @@ void DeviceEventDemultiplexor::applyButton(EventProcessingRecord& r, int32_t val
     if (pressed) {
         if (r.dualLow) {
             target = std::max(cur - c.riseRate * step(), lo);
-            r.lowActive = true;
+            r.dualLowHeld = true;
         }
         if (r.dualHigh) {
             target = std::min(cur + c.riseRate * step(), hi);
-            r.highActive = true;
+            r.dualHighHeld = true;
         }
     } else {
         if (r.dualLow) {
             target = std::min(cur + c.fallRate * step(), centre);
-            r.lowActive = false;
+            r.dualLowHeld = false;
         }
         if (r.dualHigh) {
             target = std::max(cur - c.fallRate * step(), centre);
-            r.highActive = false;
+            r.dualHighHeld = false;
         }
         // The other button of the pair is still down: it keeps driving the channel, so the
         // release neither snaps the channel to the centre nor stops the held ramp.
@@ -255,7 +255,7 @@ bool DeviceEventDemultiplexor::heldByAnotherRecord(const VirtualInputChannel& ch
 {
     for (const DeviceEventDemultiplexor* demux : allDemultiplexors()) {
         for (const EventProcessingRecord& r : demux->records) {
-            if (r.channel == &channel && ((r.dualLow && r.lowActive) || (r.dualHigh && r.highActive))) {
+            if (r.channel == &channel && ((r.dualLow && r.dualLowHeld) || (r.dualHigh && r.dualHighHeld))) {
                 return true;
             }
         }
@@ -270,9 +270,39 @@ void DeviceEventDemultiplexor::resetRecords()
         if (r.channel != nullptr) r.channel->pressed = r.channel->held = r.channel->dual = false;
         if (r.secondChannel != nullptr) {
             r.secondChannel->pressed = r.secondChannel->held = r.secondChannel->dual = false;
-            r.secondRangeStart = r.secondRangeEnd = 0.0f;
+            r.secondLow = r.secondHigh = 0.0f;
         }
         r = EventProcessingRecord();
+    }
+}
+
+void DeviceEventDemultiplexor::removeBinding(const VirtualInputChannel* channel)
+{
+    if (channel == nullptr) return;
+    const auto clearButtonFlags = [](VirtualInputChannel* c) {
+        if (c != nullptr) c->pressed = c->held = c->dual = false;
+    };
+    const auto emptySecondPlace = [](EventProcessingRecord& r) {
+        r.secondAxis.clear();
+        r.secondLow = r.secondHigh = 0.0f;
+        r.dualLow = r.dualHigh = false;
+        r.secondChannel = nullptr;
+    };
+    for (EventProcessingRecord& r : records) {
+        if (r.secondChannel == channel) {
+            clearButtonFlags(r.secondChannel);
+            emptySecondPlace(r);
+        } else if (r.channel == channel && r.secondChannel != nullptr) {
+            clearButtonFlags(r.secondChannel);
+            r.axis = r.secondAxis;
+            r.low = r.secondLow;
+            r.high = r.secondHigh;
+            r.channel = r.secondChannel;
+            emptySecondPlace(r);
+        } else if (r.channel == channel) {
+            clearButtonFlags(r.channel);
+            r = EventProcessingRecord();
+        }
     }
 }
 

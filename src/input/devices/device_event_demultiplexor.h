@@ -38,6 +38,12 @@ public:
 
     // Makes every record blank, clearing the button flags of its channels first.
     void resetRecords();
+    // Takes a virtual channel's binding out of every record that names it, as the input
+    // configuration does when the player removes it: as a second channel its place is emptied;
+    // as the first channel of a record with a second, the second moves into first place;
+    // otherwise the record becomes blank. The button flags of the channel that leaves its place
+    // are cleared.
+    void removeBinding(const VirtualInputChannel* channel);
     // Takes the sequence as the routing table; channels beyond it are not routed.
     void setRecords(const std::vector<EventProcessingRecord>& sequence);
 

@@ -44,9 +44,9 @@ void route(DeviceEventDemultiplexor& x, const InputChannelDescriptor& p, Virtual
         c.buildResponseCurve(e.DeadZone, e.Threshold, c.name != kSteering);
         return;
     }
-    if (r.split) {
+    if (r.isHalfAxis) {
         // A second half for the same device channel; a third replaces the second.
-        if (e.Axis == "(+)" || e.Axis == "(-)") halfOfAxis(e.Axis, r.secondRangeStart, r.secondRangeEnd);
+        if (e.Axis == "(+)" || e.Axis == "(-)") halfOfAxis(e.Axis, r.secondLow, r.secondHigh);
         r.secondAxis = e.Axis;
         c.buildResponseCurve(e.DeadZone, e.Threshold, true);
         r.secondChannel = &c;
@@ -54,9 +54,9 @@ void route(DeviceEventDemultiplexor& x, const InputChannelDescriptor& p, Virtual
     }
     c.buildResponseCurve(e.DeadZone, e.Threshold, true);
     EventProcessingRecord half(&p, &c);
-    half.split = true;
+    half.isHalfAxis = true;
     half.axis = e.Axis;
-    halfOfAxis(e.Axis, half.rangeStart, half.rangeEnd);
+    halfOfAxis(e.Axis, half.low, half.high);
     r = half;
 }
 
@@ -87,9 +87,9 @@ VIDMapping VIDMapper::extractMapping(const VirtualInputDevice& device)
     DeviceMapping first, second;  // dead zone 0, threshold 1
     for (const auto& x : device.getDemultiplexors()) {
         for (const EventProcessingRecord& r : x->getRecords()) {
-            if (r.channelDescriptor == nullptr) continue;
+            if (r.deviceChannel == nullptr) continue;
             first.Device = second.Device = x->getDevice()->getName();
-            first.Channel = second.Channel = r.channelDescriptor->name;
+            first.Channel = second.Channel = r.deviceChannel->name;
             first.Axis = r.axis;
             second.Axis = r.secondAxis;
             bool firstFound = false, secondFound = false;

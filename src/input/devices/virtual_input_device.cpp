@@ -36,7 +36,12 @@ void VirtualInputDevice::addDemultiplexor(std::unique_ptr<DeviceEventDemultiplex
 
 void VirtualInputDevice::clearValues()
 {
-    for (VirtualInputChannel& channel : channels) channel.setRawValue(0.0f);
+    // An integer kind's value is its stored integer; zeroing only the raw value would leave a
+    // held switch reading 1.
+    for (VirtualInputChannel& channel : channels) {
+        if (channel.isIntegerKind()) channel.intValue = 0;
+        else channel.setRawValue(0.0f);
+    }
 }
 
 int32_t VirtualInputDevice::getChannelValue(int32_t index) const { return getChannel(index).intValue; }

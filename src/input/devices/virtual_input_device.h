@@ -31,7 +31,8 @@ public:
     void resetMappings();
     DeviceEventDemultiplexor* findDemultiplexor(int32_t inputDeviceId) const;
     void addDemultiplexor(std::unique_ptr<DeviceEventDemultiplexor> demultiplexor);
-    // setRawValue(0) on every channel.
+    // Every channel at rest: switch, edge and relative channels their integer 0, analog
+    // channels setRawValue(0).
     void clearValues();
 
     // The integer value of a switch, edge or relative channel.

@@ -36,6 +36,7 @@ public:
     const VykDInput::Guid& getInstanceGuid() const { return instanceGuid; }
     // The DirectInput device, for force feedback (joystick subtype, haptic handle).
     VykDInput::DirectInputDevice* getDeviceInterface() const { return deviceInterface.get(); }
+    VykDInput::WindowHandle getWindowHandle() const { return windowHandle; }
 
     // Whether the game window is full screen; asked in every poll of a mouse. By default the
     // platform is asked about the window handle.

@@ -179,12 +179,18 @@ public:
     void* nativeDevice() const { return _device; }
     // The sample rate the device mixes at.
     int outputRate() const { return _outputRate; }
+    // Stops and restarts the device's mixing. While every voice is paused (the game window
+    // inactive or minimised) a running device still mixes silence on its own thread; paused, it
+    // costs nothing. Without the device-pause extension this does nothing.
+    void setDevicePaused(bool paused);
+    bool isDevicePaused() const { return _devicePaused; }
 
 private:
     AudioDriver() = default;
     void* _device = nullptr;
     void* _context = nullptr;
     int _outputRate = 44100;
+    bool _devicePaused = false;
     std::vector<std::unique_ptr<Provider>> _providers;
 };
 

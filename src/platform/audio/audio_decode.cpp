@@ -1,5 +1,5 @@
-// Decoding of sound files into 16-bit PCM: libsndfile for WAV (PCM and ADPCM), OGG and the
-// other formats it reads, libmpg123 for MP3. Both read from the file image in memory, so a
+// Decoding of sound files into 16-bit PCM: libsndfile for WAV (PCM, ADPCM and IEEE float), OGG
+// and the other formats it reads, libmpg123 for MP3. Both read from the file image in memory, so a
 // truncated or corrupt file can never make them read past its end.
 
 #include "platform/audio/audio.h"
@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +51,14 @@ sf_count_t memoryRead(void* buffer, sf_count_t count, void* user) {
 sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t memoryTell(void* user) { return static_cast<MemoryImage*>(user)->position; }
 
+// A float sample in [-1, 1] as a 16-bit one; louder values clip, and a NaN is silence.
+std::int16_t floatToShort(float value) {
+    if (!(value == value))
+        return 0;
+    const float clipped = std::clamp(value, -1.0f, 1.0f);
+    return static_cast<std::int16_t>(std::lrint(static_cast<double>(clipped) * 32767.0));
+}
+
 bool decodeWithSndfile(const std::uint8_t* bytes, std::size_t size, PcmData& out, std::string& error) {
     MemoryImage image{bytes, static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{&memoryLength, &memorySeek, &memoryRead, &memoryWrite, &memoryTell};
@@ -67,12 +76,21 @@ bool decodeWithSndfile(const std::uint8_t* bytes, std::size_t size, PcmData& out
     out.rate = info.samplerate;
     out.channels = info.channels;
     out.samples.clear();
+    // Floating-point samples run from -1 to 1: read as shorts unscaled they would all round to
+    // silence, so they are read as floats and scaled to full range here.
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    const bool floating = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
     std::int16_t chunk[4096];
+    float floats[4096];
     const sf_count_t frames = static_cast<sf_count_t>(std::size(chunk)) / info.channels;
     for (;;) {
-        const sf_count_t got = sf_readf_short(file, chunk, frames);
+        const sf_count_t got = floating ? sf_readf_float(file, floats, frames) : sf_readf_short(file, chunk, frames);
         if (got <= 0)
             break;
+        if (floating) {
+            for (sf_count_t i = 0; i < got * info.channels; ++i)
+                chunk[i] = floatToShort(floats[i]);
+        }
         out.samples.insert(out.samples.end(), chunk, chunk + got * info.channels);
         if (out.samples.size() > kMaximumSamples)
             break;

@@ -317,6 +317,20 @@ void AudioDriver::shutdown() {
 
 AudioDriver* AudioDriver::get() { return g_driver; }
 
+void AudioDriver::setDevicePaused(bool paused) {
+    if (paused == _devicePaused)
+        return;
+    auto* device = static_cast<ALCdevice*>(_device);
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_FALSE)
+        return;
+    using DeviceCall = void (*)(ALCdevice*);
+    auto call = reinterpret_cast<DeviceCall>(alcGetProcAddress(device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (call == nullptr)
+        return;
+    call(device);
+    _devicePaused = paused;
+}
+
 std::string AudioDriver::lastError() { return g_lastError; }
 
 std::unique_ptr<Voice> AudioDriver::createQuickVoice() { return std::unique_ptr<Voice>(new Voice(Voice::kQuick, nullptr)); }

@@ -80,7 +80,7 @@ HRESULT DirectInputDevice::GetCapabilities(DIDEVCAPS* caps) const
     caps->dwFlags = _desc.capsFlags;
     if (_unplugged) caps->dwFlags &= ~DIDC_ATTACHED;
     if (!_desc.canBuffer) caps->dwFlags |= DIDC_POLLEDDEVICE;
-    if (_haptic != nullptr) caps->dwFlags |= DIDC_FORCEFEEDBACK;
+    if (_haptic != nullptr || _feedback) caps->dwFlags |= DIDC_FORCEFEEDBACK;
     caps->dwDevType = _desc.instance.dwDevType;
     caps->dwAxes = caps->dwButtons = caps->dwPOVs = 0;
     for (const Object& o : _objects) {
@@ -110,6 +110,7 @@ HRESULT DirectInputDevice::SetCooperativeLevel(WindowHandle window, uint32_t fla
     }
     _window = window;
     _coopFlags = flags;
+    updateExclusive();
     return DI_OK;
 }
 
@@ -158,6 +159,7 @@ HRESULT DirectInputDevice::Acquire()
     _buffer.clear();
     _overflowed = false;
     for (Object& o : _objects) o.motion = 0;
+    updateExclusive();
     return DI_OK;
 }
 
@@ -167,6 +169,7 @@ HRESULT DirectInputDevice::Unacquire()
     _acquired = false;
     _lost = false;
     _buffer.clear();
+    updateExclusive();
     return DI_OK;
 }
 
@@ -326,12 +329,61 @@ void DirectInputDevice::reportLost()
     _lost = true;
     _buffer.clear();
     _overflowed = false;
+    updateExclusive();
 }
 
 void DirectInputDevice::setUnplugged(bool unplugged)
 {
     _unplugged = unplugged;
     if (unplugged) reportLost();
+}
+
+namespace {
+
+// An effect of the device: answers DIERR_NOTEXCLUSIVEACQUIRED while the device is not acquired
+// with exclusive access, as the game's re-acquire rule expects.
+class DeviceEffect : public DirectInputEffect {
+public:
+    DeviceEffect(std::unique_ptr<DirectInputEffect> effect, std::shared_ptr<bool> exclusive)
+        : _effect(std::move(effect)), _exclusive(std::move(exclusive))
+    {}
+    HRESULT SetParameters(const DIEFFECT& effect, uint32_t flags) override
+    {
+        return *_exclusive ? _effect->SetParameters(effect, flags) : DIERR_NOTEXCLUSIVEACQUIRED;
+    }
+    HRESULT Start(uint32_t iterations, uint32_t flags) override
+    {
+        return *_exclusive ? _effect->Start(iterations, flags) : DIERR_NOTEXCLUSIVEACQUIRED;
+    }
+    HRESULT Stop() override { return *_exclusive ? _effect->Stop() : DIERR_NOTEXCLUSIVEACQUIRED; }
+    HRESULT GetEffectStatus(uint32_t* status) override
+    {
+        return *_exclusive ? _effect->GetEffectStatus(status) : DIERR_NOTEXCLUSIVEACQUIRED;
+    }
+
+private:
+    std::unique_ptr<DirectInputEffect> _effect;
+    std::shared_ptr<bool> _exclusive;
+};
+
+} // namespace
+
+HRESULT DirectInputDevice::CreateEffect(EffectType type, const DIEFFECT& effect, std::unique_ptr<DirectInputEffect>* out)
+{
+    if (out == nullptr || effect.dwSize != 56 || effect.cAxes != 1) return DIERR_INVALIDPARAM;
+    if (!_feedback) return DIERR_UNSUPPORTED;
+    std::unique_ptr<DirectInputEffect> made;
+    const HRESULT hr = _feedback->createEffect(type, effect, &made);
+    if (FAILED(hr)) return hr;
+    *out = std::make_unique<DeviceEffect>(std::move(made), _exclusive);
+    return hr;
+}
+
+HRESULT DirectInputDevice::SendForceFeedbackCommand(uint32_t command)
+{
+    if (!_feedback) return DIERR_UNSUPPORTED;
+    if (!*_exclusive) return DIERR_NOTEXCLUSIVEACQUIRED;
+    return _feedback->sendCommand(command);
 }
 
 } // namespace VykDInput

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dinput/dinput_types.h"
+#include "platform/dinput/force_feedback.h"
 
 namespace VykDInput {
 
@@ -46,6 +47,7 @@ struct DeviceDesc {
     bool canBuffer = true;               // false: a polled device (SetBufferSizeProperty answers DI_POLLEDDEVICE)
     std::vector<DeviceObjectDesc> objects;
     DeviceFaults faults;
+    std::shared_ptr<ForceFeedbackBackend> forceFeedback;  // scripted devices: what plays the effects
 };
 
 class DirectInputDevice {
@@ -68,10 +70,17 @@ public:
     HRESULT GetDeviceState(uint32_t size, void* data);
     HRESULT GetDeviceData(uint32_t itemSize, DIDEVICEOBJECTDATA* items, uint32_t* count, uint32_t flags);
 
+    // --- Force feedback (force_feedback.h): DIERR_UNSUPPORTED on a device without it ---
+    HRESULT CreateEffect(EffectType type, const DIEFFECT& effect, std::unique_ptr<DirectInputEffect>* out);
+    HRESULT SendForceFeedbackCommand(uint32_t command);
+
     // --- Beyond DirectInput 7: what force feedback needs ---
     const DIDEVICEINSTANCE& getInstance() const { return _desc.instance; }
     uint32_t getJoystickSubtype() const;      // DIDEVTYPEJOYSTICK_*, 0 for other devices
     HapticHandle getHaptic() const { return _haptic; }
+    // The device's effects play through the backend; a device with one reports
+    // DIDC_FORCEFEEDBACK.
+    void setForceFeedback(std::shared_ptr<ForceFeedbackBackend> backend) { _feedback = std::move(backend); }
 
     // --- Backend side: what the hardware did ---
     void reportAxis(uint32_t offset, int32_t native);   // absolute axis now at a raw position
@@ -116,6 +125,10 @@ private:
     bool _lost = false;
     bool _unplugged = false;
     HapticHandle _haptic = nullptr;
+    std::shared_ptr<ForceFeedbackBackend> _feedback;
+    // Acquired with exclusive access; shared with the device's effects, which outlive it safely.
+    std::shared_ptr<bool> _exclusive = std::make_shared<bool>(false);
+    void updateExclusive() { *_exclusive = _acquired && !_lost && (_coopFlags & DISCL_EXCLUSIVE) != 0; }
 };
 
 } // namespace VykDInput

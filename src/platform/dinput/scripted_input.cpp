@@ -32,6 +32,7 @@ public:
         const DeviceDesc* desc = _system.description(instance);
         if (desc == nullptr) return DIERR_DEVICENOTREG;
         *out = std::make_unique<DirectInputDevice>(_system.hub(), *desc);
+        if (desc->forceFeedback) (*out)->setForceFeedback(desc->forceFeedback);
         return DI_OK;
     }
 
@@ -116,6 +117,15 @@ DeviceDesc* ScriptedInputSystem::description(const Guid& instance)
         if (d.instance.guidInstance == instance) return &d;
     }
     return nullptr;
+}
+
+std::shared_ptr<RecordingForceFeedback> ScriptedInputSystem::addForceFeedback(const Guid& instance)
+{
+    DeviceDesc* desc = description(instance);
+    if (desc == nullptr) return nullptr;
+    auto recorder = std::make_shared<RecordingForceFeedback>();
+    desc->forceFeedback = recorder;
+    return recorder;
 }
 
 } // namespace VykDInput

@@ -9,6 +9,7 @@
 //   ... the input subsystem initialises ...
 //   input.device(pad)->reportButton(48, true);
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     // Axes 0..7 (X, Y, Z, Rx, Ry, Rz, sliders) with the native range -32768..32767.
     Guid addJoystick(const std::string& name, uint32_t subtype, int axes, int buttons, int hats,
                      bool buffered = true, bool polledDataFormat = false);
+
+    // Gives a described device force feedback played by a recorder, which the test reads; null
+    // for an unknown device. Devices made afterwards report DIDC_FORCEFEEDBACK.
+    std::shared_ptr<RecordingForceFeedback> addForceFeedback(const Guid& instance);
 
     // The live device made from a description, or null while none exists.
     DirectInputDevice* device(const Guid& instance) const;

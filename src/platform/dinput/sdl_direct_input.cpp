@@ -178,7 +178,7 @@ DIDEVICEINSTANCE mouseInstance()
 class SdlKeyboard : public SdlDevice {
 public:
     explicit SdlKeyboard(const std::shared_ptr<SdlHub>& hub)
-        : SdlDevice(hub, DeviceDesc{keyboardInstance(), DIDC_ATTACHED, true, keyboardObjects(true), {}})
+        : SdlDevice(hub, DeviceDesc{keyboardInstance(), DIDC_ATTACHED, true, keyboardObjects(true), {}, nullptr})
     {}
 
     void handle(const SDL_Event& e) override
@@ -191,7 +191,7 @@ public:
 class SdlMouse : public SdlDevice {
 public:
     explicit SdlMouse(const std::shared_ptr<SdlHub>& hub)
-        : SdlDevice(hub, DeviceDesc{mouseInstance(), DIDC_ATTACHED, true, mouseObjects(kMouseButtons), {}})
+        : SdlDevice(hub, DeviceDesc{mouseInstance(), DIDC_ATTACHED, true, mouseObjects(kMouseButtons), {}, nullptr})
     {}
 
     void handle(const SDL_Event& e) override
@@ -317,13 +317,14 @@ public:
           _id(SDL_JoystickInstanceID(joystick))
     {
         if (hub->hapticsAvailable() && SDL_JoystickIsHaptic(joystick) == 1) {
+            // The backend owns the handle: effects the game still holds keep it open.
             setHaptic(SDL_HapticOpenFromJoystick(joystick));
+            setForceFeedback(makeSdlHapticFeedback(getHaptic()));
         }
     }
 
     ~SdlJoystick() override
     {
-        if (getHaptic() != nullptr) SDL_HapticClose(getHaptic());
         if (_controller != nullptr) SDL_GameControllerClose(_controller);
         else SDL_JoystickClose(_joystick);
     }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,10 +98,20 @@ bool flushAndClose(std::FILE* stream) {
 }
 
 bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target) {
-    if (flushAndClose(stream) && renameFile(temporary, target))
-        return true;
-    removeFile(temporary);
-    return false;
+    if (!flushAndClose(stream) || !renameFile(temporary, target)) {
+        removeFile(temporary);
+        return false;
+    }
+    // The folder too, so that the rename survives a crash that follows.
+    const std::string native = toNativePath(target);
+    const std::size_t separator = native.rfind('/');
+    const int folder = ::open(separator == std::string::npos ? "." : native.substr(0, separator + 1).c_str(),
+                              O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 bool makeDirectory(const std::string& windowsName) {

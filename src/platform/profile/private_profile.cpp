@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <sstream>
 
 namespace VykPlatform {
 
@@ -45,14 +46,22 @@ std::string cut(std::string text, std::size_t bufferSize) {
 std::string getPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, std::size_t bufferSize,
                                     const std::string& filePath) {
+    std::ifstream file(filePath, std::ios::binary);
+    if (!file)
+        return getProfileStringFromText(section, key, defaultValue, bufferSize, std::string());
+    std::ostringstream text;
+    text << file.rdbuf();
+    return getProfileStringFromText(section, key, defaultValue, bufferSize, text.str());
+}
+
+std::string getProfileStringFromText(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue, std::size_t bufferSize,
+                                     const std::string& contents) {
     std::string fallback = defaultValue;
     while (!fallback.empty() && fallback.back() == ' ')
         fallback.pop_back();
 
-    std::ifstream file(filePath, std::ios::binary);
-    if (!file)
-        return cut(fallback, bufferSize);
-
+    std::istringstream file(contents);
     const std::string wantedSection = trim(section);
     const std::string wantedKey = trim(key);
     bool inSection = false;

@@ -21,4 +21,9 @@ std::string getPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& defaultValue, std::size_t bufferSize,
                                     const std::string& filePath);
 
+// The same lookup in an ini file's contents already in memory (an empty text is a missing file).
+std::string getProfileStringFromText(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue, std::size_t bufferSize,
+                                     const std::string& contents);
+
 } // namespace VykPlatform

@@ -24,6 +24,9 @@ constexpr int kBlock = 256;         // samples per plug-in block
 constexpr int kBufferSamples = 1024;
 constexpr int kQueuedBuffers = 3;
 constexpr double kTwoPi = 6.283185307179586;
+// The engine tone is the first four partials of a sawtooth, sum of sin(2 pi h phase) / h for
+// h = 1..4; its largest value over a cycle (found numerically), so the tone is scaled into -1..1.
+constexpr double kTonePeak = 1.5272787;
 
 // A folder or file under the program's own folder unless it is absolute; "." and ".." parts
 // and Windows separators are dropped, so nothing resolves through the working folder.
@@ -152,6 +155,7 @@ struct SynthCore::Part {
     std::vector<double> values;
     double phase = 0.0;
     double envelope = 0.0;
+    double playedLevel = 0.0;  // the level the last rendered block ended on, 0..1
     // The plug-in instance: zero-filled, 8-byte aligned; its process function.
     std::vector<double> noiseMemory;
     ScugProcessFunction noiseProcess = nullptr;
@@ -472,20 +476,29 @@ std::int32_t SynthCore::close() {
 
 // ---- rendering
 
+// Each part's voice stays within -1..1: the tone is scaled by its peak, the noise is bent
+// smoothly into -1..1 (tanh leaves the usual small values as they are), and roughness
+// cross-fades between the two. A level change (a controller, the instance level) ramps across
+// the block from the level the last block ended on, so it never steps. Parts sounding together
+// are scaled by their summed level when that passes 1, so the mix never reaches the clamp.
 void SynthCore::renderLocked(Instance& instance, float* out, int n) {
     std::fill(out, out + n, 0.0f);
+    _levelSum.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
     const double gain = instance.level / 127.0;
     for (Part& p : instance.parts) {
         if (p.algorithm == nullptr)
             continue;
-        const double level = std::clamp(p.role("level", 0.0) / 127.0, 0.0, 1.0) * gain;
-        if (level <= 0.0)
+        const double target = std::clamp(p.role("level", 0.0) / 127.0, 0.0, 1.0) * gain;
+        const double start = p.playedLevel;
+        p.playedLevel = target;
+        if (target <= 0.0 && start <= 0.0)
             continue;
         const bool chute = p.algorithm->voice == "chute";
         const double rough = std::clamp(p.role("roughness", 0.3), 0.0, 1.0);
         const double rpm = std::clamp(p.role("rpm", 900.0), 0.0, 20000.0);
         const double firing = std::max(rpm, 300.0) / 60.0 * p.algorithm->cylinders / 2.0;
         const bool stopped = chute && p.role("stop", 0.0) > 0.5;
+        const double intensity = std::clamp(p.role("intensity", 0.5), 0.0, 1.0);
         for (int i = 0; i < n; ++i) {
             if (p.noiseUsed >= kBlock) {
                 float* outputs[1] = {p.noise};
@@ -495,20 +508,27 @@ void SynthCore::renderLocked(Instance& instance, float* out, int n) {
                     std::fill(p.noise, p.noise + kBlock, 0.0f);
                 p.noiseUsed = 0;
             }
-            const double noise = p.noise[p.noiseUsed++];
+            const double noise = std::tanh(static_cast<double>(p.noise[p.noiseUsed++]));
             double sample;
             if (chute) {
-                sample = stopped ? 0.0 : noise * std::clamp(p.role("intensity", 0.5), 0.0, 1.0);
+                sample = stopped ? 0.0 : noise * intensity;
             } else {
                 p.phase += firing / _sampleRate;
                 p.phase -= std::floor(p.phase);
                 double tone = 0.0;
                 for (int h = 1; h <= 4; ++h)
                     tone += std::sin(kTwoPi * h * p.phase) / h;
-                sample = 0.4 * tone * (1.0 - 0.5 * rough) + noise * rough;
+                sample = (1.0 - rough) * tone / kTonePeak + rough * noise;
             }
+            const double level = start + (target - start) * (i + 1) / n;
             out[i] += static_cast<float>(sample * level);
+            _levelSum[static_cast<std::size_t>(i)] += level;
         }
+    }
+    for (int i = 0; i < n; ++i) {
+        const double sum = _levelSum[static_cast<std::size_t>(i)];
+        if (sum > 1.0)
+            out[i] = static_cast<float>(out[i] / sum);
     }
 }
 

@@ -104,6 +104,7 @@ private:
     std::map<std::string, Algorithm> _algorithms;
     std::map<std::int32_t, std::unique_ptr<Instance>> _instances;
     std::int32_t _nextHandle = 1;
+    std::vector<double> _levelSum;  // per sample of the block being rendered: the parts' summed level
     std::thread _thread;
 };
 

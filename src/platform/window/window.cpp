@@ -152,6 +152,10 @@ bool Window::isMinimised() const {
     return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool Window::isHidden() const {
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_HIDDEN) != 0;
+}
+
 bool Window::hasFocus() const {
     return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }

@@ -8,7 +8,7 @@
 // [x] icon from an image file SDL can read (BMP); none when it cannot be read
 // [x] a fully transparent cursor over the window (the system arrow when it cannot be made),
 //     and hiding the cursor altogether
-// [x] show, raise and focus; minimise and restore; minimised and focus state (scripted
+// [x] show, raise and focus; minimise and restore; minimised, hidden and focus state (scripted
 //     minimise/restore included)
 // [x] screen saver query and switch
 // [ ] window styles, frames and captions (the desktop's window manager owns them), owner
@@ -56,6 +56,7 @@ public:
     void setCursorShown(bool shown);
 
     bool isMinimised() const;
+    bool isHidden() const;  // not shown (hidden, or not yet shown); a minimised window is not hidden
     bool hasFocus() const;
     void setScriptedMinimised(bool minimised) { _scriptedMinimised = minimised; }
 

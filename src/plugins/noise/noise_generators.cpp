@@ -135,7 +135,8 @@ int processWhiteDifference(void* instance, float** /*inputs*/, float** outputs) 
 struct BlockParameters {
     double amplitude = 0.0;  // type 8
     double threshold = 0.0;  // types 8, 11, 12
-    float step = 0.0f;       // types 9 and 12
+    float step = 0.0f;       // type 9, whose step is held as a float
+    double walkStep = 0.0;   // type 12, whose step stays in double precision
 };
 
 BlockParameters blockParameters(const NoiseInstance* s, float** inputs, bool modulated) {
@@ -149,6 +150,7 @@ BlockParameters blockParameters(const NoiseInstance* s, float** inputs, bool mod
         step += inputValue(s, inputs, kPortReal1);
     }
     p.step = static_cast<float>(step);
+    p.walkStep = step;
     return p;
 }
 
@@ -206,11 +208,11 @@ struct RandomWalk {
     static constexpr bool kStrictPhase = true;
     static void tick(NoiseInstance* s, const BlockParameters& p) {
         if (drawU(s) > p.threshold) {
-            s->value += p.step;
+            s->value += p.walkStep;
             if (s->int1 != 0 && s->value > 1.0)
                 s->value = 1.0;
         } else {
-            s->value -= p.step;
+            s->value -= p.walkStep;
             if (s->int1 != 0 && s->value < -1.0)
                 s->value = -1.0;
         }

@@ -26,6 +26,9 @@ constexpr int kBackTextId = 2;
 constexpr int kMessageTextId = 3;
 constexpr int kTitleTextId = 4;
 constexpr int kBackVisibleId = 5;
+// The layouts' focus steps and their buttons' presses by keyboard or controller.
+constexpr const char* kNavigationNames[] = {"NAV_FOCUSNEXT", "NAV_FOCUSPREV", "NAV_OK", "NAV_CANCEL"};
+constexpr int kFirstNavigationId = 6;
 
 using namespace FrontEndKeys;
 
@@ -78,16 +81,19 @@ ConfirmDialogUseCase::ConfirmDialogUseCase() : UseCase("ConfirmDialogUseCase") {
     registerDomainEvent("MESSAGE_TEXT", kMessageTextId);
     registerDomainEvent("TITLE_TEXT", kTitleTextId);
     registerDomainEvent("BACK_VIS", kBackVisibleId);
+    for (int i = 0; i < 4; ++i)
+        registerDomainEvent(kNavigationNames[i], kFirstNavigationId + i);
     _stateMachine.addTransition(kBack, kShown, &ConfirmDialogUseCase::back, kShown);
     _stateMachine.addTransition(kConfirm, kShown, &ConfirmDialogUseCase::confirm, kShown);
+    // Return presses the focused button through the UI controller, so it is no key binding
+    // here: bound to CONFIRM as well, it would answer Yes whatever the focus (the two-button
+    // dialog opens on No), or answer twice.
     try {
         VykUi::Widget* twoButtons = requireScreen(addScreen(0, kTwoButtonLayout), kTwoButtonLayout);
         twoButtons->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
-        twoButtons->addBinding(kEnterCode, kEnterClass, kConfirm, kKeyDown);
         twoButtons->addBinding(kLetterN, kLetterClass, kBack, kKeyDown);
         twoButtons->addBinding(kLetterY, kLetterClass, kConfirm, kKeyDown);
-        VykUi::Widget* oneButton = requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout);
-        oneButton->addBinding(kEnterCode, kEnterClass, kConfirm, kKeyDown);
+        requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout);
         _built = true;
     } catch (const VykError::Error&) {
         setDone(true);

@@ -6,8 +6,6 @@ namespace VykVORNX::FrontEndKeys {
 
 constexpr int kEscapeClass = 64;
 constexpr int kEscapeCode = 1;
-constexpr int kEnterClass = 2;  // Enter and the numeric pad's Enter
-constexpr int kEnterCode = 0;
 constexpr int kLetterClass = 1;  // codes 0..25 for A..Z
 constexpr int kLetterN = 13;
 constexpr int kLetterQ = 16;

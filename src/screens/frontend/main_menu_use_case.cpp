@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "input/player/player.h"
 #include "media/sound_subsystem.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/frontend_local.h"
@@ -62,17 +63,15 @@ MainMenuUseCase::MainMenuUseCase() : UseCase("MainMenuUseCase") {
     _stateMachine.addTransitionFromAllStates(kReshow, &M::reshowMenu, kUsable);
     _stateMachine.addTransition(kExitConfirmed, kUsable, &M::exitGame, kUsable);
 
-    try {
-        // A layout that is missing gives no screen: as unusable as one that does not parse.
-        VykUi::Widget* screen = addScreen(kMenuScreen, kLayout);
-        if (screen == nullptr)
-            throw VykError::Error(std::string("Screen layout not found: ") + kLayout, "MainMenuUseCase", "MainMenuUseCase");
-        screen->addBinding(kEscapeCode, kEscapeClass, kConfirmExit, kKeyDown);
-        screen->addBinding(kLetterQ, kLetterClass, kGoFastNow, kKeyDown);
-        _built = true;
-    } catch (const VykError::Error&) {
-        setDone(true);
-    }
+    // A layout that is missing gives no screen: as unusable as one that does not parse. Either
+    // error goes on to the start-up's error path (the log, the error reporter, a failed exit):
+    // a game without its menu must not end quietly as if the player had left.
+    VykUi::Widget* screen = addScreen(kMenuScreen, kLayout);
+    if (screen == nullptr)
+        throw VykError::Error(std::string("Screen layout not found: ") + kLayout, "MainMenuUseCase", "MainMenuUseCase");
+    screen->addBinding(kEscapeCode, kEscapeClass, kConfirmExit, kKeyDown);
+    screen->addBinding(kLetterQ, kLetterClass, kGoFastNow, kKeyDown);
+    _built = true;
 }
 
 MainMenuUseCase::~MainMenuUseCase() {
@@ -81,16 +80,14 @@ MainMenuUseCase::~MainMenuUseCase() {
     if (VykApplication::UseCaseSubsystem* subsystem = VykApplication::UseCaseSubsystem::findSingletonPtr())
         subsystem->unregisterUseCase(this);
     FrontEndServices::call(services.deleteDragRace);
-    FrontEndServices::call(services.releasePlayerProfile);
+    Player::destroySingleton();
     s_instance = nullptr;
 }
 
 void MainMenuUseCase::onStart() {
     hideAllScreens();
     leaveNetwork();
-    FrontEndServices& services = FrontEndServices::get();
-    FrontEndServices::call(services.createPlayerProfile);
-    FrontEndServices::call(services.applyDisplaySettings);
+    Player::createSingleton()->applyDisplayMode();
     // The menu comes up through onResume when the intro video stops.
     if (UseCase* video = ScreenRegistry::get("VideoUseCase"))
         video->start();

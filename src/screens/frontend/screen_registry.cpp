@@ -2,6 +2,9 @@
 
 #include "core/events/trigger_event.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace VykVORNX {
 
 void startOrReshow(VykApplication::UseCase* screen, int reshowEvent) {
@@ -13,6 +16,15 @@ void startOrReshow(VykApplication::UseCase* screen, int reshowEvent) {
     } else {
         screen->start();
     }
+}
+
+std::function<void(const std::string&)>& FrontEndServices::serviceLog() {
+    static std::function<void(const std::string&)> log = [](const std::string& text) {
+        static const bool enabled = std::getenv("VYK_DEBUG_OUTPUT") != nullptr;
+        if (enabled)
+            std::fputs(text.c_str(), stderr);
+    };
+    return log;
 }
 
 } // namespace VykVORNX

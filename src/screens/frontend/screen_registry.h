@@ -2,8 +2,8 @@
 // Screens the front end opens but does not own: looked up by use-case name ("SkillLevelUseCase",
 // "MultiplayerLoginUseCase", ...), so the main menu links none of them. Each subsystem registers
 // the accessor of its screens at start-up; a name nobody registered answers null. And the
-// services of later subsystems the front-end screens call (network, multiplayer flag, player
-// profile, settings, replay viewer, drag race), each doing nothing until its owner sets it.
+// services of later subsystems the front-end screens call (network, multiplayer flag,
+// settings, replay viewer, drag race), each doing nothing until its owner sets it.
 
 #include "core/usecase/use_case.h"
 
@@ -32,26 +32,54 @@ private:
     }
 };
 
+// One service of a later subsystem: calls its target once set; while unset, a call does nothing
+// but tell the service log, once per service, that the build has no such service yet.
+template <class... Args>
+class FrontEndService {
+public:
+    explicit FrontEndService(const char* name) : _name(name) {}
+    FrontEndService& operator=(std::function<void(Args...)> target) {
+        _target = std::move(target);
+        return *this;
+    }
+    explicit operator bool() const { return static_cast<bool>(_target); }
+    void operator()(Args... args) const;
+
+private:
+    const char* _name;
+    std::function<void(Args...)> _target;
+    mutable bool _reported = false;
+};
+
 struct FrontEndServices {
-    std::function<void()> shutdownNetwork;                // NetManager::shutdownNetwork
-    std::function<void(bool)> setMultiplayerActive;       // MultiplayerSettings' flag
-    std::function<void()> createPlayerProfile;            // reads userdata\profile\settings.cfg
-    std::function<void()> applyDisplaySettings;           // the profile's display settings
-    std::function<void()> releasePlayerProfile;
-    std::function<void()> releaseGameSettings;            // single-player and multiplayer settings
-    std::function<void(bool)> setReplayOpenedFromMenu;    // the replay viewer's flag
-    std::function<void()> deleteDragRace;                 // the drag-race screen, at program end
+    FrontEndService<> shutdownNetwork{"shutdownNetwork"};                       // NetManager::shutdownNetwork
+    FrontEndService<bool> setMultiplayerActive{"setMultiplayerActive"};         // MultiplayerSettings' flag
+    FrontEndService<> releaseGameSettings{"releaseGameSettings"};               // single-player and multiplayer settings
+    FrontEndService<bool> setReplayOpenedFromMenu{"setReplayOpenedFromMenu"};   // the replay viewer's flag
+    FrontEndService<> deleteDragRace{"deleteDragRace"};                         // the drag-race screen, at program end
 
     static FrontEndServices& get() {
         static FrontEndServices services;
         return services;
     }
-    template <class... Args>
-    static void call(const std::function<void(Args...)>& service, Args... args) {
-        if (service)
-            service(args...);
+    template <class... Args, class... Given>
+    static void call(const FrontEndService<Args...>& service, Given... args) {
+        service(args...);
     }
+    // Where an unset service is reported: by default the debug output (standard error while
+    // VYK_DEBUG_OUTPUT is set), so a player's run stays quiet.
+    static std::function<void(const std::string&)>& serviceLog();
 };
+
+template <class... Args>
+void FrontEndService<Args...>::operator()(Args... args) const {
+    if (_target) {
+        _target(args...);
+    } else if (!_reported) {
+        _reported = true;
+        FrontEndServices::serviceLog()(std::string("Front end: no ") + _name + " service in this build\n");
+    }
+}
 
 // Starts the screen, or, when it is on the stack already, hands it its re-show event instead.
 void startOrReshow(VykApplication::UseCase* screen, int reshowEvent);

@@ -232,7 +232,6 @@ private:
     std::string name();
     std::int32_t digits();
     std::int32_t signedInteger();
-    std::int32_t boundedCount(int keyword, std::int32_t low, std::int32_t high, const char* what);
     float real(bool allowSign, unsigned char follow);
     SDFXYPair point();
     SDFColor color();
@@ -247,6 +246,8 @@ private:
         return value;
     }
     std::string textClause(int keyword) { return clause(keyword, [this] { return quoted(); }); }
+    // Keyword = unsigned integer ; taken as written (a value past 32 bits is refused by digits).
+    std::int32_t countClause(int keyword) { return clause(keyword, [this] { return digits(); }); }
     std::string optionalText(int keyword) { return _r.optional(keyword) ? textClause(keyword) : std::string(); }
     float realClause(int keyword, bool allowSign) {
         return clause(keyword, [&] { return real(allowSign, ';'); });
@@ -348,15 +349,6 @@ std::int32_t LayoutParser::signedInteger() {
 }
 
 // Keyword = digits ; with the value inside [low, high], else the parser's error naming it.
-std::int32_t LayoutParser::boundedCount(int keyword, std::int32_t low, std::int32_t high,
-                                        const char* what) {
-    const std::int32_t value = clause(keyword, [this] { return digits(); });
-    if (value < low || value > high)
-        _r.failCheck(std::string(what) + " out of range (" + std::to_string(low) + " to " +
-                     std::to_string(high) + ")");
-    return value;
-}
-
 // I.F, I., .F, each optionally with an exponent, or I with an exponent; the sign only where
 // allowSign. The value: integer part and fraction as every script reader folds them, times 10
 // to the exponent in double precision, stored in single precision. No white space stands
@@ -524,7 +516,7 @@ SDFFontPattern LayoutParser::fontPattern() {
     std::string slant = "NO_ITALIC";
     if (_r.optional(kSlant))
         slant = wordClause(kSlant, {kItalic, kNoItalic}) == kItalic ? "ITALIC" : "NO_ITALIC";
-    const int pointSize = boundedCount(kPointSize, 1, ScreenDataScript::kMaxPointSize, "PointSize");
+    const int pointSize = countClause(kPointSize);
     const SDFColorSet colors = _r.optional(kColorSet) ? colorSet() : SDFColorSet();
     _r.expectByte('}', Trailer::Close);
     return SDFFontPattern(inherited, std::move(face), std::move(weight), std::move(slant),
@@ -738,7 +730,7 @@ WidgetPtr LayoutParser::widgetBody(int keyword, std::string n) {
     case kImageBox:
         return std::make_unique<SDFImageBox>(std::move(n), attributes());
     case kTextBox: {
-        const int visibleItems = boundedCount(kVisibleItems, 1, ScreenDataScript::kMaxVisibleItems, "VisibleItems");
+        const int visibleItems = countClause(kVisibleItems);
         const SDFAttributes a = attributes();
         return std::make_unique<SDFTextBox>(std::move(n), a, visibleItems, required<SDFScrollBar>(kScrollbar));
     }
@@ -750,7 +742,7 @@ WidgetPtr LayoutParser::widgetBody(int keyword, std::string n) {
                                               required<SDFSlider>(kSlider));
     }
     case kEditBox: {
-        const int maxChars = boundedCount(kMaxChars, 0, ScreenDataScript::kMaxChars, "MaxChars");
+        const int maxChars = countClause(kMaxChars);
         const SDFAttributes a = attributes();
         return std::make_unique<SDFEditBox>(std::move(n), a, maxChars, required<SDFTextLine>(kTextLine));
     }
@@ -771,7 +763,7 @@ WidgetPtr LayoutParser::widgetBody(int keyword, std::string n) {
         return std::make_unique<SDFTabStack>(std::move(n), a, oneOrMore(kTab));
     }
     case kListBox: {
-        const int visibleItems = boundedCount(kVisibleItems, 1, ScreenDataScript::kMaxVisibleItems, "VisibleItems");
+        const int visibleItems = countClause(kVisibleItems);
         _r.expectKeyword(kSelectedItem, Trailer::Open);
         const SDFPattern selected = pattern();
         _r.expectKeyword(kUnselectedItem, Trailer::Open);

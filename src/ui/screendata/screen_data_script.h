@@ -24,9 +24,6 @@ class ScreenDataScript {
 public:
     static constexpr const char* kGrammarTag = "ScreenDataScript";
     static constexpr int kStackLimit = 136;        // entries of the parse stack
-    static constexpr int kMaxVisibleItems = 256;   // lines or items a box shows at once
-    static constexpr int kMaxChars = 4096;         // characters an edit box takes
-    static constexpr int kMaxPointSize = 256;      // points
 
     // Reads a whole layout text (up to its first NUL byte): true on success, false when the
     // parse stack overflowed.

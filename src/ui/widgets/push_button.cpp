@@ -72,6 +72,12 @@ void PushButton::onHide() {
 void PushButton::onGeometryChanged() {
     if (_textLine)
         _textLine->setActiveRegion(getActiveRegion());
+    // Once shown, the button's quads follow its new region (before that, the first show builds
+    // them from it).
+    if (_buttonImpl != nullptr && isVisible()) {
+        _buttonImpl->rebuildFrame();
+        _buttonImpl->rebuildFace();
+    }
 }
 
 bool PushButton::onArm(InputEvent& event) {

@@ -1,5 +1,8 @@
 #include "ui/widgets/text_box.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/text_line.h"
@@ -54,7 +57,8 @@ void TextBox::createScrollBar() {
     const ActiveRegion& r = getActiveRegion();
     _scrollBar = new ScrollBar(getName() + "scrollBar", this, true);
     _scrollBar->setActiveRegion(ActiveRegion::box(r.right - kScrollBarWidth, r.top, r.right, r.bottom));
-    _scrollBar->setItemCount(_visibleLineCount + 1);
+    // A layout may give any count up to the largest int: one more must not wrap.
+    _scrollBar->setItemCount(_visibleLineCount < std::numeric_limits<int>::max() ? _visibleLineCount + 1 : _visibleLineCount);
     _scrollBar->setVisibleItemCount(_visibleLineCount);
     _scrollBar->setTriggerEvent(kTriggerArmed, new TriggerValueEvent(kScrollTrigger));
     _scrollBar->setTriggerEvent(kTriggerDrag, new TriggerValueEvent(kScrollTrigger));
@@ -210,7 +214,8 @@ bool TextBox::handleInput(InputEvent& event, bool propagate) {
     for (TriggerEvent* trigger : event.triggers) {
         if (_scrollBar && trigger->getWidget() == _scrollBar && trigger->_id == kScrollTrigger &&
             trigger->_type == TriggerEvent::kValue) {
-            _lastLineMark = int(trigger->getValue() + float(_visibleLineCount));
+            const double mark = double(trigger->getValue()) + double(_visibleLineCount);
+            _lastLineMark = int(std::clamp(mark, 0.0, double(std::numeric_limits<int>::max())));
             layoutLines();
             return false;
         }

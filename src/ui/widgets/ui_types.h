@@ -147,8 +147,16 @@ struct ActiveRegion {
         return region;
     }
     ActiveRegion boxOnly() const { return box(left, top, right, bottom); }
+    // The shared empty region: its box is inverted as far as floats go, so the first extend
+    // makes it exactly that point.
+    static const ActiveRegion& empty();
+    // Moves the box, and the polygon while it is in use.
     void translate(float dx, float dy);
     bool contains(const QmPoint2D& point) const;
+    // Grows the box just enough to hold the point.
+    void extend(const QmPoint2D& point);
+    // Swaps reversed edges so that left <= right and bottom <= top.
+    void normalize();
 };
 
 // A keyboard binding: key code, key group and key value raise the owned plain trigger.

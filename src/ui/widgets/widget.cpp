@@ -1,5 +1,7 @@
 #include "ui/widgets/widget.h"
 
+#include <limits>
+
 #include "ui/widgets/container.h"
 #include "ui/widgets/domain_events.h"
 #include "core/events/trigger_event.h"
@@ -24,11 +26,18 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
+const ActiveRegion& ActiveRegion::empty() {
+    static const ActiveRegion region = box(std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                                           -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    return region;
+}
+
 void ActiveRegion::translate(float dx, float dy) {
-    for (QmPoint2D& p : points) {
-        p.x += dx;
-        p.y += dy;
-    }
+    if (isPolygon)
+        for (QmPoint2D& p : points) {
+            p.x += dx;
+            p.y += dy;
+        }
     left += dx;
     right += dx;
     top += dy;
@@ -48,6 +57,20 @@ bool ActiveRegion::contains(const QmPoint2D& p) const {
             inside = !inside;
     }
     return inside;
+}
+
+void ActiveRegion::extend(const QmPoint2D& point) {
+    left = std::min(left, point.x);
+    right = std::max(right, point.x);
+    bottom = std::min(bottom, point.y);
+    top = std::max(top, point.y);
+}
+
+void ActiveRegion::normalize() {
+    if (left > right)
+        std::swap(left, right);
+    if (bottom > top)
+        std::swap(bottom, top);
 }
 
 Binding::Binding(int keyCode_, int keyGroup_, int triggerId, int keyValue_)
@@ -219,7 +242,12 @@ void Widget::setFontPattern(const FontPattern& pattern, bool inherited) {
 void Widget::setSensitive(bool sensitive, bool onlyIfInherited) {
     if (!onlyIfInherited || _sensitivityInherited) {
         _sensitive = sensitive;
+        const int before = _state;
         setState(sensitive ? kNormal : kInsensitive);
+        // The look follows the state: a screen greyed behind a dialog shows it, and a button
+        // left highlighted when the screen was greyed loses the highlight when it comes back.
+        if (_state != before)
+            refresh();
     }
     if (!onlyIfInherited)
         _sensitivityInherited = false;

@@ -257,14 +257,11 @@ void Widget3dImpl::applyPartialTexture(TextureInfo& texture, bool tint, QmTriSha
 
 ActiveRegion Widget3dImpl::getShapeBounds(const QmTriShape* shape) {
     const QmPoint3* v = shape->ModelData()->GetVertices();
-    ActiveRegion r = ActiveRegion::box(v[0].x, v[0].y, v[0].x, v[0].y);
-    // A reused text mesh holds more vertices than it draws; the rest are stale.
-    for (int i = 1; i < shape->ModelData()->ActiveVertexCount(); ++i) {
-        r.left = std::min(r.left, v[i].x);
-        r.right = std::max(r.right, v[i].x);
-        r.bottom = std::min(r.bottom, v[i].y);
-        r.top = std::max(r.top, v[i].y);
-    }
+    ActiveRegion r = ActiveRegion::empty();
+    // A reused text mesh holds more vertices than it draws; the rest are stale. A shape that
+    // draws none gives the empty region.
+    for (int i = 0; i < shape->ModelData()->ActiveVertexCount(); ++i)
+        r.extend(QmPoint2D(v[i].x, v[i].y));
     return r;
 }
 

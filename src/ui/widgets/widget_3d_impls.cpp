@@ -79,6 +79,27 @@ void FramedGeometry::rebuild(Widget3dImpl& impl, bool withFace) {
         show(impl, withFace);
 }
 
+void FramedGeometry::rebuildFrame(Widget3dImpl& impl) {
+    if (_frame)
+        detach(impl.getWidget()->getGeometryNode(), _frame);
+    _frame = impl.createLayer1Geometry();
+    if (_face)
+        attach(_frame, _face);
+    attach(impl.getWidget()->getGeometryNode(), _frame);
+    _frame->UpdateBranch(0.0f, false);
+}
+
+void FramedGeometry::rebuildFace(Widget3dImpl& impl) {
+    if (!_frame)
+        return;
+    if (_face)
+        detach(_frame, _face);
+    _face = impl.createLayer2Geometry();
+    if (_face)
+        attach(_frame, _face);
+    _frame->UpdateBranch(0.0f, false);
+}
+
 namespace {
 
 // 2. Root window and window ---------------------------------------------------------------------
@@ -688,7 +709,7 @@ Widget3dImplFactory* Widget3dImplFactory::createSingleton() {
 
 RootWindowImpl* Widget3dImplFactory::createRootWindowImpl(Widget* w) { return new RootWindow3dImpl(w); }
 WindowImpl* Widget3dImplFactory::createWindowImpl(Widget* w) { return new Window3dImpl(w); }
-PushButtonImpl* Widget3dImplFactory::createPushButtonImpl(Widget* w) { return new Framed3dImpl<PushButtonImpl>(w); }
+PushButtonImpl* Widget3dImplFactory::createPushButtonImpl(Widget* w) { return new PushButton3dImpl(w); }
 PointerImpl* Widget3dImplFactory::createPointerImpl(Widget* w) { return new Pointer3dImpl(w); }
 TextLineImpl* Widget3dImplFactory::createTextLineImpl(Widget* w) { return new TextLine3dImpl(w); }
 FrameImpl* Widget3dImplFactory::createFrameImpl(Widget* w) { return new Framed3dImpl<FrameImpl>(w); }

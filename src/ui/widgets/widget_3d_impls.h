@@ -35,6 +35,10 @@ public:
     void updateColors(Widget3dImpl& impl);
     // Builds both again from the widget's current region, layers and state.
     void rebuild(Widget3dImpl& impl, bool withFace);
+    // A new frame node in place of the old one, holding the face; shown at once.
+    void rebuildFrame(Widget3dImpl& impl);
+    // A new face in the frame node; nothing before the frame node exists.
+    void rebuildFace(Widget3dImpl& impl);
     QmNode* frame() const { return _frame; }
     QmTriShape* face() const { return _face; }
 
@@ -61,6 +65,15 @@ private:
     FramedGeometry _geometry;
     bool _withFace;
     bool _recolours;
+};
+
+// The push button: the framed pattern, and rebuilt when its region or layers change after it
+// was first shown.
+class PushButton3dImpl : public Framed3dImpl<PushButtonImpl> {
+public:
+    explicit PushButton3dImpl(Widget* widget) : WidgetImpl(widget), Framed3dImpl<PushButtonImpl>(widget) {}
+    void rebuildFrame() override { geometry().rebuildFrame(*this); }
+    void rebuildFace() override { geometry().rebuildFace(*this); }
 };
 
 } // namespace VykUi

@@ -155,7 +155,13 @@ public:
     };
 VYK_UI_PLAIN_IMPL(RootWindowImpl)
 VYK_UI_PLAIN_IMPL(WindowImpl)
-VYK_UI_PLAIN_IMPL(PushButtonImpl)
+// A push button's look can be made again from its widget's current region, layers and colours.
+class PushButtonImpl : public virtual WidgetImpl {
+public:
+    using WidgetImpl::WidgetImpl;
+    virtual void rebuildFrame() {}
+    virtual void rebuildFace() {}
+};
 VYK_UI_PLAIN_IMPL(FrameImpl)
 VYK_UI_PLAIN_IMPL(ScrollBarImpl)
 VYK_UI_PLAIN_IMPL(StateButtonImpl)

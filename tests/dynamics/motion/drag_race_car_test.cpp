@@ -340,6 +340,126 @@ TEST_F(DragCarSetup, FrictionFactorsSwitchEachAxlesTireOverride) {
     }
 }
 
+// The friction factor reaches the force model's combined-slip limit (it was once stored on the
+// tire only, the model's shape staying -1): at a slip angle and ratio whose pure forces lie
+// outside the friction circle, factor 1 keeps the pure longitudinal force and shortens the
+// lateral one onto the circle, -1 does the reverse, 0 scales both, and below -1 the limit is off.
+TEST_F(DragCarSetup, FrictionFactorShapesTheForceModelsCombinedSlip) {
+    enum Kept { KeepsX, KeepsY, KeepsNeither, Unlimited };
+    const struct {
+        float factor;
+        Kept kept;
+    } cases[] = {{1.0f, KeepsX}, {-1.0f, KeepsY}, {0.0f, KeepsNeither}, {-2.0f, Unlimited}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        VykScript::DynamicsData d = config.getData();
+        d.playerModel.frontFrictionCircleType = c.factor;
+        d.playerModel.rearFrictionCircleType = c.factor;
+        config = DynamicsConfig(d);
+        std::unique_ptr<DRProStockCar> car = setUpProStock();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            WMTF& model = car->getWheelAssembly(i)->getWheel()->_tire.getForceModel();
+            const WMTF::Parameters& p = model.getParameters();
+            constexpr float kLoad = 800.0f, kAngle = 0.2f, kRatio = 0.2f;  // lb, rad, -
+            auto evaluate = [&] {
+                model.evaluate(kLoad, kAngle, 0.0f, kRatio, p.referencePressure, p.referenceTemp, 1.0f, 1.0f, 1.0f);
+            };
+            // The pure forces: the same model with its limit switched off for one evaluation.
+            const int set = model.combinedSlipSwitch;
+            model.combinedSlipSwitch = 0;
+            evaluate();
+            struct {
+                float fx, fy;
+            } pure{model.fx, model.fy};
+            model.combinedSlipSwitch = set;
+            evaluate();
+            const float limit = std::max(model.muX, model.muY) * kLoad;
+            ASSERT_GT(std::hypot(pure.fx, pure.fy), 1.01f * limit) << "the fixture's slips lie outside the circle";
+            switch (c.kept) {
+            case KeepsX:
+                EXPECT_FLOAT_EQ(model.fx, pure.fx);
+                EXPECT_NEAR(std::hypot(model.fx, model.fy), limit, 0.01f * limit);
+                break;
+            case KeepsY:
+                EXPECT_FLOAT_EQ(model.fy, pure.fy);
+                EXPECT_NEAR(std::hypot(model.fx, model.fy), limit, 0.01f * limit);
+                break;
+            case KeepsNeither:
+                EXPECT_NEAR(std::hypot(model.fx, model.fy), limit, 0.001f * limit);
+                EXPECT_NEAR(model.fx / model.fy, pure.fx / pure.fy, 1e-4f);
+                break;
+            case Unlimited:
+                EXPECT_FLOAT_EQ(model.fx, pure.fx);
+                EXPECT_FLOAT_EQ(model.fy, pure.fy);
+                break;
+            }
+        }
+    }
+}
+
+// The car's pages read the car itself: its wheels by corner (left front, right front, left
+// rear, right rear, whatever order the wheels are stored in), each wheel's constraint kinds as
+// the letters g a o r t, its forces, the body's place and the game car's distance and g; page 0
+// is none, and an index past the three pages is refused naming the car's class.
+TEST_F(DragCarSetup, DebugPagesShowTheCarsOwnWheelsPlaceAndDistance) {
+    std::unique_ptr<DRProStockCar> car = setUpProStock();
+    game.distance = 64.7f;
+    game.lateralG = 0.1234f;
+    const struct {
+        WheelIndex wheel;
+        bool contact;
+        std::int32_t lat, lon, rot, normal;
+        float fn, fy, fx;
+    } wheels[] = {{WheelIndex::LeftFront, true, 0, 1, 0, 0, 812.6f, -12.3f, 0.4f},
+                  {WheelIndex::RightFront, true, 1, 1, 1, 1, 501.0f, 2.0f, 3.0f},
+                  {WheelIndex::LeftRear, false, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f},
+                  {WheelIndex::RightRear, true, 0, 0, 1, 0, 1500.0f, 0.0f, 99.5f}};
+    for (const auto& w : wheels) {
+        Wheel& wheel = *car->getWheelAssembly(toInt(w.wheel))->getWheel();
+        wheel._inContact = w.contact;
+        wheel._latConstraint = w.lat;
+        wheel._lonConstraint = w.lon;
+        wheel._rotConstraint = w.rot;
+        wheel._normalConstraint = w.normal;
+        wheel._normalForce = w.fn;
+        wheel._lateralForce = w.fy;
+        wheel._longitudinalForce = w.fx;
+    }
+    const float place[3] = {-3.26f, 60.04f, 1.23456f};
+    for (int k = 0; k < 3; ++k)
+        car->pose().row(3)[k] = place[k];
+    EXPECT_EQ(car->getPageCount(), 4);
+    EXPECT_EQ(car->getPage(0), nullptr);
+    const std::unique_ptr<VykDebug::DebugPage> page = car->getPage(1);
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> lines;
+    for (int i = 0; i < page->getLineCount(); ++i)
+        lines.push_back(page->getLine(i).getText());
+    const std::vector<std::string> expected = {
+        "Page: 01  CarID: " + std::to_string(game.getId()),
+        "Constraints:",
+        "VMS: Normal",
+        "DynModel: ?",
+        "GaOrt  GAORT",
+        "gaort  GaoRt",
+        "Forces Nor,Lat,Lon:",
+        "LF 813 -11 0",
+        "RF 501 2 3",
+        "LR 0 0 0",
+        "RR 1500 0 100",
+        "(X,Y,Z) = -3.2 60 1.235",
+        "TD= 65",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(car->getPage(2)->getLine(2).getText(), "Lat,Lon G= 0.123 " + VykDynamics::formatPageNumber(game.getLongitudinalG(), 3));
+    EXPECT_EQ(car->getPage(3)->getLine(1).getText(), "***NYI***:");
+    for (int index : {-1, 4})
+        EXPECT_EQ(VykDynamicsTest::thrownText([&] { (void)car->getPage(index); }),
+                  "DragRaceCar::getPage: Bad pageIndex, out of range")
+            << index;
+}
+
 // The launch block sets the chassis's launch switch, its acceleration and both durations; a car
 // without one keeps the switch off.
 TEST_F(DragCarSetup, LaunchBlockSetsTheChassisLaunchSwitch) {

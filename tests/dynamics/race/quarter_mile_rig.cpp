@@ -70,8 +70,6 @@ constexpr float kStopped = 0.3f;         // ft/s
 constexpr float kShiftGap = 0.5f;        // s, the least time between two upshifts
 constexpr float kShiftShare = 0.97f;     // of the rev limiter: the latest a driver shifts
 
-const char* const kCarFiles[kCars] = {"cars\\ProStockCar\\ProStockCar.car", "cars\\Dragster\\Dragster.car"};
-const std::int32_t kModels[kCars] = {DRProStockCar::kDynamicsModel, DRNoSpringDampersCar::kDynamicsModel};
 
 // The game's side of a car: its descriptor, input device and four tires.
 using RaceGameCar = VykDynamicsTest::DescribedCar;
@@ -118,7 +116,8 @@ private:
 // One car's script (the table in quarter_mile_rig.h).
 class ScriptedDriver {
 public:
-    ScriptedDriver(int car, BaseCarVirtualInputDevice& device) : _car(car), _device(device) {}
+    ScriptedDriver(int car, bool lineLock, BaseCarVirtualInputDevice& device)
+        : _car(car), _lineLock(lineLock), _device(device) {}
 
     Phase phase() const { return _phase; }
     bool isStaged() const { return _phase == Phase::Staged; }
@@ -263,8 +262,8 @@ private:
             ++record.upshifts;
         }
     }
-    // The top-fuel car (the right lane's) rolls through its burnout and backs up behind the line.
-    bool rolling() const { return _car == 1; }
+    // A car without a line lock rolls through its burnout and backs up behind the line.
+    bool rolling() const { return !_lineLock; }
     // One shift press toward `gear` every other tick; true once there (or on the phase's
     // time-out).
     bool shiftToward(std::int32_t gear, const VehicleSubSystems::Transmission* transmission, float inPhase) {
@@ -327,6 +326,7 @@ private:
     }
 
     int _car;
+    bool _lineLock;
     BaseCarVirtualInputDevice& _device;
     Phase _phase = Phase::Ignition;
     float _phaseStart = 0.0f;
@@ -440,7 +440,7 @@ private:
     fs::path _previous;
 };
 
-void race(int maxTicks, RunResult& result) {
+void race(const RunOptions& options, RunResult& result) {
     VykDynamicsTest::SampleDynamics sample;
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
     VykDynamicsTest::ClockFixture clocks;  // outlives the descriptors, which read it on release
@@ -457,14 +457,15 @@ void race(int maxTicks, RunResult& result) {
     std::array<std::unique_ptr<BaseCarVirtualInputDevice>, kCars> devices;
     std::array<std::unique_ptr<VykDynamicsTest::SampleCarFile>, kCars> carFiles;
     for (int c = 0; c < kCars; ++c) {
-        carFiles[std::size_t(c)] = std::make_unique<VykDynamicsTest::SampleCarFile>(kCarFiles[c]);
+        const ClassInfo& info = classInfo(options.classes[c]);
+        carFiles[std::size_t(c)] = std::make_unique<VykDynamicsTest::SampleCarFile>(info.file);
         devices[std::size_t(c)] = std::make_unique<BaseCarVirtualInputDevice>("Car", CarChannel::kCount);
         RaceGameCar& game = games[std::size_t(c)];
         carFiles[std::size_t(c)]->describe(game, devices[std::size_t(c)].get());
         game.lane = c;
         game.setLoggerFileNames(kLogNames[c], kClassNames[c], false);
         StripWorld::placeOnGrid(c, game);
-        result.cars[c].descriptor = kCarFiles[c];
+        result.cars[c].descriptor = info.file;
     }
 
     RaceTraffic traffic({&games[0], &games[1]});
@@ -480,7 +481,8 @@ void race(int maxTicks, RunResult& result) {
     } remove{simulator, games};
     std::array<DragRaceCar*, kCars> cars{};
     for (int c = 0; c < kCars; ++c) {
-        simulator.addVehicle(&games[std::size_t(c)], kModels[c], false, DragRaceCarFactory::kFullMotion, false, false);
+        simulator.addVehicle(&games[std::size_t(c)], classInfo(options.classes[c]).model, false,
+                             DragRaceCarFactory::kFullMotion, false, false);
         cars[std::size_t(c)] = dynamic_cast<DragRaceCar*>(simulator.findVehicle(&games[std::size_t(c)]));
         if (cars[std::size_t(c)] == nullptr || cars[std::size_t(c)]->getChassis() == nullptr)
             throw VykError::Error("the factory made no drag car", "QuarterMile", "race");
@@ -489,10 +491,12 @@ void race(int maxTicks, RunResult& result) {
 
     std::array<RaceGameCar*, kCars> gamePointers{&games[0], &games[1]};
     CrossingRecorder beams(gamePointers, result);
-    std::array<ScriptedDriver, kCars> drivers{ScriptedDriver(0, *devices[0]), ScriptedDriver(1, *devices[1])};
+    std::array<ScriptedDriver, kCars> drivers{
+        ScriptedDriver(0, classInfo(options.classes[0]).lineLock, *devices[0]),
+        ScriptedDriver(1, classInfo(options.classes[1]).lineLock, *devices[1])};
     float stagedAt = -1.0f;
     std::vector<float> tick;
-    for (int t = 0; t < maxTicks; ++t) {
+    for (int t = 0; t < options.maxTicks; ++t) {
         const float now = static_cast<float>(t) * kTick;
         // The tree: green kTree after both cars staged.
         const bool bothStaged = drivers[0].isStaged() && drivers[1].isStaged();
@@ -512,7 +516,15 @@ void race(int maxTicks, RunResult& result) {
         tick.clear();
         for (int c = 0; c < kCars; ++c) {
             DragRaceCar& car = *cars[std::size_t(c)];
+            const std::size_t before = tick.size();
             VykDynamicsTest::appendCarState(car, tick);
+            CarRecord& record = result.cars[c];
+            record.trace.insert(record.trace.end(), tick.begin() + std::ptrdiff_t(before), tick.end());
+            if (record.launchTime >= 0.0f)
+                for (int w = 0; w < Car::kCarWheels; ++w)
+                    record.lowestWheelLoad = std::min(record.lowestWheelLoad, car.parts().getWheel(w)->getNormalForce());
+            // Nose-up pitch: the body's forward axis (row 1) rising out of the ground plane.
+            record.largestPitch = std::max(record.largestPitch, std::asin(std::clamp(car.pose().row(1)[2], -1.0f, 1.0f)));
             if (const VehicleSubSystems::Engine* engine = car.getChassis()->getEngine()) {
                 result.cars[c].peakEngineSpeed = std::max(result.cars[c].peakEngineSpeed, engine->engineSpeed);
                 result.cars[c].revLimiter = engine->selectedRevLimiter();
@@ -544,7 +556,7 @@ RunResult runQuarterMile(const RunOptions& options) {
         // logger keys, chute failures): every run starts them from the same state.
         VykMath::crtSrand(1);
         VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
-        race(options.maxTicks, result);
+        race(options, result);
         result.beamsLeft = TimingBeam::getBeamCount();
     } catch (const VykError::Error& error) {
         result.thrown = "Error: " + error.getDescription();
@@ -552,6 +564,25 @@ RunResult runQuarterMile(const RunOptions& options) {
         result.thrown = std::string("exception: ") + error.what();
     }
     return result;
+}
+
+const ClassInfo& classInfo(CarClass carClass) {
+    static const ClassInfo kInfo[] = {
+        {"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, true},
+        {"cars\\ProStockTruck\\ProStockTruck.car", DRProStockCar::kDynamicsModel, true},
+        {"cars\\FunnyCar\\FunnyCar.car", DRNoSpringDampersCar::kDynamicsModel, false},
+        {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel, false}};
+    return kInfo[static_cast<int>(carClass)];
+}
+
+std::uint64_t traceHash(const std::vector<float>& trace) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(trace.data());
+    for (std::size_t i = 0; i < trace.size() * sizeof(float); ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 float firstBroken(const CarRecord& car, int beamType) {

@@ -18,11 +18,11 @@
 //             is not running (the set-up leaves it running)
 //   Gear      clutch pedal 1, brake 1; upshift 1, -1 while below    first gear, or 0.25 s
 //             first gear
-//   Burnout   throttle 1, clutch pedal 0; line lock 1 (pro stock)   pro stock: 0.75 s, or the car
-//             or 0 (top fuel)                                       rolled 10 ft; top fuel: 0.6 s
-//   Cool      line lock 0, throttle 0, brake 1                      pro stock: 0.25 s; top fuel:
+//   Burnout   throttle 1, clutch pedal 0; line lock 1 (pro stock    pro stock: 0.75 s, or the car
+//             car and truck) or 0 (funny car, top fuel)             rolled 10 ft; rolling: 0.6 s
+//   Cool      line lock 0, throttle 0, brake 1                      pro stock: 0.25 s; rolling:
 //                                                                   stopped (0.3 ft/s), or 2 s
-//   -- top fuel only, when its front tires stopped past -5 ft:
+//   -- rolling burnout only, when its front tires stopped past -5 ft:
 //   Reverse   clutch pedal 1, brake 1; downshift 1, -1 until        reverse gear, or 0.25 s
 //             reverse gear
 //   BackUp    throttle 0 (the idle backs it), clutch pedal 0;       front tires at -5 ft and stopped,
@@ -56,7 +56,17 @@
 namespace QuarterMile {
 
 constexpr float kTick = 1.0f / 60.0f;  // s
-constexpr int kCars = 2;               // 0: pro stock, left lane; 1: top fuel, right lane
+constexpr int kCars = 2;               // 0: the left lane's car; 1: the right lane's
+
+// The sample classes: car file, dynamics model, and how its driver burns out (a line-locked car
+// stands on its front brakes; the others roll through the beams and back up behind the line).
+enum class CarClass { ProStockCar, ProStockTruck, FunnyCar, TopFuel };
+struct ClassInfo {
+    const char* file;
+    std::int32_t model;
+    bool lineLock;
+};
+const ClassInfo& classInfo(CarClass carClass);
 
 enum class Phase { Ignition, Gear, Burnout, Cool, Reverse, BackUp, FirstGear, Approach, Stage, Staged, Run, Chute, Done };
 
@@ -83,6 +93,9 @@ struct CarRecord {
     Phase lastPhase = Phase::Ignition;  // where the script got to
     int upshifts = 0;
     bool chuteAsked = false;            // the car's chute was asked to deploy
+    std::vector<float> trace;           // every tick's state of this car (car_state_trace.h)
+    float lowestWheelLoad = 1e9f;       // lb, the least normal force on any wheel after launch
+    float largestPitch = 0.0f;          // rad, the body's largest nose-up pitch over the run
 };
 
 constexpr int kMaxTicks = 1020;  // 17 s: staging, backing up and a slow pro-stock run
@@ -90,6 +103,7 @@ constexpr int kMaxTicks = 1020;  // 17 s: staging, backing up and a slow pro-sto
 struct RunOptions {
     std::string folder;         // working folder of the run: its logs folder receives the logs
     int maxTicks = kMaxTicks;   // the run stops here at the latest
+    CarClass classes[kCars] = {CarClass::ProStockCar, CarClass::TopFuel};  // left lane, right lane
 };
 
 struct RunResult {
@@ -106,6 +120,9 @@ struct RunResult {
 // the top-fuel car names a file of its own so the run leaves both class sets).
 inline const char* const kLogNames[kCars] = {"TM_User.tmf", "TM_Rival.tmf"};
 inline const char* const kClassNames[kCars] = {"ProStock", "TopFuel"};
+// The FNV-1a hash of a state trace's bytes: a run's results pinned in one number.
+std::uint64_t traceHash(const std::vector<float>& trace);
+
 // Beam types of each car's lane: even types are the left lane's.
 inline int laneBeam(int car, int leftType) { return leftType + car; }
 

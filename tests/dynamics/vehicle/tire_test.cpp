@@ -29,7 +29,8 @@ struct TireRig {
         wheel._tire.rollingRadius = kRadius;
     }
     Tire& tire() { return wheel._tire; }
-    float rollingTorque() const { return kRadius * (50.0f * 8.0435f * 0.01f + 1000.0f * 0.01f); }
+    // The tire's load times its rolling coefficient 0.01, at its rolling radius.
+    float rollingTorque() const { return kRadius * 1000.0f * 0.01f; }
 
     MotionModels::CarMotionState motion;
     Chassis chassis;
@@ -140,6 +141,27 @@ TEST(Tire, StandingWheelIsHeldByItsBrakesWithoutBeingPushed) {
         EXPECT_NEAR(rig.wheel._longitudinalForce, c.netTorque / kRadius, 0.001f);
         EXPECT_NEAR(rig.wheel._netTorque, c.netTorque, 0.001f);
         EXPECT_NEAR(rig.wheel._spinAccn, 0.0f, 0.001f);
+    }
+}
+
+// Rolling resistance counts the weight on the tire once: the load times 0.01 at the rolling
+// radius, whatever the car's mass (the static share of the car's weight was once added to the
+// load, doubling the resistance), and nothing on an unloaded tire.
+TEST(Tire, RollingResistanceCountsTheWeightOnce) {
+    struct Case {
+        float carMass;  // slug
+        float load;     // lb
+        float torque;   // ft lb
+    };
+    const Case cases[] = {{50.0f, 1000.0f, kRadius * 10.0f}, {80.0f, 1000.0f, kRadius * 10.0f},
+                          {50.0f, 350.0f, kRadius * 3.5f},   {50.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        TireRig rig;
+        rig.motion.mass = c.carMass;
+        rig.wheel._normalForce = c.load;
+        rig.tire()._updateSlip();
+        rig.tire()._updateForces();
+        EXPECT_FLOAT_EQ(rig.wheel._rollingTorque, c.torque) << c.carMass << " " << c.load;
     }
 }
 

@@ -399,3 +399,23 @@ TEST(QmParticleSystemController, ReleasingASceneWhoseEmitterIsAnAncestorFreesIt)
     }
     EXPECT_EQ(QmRefObject::LiveObjectCount(), uiBefore);
 }
+
+// A scene whose particle data has a count but no positions (a crafted file) made emission write
+// through a null array: the data is refused on load, and data made so in code is never stepped.
+TEST(QmParticleSystemController, ParticlesWithoutPositionsNeitherLoadNorCrashOnEmission) {
+    System k = MakeSystem(4);
+    k.spController->m_fEmissionBegin = 0.0f;
+    k.spController->m_fBirthRate = 2.0f;
+    k.Data()->ReplaceData(4, nullptr, nullptr, nullptr, nullptr);
+    const std::vector<unsigned char> kBytes = AnimTest::SaveBytes(k.spParent);
+    EXPECT_EQ(AnimTest::LoadTop(kBytes), nullptr);
+    EXPECT_EQ(QmStream::LastErrorCode(), QmStream::ERROR_DAMAGED);
+    EXPECT_NE(QmStream::LastErrorText().find("damaged"), std::string::npos) << QmStream::LastErrorText();
+
+    Step(k, 0.0f);
+    Step(k, 2.0f);
+    EXPECT_EQ(k.spController->GetLiveParticles(), 0);
+    QmMatrix3x3 kIdentity;
+    kIdentity.MakeIdentity();
+    EXPECT_EQ(k.spController->EmitParticle(0.0f, 0.0f, kIdentity, QmPoint3(), nullptr), nullptr);
+}

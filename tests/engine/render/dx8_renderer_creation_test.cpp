@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/render/dx8_test_device.h"
+#include "engine/render/qm_dx8_geometry_path.h"
 
 namespace {
 
@@ -171,6 +172,23 @@ TEST(DX8RendererCreation, RefusedAntialiasingIsSwitchedOff) {
     EXPECT_TRUE(kFix.Said("QmDX8Renderer::Create> Could not support requested antialiasing mode - disabling\n"));
 }
 
+// Multisampling asked for and granted switches antialiasing on in the render state, at creation
+// and again after a reset; without it antialiasing stays off.
+TEST(DX8RendererCreation, GrantedMultisamplingSwitchesAntialiasingOn) {
+    for (const std::uint32_t uiMode : {0u, 4u}) {
+        RecordingD3D8Fixture kFix;
+        kFix.spScript->m_kAdapters[0].m_kMultiSampleTypes = {0, 4};
+        QmRef<QmDX8Renderer> spRenderer = kFix.Create(0, 0, 640, 480, 1, 0, 0, uiMode);
+        ASSERT_NE(spRenderer, nullptr) << QmDX8Renderer::GetLastCreationError();
+        EXPECT_EQ(spRenderer->GetPresentParams().MultiSampleType, uiMode);
+        const std::uint32_t uiExpected = uiMode != 0 ? 1u : 0u;
+        EXPECT_EQ(spRenderer->GetGeometryPath()->m_spStates->GetRenderState(D3DRS_MULTISAMPLEANTIALIAS), uiExpected) << uiMode;
+        ASSERT_TRUE(spRenderer->Recreate());
+        EXPECT_EQ(spRenderer->GetGeometryPath()->m_spStates->GetRenderState(D3DRS_MULTISAMPLEANTIALIAS), uiExpected)
+            << uiMode << " after a reset";
+    }
+}
+
 TEST(DX8RendererCreation, TooManyBackBuffersAreRetriedWithTheDevicesCount) {
     RecordingD3D8Fixture kFix;
     kFix.spScript->m_uiMaxBackBuffers = 2;
@@ -179,7 +197,7 @@ TEST(DX8RendererCreation, TooManyBackBuffersAreRetriedWithTheDevicesCount) {
     EXPECT_EQ(CreateDeviceCalls(*kFix.spScript),
               (std::vector<std::string>{"CreateDevice 0 1 0x50 3", "CreateDevice 0 1 0x50 2"}));
     EXPECT_TRUE(kFix.Said(
-        "QmDX8Renderer::Create> Requested number of backbuffers was invalid - trying fewer backbuffers\n"));
+        "QmDX8Renderer::Create> Specified number of backbuffers was invalid - trying fewer backbuffers\n"));
 }
 
 TEST(DX8RendererCreation, FormatTablesAndDefaultTextures) {

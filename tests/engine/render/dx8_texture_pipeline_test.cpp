@@ -523,6 +523,52 @@ TEST_F(DX8Texturing, DyingRenderedTextureHandsTheRendererBackToTheBackBuffer) {
     spRenderer->CloseFrame();
 }
 
+// Preloading (the fonts and UI textures at start-up, and again after their data was dropped)
+// gives a texture its Direct3D texture at once, through the texture binder; nothing to preload
+// answers false.
+TEST_F(DX8Texturing, PreloadedTextureHasItsDeviceTextureAtOnce) {
+    QmRef<QmSourceTexture> spTexture = QmSourceTexture::Create(Image(8, 8));
+    spRenderer->DropTextureData(spTexture);
+    EXPECT_EQ(QmDX8TextureRecord::Find(spTexture, spRenderer), nullptr);
+    kFix.spScript->ClearLog();
+    EXPECT_TRUE(spRenderer->PreloadTexture(spTexture, 0, 0));
+    ASSERT_NE(QmDX8TextureRecord::Find(spTexture, spRenderer), nullptr);
+    EXPECT_TRUE(QmDX8TextureRecord::Find(spTexture, spRenderer)->HasDeviceTexture());
+    EXPECT_EQ(Log("CreateTexture 8 8").size(), 1u);
+    EXPECT_TRUE(spRenderer->PreloadTexture(spTexture, 0, 0)) << "a second preload finds it ready";
+    EXPECT_EQ(Log("CreateTexture 8 8").size(), 1u);
+    EXPECT_FALSE(spRenderer->PreloadTexture(nullptr, 0, 0));
+}
+
+// A reset (a new display mode, a lost device) takes the device's render targets away: the
+// textures drawn into are released before it and made again after it, so drawing into them
+// afterwards does not use surfaces of the old device.
+TEST_F(DX8Texturing, ResetRebuildsRenderedTexturesAndCubeMaps) {
+    QmRef<TargetTexture> spTarget = new TargetTexture(32, 32);
+    QmRef<TargetTexture> spCube = new TargetTexture(16, 16);
+    ASSERT_TRUE(spRenderer->PrepareRenderedTexture(spTarget));
+    ASSERT_TRUE(spRenderer->PrepareRenderedCubeMap(spCube));
+    EXPECT_EQ(spRenderer->GetRenderedTextures(), std::vector<QmTexture*>{spTarget.Get()});
+    EXPECT_EQ(spRenderer->GetRenderedCubeMaps(), std::vector<QmTexture*>{spCube.Get()});
+    kFix.spScript->ClearLog();
+    ASSERT_TRUE(spRenderer->Recreate());
+    const std::vector<std::string> kLog = kFix.spScript->m_kLog;
+    const auto kReset = std::find_if(kLog.begin(), kLog.end(), [](const std::string& k) { return k.rfind("Reset ", 0) == 0; });
+    ASSERT_NE(kReset, kLog.end());
+    const auto After = [&](const std::string& kPrefix) {
+        return std::count_if(kReset, kLog.end(), [&](const std::string& k) { return k.rfind(kPrefix, 0) == 0; });
+    };
+    EXPECT_EQ(After("CreateTexture 32 32"), 1) << "the rendered texture made again after the reset";
+    EXPECT_EQ(After("CreateCubeTexture 16"), 1) << "the rendered cube map made again after the reset";
+    EXPECT_EQ(spRenderer->GetRenderedTextures(), std::vector<QmTexture*>{spTarget.Get()});
+    EXPECT_EQ(spRenderer->GetRenderedCubeMaps(), std::vector<QmTexture*>{spCube.Get()});
+    ASSERT_TRUE(spRenderer->SetRenderTarget(spTarget));
+    EXPECT_EQ(spRenderer->GetTargetWidth(), 32);
+    EXPECT_TRUE(spRenderer->SetRenderTarget(nullptr));
+    spCube = nullptr;
+    EXPECT_TRUE(spRenderer->GetRenderedCubeMaps().empty()) << "a dying cube map is forgotten";
+}
+
 TEST_F(DX8Texturing, RenderedTextureThatIsNotCurrentLeavesTheTargetAlone) {
     QmRef<TargetTexture> spTarget = new TargetTexture(16, 16);
     ASSERT_TRUE(spRenderer->PrepareRenderedTexture(spTarget));

@@ -183,16 +183,20 @@ TEST(SgiReader, RunLengthRowsStayInsideTheirData) {
     QmRef<QmPixelData> sp = Read(kReader, kFile);
     ASSERT_NE(sp, nullptr);
     EXPECT_EQ(Pixels(sp), std::string(12, '\x09'));
-    // A start offset pointing before the data, and one past it: the row stays empty.
-    for (unsigned uiStart : {100u, 512u + 8u + 2u}) {
-        Bytes kBad = SgiHeader(1, 1, 4, 1, 1);
-        PutBe32(kBad, uiStart);
-        PutBe32(kBad, 3);
-        kBad.insert(kBad.end(), {0x04, 9, 0x00});
-        QmRef<QmPixelData> spBad = Read(kReader, kBad);
-        ASSERT_NE(spBad, nullptr);
-        EXPECT_EQ(Pixels(spBad), std::string(12, '\0')) << uiStart;
-    }
+    // A start offset pointing before the data: the row stays empty.
+    Bytes kBefore = SgiHeader(1, 1, 4, 1, 1);
+    PutBe32(kBefore, 100);
+    PutBe32(kBefore, 3);
+    kBefore.insert(kBefore.end(), {0x04, 9, 0x00});
+    QmRef<QmPixelData> spBefore = Read(kReader, kBefore);
+    ASSERT_NE(spBefore, nullptr);
+    EXPECT_EQ(Pixels(spBefore), std::string(12, '\0'));
+    // A row that ends past the file: the file is too short for what it claims and is refused.
+    Bytes kPast = SgiHeader(1, 1, 4, 1, 1);
+    PutBe32(kPast, 512 + 8 + 2);
+    PutBe32(kPast, 3);
+    kPast.insert(kPast.end(), {0x04, 9, 0x00});
+    EXPECT_EQ(Read(kReader, kPast), nullptr);
     // A row length longer than any row of that width is refused.
     Bytes kLong = SgiHeader(1, 1, 4, 1, 1);
     PutBe32(kLong, 520);
@@ -225,6 +229,76 @@ TEST(DdsReader, LevelsFollowTheMipmapCapability) {
     EXPECT_EQ(Read(kReader, DdsFile(16, 16, 0, 0x1000, 0x200, "DXT1")), nullptr) << "cube map";
     EXPECT_EQ(Read(kReader, DdsFile(16, 16, 0, 0x1000, 0, "RGBA")), nullptr) << "uncompressed";
     EXPECT_EQ(Read(kReader, DdsFile(16, 16, 9, 0x401008, 0, "DXT1")), nullptr) << "more levels than 16x16 has";
+}
+
+// Files of a few bytes whose headers claim 4096x4096 images once made the readers zero-fill the
+// claimed size (hundreds of megabytes, seconds of work): a file too short to hold the data its
+// header claims is refused, and a file cut by a single byte is refused like a bare header.
+TEST(ImageReaders, FilesTooShortForTheirClaimedDataAreRefused) {
+    QmTgaFileReader kTga;
+    QmBmpFileReader kBmp;
+    QmDdsFileReader kDds;
+    QmSgiFileReader kSgi;
+    Bytes kSgiRle = SgiHeader(1, 1, 4096, 1, 1);
+    PutBe32(kSgiRle, 520), PutBe32(kSgiRle, 3);
+    kSgiRle.insert(kSgiRle.end(), {0x04, 9});  // the row's end mark is missing
+    Bytes kDdsShort = DdsFile(4096, 4096, 0, 0x401008, 0, "DXT1");
+    struct Case {
+        const char* pcWhat;
+        QmImageFileReader& kReader;
+        Bytes kFile;
+    } akCases[] = {
+        {"TGA header alone", kTga, TgaHeader(0, 2, 0, 0, 0, 4096, 4096, 24, 0)},
+        {"TGA run-length, one packet", kTga, [] {
+             Bytes b = TgaHeader(0, 11, 0, 0, 0, 4096, 4096, 8, 0);
+             b.insert(b.end(), {0xFF, 7});
+             return b;
+         }()},
+        {"TGA 2x2 cut by a byte", kTga, [] {
+             Bytes b = TgaHeader(0, 2, 0, 0, 0, 2, 2, 24, 0);
+             b.resize(b.size() + 11, 1);
+             return b;
+         }()},
+        {"TGA colour map cut", kTga, [] {
+             Bytes b = TgaHeader(1, 1, 0, 200, 24, 2, 1, 8, 0);
+             b.resize(b.size() + 30, 1);
+             return b;
+         }()},
+        {"BMP with four bytes of rows", kBmp, BmpFile(24, 4096, 4096, 0, {}, {1, 2, 3, 4})},
+        {"BMP 1x2 cut by a byte", kBmp, BmpFile(32, 1, 2, 0, {}, {1, 2, 3, 4, 5, 6, 7})},
+        {"BMP colour table cut", kBmp, [] {
+             Bytes b = BmpFile(8, 1, 1, 0, Bytes(40, 0), {});
+             return b;
+         }()},
+        {"DDS mip chain with 4096 bytes", kDds, kDdsShort},
+        {"SGI verbatim header alone", kSgi, SgiHeader(0, 1, 4096, 4096, 4)},
+        {"SGI run-length row past the end", kSgi, kSgiRle},
+        {"SGI run-length tables cut", kSgi, [] {
+             Bytes b = SgiHeader(1, 1, 4096, 4096, 4);
+             b.resize(b.size() + 100, 0);
+             return b;
+         }()},
+    };
+    for (const Case& kCase : akCases) EXPECT_EQ(Read(kCase.kReader, kCase.kFile), nullptr) << kCase.pcWhat;
+
+    // The same shapes whole are read.
+    Bytes kTgaWhole = TgaHeader(0, 2, 0, 0, 0, 2, 2, 24, 0);
+    kTgaWhole.resize(kTgaWhole.size() + 12, 1);
+    QmRef<QmPixelData> spTga = Read(kTga, kTgaWhole);
+    EXPECT_NE(spTga, nullptr);
+    QmRef<QmPixelData> spBmp = Read(kBmp, BmpFile(32, 1, 2, 0, {}, {1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_NE(spBmp, nullptr);
+    kSgiRle.push_back(0);
+    QmRef<QmPixelData> spSgi = Read(kSgi, kSgiRle);
+    EXPECT_NE(spSgi, nullptr);
+    // 16x16 DXT1 with its five levels: 128 + 32 + 8 + 8 + 8 bytes exactly.
+    Bytes kDdsWhole = DdsFile(16, 16, 0, 0x401008, 0, "DXT1");
+    kDdsWhole.resize(128 + 184);
+    QmRef<QmPixelData> spDds = Read(kDds, kDdsWhole);
+    ASSERT_NE(spDds, nullptr);
+    EXPECT_EQ(spDds->GetTotalSizeInBytes(), 184u);
+    kDdsWhole.pop_back();
+    EXPECT_EQ(Read(kDds, kDdsWhole), nullptr) << "DDS cut by a byte";
 }
 
 }  // namespace

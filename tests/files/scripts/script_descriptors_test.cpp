@@ -242,6 +242,31 @@ TEST_F(ScriptDescriptorsTest, DynamicsPrefersItsEncipheredForm) {
     sectors->release();
 }
 
+// A syntax error in an enciphered file once quoted five deciphered lines into the log, and a
+// binary file read as a script copied its raw bytes there: an enciphered file's lines are left
+// out and the error names the enciphered file; other quoted lines show control and non-ASCII
+// bytes as \xNN.
+TEST_F(ScriptDescriptorsTest, ErrorsQuoteNoEncipheredLinesAndNoRawBytes) {
+    put("Data/Dynamics/Dynamics.ddf.e", VykFile::FileCipher::encipher("HoldUpEnable = maybe;\nSecretLine = 1;\n"));
+    const VykError::Error error = loadError("Dynamics\\Dynamics.ddf");
+    expectError(error, "File: dynamics\\dynamics.ddf.e", "DynamicsDataScript", "Parser");
+    EXPECT_EQ(error.getMessage().find("maybe"), std::string::npos) << error.getMessage();
+    EXPECT_EQ(error.getMessage().find("SecretLine"), std::string::npos) << error.getMessage();
+    EXPECT_NE(error.getMessage().find(", line 1, column "), std::string::npos) << error.getMessage();
+
+    put("Data/Fonts/binary.font", std::string("FONT { \x01\x7F\xC3\x1B[2J\tx", 16));
+    try {
+        VykScript::loadFontDescription("fonts\\binary.font");
+        ADD_FAILURE() << "no error";
+    } catch (const VykError::Error& font) {
+        expectError(font, "File: fonts\\binary.font", "FontDataScript", "Parser");
+        const std::string& message = font.getMessage();
+        EXPECT_NE(message.find("\\x01\\x7F\\xC3\\x1B[2J\tx"), std::string::npos) << message;
+        for (char c : message)
+            EXPECT_TRUE(c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) << int(static_cast<unsigned char>(c));
+    }
+}
+
 // The sector and driving-path writers once reported nothing and, for driving paths, wrote
 // nothing at all; a failed write must leave the old file and say so.
 TEST_F(ScriptDescriptorsTest, SectorAndPathWritersReportFailureAndKeepOldFiles) {

@@ -86,7 +86,8 @@ TEST(ScriptReader, PositionsAndContext) {
         control.fail({Term::ch(';'), Term::kw(kWin)});
         FAIL();
     } catch (const VykError::Error& error) {
-        EXPECT_EQ(error.getMessage(), "Unexpected input, line 1, column 1\n\n\x01\n");
+        // Control bytes are quoted escaped, so a binary file cannot put raw bytes into the log.
+        EXPECT_EQ(error.getMessage(), "Unexpected input, line 1, column 1\n\n\\x01\n");
     }
 }
 

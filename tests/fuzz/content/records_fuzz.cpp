@@ -1,70 +1,78 @@
-// Content files as they come from the data folders: the same bytes read as a vehicle, a driver
-// (with the vehicle files it names), a crew chief, a track information file and a season file,
-// each reader taking what its own root element offers, and every sheet built from the result.
+// Content files as they come from the data folders, read in memory: the same bytes parsed once
+// as an XML document and read as a vehicle, a driver, a crew chief, a track information file and
+// a season file, each reader taking what its own root element offers, and every sheet built from
+// the result. The cars a driver names are looked up through the file layer, which has no roots
+// here, so they come back empty as missing files do.
 #include "content/crew_chief.h"
 #include "content/driver_info.h"
 #include "content/season_file.h"
 #include "content/track_info.h"
 #include "content/vehicle_info.h"
 #include "files/file_subsystem.h"
+#include "files/xml.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::filesystem::path& dataFolder() {
-    static std::filesystem::path folder = [] {
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("vyk_records_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "Data");
-        std::filesystem::current_path(root);
-        VykFile::FileSubsystem::createSingleton();
-        VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
-        files->addRoot(root.string() + "\\Data");
-        files->addRoot(root.string());
-        return root / "Data";
-    }();
-    return folder;
-}
-
-void writeFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-    std::filesystem::create_directories(path.parent_path());
-    // A new file rather than a truncated one: the file system flushes a truncated file on close.
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    std::FILE* stream = std::fopen(path.c_str(), "wb");
-    if (stream == nullptr) return;
-    std::fwrite(data, 1, size, stream);
-    std::fclose(stream);
-}
+// A fresh document of the text for each reader: each one walks the document from its start.
+bool parse(VykFile::Xml& document, const std::string& text) { return document.parseText(text.c_str()); }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path& folder = dataFolder();
-    const std::string below = folder.string() + "\\";
-    // One file serves every kind: each reader looks only for its own root element.
-    writeFile(folder / "Drivers" / "Rail" / "fuzz.VEH", data, size);
-    writeFile(folder / "Drivers" / "Rail" / "fuzz.DVR", data, size);
-    writeFile(folder / "Crew Chiefs" / "fuzz.CCR", data, size);
-    writeFile(folder / "Tracks" / "fuzz.tki", data, size);
-    writeFile(folder / "Seasons" / "fuzz.vsf", data, size);
-
-    const VykVORNX::VehicleInfo vehicle(below + "Drivers\\Rail\\fuzz.VEH");
-    vehicle.getInfoSheet();
-    vehicle.getGuidText();
-    const VykVORNX::DriverInfo driver(below + "Drivers\\Rail\\fuzz.DVR");
-    driver.getBiographySheet();
-    for (const auto& car : driver.cars) car.second->getInfoSheet();
-    const VykVORNX::CrewChiefInfo chief(below + "Crew Chiefs\\fuzz.CCR");
-    (void)chief.biography.size();
-    const VykVORNX::TrackInfo track(below + "Tracks\\fuzz.tki");
-    track.getInfoSheet();
-    const VykVORNX::SeasonFile season(below + "Seasons\\fuzz.vsf");
-    (void)season.events.size();
+    // A file layer without roots, started in a private folder: the files a record names are
+    // missing, and the player's side tables the readers keep (made once, on the first input)
+    // land there rather than in the folder the run started in.
+    static const bool files = [] {
+        char pattern[] = "/tmp/vyk_records_fuzz_XXXXXX";
+        if (const char* folder = ::mkdtemp(pattern)) std::filesystem::current_path(folder);
+        VykFile::FileSubsystem::createSingleton();
+        return true;
+    }();
+    (void)files;
+    if (size > 1u << 18) return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string folder = "C:\\Data\\";
+    {
+        VykFile::Xml document;
+        if (!parse(document, text)) return 0;
+        VykVORNX::VehicleInfo vehicle;
+        vehicle.readDocument(document, folder + "Drivers\\Rail\\fuzz.VEH");
+        vehicle.getInfoSheet();
+        vehicle.getGuidText();
+    }
+    {
+        VykFile::Xml document;
+        parse(document, text);
+        VykVORNX::DriverInfo driver;
+        driver.readDocument(document, folder + "Drivers\\Rail\\fuzz.DVR");
+        driver.getBiographySheet();
+        for (const auto& car : driver.cars) car.second->getInfoSheet();
+    }
+    {
+        VykFile::Xml document;
+        parse(document, text);
+        VykVORNX::CrewChiefInfo chief;
+        chief.readDocument(document, folder + "Crew Chiefs\\fuzz.CCR");
+        (void)chief.biography.size();
+    }
+    {
+        VykFile::Xml document;
+        parse(document, text);
+        const VykVORNX::TrackInfo track(document, folder + "Tracks\\fuzz.tki");
+        track.getInfoSheet();
+        track.getHistoryText();
+        track.getPersonnelText();
+    }
+    {
+        VykFile::Xml document;
+        parse(document, text);
+        const VykVORNX::SeasonFile season(document);
+        (void)season.events.size();
+    }
     return 0;
 }

@@ -1,36 +1,19 @@
-// Replay runs as they come from disk: the packet run read into a buffer (known kinds built,
-// unknown ones stepped over by their size), walked with cursors and written out again.
+// Replay runs as they come from disk, read in memory: the packet run read into a buffer (known
+// kinds built, unknown ones stepped over by their size), walked with cursors and written out
+// again.
 #include "content/game_file_store.h"
-#include "files/file.h"
 #include "files/replay_buffer.h"
 #include "files/replay_cursor.h"
+#include "../support/memory_file.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("vyk_replay_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root);
-        return root;
-    }();
-    // The store registers the packet kinds the game knows.
-    static const VykVORNX::GameFileStore store((folder / "Userdata").string());
-    const std::string runPath = (folder / "run.rpl").string();
-    // New files rather than truncated ones: the file system flushes a truncated file on close.
-    std::error_code ignored;
-    std::filesystem::remove(runPath, ignored);
-    std::filesystem::remove(folder / "copy.rpl", ignored);
-    std::FILE* stream = std::fopen(runPath.c_str(), "wb");
-    if (stream == nullptr) return 0;
-    std::fwrite(data, 1, size, stream);
-    std::fclose(stream);
+    // The store registers the packet kinds the game knows; it touches no file here.
+    static const VykVORNX::GameFileStore store("Userdata");
 
-    VykFile::File run(runPath);
+    VykFuzz::MemoryFile run(std::string(reinterpret_cast<const char*>(data), size));
     if (!run.open(VykFile::File::kReadBinary)) return 0;
     VykReplay::ReplayBuffer buffer(size > 0 ? data[0] : 0);  // a small capacity now and then
     const int count = buffer.read(run);
@@ -50,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cursor.seekNearest(middle);
     }
 
-    VykFile::File copy((folder / "copy.rpl").string());
+    VykFuzz::MemoryFile copy;
     if (copy.open(VykFile::File::kReadWriteBinary)) {
         buffer.write(copy);
         copy.close();

@@ -1,51 +1,30 @@
-// Feeds arbitrary bytes to the file layer as an enciphered ".e" file: whole-block checks,
-// deciphering, padding removal and the XML reader behind it.
+// Feeds arbitrary bytes, in memory, to the file layer as an enciphered ".e" file: the whole-file
+// read with its whole-block check, deciphering and padding removal, and the XML reader behind
+// it; then the cipher on the bytes directly.
 #include "files/file_cipher.h"
 #include "files/file_subsystem.h"
 #include "files/xml.h"
+#include "../support/memory_file.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-VykFile::FileSubsystem& files() {
-    static VykFile::FileSubsystem* layer = [] {
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("vyk_cipher_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root);
-        std::filesystem::current_path(root);
-        VykFile::FileSubsystem::createSingleton();
-        VykFile::FileSubsystem* created = VykFile::FileSubsystem::getSingletonPtr();
-        created->addRoot(created->getStartDirectory());
-        return created;
-    }();
-    return *layer;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    VykFile::FileSubsystem& layer = files();
-    std::FILE* stream = std::fopen("fuzz.xml.e", "wb");
-    if (stream == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, stream);
-    std::fclose(stream);
+    VykFuzz::MemoryFile file(std::string(reinterpret_cast<const char*>(data), size));
     std::string text;
-    layer.readFile("fuzz.xml", text, true);
-    VykFile::Xml xml;
-    if (xml.loadFile("fuzz.xml", true)) {
-        xml.findSibling("carFile");
+    std::string error;
+    if (file.open(VykFile::File::kReadBinary) && VykFile::FileSubsystem::readWholeFile(file, true, text, error)) {
+        // As the file layer hands it on: one '\n' added, the text ending at its first NUL byte.
+        text += '\n';
+        text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+        VykFile::Xml xml;
+        if (xml.parseText(text.c_str())) xml.findSibling("carFile");
+    } else if (error.empty()) {
+        __builtin_trap();  // a refused file always says why
     }
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (VykFile::FileCipher::decipher(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())) {
         VykFile::FileCipher::dropPadding(bytes);
     }
-    std::remove("fuzz.xml.e");
     return 0;
 }

@@ -1,21 +1,15 @@
-// Feeds arbitrary bytes to the data archive as a ZIP file, then reads and seeks every member.
+// Feeds arbitrary bytes, in memory, to the data archive as a ZIP file, then reads and seeks every
+// member.
 #include "files/archive.h"
 #include "files/archive_file.h"
+#include "../support/memory_file.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
-namespace {
-
-const std::string& archivePath() {
-    static const std::string path = "/tmp/vyk_zip_fuzz_" + std::to_string(::getpid()) + ".zip";
-    return path;
-}
-
-void readArchive() {
-    VykFile::Archive archive(archivePath());
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    VykFile::Archive archive(std::make_unique<VykFuzz::MemoryFile>(std::string(reinterpret_cast<const char*>(data), size)));
     char buffer[512];
     for (int i = 0; i < archive.memberCount(); ++i) {
         VykFile::ArchiveFile* member = archive.openMember(archive.memberName(i));
@@ -32,19 +26,5 @@ void readArchive() {
     }
     archive.memberName(-1);
     archive.memberName(archive.memberCount());
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* stream = std::fopen(archivePath().c_str(), "wb");
-    if (stream == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, stream);
-    std::fclose(stream);
-
-    readArchive();
-    std::remove(archivePath().c_str());
     return 0;
 }

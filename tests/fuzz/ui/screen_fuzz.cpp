@@ -1,5 +1,5 @@
 // Feeds arbitrary text to the screen layout reader. A syntax error or a stack overflow is an
-// expected outcome; a crash, a sanitizer report, a count outside its bounds in an accepted layout
+// expected outcome; a crash, a sanitizer report, a count wrapped below zero in an accepted layout
 // or a listing that names no window is a finding.
 
 #include "core/error.h"
@@ -22,21 +22,20 @@ namespace {
 void checkCounts(const VykScript::SDFBaseWidget& record) {
     using namespace VykScript;
     const int points = record.attributes.fontPattern.pointSize;
-    if (points < 0 || points > ScreenDataScript::kMaxPointSize)
-        finding("point size out of bounds");
+    if (points < 0)
+        finding("point size wrapped below zero");
     switch (record.kind) {
     case SDF_FRAME:
         for (const auto& child : static_cast<const SDFFrame&>(record).children)
             checkCounts(*child);
         break;
     case SDF_TEXT_BOX:
-        if (static_cast<const SDFTextBox&>(record).visibleItems < 1 ||
-            static_cast<const SDFTextBox&>(record).visibleItems > ScreenDataScript::kMaxVisibleItems)
-            finding("visible items out of bounds");
+        if (static_cast<const SDFTextBox&>(record).visibleItems < 0)
+            finding("visible items wrapped below zero");
         break;
     case SDF_EDIT_BOX:
-        if (static_cast<const SDFEditBox&>(record).maxChars > ScreenDataScript::kMaxChars)
-            finding("max chars out of bounds");
+        if (static_cast<const SDFEditBox&>(record).maxChars < 0)
+            finding("max chars wrapped below zero");
         break;
     default:
         break;

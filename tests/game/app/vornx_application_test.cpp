@@ -20,6 +20,7 @@
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/widget.h"
+#include "content/multiplayer_settings.h"
 #include "media/engine_sound_synthesizer.h"
 #include "support/sound_files.h"
 
@@ -248,6 +249,17 @@ TEST_F(Game, TextureDetailSelectsTheFolder) {
     }
 }
 
+// Start-up applies the video settings' first texture detail to both the engine's look-up and the
+// cars' folders, whatever the second one says.
+TEST_F(Game, InitAppliesTheFirstTextureDetailToBoth) {
+    VideoSettings* video = VideoSettings::getSingletonPtr();
+    video->trackDetailLevel = 4;
+    video->carDetailLevel = 1;
+    ASSERT_TRUE(application->init());
+    EXPECT_EQ(Placeholder::getEngineSettings().textureFolderIndex, 0);
+    EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the first value, not the car's own";
+}
+
 TEST_F(Game, PlaylistStartsAgainAfterTheTenthTrack) {
     ASSERT_TRUE(application->init());
     VykSound::Playlist& playlist = sound().getPlaylist();
@@ -344,6 +356,29 @@ TEST_F(Game, PaintRedrawsWithoutAdvancing) {
     EXPECT_TRUE(recorder.passes.empty());
 }
 
+// A minimised game draws nothing, neither in its ticks nor on a paint request, while the tick
+// goes on (dynamics passes here); restored, it draws again. Drawing an unseen menu cost most of
+// a core.
+TEST_F(Game, MinimisedGameDrawsNothingWhileTheTickGoesOn) {
+    ASSERT_TRUE(application->init());
+    VykTime::MasterClock::getSingletonPtr()->start();
+    VykPlatform::Window& window = VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow()->getPlatformWindow();
+    window.setScriptedMinimised(true);
+    PassRecorder recorder;
+    recorder.start();
+    DynamicsSubsystem::getSingletonPtr()->addSimulator(&recorder);
+    application->update();
+    application->update();
+    application->paint();
+    EXPECT_EQ(recorder.passes, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(graphics().getTickFrames(), 0);
+    EXPECT_EQ(graphics().getRepaintFrames(), 0);
+    window.setScriptedMinimised(false);
+    application->update();
+    DynamicsSubsystem::getSingletonPtr()->removeSimulator(&recorder);
+    EXPECT_EQ(graphics().getTickFrames(), 1);
+}
+
 TEST_F(Game, SocketMessagesReachTheNetworkLayerOnceInitialised) {
     auto& dispatched = Placeholder::getNetworkState().dispatched;
     dispatched.clear();
@@ -381,6 +416,26 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     EXPECT_NE(DX8GraphicsSubsystem::getSingletonPtr(), nullptr) << "graphics goes with the shell";
 }
 
+// The main menu's services reach the settings: the multiplayer flag is cleared when the menu
+// starts, and program end saves the multiplayer settings (which nothing saved before).
+TEST_F(Game, MainMenuClearsTheMultiplayerFlagAndProgramEndSavesTheSettings) {
+    const fs::path saved = folder / "Userdata" / "Settings" / "Multiplayer.set";  // under the save path
+    fs::create_directories(saved.parent_path());
+    ASSERT_TRUE(application->init());
+    MultiplayerSettings* online = MultiplayerSettings::getSingletonPtr();
+    EXPECT_FALSE(online->sessionActive);
+    online->playerName = "Zed";
+    online->sessionActive = true;
+    MainMenuUseCase::getInstance()->onResume(nullptr);
+    EXPECT_FALSE(MultiplayerSettings::getSingletonPtr()->sessionActive) << "every return to the menu clears it";
+    EXPECT_FALSE(fs::exists(saved));
+    application->shutdown();
+    ASSERT_TRUE(fs::exists(saved)) << "saved at program end";
+    std::ifstream in(saved, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("Zed"), std::string::npos);
+}
+
 TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
     devices.emplace();
     devices->addKeyboard();
@@ -392,23 +447,23 @@ TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
     VykUi::UiVirtualInputDevice& controller = uiDevice();
     EXPECT_EQ(controller.getName(), "UiControler");
     EXPECT_FLOAT_EQ(controller.getRepeatInterval(), 0.12f);
-    ASSERT_EQ(controller.getDemultiplexors().size(), 1u) << "the pad only, not the keyboard or the mouse";
-    const auto& records = controller.getDemultiplexors()[0]->getRecords();
+    ASSERT_EQ(controller.getDemultiplexors().size(), 2u) << "the keyboard and the pad, not the mouse";
+    const auto& records = controller.getDemultiplexors()[1]->getRecords();
     ASSERT_EQ(records.size(), 100u);
     // The pad's channels: X Axis, Y Axis, Button 0 .. Button 3.
     auto ch = [&](int index) -> VykInput::VirtualInputChannel& { return controller.getChannel(index); };
     using D = VykUi::NavigationInputEvent;
     EXPECT_EQ(records[0].channel, &ch(D::kLeft));
     EXPECT_EQ(records[0].secondChannel, &ch(D::kRight));
-    EXPECT_TRUE(records[0].split);
-    EXPECT_EQ(std::vector<float>({records[0].rangeStart, records[0].rangeEnd, records[0].secondRangeStart, records[0].secondRangeEnd}),
+    EXPECT_TRUE(records[0].isHalfAxis);
+    EXPECT_EQ(std::vector<float>({records[0].low, records[0].high, records[0].secondLow, records[0].secondHigh}),
               std::vector<float>({0.0f, 1.0f, 0.0f, -1.0f}));
     EXPECT_EQ(records[1].channel, &ch(D::kUp));
     EXPECT_EQ(records[1].secondChannel, &ch(D::kDown));
     EXPECT_EQ(records[2].channel, &ch(D::kButtonA));
     EXPECT_EQ(records[3].channel, &ch(D::kButtonB));
     EXPECT_EQ(records[3].secondChannel, nullptr);
-    EXPECT_FALSE(records[3].split);
+    EXPECT_FALSE(records[3].isHalfAxis);
     EXPECT_EQ(records[4].channel, nullptr) << "a third button is not mapped";
 
     // A press on the pad reaches "Button A" in the next tick.
@@ -418,6 +473,34 @@ TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
     application->update();
     EXPECT_EQ(ch(D::kButtonA).intValue, 1);
     EXPECT_EQ(ch(D::kButtonB).intValue, 0);
+}
+
+// The keyboard drives the UI controller as PC players expect of a menu: the arrows and Tab move,
+// Return, the keypad's Enter and Space press; no other key reaches it (Escape stays the screens'
+// own back key). Without this the menu could not be walked by keys at all.
+TEST_F(Game, KeyboardArrowsTabReturnAndSpaceDriveTheUiController) {
+    devices.emplace();
+    const VykDInput::Guid keyboard = devices->addKeyboard();
+    shell().initializeInput();
+    ASSERT_TRUE(application->init());
+    VykTime::MasterClock::getSingletonPtr()->start();
+    shell().acquireInputDevices();
+
+    using D = VykUi::NavigationInputEvent;
+    const std::pair<int, int> keys[] = {  // DirectInput key code, the controller's channel (-1: none)
+        {0xC8, D::kUp},      {0xD0, D::kDown},    {0xCB, D::kLeft}, {0xCD, D::kRight}, {0x0F, D::kDown},
+        {0x1C, D::kButtonA}, {0x9C, D::kButtonA}, {0x39, D::kButtonA}, {0x01, -1},     {0x2D, -1}};
+    for (const auto& [code, channel] : keys) {
+        devices->device(keyboard)->reportButton(uint32_t(code), true);
+        application->update();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(uiDevice().getChannel(i).intValue, i == channel ? 1 : 0) << "key " << code << ", channel " << i;
+        devices->device(keyboard)->reportButton(uint32_t(code), false);
+        application->update();
+        application->update();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(uiDevice().getChannel(i).intValue, 0) << "key " << code << " released, channel " << i;
+    }
 }
 
 TEST_F(Game, ControllerWithMoreChannelsThanTheRecordTableIsMappedWithinIt) {

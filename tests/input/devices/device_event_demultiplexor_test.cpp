@@ -47,17 +47,17 @@ struct Demux : ::testing::Test {
     }
 
     VirtualInputChannel& ch(int i) { return vid.getChannel(i); }
-    EventProcessingRecord& record(int32_t channelDescriptor) { return demux->getRecords()[size_t(channelDescriptor)]; }
-    void route(int32_t channelDescriptor, int channel)
+    EventProcessingRecord& record(int32_t deviceChannel) { return demux->getRecords()[size_t(deviceChannel)]; }
+    void route(int32_t deviceChannel, int channel)
     {
-        record(channelDescriptor) = EventProcessingRecord(device.findChannel(channelDescriptor), &ch(channel));
+        record(deviceChannel) = EventProcessingRecord(device.findChannel(deviceChannel), &ch(channel));
     }
     void split(int first, int second)
     {
         EventProcessingRecord r(device.findChannel(axis), &ch(first), &ch(second));
-        r.split = true;
-        r.rangeEnd = 10000.0f;
-        r.secondRangeEnd = -10000.0f;
+        r.isHalfAxis = true;
+        r.high = 10000.0f;
+        r.secondHigh = -10000.0f;
         record(axis) = r;
     }
     void tick()
@@ -161,8 +161,8 @@ TEST_F(Demux, LowerHalfOfSplitAxisStaysWithinTheChannelRange)
     VirtualInputChannel& c = ch(TestDevice::kOther);
     c.minimum = 0.2f;
     EventProcessingRecord r(device.findChannel(axis), &c);
-    r.split = true;
-    r.rangeEnd = -10000.0f;  // "(-)"
+    r.isHalfAxis = true;
+    r.high = -10000.0f;  // "(-)"
     record(axis) = r;
     const struct { int32_t raw; float value; } rows[] = {{-10000, 1.0f}, {-1, 0.2f}, {0, 0.2f}, {6000, 0.2f}};
     for (const auto& row : rows) {
@@ -182,9 +182,9 @@ TEST_F(Demux, AxisOnSwitchAndEdgeChannels)
         EXPECT_EQ(ch(TestDevice::kSwitchCh).intValue, row.value) << row.raw;  // 0.45 of the whole range
     }
     EventProcessingRecord r(device.findChannel(axis), &ch(TestDevice::kEdgeCh), &ch(TestDevice::kSwitchCh));
-    r.split = true;
-    r.rangeEnd = 10000.0f;
-    r.secondRangeEnd = -10000.0f;
+    r.isHalfAxis = true;
+    r.high = 10000.0f;
+    r.secondHigh = -10000.0f;
     record(axis) = r;
     const struct { int32_t raw; int32_t edge; int32_t sw; } halves[] = {{4501, 1, 0}, {4500, -1, 0}, {-4501, -1, 1}};
     for (const auto& row : halves) {

@@ -65,6 +65,7 @@ public:
         return channelId;
     }
     void setKind(int32_t k) { kind = k; }
+    void setSubtype(int32_t s) { subtype = s; }
     void send(int32_t channelId, int32_t value)
     {
         for (VykInput::DeviceEventQueue* queue : eventQueues) queue->emplace_back(id, channelId, value);

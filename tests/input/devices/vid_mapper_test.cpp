@@ -98,13 +98,13 @@ TEST_F(Mapper, TwoHalvesOfOneAxisMakeOneSplitRecord)
 {
     VIDMapper().createMapping(*car, carMapping());
     const EventProcessingRecord& y = record("Pad", "Y Axis");
-    EXPECT_TRUE(y.split);
+    EXPECT_TRUE(y.isHalfAxis);
     EXPECT_EQ(y.channel, &ch("Acceleration"));
     EXPECT_EQ(y.secondChannel, &ch("Brake"));
     EXPECT_EQ(y.axis, "(-)");
-    EXPECT_EQ(y.rangeEnd, -10000.0f);
+    EXPECT_EQ(y.high, -10000.0f);
     EXPECT_EQ(y.secondAxis, "(+)");
-    EXPECT_EQ(y.secondRangeEnd, 10000.0f);
+    EXPECT_EQ(y.secondHigh, 10000.0f);
     EXPECT_TRUE(record("Keyboard", "Left").dualLow);
     EXPECT_TRUE(record("Keyboard", "Right").dualHigh);
     EXPECT_TRUE(ch("Steering").dual);
@@ -118,7 +118,7 @@ TEST_F(Mapper, TwoHalvesOfOneAxisMakeOneSplitRecord)
     EXPECT_EQ(record("Pad", "Y Axis").secondChannel, &ch("Upshift"));
     more.addDeviceMapping({"Pad", "Y Axis", "Full", "Brake", 0.0f, 1.0f});  // a whole axis replaces them
     VIDMapper().createMapping(*car, more);
-    EXPECT_FALSE(record("Pad", "Y Axis").split);
+    EXPECT_FALSE(record("Pad", "Y Axis").isHalfAxis);
     EXPECT_EQ(record("Pad", "Y Axis").secondChannel, nullptr);
     EXPECT_FALSE(ch("Steering").dual);  // the reset cleared it; nothing set it again
 }

@@ -115,16 +115,19 @@ TEST(VirtualInputChannel, CopyResetsDeadZoneAndThresholdButKeepsTheCurve)
     EXPECT_FLOAT_EQ(assigned.threshold, 0.5f);
 }
 
-TEST(VirtualInputDevice, ClearValuesZeroesEveryRawValue)
+TEST(VirtualInputDevice, ClearValuesLeavesNoHeldSwitchOrAnalogValue)
 {
     KeyboardVirtualInputDevice kb;
-    kb.getChannel(5).setRawValue(0.5f);
-    kb.getChannel(7).setRawValue(-1.0f);
+    kb.getChannel(5).intValue = 1;  // a held key
+    kb.getChannel(7).intValue = -1;
     kb.clearValues();
-    for (const VirtualInputChannel& c : kb.getChannels()) {
-        EXPECT_EQ(c.rawValue, 0.0f);
-        EXPECT_EQ(c.floatValue, 0.0f);
-    }
+    for (const VirtualInputChannel& c : kb.getChannels()) EXPECT_EQ(c.intValue, 0) << c.name;
+    VirtualInputDevice analog("Analog", 2);
+    analog.getChannel(0) = VirtualInputChannel("Gas", 0, kAnalog, 0.0f, 1.0f);
+    analog.getChannel(0).setRawValue(0.5f);
+    analog.clearValues();
+    EXPECT_EQ(analog.getChannel(0).rawValue, 0.0f);
+    EXPECT_EQ(analog.getChannel(0).floatValue, 0.0f);
     EXPECT_EQ(kb.getChannelCount(), 111);
     EXPECT_EQ(kb.getChannel(55).name, "Left Shift");
     EXPECT_EQ(kb.getChannel(92).name, "Play\\Pause");

@@ -6,6 +6,8 @@
 
 #include <sndfile.h>
 
+#include <cstring>
+
 using namespace VykPlatform::Audio;
 
 namespace {
@@ -55,6 +57,31 @@ TEST(AudioDecode, WaveSamplesComeBackExactly) {
         const std::int16_t expected = static_cast<std::int16_t>(12000.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 * i / 11025));
         EXPECT_EQ(pcm.samples[i], expected) << i;
     }
+}
+
+// An IEEE-float WAV (format tag 3, 32-bit samples in [-1, 1]) once decoded to near-silence and
+// reported success: its samples come back scaled to the 16-bit range, louder ones clipped.
+TEST(AudioDecode, FloatWaveIsScaledNotSilent) {
+    const float samples[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -3.0f, 0.25f};
+    std::vector<std::uint8_t> b;
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    auto u16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    tag("RIFF"); u32(36 + sizeof samples); tag("WAVE");
+    tag("fmt "); u32(16); u16(3); u16(1); u32(8000); u32(32000); u16(4); u16(32);
+    tag("data"); u32(sizeof samples);
+    for (float f : samples) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        u32(bits);
+    }
+    PcmData pcm;
+    std::string error;
+    ASSERT_TRUE(decodeAudio(b.data(), b.size(), pcm, error)) << error;
+    EXPECT_EQ(pcm.rate, 8000);
+    EXPECT_EQ(pcm.channels, 1);
+    const std::vector<std::int16_t> expected = {0, 16384, -16384, 32767, -32767, 32767, -32767, 8192};
+    EXPECT_EQ(pcm.samples, expected);
 }
 
 // Every prefix of a sound file decodes to at most what it holds, never reading past its end
@@ -151,4 +178,27 @@ TEST_F(AudioDriverTest, VoiceStatusVolumeAndRate) {
     EXPECT_EQ(stream->playbackRate(), 44100);
     stream->setMilliseconds(250);
     EXPECT_NEAR(static_cast<double>(stream->milliseconds()), 250.0, 1.0);
+}
+
+// While the game is inactive every voice is paused, and the device stops mixing on its thread;
+// the voices keep their state and play on once the device resumes.
+TEST_F(AudioDriverTest, DevicePausesAndResumesAroundItsVoices) {
+    PcmData pcm;
+    std::string error;
+    const auto wave = VykTest::pcmWave(22050, 0.5);
+    ASSERT_TRUE(decodeAudio(wave.data(), wave.size(), pcm, error));
+    auto stream = AudioDriver::get()->createStreamVoice();
+    stream->setData(SampleData::create(pcm));
+    stream->setLoopCount(0);
+    stream->start();
+    AudioDriver* driver = AudioDriver::get();
+    EXPECT_FALSE(driver->isDevicePaused());
+    driver->setDevicePaused(true);
+    EXPECT_TRUE(driver->isDevicePaused()) << "OpenAL Soft offers the device pause";
+    driver->setDevicePaused(true);
+    EXPECT_TRUE(driver->isDevicePaused());
+    EXPECT_EQ(stream->status(), kSamplePlaying) << "the voice is not stopped by the device's pause";
+    driver->setDevicePaused(false);
+    EXPECT_FALSE(driver->isDevicePaused());
+    EXPECT_EQ(stream->status(), kSamplePlaying);
 }

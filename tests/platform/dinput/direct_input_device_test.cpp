@@ -243,3 +243,44 @@ TEST(DInputSystem, CursorAndSwappedButtons)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptedDevice, EffectsPlayOnlyWhileTheDeviceIsAcquiredExclusively)
+{
+    system.setFocus(true);
+    const Guid plain = system.addJoystick("Pad", DIDEVTYPEJOYSTICK_GAMEPAD, 2, 2, 0);
+    const Guid wheel = system.addJoystick("Wheel", DIDEVTYPEJOYSTICK_WHEEL, 2, 2, 0);
+    auto recorder = system.addForceFeedback(wheel);
+
+    auto pad = create(plain, c_dfDIJoystick2);
+    DIDEVCAPS caps;
+    caps.dwSize = kDevCapsSize;
+    ASSERT_EQ(pad->GetCapabilities(&caps), DI_OK);
+    EXPECT_EQ(caps.dwFlags & DIDC_FORCEFEEDBACK, 0u);
+    std::unique_ptr<DirectInputEffect> effect;
+    EXPECT_EQ(pad->CreateEffect(EffectType::Spring, DIEFFECT(), &effect), DIERR_UNSUPPORTED);
+
+    auto device = create(wheel, c_dfDIJoystick2);
+    ASSERT_EQ(device->GetCapabilities(&caps), DI_OK);
+    EXPECT_NE(caps.dwFlags & DIDC_FORCEFEEDBACK, 0u);
+    ASSERT_EQ(device->CreateEffect(EffectType::Spring, DIEFFECT(), &effect), DI_OK);
+    // Shared access, acquired: effects refuse.
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    EXPECT_EQ(effect->Start(1, 0), DIERR_NOTEXCLUSIVEACQUIRED);
+    EXPECT_EQ(device->SendForceFeedbackCommand(DISFFC_RESET), DIERR_NOTEXCLUSIVEACQUIRED);
+    device->Unacquire();
+    ASSERT_EQ(device->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    EXPECT_EQ(effect->Start(1, 0), DI_OK);
+    uint32_t status = 0;
+    ASSERT_EQ(effect->GetEffectStatus(&status), DI_OK);
+    EXPECT_EQ(status, DIEGES_PLAYING);
+    // Focus lost: acquisition goes, and with it the effects' access.
+    device->reportLost();
+    EXPECT_EQ(effect->Stop(), DIERR_NOTEXCLUSIVEACQUIRED);
+    effect.reset();
+    EXPECT_EQ(recorder->calls.back().operation, "release");
+}
+
+} // namespace

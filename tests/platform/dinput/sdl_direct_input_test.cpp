@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dinput/dinput.h"
+#include "platform/dinput/sdl_haptic_feedback.h"
 
 using namespace VykDInput;
 
@@ -249,6 +250,47 @@ TEST_F(SdlBackend, VirtualGameControllerHasTheControllerLayout)
     EXPECT_EQ(s.rgdwPOV[0], 27000u);
     EXPECT_EQ(s.lRz, 65535);  // a trigger pulled fully, in the default range
     SDL_JoystickDetachVirtual(index);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SdlHapticEffect, LevelsTimesAndFormsFollowTheDescription)
+{
+    DIEFFECT rumble;
+    rumble.dwDuration = INFINITE;
+    rumble.dwGain = 5000;                 // half gain
+    rumble.periodic.dwMagnitude = 6000;   // 0.6 of full
+    rumble.periodic.dwPeriod = 333333;    // µs
+    const SDL_HapticEffect triangle = sdlHapticEffectOf(EffectType::Triangle, rumble);
+    EXPECT_EQ(triangle.type, SDL_HAPTIC_TRIANGLE);
+    EXPECT_EQ(triangle.periodic.length, SDL_HAPTIC_INFINITY);
+    EXPECT_EQ(triangle.periodic.period, 333);                     // ms
+    EXPECT_EQ(triangle.periodic.magnitude, int(0.6 * 0.5 * 32767));  // 9830
+    EXPECT_EQ(triangle.periodic.direction.type, SDL_HAPTIC_CARTESIAN);
+    EXPECT_EQ(triangle.periodic.direction.dir[0], 1);
+    EXPECT_EQ(sdlHapticEffectOf(EffectType::Square, rumble).type, SDL_HAPTIC_SINE);
+
+    DIEFFECT jolt;
+    jolt.dwDuration = 500000;
+    jolt.constant.lMagnitude = -20000;  // beyond full: held at full, the sign kept
+    const SDL_HapticEffect constant = sdlHapticEffectOf(EffectType::ConstantForce, jolt);
+    EXPECT_EQ(constant.constant.length, 500u);
+    EXPECT_EQ(constant.constant.level, -32767);
+
+    DIEFFECT spring;
+    spring.dwDuration = INFINITE;
+    spring.condition.lPositiveCoefficient = spring.condition.lNegativeCoefficient = 10000;
+    spring.condition.dwPositiveSaturation = 10000;
+    spring.condition.lOffset = -5000;
+    const SDL_HapticEffect condition = sdlHapticEffectOf(EffectType::Spring, spring);
+    EXPECT_EQ(condition.condition.type, SDL_HAPTIC_SPRING);
+    EXPECT_EQ(condition.condition.right_coeff[0], 32767);
+    EXPECT_EQ(condition.condition.left_coeff[0], 32767);
+    EXPECT_EQ(condition.condition.right_sat[0], 32767);
+    EXPECT_EQ(condition.condition.left_sat[0], 0);
+    EXPECT_EQ(condition.condition.center[0], -16383);
 }
 
 } // namespace

@@ -136,6 +136,7 @@ TEST(SynthCoreRender, InstancesPlayTheirAlgorithms) {
         energy += static_cast<double>(v) * v;
     EXPECT_GT(energy / 2048.0, 1e-3) << "an engine at 6000 rpm is heard";
     core.setInstanceLevel(handle, 0);
+    core.renderInstance(handle, out.data(), 2048);  // the level ramps down across this block
     core.renderInstance(handle, out.data(), 2048);
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << "instance level 0: silent";
     std::int32_t status = 0;
@@ -144,4 +145,112 @@ TEST(SynthCoreRender, InstancesPlayTheirAlgorithms) {
     EXPECT_EQ(core.deleteInstance(handle), kOutOfRange);
     EXPECT_EQ(core.close(), kSynthOk);
     VykPlatform::Audio::AudioDriver::shutdown();
+}
+
+namespace {
+
+// A synthesizer with the shipped palettes and noise plug-in, for measuring what it renders.
+class RenderedVoice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykTest::useNullSoundDriver();
+        ASSERT_TRUE(VykPlatform::Audio::AudioDriver::startup("/none"));
+        int window = 1;
+        ASSERT_EQ(core.initialize(InitializationRecord(), DeviceRecord{&window, VykPlatform::Audio::AudioDriver::get()->nativeDevice(), 2}),
+                  kSynthOk);
+        char folder[256] = {};
+        std::snprintf(folder, sizeof folder, "%s", runFile("Zuruzevi").c_str());
+        char file[256] = "Hushvane.sug";
+        ASSERT_EQ(core.registerPlugins(folder, file), kSynthOk);
+        ASSERT_EQ(core.createInstance(CreationRecord(), &handle), kSynthOk);
+    }
+    // Loads the shipped palette and gives the named algorithm of it to the part, as the
+    // game does, one palette after another.
+    std::int32_t play(int part, const std::string& palette, const char* algorithm) {
+        const std::int32_t loaded = core.loadPalette(0, runFile("Zuruzevi/" + palette + ".dla").c_str(), "");
+        return loaded < 0 ? loaded : core.assignAlgorithm(handle, part, 0, algorithm);
+    }
+    void TearDown() override {
+        core.close();
+        VykPlatform::Audio::AudioDriver::shutdown();
+    }
+    std::vector<float> render(int samples) {
+        std::vector<float> out(static_cast<std::size_t>(samples));
+        for (int at = 0; at < samples; at += kBlock)
+            core.renderInstance(handle, out.data() + at, std::min(kBlock, samples - at));
+        return out;
+    }
+    static double rms(const std::vector<float>& v, std::size_t from, std::size_t to) {
+        double sum = 0.0;
+        for (std::size_t i = from; i < to; ++i)
+            sum += double(v[i]) * v[i];
+        return std::sqrt(sum / double(to - from));
+    }
+    static constexpr int kRate = 22050;   // the synthesizer's default rate
+    static constexpr int kBlock = 1024;   // samples the render thread asks for at once
+    SynthCore& core = SynthCore::instance();
+    std::int32_t handle = 0;
+};
+
+} // namespace
+
+// The engine voice at full volume and its default roughness, alone and with the other two parts
+// at full volume as well, over the rev range: two seconds never reach the clamp at +-1 (the
+// Dragster voice used to peak at 1.32 and be clipped on hundreds of samples).
+TEST_F(RenderedVoice, PeakStaysWithinRangeAtDefaultRoughness) {
+    ASSERT_EQ(play(0, "Dragster", "Dragster"), kSynthOk);
+    core.setPartControllerValue(handle, 0, 0, 127.0);
+    for (const bool allParts : {false, true}) {
+        if (allParts) {
+            ASSERT_EQ(play(1, "ProStock", "ProStock"), kSynthOk);
+            ASSERT_EQ(play(2, "Parachute", "parachute"), kSynthOk);
+            core.setPartControllerValue(handle, 1, 0, 127.0);
+            core.setPartControllerValue(handle, 2, 0, 127.0);
+            core.setPartControllerValue(handle, 2, 5, 0.0);  // the chute not stopped
+        }
+        for (const double rpm : {900.0, 3000.0, 7500.0, 12000.0}) {
+            core.setPartControllerValue(handle, 0, 1, rpm);
+            const std::vector<float> out = render(2 * kRate);
+            float peak = 0.0f;
+            for (float v : out)
+                peak = std::max(peak, std::fabs(v));
+            EXPECT_LT(peak, 0.999f) << "rpm " << rpm << (allParts ? ", three parts" : ", one part");
+            EXPECT_GT(rms(out, 0, out.size()), 0.05) << "still clearly heard at rpm " << rpm;
+        }
+    }
+}
+
+// A level change (the instance level, as when the game is minimised and restored) ramps across
+// the next block instead of stepping: that block starts near the old level and ends near the
+// new one, and the block after it holds the new level. A pure tone (roughness 0) makes the
+// envelope readable from the samples.
+TEST_F(RenderedVoice, LevelChangesRampAcrossABlock) {
+    ASSERT_EQ(play(0, "Dragster", "Dragster"), kSynthOk);
+    core.setPartControllerValue(handle, 0, 0, 127.0);
+    core.setPartControllerValue(handle, 0, 1, 3000.0);
+    core.setPartControllerValue(handle, 0, 5, 0.0);  // burnoutLevel, the roughness
+    render(4 * kBlock);
+    const std::vector<float> held = render(kBlock);
+    const double steady = rms(held, 0, kBlock);
+    ASSERT_GT(steady, 0.1);
+    auto largestStep = [](const std::vector<float>& v) {
+        float step = 0.0f;
+        for (std::size_t i = 1; i < v.size(); ++i)
+            step = std::max(step, std::fabs(v[i] - v[i - 1]));
+        return step;
+    };
+
+    core.setInstanceLevel(handle, 0);
+    const std::vector<float> down = render(kBlock);
+    EXPECT_GT(rms(down, 0, 128), 0.8 * steady) << "the fall starts at the old level";
+    EXPECT_NEAR(rms(down, kBlock / 2 - 64, kBlock / 2 + 64), 0.5 * steady, 0.15 * steady) << "halfway down mid-block";
+    EXPECT_LT(rms(down, kBlock - 128, kBlock), 0.15 * steady) << "and ends near silence";
+    EXPECT_EQ(rms(render(kBlock), 0, kBlock), 0.0);
+
+    core.setInstanceLevel(handle, 127);
+    const std::vector<float> up = render(kBlock);
+    EXPECT_LT(rms(up, 0, 128), 0.15 * steady) << "the rise starts from silence";
+    EXPECT_GT(rms(up, kBlock - 128, kBlock), 0.8 * steady);
+    EXPECT_LE(largestStep(up), largestStep(held) * 1.01f) << "no sample jumps as a step in level would make it";
+    EXPECT_LE(largestStep(down), largestStep(held) * 1.01f);
 }

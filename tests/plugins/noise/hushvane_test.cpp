@@ -277,6 +277,23 @@ TEST(HushvaneGenerators, RandomWalkLimitedByInt1) {
     }
 }
 
+// The random walk's step is real1 in double precision (only the ramp walk holds it as a float):
+// ten upward steps of 0.1 land on the double sum, not on ten float steps.
+TEST(HushvaneGenerators, RandomWalkStepsInDoublePrecision) {
+    Rig r(10);
+    r.setInt(Hushvane::kNoiseType, 12);
+    r.s.rate = 44100.0;
+    Hushvane::updateInstance(&r.s);
+    r.setReal(Hushvane::kReal1, 0.1);
+    r.setReal(Hushvane::kReal2, -1.0);  // every draw goes up
+    r.s.value = 0.0;
+    r.block();
+    double expected = 0.0;
+    for (int i = 0; i < 10; ++i) expected += 0.1;
+    EXPECT_EQ(r.s.value, expected);
+    EXPECT_NE(r.s.value, 10.0 * static_cast<double>(0.1f));
+}
+
 TEST(HushvaneGenerators, BitFlipFromZeroPattern) {
     Rig r(1);
     r.setInt(Hushvane::kNoiseType, 11);

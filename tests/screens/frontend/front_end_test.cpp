@@ -8,10 +8,12 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "input/player/player.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/container.h"
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/text_line.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -29,12 +32,12 @@ using VykApplication::UseCase;
 using VykApplication::UseCaseSubsystem;
 using VykVORNX::ConfirmDialogUseCase;
 using VykVORNX::MainMenuUseCase;
+using Nav = VykUi::NavigationInputEvent;
 
 namespace {
 
 // Keyboard channels (key numbers of the keyboard device).
 constexpr int kEscape = 0;
-constexpr int kEnter = 61;
 constexpr int kLetterN = 11 + 13;
 constexpr int kLetterQ = 11 + 16;
 constexpr int kLetterY = 11 + 24;
@@ -97,6 +100,16 @@ protected:
         event.keyIndex = keyIndex;
         event.value = 1;
         VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
+    }
+    // One direction or button of the UI controller, as the arrows, Tab, Return and Space give it.
+    void nav(int direction) {
+        VykUi::NavigationInputEvent event(0, direction);
+        VykUi::RootWindow::getSingletonPtr()->handleInput(event, true);
+    }
+    std::string focusedIn(UseCase* owner, int screen) {
+        auto* window = dynamic_cast<VykUi::Container*>(owner->getScreen(screen));
+        VykUi::Widget* focused = window ? window->getFocusedChild() : nullptr;
+        return focused ? focused->getName() : "(none)";
     }
     void click(float x, float y) { VykUiTest::pointerClick(x, y); }
     UseCase* top() const { return _useCases->top(); }
@@ -199,7 +212,8 @@ TEST_F(FrontEnd, MessageWithoutBackTextHasOnlyConfirm) {
     ConfirmDialogUseCase::showConfirmDialog("other", "Dropped", "No", "Yes", nullptr, 0, 0);
     EXPECT_EQ(ConfirmDialogUseCase::findInstance(), dialog) << "a request while one is shown is dropped";
     EXPECT_EQ(dialog->getMessage(), "Saved.");
-    key(kEnter);
+    EXPECT_EQ(focusedIn(dialog, 1), "Confirm");
+    nav(Nav::kButtonA);  // Return
     EXPECT_EQ(top(), caller);
     EXPECT_EQ(caller->events, (std::vector<int>{5}));
 }
@@ -231,21 +245,70 @@ TEST_F(FrontEnd, ConfirmationThatStartsAScreenRemovesOnlyTheDialog) {
 TEST_F(FrontEnd, EveryCallerGetsItsScreenBackAfterTheDialog) {
     MainMenuUseCase* menu = startMenu();
     key(kEscape);
-    key(kEnter);  // Enter confirms like Y
+    key(kLetterY);
     EXPECT_EQ(top(), menu);
     EXPECT_TRUE(menu->isDone());
 }
 
-// A missing layout used to give a null screen on which the key bindings were set.
-TEST_F(FrontEnd, MissingLayoutMarksTheMenuDoneInsteadOfBindingANullScreen) {
-    fs::remove(_folder.path() / "Data" / "Screens" / "MainMenu.sdf");
-    MainMenuUseCase* menu = MainMenuUseCase::getInstance();
-    EXPECT_TRUE(menu->isDone());
-    EXPECT_EQ(menu->getScreen(0), nullptr);
-    menu->start();
-    update();  // the video ends, then the done menu is stopped
+// The menu walked by the UI controller alone (the arrows, Tab, Return): the focus starts on the
+// first button, Down and Up step through the nine buttons in layout order and wrap, and Button A
+// presses the focused button only.
+TEST_F(FrontEnd, ControllerWalksTheMenuAndPressesTheFocusedButton) {
+    MainMenuUseCase* menu = startMenu();
+    EXPECT_EQ(focusedIn(menu, 0), "SinglePlayer");
+    const std::pair<int, const char*> steps[] = {
+        {Nav::kDown, "Multiplayer"}, {Nav::kDown, "Records"},       {Nav::kUp, "Multiplayer"},   {Nav::kUp, "SinglePlayer"},
+        {Nav::kUp, "Exit"},          {Nav::kDown, "SinglePlayer"},  {Nav::kUp, "Exit"},          {Nav::kUp, "Options"},
+        {Nav::kUp, "TeamDriverInfo"}, {Nav::kUp, "ViewReplay"},     {Nav::kUp, "LoadGame"}};
+    for (const auto& [direction, expected] : steps) {
+        nav(direction);
+        EXPECT_EQ(focusedIn(menu, 0), expected) << "after direction " << direction;
+    }
+    nav(Nav::kButtonA);
+    EXPECT_EQ(stubs["LoadGameUseCase"]->starts, 1);
+    EXPECT_EQ(stubs["SaveGameUseCase"]->starts + stubs["ViewReplayUseCase"]->starts, 0) << "only the focused button";
+    EXPECT_EQ(menu->getState(), MainMenuUseCase::kLoadedGame);
+    update();  // the load dialog ends and the menu comes back
+    EXPECT_EQ(focusedIn(menu, 0), "LoadGame") << "the player's place in the menu is kept";
+}
+
+// Escape, then Return: the exit question opens on No, so Return takes the player back to the menu
+// rather than out of the game; Right then Return answers Yes.
+TEST_F(FrontEnd, ExitQuestionOpensOnNoAndReturnPressesTheFocusedAnswer) {
+    MainMenuUseCase* menu = startMenu();
+    key(kEscape);
+    ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+    ASSERT_EQ(top(), dialog);
+    EXPECT_EQ(focusedIn(dialog, 0), "Back");
+    nav(Nav::kButtonA);
+    EXPECT_EQ(top(), menu);
+    EXPECT_TRUE(menu->getScreen(0)->isSensitive());
+    update();
+    EXPECT_FALSE(menu->isStopped());
+
+    key(kEscape);
+    dialog = ConfirmDialogUseCase::findInstance();
+    nav(Nav::kRight);
+    EXPECT_EQ(focusedIn(dialog, 0), "Confirm");
+    nav(Nav::kLeft);
+    EXPECT_EQ(focusedIn(dialog, 0), "Back");
+    nav(Nav::kLeft);
+    nav(Nav::kButtonA);
     update();
     EXPECT_TRUE(menu->isStopped());
+}
+
+// A missing layout used to give a null screen on which the key bindings were set, and then an
+// error that was dropped, so the game ended quietly: the error reaches the caller.
+TEST_F(FrontEnd, MissingLayoutIsAnErrorNotAQuietlyDoneMenu) {
+    fs::remove(_folder.path() / "Data" / "Screens" / "MainMenu.sdf");
+    try {
+        MainMenuUseCase::getInstance();
+        ADD_FAILURE() << "no error";
+    } catch (const VykError::Error& error) {
+        EXPECT_NE(error.getDescription().find("Screen layout not found: "), std::string::npos)
+            << error.getDescription();
+    }
 }
 
 // Every shipped layout built against the screen that shows it: each event name the layout gives
@@ -287,3 +350,54 @@ TEST_F(FrontEnd, EveryShippedLayoutBuildsAgainstItsScreenWithNoUnknownEventName)
         ui.destroyWindow(screen);
     }
 }
+
+// The menu's services: a set one is called with the menu's arguments (the multiplayer flag is
+// cleared at start and on every return), an unset one is reported once, never on every call.
+TEST_F(FrontEnd, MenuCallsItsServicesAndReportsAnUnsetOneOnce) {
+    VykVORNX::FrontEndServices& services = VykVORNX::FrontEndServices::get();
+    std::vector<bool> flags;
+    services.setMultiplayerActive = [&flags](bool active) { flags.push_back(active); };
+    std::vector<std::string> log;
+    auto previousLog = VykVORNX::FrontEndServices::serviceLog();
+    VykVORNX::FrontEndServices::serviceLog() = [&log](const std::string& text) { log.push_back(text); };
+    MainMenuUseCase* menu = startMenu();
+    key(kEscape);
+    key(kLetterN);  // back to the menu: onResume runs again
+    EXPECT_EQ(top(), menu);
+    EXPECT_GE(flags.size(), 3u) << "start, first showing, return from the dialog";
+    EXPECT_EQ(std::count(flags.begin(), flags.end(), true), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Front end: no setMultiplayerActive service in this build\n"), 0);
+    log.clear();
+    VykVORNX::FrontEndService<int> unset{"probe"};
+    VykVORNX::FrontEndServices::call(unset, 1);
+    VykVORNX::FrontEndServices::call(unset, 2);
+    EXPECT_EQ(log, std::vector<std::string>{"Front end: no probe service in this build\n"});
+    services.setMultiplayerActive = std::function<void(bool)>();
+    VykVORNX::FrontEndServices::serviceLog() = previousLog;
+}
+
+namespace {
+
+TEST_F(FrontEnd, TheMenuMakesThePlayerProfileWhenItStartsAndDropsItWhenItGoes) {
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykResource::ResourceSubsystem::getProfileList, "cfg");
+    fs::create_directories(_folder.path() / "userdata");
+    VykFilesTest::writeBytes(_folder.path() / "userdata" / "settings.cfg",
+                             "DisplayName = \"Ada\";\nVideoSystem = {\n\tDevice = \"\";\n\tMode = WINDOWED;\n"
+                             "\tFullScreen = {\n\t\tWidth = 800;\n\t\tHeight = 600;\n\t\tbpp = 16;\n\t}\n"
+                             "\tWindow = {\n\t\tWidth = 640;\n\t\tHeight = 480;\n\t\tbpp = 32;\n\t}\n"
+                             "\tWBuffer = false;\n\tMipMap = true;\n\tFilter = Bilinear;\n\tFullScreenAA = false;\n}\n"
+                             "SoundSystem = {\n\tEnabled = true;\n\tProvider = \"\";\n\tMasterVolume = 1;\n"
+                             "\tUIVolume = 0.8;\n\tMusicVolume = 0.5;\n\tHighQuality = false;\n}\n"
+                             "Options = {\n\tShadows = true;\n\tEnviroMap = true;\n\tViewDistance = 1;\n"
+                             "\tSkidMarks = true;\n\tParticles = true;\n\tTextureDetail = \"Medium\";\n}\n"
+                             "Game = {\n\tUnlocked = {\n\t}\n\tSingleEventUnlocked = false;\n\tCameraChoice = 0;\n}\n"
+                             "InputConfigCarFile = \"vid-car\";\nInputConfigCameraFile = \"vid-camera\";\n");
+    startMenu();
+    ASSERT_NE(VykVORNX::Player::getSingletonPtr(), nullptr);
+    EXPECT_EQ(VykVORNX::Player::getSingletonPtr()->getName(), "Ada");
+    EXPECT_TRUE(fs::exists(_folder.path() / "userdata" / "profile" / "settings.cfg"));  // made from the template
+    _useCases.reset();  // the menu goes with its subsystem
+    EXPECT_EQ(VykVORNX::Player::getSingletonPtr(), nullptr);
+}
+
+} // namespace

@@ -135,28 +135,35 @@ TEST(ScreenDataScript, DeepCommentsAndLongFractionsStayWithinTheStack) {
     testing::internal::GetCapturedStderr();
 }
 
-// Unchecked 32-bit folds would let a layout wrap a count into a huge or negative allocation.
+// Unchecked 32-bit folds would let a layout wrap a count into a huge or negative allocation: a
+// count past 32 bits is refused, every other count is taken as written (the grammar sets no
+// range of its own).
 TEST(ScreenDataScript, OversizedCountsAreRefusedInsteadOfWrapping) {
     const DiagnosisCase cases[] = {
         {"Window W { Index = 2147483648; }\n", "Number too large, line 1, column 29"},
         {"Window W { Index = 99999999999; }\n", "Number too large, line 1, column 29"},
-        {"Window W { FontPattern { Face = \"a\"; PointSize = 0; } }\n",
-         "PointSize out of range (1 to 256), line 1, column 53"},
-        {"Window W { FontPattern { Face = \"a\"; PointSize = 257; } }\n",
-         "PointSize out of range (1 to 256), line 1, column 55"},
-        {"Window W { EditBox E { MaxChars = 4097; TextLine T { } } }\n",
-         "MaxChars out of range (0 to 4096), line 1, column 41"},
-        {"Window W { TextBox B { VisibleItems = 0; } }\n",
-         "VisibleItems out of range (1 to 256), line 1, column 42"},
-        {"Window W { TextBox B { VisibleItems = 4294967297; } }\n",
-         "Number too large, line 1, column 48"},
+        {"Window W { TextBox B { VisibleItems = 4294967297; } }\n", "Number too large, line 1, column 48"},
+        {"Window W { FontPattern { Face = \"a\"; PointSize = 2147483648; } }\n", "Number too large, line 1, column 59"},
     };
     for (const DiagnosisCase& c : cases)
         EXPECT_EQ(diagnosisOf(c.text), c.diagnosis) << c.text;
-    const auto data = parseOk("Window W { Index = -2147483647; FontPattern { Face = \"a\"; PointSize = 256; } }\n");
+    const std::string scrollBar = " Scrollbar S { PushButton U { TextLine T { } } PushButton D { TextLine T { } }"
+                                  " Slider L { StartValue = 0.0; EndValue = 1.0; Orientation = VERTICAL; Thumb { } } }";
+    const auto data = parseOk("Window W { Index = -2147483647; FontPattern { Face = \"a\"; PointSize = 0; }\n"
+                              "  TextBox B { VisibleItems = 0;" + scrollBar + " }\n"
+                              "  EditBox E { MaxChars = 2147483647; TextLine T { } }\n"
+                              "  TextBox C { VisibleItems = 4097; FontPattern { Face = \"b\"; PointSize = 257; }" + scrollBar + " } }\n");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->window->attributes.index, -2147483647);
-    EXPECT_EQ(data->window->attributes.fontPattern.pointSize, 256);
+    EXPECT_EQ(data->window->attributes.fontPattern.pointSize, 0);
+    std::vector<const SDFBaseWidget*> children;
+    for (const auto& child : data->window->children)
+        children.push_back(child.get());
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(static_cast<const SDFTextBox&>(*children[0]).visibleItems, 0);
+    EXPECT_EQ(static_cast<const SDFEditBox&>(*children[1]).maxChars, 2147483647);
+    EXPECT_EQ(static_cast<const SDFTextBox&>(*children[2]).visibleItems, 4097);
+    EXPECT_EQ(children[2]->attributes.fontPattern.pointSize, 257);
 }
 
 // ---------------------------------------------------------------------------------------------

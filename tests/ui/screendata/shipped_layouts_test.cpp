@@ -30,8 +30,9 @@ const std::set<std::string> kMainMenuDomains = {
     "NAV_FOCUSNEXT", "NAV_FOCUSPREV", "NAV_SINGLE", "NAV_TOURNAMENT", "NAV_SINGLERACE",
     "NAV_OPTIONS", "NAV_RECORDS", "NAV_CREDITS", "NAV_EXIT", "NAV_OK", "NAV_CANCEL"};
 const std::set<std::string> kDialogTriggers = {"BACK", "CONFIRM"};
-const std::set<std::string> kDialogDomains = {"BACK_TEXT", "CONFIRM_TEXT", "MESSAGE_TEXT",
-                                              "TITLE_TEXT", "BACK_VIS"};
+const std::set<std::string> kDialogDomains = {"BACK_TEXT", "CONFIRM_TEXT", "MESSAGE_TEXT", "TITLE_TEXT",
+                                              "BACK_VIS", "NAV_FOCUSNEXT", "NAV_FOCUSPREV", "NAV_OK",
+                                              "NAV_CANCEL"};
 
 std::string readRunFile(const std::string& relative) {
     std::ifstream in(std::string(VYK_RUN_DIR) + "/" + relative, std::ios::binary);

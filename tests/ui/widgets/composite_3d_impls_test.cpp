@@ -250,3 +250,32 @@ TEST_F(MapBoard3d, MovingTheBoardLeavesTheMarkers) {
     board->rebuild();
     EXPECT_EQ(colourOf(childShapes(frame)[0]), kRed) << "recoloured in the owner's layer-1 colour";
 }
+
+// A push button given a new region after it was shown draws at the new size (its frame and face
+// are rebuilt), keeps its state colour, and stays one frame node in its content node; a frame
+// given a new region keeps its first quads.
+TEST_F(Composite3d, PushButtonFollowsANewRegionAfterItWasShown) {
+    PushButton* button = add(new PushButton("P", window, false), 0.1f);
+    Frame* frame = add(new Frame("F", window), 0.5f);
+    window->show();
+    button->focus();
+    const ActiveRegion bigger = ActiveRegion::box(0.05f, 0.95f, 0.45f, 0.55f);
+    button->setActiveRegion(bigger);
+    frame->setActiveRegion(ActiveRegion::box(0.5f, 0.5f, 0.9f, 0.1f));
+
+    QmNode* node = frameOf(button);
+    ASSERT_NE(node, nullptr) << "one frame node, the old one gone";
+    const std::vector<QmTriShape*> quads = childShapes(node);
+    ASSERT_EQ(quads.size(), 2u);
+    const ActiveRegion drawn = Widget3dImpl::getShapeBounds(quads[0]);
+    EXPECT_FLOAT_EQ(drawn.left, bigger.left);
+    EXPECT_FLOAT_EQ(drawn.top, bigger.top);
+    EXPECT_FLOAT_EQ(drawn.right, bigger.right);
+    EXPECT_FLOAT_EQ(drawn.bottom, bigger.bottom);
+    EXPECT_FLOAT_EQ(Widget3dImpl::getShapeBounds(quads[1]).right, bigger.right) << "the face too";
+    EXPECT_EQ(colourOf(quads[0]), kGreen) << "built in the colour of its state";
+
+    const ActiveRegion kept = Widget3dImpl::getShapeBounds(childShapes(frameOf(frame))[0]);
+    EXPECT_FLOAT_EQ(kept.left, 0.5f);
+    EXPECT_FLOAT_EQ(kept.bottom, 0.8f) << "a frame keeps the size it was first built at";
+}

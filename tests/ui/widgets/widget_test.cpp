@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -441,4 +442,47 @@ TEST(UISubsystemChecks, UnknownFactoryTypeIsRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(UISubsystem::getInstanceOrNull(), nullptr);
     EXPECT_EQ(RootWindow::getInstanceOrNull(), nullptr);
     EXPECT_EQ(WidgetImplFactory::getSingletonPtr(), nullptr);
+}
+
+// The widget region: the box counts its edges, the polygon decides when in use, the empty region
+// grows to exactly its first point, normalize puts reversed edges right, and translate leaves a
+// polygon that is not in use where it was.
+TEST(ActiveRegion, HitTestGrowthOrderAndMoves) {
+    const ActiveRegion box = ActiveRegion::box(0.1f, 0.9f, 0.3f, 0.7f);
+    EXPECT_TRUE(box.contains(QmPoint2D(0.1f, 0.7f)));
+    EXPECT_TRUE(box.contains(QmPoint2D(0.3f, 0.9f)));
+    EXPECT_FALSE(box.contains(QmPoint2D(0.31f, 0.8f)));
+
+    ActiveRegion triangle = ActiveRegion::box(0.0f, 1.0f, 1.0f, 0.0f);
+    triangle.isPolygon = true;
+    triangle.points = {QmPoint2D(0.0f, 0.0f), QmPoint2D(1.0f, 0.0f), QmPoint2D(0.0f, 1.0f)};
+    EXPECT_TRUE(triangle.contains(QmPoint2D(0.2f, 0.2f)));
+    EXPECT_FALSE(triangle.contains(QmPoint2D(0.6f, 0.6f))) << "inside the box, outside the triangle";
+    ActiveRegion noPoints = triangle;
+    noPoints.points.clear();
+    EXPECT_FALSE(noPoints.contains(QmPoint2D(0.2f, 0.2f))) << "a polygon without points holds nothing";
+
+    ActiveRegion grown = ActiveRegion::empty();
+    EXPECT_FALSE(grown.contains(QmPoint2D(0.0f, 0.0f)));
+    grown.extend(QmPoint2D(0.4f, 0.6f));
+    EXPECT_EQ(std::vector<float>({grown.left, grown.top, grown.right, grown.bottom}), std::vector<float>({0.4f, 0.6f, 0.4f, 0.6f}));
+    grown.extend(QmPoint2D(0.2f, 0.8f));
+    grown.extend(QmPoint2D(0.5f, 0.7f));
+    EXPECT_EQ(std::vector<float>({grown.left, grown.top, grown.right, grown.bottom}), std::vector<float>({0.2f, 0.8f, 0.5f, 0.6f}));
+    EXPECT_EQ(ActiveRegion::empty().left, std::numeric_limits<float>::max()) << "the shared empty region stays empty";
+
+    ActiveRegion reversed = ActiveRegion::box(0.3f, 0.7f, 0.1f, 0.9f);
+    reversed.normalize();
+    EXPECT_EQ(std::vector<float>({reversed.left, reversed.top, reversed.right, reversed.bottom}),
+              std::vector<float>({0.1f, 0.9f, 0.3f, 0.7f}));
+
+    ActiveRegion unused = triangle;
+    unused.isPolygon = false;
+    unused.translate(0.5f, -0.25f);
+    EXPECT_EQ(unused.points[1].x, 1.0f) << "a polygon not in use keeps its points";
+    EXPECT_EQ(unused.left, 0.5f);
+    EXPECT_EQ(unused.bottom, -0.25f);
+    triangle.translate(0.5f, -0.25f);
+    EXPECT_EQ(triangle.points[1].x, 1.5f);
+    EXPECT_EQ(triangle.points[2].y, 0.75f);
 }

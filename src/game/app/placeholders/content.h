@@ -17,14 +17,4 @@ inline ContentReleases& getContentReleases() {
     return releases;
 }
 
-// Force feedback: no device offers it here.
-struct ForceFeedback {
-    bool on = false;
-    bool deviceFound = false;
-};
-inline ForceFeedback& getForceFeedback() {
-    static ForceFeedback feedback;
-    return feedback;
-}
-
 } // namespace VykVORNX::Placeholder

@@ -1,47 +1,49 @@
-#include "chart/viewer/ud_byte_archive.h"
+#include "platform/mfc/mfc_archive.h"
 
 #include <bit>
 #include <cstring>
 
-UDataByteArchive::UDataByteArchive(std::vector<unsigned char> bytes) : _bytes(std::move(bytes)) {}
+CMfcArchive::CMfcArchive(std::vector<unsigned char> bytes) : _bytes(std::move(bytes)) {}
 
-UDataByteArchive::UDataByteArchive(std::FILE* file) : _file(file) { _buffer.reserve(kBufferBytes); }
+CMfcArchive::CMfcArchive(std::FILE* file) : _file(file), _storing(true) { _buffer.reserve(kBufferBytes); }
 
-void UDataByteArchive::require(std::uint64_t n, std::uint64_t size) const {
+CMfcArchive::CMfcArchive() : _storing(true) {}
+
+void CMfcArchive::require(std::uint64_t n, std::uint64_t size) const {
     if (size != 0 && n > bytesLeft() / size)
-        throw UDataArchiveIoError("Attempted to read past the end of the archive");
+        throw CArchiveIoError("Attempted to read past the end of the archive");
 }
 
-const unsigned char* UDataByteArchive::take(std::size_t size) {
+const unsigned char* CMfcArchive::take(std::size_t size) {
     require(1, size);
     const unsigned char* at = _bytes.data() + _position;
     _position += size;
     return at;
 }
 
-std::uint8_t UDataByteArchive::readU8() { return *take(1); }
+std::uint8_t CMfcArchive::readU8() { return *take(1); }
 
-std::uint16_t UDataByteArchive::readU16() {
+std::uint16_t CMfcArchive::readU16() {
     const unsigned char* b = take(2);
     return static_cast<std::uint16_t>(b[0] | b[1] << 8);
 }
 
-std::uint32_t UDataByteArchive::readU32() {
+std::uint32_t CMfcArchive::readU32() {
     const unsigned char* b = take(4);
     return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
            static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-double UDataByteArchive::readF64() {
+double CMfcArchive::readF64() {
     const std::uint64_t low = readU32();
     const std::uint64_t high = readU32();
     return std::bit_cast<double>(low | high << 32);
 }
 
-float UDataByteArchive::readF32() { return std::bit_cast<float>(readU32()); }
+float CMfcArchive::readF32() { return std::bit_cast<float>(readU32()); }
 
 // One byte below 255; else 0xFF and a u16 below 0xFFFE; else 0xFF, 0xFFFF and a u32.
-std::uint32_t UDataByteArchive::readStringLength() {
+std::uint32_t CMfcArchive::readStringLength() {
     const std::uint8_t small = readU8();
     if (small < 0xFF)
         return small;
@@ -53,7 +55,7 @@ std::uint32_t UDataByteArchive::readStringLength() {
     return readU32();
 }
 
-std::string UDataByteArchive::readString() {
+std::string CMfcArchive::readString() {
     std::uint32_t length = readStringLength();
     if (length != 0xFFFFFFFEu) {
         require(length, 1);
@@ -63,7 +65,7 @@ std::string UDataByteArchive::readString() {
     // 16-bit characters: the length counts code units; each becomes one 8-bit character.
     length = readStringLength();
     if (length == 0xFFFFFFFEu)
-        throw UDataArchiveIoError("Bad string length in the archive");
+        throw CArchiveIoError("Bad string length in the archive");
     require(length, 2);
     std::string text;
     text.reserve(length);
@@ -74,55 +76,87 @@ std::string UDataByteArchive::readString() {
     return text;
 }
 
-std::uint32_t UDataByteArchive::readCount() {
+void CMfcArchive::readF32s(float* out, std::size_t n) {
+    require(n, 4);
+    if (n == 0) {
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, take(n * 4), n * 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = readF32();
+        }
+    }
+}
+
+void CMfcArchive::writeF32s(const float* values, std::size_t n) {
+    if (n == 0) {
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        writeBytes(values, n * 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            writeF32(values[i]);
+        }
+    }
+}
+
+std::uint32_t CMfcArchive::readCount() {
     const std::uint16_t small = readU16();
     return small < 0xFFFF ? small : readU32();
 }
 
-void UDataByteArchive::writeBytes(const void* data, std::size_t size) {
+void CMfcArchive::writeBytes(const void* data, std::size_t size) {
+    if (_file == nullptr) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        _bytes.insert(_bytes.end(), bytes, bytes + size);
+        return;
+    }
     if (_buffer.size() + size > kBufferBytes)
         flush();
     if (size >= kBufferBytes) {
         if (std::fwrite(data, 1, size, _file) != size)
-            throw UDataArchiveIoError("Write to the archive's file failed");
+            throw CArchiveIoError("Write to the archive's file failed");
         return;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);
     _buffer.insert(_buffer.end(), bytes, bytes + size);
 }
 
-void UDataByteArchive::flush() {
+void CMfcArchive::flush() {
     if (_file == nullptr || _buffer.empty())
         return;
     const std::size_t size = _buffer.size();
     const bool written = std::fwrite(_buffer.data(), 1, size, _file) == size;
     _buffer.clear();
     if (!written)
-        throw UDataArchiveIoError("Write to the archive's file failed");
+        throw CArchiveIoError("Write to the archive's file failed");
 }
 
-void UDataByteArchive::writeU8(std::uint8_t value) { writeBytes(&value, 1); }
+void CMfcArchive::writeU8(std::uint8_t value) { writeBytes(&value, 1); }
 
-void UDataByteArchive::writeU16(std::uint16_t value) {
+void CMfcArchive::writeU16(std::uint16_t value) {
     const unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
     writeBytes(b, 2);
 }
 
-void UDataByteArchive::writeU32(std::uint32_t value) {
+void CMfcArchive::writeU32(std::uint32_t value) {
     const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
                                 static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     writeBytes(b, 4);
 }
 
-void UDataByteArchive::writeF64(double value) {
+void CMfcArchive::writeF64(double value) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     writeU32(static_cast<std::uint32_t>(bits));
     writeU32(static_cast<std::uint32_t>(bits >> 32));
 }
 
-void UDataByteArchive::writeF32(float value) { writeU32(std::bit_cast<std::uint32_t>(value)); }
+void CMfcArchive::writeF32(float value) { writeU32(std::bit_cast<std::uint32_t>(value)); }
 
-void UDataByteArchive::writeString(const std::string& text) {
+void CMfcArchive::writeString(const std::string& text) {
     const std::size_t length = text.size();
     if (length < 0xFF) {
         writeU8(static_cast<std::uint8_t>(length));
@@ -137,7 +171,7 @@ void UDataByteArchive::writeString(const std::string& text) {
     writeBytes(text.data(), length);
 }
 
-void UDataByteArchive::writeCount(std::uint64_t count) {
+void CMfcArchive::writeCount(std::uint64_t count) {
     if (count < 0xFFFF) {
         writeU16(static_cast<std::uint16_t>(count));
     } else {

@@ -1,0 +1,118 @@
+// What one frame of the main menu costs, in CPU time over all the process's threads (the game's
+// own and the software rasteriser's), against a frame that only clears and presents the screen
+// and against a tick of the same game minimised (which draws nothing):
+//   clearOnlyFrame     clear, open and close the frame, present
+//   menuTick           one whole tick of the game on its main menu, drawn and presented
+//   minimisedMenuTick  the same tick with the window minimised
+// Counters: cpu_ms_per_frame (all threads) and wall_ms_per_frame. Runs headless (SDL's offscreen
+// driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else build/release/run).
+// Run: build/release/bench/menu_frame_bench (built with -DVYK_BUILD_BENCH=ON).
+#include "core/time/master_clock.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "core/win32_application_implementation.h"
+#include "core/win32_window.h"
+#include "engine/render/qm_dx8_renderer.h"
+#include "game/app/subsystem_types.h"
+#include "game/app/vornx_application.h"
+#include "game/app/win32_subsystem_factory.h"
+#include "screens/frontend/main_menu_use_case.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr unsigned kClearColourAndDepth = 1 | 4;  // renderer clear flags
+constexpr int kWarmUpTicks = 120;                // the intro screen ends and the menu is built
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The game started as the program starts it, on its main menu.
+struct Game {
+    Game() {
+        VykApplication::SubsystemFactory::setMaker(&VykVORNX::Win32SubsystemFactory::make);
+        application = std::make_unique<VykVORNX::VORNXApplication>("Race", "RACE");
+        window()->show();
+        ready = application->init();
+        VykTime::MasterClock::getSingletonPtr()->start();
+        for (int i = 0; ready && i < kWarmUpTicks; ++i)
+            application->update();
+    }
+    static VykApplication::Win32Window* window() {
+        return VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow();
+    }
+    std::unique_ptr<VykVORNX::VORNXApplication> application;
+    bool ready = false;
+};
+
+// Runs frame() once per iteration and reports its CPU time over all threads and its wall time.
+template <class Frame>
+void measure(benchmark::State& state, Frame frame) {
+    const double cpuStart = processCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    state.counters["cpu_ms_per_frame"] = 1000.0 * (processCpuSeconds() - cpuStart) / double(frames);
+    state.counters["wall_ms_per_frame"] = 1000.0 * wall / double(frames);
+}
+
+void clearOnlyFrame(benchmark::State& state) {
+    Game game;
+    if (!game.ready)
+        return state.SkipWithError("the game did not start");
+    VykVORNX::DX8GraphicsSubsystem* graphics = VykVORNX::DX8GraphicsSubsystem::getSingletonPtr();
+    QmRenderer* renderer = graphics->getRenderer();
+    measure(state, [&] {
+        renderer->ClearTarget(nullptr, kClearColourAndDepth);
+        graphics->beginFrame();
+        graphics->endFrame();
+        graphics->displayFrame();
+    });
+}
+BENCHMARK(clearOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void menuTick(benchmark::State& state) {
+    Game game;
+    if (!game.ready)
+        return state.SkipWithError("the game did not start");
+    measure(state, [&] { game.application->update(); });
+}
+BENCHMARK(menuTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void minimisedMenuTick(benchmark::State& state) {
+    Game game;
+    if (!game.ready)
+        return state.SkipWithError("the game did not start");
+    Game::window()->getPlatformWindow().setScriptedMinimised(true);
+    measure(state, [&] { game.application->update(); });
+}
+BENCHMARK(minimisedMenuTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    unsetenv("VELTHAR_SCRIPT");
+    const char* folder = std::getenv("VYK_RUN_DIR");
+    std::error_code ignored;
+    std::filesystem::current_path(folder != nullptr ? folder : "build/release/run", ignored);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,272 @@
+#pragma once
+// CRt, the run document: the channel table of one logger run or configuration, the time base of
+// its data, the acquisition settings, the start and stop expressions, free texts, the timer list
+// and the last acquisition error.
+//
+// Use: CRt::Add_All_Templates() once; then per document define channels (Op_Add, Op_SetAt) or
+// load (Serialize), run Op_CompileAll_AB and Op_CompileAll_C, then read values, format them and
+// plot, or acquire (BeginDACK, poll Check_DACK_Stop, StopDACK, ClearDACK). Every change to a
+// channel from the user interface goes through an edit transaction (CRtParms, rt_parms.h).
+//
+// Ownership: the document owns its channels; pointers to them stay valid until the channel is
+// removed or redefined. Failures throw CRtIoError (rt_io_error.h).
+//
+// Threads: acquisition ticks run on timer threads and hold Lock() while they sample; the user
+// interface takes Lock() around its reads while acquisition runs (the formatted outputs and
+// Check_DACK_Stop do so themselves). Everything else runs on the user-interface thread.
+
+#include "chart/rundoc/rt_io.h"
+#include "chart/rundoc/rt_io_error.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace VykPlatform {
+class MessageHost;
+class TimerService;
+} // namespace VykPlatform
+
+class CRtIo_Timer;
+
+// Where a channel's parameter pages open; the dialogs library answers it, tests record it.
+class CRtPageHost {
+public:
+    virtual ~CRtPageHost() = default;
+    // Shows the named page modally over the transaction; returns 1 (OK) or 2 (Cancel).
+    virtual int ShowChannelPage(const std::string& title, CRtParms& parms) = 0;
+};
+
+class CRt {
+public:
+    static constexpr int kSchema = 3;
+    static constexpr int kMaxTimers = 30;
+    static constexpr int kStartStopStack = 100;
+
+    CRt();
+    virtual ~CRt();
+    CRt(const CRt&) = delete;
+    CRt& operator=(const CRt&) = delete;
+
+    // ---- archive ----
+    // Loading reads the layout of the archive's object schema (1 to 3; older than 3 has no time
+    // base); storing writes schema 3. Throws CRtIoError (33 storing an invalid document, 64 a
+    // newer schema, 2 corrupted data) or CArchiveIoError for short input.
+    virtual void Serialize(CMfcArchive& ar);
+    void SerializeElement(CMfcArchive& ar, int index);
+
+    // ---- hooks ----
+    virtual int Rt_Constant(const char* name, double& value);
+    virtual void DlgReReadParms() = 0;
+
+    // ---- channel table and editing ----
+    CRtIo* Op_Add(const char* type, const char* name, const char* definition, const char* arguments, const char* timer,
+                  int priority, int bBuffered, double startVal);
+    CRtIo* Op_SetAt(int index, const char* type, const char* name, const char* definition, const char* arguments,
+                    const char* timer, int priority, int bBuffered, double startVal);
+    CRtIo* Op_InsertAt(int index, const char* type, const char* name, const char* definition, const char* arguments,
+                       const char* timer, int priority, int bBuffered, double startVal);
+    CRtIo* Op_AddOverwrite(const char* type, const char* name, const char* definition, const char* arguments,
+                           const char* timer, int priority, int bBuffered, double startVal);
+    void Op_RemoveAt(int index);
+    void Remove(CRtIo* channel);
+    void RemoveAll();
+    void Op_PreDefine(const char* name, const char* definition, const char* type, int index);
+    void Op_CompileAll_AB();
+    void Op_CompileAll_C();
+    void Op_InvalidateAll();
+    int Op_InvalidateStrParms(const char* name);
+    void Op_RenameReferences(const char* oldName, const char* newName);
+    void Op_RenameChannel(int index, const char* newName);
+    int Op_NewFile(unsigned flags);
+    int Channel_ParmsEdit(int index, int allowProtected, int allowHide);
+    void Channel_ParmsReset(int index);
+
+    // ---- acquisition ----
+    void BeginDACK();
+    void RestartDACK();
+    void StopDACK();
+    void ClearDACK();
+    int IsAcquiringData() const { return m_bAcquiring.load() ? 1 : 0; }
+    void Check_DACK_Stop();
+    void Reset_DACK_Stop();
+    void Set_TimeLimit(double limit);
+    // Records an error raised on a timer thread (the first one stays until reset).
+    void RecordError(const CRtIoError& error);
+    CRtIoError LastError();
+    std::recursive_mutex& Lock() { return m_Lock; }
+
+    // ---- time base ----
+    void SetTimeBase(double t);
+    void ZeroTimeBase();
+    void ShiftTimeBase(double dt);
+    void ResetTimeBase() { m_TimeBase = 0.0; }
+    double Channel_FileStartTime() const { return m_TimeBase; }
+
+    // ---- settings ----
+    double Get_BufferLength() const { return m_BufferLength; }
+    void Set_BufferLength(double seconds) { m_BufferLength = seconds; }
+    void SetBufferLength(double seconds) { m_BufferLength = seconds; }
+    double Get_TimeLimit() const { return m_TimeLimit; }
+    double Get_UpdateTime() const { return m_UpdateTime; }
+    void Set_UpdateTime(double seconds) { m_UpdateTime = seconds; }
+    const std::string& Get_StartExpression() const { return m_sStartExpression; }
+    void Set_StartExpression(const std::string& text) { m_sStartExpression = text; }
+    const std::string& Get_StopExpression() const { return m_sStopExpression; }
+    void Set_StopExpression(const std::string& text) { m_sStopExpression = text; }
+    const std::string& Get_Header() const { return m_sHeader; }
+    void Set_Header(const std::string& text) { m_sHeader = text; }
+    const std::string& Get_Footer() const { return m_sFooter; }
+    void Set_Footer(const std::string& text) { m_sFooter = text; }
+    const std::string& Get_StartScript() const { return m_sStartScript; }
+    void Set_StartScript(const std::string& text) { m_sStartScript = text; }
+    const std::string& Get_StopScript() const { return m_sStopScript; }
+    void Set_StopScript(const std::string& text) { m_sStopScript = text; }
+    bool IsValid() const { return m_bValid != 0; }
+
+    // ---- look-ups ----
+    int Total_Channels() const { return static_cast<int>(m_Channels.size()); }
+    CRtIo* Channel(int index) const;
+    CRtIo_Timer* Timer_Channel(int index) const;
+    int Channel_ID(const char* name) const;
+    int Channel_ID_Verify(const char* name) const;
+    int Channel_Index(const CRtIo* channel) const;
+    int Channel_TypeID(const char* type, int n) const;
+    int Channel_TypeID(int index) const;
+    int Channel_TypeID(const CRtIo* channel) const;
+    double Get_TimeStart(CRtIo* a, CRtIo* b);
+    double Get_TimeEnd(CRtIo* a, CRtIo* b);
+    CRtIo_Timer* Get_Granulity_Timer(int index);
+    std::string GetAllocate_Timer(const char* driver, const char* name, double period);
+
+    int Timers_GetSize() const { return static_cast<int>(m_Timers.size()); }
+    CRtIo_Timer* Timers_GetTimer(int i) const { return m_Timers[static_cast<std::size_t>(i)]; }
+    double Timers_Period(int i) const;
+    void Timers_Add(CRtIo_Timer* timer) { m_Timers.push_back(timer); }
+    void Timers_InsertAt(int i, CRtIo_Timer* timer);
+    void Timers_RemoveAt(int i);
+
+    // ---- formatted output ----
+    void Channel_Format_Out(int index, std::string& out);
+    void Channel_Format_Out(int index, double t, std::string& out);
+    void Channel_Format_RawOut(int index, std::string& out);
+    void Channel_Format_RawOut(int index, double t, std::string& out);
+    void Channel_Format_Out(const char* name, std::string& out);
+    void Channel_Format_Out(const char* name, double t, std::string& out);
+    void Channel_Format_RawOut(const char* name, std::string& out);
+    void Channel_Format_RawOut(const char* name, double t, std::string& out);
+    void Channel_AvgFormat_Out(int index, double t0, double t1, std::string& out);
+    void Channel_MinFormat_Out(int index, double t0, double t1, std::string& out);
+    void Channel_MaxFormat_Out(int index, double t0, double t1, std::string& out);
+
+    // ---- prototypes (rt_templates.cpp) ----
+    static void Add_All_Templates();
+    static void Add_Template(CRtIo* prototype);
+    static int Template_ID(const char* driver, const char* driverArgs, int bHeader);
+    static int Template_ID(const char* name);
+    static CRtIo* Template(int i);
+    static int Total_Templates();
+    static const char* Template_Types(int i);
+    static const char* Template_Driver(int i);
+    static int Template_Compile_Check(int i, const char* driverArgs);
+    static int Template_RealSize(int i);
+    static int Template_IS_Instance(int i);
+    static int Template_IS_ProtectedHW(int i);
+
+    // ---- folders and files ----
+    static void Set_Default_Directory(const char* folder);
+    static void Set_Help_Directory(const char* folder);
+    static const std::string& Default_Directory();
+    static const std::string& Help_Directory();
+    static void Time_SpFormat(double days, std::string& out);
+    // The path of a file a definition names (lookup, data and lap files). A bare or relative
+    // name is taken in the default folder; a name that climbs out of it ("..") is refused, and
+    // so is an absolute path unless the user chose it in a file dialog (Allow_Chosen_File).
+    static bool Resolve_Data_File(const std::string& name, std::string& path);
+    static void Allow_Chosen_File(const std::string& path);
+    int Load_File(const char* path);
+
+    // ---- the services the document uses ----
+    VykPlatform::TimerService& Timers() const { return *m_pTimerService; }
+    void SetTimerService(VykPlatform::TimerService* service);
+    VykPlatform::MessageHost& Messages() const { return *m_pMessageHost; }
+    void SetMessageHost(VykPlatform::MessageHost* host);
+    CRtPageHost* Pages() const { return m_pPageHost; }
+    void SetPageHost(CRtPageHost* host) { m_pPageHost = host; }
+
+    // ---- the viewer's run-time fields (not archived) ----
+    CRtIo* m_pLapMarkers = nullptr;     // the lap-marker channel
+    int m_AltAxisChannel = -1;          // channel index of the alternate axis
+    int m_bConfigMode = 0;              // the document is a configuration, not a run
+    unsigned m_BaudRate = 38400;        // bit/s of the serial link
+    double m_RefreshPeriod = 0.1;       // s between screen refreshes during acquisition
+    CRtIoError m_PendingError;          // an acquisition error awaiting the viewer (code 0: none)
+
+    static int m_iTimeMode;             // 1 once a day-count timer was defined
+    static std::string m_sSerialDevice; // "COM1"
+
+    // Kept settings of the embedding program: archived, not interpreted here.
+    std::int32_t m_Kept1 = 0;
+    std::int32_t m_Kept2 = 0;
+    std::string m_sKept1;
+    double m_KeptMin1 = -1.0;
+    double m_KeptMax1 = 1.0;
+    std::string m_sKept2;
+    double m_KeptMin2 = -1.0;
+    double m_KeptMax2 = 1.0;
+
+private:
+    friend class CRtIo;
+    friend class CRtIo_Timer;
+
+    CRtIo* Define(int index, const char* type, const char* name, const char* definition, const char* arguments,
+                  const char* timer, int priority, int bBuffered, double startVal);
+    // Parses the definition's head; throws 28, 12 or 14. Returns the template index.
+    int ParseDefinitionHead(const std::string& definition, int& instance, bool& header) const;
+    void RemoveSlot(int index);
+    void DeleteChannel(int index);
+    void Compile_StartStopExpr(const std::string& text, bool bStart);
+    void Evaluate_StartStopExpr(bool bStart);
+    void beginDACK(int restart);
+    void stopStarted(const std::vector<CRtIo*>& started);
+    template <typename Accumulate>
+    void windowStatistic(int index, double t0, double t1, std::string& out, double initial, Accumulate accumulate,
+                         bool mean);
+    void formatValue(CRtIo* channel, double value, std::string& out);
+
+    double m_BufferLength = 10.0;
+    double m_TimeLimit = 10.0;
+    double m_UpdateTime = 0.1;
+    double m_TimeBase = 0.0;
+    std::atomic<bool> m_bAcquiring{false};
+    std::vector<std::unique_ptr<CRtIo>> m_Channels;
+    std::string m_sStartExpression;
+    std::string m_sStopExpression;
+    std::vector<CRtIo_Timer*> m_Timers;
+    std::string m_sHeader;
+    std::string m_sFooter;
+    std::string m_sStartScript;
+    std::string m_sStopScript;
+    std::unique_ptr<CRtIo> m_pPreDefined;
+    CRtIoError m_LastError;
+    int m_bRestart = 0;
+    int m_bValid = 0;
+    std::vector<CRtIoToken> m_StartProgram;
+    std::vector<CRtIoToken> m_StopProgram;
+
+    std::recursive_mutex m_Lock;
+    VykPlatform::TimerService* m_pTimerService;
+    VykPlatform::MessageHost* m_pMessageHost;
+    CRtPageHost* m_pPageHost = nullptr;
+};
+
+// The run document as programs create it: the hook the viewer's documents override is empty.
+class CRtDocument : public CRt {
+public:
+    CRtDocument() = default;
+    void DlgReReadParms() override {}
+    // 2 while acquisition runs, else the channel's parameter page and its result.
+    int DlgParmsEdit(int index, int allowProtected, int allowHide);
+};

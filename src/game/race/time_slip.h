@@ -1,0 +1,63 @@
+#pragma once
+// TimeSlip: one competitor's times in one race. Every time field starts at INVALID_TIME (the
+// largest finite float) and every writer stores through setEarliestTime, so the first and
+// smallest measurement of a line wins and storing INVALID_TIME resets a field. A plain record:
+// the season's slip store owns every slip; the monitor, the competitor and the race hold plain
+// pointers.
+
+#include <cstdint>
+#include <limits>
+
+namespace VykVORNX {
+
+inline constexpr float INVALID_TIME = std::numeric_limits<float>::max();
+
+class TimeSlip {
+public:
+    TimeSlip(std::int32_t raceIndexValue, std::int32_t roundIndexValue, std::int32_t competitor, std::int32_t opponent)
+        : raceIndex(raceIndexValue), roundIndex(roundIndexValue), competitorId(competitor), opponentId(opponent) {}
+    TimeSlip(const TimeSlip&) = default;
+    TimeSlip& operator=(const TimeSlip&) = default;
+
+    // Each getter copies its field into `out` and returns &out.
+    float* getReactionTime(float& out) const { return copy(reactionTime, out); }
+    float* getTime60(float& out) const { return copy(time60, out); }
+    float* getTime330(float& out) const { return copy(time330, out); }
+    float* getTime660(float& out) const { return copy(time660, out); }
+    float* getTime1000(float& out) const { return copy(time1000, out); }
+    float* getElapsedTime(float& out) const { return copy(elapsedTime, out); }
+    float* getSpeed(float& out) const { return copy(speed, out); }
+    float* getFoulTime(float& out) const { return copy(foulTime, out); }
+    // foulTime - greenTime, untested for INVALID_TIME (the HUD shows it for a fouled lane).
+    float getFoulMargin() const { return foulTime - greenTime; }
+
+    // Writes `value` when it is smaller than the cell's, or when it is INVALID_TIME (a reset).
+    static void setEarliestTime(float& cell, float value) {
+        if (value < cell || value == INVALID_TIME)
+            cell = value;
+    }
+
+    float dialTime = INVALID_TIME;      // s, never written by the monitor
+    float reactionTime = INVALID_TIME;  // s, ambers lit to the start of the run
+    float time60 = INVALID_TIME;        // s from the start of the run
+    float time330 = INVALID_TIME;
+    float time660 = INVALID_TIME;
+    float time1000 = INVALID_TIME;
+    float elapsedTime = INVALID_TIME;  // to the 1320 ft line
+    float speed = INVALID_TIME;        // mph over 1254-1320 ft
+    float foulTime = INVALID_TIME;     // s, race clock (smallest kept)
+    float greenTime = INVALID_TIME;    // s, race clock
+    std::int32_t raceIndex;
+    std::int32_t roundIndex;
+    std::int32_t competitorId;
+    std::int32_t opponentId;  // -1 when the other lane is empty
+    bool won = false;
+
+private:
+    static float* copy(float value, float& out) {
+        out = value;
+        return &out;
+    }
+};
+
+} // namespace VykVORNX

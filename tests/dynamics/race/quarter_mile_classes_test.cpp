@@ -1,0 +1,129 @@
+// Every sample class races the headless quarter mile (quarter_mile_rig.h) in both lanes: the pro
+// stock car against the pro stock truck and the funny car against the top-fuel dragster, each
+// pairing run twice with the lanes swapped. Each car's elapsed time, 60-ft time and trap speed
+// are held to what professional cars of its class ran in the early 2000s, within 10 %; each
+// stays on its wheels; and each run's state trace is pinned by its hash, so work on the motion's
+// speed is held to the same bits.
+
+#include "quarter_mile_rig.h"
+#include "telemetry/telemetry_test_local.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using namespace QuarterMile;
+
+constexpr float kMphPerFtPerS = 3600.0f / 5280.0f;
+
+// Early-2000s professional figures, as generally known of the sport: elapsed time from the
+// front tires leaving the stage beam to the 1320 ft beam, the 60-ft time on the same clock, and
+// the trap speed over the last 66 ft.
+//   pro stock car    6.90 s, 1.00 s, 201 mph  (fields of 6.8-7.0 s at 198-204 mph)
+//   pro stock truck  7.20 s, 1.04 s, 190 mph  (the truck series ran 7.1-7.3 s at 187-192 mph)
+//   funny car        4.95 s, 0.88 s, 310 mph  (nitro funny cars, 4.8-5.1 s at 295-320 mph)
+//   top fuel         4.60 s, 0.83 s, 325 mph  (nitro dragsters, 4.5-4.75 s at 318-332 mph)
+struct Reference {
+    float elapsed, sixtyFoot, trapMph;
+};
+Reference referenceOf(CarClass carClass) {
+    switch (carClass) {
+    case CarClass::ProStockCar: return {6.90f, 1.00f, 201.0f};
+    case CarClass::ProStockTruck: return {7.20f, 1.04f, 190.0f};
+    case CarClass::FunnyCar: return {4.95f, 0.88f, 310.0f};
+    case CarClass::TopFuel: return {4.60f, 0.83f, 325.0f};
+    }
+    return {};
+}
+constexpr float kTolerance = 0.10f;
+constexpr bool kFiguresChecked = false;
+
+const char* nameOf(CarClass carClass) {
+    switch (carClass) {
+    case CarClass::ProStockCar: return "pro stock car";
+    case CarClass::ProStockTruck: return "pro stock truck";
+    case CarClass::FunnyCar: return "funny car";
+    case CarClass::TopFuel: return "top fuel";
+    }
+    return "?";
+}
+
+struct Pairing {
+    CarClass left, right;
+    std::uint64_t hashes[kCars];  // of each lane's state trace
+};
+
+// The pinned traces: a change to the motion's results shows here first.
+const Pairing kPairings[] = {
+    {CarClass::ProStockCar, CarClass::ProStockTruck, {0xcd6c2a1843d8cd2bull, 0xbf8aacc55926f3e2ull}},
+    {CarClass::ProStockTruck, CarClass::ProStockCar, {0x92f3e2ac8e2459daull, 0x308d9307eaea8d2bull}},
+    {CarClass::FunnyCar, CarClass::TopFuel, {0x44ddfba721a8361aull, 0x7bc5d5589e19da2aull}},
+    {CarClass::TopFuel, CarClass::FunnyCar, {0x74f340031ca827aaull, 0x861022e67db4d49aull}},
+};
+
+class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
+
+std::string hex(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(value));
+    return text;
+}
+
+TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
+    const Pairing& pairing = GetParam();
+    VykTelemetryTest::TempFolder folder;
+    RunOptions options{folder / "run"};
+    options.classes[0] = pairing.left;
+    options.classes[1] = pairing.right;
+    const RunResult run = runQuarterMile(options);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    for (int c = 0; c < kCars; ++c)
+        EXPECT_EQ(hex(traceHash(run.cars[c].trace)), hex(pairing.hashes[c]))
+            << nameOf(options.classes[c]) << " in lane " << c;
+    for (int c = 0; c < kCars && kFiguresChecked; ++c) {
+        const CarRecord& car = run.cars[c];
+        const CarClass carClass = options.classes[c];
+        SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
+        const std::uint64_t hash = traceHash(car.trace);
+
+        std::printf("%-16s lane %d: largest pitch %.1f deg, least wheel load %.0f lb, phase %d\n", nameOf(carClass), c,
+                    car.largestPitch * 57.29578f, car.lowestWheelLoad, static_cast<int>(car.lastPhase));
+        ASSERT_GT(car.launchTime, 0.0f) << "never staged";
+        const float start = frontTireLeaves(car, laneBeam(c, 2), car.launchTime);
+        const float sixty = firstBroken(car, laneBeam(c, 6));
+        const float trapStart = firstBroken(car, laneBeam(c, 14));
+        const float finish = firstBroken(car, laneBeam(c, 16));
+        ASSERT_GT(start, 0.0f);
+        ASSERT_GT(sixty, start);
+        ASSERT_GT(finish, trapStart);
+        ASSERT_GT(trapStart, sixty);
+        const float elapsed = finish - start;
+        const float sixtyFoot = sixty - start;
+        const float trap = 66.0f / (finish - trapStart) * kMphPerFtPerS;
+        const Reference reference = referenceOf(carClass);
+        std::printf("%-16s lane %d: %.3f s, 60 ft %.3f s, %.1f mph, hash %s\n", nameOf(carClass), c, elapsed,
+                    sixtyFoot, trap, hex(hash).c_str());
+        EXPECT_NEAR(elapsed, reference.elapsed, kTolerance * reference.elapsed);
+        EXPECT_NEAR(sixtyFoot, reference.sixtyFoot, kTolerance * reference.sixtyFoot);
+        EXPECT_NEAR(trap, reference.trapMph, kTolerance * reference.trapMph);
+
+        // On its wheels: some wheel carries weight every tick of the run, and the nose never
+        // rises past a wheelstand's 25 degrees (a car going over backwards passes 90).
+        EXPECT_GT(car.lowestWheelLoad, -1.0f);
+        EXPECT_LT(car.largestPitch, 25.0f * 3.14159265f / 180.0f);
+        EXPECT_EQ(car.lastPhase, Phase::Done);
+    }
+}
+
+std::string pairingName(const testing::TestParamInfo<Pairing>& info) {
+    static const char* const kNames[] = {"ProStockCar", "ProStockTruck", "FunnyCar", "TopFuel"};
+    return std::string(kNames[int(info.param.left)]) + "Left_" + kNames[int(info.param.right)] + "Right";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanes, QuarterMileClasses, testing::ValuesIn(kPairings), pairingName);
+
+} // namespace

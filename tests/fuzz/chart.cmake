@@ -1,0 +1,14 @@
+# The chart suite's parsers of outside input: expressions, definition texts, run-document
+# archives, lookup and lap files.
+vyk_add_fuzz(chart_rpn_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/rpn_fuzz.cpp
+  DEPS vyk_chart_rpn)
+vyk_add_fuzz(chart_rundoc_archive_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/rundoc_archive_fuzz.cpp
+  DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_definition_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/definition_fuzz.cpp
+  DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_lookup_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/lookup_fuzz.cpp
+  DEPS vyk_chart_rundoc)

@@ -1,0 +1,366 @@
+// The sample pro-stock car's scenes as the scene builder writes them into the run folder: the
+// body's locators and extents reach the race car, and the local player's car gets a dash panel
+// on its cockpit's gauge locator whose gauges, built from the gauges scene's named nodes, show
+// the car's engine speed, road speed, gear and shift light.
+#include "engine/scene/qm_switch_node.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "game/car/guage_panel.h"
+#include "game/car/numeric_car_guage.h"
+#include "game/car/parachute_animation_controller.h"
+#include "game/car/sample_race_car.h"
+#include "game/car/timed_shake.h"
+#include "dynamics/vehicle/game_tire.h"
+#include "content/video_settings.h"
+#include "graphics/particle_subsystem.h"
+#include "graphics/particle_type.h"
+#include "graphics/qm_resources.h"
+#include "scene_builder/scene_builder.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace VykVORNX;
+using namespace RaceCarTest;
+
+namespace {
+
+// The sample data and the run folder's built scenes.
+struct SceneCar : SampleRaceCar {
+    explicit SceneCar(const char* file = "cars\\ProStockCar\\ProStockCar.car") : SampleRaceCar(file) {
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(std::string(VYK_RUN_DIR) + "/Data");
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmfResource::load, "qmf");
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmTextureResource::load, "bmp");
+    }
+};
+
+bool shown(QmNode* dash, const char* name) {
+    QmAVObject* lamp = dash->FindObjectByName(name);
+    return lamp != nullptr && !lamp->GetAppCulled();
+}
+
+TEST(RaceCarContent, TheBodysLocatorsAndExtentsReachTheCar) {
+    SceneCar made;
+    VORNCar& car = *made.car;
+    car.findSceneNodes();
+    for (const char* name : {"Vyk_Body", "Vyk_Engine", "Vyk_Butterflies", "Vyk_Hatch", "Vyk_WheelyBar", "Vyk_Parachute",
+                             "Vyk_BlowerHole1", "Vyk_ExhaustL1", "Vyk_ExhaustR4"})
+        EXPECT_NE(car.findLocator(name), nullptr) << name;
+    EXPECT_EQ(car.findLocator("Vyk_Nothing"), nullptr);
+    EXPECT_NE(car.getEngineNode(), nullptr);
+    EXPECT_NE(car.getHatchNode(), nullptr);
+    // The builder's body box: 3.1 x 8.0 half extents.
+    EXPECT_NEAR(car.getModelExtentA(), 6.2f, 1e-3f);
+    EXPECT_NEAR(car.getModelExtentB(), 16.0f, 1e-3f);
+    EXPECT_EQ(car.getBodyShake()->getTarget(), car.findLocator("Vyk_Body"));
+    // The copy is the car's own: the descriptor's model is not changed by the car.
+    EXPECT_NE(car.getChassisNode()->GetAt(0), nullptr);
+}
+
+TEST(RaceCarContent, LocalPlayersCarShowsItsEngineOnTheDashPanel) {
+    SceneCar made;
+    FakeCompetitor local;
+    local.localHuman = true;
+    local.raceCar = made.car.get();
+    FakeSeason season;
+    season.lanes[0] = &local;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    GuagePanel* panel = car.getDashPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->getLocator(), nullptr);
+    EXPECT_STREQ(panel->getLocator()->NameString(), "Vyk_gauge_locator");
+    // Needle and bar on RPM; the speed digits; the gear digit, lamps.
+    EXPECT_EQ(panel->gaugeCount(), 8u);
+    EXPECT_EQ(panel->gaugesOf(0).size(), 2u);
+    auto* dash = QmDynamicCast<QmNode>(panel->getRoot().Get());
+    ASSERT_NE(dash, nullptr);
+
+    car.setShiftLightRpm(6000.0f);
+    car.setEngineRpm(6200.0f);  // six lamps of 1000 and the first of the 500s
+    car.setGear(4);             // third gear
+    const float v[3] = {0.0f, 146.66667f, 0.0f};
+    car.setVelocity(v);
+    car.setSpeed(146.66667f);  // 100 mph
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_TRUE(shown(dash, "VYK_TEXT_SHIFT"));
+    EXPECT_FALSE(shown(dash, "VYK_TEXT_FWD"));
+    EXPECT_FALSE(shown(dash, "VYK_TEXT_NUETRAL"));
+    auto* gear = QmDynamicCast<QmSwitchNode>(dash->FindObjectByName("VYK_GEAR_DIGIT_0"));
+    ASSERT_NE(gear, nullptr);
+    EXPECT_EQ(gear->GetActiveIndex(), 4);
+    auto* speed = dynamic_cast<NumericCarGuage*>(panel->gaugesOf(5).at(0));
+    ASSERT_NE(speed, nullptr);
+    // 100 mph on three digits: 1, 0, 0 each lit as its pattern says (the middle segment of 0 dark).
+    QmNode* speedNode = QmDynamicCast<QmNode>(dash->FindObjectByName("VYK_COUNTER_MPH"));
+    EXPECT_TRUE(shown(speedNode, "VYK_MPH_0_SEGMENT_0"));  // "1": upper right lit
+    EXPECT_FALSE(shown(speedNode, "VYK_MPH_0_SEGMENT_2"));  // no top bar
+    EXPECT_TRUE(shown(speedNode, "VYK_MPH_2_SEGMENT_2"));   // "0": top bar lit
+    EXPECT_FALSE(shown(speedNode, "VYK_MPH_2_SEGMENT_3"));  // no middle bar
+    QmNode* firstSection = QmDynamicCast<QmNode>(dash->FindObjectByName("VYK_RPM_SECTION_1_500"));
+    ASSERT_NE(firstSection, nullptr);
+    EXPECT_TRUE(shown(firstSection, "VYK_RPM_S1"));
+    EXPECT_FALSE(shown(firstSection, "VYK_RPM_S2"));
+    // The cockpit view keeps the panel on its locator; the exterior view takes it off.
+    car.setupScene(VORNCar::kExterior);
+    EXPECT_EQ(panel->getLocator(), nullptr);
+    car.setupScene(VORNCar::kCockpit);
+    EXPECT_NE(panel->getLocator(), nullptr);
+}
+
+// The particle subsystem with the sample particle types, for the length of a test.
+struct Particles {
+    Particles() {
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykParticle::ParticleType::loadParticleType, "xml");
+        VykParticle::ParticleSubsystem::setSingletonPtr();
+    }
+    ~Particles() { VykParticle::ParticleSubsystem::destroySingleton(); }
+};
+
+TEST(RaceCarContent, NitroCarHangsFlamesAndSmokesOnItsHeaderPipesAndDrivesThemWithTheEngine) {
+    SceneCar made("cars\\Dragster\\Dragster.car");
+    Particles particles;
+    RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    car.activate(made.raceClock);
+    // Damage smoke, sparks, tire smoke and a flame and a smoke on each of the eight pipes.
+    EXPECT_EQ(car.countEmitters(), 19);
+    QmNode* pipe = QmDynamicCast<QmNode>(car.findLocator("Vyk_ExhaustR3"));
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(pipe->GetChildCount(), 2u);
+    // A second clock makes the set again: one set on the newest clock.
+    VykTime::Clock* second = VykTime::TimerFactory::createClock(&made.clocks.master);
+    second->start();
+    car.setClock(second);
+    EXPECT_EQ(car.countEmitters(), 19);
+    EXPECT_EQ(pipe->GetChildCount(), 2u);
+    car.setClock(made.raceClock);
+    VykTime::TimerFactory::destroyClock(second);
+
+    car.setEngineRunning(true);
+    car.setEngineRpm(9000.0f);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_FLOAT_EQ(car.getEffectIntensity(3), 1.0f);  // left flame 1 at full engine speed
+    EXPECT_FLOAT_EQ(car.getEffectIntensity(0), 0.0f);  // no damage, no smoke
+    car.setEngineIntact(false);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_FLOAT_EQ(car.getEffectIntensity(0), 1.0f);  // a failed engine smokes at full
+    car.setEngineRunning(false);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_FLOAT_EQ(car.getEffectIntensity(10), 0.0f);
+    // A reset quiets every emitter.
+    car.resetToStaged();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_LE(car.getEffectIntensity(i), 0.0f) << i;
+}
+
+TEST(RaceCarContent, ProStockCarHasOnlyDamageSmokeSparksAndTireSmoke) {
+    SceneCar made;
+    Particles particles;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    car.activate(made.raceClock);
+    EXPECT_EQ(car.countEmitters(), 3);
+    EXPECT_EQ(car.getEffectIntensity(3), -1.0f);  // no header flames
+}
+
+TEST(RaceCarContent, ChuteGrowsStreamsStretchesCollapsesAndPacksAgain) {
+    SceneCar made;
+    using Chute = ParachuteAnimationController;
+    QmRef<QmNode> packed = new QmNode();
+    Chute chute("Cars\\Chutes\\Double_Chute.qmf", packed.Get());
+    QmSwitchNode* root = chute.getChuteRoot();
+    ASSERT_NE(root, nullptr);
+    auto* skin = QmDynamicCast<QmNode>(QmDynamicCast<QmNode>(chute.getRoot().Get())->FindObjectByName("Vyk_CollapseSkin"));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(root->GetAppCulled());  // packed: the chute is hidden
+    EXPECT_TRUE(skin->GetAppCulled());
+    chute.update(60.0f, 10.0f);
+    chute.deploy();
+    EXPECT_EQ(chute.getState(), Chute::EJECTING);
+    EXPECT_TRUE(packed->GetAppCulled());
+    EXPECT_FALSE(root->GetAppCulled());
+    chute.update(60.0f, 10.25f);
+    EXPECT_FLOAT_EQ(root->GetScale(), 0.5f);
+    EXPECT_EQ(chute.getState(), Chute::EJECTING);
+    chute.update(60.0f, 10.5f);
+    EXPECT_EQ(chute.getState(), Chute::DEPLOYED);
+    // Streaming at 30 mph the canopies are stretched to two thirds; 21 mph gives the least, 0.2.
+    struct Case {
+        float speed, m;
+    } cases[] = {{44.0f, 0.6666667f}, {30.8f, 0.2f}, {58.7f, 1.0f}};
+    for (const Case& c : cases) {
+        chute.update(c.speed, 11.0f);
+        EXPECT_NEAR(root->GetRotate().GetEntry(1, 1), c.m, 1e-5f) << c.speed;
+    }
+    // Below 20 mph it collapses in the same update and shows the collapse skin.
+    chute.update(20.0f, 11.5f);
+    EXPECT_EQ(chute.getState(), Chute::COLLAPSED);
+    EXPECT_FALSE(skin->GetAppCulled());
+    EXPECT_EQ(root->GetActiveIndex(), 0);
+    chute.update(30.0f, 12.0f);  // above 20 but not above 25 mph: still down
+    EXPECT_EQ(chute.getState(), Chute::COLLAPSED);
+    chute.update(37.0f, 12.5f);
+    EXPECT_EQ(chute.getState(), Chute::DEPLOYED);
+    EXPECT_TRUE(skin->GetAppCulled());
+    chute.reset();
+    EXPECT_EQ(chute.getState(), Chute::PACKED);
+    EXPECT_TRUE(root->GetAppCulled());
+    EXPECT_FALSE(packed->GetAppCulled());
+}
+
+TEST(RaceCarContent, AMissingChuteModelIsReportedByName) {
+    SceneCar made;
+    QmRef<QmNode> packed = new QmNode();
+    try {
+        ParachuteAnimationController chute("Cars\\Chutes\\Nothing.qmf", packed.Get());
+        FAIL() << "no error";
+    } catch (const VykError::Error& e) {
+        EXPECT_EQ(e.getMessage(), "Error loading QMF \"Cars\\Chutes\\Nothing.qmf\"!");
+        EXPECT_EQ(e.getClassName(), "ParachuteAnimationController");
+    }
+}
+
+TEST(RaceCarContent, RaceCarDeploysItsChuteWhenTheMotionPutsItOutAndPacksItOnClearing) {
+    SceneCar made;
+    RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    ParachuteAnimationController* chute = car.getParachuteController();
+    ASSERT_NE(chute, nullptr);
+    EXPECT_EQ(chute->getState(), ParachuteAnimationController::PACKED);
+    car.setChuteDeployed(true);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_EQ(chute->getState(), ParachuteAnimationController::EJECTING);
+    car.setSpeed(100.0f);
+    for (int t = 0; t < 40; ++t) {
+        made.advance(1.0f / 60.0f);
+        car.update();
+        car.updateParachuteAnimation();
+    }
+    EXPECT_EQ(chute->getState(), ParachuteAnimationController::DEPLOYED);
+    car.setChuteDeployed(false);
+    EXPECT_EQ(chute->getState(), ParachuteAnimationController::PACKED);
+}
+
+TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
+    SceneCar made;
+    RaceOf race(made.car.get());
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    QmRef<QmNode> decal = new QmNode();
+    VideoSettings::getSingletonPtr()->shadows = false;
+    car.createShadow(decal.Get());
+    EXPECT_EQ(car.getShadowEffect(), nullptr);  // shadows switched off
+    VideoSettings::getSingletonPtr()->shadows = true;
+    car.createShadow(decal.Get());
+    ASSERT_NE(car.getShadowEffect(), nullptr);
+    QmTextureEffect* effect = car.getShadowEffect();
+    EXPECT_FALSE(car.isShadowEnabled());
+    EXPECT_TRUE(car.getShadowNode()->GetAppCulled());
+    car.createShadow(decal.Get());  // a second call changes nothing
+    EXPECT_EQ(car.getShadowEffect(), effect);
+    EXPECT_EQ(decal->GetChildCount(), 1u);
+    car.setShadowsEnabled(true);
+    EXPECT_TRUE(car.isShadowEnabled());
+    EXPECT_FALSE(car.getShadowNode()->GetAppCulled());
+
+    VORNCar::trackLightPosition() = QmPoint3(0.0f, 0.0f, 1000.0f);
+    const float p[3] = {-15.0f, 300.0f, 0.0f};
+    car.setPosition(p);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    const float* centre = car.getModelCentre();
+    const QmPoint3 c(centre[0] - 15.0f, centre[1] + 300.0f, 0.0f);
+    EXPECT_NEAR(effect->GetTranslate().x, c.x, 1e-4f);
+    EXPECT_NEAR(effect->GetTranslate().y, c.y, 1e-4f);
+    // Texture scale: one over the model's width (16 ft for the sample body).
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 1.0f / 16.0f, 1e-6f);
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(1, 2), 1.0f / 16.0f, 1e-6f);
+    EXPECT_EQ(effect->GetModelProjectionMatrix().GetEntry(2, 2), 0.0f);
+    const QmPoint3* v = car.getShadowData()->GetVertices();
+    EXPECT_FLOAT_EQ(v[0].x, c.x - 20.0f);
+    EXPECT_FLOAT_EQ(v[2].y, c.y + 20.0f);
+    EXPECT_FLOAT_EQ(v[5].z, 0.2f);
+    EXPECT_FLOAT_EQ(car.getShadowData()->GetBound().m_fRadius, 20.0f);
+    // A car twice as wide gives half the texture scale.
+    car.setModelExtentB(32.0f);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 1.0f / 32.0f, 1e-6f);
+    // A car at the light: no projection axis, the effect only tilts.
+    VORNCar::trackLightPosition() = c;
+    made.advance(1.0f / 60.0f);
+    car.update();
+    QmMatrix3x3 tilt;
+    tilt.MakeXRotation(-1.5707963f);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(effect->GetRotate().GetEntry(i, j), tilt.GetEntry(i, j), 1e-6f);
+    // A car without a measured width: nothing is projected (no division by 0).
+    car.setModelExtentB(0.0f);
+    const float q[3] = {15.0f, 600.0f, 0.0f};
+    car.setPosition(q);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    EXPECT_NEAR(effect->GetTranslate().y, c.y, 1e-4f);
+    VORNCar::trackLightPosition() = QmPoint3(0.0f, 0.0f, 1000.0f);
+    made.car.reset();
+    EXPECT_EQ(decal->GetChildCount(), 0u);  // the car takes its ground square with it
+}
+
+TEST(RaceCarContent, FrontTireModelsGoWithTheCockpitViewAndTheRearsStayOnTheChassis) {
+    SceneCar made;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    QmNode* chassis = car.getChassisNode().Get();
+    QmNode* cockpit = car.getCockpitNode();
+    auto tireNode = [&](int i) { return dynamic_cast<VykDynamics::Tire*>(car.getTire(i))->getView().getNode(); };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(tireNode(i), nullptr) << i;
+        EXPECT_EQ(tireNode(i)->GetParent(), chassis) << i;
+    }
+    car.setupScene(VORNCar::kCockpit);
+    EXPECT_EQ(tireNode(0)->GetParent(), cockpit);  // left front
+    EXPECT_EQ(tireNode(1)->GetParent(), cockpit);  // right front
+    EXPECT_EQ(tireNode(2)->GetParent(), chassis);  // the rears stay
+    EXPECT_EQ(tireNode(3)->GetParent(), chassis);
+    car.setupScene(VORNCar::kExterior);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tireNode(i)->GetParent(), chassis) << i;
+}
+
+TEST(RaceCarContent, AChuteModelWithoutItsChuteRootGivesTheCarNoChute) {
+    SceneCar made;
+    // A chute model of the competitor's choosing that lacks "Vyk_ChuteRoot".
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vyk_chute_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Cars" / "Chutes");
+    QmRef<QmNode> model = new QmNode();
+    model->AssignName("Broken_Chute");
+    model->AddChild(VykSceneBuilder::MakeBox("Canvas", {1, 1, 1}, {1, 1, 1, 1}));
+    std::string error;
+    ASSERT_TRUE(VykSceneBuilder::SaveScene(model.Get(), (folder / "Cars" / "Chutes" / "Broken_Chute.qmf").string(), error)) << error;
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.string());
+    VORNCar& car = *made.car;
+    car.setChuteNames("Cars\\Chutes\\Broken_Chute.qmf", "");
+    ASSERT_NO_THROW(car.setupScene(VORNCar::kBoth));
+    EXPECT_EQ(car.getParachuteController(), nullptr);
+    // The update and the chute flag find no controller to drive.
+    car.setChuteDeployed(true);
+    made.advance(1.0f / 60.0f);
+    car.update();
+    car.updateParachuteAnimation();
+    car.setChuteDeployed(false);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
