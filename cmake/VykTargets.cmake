@@ -46,24 +46,27 @@ function(_vyk_check_layer name folder)
     "library that links it (the file's head says how).")
 endfunction()
 
-# vyk_add_library(<name> SOURCES ... [DEPS ...] [HEADERS_OF ...])
+# vyk_add_library(<name> SOURCES ... [DEPS ...] [HEADERS_OF ...] [FOLDERS ...])
 # A static library of one src/ folder. Sources are listed, never globbed. Headers are
 # included by their path under src/ (#include "core/error.h"), but a library sees only the
 # headers of its own folder and of the libraries it links: its include root
 # (build/<preset>/include/<name>) holds one link, to its own folder under the folder's path in
 # src/, and linking a library adds that library's root. An include of a library not linked fails
 # to compile. HEADERS_OF names libraries below whose headers alone are used (an interface
-# declared there), without linking them.
+# declared there), without linking them. FOLDERS names further folders under src/ that the
+# library holds (headers of a folder without a library of its own).
 function(vyk_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;HEADERS_OF" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;HEADERS_OF;FOLDERS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT folder MATCHES "^\\.\\.")
-    _vyk_check_layer(${name} ${folder})
     set(root ${CMAKE_BINARY_DIR}/include/${name})
-    cmake_path(GET folder PARENT_PATH parent)
-    file(MAKE_DIRECTORY ${root}/${parent})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+    foreach(held IN ITEMS ${folder} ${ARG_FOLDERS})
+      _vyk_check_layer(${name} ${held})
+      cmake_path(GET held PARENT_PATH parent)
+      file(MAKE_DIRECTORY ${root}/${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${held} ${root}/${held} SYMBOLIC)
+    endforeach()
     target_include_directories(${name} PUBLIC ${root})
   endif()
   foreach(headers IN LISTS ARG_HEADERS_OF)

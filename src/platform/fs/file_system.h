@@ -61,8 +61,8 @@ bool renameFile(const std::string& from, const std::string& to);
 // closed either way).
 bool flushAndClose(std::FILE* stream);
 // Ends a safe save: the temporary file's stream is flushed to the disk and closed, then the file
-// is renamed over the target. False when any step failed; the temporary file is then removed
-// and the target left as it was.
+// is renamed over the target and the target's folder flushed. False when any step failed; the
+// temporary file is then removed and the target left as it was.
 bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target);
 bool makeDirectory(const std::string& windowsName);
 bool removeDirectory(const std::string& windowsName);
