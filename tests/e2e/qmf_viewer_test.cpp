@@ -169,3 +169,12 @@ TEST(QmfViewer, SampleTrackScreenshotMatchesTheGoldenImage) {
     const std::string verdict = VykTest::compareWithGolden(bmp, "qmf_viewer_harbor_flats", kTolerance);
     EXPECT_EQ(verdict, "");
 }
+
+// A newcomer who gets the options wrong is told them and the keys, and which scenes need --y-up.
+TEST(QmfViewer, UsageErrorTellsTheOptionsTheKeysAndWhichScenesAreYUp) {
+    const ProgramRun run = VykTest::runProgram(kViewer, VYK_RUN_DIR, kViewerEnvironment, 60.0, {"--frames"});
+    EXPECT_EQ(run.exitCode, 1);
+    for (const char* text : {"usage: qmf_viewer <scene.qmf>", "--y-up", "Animation\\ and Textures\\", "keys: Tab switches cameras",
+                             "Esc or closing the window ends the viewer"})
+        EXPECT_NE(run.standardError.find(text), std::string::npos) << text << " in\n" << run.standardError;
+}

@@ -522,12 +522,31 @@ void Viewer::takeDown() {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: qmf_viewer <scene.qmf> [--y-up] [--particles <type.xml>|none] [--frames <n>] [--screenshot <file>]\n";
+
+// What an interactive run prints first: the options and the keys.
+constexpr const char* kHelp =
+    "  --y-up        the scene is authored with y up (the samples of Animation\\ and Textures\\);\n"
+    "                cars and tracks are z up, like the game's world, and need no option\n"
+    "  --particles   the effect at the centre (default particles\\sparks.xml); none for none\n"
+    "  --frames n    draws n ticks and ends; --screenshot <file> writes the last one as a BMP\n"
+    "keys: Tab switches cameras. Orbital: Left/Right yaw, Up/Down pitch, PageUp/PageDown distance.\n"
+    "  Input camera: W/S forward and back, A/D turn, R/F climb and sink, Q/E sidestep, Shift fast,\n"
+    "  L lock onto the centre, Z zoom. Esc or closing the window ends the viewer.\n";
+
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: qmf_viewer <scene.qmf> [--y-up] [--particles <type.xml>|none] [--frames <n>] [--screenshot <file>]\n");
+        std::fputs(kUsage, stderr);
+        std::fputs(kHelp, stderr);
         return 1;
+    }
+    // A smoke run or a screen shot says nothing; a player looking at a scene is told the keys.
+    if (options.frames < 0 && options.screenshot.empty()) {
+        std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
+        std::fflush(stdout);
     }
     try {
         Viewer viewer(options);

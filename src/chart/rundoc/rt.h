@@ -148,6 +148,52 @@ public:
     void Timers_InsertAt(int i, CRtIo_Timer* timer);
     void Timers_RemoveAt(int i);
 
+    // ---- by-index channel accessors: the channel's own, for the channel at the index ----
+    std::string Channel_Name(int i) const { return text(i, &CRtIo::Channel_Name); }
+    std::string Channel_Driver(int i) const { return Channel(i) ? Channel(i)->Channel_Driver() : ""; }
+    std::string Channel_Definition(int i) const { return text(i, &CRtIo::Channel_Definition); }
+    std::string Channel_DefSansDriver(int i) const { return Channel(i) ? Channel(i)->Channel_DefSansDriver() : ""; }
+    std::string Channel_Arguments(int i) const { return text(i, &CRtIo::Channel_Arguments); }
+    std::string Channel_Timer(int i) const { return text(i, &CRtIo::Channel_Timer); }
+    std::string Channel_Unit(int i) const { return text(i, &CRtIo::Channel_Unit); }
+    std::string Channel_ON_Name(int i) const { return text(i, &CRtIo::Channel_ON_Name); }
+    std::string Channel_CFormat(int i) const { return text(i, &CRtIo::Channel_CFormat); }
+    std::string Channel_OFF_Name(int i) const { return text(i, &CRtIo::Channel_OFF_Name); }
+    std::string Channel_Type(int i) const { return text(i, &CRtIo::Channel_Type); }
+    int Channel_Instance(int i) const { return Channel(i) ? Channel(i)->Channel_Instance() : 0; }
+    int Channel_ArgNumber(int i) const { return Channel(i) ? Channel(i)->Channel_ArgNumber() : 0; }
+    int Channel_Priority(int i) const { return Channel(i) ? Channel(i)->Channel_Priority() : 0; }
+    int Channel_TCount(int i, const CRtIoTime* ticks) const { return Channel(i) ? Channel(i)->Channel_TCount(ticks) : 0; }
+    double Channel_Period(int i) const { return Channel(i) ? Channel(i)->Channel_Period() : 0.0; }
+    int Channel_BuffBegCnt(int i) const { return Channel(i) ? Channel(i)->Channel_BuffBegCnt() : 0; }
+    int Channel_BuffEndCnt(int i) const { return Channel(i) ? Channel(i)->Channel_BuffEndCnt() : 0; }
+    double Channel_BuffBegSec(int i) const { return Channel(i) ? Channel(i)->Channel_BuffBegSec() : 0.0; }
+    double Channel_BuffEndSec(int i) const { return Channel(i) ? Channel(i)->Channel_BuffEndSec() : 0.0; }
+    double Channel_ProtBegSec(int i) const { return Channel(i) ? Channel(i)->Channel_ProtBegSec() : 0.0; }
+    double Channel_ProtEndSec(int i) const { return Channel(i) ? Channel(i)->Channel_ProtEndSec() : 0.0; }
+    void Set_ProtBegCnt(int i, int count) { if (Channel(i)) Channel(i)->Set_ProtBegCnt(count); }
+    void Set_ProtEndCnt(int i, int count) { if (Channel(i)) Channel(i)->Set_ProtEndCnt(count); }
+    void Set_ProtBegSec(int i, double t) { if (Channel(i)) Channel(i)->Set_ProtBegSec(t); }
+    void Set_ProtEndSec(int i, double t) { if (Channel(i)) Channel(i)->Set_ProtEndSec(t); }
+    void Channel_StartTime(int i, double& t) { if (Channel(i)) Channel(i)->StartTime(t, 0); }
+    void Channel_EndTime(int i, double& t) { if (Channel(i)) Channel(i)->EndTime(t, 0); }
+    int Channel_ShiftScaling(int i, double dy) { return Channel(i) ? Channel(i)->Channel_ShiftScaling(dy) : 0; }
+    bool Channel_IS_Defined(int i) const { return test(i, CRtIo::kDefined); }
+    bool Channel_IS_Compiled(int i) const { return test(i, CRtIo::kCompiled); }
+    bool Channel_IS_Timer(int i) const { return test(i, CRtIo::kTimer); }
+    bool Channel_IS_Inverted(int i) const { return test(i, CRtIo::kInverted); }
+    bool Channel_IS_Instance(int i) const { return test(i, CRtIo::kInstance); }
+    bool Channel_IS_Buffered(int i) const { return test(i, CRtIo::kBuffered); }
+    bool Channel_IS_Timed(int i) const { return Channel(i) && Channel(i)->Channel_IS_Timed(); }
+    bool Channel_IS_Protected(int i) const { return Channel(i) && Channel(i)->Channel_IS_Protected(); }
+    bool Channel_IS_Empty(int i) const { return Channel(i) && Channel(i)->Channel_IS_Empty(); }
+    bool Channel_IS_Template(int i) const { return test(i, CRtIo::kTemplate); }
+    bool Channel_IS_Digital(int i) const { return test(i, CRtIo::kDigital); }
+    bool Channel_IS_AutoFilled(int i) const { return test(i, CRtIo::kAutoFilled); }
+    bool Channel_IS_ProtectedHW(int i) const { return test(i, CRtIo::kProtectedHW); }
+    bool Channel_IS_EnumFormat(int i) const { return test(i, CRtIo::kEnumFormat); }
+    bool Channel_IS_TimeEvents(int i) const { return test(i, CRtIo::kTimeEvents); }
+
     // ---- formatted output ----
     void Channel_Format_Out(int index, std::string& out);
     void Channel_Format_Out(int index, double t, std::string& out);
@@ -220,6 +266,12 @@ public:
 private:
     friend class CRtIo;
     friend class CRtIo_Timer;
+
+    std::string text(int i, const std::string& (CRtIo::*get)() const) const {
+        CRtIo* c = Channel(i);
+        return c ? (c->*get)() : std::string();
+    }
+    bool test(int i, std::uint32_t bit) const { return Channel(i) && (Channel(i)->Flags() & bit) != 0; }
 
     CRtIo* Define(int index, const char* type, const char* name, const char* definition, const char* arguments,
                   const char* timer, int priority, int bBuffered, double startVal);

@@ -262,13 +262,12 @@ bool VORNCar::moveBackAndResetOnTrack(float distance) {
 }
 
 VykMath::Hermite3BSpline* VORNCar::getCurrentSpline() {
-    // The car's path points are the track's drive-line points.
+    // The points a car follows on a track are the track's drive-line points.
     auto* current = static_cast<VykTrack::DriveLinePoint*>(getCurrentPathPoint());
     if (current == nullptr)
         throw VykError::Error("_currentDLPptr NULL but required", "Car", "getCurrentSpline");
     VykMath::Hermite3BSpline* spline = nullptr;
-    if (current->getAlternateSpline() != nullptr &&
-        !current->isOnMainSpline(static_cast<const VykTrack::DriveLinePoint*>(getPreviousPathPoint())))
+    if (current->getAlternateSpline() != nullptr && !current->isOnMainSpline(static_cast<VykTrack::DriveLinePoint*>(getPreviousPathPoint())))
         spline = current->getAlternateSpline();
     else
         spline = current->getMainSpline();

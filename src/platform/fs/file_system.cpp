@@ -97,21 +97,29 @@ bool flushAndClose(std::FILE* stream) {
     return std::fclose(stream) == 0 && ok;
 }
 
-bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target) {
-    if (!flushAndClose(stream) || !renameFile(temporary, target)) {
-        removeFile(temporary);
-        return false;
-    }
-    // The folder too, so that the rename survives a crash that follows.
-    const std::string native = toNativePath(target);
+namespace {
+
+// Flushes the folder holding a renamed file, so that the rename survives a crash that follows.
+void syncFolderOf(const std::string& windowsName) {
+    const std::string native = toNativePath(windowsName);
     const std::size_t separator = native.rfind('/');
-    const int folder = ::open(separator == std::string::npos ? "." : native.substr(0, separator + 1).c_str(),
-                              O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    const std::string folder = separator == std::string::npos ? "." : native.substr(0, separator == 0 ? 1 : separator);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+} // namespace
+
+bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target) {
+    if (flushAndClose(stream) && renameFile(temporary, target)) {
+        syncFolderOf(target);
+        return true;
     }
-    return true;
+    removeFile(temporary);
+    return false;
 }
 
 bool makeDirectory(const std::string& windowsName) {

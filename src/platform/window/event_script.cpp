@@ -148,6 +148,11 @@ bool EventScript::load(const std::string& path, std::string& error) {
         error = "\"" + path + "\" " + error;
         return false;
     }
+    // A window a player opens has the keyboard focus; a scripted run starts the same way, so
+    // its clicks and keys count from the first line on (a "blur" in the file still takes it).
+    ScriptedEvent focus;
+    focus.kind = ScriptedEvent::Kind::Focus;
+    _events.insert(_events.begin(), focus);
     return true;
 }
 

@@ -8,7 +8,9 @@
 // "mouse <x> <y>" (the pointer moves to window pixel x, y), "button <left|right|middle> <down|up>"
 // and "wheel <steps>" (positive away from the player).
 // Blank lines and lines beginning with '#' are skipped; "\r\n" line ends are accepted. Events
-// are kept in time order (equal times in file order).
+// are kept in time order (equal times in file order). A script read from its file starts with
+// the window focused, as a window a player opens: load() puts a focus at 0 s before the file's
+// events.
 //
 // [x] parsing with line-numbered errors; files over 1 MiB are refused
 // [x] mouse motion, buttons and wheel

@@ -710,3 +710,25 @@ TEST(EditTransaction, TimeEventListLinesAndRename) {
     EXPECT_EQ(renamed->EV_Size(), 2);
     EXPECT_EQ(doc.named("Uses")->Channel_Arguments(), "'Markers'");
 }
+
+TEST(RunDocument, ByIndexAccessorsReadTheChannelAtTheIndex) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 10[ms]");
+    doc.add("S", "SimpleBuffer: [%g,V]", "0", "T", 1, "ANALOG");
+    doc.compile();
+    doc.Channel(1)->Buf_SetData({1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(doc.Channel_Name(1), "S");
+    EXPECT_EQ(doc.Channel_Driver(1), "SimpleBuffer");
+    EXPECT_EQ(doc.Channel_DefSansDriver(1), "[%g,V]");
+    EXPECT_EQ(doc.Channel_Timer(1), "T");
+    EXPECT_EQ(doc.Channel_Unit(1), "V");
+    EXPECT_EQ(doc.Channel_Type(1), "ANALOG");
+    EXPECT_DOUBLE_EQ(doc.Channel_Period(1), 0.01);
+    EXPECT_EQ(doc.Channel_BuffEndCnt(1), 3);
+    EXPECT_TRUE(doc.Channel_IS_Buffered(1));
+    EXPECT_TRUE(doc.Channel_IS_Timer(0));
+    EXPECT_FALSE(doc.Channel_IS_Timer(1));
+    EXPECT_EQ(doc.Channel_Name(7), "");
+    EXPECT_EQ(doc.Channel_TypeID("ANALOG", 0), 1);
+    EXPECT_EQ(doc.Channel_TypeID(1), 0);
+}

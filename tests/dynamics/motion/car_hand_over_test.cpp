@@ -250,8 +250,9 @@ TEST(CarMotionHandOver, SimpleMotionHandsTheDriveLineBackWithoutAJump) {
         for (std::size_t i = 0; i < travels.size(); ++i) {
             const Sub::SuspensionSystem* axle = sample.car->getSuspensionSystem(i < 2);
             const Sub::SpringDamper* spring = i % 2 == 0 ? axle->getRightSpringDamper() : axle->getLeftSpringDamper();
-            if (spring != nullptr)
+            if (spring != nullptr) {
                 EXPECT_NEAR(travels[i], spring->getStaticTravel(), 1e-6) << "wheel " << i;
+            }
         }
     }
 }

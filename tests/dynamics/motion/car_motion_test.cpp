@@ -3,6 +3,7 @@
 
 #include "car_motion_rig.h"
 #include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/car_channel_ids.h"
 
 #include "collision/responsive_body.h"
 #include "collision/skeleton_volume.h"
@@ -484,8 +485,9 @@ TEST(CarMotion, ImplicitSchemeSettlesTheCarOntoTheLoadsOfTheExplicitScheme) {
         SampleCarRig rig;
         rig.motion = std::make_unique<TestCarMotion>(&rig.car, &rig.device, false, type);
         EXPECT_EQ(rig.motion->getIntegrationType(), type);
-        if (type == 3)
+        if (type == 3) {
             EXPECT_EQ(rig.motion->getIntegrator(), nullptr);
+        }
         for (int t = 0; t < kSettleTicks; ++t) {
             rig.tick(kTick);
             for (int r = 0; r < 4; ++r)

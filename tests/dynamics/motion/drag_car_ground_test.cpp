@@ -174,8 +174,9 @@ TEST(DragCarGround, ABrakedStandingCarIsNotPushedByItsBrakes) {
         for (int t = kSettledFrom; t < kHeldTicks; ++t) {
             const GroundTick& g = run.ticks[std::size_t(t)];
             for (int i = 0; i < Car::kCarWheels; ++i)
-                if (g.held[i] == 0)
+                if (g.held[i] == 0) {
                     EXPECT_LT(std::fabs(g.longitudinal[i]), 25.0f) << "tick " << t << " wheel " << i;
+                }
         }
     }
 }
@@ -347,6 +348,74 @@ TEST(DragCarGround, FullBrakesStopEachClassWithItsRearWheelsDown) {
         EXPECT_LT(hardest, k.mostPeak);
         EXPECT_GT(mean, k.leastMean);
         EXPECT_LT(mean, k.mostMean);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A car coasting on level ground slows as its drag and rolling resistance say, from first
+// principles: a = (½ρv²·Cd·A + 0.01·ΣN) / (m + ΣI/r²), the car file's drag coefficient and area,
+// the tires' rolling coefficient 0.01 on the loads they carry, the body's mass and the wheels'
+// spin inertias at their rolling radii. Each car is driven up to 95 mph on its rear wheels
+// (the drive line out of the way), let go, and its speed watched over a second of coasting.
+// Rolling resistance once counted the weight twice, and such a car slowed some 15 % faster.
+// (The nitro cars' wings add a drag of their own, so only the body-drag classes are here.)
+TEST(DragCarGround, ACoastingCarSlowsAsItsDragAndRollingResistanceSay) {
+    constexpr float kHalfDensity = 0.00118845f;  // slug/ft³ / 2, the standard air's
+    constexpr float kCoastFrom = 139.33f;        // ft/s, 95 mph
+    constexpr int kLetGoTicks = 30;              // the drive's last pull fades
+    constexpr int kWatchedTicks = 60;
+    const struct {
+        const SampleGroundCar& car;
+        float dragCoefficient, referenceArea;  // the car file's base aerodynamics, ft²
+    } cases[] = {{kGroundCars[0], 0.45f, 18.0f}, {kGroundCars[3], 0.45f, 18.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.car.file);
+        VehicleSubSystems::Wheel standIns[2];  // outlive the car, whose differential holds them
+        VykDynamicsTest::FactoryCar made(c.car.file, c.car.model);
+        DragRaceCar* car = made.car;
+        VehicleSubSystems::Chassis* chassis = car->getChassis();
+        int t = 0;
+        for (; t < kSettledFrom; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+            made.tick(kGroundTick);
+        }
+        made.device.getChannel(CarChannel::kBrake).floatValue = 0.0f;
+        chassis->getDifferential()->attach(chassis, &standIns[0], &standIns[1]);
+        for (int i = 2; i < Car::kCarWheels; ++i)
+            car->parts().getWheel(i)->_selfIntegratedSpin = true;
+        auto drive = [&](float torque) {
+            for (int i = 2; i < Car::kCarWheels; ++i)
+                car->parts().getWheel(i)->_driveTorque = torque;
+            made.tick(kGroundTick);
+        };
+        for (int up = 0; up < 600 && car->worldVelocity()[1] < kCoastFrom; ++up)
+            drive(2000.0f);
+        ASSERT_GE(car->worldVelocity()[1], kCoastFrom);
+        for (int k = 0; k < kLetGoTicks; ++k)
+            drive(0.0f);
+        const float v0 = car->worldVelocity()[1];
+        double expected = 0.0;  // ft/s lost over the watched second, summed tick by tick
+        for (int k = 0; k < kWatchedTicks; ++k) {
+            const float v = car->worldVelocity()[1];
+            float loads = 0.0f, inertia = 0.0f;
+            for (int i = 0; i < Car::kCarWheels; ++i) {
+                const VehicleSubSystems::Wheel* w = car->parts().getWheel(i);
+                loads += w->getNormalForce();
+                const float r = w->_tire.getRollingRadius();
+                inertia += w->_spinInertia / (r * r);
+            }
+            const float resistance = kHalfDensity * v * v * c.dragCoefficient * c.referenceArea + 0.01f * loads;
+            expected += resistance / (car->mass() + inertia) * kGroundTick;
+            drive(0.0f);
+        }
+        // The tires' own slip under load and steer takes a few percent more; the weight counted
+        // twice in the rolling resistance took some 15 % more.
+        const float lost = v0 - car->worldVelocity()[1];
+        EXPECT_GE(lost, 0.99 * expected);
+        EXPECT_LE(lost, 1.08 * expected);
     }
 }
 

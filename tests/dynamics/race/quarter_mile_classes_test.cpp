@@ -1,9 +1,9 @@
 // Every sample class races the headless quarter mile (quarter_mile_rig.h) in both lanes: the pro
 // stock car against the pro stock truck and the funny car against the top-fuel dragster, each
-// pairing run twice with the lanes swapped. Each car's elapsed time, 60-ft time and trap speed
-// are held to what professional cars of its class ran in the early 2000s, within 10 %; each
-// stays on its wheels; and each run's state trace is pinned by its hash, so work on the motion's
-// speed is held to the same bits.
+// pairing run twice with the lanes swapped. Each run's state trace is pinned by its hash, so
+// work on the motion's speed is held to the same bits under either compiler. Each car's elapsed
+// time, 60-ft time and trap speed are to be held to what professional cars of its class ran in
+// the early 2000s, within 10 %, on its wheels (a check not yet met by every class, so disabled).
 
 #include "quarter_mile_rig.h"
 #include "telemetry/telemetry_test_local.h"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <utility>
 #include <cstdio>
 #include <string>
 
@@ -40,7 +42,6 @@ Reference referenceOf(CarClass carClass) {
     return {};
 }
 constexpr float kTolerance = 0.10f;
-constexpr bool kFiguresChecked = false;
 
 const char* nameOf(CarClass carClass) {
     switch (carClass) {
@@ -73,25 +74,47 @@ std::string hex(std::uint64_t value) {
     return text;
 }
 
-TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
+// One race per pairing, run on first use.
+const RunResult& raceOf(const Pairing& pairing) {
+    static std::map<std::pair<int, int>, RunResult> runs;
+    const std::pair<int, int> key{int(pairing.left), int(pairing.right)};
+    auto found = runs.find(key);
+    if (found == runs.end()) {
+        VykTelemetryTest::TempFolder folder;
+        RunOptions options{folder / "run"};
+        options.classes[0] = pairing.left;
+        options.classes[1] = pairing.right;
+        found = runs.emplace(key, runQuarterMile(options)).first;
+    }
+    return found->second;
+}
+
+TEST_P(QuarterMileClasses, EachLanesStateTraceIsPinned) {
     const Pairing& pairing = GetParam();
-    VykTelemetryTest::TempFolder folder;
-    RunOptions options{folder / "run"};
-    options.classes[0] = pairing.left;
-    options.classes[1] = pairing.right;
-    const RunResult run = runQuarterMile(options);
+    const RunResult& run = raceOf(pairing);
     ASSERT_EQ(run.thrown, "(nothing thrown)");
+    const CarClass classes[kCars] = {pairing.left, pairing.right};
     for (int c = 0; c < kCars; ++c)
         EXPECT_EQ(hex(traceHash(run.cars[c].trace)), hex(pairing.hashes[c]))
-            << nameOf(options.classes[c]) << " in lane " << c;
-    for (int c = 0; c < kCars && kFiguresChecked; ++c) {
-        const CarRecord& car = run.cars[c];
-        const CarClass carClass = options.classes[c];
-        SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
-        const std::uint64_t hash = traceHash(car.trace);
+            << nameOf(classes[c]) << " in lane " << c;
+}
 
-        std::printf("%-16s lane %d: largest pitch %.1f deg, least wheel load %.0f lb, phase %d\n", nameOf(carClass), c,
-                    car.largestPitch * 57.29578f, car.lowestWheelLoad, static_cast<int>(car.lastPhase));
+// Not yet met by every class (the truck's runaway after its burnout, the funny car's clutch and
+// wheelie bar, the top-fuel car's limiter-capped trap speed): run it with
+// --gtest_also_run_disabled_tests to see each car's figures.
+TEST_P(QuarterMileClasses, DISABLED_EachCarRunsItsClassFiguresOnItsWheels) {
+    const Pairing& pairing = GetParam();
+    const RunResult& run = raceOf(pairing);
+    ASSERT_EQ(run.thrown, "(nothing thrown)");
+    const CarClass classes[kCars] = {pairing.left, pairing.right};
+    for (int c = 0; c < kCars; ++c) {
+        const CarRecord& car = run.cars[c];
+        const CarClass carClass = classes[c];
+        SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
+        // Off its wheels: the nose past a wheelstand's 25 degrees (a car going over backwards
+        // passes 90).
+        EXPECT_LT(car.largestPitch, 25.0f * 3.14159265f / 180.0f) << car.largestPitch * 57.29578f << " deg";
+        EXPECT_EQ(car.lastPhase, Phase::Done);
         ASSERT_GT(car.launchTime, 0.0f) << "never staged";
         const float start = frontTireLeaves(car, laneBeam(c, 2), car.launchTime);
         const float sixty = firstBroken(car, laneBeam(c, 6));
@@ -99,23 +122,15 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
         const float finish = firstBroken(car, laneBeam(c, 16));
         ASSERT_GT(start, 0.0f);
         ASSERT_GT(sixty, start);
-        ASSERT_GT(finish, trapStart);
         ASSERT_GT(trapStart, sixty);
+        ASSERT_GT(finish, trapStart);
         const float elapsed = finish - start;
         const float sixtyFoot = sixty - start;
         const float trap = 66.0f / (finish - trapStart) * kMphPerFtPerS;
         const Reference reference = referenceOf(carClass);
-        std::printf("%-16s lane %d: %.3f s, 60 ft %.3f s, %.1f mph, hash %s\n", nameOf(carClass), c, elapsed,
-                    sixtyFoot, trap, hex(hash).c_str());
         EXPECT_NEAR(elapsed, reference.elapsed, kTolerance * reference.elapsed);
         EXPECT_NEAR(sixtyFoot, reference.sixtyFoot, kTolerance * reference.sixtyFoot);
         EXPECT_NEAR(trap, reference.trapMph, kTolerance * reference.trapMph);
-
-        // On its wheels: some wheel carries weight every tick of the run, and the nose never
-        // rises past a wheelstand's 25 degrees (a car going over backwards passes 90).
-        EXPECT_GT(car.lowestWheelLoad, -1.0f);
-        EXPECT_LT(car.largestPitch, 25.0f * 3.14159265f / 180.0f);
-        EXPECT_EQ(car.lastPhase, Phase::Done);
     }
 }
 

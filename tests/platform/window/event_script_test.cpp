@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 using VykPlatform::EventScript;
 using VykPlatform::ScriptedEvent;
 
@@ -81,4 +84,21 @@ TEST(EventScript, MissingFileIsAnError) {
     std::string error;
     EXPECT_FALSE(script.load("/nonexistent/script.txt", error));
     EXPECT_EQ(error, "cannot read \"/nonexistent/script.txt\"");
+}
+
+// A script file starts the run focused, so a click on its first line counts (clicks were ignored
+// until a "focus" line); a "blur" in the file still takes the focus away.
+TEST(EventScript, ScriptFileStartsFocused) {
+    const std::string path = testing::TempDir() + "/focus_script.txt";
+    std::ofstream(path) << "0.5 button left down\n1 blur\n";
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.load(path, error)) << error;
+    const std::vector<ScriptedEvent>& events = script.events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, ScriptedEvent::Kind::Focus);
+    EXPECT_EQ(events[0].time, 0.0);
+    EXPECT_EQ(events[1].kind, ScriptedEvent::Kind::ButtonDown);
+    EXPECT_EQ(events[2].kind, ScriptedEvent::Kind::Blur);
+    std::remove(path.c_str());
 }

@@ -62,6 +62,20 @@ TEST(TextureBuilder, EverySampleTextureReadsBackThroughTheEngine) {
     for (const std::string& kEncoding : Encodings()) EXPECT_TRUE(kCovered.count(kEncoding)) << kEncoding << " has no sample";
 }
 
+// The renderer draws only textures whose sides are powers of two and shows a white stand-in for
+// any other: every sample but one is such a size, and the one odd sample is the wall kept odd on
+// purpose to show the stand-in (three samples used to show it by mistake).
+TEST(TextureBuilder, SamplesArePowersOfTwoButTheOneKeptOddOnPurpose) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource(SourceText(), kLines, kError)) << kError;
+    const auto PowerOfTwo = [](std::uint32_t u) { return u != 0 && (u & (u - 1)) == 0; };
+    std::vector<std::string> kOdd;
+    for (const TextureLine& kLine : kLines)
+        if (!PowerOfTwo(kLine.m_kImage.m_uiWidth) || !PowerOfTwo(kLine.m_kImage.m_uiHeight)) kOdd.push_back(kLine.m_kFileName);
+    EXPECT_EQ(kOdd, std::vector<std::string>{"wall_24bit.bmp"});
+}
+
 // The radial spot: colour A at the centre, B at and beyond the inscribed circle's edge, linear in
 // the distance from the centre between (an 8 x 8 image: pixel centres 0.5 from the middle).
 TEST(TextureBuilder, RadialSpotFadesFromTheCentreToTheEdge) {
