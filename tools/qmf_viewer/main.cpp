@@ -267,7 +267,8 @@ void Viewer::setUp() {
     QmRef<QmNode> scene = loadScene();
     if (_options.yUp) {
         QmMatrix3x3 upright;
-        upright.MakeXRotation(-0.5f * kPi);  // y up becomes z up (the rotation turns by minus the angle)
+        // y up becomes z up: (x, y, z) to (x, -z, y), a quarter turn about x (not a mirror).
+        upright.MakeXRotation(-0.5f * kPi);
         scene->SetRotate(upright);
     }
     _root->AddChild(scene);

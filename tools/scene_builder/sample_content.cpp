@@ -45,9 +45,14 @@ constexpr float kHalfTurnRadians = 3.14159265f;  // pi
 QmNode* VykSceneBuilder::MakeTextureSamples() {
     QmNode* pkRoot = new QmNode;
     pkRoot->AssignName("Vyk_TextureSamples");
-    // Quads face +z, rows from the top, y up.
-    QmMatrix3x3 kUpright;
-    kUpright.MakeXRotation(0.5f * kHalfTurnRadians);
+    // Rows from the top, y up. The quads face -z, the side a y-up scene turned to z up shows the
+    // viewer's camera: stood up (their +y to -z) and turned half about their facing, so that seen
+    // from -z each texture's u runs to the right and its v down, and the first column is on the
+    // left (+x). Stood up alone, the wall read right to left from its front, every texture mirrored.
+    QmMatrix3x3 kStand, kAboutFacing;
+    kStand.MakeXRotation(0.5f * kHalfTurnRadians);
+    kAboutFacing.MakeZRotation(kHalfTurnRadians);
+    const QmMatrix3x3 kUpright = kAboutFacing * kStand;
     const std::size_t uiCount = sizeof(kSampleTextures) / sizeof(kSampleTextures[0]);
     const std::size_t uiRows = (uiCount + kColumns - 1) / kColumns;
     for (std::size_t i = 0; i < uiCount; ++i) {
@@ -56,7 +61,7 @@ QmNode* VykSceneBuilder::MakeTextureSamples() {
         const char* pcName = kSampleTextures[i] + std::char_traits<char>::length("Textures\\Samples\\");
         QmTriShape* pkQuad = MakeQuad(pcName, kQuadSize, kQuadSize, pcName);
         pkQuad->SetRotate(kUpright);
-        const float fColumn = static_cast<float>(i % kColumns) - 0.5f * static_cast<float>(kColumns - 1);
+        const float fColumn = 0.5f * static_cast<float>(kColumns - 1) - static_cast<float>(i % kColumns);
         const float fRow = 0.5f * static_cast<float>(uiRows - 1) - static_cast<float>(i / kColumns);
         pkQuad->SetTranslate({kSpacing * fColumn, kSpacing * fRow, 0.0f});
         pkRoot->AddChild(pkQuad);

@@ -99,6 +99,38 @@ TEST_F(SceneBuilderTest, TextureSampleWallNamesItsTexturesBesideTheScene) {
     EXPECT_GT(iTextures, 20);
 }
 
+// The wall is authored with y up and faces -z, the side the viewer's camera sees once the scene
+// is turned to z up. Seen from there, upright, every texture's u runs to the right and its v down
+// (row 0 on top) and the files run left to right, row by row. The wall stood up without the half
+// turn about its facing read right to left, each texture mirrored and its gradient backwards.
+TEST_F(SceneBuilderTest, TextureSampleWallReadsLeftToRightFromTheSideItFaces) {
+    QmRef<QmNode> spScene = VykSceneBuilder::MakeScene("samples");
+    ASSERT_TRUE(spScene);
+    const QmPoint3 kUp(0, 1, 0), kFacing(0, 0, -1);
+    const QmPoint3 kRight = (-kFacing).Cross(kUp);  // looking along -facing with y up
+    ASSERT_EQ(kRight, QmPoint3(-1, 0, 0));
+    std::vector<QmPoint3> kCentres;
+    for (std::uint32_t i = 0; i < spScene->GetArrayCount(); ++i) {
+        auto* pkQuad = dynamic_cast<QmTriShape*>(spScene->GetAt(i));
+        if (pkQuad == nullptr)
+            continue;
+        const QmMatrix3x3& kR = pkQuad->GetRotate();
+        // The quad's model frame: u along +x, v along +z, facing +y.
+        EXPECT_GT((kR * QmPoint3(0, 1, 0)).Dot(kFacing), 0.99f) << pkQuad->NameString();
+        EXPECT_GT((kR * QmPoint3(1, 0, 0)).Dot(kRight), 0.99f) << pkQuad->NameString() << ": u runs right";
+        EXPECT_GT((kR * QmPoint3(0, 0, 1)).Dot(-kUp), 0.99f) << pkQuad->NameString() << ": v runs down";
+        kCentres.push_back(pkQuad->GetTranslate());
+    }
+    ASSERT_EQ(kCentres.size(), 30u);
+    for (std::size_t i = 1; i < kCentres.size(); ++i) {
+        const QmPoint3 kStep = kCentres[i] - kCentres[i - 1];
+        if (i % 6 != 0)
+            EXPECT_GT(kStep.Dot(kRight), 0.0f) << "quad " << i << " is right of quad " << i - 1;
+        else
+            EXPECT_LT(kStep.Dot(kUp), 0.0f) << "row " << i / 6 << " is below the one before";
+    }
+}
+
 TEST_F(SceneBuilderTest, BoxAndQuadFacesAreFrontFacesSeenFromOutside) {
     // The renderer culls clockwise triangles: a front face runs counter-clockwise seen from
     // outside, so its winding normal (p1 - p0) x (p2 - p1) points along the stored outward
