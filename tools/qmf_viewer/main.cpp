@@ -56,15 +56,15 @@
 #include "graphics/screenshot.h"
 #include "platform/window/message_pump.h"
 #include "platform/window/window_message.h"
+#include "qmf_viewer/view_layout.h"
 
 namespace {
 
 constexpr int kModes[][3] = {{800, 600, 32}, {800, 600, 16}, {640, 480, 32}, {640, 480, 16}};  // windowed
 constexpr float kBackgroundGrey = 0.3f;
 constexpr float kAmbient = 0.4f;       // grey level of the viewer's ambient light
-constexpr float kTextGap = 0.5f;       // of the scene's radius, between the scene's top and its name
-constexpr float kTextHighest = 1.2f;   // of the scene's radius above its centre: the name's highest
-constexpr float kTextWidth = 1.5f;     // of the scene's radius, the width of its name
+constexpr float kTextGap = 0.5f;       // of the view radius, between the scene's top and its name
+constexpr float kTextHighest = 1.2f;   // of the view radius above its centre: the name's highest
 constexpr float kPi = 3.14159265f;
 constexpr const char* kDefaultEffect = "particles\\sparks.xml";
 constexpr long kScreenshotFrames = 60;     // ticks drawn before a screen shot unless --frames says
@@ -185,7 +185,7 @@ private:
     void steerCameras();
     QmRef<QmNode> loadScene();
     void addLights(QmNode* root);
-    void addText(QmNode* root, const QmBoundSphere& bound, float top);
+    void addText(QmNode* root, const QmBoundSphere& bound, float radius, float top);
     void addEffect(QmNode* root, const QmBoundSphere& bound);
     void takeDown();
 
@@ -276,15 +276,15 @@ void Viewer::setUp() {
     // The scene's own bound places the text, the effect and the cameras (the effect's bound is
     // not the scene's).
     const QmBoundSphere bound = scene->GetWorldBound();
+    const float radius = QmfViewer::viewRadius(bound.m_fRadius);  // cameras and name alike
     addLights(_root);
-    addText(_root, bound, sceneTop(scene, bound));
+    addText(_root, bound, radius, sceneTop(scene, bound));
     addEffect(_root, bound);
     _root->UpdateDown(0.0f, true);
     _root->RebuildPropertyState();
     _root->RebuildEffectState();
 
     // The cameras: the orbital one circles the scene's centre, the input one starts beside it.
-    const float radius = bound.m_fRadius > 1.0f ? bound.m_fRadius : 1.0f;
     _orbital = static_cast<OrbitalCamera*>(_graphics->createCamera(GraphicsSubsystem::kOrbitalCamera));
     _input = static_cast<InputCamera*>(_graphics->createCamera(GraphicsSubsystem::kInputCamera));
     QmNode* centre = new QmNode;
@@ -299,9 +299,9 @@ void Viewer::setUp() {
     _orbital->attach(centre, 0);
     _orbital->setTarget(&_centre);
     // The orbit's reach follows the scene's size.
-    _orbital->_distance.minimum = radius * 0.2f;
-    _orbital->_distance.maximum = radius * 6.0f;
-    _orbital->_distance.position = radius * 2.5f;
+    _orbital->_distance.minimum = radius * QmfViewer::kOrbitNearest;
+    _orbital->_distance.maximum = radius * QmfViewer::kOrbitFarthest;
+    _orbital->_distance.position = QmfViewer::orbitDistance(bound.m_fRadius);
     _input->attach(_root, 0);
     _input->getMovableNode()->SetTranslate(bound.m_kCenter + QmPoint3(-radius * 2.5f, 0.0f, radius * 0.5f));
     _input->_inputDevice = &_inputDevice;
@@ -338,7 +338,7 @@ void Viewer::addLights(QmNode* root) {
     sun->AddAffectedNode(root);
 }
 
-void Viewer::addText(QmNode* root, const QmBoundSphere& bound, float top) {
+void Viewer::addText(QmNode* root, const QmBoundSphere& bound, float radius, float top) {
     VykFont::FontDescriptor descriptor;
     descriptor.face = "default";
     descriptor.pointSize = 24;
@@ -360,8 +360,7 @@ void Viewer::addText(QmNode* root, const QmBoundSphere& bound, float top) {
     if (text == nullptr)
         return;
     text->AssignName("Viewer text");
-    const float radius = bound.m_fRadius > 0.0f ? bound.m_fRadius : 1.0f;
-    text->SetScale(kTextWidth * radius / width);
+    text->SetScale(QmfViewer::nameWidth(bound.m_fRadius) / width);
     // The glyphs are the texture's alpha: blended, the cells around them do not show.
     QmAlphaProperty* alpha = new QmAlphaProperty;
     alpha->SetAlphaBlending(true);

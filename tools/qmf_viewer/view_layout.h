@@ -1,0 +1,23 @@
+#pragma once
+// How the scene viewer sizes its view of a scene from the scene's bounding radius: the orbit of
+// its camera and the width of the scene's name above it. Both take the same radius, never under
+// 1, so that the name fills the same share of the view whatever the scene's size; a name sized
+// by the bare radius of a tiny scene, under a camera held at radius 1, was too small to read.
+
+namespace QmfViewer {
+
+constexpr float kTextWidth = 1.5f;     // of the view radius, the width of the scene's name
+constexpr float kOrbitDistance = 2.5f; // of the view radius, the orbit's starting distance
+constexpr float kOrbitNearest = 0.2f;  // of the view radius, the orbit's least distance
+constexpr float kOrbitFarthest = 6.0f; // of the view radius, the orbit's greatest distance
+
+// The radius the view is laid out by: the scene's, at least 1 (an empty or tiny scene).
+inline float viewRadius(float sceneRadius) { return sceneRadius > 1.0f ? sceneRadius : 1.0f; }
+
+// The width of the scene's name in world units.
+inline float nameWidth(float sceneRadius) { return kTextWidth * viewRadius(sceneRadius); }
+
+// The orbital camera's starting distance from the scene's centre.
+inline float orbitDistance(float sceneRadius) { return kOrbitDistance * viewRadius(sceneRadius); }
+
+}  // namespace QmfViewer
