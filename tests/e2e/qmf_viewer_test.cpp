@@ -22,7 +22,7 @@ namespace {
 const std::string kViewer = std::string(VYK_RUN_DIR) + "/qmf_viewer";
 const std::string kSampleScene = "Animation\\Sample\\animsample.qmf";
 const std::string kSampleTrack = "Tracks\\HarborFlats\\HarborFlats.qmf";  // written by the track builder
-// The soot puff shows against the sample's white pad, where the default sparks' glow would not.
+// The soot puff shows against the sample's grey pad, where the default sparks' glow would not.
 const std::string kSampleEffect = "particles\\damage_smoke.xml";
 
 // These runs check the picture. The sanitizer's leak check at exit misreads the dynamic
@@ -88,7 +88,7 @@ TEST(QmfViewer, SampleSceneScreenshotMatchesTheGoldenImage) {
 // (255, 255, 153) as letters: within the box around those pixels most are the background between
 // letters (a glyph texture that failed to load, or the wrong texture, draws solid quads). The
 // sign's flip-book shows its red frame at 1.02 s and its green one at 1.275 s, not a grey quad.
-// The soot puffs darken the white pad.
+// The soot puffs darken the grey pad.
 TEST(QmfViewer, NameShowsAsLettersAndTheFlipBookAsItsTextures) {
     TemporaryFolder folder;
     const BmpPixels first = VykTest::readBmp(viewSample(folder, 60));
@@ -117,6 +117,14 @@ TEST(QmfViewer, NameShowsAsLettersAndTheFlipBookAsItsTextures) {
     EXPECT_GT(findPixels(first, soot).count, 1000) << "the particle effect";
     const BmpPixels clear = VykTest::readBmp(viewSample(folder, 59, "none"));
     EXPECT_EQ(findPixels(clear, soot).count, 0) << "nothing else is that dark";
+
+    // The untextured pad is lit grey under the viewer's lights, not clipped to flat white.
+    auto padGrey = [](const unsigned char* p) {
+        return std::abs(p[0] - p[1]) < 6 && std::abs(p[1] - p[2]) < 6 && p[0] > 150 && p[0] < 215;
+    };
+    auto white = [](const unsigned char* p) { return p[0] > 245 && p[1] > 245 && p[2] > 245; };
+    EXPECT_GT(findPixels(clear, padGrey).count, 50000) << "the pad, lit grey";
+    EXPECT_LT(findPixels(clear, white).count, 500) << "flat white";
 }
 
 // The quality sample: the texture that every quality folder holds is drawn from TGAs\Medium

@@ -67,6 +67,9 @@ QmTriShape* MakeSpinner() {
 // "Vyk_Sign": an upright quad whose base map flips red, green, blue, white.
 QmTriShape* MakeSign() {
     QmTriShape* pkSign = VykSceneBuilder::MakeQuad("Vyk_Sign", 2.0f, 2.0f, nullptr);
+    // Its flip-book textures it: the material of a textured quad, not the grey of a stand-in.
+    pkSign->DetachPropertyOfKind(QmProperty::MATERIAL);
+    pkSign->AddProperty(new QmMaterialProperty);
     QmMatrix3x3 kUpright;
     kUpright.MakeXRotation(0.5f * kPi);
     pkSign->SetRotate(kUpright);

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr float kStandInReflectance = 0.3f;  // ambient and diffuse of an untextured quad's material
+
 template <class T>
 T* CopyArray(const std::vector<T>& kValues) {
     T* p = new T[kValues.size()];
@@ -101,7 +103,15 @@ QmTriShape* VykSceneBuilder::MakeQuad(const char* pcName, float fWidth, float fD
         new QmTriShape(4, CopyArray(kV), CopyArray(kN), nullptr, CopyArray(kT), 2, CopyArray(kI));
     pkShape->AssignName(pcName);
     if (pcTexture) pkShape->AddProperty(new QmTexturingProperty(pcTexture));
-    pkShape->AddProperty(new QmMaterialProperty);
+    // An untextured quad (a stand-in: the pad, a sign before its flip-book) reflects a light
+    // grey, so that under a sun and an ambient light together it shades grey rather than
+    // coming out flat white, the lit colour clipped at full.
+    QmMaterialProperty* pkMaterial = new QmMaterialProperty;
+    if (!pcTexture) {
+        pkMaterial->SetAmbientColor(QmRGB(kStandInReflectance, kStandInReflectance, kStandInReflectance));
+        pkMaterial->SetDiffuseColor(QmRGB(kStandInReflectance, kStandInReflectance, kStandInReflectance));
+    }
+    pkShape->AddProperty(pkMaterial);
     return pkShape;
 }
 

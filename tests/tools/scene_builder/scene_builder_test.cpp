@@ -13,6 +13,7 @@
 #include "engine/anim/qm_particle_system_controller.h"
 #include "engine/anim/qm_texture_controllers.h"
 #include "engine/scene/qm_camera.h"
+#include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_particles.h"
 #include "engine/scene/qm_recording_renderer.h"
 #include "core/math/crt_rand.h"
@@ -129,6 +130,33 @@ TEST_F(SceneBuilderTest, TextureSampleWallReadsLeftToRightFromTheSideItFaces) {
         else
             EXPECT_LT(kStep.Dot(kUp), 0.0f) << "row " << i / 6 << " is below the one before";
     }
+}
+
+// An untextured quad stands in for a surface: its material reflects a light grey, ambient and
+// diffuse 0.3, so that under a viewer's ambient light and sun together (a lit colour of about
+// 2.3 times the material) it shades at about 0.7 rather than clipping to flat white as the 0.5 of
+// a textured quad's material does. The animated sample's pad is one; its sign, which a flip-book
+// textures, keeps the textured quad's material.
+TEST_F(SceneBuilderTest, UntexturedStandInsHaveALitGreyMaterial) {
+    auto material = [](QmAVObject* pkObject) {
+        return static_cast<QmMaterialProperty*>(pkObject->FindPropertyOfKind(QmProperty::MATERIAL));
+    };
+    QmRef<QmTriShape> spBare = VykSceneBuilder::MakeQuad("bare", 1.0f, 1.0f, nullptr);
+    QmRef<QmTriShape> spTextured = VykSceneBuilder::MakeQuad("textured", 1.0f, 1.0f, "a.tga");
+    ASSERT_NE(material(spBare), nullptr);
+    ASSERT_NE(material(spTextured), nullptr);
+    EXPECT_EQ(material(spBare)->GetAmbientColor(), QmRGB(0.3f, 0.3f, 0.3f));
+    EXPECT_EQ(material(spBare)->GetDiffuseColor(), QmRGB(0.3f, 0.3f, 0.3f));
+    EXPECT_EQ(material(spTextured)->GetDiffuseColor(), QmRGB(0.5f, 0.5f, 0.5f));
+
+    QmRef<QmNode> spSample = VykSceneBuilder::MakeScene("animsample");
+    ASSERT_TRUE(spSample);
+    QmAVObject* pkPad = spSample->FindObjectByName("Vyk_Pad");
+    QmAVObject* pkSign = spSample->FindObjectByName("Vyk_Sign");
+    ASSERT_NE(pkPad, nullptr);
+    ASSERT_NE(pkSign, nullptr);
+    EXPECT_EQ(material(pkPad)->GetDiffuseColor(), QmRGB(0.3f, 0.3f, 0.3f));
+    EXPECT_EQ(material(pkSign)->GetDiffuseColor(), QmRGB(0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(SceneBuilderTest, BoxAndQuadFacesAreFrontFacesSeenFromOutside) {
