@@ -266,10 +266,7 @@ void Viewer::setUp() {
     _root->AssignName("Viewer");
     QmRef<QmNode> scene = loadScene();
     if (_options.yUp) {
-        QmMatrix3x3 upright;
-        // y up becomes z up: (x, y, z) to (x, -z, y), a quarter turn about x (not a mirror).
-        upright.MakeXRotation(-0.5f * kPi);
-        scene->SetRotate(upright);
+        scene->SetRotate(QmfViewer::yUpToZUp());
     }
     _root->AddChild(scene);
     _root->UpdateDown(0.0f, true);

@@ -4,6 +4,8 @@
 // 1, so that the name fills the same share of the view whatever the scene's size; a name sized
 // by the bare radius of a tiny scene, under a camera held at radius 1, was too small to read.
 
+#include "core/values/qm_matrix3x3.h"
+
 namespace QmfViewer {
 
 constexpr float kTextWidth = 1.5f;     // of the view radius, the width of the scene's name
@@ -19,5 +21,14 @@ inline float nameWidth(float sceneRadius) { return kTextWidth * viewRadius(scene
 
 // The orbital camera's starting distance from the scene's centre.
 inline float orbitDistance(float sceneRadius) { return kOrbitDistance * viewRadius(sceneRadius); }
+
+// The turn that stands a scene authored with y up in the game's z-up world: (x, y, z) to
+// (x, -z, y), a quarter turn about x. A turn keeps handedness; swapping y and z alone would mirror
+// the scene.
+inline QmMatrix3x3 yUpToZUp() {
+    QmMatrix3x3 kTurn;
+    kTurn.MakeXRotation(-0.5f * 3.14159265f);  // the matrix turns by minus its angle
+    return kTurn;
+}
 
 }  // namespace QmfViewer

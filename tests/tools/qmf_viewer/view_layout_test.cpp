@@ -19,3 +19,21 @@ TEST(QmfViewerLayout, NameTakesTheSameShareOfTheViewForEverySceneSize) {
             << kCase.sceneRadius;
     }
 }
+
+// The y-up scene's turn: each axis lands where a quarter turn about x puts it, and the frame keeps
+// its handedness (determinant +1, x cross y still z). A y and z swap passes the axis check for x
+// alone and mirrors every scene: its determinant is -1.
+TEST(QmfViewerLayout, YUpSceneIsTurnedNotMirrored) {
+    const QmMatrix3x3 kTurn = QmfViewer::yUpToZUp();
+    const struct {
+        QmPoint3 kIn, kOut;
+    } kCases[] = {{{1, 0, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{0, 0, 1}, {0, -1, 0}}, {{1, 2, 3}, {1, -3, 2}}};
+    for (const auto& kCase : kCases) {
+        const QmPoint3 kGot = kTurn * kCase.kIn;
+        EXPECT_NEAR(kGot.x, kCase.kOut.x, 1e-6f);
+        EXPECT_NEAR(kGot.y, kCase.kOut.y, 1e-6f);
+        EXPECT_NEAR(kGot.z, kCase.kOut.z, 1e-6f);
+    }
+    const QmPoint3 kX = kTurn * QmPoint3(1, 0, 0), kY = kTurn * QmPoint3(0, 1, 0), kZ = kTurn * QmPoint3(0, 0, 1);
+    EXPECT_NEAR(kX.Cross(kY).Dot(kZ), 1.0f, 1e-6f) << "determinant";
+}
