@@ -17,19 +17,21 @@ QM_IMPLEMENT_TYPE_RECORD(QmActor, QmNode)
 namespace {
 constexpr float kZeroDurationTransition = 0.001f;  // s: a transition of duration 0 still ends
 
-// The game file of a content name, or null when it is unsafe or not found.
-VykFile::File* openActorFile(const std::string& name) {
+// The game file of a content name through the file layer, or null when it is unsafe, not found
+// or cannot be opened.
+std::unique_ptr<QmBinaryStream> openActorFile(const std::string& name) {
     VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
-    return files != nullptr && isContentNameSafe(name) ? files->openFile(name, false) : nullptr;
+    VykFile::File* file = files != nullptr && isContentNameSafe(name) ? files->openFile(name, false) : nullptr;
+    if (file == nullptr)
+        return nullptr;
+    auto input = std::make_unique<QmFile>(file);  // releases the file
+    return input->IsGood() ? std::move(input) : nullptr;
 }
 
-// Reads a scene file through the file layer into the stream; false when it cannot.
-bool loadActorStream(const std::string& name, QmStream& stream) {
-    VykFile::File* file = openActorFile(name);
-    if (file == nullptr)
-        return false;
-    QmFile input(file);  // releases the file
-    return input.IsGood() && stream.LoadFromStream(&input);
+// Reads a scene file into the stream; false when it cannot.
+bool loadActorStream(const QmActor::FileOpener& open, const std::string& name, QmStream& stream) {
+    std::unique_ptr<QmBinaryStream> input = open(name);
+    return input != nullptr && stream.LoadFromStream(input.get());
 }
 
 void dropNormals(QmGeometryData* data) {
@@ -76,14 +78,15 @@ QmActor::~QmActor() {
 }
 
 bool QmActor::load(const std::string& kfmPath, const std::string& name) {
+    return load(kfmPath, name, openActorFile);
+}
+
+bool QmActor::load(const std::string& kfmPath, const std::string& name, const FileOpener& open) {
     // The KFM description and the folder its names are relative to.
     auto kfm = std::make_unique<QmKFMDocument>(false);
     {
-        VykFile::File* file = openActorFile(kfmPath);
-        if (file == nullptr)
-            return false;
-        QmFile input(file);
-        if (!input.IsGood() || kfm->ReadFrom(input) != QmKFMDocument::RESULT_OK)
+        std::unique_ptr<QmBinaryStream> input = open(kfmPath);
+        if (input == nullptr || kfm->ReadFrom(*input) != QmKFMDocument::RESULT_OK)
             return false;
     }
     _kfm = std::move(kfm);
@@ -95,7 +98,7 @@ bool QmActor::load(const std::string& kfmPath, const std::string& name) {
 
     // The model, the actor's one child.
     QmStream stream;
-    if (!loadActorStream(_folder + _kfm->GetModelPath(), stream) || stream.TopObjectCount() == 0)
+    if (!loadActorStream(open, _folder + _kfm->GetModelPath(), stream) || stream.TopObjectCount() == 0)
         return false;
     QmRef<QmAVObject> model = QmDynamicCast<QmAVObject>(stream.TopObjectAt(0));
     if (!model)
@@ -127,10 +130,10 @@ bool QmActor::load(const std::string& kfmPath, const std::string& name) {
     _manager->m_bCumulative = true;
     _model->UpdateBranch(0.0f, true);
     onModelLoaded();
-    return loadSequences();
+    return loadSequences(open);
 }
 
-bool QmActor::loadSequences() {
+bool QmActor::loadSequences(const FileOpener& open) {
     std::vector<int> ids;
     _kfm->GetEventCodes(ids);
     if (ids.empty())
@@ -144,7 +147,7 @@ bool QmActor::loadSequences() {
             continue;
         const std::string path = _folder + file;
         QmStream stream;
-        if (!loadActorStream(path, stream) || static_cast<std::uint32_t>(index) >= stream.TopObjectCount())
+        if (!loadActorStream(open, path, stream) || static_cast<std::uint32_t>(index) >= stream.TopObjectCount())
             continue;
         QmRef<QmSequence> sequence = QmDynamicCast<QmSequence>(stream.TopObjectAt(static_cast<std::uint32_t>(index)));
         if (!sequence)

@@ -7,6 +7,8 @@
 // Abstract: a subclass is told when the model and when the sequences are loaded. The KFM file,
 // the model and the sequences are read through the game's file layer (roots and data.zip);
 // names from the KFM file stay under the data roots. load() reports every failure by false.
+// The same load runs on any source of files (an opener by name), so the steps after reading
+// can be driven from bytes in memory.
 //
 // Transitions, update by update (each UpdateSubtree):
 //   idle, wanted id == current or no transition defined   -> stays idle
@@ -17,11 +19,13 @@
 //                                                            same update may start the next step
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/anim/qm_keyframe_manager.h"
 #include "engine/anim/qm_kfm_document.h"
+#include "engine/scene/qm_binary_stream.h"
 #include "engine/scene/qm_node.h"
 
 namespace VykQm {
@@ -33,7 +37,12 @@ public:
     QmActor();
     ~QmActor() override;
 
+    // A file of the actor (the KFM file, the model, a sequence file) by its game name, opened
+    // for reading; null when it cannot be read.
+    using FileOpener = std::function<std::unique_ptr<QmBinaryStream>(const std::string& name)>;
+
     bool load(const std::string& kfmPath, const std::string& name);
+    bool load(const std::string& kfmPath, const std::string& name, const FileOpener& open);
     void setDefaultSequence(int id);
     void activateSequenceNow(int id);
     // Every time controller of the object, its properties and (for nodes) its subtree becomes
@@ -70,7 +79,7 @@ protected:
     virtual void startTransition(int id, float time);
 
 private:
-    bool loadSequences();
+    bool loadSequences(const FileOpener& open);
     void clearTransitionState();
     static std::string sequenceName(int id) { return std::to_string(id); }
 

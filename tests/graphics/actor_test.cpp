@@ -5,8 +5,11 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 
+#include "engine/anim/qm_sequence.h"
 #include "engine/scene/qm_geometry.h"
+#include "engine/scene/qm_mem_stream.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
 #include "graphics/qm_actor.h"
@@ -106,6 +109,45 @@ TEST_F(ActorFolder, LoadsModelRootAndSequences) {
     actor->activateSequenceNow(1);
     EXPECT_EQ(actor->getPreviousId(), 0);
     EXPECT_EQ(actor->getCurrentSequence(), actor->getKeyframeManager()->GetSequence("1"));
+}
+
+// The load from bytes in memory is the load the file layer drives: the same names are asked for
+// and the same model, root and sequences result.
+TEST_F(ActorFolder, LoadFromMemoryMatchesLoadFromFiles) {
+    QmRef<TestActor> fromFiles = new TestActor();
+    ASSERT_TRUE(fromFiles->load("Animation\\Guy\\photoguy.kfm", "Photographer"));
+
+    std::map<std::string, std::string> bytes;
+    for (const char* file : {"photoguy.qmf", "photoguy_idle.qmf", "photoguy_shoot.qmf", "photoguy.kfm"})
+        bytes[std::string("Animation\\Guy\\") + file] = runFile(std::string("Data/Animation/PhotographerGuy/") + file);
+    std::vector<std::string> asked;
+    const QmActor::FileOpener open = [&](const std::string& name) -> std::unique_ptr<QmBinaryStream> {
+        asked.push_back(name);
+        auto found = bytes.find(name);
+        if (found == bytes.end())
+            return nullptr;
+        return std::make_unique<QmMemStream>(found->second.data(), static_cast<std::uint32_t>(found->second.size()));
+    };
+    QmRef<TestActor> fromMemory = new TestActor();
+    ASSERT_TRUE(fromMemory->load("Animation\\Guy\\photoguy.kfm", "Photographer", open));
+
+    EXPECT_EQ(asked, (std::vector<std::string>{"Animation\\Guy\\photoguy.kfm", "Animation\\Guy\\photoguy.qmf",
+                                               "Animation\\Guy\\photoguy_idle.qmf", "Animation\\Guy\\photoguy_shoot.qmf"}));
+    EXPECT_EQ(fromMemory->calls, fromFiles->calls);
+    EXPECT_EQ(fromMemory->getFolder(), fromFiles->getFolder());
+    EXPECT_STREQ(fromMemory->getAnimatedRoot()->NameString(), fromFiles->getAnimatedRoot()->NameString());
+    ASSERT_EQ(fromMemory->getKeyframeManager()->GetSequenceCount(), 2u);
+    ASSERT_EQ(fromFiles->getKeyframeManager()->GetSequenceCount(), 2u);
+    for (const char* id : {"0", "1"}) {
+        SCOPED_TRACE(id);
+        QmSequence* memory = fromMemory->getKeyframeManager()->GetSequence(id);
+        QmSequence* files = fromFiles->getKeyframeManager()->GetSequence(id);
+        ASSERT_NE(memory, nullptr);
+        ASSERT_NE(files, nullptr);
+        EXPECT_STREQ(memory->GetFileName(), files->GetFileName());
+        EXPECT_EQ(memory->GetControllerCount(), files->GetControllerCount());
+        EXPECT_GT(memory->GetControllerCount(), 0u);
+    }
 }
 
 TEST_F(ActorFolder, LoadFailuresAnswerFalse) {
