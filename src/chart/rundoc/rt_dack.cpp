@@ -1,5 +1,6 @@
 // The run document: acquisition, start and stop expressions, the time base and formatted output.
 #include "chart/rundoc/rt.h"
+#include "chart/rundoc/rt_document_lookup.h"
 
 #include "chart/rundoc/rt_io_timer.h"
 
@@ -10,25 +11,26 @@
 
 namespace {
 
-class StartStopLookup : public CRpnLookup {
-public:
-    explicit StartStopLookup(CRt& rt) : m_Rt(rt) {}
-    int FindVariable(const std::string& name) override { return m_Rt.Channel_ID(name.c_str()); }
-    int FindConstant(const std::string& name, double& value) override { return m_Rt.Rt_Constant(name.c_str(), value); }
-    int GetArgumentCount(int index) override {
-        CRtIo* c = m_Rt.Channel(index);
-        return c ? c->Channel_ArgNumber() : 0;
-    }
-    std::string GetVariableName(int index) override {
-        CRtIo* c = m_Rt.Channel(index);
-        return c ? c->Channel_Name() : std::string();
-    }
-
-private:
-    CRt& m_Rt;
-};
-
 bool isProtected(CRtIo* c) { return c->Channel_IS_Protected(); }
+
+// The value of a channel at time t through a formatter, or "-###" / "+###" when t lies before
+// or after the channel's data; nothing for a missing channel.
+template <class Formatter>
+void formatInRange(CRtIo* c, double t, std::string& out, Formatter format) {
+    out.clear();
+    if (c == nullptr)
+        return;
+    double start = -DBL_MAX;
+    double end = DBL_MAX;
+    c->StartTime(start, 0);
+    c->EndTime(end, 0);
+    if (t < start)
+        out = "-###";
+    else if (t >= end)
+        out = "+###";
+    else
+        format(c, c->Value(t, 0), out);
+}
 
 } // namespace
 
@@ -37,7 +39,7 @@ bool isProtected(CRtIo* c) { return c->Channel_IS_Protected(); }
 void CRt::Compile_StartStopExpr(const std::string& text, bool bStart) {
     std::vector<CRtIoToken>& program = bStart ? m_StartProgram : m_StopProgram;
     program.clear();
-    StartStopLookup lookup(*this);
+    CRtDocumentLookup lookup(*this);
     CRpnCompiler compiler(&lookup);
     int depth = 0;
     try {
@@ -292,22 +294,7 @@ void CRt::Channel_Format_Out(int index, std::string& out) {
 
 void CRt::Channel_Format_Out(int index, double t, std::string& out) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    CRtIo* c = Channel(index);
-    out.clear();
-    if (c == nullptr) {
-        return;
-    }
-    double start = -DBL_MAX;
-    double end = DBL_MAX;
-    c->StartTime(start, 0);
-    c->EndTime(end, 0);
-    if (t < start) {
-        out = "-###";
-    } else if (t >= end) {
-        out = "+###";
-    } else {
-        formatValue(c, c->Value(t, 0), out);
-    }
+    formatInRange(Channel(index), t, out, [this](CRtIo* c, double v, std::string& text) { formatValue(c, v, text); });
 }
 
 void CRt::Channel_Format_RawOut(int index, std::string& out) {
@@ -323,24 +310,11 @@ void CRt::Channel_Format_RawOut(int index, std::string& out) {
 
 void CRt::Channel_Format_RawOut(int index, double t, std::string& out) {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    CRtIo* c = Channel(index);
-    out.clear();
-    if (c == nullptr) {
-        return;
-    }
-    double start = -DBL_MAX;
-    double end = DBL_MAX;
-    c->StartTime(start, 0);
-    c->EndTime(end, 0);
-    if (t < start) {
-        out = "-###";
-    } else if (t >= end) {
-        out = "+###";
-    } else {
-        char text[64];
-        std::snprintf(text, sizeof text, "%lg", c->Value(t, 0));
-        out = text;
-    }
+    formatInRange(Channel(index), t, out, [](CRtIo*, double v, std::string& text) {
+        char digits[64];
+        std::snprintf(digits, sizeof digits, "%lg", v);
+        text = digits;
+    });
 }
 
 void CRt::Channel_Format_Out(const char* name, std::string& out) {

@@ -4,6 +4,7 @@
 #include "chart/rundoc/rt_io.h"
 
 #include "chart/rundoc/rt.h"
+#include "chart/rundoc/rt_document_lookup.h"
 #include "chart/rundoc/rt_io_timer.h"
 #include "platform/mfc/mfc_archive.h"
 
@@ -23,24 +24,6 @@ std::string trimBlanks(const char* text) {
     return s.substr(first, last - first + 1);
 }
 
-// Resolves the names of a channel program through its document.
-class DocumentLookup : public CRpnLookup {
-public:
-    explicit DocumentLookup(CRt& rt) : m_Rt(rt) {}
-    int FindVariable(const std::string& name) override { return m_Rt.Channel_ID(name.c_str()); }
-    int FindConstant(const std::string& name, double& value) override { return m_Rt.Rt_Constant(name.c_str(), value); }
-    int GetArgumentCount(int index) override {
-        CRtIo* channel = m_Rt.Channel(index);
-        return channel ? channel->Channel_ArgNumber() : 0;
-    }
-    std::string GetVariableName(int index) override {
-        CRtIo* channel = m_Rt.Channel(index);
-        return channel ? channel->Channel_Name() : std::string();
-    }
-
-private:
-    CRt& m_Rt;
-};
 
 } // namespace
 
@@ -142,7 +125,7 @@ void CRtIo::Compile_B() {
     if (m_pRt == nullptr) {
         return;
     }
-    DocumentLookup lookup(*m_pRt);
+    CRtDocumentLookup lookup(*m_pRt);
     CRpnCompiler compiler(&lookup);
     int depth = 0;
     try {
