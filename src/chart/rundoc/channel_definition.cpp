@@ -1,4 +1,4 @@
-// Channel definition texts: the unit specification, hardware channel descriptions, name=value
+// Channel definition texts: the bracketed unit text, hardware channel descriptions, name=value
 // tokens, numbers, and the display text of a value.
 #include "chart/rundoc/rt_io.h"
 

@@ -19,8 +19,8 @@ std::string pageType(const CRtIo& channel, const CRtParms* parms) {
     return parms != nullptr ? parms->m_sType : channel.Channel_Type();
 }
 
-// "SMOOTH=%d" at the very start gives n and the unit specification then starts at the first
-// '['; otherwise n is 1 and the whole text is the specification.
+// "SMOOTH=%d" at the very start gives n and the bracketed unit text then starts at the first
+// '['; otherwise n is 1 and the whole text is the unit text.
 int readSmooth(const char* text, const char*& unit) {
     int n = 1;
     int used = 0;

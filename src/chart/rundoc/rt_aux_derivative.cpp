@@ -12,7 +12,7 @@
 
 namespace {
 
-// The unit specification after an optional "<keyword>..." prefix: from the first '['.
+// The bracketed unit text after an optional "<keyword>..." prefix: from the first '['.
 const char* afterPrefix(const char* text) {
     const char* bracket = std::strchr(text, '[');
     return bracket ? bracket : text + std::strlen(text);
