@@ -77,34 +77,9 @@ void CRt::Compile_StartStopExpr(const std::string& text, bool bStart) {
 void CRt::Evaluate_StartStopExpr(bool bStart) {
     const std::vector<CRtIoToken>& program = bStart ? m_StartProgram : m_StopProgram;
     double stack[kStartStopStack + 1] = {0.0};
-    int top = 0;
-    for (const CRtIoToken& token : program) {
-        switch (token.kind) {
-        case RpnItem::kEnd: return;
-        case RpnItem::kConstant: stack[top++] = token.value; break;
-        case RpnItem::kFunction0: stack[top++] = token.f0(); break;
-        case RpnItem::kFunction1: stack[top - 1] = token.f1(stack[top - 1]); break;
-        case RpnItem::kFunction2:
-            stack[top - 2] = token.f2(stack[top - 2], stack[top - 1]);
-            --top;
-            break;
-        case RpnItem::kFunction3:
-            stack[top - 3] = token.f3(stack[top - 3], stack[top - 2], stack[top - 1]);
-            top -= 2;
-            break;
-        default:
-            if (token.kind < 0 || token.channel == nullptr) {
-                throw CRtIoError(2, nullptr, "Rt Expr Stack");
-            }
-            {
-                int n = token.kind;
-                double result = token.channel->HW_Function(stack + top - n);
-                top -= n;
-                stack[top++] = result;
-            }
-            break;
-        }
-    }
+    // Start and stop expressions read no channel by value: compiling them refuses variables.
+    const auto bad = [] { throw CRtIoError(2, nullptr, "Rt Expr Stack"); };
+    RunTokens(program, stack, [&bad](CRtIo*) { bad(); return 0.0; }, bad);
 }
 
 // ---- acquisition ----

@@ -298,36 +298,7 @@ int CRtIo::Channel_ShiftScaling(double /*dy*/) { return 0; }
 
 template <typename Read>
 int CRtIo::RunProgram(double* stack, Read read) {
-    int top = 0;
-    for (const CRtIoToken& token : m_Program) {
-        switch (token.kind) {
-        case RpnItem::kEnd: return top;
-        case RpnItem::kConstant: stack[top++] = token.value; break;
-        case RpnItem::kVariable: stack[top++] = read(token.channel); break;
-        case RpnItem::kFunction0: stack[top++] = token.f0(); break;
-        case RpnItem::kFunction1: stack[top - 1] = token.f1(stack[top - 1]); break;
-        case RpnItem::kFunction2:
-            stack[top - 2] = token.f2(stack[top - 2], stack[top - 1]);
-            --top;
-            break;
-        case RpnItem::kFunction3:
-            stack[top - 3] = token.f3(stack[top - 3], stack[top - 2], stack[top - 1]);
-            top -= 2;
-            break;
-        default:
-            if (token.kind < 0) {
-                Fail(2, "Rpn Stack");
-            }
-            {
-                int n = token.kind;
-                double result = token.channel->HW_Function(stack + top - n);
-                top -= n;
-                stack[top++] = result;
-            }
-            break;
-        }
-    }
-    return top;
+    return RunTokens(m_Program, stack, read, [this] { Fail(2, "Rpn Stack"); });
 }
 
 double CRtIo::Recalc_Value() {

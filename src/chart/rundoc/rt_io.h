@@ -303,6 +303,41 @@ protected:
     void SerializeHdr(CMfcArchive& ar);
 };
 
+// Runs a compiled program on stack: constants and functions in place, a variable read through
+// read(channel), a channel function on the arguments the stack holds for it. A token it cannot
+// run goes to bad(), which throws. Returns the number of values left on the stack.
+template <typename Read, typename Bad>
+int RunTokens(const std::vector<CRtIoToken>& program, double* stack, Read read, Bad bad) {
+    int top = 0;
+    for (const CRtIoToken& token : program) {
+        switch (token.kind) {
+        case RpnItem::kEnd: return top;
+        case RpnItem::kConstant: stack[top++] = token.value; break;
+        case RpnItem::kVariable: stack[top++] = read(token.channel); break;
+        case RpnItem::kFunction0: stack[top++] = token.f0(); break;
+        case RpnItem::kFunction1: stack[top - 1] = token.f1(stack[top - 1]); break;
+        case RpnItem::kFunction2:
+            stack[top - 2] = token.f2(stack[top - 2], stack[top - 1]);
+            --top;
+            break;
+        case RpnItem::kFunction3:
+            stack[top - 3] = token.f3(stack[top - 3], stack[top - 2], stack[top - 1]);
+            top -= 2;
+            break;
+        default: {
+            if (token.kind < 0 || token.channel == nullptr)
+                bad();
+            const int n = token.kind;
+            const double result = token.channel->HW_Function(stack + top - n);
+            top -= n;
+            stack[top++] = result;
+            break;
+        }
+        }
+    }
+    return top;
+}
+
 // A real held to [low, high] and truncated toward zero; NaN gives 0. Values from files and
 // sums of them reach integer counts only through here.
 inline long long RtTruncate(double value, double low, double high) {
