@@ -231,14 +231,18 @@ double CRtAux_MovAvg::Value(double t, int /*sub*/) {
     int i = index(t, f);
     double sum = 0.0;
     int n = 0;
-    int oldest = m_pSource->Channel_BuffBegCnt();
+    windowSum(i, sum, n);
+    return n > 0 ? sum / n : 0.0;
+}
+
+void CRtAux_MovAvg::windowSum(int i, double& sum, int& count) const {
+    const int oldest = m_pSource->Channel_BuffBegCnt();
     for (long k = i; k >= static_cast<long>(i) - m_Window && k >= oldest; --k) {
         if (m_pValid->Value_Count(static_cast<int>(k)) > kValidAbove) {
             sum += m_pSource->Value_Count(static_cast<int>(k));
-            ++n;
+            ++count;
         }
     }
-    return n > 0 ? sum / n : 0.0;
 }
 
 double CRtAux_MovAvg::SeqInit(CRtSeqTime& seq, int /*sub*/) {
@@ -251,13 +255,7 @@ double CRtAux_MovAvg::SeqInit(CRtSeqTime& seq, int /*sub*/) {
     seq.next = std::min(seq.next, m_SeqNextTime);
     m_SeqValue = 0.0;
     m_Used = 0;
-    int oldest = m_pSource->Channel_BuffBegCnt();
-    for (long k = m_SeqIndex; k >= static_cast<long>(m_SeqIndex) - m_Window && k >= oldest; --k) {
-        if (m_pValid->Value_Count(static_cast<int>(k)) > kValidAbove) {
-            m_SeqValue += m_pSource->Value_Count(static_cast<int>(k));
-            ++m_Used;
-        }
-    }
+    windowSum(m_SeqIndex, m_SeqValue, m_Used);
     return m_Used > 0 ? m_SeqValue / m_Used : 0.0;
 }
 

@@ -77,6 +77,8 @@ public:
 
 private:
     int index(double t, double& frac) const;
+    // The sum and count of the valid source samples in the window that ends at sample i.
+    void windowSum(int i, double& sum, int& count) const;
     int m_Window = 0;
     CRtIo* m_pSource = nullptr;
     CRtIo* m_pValid = nullptr;
