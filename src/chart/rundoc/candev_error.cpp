@@ -10,45 +10,45 @@
 
 namespace {
 
-struct ErrorText {
+struct ErrTextEntry {
     std::uint16_t number;
     std::string text;
 };
 
-std::mutex& textsLock() {
+std::mutex& errTextsLock() {
     static std::mutex lock;
     return lock;
 }
 
-std::vector<ErrorText>& texts() {
-    static std::vector<ErrorText> table;
+std::vector<ErrTextEntry>& errTexts() {
+    static std::vector<ErrTextEntry> table;
     return table;
 }
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool errBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool errIsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+int errHexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 // One line: number, quoted text. Adds nothing for a line without a complete, non-empty text.
-void parseLine(const std::string& line) {
+void errParseLine(const std::string& line) {
     std::size_t i = 0;
-    while (i < line.size() && blank(line[i])) {
+    while (i < line.size() && errBlank(line[i])) {
         ++i;
     }
     std::uint32_t number = 0;
     if (i < line.size() && (line[i] == 'x' || line[i] == 'X')) {
         ++i;
-        while (i < line.size() && isHex(line[i])) {
-            number = number * 16 + static_cast<std::uint32_t>(hexValue(line[i++]));
+        while (i < line.size() && errIsHex(line[i])) {
+            number = number * 16 + static_cast<std::uint32_t>(errHexValue(line[i++]));
         }
     } else {
         while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
             number = number * 10 + static_cast<std::uint32_t>(line[i++] - '0');
         }
     }
-    while (i < line.size() && blank(line[i])) {
+    while (i < line.size() && errBlank(line[i])) {
         ++i;
     }
     if (i >= line.size() || line[i] != '"') {
@@ -63,13 +63,13 @@ void parseLine(const std::string& line) {
         return;
     }
     auto n = static_cast<std::uint16_t>(number & 0xFFFF);
-    auto& table = texts();
+    auto& table = errTexts();
     auto at = std::lower_bound(table.begin(), table.end(), n,
-                               [](const ErrorText& e, std::uint16_t key) { return e.number < key; });
-    table.insert(at, ErrorText{n, text});
+                               [](const ErrTextEntry& e, std::uint16_t key) { return e.number < key; });
+    table.insert(at, ErrTextEntry{n, text});
 }
 
-std::string format1(const char* pattern, const std::string& a) {
+std::string errFormat1(const char* pattern, const std::string& a) {
     std::string out = pattern;
     std::size_t at = out.find("%s");
     if (at != std::string::npos) {
@@ -87,7 +87,7 @@ CANDEV_Error::CANDEV_Error(int code, int position, int number, const char* text2
     : m_Code(code), m_Position(position), m_sText1(std::to_string(number)), m_sText2(text2 ? text2 : "") {}
 
 void CANDEV_Error::ParseTexts(const std::string& fileText) {
-    std::lock_guard<std::mutex> guard(textsLock());
+    std::lock_guard<std::mutex> guard(errTextsLock());
     // Lines of at most 399 characters: a longer line is read as several.
     std::size_t start = 0;
     while (start < fileText.size()) {
@@ -96,15 +96,15 @@ void CANDEV_Error::ParseTexts(const std::string& fileText) {
         if (stop - start > 399) {
             stop = start + 399;
         }
-        parseLine(fileText.substr(start, stop - start));
+        errParseLine(fileText.substr(start, stop - start));
         start = stop;
     }
 }
 
 void CANDEV_Error::LoadTexts() {
     {
-        std::lock_guard<std::mutex> guard(textsLock());
-        if (!texts().empty()) {
+        std::lock_guard<std::mutex> guard(errTextsLock());
+        if (!errTexts().empty()) {
             return;
         }
     }
@@ -123,15 +123,15 @@ void CANDEV_Error::LoadTexts() {
 }
 
 void CANDEV_Error::ClearTexts() {
-    std::lock_guard<std::mutex> guard(textsLock());
-    texts().clear();
+    std::lock_guard<std::mutex> guard(errTextsLock());
+    errTexts().clear();
 }
 
 const std::string* CANDEV_Error::Text(std::uint16_t number) {
-    std::lock_guard<std::mutex> guard(textsLock());
-    auto& table = texts();
+    std::lock_guard<std::mutex> guard(errTextsLock());
+    auto& table = errTexts();
     auto at = std::lower_bound(table.begin(), table.end(), number,
-                               [](const ErrorText& e, std::uint16_t key) { return e.number < key; });
+                               [](const ErrTextEntry& e, std::uint16_t key) { return e.number < key; });
     return at != table.end() && at->number == number ? &at->text : nullptr;
 }
 
@@ -173,8 +173,8 @@ void CANDEV_Error::Description(std::string& out) const {
         out = "Unknown error number " + std::to_string(m_Code);
         return;
     }
-    out = format1(messages[m_Code], m_sText1);
+    out = errFormat1(messages[m_Code], m_sText1);
     if (m_Code == 9) {
-        out = format1(out.c_str(), m_sText2);
+        out = errFormat1(out.c_str(), m_sText2);
     }
 }

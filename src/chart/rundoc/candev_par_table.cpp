@@ -8,18 +8,18 @@
 
 namespace {
 
-bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool parBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool parLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool parDigit(char c) { return c >= '0' && c <= '9'; }
+bool parHexDigit(char c) { return parDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-std::string trim(const std::string& text) {
+std::string parTrim(const std::string& text) {
     std::size_t b = 0;
     std::size_t e = text.size();
-    while (b < e && isBlank(text[b])) {
+    while (b < e && parBlank(text[b])) {
         ++b;
     }
-    while (e > b && isBlank(text[e - 1])) {
+    while (e > b && parBlank(text[e - 1])) {
         --e;
     }
     return text.substr(b, e - b);
@@ -46,7 +46,7 @@ struct CANDEV_ParTable::Lexer {
     int position() const { return static_cast<int>(pos); }
     void skip() {
         if (skipBlanks) {
-            while (!atEnd() && isBlank(text[pos])) {
+            while (!atEnd() && parBlank(text[pos])) {
                 ++pos;
             }
         }
@@ -61,9 +61,9 @@ struct CANDEV_ParTable::Lexer {
     }
     std::string identifier() {
         std::size_t start = pos;
-        if (isLetter(peek()) || peek() == '_') {
+        if (parLetter(peek()) || peek() == '_') {
             ++pos;
-            while (isLetter(peek()) || isDigit(peek()) || peek() == '_') {
+            while (parLetter(peek()) || parDigit(peek()) || peek() == '_') {
                 ++pos;
             }
         }
@@ -74,9 +74,9 @@ struct CANDEV_ParTable::Lexer {
     std::string word() {
         std::size_t start = pos;
         char c = peek();
-        if (isLetter(c) || isDigit(c) || c == '_' || c == '-' || c == '+' || c == '.') {
+        if (parLetter(c) || parDigit(c) || c == '_' || c == '-' || c == '+' || c == '.') {
             ++pos;
-            while (isLetter(peek()) || isDigit(peek()) || peek() == '_' || peek() == '.') {
+            while (parLetter(peek()) || parDigit(peek()) || peek() == '_' || peek() == '.') {
                 ++pos;
             }
         }
@@ -88,13 +88,13 @@ struct CANDEV_ParTable::Lexer {
         std::uint32_t value = 0;
         if (peek() == 'x' || peek() == 'X') {
             ++pos;
-            while (isHexDigit(peek())) {
+            while (parHexDigit(peek())) {
                 char c = peek();
-                value = value * 16u + static_cast<std::uint32_t>(isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+                value = value * 16u + static_cast<std::uint32_t>(parDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
                 ++pos;
             }
         } else {
-            while (isDigit(peek())) {
+            while (parDigit(peek())) {
                 value = value * 10u + static_cast<std::uint32_t>(peek() - '0');
                 ++pos;
             }
@@ -107,12 +107,12 @@ struct CANDEV_ParTable::Lexer {
         if (peek() == '+' || peek() == '-') {
             t += text[pos++];
         }
-        while (isDigit(peek())) {
+        while (parDigit(peek())) {
             t += text[pos++];
         }
         if (peek() == '.') {
             t += text[pos++];
-            while (isDigit(peek())) {
+            while (parDigit(peek())) {
                 t += text[pos++];
             }
         }
@@ -123,7 +123,7 @@ struct CANDEV_ParTable::Lexer {
             if (peek() == '+' || peek() == '-') {
                 t += text[pos++];
             }
-            while (isDigit(peek())) {
+            while (parDigit(peek())) {
                 t += text[pos++];
             }
         }
@@ -132,7 +132,7 @@ struct CANDEV_ParTable::Lexer {
     }
     int integer() {
         std::size_t start = pos;
-        while (isDigit(peek()) || peek() == '+' || peek() == '-') {
+        while (parDigit(peek()) || peek() == '+' || peek() == '-') {
             ++pos;
         }
         std::string run = text.substr(start, pos - start);
@@ -144,7 +144,7 @@ struct CANDEV_ParTable::Lexer {
             ++p;
         }
         long long v = 0;
-        while (isDigit(*p) && v < 2147483648LL) {
+        while (parDigit(*p) && v < 2147483648LL) {
             v = v * 10 + (*p++ - '0');
         }
         v = negative ? -v : v;
@@ -301,7 +301,7 @@ void CANDEV_ParTable::Template_Compile(const char* source) {
                         while (!lx.atEnd() && lx.peek() != ',' && lx.peek() != ')') {
                             ++lx.pos;
                         }
-                        list += trim(lx.text.substr(start, lx.pos - start)) + ",";
+                        list += parTrim(lx.text.substr(start, lx.pos - start)) + ",";
                         if (lx.peek() == ',') {
                             ++lx.pos;
                         }
@@ -350,8 +350,8 @@ void CANDEV_ParTable::Template_Compile(const char* source) {
         while (!lx.atEnd() && lx.peek() != '=' && lx.peek() != '}') {
             ++lx.pos;
         }
-        std::string name = trim(lx.text.substr(start, lx.pos - start));
-        if (!lx.accept('=') || !isDigit(lx.peek())) {
+        std::string name = parTrim(lx.text.substr(start, lx.pos - start));
+        if (!lx.accept('=') || !parDigit(lx.peek())) {
             fail(21);
         }
         int id = lx.integer();
@@ -460,7 +460,7 @@ std::string CANDEV_ParTable::Options_List(int index) const {
 namespace {
 
 // Item n of an option list: {value, display}.
-bool optionItem(const std::string& list, int n, std::string& value, std::string& display) {
+bool parOptionItem(const std::string& list, int n, std::string& value, std::string& display) {
     std::size_t start = 0;
     for (int i = 0; start < list.size(); ++i) {
         std::size_t end;
@@ -499,7 +499,7 @@ int CANDEV_ParTable::Option_Count(int index) const {
     std::string v;
     std::string d;
     int n = 0;
-    while (optionItem(list, n, v, d)) {
+    while (parOptionItem(list, n, v, d)) {
         ++n;
     }
     return n;
@@ -508,13 +508,13 @@ int CANDEV_ParTable::Option_Count(int index) const {
 std::string CANDEV_ParTable::Option_Text(int index, int n) const {
     std::string v;
     std::string d;
-    return optionItem(Options_List(index), n, v, d) ? d : std::string();
+    return parOptionItem(Options_List(index), n, v, d) ? d : std::string();
 }
 
 std::string CANDEV_ParTable::Option_Value(int index, int n) const {
     std::string v;
     std::string d;
-    return optionItem(Options_List(index), n, v, d) ? v : std::string();
+    return parOptionItem(Options_List(index), n, v, d) ? v : std::string();
 }
 
 std::string CANDEV_ParTable::Unit_Item(int index, int n) const {
@@ -767,7 +767,7 @@ int CANDEV_ParTable::Entry_Check(int index, const char* text) const {
     };
     if (i < t.size() && (t[i] == 'x' || t[i] == 'X')) {
         std::size_t k = i + 1;
-        while (k < t.size() && isHexDigit(t[k])) {
+        while (k < t.size() && parHexDigit(t[k])) {
             ++k;
         }
         if (!onlyBlanks(k)) {
@@ -780,13 +780,13 @@ int CANDEV_ParTable::Entry_Check(int index, const char* text) const {
             ++k;
         }
         std::size_t digits = 0;
-        while (k < t.size() && isDigit(t[k])) {
+        while (k < t.size() && parDigit(t[k])) {
             ++k;
             ++digits;
         }
         if (k < t.size() && t[k] == '.') {
             ++k;
-            while (k < t.size() && isDigit(t[k])) {
+            while (k < t.size() && parDigit(t[k])) {
                 ++k;
                 ++digits;
             }
@@ -800,7 +800,7 @@ int CANDEV_ParTable::Entry_Check(int index, const char* text) const {
                 ++k;
             }
             std::size_t expDigits = 0;
-            while (k < t.size() && isDigit(t[k])) {
+            while (k < t.size() && parDigit(t[k])) {
                 ++k;
                 ++expDigits;
             }

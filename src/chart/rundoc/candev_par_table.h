@@ -103,6 +103,22 @@ public:
     // Reads a value text as a number: "x"/"X" then hexadecimal, else a decimal real.
     static double Text_Number(const std::string& text);
 
+    // ---- alias file and CAN identifier table (process-wide, "can\ALIAS.txt" and
+    //      "can\CanID.canset" in the library folder; a missing file is tried again next time) ----
+    static void Alias_Load();
+    static void Alias_Parse(const std::string& fileText);
+    static const std::string* Alias_Find(const std::string& name);
+    static void Alias_Add(const std::string& name, const std::string& alias);
+    static void Alias_Clear();
+    static void CanIdTable_Load();
+    static void CanIdTable_Parse(const std::string& fileText);
+    static void CanIdTable_Clear();
+    static int CanIdTable_Column(const std::string& name);
+    static const std::vector<std::string>& CanIdTable_Columns();
+    static const std::vector<std::vector<std::string>>& CanIdTable_Rows();
+    static void CanIdTable_ApplyRow(CANDEV_ParTable& table, int row);
+    static int CanIdTable_Match(CANDEV_ParTable& table, const std::string& column);
+
     // ---- parameter words ----
     int Param_Group_Find(int index, int type, int low, int high, int required) const;
     void Scale_Encode(int index, std::int8_t& exponent, std::int16_t& offset, std::int32_t& gain) const;

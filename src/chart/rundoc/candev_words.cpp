@@ -9,7 +9,7 @@
 
 namespace {
 
-double powerOfTen(int n) {
+double wordPowerOfTen(int n) {
     double f = 1.0;
     for (int i = 0; i < n; ++i) {
         f *= 10.0;
@@ -22,7 +22,7 @@ double powerOfTen(int n) {
 
 // Truncation toward zero into 64 bits, then cut to the width the field keeps (as the device's
 // two's-complement words do); NaN gives 0, values beyond 64 bits are held at its ends.
-long long truncate(double x) {
+long long wordTruncate(double x) {
     if (!(x == x)) {
         return 0;
     }
@@ -34,9 +34,9 @@ long long truncate(double x) {
     }
     return static_cast<long long>(x);
 }
-std::int16_t to16(double x) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(truncate(x) & 0xFFFF)); }
-std::int32_t to32(double x) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(truncate(x) & 0xFFFFFFFFLL));
+std::int16_t wordTo16(double x) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(wordTruncate(x) & 0xFFFF)); }
+std::int32_t wordTo32(double x) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(wordTruncate(x) & 0xFFFFFFFFLL));
 }
 
 } // namespace
@@ -94,7 +94,7 @@ int CANDEV_ParTable::Param_Group_Find(int index, int type, int low, int high, in
 namespace {
 
 // The decimal exponent and factor that bring the larger magnitude between 3276.8 and 32767.
-bool normalise(double a, double b, int& exponent, double& factor) {
+bool wordNormalise(double a, double b, int& exponent, double& factor) {
     double u = std::fabs(a) > std::fabs(b) ? std::fabs(a) : std::fabs(b);
     exponent = 0;
     factor = 1.0;
@@ -137,7 +137,7 @@ void CANDEV_ParTable::Scale_Encode(int index, std::int8_t& exponent, std::int16_
     }
     int e = 0;
     double f = 1.0;
-    if (!normalise(minimum, maximum, e, f)) {
+    if (!wordNormalise(minimum, maximum, e, f)) {
         throw CANDEV_Error(19, 0, Param_Name(mn).c_str());
     }
     const double rXmin = (Value_Number(xmin) - b) / a;
@@ -150,11 +150,11 @@ void CANDEV_ParTable::Scale_Encode(int index, std::int8_t& exponent, std::int16_
         // Equal raw points (or a hardware gain of 0) give no slope: the device holds the left
         // point's result instead of a wrapped gain.
         gain = 0;
-        offset = to16(y1 / f);
+        offset = wordTo16(y1 / f);
         return;
     }
-    gain = to32(g * 65536.0);
-    offset = to16(y2 / f - rXmax * g);
+    gain = wordTo32(g * 65536.0);
+    offset = wordTo16(y2 / f - rXmax * g);
 }
 
 void CANDEV_ParTable::Scale_Decode(int index, std::int8_t exponent, std::int16_t offset, std::int32_t gain) {
@@ -175,7 +175,7 @@ void CANDEV_ParTable::Scale_Decode(int index, std::int8_t exponent, std::int16_t
     const int hwb = Param_Group_Find(index, kCanScaleHwb, 9, 16, 0);
     const double a = hwa >= 0 ? Value_Number(hwa) : 1.0;
     const double b = hwb >= 0 ? Value_Number(hwb) : 0.0;
-    const double f = powerOfTen(exponent);
+    const double f = wordPowerOfTen(exponent);
     const double d = offset * f;
     const double e = gain / 65536.0 * f;
     Value_SetNumber(Param_Group_Find(index, kCanScaleXmin, 9, 16, 1), b);
@@ -194,11 +194,11 @@ void CANDEV_ParTable::Limit_Encode(int index, std::int16_t& low, std::int16_t& h
     const double h = Value_Number(hi);
     int e = 0;
     double f = 1.0;
-    if (!(l < h) || !normalise(l, h, e, f)) {
+    if (!(l < h) || !wordNormalise(l, h, e, f)) {
         throw CANDEV_Error(19, 0, Param_Name(lo).c_str());
     }
-    low = to16(l / f);
-    high = to16(h / f);
+    low = wordTo16(l / f);
+    high = wordTo16(h / f);
     exponent = static_cast<std::int8_t>(e);
 }
 
@@ -216,7 +216,7 @@ void CANDEV_ParTable::Limit_Decode(int index, std::int16_t low, std::int16_t hig
             throw;
         }
     }
-    const double f = powerOfTen(exponent);
+    const double f = wordPowerOfTen(exponent);
     Value_SetNumber(Param_Group_Find(index, kCanLimitLow, 18, 20, 1), low * f);
     Value_SetNumber(Param_Group_Find(index, kCanLimitHigh, 18, 20, 1), high * f);
 }
@@ -231,9 +231,9 @@ void CANDEV_ParTable::ExLimit_Encode(int index, std::int16_t& low, std::int16_t&
         throw CANDEV_Error(19, 0, Param_Name(lo).c_str());
     }
     const double n = Value_Number(ex);
-    const double f = powerOfTen(static_cast<int>(n > 127 ? 127 : n < -128 ? -128 : n));
-    low = to16(l / f);
-    high = to16(h / f);
+    const double f = wordPowerOfTen(static_cast<int>(n > 127 ? 127 : n < -128 ? -128 : n));
+    low = wordTo16(l / f);
+    high = wordTo16(h / f);
 }
 
 void CANDEV_ParTable::ExLimit_Decode(int index, std::int16_t low, std::int16_t high, std::int8_t exponent) {
@@ -242,7 +242,7 @@ void CANDEV_ParTable::ExLimit_Decode(int index, std::int16_t low, std::int16_t h
         std::int16_t l;
         std::int16_t h;
         ExLimit_Encode(index, l, h);
-        if (l == low && h == high && static_cast<std::int8_t>(truncate(Value_Number(ex)) & 0xFF) == exponent) {
+        if (l == low && h == high && static_cast<std::int8_t>(wordTruncate(Value_Number(ex)) & 0xFF) == exponent) {
             return;
         }
     } catch (const CANDEV_Error& error) {
@@ -250,7 +250,7 @@ void CANDEV_ParTable::ExLimit_Decode(int index, std::int16_t low, std::int16_t h
             throw;
         }
     }
-    const double f = powerOfTen(exponent);
+    const double f = wordPowerOfTen(exponent);
     Value_SetNumber(Param_Group_Find(index, kCanExLimitLow, 21, 23, 1), low * f);
     Value_SetNumber(Param_Group_Find(index, kCanExLimitHigh, 21, 23, 1), high * f);
     Value_SetNumber(ex, exponent);
@@ -272,13 +272,13 @@ std::uint32_t CANDEV_ParTable::SwordExp_Encode(double x) {
     }
     // Exponent and mantissa in their own bits: a negative mantissa must not borrow from the
     // exponent, or the device reads the value ten times smaller.
-    return (static_cast<std::uint32_t>(e & 0xFF) << 16) | static_cast<std::uint16_t>(to16(x));
+    return (static_cast<std::uint32_t>(e & 0xFF) << 16) | static_cast<std::uint16_t>(wordTo16(x));
 }
 
 double CANDEV_ParTable::SwordExp_Decode(std::uint32_t field) {
     auto m = static_cast<std::int16_t>(field & 0xFFFF);
     auto e = static_cast<std::int8_t>((field >> 16) & 0xFF);
-    return m == 0 ? 0.0 : m * powerOfTen(e);
+    return m == 0 ? 0.0 : m * wordPowerOfTen(e);
 }
 
 void CANDEV_ParTable::Word_Encode(const char* name, std::uint32_t& word, int& flags) const {
@@ -339,7 +339,7 @@ void CANDEV_ParTable::Word_Encode(const char* name, std::uint32_t& word, int& fl
         x = x > p.maximum ? p.maximum : x;
         const double u = p.scaleB + x * p.scaleA;
         if (p.coding == kCanByte || p.coding == kCanWord || p.coding == kCanSword || p.coding == kCanDword) {
-            field = truncate(u);
+            field = wordTruncate(u);
         } else if (p.coding == kCanSwordExp) {
             field = SwordExp_Encode(u);
         }
@@ -450,7 +450,7 @@ void CANDEV_ParTable::Word_Decode(const char* name, std::uint32_t word, int& fla
     const std::string& current = Value_Text(i);
     char text[64];
     if (!current.empty() && (current[0] == 'x' || current[0] == 'X')) {
-        std::snprintf(text, sizeof text, "x%x", static_cast<unsigned>(truncate(value) & 0xFFFFFFFFLL));
+        std::snprintf(text, sizeof text, "x%x", static_cast<unsigned>(wordTruncate(value) & 0xFFFFFFFFLL));
     } else {
         std::snprintf(text, sizeof text, "%g", value);
     }
@@ -471,7 +471,7 @@ void CANDEV_ParTable::wordLine(std::uint16_t devpid, const std::uint8_t bytes[4]
 
 namespace {
 
-void toBytes(std::uint32_t word, std::uint8_t bytes[4]) {
+void wordToBytes(std::uint32_t word, std::uint8_t bytes[4]) {
     for (int k = 0; k < 4; ++k) {
         bytes[k] = static_cast<std::uint8_t>(word >> (8 * k));
     }
@@ -499,7 +499,7 @@ void CANDEV_ParTable::Word_Send(int index) {
         return;
     }
     std::uint8_t bytes[4];
-    toBytes(word, bytes);
+    wordToBytes(word, bytes);
     wordLine(devpid, bytes, "\n\n");
     try {
         m_Link.Link_Command(devpid, bytes);
@@ -531,7 +531,7 @@ void CANDEV_ParTable::Word_Read(int index) {
         return;
     }
     std::uint8_t bytes[4];
-    toBytes(word, bytes);
+    wordToBytes(word, bytes);
     wordLine(devpid, bytes, "\n");
     std::uint8_t received[4] = {};
     try {

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::string replaceFirst(std::string text, const std::string& with) {
+std::string serialReplaceFirst(std::string text, const std::string& with) {
     std::size_t at = text.find("%s");
     if (at != std::string::npos) {
         text.replace(at, 2, with);
@@ -53,10 +53,10 @@ void CSerial_Error::Description(std::string& out) const {
         return;
     }
     if (m_Code == 22) {
-        out = replaceFirst(replaceFirst(texts[22], m_sDetail), m_sName);
+        out = serialReplaceFirst(serialReplaceFirst(texts[22], m_sDetail), m_sName);
         return;
     }
-    out = replaceFirst(replaceFirst(texts[m_Code], m_sName), m_sDetail);
+    out = serialReplaceFirst(serialReplaceFirst(texts[m_Code], m_sName), m_sDetail);
 }
 
 VykPlatform::SerialTimeouts Logger_PortTimeouts() {
