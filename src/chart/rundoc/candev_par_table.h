@@ -137,6 +137,10 @@ public:
     void Send_All();
     void Read_All();
     CCAN_CCP_Serial& Link() { return m_Link; }
+    // The send and read buttons' flows: the whole table to or from the device on the port,
+    // with their progress in a message log.
+    void Device_Send(const std::string& port, unsigned baud);
+    void Device_Read(const std::string& port, unsigned baud);
 
     // ---- page support without controls ----
     static const char* Entry_Message(int result);

@@ -75,6 +75,9 @@ public:
     int DataBlocks() const { return m_DataBlocks.load(); }
     bool Configured() const { return m_bConfigured.load(); }
     int DataLength() const { return m_DataLength; }
+    const std::string& PortName() const { return m_sPort; }
+    int ExpectedId() const { return m_ExpectedId; }
+    int Baud() const { return m_Baud; }
 
     // The read time-outs; tests shorten them.
     VykPlatform::SerialTimeouts m_Timeouts;

@@ -186,11 +186,23 @@ bool SerialPort::SetTimeouts(const SerialTimeouts& timeouts) {
 }
 
 bool SerialPort::Purge() {
-    return m_Fd >= 0 && ::tcflush(m_Fd, TCIOFLUSH) == 0;
+    // Our own output queue is empty on a freshly opened port; flushing "output" on a
+    // pseudo-terminal would discard what the device side has not read yet, so only stale
+    // input goes.
+    return m_Fd >= 0 && ::tcflush(m_Fd, TCIFLUSH) == 0;
 }
 
 void SerialPort::Close() {
     if (m_Fd >= 0) {
+        // Bytes written last (an acknowledgement) leave before the port goes, or the next open's
+        // purge would discard them; a device that takes nothing gets a fifth of a second.
+        for (int i = 0; i < 200; ++i) {
+            int pending = 0;
+            if (::ioctl(m_Fd, TIOCOUTQ, &pending) != 0 || pending <= 0) {
+                break;
+            }
+            ::usleep(1000);
+        }
         ::close(m_Fd);
         m_Fd = -1;
     }

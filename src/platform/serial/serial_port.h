@@ -7,7 +7,7 @@
 // [x] read and write time-outs with the three-part deadlines of the logger's ports: a total of
 //     multiplier x bytes + constant, and a longest gap between two bytes; "return at once with
 //     what is waiting" as its own setting
-// [x] RTS and DTR held on or off; purge of both queues
+// [x] RTS and DTR held on or off; purge of waiting input
 // [ ] hardware or XON/XOFF flow control: the logger devices use none, so it is always off
 // [ ] queue sizes: the kernel's own serve; no device needs them set
 //
@@ -59,7 +59,7 @@ public:
     bool Configure(const SerialSettings& settings);
     bool SetTimeouts(const SerialTimeouts& timeouts);
     const SerialTimeouts& Timeouts() const { return m_Timeouts; }
-    // Discards both queues.
+    // Discards the bytes waiting to be read (the output of a port just opened is empty).
     bool Purge();
     void Close();
     bool IsOpen() const { return m_Fd >= 0; }

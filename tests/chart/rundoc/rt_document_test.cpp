@@ -45,7 +45,8 @@ TEST(ChannelTypes, RegistryOrderAndConstants) {
     for (int i = 0; i < CRt::Total_Templates(); ++i) {
         EXPECT_EQ(CRt::Template_IS_Instance(i), 0);
         std::string driver = CRt::Template_Driver(i);
-        bool hardware = driver == "BogoTimer" || driver == "WinTimer" || driver == "ScaledBuffer";
+        bool hardware = driver == "BogoTimer" || driver == "WinTimer" || driver == "ScaledBuffer" ||
+                        driver == "CAN_Device" || driver == "VantrelBuffer";
         EXPECT_EQ(CRt::Template_IS_ProtectedHW(i), hardware ? 1 : 0) << driver;
     }
     CRtIo* d = doc.add("D", "Derivative: [V]", "1");
