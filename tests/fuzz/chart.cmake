@@ -12,3 +12,12 @@ vyk_add_fuzz(chart_definition_fuzz
 vyk_add_fuzz(chart_lookup_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/lookup_fuzz.cpp
   DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_can_template_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/can_template_fuzz.cpp
+  DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_can_files_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/can_files_fuzz.cpp
+  DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_can_stream_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/can_stream_fuzz.cpp
+  DEPS vyk_chart_rundoc)
