@@ -156,6 +156,18 @@ void VORNCar::update() {
     // 7. Steering from the device.
     if (!_replaying && _inputDevicePtr != nullptr)
         setSteering(std::clamp(_inputDevicePtr->getChannel(VykDynamics::CarChannel::kSteering).getValue(), -1.0f, 1.0f));
+    // 8. The driver's hands follow the controls.
+    for (AnimatedHands* hands : {_cockpitHandsPtr.Get(), _externalHandsPtr.Get()}) {
+        if (hands == nullptr)
+            continue;
+        hands->setSteering(getSteering());
+        hands->setBrake(getBrake());
+        if (storedValue(_inputDevicePtr.get(), VykDynamics::CarChannel::kParachute) != 0.0f)
+            hands->playChute();
+        if (storedValue(_inputDevicePtr.get(), VykDynamics::CarChannel::kUpshift) != 0.0f ||
+            storedValue(_inputDevicePtr.get(), VykDynamics::CarChannel::kDownshift) != 0.0f)
+            hands->playShift();
+    }
     // 9. The chute goes out once the motion says so.
     if (isChuteDeployed() && _parachuteControllerPtr != nullptr &&
         _parachuteControllerPtr->getState() == ParachuteAnimationController::PACKED)
