@@ -10,6 +10,7 @@
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/guage_panel.h"
 #include "game/car/parachute_animation_controller.h"
+#include "graphics/spring_camera.h"
 #include "game/car/timed_shake.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
@@ -190,8 +191,12 @@ void VORNCar::update() {
         feedCameraVelocity(view);
     // 20. Camera flip state.
     const bool flipped = noTireInContact() || getRotation().m[2][2] < 0.707f;
-    if (flipped != _flipped)
+    if (flipped != _flipped) {
+        for (int view : {0, 1, 6})
+            if (auto* spring = dynamic_cast<VykGraphics::SpringCamera*>(getCamera(view)))
+                spring->setFlipped(flipped);
         _flipped = flipped;
+    }
     // 21. Recording.
     if (_recordingEnabled && !_replaying && _replayRecorder != nullptr)
         _replayRecorder->recordCarSample(*this);
