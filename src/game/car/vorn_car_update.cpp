@@ -162,7 +162,7 @@ void VORNCar::update() {
         if (hands == nullptr)
             continue;
         hands->setSteering(getSteering());
-        hands->setBrake(getBrake());
+        hands->setBrake(getBrakePressure());  // the effective brake, line lock included
         if (storedValue(_inputDevicePtr.get(), VykDynamics::CarChannel::kParachute) != 0.0f)
             hands->playChute();
         if (storedValue(_inputDevicePtr.get(), VykDynamics::CarChannel::kUpshift) != 0.0f ||
