@@ -10,6 +10,9 @@
 #include "game/race/i_network_race.h"
 #include "game/race/race_messages.h"
 #include "game/race/race_view.h"
+#include "track/tree_host.h"
+
+#include <cstdio>
 
 #include <string>
 #include <utility>
@@ -29,6 +32,21 @@ struct TestRaceView : VykVORNX::RaceView {
     bool isMultiplayerSession() const override { return multiplayer; }
     VykTime::Clock* clock = nullptr;
     bool multiplayer = false;
+};
+
+// A light tree's host on the test's race clock, outside any online session.
+struct TestTreeHost : VykVORNX::TreeHost {
+    VykTime::Timer* getRaceClock() override { return clock; }
+    bool isMultiplayerSession() override { return false; }
+    bool hasCurrentRace() override { return true; }
+    bool isHumanLane(int) override { return false; }
+    bool isEliminationRace() override { return false; }
+    bool isHumanCarPastStartLine() override { return false; }
+    void SendPrestaged(float) override {}
+    void SendStaged(float) override {}
+    void logBeamCrossing(const std::string&) override {}
+    void SendTreeLights(int, unsigned) override {}
+    VykTime::Timer* clock = nullptr;
 };
 
 class Recorder : public VykVORNX::VORNXMessageConsumer {

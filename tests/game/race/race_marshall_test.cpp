@@ -17,20 +17,6 @@ using Lane = VykVORNX::RaceMarshall::Lane;
 
 namespace RaceTest {
 
-struct Host : VykVORNX::TreeHost {
-    VykTime::Timer* getRaceClock() override { return clock; }
-    bool isMultiplayerSession() override { return false; }
-    bool hasCurrentRace() override { return true; }
-    bool isHumanLane(int) override { return false; }
-    bool isEliminationRace() override { return false; }
-    bool isHumanCarPastStartLine() override { return false; }
-    void SendPrestaged(float) override {}
-    void SendStaged(float) override {}
-    void logBeamCrossing(const std::string&) override {}
-    void SendTreeLights(int, unsigned) override {}
-    VykTime::Timer* clock = nullptr;
-};
-
 class MarshallTest : public RaceControlTest {
 protected:
     void SetUp() override {
@@ -59,7 +45,7 @@ protected:
         cross(RM::STAGE_BEAM, who, who, RM::BROKEN, t);
         cross(RM::PRE_STAGE_BEAM, who, who, RM::CONNECTED, t + 1.0f, 0, RM::UP_TRACK);
     }
-    Host host;
+    TestTreeHost host;
     std::unique_ptr<Competitor> left, right;
     std::unique_ptr<RaceMarshall> marshal;
 };
