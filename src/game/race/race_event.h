@@ -41,6 +41,9 @@ public:
     bool isRunning() const { return _running; }
     bool currentRaceNeedsPlayer() const;
     void addCompetitor(Competitor* competitor);
+    // Gives a loaded event its competitor back without seating it: the loaded schedule already
+    // holds the races it had, and seating again would add races the saved event never had.
+    void restoreCompetitor(Competitor* competitor) { _competitors.push_back(competitor); }
     Race* findRaceOf(const Competitor* competitor) const;
     Competitor* getEventWinner() const;
     int getPosition(int round, const Competitor* competitor) const;

@@ -349,7 +349,7 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
         auto event = std::make_unique<RaceEvent>("", false, false);
         event->readRecord(buffer, length, pos);
         for (Competitor* c : made)
-            event->addCompetitor(c);
+            event->restoreCompetitor(c);
         events.push_back(std::move(event));
     }
     _skill = skill;
