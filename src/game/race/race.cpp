@@ -273,7 +273,7 @@ Competitor* Race::getWinner() const {
 bool Race::_atRest(Competitor* c) const {
     VORNCar* car = c->getRaceCar();
     if (car == nullptr)
-        return true;
+        return false;  // a car that is not there has not come to rest
     const float rpm = car->getEngineRpm();
     const float speed = car->getSpeed();
     return rpm >= 0.0f && rpm < 10.0f && speed >= 0.0f && speed < 0.1f &&
