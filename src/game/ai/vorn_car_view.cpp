@@ -1,13 +1,9 @@
 #include "game/ai/vorn_car_view.h"
 
 #include "game/car/vorn_car.h"
+#include "game/race/ai_driver_factory.h"
 
 namespace VykAi {
-
-namespace {
-// Positions in VORNCar::treeLamps.
-enum Lamp { kOtherStage, kOtherPreStage, kOwnStage, kOwnPreStage, kOwnAmber, kOwnRed, kOtherRed };
-} // namespace
 
 VykDynamics::BaseCarInterface* VornCarView::getCarInterface() { return _car; }
 float VornCarView::getAxleOffset() const { return _car->getReferenceOffset(); }
@@ -20,39 +16,31 @@ bool VornCarView::isIgnitionOn() const { return _car->isEngineRunning(); }
 bool VornCarView::isLineLockActive() const { return _car->isLineLockOn(); }
 float VornCarView::getRunDistance() const { return _car->getDistance(); }
 bool VornCarView::isDrivenWheelSpinning() const { return _car->isDrivenTireSpinning(); }
-bool VornCarView::isTopFuel() const { return _car->isNitroCar(); }
-bool VornCarView::getLaneFlag() const { return _car->getLane() == 1; }
+bool VornCarView::isTopFuel() const { return _signals != nullptr ? _signals->topFuel : _car->isNitroCar(); }
+float VornCarView::getBrakeScale() const { return _signals != nullptr ? _signals->brakeScale : 1.0f; }
+bool VornCarView::getLaneFlag() const { return _signals != nullptr && _signals->laneFlag; }
 
 AiTreeLamps VornCarView::getTreeLamps() const {
-    const auto& l = _car->treeLamps;
     AiTreeLamps lamps;
-    lamps.ownPreStage = l[kOwnPreStage];
-    lamps.ownStage = l[kOwnStage];
-    lamps.ownAmber = l[kOwnAmber];
-    lamps.ownRed = l[kOwnRed];
-    lamps.otherPreStage = l[kOtherPreStage];
-    lamps.otherStage = l[kOtherStage];
-    lamps.otherRed = l[kOtherRed];
+    if (_signals == nullptr)
+        return lamps;
+    lamps.ownPreStage = _signals->ownPreStage;
+    lamps.ownStage = _signals->ownStage;
+    lamps.ownAmber = _signals->ownAmbers;
+    lamps.ownRed = _signals->ownRed;
+    lamps.otherPreStage = _signals->otherPreStage;
+    lamps.otherStage = _signals->otherStage;
+    lamps.otherRed = _signals->otherRed;
     return lamps;
 }
 
-bool VornCarView::hasOpponent() const { return _car->getOpponent() != nullptr; }
-float VornCarView::getOpponentX() const {
-    const VykVORNX::VORNCar* other = _car->getOpponent();
-    return other != nullptr ? other->getPositionX() : 0.0f;
-}
-bool VornCarView::isOpponentAmberLit() const {
-    const VykVORNX::VORNCar* other = _car->getOpponent();
-    return other != nullptr && other->treeLamps[kOwnAmber];
-}
-bool VornCarView::isOpponentRedLit() const {
-    const VykVORNX::VORNCar* other = _car->getOpponent();
-    return other != nullptr && other->treeLamps[kOwnRed];
-}
+bool VornCarView::hasOpponent() const { return _signals != nullptr && _signals->opponent != nullptr; }
+float VornCarView::getOpponentX() const { return hasOpponent() ? _signals->opponent->getPositionX() : 0.0f; }
+// The other lane's red lamp is the opponent's own.
+bool VornCarView::isOpponentRedLit() const { return hasOpponent() && _signals->otherRed; }
 VykDynamics::BaseCarInterface* VornCarView::getTowedCar() { return _car->getTowedCar(); }
 VykDynamics::BaseCarInterface* VornCarView::getOpposingTowVehicle() {
-    VykVORNX::VORNCar* other = _car->getOpponent();
-    return other != nullptr ? other->getTowVehicle() : nullptr;
+    return hasOpponent() ? _signals->opponent->getTowVehicle() : nullptr;
 }
 
 } // namespace VykAi

@@ -107,7 +107,6 @@ public:
     void setTowedCar(VORNCar* car) { _towedCarPtr = car; }
     VORNCar* getTowedCar() const { return _towedCarPtr; }
     void setOpponent(VORNCar* car) { _opponentPtr = car; }
-    VORNCar* getOpponent() const { return _opponentPtr; }
     std::int32_t setLane(std::int32_t lane);
     void setRightLane(bool right) { _rightLane = right; }
     bool isRightLane() const { return _rightLane; }
