@@ -36,7 +36,7 @@ AiCarDriver::AiCarDriver(const std::string& name, const std::string& secondName,
       _eventMap(&VykEvent::rootEventMux(), this),
       _car(_carPtr),
       _altName(altName),
-      _personalityKey(name) {
+      _personalityKey(altName.empty() ? name : altName) {
     if (_car == nullptr)
         throw VykError::Error("null Car pointer received", "AiCarDriver", "AiCarDriver()");
     _carInterface = std::make_unique<AiCarInterface>(_car->getInputDevice());

@@ -9,9 +9,10 @@
 // drivers replace both and use only the construction, the fields and the interface. The driver
 // owns its view of the car and its interface; the car is the competitor's.
 //
-// Construction throws VykError::Error "null Car pointer received" for a missing car; a missing
-// personality record, file or AI subsystem never fails (the mind keeps its defaults: level 0
-// without a subsystem, the given level otherwise).
+// The personality is looked up by the third text, the nickname race control passes (the name
+// when that is empty). Construction throws VykError::Error "null Car pointer received" for a
+// missing car; a missing personality record, file or AI subsystem never fails (the mind keeps
+// its defaults: level 0 without a subsystem, the given level otherwise).
 
 #include "core/events/event_map.h"
 #include "game/ai/ai_car_interface.h"

@@ -4,6 +4,7 @@
 #include "game/ai/ai_drag_car_driver.h"
 #include "game/ai/ai_race_tuning.h"
 #include "game/ai/ai_top_fuel_drag_car_driver.h"
+#include "game/ai/ai_tow_truck_driver.h"
 #include "game/ai/vorn_car_view.h"
 
 namespace VykAi {
@@ -28,10 +29,8 @@ std::unique_ptr<VykTrack::CarDriver> AiDriverFactoryImpl::createRaceCarDriver(
 std::unique_ptr<VykTrack::CarDriver> AiDriverFactoryImpl::createTowTruckDriver(VykVORNX::VORNCar& towVehicle,
                                                                                VykTrack::DriveLinePoint* pitPoint,
                                                                                const VykVORNX::CarRaceSignals& signals) {
-    (void)towVehicle;
-    (void)pitPoint;
-    (void)signals;
-    return nullptr;
+    return std::make_unique<AiTowTruckDriver>(kTowTruckDriverName, kTowTruckCrewName, kTowTruckDriverName, 0,
+                                              std::make_unique<VornCarView>(&towVehicle, &signals), pitPoint);
 }
 
 void AiDriverFactoryImpl::predictRun(float& et, float& speed, const VykVORNX::CrewChiefNumbers& chief, int raceClass,

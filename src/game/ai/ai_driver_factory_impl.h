@@ -13,11 +13,14 @@ namespace VykAi {
 
 class AiDriverFactoryImpl : public VykVORNX::AiDriverFactory {
 public:
+    static constexpr const char* kTowTruckDriverName = "Tow truck driver";
+    static constexpr const char* kTowTruckCrewName = "Pit crew";
+
     std::unique_ptr<VykTrack::CarDriver> createRaceCarDriver(const std::string& name, const std::string& secondName,
                                                              const std::string& nickname, int skillLevel,
                                                              VykVORNX::VORNCar& car, bool topFuel,
                                                              const VykVORNX::CarRaceSignals& signals) override;
-    // No tow-truck driver yet: the tow vehicle stands where race control places it.
+    // The tow-truck driver, named kTowTruckDriverName (its personality's nickname too).
     std::unique_ptr<VykTrack::CarDriver> createTowTruckDriver(VykVORNX::VORNCar& towVehicle,
                                                               VykTrack::DriveLinePoint* pitPoint,
                                                               const VykVORNX::CarRaceSignals& signals) override;

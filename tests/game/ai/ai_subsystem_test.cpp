@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using VykAi::AiCarDriver;
+using VykAi::AiMind;
 using VykAi::AiSubsystem;
 
 const char* const kFile = R"(Time = "12:00:00";
@@ -96,6 +97,22 @@ TEST_F(AiSubsystemTest, FindsTheFirstRecordOfANicknameExactly) {
     EXPECT_EQ(ai->getGlobalData().levels.size(), 1u);
 }
 
+TEST_F(AiSubsystemTest, TheShippedFileHoldsTheComputerDriversAndTheTowTruckDriver) {
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(std::string(VYK_RUN_DIR) + "/Data");
+    fs::remove_all(_folder / "Ai");
+    AiSubsystem* ai = AiSubsystem::createSingleton();
+    ASSERT_GE(ai->getDrivers().size(), 3u);
+    const VykScript::APFDriver* tow = ai->findDriverByNickName("Tow truck driver");
+    ASSERT_NE(tow, nullptr);
+    EXPECT_EQ(tow->name, "Tow truck driver");
+    for (const VykScript::APFDriver& driver : ai->getDrivers()) {
+        EXPECT_GE(AiMind::levelFromName(driver.level), 0);
+        for (float value : {driver.accuracy, driver.aggresiveness, driver.awareness, driver.consistency,
+                            driver.courage, driver.endurance})
+            EXPECT_TRUE(value >= 0.0f && value <= 100.0f) << driver.name;
+    }
+}
+
 TEST_F(AiSubsystemTest, SingletonIsRefusedTwiceAndMissingWhenNotMade) {
     EXPECT_THROW(AiSubsystem::getSingletonPtr(), VykError::Error);
     AiSubsystem::createSingleton();
@@ -129,6 +146,8 @@ TEST_F(AiSubsystemTest, DriversTakeTheirPersonalityByNicknameTruncatedTowardZero
     EXPECT_EQ(found.getMind().getAccuracy(true), 79);
     EXPECT_EQ(found.getMind().getAggresiveness(false), 0);
     EXPECT_EQ(found.getMind().getReactionTime(true), 3);
+    AiCarDriver byNickname("Ace Driver", "", "Ace", 1, car.view());
+    EXPECT_EQ(byNickname.getMind().getAccuracy(true), 79);
     AiCarDriver unknown("Nobody", "", "", 2, car.view());
     EXPECT_EQ(unknown.getMind().getLevel(), 2);
     EXPECT_EQ(unknown.getMind().getAccuracy(true), 100);
