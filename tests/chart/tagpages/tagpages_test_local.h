@@ -10,9 +10,18 @@
 #include "chart/tagpages/tag_handlers.h"
 #include "platform/mfc/message_host.h"
 
+#include "platform/mfc/mfc_archive.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace TagPagesTest {
 
@@ -62,6 +71,49 @@ public:
     Pellam::RecordingLauncher launcher;
     Pellam::MemorySettingsStore settings;
     std::string lastError;
+};
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        static int next = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("tagpages_" + std::to_string(::getpid()) + "_" + std::to_string(next++));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string file(const std::string& name, const std::string& text = "x", bool executable = false) {
+        const std::filesystem::path p = path / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        if (executable) {
+            ::chmod(p.c_str(), 0755);
+        }
+        return p.string();
+    }
+    void bytes(const std::string& name, const std::vector<unsigned char>& data) {
+        std::filesystem::create_directories((path / name).parent_path());
+        std::ofstream out(path / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    }
+    // A page-value store holding the pairs.
+    void store(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
+        Compiler c;
+        for (const auto& [k, v] : values) {
+            c.FormOut_Set(k.c_str(), v.c_str());
+        }
+        CMfcArchive ar;
+        c.Serialize(ar);
+        bytes(name, ar.bytes());
+    }
 };
 
 } // namespace TagPagesTest
