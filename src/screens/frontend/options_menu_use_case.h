@@ -9,11 +9,20 @@
 //   3 GAME_SETTINGS          openGameSettings
 //   4 VIDEO_SETTINGS         openVideoSettings
 //   5 SOUND_SETTINGS         openSoundSettings
-//   6 CONTROLLER_SETTINGS    openControllerSettings (the controller set-up on the first choice)
+//   6 CONTROLLER_SETTINGS    openControllerSettings (the controller set-up on the first choice:
+//                            the mapper table, the car and camera devices, the player's mappings)
 //   7 (re-show)              reshowMenu
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
+#include "screens/frontend/input/input_mapper.h"
+
+#include <map>
+#include <memory>
+
+namespace VykInput {
+class VirtualInputDevice;
+}
 
 namespace VykVORNX {
 
@@ -33,6 +42,9 @@ public:
     void handleEvent(int id) override;
 
     bool isControllerSetupDone() const { return _controllerSetupDone; }
+    const std::map<int, VykInput::InputMapper>& getInputMappers() const { return _inputMappers; }
+    // The table of the 28 configurable controls and camera commands, by trigger id.
+    void buildInputMappers();
 
 private:
     OptionsMenuUseCase();
@@ -48,6 +60,11 @@ private:
     inline static OptionsMenuUseCase* s_instance = nullptr;
 
     bool _built = false;
+    std::map<int, VykInput::InputMapper> _inputMappers;
+    // Key 1 the car device, 2 the camera device: made at the first controller set-up and kept
+    // for the rest of the run; the input configuration screen holds the same pointers.
+    std::map<int, VykInput::VirtualInputDevice*> _inputDevices;
+    std::map<int, std::unique_ptr<VykInput::VirtualInputDevice>> _ownedDevices;
     bool _controllerSetupDone = false;
     VykApplication::StateMachine<Events, 8, States, 1, OptionsMenuUseCase> _stateMachine;
 };

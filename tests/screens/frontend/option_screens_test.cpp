@@ -111,7 +111,7 @@ TEST_F(OptionScreens, OptionsMenuOpensEachSettingsScreenAndShowsItselfWhenItStop
         void onStart() override { ++_count, setDone(true); }
         int& _count;
     };
-    for (const char* name : {"VideoOptionsUseCase", "InputConfigurationUseCase"}) {
+    for (const char* name : {"VideoOptionsUseCase"}) {
         auto* stub = new Stub(name, starts[name]);
         _useCases->registerUseCase(stub);
         VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
@@ -130,10 +130,12 @@ TEST_F(OptionScreens, OptionsMenuOpensEachSettingsScreenAndShowsItselfWhenItStop
 
     menu->handleEvent(OptionsMenuUseCase::kControllerSettings);
     EXPECT_TRUE(menu->isControllerSetupDone());
+    EXPECT_EQ(top()->getName(), "InputConfigurationUseCase");
+    key(kEscapeKey);
+    EXPECT_EQ(top(), menu);
     menu->handleEvent(OptionsMenuUseCase::kVideoSettings);
     update();
     EXPECT_EQ(starts["VideoOptionsUseCase"], 1);
-    EXPECT_EQ(starts["InputConfigurationUseCase"], 1);
     EXPECT_EQ(top(), menu);
     EXPECT_TRUE(menu->getScreen(0)->isVisible());
 
@@ -369,23 +371,6 @@ TEST_F(SoundOptions, HighQualityThatCannotStartIsShownButStoredAsLow) {
 // Every name the option layouts raise or listen to is one their screen registered, so no button
 // or value is silently dead.
 TEST_F(OptionScreens, EveryOptionLayoutBuildsWithOnlyNamesItsScreenKnows) {
-    class NameCheck : public VykUi::TriggerEventSubscriber {
-    public:
-        explicit NameCheck(UseCase* controller) : _controller(controller) {}
-        void onTriggerEvent(VykUi::TriggerEvent&) override {}
-        int getTriggerEventId(const std::string& name) override { return check(name, _controller->getTriggerEventId(name)); }
-        int getDomainEventId(const std::string& name) override { return check(name, _controller->getDomainEventId(name)); }
-        std::vector<std::string> unknown;
-        std::set<std::string> known;
-
-    private:
-        int check(const std::string& name, int id) {
-            if (!name.empty())
-                (id == 0 ? unknown.push_back(name) : void(known.insert(name)));
-            return id;
-        }
-        UseCase* _controller;
-    };
     struct Layout {
         const char* path;
         UseCase* controller;
@@ -398,16 +383,8 @@ TEST_F(OptionScreens, EveryOptionLayoutBuildsWithOnlyNamesItsScreenKnows) {
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.path);
-        NameCheck names(layout.controller);
-        VykUi::Widget* screen = nullptr;
-        try {
-            screen = _ui.buildScreen(layout.path, &names);
-        } catch (const VykError::Error& e) {
-            FAIL() << e.getDescription();
-        }
-        ASSERT_NE(screen, nullptr);
+        const VykFrontEndTest::LayoutNames names = layoutNames(layout.path, layout.controller);
         EXPECT_EQ(names.known.size(), layout.names);
         EXPECT_EQ(names.unknown, std::vector<std::string>{});
-        _ui.destroyWindow(screen);
     }
 }

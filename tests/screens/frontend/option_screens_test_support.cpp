@@ -1,6 +1,8 @@
 #include "option_screens_test_support.h"
 
 #include "content/game_file_store.h"
+#include "core/error.h"
+#include "core/events/trigger_event_subscriber.h"
 #include "content/game_settings.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -47,6 +49,37 @@ void ScreenTest::TearDown() {
     VykVORNX::EngineSoundSwitch::reset();
     VykResource::ResourceSubsystem::destroySingleton();
     VykFile::FileSubsystem::destroySingleton();
+}
+
+LayoutNames ScreenTest::layoutNames(const std::string& path, VykApplication::UseCase* controller) {
+    // Passes the look-ups on to the controller and notes every non-empty name.
+    class NameCheck : public VykUi::TriggerEventSubscriber {
+    public:
+        explicit NameCheck(VykApplication::UseCase* owner) : _owner(owner) {}
+        void onTriggerEvent(VykUi::TriggerEvent&) override {}
+        int getTriggerEventId(const std::string& name) override { return check(name, _owner->getTriggerEventId(name)); }
+        int getDomainEventId(const std::string& name) override { return check(name, _owner->getDomainEventId(name)); }
+        LayoutNames names;
+
+    private:
+        int check(const std::string& name, int id) {
+            if (!name.empty())
+                (id == 0 ? names.unknown.push_back(name) : void(names.known.insert(name)));
+            return id;
+        }
+        VykApplication::UseCase* _owner;
+    };
+    NameCheck check(controller);
+    VykUi::Widget* screen = nullptr;
+    try {
+        screen = _ui.buildScreen(path, &check);
+    } catch (const VykError::Error& e) {
+        ADD_FAILURE() << e.getDescription();
+    }
+    EXPECT_NE(screen, nullptr) << path;
+    if (screen != nullptr)
+        _ui.destroyWindow(screen);
+    return check.names;
 }
 
 void ScreenTest::key(int keyIndex) {

@@ -15,9 +15,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace VykFrontEndTest {
+
+// The event names a layout uses, split by whether its screen registered them.
+struct LayoutNames {
+    std::set<std::string> known;
+    std::vector<std::string> unknown;
+};
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -50,6 +58,8 @@ protected:
     }
     // A keyboard key through the root window.
     void key(int keyIndex);
+    // Builds the layout against the screen's names (a failure to build fails the test).
+    LayoutNames layoutNames(const std::string& path, VykApplication::UseCase* controller);
 
     VykFilesTest::TempFolder _folder;
     VykUiTest::RecordingImplFactory _factory;
