@@ -57,7 +57,7 @@ TEST(VeltharOptions, RenameSoundDefaultsAndAThrottleKeyReachTheirFiles) {
     script += click(3.5, 480, 135);   // the player name box
     for (int i = 0; i < 8; ++i)       // Backspace the old name away
         script += press(4.0 + 0.3 * i, "Backspace");
-    script += press(6.5, "Z") + press(6.8, "O") + press(7.1, "E")  // unshifted: "zoe";
+    script += press(6.5, "Z") + press(6.8, "O") + press(7.1, "E");  // unshifted: "zoe"
     script += press(7.6, "Return");
     script += press(8.5, "Escape");   // game options stop: the name is stored
     script += click(9.5, 400, 306);   // options: Sound
