@@ -8,6 +8,7 @@
 #include "screens/frontend/game_options_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/frontend/sound_options_use_case.h"
+#include "screens/frontend/video_options_use_case.h"
 #include "ui/widgets/widget.h"
 
 #include <tuple>
@@ -94,7 +95,7 @@ void OptionsMenuUseCase::openGameSettings() {
 }
 
 void OptionsMenuUseCase::openVideoSettings() {
-    openScreen(ScreenRegistry::get("VideoOptionsUseCase"));
+    openScreen(VideoOptionsUseCase::getInstance());
 }
 
 void OptionsMenuUseCase::openSoundSettings() {
