@@ -105,17 +105,6 @@ protected:
 // ---- options menu
 
 TEST_F(OptionScreens, OptionsMenuOpensEachSettingsScreenAndShowsItselfWhenItStops) {
-    std::map<std::string, int> starts;
-    struct Stub : UseCase {
-        Stub(const std::string& name, int& count) : UseCase(name), _count(count) {}
-        void onStart() override { ++_count, setDone(true); }
-        int& _count;
-    };
-    for (const char* name : {"VideoOptionsUseCase"}) {
-        auto* stub = new Stub(name, starts[name]);
-        _useCases->registerUseCase(stub);
-        VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
-    }
     OptionsMenuUseCase* menu = OptionsMenuUseCase::getInstance();
     EXPECT_EQ(OptionsMenuUseCase::getInstance(), menu);
     menu->start();
@@ -134,8 +123,8 @@ TEST_F(OptionScreens, OptionsMenuOpensEachSettingsScreenAndShowsItselfWhenItStop
     key(kEscapeKey);
     EXPECT_EQ(top(), menu);
     menu->handleEvent(OptionsMenuUseCase::kVideoSettings);
-    update();
-    EXPECT_EQ(starts["VideoOptionsUseCase"], 1);
+    EXPECT_EQ(top()->getName(), "VideoOptionsUseCase");
+    key(kEscapeKey);
     EXPECT_EQ(top(), menu);
     EXPECT_TRUE(menu->getScreen(0)->isVisible());
 
