@@ -52,8 +52,6 @@ std::int32_t NetManager::gNetTimeOffset = 0;
 std::int32_t NetManager::gTransportLatency = 0;
 std::int32_t NetManager::gArenaLatency = 0;
 
-void resetHubParameterFlags();  // net_properties.cpp
-
 bool NetManager::available(const char* operation) {
     if (gNetworkAvailable)
         return true;

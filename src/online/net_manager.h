@@ -14,6 +14,9 @@
 
 namespace VykOnline {
 
+// Forgets which hub parameters the root replies gave (the manager's construction does this).
+void resetHubParameterFlags();
+
 class NetManager {
 public:
     static constexpr const char* kHubProtocolName = "168-bit DES_EDE ArenaClientHub Authentication Protocol - Version 1.0b1";

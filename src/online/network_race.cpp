@@ -52,7 +52,7 @@ bool NetworkRace::isMultiplayerSession() const { return NetManager::gNetworkAvai
 void NetworkRace::clearEntrants(bool names) {
     for (NetworkRaceState::Entrant& entrant : state.entrant) {
         entrant.onTrack = false;
-        entrant.slot = 0;
+        entrant.slot = -1;  // 0 is a real slot: a cleared entrant must not answer for it
         if (names)
             entrant.name.clear();
         entrant.laneChoice = false;

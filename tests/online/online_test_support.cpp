@@ -70,6 +70,14 @@ void resetNetworkState() {
     NetManager::gLogFileName = "ClientLog.txt";
     NetManager::gNetworkUpdateRate = 100;
     NetManager::gAccountKey = {};
+    NetManager::gHubKnown = false;
+    NetManager::gHubAddress.clear();
+    NetManager::gHubPort = 0;
+    NetManager::gNewAccountUrl.clear();
+    NetManager::gEventCreationUrl.clear();
+    NetManager::gAuthenticateUrl.clear();
+    NetManager::gTosUrl.clear();
+    VykOnline::resetHubParameterFlags();
     VykOnline::NetworkRace::instance().reset();
     VykOnline::NetworkRace::instance().setGame(nullptr);
     VykOnline::lobbySettingsHooks() = {};
