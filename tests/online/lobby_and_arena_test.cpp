@@ -341,6 +341,47 @@ TEST_F(LobbyClient, AConnectionThatCannotStartPostsAFailureInsteadOfExiting) {
     EXPECT_EQ(FirstWocket(), nullptr);
 }
 
+// ---- send queue -------------------------------------------------------------------------
+
+TEST_F(LobbyClient, SendDataQueuesWhatTheSocketCannotTakeAndSendsItOnWrite) {
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* link = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    link->protocol = new ArenaClientProtocol("link");
+    std::string data(200000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    // Nobody reads yet: the socket takes part, the rest waits in the queue, nothing is lost.
+    EXPECT_EQ(link->SendData(data.data(), static_cast<int>(data.size())), static_cast<int>(data.size()));
+    EXPECT_GT(link->queuedBytes(), 0u);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (listener.connections()[0].received.size() < data.size())) {
+        listener.poll(2);
+        pumpNetworkMessages();
+        Net::AsyncSockets::instance().poll(2);
+    }
+    EXPECT_EQ(link->queuedBytes(), 0u);
+    EXPECT_TRUE(listener.connections()[0].received == data);
+}
+
+TEST_F(LobbyClient, AFullSendQueueClosesTheLink) {
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* link = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    link->protocol = new ArenaClientProtocol("link");
+    const SocketHandle socket = link->sock;
+    const std::string data(Wocket::kSendQueueLimit * 4, 'q');
+    const int taken = link->SendData(data.data(), static_cast<int>(data.size()));
+    EXPECT_LT(taken, static_cast<int>(data.size()));
+    EXPECT_LE(link->queuedBytes(), Wocket::kSendQueueLimit);
+    bool closing = false;
+    VykPlatform::SocketNotification n;
+    while (Net::AsyncSockets::instance().next(n))
+        closing = closing || (static_cast<SocketHandle>(n.socket) == socket && n.event == Net::FD_CLOSE);
+    EXPECT_TRUE(closing);
+}
+
 // ---- networked race ----------------------------------------------------------------------
 
 class NetworkRaceTest : public ::testing::Test {
