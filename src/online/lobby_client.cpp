@@ -111,6 +111,7 @@ bool startLobbyClient(unsigned* flags) {
                       LogLevel::kDiagnostic);
     NetworkRace::instance().reset();
     VykVORNX::INetworkRace::install(&NetworkRace::instance());
+    installCarStateSender(true);
     // Once, however often the client is started again.
     if (!s.exitRegistered) {
         std::atexit(stopAtExit);
@@ -123,6 +124,7 @@ void stopLobbyClient() {
     LobbyClientState& s = lobbyState();
     if (VykVORNX::INetworkRace::getInstance() == &NetworkRace::instance())
         VykVORNX::INetworkRace::install(nullptr);
+    installCarStateSender(false);
     s.client.reset();
     clearAllCallbacks();
 }

@@ -25,6 +25,9 @@
 
 namespace VykOnline {
 
+// The car's network hook (VORNCar::sendNetworkState) sends through the networked race while on.
+void installCarStateSender(bool on);
+
 class NetworkRaceGame {
 public:
     virtual ~NetworkRaceGame() = default;
