@@ -63,6 +63,8 @@ private:
     bool chooseDisplayMode();
     // The message pump's screenshot request writes the back buffer (scripted runs).
     void hookScreenshots();
+    // The network race's game side and the settings the lobby client changes.
+    static void installOnlineHooks();
     void unhookScreenshots();
     void createSubsystems();
     void fillPlaylist();
