@@ -30,6 +30,7 @@ class TimerService;
 } // namespace VykPlatform
 
 class CRtIo_Timer;
+class CRtDialogHost;
 
 // Where a channel's parameter pages open; the dialogs library answers it, tests record it.
 class CRtPageHost {
@@ -241,6 +242,9 @@ public:
     void SetMessageHost(VykPlatform::MessageHost* host);
     CRtPageHost* Pages() const { return m_pPageHost; }
     void SetPageHost(CRtPageHost* host) { m_pPageHost = host; }
+    // Where the document's own dialogs open; none: they answer Cancel.
+    CRtDialogHost* Dialogs() const { return m_pDialogHost; }
+    void SetDialogHost(CRtDialogHost* host) { m_pDialogHost = host; }
 
     // ---- the viewer's run-time fields (not archived) ----
     CRtIo* m_pLapMarkers = nullptr;     // the lap-marker channel
@@ -312,6 +316,7 @@ private:
     VykPlatform::TimerService* m_pTimerService;
     VykPlatform::MessageHost* m_pMessageHost;
     CRtPageHost* m_pPageHost = nullptr;
+    CRtDialogHost* m_pDialogHost = nullptr;
 };
 
 // The run document as programs create it: the hook the viewer's documents override is empty.
@@ -321,4 +326,8 @@ public:
     void DlgReReadParms() override {}
     // 2 while acquisition runs, else the channel's parameter page and its result.
     int DlgParmsEdit(int index, int allowProtected, int allowHide);
+    // The timing, time-boundary and telemetering dialogs; 1 for OK, 2 for Cancel.
+    int DlgTimingParms();
+    int DlgTimeBoundaries();
+    int DlgTelemParms();
 };
