@@ -91,6 +91,8 @@ public:
     void StopDACK();
     void ClearDACK();
     int IsAcquiringData() const { return m_bAcquiring.load() ? 1 : 0; }
+    // The restart flag of the last acquisition start (rings kept where they fit).
+    int IsRestart() const { return m_bRestart; }
     void Check_DACK_Stop();
     void Reset_DACK_Stop();
     void Set_TimeLimit(double limit);
