@@ -59,6 +59,23 @@ CCanDevicePage::CCanDevicePage(CRtParms& parms) : m_Parms(parms) {
         m_Layout = index >= 0 && index < 9 ? kLayouts[index] : 261;
         m_sHelpFile = m_pTable->Value_GetText("_EXTHELP", "");
     }
+    m_pParams = std::make_unique<CCanParamPage>(*m_pTable, m_Values);
+}
+
+void CCanDevicePage::Open() {
+    if (m_pTable == nullptr) {
+        return;
+    }
+    m_pTable->CanId_Reset();
+    for (CRtAux_CAN_Device* d : CRtAux_CAN_Device::Devices(m_Parms.m_pRt)) {
+        if (d->m_CanID > 0) {
+            m_pTable->CanId_Add(d->Channel_Name().c_str(), d->m_CanID);
+        }
+    }
+    m_pParams->Page_Fill(m_Parms.m_bAllowProtected, "_SENSOR_TYPE");
+    m_pParams->CanId_Fill(1);
+    m_pParams->CanId_Select("_CANID");
+    Load();
 }
 
 CCanDevicePage::~CCanDevicePage() = default;
@@ -261,6 +278,7 @@ void CCanDevicePage::Read() {
         CANDEV_ValueBinding bind(*m_pTable, m_Values);
         m_pTable->Device_Read(CRt::m_sSerialDevice, m_Parms.m_pRt->m_BaudRate);
     }
+    m_pParams->Page_ListRefill();
     Load();
 }
 

@@ -5,9 +5,11 @@
 // A window shows m_Controls (control number -> text; check boxes and radios hold "1"/"0",
 // sliders their position) and calls these operations from its handlers.
 
+#include "chart/rundoc/can_param_page.h"
 #include "chart/rundoc/candev_par_table.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,13 @@ public:
     CANDEV_ParTable* Table() { return m_pTable; }
     std::vector<std::string>& Values() { return m_Values; }
 
+    // Opening: the shared parameter list (hidden names when protected channels are allowed),
+    // the CAN identifiers of the document's devices for the option lists, then Load.
+    void Open();
     // Fills the controls from the values (and the real-time lists on the supervisor layout).
     void Load();
+    // The parameter list and editors every layout has; null without a table.
+    CCanParamPage* Params() { return m_pParams.get(); }
     // Writes the controls back into the values.
     void Store();
     // OK and "SEND Configuration": stores, redefines the channel through the transaction and
@@ -60,6 +67,7 @@ private:
     CRtParms& m_Parms;
     CANDEV_ParTable* m_pTable = nullptr;
     std::vector<std::string> m_Values;
+    std::unique_ptr<CCanParamPage> m_pParams;
     std::vector<std::string>* m_pPrevious = nullptr;
     int m_Layout = 261;
 };
