@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <clocale>
 
+// Fontconfig keeps its caches for the life of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace {
 
 QApplication& app() {
