@@ -36,6 +36,7 @@ public:
     QtDialogHost(VykPlatform::MessageHost& messages, QWidget* parent = nullptr)
         : m_Messages(messages), m_pParent(parent) {}
     int DoModal(CRtFormDialog& dialog) override;
+    void ShowChannelList(CChannelListDlg& dialog) override;
 
 private:
     VykPlatform::MessageHost& m_Messages;

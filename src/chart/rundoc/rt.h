@@ -332,4 +332,6 @@ public:
     int DlgTimingParms();
     int DlgTimeBoundaries();
     int DlgTelemParms();
+    // "IO Channel Edit" with its four options; nothing while acquisition runs.
+    void DlgChannelsMaintenance(int allowProtected, int allowFullEdit, int allowEasyEdit, int allowRearrange);
 };

@@ -1,5 +1,6 @@
 #include "chart/rundoc/rt_form_dialog.h"
 
+#include "chart/rundoc/channel_list_dlg.h"
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/telem_dialogs.h"
 
@@ -146,4 +147,16 @@ int CRtDocument::DlgTimeBoundaries() {
 int CRtDocument::DlgTelemParms() {
     CTelemParmsForm dialog(this);
     return showForm(*this, dialog);
+}
+
+void CRtDocument::DlgChannelsMaintenance(int allowProtected, int allowFullEdit, int allowEasyEdit, int allowRearrange) {
+    if (IsAcquiringData()) {
+        return;
+    }
+    DlgReReadParms();
+    CChannelListDlg dialog(allowProtected, allowFullEdit, allowEasyEdit, allowRearrange, this);
+    dialog.Refresh();
+    if (CRtDialogHost* host = Dialogs()) {
+        host->ShowChannelList(dialog);
+    }
 }

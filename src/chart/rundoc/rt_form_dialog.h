@@ -8,6 +8,7 @@
 #include <vector>
 
 class CRt;
+class CChannelListDlg;
 
 class CRtFormDialog {
 public:
@@ -39,6 +40,8 @@ public:
     virtual ~CRtDialogHost() = default;
     // Opens the dialog (OnInitDialog first) and returns 1 for OK, 2 for Cancel.
     virtual int DoModal(CRtFormDialog& dialog) = 0;
+    // "IO Channel Edit" over the document (Refresh first); the dialog has only OK.
+    virtual void ShowChannelList(CChannelListDlg& dialog) = 0;
 };
 
 // A number in a field: the whole text (blanks around allowed) a real within [low, high].

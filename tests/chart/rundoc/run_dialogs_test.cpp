@@ -1,3 +1,4 @@
+#include "chart/rundoc/channel_list_dlg.h"
 #include "chart/rundoc/rt_form_dialog.h"
 
 #include "chart/rundoc/rundoc_test_local.h"
@@ -20,7 +21,15 @@ public:
         message.clear();
         return dialog.OnOK(message) ? 1 : 2;
     }
+    void ShowChannelList(CChannelListDlg& dialog) override {
+        ++lists;
+        if (listScript) {
+            listScript(dialog);
+        }
+    }
     std::function<void(CRtFormDialog&)> script;
+    std::function<void(CChannelListDlg&)> listScript;
+    int lists = 0;
     std::vector<CRtFormDialog::Field> shown;
     std::string message;
 };
@@ -115,4 +124,46 @@ TEST(RunDialogsTest, ContinueUntilStoppedRunsPastTheFirstTick) {
     dialogs.script = [](CRtFormDialog& d) { d.Text(1036) = "0.5"; };
     EXPECT_EQ(doc.DlgTelemParms(), 2);
     EXPECT_DOUBLE_EQ(doc.Get_BufferLength(), 5.0);
+}
+
+TEST(ChannelListDlgTest, ActionsAreTransactionsOnTheSelectedLine) {
+    TestDocument doc;
+    ScriptedDialogs dialogs;
+    doc.SetDialogHost(&dialogs);
+    doc.add("T", "BogoTimer: 0.1[s]");
+    doc.add("A", "Calculation: [V]", "1");
+    doc.add("B", "Calculation: [V]", "2");
+    doc.compile();
+    dialogs.listScript = [&](CChannelListDlg& d) {
+        EXPECT_EQ(d.m_Lines, (std::vector<std::string>{"T", "A", "B", ""}));
+        EXPECT_EQ(d.m_Details[1002], "T");
+        EXPECT_FALSE(d.m_Enabled[10]);
+        EXPECT_FALSE(d.m_Enabled[3]) << "full edit not allowed";
+        d.SelectionChanged(3);
+        EXPECT_EQ(d.m_Details[1002], "Untitled New Channel");
+        d.SelectionChanged(0);
+        d.RemoveChannel();  // the timer is protected hardware
+        EXPECT_EQ(doc.messages.m_Boxes.back().text, "You are not allowed to remove\nprotected hardware channels!");
+        d.SelectionChanged(2);
+        d.SelectChannelToMove();
+        EXPECT_TRUE(d.m_Enabled[10]);
+        d.SelectionChanged(1);
+        d.MoveChannel();
+        EXPECT_EQ(d.m_Lines, (std::vector<std::string>{"T", "B", "A", ""}));
+        doc.messages.m_Answers = {VykPlatform::kIdNo};
+        d.SelectionChanged(2);
+        d.RemoveChannel();
+        EXPECT_EQ(doc.Total_Channels(), 3);
+        doc.messages.m_Answers = {VykPlatform::kIdYes};
+        d.SelectionChanged(2);
+        d.RemoveChannel();
+        EXPECT_EQ(d.m_Lines, (std::vector<std::string>{"T", "B", ""}));
+        d.m_EasyCopy = [](CEasyCopyDlg& copy) { return copy.OnOK(0, "B2") ? 1 : 2; };
+        d.SelectionChanged(2);
+        d.EasyCopyChannel();
+    };
+    doc.DlgChannelsMaintenance(0, 0, 1, 1);
+    EXPECT_EQ(dialogs.lists, 1);
+    ASSERT_EQ(doc.Total_Channels(), 3);
+    EXPECT_EQ(doc.Channel_Name(2), "B2") << "the copy of the first listed channel, protected ones hidden";
 }
