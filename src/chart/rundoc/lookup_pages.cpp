@@ -108,7 +108,7 @@ std::vector<std::string> CLookupTableEditor::Lines() const {
 bool CLookupTableEditor::OnOK(double tolerance, std::string& message) {
     std::string text = "NAME = Ostrio Editor Created Table\nTOLERANCE = " + pageNumber(tolerance) + "\n";
     for (const auto& [x, y] : m_Points) {
-        text += " " + pageNumber(x) + " , " + pageNumber(y) + "\n";
+        text.append(" ").append(pageNumber(x)).append(" , ").append(pageNumber(y)).append("\n");
     }
     if (m_sPath.empty() || !pageWrite(m_sPath, text)) {
         message = "Could Not Write File";
@@ -207,7 +207,7 @@ bool CSegmentPage::OnOK(std::string& message) {
     if (m_bModified) {
         std::string text;
         for (const Section& s : m_Sections) {
-            text += " " + pageNumber(s.length) + (s.soft ? " SOFT\n" : " HARD\n");
+            text.append(" ").append(pageNumber(s.length)).append(s.soft ? " SOFT\n" : " HARD\n");
         }
         if (!m_Map.empty()) {
             text += "[MAP]\n";
