@@ -1,0 +1,66 @@
+#pragma once
+// The calculated channels' pages, toolkit-free: the display conventions every page shares
+// (digits, "Do not display", range, unit) and the ratio, expression and attached pages, each
+// composing its definition and arguments into the transaction and pre-defining them. A refused
+// value or definition keeps the page open.
+
+#include <string>
+
+class CRtParms;
+
+struct CPageDisplay {
+    int before = 4;
+    int after = 2;
+    bool hidden = false;
+    double minimum = -1.0;
+    double maximum = 1.0;
+    std::string unit;
+
+    // The transaction's present settings (the defaults for a new channel).
+    void Read(CRtParms& parms);
+    // "[(min,max),%-w.alf,unit]", or with "!" when not displayed.
+    std::string UnitSpec() const;
+    // Digits before in [low, 5] and after in [0, 5]; false with the message otherwise.
+    bool Check(int beforeLow, std::string& message) const;
+};
+
+class CRatioPage {
+public:
+    explicit CRatioPage(CRtParms& parms);
+    // OK with the names chosen in the two lists (empty: none); false keeps the page open.
+    bool OnOK(const std::string& divide, const std::string& by, std::string& message);
+
+    CPageDisplay m_Display;
+    std::string m_sDivide, m_sBy;  // read from the present arguments
+
+private:
+    CRtParms& m_Parms;
+};
+
+class CExpressionPage {
+public:
+    explicit CExpressionPage(CRtParms& parms);
+    std::string Title() const;
+    bool OnOK(const std::string& expression, std::string& message);
+
+    CPageDisplay m_Display;
+    int m_Smoothing = 1;
+    bool m_bStartFromZero = false;
+
+private:
+    CRtParms& m_Parms;
+    std::string m_sDriverAtOpen;
+};
+
+class CAttachedPage {
+public:
+    explicit CAttachedPage(CRtParms& parms);
+    // selected: the channel chosen in the list, empty when none (the arguments stay).
+    bool OnOK(const std::string& selected, std::string& message);
+
+    CPageDisplay m_Display;
+    int m_Feed = 0;
+
+private:
+    CRtParms& m_Parms;
+};
