@@ -27,12 +27,10 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "chart_tagpages_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
+    if (!QApplication::instance()) {
+        new QApplication(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
-        return a;
-    }();
-    (void)app;
+    }
 }
 
 std::vector<double> ticks(CScale& s) {
