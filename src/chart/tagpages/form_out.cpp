@@ -322,7 +322,8 @@ std::string CTagCompiler::FormOut_CompileStr(const char* text) {
         const char c = s.Peek();
         if (c == '$') {
             s.Step();
-            std::string key = "$" + s.GetIdent();
+            std::string key(1, '$');
+            key += s.GetIdent();
             if (s.Peek() == '(') {
                 s.Step();
                 const std::string inner = FormOut_CompileStr(s.GetUpTo(')').c_str());
