@@ -1,5 +1,6 @@
 // The shipped sample configurations, built into the Qt page window, and the pictures they
 // show, read back through the library's own readers.
+#include "qt_test_local.h"
 #include "tagpages_test_local.h"
 
 #include "chart/tagpages/avi_file.h"
@@ -23,15 +24,6 @@ namespace {
 
 std::string data(const std::string& relative) { return std::string(VYK_RUN_DIR) + "/KorvexData/" + relative; }
 
-void application() {
-    static int argc = 1;
-    static char name[] = "chart_tagpages_qt_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        new QApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-    }
-}
 
 void load(CPellam& store, const std::string& path) {
     std::vector<unsigned char> bytes;
@@ -69,7 +61,7 @@ TEST(ShippedPictures, BitmapsAndVideosReadBack) {
 }
 
 TEST(ShippedPages, EveryPageBuildsIntoQtControls) {
-    application();
+    TagPagesTest::EnsureQtApplication();
     CPellam store;
     VykPlatform::RecordingMessageHost messages;
     Pellam::RecordingLauncher launcher;
@@ -104,7 +96,7 @@ TEST(ShippedPages, EveryPageBuildsIntoQtControls) {
 }
 
 TEST(ShippedPages, TypingInTheQtWindowReachesDependentControls) {
-    application();
+    TagPagesTest::EnsureQtApplication();
     CPellam store;
     load(store, data("Configs/Tarnwick/TopFuel/Setup.tps"));
     CTagCompiler::Dir_SetImageDirectory(data("Images").c_str());
