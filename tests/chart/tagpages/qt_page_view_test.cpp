@@ -3,11 +3,13 @@
 #include "qt_test_local.h"
 #include "tagpages_test_local.h"
 
+#include "chart/tagpages/pellam.h"
 #include "chart/tagpages/qt_page_dialogs.h"
 #include "chart/tagpages/qt_paint_surface.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -47,6 +49,34 @@ TEST(QtPageView, TabsPagesAndLinkButtons) {
     EXPECT_EQ(view.Logic().CurrentPage(), "One");
     view.Logic().OnUpdate(103, nullptr);
     EXPECT_EQ(view.Tabs().count(), 0);
+}
+
+TEST(QtPageView, SimpleComboListsStayOpenAndChoosingALineStoresIt) {
+    TagPagesTest::EnsureQtApplication();
+    TagPagesTest::TempFolder t;
+    t.file("Cars/Dragster/Runs/a.kcg");
+    t.file("Cars/Dragster/Tests/b.kcg");
+    CPellam p;
+    p.Path_SetDataFolder(t.path.string());
+    p.FormOut_Set("_Dir0", "Cars");
+    p.FormOut_Set("_Dir1", "Dragster");
+    p.Src_Add("<TITLE>F</TITLE><INPUT TYPE=dir NAME=_Dir2 ROWS=4><INPUT TYPE=file NAME=_Dir3 MASK=\"*.kcg\" ROWS=4>");
+    Pellam::QtPageView view(nullptr, Pellam::QtPaintSurface::PageFont());
+    view.resize(600, 300);
+    view.Logic().CreateAll(&p);
+    QWidget* dirs = view.Page().Widget(10);
+    ASSERT_NE(dirs, nullptr);
+    auto* list = dirs->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    const QString second = list->item(1)->text();
+    list->setCurrentRow(1);
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(std::string(p.FormOut_Get("_Dir2")), second.toStdString());
+    auto* files = view.Page().Widget(11)->findChild<QListWidget*>();
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(files->count(), 1);  // refilled for the chosen folder
+    EXPECT_EQ(files->item(0)->text().toStdString(), second == "Runs" ? "a" : "b");
 }
 
 TEST(QtDialogs, EscapeInTheLoggedValuesDialogRemovesNoValue) {
