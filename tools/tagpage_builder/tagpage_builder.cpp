@@ -37,7 +37,11 @@ void put32(Bytes& b, std::uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
 }
-void putId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void putId(Bytes& b, const char* id) {
+    for (int i = 0; i < 4; ++i) {
+        b.push_back(static_cast<unsigned char>(id[i]));
+    }
+}
 
 bool write(const fs::path& path, const Bytes& bytes) {
     fs::create_directories(path.parent_path());
