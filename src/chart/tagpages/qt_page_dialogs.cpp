@@ -518,4 +518,13 @@ int Path_TreeConfiguration(CPellam& store, const char* root, const char* extensi
     return 1;
 }
 
+int Static_TreeConfiguration(const char* root, const char* extension, std::string& path, QWidget* parent) {
+    CPellam store;
+    const int result = Path_TreeConfiguration(store, root, extension, "", parent);
+    if (result == 1) {
+        path = store.Path_GetName();
+    }
+    return result;
+}
+
 } // namespace Pellam

@@ -73,5 +73,7 @@ void SEDIT_Fixed(CSearchLog& search, const char* folder, const char* ext, QWidge
 int Path_SelectConfiguration(CPellam& store, const char* root, const char* pattern, QWidget* parent = nullptr);
 int Path_TreeConfiguration(CPellam& store, const char* root, const char* extension, const char* current,
                            QWidget* parent = nullptr);
+// The tree chooser without a current path; the chosen path goes to path.
+int Static_TreeConfiguration(const char* root, const char* extension, std::string& path, QWidget* parent = nullptr);
 
 } // namespace Pellam
