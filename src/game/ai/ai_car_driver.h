@@ -90,6 +90,8 @@ public:
 protected:
     // The follower's steering gains at the car's speed.
     void computeSteeringGains();
+    // Steering, throttle and brake to the car and into the "last" fields.
+    void writeControlsNow();
 
     std::unique_ptr<AiCarView> _view;
     VykEvent::EventMap<AiCarDriver> _eventMap;
@@ -152,7 +154,6 @@ private:
     void startRecoveryTimer(float seconds);
     void onRecoveryTimer(float elapsed, std::uint32_t value);
     void onGiveUpTimer(float elapsed, std::uint32_t value);
-    void writeControlsNow();
     void fillMind(std::int32_t skillLevel);
     void releaseTimer(VykTime::OneShotTimer<AiCarDriver>*& timer);
 };
