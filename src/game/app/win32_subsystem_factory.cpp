@@ -100,6 +100,11 @@ void Win32SubsystemFactory::createSoundSubsystem() {
         VykSound::EngineSoundSynthesizer::getSingletonPtr()->setAbsolutePositions(unchanged);
     };
     engine.shutdown = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->shutdown(); };
+    engine.initialize = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->initialize(false); };
+    engine.setMasterVolume = [](float level) {
+        VykSound::EngineSoundSynthesizer::getSingletonPtr()->setMasterVolume(level);
+        return true;
+    };
 }
 void Win32SubsystemFactory::destroySoundSubsystem() {
     VykUi::Widget::soundHook() = nullptr;

@@ -379,16 +379,25 @@ TEST_F(Game, MinimisedGameDrawsNothingWhileTheTickGoesOn) {
     EXPECT_EQ(graphics().getTickFrames(), 1);
 }
 
+namespace {
+std::vector<std::string>& heardStatuses() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+void hearStatus(const char* kind, const char* message, const char*, void*) {
+    heardStatuses().push_back(std::string(kind) + "/" + message);
+}
+} // namespace
+
 TEST_F(Game, SocketMessagesReachTheNetworkLayerOnceInitialised) {
-    auto& dispatched = Placeholder::getNetworkState().dispatched;
-    dispatched.clear();
-    application->socketMessage(3, 1, 0);
-    EXPECT_TRUE(dispatched.empty());
+    heardStatuses().clear();
+    VykOnline::setLobbyStatusCallback(hearStatus, nullptr);
+    application->socketMessage(0, 96, 0);
+    EXPECT_TRUE(heardStatuses().empty());
     ASSERT_TRUE(application->init());
-    application->socketMessage(3, 16, 2);
-    ASSERT_EQ(dispatched.size(), 1u);
-    EXPECT_EQ(dispatched[0].event, 16u);
-    EXPECT_EQ(dispatched[0].error, 2u);
+    application->socketMessage(0, 96, 0);
+    EXPECT_EQ(heardStatuses(), std::vector<std::string>{"Status Reason/Present Arena Select Dialog"});
+    VykOnline::clearLobbyStatusCallback();
 }
 
 TEST_F(Game, ShutdownReleasesWhatInitMade) {
