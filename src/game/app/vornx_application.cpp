@@ -24,6 +24,7 @@
 #include "files/scripts/vid_mapping.h"
 #include "platform/process/message_box.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/race/drag_race_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -267,8 +268,12 @@ void VORNXApplication::startScriptedUseCase(const std::string& name) {
         std::fprintf(stderr, "Script: no use case named \"%s\"\n", name.c_str());
         return;
     }
-    if (!useCase->isActive())
-        useCase->start();
+    if (useCase->isActive())
+        return;
+    // As a screen that opens another does: the screens below give way to it.
+    if (VykApplication::UseCase* top = VykApplication::UseCaseSubsystem::getSingletonPtr()->top())
+        top->hideAllScreens();
+    useCase->start();
 }
 
 void VORNXApplication::createSubsystems() {
@@ -313,6 +318,8 @@ void VORNXApplication::setFrontEndServices() {
         SinglePlayerSettings::destroySingleton();  // each saves its file as it goes
         MultiplayerSettings::destroySingleton();
     };
+    services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
+    ScreenRegistry::add("DragRaceUseCase", [] { return DragRaceUseCase::getInstance(); });
 }
 
 void VORNXApplication::mapControllersToUi() {
