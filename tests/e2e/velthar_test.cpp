@@ -374,3 +374,23 @@ TEST(Velthar, RunWithoutTheDefaultFontStopsWithItsError) {
               std::string::npos)
         << folder.read("logs/exceptions.txt");
 }
+
+// A test run opened by the script, as a player reaches it: the loading screen builds the track,
+// the physics and the player's car, first gear and the throttle take the car down the strip
+// under the strip HUD, the brake brings it to rest, and the run ends without an error. The
+// strip and the menu look different; the HUD's instruments show over the race scene.
+TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStrip) {
+    GameFolder folder;
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n0.8 screenshot " + shots + "menu.bmp\n1 start DragRaceUseCase\n"
+                               "7 key A down\n7.1 key A up\n7.5 key Up down\n10 screenshot " + shots + "strip.bmp\n"
+                               "12 key Up up\n12.5 key Down down\n20 key Down up\n21 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    const std::string menu = folder.read("menu.bmp");
+    const std::string strip = folder.read("strip.bmp");
+    ASSERT_FALSE(strip.empty());
+    EXPECT_NE(menu, strip) << "the race replaced the menu";
+}

@@ -31,6 +31,7 @@
 #include "track/track.h"
 #include "ui/widgets/widget.h"
 
+#include <cmath>
 #include <list>
 
 namespace VykVORNX {
@@ -39,6 +40,7 @@ namespace {
 
 constexpr const char* kClassName = "DragRaceUseCase";
 constexpr int kNoKeyClass = 128;  // a class no key of the keyboard map has
+constexpr float kAtRest = 1.0f;   // ft/s: a car this slow has come to rest
 
 // The car file of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4 pro-stock truck).
 std::string carFileOfClass(int vehicleClass) {
@@ -283,7 +285,7 @@ void DragRaceUseCase::tick() {
     // A stopped clock is started again, except while the race is paused: the pause would
     // otherwise last one tick.
     if (!clock->isRunning()) {
-        if (getState() != Paused)
+        if (restartsStoppedClock(getState()))
             clock->start();
         return;
     }
@@ -301,8 +303,22 @@ void DragRaceUseCase::tick() {
     view->update();
     if (_player) {
         _player->follow(now);
+        postRunOver();
         sendReadouts();
     }
+}
+
+void DragRaceUseCase::postRunOver() {
+    const VORNCar* car = _player->getRaceCar();
+    if (_resultsPosted || car == nullptr || !_player->hasFinished() || std::fabs(car->getSpeed()) > kAtRest)
+        return;
+    // As the race does when both lanes have come to rest: the local run is over.
+    _resultsPosted = true;
+    VORNXMessage over;
+    over.category = VORNXMessage::kApplication;
+    over.type = 1;
+    over.code = HUDManager::kResults;
+    VORNXMessageRouter::getSingletonPtr()->postMessage(over, 1);
 }
 
 void DragRaceUseCase::sendReadouts() {

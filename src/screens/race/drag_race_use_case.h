@@ -76,6 +76,9 @@ public:
     // The texts of a gear index: "R"/"EV", "N"/"TR", "1"/"ST" ... "7"/"TH"; an index outside
     // 0..8 throws.
     static std::pair<const char*, const char*> gearTexts(int gearIndex);
+    // Whether a tick that finds the race clock stopped starts it again: in every state but
+    // Paused, where the stopped clock is the pause itself.
+    static bool restartsStoppedClock(RaceState state) { return state != Paused; }
 
 private:
     DragRaceUseCase();
@@ -86,6 +89,9 @@ private:
     void pauseRace();
     void resumeRace();
     void sendReadouts();
+    // Once the player's run has crossed the finish and the car has come to rest, the run is
+    // over: the HUD switches to its results.
+    void postRunOver();
     void tearDown();
     VykResource::TrackDescriptor* acquireTrack() const;
 

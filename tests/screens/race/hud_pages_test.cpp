@@ -10,12 +10,15 @@
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "game/race/time_slip.h"
+#include "core/error.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_analog_cluster_use_case.h"
 #include "screens/race/hud_digital_cluster_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_staging_indicator_use_case.h"
 #include "screens/race/loading_use_case.h"
+#include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/image_box.h"
@@ -224,4 +227,36 @@ TEST_F(Pages, LoadingScreenWithoutItsLayoutStopsBeforeAnyTask) {
     update();
     EXPECT_TRUE(loading.isStopped());
     EXPECT_TRUE(log.empty());
+}
+
+// A tick that found the race clock stopped used to start it again whatever the state, so the
+// pause key stopped the race for one tick only.
+TEST(DragRace, PauseIsNotUndoneByTheNextTick) {
+    EXPECT_FALSE(DragRaceUseCase::restartsStoppedClock(DragRaceUseCase::Paused));
+    EXPECT_TRUE(DragRaceUseCase::restartsStoppedClock(DragRaceUseCase::Racing));
+    EXPECT_TRUE(DragRaceUseCase::restartsStoppedClock(DragRaceUseCase::ViewingReplay));
+}
+
+TEST(DragRace, GearReadoutTextsAndTheirUnits) {
+    const struct { int index; const char* text; const char* unit; } cases[] = {
+        {0, "R", "EV"}, {1, "N", "TR"}, {2, "1", "ST"}, {3, "2", "ND"}, {4, "3", "RD"}, {5, "4", "TH"}, {8, "7", "TH"}};
+    for (const auto& c : cases) {
+        const auto [text, unit] = DragRaceUseCase::gearTexts(c.index);
+        EXPECT_STREQ(text, c.text) << c.index;
+        EXPECT_STREQ(unit, c.unit) << c.index;
+    }
+    EXPECT_THROW(DragRaceUseCase::gearTexts(9), VykError::Error);
+    EXPECT_THROW(DragRaceUseCase::gearTexts(-1), VykError::Error);
+}
+
+// The test run's slip: each line is timed where the car passed it within the tick, and a tick
+// that does not reach a line leaves it untimed.
+TEST(DragRace, TestRunLinesAreTimedWithinTheTick) {
+    const TestRunCompetitor::Crossing tick{50.0f, 70.0f, 2.0f, 2.5f};
+    EXPECT_FLOAT_EQ(tick.at(60.0f), 2.25f);
+    EXPECT_FLOAT_EQ(tick.at(70.0f), 2.5f);
+    EXPECT_LT(tick.at(50.0f), 0.0f) << "a line the car stood on before the tick was passed earlier";
+    EXPECT_LT(tick.at(330.0f), 0.0f);
+    const TestRunCompetitor::Crossing backwards{70.0f, 50.0f, 2.0f, 2.5f};
+    EXPECT_LT(backwards.at(60.0f), 0.0f) << "backing over a line does not time it";
 }
