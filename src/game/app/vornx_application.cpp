@@ -25,6 +25,7 @@
 #include "platform/process/message_box.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -320,6 +321,12 @@ void VORNXApplication::setFrontEndServices() {
     };
     services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
     ScreenRegistry::add("DragRaceUseCase", [] { return DragRaceUseCase::getInstance(); });
+    // Until the single-player selection screens exist, Single Player opens a test run with the
+    // settings' vehicle class and track.
+    ScreenRegistry::add("SkillLevelUseCase", [] { return DragRaceUseCase::getInstance(); });
+    HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
+    advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
+    advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
 }
 
 void VORNXApplication::mapControllersToUi() {

@@ -22,6 +22,7 @@
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
 #include "screens/race/race_keys.h"
 #include "screens/race/race_loading_tasks.h"
@@ -32,6 +33,7 @@
 #include "ui/widgets/widget.h"
 
 #include <cmath>
+#include <cstdio>
 #include <list>
 
 namespace VykVORNX {
@@ -170,6 +172,20 @@ VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const {
 }
 
 void DragRaceUseCase::loadRace() {
+    try {
+        prepareLoad();
+    } catch (const VykError::Error& error) {
+        // A race whose car or track cannot be read is not started: the player is told why and
+        // comes back to the screen below.
+        std::fprintf(stderr, "%s\n", error.getDescription().c_str());
+        _loadingScreen.reset();
+        clearRaceResources();
+        setDone(true);
+        return;
+    }
+}
+
+void DragRaceUseCase::prepareLoad() {
     const std::string trackName = chosenTrackName();
     LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
     _loadingScreen = std::make_unique<LoadingUseCase>();
@@ -195,6 +211,8 @@ void DragRaceUseCase::loadRace() {
     order.built = [player](VORNCar* car, VORNCar* tow) { player->setCars(car, tow); };
 
     VykResource::TrackDescriptor* track = acquireTrack();
+    if (track == nullptr)
+        throw VykError::Error("No track to race on: " + trackName, kClassName, "_loadRace");
     _basicTask = std::make_unique<RaceUseCaseBasicFactory>();
     _trackTask = std::make_unique<RaceUseCaseTrackFactory>(track);
     if (track != nullptr)
@@ -205,8 +223,6 @@ void DragRaceUseCase::loadRace() {
     _loadingScreen->addTask(_trackTask.get());
     _loadingScreen->addTask(_physicsTask.get());
     _loadingScreen->addTask(_carTask.get());
-    _resultsPosted = false;
-    _loadingScreen->start();
 }
 
 void DragRaceUseCase::beginRace() {
@@ -319,6 +335,7 @@ void DragRaceUseCase::postRunOver() {
     over.type = 1;
     over.code = HUDManager::kResults;
     VORNXMessageRouter::getSingletonPtr()->postMessage(over, 1);
+    HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
 }
 
 void DragRaceUseCase::sendReadouts() {

@@ -84,6 +84,9 @@ private:
     DragRaceUseCase();
 
     void loadRace();
+    // The competitors, car models and loading tasks of the race; throws when the car or the
+    // track cannot be read.
+    void prepareLoad();
     void beginRace();
     void exitToMainMenu();
     void pauseRace();

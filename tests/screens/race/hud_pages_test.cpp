@@ -17,6 +17,7 @@
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_staging_indicator_use_case.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
 #include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
@@ -41,7 +42,7 @@ protected:
     void SetUp() override {
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* layout : {"HUD.sdf", "Loading.sdf", "Timer.sdf", "TimeSlip.sdf", "HUDAnalogCluster.sdf",
-                                   "HUDDigitalCluster.sdf", "HUDStagingIndicator.sdf"})
+                                   "HUDDigitalCluster.sdf", "HUDStagingIndicator.sdf", "TimeSlip_Background.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
         VykFile::FileSubsystem::createSingleton();
         auto* files = VykFile::FileSubsystem::getSingletonPtr();
@@ -259,4 +260,36 @@ TEST(DragRace, TestRunLinesAreTimedWithinTheTick) {
     EXPECT_LT(tick.at(330.0f), 0.0f);
     const TestRunCompetitor::Crossing backwards{70.0f, 50.0f, 2.0f, 2.5f};
     EXPECT_LT(backwards.at(60.0f), 0.0f) << "backing over a line does not time it";
+}
+
+// The bar waits until the run is over; Exit (or the back key) is a request the page's own tick
+// carries out: the HUD goes down and every use case above the main menu stops.
+TEST_F(Pages, AdvanceBarWaitsForTheRunThenLeavesToTheMainMenu) {
+    class Menu : public VykApplication::UseCase {
+    public:
+        Menu() : UseCase("MainMenuUseCase") {}
+    };
+    auto* menu = new Menu();
+    _useCases->registerUseCase(menu);
+    HUDTimeslipAdvanceUseCase::services().mainMenu = [menu] { return menu; };
+    menu->start();
+    HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
+    EXPECT_FALSE(bar->hasFailed());
+    bar->start();
+    VykUi::Widget* screen = bar->getScreen(0);
+    auto* next = dynamic_cast<VykUi::Widget*>(screen->findWidget("Next", false));
+    auto* waiting = dynamic_cast<VykUi::Widget*>(screen->findWidget("Waiting", false));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_FALSE(next->isVisible());
+    EXPECT_TRUE(waiting->isVisible());
+    bar->enableAdvance();
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_FALSE(waiting->isVisible());
+    bar->handleEvent(HUDTimeslipAdvanceUseCase::kExit);
+    EXPECT_EQ(_useCases->top(), bar) << "leaving waits for the page's tick";
+    bar->tick();
+    EXPECT_EQ(_useCases->top(), menu);
+    EXPECT_FALSE(bar->isActive());
+    HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;
 }
