@@ -65,6 +65,8 @@ private:
     // starts the screen registered under the name unless it is active (scripted runs).
     void hookScreenshots();
     static void startScriptedUseCase(const std::string& name);
+    // The network race's game side and the settings the lobby client changes.
+    static void installOnlineHooks();
     void unhookScreenshots();
     void createSubsystems();
     void fillPlaylist();

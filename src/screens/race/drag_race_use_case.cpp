@@ -26,6 +26,7 @@
 #include "screens/race/loading_use_case.h"
 #include "screens/race/race_keys.h"
 #include "screens/race/race_loading_tasks.h"
+#include "screens/race/race_screen_ports.h"
 #include "screens/race/race_world_view.h"
 #include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
@@ -108,6 +109,8 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     VORNXMessageRouter* router = VORNXMessageRouter::getSingletonPtr();
     router->subscribe(this, VORNXMessage::kRace, 31);
     router->subscribe(this, VORNXMessage::kApplication, 1);
+    _ports = std::make_unique<RaceScreenPorts>();
+    RaceScreens::install(_ports.get());
     HUDManager::services().hideDragRaceHud = [] {
         if (s_instance != nullptr)
             s_instance->hideHud();
@@ -127,6 +130,7 @@ DragRaceUseCase::~DragRaceUseCase() {
     if (clock != nullptr)
         VykTime::TimerFactory::destroyClock(clock);
     removeAllScreens();
+    RaceScreens::install(nullptr);
     s_instance = nullptr;
 }
 

@@ -40,6 +40,7 @@ class RaceUseCasePhysicsFactory;
 class RaceUseCaseTrackFactory;
 class TestRunCompetitor;
 class TestRunSeason;
+class RaceScreenPorts;
 
 class DragRaceUseCase : public VykApplication::UseCase, public VORNXMessageConsumer {
 public:
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<VykResource::TunableCarDescriptor> _tunedCarModel;
     std::unique_ptr<TestRunCompetitor> _player;
     std::unique_ptr<TestRunSeason> _season;
+    std::unique_ptr<RaceScreenPorts> _ports;
     bool _resultsPosted = false;
     float _lastClockTime = -99999.9f;
 };

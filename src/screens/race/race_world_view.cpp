@@ -131,6 +131,10 @@ void RaceWorldView::removeRaceCar(VORNCar* car) {
                          _cameraTargets.end());
 }
 
+void RaceWorldView::setFocusCar(VORNCar* car) {
+    _cameraDirector->setFollowedCar(car);
+}
+
 void RaceWorldView::addCameraTarget(VORNCar* car) {
     if (car != nullptr && !contains(_cameraTargets, static_cast<const CameraSet*>(car)))
         _cameraTargets.push_back(car);

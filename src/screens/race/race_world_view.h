@@ -79,14 +79,19 @@ public:
     const std::vector<VORNCar*>& getTowVehicles() const { return _towVehicles; }
     CameraDirector& getCameraDirector() { return *_cameraDirector; }
 
-    void start();
-    void stop();
+    void start() override;
+    void stop() override;
     void update();
-    void enterPitView();
-    void leavePitView();
+    void enterPitView() override;
+    void leavePitView() override;
     // Deletes the race's cars and physics; the race clock stays.
     void releaseRace();
-    bool isRunning() const { return _running; }
+    bool isRunning() const override { return _running; }
+    // Race control's view of the race world.
+    VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return _vehicleSimulator.get(); }
+    void setFocusCar(VORNCar* car) override;
+    void forgetCar(VORNCar* car) override { removeRaceCar(car); }
+    void rebuildCarSoundManager() override { createCarSoundManager(); }
     bool isInPitView() const { return _inPitView; }
 
 private:
