@@ -19,6 +19,9 @@
 #include "screens/race/hud_staging_indicator_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
+#include "screens/race/race_screen_ports.h"
+#include "screens/race/race_world_view.h"
+#include "game/car/car_sound_manager.h"
 #include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -292,4 +295,36 @@ TEST_F(Pages, AdvanceBarWaitsForTheRunThenLeavesToTheMainMenu) {
     EXPECT_EQ(_useCases->top(), menu);
     EXPECT_FALSE(bar->isActive());
     HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;
+}
+
+// Race control reaches the race screens through its ports while the drag-race screen lives: the
+// advance bar's buttons and the full results of a slip.
+TEST_F(Pages, RaceControlsPortsReachTheAdvanceBarAndTheResults) {
+    RaceScreenPorts ports;
+    RaceScreens::install(&ports);
+    HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
+    RaceScreens::get().enableAdvance();
+    EXPECT_TRUE(bar->isAdvanceAllowed());
+    RaceScreens::get().disableAdvance();
+    EXPECT_FALSE(bar->isAdvanceAllowed());
+    EXPECT_FALSE(RaceScreens::get().isQualifyingRound()) << "no drag race, no qualifying round";
+    HUDFullResultsUseCase* results = HUDFullResultsUseCase::getInstance();
+    results->start();
+    TimeSlip slip(0, 0, -1, -1);
+    slip.elapsedTime = 6.5f;
+    RaceScreens::get().displayTimeSlip(nullptr, &slip);
+    EXPECT_TRUE(results->getScreen(0)->isVisible()) << "the slip is shown";
+    RaceScreens::install(nullptr);
+}
+
+// A replaced car sound manager is deleted, not left running beside the new one: it would go on
+// answering every tire and collision message of the race (ASan reports one left behind).
+TEST_F(Pages, ReplacingTheCarSoundManagerDeletesTheOldOne) {
+    RaceWorldView* view = RaceWorldView::getInstance();
+    view->setCarSoundManager(new CarSoundManager());
+    view->createCarSoundManager();
+    view->setCarSoundManager(new CarSoundManager());
+    EXPECT_TRUE(view->hasCarSoundManager());
+    RaceWorldView::destroyInstance();
+    EXPECT_EQ(RaceWorldView::findInstance(), nullptr);
 }
