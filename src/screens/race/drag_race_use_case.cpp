@@ -187,6 +187,8 @@ void DragRaceUseCase::loadRace() {
         setDone(true);
         return;
     }
+    _resultsPosted = false;
+    _loadingScreen->start();
 }
 
 void DragRaceUseCase::prepareLoad() {
