@@ -149,3 +149,52 @@ bool CAttachedPage::OnOK(const std::string& selected, std::string& message) {
     m_Parms.m_sDefinition = m_Parms.m_sDriver + ": " + std::to_string(m_Feed) + " " + m_Display.UnitSpec();
     return m_Parms.PreDefine() != 0;
 }
+
+// ---- event pages ----
+
+std::string RtPage_BitDefinition(const std::string& driver, int n, const std::string& on, const std::string& off,
+                                 bool hidden) {
+    char text[600];
+    std::snprintf(text, sizeof text, "%s: %d [(%d,%d),?%s%.200s:%.200s]", driver.c_str(), 1 << (n - 1), 1 - 2 * n,
+                  21 - 2 * n, hidden ? "!" : "", on.c_str(), off.c_str());
+    return text;
+}
+
+CBitEventPage::CBitEventPage(CRtParms& parms) : m_Parms(parms) {
+    auto* channel = dynamic_cast<CRtAux_BitMask*>(parms.m_pChannel);
+    if (parms.m_Operation == CRtParms::opInsert || channel == nullptr) {
+        return;
+    }
+    unsigned mask = static_cast<unsigned>(channel->Mask());
+    m_Bit = 0;
+    while (mask != 0) {
+        ++m_Bit;
+        mask >>= 1;
+    }
+    m_sOn = channel->Channel_ON_Name();
+    m_sOff = channel->Channel_OFF_Name();
+}
+
+bool CBitEventPage::OnOK(const std::string& source, std::string& message) {
+    if (m_Bit < 1 || m_Bit > 24) {
+        message = "Please enter an integer between 1 and 24.";
+        return false;
+    }
+    m_Parms.m_sArguments = "'" + source + "'";
+    m_Parms.m_sDefinition = RtPage_BitDefinition(m_Parms.m_sDriver, m_Bit, m_sOn, m_sOff, false);
+    return m_Parms.PreDefine() != 0;
+}
+
+CModalPage::CModalPage(CRtParms& parms) : m_Parms(parms) { m_Display.Read(parms); }
+
+bool CModalPage::OnOK(const std::string& eventChannel, const std::string& source, int eventType,
+                      std::string& message) {
+    if (!m_Display.Check(1, message)) {
+        return false;
+    }
+    m_Parms.m_sArguments = "'" + eventChannel + "','" + source + "'";
+    m_Parms.m_sDefinition = m_Parms.m_sDriver + ": Event=" + std::to_string(eventType) + " " + m_Display.UnitSpec();
+    const int ok = m_Parms.PreDefine();
+    m_Parms.m_bKeepBuffer = 0;
+    return ok != 0;
+}

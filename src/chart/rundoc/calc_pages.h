@@ -64,3 +64,35 @@ public:
 private:
     CRtParms& m_Parms;
 };
+
+// The on/off definition of bit n (1 to 24): "%s: %d [(%d,%d),?%s:%s]", "?!" when hidden; the
+// range puts each bit's trace in its own band.
+std::string RtPage_BitDefinition(const std::string& driver, int n, const std::string& on, const std::string& off,
+                                 bool hidden);
+
+// "Bit Event Definition": a bit of another channel as an on/off trace.
+class CBitEventPage {
+public:
+    explicit CBitEventPage(CRtParms& parms);
+    // OK with the source channel chosen; false (page open) for a bit outside 1 to 24.
+    bool OnOK(const std::string& source, std::string& message);
+
+    int m_Bit = 1;
+    std::string m_sOn = "True";
+    std::string m_sOff = "False";
+
+private:
+    CRtParms& m_Parms;
+};
+
+// "Modal Analysis Channel Parameters": a channel evaluated per event of a time-event channel.
+class CModalPage {
+public:
+    explicit CModalPage(CRtParms& parms);
+    bool OnOK(const std::string& eventChannel, const std::string& source, int eventType, std::string& message);
+
+    CPageDisplay m_Display;
+
+private:
+    CRtParms& m_Parms;
+};

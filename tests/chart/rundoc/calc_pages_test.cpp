@@ -82,3 +82,29 @@ TEST(CalcPagesTest, RatioAndAttachedPages) {
     EXPECT_EQ(attached.m_sArguments, "'A'") << "no line chosen: the arguments stay";
     EXPECT_EQ(attached.m_sDefinition, "Attached: 2 [(-1,1),%-7.2lf,]");
 }
+
+TEST(CalcPagesTest, BitAndModalDefinitions) {
+    EXPECT_EQ(RtPage_BitDefinition("BitMask", 3, "True", "False", false), "BitMask: 4 [(-5,15),?True:False]");
+    EXPECT_EQ(RtPage_BitDefinition("BitMask", 2, "On", "Off", true), "BitMask: 2 [(-3,17),?!On:Off]");
+    TestDocument doc;
+    doc.add("A", "Calculation: [V]", "1");
+    doc.compile();
+    CRtParms parms = insert(doc, "BitMask");
+    CBitEventPage page(parms);
+    EXPECT_EQ(page.m_sOn, "True");
+    EXPECT_EQ(page.m_sOff, "False");
+    page.m_Bit = 25;
+    std::string message;
+    EXPECT_FALSE(page.OnOK("A", message));
+    page.m_Bit = 3;
+    page.OnOK("A", message);
+    EXPECT_EQ(parms.m_sArguments, "'A'");
+    EXPECT_EQ(parms.m_sDefinition, "BitMask: 4 [(-5,15),?True:False]");
+    CRtParms modal = insert(doc, "ModalReset");
+    modal.m_bKeepBuffer = 1;
+    CModalPage m(modal);
+    m.OnOK("Laps", "A", 2, message);
+    EXPECT_EQ(modal.m_sArguments, "'Laps','A'");
+    EXPECT_EQ(modal.m_sDefinition, "ModalReset: Event=2 [(-1,1),%-7.2lf,]");
+    EXPECT_EQ(modal.m_bKeepBuffer, 0);
+}
