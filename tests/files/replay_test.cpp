@@ -380,3 +380,48 @@ TEST(ReplayPositional, InterpolationTurnsHeadingsTheShortWayRound) {
 }
 
 } // namespace
+
+namespace {
+
+// The cursor's seeks against a plain walk over every packet, the rule they keep: before, the
+// last packet of the type inside (start, end) at or before the time; after, the first one at or
+// after it; equal times in insertion order.
+TEST(ReplayCursorSeeks, SearchingFromTheMapGivesWhatAWalkOverEveryPacketGives) {
+    ReplayBuffer buffer(100000);
+    std::uint32_t seed = 12345;
+    auto draw = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        const std::uint32_t t = draw(5000);
+        buffer.addPacket(t, new MarkPacket(t, i));
+        if (draw(3) == 0) buffer.addPacket(t, new ReplayPacketTimeOffset(1, t));
+    }
+    using Packets = ReplayBuffer::Packets;
+    const Packets& all = buffer.getPackets();
+    auto walkBefore = [&](std::uint16_t type, std::uint32_t s, std::uint32_t e, std::uint32_t time) -> const ReplayPacket* {
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->second->type == type && s < it->first && it->first < e && it->first <= time) return it->second;
+        return nullptr;
+    };
+    auto walkAfter = [&](std::uint16_t type, std::uint32_t s, std::uint32_t e, std::uint32_t time) -> const ReplayPacket* {
+        for (const auto& [t, p] : all)
+            if (p->type == type && s < t && t < e && t >= time) return p;
+        return nullptr;
+    };
+    const std::uint32_t windows[][2] = {{0, 0x7FFFFFFF}, {100, 4000}, {2500, 2600}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    for (const auto& w : windows) {
+        for (std::uint16_t type : {kMarkKind, kOffsetKind}) {
+            ReplayCursor cursor(buffer, type, w[0], w[1]);
+            for (std::uint32_t time = 0; time < 5200; time += 7) {
+                cursor.seekBefore(time);
+                EXPECT_EQ(cursor.current, walkBefore(type, w[0], w[1], time)) << time;
+                cursor.seekAfter(time);
+                EXPECT_EQ(cursor.current, walkAfter(type, w[0], w[1], time)) << time;
+            }
+        }
+    }
+}
+
+} // namespace
