@@ -73,7 +73,8 @@ bool ReplayPacketPositional::read(VykFile::File& file) {
 
 void ReplayPacketPositional::interpolate(const ReplayPacketPositional& a, const ReplayPacketPositional& b, float f,
                                          ReplayPacketPositional& result) {
-    auto blend = [f](float x, float y) { return x + (y - x) * f; };
+    // Weighted so that two finite values never blend into an infinity (y - x may overflow).
+    auto blend = [f](float x, float y) { return x * (1.0f - f) + y * f; };
     for (int i = 0; i < 3; ++i) {
         result.position[i] = blend(a.position[i], b.position[i]);
         result.velocity[i] = blend(a.velocity[i], b.velocity[i]);

@@ -51,7 +51,7 @@ public:
     bool read(VykFile::File& file) override;
 
     // Blends a towards b by f into result (its header is left alone): every float is
-    // a + (b - a) f, the attitude angles along the shorter way round and wrapped to [-pi, pi];
+    // a (1 - f) + b f, the attitude angles along the shorter way round and wrapped to [-pi, pi];
     // the gear, the flag bytes and the flags word come from b when f >= 0.5, else from a.
     static void interpolate(const ReplayPacketPositional& a, const ReplayPacketPositional& b, float f,
                             ReplayPacketPositional& result);
