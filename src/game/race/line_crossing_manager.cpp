@@ -92,7 +92,7 @@ void LineCrossingManager::handleCrossing(const VykDynamics::BeamCrossingMessage&
     VykVORNX::INetworkRace* network = VykVORNX::INetworkRace::getInstance();
     if (network != nullptr && network->isMultiplayerSession() && code >= 0 && code != RM::GUARD_BEAM &&
         competitor != nullptr && competitor == VykVORNX::Competitor::findLocalHuman() && competitor->getRaceCar() != nullptr)
-        VykVORNX::VORNCar::sendNetworkState(*competitor->getRaceCar());
+        network->sendNetworkState(*competitor->getRaceCar());
 
     // A lane's own line crossed by the other lane's car does not count, and neither does a
     // car without a competitor in lane 0 or 1 (a tow vehicle): its crossings would otherwise be

@@ -66,6 +66,7 @@ public:
 // What an online race would send, as "<sender> <value>".
 struct RecordingNetworkRace : VykVORNX::INetworkRace {
     bool isMultiplayerSession() const override { return true; }
+    void sendNetworkState(VykVORNX::VORNCar&) override { sent.push_back("state"); }
     void SendBurnoutComplete(float s) override { log("BurnoutComplete", s); }
     void SendPrestaged(float s) override { log("Prestaged", s); }
     void SendStaged(float s) override { log("Staged", s); }
