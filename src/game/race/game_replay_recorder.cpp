@@ -59,6 +59,7 @@ bool GameReplayRecorder::createBuffer() {
 
 void GameReplayRecorder::releaseBuffer() {
     _baseTime = 0;
+    _hasBase = false;
     _recording = false;
     _buffer.reset();
     _valid = false;
@@ -69,6 +70,7 @@ bool GameReplayRecorder::clear() {
         return false;
     _buffer->clear();
     _baseTime = 0;
+    _hasBase = false;
     _packetCount = 0;
     _recording = false;
     return true;
@@ -97,8 +99,9 @@ bool GameReplayRecorder::_offer(std::uint32_t time, VykReplay::ReplayPacket* pac
 }
 
 bool GameReplayRecorder::_startTimeLine(std::int64_t base, std::int32_t source) {
-    if (_baseTime != 0)
+    if (_hasBase)
         return true;
+    _hasBase = true;
     _baseTime = base;
     return _offer(0, new ReplayPacketTimeOffset(source, base));
 }
@@ -185,10 +188,13 @@ bool GameReplayRecorder::attachBuffer(std::unique_ptr<VykReplay::ReplayBuffer> b
     _buffer = std::move(buffer);
     if (replaced) {
         _baseTime = 0;
+        _hasBase = false;
         if (_buffer != nullptr) {
             VykReplay::ReplayCursor cursor(*_buffer, _timeOffsetType);
-            if (auto* offset = dynamic_cast<ReplayPacketTimeOffset*>(cursor.current))
+            if (auto* offset = dynamic_cast<ReplayPacketTimeOffset*>(cursor.current)) {
                 _baseTime = offset->baseTime;
+                _hasBase = true;
+            }
         }
     }
     return replaced;

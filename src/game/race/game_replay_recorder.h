@@ -52,6 +52,7 @@ private:
     std::unique_ptr<VykReplay::ReplayBuffer> _buffer;
     bool _valid = false;
     std::int64_t _baseTime = 0;
+    bool _hasBase = false;  // a base time was taken (it may be 0: a clock at its start)
     std::uint16_t _timeOffsetType = 0;
     std::uint16_t _positionalType = 0;
     std::uint16_t _positionalNetType = 0;

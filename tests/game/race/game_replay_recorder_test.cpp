@@ -58,6 +58,19 @@ TEST_F(RecorderTest, TheFirstSampleFixesTheBaseTimeAndMakesTwoPacketsAtZero) {
     EXPECT_EQ(packets().back().first, 15000u - 12345u);
 }
 
+// A base time of 0 used to mean "no sample yet", so a recording begun with the car clock at 0
+// wrote a new time-offset packet with every sample and never moved its time line on.
+TEST_F(RecorderTest, ARecordingBegunAtClockZeroKeepsOneTimeOffset) {
+    ASSERT_EQ(made.car->getClock()->getElapsed(), 0.0f);
+    recorder.recordCarSample(*made.car);
+    at(0.5f, 3.0f);
+    recorder.recordCarSample(*made.car);
+    EXPECT_EQ(recorder.getBaseTime(), 0);
+    ASSERT_EQ(packets().size(), 3u);
+    EXPECT_EQ(packets()[2].second, carKind);
+    EXPECT_NEAR(double(packets()[2].first), 5000.0, 1.0);
+}
+
 TEST_F(RecorderTest, PausingContinuesTheTimeLineAndClearingStartsANewOne) {
     at(1.0f, 0.0f);
     recorder.recordCarSample(*made.car);
