@@ -1,6 +1,7 @@
 #include "online/web_forms.h"
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 
 namespace VykOnline {
@@ -100,7 +101,15 @@ std::string AccountCreationForm::field(const std::string& name) const {
     return {};
 }
 
-void AccountCreationForm::walkPage(VykFile::Xml& document, bool& challengeScan, int& counter) {
+ElementCallback AccountCreationForm::pageWalk() {
+    struct Scan {
+        bool challenge = false;
+        int counter = 0;
+    };
+    auto scan = std::make_shared<Scan>();
+    return [this, scan](VykFile::Xml& document, int) {
+    bool& challengeScan = scan->challenge;
+    int& counter = scan->counter;
     const std::string tag = document.tagName();
     std::string name = document.getAttribute("NAME", "");
     std::string value;
@@ -138,14 +147,17 @@ void AccountCreationForm::walkPage(VykFile::Xml& document, bool& challengeScan, 
     }
     if (!name.empty() && !value.empty())
         AppendFormField(_body, name, value);
+    };
+}
+
+const std::string& AccountCreationForm::bodyForPage(const std::string& page) {
+    _body.clear();
+    XmlElementWalker walker(page, pageWalk());
+    return _body;
 }
 
 bool AccountCreationForm::submit(FormReplyCallback callback, void* context) {
-    bool challengeScan = false;
-    int counter = 0;
-    return submitForm(*this, _agent, _address, _body,
-                      [this, &challengeScan, &counter](VykFile::Xml& document, int) { walkPage(document, challengeScan, counter); },
-                      callback, context, "Account Creation URL Not Available", "Account Creation URL Malformed",
+    return submitForm(*this, _agent, _address, _body, pageWalk(), callback, context, "Account Creation URL Not Available", "Account Creation URL Malformed",
                       "Account Creation Post Failed");
 }
 
@@ -192,12 +204,19 @@ std::string EventCreationForm::field(const std::string& name) const {
     return {};
 }
 
-bool EventCreationForm::submit(FormReplyCallback callback, void* context) {
-    bool scan = false;
-    int counter = 0;
-    std::string chosen;
-    std::string selection;
-    const auto walk = [&](VykFile::Xml& document, int) {
+ElementCallback EventCreationForm::pageWalk() {
+    struct Scan {
+        bool on = false;
+        int counter = 0;
+        std::string chosen;
+        std::string selection;
+    };
+    auto state = std::make_shared<Scan>();
+    return [this, state](VykFile::Xml& document, int) {
+        bool& scan = state->on;
+        int& counter = state->counter;
+        std::string& chosen = state->chosen;
+        std::string& selection = state->selection;
         const std::string tag = document.tagName();
         std::string name = document.getAttribute("NAME", "");
         std::string value;
@@ -248,7 +267,16 @@ bool EventCreationForm::submit(FormReplyCallback callback, void* context) {
         if (!name.empty())
             AppendFormField(_body, name, value);
     };
-    return submitForm(*this, _agent, _address, _body, walk, callback, context, "Event Creation URL Not Available",
+}
+
+const std::string& EventCreationForm::bodyForPage(const std::string& page) {
+    _body.clear();
+    XmlElementWalker walker(page, pageWalk());
+    return _body;
+}
+
+bool EventCreationForm::submit(FormReplyCallback callback, void* context) {
+    return submitForm(*this, _agent, _address, _body, pageWalk(), callback, context, "Event Creation URL Not Available",
                       "Event Creation URL Malformed", "Event Creation Post Failed");
 }
 
@@ -257,8 +285,8 @@ bool EventCreationForm::submit(FormReplyCallback callback, void* context) {
 AccountRetrieveForm::AccountRetrieveForm(std::string agent, std::string formAddress)
     : _agent(std::move(agent)), _address(std::move(formAddress)) {}
 
-bool AccountRetrieveForm::run(FormReplyCallback callback, void* context) {
-    const auto walk = [this](VykFile::Xml& document, int) {
+ElementCallback AccountRetrieveForm::pageWalk() {
+    return [this](VykFile::Xml& document, int) {
         const std::string name = document.getAttribute("NAME", "");
         std::string value;
         if (equalsIgnoringCase(document.tagName(), "input")) {
@@ -272,7 +300,16 @@ bool AccountRetrieveForm::run(FormReplyCallback callback, void* context) {
         if (!name.empty() && !value.empty())
             AppendFormField(_body, name, value);
     };
-    return submitForm(*this, _agent, _address, _body, walk, callback, context, "Account Retrieve URL Not Available",
+}
+
+const std::string& AccountRetrieveForm::bodyForPage(const std::string& page) {
+    _body.clear();
+    XmlElementWalker walker(page, pageWalk());
+    return _body;
+}
+
+bool AccountRetrieveForm::run(FormReplyCallback callback, void* context) {
+    return submitForm(*this, _agent, _address, _body, pageWalk(), callback, context, "Account Retrieve URL Not Available",
                       "Account Retrieve URL Malformed", "Account Retrieve Post Failed");
 }
 
