@@ -249,15 +249,29 @@ bool VORNXApplication::chooseDisplayMode() {
 }
 
 void VORNXApplication::hookScreenshots() {
-    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr())
+    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr()) {
         application->getMessagePump().setScreenshotHandler([](const std::string& path) {
             VykGraphics::writeScreenshot(DX8GraphicsSubsystem::getSingletonPtr()->getRenderer(), path);
         });
+        application->getMessagePump().setStartHandler(&startScriptedUseCase);
+    }
 }
 
 void VORNXApplication::unhookScreenshots() {
-    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr())
+    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr()) {
         application->getMessagePump().setScreenshotHandler(nullptr);
+        application->getMessagePump().setStartHandler(nullptr);
+    }
+}
+
+void VORNXApplication::startScriptedUseCase(const std::string& name) {
+    VykApplication::UseCase* useCase = ScreenRegistry::get(name);
+    if (useCase == nullptr) {
+        std::fprintf(stderr, "Script: no use case named \"%s\"\n", name.c_str());
+        return;
+    }
+    if (!useCase->isActive())
+        useCase->start();
 }
 
 void VORNXApplication::createSubsystems() {

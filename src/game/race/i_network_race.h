@@ -10,12 +10,17 @@
 
 namespace VykVORNX {
 
+class VORNCar;
+
 class INetworkRace {
 public:
     virtual ~INetworkRace() = default;
 
     // A multiplayer session is active: the light tree waits for the arena's start.
     virtual bool isMultiplayerSession() const = 0;
+
+    // Sends the local competitor's car state at once (a beam crossing of that car).
+    virtual void sendNetworkState(VORNCar& car) = 0;
 
     // The local human lane finished its burnout (message time); also arms the local tree.
     virtual void SendBurnoutComplete(float seconds) = 0;

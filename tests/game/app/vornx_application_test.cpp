@@ -164,7 +164,7 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_TRUE(CollisionSubsystem::exists());
     EXPECT_TRUE(DynamicsSubsystem::exists());
     EXPECT_TRUE(TelemetrySubsystem::exists());
-    EXPECT_TRUE(Placeholder::AiSubsystem::exists());
+    EXPECT_TRUE(VykAi::AiSubsystem::exists());
     EXPECT_NE(DShowVideoSubsystem::getSingletonPtr(), nullptr);
     EXPECT_NE(FontServer::getInstance(), nullptr);
     // The intro video plays in front of the main menu, which comes up when it ends.
@@ -411,7 +411,7 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     EXPECT_FALSE(CollisionSubsystem::exists());
     EXPECT_FALSE(DynamicsSubsystem::exists());
     EXPECT_FALSE(TelemetrySubsystem::exists());
-    EXPECT_FALSE(Placeholder::AiSubsystem::exists());
+    EXPECT_FALSE(VykAi::AiSubsystem::exists());
     EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr(), nullptr);
     EXPECT_EQ(FontServer::getInstance(), nullptr);
     EXPECT_EQ(ResourceSubsystem::getSingletonPtr(), nullptr);
