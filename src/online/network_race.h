@@ -27,6 +27,8 @@ namespace VykOnline {
 
 // The car's network hook (VORNCar::sendNetworkState) sends through the networked race while on.
 void installCarStateSender(bool on);
+// What a car state update reports of a race car.
+CarState carStateOf(const VykVORNX::VORNCar& car);
 
 class NetworkRaceGame {
 public:
@@ -120,6 +122,7 @@ public:
 
     // INetworkRace.
     bool isMultiplayerSession() const override;
+    void sendNetworkState(VykVORNX::VORNCar& car) override;
     void SendBurnoutComplete(float seconds) override;
     void SendPrestaged(float seconds) override;
     void SendStaged(float seconds) override;
