@@ -13,6 +13,7 @@
 #include "online/net_clock.h"
 #include "online/net_manager.h"
 #include "online/network_race.h"
+#include "online/race_control_game.h"
 
 #include <gtest/gtest.h>
 
@@ -534,6 +535,22 @@ TEST(ChatProtocol, ReceivedLinesAreCutAndKeptInARingOfTen) {
     EXPECT_EQ(chat->chatLines[0], std::string(6, 'k'));  // the eleventh line reused the first slot
     EXPECT_FALSE(ArenaClientChatProtocol::SendChannelChatLine(1, "n", ""));
     VykTest::Online::resetNetworkState();
+}
+
+} // namespace
+
+namespace {
+
+TEST(RaceControlGame, WithoutARaceNothingAnswersForASlot) {
+    VykOnline::RaceControlGame game;
+    double seconds = -1.0;
+    EXPECT_FALSE(game.raceClock(seconds));
+    EXPECT_EQ(game.laneOfSlot(3), -1);
+    EXPECT_EQ(game.fallbackTreeLane(), -1);
+    // No competitor for the slot and no local one: the update counts as the local player's.
+    EXPECT_TRUE(game.isLocalSlot(3));
+    game.startTree(1.0, 1.5);  // no race: nothing to start
+    game.armTree();
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+#include "online/race_control_game.h"
+
+#include "core/time/clock.h"
+#include "game/race/competitor.h"
+#include "game/race/race.h"
+#include "game/race/race_marshall.h"
+#include "game/race/race_view.h"
+#include "game/race/season.h"
+#include "track/tree.h"
+
+namespace VykOnline {
+
+namespace {
+
+VykVORNX::Race* currentRace() {
+    VykVORNX::Season* season = VykVORNX::Season::getCurrent();
+    return season ? season->getCurrentRace() : nullptr;
+}
+
+VykVORNX::Tree* currentTree() {
+    VykVORNX::Race* race = currentRace();
+    VykVORNX::RaceMarshall* marshal = race ? race->getMarshall() : nullptr;
+    return marshal ? marshal->getTree() : nullptr;
+}
+
+} // namespace
+
+void RaceControlGame::armTree() {
+    if (VykVORNX::Tree* tree = currentTree())
+        tree->arm();
+}
+
+void RaceControlGame::startTree(double startSeconds, double opponentSeconds) {
+    VykVORNX::Race* race = currentRace();
+    VykVORNX::Tree* tree = currentTree();
+    if (!race || !tree)
+        return;
+    const auto first = static_cast<float>(startSeconds);
+    const auto second = static_cast<float>(opponentSeconds);
+    VykVORNX::Competitor* left = race->getLeft();
+    VykVORNX::Competitor* right = race->getRight();
+    // The local human's lane starts first; a lane without a competitor is disqualified.
+    if (left) {
+        const bool human = left->isLocalHuman();
+        tree->setLaneDelay(human ? 0 : 1, first);
+        if (human && !right)
+            tree->disqualifyLane(1);
+        else
+            tree->setLaneDelay(human ? 1 : 0, second);
+    } else if (right) {
+        const bool human = right->isLocalHuman();
+        tree->setLaneDelay(human ? 1 : 0, first);
+        if (human)
+            tree->disqualifyLane(0);
+        else
+            tree->setLaneDelay(1, second);
+    }
+    tree->start(true);
+}
+
+int RaceControlGame::laneOfSlot(std::int16_t slot) {
+    VykVORNX::Competitor* competitor = VykVORNX::Competitor::findBySlot(slot);
+    return competitor ? competitor->getLane() : -1;
+}
+
+int RaceControlGame::fallbackTreeLane() {
+    VykVORNX::Race* race = currentRace();
+    if (!race)
+        return -1;
+    if (VykVORNX::Competitor* left = race->getLeft())
+        return left->isLocalHuman() ? 1 : 0;
+    if (VykVORNX::Competitor* right = race->getRight())
+        return right->isLocalHuman() ? 0 : 1;
+    return -1;
+}
+
+bool RaceControlGame::isLocalSlot(std::int16_t slot) {
+    // Also true when neither exists: an update for nobody is dropped.
+    return VykVORNX::Competitor::findBySlot(slot) == VykVORNX::Competitor::findLocalCompetitor();
+}
+
+bool RaceControlGame::raceClock(double& seconds) {
+    VykVORNX::RaceView* view = VykVORNX::RaceView::getInstance();
+    VykTime::Clock* clock = view ? view->getRaceClock() : nullptr;
+    if (!clock)
+        return false;
+    seconds = clock->getElapsed();
+    return true;
+}
+
+} // namespace VykOnline

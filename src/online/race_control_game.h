@@ -1,0 +1,22 @@
+#pragma once
+// The networked race's game side over race control: the lanes of the competitors by their
+// arena slots, the local competitor, the current race's light tree and the race clock.
+// Installed by the lobby client while the on-line client runs; the tuning hub's lane and run
+// actions, network competitors and the remote car's replay join when race control and the
+// tuning screens offer them.
+
+#include "online/network_race.h"
+
+namespace VykOnline {
+
+class RaceControlGame : public NetworkRaceGame {
+public:
+    void armTree() override;
+    void startTree(double startSeconds, double opponentSeconds) override;
+    int laneOfSlot(std::int16_t slot) override;
+    int fallbackTreeLane() override;
+    bool isLocalSlot(std::int16_t slot) override;
+    bool raceClock(double& seconds) override;
+};
+
+} // namespace VykOnline
