@@ -1,5 +1,6 @@
 #include "online/race_control_game.h"
 
+#include "content/multiplayer_settings.h"
 #include "core/time/clock.h"
 #include "game/race/competitor.h"
 #include "game/race/race.h"
@@ -24,6 +25,14 @@ VykVORNX::Tree* currentTree() {
 }
 
 } // namespace
+
+void RaceControlGame::showLaneChoice(bool choice) {
+    VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice = choice;
+}
+
+void RaceControlGame::assignLane(int lane, bool) {
+    VykVORNX::MultiplayerSettings::getSingletonPtr()->lane = lane;
+}
 
 void RaceControlGame::armTree() {
     if (VykVORNX::Tree* tree = currentTree())

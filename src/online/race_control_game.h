@@ -11,6 +11,9 @@ namespace VykOnline {
 
 class RaceControlGame : public NetworkRaceGame {
 public:
+    // The multiplayer settings' run-time lane and lane-choice flag follow the arena.
+    void showLaneChoice(bool choice) override;
+    void assignLane(int lane, bool markerShown) override;
     void armTree() override;
     void startTree(double startSeconds, double opponentSeconds) override;
     int laneOfSlot(std::int16_t slot) override;
