@@ -108,45 +108,45 @@ ElementCallback AccountCreationForm::pageWalk() {
     };
     auto scan = std::make_shared<Scan>();
     return [this, scan](VykFile::Xml& document, int) {
-    bool& challengeScan = scan->challenge;
-    int& counter = scan->counter;
-    const std::string tag = document.tagName();
-    std::string name = document.getAttribute("NAME", "");
-    std::string value;
-    if (challengeScan) {
-        if (!equalsIgnoringCase(tag, "option")) {
-            challengeScan = false;
-            counter = 0;
-            name = "CHALLENGE_QUESTION_ID";
-            value = "0";
-        } else {
-            ++counter;
-            const std::string text = document.getElementText("");
-            if (!text.empty() && equalsIgnoringCase(text, field("CHALLENGE_QUESTION_ID"))) {
-                name = "CHALLENGE_QUESTION_ID";
-                value = std::to_string(counter);  // the option's position, from 1
+        bool& challengeScan = scan->challenge;
+        int& counter = scan->counter;
+        const std::string tag = document.tagName();
+        std::string name = document.getAttribute("NAME", "");
+        std::string value;
+        if (challengeScan) {
+            if (!equalsIgnoringCase(tag, "option")) {
                 challengeScan = false;
                 counter = 0;
+                name = "CHALLENGE_QUESTION_ID";
+                value = "0";
+            } else {
+                ++counter;
+                const std::string text = document.getElementText("");
+                if (!text.empty() && equalsIgnoringCase(text, field("CHALLENGE_QUESTION_ID"))) {
+                    name = "CHALLENGE_QUESTION_ID";
+                    value = std::to_string(counter);  // the option's position, from 1
+                    challengeScan = false;
+                    counter = 0;
+                }
             }
         }
-    }
-    if (equalsIgnoringCase(tag, "input")) {
-        if (equalsIgnoringCase(name, "token"))
-            value = document.getAttribute("VALUE", "");
-        else if (std::find(fieldNames().begin(), fieldNames().end(), upper(name)) != fieldNames().end())
-            value = field(name);
-    } else if (equalsIgnoringCase(tag, "select")) {
-        if (equalsIgnoringCase(name, "CUST_SALUTATION") || equalsIgnoringCase(name, "CUST_COUNTRY")) {
-            value = field(name);
-        } else if (equalsIgnoringCase(name, "CHALLENGE_QUESTION_ID")) {
-            challengeScan = true;
-            counter = 0;
-            name.clear();
-            value.clear();
+        if (equalsIgnoringCase(tag, "input")) {
+            if (equalsIgnoringCase(name, "token"))
+                value = document.getAttribute("VALUE", "");
+            else if (std::find(fieldNames().begin(), fieldNames().end(), upper(name)) != fieldNames().end())
+                value = field(name);
+        } else if (equalsIgnoringCase(tag, "select")) {
+            if (equalsIgnoringCase(name, "CUST_SALUTATION") || equalsIgnoringCase(name, "CUST_COUNTRY")) {
+                value = field(name);
+            } else if (equalsIgnoringCase(name, "CHALLENGE_QUESTION_ID")) {
+                challengeScan = true;
+                counter = 0;
+                name.clear();
+                value.clear();
+            }
         }
-    }
-    if (!name.empty() && !value.empty())
-        AppendFormField(_body, name, value);
+        if (!name.empty() && !value.empty())
+            AppendFormField(_body, name, value);
     };
 }
 
