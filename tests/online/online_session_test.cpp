@@ -150,6 +150,9 @@ TEST_F(OnlineSession, LogsInAndFillsTheEventTable) {
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->getString("ARENA_NAME"), "Main Street");
     EXPECT_FLOAT_EQ(row->getFloat("AIR_TEMP"), 71.5f);
+    // A locked event is marked as such; its password text is not kept.
+    EXPECT_STREQ(row->getString("PASSWORD"), "1");
+    EXPECT_EQ(ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", "9")->getString("PASSWORD"), nullptr);
     // The root reply's account page is on the root's own host, so it is taken.
     EXPECT_EQ(NetManager::gNewAccountUrl, site->url("/account"));
     // A page on another host than the root's is not taken: the password would go there.
