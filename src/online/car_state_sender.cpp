@@ -29,8 +29,6 @@ CarState carStateOf(const VykVORNX::VORNCar& car) {
     return state;
 }
 
-void NetworkRace::sendNetworkState(VykVORNX::VORNCar& car) { SendNetworkState(carStateOf(car)); }
-
 void installCarStateSender(bool on) {
     if (on)
         VykVORNX::VORNCar::networkStateSender() = [](VykVORNX::VORNCar& car) {
