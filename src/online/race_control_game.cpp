@@ -9,6 +9,8 @@
 #include "game/race/season.h"
 #include "track/tree.h"
 
+#include <cctype>
+
 namespace VykOnline {
 
 namespace {
@@ -25,6 +27,39 @@ VykVORNX::Tree* currentTree() {
 }
 
 } // namespace
+
+std::array<std::uint8_t, 16> guidBytes(const std::string& text) {
+    std::array<std::uint8_t, 16> bytes{};
+    static const int kGroups[] = {8, 4, 4, 4, 12};
+    std::string digits;
+    std::size_t at = 0;
+    for (int g = 0; g < 5; ++g) {
+        if (g > 0) {
+            if (at >= text.size() || text[at] != '-')
+                return {};
+            ++at;
+        }
+        for (int i = 0; i < kGroups[g]; ++i, ++at) {
+            if (at >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[at])))
+                return {};
+            digits += text[at];
+        }
+    }
+    if (at != text.size())
+        return {};
+    const auto byteAt = [&digits](std::size_t i) {
+        return static_cast<std::uint8_t>(std::stoul(digits.substr(2 * i, 2), nullptr, 16));
+    };
+    // Data1, Data2 and Data3 are stored little-endian, Data4 as written.
+    static const std::size_t kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (std::size_t i = 0; i < 16; ++i)
+        bytes[i] = byteAt(kOrder[i]);
+    return bytes;
+}
+
+std::array<std::uint8_t, 16> RaceControlGame::currentVehicle() {
+    return guidBytes(VykVORNX::MultiplayerSettings::getSingletonPtr()->getPlayerVehicle());
+}
 
 void RaceControlGame::showLaneChoice(bool choice) {
     VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice = choice;

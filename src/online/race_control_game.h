@@ -7,10 +7,20 @@
 
 #include "online/network_race.h"
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 namespace VykOnline {
+
+// The 16 bytes of a GUID text ("00000040-0202-4d37-BD1C-9FC8B9F5786D"): the first three groups
+// little-endian, the last two as written; all zero when the text is no GUID.
+std::array<std::uint8_t, 16> guidBytes(const std::string& text);
 
 class RaceControlGame : public NetworkRaceGame {
 public:
+    // The player's vehicle of the multiplayer settings.
+    std::array<std::uint8_t, 16> currentVehicle() override;
     // The multiplayer settings' run-time lane and lane-choice flag follow the arena.
     void showLaneChoice(bool choice) override;
     void assignLane(int lane, bool markerShown) override;

@@ -543,6 +543,16 @@ TEST(ChatProtocol, ReceivedLinesAreCutAndKeptInARingOfTen) {
 
 namespace {
 
+TEST(RaceControlGame, AVehicleGuidTextBecomesItsSixteenBytes) {
+    EXPECT_EQ(VykTest::Online::hex(std::string(reinterpret_cast<const char*>(
+                  VykOnline::guidBytes("00000040-0202-4d37-BD1C-9FC8B9F5786D").data()), 16)),
+              "40000000" "0202" "374D" "BD1C9FC8B9F5786D");
+    const std::array<std::uint8_t, 16> zero{};
+    for (const char* text : {"", "00000040-0202-4d37-BD1C-9FC8B9F5786", "00000040x0202-4d37-BD1C-9FC8B9F5786D",
+                             "0000004g-0202-4d37-BD1C-9FC8B9F5786D"})
+        EXPECT_EQ(VykOnline::guidBytes(text), zero) << text;
+}
+
 TEST(RaceControlGame, WithoutARaceNothingAnswersForASlot) {
     VykOnline::RaceControlGame game;
     double seconds = -1.0;
