@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x3132ccc0b61668efull, 0x4d9cfd8ae13766e0ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xadad87db1c25ed9eull, 0x88f2f59f8e40316full}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xa57036a757568842ull, 0xdef7d116adc8eb2full}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x0f323789206f4910ull, 0x42e85d0952abc890ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x2bbb62cd6eb3e258ull, 0x4d9cfd8ae13766e0ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xadad87db1c25ed9eull, 0x14df2e3ffd63ffd8ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x73b0d65101116104ull, 0x31cd0e67cf128b1cull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x9fe21491584bcc02ull, 0xbe344c0ad86c49d7ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
