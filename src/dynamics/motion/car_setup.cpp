@@ -360,7 +360,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     BaseCarInterface* car = getCarInterface();
     const CDFSuspensionSetFields& suspension = data.suspensionSet;
 
-    // 1. The dynamics configuration.
+    // The dynamics configuration.
     _frontFriction = config.getFrontFriction();
     _rearFriction = config.getRearFriction();
     const float antiStallFactor = config.getAntiStall() ? 1.0f : 0.0f;
@@ -368,7 +368,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     _thermalModel = config.getThermalModelEnable();
     _tireWear = config.getTireWearModelEnable();
 
-    // 2. Mass and inertia: the full tank; the tank component subtracts what it lacks at the start.
+    // Mass and inertia: the full tank; the tank component subtracts what it lacks at the start.
     const float fuelMass = data.fuelTank.density * data.fuelTank.volume * kPoundsToSlugs;
     const float totalMass = data.driver.mass * kPoundsToSlugs + data.dryMass * kPoundsToSlugs + fuelMass;
     setScalar(Body::kMass, totalMass);
@@ -377,7 +377,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     setVector(Body::kInertia, inertia);
     countValues(5);
 
-    // 3. Axles and weight distribution.
+    // Axles and weight distribution.
     const auto tireMass = [&](int file) { return tires[file] != nullptr ? tires[file]->mass : 0.0f; };
     const float frontUnsprung = tireMass(0) + tireMass(1);
     const float rearUnsprung = tireMass(2) + tireMass(3);
@@ -417,7 +417,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     rear->setBodyGeometry(wheelbase, sprung);
     countValues(9);
 
-    // 4. Anti-roll bars, front then rear.
+    // Anti-roll bars, front then rear.
     for (int axle = 0; axle < 2; ++axle) {
         const CDFAxleFields& axleData = axle == 0 ? suspension.front : suspension.rear;
         AntiRollBar* bar = (axle == 0 ? front : rear)->getAntiRollBar();
@@ -431,7 +431,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         countValues(7);
     }
 
-    // 5. Wheels, in the tire files' order.
+    // Wheels, in the tire files' order.
     for (int file = 0; file < kCarWheels; ++file) {
         const int i = kTireToWheel[file];
         if (i < 0 || i >= kCarWheels)
@@ -515,11 +515,11 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         wheel->setProp(Wheel::kVisualOffsetZ, 0.0f);
     }
 
-    // 6. Anti-squat.
+    // Anti-squat.
     chassis->setAntiSquatEnabled(suspension.hasAntiSquat);
     chassis->setAntiSquat(suspension.percentAntiSquat);
 
-    // 7. Aerodynamics.
+    // Aerodynamics.
     if (Aerodynamics* aero = chassis->getAerodynamics()) {
         const CDFAerodynamicsFields& a = data.aerodynamics;
         aero->setBodyParameters(1, a.base.coefficientOfLift, a.base.coefficientOfDrag,
@@ -575,7 +575,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         }
     }
 
-    // 8. Brakes.
+    // Brakes.
     if (BrakeSystem* brakes = chassis->getBrakeSystem()) {
         const CDFBrakeFields& b = data.brake;
         int count = 1, start = 0;
@@ -587,7 +587,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         countValues(10);
     }
 
-    // 9. Fuel tank and fuel system.
+    // Fuel tank and fuel system.
     const CDFFuelTankFields& tank = data.fuelTank;
     if (FuelTank* fuel = chassis->getFuelTank())
         fuel->setup(tank.density * kPoundsPerGallonToSlugsPerCubicFoot, tank.width, tank.length,
@@ -610,7 +610,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         engine->setFuelSystem(_fuelSystem.get());
     }
 
-    // 10. Engine.
+    // Engine.
     const CDFEngineFields& e = data.engine;
     if (engine != nullptr) {
         Engine::Settings s;
@@ -667,11 +667,11 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         countValues(30);
     }
 
-    // 11. Clutch.
+    // Clutch.
     const bool antiStall = data.driveTrain.clutch.helperAntiStallEna || antiStallFactor != 0.0f;
     setupClutch(data.driveTrain.clutch, antiStall ? 1.0f : 0.0f);
 
-    // 12. Differential and drive shaft.
+    // Differential and drive shaft.
     Transmission* transmission = chassis->getTransmission();
     if (Differential* differential = chassis->getDifferential()) {
         const CDFDifferentialFields& d = data.driveTrain.differential;
@@ -688,11 +688,11 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         countValues(5);
     }
 
-    // 13. Ignition.
+    // Ignition.
     if (Ignition* ignition = chassis->getIgnition())
         ignition->setStarterTorque(e.ignition.starterTorque);
 
-    // 14. Steering.
+    // Steering.
     if (SteeringSystem* steering = chassis->getSteeringSystem()) {
         const CDFSteeringFields& st = data.steering;
         const float props[6] = {0.0f, st.ackermanGain, st.limit * kDegreesToRadians, 1.0f, 0.0f, 0.0f};
@@ -705,7 +705,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         countValues(10);
     }
 
-    // 15. Transmission.
+    // Transmission.
     if (transmission != nullptr) {
         const CDFTransmission& t = data.driveTrain.transmission;
         transmission->setProp(Transmission::ROTARY_INERTIA, t.rotaryInertia * kInchesToFeet);
@@ -761,7 +761,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         countValues(2 * n + 8);
     }
 
-    // 16. Static pose.
+    // Static pose.
     float offset = 0.0f, pitch = 0.0f, rearRadius = 0.0f;
     computeStaticPose(offset, pitch, rearRadius, suspension.front.rideHeight * kInchesToFeet,
                       suspension.front.axlePosition.z, suspension.rear.axlePosition.z, wheelbase, share, sprung,
@@ -771,14 +771,14 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         car->setReferenceOffset((1.0f - share) * wheelbase);
     }
 
-    // 17. Wheelie bar.
+    // Wheelie bar.
     if (suspension.hasWheelieBar) {
         rear->attachWheelieBar(std::make_unique<WheelieBar>());
         setupWheelieBar(pitch, offset, suspension.heightAboveGround * kInchesToFeet, suspension.positionYB,
                         suspension.hasDistanceBetweenWheels, suspension.distanceBetweenWheels);
     }
 
-    // 18. Contact points 4 to 11: body corners, then roof corners.
+    // Contact points 4 to 11: body corners, then roof corners.
     const CDFCollisionSegmentsFields& segments = data.collisionSegments;
     const QmPoint3* corners[8] = {&segments.body.rightFront, &segments.body.leftFront, &segments.body.rightRear,
                                   &segments.body.leftRear,   &segments.roof.rightFront, &segments.roof.leftFront,
@@ -786,7 +786,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     for (int k = 0; k < 8; ++k)
         setContactPoint(4 + k, corners[k]->x, corners[k]->y, corners[k]->z);
 
-    // 19. Timing box, its centre raised to keep the minimum ground clearance.
+    // Timing box, its centre raised to keep the minimum ground clearance.
     if (segments.hasTimingBox) {
         setBoxHalfExtent(0, segments.extent.x);
         setBoxHalfExtent(1, segments.extent.y);
@@ -798,7 +798,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         setBoxCentre(centre);
     }
 
-    // 20. Surface flags.
+    // Surface flags.
     const std::int32_t surfaceFlags = config.getData().intValues[2];
     for (int i = 0; i < kCarWheels; ++i) {
         SuspensionSystem* axle = getSuspensionSystem(i < 2);
@@ -807,7 +807,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
             wheel->setSurfaceFlags(surfaceFlags);
     }
 
-    // 21. The car's per-gear speeds.
+    // The car's per-gear speeds.
     if (car != nullptr)
         car->computeGearSpeeds();
 }
