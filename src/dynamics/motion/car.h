@@ -17,6 +17,7 @@
 
 class CarData;
 struct CDFClutchFields;
+struct CDFSuspensionSetFields;
 struct TiresData;
 
 namespace VykCollision {
@@ -254,6 +255,26 @@ public:
     static constexpr int kContactPoints = 12;
 
 private:
+    // What the later set-up steps need of the axles: masses (slug), the front axle's place and
+    // the wheelbase (ft), and the front axle's distance from the centre of mass over the
+    // wheelbase.
+    struct AxleLayout {
+        float frontUnsprung = 0.0f, rearUnsprung = 0.0f, sprung = 0.0f;
+        float frontY = 0.0f, wheelbase = 0.0f, share = 0.0f;
+    };
+    // The steps of setupFromCarData, in the order it runs them.
+    AxleLayout setupMassAndAxles(const CarData& data, const TiresData* const (&tires)[kCarWheels]);
+    void setupAntiRollBars(const CDFSuspensionSetFields& suspension);
+    void setupWheels(const CDFSuspensionSetFields& suspension, const TiresData* const (&tires)[kCarWheels]);
+    void setupAerodynamics(const CarData& data, const AxleLayout& axles);
+    void setupBrakes(const CarData& data);
+    void setupFuelAndEngine(const CarData& data, bool dumps);
+    void setupDifferential(const CarData& data);
+    void setupSteering(const CarData& data);
+    void setupTransmission(const CarData& data);
+    void setupCollisionBody(const CarData& data, float offset);
+    void setupSurfaceFlags(const DynamicsConfig& config);
+
     VehicleDynamicsSimulator* _simulator = nullptr;  // not owned
     VehicleSubSystems::Chassis* _chassis = nullptr;  // owned by the concrete car
     VehicleSubSystems::SuspensionSystem* _suspension[2] = {};  // front, rear; owned by the car
