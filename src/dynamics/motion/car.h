@@ -161,6 +161,16 @@ public:
     void switchSimpleToFull() override;
     void switchFullToTowed() override;
     void switchTowedToFull() override;
+    // Simple and towed hand each other the wheel records; the towed motion takes the car's
+    // collision body out of the analyzer and the simple one puts it back, starting at 0 rpm in
+    // gear 0 (a towed car's engine does not run).
+    void switchSimpleToTowed() override;
+    void switchTowedToSimple() override;
+    // False until the car motion is ready; then resets the active motion and clears the ground
+    // contact time and the collision flags.
+    bool reset() override;
+    // The body-axes velocity again from the world velocity through the current orientation.
+    void refreshBodyFrame() override;
 
     float getEngineSpeed() const override;   // rpm, 0 without an engine
     std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
@@ -319,6 +329,8 @@ private:
     void _resumeDriveLine(float engineSpeed, std::int32_t gear);
     void _attachCollisionBody(bool attach);
     void _giveWheelPoses(MotionModels::VehicleMotion* motion) const;
+    // The wheel records (poses) of one reduced motion into another's.
+    static void _copyWheelPoses(const MotionModels::VehicleMotion* from, MotionModels::VehicleMotion* to);
     // The full motion's wheels placed where the reduced motion kept them, travel included.
     void _placeWheelsAtPoses(MotionModels::VehicleMotion* motion) const;
 };

@@ -74,6 +74,7 @@ public:
 
     GroundVehicle* getGroundVehicle() const { return _groundVehiclePtr; }
     std::vector<WheelState*>& wheelStates() { return _wheelStates; }
+    const std::vector<WheelState*>& wheelStates() const { return _wheelStates; }
     bool isOnGround() const { return _onGround; }
     std::int32_t getContactTally() const { return _contactTally; }
     bool getImpulseFlag() const { return _impulseFlag; }
