@@ -2,6 +2,7 @@
 
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
 
 #include <map>
@@ -33,13 +34,14 @@ PlaceholderScreen::~PlaceholderScreen() {
 } // namespace
 
 const std::vector<std::string>& frontEndScreenNames() {
-    static const std::vector<std::string> names = {"VideoUseCase",   "SkillLevelUseCase",     "MultiplayerLoginUseCase",
-                                                   "RecordsUseCase", "SaveGameUseCase",       "LoadGameUseCase",
-                                                   "ViewReplayUseCase", "TeamDriverInfoUseCase", "OptionsMenuUseCase"};
+    static const std::vector<std::string> names = {"VideoUseCase",      "SkillLevelUseCase", "MultiplayerLoginUseCase",
+                                                   "RecordsUseCase",    "SaveGameUseCase",   "LoadGameUseCase",
+                                                   "ViewReplayUseCase", "TeamDriverInfoUseCase"};
     return names;
 }
 
 void registerFrontEndScreens() {
+    ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
     for (const std::string& name : frontEndScreenNames())
         ScreenRegistry::add(name, [name]() -> VykApplication::UseCase* {
             PlaceholderScreen*& screen = instances()[name];

@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the screens the main menu opens that are not built yet (intro video, skill
-// level, multiplayer log-in, records, save and load dialogs, replay viewer, team and driver
-// information, options): each is a use case that shows nothing and ends at the next update, so
+// The screens the main menu opens: the built ones (the options menu) by their accessors, and
+// stand-ins for those not built yet (intro video, skill level, multiplayer log-in, records, save
+// and load dialogs, replay viewer, team and driver information): each is a use case that shows nothing and ends at the next update, so
 // the menu comes back. Registered by name with the front end's screen registry; the issue that
 // builds a screen registers the real one in its place.
 
@@ -10,9 +10,9 @@
 
 namespace VykVORNX::Placeholder {
 
-// The names registered by registerFrontEndScreens.
+// The names registered with stand-ins by registerFrontEndScreens.
 const std::vector<std::string>& frontEndScreenNames();
-// Registers a stand-in under every name above (made on first use, owned by the use-case
+// Registers the built screens, and a stand-in under every name above (made on first use, owned by the use-case
 // subsystem like every screen).
 void registerFrontEndScreens();
 

@@ -1,0 +1,30 @@
+#pragma once
+// What the video option screens ask of the graphics subsystem: its display devices, the one in
+// use, the current full-screen and window modes, a mode switch and the full-screen
+// anti-aliasing flag. Replaceable hooks (tests give a scripted display); by default they reach
+// the graphics subsystem, and without one there is no device and every switch fails.
+
+#include "graphics/display_device.h"
+
+#include <functional>
+#include <vector>
+
+namespace VykVORNX {
+
+struct VideoDisplay {
+    std::function<std::vector<VykGraphics::DisplayDevice*>()> devices;
+    std::function<VykGraphics::DisplayDevice*()> currentDevice;
+    std::function<bool()> isWindowed;
+    std::function<VykGraphics::DisplayMode()> fullScreenMode;
+    std::function<VykGraphics::DisplayMode()> windowMode;
+    // False, or an Error, when the mode could not be set.
+    std::function<bool(const VykGraphics::DisplayMode&)> setDisplayMode;
+    std::function<bool()> fullScreenAntiAliasing;
+    std::function<void(bool)> setFullScreenAntiAliasing;
+
+    // The hooks in use; reset() brings back the graphics subsystem's.
+    static VideoDisplay& get();
+    static void reset();
+};
+
+} // namespace VykVORNX

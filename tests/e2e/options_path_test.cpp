@@ -1,0 +1,95 @@
+// The options path of the built game, headless: main menu, options, game options (a new player
+// name), sound options (DEFAULT), controller settings (a key captured for the throttle), back to
+// the main menu and out; then the settings, profile and mapping files the run wrote.
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using VykTest::ProgramRun;
+using VykTest::TemporaryFolder;
+
+namespace {
+
+const std::string kOptionsGame = std::string(VYK_RUN_DIR) + "/velthar";
+
+// A run folder with the fonts, every screen layout and picture, and the defaults profile with
+// its mapping files, from which the first run makes the player's profile.
+class OptionsFolder : public TemporaryFolder {
+public:
+    OptionsFolder() {
+        namespace fs = std::filesystem;
+        const fs::path run(VYK_RUN_DIR);
+        for (const char* folder : {"Data/Fonts", "Data/Screens"}) {
+            fs::create_directories(fs::path(path()) / folder);
+            fs::copy(run / folder, fs::path(path()) / folder, fs::copy_options::recursive);
+        }
+        fs::create_directories(fs::path(path()) / "userdata");
+        for (const char* file : {"settings.cfg", "vid-car.vmp", "vid-camera.vmp"})
+            fs::copy_file(run / "userdata" / file, fs::path(path()) / "userdata" / file);
+    }
+};
+
+std::string press(double at, const std::string& key) {
+    std::ostringstream out;
+    out << at << " key " << key << " down\n" << at + 0.1 << " key " << key << " up\n";
+    return out.str();
+}
+
+// A left click at window pixel x, y (the window is 800 x 600; layouts count y from the bottom).
+std::string click(double at, int x, int y) {
+    std::ostringstream out;
+    out << at << " mouse " << x << " " << y << "\n" << at + 0.1 << " button left down\n" << at + 0.2 << " button left up\n";
+    return out.str();
+}
+
+} // namespace
+
+TEST(VeltharOptions, RenameSoundDefaultsAndAThrottleKeyReachTheirFiles) {
+    OptionsFolder folder;
+    std::string script = "0.5 focus\n";
+    script += click(1.5, 400, 465);   // main menu: Options
+    script += click(2.5, 400, 198);   // options: Game
+    script += click(3.5, 480, 135);   // the player name box
+    for (int i = 0; i < 8; ++i)       // Backspace the old name away
+        script += press(4.0 + 0.3 * i, "Backspace");
+    script += press(6.5, "Z") + press(6.8, "O") + press(7.1, "E");  // unshifted: "zoe"
+    script += press(7.6, "Return");
+    script += press(8.5, "Escape");   // game options stop: the name is stored
+    script += click(9.5, 400, 306);   // options: Sound
+    script += click(10.5, 240, 498); // sound: DEFAULT
+    script += press(11.5, "Escape");
+    script += click(12.5, 400, 360);  // options: Controllers
+    script += click(13.5, 152, 186);  // controller settings: Throttle
+    script += press(14.5, "B");       // the key captured for the throttle
+    script += press(16, "Escape");    // the input configuration stops: the mappings are written
+    script += press(17, "Escape");    // the options menu stops
+    script += press(18, "Escape") + press(19, "Y");  // exit
+    script += "40 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runProgram(kOptionsGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_LT(run.seconds, 35.0) << "the game ended through the exit question, not the script's close";
+
+    EXPECT_NE(folder.read("userdata/Settings/SinglePlayer.set").find("<NAME>zoe</NAME>"), std::string::npos)
+        << folder.read("userdata/Settings/SinglePlayer.set");
+    const std::string sound = folder.read("userdata/Settings/Sound.set");
+    EXPECT_NE(sound.find("<MASTERVOLUME>1</MASTERVOLUME>"), std::string::npos) << sound;
+    EXPECT_NE(sound.find("<HIGHQUALITY>"), std::string::npos) << sound;
+    EXPECT_NE(folder.read("userdata/Settings/Game.set").find("<FFSTRENGTH>"), std::string::npos);
+    const std::string car = folder.read("userdata/profile/vid-car.vmp");
+    EXPECT_NE(car.find("\"B\""), std::string::npos) << car;
+    EXPECT_NE(car.find("Acceleration"), std::string::npos) << car;
+    EXPECT_FALSE(folder.read("userdata/profile/vid-camera.vmp").empty());
+    EXPECT_FALSE(folder.read("userdata/profile/settings.cfg").empty());
+}

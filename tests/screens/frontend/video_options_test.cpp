@@ -1,0 +1,265 @@
+// The video options and the advanced video options over a scripted display: what they show,
+// what BACK and DEFAULT switch and store, a display that refuses a mode, and the mip-mapping
+// choice reaching the profile.
+
+#include "option_screens_test_support.h"
+
+#include "content/video_settings.h"
+#include "files/resources/profile_descriptor.h"
+#include "graphics/display_device.h"
+#include "input/player/player.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/video_advanced_options_use_case.h"
+#include "screens/frontend/video_display.h"
+#include "screens/frontend/video_options_use_case.h"
+#include "ui/widgets/check_box.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/text_line.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+using VykGraphics::DisplayDevice;
+using VykGraphics::DisplayMode;
+using VykVORNX::VideoAdvancedOptionsUseCase;
+using VykVORNX::VideoOptionsUseCase;
+using VykVORNX::VideoSettings;
+
+namespace {
+
+constexpr int kEscapeChannel = 0;
+
+// A display with scripted devices and modes that records the modes it was asked to set.
+struct ScriptedDisplay {
+    std::vector<std::unique_ptr<DisplayDevice>> devices;
+    DisplayDevice* current = nullptr;
+    bool windowed = true;
+    DisplayMode windowMode;
+    DisplayMode fullMode;
+    std::vector<std::string> switches;  // names of the modes set, in order
+    std::string refused;                // a mode name the display refuses
+    bool antiAliasing = false;
+
+    DisplayDevice* addDevice(const std::string& identifier, const std::string& name,
+                             const std::vector<std::array<int, 3>>& modes) {
+        auto device = std::make_unique<DisplayDevice>();
+        device->identifier = identifier;
+        device->description = name;
+        for (const auto& [w, h, bits] : modes) {
+            auto* mode = new DisplayMode(w, h, bits, true, device.get(), true);
+            mode->updateName();
+            device->modes.push_back(mode);
+        }
+        devices.push_back(std::move(device));
+        return devices.back().get();
+    }
+    void install() {
+        VykVORNX::VideoDisplay& display = VykVORNX::VideoDisplay::get();
+        display.devices = [this] {
+            std::vector<DisplayDevice*> list;
+            for (const auto& device : devices)
+                list.push_back(device.get());
+            return list;
+        };
+        display.currentDevice = [this] { return current; };
+        display.isWindowed = [this] { return windowed; };
+        display.windowMode = [this] { return windowMode; };
+        display.fullScreenMode = [this] { return fullMode; };
+        display.setDisplayMode = [this](const DisplayMode& mode) {
+            DisplayMode named = mode;
+            named.updateName();
+            switches.push_back(named.name);
+            if (named.name == refused)
+                return false;
+            (mode.fullScreen ? fullMode : windowMode) = mode;
+            windowed = !mode.fullScreen;
+            return true;
+        };
+        display.fullScreenAntiAliasing = [this] { return antiAliasing; };
+        display.setFullScreenAntiAliasing = [this](bool on) { antiAliasing = on; };
+    }
+};
+
+class VideoOptions : public VykFrontEndTest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        std::filesystem::copy(std::filesystem::path(VYK_RUN_DIR) / "userdata", _folder.path() / "userdata",
+                              std::filesystem::copy_options::recursive);
+        player = VykVORNX::Player::createSingleton();
+        display.current = display.addDevice("{0000-A}", "First Adapter", {{640, 480, 16}, {800, 600, 16}, {1024, 768, 32}});
+        display.addDevice("{0000-B}", "Second Adapter", {{1280, 1024, 32}});
+        display.windowMode = DisplayMode(800, 600, 16, false, display.current, true);
+        display.install();
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        VykVORNX::VideoDisplay::reset();
+    }
+    std::string shown(VykApplication::UseCase* screen, const char* name) {
+        auto* line = widget<VykUi::TextLine>(screen, name);
+        return line ? line->getText() : "(none)";
+    }
+    bool checked(VykApplication::UseCase* screen, const char* name) {
+        auto* box = widget<VykUi::CheckBox>(screen, name);
+        return box && box->isChecked();
+    }
+    VykScript::ProfileVideo& profileVideo() { return player->getProfile()->getProfileData().video; }
+    std::string profileFile() { return VykFilesTest::readBytes(_folder.path() / "userdata" / "profile" / "settings.cfg"); }
+
+    ScriptedDisplay display;
+    VykVORNX::Player* player = nullptr;
+};
+
+} // namespace
+
+TEST_F(VideoOptions, AWindowThatADeviceListsIsShownAndBackSwitchesToItFullScreen) {
+    VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+    screen->start();
+    EXPECT_EQ(shown(screen, "Provider"), "First Adapter");
+    EXPECT_EQ(shown(screen, "Resolution"), "800 x 600 x 16");
+    screen->handleEvent(VideoOptionsUseCase::kResolutionNext);
+    EXPECT_EQ(shown(screen, "Resolution"), "1024 x 768 x 32");
+    screen->handleEvent(VideoOptionsUseCase::kResolutionNext);
+    EXPECT_EQ(shown(screen, "Resolution"), "800 x 600 x 16") << "640 wide is not offered; the list wraps";
+    screen->handleEvent(VideoOptionsUseCase::kResolutionBack);
+    screen->handleEvent(VideoOptionsUseCase::kCarDetailLow);
+    EXPECT_TRUE(checked(screen, "CarDetailLow"));
+    EXPECT_FALSE(checked(screen, "CarDetailMedium"));
+
+    key(kEscapeChannel);
+    EXPECT_TRUE(screen->isStopped());
+    EXPECT_EQ(display.switches, std::vector<std::string>{"1024 x 768 x 32"});
+    EXPECT_EQ(profileVideo().mode, "FULL");
+    EXPECT_EQ(profileVideo().device, "{0000-A}");
+    EXPECT_EQ(profileVideo().fullScreen.width, 1024.0f);
+    EXPECT_EQ(profileVideo().window.bpp, 32.0f);
+    EXPECT_EQ(VideoSettings::getSingletonPtr()->getCarDetail(), "Low");
+    const std::string written = profileFile();
+    EXPECT_NE(written.find("{0000-A}"), std::string::npos) << written;
+    EXPECT_NE(written.find("FULL"), std::string::npos) << written;
+}
+
+TEST_F(VideoOptions, AWindowNoDeviceListsShowsWindowModeAndChangesNoDisplay) {
+    display.windowMode = DisplayMode(640, 480, 16, false, display.current, true);
+    VideoSettings::getSingletonPtr()->setCarDetail("Ultra");
+    VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+    screen->start();
+    EXPECT_EQ(shown(screen, "Resolution"), "Window Mode");
+    EXPECT_FALSE(checked(screen, "CarDetailHigh") || checked(screen, "CarDetailMedium") || checked(screen, "CarDetailLow"));
+    profileVideo().mode = "WINDOWED";
+    screen->handleEvent(VideoOptionsUseCase::kTrackDetailHigh);
+    screen->handleEvent(VideoOptionsUseCase::kBack);
+    EXPECT_TRUE(display.switches.empty());
+    EXPECT_EQ(profileVideo().mode, "WINDOWED");
+    EXPECT_EQ(VideoSettings::getSingletonPtr()->getCarDetail(), "Ultra");
+    EXPECT_EQ(VideoSettings::getSingletonPtr()->getTrackDetail(), "High");
+}
+
+TEST_F(VideoOptions, ADeviceWithoutWideModesSelectsNothingWhateverIsPressed) {
+    display.addDevice("{0000-C}", "Narrow Adapter", {{640, 480, 16}, {512, 384, 16}});
+    VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+    screen->start();
+    screen->handleEvent(VideoOptionsUseCase::kProviderBack);
+    EXPECT_EQ(shown(screen, "Provider"), "Narrow Adapter");
+    for (const auto event : {VideoOptionsUseCase::kResolutionNext, VideoOptionsUseCase::kResolutionBack}) {
+        screen->handleEvent(event);
+        EXPECT_EQ(shown(screen, "Resolution"), "Window Mode");
+        EXPECT_EQ(screen->getSelectedMode(), nullptr);
+    }
+    screen->handleEvent(VideoOptionsUseCase::kProviderNext);
+    EXPECT_EQ(shown(screen, "Provider"), "First Adapter");
+}
+
+TEST_F(VideoOptions, ARefusedDisplayModeSetsThePreviousAgainKeepsTheProfileAndTellsThePlayer) {
+    display.refused = "1024 x 768 x 32";
+    profileVideo().mode = "WINDOWED";
+    VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+    screen->start();
+    screen->handleEvent(VideoOptionsUseCase::kResolutionNext);
+    screen->handleEvent(VideoOptionsUseCase::kBack);
+    EXPECT_EQ(display.switches, (std::vector<std::string>{"1024 x 768 x 32", "800 x 600 x 16"}));
+    EXPECT_TRUE(display.windowed) << "back in the window it had";
+    EXPECT_EQ(profileVideo().mode, "WINDOWED");
+    EXPECT_FALSE(screen->isStopped()) << "the player may choose another mode";
+    ASSERT_NE(VykVORNX::ConfirmDialogUseCase::findInstance(), nullptr);
+    EXPECT_EQ(top(), VykVORNX::ConfirmDialogUseCase::findInstance());
+    EXPECT_EQ(VykVORNX::ConfirmDialogUseCase::findInstance()->getMessage(), "The display could not be set to 1024 x 768 x 32.");
+}
+
+TEST_F(VideoOptions, DefaultSwitchesToTheFirstModeOfTheFirstDeviceAtMediumDetail) {
+    display.current = display.devices[1].get();
+    display.windowMode = DisplayMode(1280, 1024, 32, false, display.current, true);
+    VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+    screen->start();
+    EXPECT_EQ(shown(screen, "Provider"), "Second Adapter");
+    screen->handleEvent(VideoOptionsUseCase::kDefault);
+    EXPECT_EQ(display.switches, std::vector<std::string>{"800 x 600 x 16"});
+    EXPECT_EQ(VideoSettings::getSingletonPtr()->getCarDetail(), "Medium");
+    EXPECT_EQ(profileVideo().device, "{0000-A}");
+}
+
+TEST_F(VideoOptions, AdvancedOptionsStoreTheShownMipMapChoice) {
+    profileVideo().mipMap = true;
+    profileVideo().filter = 0;  // None: the filter buttons keep the member's value
+    VideoAdvancedOptionsUseCase* screen = VideoAdvancedOptionsUseCase::getInstance();
+    screen->start();
+    EXPECT_TRUE(checked(screen, "MipMapOn"));
+    EXPECT_TRUE(checked(screen, "FilterBi"));
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kMipMapOff);
+    EXPECT_TRUE(checked(screen, "MipMapOff"));
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kBack);
+    EXPECT_FALSE(profileVideo().mipMap);
+    EXPECT_EQ(profileVideo().filter, 1) << "None is written as Bilinear";
+
+    screen->start();
+    EXPECT_TRUE(checked(screen, "MipMapOff"));
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kMipMapOn);
+    EXPECT_TRUE(checked(screen, "MipMapOn"));
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kMipMapTri);
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kBack);
+    EXPECT_TRUE(profileVideo().mipMap) << "the shown choice, on";
+    EXPECT_EQ(profileVideo().filter, 2);
+}
+
+TEST_F(VideoOptions, AdvancedOptionsStoreTheSwitchesAndSmokeAndDefaultWritesVideoSetAtOnce) {
+    VideoAdvancedOptionsUseCase* screen = VideoAdvancedOptionsUseCase::getInstance();
+    screen->start();
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kCrowdsOn);
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kTowAnimOff);
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kFullScreenOn);
+    EXPECT_TRUE(checked(screen, "CrowdsOn"));
+    widget<VykUi::Slider>(screen, "Slider_SmokeParticles")->setValue(25.0f);
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kBack);
+    const VideoSettings& settings = *VideoSettings::getSingletonPtr();
+    EXPECT_TRUE(settings.crowds);
+    EXPECT_FALSE(settings.towAnim);
+    EXPECT_FLOAT_EQ(settings.smokeLevel, 0.25f);
+    EXPECT_TRUE(display.antiAliasing);
+
+    screen->start();
+    screen->handleEvent(VideoAdvancedOptionsUseCase::kDefault);
+    EXPECT_FALSE(checked(screen, "CrowdsOn"));
+    EXPECT_TRUE(checked(screen, "TowAnimOn"));
+    EXPECT_FALSE(display.antiAliasing);
+    EXPECT_FLOAT_EQ(widget<VykUi::Slider>(screen, "Slider_SmokeParticles")->getValue(), 50.0f);
+    EXPECT_NE(VykFilesTest::readBytes(_folder.path() / "userdata" / "Settings" / "Video.set").find("<CROWDS>0</CROWDS>"),
+              std::string::npos);
+}
+
+TEST_F(VideoOptions, EveryVideoLayoutBuildsWithOnlyNamesItsScreenKnows) {
+    struct Layout {
+        const char* path;
+        VykApplication::UseCase* controller;
+        std::size_t names;
+    };
+    const Layout layouts[] = {{"Data\\Screens\\VideoSettings.sdf", VideoOptionsUseCase::getInstance(), 13 + 8},
+                              {"Data\\Screens\\AdvVideoSettings.sdf", VideoAdvancedOptionsUseCase::getInstance(), 28 + 26}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.path);
+        const VykFrontEndTest::LayoutNames names = layoutNames(layout.path, layout.controller);
+        EXPECT_EQ(names.unknown, std::vector<std::string>{});
+        EXPECT_EQ(names.known.size(), layout.names);
+    }
+}
