@@ -2,7 +2,9 @@
 
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "screens/frontend/load_game_use_case.h"
 #include "screens/frontend/options_menu_use_case.h"
+#include "screens/frontend/save_game_use_case.h"
 #include "screens/frontend/screen_registry.h"
 
 #include <map>
@@ -35,13 +37,14 @@ PlaceholderScreen::~PlaceholderScreen() {
 
 const std::vector<std::string>& frontEndScreenNames() {
     static const std::vector<std::string> names = {"VideoUseCase",      "SkillLevelUseCase", "MultiplayerLoginUseCase",
-                                                   "RecordsUseCase",    "SaveGameUseCase",   "LoadGameUseCase",
-                                                   "ViewReplayUseCase", "TeamDriverInfoUseCase"};
+                                                   "RecordsUseCase",    "ViewReplayUseCase", "TeamDriverInfoUseCase"};
     return names;
 }
 
 void registerFrontEndScreens() {
     ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
+    ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
+    ScreenRegistry::add("LoadGameUseCase", [] { return LoadGameUseCase::getInstance(); });
     for (const std::string& name : frontEndScreenNames())
         ScreenRegistry::add(name, [name]() -> VykApplication::UseCase* {
             PlaceholderScreen*& screen = instances()[name];
