@@ -6,6 +6,7 @@
 #include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/save_game_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/frontend/video_use_case.h"
 
 #include <map>
 
@@ -36,12 +37,13 @@ PlaceholderScreen::~PlaceholderScreen() {
 } // namespace
 
 const std::vector<std::string>& frontEndScreenNames() {
-    static const std::vector<std::string> names = {"VideoUseCase",      "SkillLevelUseCase", "MultiplayerLoginUseCase",
-                                                   "RecordsUseCase",    "ViewReplayUseCase", "TeamDriverInfoUseCase"};
+    static const std::vector<std::string> names = {"SkillLevelUseCase", "MultiplayerLoginUseCase", "RecordsUseCase",
+                                                   "ViewReplayUseCase", "TeamDriverInfoUseCase"};
     return names;
 }
 
 void registerFrontEndScreens() {
+    ScreenRegistry::add("VideoUseCase", [] { return VideoUseCase::getInstance(); });
     ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
     ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
     ScreenRegistry::add("LoadGameUseCase", [] { return LoadGameUseCase::getInstance(); });
