@@ -2,6 +2,8 @@
 
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "screens/frontend/game_mode_use_case.h"
+#include "screens/frontend/game_style_use_case.h"
 #include "screens/frontend/load_game_use_case.h"
 #include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/save_game_use_case.h"
@@ -45,6 +47,8 @@ const std::vector<std::string>& frontEndScreenNames() {
 void registerFrontEndScreens() {
     ScreenRegistry::add("VideoUseCase", [] { return VideoUseCase::getInstance(); });
     ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
+    ScreenRegistry::add("GameModeUseCase", [] { return GameModeUseCase::getInstance(); });
+    ScreenRegistry::add("GameStyleUseCase", [] { return GameStyleUseCase::getInstance(); });
     ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
     ScreenRegistry::add("LoadGameUseCase", [] { return LoadGameUseCase::getInstance(); });
     for (const std::string& name : frontEndScreenNames())
