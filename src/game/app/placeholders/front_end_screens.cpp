@@ -5,8 +5,10 @@
 #include "screens/frontend/game_mode_use_case.h"
 #include "screens/frontend/game_style_use_case.h"
 #include "screens/frontend/load_game_use_case.h"
+#include "screens/frontend/load_replay_use_case.h"
 #include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/save_game_use_case.h"
+#include "screens/frontend/save_replay_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/frontend/video_use_case.h"
 
@@ -51,6 +53,10 @@ void registerFrontEndScreens() {
     ScreenRegistry::add("GameStyleUseCase", [] { return GameStyleUseCase::getInstance(); });
     ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
     ScreenRegistry::add("LoadGameUseCase", [] { return LoadGameUseCase::getInstance(); });
+    // The replay viewer starts the replay dialogs by name; the load dialog takes the viewer's
+    // flag through its own accessor first, so the name gives the dialog without a flag.
+    ScreenRegistry::add("LoadReplayUseCase", [] { return LoadReplayUseCase::getInstance(nullptr); });
+    ScreenRegistry::add("SaveReplayUseCase", [] { return SaveReplayUseCase::getInstance(); });
     for (const std::string& name : frontEndScreenNames())
         ScreenRegistry::add(name, [name]() -> VykApplication::UseCase* {
             PlaceholderScreen*& screen = instances()[name];
