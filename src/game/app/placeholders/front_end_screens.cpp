@@ -2,6 +2,7 @@
 
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "screens/frontend/budget_use_case.h"
 #include "screens/frontend/game_mode_use_case.h"
 #include "screens/frontend/game_style_use_case.h"
 #include "screens/frontend/load_game_use_case.h"
@@ -50,6 +51,7 @@ void registerFrontEndScreens() {
     ScreenRegistry::add("VideoUseCase", [] { return VideoUseCase::getInstance(); });
     ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
     ScreenRegistry::add("GameModeUseCase", [] { return GameModeUseCase::getInstance(); });
+    ScreenRegistry::add("BudgetUseCase", [] { return BudgetUseCase::getInstance(); });
     ScreenRegistry::add("GameStyleUseCase", [] { return GameStyleUseCase::getInstance(); });
     ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
     ScreenRegistry::add("LoadGameUseCase", [] { return LoadGameUseCase::getInstance(); });
