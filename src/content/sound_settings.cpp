@@ -95,4 +95,26 @@ void SoundSettings::restoreDefaults() {
     save();
 }
 
+bool SoundSettings::startEngineSound() {
+    EngineSoundHooks& hooks = getEngineSoundHooks();
+    highQuality = hooks.initialize ? hooks.initialize() : false;
+    if (!highQuality)
+        return false;
+    return hooks.setMasterVolume ? hooks.setMasterVolume(masterVolume * fxVolume) : false;
+}
+
+void SoundSettings::stopEngineSound() {
+    if (highQuality && getEngineSoundHooks().shutdown)
+        getEngineSoundHooks().shutdown();
+    highQuality = false;
+}
+
+bool SoundSettings::setEngineSoundVolume(float volume) {
+    fxVolume = volume;
+    if (!highQuality)
+        return false;
+    EngineSoundHooks& hooks = getEngineSoundHooks();
+    return hooks.setMasterVolume ? hooks.setMasterVolume(masterVolume * fxVolume) : false;
+}
+
 } // namespace VykVORNX

@@ -19,6 +19,8 @@ namespace VykVORNX {
 struct EngineSoundHooks {
     std::function<void(bool)> setPositionsUnchanged;  // 3D positions passed on as they are
     std::function<bool()> shutdown;                   // stops it when it runs
+    std::function<bool()> initialize;                 // starts it; false when it cannot run
+    std::function<bool(float)> setMasterVolume;       // its level, 0 to 1
 };
 EngineSoundHooks& getEngineSoundHooks();
 
@@ -41,6 +43,15 @@ public:
     static std::function<void(float)>& uiVolumeHook();
     // Hands getUiVolume() to the hook, so the saved volume is the one widgets play at.
     void applyUiVolume() const;
+
+    // The engine-sound switch. The level handed to the synthesizer is always masterVolume x
+    // fxVolume. Start sets highQuality to whether the synthesizer could be started and, when it
+    // could, sets its level; stop shuts a running synthesizer down and clears the flag. A volume
+    // change stores fxVolume and, while the synthesizer runs, sets only its level (it is not
+    // started again); the answer is whether a level was set.
+    bool startEngineSound();
+    void stopEngineSound();
+    bool setEngineSoundVolume(float volume);
 
     bool drivingMusic = false;   // music while driving
     bool highQuality = true;     // synthesized engine sound

@@ -87,6 +87,17 @@ VykResource::Resource* QmTextureResource::load(const std::string& name) {
     return new QmTextureResource(name, QmSourceTexture::Create(name.c_str(), formatPrefs()));
 }
 
+QmRef<QmSequence> loadContentSequence(const std::string& name, std::uint32_t index) {
+    VykFile::File* file = openContent(name);
+    if (file == nullptr)
+        return nullptr;
+    QmStream stream;
+    QmFile input(file);  // releases the file
+    if (!input.IsGood() || !stream.LoadFromStream(&input) || index >= stream.TopObjectCount())
+        return nullptr;
+    return QmRef<QmSequence>(QmDynamicCast<QmSequence>(stream.TopObjectAt(index)));
+}
+
 QmfResource::QmfResource(std::string name, QmNode* root) : EngineObjectResource(std::move(name)), _root(root) {}
 
 VykResource::Resource* QmfResource::load(const std::string& name) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/qm_sequence.h"
 #include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_node.h"
 #include "files/resources/engine_object_resource.h"
@@ -37,6 +38,10 @@ bool setScenePrefixes(const std::vector<std::string>& prefixes);
 const std::vector<std::string>& getScenePrefixes();
 const std::vector<std::string>& getSceneSubfolders();
 int getSceneSubfolderIndex();
+
+// Sequence number `index` of a sequence file (".kf") named under the data roots; null when the
+// file is missing, unreadable or holds no sequence at that number.
+QmRef<QmSequence> loadContentSequence(const std::string& name, std::uint32_t index);
 
 class QmTextureResource : public VykResource::EngineObjectResource {
 public:

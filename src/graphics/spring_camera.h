@@ -80,6 +80,15 @@ public:
     QmMatrix3x3 _laggingOrientation;            // world
     float _orientationFollowRate = 2.0f;        // 1/s
     QmMatrix3x3 _flipRotation;                  // identity, or a half turn about z
+    // The flip state its owner gives it when its target turns over or leaves the ground; only a
+    // camera that allows flipping takes it. It is kept for the owner's views, the motion above
+    // does not read it.
+    bool _allowsFlip = false;
+    bool _flipped = false;
+    void setFlipped(bool flipped) {
+        if (_allowsFlip)
+            _flipped = flipped;
+    }
 
 private:
     void followHeading(float dt);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -191,6 +193,76 @@ TEST_F(SettingsTest, RestoreDefaultsWritesAtOnce) {
     video.crowds = true;
     video.restoreDefaults();
     EXPECT_NE(readUserFile("Settings", "Video.set").find("<CROWDS>0</CROWDS>"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The engine-sound switch on a recording synthesizer: "init", "stop" and "level <x>".
+class EngineSoundSwitchTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        auto& hooks = VykVORNX::getEngineSoundHooks();
+        hooks.initialize = [this] {
+            calls.push_back("init");
+            return startable;
+        };
+        hooks.shutdown = [this] {
+            calls.push_back("stop");
+            return true;
+        };
+        hooks.setMasterVolume = [this](float level) {
+            calls.push_back("level " + std::to_string(level).substr(0, 4));
+            return true;
+        };
+        sound = SoundSettings::getSingletonPtr();
+        sound->masterVolume = 0.5f;
+        sound->fxVolume = 0.8f;
+    }
+    std::vector<std::string> calls;
+    bool startable = true;
+    SoundSettings* sound = nullptr;
+};
+
+TEST_F(EngineSoundSwitchTest, StartingSetsTheLevelToMasterTimesEffects) {
+    EXPECT_TRUE(sound->startEngineSound());
+    EXPECT_TRUE(sound->highQuality);
+    EXPECT_EQ(calls, (std::vector<std::string>{"init", "level 0.40"}));
+}
+
+TEST_F(EngineSoundSwitchTest, ASynthesizerThatCannotStartLeavesTheSwitchOffAndVolumeChangesQuiet) {
+    startable = false;
+    EXPECT_FALSE(sound->startEngineSound());
+    EXPECT_FALSE(sound->highQuality);
+    EXPECT_FALSE(sound->setEngineSoundVolume(0.2f));
+    EXPECT_EQ(calls, (std::vector<std::string>{"init"}));
+}
+
+TEST_F(EngineSoundSwitchTest, AVolumeChangeWhileRunningSetsOnlyTheLevel) {
+    sound->startEngineSound();
+    calls.clear();
+    EXPECT_TRUE(sound->setEngineSoundVolume(0.2f));
+    EXPECT_EQ(calls, (std::vector<std::string>{"level 0.10"}));
+}
+
+TEST_F(EngineSoundSwitchTest, AVolumeSetWhileOffIsUsedByTheNextStart) {
+    sound->highQuality = false;
+    EXPECT_FALSE(sound->setEngineSoundVolume(0.4f));
+    EXPECT_TRUE(calls.empty());
+    sound->startEngineSound();
+    EXPECT_EQ(calls, (std::vector<std::string>{"init", "level 0.20"}));
+}
+
+TEST_F(EngineSoundSwitchTest, StoppingASwitchThatIsOffDoesNotCallTheSynthesizer) {
+    sound->highQuality = false;
+    sound->stopEngineSound();
+    EXPECT_TRUE(calls.empty());
+    sound->startEngineSound();
+    sound->stopEngineSound();
+    EXPECT_FALSE(sound->highQuality);
+    EXPECT_EQ(calls.back(), "stop");
 }
 
 } // namespace

@@ -299,6 +299,7 @@ void Viewer::setUp() {
     _orbital->_distance.minimum = radius * QmfViewer::kOrbitNearest;
     _orbital->_distance.maximum = radius * QmfViewer::kOrbitFarthest;
     _orbital->_distance.position = QmfViewer::orbitDistance(bound.m_fRadius);
+    _orbital->getPivotNode()->SetTranslate(QmPoint3(0.0f, 0.0f, QmfViewer::pivotOffset(bound.m_fRadius)));
     _input->attach(_root, 0);
     _input->getMovableNode()->SetTranslate(bound.m_kCenter + QmPoint3(-radius * 2.5f, 0.0f, radius * 0.5f));
     _input->_inputDevice = &_inputDevice;

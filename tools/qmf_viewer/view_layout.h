@@ -22,6 +22,16 @@ inline float nameWidth(float sceneRadius) { return kTextWidth * viewRadius(scene
 // The orbital camera's starting distance from the scene's centre.
 inline float orbitDistance(float sceneRadius) { return kOrbitDistance * viewRadius(sceneRadius); }
 
+// How far the orbital camera's pivot holds the lens behind the point on its orbit. The camera
+// builds it 8 units back, a sixth of a car's length, which is nothing beside a track but, behind a
+// tiny scene's orbit of 2.5, put the lens four times as far away and shrank the name to a strip
+// of pixels: it never exceeds the orbit's own distance.
+constexpr float kCameraPivotOffset = 8.0f;
+inline float pivotOffset(float sceneRadius) {
+    const float orbit = orbitDistance(sceneRadius);
+    return orbit < kCameraPivotOffset ? orbit : kCameraPivotOffset;
+}
+
 // The turn that stands a scene authored with y up in the game's z-up world: (x, y, z) to
 // (x, -z, y), a quarter turn about x. A turn keeps handedness; swapping y and z alone would mirror
 // the scene.

@@ -9,11 +9,11 @@
 #include "engine/anim/qm_sequence.h"
 #include "scene_builder/scene_builder.h"
 
-namespace {
-
 // A controller over linear position keys and linear rotation keys about x (angles in radians).
-QmKeyframeController* MakeController(const std::vector<float>& kTimes, const std::vector<QmPoint3>& kPositions,
-                                     const std::vector<float>& kAngles, QmTimeController::CycleType eCycle) {
+QmKeyframeController* VykSceneBuilder::MakeKeyframeController(const std::vector<float>& kTimes,
+                                                              const std::vector<QmPoint3>& kPositions,
+                                                              const std::vector<float>& kAngles,
+                                                              QmTimeController::CycleType eCycle) {
     const std::uint32_t uiCount = static_cast<std::uint32_t>(kTimes.size());
     QmAnimKey* pkPos = QmKeyTables::CreateArray[QmKeyTables::Index(KEYCONTENT_POS, KEYTYPE_LINEAR)](uiCount);
     QmAnimKey* pkRot = QmKeyTables::CreateArray[QmKeyTables::Index(KEYCONTENT_ROT, KEYTYPE_LINEAR)](uiCount);
@@ -32,6 +32,10 @@ QmKeyframeController* MakeController(const std::vector<float>& kTimes, const std
     pkController->SetCycleType(eCycle);
     return pkController;
 }
+
+namespace {
+
+using VykSceneBuilder::MakeKeyframeController;
 
 QmTextKeyExtraData* MakeTextKeys(std::initializer_list<std::pair<float, const char*>> kKeys) {
     QmTextKeyExtraData* pkKeys = new QmTextKeyExtraData;
@@ -66,10 +70,10 @@ QmNode* MakePhotographerModel() {
 QmSequence* MakeIdle() {
     QmSequence* pkSequence = new QmSequence;
     pkSequence->SetName("idle");
-    pkSequence->AddController("Bip01", MakeController({0.0f, 1.0f, 2.0f}, {{0, 0, 0}, {0, 0.05f, 0}, {0, 0, 0}},
+    pkSequence->AddController("Bip01", MakeKeyframeController({0.0f, 1.0f, 2.0f}, {{0, 0, 0}, {0, 0.05f, 0}, {0, 0, 0}},
                                                       {0.0f, 0.0f, 0.0f}, QmTimeController::LOOP));
     pkSequence->AddController("CameraArm",
-                              MakeController({0.0f, 1.0f, 2.0f}, {{0.6f, 2.6f, 0}, {0.6f, 2.6f, 0}, {0.6f, 2.6f, 0}},
+                              MakeKeyframeController({0.0f, 1.0f, 2.0f}, {{0.6f, 2.6f, 0}, {0.6f, 2.6f, 0}, {0.6f, 2.6f, 0}},
                                              {0.6f, 0.5f, 0.6f}, QmTimeController::LOOP));
     pkSequence->SetTextKeys(MakeTextKeys({{0.0f, "start"}, {2.0f, "end"}}));
     return pkSequence;
@@ -79,9 +83,9 @@ QmSequence* MakeIdle() {
 QmSequence* MakeShoot() {
     QmSequence* pkSequence = new QmSequence;
     pkSequence->SetName("shoot");
-    pkSequence->AddController("Bip01", MakeController({0.0f, 1.0f}, {{0, 0, 0}, {0, 0, 0}}, {0.0f, 0.0f},
+    pkSequence->AddController("Bip01", MakeKeyframeController({0.0f, 1.0f}, {{0, 0, 0}, {0, 0, 0}}, {0.0f, 0.0f},
                                                       QmTimeController::CLAMP));
-    pkSequence->AddController("CameraArm", MakeController({0.0f, 0.5f, 1.0f},
+    pkSequence->AddController("CameraArm", MakeKeyframeController({0.0f, 0.5f, 1.0f},
                                                           {{0.6f, 2.6f, 0}, {0.4f, 3.1f, 0.2f}, {0.3f, 3.4f, 0.3f}},
                                                           {0.6f, -0.4f, -0.1f}, QmTimeController::CLAMP));
     pkSequence->SetTextKeys(MakeTextKeys({{0.0f, "start"}, {0.8f, "flash"}, {1.0f, "end"}}));

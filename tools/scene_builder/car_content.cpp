@@ -171,7 +171,7 @@ bool VykSceneBuilder::WriteCarModels(const std::string& kFolder, const std::stri
         }
         if (!SaveScene(spRoot, kFolder + "/" + kName + ".qmf", kError)) return false;
     }
-    return true;
+    return WriteDriverHands(kFolder, kError);
 }
 
 bool VykSceneBuilder::WriteTireModel(const std::string& kPath, float fRadius, float fWidth, std::string& kError) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/qm_keyframe_controller.h"
+#include "engine/anim/qm_time_controller.h"
 #include "engine/scene/qm_lines.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_tri_shape.h"
@@ -63,6 +65,14 @@ bool WriteCarModels(const std::string& kFolder, const std::string& kBase, const 
 QmNode* MakeDoubleChute();
 // A tire's scene: one box of the tire's radius and width (ft), the axle along x.
 bool WriteTireModel(const std::string& kPath, float fRadius, float fWidth, std::string& kError);
+
+// A keyframe controller over linear position keys and linear rotation keys about x (angles in
+// radians), one of each per time.
+QmKeyframeController* MakeKeyframeController(const std::vector<float>& kTimes, const std::vector<QmPoint3>& kPositions,
+                                             const std::vector<float>& kAngles, QmTimeController::CycleType eCycle);
+// The driver's hands beside a car's scenes: "steering" (arms "lArm" and "rArm", the "Wheel"),
+// "steering_external" (the arm "railDriver") and one sequence file (".kf") for each movement.
+bool WriteDriverHands(const std::string& kFolder, std::string& kError);
 
 // Writes the root as the only top object. False with a text on failure.
 bool SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError);

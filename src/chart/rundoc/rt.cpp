@@ -397,10 +397,11 @@ void CRt::Op_PreDefine(const char* name, const char* definition, const char* typ
         }
     }
     std::string args = CRtIo::Channel_DefSansDriver(text);
-    // The scratch copy is no member of the table: it must not enter the timer list.
+    // The scratch copy is no member of the table: it must not enter the timer list. Timers and
+    // hardware channels see the document (hardware checks its resources against the table).
     scratch.m_pRt = nullptr;
     try {
-        scratch.m_pRt = scratch.Channel_IS_Timer() ? this : nullptr;
+        scratch.m_pRt = scratch.Channel_IS_Timer() || scratch.Channel_IS_ProtectedHW() ? this : nullptr;
         scratch.HW_PreCompile(args.c_str(), headerChannel, index);
     } catch (...) {
         scratch.m_pRt = nullptr;

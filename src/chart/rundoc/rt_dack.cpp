@@ -104,23 +104,27 @@ void CRt::beginDACK(int restart) {
         if (!m_bValid) {
             throw CRtIoError(33, nullptr, std::string());
         }
-        for (auto& c : m_Channels) {
-            if (c && c->Channel_IS_Instance() && !isProtected(c.get())) {
+        // By index: a channel's start may add the timer it needs to the table.
+        for (std::size_t i = 0; i < m_Channels.size(); ++i) {
+            CRtIo* c = m_Channels[i].get();
+            if (c && c->Channel_IS_Instance() && !isProtected(c)) {
                 c->BeginDACK(m_BufferLength);
-                started.push_back(c.get());
+                started.push_back(c);
             }
         }
-        for (auto& c : m_Channels) {
-            if (c && !c->Channel_IS_Timer() && !c->Channel_IS_Instance() && !isProtected(c.get())) {
+        for (std::size_t i = 0; i < m_Channels.size(); ++i) {
+            CRtIo* c = m_Channels[i].get();
+            if (c && !c->Channel_IS_Timer() && !c->Channel_IS_Instance() && !isProtected(c)) {
                 c->BeginDACK(m_BufferLength);
-                started.push_back(c.get());
+                started.push_back(c);
             }
         }
         Evaluate_StartStopExpr(true);
-        for (auto& c : m_Channels) {
-            if (c && c->Channel_IS_Timer() && !isProtected(c.get())) {
+        for (std::size_t i = 0; i < m_Channels.size(); ++i) {
+            CRtIo* c = m_Channels[i].get();
+            if (c && c->Channel_IS_Timer() && !isProtected(c)) {
                 c->BeginDACK(m_BufferLength);
-                started.push_back(c.get());
+                started.push_back(c);
             }
         }
     } catch (const CRtIoError&) {

@@ -3,6 +3,8 @@
 
 #include "chart/rundoc/rt_aux_buffer.h"
 #include "chart/rundoc/rt_aux_calc.h"
+#include "chart/rundoc/rt_aux_can_device.h"
+#include "chart/rundoc/rt_aux_vantrel_buffer.h"
 #include "chart/rundoc/rt_aux_derivative.h"
 #include "chart/rundoc/rt_aux_file.h"
 #include "chart/rundoc/rt_aux_modal.h"
@@ -39,6 +41,8 @@ void CRt::Add_All_Templates() {
     Add_Template(&RtPrototype<CRtAux_WinTimer>());
     Add_Template(&RtPrototype<CRtAux_Calculation>());
     CRtAux_ScaledBuffer::Enable();
+    CRtAux_CAN_Device::Enable();
+    CRtAux_VantrelBuffer::Enable();
     Add_Template(&RtPrototype<CRtAux_Derivative>());
     Add_Template(&RtPrototype<CRtAux_Integrator>());
     Add_Template(&RtPrototype<CRtAux_Attached>());

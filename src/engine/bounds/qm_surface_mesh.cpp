@@ -54,9 +54,11 @@ QmSurfaceMesh QmBuildCapsuleSideMesh(const QmCapsule& kCapsule, int iSegments, f
     const auto n = static_cast<std::uint16_t>(iSegments);
     for (std::uint16_t i = 0; i < n; i++) {
         const auto j = static_cast<std::uint16_t>((i + 1) % n);
-        // Each triangle starts at its right-angle corner (see the box mesh).
-        const std::uint16_t aus[6] = {i, static_cast<std::uint16_t>(n + i), static_cast<std::uint16_t>(n + j),
-                                      j, i, static_cast<std::uint16_t>(n + j)};
+        // Each triangle starts at its right-angle corner (see the box mesh) and winds outward,
+        // as the box mesh does: the contact search takes each side's normal from its triangle's
+        // winding, and an inward capsule side reported its normal pointing away from the box.
+        const std::uint16_t aus[6] = {static_cast<std::uint16_t>(n + i), i, static_cast<std::uint16_t>(n + j),
+                                      j, static_cast<std::uint16_t>(n + j), i};
         kMesh.kIndices.insert(kMesh.kIndices.end(), aus, aus + 6);
     }
     return kMesh;

@@ -3,7 +3,6 @@
 // subsystem. Until a subsystem is built its placeholder stands here; the issue that builds it
 // swaps its include and its one line below.
 
-#include "game/app/placeholders/ai.h"
 #include "game/app/placeholders/content.h"
 #include "content/driver_info.h"
 #include "content/game_settings.h"
@@ -12,11 +11,13 @@
 #include "content/vehicle_list.h"
 #include "content/video_settings.h"
 #include "dynamics/core/dynamics_subsystem.h"
+#include "game/ai/ai_subsystem.h"
 #include "game/app/placeholders/graphics.h"
 #include "graphics/dx8_graphics_subsystem.h"
 #include "graphics/font_server.h"
 #include "graphics/particle_subsystem.h"
-#include "game/app/placeholders/online.h"
+#include "online/lobby_client.h"
+#include "online/network_race.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "collision/collision_subsystem.h"
 #include "files/file_subsystem.h"
@@ -30,7 +31,7 @@
 
 namespace VykVORNX {
 
-using AiSubsystem = Placeholder::AiSubsystem;
+using AiSubsystem = VykAi::AiSubsystem;
 using CollisionSubsystem = VykCollision::CollisionSubsystem;
 using DisplayMode = VykGraphics::DisplayMode;
 using DX8GraphicsSubsystem = VykGraphics::DX8GraphicsSubsystem;

@@ -153,7 +153,10 @@ bool VORNXApplication::init() {
     Placeholder::getEngineSettings().imageConverterInstalled = true;
     QmImageConverter::Install(new VykQm::QmDevImageConverter());
     ParticleSubsystem::setSingletonPtr();
-    Placeholder::setNetworkWindow(VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow());
+    // Socket notifications and the on-line client's own statuses reach the loop as message 1025.
+    VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getMessagePump().addSocketSource(
+        &VykPlatform::Net::AsyncSockets::instance());
+    installOnlineHooks();
 
     if (!chooseDisplayMode()) {
         // Nothing else will take these down: shutdown() only runs after a successful init.
@@ -246,15 +249,29 @@ bool VORNXApplication::chooseDisplayMode() {
 }
 
 void VORNXApplication::hookScreenshots() {
-    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr())
+    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr()) {
         application->getMessagePump().setScreenshotHandler([](const std::string& path) {
             VykGraphics::writeScreenshot(DX8GraphicsSubsystem::getSingletonPtr()->getRenderer(), path);
         });
+        application->getMessagePump().setStartHandler(&startScriptedUseCase);
+    }
 }
 
 void VORNXApplication::unhookScreenshots() {
-    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr())
+    if (auto* application = VykApplication::Win32ApplicationImplementation::getSingletonPtr()) {
         application->getMessagePump().setScreenshotHandler(nullptr);
+        application->getMessagePump().setStartHandler(nullptr);
+    }
+}
+
+void VORNXApplication::startScriptedUseCase(const std::string& name) {
+    VykApplication::UseCase* useCase = ScreenRegistry::get(name);
+    if (useCase == nullptr) {
+        std::fprintf(stderr, "Script: no use case named \"%s\"\n", name.c_str());
+        return;
+    }
+    if (!useCase->isActive())
+        useCase->start();
 }
 
 void VORNXApplication::createSubsystems() {
@@ -343,6 +360,30 @@ void VORNXApplication::mapControllersToUi() {
     }
 }
 
+namespace {
+
+// The game side of the networked race the application can give so far: the race clock. The
+// competitors, the tuning hub and the light tree take part once race control installs its own.
+class ApplicationRaceGame : public VykOnline::NetworkRaceGame {
+public:
+    bool raceClock(double& seconds) override {
+        VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
+        seconds = clock->getElapsed();
+        return true;
+    }
+};
+
+} // namespace
+
+void VORNXApplication::installOnlineHooks() {
+    static ApplicationRaceGame game;
+    if (!VykOnline::NetworkRace::instance().game())
+        VykOnline::NetworkRace::instance().setGame(&game);
+    VykOnline::LobbySettingsHooks& hooks = VykOnline::lobbySettingsHooks();
+    hooks.setReservedSession = [](const std::string& session) { MultiplayerSettings::getSingletonPtr()->sessionId = session; };
+    hooks.clearOnlineFlag = [] { MultiplayerSettings::getSingletonPtr()->sessionActive = false; };
+}
+
 void VORNXApplication::update() {
     DX8GraphicsSubsystem* graphics = DX8GraphicsSubsystem::getSingletonPtr();
     DynamicsSubsystem* dynamics = DynamicsSubsystem::getSingletonPtr();
@@ -351,7 +392,7 @@ void VORNXApplication::update() {
     // A minimised or hidden window shows nothing, so no frame is drawn for it; everything else
     // goes on as in every tick (game time, messages, screens, sound and music).
     const bool drawn = windowShowsFrames();
-    Placeholder::updateGameTime();
+    VykOnline::NetworkRace::instance().UpdateGameTime();
     _router.flush();
     if (drawn)
         graphics->getRenderer()->ClearTarget(nullptr, kClearDepth);
@@ -425,13 +466,16 @@ void VORNXApplication::deactivate() {
 
 void VORNXApplication::socketMessage(std::uintptr_t socket, unsigned event, unsigned error) {
     if (_initialised)
-        Placeholder::dispatchSocketEvent(socket, event, error);
+        VykOnline::dispatchSocketMessage(static_cast<VykOnline::SocketHandle>(socket), event, error);
 }
 
 void VORNXApplication::shutdown() {
     if (!_initialised)
         return;
     _initialised = false;
+    VykOnline::stopLobbyClient();
+    VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getMessagePump().removeSocketSource(
+        &VykPlatform::Net::AsyncSockets::instance());
     Placeholder::ContentReleases& releases = Placeholder::getContentReleases();
     if (isForceFeedbackEnabled())
         setForceFeedbackEnabled(false);

@@ -61,8 +61,12 @@ public:
 
 private:
     bool chooseDisplayMode();
-    // The message pump's screenshot request writes the back buffer (scripted runs).
+    // The message pump's screenshot request writes the back buffer, and its start request
+    // starts the screen registered under the name unless it is active (scripted runs).
     void hookScreenshots();
+    static void startScriptedUseCase(const std::string& name);
+    // The network race's game side and the settings the lobby client changes.
+    static void installOnlineHooks();
     void unhookScreenshots();
     void createSubsystems();
     void fillPlaylist();

@@ -6,6 +6,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
+#include "game/ai/ai_driver_factory_impl.h"
 #include "game/app/subsystem_types.h"
 #include "media/engine_sound_synthesizer.h"
 #include "telemetry/korvex_hand_off.h"
@@ -42,8 +43,24 @@ void Win32SubsystemFactory::destroyUseCaseSubsystem() {
     }
 }
 
-void Win32SubsystemFactory::createAiSubsystem() { AiSubsystem::createSingleton(); }
-void Win32SubsystemFactory::destroyAiSubsystem() { AiSubsystem::destroySingleton(); }
+// The computer drivers come with the AI subsystem: race control finds them through its factory
+// port while the subsystem lives.
+namespace {
+VykAi::AiDriverFactoryImpl& aiDriverFactory() {
+    static VykAi::AiDriverFactoryImpl factory;
+    return factory;
+}
+} // namespace
+
+void Win32SubsystemFactory::createAiSubsystem() {
+    AiSubsystem::createSingleton();
+    VykVORNX::AiDriverFactory::install(&aiDriverFactory());
+}
+void Win32SubsystemFactory::destroyAiSubsystem() {
+    if (VykVORNX::AiDriverFactory::getInstance() == &aiDriverFactory())
+        VykVORNX::AiDriverFactory::install(nullptr);
+    AiSubsystem::destroySingleton();
+}
 
 void Win32SubsystemFactory::createGraphicsSubsystem() { new DX8GraphicsSubsystem(); }
 void Win32SubsystemFactory::destroyGraphicsSubsystem() { delete DX8GraphicsSubsystem::getSingletonPtr(); }
@@ -83,6 +100,11 @@ void Win32SubsystemFactory::createSoundSubsystem() {
         VykSound::EngineSoundSynthesizer::getSingletonPtr()->setAbsolutePositions(unchanged);
     };
     engine.shutdown = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->shutdown(); };
+    engine.initialize = [] { return VykSound::EngineSoundSynthesizer::getSingletonPtr()->initialize(false); };
+    engine.setMasterVolume = [](float level) {
+        VykSound::EngineSoundSynthesizer::getSingletonPtr()->setMasterVolume(level);
+        return true;
+    };
 }
 void Win32SubsystemFactory::destroySoundSubsystem() {
     VykUi::Widget::soundHook() = nullptr;

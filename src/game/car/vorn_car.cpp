@@ -14,6 +14,7 @@
 #include "game/car/car_skin.h"
 #include "game/car/guage_panel.h"
 #include "game/car/parachute_animation_controller.h"
+#include "game/car/scene_copy.h"
 #include "game/car/timed_shake.h"
 #include "game/race/competitor.h"
 #include "game/race/replay_recorder.h"
@@ -21,6 +22,7 @@
 #include "media/sound_mixer.h"
 #include "input/player/car_virtual_input_device.h"
 #include "platform/dinput/dinput.h"
+#include "platform/fs/file_system.h"
 #include "track/drive_line_point.h"
 #include "track/track.h"
 
@@ -473,16 +475,6 @@ QmRef<QmNode> VORNCar::getChassisNode() {
 }
 
 namespace {
-// A deep copy of a model with its names, whatever the process's copy mode: the car finds its
-// parts and locators by name.
-QmRef<QmObject> copyWithNames(QmObject* model) {
-    const int mode = QmObjectNET::CopyMode();
-    QmObjectNET::SetCopyMode(QmObjectNET::COPY_EXACT);
-    QmRef<QmObject> copy = model->Duplicate();
-    QmObjectNET::SetCopyMode(mode);
-    return copy;
-}
-
 QmNode* newNode(const char* name) {
     auto* n = new QmNode();
     if (name != nullptr)
@@ -618,6 +610,7 @@ void VORNCar::loadCarModel() {
             _cockpitNodePtr->AddChild(av);
     }
     _externalSteeringNodePtr = new QmNode();
+    _createHands();
     _cockpitNodePtr->SetTranslate(QmPoint3(0.0f, 0.0f, 0.0f));
     _cockpitNodePtr->AssignName("CockpitRoot");
     _rootNodeSPtr->AddChild(_cockpitNodePtr.Get());
@@ -628,6 +621,20 @@ void VORNCar::loadCarModel() {
     _rootNodeSPtr->RebuildPropertyState();
     if (Competitor* local = Competitor::findLocalHuman(); local != nullptr && local->getRaceCar() == this)
         _createDashPanel();
+}
+
+// The driver's hands: "steering" in the driver model's folder hangs in the cockpit,
+// "steering_external" on the external steering node.
+void VORNCar::_createHands() {
+    const std::string& driverModel = _carDescriptorPtr->getCarData().qmfSet.driverRenderQMF;
+    if (driverModel.empty())
+        return;  // the models load through the file layer, which keeps every name under the data roots
+    std::string drive, folder, name, extension;
+    VykPlatform::splitPath(_carDescriptorPtr->getPath() + driverModel, drive, folder, name, extension);
+    _cockpitHandsPtr = new AnimatedHands(drive + folder + "steering.qmf", false);
+    _cockpitNodePtr->AddChild(_cockpitHandsPtr.Get());
+    _externalHandsPtr = new AnimatedHands(drive + folder + "steering_external.qmf", true);
+    _externalSteeringNodePtr->AddChild(_externalHandsPtr.Get());
 }
 
 namespace {

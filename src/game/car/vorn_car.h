@@ -22,6 +22,7 @@
 #include "engine/scene/qm_switch_node.h"
 #include "engine/scene/qm_texture_effect.h"
 #include "engine/scene/qm_tri_shape_data.h"
+#include "game/car/animated_hands.h"
 #include "graphics/particle_emitter_node.h"
 #include "input/player/camera_set.h"
 
@@ -291,6 +292,7 @@ private:
     void _feedDashPanel();
     void _tickTiresAndZones();
     void _createDashPanel();
+    void _createHands();
     void _copyPoseToNodes();
     void _pressAutoShift();
     bool _isLocalPlayersCar() const;
@@ -348,6 +350,7 @@ private:
     QmRef<QmNode> _rootNodeSPtr, _auxilaryNodeSPtr, _chassisNodeSPtr;
     QmRef<QmSwitchNode> _cameraSwitchNodeSPtr;
     QmRef<QmNode> _carQmfNodePtr, _cockpitNodePtr, _externalSteeringNodePtr, _gaugeLocatorPtr;
+    QmRef<AnimatedHands> _cockpitHandsPtr, _externalHandsPtr;  // hung on the two nodes above
     QmAVObject* _engineNodePtr = nullptr;
     QmAVObject* _butterfliesNodePtr = nullptr;
     QmAVObject* _wheelieBarNodePtr = nullptr;

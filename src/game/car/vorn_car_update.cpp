@@ -10,6 +10,7 @@
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/guage_panel.h"
 #include "game/car/parachute_animation_controller.h"
+#include "graphics/spring_camera.h"
 #include "game/car/timed_shake.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
@@ -156,6 +157,18 @@ void VORNCar::update() {
     // 7. Steering from the device.
     if (!_replaying && _inputDevicePtr != nullptr)
         setSteering(std::clamp(_inputDevicePtr->getChannel(VykDynamics::CarChannel::kSteering).getValue(), -1.0f, 1.0f));
+    // 8. The driver's hands follow the controls.
+    for (AnimatedHands* hands : {_cockpitHandsPtr.Get(), _externalHandsPtr.Get()}) {
+        if (hands == nullptr)
+            continue;
+        hands->setSteering(getSteering());
+        hands->setBrake(getBrakePressure());  // the effective brake, line lock included
+        if (storedValue(_inputDevicePtr.get(), VykDynamics::CarChannel::kParachute) != 0.0f)
+            hands->playChute();
+        if (storedValue(_inputDevicePtr.get(), VykDynamics::CarChannel::kUpshift) != 0.0f ||
+            storedValue(_inputDevicePtr.get(), VykDynamics::CarChannel::kDownshift) != 0.0f)
+            hands->playShift();
+    }
     // 9. The chute goes out once the motion says so.
     if (isChuteDeployed() && _parachuteControllerPtr != nullptr &&
         _parachuteControllerPtr->getState() == ParachuteAnimationController::PACKED)
@@ -178,8 +191,12 @@ void VORNCar::update() {
         feedCameraVelocity(view);
     // 20. Camera flip state.
     const bool flipped = noTireInContact() || getRotation().m[2][2] < 0.707f;
-    if (flipped != _flipped)
+    if (flipped != _flipped) {
+        for (int view : {0, 1, 6})
+            if (auto* spring = dynamic_cast<VykGraphics::SpringCamera*>(getCamera(view)))
+                spring->setFlipped(flipped);
         _flipped = flipped;
+    }
     // 21. Recording.
     if (_recordingEnabled && !_replaying && _replayRecorder != nullptr)
         _replayRecorder->recordCarSample(*this);

@@ -1,57 +1,228 @@
 #pragma once
-// Competitor: what the race car reads of the competitor that owns it. The race-control code
-// provides the competitor itself; every competitor registers on construction and unregisters
-// on destruction, so a deleted competitor is never found again (findByCar, findLocalHuman).
+// Competitor: one entrant of the races: a driver with a race car (owned), a tow vehicle (not
+// owned) that brings the race car from the pits to the line, the driver object working the car's
+// controls (the human input driver, a computer driver, or none for a network opponent), its
+// number, lane, match and season points and money. Every competitor registers under its number
+// in one registry, ascending by number (a later competitor with the same number takes the
+// entry; a destroyed one erases its number's entry), through which the game finds competitors by
+// number, car, name, slot, or the local player.
+//
+// Kinds: local human (local, not AI), computer opponent (local, AI, a crew chief), network
+// opponent (neither; its car moves by the network motion).
+//
+// Lane states (events by state; blank: no change):
+//   event               IN_PIT_LANE                 TOWING                      IN_RACING_LANE
+//   GO_TO_PIT_LANE      IN_PIT_LANE/_resetCarToPits  IN_PIT_LANE/_resetCarToPits IN_PIT_LANE/_resetCarToPits
+//   BEGIN_TOW           TOWING/_beginTow
+//   GO_TO_RACING_LANE   IN_RACING_LANE/_goToRacingLane  IN_RACING_LANE/_goToRacingLane
+//   LEAVE_RACING_LANE                                                           PAST_RACING_LANE
+// GO_TO_STAGING_LANE has no row. Events raised by an action are queued.
+//
+// The race car reads it through the virtual getters; tests of the car stand in for it through
+// the protected constructor.
 
-#include <algorithm>
+#include "core/time/timeout_timer.h"
+#include "core/usecase/state_machine.h"
+#include "game/race/ai_driver_factory.h"
+#include "game/race/time_slip.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace VykTrack {
+class CarDriver;
+}
+
 namespace VykVORNX {
 
-class TimeSlip;
 class VORNCar;
 
 class Competitor {
 public:
-    Competitor() { registry().push_back(this); }
-    virtual ~Competitor() {
-        auto& list = registry();
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    enum StateTriggerEvent { GO_TO_PIT_LANE = 0, BEGIN_TOW = 1, GO_TO_STAGING_LANE = 2, GO_TO_RACING_LANE = 3, LEAVE_RACING_LANE = 4 };
+    enum CompetitorState { IN_PIT_LANE = 0, TOWING = 1, IN_STAGING_LANE = 2, IN_RACING_LANE = 3, PAST_RACING_LANE = 4 };
+
+    static constexpr float kRunTimeout = 0.1f;    // s
+    static constexpr float kTowTimeout = 2.0f;    // s
+    static constexpr float kIdleTimeout = 500.0f; // s
+    static constexpr float kIdleTimeoutOnline = 75.0f;
+
+    // Registers the competitor. The car becomes the competitor's (deleted with it); the crew
+    // chief is a computer opponent's (none: the car keeps its tune).
+    Competitor(std::uint32_t vehicleClass, VORNCar* car, const std::string& name, const std::string& vehicleName,
+               std::int32_t number, bool isLocal, bool isAi, std::optional<CrewChiefNumbers> crewChief);
+    virtual ~Competitor();
     Competitor(const Competitor&) = delete;
     Competitor& operator=(const Competitor&) = delete;
 
-    virtual int getLane() const = 0;  // 0 left, 1 right, 2 none
-    virtual const std::string& getName() const = 0;
-    virtual const std::string& getSpareText() const = 0;  // the chart name a saved game brought
-    virtual TimeSlip* getCurrentTimeSlip() const = 0;
-    virtual VORNCar* getRaceCar() const = 0;
-    virtual VORNCar* getTowVehicle() const = 0;
-    virtual bool isRunActive() const = 0;
-    // True for the local player's competitor, driven by the human input driver.
-    virtual bool isLocalHuman() const = 0;
-    virtual bool hasHumanInputDriver() const = 0;
-
+    // ---- the registry
+    static Competitor* findByNumber(std::int32_t number);
+    static Competitor* findByName(const std::string& name);
     // The competitor whose race car or tow vehicle is `car`; null when none.
-    static Competitor* findByCar(const VORNCar* car) {
-        for (Competitor* c : registry())
-            if (car != nullptr && (c->getRaceCar() == car || c->getTowVehicle() == car))
-                return c;
-        return nullptr;
-    }
-    static Competitor* findLocalHuman() {
-        for (Competitor* c : registry())
-            if (c->isLocalHuman())
-                return c;
-        return nullptr;
-    }
+    static Competitor* findByCar(const VORNCar* car);
+    static Competitor* findBySlot(std::int32_t slot);
+    // The first local, human and active competitor.
+    static Competitor* findLocalCompetitor();
+    // The first competitor that answers isLocalHuman (the race car's question).
+    static Competitor* findLocalHuman();
+    static void returnLocalCompetitorToPits();
+    static void collectAll(std::vector<Competitor*>& out);
+    static void deleteAll();
+
+    // ---- what the race car reads
+    virtual int getLane() const { return _lane; }  // 0 left, 1 right
+    virtual const std::string& getName() const { return _name; }
+    virtual const std::string& getSpareText() const { return _spareText; }
+    virtual TimeSlip* getCurrentTimeSlip() const { return _currentTimeSlipPtr; }
+    virtual VORNCar* getRaceCar() const { return _carPtr; }
+    virtual VORNCar* getTowVehicle() const { return _towVehiclePtr; }
+    virtual bool isRunActive() const { return _isRunActive; }
+    virtual bool isLocalHuman() const { return _isLocal && !_isAi; }
+    virtual bool hasHumanInputDriver() const;
+
+    // ---- state machine
+    void postEvent(StateTriggerEvent event);
+    CompetitorState getState() const { return _machine.getState(); }
+
+    // ---- points and money
+    float getMatchPoints() const { return _matchPoints; }
+    float getSeasonPoints() const { return _seasonPoints; }
+    float getMoney() const { return _money; }
+    void setMatchPoints(float v) { _matchPoints = v; }
+    void setSeasonPoints(float v) { _seasonPoints = v; }
+    void setMoney(float v) { _money = v; }
+    void addMatchPoints(float v) { _matchPoints += v; }
+    void addSeasonPoints(float v) { _seasonPoints += v; }
+    void addMoney(float v) { _money += v; }
+    void subtractMatchPoints(float v) { _matchPoints -= v; }
+    void subtractSeasonPoints(float v) { _seasonPoints -= v; }
+    void subtractMoney(float v) { _money -= v; }
+
+    // ---- vehicles and lane
+    void setCar(VORNCar* car);
+    void setTowVehicle(VORNCar* tow);
+    void setLane(int lane);
+    bool isComputerDriven() const;
+    VykTrack::CarDriver* getDriver() const { return _driverPtr.get(); }
+    VykTrack::CarDriver* getTowDriver() const { return _towDriverPtr.get(); }
+    // Installs a driver of the caller's (the human input driver); the competitor owns it.
+    void setDriver(std::unique_ptr<VykTrack::CarDriver> driver);
+    CarRaceSignals& getRaceSignals() { return _carSignals; }
+    CarRaceSignals& getTowSignals() { return _towSignals; }
+
+    // ---- round and run
+    void beginRound();
+    void endRound();
+    void prepareForRun();
+    void raceStarted();
+    void checkRound();
+    void runFinished();
+    void raceEnded();
+    void raceClosed();
+    void startTowNow();
+    void resetRunTimer(float elapsed = 0.0f, std::uint32_t value = 0);
+    // The slips the race hands over (owned by the season's slip store).
+    void takeNewTimeSlip(TimeSlip* slip);
+
+    // ---- fields read and written by race control and the saved game
+    std::uint32_t getVehicleClass() const { return _vehicleClass; }
+    std::int32_t getNumber() const { return _number; }
+    const std::string& getVehicleName() const { return _vehicleName; }
+    bool isActive() const { return _isActive; }
+    void setActive(bool active) { _isActive = active; }
+    bool isLocal() const { return _isLocal; }
+    bool isAi() const { return _isAi; }
+    bool isRacing() const { return _isRacing; }
+    bool isInDynamics() const { return _isInDynamics; }
+    bool hasLaneChoice() const { return _hasLaneChoice; }
+    void setLaneChoice(bool choice) { _hasLaneChoice = choice; }
+    int getPreviousLane() const { return _previousLane; }
+    std::int32_t getSlot() const { return _slot; }
+    void setSlot(std::int32_t slot) { _slot = slot; }
+    void setRaceSlot(std::int32_t slot) { _raceSlot = slot; }
+    std::int32_t getRaceSlot() const { return _raceSlot; }
+    TimeSlip* getPreviousTimeSlip() const { return _previousTimeSlipPtr; }
+    float getQualifyingTime() const { return _qualifyingTime; }
+    void setQualifyingTime(float time) { _qualifyingTime = time; }
+    const std::optional<CrewChiefNumbers>& getCrewChief() const { return _crewChief; }
+    // A stand-in made by a test of the race car.
+    bool isStandIn() const { return _standIn; }
+
+    std::string _spareText;
+    std::string _skin;
+    std::string _towSkin;
+    std::string _chuteModel;
+    std::string _chuteSkin;
+    std::string _vehicleGuid;
+    std::int32_t _aiDriverParameter = 0;
+
+protected:
+    // A stand-in for tests of the race car: registered under a number of its own below every
+    // real competitor's, with no car.
+    Competitor();
 
 private:
-    static std::vector<Competitor*>& registry() {
-        static std::vector<Competitor*> list;
-        return list;
-    }
+    static std::map<std::int32_t, Competitor*>& registry();
+    void _register();
+    void _setupMachine();
+    void _resetCarToPits();
+    void _beginTow();
+    void _goToRacingLane();
+    void _onIdleTimeout(float elapsed = 0.0f, std::uint32_t value = 0);
+    void _onTowTimeout(float elapsed, std::uint32_t value);
+    void _installAiDriver();
+    void _writePoints();
+    void _addToDynamics(VORNCar* vehicle, bool isTow);
+    void _removeFromDynamics();
+    void _hitchTowVehicle();
+    void _unhitch();
+    void _attachToTrack();
+    void _detachFromTrack();
+    void _ensureTimers();
+    template <class T>
+    static void stopAndRewind(T* timer);
+
+    VykApplication::StateMachine<StateTriggerEvent, 5, CompetitorState, 5, Competitor> _machine;
+    std::uint32_t _vehicleClass = 0;
+    std::string _name;
+    std::string _vehicleName;
+    std::unique_ptr<VykTrack::CarDriver> _driverPtr;
+    std::unique_ptr<VykTrack::CarDriver> _towDriverPtr;
+    VORNCar* _carPtr = nullptr;  // owned
+    VORNCar* _towVehiclePtr = nullptr;
+    int _lane = 0;
+    int _previousLane = 0;
+    VykTime::OneShotTimer<Competitor>* _runTimerPtr = nullptr;
+    VykTime::OneShotTimer<Competitor>* _towTimerPtr = nullptr;
+    VykTime::OneShotTimer<Competitor>* _idleTimerPtr = nullptr;
+    TimeSlip* _currentTimeSlipPtr = nullptr;
+    TimeSlip* _previousTimeSlipPtr = nullptr;
+    std::int32_t _number = 0;
+    std::int32_t _slot = -1;
+    std::int32_t _raceSlot = 0;
+    float _matchPoints = 0.0f;
+    float _seasonPoints = 0.0f;
+    float _money = 0.0f;
+    bool _isActive = false;
+    bool _isRunActive = false;
+    bool _isRacing = false;
+    bool _isLocal = false;
+    bool _isAi = false;
+    std::optional<CrewChiefNumbers> _crewChief;
+    bool _isHitched = false;
+    bool _isInDynamics = false;
+    bool _isOnTrack = false;
+    bool _hasLaneChoice = false;
+    bool _isNonNitroCar = false;
+    bool _launched = false;
+    float _qualifyingTime = INVALID_TIME;
+    bool _standIn = false;
+    CarRaceSignals _carSignals;
+    CarRaceSignals _towSignals;
 };
 
 } // namespace VykVORNX

@@ -1,23 +1,115 @@
 #pragma once
-// RaceMarshall: what the race car reads of the marshal of the running race: each lane's state
-// and its column of the light tree. Race control implements it.
+// RaceMarshall: the lane rules of one two-lane race. Each lane runs IGNITION -> PRE_BURNOUT ->
+// BURNOUT (the car's front tires break the stage beam into the burnout) -> STAGING (it backs out
+// of the pre-stage beam) -> RACING (it rolls into the stage beam again), and DISQUALIFIED on a
+// rule: the centre line, backing over the finish line, reaching the finish line without racing,
+// an empty lane, or keeping the other lane waiting past the time-out. The marshal owns the race's
+// light tree (armed once both lanes are staging) and the race monitor (the time slips), and
+// answers who won: a disqualified or fouled lane loses, else the first across the finish.
+//
+// Lane events by state (next state; blank: no change):
+//   event              IGNITION     PRE_BURNOUT  BURNOUT   STAGING  RACING  DISQUALIFIED
+//   START_PRE_BURNOUT  PRE_BURNOUT
+//   START_BURNOUT                   BURNOUT
+//   BURNOUT_COMPLETE                             STAGING
+//   START_RACE                                             RACING
+//   DISQUALIFY         DISQUALIFIED in every state
+//
+// Line crossings of a car whose competitor lane is neither 0 nor 1 are ignored.
+//
+// The race car reads a coarse view of each lane (getLaneState, the tree lamps); tests of the
+// car stand in for the marshal through the protected constructor, which builds no tree.
+
+#include "core/events/vornx_message_producer.h"
+#include "core/time/timeout_timer.h"
+#include "core/usecase/state_machine.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace VykVORNX {
 
-class RaceMarshall {
+class Competitor;
+class RaceMonitor;
+class Tree;
+class TreeHost;
+
+class RaceMarshall : public VORNXMessageProducer {
 public:
     // A lane's place in the run, as far as the car's engine sound tells them apart.
     enum class LaneState { Other, Ignition, PreBurnout, Burnout, Racing };
 
-    virtual ~RaceMarshall() = default;
-    virtual LaneState getLaneState(int lane) const = 0;
-    virtual bool isPreStageLit(int lane) const = 0;
-    virtual bool isStageLit(int lane) const = 0;
-    virtual bool isTreeDelayRunning(int lane) const = 0;
-    virtual bool isGreenLit(int lane) const = 0;
-    virtual bool isRedLit(int lane) const = 0;
+    struct Lane {
+        enum LaneState { IGNITION = 0, PRE_BURNOUT = 1, BURNOUT = 2, STAGING = 3, RACING = 4, DISQUALIFIED = 5 };
+        enum LaneEvent { START_PRE_BURNOUT = 0, START_BURNOUT = 1, BURNOUT_COMPLETE = 2, START_RACE = 3, DISQUALIFY = 4 };
+        Lane();
+        void send(LaneEvent event) { machine.event(event, this); }
+        LaneState getState() const { return machine.getState(); }
+        VykApplication::StateMachine<LaneEvent, 5, LaneState, 6, Lane> machine;
+        std::int32_t _startMode = 0;
+        Competitor* _competitor = nullptr;
+    };
+
+    static constexpr int kNoWinner = 3;
+    static constexpr float kTimeout = 60.0f;  // s
+
+    // Builds the monitor and the tree (both subscribe), the lanes at IGNITION, then subscribes
+    // itself; the time-out timer runs under the host's race clock (the timer factory's error
+    // without one).
+    RaceMarshall(int startMode, TreeHost& host);
+    ~RaceMarshall() override;
+
+    void setCompetitor(int lane, Competitor* competitor);
+    Competitor* getCompetitor(int lane) const;
+    void begin();
+    void update();
+    void handleMessage(const VORNXMessage& message) override;
+    void swapLanes();
+    // 0 left, 1 right, 3 none.
+    int getWinner() const;
+    bool isDisqualified(int lane) const { return _disqualified[lane == 0 ? 0 : 1]; }
+    bool isFoulStart(int lane) const { return _fouled[lane == 0 ? 0 : 1]; }
+    Lane::LaneState getLaneMachineState(int lane) const { return _lanes[std::size_t(lane == 0 ? 0 : 1)].getState(); }
+    int getRaceState() const { return _raceState; }
+    const std::string& getReason() const { return _reason; }
+    Tree* getTree() const { return _tree.get(); }
+    RaceMonitor* getMonitor() const { return _monitor.get(); }
+    void onTimeout(float elapsed, std::uint32_t value);
+    VykTime::OneShotTimer<RaceMarshall>* getTimeoutTimer() const { return _timeoutTimer; }
+
+    // ---- what the race car reads
+    virtual LaneState getLaneState(int lane) const;
+    virtual bool isPreStageLit(int lane) const;
+    virtual bool isStageLit(int lane) const;
+    virtual bool isTreeDelayRunning(int lane) const;
+    virtual bool isGreenLit(int lane) const;
+    virtual bool isRedLit(int lane) const;
     // Race-clock time at which the lane's green lamp lit; negative until it lights.
-    virtual float getGreenTime(int lane) const = 0;
+    virtual float getGreenTime(int lane) const;
+
+protected:
+    // A stand-in for tests of the car: no tree, monitor or timer, nothing subscribed.
+    RaceMarshall();
+
+private:
+    void _disqualify(int lane, float time, const std::string& reason);
+    void _updateRaceState();
+    void _lineCrossing(const VORNXMessage& m);
+    float _now() const;
+
+    TreeHost* _host = nullptr;
+    float _timeout = kTimeout;
+    std::string _reason;
+    std::unique_ptr<RaceMonitor> _monitor;
+    std::unique_ptr<Tree> _tree;
+    int _winner = kNoWinner;
+    int _raceState = 6;
+    std::array<Lane, 3> _lanes;
+    VykTime::OneShotTimer<RaceMarshall>* _timeoutTimer = nullptr;
+    bool _disqualified[2] = {false, false};
+    bool _fouled[2] = {false, false};
 };
 
 } // namespace VykVORNX

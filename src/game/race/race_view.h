@@ -1,12 +1,20 @@
 #pragma once
-// RaceView: what the race car uses of the race screen's view: the dynamics simulator's health
-// and wreck notices, the car sound manager (contact sounds of replayed collisions) and the race
-// clock. The race screens implement it; the running view registers itself.
+// RaceView: what the race car and race control use of the race screen's view: the dynamics
+// simulator's health and wreck notices, the car sound manager (contact sounds of replayed
+// collisions), the race clock, and for race control the view's dynamics simulator, line-crossing
+// manager, focus car, pit view and running state. The race screens implement it; the running
+// view registers itself. Race control's operations default to a view without them.
 
 namespace VykCollision {
 class CollisionMessage;
 }
 
+namespace VykDynamics {
+class VehicleDynamicsSimulator;
+}
+namespace VykLineCrossing {
+class LineCrossingManager;
+}
 namespace VykTime {
 class Clock;
 }
@@ -35,6 +43,22 @@ public:
     virtual void playCollisionSound(const VykCollision::CollisionMessage& message) = 0;
     // The race clock the view installs; the car sounds step with it.
     virtual VykTime::Clock* getRaceClock() = 0;
+
+    // ---- race control's
+    virtual VykDynamics::VehicleDynamicsSimulator* getSimulator() { return nullptr; }
+    virtual VykLineCrossing::LineCrossingManager* getLineCrossingManager() { return nullptr; }
+    virtual void setFocusCar(VORNCar* car) { (void)car; }
+    virtual void enterPitView() {}
+    virtual void leavePitView() {}
+    // The view drops what it keeps of a car about to be deleted.
+    virtual void forgetCar(VORNCar* car) { (void)car; }
+    // The car sound manager is rebuilt after vehicles left the simulator.
+    virtual void rebuildCarSoundManager() {}
+    virtual bool isRunning() const { return false; }
+    virtual void start() {}
+    virtual void stop() {}
+    // The race is a multiplayer session.
+    virtual bool isMultiplayerSession() const { return false; }
 
 private:
     static RaceView*& current() {

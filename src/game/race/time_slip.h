@@ -6,7 +6,9 @@
 // pointers.
 
 #include <cstdint>
+#include <iosfwd>
 #include <limits>
+#include <string>
 
 namespace VykVORNX {
 
@@ -28,8 +30,16 @@ public:
     float* getElapsedTime(float& out) const { return copy(elapsedTime, out); }
     float* getSpeed(float& out) const { return copy(speed, out); }
     float* getFoulTime(float& out) const { return copy(foulTime, out); }
-    // foulTime - greenTime, untested for INVALID_TIME (the HUD shows it for a fouled lane).
-    float getFoulMargin() const { return foulTime - greenTime; }
+    // foulTime - greenTime (the HUD shows it for a fouled lane); INVALID_TIME while either is
+    // unknown, so an unset time never reads as a huge margin.
+    float getFoulMargin() const {
+        return foulTime == INVALID_TIME || greenTime == INVALID_TIME ? INVALID_TIME : foulTime - greenTime;
+    }
+
+    // The slip as the run log's block of labelled lines, dated by the installed wall clock.
+    void write(std::ostream& out) const;
+    // "INVALID TIME (N/A)", else the value in the stream's default format followed by "f".
+    static std::string formatTime(float time);
 
     // Writes `value` when it is smaller than the cell's, or when it is INVALID_TIME (a reset).
     static void setEarliestTime(float& cell, float value) {

@@ -97,6 +97,13 @@ std::string parseLine(const std::vector<std::string>& words, ScriptedEvent& even
         event.fileName = words[2];
         return std::string();
     }
+    if (words[1] == "start") {
+        if (words.size() != 3)
+            return "expected \"start <use case>\"";
+        event.kind = ScriptedEvent::Kind::Start;
+        event.useCaseName = words[2];
+        return std::string();
+    }
     if (!parseKind(words[1], event.kind))
         return "unknown event \"" + words[1] + "\"";
     if (words.size() > 2)

@@ -5,6 +5,8 @@
 // the "C" form. Events: focus, blur, minimise, restore, paint, alt-enter, close,
 // "key <name> down" and "key <name> up" (<name> as SDL names keys: "Return", "Left Shift", "A"),
 // "screenshot <file>" (the back buffer written to the file, a path relative to the run folder),
+// "start <use case>" (the game starts the screen registered under that use-case name, so a run
+// can open a race before the screens that lead to it exist),
 // "mouse <x> <y>" (the pointer moves to window pixel x, y), "button <left|right|middle> <down|up>"
 // and "wheel <steps>" (positive away from the player).
 // Blank lines and lines beginning with '#' are skipped; "\r\n" line ends are accepted. Events
@@ -24,12 +26,13 @@ namespace VykPlatform {
 
 struct ScriptedEvent {
     enum class Kind {
-        Focus, Blur, Minimise, Restore, Paint, AltEnter, Close, KeyDown, KeyUp, Screenshot, MouseMove, ButtonDown, ButtonUp, Wheel
+        Focus, Blur, Minimise, Restore, Paint, AltEnter, Close, KeyDown, KeyUp, Screenshot, Start, MouseMove, ButtonDown, ButtonUp, Wheel
     };
     double time = 0.0;  // s since the script started
     Kind kind = Kind::Paint;
     std::string keyName;  // key events only
     std::string fileName;  // screenshot events only
+    std::string useCaseName;  // start events only
     int x = 0;             // mouse: window pixels; wheel: steps in x (always 0)
     int y = 0;             // mouse: window pixels; wheel: steps
     int button = 0;        // button events: 1 left, 2 middle, 3 right (SDL's numbering)

@@ -203,9 +203,11 @@ void MessagePump::injectDueScriptEvents() {
     const Uint32 windowId = _window != nullptr ? _window->getId() : 0;
     bool queued = false;  // events of this pass not yet dispatched
     while (_nextScripted < _script.size() && _script[_nextScripted].time <= now) {
-        // A screen shot is taken at once: it waits for the next pass when events before it are
-        // still queued, so it shows what they did (script order holds on a late, busy loop).
-        if ((queued || !_queue.empty()) && _script[_nextScripted].kind == ScriptedEvent::Kind::Screenshot)
+        // A screen shot (or a screen start) acts at once: it waits for the next pass when events
+        // before it are still queued, so it follows what they did (script order holds on a late,
+        // busy loop).
+        const ScriptedEvent::Kind next = _script[_nextScripted].kind;
+        if ((queued || !_queue.empty()) && (next == ScriptedEvent::Kind::Screenshot || next == ScriptedEvent::Kind::Start))
             break;
         const ScriptedEvent& scripted = _script[_nextScripted++];
         std::vector<SDL_Event> events;
@@ -238,6 +240,10 @@ void MessagePump::injectDueScriptEvents() {
         case ScriptedEvent::Kind::Screenshot:
             if (_screenshot)
                 _screenshot(scripted.fileName);
+            break;
+        case ScriptedEvent::Kind::Start:
+            if (_start)
+                _start(scripted.useCaseName);
             break;
         }
         queued = queued || !events.empty();

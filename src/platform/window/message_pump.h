@@ -68,6 +68,8 @@ public:
     void tickDone() { _scriptHeld = false; }
     // Called with the file name of each due "screenshot" event; none set skips them.
     void setScreenshotHandler(std::function<void(const std::string&)> handler) { _screenshot = std::move(handler); }
+    // Called with the use-case name of each due "start" event; none set skips them.
+    void setStartHandler(std::function<void(const std::string&)> handler) { _start = std::move(handler); }
 
     // Removes the next message into `message`; false when none waits.
     bool peek(WindowMessage& message);
@@ -102,6 +104,7 @@ private:
     bool _scriptHeld = false;   // an event went in this tick: the next waits for tickDone()
     std::vector<SocketNotificationSource*> _socketSources;
     std::function<void(const std::string&)> _screenshot;
+    std::function<void(const std::string&)> _start;
 };
 
 } // namespace VykPlatform

@@ -41,11 +41,21 @@ TEST(ChannelTypes, RegistryOrderAndConstants) {
     EXPECT_STREQ(CRt::Template_Driver(0), "BogoTimer");
     EXPECT_STREQ(CRt::Template_Driver(1), "WinTimer");
     EXPECT_STREQ(CRt::Template_Driver(2), "Calculation");
+    const char* const order[] = {"BogoTimer",  "WinTimer",  "Calculation", "ScaledBuffer", "CAN_Device",
+                                 "VantrelBuffer", "Derivative", "Integrator", "Attached",  "BitMask",
+                                 "FileLookup", "FileBuffer", "UnixTime",   "TimeEvent",    "ValStretch",
+                                 "ModalReset", "ModalTieZero", "SimpleBuffer", "MovAvg"};
+    ASSERT_EQ(CRt::Total_Templates(), 19);
+    for (int i = 0; i < 19; ++i) {
+        EXPECT_STREQ(CRt::Template_Driver(i), order[i]) << i;
+    }
+    EXPECT_STREQ(CRt::Template_Types(5), "ANALOG\nRPM\nTEMP\nCJ\nEVENTS\nVANTRELREALTIME");
     EXPECT_STREQ(CRt::Template_Types(3), "ANALOG\nBBANALOG\nRPM\nVOLTAGE\nTEMP\nCOUNT\nHWRPM\nHWVOLTAGE\nHWTEMP\nHWSECRPM");
     for (int i = 0; i < CRt::Total_Templates(); ++i) {
         EXPECT_EQ(CRt::Template_IS_Instance(i), 0);
         std::string driver = CRt::Template_Driver(i);
-        bool hardware = driver == "BogoTimer" || driver == "WinTimer" || driver == "ScaledBuffer";
+        bool hardware = driver == "BogoTimer" || driver == "WinTimer" || driver == "ScaledBuffer" ||
+                        driver == "CAN_Device" || driver == "VantrelBuffer";
         EXPECT_EQ(CRt::Template_IS_ProtectedHW(i), hardware ? 1 : 0) << driver;
     }
     CRtIo* d = doc.add("D", "Derivative: [V]", "1");

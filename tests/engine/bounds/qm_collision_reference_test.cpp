@@ -91,6 +91,7 @@ struct Counts {
     int iTimeOff = 0;           // find time off the first contact beyond the routine's step
     int iPointOff = 0;          // point not on both shapes at the reported time
     int iNormalOff = 0;         // a sphere's normal not along centre -> point, or not unit
+    int iNormalsNotFacing = 0;  // the two sides' normals not pointing towards each other
     double fWorstLate = 0.0;    // largest (find time - first contact) / dt seen
     double fWorstPoint = 0.0;   // largest point distance beyond the tolerance, over the scale
 };
@@ -141,10 +142,26 @@ void CheckCase(int a, int b, float s, float fDt, const BV& kA, const QmPoint3& v
         k.iTestFalseHit += bTest;
         k.iFindFalseHit += bFind;
     }
-    // Contact points and normals are checked where the shapes start apart: overlapping at the
-    // start, the routines answer by conventions of their own (the middle of the centres, a
-    // copy stepped back along its path).
-    if (!bFind || !kRef.bHit || kRef.fStartGap <= fMargin) return;
+    if (!bFind)
+        return;
+    // Normals, also for shapes that overlap at the start: unit or zero, and each pointing from its
+    // own volume towards the other, so the two face each other. (A box side gives the normal of
+    // its own feature, a corner's or an edge's diagonal, so the two need not be exactly
+    // opposite.)
+    for (const QmPoint3* pk : {&nA, &nB}) {
+        const float fLength = pk->Length();
+        if (fLength != 0.0f && std::fabs(fLength - 1.0f) > 1e-4f) k.iNormalOff++;
+    }
+    if (nA.Length() != 0.0f && nB.Length() != 0.0f && nA.Dot(nB) >= 0.0f) {
+        k.iNormalsNotFacing++;
+        if (std::getenv("QM_REFERENCE_NORMALS"))
+            std::printf("%s-%s s %g start gap %g: nA (%g %g %g) nB (%g %g %g)\n", KindName(a), KindName(b), s,
+                        kRef.fStartGap, nA.x, nA.y, nA.z, nB.x, nB.y, nB.z);
+    }
+    // Contact points and the sphere's normal direction are checked where the shapes start apart:
+    // overlapping at the start, the routines place the point by conventions of their own (the
+    // middle of the centres, a copy stepped back along its path).
+    if (!kRef.bHit || kRef.fStartGap <= fMargin) return;
     // Time: in the step always; the first contact where the routine gives one.
     double fTimeSlack = 0.0;
     if (!(t >= 0.0f && t <= fDt)) {
@@ -174,11 +191,7 @@ void CheckCase(int a, int b, float s, float fDt, const BV& kA, const QmPoint3& v
         k.iPointOff++;
         k.fWorstPoint = std::fmax(k.fWorstPoint, (std::fmax(fDa, fDb) - fTol - fReach) / s);
     }
-    // Normals: unit or zero; a sphere's normal runs from its centre through the point.
-    for (const QmPoint3* pk : {&nA, &nB}) {
-        const float fLength = pk->Length();
-        if (fLength != 0.0f && std::fabs(fLength - 1.0f) > 1e-4f) k.iNormalOff++;
-    }
+    // A sphere's normal runs from its centre through the point.
     if (a == BV::SPHERE_BV && b != kTriangle && fTimeSlack == 0.0) {
         const D3 kC = D3(static_cast<const QmSphereBV&>(kA).GetCenter()) + D3(vA) * t;
         const D3 kR = D3(kPoint) - kC;
@@ -243,12 +256,14 @@ TEST(QmCollisionReference, EveryPairAgreesWithTheDoublePrecisionReferenceAtThree
             EXPECT_LE(kCounts.iTimeOff, l.iTimeOff) << kPair;
             EXPECT_LE(kCounts.iPointOff, l.iPointOff) << kPair;
             EXPECT_EQ(kCounts.iNormalOff, 0) << kPair;
+            EXPECT_EQ(kCounts.iNormalsNotFacing, 0) << kPair;
             if ((::testing::Test::HasFailure() && iFailures++ < 20) || std::getenv("QM_REFERENCE_COUNTS")) {
                 std::printf("%-18s cases %3d contacts %3d test-missed %d test-false %d find-missed %d "
-                            "find-false %d time-off %d point-off %d normal-off %d worst time %.4f point %.3f\n",
+                            "find-false %d time-off %d point-off %d normal-off %d not-facing %d worst time %.4f point %.3f\n",
                             kPair.c_str(), kCounts.iCases, kCounts.iContacts, kCounts.iTestMissed,
                             kCounts.iTestFalseHit, kCounts.iFindMissed, kCounts.iFindFalseHit,
-                            kCounts.iTimeOff, kCounts.iPointOff, kCounts.iNormalOff, kCounts.fWorstLate,
+                            kCounts.iTimeOff, kCounts.iPointOff, kCounts.iNormalOff, kCounts.iNormalsNotFacing,
+                            kCounts.fWorstLate,
                             kCounts.fWorstPoint);
             }
         }

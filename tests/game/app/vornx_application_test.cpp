@@ -164,7 +164,7 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_TRUE(CollisionSubsystem::exists());
     EXPECT_TRUE(DynamicsSubsystem::exists());
     EXPECT_TRUE(TelemetrySubsystem::exists());
-    EXPECT_TRUE(Placeholder::AiSubsystem::exists());
+    EXPECT_TRUE(VykAi::AiSubsystem::exists());
     EXPECT_NE(DShowVideoSubsystem::getSingletonPtr(), nullptr);
     EXPECT_NE(FontServer::getInstance(), nullptr);
     // The intro video plays in front of the main menu, which comes up when it ends.
@@ -379,16 +379,25 @@ TEST_F(Game, MinimisedGameDrawsNothingWhileTheTickGoesOn) {
     EXPECT_EQ(graphics().getTickFrames(), 1);
 }
 
+namespace {
+std::vector<std::string>& heardStatuses() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+void hearStatus(const char* kind, const char* message, const char*, void*) {
+    heardStatuses().push_back(std::string(kind) + "/" + message);
+}
+} // namespace
+
 TEST_F(Game, SocketMessagesReachTheNetworkLayerOnceInitialised) {
-    auto& dispatched = Placeholder::getNetworkState().dispatched;
-    dispatched.clear();
-    application->socketMessage(3, 1, 0);
-    EXPECT_TRUE(dispatched.empty());
+    heardStatuses().clear();
+    VykOnline::setLobbyStatusCallback(hearStatus, nullptr);
+    application->socketMessage(0, 96, 0);
+    EXPECT_TRUE(heardStatuses().empty());
     ASSERT_TRUE(application->init());
-    application->socketMessage(3, 16, 2);
-    ASSERT_EQ(dispatched.size(), 1u);
-    EXPECT_EQ(dispatched[0].event, 16u);
-    EXPECT_EQ(dispatched[0].error, 2u);
+    application->socketMessage(0, 96, 0);
+    EXPECT_EQ(heardStatuses(), std::vector<std::string>{"Status Reason/Present Arena Select Dialog"});
+    VykOnline::clearLobbyStatusCallback();
 }
 
 TEST_F(Game, ShutdownReleasesWhatInitMade) {
@@ -402,7 +411,7 @@ TEST_F(Game, ShutdownReleasesWhatInitMade) {
     EXPECT_FALSE(CollisionSubsystem::exists());
     EXPECT_FALSE(DynamicsSubsystem::exists());
     EXPECT_FALSE(TelemetrySubsystem::exists());
-    EXPECT_FALSE(Placeholder::AiSubsystem::exists());
+    EXPECT_FALSE(VykAi::AiSubsystem::exists());
     EXPECT_EQ(DShowVideoSubsystem::getSingletonPtr(), nullptr);
     EXPECT_EQ(FontServer::getInstance(), nullptr);
     EXPECT_EQ(ResourceSubsystem::getSingletonPtr(), nullptr);

@@ -39,13 +39,13 @@ TEST(TimeSlip, KeepsTheEarliestTimeAndResetsOnInvalid) {
     EXPECT_EQ(cell, INVALID_TIME);
 }
 
-TEST(TimeSlip, FoulMarginIsFoulMinusGreenWithoutATest) {
+TEST(TimeSlip, FoulMarginIsInvalidWhileFoulOrGreenIsUnknown) {
     TimeSlip slip(0, 0, 0, 1);
     slip.foulTime = 10.5f;
-    EXPECT_LT(slip.getFoulMargin(), -1e38f);  // green never lit
+    EXPECT_EQ(slip.getFoulMargin(), INVALID_TIME);  // green never lit
     slip.greenTime = 10.0f;
     EXPECT_FLOAT_EQ(slip.getFoulMargin(), 0.5f);
     TimeSlip clean(0, 0, 0, 1);
     clean.greenTime = 3.0f;
-    EXPECT_EQ(clean.getFoulMargin(), INVALID_TIME - 3.0f);
+    EXPECT_EQ(clean.getFoulMargin(), INVALID_TIME);  // no foul
 }

@@ -53,6 +53,8 @@ TEST(EventScript, BadLinesAreRefusedWithTheirNumber) {
         {"1 button fourth down\n", "line 1: expected \"button <left|right|middle> <down|up>\""},
         {"1 wheel\n", "line 1: expected \"wheel <steps>\""},
         {"1 wheel up\n", "line 1: expected \"wheel <steps>\""},
+        {"1 start\n", "line 1: expected \"start <use case>\""},
+        {"1 start DragRaceUseCase now\n", "line 1: expected \"start <use case>\""},
     };
     for (const Case& c : cases) {
         EventScript script;
@@ -101,4 +103,14 @@ TEST(EventScript, ScriptFileStartsFocused) {
     EXPECT_EQ(events[1].kind, ScriptedEvent::Kind::ButtonDown);
     EXPECT_EQ(events[2].kind, ScriptedEvent::Kind::Blur);
     std::remove(path.c_str());
+}
+
+TEST(EventScript, StartNamesTheUseCase) {
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("2 close\n1 start DragRaceUseCase\n", error)) << error;
+    ASSERT_EQ(script.events().size(), 2u);
+    EXPECT_EQ(script.events()[0].kind, ScriptedEvent::Kind::Start);
+    EXPECT_EQ(script.events()[0].useCaseName, "DragRaceUseCase");
+    EXPECT_DOUBLE_EQ(script.events()[0].time, 1.0);
 }

@@ -131,6 +131,31 @@ TEST_F(Pump, ScriptedEventsWaitForTheirTime) {
     EXPECT_LT(waited, 0.9) << "wait() must end when the next scripted event is due";
 }
 
+// A start reaches the program's handler in script order: after the key events before it have
+// been taken, never ahead of them, and not at all without a handler.
+TEST_F(Pump, StartEventsCallTheHandlerAfterTheEventsBeforeThem) {
+    std::vector<std::string> started;
+    std::size_t messagesBeforeStart = 0;
+    std::size_t taken = 0;
+    pump.setStartHandler([&](const std::string& name) {
+        started.push_back(name);
+        messagesBeforeStart = taken;
+    });
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0 key A down\n0 start DragRaceUseCase\n0 close\n", error)) << error;
+    pump.setScript(script);
+    WindowMessage message;
+    while (pump.peek(message))
+        ++taken;
+    EXPECT_EQ(started, std::vector<std::string>{"DragRaceUseCase"});
+    EXPECT_GE(messagesBeforeStart, 1u) << "the key went in before the start";
+    pump.setStartHandler(nullptr);
+    pump.setScript(script);
+    EXPECT_FALSE(drain().empty());
+    EXPECT_EQ(started.size(), 1u);
+}
+
 // A loop that falls behind finds several events due at once; paced by ticks, each waits for the
 // tick after the one before it, so a press and its release never fall into one tick.
 TEST_F(Pump, PacedScriptEventsComeOnePerTickInOrder) {

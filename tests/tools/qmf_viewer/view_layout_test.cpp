@@ -20,6 +20,16 @@ TEST(QmfViewerLayout, NameTakesTheSameShareOfTheViewForEverySceneSize) {
     }
 }
 
+// The lens sits the orbit's distance plus the pivot's offset from the centre. For a tiny scene the
+// camera's built-in 8 would quadruple that and shrink the name fourfold; for a track it stays 8.
+TEST(QmfViewerLayout, PivotNeverHoldsTheLensFartherBackThanTheOrbit) {
+    const struct {
+        float sceneRadius, pivot;
+    } kCases[] = {{0.0f, 2.5f}, {1.0f, 2.5f}, {2.0f, 5.0f}, {3.2f, 8.0f}, {250.0f, 8.0f}};
+    for (const auto& kCase : kCases)
+        EXPECT_FLOAT_EQ(QmfViewer::pivotOffset(kCase.sceneRadius), kCase.pivot) << kCase.sceneRadius;
+}
+
 // The y-up scene's turn: each axis lands where a quarter turn about x puts it, and the frame keeps
 // its handedness (determinant +1, x cross y still z). A y and z swap passes the axis check for x
 // alone and mirrors every scene: its determinant is -1.

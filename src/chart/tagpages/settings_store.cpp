@@ -1,0 +1,147 @@
+#include "chart/tagpages/settings_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Pellam {
+
+bool MemorySettingsStore::Read(const std::string& subkey, const std::string& name,
+                               std::string& out) {
+    ++m_Reads;
+    const auto found = m_Values.find({subkey, name});
+    if (found == m_Values.end()) {
+        return false;
+    }
+    out = found->second;
+    return true;
+}
+
+bool MemorySettingsStore::Write(const std::string& subkey, const std::string& name,
+                                const std::string& value) {
+    ++m_Writes;
+    m_Values[{subkey, name}] = value;
+    return true;
+}
+
+namespace {
+
+std::string escape(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '=' ) {
+            out += "\\e";
+        } else if (c == ']') {
+            out += "\\b";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char c = text[++i];
+            out += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 'e' ? '=' : c == 'b' ? ']' : c;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+FileSettingsStore::FileSettingsStore(std::string path) : m_Path(std::move(path)) {}
+
+std::string FileSettingsStore::DefaultPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config && *config) {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home ? home : ".") + "/.config";
+    }
+    return base + "/KorvexChart/settings.ini";
+}
+
+void FileSettingsStore::load() {
+    if (m_Loaded) {
+        return;
+    }
+    m_Loaded = true;
+    std::ifstream in(m_Path);
+    std::string line;
+    std::string section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            section = unescape(line.substr(1, line.size() - 2));
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) {
+            m_Keys[section][unescape(line.substr(0, eq))] = unescape(line.substr(eq + 1));
+        }
+    }
+}
+
+bool FileSettingsStore::save() const {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ignored);
+    const std::string temp = m_Path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        if (!out) {
+            return false;
+        }
+        for (const auto& [section, values] : m_Keys) {
+            out << '[' << escape(section) << "]\n";
+            for (const auto& [name, value] : values) {
+                out << escape(name) << '=' << escape(value) << '\n';
+            }
+        }
+        if (!out.flush()) {
+            return false;
+        }
+    }
+    return std::rename(temp.c_str(), m_Path.c_str()) == 0;
+}
+
+bool FileSettingsStore::Read(const std::string& subkey, const std::string& name,
+                             std::string& out) {
+    load();
+    const auto key = m_Keys.find(subkey);
+    if (key == m_Keys.end()) {
+        return false;
+    }
+    const auto value = key->second.find(name);
+    if (value == key->second.end()) {
+        return false;
+    }
+    out = value->second;
+    return true;
+}
+
+bool FileSettingsStore::Write(const std::string& subkey, const std::string& name,
+                              const std::string& value) {
+    load();
+    m_Keys[subkey][name] = value;
+    return save();
+}
+
+} // namespace Pellam

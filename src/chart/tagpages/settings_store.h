@@ -1,0 +1,57 @@
+#pragma once
+// The application's own settings, the one registry root (APP) that page keys reach.
+//
+// Values are text, addressed by a subkey path (components joined with '\') and a value name.
+// Reads never create anything; writes create the subkey. FileSettingsStore keeps them in one
+// text file written whole through a temporary file; MemorySettingsStore is the recording fake.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Pellam {
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // False when the subkey or the value does not exist.
+    virtual bool Read(const std::string& subkey, const std::string& name, std::string& out) = 0;
+    virtual bool Write(const std::string& subkey, const std::string& name,
+                       const std::string& value) = 0;
+};
+
+class MemorySettingsStore : public SettingsStore {
+public:
+    bool Read(const std::string& subkey, const std::string& name, std::string& out) override;
+    bool Write(const std::string& subkey, const std::string& name,
+               const std::string& value) override;
+
+    std::map<std::pair<std::string, std::string>, std::string> m_Values;
+    int m_Reads = 0;
+    int m_Writes = 0;
+};
+
+// Lines "[subkey]" and "name=value"; line feeds, carriage returns and backslashes in names and
+// values are written as \n, \r and \\. A missing or unreadable file holds nothing.
+class FileSettingsStore : public SettingsStore {
+public:
+    explicit FileSettingsStore(std::string path);
+    bool Read(const std::string& subkey, const std::string& name, std::string& out) override;
+    bool Write(const std::string& subkey, const std::string& name,
+               const std::string& value) override;
+    const std::string& Path() const { return m_Path; }
+
+    // $XDG_CONFIG_HOME (or ~/.config) + "/KorvexChart/settings.ini".
+    static std::string DefaultPath();
+
+private:
+    void load();
+    bool save() const;
+
+    std::string m_Path;
+    bool m_Loaded = false;
+    std::map<std::string, std::map<std::string, std::string>> m_Keys;
+};
+
+} // namespace Pellam

@@ -1,0 +1,612 @@
+#include "game/ai/ai_top_fuel_drag_car_driver.h"
+
+#include "core/error.h"
+#include "core/time/clock.h"
+#include "dynamics/core/base_car_interface.h"
+#include "dynamics/core/environmental_conditions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VykAi {
+
+namespace {
+
+constexpr float kTopFuelBackUpTarget = -5.0f;         // ft from the starting line
+constexpr float kDeepStageTarget = 0.666670024f;     // ft
+
+const std::vector<AiDragDriverBase::Range>& topFuelDurationTable() {
+    static const std::vector<AiDragDriverBase::Range> kTable = {
+        {0.0f, 1.0f, true, 0.0f},                // start delay
+        {29.333334f, 36.666668f, true, 0.0f},    // (not used)
+        {14.666667f, 22.0f, true, 0.0f},         // back-up speed
+        {0.05f, 0.1f, true, 0.0f},               // (not used)
+        {0.375f, 0.75f, true, 0.0f},             // (not used)
+        {1.0f, 2.0f, true, 0.0f},                // burnout-box pause
+        {4.0f, 4.0f, true, 0.0f},                // (not used)
+        {1.5f, 2.25f, true, 0.0f},               // burnout time
+        {2.0f, 4.5f, true, 0.0f},                // pause after burnout
+        {1.0f, 2.0f, true, 0.0f},                // gear-select pause
+        {1.0f, 2.0f, true, 0.0f},                // pre-stage pause
+        {0.5f, 1.5f, true, 0.0f},                // courtesy delay
+        {0.234f, 0.334f, true, 0.0f},            // reaction delay (upper bound times B)
+        {0.01f, 0.05f, true, 0.0f},              // finish delay
+        {0.0f, 0.001f, true, 0.0f},              // chute lead
+        {366.66669f, 403.33334f, true, 0.0f},    // chute speed
+        {1.0f, 3.0f, true, 0.0f},                // shutdown pause
+    };
+    return kTable;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+} // namespace
+
+AiTopFuelDragCarDriver::AiTopFuelDragCarDriver(const std::string& name, const std::string& secondName,
+                                               const std::string& altName, std::int32_t skillLevel,
+                                               std::unique_ptr<AiCarView> car, bool qualifying, float skillFactor,
+                                               float spreadFactor)
+    : AiDragDriverBase("AiTopFuelDragCarDriver", name, secondName, altName, skillLevel, std::move(car), skillFactor,
+                       spreadFactor),
+      _qualifying(qualifying) {
+    buildMachine();
+    init();
+}
+
+void AiTopFuelDragCarDriver::buildMachine() {
+    using D = AiTopFuelDragCarDriver;
+    Machine& m = _machine;
+    m.addTransition(StartDelayElapsed, Start, &D::actStartRun, ToBurnoutBox);
+    m.addTransition(AtBurnoutBox, ToBurnoutBox, &D::actBurnoutBox, BurnoutBoxPause);
+    m.addTransition(BurnoutBoxPauseDone, BurnoutBoxPause, &D::actStampReset, BurnoutReady);
+    m.addTransition(BurnoutBegin, BurnoutReady, &D::actStampReset, Burnout);
+    m.addTransition(BurnoutDone, Burnout, &D::actStamp, BurnoutStop);
+    m.addTransition(BurnoutStopped, BurnoutStop, &D::actStamp, PauseAfterBurnout);
+    m.addTransition(PauseDone, PauseAfterBurnout, &D::actBackUp, BackUp);
+    m.addTransition(BackedUp, BackUp, &D::actStampReset, SelectFirstGear);
+    m.addTransition(FirstGearSelected, SelectFirstGear, &D::actApproachPreStage, ApproachPreStage);
+    m.addTransition(PreStageApproached, ApproachPreStage, &D::actStampReset, PauseBeforePreStage);
+    m.addTransition(ReadyToPreStage, PauseBeforePreStage, &D::actPreStage, PreStage);
+    m.addTransition(PreStaged, PreStage, &D::actStamp, WaitForCourtesy);
+    m.addTransition(CourtesyDone, WaitForCourtesy, &D::actStage, Stage);
+    m.addTransition(Staged, Stage, &D::actStamp, StagedHold);
+    m.addTransition(DeepStageChosen, Stage, &D::actDeepStage, DeepStage);
+    m.addTransition(DeepStaged, DeepStage, &D::actStamp, StagedHold);
+    m.addTransition(Launch, StagedHold, &D::actStampReset, Run);
+    m.addTransition(FinishPassed, Run, &D::actStamp, Lift);
+    m.addTransition(LiftDone, Lift, &D::actStamp, ChuteAndCoast);
+    m.addTransition(BelowChuteSpeed, ChuteAndCoast, &D::actStamp, SlowDown);
+    m.addTransition(BelowTurnOffSpeed, SlowDown, &D::actStamp, TurnOff);
+    m.addTransition(Stopped, TurnOff, &D::actStamp, Shutdown);
+    m.addTransition(ShutdownDone, Shutdown, &D::actStamp, Parked);
+    m.addTransition(SkipToStaged, Start, &D::actSkipToStaged, StagedHold);
+}
+
+void AiTopFuelDragCarDriver::init() {
+    checkCar("init");
+    constexpr float kTwoPi = 6.2831853f;
+    const float omega = kTwoPi * 0.4f;
+    const float zeta = 1.0f;
+    _steeringOuterGain = omega / (2.0f * zeta);
+    _steeringInnerGain = 2.0f * zeta * omega;
+    _steeringIntegralGain = 0.0f;
+    _steeringRegulator = std::make_unique<VykMath::Regulator>("Steering", _steeringOuterGain, 0.0f, _steeringInnerGain,
+                                                              2.0f, 0, 0, 0, 0.25f, 32.174f);
+    _drawRanges(topFuelDurationTable(), kReactionDelay, true, true);
+    // No wobble for this class.
+    _wobbleDistance = 99999.0f;
+    _wobbleDuration = 0.0f;
+    _wobbleAmplitude = 0.0f;
+}
+
+void AiTopFuelDragCarDriver::skipToStaged() { post(SkipToStaged); }
+
+float AiTopFuelDragCarDriver::stagingLateral(float heading) const { return std::sin(heading); }
+
+// ---- transition actions
+
+void AiTopFuelDragCarDriver::actStartRun() {
+    stamp();
+    _ignitionRequest = true;
+    _targetY = kBurnoutBoxTarget;
+    resetRegulator();
+}
+
+void AiTopFuelDragCarDriver::actBurnoutBox() {
+    stamp();
+    _lineLock = false;
+}
+
+void AiTopFuelDragCarDriver::actStampReset() {
+    stamp();
+    resetRegulator();
+}
+
+void AiTopFuelDragCarDriver::actBackUp() {
+    stamp();
+    _targetY = kTopFuelBackUpTarget;
+    resetRegulator();
+}
+
+void AiTopFuelDragCarDriver::actApproachPreStage() {
+    stamp();
+    _targetY = kPreStageApproachTarget;
+    resetRegulator();
+}
+
+void AiTopFuelDragCarDriver::actPreStage() {
+    stamp();
+    _targetY = kPreStageTarget;
+    resetRegulator();
+}
+
+void AiTopFuelDragCarDriver::actStage() {
+    // A slow frame rate shortens the reaction delay; the race clock's rate filter is off, so
+    // its filtered rate reads 0 and the full 0.13 s comes off.
+    const VykTime::Clock* clock = _gameCarPtr->getClock();
+    const float rate = std::clamp(clock != nullptr ? clock->getFilteredRate() : 0.0f, 15.0f, 40.0f);
+    const float f = 1.0f / rate;
+    if (f >= 0.066f)
+        _durations[kReactionDelay] += -0.13f;
+    else if (f > 0.025f)
+        _durations[kReactionDelay] += -0.13f * (f - 0.025f) * 24.390244f;
+    stamp();
+    _targetY = kStageTarget;
+    resetRegulator();
+}
+
+void AiTopFuelDragCarDriver::actDeepStage() {
+    resetRegulator();
+    _targetY = kDeepStageTarget;
+    stamp();
+}
+
+void AiTopFuelDragCarDriver::actSkipToStaged() {
+    stamp();
+    _throttle = 0.0f;
+    _steering = 0.0f;
+    _brake = 1.0f;
+    _fuelFlowTarget = 1.0f;
+    _upshiftRequest = _downshiftRequest = _ignitionRequest = _chuteRequest = false;
+    _lineLock = false;
+}
+
+// ---- the tick
+
+void AiTopFuelDragCarDriver::tick() {
+    if (_updateGameStatus())
+        return;
+    runState();
+    _lineLock = false;
+    applyControls();
+}
+
+bool AiTopFuelDragCarDriver::_brakeToTarget(bool useFront, bool mustStop) {
+    const float y = _gameCarPtr->getPositionY();
+    const float s = std::fabs(_gameCarPtr->getVelocityY());
+    const float d = _targetY - (y + (useFront ? _frontOffset : _rearOffset));
+    const bool stop = mustStop || d > 0.5f;
+    _throttle = 0.0f;
+    _lineLock = false;
+    bool arrived = false;
+    if (d > 6.0f) {
+        _brake = 0.0f;
+    } else if (d < 0.0f && stop) {
+        _brake = 1.0f;
+        arrived = true;
+    } else if (d < 6.0f && s < 100.5f) {
+        const float position = d <= 0.0f ? 1.0f : d < 0.5f ? 1.0f - 2.0f * d : 0.0f;
+        const float speed = s <= 0.5f ? 0.0f : s < 1.0f ? 2.0f * (s - 0.5f) : 1.0f;
+        _brake = std::min(position, speed);
+    } else {
+        _brake = 1.0f;
+    }
+    _brake = std::max(_brake, clamp01((s - 50.0f) * 0.33333334f));
+    return arrived;
+}
+
+bool AiTopFuelDragCarDriver::_backUpToTarget(bool useFront) {
+    const float y = _gameCarPtr->getPositionY();
+    const float vy = std::fabs(_gameCarPtr->getVelocityY());
+    const float p = (y + (useFront ? _frontOffset : _rearOffset)) - _targetY;
+    const float backUpSpeed = duration(kBackUpSpeed);
+    const float limit = p <= 5.0f ? 5.0f : p >= 20.0f ? backUpSpeed : 5.0f + (p - 5.0f) * 0.06666667f * (backUpSpeed - 5.0f);
+    _throttle = 0.0f;
+    _lineLock = false;
+    bool arrived = false;
+    if (p > 1.0f) {
+        _brake = 0.0f;
+        const float e = vy - limit;
+        if (e > 0.0f)
+            _brake = std::min(clamp01(3.0f * e), 0.88f);
+    } else if (p < 0.0f && _stopped) {
+        _brake = 1.0f;
+        arrived = true;
+    } else if (p >= 0.0f && p < 1.0f && _stopped) {
+        _brake = 0.0f;
+        arrived = true;
+    } else {
+        _brake = 1.0f;
+    }
+    _brake = std::max(_brake, clamp01((vy - 50.0f) * 0.33333334f));
+    return arrived;
+}
+
+void AiTopFuelDragCarDriver::_steer() {
+    if (_steeringRegulator == nullptr) {
+        _steering = 0.0f;
+        return;
+    }
+    VykMath::Regulator& r = *_steeringRegulator;
+    const float s = _gameCarPtr->getSpeed();
+    const float y = _gameCarPtr->getPositionY();
+    const State state = _machine.getState();
+    float k1 = _steeringOuterGain, k2 = _steeringInnerGain, ki = _steeringIntegralGain;
+    // 1. Speed schedule.
+    if (s < 88.0f) {
+        float g;
+        if (y > 1800.0f) {
+            r.referenceLimit = 0.087f * std::max(s, 30.0f);
+            g = s <= 68.0f ? 1.0f : 1.0f - 0.0125f * (s - 68.0f);
+        } else {
+            r.referenceLimit = 0.052f * std::max(s, 10.0f);
+            g = s <= 68.0f ? 1.5f : 1.5f - 0.025f * (s - 68.0f);
+            if (state == BurnoutStop)
+                k1 = k2 = ki = 0.0f;
+        }
+        k1 *= g * g;
+        k2 *= g;
+    } else {
+        r.referenceLimit = 4.576f;
+        const float h = std::clamp((s - 88.0f) / 352.0f, 0.0f, 1.0f);
+        k1 *= 0.25f - 0.15f * h;
+        k2 *= 0.5f - 0.4f * h;
+    }
+    // 2. Track grip.
+    if (const VykTrack::TrackSurfaceProfile* profile =
+            VykTrack::EnvironmentalConditions::getSingletonPtr()->getTrackProfile()) {
+        const float response = profile->evaluateTemperatureResponse(profile->trackTemperature);
+        k2 *= response <= 0.95f ? 0.15f : response >= 1.05f ? 0.8f : 0.15f + 6.5000025f * (response - 0.95f);
+    }
+    // 3. States.
+    if (state == BackUp)
+        k1 *= 0.5f;
+    if (state == Burnout) {
+        k1 *= 0.25f;
+        k2 *= 0.5f;
+    }
+    // 4. After a wheel-spin lift.
+    const float e = _now - _liftStart;
+    if (e > 1.5f && e < 3.0f)
+        k1 *= 0.3f + 0.7f * (e - 1.5f) / 1.5f;
+    // 5.
+    r.outerGain = k1;
+    r.integralGain = ki;
+    r.proportionalGain = k2;
+    // 6. Hold the line.
+    _steeringHold = (y < kFinishLine && s > _holdSpeedLimit && std::fabs(_lateralError - _steeringSetpoint) < _holdErrorLimit) ||
+                    s < 5.0f || state == BurnoutReady || state == Burnout || state == BurnoutStop ||
+                    state == PauseAfterBurnout || e < 1.5f;
+    const float setpoint = _steeringHold ? _lateralError : _steeringSetpoint;
+    // 7-8.
+    r.step(_lateralError, setpoint, _lateralRate, 0.0f, _dt, _steeringFeedForward);
+    float steering = r.output * 0.125f;
+    const float sc = std::max(s, 1.0f);
+    float factor = _brake > 0.9f ? std::clamp(sc - 10.0f, 0.0f, 35.0f) / 35.0f : 1.0f;
+    if (sc > 88.0f)
+        factor = 1.225f - 0.00375f * (sc * 0.6818182f);
+    steering *= factor;
+    r.hold = steering < -1.0f || steering > 1.0f ? 1 : 0;
+    steering = std::clamp(steering, -1.0f, 1.0f);
+    // 9. Ease in while holding at a crawl.
+    if (_steeringHold && s < 10.0f)
+        steering = _steering + (steering - _steering) * _dt * 4.0f;
+    _steering = steering;
+}
+
+void AiTopFuelDragCarDriver::wheelSpinLift() {
+    if (!_pedalEnabled)
+        return;
+    if (!_lifting) {
+        if (_view->isDrivenWheelSpinning()) {
+            if (_spinStart < 0.0f)
+                _spinStart = _now;
+            if (_now - _spinStart > 0.2f) {
+                _lifting = true;
+                _throttle = 0.0f;
+                _spinStart = _liftStart = _now;
+            }
+        } else {
+            _spinStart = -1.0f;
+        }
+        return;
+    }
+    const float e = _now - _spinStart;
+    if (e > 0.5f) {
+        _lifting = false;
+        _spinStart = -1.0f;
+    } else if (e < 0.2f) {
+        _throttle = 0.0f;
+    }
+}
+
+void AiTopFuelDragCarDriver::chuteRule(float lead) {
+    const float vy = _gameCarPtr->getVelocityY();
+    const float y = _gameCarPtr->getPositionY();
+    if (!_chuteDeployed && vy > 150.0f && (kFinishLine - y) / vy < 0.25f - lead)
+        _chuteRequest = true;
+}
+
+void AiTopFuelDragCarDriver::openGateOnUpshift() {
+    if (_upshiftRequest) {
+        _shiftReady = true;
+        _lastShiftTime = _now;
+    }
+}
+
+void AiTopFuelDragCarDriver::runState() {
+    VykDynamics::BaseCarInterface& car = *_gameCarPtr;
+    const float y = car.getPositionY();
+    const float vy = car.getVelocityY();
+    const std::int32_t gear = car.getGear();
+    switch (_machine.getState()) {
+    case Start:
+        _throttle = 0.0f;
+        _brake = 1.0f;
+        _lineLock = false;
+        _steering = 0.0f;
+        _fuelFlowTarget = 1.0f;
+        if (_ignitionOn)
+            _ignitionRequest = true;
+        if (elapsed() > duration(kStartDelay))
+            post(StartDelayElapsed);
+        break;
+    case ToBurnoutBox:
+        _fuelFlowTarget = 1.0f;
+        if (gear < 2) {
+            _upshiftRequest = true;
+            _downshiftRequest = false;
+        } else if (gear > 2) {
+            _downshiftRequest = true;
+            _upshiftRequest = false;
+        }
+        if (!_ignitionOn)
+            _ignitionRequest = true;
+        if (_brakeToTarget(false, true))
+            post(AtBurnoutBox);
+        else
+            _brake = 0.0f;
+        break;
+    case BurnoutBoxPause:
+        _fuelFlowTarget = 1.0f;
+        _throttle = _brake = _steering = 0.0f;
+        _lineLock = false;
+        if (elapsed() > duration(kBurnoutBoxPause))
+            post(BurnoutBoxPauseDone);
+        break;
+    case BurnoutReady:
+        _fuelFlowTarget = 1.0f;
+        _brake = _steering = _throttle = 0.0f;
+        _downshiftRequest = false;
+        post(BurnoutBegin);
+        break;
+    case Burnout:
+        _fuelFlowTarget = 1.0f;
+        _throttle = 1.0f;
+        _brake = 0.0f;
+        _lineLock = false;
+        _steer();
+        if ((elapsed() > duration(kBurnoutTime) && (y + _frontOffset > 10.0f || vy < 10.0f)) ||
+            std::fabs(car.getHeading()) > 0.1f)
+            post(BurnoutDone);
+        break;
+    case BurnoutStop:
+        _fuelFlowTarget = 1.0f;
+        _throttle = 0.0f;
+        _brake = y < 10.0f && vy > 10.0f ? 0.0f : 1.0f;
+        _steer();
+        if (_stopped || elapsed() > 10.0f)
+            post(BurnoutStopped);
+        break;
+    case PauseAfterBurnout:
+        _throttle = 0.0f;
+        _lineLock = false;
+        _fuelFlowTarget = 1.0f;
+        _brake = 1.0f;
+        if (elapsed() > duration(kPauseAfterBurnout))
+            post(PauseDone);
+        break;
+    case BackUp:
+        _fuelFlowTarget = 1.0f;
+        _steer();
+        if (gear != 0) {
+            _downshiftRequest = true;
+            _brake = 0.0f;
+            _upshiftRequest = false;
+        } else if (_backUpToTarget(true)) {
+            post(BackedUp);
+        }
+        break;
+    case SelectFirstGear:
+        _fuelFlowTarget = 1.0f;
+        _throttle = 0.0f;
+        _brake = 1.0f;
+        _lineLock = false;
+        _steering = 0.0f;
+        holdFirstGear();
+        openGateOnUpshift();
+        if (elapsed() > duration(kGearSelectPause))
+            post(FirstGearSelected);
+        break;
+    case ApproachPreStage:
+        _fuelFlowTarget = 1.0f;
+        _steer();
+        if (gear == 2) {
+            _upshiftRequest = _downshiftRequest = false;
+            if (_brakeToTarget(true, true))
+                post(PreStageApproached);
+        } else if (gear > 2) {
+            _downshiftRequest = true;
+        } else {
+            _upshiftRequest = true;
+        }
+        openGateOnUpshift();
+        break;
+    case PauseBeforePreStage:
+        _brake = 1.0f;
+        _fuelFlowTarget = 1.0f;
+        _throttle = 0.0f;
+        _lineLock = false;
+        if (elapsed() > duration(kPreStagePause))
+            post(ReadyToPreStage);
+        break;
+    case PreStage:
+        _fuelFlowTarget = 1.0f;
+        _steering = 0.0f;
+        if (_brakeToTarget(true, _ownPreStaged))
+            post(PreStaged);
+        break;
+    case WaitForCourtesy:
+        _throttle = 0.0f;
+        _brake = 1.0f;
+        _lineLock = false;
+        if (_readyToStage && elapsed() > duration(kCourtesyDelay))
+            post(CourtesyDone);
+        break;
+    case Stage:
+        _fuelFlowTarget = 1.0f;
+        _steering = 0.0f;
+        if (_brakeToTarget(true, _ownStaged) && _goFlag) {
+            if (_qualifying)
+                post(Staged);
+            else
+                post(drawUnit(true) < _deepStageChance ? DeepStageChosen : Staged);
+        }
+        break;
+    case DeepStage:
+        _fuelFlowTarget = 1.0f;
+        _steering = 0.0f;
+        if (_brakeToTarget(true, true) && _goFlag)
+            post(DeepStaged);
+        break;
+    case StagedHold:
+        _steering = 0.0f;
+        _fuelFlowTarget = 1.0f;
+        _brake = 1.0f;
+        _throttle = 0.0f;
+        holdFirstGear();
+        _lifting = false;
+        _spinStart = -1.0f;
+        _liftStart = -99999.0f;
+        if (_ambersSeen && secondaryCleared())
+            _setSecondaryStateTimer();
+        if (getSecondaryElapsed() > duration(kReactionDelay))
+            post(Launch);
+        break;
+    case Run:
+        _throttle = 1.0f;
+        _brake = 0.0f;
+        _fuelFlowTarget = 1.0f;
+        wheelSpinLift();
+        if (_lifting) {
+            if (_steeringRegulator != nullptr)
+                _steeringRegulator->integrator = 0.0f;
+            _steering = 0.0f;
+        } else {
+            _steer();
+        }
+        laneDeparture();
+        _ignitionRequest = _chuteRequest = false;
+        chuteRule(duration(kChuteLead));
+        if (secondaryCleared() && y > kFinishLine)
+            _setSecondaryStateTimer();
+        if (getSecondaryElapsed() > duration(kFinishDelay))
+            post(FinishPassed);
+        break;
+    case Lift:
+        _throttle = _brake = 0.0f;
+        _lineLock = false;
+        _steer();
+        post(LiftDone);
+        break;
+    case ChuteAndCoast:
+        _throttle = _brake = 0.0f;
+        _lineLock = false;
+        _steer();
+        chuteRule(0.0f);
+        if (elapsed() > 1.0f || std::fabs(vy) < 1.2f * duration(kChuteSpeed))
+            _fuelFlowTarget = 0.0f;
+        if (std::fabs(vy) < duration(kChuteSpeed)) {
+            _fuelFlowTarget = 0.0f;
+            post(BelowChuteSpeed);
+        }
+        break;
+    case SlowDown:
+        _throttle = 0.0f;
+        _fuelFlowTarget = 0.0f;
+        _brake = std::clamp(_brakeScale, 0.0f, 1.0f);
+        _updateTurnOffTarget();
+        _steer();
+        if (std::fabs(vy) < 70.0f)
+            post(BelowTurnOffSpeed);
+        break;
+    case TurnOff: {
+        _throttle = 0.0f;
+        _fuelFlowTarget = 0.0f;
+        const int lane = _laneSide ? 1 : 0;
+        const float limit = _exitNegativeSide == _laneSide ? 300.0f : 200.0f;
+        const float x = car.getPositionX();
+        const float exitSpeed = _exitSpeed[std::size_t(lane)];
+        _brake = std::fabs(x) > limit ? 1.0f : 0.0f;
+        _updateTurnOffTarget();
+        if (vy > exitSpeed + 2.0f && y > _exitCentre[std::size_t(lane)][1] - 50.0f)
+            _brake = std::min((vy - exitSpeed) * 0.05f + 0.5f, 1.0f);
+        if (_turnedOff && !_opponentOnStripAtTurnOff && std::fabs(x) > 50.0f)
+            _brake = 1.0f;
+        _steer();
+        if (std::fabs(car.getVelocityX()) + std::fabs(vy) < 0.1f || _stopped)
+            post(Stopped);
+        break;
+    }
+    case Shutdown:
+        _brake = 1.0f;
+        _throttle = _steering = 0.0f;
+        _fuelFlowTarget = 0.0f;
+        if (elapsed() > duration(kShutdownPause))
+            post(ShutdownDone);
+        break;
+    case Parked:
+        _brake = 1.0f;
+        _throttle = _steering = 0.0f;
+        _fuelFlowTarget = 0.0f;
+        break;
+    }
+}
+
+void AiTopFuelDragCarDriver::applyControls() {
+    _carInterface->releaseButtons();
+    if (_shiftReady) {
+        if (_upshiftRequest)
+            _carInterface->pressUpshift();
+        if (_downshiftRequest)
+            _carInterface->pressDownshift();
+        if (_upshiftRequest || _downshiftRequest) {
+            _shiftReady = false;
+            _lastShiftTime = _now;
+        }
+    } else if (_now - _lastShiftTime > _shiftInterval) {
+        _shiftReady = true;
+    }
+    _carInterface->setSteering(_steering);
+    _carInterface->setThrottle(_throttle);
+    _carInterface->setBrake(_brake);
+    if (std::fabs(_fuelFlowTarget - _view->getFuelFlowRate()) > 0.01f)
+        _carInterface->pressFuelFlowRate();
+    if (_ignitionRequest)
+        _carInterface->pressIgnition();
+    if (_chuteRequest)
+        _carInterface->pressParachute();
+    _carInterface->setLineLock(_lineLock);
+}
+
+} // namespace VykAi

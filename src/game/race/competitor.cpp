@@ -1,0 +1,651 @@
+#include "game/race/competitor.h"
+
+#include "cardata/car_data.h"
+#include "cardata/car_descriptor.h"
+#include "cardata/tuning_descriptor.h"
+#include "content/damage_list.h"
+#include "content/single_player_settings.h"
+#include "core/events/vornx_message_router.h"
+#include "core/time/timeout_timer_factory.h"
+#include "core/time/timer_factory.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
+#include "dynamics/vehicle/car_channel_ids.h"
+#include "game/car/vorn_car.h"
+#include "game/race/race_marshall.h"
+#include "game/race/race_messages.h"
+#include "game/race/race_screens.h"
+#include "game/race/race_view.h"
+#include "game/race/season.h"
+#include "input/player/input_car_driver.h"
+#include "track/path.h"
+#include "track/track.h"
+#include "track/tree.h"
+
+#include <climits>
+#include <fstream>
+
+namespace VykVORNX {
+
+namespace RM = RaceMessage;
+namespace Channel = VykDynamics::CarChannel;
+
+namespace {
+
+bool multiplayerSession() {
+    RaceView* view = RaceView::getInstance();
+    return view != nullptr && view->isMultiplayerSession();
+}
+
+int singlePlayerSkill() {
+    SinglePlayerSettings* settings = SinglePlayerSettings::findSingletonPtr();
+    return settings != nullptr ? settings->getSkill() : 2;
+}
+
+int singlePlayerClass() {
+    SinglePlayerSettings* settings = SinglePlayerSettings::findSingletonPtr();
+    return settings != nullptr ? settings->getVehicleClass() : 1;
+}
+
+int singlePlayerMode() {
+    SinglePlayerSettings* settings = SinglePlayerSettings::findSingletonPtr();
+    return settings != nullptr ? settings->getMode() : 0;
+}
+
+VykDynamics::VehicleDynamicsSimulator* simulator() {
+    RaceView* view = RaceView::getInstance();
+    return view != nullptr ? view->getSimulator() : nullptr;
+}
+
+VykTime::Timer* raceClock() {
+    RaceView* view = RaceView::getInstance();
+    return view != nullptr ? view->getRaceClock() : nullptr;
+}
+
+void setRaw(VORNCar* car, std::int32_t channel, float value) {
+    if (car != nullptr && car->getInputDevice() != nullptr)
+        car->getInputDevice()->getChannel(channel).setRawValue(value);
+}
+
+// The car's dynamics model from its car data; 2 without one.
+std::int32_t dynamicsModel(VORNCar* car) {
+    if (car == nullptr || car->getCarDescriptor() == nullptr)
+        return 2;
+    return car->getCarDescriptor()->getCarData().suspensionSet.dynamicsModel;
+}
+
+// The tow vehicles wait at the second point of the track's path 1; none while there is no such
+// point.
+VykTrack::DriveLinePoint* pitPoint() {
+    Track* track = Track::getSingletonPtr();
+    VykTrack::Path* path = track != nullptr ? track->getPath(1) : nullptr;
+    return path != nullptr && path->getPoints().size() >= 2 ? path->getPoints()[1] : nullptr;
+}
+
+} // namespace
+
+std::map<std::int32_t, Competitor*>& Competitor::registry() {
+    static std::map<std::int32_t, Competitor*> list;
+    return list;
+}
+
+Competitor::Competitor(std::uint32_t vehicleClass, VORNCar* car, const std::string& name, const std::string& vehicleName,
+                       std::int32_t number, bool isLocal, bool isAi, std::optional<CrewChiefNumbers> crewChief)
+    : _vehicleClass(vehicleClass), _name(name), _vehicleName(vehicleName), _number(number), _isLocal(isLocal), _isAi(isAi),
+      _crewChief(crewChief) {
+    _setupMachine();
+    setCar(car);
+    _register();
+}
+
+Competitor::Competitor() : _standIn(true) {
+    static std::int32_t next = INT_MIN;
+    _number = next++;
+    _register();
+}
+
+void Competitor::_register() { registry()[_number] = this; }
+
+void Competitor::_setupMachine() {
+    _machine.setRecursive(true);
+    _machine.addTransitionFromAllStates(GO_TO_PIT_LANE, &Competitor::_resetCarToPits, IN_PIT_LANE);
+    _machine.addTransition(GO_TO_PIT_LANE, IN_PIT_LANE, &Competitor::_resetCarToPits, IN_PIT_LANE);
+    _machine.addTransition(BEGIN_TOW, IN_PIT_LANE, &Competitor::_beginTow, TOWING);
+    _machine.addTransition(GO_TO_RACING_LANE, IN_PIT_LANE, &Competitor::_goToRacingLane, IN_RACING_LANE);
+    _machine.addTransition(GO_TO_RACING_LANE, TOWING, &Competitor::_goToRacingLane, IN_RACING_LANE);
+    _machine.addTransition(LEAVE_RACING_LANE, IN_RACING_LANE, nullptr, PAST_RACING_LANE);
+}
+
+Competitor::~Competitor() {
+    auto& list = registry();
+    if (auto it = list.find(_number); it != list.end() && it->second == this)
+        list.erase(it);
+    if (_standIn)
+        return;
+    for (VykTime::OneShotTimer<Competitor>* timer : {_runTimerPtr, _towTimerPtr, _idleTimerPtr}) {
+        if (timer != nullptr) {
+            timer->stop();
+            VykTime::TimerFactory::destroyTimer(timer);
+        }
+    }
+    _driverPtr.reset();
+    _towDriverPtr.reset();
+    _removeFromDynamics();
+    if (_carPtr != nullptr) {
+        if (RaceView* view = RaceView::getInstance())
+            view->forgetCar(_carPtr);
+        delete _carPtr;
+    }
+}
+
+// ---- registry
+
+Competitor* Competitor::findByNumber(std::int32_t number) {
+    auto it = registry().find(number);
+    return it != registry().end() ? it->second : nullptr;
+}
+
+Competitor* Competitor::findByName(const std::string& name) {
+    for (auto& [number, c] : registry())
+        if (c->getName() == name)
+            return c;
+    return nullptr;
+}
+
+Competitor* Competitor::findByCar(const VORNCar* car) {
+    if (car == nullptr)
+        return nullptr;
+    for (auto& [number, c] : registry())
+        if (c->getRaceCar() == car || c->getTowVehicle() == car)
+            return c;
+    return nullptr;
+}
+
+Competitor* Competitor::findBySlot(std::int32_t slot) {
+    for (auto& [number, c] : registry())
+        if (c->_slot == slot)
+            return c;
+    return nullptr;
+}
+
+Competitor* Competitor::findLocalCompetitor() {
+    for (auto& [number, c] : registry())
+        if (c->_isLocal && !c->_isAi && c->_isActive)
+            return c;
+    return nullptr;
+}
+
+Competitor* Competitor::findLocalHuman() {
+    for (auto& [number, c] : registry())
+        if (c->isLocalHuman())
+            return c;
+    return nullptr;
+}
+
+void Competitor::returnLocalCompetitorToPits() {
+    if (Competitor* local = findLocalCompetitor())
+        local->postEvent(GO_TO_PIT_LANE);
+}
+
+void Competitor::collectAll(std::vector<Competitor*>& out) {
+    for (auto& [number, c] : registry())
+        out.push_back(c);
+}
+
+void Competitor::deleteAll() {
+    std::vector<Competitor*> all;
+    collectAll(all);
+    for (Competitor* c : all)
+        if (!c->_standIn)
+            delete c;
+}
+
+// ---- state, vehicles, lane
+
+void Competitor::postEvent(StateTriggerEvent event) { _machine.event(event, this); }
+
+bool Competitor::hasHumanInputDriver() const { return dynamic_cast<InputCarDriver*>(_driverPtr.get()) != nullptr; }
+
+bool Competitor::isComputerDriven() const { return !hasHumanInputDriver(); }
+
+void Competitor::setDriver(std::unique_ptr<VykTrack::CarDriver> driver) { _driverPtr = std::move(driver); }
+
+void Competitor::setCar(VORNCar* car) {
+    _carPtr = car;
+    if (car != nullptr) {
+        _isNonNitroCar = dynamicsModel(car) != 2;
+        _carSignals.topFuel = car->isNitroCar();
+    }
+}
+
+void Competitor::setTowVehicle(VORNCar* tow) {
+    _towVehiclePtr = tow;
+    if (tow == nullptr) {
+        _towDriverPtr.reset();
+        return;
+    }
+    if (_towDriverPtr == nullptr) {
+        if (AiDriverFactory* factory = AiDriverFactory::getInstance()) {
+            _towDriverPtr = factory->createTowTruckDriver(*tow, pitPoint(), _towSignals);
+            if (_towDriverPtr != nullptr)
+                _towDriverPtr->setMode(1);
+        }
+        if (tow->getInputDevice() != nullptr)
+            tow->getInputDevice()->resetMappings();
+    }
+}
+
+void Competitor::setLane(int lane) {
+    _previousLane = _lane;
+    _lane = lane;
+    _carSignals.laneFlag = lane == 1;
+    _towSignals.laneFlag = lane == 1;
+    if (_carPtr != nullptr)
+        _carPtr->setRightLane(lane == 1);
+    if (_towVehiclePtr != nullptr)
+        _towVehiclePtr->setRightLane(lane == 1);
+}
+
+void Competitor::takeNewTimeSlip(TimeSlip* slip) {
+    if (_currentTimeSlipPtr != nullptr)
+        _previousTimeSlipPtr = _currentTimeSlipPtr;
+    _currentTimeSlipPtr = slip;
+}
+
+// ---- timers
+
+template <class T>
+void Competitor::stopAndRewind(T* timer) {
+    if (timer == nullptr)
+        return;
+    timer->stop();
+    timer->reset();
+}
+
+void Competitor::_ensureTimers() {
+    VykTime::Timer* clock = raceClock();
+    if (_runTimerPtr == nullptr) {
+        _runTimerPtr = VykTime::TimeoutTimerFactory::createOneShotTimer(&Competitor::resetRunTimer, clock, this);
+        _runTimerPtr->setTimeout(kRunTimeout);
+    }
+    if (_towTimerPtr == nullptr) {
+        _towTimerPtr = VykTime::TimeoutTimerFactory::createOneShotTimer(&Competitor::_onTowTimeout, clock, this);
+        _towTimerPtr->setTimeout(kTowTimeout);
+    }
+    if (_idleTimerPtr == nullptr) {
+        _idleTimerPtr = VykTime::TimeoutTimerFactory::createOneShotTimer(&Competitor::_onIdleTimeout, clock, this);
+        _idleTimerPtr->setTimeout(kIdleTimeout);
+    }
+}
+
+void Competitor::resetRunTimer(float, std::uint32_t) { stopAndRewind(_runTimerPtr); }
+
+void Competitor::_onTowTimeout(float, std::uint32_t) { postEvent(GO_TO_RACING_LANE); }
+
+void Competitor::_onIdleTimeout(float, std::uint32_t) {
+    if (multiplayerSession()) {
+        if (_idleTimerPtr != nullptr && _idleTimerPtr->isRunning()) {
+            stopAndRewind(_idleTimerPtr);
+            RaceScreens::get().forceRunAction();
+        }
+        return;
+    }
+    if (getState() != IN_PIT_LANE)
+        postEvent(GO_TO_PIT_LANE);
+    postEvent(BEGIN_TOW);
+    stopAndRewind(_idleTimerPtr);
+    if (_towTimerPtr != nullptr)
+        _towTimerPtr->start();
+}
+
+void Competitor::startTowNow() {
+    stopAndRewind(_idleTimerPtr);
+    _onIdleTimeout();
+}
+
+// ---- dynamics
+
+void Competitor::_addToDynamics(VORNCar* vehicle, bool isTow) {
+    VykDynamics::VehicleDynamicsSimulator* sim = simulator();
+    if (sim == nullptr || vehicle == nullptr || sim->findVehicle(vehicle) != nullptr)
+        return;
+    if (isTow)
+        sim->addVehicle(vehicle, 4, false, 1, false, false);
+    else
+        sim->addVehicle(vehicle, dynamicsModel(vehicle), false, 1, true, true);
+}
+
+void Competitor::_removeFromDynamics() {
+    if (VykDynamics::VehicleDynamicsSimulator* sim = simulator()) {
+        if (_carPtr != nullptr && sim->findVehicle(_carPtr) != nullptr)
+            sim->removeVehicle(_carPtr);
+        if (_towVehiclePtr != nullptr && sim->findVehicle(_towVehiclePtr) != nullptr)
+            sim->removeVehicle(_towVehiclePtr);
+        if (RaceView* view = RaceView::getInstance())
+            view->rebuildCarSoundManager();
+    }
+    _isInDynamics = false;
+    _isHitched = false;
+}
+
+void Competitor::_hitchTowVehicle() {
+    if (_isHitched || _carPtr == nullptr || _towVehiclePtr == nullptr)
+        return;
+    _towVehiclePtr->setTowVehicle(nullptr);
+    _towVehiclePtr->setTowedCar(_carPtr);
+    _carPtr->setTowedCar(nullptr);
+    _carPtr->setTowVehicle(_towVehiclePtr);
+    VykDynamics::VehicleDynamicsSimulator* sim = simulator();
+    if (sim == nullptr)
+        return;  // nothing simulates the pair
+    const float towPoint[3] = {0.0f, _towVehiclePtr->getWheelbase() < 5.0f ? -2.789f : -8.908f, 0.0f};
+    const float carPoint[3] = {0.0f, _carPtr->getWheelbase() > 24.0f ? 21.66f : 8.54f, 0.0f};
+    if (!sim->hitchVehicles(_towVehiclePtr, _carPtr, towPoint, carPoint, 4.0f))
+        throw VykError::Error("hitchVehicles failed hooking tow car to race car", "Competitor", "beginRound");
+    if (sim->setMotionMode(_carPtr, 2))
+        _carPtr->setMotionKind(2);
+    if (sim->setMotionMode(_towVehiclePtr, 0))
+        _towVehiclePtr->setMotionKind(0);
+    _isHitched = true;
+}
+
+void Competitor::_unhitch() {
+    VykDynamics::VehicleDynamicsSimulator* sim = simulator();
+    if (_isHitched) {
+        if (sim != nullptr && sim->setMotionMode(_towVehiclePtr, 0))
+            _towVehiclePtr->setMotionKind(0);
+        if (sim != nullptr && sim->setMotionMode(_carPtr, 0))
+            _carPtr->setMotionKind(0);
+    } else if (_carPtr != nullptr && _carPtr->getMotionKind() != 0) {
+        if (sim != nullptr && sim->setMotionMode(_carPtr, 0))
+            _carPtr->setMotionKind(0);
+    }
+    _isHitched = false;
+}
+
+void Competitor::_attachToTrack() { _isOnTrack = true; }
+
+void Competitor::_detachFromTrack() { _isOnTrack = false; }
+
+// ---- state actions
+
+void Competitor::_resetCarToPits() {
+    _removeFromDynamics();
+    _isRunActive = true;
+    if (_towVehiclePtr != nullptr)
+        _towVehiclePtr->setTowedCar(_carPtr);
+    if (_carPtr != nullptr)
+        _carPtr->setTowVehicle(_towVehiclePtr);
+    RaceView* view = RaceView::getInstance();
+    if (view != nullptr)
+        view->enterPitView();
+    const bool localHuman = _isLocal && !_isAi;
+    if (localHuman && !_isInDynamics) {
+        _addToDynamics(_carPtr, false);
+        _addToDynamics(_towVehiclePtr, true);
+        _isInDynamics = true;
+        _hitchTowVehicle();
+        if (multiplayerSession()) {
+            _ensureTimers();
+            stopAndRewind(_idleTimerPtr);
+            _idleTimerPtr->setTimeout(kIdleTimeoutOnline);
+            _idleTimerPtr->start();
+        }
+    }
+    // The logger names are cleared before the car is placed again, so a reset leaves no run
+    // file of the last run's name behind.
+    if (_carPtr != nullptr)
+        _carPtr->setLoggerFileNames("", "", false);
+    if (!localHuman)
+        return;
+    VykDynamics::VehicleDynamicsSimulator* sim = simulator();
+    if (_towVehiclePtr != nullptr) {
+        _towVehiclePtr->resetToPits();
+        if (sim != nullptr)
+            sim->resetVehicle(_towVehiclePtr);
+    }
+    if (_carPtr != nullptr) {
+        _carPtr->resetToPits();
+        if (sim != nullptr)
+            sim->resetVehicle(_carPtr);
+    }
+    _isInDynamics = true;
+    for (auto& [number, c] : registry())
+        if (c != this)
+            c->_detachFromTrack();
+    if (view != nullptr)
+        view->setFocusCar(_carPtr);
+    if (singlePlayerSkill() != 1 && _carPtr != nullptr) {
+        _driverPtr.reset();
+        if (auto* device = _carPtr->getInputDevice()) {
+            for (VykInput::VirtualInputChannel& channel : device->getChannels())
+                channel.setRawValue(0.0f);
+            device->resetMappings();
+        }
+        auto driver = std::make_unique<InputCarDriver>(_name, _vehicleName, &_number, _carPtr);
+        driver->setMode(0);
+        _driverPtr = std::move(driver);
+    }
+}
+
+void Competitor::_beginTow() {
+    if (!(_isLocal && !_isAi))
+        return;
+    RaceScreens::get().clearStatusText();
+    RaceScreens::get().disableAdvance();
+}
+
+void Competitor::_goToRacingLane() {
+    if (!_isRunActive)
+        return;
+    _resetCarToPits();
+    if (_carPtr != nullptr)
+        _carPtr->setLoggerFileNames("", "", false);
+    if (_isInDynamics)
+        _removeFromDynamics();
+    const bool localHuman = _isLocal && !_isAi;
+    if (localHuman) {
+        const int chosen = singlePlayerClass();
+        RaceScreens::get().applyTuningToPlayerVehicle();
+        if (_carPtr != nullptr)
+            _carPtr->setLoggerFileNames("TM_User.tmf", chosen == 1 || chosen == 2 ? "TopFuel" : "ProStock", singlePlayerSkill() == 3);
+        for (auto& [number, c] : registry())
+            if (c != this && c->_isRacing)
+                c->_goToRacingLane();
+        if (RaceView* view = RaceView::getInstance())
+            view->setFocusCar(_carPtr);
+    } else if (_isAi && _crewChief.has_value() && _carPtr != nullptr) {
+        if (AiDriverFactory* factory = AiDriverFactory::getInstance()) {
+            const int raceClass = _vehicleClass >= 1 && _vehicleClass <= 4 ? int(_vehicleClass) - 1 : 0;
+            if (auto tuning = factory->buildTuning(*_carPtr, *_crewChief, raceClass, RaceScreens::get().isQualifyingRound()))
+                _carPtr->applyTuning(tuning.get());
+        }
+    }
+    _addToDynamics(_carPtr, false);
+    _addToDynamics(_towVehiclePtr, true);
+    _isInDynamics = true;
+    _hitchTowVehicle();
+    if (localHuman) {
+        if (RaceView* view = RaceView::getInstance())
+            view->leavePitView();
+        VORNXMessage m = RM::raceView(RM::AT_LINE);
+        VORNXMessageRouter::getSingletonPtr()->postMessage(m, 1);
+    } else {
+        _attachToTrack();
+    }
+    _unhitch();
+    setRaw(_carPtr, Channel::kSimulationDetail, VykDynamics::BaseCarVirtualInputDevice::kNoSimulationDetail);
+    if (_towVehiclePtr != nullptr && _carPtr != nullptr && _towVehiclePtr->isRightLane() != _carPtr->isRightLane())
+        _towVehiclePtr->setRightLane(_carPtr->isRightLane());
+    setRaw(_carPtr, Channel::kBrake, 0.0f);
+    VykDynamics::VehicleDynamicsSimulator* sim = simulator();
+    if (_towVehiclePtr != nullptr) {
+        _towVehiclePtr->resetToIgnition();
+        if (sim != nullptr)
+            sim->resetVehicle(_towVehiclePtr);
+    }
+    if (_carPtr != nullptr) {
+        _carPtr->resetToIgnition();
+        if (sim != nullptr)
+            sim->resetVehicle(_carPtr);
+    }
+}
+
+// ---- round and run
+
+void Competitor::beginRound() {
+    _matchPoints = 0.0f;
+    _isRunActive = false;
+    _isRacing = false;
+    if (!_isInDynamics) {
+        _addToDynamics(_carPtr, false);
+        _addToDynamics(_towVehiclePtr, true);
+        _isInDynamics = true;
+        _hitchTowVehicle();
+    }
+    _attachToTrack();
+    postEvent(GO_TO_PIT_LANE);
+    if (RaceView* view = RaceView::getInstance())
+        view->setFocusCar(_carPtr);
+    _ensureTimers();
+}
+
+void Competitor::endRound() {
+    _seasonPoints += _matchPoints;
+    _matchPoints = 0.0f;
+    _isRunActive = false;
+    _detachFromTrack();
+    if (_towVehiclePtr != nullptr)
+        _towVehiclePtr->setTowedCar(nullptr);
+    if (_carPtr != nullptr)
+        _carPtr->setTowVehicle(nullptr);
+    stopAndRewind(_runTimerPtr);
+    _towDriverPtr.reset();
+    _qualifyingTime = INVALID_TIME;
+}
+
+void Competitor::prepareForRun() {
+    _isRunActive = true;
+    _installAiDriver();
+}
+
+void Competitor::_installAiDriver() {
+    _driverPtr.reset();
+    if (_carPtr == nullptr)
+        return;
+    if (AiDriverFactory* factory = AiDriverFactory::getInstance())
+        _driverPtr = factory->createRaceCarDriver(_name, _vehicleName, _name, _aiDriverParameter, *_carPtr, _carPtr->isNitroCar(),
+                                                  _carSignals);
+    if (_carPtr->getInputDevice() != nullptr)
+        _carPtr->getInputDevice()->resetMappings();
+}
+
+void Competitor::raceStarted() {
+    _isRacing = true;
+    stopAndRewind(_runTimerPtr);
+    if (_isLocal && !_isAi) {
+        if (!multiplayerSession())
+            RaceScreens::get().updateRoundTitle();
+        stopAndRewind(_idleTimerPtr);
+        const int mode = singlePlayerMode();
+        if (_idleTimerPtr != nullptr && (mode == 4 || mode == 2))
+            _idleTimerPtr->start();
+    }
+}
+
+void Competitor::checkRound() {
+    if (_isInDynamics) {
+        if (_towDriverPtr != nullptr)
+            _towDriverPtr->tick();
+        if (_driverPtr != nullptr)
+            _driverPtr->tick();
+        Season* season = Season::getCurrent();
+        RaceMarshall* marshal = season != nullptr ? season->getCurrentRaceMarshall() : nullptr;
+        if (_isRacing && !_isAi && season != nullptr && season->getSkill() == 1 && hasHumanInputDriver() && marshal != nullptr &&
+            marshal->getTree() != nullptr && (_lane == 0 || _lane == 1) && marshal->getTree()->column(_lane).staged && !_launched &&
+            _carPtr != nullptr && _carPtr->getInputDevice() != nullptr) {
+            auto* device = _carPtr->getInputDevice();
+            _launched = _isNonNitroCar ? !_carPtr->isLineLockOn() : device->getChannel(Channel::kAcceleration).getValue() > 0.0f;
+            if (_launched) {
+                setRaw(_carPtr, Channel::kBrake, 0.0f);
+                if (_isNonNitroCar) {
+                    setRaw(_carPtr, Channel::kAcceleration, 1.0f);
+                    device->getChannel(Channel::kLineLock).intValue = -1;
+                }
+            } else {
+                setRaw(_carPtr, Channel::kBrake, 1.0f);
+                setRaw(_carPtr, Channel::kAcceleration, _isNonNitroCar ? 1.0f : 0.0f);
+            }
+        }
+    }
+    if (_carPtr != nullptr && _carPtr->getInputDevice() != nullptr) {
+        setRaw(_carPtr, Channel::kSimulationDetail, VykDynamics::BaseCarVirtualInputDevice::kNoSimulationDetail);
+        _carPtr->getInputDevice()->getChannel(Channel::kHoldXY).intValue = 0;
+    }
+}
+
+void Competitor::runFinished() {
+    _isRunActive = false;
+    _isRacing = false;
+    const float p = _carPtr != nullptr ? _carPtr->getPositionY() : 3000.0f;
+    if (_isLocal && !_isAi) {
+        if (DamageList* list = DamageList::getSingletonPtr(); list != nullptr && _carPtr != nullptr) {
+            DamageState state;
+            state.engine = _carPtr->isEngineIntact() ? 0 : 3;
+            for (int q = 0; q < 4; ++q)
+                state.corners[q] = DamageList::damageLevel(_carPtr->getDamageByQuarter(q));
+            list->computeForCar(state, int(_vehicleClass));
+            _money -= list->getTotal();
+        }
+        _money -= singlePlayerClass() == 3 ? 2500.0f : 3500.0f;
+        if (p > 0.0f) {
+            _installAiDriver();
+        } else {
+            _driverPtr.reset();
+            VORNXMessageRouter::getSingletonPtr()->postMessage(RM::laneResult(RM::DISQUALIFIED, _lane, 0.0f), 1);
+            if (_carPtr != nullptr && _carPtr->getInputDevice() != nullptr)
+                _carPtr->getInputDevice()->resetMappings();
+            setRaw(_carPtr, Channel::kBrake, 1.0f);
+            setRaw(_carPtr, Channel::kAcceleration, 0.0f);
+        }
+    }
+    stopAndRewind(_towTimerPtr);
+    if (getState() != IN_PIT_LANE && _runTimerPtr != nullptr) {
+        stopAndRewind(_runTimerPtr);
+        _runTimerPtr->start();
+    }
+}
+
+void Competitor::raceEnded() {
+    if (_carPtr == nullptr)
+        return;
+    _isRunActive = false;
+    _isRacing = false;
+    if (getState() == IN_PIT_LANE)
+        return;
+    if (!_isAi)
+        _installAiDriver();
+    stopAndRewind(_towTimerPtr);
+    stopAndRewind(_runTimerPtr);
+    if (_isLocal && !_isAi)
+        VORNXMessageRouter::getSingletonPtr()->postMessage(RM::raceView(RM::RACE_OVER), 1);
+}
+
+void Competitor::raceClosed() {
+    _isRunActive = false;
+    _launched = false;
+    _writePoints();
+    _removeFromDynamics();
+    _driverPtr.reset();
+}
+
+void Competitor::_writePoints() {
+    std::ofstream out("Points.txt", std::ios::app);
+    if (!out)
+        return;
+    out << "Competitor ID            " << _number << "\n";
+    out << "Current match points:    " << _matchPoints << "\n";
+    out << "Current season points:   " << _seasonPoints << "\n";
+    out << "Total points:            " << _matchPoints + _seasonPoints << "\n";
+}
+
+} // namespace VykVORNX

@@ -1,0 +1,536 @@
+#include "game/race/race.h"
+
+#include "content/player_records.h"
+#include "content/secrets_manager.h"
+#include "content/single_player_settings.h"
+#include "core/error.h"
+#include "core/events/vornx_message_router.h"
+#include "core/time/timeout_timer_factory.h"
+#include "core/time/timer_factory.h"
+#include "dynamics/vehicle/timing_beam.h"
+#include "game/car/vorn_car.h"
+#include "game/race/competitor.h"
+#include "game/race/i_network_race.h"
+#include "game/race/line_crossing_manager.h"
+#include "game/race/race_event.h"
+#include "game/race/race_marshall.h"
+#include "game/race/race_messages.h"
+#include "game/race/race_monitor.h"
+#include "game/race/race_schedule.h"
+#include "game/race/race_screens.h"
+#include "game/race/race_view.h"
+#include "game/race/saved_game_io.h"
+#include "game/race/season.h"
+#include "track/traffic_control.h"
+#include "track/track.h"
+#include "track/tree.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace VykVORNX {
+
+namespace RM = RaceMessage;
+
+namespace {
+
+VykTime::Timer* viewClock() {
+    RaceView* view = RaceView::getInstance();
+    return view != nullptr ? view->getRaceClock() : nullptr;
+}
+
+void accessATP(std::int32_t zone, std::int32_t index) {
+    Track* track = Track::getSingletonPtr();
+    if (track != nullptr && track->getTrafficControl() != nullptr)
+        track->getTrafficControl()->accessATP(zone, index, 1);
+}
+
+bool isLocalPlayer(const Competitor* c) { return c != nullptr && c->isLocal() && !c->isAi(); }
+
+} // namespace
+
+Race::Race(Competitor* left, Competitor* right, std::int32_t leftSlot, std::int32_t rightSlot, std::int32_t key,
+           std::int32_t spare1, std::int32_t spare2)
+    : _leftCompetitorPtr(left), _rightCompetitorPtr(right), _leftSlot(leftSlot), _rightSlot(rightSlot), _spare1(spare1),
+      _spare2(spare2), _key(key) {
+    _timeoutTimerPtr = VykTime::TimeoutTimerFactory::createOneShotTimer(&Race::_onTimeout, viewClock(), this);
+}
+
+Race::~Race() {
+    if (_timeoutTimerPtr != nullptr) {
+        _timeoutTimerPtr->stop();
+        VykTime::TimerFactory::destroyTimer(_timeoutTimerPtr);
+    }
+    _raceMarshallPtr.reset();
+}
+
+void Race::setCompetitor(int lane, Competitor* competitor) {
+    if (lane == 0)
+        _leftCompetitorPtr = competitor;
+    else if (lane == 1)
+        _rightCompetitorPtr = competitor;
+}
+
+bool Race::needsDriving() const {
+    for (const Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+        if (c != nullptr && !(c->isLocal() && c->isAi()))
+            return true;
+    return false;
+}
+
+void Race::prepareRun(std::int32_t& slotCounter) {
+    _resultDecided = false;
+    for (int lane = 0; lane < 2; ++lane) {
+        Competitor* c = getCompetitor(lane);
+        if (c == nullptr)
+            continue;
+        c->prepareForRun();
+        if (VORNCar* car = c->getRaceCar())
+            car->setLane(slotCounter);
+        if (VORNCar* tow = c->getTowVehicle())
+            tow->setLane(slotCounter);
+        c->setRaceSlot(lane == 0 ? _leftSlot : _rightSlot);
+        ++slotCounter;
+    }
+}
+
+void Race::begin() {
+    if ((isLocalPlayer(_leftCompetitorPtr) || isLocalPlayer(_rightCompetitorPtr)) && !isMultiplayerSession())
+        RaceScreens::get().updateRoundTitle();
+    VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::LINE_CROSSING);
+    _subscribed = true;
+    _raceMarshallPtr = std::make_unique<RaceMarshall>(2, *this);
+    _leftOut = _rightOut = _leftFoul = _rightFoul = _over = false;
+    accessATP(0, 0);
+    if (_leftCompetitorPtr != nullptr && _rightCompetitorPtr != nullptr) {
+        VORNCar* leftCar = _leftCompetitorPtr->getRaceCar();
+        VORNCar* rightCar = _rightCompetitorPtr->getRaceCar();
+        if (leftCar != nullptr)
+            leftCar->setOpponent(rightCar);
+        if (rightCar != nullptr)
+            rightCar->setOpponent(leftCar);
+        if (VORNCar* tow = _leftCompetitorPtr->getTowVehicle())
+            tow->setOpponent(rightCar);
+        if (VORNCar* tow = _rightCompetitorPtr->getTowVehicle())
+            tow->setOpponent(leftCar);
+        _leftCompetitorPtr->getRaceSignals().opponent = rightCar;
+        _leftCompetitorPtr->getTowSignals().opponent = rightCar;
+        _rightCompetitorPtr->getRaceSignals().opponent = leftCar;
+        _rightCompetitorPtr->getTowSignals().opponent = leftCar;
+    }
+    Season* season = Season::getCurrent();
+    for (int lane = 0; lane < 2; ++lane) {
+        Competitor* c = getCompetitor(lane);
+        if (c == nullptr)
+            continue;
+        Competitor* other = getCompetitor(1 - lane);
+        c->setLane(lane);
+        if (!c->isActive())
+            (lane == 0 ? _leftOut : _rightOut) = true;
+        c->raceStarted();
+        TimeSlip* slip = season != nullptr ? season->createTimeSlip(c->getNumber(), other != nullptr ? other->getNumber() : -1) : nullptr;
+        _raceMarshallPtr->getMonitor()->setTimeSlip(lane, slip);
+        if (slip != nullptr)
+            c->takeNewTimeSlip(slip);
+    }
+    _raceMarshallPtr->setCompetitor(0, _leftCompetitorPtr);
+    _raceMarshallPtr->setCompetitor(1, _rightCompetitorPtr);
+    _raceMarshallPtr->begin();
+    if (_leftOut && _rightOut) {
+        end();
+        return;
+    }
+    if (RaceView* view = RaceView::getInstance(); view != nullptr && view->getLineCrossingManager() != nullptr)
+        view->getLineCrossingManager()->reset();
+}
+
+void Race::handleMessage(const VORNXMessage& m) {
+    if (m.category != RM::RACE || m.type != RM::LINE_CROSSING)
+        return;
+    if (m.code == RM::STAGE_BEAM && m.value0 == 0) {
+        accessATP(4, 0);
+        accessATP(4, 1);
+    } else if (m.code == RM::LINE_1320FT) {
+        if (m.value0 == 0 && _leftCompetitorPtr != nullptr && m.value1 == RM::CONNECTED)
+            _logTimeSlip(0);
+        else if (m.value0 == 1 && _rightCompetitorPtr != nullptr && m.value1 == RM::CONNECTED)
+            _logTimeSlip(1);
+        _decideResult(false);
+    } else if (m.code == RM::TRACK_EXIT || m.code == RM::SAND_TRAP) {
+        if (m.value0 == 0 && _leftCompetitorPtr != nullptr)
+            _leftCompetitorPtr->runFinished();
+        else if (m.value0 == 1 && _rightCompetitorPtr != nullptr)
+            _rightCompetitorPtr->runFinished();
+        if (_raceMarshallPtr != nullptr && !_timeoutTimerPtr->isRunning()) {
+            _timeoutTimerPtr->setTimeout(20.0f);
+            _timeoutTimerPtr->start();
+        }
+        const bool anyActive = (_leftCompetitorPtr != nullptr && _leftCompetitorPtr->isRunActive()) ||
+                               (_rightCompetitorPtr != nullptr && _rightCompetitorPtr->isRunActive());
+        if (!anyActive && _raceMarshallPtr != nullptr) {
+            _restartTimer(0.1f);
+            _showResults();
+        }
+    }
+}
+
+void Race::_restartTimer(float period) {
+    // Stopping does not rewind: a period shorter than the time already run fires next tick.
+    _timeoutTimerPtr->stop();
+    const float run = _timeoutTimerPtr->getAccumulated();
+    _timeoutTimerPtr->setTimeout(period);
+    _timeoutTimerPtr->start();
+    if (run >= period)
+        _timeoutTimerPtr->advance(0.0f);
+}
+
+void Race::_showResults() {
+    for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+        if (c != nullptr)
+            RaceScreens::get().displayTimeSlip(c, c->getCurrentTimeSlip());
+}
+
+void Race::_logTimeSlip(int lane) {
+    if (lane == 1) {
+        _rightSlipLogged = true;
+        if (_leftCompetitorPtr == nullptr)
+            _leftSlipLogged = true;
+    } else {
+        _leftSlipLogged = true;
+        if (_rightCompetitorPtr == nullptr)
+            _rightSlipLogged = true;
+    }
+    Season* season = Season::getCurrent();
+    Competitor* c = getCompetitor(lane);
+    TimeSlip* slip = season != nullptr && c != nullptr ? season->findTimeSlip(c->getNumber()) : nullptr;
+    if (slip == nullptr)
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(kTimeSlipLog).parent_path(), error);
+    std::ofstream out(kTimeSlipLog, std::ios::app);
+    if (!out)
+        return;
+    slip->write(out);
+    out << "----------------------------------------\n";
+}
+
+void Race::_decideResult(bool force) {
+    if (_resultDecided || (!force && !(_leftSlipLogged && _rightSlipLogged)))
+        return;
+    _leftSlipLogged = _rightSlipLogged = false;
+    const int lane = _raceMarshallPtr != nullptr ? _raceMarshallPtr->getWinner() : kNoWinner;
+    if (lane == 0) {
+        if (!_leftOut && !_leftFoul)
+            _winner = 0;
+        else if (!_rightOut)
+            _winner = 1;
+    } else if (lane == 1) {
+        if (!_rightOut && !_rightFoul)
+            _winner = 1;
+        else if (!_leftOut)
+            _winner = 0;
+    }
+    _resultDecided = true;
+    Competitor* winner = getWinner();
+    if (winner == nullptr) {
+        for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+            if (c != nullptr && c->getCurrentTimeSlip() != nullptr)
+                c->getCurrentTimeSlip()->won = false;
+        return;
+    }
+    TimeSlip* slip = winner->getCurrentTimeSlip();
+    std::string opponentName;
+    if (slip != nullptr) {
+        slip->won = true;
+        if (Competitor* opponent = Competitor::findByNumber(slip->opponentId)) {
+            if (opponent->getCurrentTimeSlip() != nullptr)
+                opponent->getCurrentTimeSlip()->won = false;
+            opponentName = opponent->getName();
+        }
+    }
+    Track* track = Track::getSingletonPtr();
+    const std::string trackName = track != nullptr ? track->getName() : std::string();
+    {
+        SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+        Season* season = Season::getCurrent();
+        RaceEvent* event = season != nullptr ? season->getCurrentEvent() : nullptr;
+        const bool oneRace = event != nullptr && event->getSchedule() != nullptr && event->getSchedule()->getRaceCount() == 1;
+        SecretsManager::getSingletonPtr()->checkUnlocks(trackName, opponentName, settings->getMode(), settings->getSkill(),
+                                                        settings->getVehicleClass(), isMultiplayerSession(),
+                                                        slip != nullptr ? slip->elapsedTime : INVALID_TIME, oneRace);
+    }
+    if (Competitor* local = Competitor::findLocalCompetitor()) {
+        TimeSlip* own = local->getCurrentTimeSlip();
+        if (own != nullptr && !trackName.empty() && own->elapsedTime != INVALID_TIME && own->speed != INVALID_TIME)
+            PlayerRecords::getInstance()->recordRun(trackName, own->elapsedTime, own->speed);
+    }
+}
+
+Competitor* Race::getWinner() const {
+    return _winner == 0 ? _leftCompetitorPtr : _winner == 1 ? _rightCompetitorPtr : nullptr;
+}
+
+bool Race::_atRest(Competitor* c) const {
+    VORNCar* car = c->getRaceCar();
+    if (car == nullptr)
+        return false;  // a car that is not there has not come to rest
+    const float rpm = car->getEngineRpm();
+    const float speed = car->getSpeed();
+    return rpm >= 0.0f && rpm < 10.0f && speed >= 0.0f && speed < 0.1f &&
+           (!car->isEngineIntact() || car->isChuteDeployed() || (car->isNitroCar() && !car->isNearReturnPoint())) &&
+           c->isInDynamics();
+}
+
+void Race::_updateTreeSignals() {
+    Tree* tree = _raceMarshallPtr->getTree();
+    if (tree == nullptr)
+        return;
+    for (int lane = 1; lane >= 0; --lane) {
+        Competitor* c = getCompetitor(lane);
+        if (c == nullptr)
+            continue;
+        const Tree::LightColumn& own = tree->column(lane);
+        const Tree::LightColumn& other = tree->column(1 - lane);
+        CarRaceSignals& s = c->getRaceSignals();
+        s.ownPreStage = own.prestaged;
+        s.ownStage = own.staged;
+        s.ownAmbers = tree->isAmberLit(lane);
+        s.ownRed = tree->isRedLit(lane);
+        s.otherPreStage = other.prestaged;
+        s.otherStage = other.staged;
+        s.otherRed = tree->isRedLit(1 - lane);
+        if (VORNCar* car = c->getRaceCar())
+            car->treeLamps = {s.otherStage, s.otherPreStage, s.ownStage, s.ownPreStage, s.ownAmbers, s.ownRed, s.otherRed};
+    }
+}
+
+void Race::update() {
+    if (_raceMarshallPtr == nullptr)
+        return;
+    _raceMarshallPtr->update();
+    if (_raceMarshallPtr == nullptr)
+        return;
+    _updateTreeSignals();
+    bool rightAtRest = _rightCompetitorPtr == nullptr || _atRest(_rightCompetitorPtr);
+    bool bothAtRest = rightAtRest && (_leftCompetitorPtr == nullptr || _atRest(_leftCompetitorPtr));
+    bool early = false;
+    if (!bothAtRest) {
+        VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
+        if (leftCar == nullptr || !leftCar->shouldEndRun())
+            return;
+        early = true;
+    }
+    if (early) {
+        for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+            if (c != nullptr && c->getRaceCar() != nullptr)
+                c->getRaceCar()->setRunHandled(true);
+    }
+    _restartTimer(0.01f);
+    _showResults();
+}
+
+void Race::_onTimeout(float, std::uint32_t) {
+    _timeoutTimerPtr->stop();
+    _timeoutTimerPtr->reset();
+    if (isLocalPlayer(_leftCompetitorPtr) || isLocalPlayer(_rightCompetitorPtr))
+        RaceScreens::get().enableAdvance();
+    VORNXMessageRouter::getSingletonPtr()->postMessage(RM::raceView(RM::RACE_OVER), 1);
+    end();
+}
+
+void Race::end() {
+    if (_timeoutTimerPtr->isRunning()) {
+        _timeoutTimerPtr->stop();
+        _timeoutTimerPtr->reset();
+    }
+    _over = true;
+    for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+        if (c != nullptr && c->isRacing())
+            c->raceEnded();
+    if (!_resultDecided)
+        _decideResult(true);
+    VORNXMessage m = RM::make(RM::RACE_FINISHED, 0, 0);
+    m.laneObject = this;
+    Track* track = Track::getSingletonPtr();
+    m.value0Object = track;
+    VORNXMessageRouter::getSingletonPtr()->postMessage(m, 1);
+    _raceMarshallPtr.reset();
+    if (_subscribed) {
+        VORNXMessageRouter::getSingletonPtr()->unsubscribe(this);
+        _subscribed = false;
+    }
+}
+
+void Race::simulate() {
+    if (_raceMarshallPtr != nullptr) {
+        end();
+    } else {
+        if (_leftCompetitorPtr != nullptr)
+            _leftCompetitorPtr->setLane(0);
+        if (_rightCompetitorPtr != nullptr)
+            _rightCompetitorPtr->setLane(1);
+    }
+    _over = _leftSlipLogged = _rightSlipLogged = true;
+    const bool qualifying = RaceScreens::get().isQualifyingRound();
+    Season* season = Season::getCurrent();
+    TimeSlip* slips[2] = {nullptr, nullptr};
+    float totals[2] = {INVALID_TIME, INVALID_TIME};
+    for (int lane = 0; lane < 2; ++lane) {
+        Competitor* c = getCompetitor(lane);
+        if (c == nullptr || !c->isAi())
+            continue;
+        Competitor* other = getCompetitor(1 - lane);
+        TimeSlip* slip = season != nullptr ? season->createTimeSlip(c->getNumber(), other != nullptr ? other->getNumber() : -1) : nullptr;
+        if (slip == nullptr)
+            continue;
+        float et = 4.5f;
+        float speed = 325.0f;
+        if (AiDriverFactory* factory = AiDriverFactory::getInstance()) {
+            const std::uint32_t vc = c->getVehicleClass();
+            const int raceClass = vc >= 1 && vc <= 4 ? int(vc) - 1 : 0;
+            factory->predictRun(et, speed, c->getCrewChief().value_or(CrewChiefNumbers{}), raceClass, qualifying);
+        }
+        TimeSlip::setEarliestTime(slip->reactionTime, 0.45f);
+        TimeSlip::setEarliestTime(slip->time60, (et - 4.5f) * 0.04f + 0.87f);
+        TimeSlip::setEarliestTime(slip->time330, et * 0.467f);
+        TimeSlip::setEarliestTime(slip->time660, et * 0.676f);
+        TimeSlip::setEarliestTime(slip->time1000, et * 0.851f);
+        TimeSlip::setEarliestTime(slip->elapsedTime, et);
+        TimeSlip::setEarliestTime(slip->speed, speed);
+        totals[lane] = qualifying ? et : et + 0.45f;
+        slips[lane] = slip;
+        c->takeNewTimeSlip(slip);
+        c->resetRunTimer();
+    }
+    int winner = 1;
+    if (slips[0] == nullptr)
+        winner = 1;
+    else if (slips[1] == nullptr)
+        winner = 0;
+    else if (totals[0] != totals[1])
+        winner = totals[0] < totals[1] ? 0 : 1;
+    else if (slips[0]->speed != slips[1]->speed)
+        winner = slips[0]->speed > slips[1]->speed ? 0 : 1;
+    _winner = winner;
+    if (slips[winner] != nullptr)
+        slips[winner]->won = true;
+    if (slips[1 - winner] != nullptr)
+        slips[1 - winner]->won = false;
+    _resultDecided = true;
+}
+
+void Race::close() {
+    if (isMultiplayerSession()) {
+        RaceScreens& screens = RaceScreens::get();
+        Competitor* first = _leftCompetitorPtr == Competitor::findLocalCompetitor() ? _leftCompetitorPtr : _rightCompetitorPtr;
+        Competitor* second = first == _leftCompetitorPtr ? _rightCompetitorPtr : _leftCompetitorPtr;
+        int given = 0;
+        for (Competitor* c : {first, second})
+            if (c != nullptr) {
+                screens.addCompetitor(c);
+                ++given;
+            }
+        if (given > 0) {
+            screens.setTrackDescriptor(Track::getSingletonPtr());
+            screens.saveReplay("userData\\Replay", "NetworkReplay", ".rpl");
+            screens.clearCompetitors();
+        }
+    }
+    for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+        if (c != nullptr)
+            c->raceClosed();
+}
+
+void Race::swapLanes() {
+    std::swap(_leftCompetitorPtr, _rightCompetitorPtr);
+    if (_leftCompetitorPtr != nullptr)
+        _leftCompetitorPtr->setLane(0);
+    if (_rightCompetitorPtr != nullptr)
+        _rightCompetitorPtr->setLane(1);
+    std::swap(_leftSlot, _rightSlot);
+    if (_raceMarshallPtr != nullptr)
+        _raceMarshallPtr->swapLanes();
+    if (Season* season = Season::getCurrent(); season != nullptr && season->getCurrentEvent() != nullptr)
+        season->swapSlipLanes();
+}
+
+// ---- saved record
+
+void Race::writeRecord(std::uint8_t* buffer, std::size_t capacity, std::size_t& pos) const {
+    SavedGameWriter out(buffer, capacity, pos);
+    out.u32(0x52434753);
+    out.i32(_leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getNumber() : -1);
+    out.i32(_rightCompetitorPtr != nullptr ? _rightCompetitorPtr->getNumber() : -1);
+    out.i32(_winner);
+    out.i32(_leftSlot);
+    out.i32(_rightSlot);
+    out.i32(_spare1);
+    out.i32(_spare2);
+    out.i32(_key);
+    for (bool flag : {_over, _leftOut, _rightOut, _leftFoul, _rightFoul})
+        out.flag(flag);
+    pos = out.position();
+}
+
+void Race::readRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos) {
+    SavedGameReader in(buffer, length, pos);
+    in.tag(0x52434753);
+    const std::int32_t left = in.i32();
+    const std::int32_t right = in.i32();
+    _leftCompetitorPtr = left >= 0 ? Competitor::findByNumber(left) : nullptr;
+    _rightCompetitorPtr = right >= 0 ? Competitor::findByNumber(right) : nullptr;
+    _winner = in.i32();
+    if (_winner != 0 && _winner != 1)
+        _winner = kNoWinner;
+    _leftSlot = in.i32();
+    _rightSlot = in.i32();
+    _spare1 = in.i32();
+    _spare2 = in.i32();
+    _key = in.i32();
+    _over = in.flag();
+    _leftOut = in.flag();
+    _rightOut = in.flag();
+    _leftFoul = in.flag();
+    _rightFoul = in.flag();
+    pos = in.position();
+}
+
+// ---- the light tree's host
+
+VykTime::Timer* Race::getRaceClock() { return viewClock(); }
+
+bool Race::isMultiplayerSession() {
+    RaceView* view = RaceView::getInstance();
+    return view != nullptr && view->isMultiplayerSession();
+}
+
+bool Race::isHumanLane(int lane) {
+    Competitor* c = getCompetitor(lane);
+    return c != nullptr && c->isLocalHuman();
+}
+
+bool Race::isEliminationRace() { return _elimination; }
+
+bool Race::isHumanCarPastStartLine() {
+    Competitor* local = Competitor::findLocalCompetitor();
+    return local != nullptr && local->getRaceCar() != nullptr && local->getRaceCar()->getPositionY() > 0.0f;
+}
+
+void Race::SendPrestaged(float time) {
+    if (INetworkRace* network = INetworkRace::getInstance())
+        network->SendPrestaged(time);
+}
+
+void Race::SendStaged(float time) {
+    if (INetworkRace* network = INetworkRace::getInstance())
+        network->SendStaged(time);
+}
+
+void Race::logBeamCrossing(const std::string& line) { VykDynamics::BeamCrossingLog::write(line); }
+
+void Race::SendTreeLights(int lane, unsigned lampBits) {
+    if (INetworkRace* network = INetworkRace::getInstance())
+        network->SendTreeLights(lampBits, lane);
+}
+
+} // namespace VykVORNX

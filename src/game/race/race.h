@@ -1,0 +1,116 @@
+#pragma once
+// Race: one pairing of two competitors on the strip, lane 0 left and lane 1 right. A race is
+// driven when some lane holds a competitor that is not a local computer driver: it then owns a
+// race marshal from begin to end, listens to the finish-line and track-exit messages, appends
+// each lane's finished slip to Logs\TimeSlip.txt, decides the winner and ends itself through a
+// one-shot timer. A race of two local computer drivers is simulated: both slips come at once
+// from the drivers' predicted runs.
+//
+//   driven:     begin -> (messages, update every tick) -> end (timer, or both lanes out) -> close
+//   simulated:  simulate -> close
+//
+// The race owns neither its competitors nor their slips (the season's store does). It is the
+// light tree's host while its marshal lives.
+
+#include "core/events/vornx_message_producer.h"
+#include "core/time/timeout_timer.h"
+#include "track/tree_host.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace VykVORNX {
+
+class Competitor;
+class RaceMarshall;
+
+class Race : public VORNXMessageProducer, public TreeHost {
+public:
+    static constexpr int kNoWinner = 3;
+    static constexpr std::size_t kRecordSize = 41;
+    static constexpr const char* kTimeSlipLog = "Logs/TimeSlip.txt";
+
+    // Throws the timer factory's error when the race view has no clock.
+    Race(Competitor* left, Competitor* right, std::int32_t leftSlot, std::int32_t rightSlot, std::int32_t key,
+         std::int32_t spare1 = 0, std::int32_t spare2 = 0);
+    ~Race() override;
+
+    void begin();
+    void simulate();
+    void update();
+    void end();
+    void close();
+    void swapLanes();
+    void handleMessage(const VORNXMessage& message) override;
+
+    Competitor* getWinner() const;
+    int getWinnerLane() const { return _winner; }
+    bool needsDriving() const;
+    void prepareRun(std::int32_t& slotCounter);
+    bool isOver() const { return _over; }
+    bool isResultDecided() const { return _resultDecided; }
+    Competitor* getLeft() const { return _leftCompetitorPtr; }
+    Competitor* getRight() const { return _rightCompetitorPtr; }
+    Competitor* getCompetitor(int lane) const { return lane == 0 ? _leftCompetitorPtr : lane == 1 ? _rightCompetitorPtr : nullptr; }
+    void setCompetitor(int lane, Competitor* competitor);
+    RaceMarshall* getMarshall() const { return _raceMarshallPtr.get(); }
+    std::int32_t getKey() const { return _key; }
+    void setKey(std::int32_t key) { _key = key; }
+    std::int32_t getLeftSlot() const { return _leftSlot; }
+    std::int32_t getRightSlot() const { return _rightSlot; }
+    bool isLaneOut(int lane) const { return lane == 0 ? _leftOut : _rightOut; }
+    VykTime::OneShotTimer<Race>* getTimeoutTimer() const { return _timeoutTimerPtr; }
+
+    // The 41-byte race record at `pos`, which advances past it.
+    void writeRecord(std::uint8_t* buffer, std::size_t capacity, std::size_t& pos) const;
+    // Throws VykError::Error("Unable to load this file") on a short or damaged record.
+    void readRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos);
+
+    // ---- the light tree's host
+    VykTime::Timer* getRaceClock() override;
+    bool isMultiplayerSession() override;
+    bool hasCurrentRace() override { return true; }
+    bool isHumanLane(int lane) override;
+    bool isEliminationRace() override;
+    bool isHumanCarPastStartLine() override;
+    void SendPrestaged(float time) override;
+    void SendStaged(float time) override;
+    void logBeamCrossing(const std::string& line) override;
+    void SendTreeLights(int lane, unsigned lampBits) override;
+
+    // Elimination rounds light no red on a late foul; set by the schedule.
+    void setElimination(bool elimination) { _elimination = elimination; }
+
+private:
+    void _onTimeout(float elapsed, std::uint32_t value);
+    void _logTimeSlip(int lane);
+    void _decideResult(bool force);
+    void _restartTimer(float period);
+    void _showResults();
+    void _updateTreeSignals();
+    bool _atRest(Competitor* c) const;
+
+    Competitor* _leftCompetitorPtr;
+    Competitor* _rightCompetitorPtr;
+    std::unique_ptr<RaceMarshall> _raceMarshallPtr;
+    VykTime::OneShotTimer<Race>* _timeoutTimerPtr = nullptr;
+    std::int32_t _winner = kNoWinner;
+    std::int32_t _leftSlot;
+    std::int32_t _rightSlot;
+    std::int32_t _spare1;
+    std::int32_t _spare2;
+    std::int32_t _key;
+    bool _over = false;
+    bool _leftSlipLogged = false;
+    bool _rightSlipLogged = false;
+    bool _resultDecided = false;
+    bool _leftOut = false;
+    bool _rightOut = false;
+    bool _leftFoul = false;
+    bool _rightFoul = false;
+    bool _elimination = false;
+    bool _subscribed = false;
+};
+
+} // namespace VykVORNX

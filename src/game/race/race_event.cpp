@@ -1,0 +1,444 @@
+#include "game/race/race_event.h"
+
+#include "game/race/competitor.h"
+#include "game/race/race.h"
+#include "game/race/race_schedule.h"
+#include "core/time/clock.h"
+#include "game/race/race_view.h"
+#include "game/race/saved_game_io.h"
+#include "track/traffic_control.h"
+#include "track/track.h"
+
+#include <algorithm>
+
+namespace VykVORNX {
+
+namespace {
+
+constexpr float kQualifyingPoints[16] = {8, 7, 6, 5, 4, 4, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1};
+
+// First-round pairs of the ladder (seeds counted from 1) and their keys, in race order.
+struct LadderRace {
+    int left, right, key;
+};
+constexpr LadderRace kFirstRound[8] = {{1, 16, 7}, {8, 9, 0}, {4, 13, 4}, {5, 12, 3}, {2, 15, 6}, {7, 10, 1}, {3, 14, 5}, {6, 11, 2}};
+
+TimeSlip* judgedSlip(const Competitor* c, bool useCurrent) {
+    if (useCurrent)
+        return c->getCurrentTimeSlip();
+    return c->getPreviousTimeSlip() != nullptr ? c->getPreviousTimeSlip() : c->getCurrentTimeSlip();
+}
+
+} // namespace
+
+RaceEvent::RaceEvent(const std::string& name, bool startWithEliminations, bool matchMode)
+    : _name(name), _eliminationsStarted(startWithEliminations), _matchMode(matchMode) {}
+
+RaceEvent::~RaceEvent() = default;
+
+Race* RaceEvent::getCurrentRace() const { return _schedulePtr != nullptr ? _schedulePtr->getCurrentRace() : nullptr; }
+
+void RaceEvent::begin() {
+    if (Track* track = Track::getSingletonPtr(); track != nullptr && track->getTrafficControl() != nullptr) {
+        track->getTrafficControl()->openZones();
+        track->getTrafficControl()->accessATP(0, 0, 1);
+    }
+    _running = true;
+    for (Competitor* c : _competitors)
+        if (c != nullptr)
+            c->beginRound();
+    if (_eliminationsStarted) {
+        if (_schedulePtr == nullptr)
+            _startEliminations();
+    } else {
+        _newQualifyingSession();
+    }
+    if (_schedulePtr != nullptr)
+        _schedulePtr->start();
+}
+
+void RaceEvent::advance() {
+    if (_schedulePtr != nullptr && _schedulePtr->isInProgress() && _schedulePtr->getCurrent() < _schedulePtr->getRaceCount()) {
+        RaceView* view = RaceView::getInstance();
+        if (currentRaceNeedsPlayer() && view != nullptr && view->getRaceClock() != nullptr && view->getRaceClock()->isRunning())
+            for (Competitor* c : _competitors)
+                if (c != nullptr)
+                    c->checkRound();
+        _schedulePtr->step();
+        return;
+    }
+    if (_finished)
+        return;
+    if (!_eliminationsStarted && (_qualifyingSessions < 3 || _matchMode)) {
+        _newQualifyingSession();
+        if (!_matchMode) {
+            ++_qualifyingSessions;
+            ++_round;
+        }
+        _schedulePtr->start();
+        _updateBestTimes(false);
+    } else if (!_eliminationsStarted && _qualifyingSessions == 3) {
+        // The fourth session's times count: its slips are the competitors' current ones.
+        _updateBestTimes(true);
+        _awardQualifyingPoints(*_schedulePtr);
+        _startEliminations();
+        _eliminationsStarted = true;
+        ++_round;
+    } else if (_schedulePtr != nullptr) {
+        const std::size_t n = _schedulePtr->getRaceCount();
+        _awardRoundPoints(*_schedulePtr);
+        if (n >= 2) {
+            _nextEliminationRound();
+            ++_round;
+        } else {
+            _finished = true;
+            _running = false;
+            ++_round;
+            if (RaceView* view = RaceView::getInstance(); view != nullptr && view->isRunning())
+                view->stop();
+            for (Competitor* c : _competitors)
+                if (c != nullptr)
+                    c->endRound();
+            _qualifyingSessions = 0;
+        }
+    }
+    if (_schedulePtr != nullptr && !_schedulePtr->isInProgress() && _schedulePtr->getCurrent() < _schedulePtr->getRaceCount())
+        _schedulePtr->start();
+}
+
+void RaceEvent::abandon() {
+    _running = false;
+    if (RaceView* view = RaceView::getInstance(); view != nullptr && view->isRunning())
+        view->stop();
+    for (Competitor* c : _competitors)
+        if (c != nullptr)
+            c->endRound();
+    if (_schedulePtr != nullptr && _schedulePtr->getCurrent() < _schedulePtr->getRaceCount()) {
+        for (Race* race : _schedulePtr->getRaces())
+            if (race->needsDriving())
+                race->close();
+        if (Race* current = _schedulePtr->getCurrentRace(); current != nullptr && current->getMarshall() != nullptr)
+            current->end();
+    }
+    _qualifyingSessions = 0;
+}
+
+bool RaceEvent::currentRaceNeedsPlayer() const {
+    Race* race = getCurrentRace();
+    return race != nullptr && race->needsDriving();
+}
+
+void RaceEvent::addCompetitor(Competitor* competitor) {
+    _competitors.push_back(competitor);
+    if (_schedulePtr == nullptr)
+        return;
+    Race* current = _schedulePtr->getCurrentRace();
+    for (Race* race : _schedulePtr->getRaces()) {
+        if (race == current)
+            continue;
+        if (race->getLeft() == nullptr) {
+            race->setCompetitor(0, competitor);
+            if (competitor != nullptr)
+                competitor->setLane(0);
+            return;
+        }
+        if (race->getRight() == nullptr) {
+            race->setCompetitor(1, competitor);
+            if (competitor != nullptr)
+                competitor->setLane(1);
+            return;
+        }
+    }
+    _schedulePtr->addRace(competitor, nullptr, std::int32_t(_schedulePtr->getRaceCount()));
+}
+
+Race* RaceEvent::findRaceOf(const Competitor* competitor) const {
+    if (_schedulePtr == nullptr)
+        return nullptr;
+    for (Race* race : _schedulePtr->getRaces())
+        if (race->getLeft() == competitor || race->getRight() == competitor)
+            return race;
+    return nullptr;
+}
+
+Competitor* RaceEvent::getEventWinner() const {
+    if (_schedulePtr == nullptr || _schedulePtr->getRaceCount() != 1)
+        return nullptr;
+    Race* race = _schedulePtr->getRaces().front();
+    return race->isResultDecided() ? race->getWinner() : nullptr;
+}
+
+int RaceEvent::getPosition(int round, const Competitor* competitor) const {
+    const int row = round + 2;
+    if (competitor == nullptr || row < 0 || row >= kPositionRows)
+        return -1;
+    auto it = _positions[row].find(competitor->getNumber());
+    return it != _positions[row].end() ? it->second + 1 : -1;
+}
+
+bool RaceEvent::nextRaceInStagingLane(Competitor** left, Competitor** right, std::size_t& cursor) const {
+    if (_schedulePtr == nullptr)
+        return false;
+    const auto& races = _schedulePtr->getRaces();
+    if (cursor >= races.size()) {
+        cursor = 0;
+        return false;
+    }
+    for (std::size_t i = cursor; i < races.size(); ++i) {
+        Competitor* l = races[i]->getLeft();
+        Competitor* r = races[i]->getRight();
+        const bool lIn = l != nullptr && l->getState() == Competitor::IN_STAGING_LANE;
+        const bool rIn = r != nullptr && r->getState() == Competitor::IN_STAGING_LANE;
+        if (lIn || rIn) {
+            if (left != nullptr)
+                *left = lIn ? l : nullptr;
+            if (right != nullptr)
+                *right = rIn ? r : nullptr;
+            cursor = i + 1;
+            return true;
+        }
+    }
+    cursor = 0;
+    return false;
+}
+
+bool RaceEvent::nextCompetitorInPitLane(Competitor** competitor, std::size_t& cursor) const {
+    if (cursor >= _competitors.size()) {
+        cursor = 0;
+        return false;
+    }
+    for (; cursor < _competitors.size(); ++cursor) {
+        Competitor* c = _competitors[cursor];
+        if (c != nullptr && c->getState() == Competitor::IN_PIT_LANE) {
+            if (competitor != nullptr)
+                *competitor = c;
+            ++cursor;
+            return true;
+        }
+    }
+    if (competitor != nullptr)
+        *competitor = nullptr;
+    return false;
+}
+
+void RaceEvent::currentRaceInRacingLane(Competitor** left, Competitor** right) const {
+    if (left != nullptr)
+        *left = nullptr;
+    if (right != nullptr)
+        *right = nullptr;
+    Race* race = getCurrentRace();
+    if (race == nullptr)
+        return;
+    if (left != nullptr && race->getLeft() != nullptr && race->getLeft()->getState() == Competitor::IN_RACING_LANE)
+        *left = race->getLeft();
+    if (right != nullptr && race->getRight() != nullptr && race->getRight()->getState() == Competitor::IN_RACING_LANE)
+        *right = race->getRight();
+}
+
+void RaceEvent::_newSchedule(std::int32_t elimination) {
+    _previousSchedulePtr = std::move(_schedulePtr);
+    _schedulePtr = std::make_unique<RaceSchedule>();
+    _schedulePtr->setElimination(elimination);
+}
+
+void RaceEvent::_sortCompetitors() {
+    // Fastest qualifying time first; equal times keep their list order; empty places last.
+    std::stable_sort(_competitors.begin(), _competitors.end(), [](const Competitor* a, const Competitor* b) {
+        if (a == nullptr || b == nullptr)
+            return a != nullptr && b == nullptr;
+        return a->getQualifyingTime() < b->getQualifyingTime();
+    });
+}
+
+void RaceEvent::_newQualifyingSession() {
+    _newSchedule(0);
+    _sortCompetitors();
+    const std::size_t n = _competitors.size();
+    std::int32_t key = 0;
+    for (std::size_t i = 0; i < n; i += 2) {
+        Competitor* first = _competitors[i];
+        Competitor* second = i + 1 < n ? _competitors[i + 1] : nullptr;
+        _assignLaneChoice(first, second);
+        _schedulePtr->addRace(first, second, key++);
+    }
+    std::size_t padTo = 0;
+    for (std::size_t b : {32u, 16u, 8u, 4u, 2u, 1u})
+        if (b < n) {
+            padTo = b;
+            break;
+        }
+    while (_schedulePtr->getRaceCount() < padTo)
+        _schedulePtr->addRace(nullptr, nullptr, key++);
+}
+
+void RaceEvent::_startEliminations() {
+    auto fresh = std::make_unique<RaceSchedule>();
+    fresh->setElimination(1);
+    _sortCompetitors();
+    while (_competitors.size() < std::size_t(kLadder))
+        _competitors.push_back(nullptr);
+    while (_competitors.size() > std::size_t(kLadder)) {
+        if (Competitor* dropped = _competitors.back())
+            dropped->endRound();
+        _competitors.pop_back();
+    }
+    const int row = std::clamp(_round, 0, kPositionRows - 1);
+    for (int seed = 0; seed < kLadder; ++seed)
+        if (_competitors[std::size_t(seed)] != nullptr)
+            _positions[row][_competitors[std::size_t(seed)]->getNumber()] = seed;
+    for (const LadderRace& r : kFirstRound)
+        fresh->addRace(_competitors[std::size_t(r.left - 1)], _competitors[std::size_t(r.right - 1)], r.key);
+    for (Race* race : fresh->getRaces())
+        _assignLaneChoice(race->getLeft(), race->getRight());
+    _previousSchedulePtr = std::move(_schedulePtr);
+    _schedulePtr = std::move(fresh);
+}
+
+void RaceEvent::_nextEliminationRound() {
+    auto fresh = std::make_unique<RaceSchedule>();
+    fresh->setElimination(1);
+    RaceSchedule& finished = *_schedulePtr;
+    if (finished.getRaceCount() % 2 == 1)
+        finished.addRace(nullptr, nullptr, std::int32_t(finished.getRaceCount()));
+    const std::int32_t last = std::int32_t(finished.getRaceCount()) - 1;
+    const auto& races = finished.getRaces();
+    const int row = std::clamp(_round, 0, kPositionRows - 1);
+    for (std::size_t i = 0; i + 1 < races.size(); i += 2) {
+        Race* a = races[i];
+        Race* b = races[i + 1];
+        Competitor* wa = a->getWinner();
+        Competitor* wb = b->getWinner();
+        fresh->addRace(wa, wb, std::max(a->getKey(), b->getKey()));
+        if (wa != nullptr)
+            _positions[row][wa->getNumber()] = last - a->getKey();
+        if (wb != nullptr)
+            _positions[row][wb->getNumber()] = last - b->getKey();
+        _assignLaneChoice(wa, wb);
+    }
+    fresh->renumber();
+    _previousSchedulePtr = std::move(_schedulePtr);
+    _schedulePtr = std::move(fresh);
+}
+
+void RaceEvent::_assignLaneChoice(Competitor* first, Competitor* second) {
+    if (first == nullptr || second == nullptr) {
+        if (first != nullptr)
+            first->setLaneChoice(true);
+        if (second != nullptr)
+            second->setLaneChoice(true);
+        return;
+    }
+    const TimeSlip* a = first->getCurrentTimeSlip();
+    const TimeSlip* b = second->getCurrentTimeSlip();
+    if (a == nullptr || b == nullptr) {
+        if (a != nullptr)
+            first->setLaneChoice(true);
+        else if (b != nullptr)
+            second->setLaneChoice(true);
+        return;
+    }
+    if (a->elapsedTime < b->elapsedTime && a->foulTime == INVALID_TIME)
+        first->setLaneChoice(true);
+    else if (b->foulTime == INVALID_TIME)
+        second->setLaneChoice(true);
+}
+
+void RaceEvent::_updateBestTimes(bool useCurrent) {
+    for (Competitor* c : _competitors) {
+        if (c == nullptr)
+            continue;
+        const TimeSlip* slip = judgedSlip(c, useCurrent);
+        if (slip != nullptr && slip->elapsedTime != INVALID_TIME && slip->foulTime == INVALID_TIME &&
+            slip->elapsedTime < c->getQualifyingTime())
+            c->setQualifyingTime(slip->elapsedTime);
+    }
+}
+
+void RaceEvent::_awardQualifyingPoints(const RaceSchedule& schedule) {
+    std::vector<Competitor*> field;
+    for (Race* race : schedule.getRaces())
+        for (Competitor* c : std::initializer_list<Competitor*>{race->getLeft(), race->getRight()})
+            if (c != nullptr && c->getQualifyingTime() != INVALID_TIME)
+                field.push_back(c);
+    // By time, equal times in list order: each competitor keeps a place of its own.
+    std::stable_sort(field.begin(), field.end(),
+                     [](const Competitor* a, const Competitor* b) { return a->getQualifyingTime() < b->getQualifyingTime(); });
+    for (std::size_t place = 0; place < field.size() && place < 16; ++place)
+        field[place]->addMatchPoints(kQualifyingPoints[place]);
+}
+
+void RaceEvent::_awardRoundPoints(const RaceSchedule& schedule) {
+    const std::size_t n = schedule.getRaceCount();
+    if (n == 0)
+        return;
+    for (Race* race : schedule.getRaces()) {
+        Competitor* winner = race->getWinner();
+        Competitor* sides[2] = {race->getLeft(), race->getRight()};
+        if (n == 1) {
+            // The champion outscores the runner-up: 100 points and the prize to the winner, 80
+            // points to the loser; without a winner both get 80.
+            for (Competitor* c : sides) {
+                if (c == nullptr)
+                    continue;
+                if (winner == nullptr) {
+                    c->addMatchPoints(80.0f);
+                } else if (c == winner) {
+                    c->addMoney(40000.0f);
+                    c->addMatchPoints(100.0f);
+                } else {
+                    c->addMatchPoints(80.0f);
+                }
+            }
+            continue;
+        }
+        const float money = n > 4 ? 7500.0f : n >= 3 ? 10000.0f : 12500.0f;
+        const float points = n > 4 ? 20.0f : n >= 3 ? 40.0f : 60.0f;
+        for (Competitor* c : sides)
+            if (c != nullptr)
+                c->addMoney(money);
+        if (winner != nullptr) {
+            winner->addMatchPoints(points);
+        } else {
+            for (Competitor* c : sides)
+                if (c != nullptr)
+                    c->addMatchPoints(points);
+        }
+    }
+}
+
+void RaceEvent::writeRecord(std::uint8_t* buffer, std::size_t capacity, std::size_t& pos) const {
+    SavedGameWriter head(buffer, capacity, pos);
+    head.flag(_schedulePtr != nullptr);
+    pos = head.position();
+    if (_schedulePtr != nullptr)
+        _schedulePtr->writeRecord(buffer, capacity, pos);
+    SavedGameWriter out(buffer, capacity, pos);
+    out.u32(kEventTag);
+    out.flag(_running);
+    out.flag(_eliminationsStarted);
+    out.i32(_qualifyingSessions);
+    out.i32(_round);
+    out.text(_name);
+    pos = out.position();
+}
+
+void RaceEvent::readRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos) {
+    SavedGameReader head(buffer, length, pos);
+    const bool hasSchedule = head.flag();
+    pos = head.position();
+    if (hasSchedule) {
+        if (_schedulePtr == nullptr)
+            _schedulePtr = std::make_unique<RaceSchedule>();
+        _schedulePtr->readRecord(buffer, length, pos);
+    }
+    SavedGameReader in(buffer, length, pos);
+    in.tag(kEventTag);
+    _running = in.flag();
+    _eliminationsStarted = in.flag();
+    _qualifyingSessions = in.count(3);
+    _round = in.count(8);
+    _name = in.text();
+    pos = in.position();
+}
+
+} // namespace VykVORNX

@@ -1,0 +1,253 @@
+#include "game/race/race_marshall.h"
+
+#include "core/events/vornx_message_router.h"
+#include "core/time/timeout_timer_factory.h"
+#include "core/time/timer_factory.h"
+#include "game/race/competitor.h"
+#include "game/race/i_network_race.h"
+#include "game/race/race_messages.h"
+#include "game/race/race_monitor.h"
+#include "track/tree.h"
+#include "track/tree_host.h"
+
+namespace VykVORNX {
+
+namespace RM = RaceMessage;
+
+RaceMarshall::Lane::Lane() {
+    machine.addTransition(START_PRE_BURNOUT, IGNITION, nullptr, PRE_BURNOUT);
+    machine.addTransition(START_BURNOUT, PRE_BURNOUT, nullptr, BURNOUT);
+    machine.addTransition(BURNOUT_COMPLETE, BURNOUT, nullptr, STAGING);
+    machine.addTransition(START_RACE, STAGING, nullptr, RACING);
+    machine.addTransitionFromAllStates(DISQUALIFY, nullptr, DISQUALIFIED);
+}
+
+RaceMarshall::RaceMarshall() = default;
+
+RaceMarshall::RaceMarshall(int startMode, TreeHost& host) : _host(&host) {
+    _monitor = std::make_unique<RaceMonitor>(*this);
+    _tree = std::make_unique<Tree>(host);
+    _lanes[0]._startMode = startMode;
+    _lanes[1]._startMode = startMode;
+    VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::ALL_TYPES);
+    _timeoutTimer = VykTime::TimeoutTimerFactory::createOneShotTimer(&RaceMarshall::onTimeout, host.getRaceClock(), this);
+    _timeoutTimer->setTimeout(_timeout);
+    _updateRaceState();
+    _reason.clear();
+}
+
+RaceMarshall::~RaceMarshall() {
+    if (_timeoutTimer != nullptr) {
+        _timeoutTimer->stop();
+        VykTime::TimerFactory::destroyTimer(_timeoutTimer);
+    }
+}
+
+float RaceMarshall::_now() const {
+    VykTime::Timer* clock = _host != nullptr ? _host->getRaceClock() : nullptr;
+    return clock != nullptr ? clock->getElapsed() : 0.0f;
+}
+
+void RaceMarshall::setCompetitor(int lane, Competitor* competitor) {
+    if (lane == 0 || lane == 1)
+        _lanes[std::size_t(lane)]._competitor = competitor;
+}
+
+Competitor* RaceMarshall::getCompetitor(int lane) const {
+    return lane == 0 || lane == 1 ? _lanes[std::size_t(lane)]._competitor : nullptr;
+}
+
+void RaceMarshall::begin() {
+    for (int lane = 0; lane < 2; ++lane)
+        _lanes[std::size_t(lane)].machine.setState(_lanes[std::size_t(lane)]._startMode == 0 ? Lane::STAGING : Lane::IGNITION);
+    for (int lane = 1; lane >= 0; --lane)
+        if (_lanes[std::size_t(lane)]._competitor == nullptr)
+            _disqualify(lane, _now(), "");
+}
+
+void RaceMarshall::_disqualify(int lane, float time, const std::string& reason) {
+    Lane& l = _lanes[std::size_t(lane)];
+    if (l.getState() != Lane::DISQUALIFIED) {
+        l.send(Lane::DISQUALIFY);
+        _disqualified[lane] = true;
+    }
+    VORNXMessageRouter::getSingletonPtr()->postMessage(RM::laneResult(RM::DISQUALIFIED, lane, time), 1);
+    _reason = reason;
+}
+
+void RaceMarshall::handleMessage(const VORNXMessage& m) {
+    if (m.category != RM::RACE)
+        return;
+    if (m.type == RM::LINE_CROSSING) {
+        _lineCrossing(m);
+    } else if (m.type == RM::LANE_RESULT) {
+        const int lane = m.lane == 0 ? 0 : 1;
+        if (m.code == RM::DISQUALIFIED) {
+            if (_lanes[std::size_t(lane)].getState() != Lane::DISQUALIFIED) {
+                _lanes[std::size_t(lane)].send(Lane::DISQUALIFY);
+                _disqualified[lane] = true;
+            }
+        } else if (m.code == RM::FOUL_START) {
+            if (!_fouled[1 - lane])
+                _fouled[lane] = true;
+        }
+    }
+}
+
+void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
+    // Only the front of the car as it moves: a front tire or the body breaking a beam while the
+    // car points down track, a rear tire otherwise.
+    const bool leading = m.value4 == RM::DOWN_TRACK
+                             ? (m.value2 == 0 || m.value2 == 1 || (m.value2 == RM::BODY && m.value1 == RM::BROKEN))
+                             : (m.value2 == 2 || m.value2 == 3);
+    if (!leading)
+        return;
+    // A car of no competitor lane (a tow vehicle) is nobody's lane.
+    if (m.value0 != 0 && m.value0 != 1)
+        return;
+    const int lane = m.value0;
+    Lane& l = _lanes[std::size_t(lane)];
+    const float t = m.time;
+    switch (m.code) {
+    case RM::PRE_STAGE_BEAM:
+        if (m.value1 == RM::CONNECTED && m.value3 == RM::UP_TRACK) {
+            l.send(Lane::BURNOUT_COMPLETE);
+            INetworkRace* network = INetworkRace::getInstance();
+            if (network != nullptr && network->isMultiplayerSession() && l._competitor != nullptr &&
+                l._competitor == Competitor::findLocalCompetitor())
+                network->SendBurnoutComplete(t);
+        }
+        break;
+    case RM::STAGE_BEAM:
+        if (m.value1 != RM::BROKEN)
+            break;
+        if (l.getState() == Lane::IGNITION || l.getState() == Lane::PRE_BURNOUT) {
+            l.send(Lane::START_PRE_BURNOUT);
+            l.send(Lane::START_BURNOUT);
+        } else if ((l.getState() == Lane::STAGING || l.getState() == Lane::RACING) && m.value3 == RM::DOWN_TRACK) {
+            l.send(Lane::START_RACE);
+        }
+        break;
+    case RM::LINE_1320FT:
+        if (m.value3 == RM::UP_TRACK) {
+            const int lineLane = m.lane == 0 ? 0 : 1;
+            _disqualify(lineLane, t, lineLane == 0 ? "DQed:Left lane crossed finish line." : "DQed:Right lane crossed finish line.");
+        } else if (m.value1 == RM::BROKEN && m.value3 == RM::DOWN_TRACK) {
+            if (_winner == kNoWinner)
+                _winner = lane;
+            if (l.getState() != Lane::RACING)
+                l.send(Lane::DISQUALIFY);
+        }
+        break;
+    case RM::CENTER_LINE:
+        if (m.value1 == RM::BROKEN)
+            _disqualify(lane, t, lane == 0 ? "DQed:Left lane crossed into wrong lane." : "DQed:Right lane crossed into wrong lane.");
+        break;
+    default:
+        break;
+    }
+}
+
+void RaceMarshall::update() {
+    for (int lane = 0; lane < 2; ++lane)
+        _lanes[std::size_t(lane)].machine.runStateAction(&_lanes[std::size_t(lane)]);
+    for (int lane = 1; lane >= 0; --lane) {
+        if (_lanes[std::size_t(lane)].getState() == Lane::DISQUALIFIED && !_disqualified[lane]) {
+            _disqualified[lane] = true;
+            VORNXMessageRouter::getSingletonPtr()->postMessage(RM::laneResult(RM::DISQUALIFIED, lane, _now()), 1);
+        }
+    }
+    if (_tree)
+        _tree->tick();
+    _updateRaceState();
+}
+
+void RaceMarshall::_updateRaceState() {
+    const int s0 = _lanes[0].getState();
+    const int s1 = _lanes[1].getState();
+    if (_timeoutTimer != nullptr) {
+        if (s0 == s1) {
+            if (_timeoutTimer->isRunning()) {
+                _timeoutTimer->stop();
+                _timeoutTimer->reset();
+            }
+        } else if (!_timeoutTimer->isRunning()) {
+            _timeoutTimer->start();
+        }
+    }
+    int target = s0 < s1 ? s0 : s1;
+    if (s0 == Lane::DISQUALIFIED)
+        target = s1;
+    else if (s1 == Lane::DISQUALIFIED)
+        target = s0;
+    if (target == _raceState)
+        return;
+    if (target == Lane::DISQUALIFIED || target == Lane::IGNITION)
+        _raceState = target;
+    else
+        _raceState = _raceState >= 0 && _raceState < 5 ? _raceState + 1 : _raceState == 5 ? 0 : 6;
+    if (_raceState == Lane::STAGING && _tree)
+        _tree->arm();
+}
+
+void RaceMarshall::onTimeout(float elapsed, std::uint32_t) {
+    const int s0 = _lanes[0].getState();
+    const int s1 = _lanes[1].getState();
+    if (s0 == Lane::DISQUALIFIED || s1 == Lane::DISQUALIFIED)
+        return;
+    const bool allGreen = _tree && _tree->areActiveLanesGreen();
+    if (s0 < s1 && !allGreen)
+        _disqualify(0, elapsed, "DQed:Left lane timed out.");
+    else if (s1 < s0 && !allGreen)
+        _disqualify(1, elapsed, "DQed:Right lane timed out.");
+    _timeoutTimer->stop();
+    _timeoutTimer->reset();
+    _timeoutTimer->start();
+}
+
+void RaceMarshall::swapLanes() {
+    std::swap(_lanes[0], _lanes[1]);
+    std::swap(_disqualified[0], _disqualified[1]);
+    std::swap(_fouled[0], _fouled[1]);
+    if (_monitor)
+        _monitor->swapLanes();
+    if (_tree)
+        _tree->swapLanes();
+}
+
+int RaceMarshall::getWinner() const {
+    if (_disqualified[0])
+        return _disqualified[1] ? kNoWinner : 1;
+    if (_disqualified[1])
+        return 0;
+    if (_fouled[1])
+        return 0;
+    if (_fouled[0])
+        return 1;
+    return _winner;
+}
+
+RaceMarshall::LaneState RaceMarshall::getLaneState(int lane) const {
+    switch (getLaneMachineState(lane)) {
+    case Lane::IGNITION: return LaneState::Ignition;
+    case Lane::PRE_BURNOUT: return LaneState::PreBurnout;
+    case Lane::BURNOUT: return LaneState::Burnout;
+    case Lane::RACING: return LaneState::Racing;
+    default: return LaneState::Other;
+    }
+}
+
+bool RaceMarshall::isPreStageLit(int lane) const { return _tree && (lane == 0 || lane == 1) && _tree->column(lane).prestaged; }
+bool RaceMarshall::isStageLit(int lane) const { return _tree && (lane == 0 || lane == 1) && _tree->column(lane).staged; }
+bool RaceMarshall::isTreeDelayRunning(int lane) const { return _tree && _tree->isDelayRunning(lane); }
+bool RaceMarshall::isGreenLit(int lane) const { return _tree && _tree->isGreenLit(lane); }
+bool RaceMarshall::isRedLit(int lane) const { return _tree && _tree->isRedLit(lane); }
+
+float RaceMarshall::getGreenTime(int lane) const {
+    if (!_monitor || (lane != 0 && lane != 1))
+        return -1.0f;
+    const float green = _monitor->getLane(lane).greenTime;
+    return green == INVALID_TIME ? -1.0f : green;
+}
+
+} // namespace VykVORNX

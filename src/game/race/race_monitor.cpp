@@ -1,0 +1,259 @@
+#include "game/race/race_monitor.h"
+
+#include "core/events/vornx_message_router.h"
+#include "game/race/competitor.h"
+#include "game/race/i_network_race.h"
+#include "game/race/race_marshall.h"
+#include "game/race/race_messages.h"
+#include "game/race/season.h"
+#include "track/tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VykVORNX {
+
+namespace RM = RaceMessage;
+
+namespace {
+
+INetworkRace* onlineRace() {
+    INetworkRace* network = INetworkRace::getInstance();
+    return network != nullptr && network->isMultiplayerSession() ? network : nullptr;
+}
+
+float TimeSlip::*splitField(std::uint16_t code) {
+    switch (code) {
+    case RM::LINE_60FT: return &TimeSlip::time60;
+    case RM::LINE_330FT: return &TimeSlip::time330;
+    case RM::LINE_660FT: return &TimeSlip::time660;
+    case RM::LINE_1000FT: return &TimeSlip::time1000;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+RaceMonitor::RaceMonitor(RaceMarshall& marshal) : _marshal(marshal) {
+    VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::ALL_TYPES);
+}
+
+RaceMonitor::~RaceMonitor() = default;
+
+void RaceMonitor::setTimeSlip(int lane, TimeSlip* slip) {
+    if (lane == 0 || lane == 1)
+        _lanes[std::size_t(lane)].timeSlip = slip;
+}
+
+void RaceMonitor::swapLanes() { std::swap(_lanes[0], _lanes[1]); }
+
+void RaceMonitor::_startRun(LaneTiming& r, float t) {
+    if (r.amberTime == INVALID_TIME) {
+        r.leftBeforeAmber = true;
+        return;
+    }
+    TimeSlip::setEarliestTime(r.startTime, t);
+    if (r.timeSlip != nullptr)
+        TimeSlip::setEarliestTime(r.timeSlip->reactionTime, t - r.amberTime);
+    r.leftBeforeAmber = false;
+}
+
+void RaceMonitor::_recordSplit(LaneTiming& r, float TimeSlip::*field, float t) {
+    if (r.timeSlip != nullptr && !r.leftBeforeAmber && r.startTime != INVALID_TIME)
+        TimeSlip::setEarliestTime(r.timeSlip->*field, t - r.startTime);
+}
+
+float RaceMonitor::_finishTime(const LaneTiming& r) {
+    if (r.timeSlip == nullptr || r.startTime == INVALID_TIME || r.timeSlip->elapsedTime == INVALID_TIME)
+        return INVALID_TIME;
+    return r.startTime + r.timeSlip->elapsedTime;
+}
+
+void RaceMonitor::_finishRun(LaneTiming& r, float t) {
+    if (r.leftBeforeAmber || r.startTime == INVALID_TIME || r.trapTime == INVALID_TIME || r.timeSlip == nullptr)
+        return;
+    TimeSlip::setEarliestTime(r.timeSlip->elapsedTime, t - r.startTime);
+    const float d = _finishTime(r) - r.trapTime;
+    TimeSlip::setEarliestTime(r.timeSlip->speed, d > 0.01f ? 45.0f / d : 0.0f);
+}
+
+bool RaceMonitor::_isLocalLane(int lane) const {
+    Season* season = Season::getCurrent();
+    Competitor* c = season != nullptr && (lane == 0 || lane == 1) ? season->getCurrentRaceCompetitor(lane) : nullptr;
+    return c != nullptr && c->isLocal();
+}
+
+void RaceMonitor::handleMessage(const VORNXMessage& m) {
+    if (m.category != RM::RACE)
+        return;
+    switch (m.type) {
+    case RM::LINE_CROSSING: _lineCrossing(m); break;
+    case RM::TREE_LAMP:
+        if (m.lane == 0 || m.lane == 1) {
+            LaneTiming& r = _lanes[std::size_t(m.lane)];
+            if ((m.value0 & 0xFF) != 0) {
+                const float t = VORNXMessage::wordToFloat(m.value1);
+                if (m.code == RM::LAMP_AMBERS) {
+                    TimeSlip::setEarliestTime(r.amberTime, t);
+                } else if (m.code == RM::LAMP_GREEN) {
+                    TimeSlip::setEarliestTime(r.greenTime, t);
+                    if (r.timeSlip != nullptr)
+                        TimeSlip::setEarliestTime(r.timeSlip->greenTime, t);
+                }
+            }
+        }
+        break;
+    case RM::LANE_RESULT: _laneResult(m); break;
+    case RM::NETWORK_PROGRESS: _networkProgress(m); break;
+    default: break;
+    }
+}
+
+void RaceMonitor::_lineCrossing(const VORNXMessage& m) {
+    Season* season = Season::getCurrent();
+    if (season == nullptr || season->getCurrentRaceMarshall() == nullptr)
+        return;
+    const int lane = RM::competitorLane(m.value0);
+    Tree* tree = _marshal.getTree();
+    const bool accepted = (tree != nullptr && (tree->isAmberLit(lane) || tree->areActiveLanesGreen() || tree->isRedLit(lane))) ||
+                          ((lane == 0 || lane == 1) && _marshal.getLaneMachineState(lane) == RaceMarshall::Lane::RACING);
+    if (!accepted)
+        return;
+    const bool report = onlineRace() != nullptr && _isLocalLane(lane);
+    LaneTiming& r = _lanes[std::size_t(lane)];
+    const float t = m.time;
+    bool recorded = false;
+    if (m.code == RM::STAGE_BEAM && m.value1 == RM::CONNECTED) {
+        if (r.startTime == INVALID_TIME) {
+            _startRun(r, t);
+            recorded = true;
+        }
+    } else if (float TimeSlip::*field = splitField(m.code); field != nullptr && m.value1 == RM::BROKEN && r.timeSlip != nullptr) {
+        _recordSplit(r, field, t);
+        recorded = true;
+    } else if (m.code == RM::LINE_1254FT && m.value1 == RM::BROKEN) {
+        TimeSlip::setEarliestTime(r.trapTime, t);
+        recorded = true;
+    } else if (m.code == RM::LINE_1320FT && m.value1 == RM::BROKEN) {
+        if (_finishTime(r) == INVALID_TIME) {
+            _finishRun(r, t);
+            recorded = true;
+        }
+    }
+    if (recorded && report)
+        _reportToNetwork(m, r);
+}
+
+void RaceMonitor::_laneResult(const VORNXMessage& m) {
+    if (m.lane != 0 && m.lane != 1)
+        return;
+    LaneTiming& r = _lanes[std::size_t(m.lane)];
+    Season* season = Season::getCurrent();
+    const bool report = onlineRace() != nullptr && season != nullptr && season->hasCurrentRace() && _isLocalLane(m.lane);
+    const float value = VORNXMessage::wordToFloat(m.value0);
+    if (m.code == RM::DISQUALIFIED) {
+        r.disqualified = true;
+        if (r.timeSlip != nullptr) {
+            TimeSlip::setEarliestTime(r.timeSlip->foulTime, value);
+            if (report)
+                _reportToNetwork(m, r);
+        }
+    } else if (m.code == RM::FOUL_START) {
+        if (_lanes[0].fouled || _lanes[1].fouled)
+            return;
+        r.fouled = true;
+        if (r.timeSlip != nullptr) {
+            TimeSlip::setEarliestTime(r.timeSlip->foulTime, value);
+            if (report)
+                _reportToNetwork(m, r);
+        }
+    }
+}
+
+void RaceMonitor::_networkProgress(const VORNXMessage& m) {
+    if (m.lane != 0 && m.lane != 1)
+        return;
+    LaneTiming& r = _lanes[std::size_t(m.lane)];
+    const float v = VORNXMessage::wordToFloat(m.value0);
+    if (!std::isfinite(v) || v < 0.0f)
+        return;  // a peer's time must be a finite, non-negative number of seconds
+    if (m.code == RM::STAGE_BEAM) {
+        if (r.amberTime != INVALID_TIME && r.startTime == INVALID_TIME)
+            _startRun(r, r.amberTime + v);
+        return;
+    }
+    Season* season = Season::getCurrent();
+    Tree* tree = _marshal.getTree();
+    const bool accepted = season != nullptr && season->hasCurrentRace() &&
+                          ((tree != nullptr && tree->isArmed(m.lane)) ||
+                           (onlineRace() != nullptr && season->getCurrentRaceCompetitor(m.lane) != nullptr && !_isLocalLane(m.lane)));
+    if (!accepted || r.startTime == INVALID_TIME)
+        return;
+    if (float TimeSlip::*field = splitField(m.code)) {
+        _recordSplit(r, field, r.startTime + v);
+    } else if (m.code == RM::LINE_1254FT) {
+        TimeSlip::setEarliestTime(r.trapTime, r.startTime + v);
+    } else if (m.code == RM::LINE_1320FT && _finishTime(r) == INVALID_TIME) {
+        _finishRun(r, r.startTime + v);
+    }
+}
+
+void RaceMonitor::_reportToNetwork(const VORNXMessage& m, const LaneTiming& r) {
+    INetworkRace* network = onlineRace();
+    if (network == nullptr)
+        return;
+    if (m.type == RM::LANE_RESULT) {
+        // Sent once the lane's start is known: a result before the start has no time from it.
+        if (r.startTime == INVALID_TIME)
+            return;
+        const float value = VORNXMessage::wordToFloat(m.value0);
+        if (value == INVALID_TIME)
+            return;
+        const float fromStart = std::max(0.0f, value - r.startTime);
+        if (m.code == RM::DISQUALIFIED)
+            network->SendDQ(fromStart);
+        else
+            network->SendFoulStart(fromStart);
+        return;
+    }
+    const TimeSlip* slip = r.timeSlip;
+    float value = INVALID_TIME;
+    switch (m.code) {
+    case RM::STAGE_BEAM:
+        if (r.amberTime != INVALID_TIME && r.startTime != INVALID_TIME)
+            network->Send0ft(r.startTime - r.amberTime, 0.0f, 0.0f);
+        break;
+    case RM::LINE_60FT:
+        if (slip != nullptr && (value = slip->time60) != INVALID_TIME)
+            network->Send60ft(value, 0.0f, 0.0f);
+        break;
+    case RM::LINE_330FT:
+        if (slip != nullptr && (value = slip->time330) != INVALID_TIME)
+            network->Send330ft(value, 0.0f, 0.0f);
+        break;
+    case RM::LINE_660FT:
+        if (slip != nullptr && (value = slip->time660) != INVALID_TIME)
+            network->Send660ft(value, 0.0f, 0.0f);
+        break;
+    case RM::LINE_1000FT:
+        if (slip != nullptr && (value = slip->time1000) != INVALID_TIME)
+            network->Send1000ft(value, 0.0f, 0.0f);
+        break;
+    case RM::LINE_1254FT:
+        if (r.startTime != INVALID_TIME && r.trapTime != INVALID_TIME)
+            network->Send1260ft(r.trapTime - r.startTime, 0.0f, 0.0f);
+        break;
+    case RM::LINE_1320FT: {
+        const float finish = _finishTime(r);
+        if (r.startTime != INVALID_TIME && finish != INVALID_TIME) {
+            network->Send1320ft(finish - r.startTime, 0.0f, 0.0f);
+            if (r.trapTime != INVALID_TIME && r.trapTime != finish)
+                network->SendMPH(45.0f / (finish - r.trapTime), 0.0f, 0.0f);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace VykVORNX

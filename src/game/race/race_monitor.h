@@ -1,0 +1,59 @@
+#pragma once
+// RaceMonitor: fills each lane's time slip while the race runs. The tree's amber and green
+// lamps give the lane's reference times; the stage beam connecting again as the car leaves it
+// starts the run; the 60, 330, 660 and 1000-ft lines give splits, the 1254-ft line the trap
+// entry and the 1320-ft line the elapsed time and trap speed (66 ft over the trap time);
+// lane results give the foul time; the remote opponent's progress messages give its times. In
+// a network race the local lanes' times go to the network race as they are recorded. Every
+// time is kept through setEarliestTime, so the first measurement of a line wins.
+//
+// The race marshal owns the monitor; the race hands it the two lanes' slips.
+
+#include "core/events/vornx_message_producer.h"
+#include "game/race/time_slip.h"
+
+#include <array>
+
+namespace VykVORNX {
+
+class RaceMarshall;
+
+class RaceMonitor : public VORNXMessageProducer {
+public:
+    struct LaneTiming {
+        TimeSlip* timeSlip = nullptr;  // not owned
+        float amberTime = INVALID_TIME;
+        float greenTime = INVALID_TIME;
+        float startTime = INVALID_TIME;
+        float trapTime = INVALID_TIME;
+        bool disqualified = false;
+        bool fouled = false;
+        bool leftBeforeAmber = false;
+    };
+
+    // Subscribes to the router for every race type. `marshal` is the owner (its tree and lanes).
+    explicit RaceMonitor(RaceMarshall& marshal);
+    ~RaceMonitor() override;
+
+    void setTimeSlip(int lane, TimeSlip* slip);
+    void handleMessage(const VORNXMessage& message) override;
+    void swapLanes();
+
+    const LaneTiming& getLane(int lane) const { return _lanes[std::size_t(lane)]; }
+
+private:
+    void _startRun(LaneTiming& r, float t);
+    void _recordSplit(LaneTiming& r, float TimeSlip::*field, float t);
+    static float _finishTime(const LaneTiming& r);
+    void _finishRun(LaneTiming& r, float t);
+    void _lineCrossing(const VORNXMessage& m);
+    void _laneResult(const VORNXMessage& m);
+    void _networkProgress(const VORNXMessage& m);
+    void _reportToNetwork(const VORNXMessage& m, const LaneTiming& r);
+    bool _isLocalLane(int lane) const;
+
+    RaceMarshall& _marshal;
+    std::array<LaneTiming, 3> _lanes;
+};
+
+} // namespace VykVORNX

@@ -1,0 +1,279 @@
+#include "online/arena_client_protocol.h"
+
+#include "online/arena_packet.h"
+#include "online/client_log.h"
+#include "online/net_clock.h"
+#include "online/net_manager.h"
+#include "online/wocket.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace VykOnline {
+
+namespace P = ArenaPacket;
+
+namespace ArenaPacket {
+
+void writeHeader(std::uint8_t* packet, int length, std::uint8_t kind, std::uint8_t packetClass, std::uint16_t type) {
+    putU16(packet, 0, static_cast<std::uint32_t>(length));
+    putU16(packet, 2, kMarker);
+    packet[4] = kind;
+    packet[5] = packetClass;
+    putU16(packet, 6, type);
+    putI64(packet, 8, NetTime(1000));
+    putU32(packet, 16, static_cast<std::uint32_t>(-NetManager::gClockOffset));
+}
+
+std::string textAt(const std::uint8_t* packet, int length, int at, std::size_t limit) {
+    std::string text;
+    for (int i = at; i < length && text.size() < limit && packet[i] != 0; ++i)
+        text += static_cast<char>(packet[i]);
+    return text;
+}
+
+} // namespace ArenaPacket
+
+namespace {
+
+// The body (from byte 20) in whole 8-byte blocks, under the account key.
+void applyBodyCipher(std::uint8_t* packet, int length, bool encipher) {
+    if (NetManager::gArenaCipherMode != 4 || length <= P::kHeaderSize)
+        return;
+    TripleDesEcb(packet + P::kHeaderSize, static_cast<std::size_t>(length - P::kHeaderSize), NetManager::gAccountKey,
+                 encipher);
+}
+
+} // namespace
+
+ArenaClientProtocol::ArenaClientProtocol(std::string name) : ProtSvc(std::move(name)) {
+    id = 8;
+    NetManager::gClockOffset = 0;
+}
+
+ArenaClientProtocol::ArenaClientProtocol(std::string name, std::int32_t serviceId) : ProtSvc(std::move(name)) {
+    id = serviceId;
+}
+
+int ArenaClientProtocol::Reader(Wocket* connection) {
+    const int count = ProtSvc::Reader(connection);
+    if (connection)
+        LogMessage(formatText("ACP::Reader received: %d bytes (%u total) on socket: (%d) (%s)", count,
+                              connection->bytesReceived, static_cast<int>(connection->sock),
+                              NetMillisecondsText(connection->lastReceiveTime)),
+                   LogLevel::kBytes);
+    return count;
+}
+
+void ArenaClientProtocol::Writer(Wocket* connection) {
+    if (!connection || connection->iProtState != CALC_CLIENT_LATENCY)
+        return;
+    std::uint8_t packet[P::kSyncSize] = {};
+    P::putU16(packet, 0, P::kSyncSize);
+    P::putU16(packet, 2, P::kMarker);
+    P::putU32(packet, 4, P::kSync);
+    P::putI64(packet, 8, NetTime(1000));
+    P::putU32(packet, 20, static_cast<std::uint32_t>(NetManager::gNetworkUpdateRate));
+    Write(connection, packet, P::kSyncSize);
+    LogStampedMessage("ACP::Writer State:CALC_CLIENT_LATENCY - sent SYNC_PACKET", LogLevel::kSync);
+}
+
+int ArenaClientProtocol::Write(Wocket* connection, const std::uint8_t* packet, int length) {
+    if (!connection) {
+        LogStampedMessage("NULL Connection in ArenaClientProtocol::Write()", LogLevel::kError);
+        return 0;
+    }
+    if (connection->iProtState != 0 && NetManager::gArenaCipherMode == 4) {
+        std::vector<std::uint8_t> copy(packet, packet + length);
+        applyBodyCipher(copy.data(), length, true);
+        return Send(connection, copy.data(), length);
+    }
+    return Send(connection, packet, length);
+}
+
+void ArenaClientProtocol::Parser(Wocket* connection) {
+    if (!connection)
+        return;
+    std::uint8_t* buffer = connection->buffer;
+    const int available = connection->bytesInBuffer;
+    // Count the complete packets for the log.
+    if (logsPacketCount()) {
+        int count = 0;
+        for (int at = connection->packetStartIndex; at + 4 <= available;) {
+            const int length = P::getU16(buffer, at);
+            if (length <= 0 || at + length > available)
+                break;
+            ++count;
+            at += length;
+        }
+        LogStampedMessage(formatText("ACP::Parser: Processing: %d packets.", count), LogLevel::kTraffic);
+    }
+    parseOffset = 0;
+    while (parseOffset < connection->bytesInBuffer) {
+        const int start = parseOffset;
+        const int remaining = connection->bytesInBuffer - start;
+        std::uint8_t* packet = buffer + start;
+        if (remaining < 8) {
+            // Too little to see the header: wait for the rest.
+            if (start > 0)
+                std::memmove(buffer, packet, static_cast<std::size_t>(remaining));
+            connection->bytesInBuffer = remaining;
+            parseOffset = 0;
+            return;
+        }
+        const int length = P::getU16(packet, 0);
+        const bool badVersion = P::getU32(packet, 4) == P::kVersion && length < P::kVersionSize;
+        if (P::getU16(packet, 2) != P::kMarker || length < 8 || length > Wocket::kBufferSize || badVersion) {
+            // A broken frame: nothing after it can be trusted, the buffer is dropped.
+            const std::string shown = P::textAt(packet, remaining, 0, 4000);
+            LogMessage(formatText(corruptedText(), shown.c_str()), LogLevel::kError);
+            connection->bytesInBuffer = 0;
+            parseOffset = 0;
+            return;
+        }
+        if (length > remaining) {
+            LogStampedMessage(formatText(partialText(), start, remaining, length), LogLevel::kDiagnostic);
+            if (start > 0)
+                std::memmove(buffer, packet, static_cast<std::size_t>(remaining));
+            connection->bytesInBuffer = remaining;
+            parseOffset = 0;
+            return;
+        }
+        parseOffset = start + length;
+        if (connection->iProtState != 0 && usesBodyCipher())
+            applyBodyCipher(packet, length, false);
+        HandleParsedPacket(connection, packet, length);
+    }
+    connection->bytesInBuffer = 0;
+    parseOffset = 0;
+}
+
+void ArenaClientProtocol::ProcessPacket(Wocket* connection, std::uint8_t* packet, int length) {
+    ++rxFrames;
+    if (!ProcessDialoguePacket(connection, packet, length))
+        LogStampedMessage("ProcessPacket - protocol in unknown state", LogLevel::kTraffic);
+    P::putU16(packet, 0, 0);
+}
+
+bool ArenaClientProtocol::ProcessDialoguePacket(Wocket* connection, std::uint8_t* packet, int length) {
+    const std::uint32_t kindWord = P::getU32(packet, 4);
+    switch (connection->iProtState) {
+    case CONNECTION_ESTABLISHED:
+        if (kindWord != P::kVersion) {
+            LogMessage(formatText("ACP::ProcessPacket expected VERS_PACKET, got: (%u)", kindWord), LogLevel::kError);
+            connection->iProtState = PROTOCOL_ERROR;
+            return true;
+        }
+        ProcessVersionPacket(connection, packet, length);
+        return true;
+    case CALC_SERVER_LATENCY:
+        if (kindWord != P::kSync || length < P::kSyncSize) {
+            LogMessage(formatText("ACP::ProcessPacket CALC_SERVER_LATENCY expected SYNC_PACKET, got: (%u)", kindWord),
+                       LogLevel::kError);
+            connection->iProtState = PROTOCOL_ERROR;
+            return true;
+        }
+        connection->iProtState = CALC_CLIENT_LATENCY;
+        Send(connection, packet, length);
+        LogStampedMessage("ACP::ProcessServerLatencyPacket", LogLevel::kSync);
+        PostNetworkMessage(NetManager::gArenaTcpSocket != 0 ? NetManager::gArenaTcpSocket : connection->sock,
+                           VykPlatform::Net::FD_WRITE);
+        return true;
+    case CALC_CLIENT_LATENCY:
+        if (kindWord != P::kSync || length < P::kSyncSize) {
+            LogMessage(formatText("ACP::ProcessPacket CALC_CLIENT_LATENCY expected SYNC_PACKET, got: P (%hx) Maj (%hx) Min (%hx)",
+                                  static_cast<unsigned short>(packet[4]), static_cast<unsigned short>(packet[5]),
+                                  static_cast<unsigned short>(P::getU16(packet, 6))),
+                       LogLevel::kError);
+            connection->iProtState = PROTOCOL_ERROR;
+            return true;
+        }
+        NetManager::gClockOffset = 0;
+        oneWayLatency = 0;
+        latency = static_cast<std::int32_t>(static_cast<std::uint32_t>(netBaseMilliseconds()) + connection->lastReceiveTime -
+                                            P::getU32(packet, 8));
+        NetManager::gArenaLatency = latency;
+        LogMessage(formatText("ACP::ProcessPacket State:CALC_CLIENT_LATENCY, Initial latency: (%d)", latency),
+                   LogLevel::kTraffic);
+        connection->iProtState = SYNCHRONIZING;
+        return true;
+    case SYNCHRONIZING:
+        ProcessClockSyncPacket(connection, packet, length);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ArenaClientProtocol::ProcessVersionPacket(Wocket* connection, std::uint8_t* packet, int) {
+    // The answer is the first 124 bytes of the server's packet with the client's fields.
+    std::uint8_t answer[P::kVersionSize];
+    std::memcpy(answer, packet, sizeof answer);
+    P::putU16(answer, 0, P::kVersionSize);
+    std::memset(answer + 20, 0, 13);
+    const std::string& id = NetManager::gCustomerId;
+    std::memcpy(answer + 20, id.data(), std::min<std::size_t>(id.size(), 12));
+    answer[120] = P::getU32(packet, 112) == 1 && P::getU32(packet, 116) == 6 ? 1 : 0;
+    Send(connection, answer, P::kVersionSize);
+    connection->iProtState = CALC_SERVER_LATENCY;
+    LogStampedMessage("ACP::ProcessVersionPacket", LogLevel::kSync);
+}
+
+void ArenaClientProtocol::ProcessClockSyncPacket(Wocket* connection, std::uint8_t* packet, int length) {
+    if (length < P::kSyncSize) {
+        LogMessage("ACP::ProcessPacket SYNCHRONIZING short packet dropped", LogLevel::kError);
+        return;
+    }
+    const std::int32_t delta = P::getI32(packet, 8);
+    if (NetManager::gClockOffset == 0) {
+        NetManager::gClockOffset = delta;
+        oneWayLatency = latency / 2;
+    } else {
+        NetManager::gClockOffset += delta;
+        latency += delta;
+    }
+    P::putU32(packet, 20, static_cast<std::uint32_t>(latency));
+    P::putI64(packet, 8, NetTime(1000) + NetManager::gClockOffset);
+    if (packet[24] == 1) {
+        NetManager::gClockOffset += delta;
+        P::putI64(packet, 8, NetTime(1000));
+        P::putU32(packet, 16, static_cast<std::uint32_t>(-NetManager::gClockOffset));
+        oneWayLatency = 0;
+        syncClockOffset = NetManager::gClockOffset;
+        syncTime = connection->lastReceiveTime + static_cast<std::uint32_t>(netBaseMilliseconds());
+        connection->iProtState = IN_ARENA;
+        NetManager::gNextUpdateTime = NetTime(1000) + NetManager::gNetworkUpdateRate;
+        LogMessage(formatText("ACP::ProcessPacket, Delta: (%d) Final Client Clock Offset: (%d) Average Latency: (%d) ArenaTime: (%s)",
+                              delta, NetManager::gClockOffset, latency, NetTimeTextOf(1000, P::getI64(packet, 8))),
+                   LogLevel::kTraffic);
+    }
+    NetManager::gArenaLatency = latency;
+    Write(connection, packet, length);
+    LogStampedMessage(formatText("ACP::ProcessClockSyncPacket Latency (%d) Delta: (%d) NetManager::gClockOffset: (%d)  ArenaTime: (%s)",
+                                 latency, delta, NetManager::gClockOffset, NetTimeTextOf(1000, P::getI64(packet, 8))),
+                      LogLevel::kTraffic);
+}
+
+void ArenaClientProtocol::MaintainClockSynchronization(Wocket* connection, const std::uint8_t* packet, int length) {
+    if (!connection || length < P::kHeaderSize)
+        return;
+    const std::uint32_t received = connection->lastReceiveTime + static_cast<std::uint32_t>(netBaseMilliseconds());
+    const std::int32_t sentOffset = P::getI32(packet, 16);
+    NetManager::gTransportLatency = sentOffset - NetManager::gClockOffset;
+    NetManager::gClockOffset = static_cast<std::int32_t>(P::getU32(packet, 8) - received);
+    if (NetManager::gNetTimeOffset == 0)
+        NetManager::gNetTimeOffset = NetManager::gClockOffset;
+    else if (NetManager::gNetTimeOffset > NetManager::gClockOffset)
+        --NetManager::gNetTimeOffset;
+    else if (NetManager::gNetTimeOffset < NetManager::gClockOffset)
+        ++NetManager::gNetTimeOffset;
+    LogStampedMessage(formatText("ACP::MaintainClockSynchronization: PacketType: (%u %u) Socket:(%d) RXFrame: %#010x  (%d)(%d) TransportLatency: %d gClockOffset: %d gNetTimeOffset: %d PTS:(%s) RT:",
+                                 packet[5], P::getU16(packet, 6), static_cast<int>(connection->sock), rxFrames,
+                                 NetManager::gTransportLatency, sentOffset - NetManager::gClockOffset,
+                                 NetManager::gTransportLatency, NetManager::gClockOffset, NetManager::gNetTimeOffset,
+                                 NetTimeTextOf(1000, P::getI64(packet, 8))),
+                      LogLevel::kDiagnostic);
+}
+
+} // namespace VykOnline

@@ -1,0 +1,335 @@
+#include "online/lobby_client.h"
+
+#include "core/events/vornx_message.h"
+#include "core/events/vornx_message_router.h"
+#include "online/client_log.h"
+#include "online/net_clock.h"
+#include "online/net_manager.h"
+#include "online/network_race.h"
+#include "online/prot_svc.h"
+#include "online/web_request.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace VykOnline {
+
+namespace Net = VykPlatform::Net;
+
+namespace {
+
+template <typename Callback>
+struct Slot {
+    Callback callback = nullptr;
+    void* context = nullptr;
+};
+
+struct LobbyClientState {
+    std::unique_ptr<NetManager> client;
+    Slot<LobbyStatusCallback> lobby;
+    Slot<ConnectionStatusCallback> hub, arena, chat, speedcast;
+    double lastKeepAlive = 0.0;
+    bool exitRegistered = false;
+};
+
+LobbyClientState& lobbyState() {
+    static LobbyClientState state;
+    return state;
+}
+
+void clearAllCallbacks() {
+    LobbyClientState& s = lobbyState();
+    s.lobby = {};
+    s.hub = s.arena = s.chat = s.speedcast = {};
+}
+
+void stopAtExit() { stopLobbyClient(); }
+
+// The hub connection's protocol, or null.
+ProtSvc* hubProtocol() {
+    if (NetManager::gHubSocket == 0)
+        return nullptr;
+    Wocket* hub = FindWocket(NetManager::gHubSocket);
+    return hub ? hub->protocol : nullptr;
+}
+
+bool sendLine(const std::string& line) {
+    Wocket* hub = NetManager::gHubSocket != 0 ? FindWocket(NetManager::gHubSocket) : nullptr;
+    if (!hub || !hub->protocol)
+        return false;
+    hub->protocol->Send(hub, line.data(), static_cast<int>(line.size()));
+    return true;
+}
+
+bool sendWithArgument(const char* keyword, const char* argument) {
+    if (!argument || !isSafeArgument(argument))
+        return false;
+    return sendLine(std::string(keyword) + argument + "\n");
+}
+
+} // namespace
+
+LobbySettingsHooks& lobbySettingsHooks() {
+    static LobbySettingsHooks hooks;
+    return hooks;
+}
+
+bool isSafeArgument(const char* text) {
+    if (!text)
+        return false;
+    for (const char* c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 32 || byte == 127 || byte == ',' || byte == '=')
+            return false;
+    }
+    return true;
+}
+
+bool isLobbyClientRunning() { return lobbyState().client != nullptr; }
+
+bool startLobbyClient(unsigned* flags) {
+    LobbyClientState& s = lobbyState();
+    if (flags)
+        *flags = 0;
+    if (s.client)
+        return NetManager::gNetworkAvailable;
+    if (!InternetVersionSupported())
+        return false;
+    if (!IsInternetConnected(flags))
+        return false;
+    SeedNetClockFromSteadyClock();
+    s.client = std::make_unique<NetManager>("Client.ini");
+    if (!NetManager::gHubKnown || !CheckInternetConnection(NetManager::gActiveRootUrl)) {
+        s.client.reset();
+        clearAllCallbacks();
+        return false;
+    }
+    bool qpc = false;
+    bool tsc = false;
+    GetNetClockInfo(&qpc, &tsc);
+    LogStampedMessage(tsc ? "Master clock using RTC" : qpc ? "Master clock using QPC" : "Master clock using TimeGetTime",
+                      LogLevel::kDiagnostic);
+    NetworkRace::instance().reset();
+    VykVORNX::INetworkRace::install(&NetworkRace::instance());
+    installCarStateSender(true);
+    // Once, however often the client is started again.
+    if (!s.exitRegistered) {
+        std::atexit(stopAtExit);
+        s.exitRegistered = true;
+    }
+    return true;
+}
+
+void stopLobbyClient() {
+    LobbyClientState& s = lobbyState();
+    if (VykVORNX::INetworkRace::getInstance() == &NetworkRace::instance())
+        VykVORNX::INetworkRace::install(nullptr);
+    installCarStateSender(false);
+    s.client.reset();
+    clearAllCallbacks();
+}
+
+void statusTexts(unsigned code, const char*& kind, const char*& message) {
+    static const char* kStatus = "Status Reason";
+    static const char* kError = "Error Reason";
+    kind = kStatus;
+    switch (code) {
+    case 1: case 2: case 8: kind = message = nullptr; return;
+    case 16: message = "Connection Complete"; return;
+    case 32: message = "Connection Closed"; return;
+    case 64: message = "Present Login Dialog"; return;
+    case 80: message = "Present Player Info Dialog"; return;
+    case 96: message = "Present Arena Select Dialog"; return;
+    case 112: kind = kError; message = "Incorrect Password"; return;
+    case 128: kind = kError; message = "Billing Error"; return;
+    case 144: kind = kError; message = "Account In Use"; return;
+    case 145: message = "Reservation Accepted"; return;
+    case 146: kind = kError; message = "Event Resetting"; return;
+    case 147: kind = kError; message = "Event Not Available"; return;
+    case 148: kind = kError; message = "Event In Progress"; return;
+    case 149: kind = kError; message = "Qualification In Progress"; return;
+    case 150: message = "Create Event Update"; return;
+    case 151: message = "Lane List Update"; return;
+    case 152: message = "Event List Update"; return;
+    case 153: message = "Enable Event Owner"; return;
+    case 154: message = "Present Tuning HUD Dialog"; return;
+    case 155: message = "Player List Update"; return;
+    case 156: message = "SpeedCast List Update"; return;
+    case 160: message = "Chat Connect"; return;
+    case 176: message = "Connection Initialized"; return;
+    case 177: message = "Connection Authorization Succeed"; return;
+    case 178: message = "Connection Arena Succeed"; return;
+    case 179: kind = kError; message = "Connection Arena Failed"; return;
+    case 192: message = "Connection Show Health"; return;
+    default: message = "Unknown Message"; return;
+    }
+}
+
+void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error) {
+    LobbyClientState& s = lobbyState();
+    Wocket* connection = socket != 0 ? FindWocket(socket) : nullptr;
+    Slot<ConnectionStatusCallback> picked;
+    if (connection) {
+        if (socket == NetManager::gArenaTcpSocket || socket == NetManager::gArenaUdpSocket)
+            picked = s.arena;
+        else if (socket == NetManager::gHubSocket)
+            picked = s.hub;
+        else if (socket == NetManager::gChatSocket)
+            picked = s.chat;
+        else if (socket == NetManager::gSpeedcastSocket)
+            picked = s.speedcast;
+    }
+    if (error != 0) {
+        PostNetworkMessage(socket, Net::FD_CLOSE);
+        return;
+    }
+    std::string protocolName = connection && connection->protocol ? connection->protocol->name() : "None";
+    switch (code) {
+    case 1: NetManager::ReadHandler(connection); break;
+    case 2: NetManager::WriteHandler(connection); break;
+    case 16: NetManager::ConnectHandler(connection); break;
+    case 32: {
+        NetManager::CloseHandler(connection);
+        Wocket* after = socket != 0 ? FindWocket(socket) : nullptr;
+        protocolName = after && after->protocol ? after->protocol->name() : "None";
+        break;
+    }
+    case 160: {
+        VykVORNX::VORNXMessage message;
+        message.category = VykVORNX::VORNXMessage::kApplication;
+        message.type = 2;
+        message.code = 1;
+        message.lane = 0;
+        message.value0 = 5;
+        message.value1 = 0;
+        VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, 1);
+        break;
+    }
+    case 176: NetManager::ConnectToHubServer(); break;
+    case 179:
+        if (lobbySettingsHooks().setReservedSession)
+            lobbySettingsHooks().setReservedSession("0");
+        break;
+    default: break;
+    }
+    const char* kind = nullptr;
+    const char* message = nullptr;
+    statusTexts(code, kind, message);
+    if (!kind || !message)
+        return;
+    const Slot<LobbyStatusCallback> lobby = s.lobby;  // read before the calls: a callback may change them
+    if (picked.callback)
+        picked.callback(kind, message, picked.context);
+    if (lobby.callback)
+        lobby.callback(kind, message, protocolName.c_str(), lobby.context);
+}
+
+int pumpNetworkMessages() {
+    Net::AsyncSockets& sockets = Net::AsyncSockets::instance();
+    sockets.poll(0);
+    int handled = 0;
+    VykPlatform::SocketNotification notification;
+    while (sockets.next(notification)) {
+        dispatchSocketMessage(static_cast<SocketHandle>(notification.socket), notification.event, notification.error);
+        ++handled;
+    }
+    return handled;
+}
+
+void beginHubConnection(ConnectionStatusCallback callback, void* context) {
+    lobbyState().hub = {callback, context};
+    PostNetworkMessage(0, 176);
+}
+
+void disconnectFromHub() {
+    if (lobbySettingsHooks().clearOnlineFlag)
+        lobbySettingsHooks().clearOnlineFlag();
+    if (NetManager::gHubSocket != 0 && FindWocket(NetManager::gHubSocket)) {
+        PostNetworkMessage(NetManager::gHubSocket, Net::FD_CLOSE);
+        LogStampedMessage("Client Disconnecting from Client Hub", LogLevel::kHubDisconnect);
+    }
+    lobbyState().hub = {};
+}
+
+void setLobbyStatusCallback(LobbyStatusCallback callback, void* context) { lobbyState().lobby = {callback, context}; }
+void clearLobbyStatusCallback() { lobbyState().lobby = {}; }
+void setHubStatusCallback(ConnectionStatusCallback callback, void* context) { lobbyState().hub = {callback, context}; }
+void clearHubStatusCallback() { lobbyState().hub = {}; }
+void setArenaStatusCallback(ConnectionStatusCallback callback, void* context) { lobbyState().arena = {callback, context}; }
+void clearArenaStatusCallback() { lobbyState().arena = {}; }
+void setChatStatusCallback(ConnectionStatusCallback callback, void* context) { lobbyState().chat = {callback, context}; }
+void clearChatStatusCallback() { lobbyState().chat = {}; }
+void setSpeedcastStatusCallback(ConnectionStatusCallback callback, void* context) { lobbyState().speedcast = {callback, context}; }
+void clearSpeedcastStatusCallback() { lobbyState().speedcast = {}; }
+
+bool sendReady() { return sendLine("READY\n"); }
+bool sendStartEvent() { return sendLine("START_EVENT\n"); }
+bool sendEjectCompetitor(const char* customer) { return sendWithArgument("EJECT_COMPETITOR=", customer); }
+bool sendLaneSelection(const char* lane) { return sendWithArgument("LANE_SELECTION=", lane); }
+bool sendTuningComplete() { return sendLine("TUNING_COMPLETE\n"); }
+bool sendVehicleSelection(const char* vehicle) { return sendWithArgument("VEHICLE_SELECTION=", vehicle); }
+
+bool sendPits(const char* session) {
+    if (!session || !isSafeArgument(session))
+        return false;
+    return sendLine("PITS=" + NetManager::gCustomerId + "," + session + "\n");
+}
+
+bool sendStage(const char* session) {
+    if (!session || !isSafeArgument(session))
+        return false;
+    return sendLine("STAGE=" + NetManager::gCustomerId + "," + session + "\n");
+}
+
+bool sendChangeOwner(const char* first, const char* second) {
+    if (!first || !second || !isSafeArgument(first) || !isSafeArgument(second))
+        return false;
+    return sendLine(std::string("CHANGE_OWNER=") + first + "," + second + "\n");
+}
+
+bool sendCancelEventCreation(const char* session) { return sendWithArgument("CANCEL_EVENT_CREATION=", session); }
+
+bool sendKeepAlive(double nowSeconds) {
+    if (!hubProtocol())
+        return false;
+    LobbyClientState& s = lobbyState();
+    if (nowSeconds - s.lastKeepAlive < 5.0)
+        return false;
+    if (!sendLine("OK\n"))
+        return false;
+    s.lastKeepAlive = nowSeconds;
+    return true;
+}
+
+void sendReserveArena(const char* session, ConnectionStatusCallback callback, void* context) {
+    if (NetManager::gHubSocket == 0 || !FindWocket(NetManager::gHubSocket))
+        return;
+    const std::string text = session ? session : "0";
+    // "0" stands for the lobby itself: nothing to reserve, and nothing of the caller's changes.
+    if (text == "0" || !isSafeArgument(text.c_str()))
+        return;
+    sendLine("RESERVE_ARENA=" + NetManager::gCustomerId + "," + text + "\n");
+    NetManager::gReservedSessionId = text.substr(0, 64);
+    lobbyState().arena = {callback, context};
+}
+
+void setReservedSession(const char* session) {
+    if (!session || NetManager::gHubSocket == 0 || !FindWocket(NetManager::gHubSocket))
+        return;
+    NetManager::gReservedSessionId = std::string(session).substr(0, 64);
+}
+
+void cancelReservation() {
+    if (lobbySettingsHooks().setReservedSession)
+        lobbySettingsHooks().setReservedSession("0");
+    if (NetManager::gHubSocket == 0 || !FindWocket(NetManager::gHubSocket) || NetManager::gReservedSessionId.empty())
+        return;
+    NetManager::gReservedSessionId.clear();
+    if (hubProtocol()) {
+        sendLine("CANCEL_RESERVATION\n");
+        LogStampedMessage("Client Cancelled Arena Reservation", LogLevel::kHubDisconnect);
+    }
+    lobbyState().arena = {};
+}
+
+} // namespace VykOnline

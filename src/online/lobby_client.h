@@ -1,0 +1,73 @@
+#pragma once
+// The lobby client: starts and stops the on-line client, turns every message 1025 (a socket
+// notification, or a status code the client posts itself) into a call of the network manager's
+// handlers or a status report for the listening screens, and sends the screens' lobby commands
+// to the hub as one-line text commands. Main thread only.
+//
+// Status callbacks are plain functions; a callback may register or clear callbacks. Command
+// arguments are refused when they hold a control character, ',' or '=', which would change
+// what the hub reads from the line.
+
+#include "online/wocket.h"
+
+#include <functional>
+#include <string>
+
+namespace VykOnline {
+
+using LobbyStatusCallback = void (*)(const char* kind, const char* message, const char* protocolName, void* context);
+using ConnectionStatusCallback = void (*)(const char* kind, const char* message, void* context);
+
+// The game settings the lobby client changes (the multiplayer settings' reserved session and
+// on-line flag); the application fills them.
+struct LobbySettingsHooks {
+    std::function<void(const std::string&)> setReservedSession;
+    std::function<void()> clearOnlineFlag;
+};
+LobbySettingsHooks& lobbySettingsHooks();
+
+bool startLobbyClient(unsigned* flags = nullptr);
+void stopLobbyClient();
+bool isLobbyClientRunning();
+// The main loop's message 1025 handler.
+void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error);
+// Hands every waiting notification to dispatchSocketMessage, in order; the count handled.
+int pumpNetworkMessages();
+
+void beginHubConnection(ConnectionStatusCallback callback, void* context);
+void disconnectFromHub();
+
+void setLobbyStatusCallback(LobbyStatusCallback callback, void* context);
+void clearLobbyStatusCallback();
+void setHubStatusCallback(ConnectionStatusCallback callback, void* context);
+void clearHubStatusCallback();
+void setArenaStatusCallback(ConnectionStatusCallback callback, void* context);
+void clearArenaStatusCallback();
+void setChatStatusCallback(ConnectionStatusCallback callback, void* context);
+void clearChatStatusCallback();
+void setSpeedcastStatusCallback(ConnectionStatusCallback callback, void* context);
+void clearSpeedcastStatusCallback();
+
+// Lobby commands; true when handed to the hub connection.
+bool sendReady();
+bool sendStartEvent();
+bool sendEjectCompetitor(const char* customer);
+bool sendLaneSelection(const char* lane);
+bool sendTuningComplete();
+bool sendVehicleSelection(const char* vehicle);
+bool sendPits(const char* session);
+bool sendStage(const char* session);
+bool sendChangeOwner(const char* first, const char* second);
+bool sendCancelEventCreation(const char* session);
+// "OK\n" at most every 5 s of the given clock (seconds); false when not sent.
+bool sendKeepAlive(double nowSeconds);
+void sendReserveArena(const char* session, ConnectionStatusCallback callback, void* context);
+void setReservedSession(const char* session);
+void cancelReservation();
+
+// The report texts of a code: kind and message (both null for codes 1, 2 and 8).
+void statusTexts(unsigned code, const char*& kind, const char*& message);
+// A command argument the hub reads as one value: no control character, ',' or '='.
+bool isSafeArgument(const char* text);
+
+} // namespace VykOnline

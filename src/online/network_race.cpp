@@ -1,0 +1,526 @@
+#include "online/network_race.h"
+
+#include "core/events/vornx_message.h"
+#include "core/events/vornx_message_router.h"
+#include "online/arena_packet.h"
+#include "online/client_log.h"
+#include "online/net_clock.h"
+#include "online/net_manager.h"
+#include "online/wocket.h"
+
+#include <cmath>
+
+namespace VykOnline {
+
+namespace P = ArenaPacket;
+using VykVORNX::VORNXMessage;
+
+namespace {
+
+constexpr std::int32_t kInArena = ArenaClientProtocol::IN_ARENA;
+
+void postRace(std::uint16_t type, std::uint16_t code, int lane, float value, int immediate) {
+    VORNXMessage message;
+    message.category = VORNXMessage::kRace;
+    message.type = type;
+    message.code = code;
+    message.lane = lane;
+    message.value0 = VORNXMessage::floatToWord(value);
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, immediate);
+}
+
+} // namespace
+
+NetworkRace& NetworkRace::instance() {
+    static NetworkRace race;
+    return race;
+}
+
+void NetworkRace::reset() {
+    state = NetworkRaceState();
+    announcedLane = 0;
+    announcedLaneChoice = false;
+}
+
+bool NetworkRace::inArena() {
+    const Wocket* connection = FindWocket(NetManager::gArenaTcpSocket);
+    return connection && NetManager::gArenaTcpSocket != 0 && connection->iProtState == kInArena;
+}
+
+bool NetworkRace::isMultiplayerSession() const { return NetManager::gNetworkAvailable && state.mode != 0; }
+
+void NetworkRace::clearEntrants(bool names) {
+    for (NetworkRaceState::Entrant& entrant : state.entrant) {
+        entrant.onTrack = false;
+        entrant.slot = -1;  // 0 is a real slot: a cleared entrant must not answer for it
+        if (names)
+            entrant.name.clear();
+        entrant.laneChoice = false;
+        entrant.lane = 0;
+    }
+}
+
+int NetworkRace::addressedEntrant(std::int16_t slot) const { return state.entrant[0].slot == slot ? 0 : 1; }
+
+void NetworkRace::ProcessNewPlayer(const std::uint8_t* packet, int length) {
+    if (length < 60)
+        return;
+    const std::int16_t slot = P::getI16(packet, 20);
+    std::array<std::uint8_t, 16> vehicle{};
+    std::copy(packet + 28, packet + 44, vehicle.begin());
+    // The name field holds 14 characters, not always terminated.
+    const std::string name = P::textAt(packet, 60, 46, 14);
+    if (name.rfind('*', 0) != 0 && _game)
+        _game->newPlayer(slot, name, vehicle);
+    NetworkRaceState::Entrant player;
+    player.slot = slot;
+    player.name = name;
+    if (state.mode == 1) {
+        state.entrant[0].slot = -1;
+        state.entrant[1] = player;
+        state.phase = 9;
+    } else if (state.mode == 2 && state.phase == 33) {
+        state.entrant[0] = player;
+        state.phase = 34;
+    } else if (state.mode == 2) {
+        state.entrant[1] = player;
+        state.phase = 35;
+    } else {
+        state.phase = 0;
+    }
+    if (inArena())
+        ArenaClientVORNProtocol::IssueMaintBudgetMessage();
+}
+
+void NetworkRace::ProcessMode(const std::uint8_t* packet, int length) {
+    if (length < 24)
+        return;
+    const std::int16_t value = P::getI16(packet, 22);
+    state.mode = value <= 2 ? value : 0;
+    if (state.mode == 0) {
+        state.phase = 1;
+        if (_game)
+            _game->stopLocalRun();
+        NetManager::DisconnectFromArena();
+    } else if (state.mode == 1) {
+        state.phase = 5;
+    } else if (state.mode == 2) {
+        state.phase = 31;
+    }
+    clearEntrants(state.phase != 1);
+}
+
+void NetworkRace::ProcessRaceSettings(const std::uint8_t* packet, int length) {
+    if (length < 32)
+        return;
+    clearEntrants(true);
+    state.phase = state.mode == 1 ? 7 : state.mode == 2 ? 33 : 0;
+    state.continueEvent = P::getI16(packet, 30);
+}
+
+void NetworkRace::ProcessWeather() { state.phase = state.mode == 1 ? 7 : state.mode == 2 ? 33 : 0; }
+
+void NetworkRace::ProcessMaintBudget() {
+    if (state.mode == 2)
+        state.phase = 41;
+    else if (state.mode != 1)
+        state.phase = 0;
+}
+
+void NetworkRace::assignLocalLane(int lane, bool markerShown) {
+    if (_game)
+        _game->assignLane(lane, markerShown);
+}
+
+void NetworkRace::ProcessLaneInfo(const std::uint8_t* packet, int length) {
+    if (length < 24)
+        return;
+    if (state.mode == 2) {
+        state.phase = 41;
+        return;
+    }
+    if (state.mode != 1) {
+        state.phase = 0;
+        return;
+    }
+    if (state.phase != 9)
+        return;
+    const std::uint8_t choice = packet[22];
+    const int lane = static_cast<std::int8_t>(packet[23]) == 1 ? 1 : 0;
+    state.entrant[0].laneChoice = choice != 0;
+    state.entrant[1].laneChoice = choice == 0;
+    if (_game) {
+        _game->showLaneChoice(choice == 1);
+        if (choice == 1)
+            _game->updateRoundTitle();
+    }
+    state.entrant[0].lane = lane;
+    assignLocalLane(lane, choice != 1);
+    state.entrant[1].lane = 1 - lane;
+    announcedLane = lane;
+    announcedLaneChoice = choice != 0;
+    state.phase = 10;
+}
+
+void NetworkRace::ProcessLaneForce(const std::uint8_t* packet, int length) {
+    if (length < 24)
+        return;
+    const std::int16_t slot = P::getI16(packet, 20);
+    const int lane = packet[23] == 1 ? 1 : 0;
+    if (state.mode == 1) {
+        if (_game)
+            _game->updateRoundTitle();
+        state.entrant[0].laneChoice = state.entrant[1].laneChoice = false;
+        assignLocalLane(lane, true);
+        state.entrant[0].lane = lane;
+        state.entrant[1].lane = 1 - lane;
+        announcedLane = lane;
+        announcedLaneChoice = false;
+        if (state.phase <= 10)
+            state.phase = 11;
+    } else if (state.mode == 2) {
+        const int addressed = addressedEntrant(slot);
+        NetworkRaceState::Entrant& entrant = state.entrant[addressed];
+        if (state.phase == 35) {
+            entrant.laneChoice = false;
+            entrant.lane = lane;
+            state.phase = 36;
+        } else {
+            entrant.lane = lane;
+            state.entrant[1 - addressed].laneChoice = false;
+            state.entrant[1 - addressed].lane = 1 - lane;
+            state.phase = 37;
+        }
+    } else {
+        state.phase = 0;
+    }
+}
+
+void NetworkRace::ProcessEnterTrack(const std::uint8_t* packet, int length) {
+    if (length < 22)
+        return;
+    const std::int16_t slot = P::getI16(packet, 20);
+    if (state.mode == 1) {
+        if (slot == state.entrant[1].slot) {
+            state.entrant[1].onTrack = true;
+            state.phase = 12;
+        }
+    } else if (state.mode == 2) {
+        state.entrant[addressedEntrant(slot)].onTrack = true;
+        state.phase = state.phase == 37 ? 38 : 39;
+    } else {
+        state.phase = 0;
+    }
+}
+
+void NetworkRace::ProcessExitTrack(const std::uint8_t* packet, int length) {
+    if (length < 22)
+        return;
+    const std::int16_t slot = P::getI16(packet, 20);
+    if (state.mode == 1) {
+        if (slot == state.entrant[1].slot) {
+            state.entrant[1].onTrack = false;
+            state.phase = 12;
+        }
+    } else if (state.mode == 2) {
+        state.entrant[addressedEntrant(slot)].onTrack = false;
+        state.phase = state.phase == 39 ? 40 : 29;
+    } else {
+        state.phase = 1;
+    }
+}
+
+void NetworkRace::ProcessRaceResults(const std::uint8_t* packet, int length) {
+    if (length < 24)
+        return;
+    if (state.mode == 1 && state.continueEvent == 1) {
+        state.phase = 3;
+        LogStampedMessage(packet[22] == 1 ? "ProcessRaceResults raceResultsPacket->win == TRUE"
+                                          : "ProcessRaceResults raceResultsPacket->win == FALSE",
+                          LogLevel::kTraffic);
+    } else if (state.mode == 1) {
+        if (inArena()) {
+            ArenaClientVORNProtocol::IssuePlayerExitMessage();
+            LogStampedMessage("SendPlayerExit message", LogLevel::kTraffic);
+        }
+        state.phase = 7;
+    } else if (state.mode == 2) {
+        state.phase = state.phase == 39 ? 40 : 29;
+    } else {
+        state.phase = 0;
+    }
+}
+
+void NetworkRace::ProcessNextRace() {
+    if (state.mode == 1 && state.continueEvent == 1) {
+        for (NetworkRaceState::Entrant& entrant : state.entrant) {
+            entrant.laneChoice = false;
+            entrant.lane = 0;
+        }
+        announcedLane = 1;
+        announcedLaneChoice = false;
+        state.phase = 9;
+    } else if (state.mode == 1) {
+        state.mode = 0;
+        state.phase = 0;
+    } else if (state.mode == 2) {
+        state.phase = 31;
+    } else {
+        state.phase = 1;
+    }
+}
+
+void NetworkRace::ProcessGetTunes() {
+    std::array<std::uint8_t, 36> body{};
+    if (!inArena() || !_game || !_game->tunes(body))
+        return;
+    ArenaClientVORNProtocol::IssueTunesMessage(&body);
+    LogStampedMessage("SendTunes message", LogLevel::kError);
+}
+
+void NetworkRace::SendTimerInfo() {
+    if (!inArena())
+        return;
+    bool qpc = false;
+    bool tsc = false;
+    const std::int64_t frequency = GetNetClockInfo(&qpc, &tsc);
+    ArenaClientVORNProtocol::IssueTimerInfoMessage(static_cast<std::int32_t>(frequency / 1000000), qpc, tsc);
+}
+
+void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* packet, int length) {
+    if (length < 22)
+        return;
+    const std::int16_t slot = P::getI16(packet, 20);
+    const std::int32_t value = length >= 28 ? P::getI32(packet, 24) : 0;
+    switch (type) {
+    case 1:
+        announcedLane = 0;
+        return;
+    case 2:
+        if (_game)
+            _game->forceRunAction();
+        return;
+    case 10:
+        ProcessTreeLights(packet, length);
+        return;
+    default:
+        break;
+    }
+    std::uint16_t messageType = 0;
+    std::uint16_t code = 0;
+    float scaled = 0.0f;
+    static const std::uint16_t kLineCodes[] = {5, 7, 8, 10, 11, 12, 13};
+    if (type >= 12 && type <= 18) {
+        messageType = 8;
+        code = kLineCodes[type - 12];
+        scaled = static_cast<float>(value * 0.000001);
+    } else if (type == 19) {
+        messageType = 8;
+        code = 17;
+        scaled = static_cast<float>(value * 0.001);
+    } else if (type == 20 || type == 21) {
+        messageType = 4;
+        code = type == 20 ? 1 : 0;
+        scaled = static_cast<float>(value * 0.000001);
+    } else {
+        return;  // no game action
+    }
+    const int lane = _game ? _game->laneOfSlot(slot) : -1;
+    // Every message about a lane names lane 0 or 1; anything else is not a lane of this race.
+    if (lane != 0 && lane != 1)
+        return;
+    postRace(messageType, code, lane, scaled, 0);
+}
+
+void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
+    if (length < 28 || !_game)
+        return;
+    const std::int16_t slot = P::getI16(packet, 20);
+    int lane = _game->laneOfSlot(slot);
+    if (lane == -1)
+        lane = _game->fallbackTreeLane();
+    if (lane != 0 && lane != 1)
+        return;
+    std::uint32_t remote = P::getU32(packet, 24);
+    std::uint32_t local = TreeLightsWord(_game->laneLamps(lane), lane);
+    if (lane == 1) {
+        remote >>= 16;
+        local >>= 16;
+    }
+    const std::uint32_t differing = (remote ^ local) & 0x8043u;
+    static const struct {
+        std::uint32_t bit;
+        std::uint16_t code;
+    } kLamps[] = {{1u << 0, 0}, {1u << 1, 1}, {1u << 6, 7}};
+    for (const auto& lamp : kLamps) {
+        if (!(differing & lamp.bit))
+            continue;
+        const bool lit = (remote & lamp.bit) != 0;
+        // Lamps going on, and the red lamp always, are shown at once; lamps going off wait.
+        const int immediate = lit || lamp.code == 7 ? 1 : 0;
+        postRace(2, lamp.code, lane, lit ? 1.0f : 0.0f, immediate);
+    }
+}
+
+void NetworkRace::ProcessStartTree(std::int32_t startOffsetMs, std::int32_t opponentDeltaMs) {
+    const double first = startOffsetMs * 0.001;
+    const double second = first + opponentDeltaMs * 0.001;
+    if (_game)
+        _game->startTree(first, second);
+    LogStampedMessage(formatText("ProcessStartTree startTimeOffset: %lu, opponent delta time: %lu",
+                                 static_cast<unsigned long>(static_cast<std::uint32_t>(startOffsetMs)),
+                                 static_cast<unsigned long>(static_cast<std::uint32_t>(opponentDeltaMs))),
+                      LogLevel::kTraffic);
+}
+
+std::int64_t NetworkRace::UpdateGameTime() {
+    if (inArena()) {
+        gameTimeStamp = NetTime(1000) + static_cast<std::int64_t>(NetManager::gClockOffset);
+    } else {
+        double seconds = 0.0;
+        gameTimeStamp = _game && _game->raceClock(seconds) ? static_cast<std::int64_t>(std::trunc(seconds * 1000.0)) : 0;
+    }
+    return gameTimeStamp;
+}
+
+bool NetworkRace::SendNetworkState(const CarState& car) {
+    if (state.mode != 1 || !state.entrant[0].onTrack)
+        return false;
+    Wocket* udp = FindWocket(NetManager::gArenaUdpSocket);
+    if (!udp || NetManager::gArenaUdpSocket == 0 || udp->iProtState != kInArena)
+        return false;
+    auto* protocol = dynamic_cast<ArenaClientVORNUDPProtocol*>(udp->protocol);
+    if (!protocol)
+        return false;
+    protocol->IssueCarStateUpdate(udp, car, gameTimeStamp);
+    return true;
+}
+
+void NetworkRace::ProcessVORNXUpdatePacket(std::uint8_t* packet, int length) {
+    if (length < 144)
+        return;
+    const std::int16_t slot = P::getI16(packet, 20);
+    if (slot == -1) {
+        LogStampedMessage("ProcessVORNXUpdatePacket: updating slotID, packet ignored", LogLevel::kTraffic);
+        return;
+    }
+    if (!_game || _game->isLocalSlot(slot)) {
+        LogStampedMessage("ProcessVORNXUpdatePacket: updating local competitor, packet ignored", LogLevel::kTraffic);
+        return;
+    }
+    double seconds = 0.0;
+    if (_game->raceClock(seconds)) {
+        const std::int64_t raceMs = static_cast<std::int64_t>(std::trunc(seconds * 1000.0));
+        P::putI64(packet, 24, raceMs - (gameTimeStamp - P::getI64(packet, 24)));
+    }
+    _game->recordNetworkSample(slot, packet, length);
+}
+
+bool NetworkRace::SendNewPlayer() {
+    if (!inArena())
+        return false;
+    ArenaClientVORNProtocol::IssueNewPlayerMessage(_game ? _game->currentVehicle() : std::array<std::uint8_t, 16>{});
+    state.entrant[0].slot = -1;
+    return true;
+}
+
+bool NetworkRace::SendLaneSelection(int lane) {
+    return inArena() && ArenaClientVORNProtocol::IssueLaneSelectionMessage(lane == 1 ? 1 : 0);
+}
+
+bool NetworkRace::SendEnterTrack() {
+    state.entrant[0].onTrack = true;
+    return inArena() && ArenaClientVORNProtocol::IssueEnterTrackMessage(announcedLane);
+}
+
+bool NetworkRace::SendExitTrack() {
+    state.entrant[0].onTrack = false;
+    return inArena() && ArenaClientVORNProtocol::IssueExitTrackMessage(announcedLane);
+}
+
+std::int32_t NetworkRace::EncodeTime(float seconds) {
+    // Whole microseconds; a time past the 32-bit range keeps its low 32 bits.
+    const double micro = std::trunc(static_cast<double>(seconds) * 1000000.0 + 0.01);
+    if (!(std::fabs(micro) < 9.2e18))
+        return 0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(micro)));
+}
+
+std::int32_t NetworkRace::EncodeSpeed(float mph) {
+    const double milli = std::trunc(static_cast<double>(mph) * 1000.0 + 0.01);
+    if (!(std::fabs(milli) < 9.2e18))
+        return 0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(milli)));
+}
+
+std::uint32_t NetworkRace::TreeLightsWord(unsigned laneLamps, int lane) {
+    const std::uint32_t half = (laneLamps & 0x43u) | 0x8000u;
+    return lane == 1 ? half << 16 : half;
+}
+
+void NetworkRace::SendBurnoutComplete(float seconds) {
+    state.phase = 16;
+    if (_game)
+        _game->armTree();
+    if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(5, EncodeTime(seconds)))
+        LogStampedMessage("SendBurnoutComplete message", LogLevel::kTraffic);
+}
+
+void NetworkRace::SendPrestaged(float seconds) {
+    if (state.phase < 16) {
+        LogStampedMessage("Ignored SendPrestaged message, not in BurnoutComplete mode", LogLevel::kTraffic);
+        return;
+    }
+    if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(7, EncodeTime(seconds)))
+        LogStampedMessage("SendPrestaged message", LogLevel::kTraffic);
+}
+
+void NetworkRace::SendStaged(float seconds) {
+    if (state.phase < 16) {
+        LogStampedMessage("Ignored SendStaged message, not in BurnoutComplete mode", LogLevel::kTraffic);
+        return;
+    }
+    if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(9, EncodeTime(seconds)))
+        LogStampedMessage("SendStaged message", LogLevel::kTraffic);
+}
+
+void NetworkRace::SendTreeLights(unsigned laneLamps, int lane) {
+    const std::uint32_t word = TreeLightsWord(laneLamps, lane);
+    if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(10, static_cast<std::int32_t>(word)))
+        LogStampedMessage(formatText("SendTreeLights message %08X", word), LogLevel::kTraffic);
+}
+
+void NetworkRace::sendLine(const char* name, std::uint16_t type, float time, float current, float previous) {
+    if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(type, EncodeTime(time)))
+        LogStampedMessage(formatText("%s message time %07.3f currtime %07.3f prevtime %07.3f", name, static_cast<double>(time),
+                                     static_cast<double>(current), static_cast<double>(previous)),
+                          LogLevel::kTraffic);
+}
+
+void NetworkRace::Send0ft(float reaction, float current, float previous) { sendLine("Send0ft", 12, reaction, current, previous); }
+void NetworkRace::Send60ft(float time, float current, float previous) { sendLine("Send60ft", 13, time, current, previous); }
+void NetworkRace::Send330ft(float time, float current, float previous) { sendLine("Send330ft", 14, time, current, previous); }
+void NetworkRace::Send660ft(float time, float current, float previous) { sendLine("Send660ft", 15, time, current, previous); }
+void NetworkRace::Send1000ft(float time, float current, float previous) { sendLine("Send1000ft", 16, time, current, previous); }
+void NetworkRace::Send1260ft(float time, float current, float previous) { sendLine("Send1260ft", 17, time, current, previous); }
+void NetworkRace::Send1320ft(float time, float current, float previous) { sendLine("Send1320ft", 18, time, current, previous); }
+
+void NetworkRace::SendMPH(float speed, float current, float previous) {
+    if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(19, EncodeSpeed(speed)))
+        LogStampedMessage(formatText("SendMPH message speed %07.3f currtime %07.3f prevtime %07.3f", static_cast<double>(speed),
+                                     static_cast<double>(current), static_cast<double>(previous)),
+                          LogLevel::kTraffic);
+}
+
+void NetworkRace::SendFoulStart(float seconds) {
+    const std::int32_t value = EncodeTime(seconds);
+    if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(20, value))
+        LogStampedMessage(formatText("SendFoulStart message, R/T= %d", value), LogLevel::kTraffic);
+}
+
+void NetworkRace::SendDQ(float seconds) {
+    if (inArena() && ArenaClientVORNProtocol::IssueRaceControlTimerPacket(21, EncodeTime(seconds)))
+        LogStampedMessage("SendDQ message", LogLevel::kTraffic);
+}
+
+} // namespace VykOnline

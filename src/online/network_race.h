@@ -1,0 +1,154 @@
+#pragma once
+// The networked race: the game side of the arena's race messages. NetworkRace keeps the session
+// record (mode, phase, the two entrants of the pairing, the announced lane), turns the arena's
+// session and race-progress messages into game actions and game messages, and sends the local
+// player's own messages. Race control reaches the senders through its INetworkRace port, which
+// NetworkRace implements and installs while the on-line client runs.
+//
+// What the race asks of the rest of the game (competitors, the tuning hub, the light tree, the
+// race clock, the replay of a remote car) goes through NetworkRaceGame, which the application
+// fills; without one those actions are skipped and the session record still follows the arena.
+// Race-progress messages reach race control as category-16 messages on the message router.
+//
+// Session in mode 1 (the local player races one remote entrant), phase by phase:
+//   Mode 1 -> 5, RaceSettings and Weather -> 7, NewPlayer of the opponent -> 9, LaneInfo -> 10,
+//   LaneForce -> 11, EnterTrack of the opponent -> 12, local burnout complete -> 16 (prestaged
+//   and staged go out from here), the race messages, RaceResults -> 3 or 7, NextRace -> 9 again
+//   or mode 0 (the session is over).
+
+#include "game/race/i_network_race.h"
+#include "online/arena_client_vorn_udp_protocol.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace VykOnline {
+
+// The car's network hook (VORNCar::sendNetworkState) sends through the networked race while on.
+void installCarStateSender(bool on);
+
+class NetworkRaceGame {
+public:
+    virtual ~NetworkRaceGame() = default;
+    // A NewPlayer for a slot: the network competitor (created, or renamed) and its remote car.
+    virtual void newPlayer(std::int16_t /*slot*/, const std::string& /*name*/, const std::array<std::uint8_t, 16>& /*vehicle*/) {}
+    virtual void stopLocalRun() {}
+    // The tuning hub: lane-choice box shown (true) or status text cleared (false), round title.
+    virtual void showLaneChoice(bool /*choice*/) {}
+    virtual void updateRoundTitle() {}
+    // The local competitor takes the lane (0 left, 1 right); markerShown: the hub shows it.
+    virtual void assignLane(int /*lane*/, bool /*markerShown*/) {}
+    virtual void forceRunAction() {}
+    // The local light tree: armed; both lanes' start times (s) and a lane without a competitor.
+    virtual void armTree() {}
+    virtual void startTree(double /*startSeconds*/, double /*opponentSeconds*/) {}
+    // The lane of the competitor whose key is the slot; -1 when none.
+    virtual int laneOfSlot(std::int16_t /*slot*/) { return -1; }
+    // The lane a TreeLights message without a known slot is about; -1 when no race decides it.
+    virtual int fallbackTreeLane() { return -1; }
+    virtual bool isLocalSlot(std::int16_t /*slot*/) { return false; }
+    // The local light-tree model's lamp bits of a lane (bit 0 prestage .. bit 6 red).
+    virtual unsigned laneLamps(int /*lane*/) { return 0; }
+    // The current vehicle's 16-byte identifier.
+    virtual std::array<std::uint8_t, 16> currentVehicle() { return {}; }
+    // The local car's tuning answer body (bytes 20..55 of the Tunes message); false when none.
+    virtual bool tunes(std::array<std::uint8_t, 36>& /*body*/) { return false; }
+    // The race clock (s); false when the race view has none.
+    virtual bool raceClock(double& /*seconds*/) { return false; }
+    // A remote car's state update for the replay of the slot's car (time re-timed, ms).
+    virtual void recordNetworkSample(std::int16_t /*slot*/, const std::uint8_t* /*packet*/, int /*length*/) {}
+};
+
+struct NetworkRaceState {
+    struct Entrant {
+        bool onTrack = false;
+        std::int16_t slot = 0;
+        std::string name;  // at most 14 characters
+        bool laneChoice = false;
+        std::int32_t lane = 0;
+    };
+    std::int32_t mode = 0;
+    std::int32_t phase = 0;
+    std::int32_t continueEvent = 0;
+    Entrant entrant[2];
+};
+
+class NetworkRace : public VykVORNX::INetworkRace {
+public:
+    static NetworkRace& instance();
+
+    void setGame(NetworkRaceGame* game) { _game = game; }
+    NetworkRaceGame* game() const { return _game; }
+    void reset();
+
+    NetworkRaceState state;
+    std::int32_t announcedLane = 0;
+    bool announcedLaneChoice = false;
+    std::int64_t gameTimeStamp = 0;  // ms, set by UpdateGameTime first in every tick
+
+    // Session handlers (class 2 and 3 of the race protocol).
+    void ProcessNewPlayer(const std::uint8_t* packet, int length);
+    void ProcessMode(const std::uint8_t* packet, int length);
+    void ProcessRaceSettings(const std::uint8_t* packet, int length);
+    void ProcessWeather();
+    void ProcessMaintBudget();
+    void ProcessLaneInfo(const std::uint8_t* packet, int length);
+    void ProcessLaneForce(const std::uint8_t* packet, int length);
+    void ProcessEnterTrack(const std::uint8_t* packet, int length);
+    void ProcessExitTrack(const std::uint8_t* packet, int length);
+    void ProcessRaceResults(const std::uint8_t* packet, int length);
+    void ProcessNextRace();
+    void ProcessGetTunes();
+    void SendTimerInfo();
+
+    // Race-progress handlers (class 4).
+    void ProcessRaceProgress(std::uint16_t type, const std::uint8_t* packet, int length);
+    void ProcessTreeLights(const std::uint8_t* packet, int length);
+    void ProcessStartTree(std::int32_t startOffsetMs, std::int32_t opponentDeltaMs);
+
+    // Car states.
+    std::int64_t UpdateGameTime();
+    bool SendNetworkState(const CarState& car);
+    void ProcessVORNXUpdatePacket(std::uint8_t* packet, int length);
+
+    // Senders the game calls.
+    bool SendNewPlayer();
+    bool SendLaneSelection(int lane);
+    bool SendEnterTrack();
+    bool SendExitTrack();
+
+    // INetworkRace.
+    bool isMultiplayerSession() const override;
+    void SendBurnoutComplete(float seconds) override;
+    void SendPrestaged(float seconds) override;
+    void SendStaged(float seconds) override;
+    void SendTreeLights(unsigned laneLamps, int lane) override;
+    void Send0ft(float reaction, float current, float previous) override;
+    void Send60ft(float time, float current, float previous) override;
+    void Send330ft(float time, float current, float previous) override;
+    void Send660ft(float time, float current, float previous) override;
+    void Send1000ft(float time, float current, float previous) override;
+    void Send1260ft(float time, float current, float previous) override;
+    void Send1320ft(float time, float current, float previous) override;
+    void SendMPH(float speed, float current, float previous) override;
+    void SendFoulStart(float seconds) override;
+    void SendDQ(float seconds) override;
+
+    // Encodings: microseconds of a time, thousandths of a mile per hour of a speed.
+    static std::int32_t EncodeTime(float seconds);
+    static std::int32_t EncodeSpeed(float mph);
+    // The tree-lights word of a lane's lamp bits: prestage, stage and red, and bit 15.
+    static std::uint32_t TreeLightsWord(unsigned laneLamps, int lane);
+
+private:
+    static bool inArena();
+    void clearEntrants(bool names);
+    void assignLocalLane(int lane, bool markerShown);
+    void sendLine(const char* name, std::uint16_t type, float time, float current, float previous);
+    int addressedEntrant(std::int16_t slot) const;
+
+    NetworkRaceGame* _game = nullptr;
+};
+
+} // namespace VykOnline

@@ -1,0 +1,215 @@
+#include "screens/race/hud_manager.h"
+
+#include "content/game_settings.h"
+#include "content/single_player_settings.h"
+#include "core/events/vornx_message_router.h"
+#include "core/usecase/use_case.h"
+#include "screens/race/hud_full_results_use_case.h"
+#include "screens/race/hud_manager_use_case.h"
+#include "screens/race/hud_page.h"
+#include "screens/race/timer_use_case.h"
+#include "ui/widgets/root_window.h"
+
+namespace VykVORNX {
+
+namespace {
+
+// The order in which stop-all (and suspend-all, resume-all) visit the pages.
+const char* const kAllPages[] = {
+    "TuningMiscUseCase",         "TuningFuelPowerUseCase",     "TuningClutchUseCase",       "TuningGearUseCase",
+    "HUDManagerUseCase",         "HUDSlipMeterUseCase",        "HUDOverheadTreeUseCase",    "HUDStagingIndicatorUseCase",
+    "HUDBackupIndicatorUseCase", "HUDDigitalClusterUseCase",   "HUDAnalogClusterUseCase",   "HUDLinelocIndicatorUseCase",
+    "TimerUseCase",              "TuningWeatherBoxUseCase",    "TuningStyleUseCase",        "TuningMainSlidersUseCase",
+    "TuningBackgroundUseCase",   "HUDFullResultsUseCase",      "TimeSlipOverheadTreeUseCase", "TimeSlipAdvanceUseCase"};
+
+// Made at construction, so their layouts load before the race runs.
+const char* const kMadeFirst[] = {
+    "TuningBackgroundUseCase",   "TuningWeatherBoxUseCase",    "TuningStyleUseCase",         "TuningMainSlidersUseCase",
+    "TuningClutchUseCase",       "TuningFuelPowerUseCase",     "TuningGearUseCase",          "TimeSlipOverheadTreeUseCase",
+    "TimeSlipAdvanceUseCase",    "HUDSlipMeterUseCase",        "HUDOverheadTreeUseCase",     "HUDStagingIndicatorUseCase",
+    "HUDBackupIndicatorUseCase", "HUDDigitalClusterUseCase",   "HUDAnalogClusterUseCase",    "HUDLinelocIndicatorUseCase",
+    "TimerUseCase",              "HUDManagerUseCase"};
+
+bool isTopFuel(int vehicleClass) {
+    return vehicleClass == 1 || vehicleClass == 2;
+}
+
+void setPointerShown(bool shown) {
+    VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull();
+    if (root == nullptr)
+        return;
+    if (shown && !root->isPointerVisible())
+        root->showPointer();
+    else if (!shown && root->isPointerVisible())
+        root->hidePointer();
+}
+
+GameSettings& gameSettings() {
+    return *GameSettings::getSingletonPtr();
+}
+
+} // namespace
+
+HUDManager::Services& HUDManager::services() {
+    static Services table{
+        [] { return false; },
+        [] { return SinglePlayerSettings::getSingletonPtr()->getVehicleClass(); },
+        [] { return SinglePlayerSettings::getSingletonPtr()->getSkill(); },
+        nullptr, nullptr, nullptr};
+    return table;
+}
+
+HUDManager* HUDManager::getInstance() {
+    if (s_instance == nullptr)
+        s_instance = new HUDManager();
+    return s_instance;
+}
+
+void HUDManager::destroyInstance() {
+    delete s_instance;
+}
+
+HUDManager::HUDManager() {
+    s_instance = this;
+    HudPageTable::addRacePages();
+    const bool topFuel = isTopFuel(services().vehicleClass());
+    for (const char* name : kMadeFirst) {
+        HudPageTable::get(name);
+        if (topFuel && std::string(name) == "TuningGearUseCase")
+            HudPageTable::get("TuningMiscUseCase");
+    }
+    VORNXMessageRouter::getSingletonPtr()->subscribe(this, VORNXMessage::kApplication, 1);
+}
+
+HUDManager::~HUDManager() {
+    // Pages stopped here ask for the manager in their onStop: it must still be this one, or a
+    // stopping page would make a new manager while the old one goes.
+    stopAllPages();
+    s_instance = nullptr;
+    if (HUDFullResultsUseCase* results = HUDFullResultsUseCase::findInstance())
+        results->reset();
+}
+
+void HUDManager::handleMessage(const VORNXMessage& message) {
+    if ((message.category & VORNXMessage::kApplication) == 0 || (message.type & 1) == 0)
+        return;
+    const int code = message.code;
+    if (services().isOnline() && ((code == kResults && _mode == kResults) || (code == kStrip && _mode == kStrip)))
+        return;
+    if (services().hideDragRaceHud)
+        services().hideDragRaceHud();
+    if (code < kPits || code > kResults || code == _mode)
+        return;
+    stopAllPages();
+    if (_enabled)
+        startGroup(code);
+    _mode = code;
+}
+
+void HUDManager::enable() {
+    _enabled = true;
+    if (_mode >= kPits && _mode <= kResults)
+        startGroup(_mode);
+}
+
+void HUDManager::disable() {
+    _enabled = false;
+    stopAllPages();
+}
+
+void HUDManager::startGroup(int mode) {
+    GameSettings& settings = gameSettings();
+    switch (mode) {
+    case kPits:
+        setPointerShown(true);
+        startPage("TuningBackgroundUseCase");
+        startPage(services().skillLevel() == 3 ? "TuningMainSlidersUseCase" : "TuningStyleUseCase");
+        startPage("TuningWeatherBoxUseCase");
+        startPage("TimerUseCase");
+        startPage("HUDManagerUseCase");
+        break;
+    case kDriving:
+        setPointerShown(true);
+        startPage("HUDManagerUseCase");
+        break;
+    case kStrip:
+        setPointerShown(false);
+        if (isTopFuel(services().vehicleClass())) {
+            if (settings.showGauge)
+                startPage("HUDDigitalClusterUseCase");
+        } else {
+            if (settings.showProgress)
+                startPage("HUDLinelocIndicatorUseCase");
+            if (settings.showGauge)
+                startPage("HUDAnalogClusterUseCase");
+        }
+        if (settings.showBackup)
+            startPage("HUDBackupIndicatorUseCase");
+        if (settings.showProgress)
+            startPage("HUDStagingIndicatorUseCase");
+        if (settings.showTree)
+            startPage("HUDOverheadTreeUseCase");
+        if (settings.showSlip)
+            startPage("HUDSlipMeterUseCase");
+        startPage("HUDManagerUseCase");
+        break;
+    case kResults:
+        setPointerShown(true);
+        startPage("TimeSlipAdvanceUseCase");
+        startPage("TimeSlipOverheadTreeUseCase");
+        startPage("HUDFullResultsUseCase");
+        startPage("TimerUseCase");
+        startPage("HUDManagerUseCase");
+        if (auto* results = dynamic_cast<HUDFullResultsUseCase*>(HudPageTable::get("HUDFullResultsUseCase")))
+            results->showResults();
+        break;
+    default: break;
+    }
+}
+
+void HUDManager::startPage(const char* name) {
+    if (VykApplication::UseCase* page = HudPageTable::get(name); page != nullptr && !page->isActive())
+        page->start();
+}
+
+void HUDManager::stopPage(const char* name) {
+    if (VykApplication::UseCase* page = HudPageTable::get(name); page != nullptr && page->isActive())
+        page->stop();
+}
+
+void HUDManager::stopAllPages() {
+    const bool topFuel = isTopFuel(services().vehicleClass());
+    for (const char* name : kAllPages)
+        if (topFuel || std::string(name) != "TuningMiscUseCase")
+            stopPage(name);
+}
+
+void HUDManager::suspendAllPages() {
+    for (const char* name : kAllPages)
+        if (VykApplication::UseCase* page = HudPageTable::get(name))
+            page->suspendScreens();
+}
+
+void HUDManager::resumeAllPages() {
+    for (const char* name : kAllPages)
+        if (VykApplication::UseCase* page = HudPageTable::get(name))
+            page->resumeScreens();
+}
+
+void HUDManager::setTuningScreensEnabled(bool enabled) {
+    if (TimerUseCase* timer = TimerUseCase::findInstance())
+        timer->setScreenSensitive(enabled);
+    if (HUDFullResultsUseCase* results = HUDFullResultsUseCase::findInstance())
+        results->setScreenSensitive(enabled);
+    if (services().setTuningSensitive)
+        services().setTuningSensitive(enabled);
+    if (_mode == kPits && enabled)
+        applyOpenTuningPage();
+}
+
+void HUDManager::applyOpenTuningPage() {
+    if (services().refreshOpenTuningPage)
+        services().refreshOpenTuningPage();
+}
+
+} // namespace VykVORNX

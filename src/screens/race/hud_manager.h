@@ -1,0 +1,80 @@
+#pragma once
+// Decides which HUD pages are on screen during a race. On each HUD-mode message (category 2,
+// type 1; the code is the mode) it stops every page it knows and starts the new mode's group,
+// the HUD root screen last, so the root screen is the top of the stack and ticks the others:
+//
+//   mode       group, in start order                                            pointer
+//   1 pits     tuning background, main sliders (skill 3) or style, weather box,  shown
+//              timer, root
+//   2 driving  root                                                              shown
+//   3 strip    digital cluster (classes 1, 2; SHOWGAUGE) or line-lock            hidden
+//              (SHOWPROGRESS) and analog cluster (SHOWGAUGE); backup (SHOWBACKUP),
+//              staging (SHOWPROGRESS), overhead tree (SHOWTREE), slip meter
+//              (SHOWSLIP); root
+//   4 results  time-slip advance, time-slip tree, full results, timer, root;     shown
+//              then the full results' showResults
+//
+// A repeated mode does nothing; the mode is recorded while disabled, so enable() starts the
+// right group. Pages are found through the HUD page table by use-case name; a page nobody
+// entered is skipped.
+
+#include "core/events/vornx_message_consumer.h"
+
+#include <functional>
+#include <string>
+
+namespace VykApplication {
+class UseCase;
+}
+
+namespace VykVORNX {
+
+class HUDManager : public VORNXMessageConsumer {
+public:
+    enum Mode { kNone = 0, kPits = 1, kDriving = 2, kStrip = 3, kResults = 4 };
+
+    // The manager, made (and subscribed to the game's router) on first use.
+    static HUDManager* getInstance();
+    static HUDManager* findInstance() { return s_instance; }
+    // Ends the manager: every page stopped, the full results reset.
+    static void destroyInstance();
+
+    void handleMessage(const VORNXMessage& message) override;
+    void enable();
+    void disable();
+    void suspendAllPages();
+    void resumeAllPages();
+    void setTuningScreensEnabled(bool enabled);
+    static void applyOpenTuningPage();
+
+    int getMode() const { return _mode; }
+    bool isEnabled() const { return _enabled; }
+    void stopAllPages();
+
+    // Where the manager learns what it needs of the game; each has a plain default.
+    struct Services {
+        std::function<bool()> isOnline;             // default: off line
+        std::function<int()> vehicleClass;          // default: the single-player settings'
+        std::function<int()> skillLevel;            // default: the single-player settings'
+        std::function<void()> hideDragRaceHud;      // the drag-race screen's own HUD screen
+        // The tuning pages' part of setTuningScreensEnabled and applyOpenTuningPage, set by
+        // the tuning screens; nothing while unset.
+        std::function<void(bool)> setTuningSensitive;
+        std::function<void()> refreshOpenTuningPage;
+    };
+    static Services& services();
+
+private:
+    HUDManager();
+    ~HUDManager() override;
+
+    void startGroup(int mode);
+    void startPage(const char* name);
+    void stopPage(const char* name);
+
+    inline static HUDManager* s_instance = nullptr;
+    int _mode = kNone;
+    bool _enabled = true;
+};
+
+} // namespace VykVORNX

@@ -1,0 +1,41 @@
+#pragma once
+// The loading screen of a race: runs the race's loading tasks one step a tick (the incremental-
+// task base), and shows the name of the track being loaded with the track's picture. Not a
+// singleton: the drag-race screen makes one for every race load, fills it with tasks, starts it
+// and deletes it when it has stopped itself.
+
+#include "core/usecase/incremental_task_use_case.h"
+
+#include <functional>
+#include <string>
+
+namespace VykVORNX {
+
+class LoadingUseCase : public VykApplication::IncrementalTaskUseCase {
+public:
+    static constexpr int kSetTrackName = 3;     // "SET_TRACK_NAME", a text
+    static constexpr int kSetSponsorImage = 4;  // "SET_SPONSOR_IMAGE", a texture
+    static constexpr int kSetSponsorText = 5;   // registered, never sent
+    static constexpr int kSetSponsorLabel = 6;  // registered, never sent
+
+    LoadingUseCase();
+    ~LoadingUseCase() override = default;
+
+    void onStart() override;
+
+    // The name of the track of the season's current event; empty without one. Race control
+    // installs it; the drag-race screen sets it for its test runs.
+    static std::function<std::string()>& currentTrackName();
+
+    const std::string& getTrackName() const { return _trackName; }
+    const std::string& getTrackImage() const { return _trackImage; }
+    bool hasFailed() const { return _failed; }
+
+private:
+    std::string _trackImage;
+    std::string _trackName;
+    std::string _sponsorText;
+    bool _failed = false;
+};
+
+} // namespace VykVORNX

@@ -1,0 +1,74 @@
+#include "screens/race/timer_use_case.h"
+
+#include "core/events/domain_string_event.h"
+#include "screens/race/hud_manager.h"
+#include "screens/race/hud_manager_use_case.h"
+#include "screens/race/hud_readouts.h"
+#include "ui/widgets/widget.h"
+
+namespace VykVORNX {
+
+namespace {
+constexpr const char* kNoTime = "--:--";
+constexpr int kSingleEvent = 2;
+constexpr int kSeason = 4;
+}
+
+TimerUseCase::Sources& TimerUseCase::sources() {
+    static Sources table{[] { return false; }, [] { return 0; }, [] { return LocalTimer(); }};
+    return table;
+}
+
+TimerUseCase::TimerUseCase() : HudPage("TimerUseCase") {
+    registerDomainNames({"TIME_STRING"});
+    buildScreen("Timer.sdf");
+}
+
+TimerUseCase::~TimerUseCase() {
+    forgetHudPage(this);
+    s_instance = nullptr;
+}
+
+void TimerUseCase::onStart() {
+    showScreen(0);
+    send(kNoTime);
+    HUDManager::getInstance();
+    HUDManagerUseCase::notePageStarted(this);
+}
+
+void TimerUseCase::onResume(UseCase*) {
+    showScreen(0);
+}
+
+void TimerUseCase::tick() {
+    const std::string text = tickText(sources().isOnline(), sources().singlePlayerMode(), sources().localTimer());
+    if (!text.empty())
+        send(text);
+}
+
+std::string TimerUseCase::tickText(bool online, int mode, const LocalTimer& local) {
+    if (online) {
+        if (!local.hasCompetitor || local.state != 0)
+            return kNoTime;
+        return HudReadouts::countdownText(HudReadouts::kOnlineTimeLimit - local.elapsed);
+    }
+    if ((mode == kSeason || mode == kSingleEvent) && local.hasCompetitor)
+        return HudReadouts::countdownText(HudReadouts::kSinglePlayerTimeLimit - local.elapsed);
+    return std::string();
+}
+
+void TimerUseCase::setScreenSensitive(bool sensitive) {
+    VykUi::Widget* screen = getScreen(0);
+    if (!isActive() || screen == nullptr)
+        return;
+    if (!screen->isVisible())
+        showScreen(0);
+    if (screen->isVisible())
+        screen->setSensitive(sensitive, false);
+}
+
+void TimerUseCase::send(const std::string& text) {
+    sendDomainEvent(0, VykUi::DomainStringEvent(kTimeString, text));
+}
+
+} // namespace VykVORNX

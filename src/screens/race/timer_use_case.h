@@ -1,0 +1,48 @@
+#pragma once
+// The countdown timer of the pits and results groups: the time left on the local competitor's
+// time-limit timer, 75 s on line and 500 s in a single event or season; "--:--" otherwise.
+
+#include "screens/race/hud_page.h"
+
+#include <functional>
+
+namespace VykVORNX {
+
+class TimerUseCase : public HudPage {
+public:
+    static constexpr int kTimeString = 1;  // "TIME_STRING"
+
+    static TimerUseCase* getInstance() { return getHudPage(s_instance); }
+    static TimerUseCase* findInstance() { return s_instance; }
+    TimerUseCase();
+    ~TimerUseCase() override;
+
+    void onStart() override;
+    void onResume(UseCase* popped) override;
+    void tick() override;
+    void setScreenSensitive(bool sensitive);
+
+    // What the tick reads of the game: whether play is on line, the single-player mode (2 single
+    // event, 4 season), and the local competitor's state and time-limit timer. Race control and
+    // the settings install them; by default there is no local competitor.
+    struct LocalTimer {
+        bool hasCompetitor = false;
+        int state = 0;            // 0 in the pits
+        float elapsed = 0.0f;     // s on the time-limit timer
+    };
+    struct Sources {
+        std::function<bool()> isOnline;
+        std::function<int()> singlePlayerMode;
+        std::function<LocalTimer()> localTimer;
+    };
+    static Sources& sources();
+    // The text one tick sends, or an empty text when it sends nothing.
+    static std::string tickText(bool online, int mode, const LocalTimer& local);
+
+private:
+    void send(const std::string& text);
+
+    inline static TimerUseCase* s_instance = nullptr;
+};
+
+} // namespace VykVORNX

@@ -1,0 +1,178 @@
+// The drag-car and top-fuel drivers on a scripted car: the pass's opening states, the staging
+// courtesy and the launch timed from the first amber on the car's clock.
+#include "core/error.h"
+#include "game/ai/ai_drag_car_driver.h"
+#include "game/ai/ai_fakes.h"
+#include "game/ai/ai_top_fuel_drag_car_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace AiTest;
+using VykAi::AiDragCarDriver;
+using VykAi::AiTopFuelDragCarDriver;
+
+constexpr float kTick = 1.0f / 60.0f;
+
+struct Pass : ClockedCar {
+    Pass() {
+        car.wheelbase = 10.0f;
+        car.position[1] = -200.0f;
+        car.position[0] = -15.0f;
+    }
+    template <class Driver>
+    void tick(Driver& driver) {
+        clocks.advance(kTick);
+        driver.tick();
+    }
+};
+
+TEST(AiDragCarDriver, StartsWithIgnitionAndDrivesToTheBurnoutBoxInFirstGear) {
+    Pass pass;
+    AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+    pass.tick(driver);
+    EXPECT_EQ(driver.getState(), AiDragCarDriver::ToBurnoutBox);
+    EXPECT_EQ(pass.car.button(Channel::kIgnition), 1);  // the transition's press
+    EXPECT_EQ(pass.car.axis(Channel::kBrake), 1.0f);
+    pass.tick(driver);
+    // Neutral: an upshift toward first gear; far from the box, no brake.
+    EXPECT_EQ(pass.car.button(Channel::kUpshift), 1);
+    EXPECT_EQ(pass.car.axis(Channel::kBrake), 0.0f);
+    EXPECT_EQ(pass.car.button(Channel::kIgnition), 0);
+    // Past the box (the rear reference beyond -127.5): full brake and the line lock.
+    pass.car.position[1] = -100.0f;
+    pass.tick(driver);
+    EXPECT_EQ(driver.getState(), AiDragCarDriver::LineLockOn);
+}
+
+TEST(AiDragCarDriver, ATickOnAStoppedClockOrAnUnsetCarDoesNothing) {
+    Pass pass;
+    pass.car.wheelbase = 0.0f;
+    AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+    pass.tick(driver);
+    EXPECT_EQ(driver.getState(), AiDragCarDriver::Start);
+    EXPECT_EQ(pass.car.button(Channel::kIgnition), 0);
+}
+
+TEST(AiDragCarDriver, ACarPastTheTurnOffInStartGoesStraightToTurnOffWithoutIgnition) {
+    Pass pass;
+    pass.car.position[0] = 15.0f;
+    pass.car.position[1] = 2100.0f;
+    pass.car.velocity[1] = 60.0f;
+    AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+    pass.tick(driver);
+    EXPECT_EQ(driver.getState(), AiDragCarDriver::TurnOff);
+    EXPECT_EQ(pass.car.button(Channel::kIgnition), 0);
+}
+
+TEST(AiDragCarDriver, AloneItLatchesOnThreeTicksOfPreStageAndLaunchesWithinTheReactionWindow) {
+    Pass pass;
+    pass.car.position[1] = -0.5f;
+    pass.car.gear = 2;
+    AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+    View& view = static_cast<View&>(*driver.getCarView());
+    driver.forceState(AiDragCarDriver::WaitForCourtesy);
+    view.lamps.ownPreStage = true;
+    for (int t = 0; t < 3; ++t)
+        pass.tick(driver);
+    EXPECT_TRUE(driver.getReadyToStage());
+    // The courtesy delay (at most 1.5 s) ends the wait; the stage beam then.
+    for (int t = 0; t < 100 && driver.getState() == AiDragCarDriver::WaitForCourtesy; ++t)
+        pass.tick(driver);
+    ASSERT_EQ(driver.getState(), AiDragCarDriver::Stage);
+    pass.car.position[1] = 1.0f;  // the front reference past the stage target
+    pass.tick(driver);
+    ASSERT_EQ(driver.getState(), AiDragCarDriver::StagedHold);
+    // Held on the line lock at full throttle; the brake stays on until the lock holds.
+    pass.tick(driver);
+    EXPECT_EQ(pass.car.axis(Channel::kAcceleration), 1.0f);
+    EXPECT_EQ(pass.car.axis(Channel::kBrake), 1.0f);
+    EXPECT_EQ(pass.car.button(Channel::kLineLock), 1);
+    view.brakeLevel = 0.95f;
+    view.lineLockActive = true;
+    pass.tick(driver);
+    EXPECT_EQ(pass.car.axis(Channel::kBrake), 0.0f);
+    // The ambers: the launch comes 0.14 to 0.24 s later, on the car's clock.
+    view.lamps.ownAmber = true;
+    int ticks = 0;
+    while (driver.getState() == AiDragCarDriver::StagedHold && ticks < 60) {
+        pass.tick(driver);
+        ++ticks;
+    }
+    const float delay = driver.getDurations()[AiDragCarDriver::kReactionDelay];
+    EXPECT_GE(delay, 0.14f);
+    EXPECT_LE(delay, 0.24f);
+    EXPECT_EQ(driver.getState(), AiDragCarDriver::Run);
+    EXPECT_NEAR(float(ticks - 1) * kTick, delay, kTick + 1e-4f);
+}
+
+TEST(AiDragCarDriver, WithAnOpponentItWaitsForTheOtherLanesPreStage) {
+    Pass pass;
+    pass.car.gear = 2;
+    AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+    View& view = static_cast<View&>(*driver.getCarView());
+    view.opponent = true;
+    driver.forceState(AiDragCarDriver::WaitForCourtesy);
+    view.lamps.ownPreStage = true;
+    for (int t = 0; t < 20; ++t)
+        pass.tick(driver);
+    EXPECT_FALSE(driver.getReadyToStage());
+    view.lamps.otherPreStage = true;
+    for (int t = 0; t < 9; ++t)
+        pass.tick(driver);
+    EXPECT_FALSE(driver.getReadyToStage());
+    pass.tick(driver);
+    EXPECT_TRUE(driver.getReadyToStage());
+}
+
+TEST(AiTopFuelDragCarDriver, ShortensTheReactionDelayOnTheRaceClockAndNeverLocksTheLine) {
+    Pass pass;
+    pass.car.position[1] = -0.5f;
+    pass.car.gear = 2;
+    AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), true);
+    View& view = static_cast<View&>(*driver.getCarView());
+    const float drawn = driver.getReactionDelay();
+    EXPECT_GE(drawn, 0.234f);
+    EXPECT_LE(drawn, 0.334f + 0.05f);
+    driver.forceState(AiTopFuelDragCarDriver::WaitForCourtesy);
+    view.lamps.ownPreStage = true;
+    for (int t = 0; t < 100 && driver.getState() == AiTopFuelDragCarDriver::WaitForCourtesy; ++t)
+        pass.tick(driver);
+    ASSERT_EQ(driver.getState(), AiTopFuelDragCarDriver::Stage);
+    EXPECT_NEAR(driver.getReactionDelay(), drawn - 0.13f, 1e-5f);
+    // Qualifying: staged as soon as the own stage lamp held 6 ticks past the target.
+    pass.car.position[1] = 1.0f;
+    view.lamps.ownStage = true;
+    for (int t = 0; t < 8 && driver.getState() == AiTopFuelDragCarDriver::Stage; ++t) {
+        pass.tick(driver);
+        EXPECT_EQ(pass.car.button(Channel::kLineLock), 0);
+    }
+    EXPECT_EQ(driver.getState(), AiTopFuelDragCarDriver::StagedHold);
+}
+
+TEST(AiTopFuelDragCarDriver, PressesFuelFlowWhileTheSettingDiffersFromTheTarget) {
+    Pass pass;
+    AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), false);
+    View& view = static_cast<View&>(*driver.getCarView());
+    view.fuelFlow = 0.0f;
+    pass.tick(driver);
+    EXPECT_EQ(pass.car.button(Channel::kFuelFlowRate), 1);
+    view.fuelFlow = 1.0f;
+    pass.tick(driver);
+    EXPECT_EQ(pass.car.button(Channel::kFuelFlowRate), 0);
+}
+
+TEST(AiDragCarDriver, AssignmentIsRefused) {
+    Pass pass;
+    AiDragCarDriver a("A", "", "A", 0, pass.view());
+    AiDragCarDriver b("B", "", "B", 0, pass.view());
+    try {
+        static_cast<VykAi::AiDragDriverBase&>(a) = b;
+        FAIL();
+    } catch (const VykError::Error& error) {
+        EXPECT_EQ(error.getDescription(), "AiDragCarDriver::operator=: Unexpected use of operator=");
+    }
+}
+
+} // namespace

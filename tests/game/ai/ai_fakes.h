@@ -1,0 +1,109 @@
+#pragma once
+// Test stand-ins for the computer drivers: a car interface with an input device and a clock
+// under a fake master clock, and a view of it whose game-car and race-control values the test
+// writes directly.
+
+#include "core/time/timer_factory.h"
+#include "dynamics/motion/car_virtual_input_device.h"
+#include "dynamics/support/fake_car.h"
+#include "dynamics/vehicle/car_channel_ids.h"
+#include "game/ai/ai_car_view.h"
+
+#include <memory>
+
+namespace AiTest {
+
+namespace Channel = VykDynamics::CarChannel;
+
+// The car: position, velocity, heading and engine values set directly; gear and clock too.
+class Car : public VykDynamicsTest::FakeCar {
+public:
+    Car() { device = &input; }
+    VykTime::Clock* getClock() override { return clock; }
+    float getSpeed() const override { return speedValue; }
+    float getVelocityX() const override { return velocity[0]; }
+    float getVelocityY() const override { return velocity[1]; }
+    float getPositionX() const override { return position[0]; }
+    float getPositionY() const override { return position[1]; }
+    float getHeading() const override { return heading; }
+    float getYawRate() const override { return yawRate; }
+    std::int32_t getGear() const override { return gear; }
+    float getEngineRpm() const override { return rpm; }
+    float getShiftLightRpm() const override { return shiftLight; }
+
+    // The channel values the car would read this step.
+    float axis(int channel) const { return input.getChannel(channel).rawValue; }
+    int button(int channel) const { return input.getChannel(channel).intValue; }
+
+    VykDynamics::BaseCarVirtualInputDevice input{"Car", Channel::kCount};
+    VykTime::Clock* clock = nullptr;
+    float speedValue = 0.0f;
+    float heading = 0.0f;
+    float yawRate = 0.0f;
+    std::int32_t gear = 1;
+    float rpm = 1000.0f;
+    float shiftLight = 9000.0f;
+};
+
+class View : public VykAi::AiCarView {
+public:
+    explicit View(Car& car) : car(car) {}
+    VykDynamics::BaseCarInterface* getCarInterface() override { return &car; }
+    float getAxleOffset() const override { return axleOffset; }
+    float getStagingReferenceLength() const override { return stagingLength; }
+    float getBrakeLevel() const override { return brakeLevel; }
+    float getFuelFlowRate() const override { return fuelFlow; }
+    bool isIgnitionOn() const override { return ignitionOn; }
+    bool isLineLockActive() const override { return lineLockActive; }
+    float getRunDistance() const override { return runDistance; }
+    bool isDrivenWheelSpinning() const override { return spinning; }
+    void applyPendingAutoShiftToggle() override {}
+    bool isTopFuel() const override { return topFuel; }
+    float getBrakeScale() const override { return brakeScale; }
+    bool getLaneFlag() const override { return laneFlag; }
+    VykAi::AiTreeLamps getTreeLamps() const override { return lamps; }
+    bool hasOpponent() const override { return opponent; }
+    float getOpponentX() const override { return opponentX; }
+    bool isOpponentAmberLit() const override { return opponentAmber; }
+    bool isOpponentRedLit() const override { return opponentRed; }
+    VykDynamics::BaseCarInterface* getTowedCar() override { return towed; }
+    VykDynamics::BaseCarInterface* getOpposingTowVehicle() override { return otherTow; }
+
+    Car& car;
+    float axleOffset = 6.0f;
+    float stagingLength = 6.0f;
+    float brakeLevel = 0.0f;
+    float fuelFlow = 1.0f;
+    bool ignitionOn = true;
+    bool lineLockActive = false;
+    float runDistance = 0.0f;
+    bool spinning = false;
+    bool topFuel = false;
+    float brakeScale = 1.0f;
+    bool laneFlag = false;
+    VykAi::AiTreeLamps lamps;
+    bool opponent = false;
+    float opponentX = 0.0f;
+    bool opponentAmber = false;
+    bool opponentRed = false;
+    VykDynamics::BaseCarInterface* towed = nullptr;
+    VykDynamics::BaseCarInterface* otherTow = nullptr;
+};
+
+// A car on a race clock under a running fake master clock.
+struct ClockedCar {
+    ClockedCar() : raceClock(VykTime::TimerFactory::createClock(&clocks.master)) {
+        raceClock->start();
+        car.clock = raceClock;
+    }
+    ~ClockedCar() { VykTime::TimerFactory::destroyClock(raceClock); }
+    ClockedCar(const ClockedCar&) = delete;
+    ClockedCar& operator=(const ClockedCar&) = delete;
+    std::unique_ptr<View> view() { return std::make_unique<View>(car); }
+
+    VykDynamicsTest::ClockFixture clocks;
+    VykTime::Clock* raceClock;
+    Car car;
+};
+
+} // namespace AiTest

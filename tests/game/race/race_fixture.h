@@ -1,0 +1,144 @@
+#pragma once
+// Race control's surroundings for its tests: a master clock on a fake time source with the race
+// clock under it, a race view that owns that clock, the message router with a recorder of every
+// race message, and helpers that post line crossings and tree lamps the way the line-crossing
+// manager and the light tree do.
+
+#include "core/events/vornx_message_router.h"
+#include "core/time/timer_factory.h"
+#include "core/time/timer_tree_fixture.h"
+#include "game/race/i_network_race.h"
+#include "game/race/race_messages.h"
+#include "game/race/race_view.h"
+#include "track/tree_host.h"
+
+#include <cstdio>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace RaceTest {
+
+namespace RM = VykVORNX::RaceMessage;
+using VykVORNX::VORNXMessage;
+
+struct TestRaceView : VykVORNX::RaceView {
+    void setVehicleHealth(VykVORNX::VORNCar&, float) override {}
+    void setVehicleWrecked(VykVORNX::VORNCar&) override {}
+    bool hasCarSoundManager() const override { return false; }
+    void playCollisionSound(const VykCollision::CollisionMessage&) override {}
+    VykTime::Clock* getRaceClock() override { return clock; }
+    bool isMultiplayerSession() const override { return multiplayer; }
+    VykTime::Clock* clock = nullptr;
+    bool multiplayer = false;
+};
+
+// A light tree's host on the test's race clock, outside any online session.
+struct TestTreeHost : VykVORNX::TreeHost {
+    VykTime::Timer* getRaceClock() override { return clock; }
+    bool isMultiplayerSession() override { return false; }
+    bool hasCurrentRace() override { return true; }
+    bool isHumanLane(int) override { return false; }
+    bool isEliminationRace() override { return false; }
+    bool isHumanCarPastStartLine() override { return false; }
+    void SendPrestaged(float) override {}
+    void SendStaged(float) override {}
+    void logBeamCrossing(const std::string&) override {}
+    void SendTreeLights(int, unsigned) override {}
+    VykTime::Timer* clock = nullptr;
+};
+
+class Recorder : public VykVORNX::VORNXMessageConsumer {
+public:
+    void handleMessage(const VORNXMessage& message) override { messages.push_back(message); }
+    // The lane results posted, as "DQ <lane>" and "FOUL <lane>".
+    std::vector<std::string> results() const {
+        std::vector<std::string> out;
+        for (const VORNXMessage& m : messages)
+            if (m.category == RM::RACE && m.type == RM::LANE_RESULT)
+                out.push_back(std::string(m.code == RM::DISQUALIFIED ? "DQ " : "FOUL ") + std::to_string(m.lane));
+        return out;
+    }
+    std::vector<VORNXMessage> messages;
+};
+
+// What an online race would send, as "<sender> <value>".
+struct RecordingNetworkRace : VykVORNX::INetworkRace {
+    bool isMultiplayerSession() const override { return true; }
+    void sendNetworkState(VykVORNX::VORNCar&) override { sent.push_back("state"); }
+    void SendBurnoutComplete(float s) override { log("BurnoutComplete", s); }
+    void SendPrestaged(float s) override { log("Prestaged", s); }
+    void SendStaged(float s) override { log("Staged", s); }
+    void SendTreeLights(unsigned, int) override {}
+    void Send0ft(float v, float, float) override { log("0ft", v); }
+    void Send60ft(float v, float, float) override { log("60ft", v); }
+    void Send330ft(float v, float, float) override { log("330ft", v); }
+    void Send660ft(float v, float, float) override { log("660ft", v); }
+    void Send1000ft(float v, float, float) override { log("1000ft", v); }
+    void Send1260ft(float v, float, float) override { log("1260ft", v); }
+    void Send1320ft(float v, float, float) override { log("1320ft", v); }
+    void SendMPH(float v, float, float) override { log("MPH", v); }
+    void SendFoulStart(float v) override { log("FoulStart", v); }
+    void SendDQ(float v) override { log("DQ", v); }
+    void log(const char* name, float v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %.3f", name, double(v));
+        sent.push_back(text);
+    }
+    std::vector<std::string> sent;
+};
+
+class RaceControlTest : public TimerTreeTest {
+protected:
+    void SetUp() override {
+        TimerTreeTest::SetUp();
+        raceClock = VykTime::TimerFactory::createClock(master.get());
+        master->start();
+        raceClock->start();
+        view.clock = raceClock;
+        router = VykVORNX::VORNXMessageRouter::getSingletonPtr();
+        router->subscribe(&recorder, RM::RACE | RM::APPLICATION, 0xFFFF);
+    }
+    void TearDown() override {
+        VykVORNX::INetworkRace::install(nullptr);
+        router->unsubscribe(&recorder);
+        TimerTreeTest::TearDown();
+    }
+    float now() const { return raceClock->getElapsed(); }
+    // Advances the race clock in steps of at most 0.01 s, calling tick after each.
+    template <class Tick>
+    void run(float seconds, Tick tick) {
+        const float end = now() + seconds;
+        while (now() < end - 1e-4f) {
+            master->advance(0.01f);
+            tick();
+        }
+    }
+    // A line crossing of a car of competitor lane `who` on the line of lane `lineLane`.
+    void cross(std::uint16_t code, int lineLane, int who, int edge, float time, int tire = 0, int direction = RM::DOWN_TRACK,
+               int orientation = RM::DOWN_TRACK) {
+        VORNXMessage m = RM::make(RM::LINE_CROSSING, code, lineLane);
+        m.value0 = who;
+        m.value1 = edge;
+        m.value2 = tire;
+        m.value3 = direction;
+        m.value4 = orientation;
+        m.time = time;
+        router->postMessage(m, 1);
+    }
+    void lamp(std::uint16_t code, int lane, bool on, float time) {
+        VORNXMessage m = RM::make(RM::TREE_LAMP, code, lane);
+        m.value0 = on ? 1 : 0;
+        m.value1 = VORNXMessage::floatToWord(time);
+        router->postMessage(m, 1);
+    }
+    void result(std::uint16_t code, int lane, float time) { router->postMessage(RM::laneResult(code, lane, time), 1); }
+
+    VykTime::Clock* raceClock = nullptr;
+    TestRaceView view;
+    VykVORNX::VORNXMessageRouter* router = nullptr;
+    Recorder recorder;
+};
+
+} // namespace RaceTest

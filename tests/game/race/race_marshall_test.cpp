@@ -1,0 +1,184 @@
+// The race marshal's lane rules: the lanes' progress through burnout and staging to racing, the
+// disqualifications with their reasons and messages, the time-out, fouls and the winner.
+#include "game/race/race_marshall.h"
+
+#include "game/race/competitor.h"
+#include "race_fixture.h"
+#include "track/tree.h"
+#include "track/tree_host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using VykVORNX::Competitor;
+using VykVORNX::RaceMarshall;
+using Lane = VykVORNX::RaceMarshall::Lane;
+
+namespace RaceTest {
+
+class MarshallTest : public RaceControlTest {
+protected:
+    void SetUp() override {
+        RaceControlTest::SetUp();
+        host.clock = raceClock;
+    }
+    void TearDown() override {
+        marshal.reset();
+        left.reset();
+        right.reset();
+        RaceControlTest::TearDown();
+    }
+    // A marshal of start mode `mode` with competitors in the lanes asked for, begun.
+    void start(int mode, bool withLeft = true, bool withRight = true) {
+        if (withLeft)
+            left = std::make_unique<Competitor>(1, nullptr, "Ada Wren", "", 1, true, true, std::nullopt);
+        if (withRight)
+            right = std::make_unique<Competitor>(1, nullptr, "Bo Lark", "", 2, true, true, std::nullopt);
+        marshal = std::make_unique<RaceMarshall>(mode, host);
+        marshal->setCompetitor(0, left.get());
+        marshal->setCompetitor(1, right.get());
+        marshal->begin();
+    }
+    // The car of competitor lane `who` drives into its burnout, backs out and rolls in to stage.
+    void burnoutAndStage(int who, float t) {
+        cross(RM::STAGE_BEAM, who, who, RM::BROKEN, t);
+        cross(RM::PRE_STAGE_BEAM, who, who, RM::CONNECTED, t + 1.0f, 0, RM::UP_TRACK);
+    }
+    TestTreeHost host;
+    std::unique_ptr<Competitor> left, right;
+    std::unique_ptr<RaceMarshall> marshal;
+};
+
+TEST_F(MarshallTest, ALaneGoesFromIgnitionThroughBurnoutAndStagingToRacingOnItsFrontTires) {
+    start(2);
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::IGNITION);
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, 1.0f);
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::BURNOUT);
+    // A rear tire of a car pointing down track changes nothing.
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, 2.0f, 2, RM::UP_TRACK);
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::BURNOUT);
+    cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, 2.0f, 1, RM::UP_TRACK);
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::STAGING);
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, 3.0f);
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::RACING);
+    EXPECT_EQ(marshal->getLaneMachineState(1), Lane::IGNITION);
+    EXPECT_TRUE(recorder.results().empty());
+}
+
+TEST_F(MarshallTest, AnEmptyLaneIsDisqualifiedAtTheBeginAndTheRaceFollowsTheOtherLane) {
+    start(2, true, false);
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 1"}));
+    EXPECT_TRUE(marshal->isDisqualified(1));
+    EXPECT_EQ(marshal->getReason(), "");
+    burnoutAndStage(0, 1.0f);
+    for (int i = 0; i < 4; ++i)
+        marshal->update();
+    EXPECT_EQ(marshal->getRaceState(), Lane::STAGING);
+    EXPECT_TRUE(marshal->getTree()->isArmed(0));
+    EXPECT_EQ(marshal->getWinner(), 0);
+}
+
+TEST_F(MarshallTest, CrossingTheCentreLineTwicePostsTwoDisqualificationsAndNamesTheLane) {
+    start(2);
+    cross(RM::CENTER_LINE, 1, 0, RM::BROKEN, 5.0f);
+    cross(RM::CENTER_LINE, 1, 0, RM::BROKEN, 5.5f);
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0", "DQ 0"}));
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::DISQUALIFIED);
+    EXPECT_EQ(marshal->getReason(), "DQed:Left lane crossed into wrong lane.");
+    EXPECT_EQ(VORNXMessage::wordToFloat(recorder.messages[1].value0), 5.0f);  // after the crossing itself
+    EXPECT_EQ(marshal->getWinner(), 1);
+}
+
+// A tow vehicle (competitor lane 2) crossing the centre line or a finish line used to be judged
+// as the right lane's car and disqualified the right lane.
+TEST_F(MarshallTest, CrossingsOfACarWithoutACompetitorLaneJudgeNoLane) {
+    start(2);
+    cross(RM::CENTER_LINE, 0, RM::NO_LANE, RM::BROKEN, 5.0f);
+    cross(RM::LINE_1320FT, 1, RM::NO_LANE, RM::BROKEN, 6.0f);
+    cross(RM::STAGE_BEAM, 1, RM::NO_LANE, RM::BROKEN, 7.0f);
+    marshal->update();
+    EXPECT_TRUE(recorder.results().empty());
+    EXPECT_EQ(marshal->getLaneMachineState(1), Lane::IGNITION);
+    EXPECT_EQ(marshal->getWinner(), RaceMarshall::kNoWinner);
+}
+
+TEST_F(MarshallTest, FinishingWhileStillStagingDisqualifiesAtOnceAndPostsOnTheNextUpdate) {
+    start(2);
+    burnoutAndStage(0, 1.0f);
+    cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 9.0f);
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::DISQUALIFIED);
+    EXPECT_TRUE(recorder.results().empty());
+    marshal->update();
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
+    EXPECT_EQ(marshal->getWinner(), 1);  // first across, but disqualified
+}
+
+TEST_F(MarshallTest, BackingOverTheFinishLineDisqualifiesTheLaneOfTheLine) {
+    start(2);
+    cross(RM::LINE_1320FT, 1, 1, RM::CONNECTED, 20.0f, 2, RM::UP_TRACK, RM::UP_TRACK);
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 1"}));
+    EXPECT_EQ(marshal->getReason(), "DQed:Right lane crossed finish line.");
+}
+
+TEST_F(MarshallTest, ALaneLeftBehindForSixtySecondsTimesOut) {
+    start(2);
+    burnoutAndStage(1, 1.0f);
+    run(59.0f, [&] { marshal->update(); });
+    EXPECT_TRUE(recorder.results().empty());
+    run(2.0f, [&] { marshal->update(); });
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
+    EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
+}
+
+TEST_F(MarshallTest, TheTimeOutStopsWhenTheLanesCatchUp) {
+    start(2);
+    burnoutAndStage(1, 1.0f);
+    run(30.0f, [&] { marshal->update(); });
+    burnoutAndStage(0, now());
+    run(45.0f, [&] { marshal->update(); });
+    EXPECT_TRUE(recorder.results().empty());
+}
+
+TEST_F(MarshallTest, StartModeZeroStagesBothLanesAndArmsTheTreeOnTheThirdUpdate) {
+    start(0);
+    EXPECT_EQ(marshal->getLaneMachineState(0), Lane::STAGING);
+    marshal->update();
+    marshal->update();
+    EXPECT_FALSE(marshal->getTree()->isArmed(0));
+    marshal->update();
+    EXPECT_EQ(marshal->getRaceState(), Lane::STAGING);
+    EXPECT_TRUE(marshal->getTree()->isArmed(0));
+    EXPECT_TRUE(marshal->getTree()->isArmed(1));
+}
+
+TEST_F(MarshallTest, TheFirstFoulDecidesAndSwappingLanesMovesIt) {
+    start(2);
+    result(RM::FOUL_START, 0, 3.0f);
+    result(RM::FOUL_START, 1, 3.1f);
+    EXPECT_TRUE(marshal->isFoulStart(0));
+    EXPECT_FALSE(marshal->isFoulStart(1));
+    EXPECT_EQ(marshal->getWinner(), 1);
+    marshal->swapLanes();
+    EXPECT_FALSE(marshal->isFoulStart(0));
+    EXPECT_TRUE(marshal->isFoulStart(1));
+    EXPECT_EQ(marshal->getWinner(), 0);
+}
+
+TEST_F(MarshallTest, TheWinnerIsTheFirstAcrossUnlessALaneIsOutOrFouled) {
+    start(0);
+    for (int i = 0; i < 3; ++i)
+        marshal->update();
+    cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, 1.0f);
+    cross(RM::STAGE_BEAM, 1, 1, RM::BROKEN, 1.0f);
+    EXPECT_EQ(marshal->getWinner(), RaceMarshall::kNoWinner);
+    cross(RM::LINE_1320FT, 1, 1, RM::BROKEN, 7.0f);
+    cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 7.1f);
+    EXPECT_EQ(marshal->getWinner(), 1);
+    result(RM::DISQUALIFIED, 1, 7.2f);
+    EXPECT_EQ(marshal->getWinner(), 0);
+    result(RM::DISQUALIFIED, 0, 7.3f);
+    EXPECT_EQ(marshal->getWinner(), RaceMarshall::kNoWinner);
+}
+
+} // namespace RaceTest

@@ -1,0 +1,207 @@
+// The race monitor's timing of a lane (reaction, splits, elapsed time, trap speed), what it
+// refuses, the fouls, and what it reports to an online race.
+#include "game/race/race_monitor.h"
+
+#include "game/race/competitor.h"
+#include "game/race/race_marshall.h"
+#include "game/race/season.h"
+#include "race_fixture.h"
+#include "track/tree.h"
+#include "track/tree_host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using VykVORNX::Competitor;
+using VykVORNX::INVALID_TIME;
+using VykVORNX::RaceMarshall;
+using VykVORNX::TimeSlip;
+
+namespace RaceTest {
+
+namespace {
+
+// A season whose current race is the test's marshal with the two competitors.
+struct TestSeason : VykVORNX::Season {
+    bool hasCurrentRace() const override { return marshal != nullptr; }
+    Competitor* getCurrentRaceCompetitor(int lane) const override { return lanes[lane & 1]; }
+    RaceMarshall* getCurrentRaceMarshall() const override { return marshal; }
+    RaceMarshall* marshal = nullptr;
+    Competitor* lanes[2] = {nullptr, nullptr};
+};
+
+} // namespace
+
+class MonitorTest : public RaceControlTest {
+protected:
+    void SetUp() override {
+        RaceControlTest::SetUp();
+        host.clock = raceClock;
+        left = std::make_unique<Competitor>(3, nullptr, "Ada Wren", "", 1, true, false, std::nullopt);
+        right = std::make_unique<Competitor>(3, nullptr, "Bo Lark", "", 2, false, false, std::nullopt);
+        marshal = std::make_unique<RaceMarshall>(0, host);
+        marshal->setCompetitor(0, left.get());
+        marshal->setCompetitor(1, right.get());
+        marshal->begin();
+        marshal->getMonitor()->setTimeSlip(0, &slips[0]);
+        marshal->getMonitor()->setTimeSlip(1, &slips[1]);
+        season = std::make_unique<TestSeason>();
+        season->marshal = marshal.get();
+        season->lanes[0] = left.get();
+        season->lanes[1] = right.get();
+    }
+    void TearDown() override {
+        season.reset();
+        marshal.reset();
+        left.reset();
+        right.reset();
+        RaceControlTest::TearDown();
+    }
+    // Puts lane `who` into RACING (its car rolled into the stage beam), so its crossings count.
+    void racing(int who) { cross(RM::STAGE_BEAM, who, who, RM::BROKEN, 0.5f); }
+
+    TestTreeHost host;
+    std::unique_ptr<Competitor> left, right;
+    std::unique_ptr<RaceMarshall> marshal;
+    std::unique_ptr<TestSeason> season;
+    TimeSlip slips[2] = {TimeSlip(0, 0, 1, 2), TimeSlip(0, 0, 2, 1)};
+};
+
+TEST_F(MonitorTest, ARunIsTimedFromTheAmbersAndTheStageBeamToTheTrap) {
+    racing(0);
+    lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
+    lamp(RM::LAMP_GREEN, 0, true, 10.4f);
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.6f);  // the rear tires leave it: no new start
+    cross(RM::LINE_60FT, 0, 0, RM::BROKEN, 11.4f);
+    cross(RM::LINE_330FT, 0, 0, RM::BROKEN, 13.0f);
+    cross(RM::LINE_660FT, 0, 0, RM::BROKEN, 14.0f);
+    cross(RM::LINE_1000FT, 0, 0, RM::BROKEN, 15.5f);
+    cross(RM::LINE_1254FT, 0, 0, RM::BROKEN, 16.0f);
+    cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 16.5f);
+    const TimeSlip& s = slips[0];
+    EXPECT_NEAR(s.reactionTime, 0.5f, 1e-5f);
+    EXPECT_NEAR(s.greenTime, 10.4f, 1e-5f);
+    EXPECT_NEAR(s.time60, 0.9f, 1e-5f);
+    EXPECT_NEAR(s.time330, 2.5f, 1e-5f);
+    EXPECT_NEAR(s.time660, 3.5f, 1e-5f);
+    EXPECT_NEAR(s.time1000, 5.0f, 1e-5f);
+    EXPECT_NEAR(s.elapsedTime, 6.0f, 1e-5f);
+    EXPECT_NEAR(s.speed, 90.0f, 1e-3f);  // 66 ft in 0.5 s
+    EXPECT_EQ(slips[1].elapsedTime, INVALID_TIME);
+}
+
+TEST_F(MonitorTest, TrapTimesTooCloseGiveSpeedZeroAndAMissingTrapGivesNoElapsedTime) {
+    racing(0);
+    racing(1);
+    for (int lane = 0; lane < 2; ++lane) {
+        lamp(RM::LAMP_AMBERS, lane, true, 10.0f);
+        cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, 10.5f);
+    }
+    cross(RM::LINE_1254FT, 0, 0, RM::BROKEN, 16.0f);
+    cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 16.005f);
+    cross(RM::LINE_1320FT, 1, 1, RM::BROKEN, 16.5f);
+    EXPECT_EQ(slips[0].speed, 0.0f);
+    EXPECT_EQ(slips[1].elapsedTime, INVALID_TIME);
+    EXPECT_EQ(slips[1].speed, INVALID_TIME);
+}
+
+TEST_F(MonitorTest, ACarLeavingBeforeTheAmbersGetsNoTimesUnlessItsRearTiresLeaveAfterThem) {
+    racing(0);
+    racing(1);
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 9.0f);
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 9.1f);
+    cross(RM::STAGE_BEAM, 1, 1, RM::CONNECTED, 9.0f);
+    lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
+    lamp(RM::LAMP_AMBERS, 1, true, 10.0f);
+    cross(RM::STAGE_BEAM, 1, 1, RM::CONNECTED, 10.2f);
+    for (int lane = 0; lane < 2; ++lane) {
+        cross(RM::LINE_60FT, lane, lane, RM::BROKEN, 11.0f);
+        cross(RM::LINE_1254FT, lane, lane, RM::BROKEN, 16.0f);
+        cross(RM::LINE_1320FT, lane, lane, RM::BROKEN, 16.5f);
+    }
+    EXPECT_EQ(slips[0].reactionTime, INVALID_TIME);
+    EXPECT_EQ(slips[0].time60, INVALID_TIME);
+    EXPECT_EQ(slips[0].elapsedTime, INVALID_TIME);
+    EXPECT_NEAR(slips[1].reactionTime, 0.2f, 1e-5f);
+    EXPECT_NEAR(slips[1].elapsedTime, 6.3f, 1e-5f);
+}
+
+TEST_F(MonitorTest, CrossingsOfALaneNeitherRacingNorLitAreIgnored) {
+    lamp(RM::LAMP_AMBERS, 1, true, 10.0f);  // ambers in the other lane only
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
+    EXPECT_EQ(marshal->getMonitor()->getLane(0).startTime, INVALID_TIME);
+}
+
+TEST_F(MonitorTest, OnlyTheFirstFoulCountsAndALaterDisqualificationKeepsTheEarlierTime) {
+    result(RM::FOUL_START, 1, 3.0f);
+    result(RM::FOUL_START, 0, 3.5f);
+    result(RM::DISQUALIFIED, 1, 8.0f);
+    EXPECT_TRUE(marshal->getMonitor()->getLane(1).fouled);
+    EXPECT_FALSE(marshal->getMonitor()->getLane(0).fouled);
+    EXPECT_EQ(slips[1].foulTime, 3.0f);
+    EXPECT_EQ(slips[0].foulTime, INVALID_TIME);
+}
+
+TEST_F(MonitorTest, LampsAreRecordedWithoutACurrentRaceWhileCrossingsAreNot) {
+    season->marshal = nullptr;
+    racing(0);
+    lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
+    lamp(RM::LAMP_GREEN, 0, false, 10.4f);  // a lamp going off times nothing
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
+    EXPECT_EQ(marshal->getMonitor()->getLane(0).amberTime, 10.0f);
+    EXPECT_EQ(marshal->getMonitor()->getLane(0).greenTime, INVALID_TIME);
+    EXPECT_EQ(marshal->getMonitor()->getLane(0).startTime, INVALID_TIME);
+}
+
+TEST_F(MonitorTest, TheRemoteOpponentsProgressFillsItsSlip) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    lamp(RM::LAMP_AMBERS, 1, true, 10.0f);
+    auto progress = [&](std::uint16_t code, float v) {
+        VORNXMessage m = RM::make(RM::NETWORK_PROGRESS, code, 1);
+        m.value0 = VORNXMessage::floatToWord(v);
+        router->postMessage(m, 1);
+    };
+    progress(RM::STAGE_BEAM, 0.45f);
+    progress(RM::LINE_60FT, 0.95f);
+    progress(RM::LINE_1254FT, 5.6f);
+    progress(RM::LINE_1320FT, 6.0f);
+    progress(RM::LINE_60FT, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_NEAR(slips[1].reactionTime, 0.45f, 1e-5f);
+    EXPECT_NEAR(slips[1].time60, 0.95f, 1e-5f);
+    EXPECT_NEAR(slips[1].elapsedTime, 6.0f, 1e-5f);
+    EXPECT_NEAR(slips[1].speed, 45.0f / 0.4f, 0.01f);
+    EXPECT_TRUE(network.sent.empty());  // nothing of the remote lane goes back
+}
+
+TEST_F(MonitorTest, TheLocalLanesTimesGoToTheOnlineRaceAsTheyAreRecorded) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    racing(0);
+    lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
+    cross(RM::LINE_60FT, 0, 0, RM::BROKEN, 11.4f);
+    cross(RM::LINE_1254FT, 0, 0, RM::BROKEN, 16.0f);
+    cross(RM::LINE_1320FT, 0, 0, RM::BROKEN, 16.5f);
+    EXPECT_EQ(network.sent, (std::vector<std::string>{"0ft 0.500", "60ft 0.900", "1260ft 5.500", "1320ft 6.000", "MPH 90.000"}));
+}
+
+// A disqualification or foul of the local lane before its run started used to be sent as the
+// difference to an unset start (a huge negative time); it is sent only once the start is known.
+TEST_F(MonitorTest, SendDQWaitsForTheStartTime) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    result(RM::FOUL_START, 0, 9.8f);
+    result(RM::DISQUALIFIED, 0, 9.9f);
+    EXPECT_TRUE(network.sent.empty());
+    racing(0);
+    lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
+    result(RM::DISQUALIFIED, 0, 12.0f);
+    ASSERT_EQ(network.sent.size(), 2u);
+    EXPECT_EQ(network.sent[1], "DQ 1.500");
+}
+
+} // namespace RaceTest

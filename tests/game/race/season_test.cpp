@@ -1,0 +1,318 @@
+// The season's events run through qualifying and the ladder with computer competitors whose runs
+// come from a fake tuning; points, prize money, the slip store and the saved game.
+#include "game/race/season.h"
+
+#include "content/single_player_settings.h"
+#include "core/error.h"
+#include "game/race/ai_driver_factory.h"
+#include "game/race/competitor.h"
+#include "game/race/race.h"
+#include "game/race/race_event.h"
+#include "game/race/race_schedule.h"
+#include "race_fixture.h"
+#include "support/error_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using VykVORNX::Competitor;
+using VykVORNX::CrewChiefNumbers;
+using VykVORNX::INVALID_TIME;
+using VykVORNX::Race;
+using VykVORNX::RaceEvent;
+using VykVORNX::Season;
+using VykVORNX::TimeSlip;
+
+namespace RaceTest {
+
+// Runs predicted from the crew chief alone: ET 4.5 s plus 2 s per missing point of efficiency,
+// speed 300 mph plus 20 per point; classes and boosts are recorded.
+struct FakeTuning : VykVORNX::AiDriverFactory {
+    std::unique_ptr<VykTrack::CarDriver> createRaceCarDriver(const std::string&, const std::string&, const std::string&, int,
+                                                             VykVORNX::VORNCar&, bool, const VykVORNX::CarRaceSignals&) override {
+        return nullptr;
+    }
+    std::unique_ptr<VykTrack::CarDriver> createTowTruckDriver(VykVORNX::VORNCar&, VykTrack::DriveLinePoint*,
+                                                              const VykVORNX::CarRaceSignals&) override {
+        return nullptr;
+    }
+    void predictRun(float& et, float& speed, const CrewChiefNumbers& chief, int raceClass, bool) override {
+        EXPECT_EQ(et, 4.5f);
+        EXPECT_EQ(speed, 325.0f);
+        et = 4.5f + 2.0f * (1.0f - chief.efficiency);
+        speed = 300.0f + 20.0f * chief.efficiency;
+        classes.push_back(raceClass);
+    }
+    std::unique_ptr<VykResource::TuningDescriptor> buildTuning(VykVORNX::VORNCar&, const CrewChiefNumbers&, int, bool) override {
+        return nullptr;
+    }
+    std::vector<int> classes;
+};
+
+class SeasonTest : public RaceControlTest {
+protected:
+    void SetUp() override {
+        RaceControlTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("vyk_season_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
+        VykVORNX::AiDriverFactory::install(&tuning);
+        season = std::make_unique<Season>();
+    }
+    void TearDown() override {
+        season.reset();
+        Competitor::deleteAll();
+        VykVORNX::AiDriverFactory::install(nullptr);
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        RaceControlTest::TearDown();
+    }
+    // `n` computer competitors numbered 1..n, competitor k with efficiency 1 - (k - 1) / 100.
+    void enter(int n) {
+        for (int k = 1; k <= n; ++k) {
+            auto* c = new Competitor(2, nullptr, "Driver " + std::to_string(k), "Car " + std::to_string(k), k, true, true,
+                                     CrewChiefNumbers{1.0f - float(k - 1) / 100.0f, 0.08f, true});
+            c->setActive(true);
+            season->addCompetitor(c);
+        }
+    }
+    // Advances until the event is finished; the race counts of each schedule met, in order.
+    // A midway load replaces the event, so it is looked up again every tick.
+    std::vector<std::size_t> runEvent(const std::function<void()>& midway = {}) {
+        std::vector<std::size_t> counts;
+        const VykVORNX::RaceSchedule* seen = nullptr;
+        for (int tick = 0; tick < 10000 && !season->getCurrentEvent()->isFinished(); ++tick) {
+            if (season->getCurrentEvent()->getSchedule() != seen) {
+                counts.push_back(season->getCurrentEvent()->getSchedule()->getRaceCount());
+                if (midway && counts.size() == 6)
+                    midway();
+                seen = season->getCurrentEvent()->getSchedule();
+            }
+            season->advanceEvent();
+        }
+        return counts;
+    }
+    std::string read(const char* name) {
+        std::ifstream in(name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path folder, previous;
+    FakeTuning tuning;
+    std::unique_ptr<Season> season;
+};
+
+TEST_F(SeasonTest, SixteenCompetitorsQualifyFourTimesThenRaceTheLadderToTheFinal) {
+    enter(16);
+    season->addEvent("Sample Strip", false);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    const auto counts = runEvent();
+    EXPECT_EQ(counts, (std::vector<std::size_t>{8, 8, 8, 8, 8, 4, 2, 1}));
+    EXPECT_EQ(event.getRound(), 8);
+    Competitor* champion = Competitor::findByNumber(1);
+    Competitor* runnerUp = Competitor::findByNumber(2);
+    EXPECT_EQ(event.getEventWinner(), champion);
+    // Qualifying 8 and 7, then 20 + 40 + 60 and 100 for the final's winner, 80 for its loser.
+    EXPECT_EQ(champion->getSeasonPoints(), 228.0f);
+    EXPECT_EQ(runnerUp->getSeasonPoints(), 207.0f);
+    EXPECT_EQ(champion->getMoney(), 70000.0f);
+    EXPECT_EQ(runnerUp->getMoney(), 30000.0f);
+    EXPECT_EQ(champion->getMatchPoints(), 0.0f);
+    EXPECT_EQ(tuning.classes.front(), 1);  // vehicle class 2, the funny car
+    // Every closed race appended its competitors' points blocks.
+    const std::string points = read("Points.txt");
+    EXPECT_NE(points.find("Competitor ID            1\nCurrent match points:    8\n"), std::string::npos);
+    season->advanceEvent();
+    EXPECT_EQ(season->getCurrentEvent(), nullptr);
+}
+
+// Equal qualifying times used to share one place, so only one of the pair scored.
+TEST_F(SeasonTest, EqualQualifyingTimesBothScoreInListOrder) {
+    enter(4);
+    season->addEvent("Sample Strip", false);
+    RaceEvent& event = *season->getCurrentEvent();
+    // Two competitors with the same crew chief run the same times.
+    Competitor* twin = Competitor::findByNumber(3);
+    *const_cast<std::optional<CrewChiefNumbers>*>(&twin->getCrewChief()) = Competitor::findByNumber(2)->getCrewChief();
+    event.begin();
+    for (int tick = 0; tick < 1000 && !event.isEliminationsStarted(); ++tick)
+        season->advanceEvent();
+    ASSERT_TRUE(event.isEliminationsStarted());
+    // Places 1 to 4 score 8, 7, 6, 5: the equal pair takes places 2 and 3, neither is dropped.
+    const float second = Competitor::findByNumber(2)->getMatchPoints();
+    const float third = Competitor::findByNumber(3)->getMatchPoints();
+    EXPECT_EQ(Competitor::findByNumber(1)->getMatchPoints(), 8.0f);
+    EXPECT_EQ(second + third, 13.0f);
+    EXPECT_EQ(std::min(second, third), 6.0f);
+    EXPECT_EQ(Competitor::findByNumber(4)->getMatchPoints(), 5.0f);
+}
+
+TEST_F(SeasonTest, ASimulatedRaceTakesItsSlipsFromThePredictedRuns) {
+    enter(2);
+    season->addEvent("Sample Strip", false);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    Race* race = event.getSchedule()->getRace(0);
+    ASSERT_TRUE(race->isOver());
+    const TimeSlip* slip = Competitor::findByNumber(2)->getCurrentTimeSlip();
+    ASSERT_NE(slip, nullptr);
+    EXPECT_FLOAT_EQ(slip->elapsedTime, 4.52f);
+    EXPECT_FLOAT_EQ(slip->time60, 0.02f * 0.04f + 0.87f);
+    EXPECT_FLOAT_EQ(slip->time330, 4.52f * 0.467f);
+    EXPECT_EQ(slip->reactionTime, 0.45f);
+    EXPECT_FLOAT_EQ(slip->speed, 319.8f);
+    EXPECT_EQ(race->getWinner(), Competitor::findByNumber(1));
+    EXPECT_EQ(season->findTimeSlip(2, -1, -1, 999), slip);
+}
+
+TEST_F(SeasonTest, EqualSimulatedRunsGoToTheRightLane) {
+    enter(2);
+    Competitor* first = Competitor::findByNumber(1);
+    *const_cast<std::optional<CrewChiefNumbers>*>(&first->getCrewChief()) = Competitor::findByNumber(2)->getCrewChief();
+    season->addEvent("Sample Strip", false);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    Race* race = event.getSchedule()->getRace(0);
+    EXPECT_EQ(race->getWinnerLane(), 1);
+}
+
+// A new slip for a cell used to delete the slip it replaced, while the competitor, the race and
+// the monitor still pointed at it; every slip now lives as long as its event.
+TEST_F(SeasonTest, ASecondSlipForACellLeavesTheFirstValid) {
+    enter(2);
+    season->addEvent("Sample Strip", false);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    TimeSlip* first = Competitor::findByNumber(1)->getCurrentTimeSlip();
+    ASSERT_NE(first, nullptr);
+    const float et = first->elapsedTime;
+    TimeSlip* second = season->createTimeSlip(1, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->elapsedTime, et);  // still readable (ASan would catch a freed slip)
+    EXPECT_EQ(season->findTimeSlip(1), second);
+}
+
+TEST_F(SeasonTest, SavingMidwayThenLoadingAndSavingAgainGivesTheSameBytes) {
+    enter(16);
+    season->addEvent("Sample Strip", false);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    std::vector<std::uint8_t> first(Season::kBodyCapacity), second(Season::kBodyCapacity);
+    std::size_t firstLength = 0, secondLength = 0;
+    std::string magic, version;
+    runEvent([&] {
+        firstLength = season->writeSavedGame(first.data(), first.size(), magic, version);
+        season->readSavedGame(first.data(), firstLength);
+        secondLength = season->writeSavedGame(second.data(), second.size(), magic, version);
+    });
+    EXPECT_EQ(magic, "VSFF");
+    EXPECT_EQ(version, "0100");
+    ASSERT_GT(firstLength, 20u);
+    ASSERT_EQ(firstLength, secondLength);
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), firstLength), 0);
+}
+
+TEST_F(SeasonTest, AnEmptySeasonWritesTwentyBytes) {
+    std::vector<std::uint8_t> body(64);
+    std::string magic, version;
+    ASSERT_EQ(season->writeSavedGame(body.data(), body.size(), magic, version), 20u);
+    const std::uint8_t skill = std::uint8_t(season->getSkill());
+    EXPECT_EQ(std::vector<std::uint8_t>(body.begin(), body.begin() + 20),
+              (std::vector<std::uint8_t>{skill, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// The competitor record laid out field by field: tag, number, eight texts, class, parameter,
+// points and money, lane, three flags, crew chief, run active, qualifying time.
+TEST_F(SeasonTest, ACompetitorRecordIsLaidOutFieldByField) {
+    auto* c = new Competitor(3, nullptr, "Al", "", 5, false, false, std::nullopt);
+    c->setMoney(2.0f);
+    season->addCompetitor(c);
+    std::vector<std::uint8_t> body(256);
+    std::string magic, version;
+    const std::size_t length = season->writeSavedGame(body.data(), body.size(), magic, version);
+    ASSERT_EQ(length, 20u + 48u + 10u);  // 48 bytes, "Al" and seven empty texts
+    const std::uint8_t* r = body.data() + 8;
+    const std::uint8_t expected[] = {'P', 'M', 'O', 'C', 5, 0, 0, 0, 'A', 'l', 0, 0, 0, 0, 0, 0, 0, 0,
+                                     3,   0,   0,   0,   0, 0, 0, 0,  // class, parameter
+                                     0,   0,   0,   0,   0, 0, 0, 0,  // match and season points
+                                     0,   0,   0,   0x40,             // money 2.0
+                                     0,   0,   0,   0,                // lane
+                                     0,   0,   0,                     // active, local, AI
+                                     0,   0,   0x80, 0x3F,            // crew chief A 1.0
+                                     0x0A, 0xD7, 0xA3, 0x3D,          // crew chief B 0.08
+                                     0,                               // run active
+                                     0xFF, 0xFF, 0x7F, 0x7F};         // no qualifying time
+    EXPECT_EQ(std::vector<std::uint8_t>(r, r + sizeof expected), std::vector<std::uint8_t>(expected, expected + sizeof expected));
+}
+
+TEST_F(SeasonTest, AWriterThatRunsOutOfRoomFailsInsteadOfWritingPast) {
+    enter(1);
+    std::vector<std::uint8_t> body(30);
+    std::string magic, version;
+    try {
+        season->writeSavedGame(body.data(), body.size(), magic, version);
+        FAIL() << "no error";
+    } catch (const VykError::Error& e) {
+        EXPECT_EQ(e.getMessage(), "Saved game does not fit its buffer");
+    }
+}
+
+// A damaged body used to be read on blindly: counts taken as read, tags unchecked, reads past
+// the end. Each damage below is refused with the load screen's message and changes nothing.
+TEST_F(SeasonTest, ADamagedBodyIsRefusedAndLeavesTheSeasonAsItWas) {
+    enter(2);
+    season->addEvent("Sample Strip", false);
+    season->getCurrentEvent()->begin();
+    std::vector<std::uint8_t> body(Season::kBodyCapacity);
+    std::string magic, version;
+    const std::size_t length = season->writeSavedGame(body.data(), body.size(), magic, version);
+    Competitor* before = Competitor::findByNumber(1);
+    auto corrupt = [&](std::size_t at, std::uint8_t value) {
+        std::vector<std::uint8_t> copy(body.begin(), body.begin() + std::ptrdiff_t(length));
+        copy[at] = value;
+        return copy;
+    };
+    const std::vector<std::vector<std::uint8_t>> damaged = {
+        std::vector<std::uint8_t>(body.begin(), body.begin() + std::ptrdiff_t(length - 1)),  // short by one byte
+        corrupt(4, 0xFF),                                                                    // competitor count -255...
+        corrupt(8, 'X'),                                                                     // competitor tag
+        corrupt(length - 1, 0xFF),                                                           // the event name's end
+    };
+    for (const auto& bytes : damaged) {
+        try {
+            season->readSavedGame(bytes.data(), bytes.size());
+            ADD_FAILURE() << "accepted";
+        } catch (const VykError::Error& e) {
+            EXPECT_EQ(e.getMessage(), "Unable to load this file");
+        }
+        EXPECT_EQ(Competitor::findByNumber(1), before);
+        EXPECT_EQ(season->getEventCount(), 1);
+    }
+}
+
+// An empty cell is written as sixty zero bytes; reading it back used to make an all-zero slip,
+// which a search for competitor 0 (the player) found as a run of zero times.
+TEST_F(SeasonTest, AnEmptyCellReadsBackEmpty) {
+    auto* player = new Competitor(1, nullptr, "Player", "", 0, true, false, std::nullopt);
+    player->setActive(true);
+    season->addCompetitor(player);
+    season->addEvent("Sample Strip", false);
+    std::vector<std::uint8_t> body(Season::kBodyCapacity);
+    std::string magic, version;
+    const std::size_t length = season->writeSavedGame(body.data(), body.size(), magic, version);
+    season->readSavedGame(body.data(), length);
+    EXPECT_EQ(season->findTimeSlip(0, 0, 0, 0), nullptr);
+    EXPECT_EQ(season->getSlipTable(0)->getSlipCount(), 0u);
+}
+
+} // namespace RaceTest

@@ -1,0 +1,231 @@
+// A whole two-lane race run headless through race control: the season's event begins the race,
+// two scripted drivers post their cars' line crossings as the line-crossing manager would (into
+// the burnout, backing out, pre-stage and stage, the launch after the ambers, the timing lines,
+// the exit), the real light tree starts them, the monitor times them, the marshal judges, the
+// race logs each slip to Logs/TimeSlip.txt and closes with Points.txt. Variants: a foul start
+// and a centre-line crossing.
+#include "content/single_player_settings.h"
+#include "game/race/competitor.h"
+#include "game/race/race.h"
+#include "game/race/race_event.h"
+#include "game/race/race_marshall.h"
+#include "game/race/race_schedule.h"
+#include "game/race/season.h"
+#include "platform/clock/local_time.h"
+#include "race_fixture.h"
+#include "support/test_paths.h"
+#include "track/tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using VykVORNX::Competitor;
+using VykVORNX::INVALID_TIME;
+using VykVORNX::Race;
+using VykVORNX::RaceEvent;
+using VykVORNX::Season;
+using VykVORNX::TimeSlip;
+
+namespace RaceTest {
+
+namespace {
+
+// One lane's scripted car: times are seconds of the race clock; `launch` is the reaction from
+// the ambers, the splits are from the start of the run.
+struct Script {
+    int lane = 0;
+    float stagger = 0.0f;  // s, how much later than the other lane it does everything
+    float launch = 0.5f;
+    float splits[4] = {1.0f, 2.5f, 3.75f, 5.0f};  // 60, 330, 660, 1000 ft
+    float trap = 6.25f;                            // 1254 ft
+    float finish = 6.5f;                           // 1320 ft
+    float centreLineAt = -1.0f;                    // crosses the centre line this long after the start
+};
+
+} // namespace
+
+class TwoLaneRaceTest : public RaceControlTest {
+protected:
+    void SetUp() override {
+        RaceControlTest::SetUp();
+        setenv("TZ", "UTC", 1);
+        tzset();
+        VykPlatform::setWallClock(&wallClock);
+        folder = std::filesystem::temp_directory_path() / ("vyk_race_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
+        season = std::make_unique<Season>();
+        player = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+        rival = new Competitor(3, nullptr, "Rook Adair", "network car", 7, false, false, std::nullopt);
+        for (Competitor* c : {player, rival}) {
+            c->setActive(true);
+            season->addCompetitor(c);
+        }
+        season->addEvent("Sample Strip", false);
+    }
+    void TearDown() override {
+        season.reset();
+        Competitor::deleteAll();
+        VykPlatform::setWallClock(nullptr);
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        RaceControlTest::TearDown();
+    }
+
+    // Runs the event's first race with the two scripts until it has closed (or 60 s passed).
+    void runRace(const Script& left, const Script& right) {
+        RaceEvent& event = *season->getCurrentEvent();
+        event.begin();
+        race = event.getSchedule()->getRace(0);
+        ASSERT_NE(race, nullptr);
+        ASSERT_TRUE(race->needsDriving());
+        const Script* scripts[2] = {&left, &right};
+        float start[2] = {-1.0f, -1.0f};
+        std::vector<std::pair<float, std::function<void()>>> due;
+        for (int lane = 0; lane < 2; ++lane) {
+            const Script& s = *scripts[lane];
+            const float d = s.stagger;
+            due.push_back({1.0f + d, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now()); }});
+            due.push_back({1.2f + d, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, now()); }});
+            due.push_back({3.0f + d, [=, this] { cross(RM::PRE_STAGE_BEAM, lane, lane, RM::CONNECTED, now(), 0, RM::UP_TRACK); }});
+            due.push_back({5.0f + d, [=, this] { cross(RM::PRE_STAGE_BEAM, lane, lane, RM::BROKEN, now()); }});
+            due.push_back({5.5f + d, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::BROKEN, now()); }});
+        }
+        ranToClose = false;
+        for (int tick = 0; tick < 60 * 60 && !ranToClose; ++tick) {
+            master->advance(1.0f / 60.0f);
+            const float t = now();
+            for (auto it = due.begin(); it != due.end();) {
+                if (it->first <= t) {
+                    auto action = it->second;
+                    it = due.erase(it);
+                    action();
+                } else {
+                    ++it;
+                }
+            }
+            for (int lane = 0; lane < 2; ++lane) {
+                VykVORNX::RaceMarshall* marshal = race->getMarshall();
+                if (start[lane] >= 0.0f || marshal == nullptr || !marshal->getTree()->isAmberLit(lane))
+                    continue;
+                const Script& s = *scripts[lane];
+                const float s0 = t + s.launch;
+                start[lane] = s0;
+                due.push_back({s0, [=, this] { cross(RM::STAGE_BEAM, lane, lane, RM::CONNECTED, s0); }});
+                const std::uint16_t lines[4] = {RM::LINE_60FT, RM::LINE_330FT, RM::LINE_660FT, RM::LINE_1000FT};
+                for (int i = 0; i < 4; ++i)
+                    due.push_back({s0 + s.splits[i], [=, this] { cross(lines[i], lane, lane, RM::BROKEN, s0 + s.splits[i]); }});
+                due.push_back({s0 + s.trap, [=, this] { cross(RM::LINE_1254FT, lane, lane, RM::BROKEN, s0 + s.trap); }});
+                due.push_back({s0 + s.finish, [=, this] { cross(RM::LINE_1320FT, lane, lane, RM::BROKEN, s0 + s.finish); }});
+                due.push_back({s0 + s.finish + 0.1f, [=, this] { cross(RM::LINE_1320FT, lane, lane, RM::CONNECTED, s0 + s.finish + 0.1f); }});
+                if (s.centreLineAt >= 0.0f)
+                    due.push_back({s0 + s.centreLineAt, [=, this] { cross(RM::CENTER_LINE, 1 - lane, lane, RM::BROKEN, s0 + s.centreLineAt); }});
+                due.push_back({s0 + s.finish + 3.0f, [=, this] { cross(RM::TRACK_EXIT, RM::NO_LANE, lane, RM::BROKEN, now(), RM::BODY); }});
+            }
+            season->advanceEvent();
+            if (!event.getSchedule()->isInProgress() && event.getSchedule()->getRace(0) == race && race->isOver())
+                ranToClose = true;
+        }
+        amberLit[0] = start[0] >= 0.0f;
+        amberLit[1] = start[1] >= 0.0f;
+    }
+
+    std::string read(const char* name) {
+        std::ifstream in(name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string golden(const char* name) {
+        const auto bytes = VykTest::readFixture(std::string("race/") + name);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    VykPlatform::FakeWallClock wallClock{1797054780};  // Sat Dec 12 05:53:00 2026 UTC
+    std::filesystem::path folder, previous;
+    std::unique_ptr<Season> season;
+    Competitor* player = nullptr;
+    Competitor* rival = nullptr;
+    Race* race = nullptr;
+    bool ranToClose = false;
+    bool amberLit[2] = {false, false};
+};
+
+TEST_F(TwoLaneRaceTest, BothLanesStageLaunchAfterTheAmbersAndAreTimedLoggedAndJudged) {
+    Script left;
+    Script right;
+    right.lane = 1;
+    right.stagger = 0.25f;
+    right.launch = 0.625f;
+    right.trap = 6.5f;
+    right.finish = 6.875f;
+    player->setSeasonPoints(12.5f);  // carried over from earlier events
+    rival->setSeasonPoints(40.0f);
+    runRace(left, right);
+    ASSERT_TRUE(amberLit[0] && amberLit[1]);
+    ASSERT_TRUE(ranToClose);
+    const TimeSlip* a = player->getCurrentTimeSlip();
+    const TimeSlip* b = rival->getCurrentTimeSlip();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(a->reactionTime, 0.5f, 1e-4f);
+    EXPECT_NEAR(a->time60, 1.0f, 1e-4f);
+    EXPECT_NEAR(a->time1000, 5.0f, 1e-4f);
+    EXPECT_NEAR(a->elapsedTime, 6.5f, 1e-4f);
+    EXPECT_NEAR(a->speed, 180.0f, 0.01f);
+    EXPECT_NEAR(b->reactionTime, 0.625f, 1e-4f);
+    EXPECT_NEAR(b->elapsedTime, 6.875f, 1e-4f);
+    EXPECT_NEAR(b->speed, 120.0f, 0.01f);
+    EXPECT_EQ(race->getWinner(), player);
+    EXPECT_TRUE(a->won);
+    EXPECT_FALSE(b->won);
+    EXPECT_EQ(read("Logs/TimeSlip.txt"), golden("two_lane_timeslip.txt"));
+    EXPECT_EQ(read("Points.txt"), golden("two_lane_points.txt"));
+}
+
+TEST_F(TwoLaneRaceTest, LeavingBeforeTheGreenIsAFoulStartThatLosesTheRace) {
+    Script left;
+    left.launch = 0.25f;  // the green lights 0.4 s after the ambers
+    Script right;
+    right.lane = 1;
+    right.launch = 0.625f;
+    right.trap = 6.5f;
+    right.finish = 6.875f;  // slower, but clean
+    runRace(left, right);
+    ASSERT_TRUE(ranToClose);
+    const TimeSlip* a = player->getCurrentTimeSlip();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->foulTime, INVALID_TIME);
+    EXPECT_EQ(a->getFoulMargin(), INVALID_TIME);  // the fouled lane's green never lit: no margin
+    EXPECT_EQ(race->getWinner(), rival);
+    bool foul = false;
+    for (const VORNXMessage& m : recorder.messages)
+        foul = foul || (m.type == RM::LANE_RESULT && m.code == RM::FOUL_START && m.lane == 0);
+    EXPECT_TRUE(foul);
+}
+
+TEST_F(TwoLaneRaceTest, CrossingTheCentreLineDisqualifiesTheFasterCar) {
+    Script left;
+    left.centreLineAt = 3.0f;
+    Script right;
+    right.lane = 1;
+    right.trap = 6.5f;
+    right.finish = 6.875f;
+    runRace(left, right);
+    ASSERT_TRUE(ranToClose);
+    EXPECT_EQ(race->getWinner(), rival);
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
+    const TimeSlip* a = player->getCurrentTimeSlip();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->foulTime, INVALID_TIME);
+    EXPECT_FALSE(a->won);
+}
+
+} // namespace RaceTest

@@ -1,0 +1,197 @@
+// The network clock, the client log, property files and the network properties.
+#include "online/online_test_support.h"
+
+#include "online/client_log.h"
+#include "online/hub_cipher.h"
+#include "online/net_clock.h"
+#include "online/net_manager.h"
+#include "online/property_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace VykOnline;
+
+TEST(NetClock, CountsFromItsReference) {
+    // A 3 GHz counter whose reference is one hour old.
+    const std::int64_t frequency = 3000000000;
+    SeedNetClock([] { return 3600 * 3000000000LL; }, frequency, 1000000000, 0);
+    EXPECT_EQ(NetMilliseconds(), 3600000u);
+    EXPECT_EQ(NetTime(1000), (1000000000LL + 3600) * 1000);
+    // 7 ms past a second is written unpadded.
+    VykTest::Online::seedFixedClock(1000000000LL * 1000 + 7);
+    const std::string text = NetTimeText(1000);
+    EXPECT_EQ(text.substr(text.size() - 2), ":7");
+    EXPECT_EQ(text.size(), 19u + 2u);
+    // One millisecond before a second boundary shows the earlier second and 999.
+    const std::string before = NetTimeTextOf(1000, (1000000000LL + 5) * 1000 - 1);
+    const std::string after = NetTimeTextOf(1000, (1000000000LL + 5) * 1000);
+    EXPECT_EQ(before.substr(before.size() - 4), ":999");
+    EXPECT_EQ(after.substr(after.size() - 2), ":0");
+    EXPECT_NE(before.substr(0, 19), after.substr(0, 19));
+}
+
+class ClientLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        VykTest::Online::seedFixedClock(1000000000LL * 1000 + 58);
+    }
+    void TearDown() override { VykTest::Online::resetNetworkState(); }
+    VykTest::Online::WorkFolder work;
+};
+
+TEST_F(ClientLog, TheMaskChoosesTheMessages) {
+    struct Case {
+        std::uint32_t mask;
+        unsigned level;
+        bool written;
+    };
+    const Case cases[] = {{0, 16, false}, {0, 0, true}, {48, 16, true}, {48, 32, true},
+                          {48, 0x2000000, false}, {7, 3, true}, {1, 3, false}};
+    for (const Case& c : cases) {
+        NetManager::gLoggingLevelFlags = c.mask;
+        NetManager::gLogFileName = "case.txt";
+        LogMessage("line", c.level);
+        EXPECT_EQ(work.read("case.txt") == "line\n", c.written) << c.mask << " " << c.level;
+        ClearLogFile("case.txt");
+    }
+}
+
+TEST_F(ClientLog, StampedLinesCarryTheNetworkTime) {
+    NetManager::gLoggingLevelFlags = 32;
+    LogStampedMessage("abc", 32);
+    const std::string line = work.read("ClientLog.txt");
+    ASSERT_GT(line.size(), 6u);
+    EXPECT_EQ(line.substr(0, 4), "abc(");
+    EXPECT_EQ(line.substr(line.size() - 5), ":58)\n");
+    // Long texts are cut so that the stamp fits the 4,096-byte line.
+    LogStampedMessage(std::string(5000, 'x'), 32);
+    EXPECT_EQ(NetManager::gLogLine.size(), 4095u);
+    EXPECT_EQ(NetManager::gLogLine.back(), ')');
+}
+
+TEST(PropertyValue, ReadsEachForm) {
+    struct Case {
+        const char* line;
+        PropertyValue::Kind kind;
+        int count;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"REMPW 1", PropertyValue::kIntegers, 1, "REMPW 1"},
+        {"Scale 0.5,1.5", PropertyValue::kFloats, 2, "Scale 0.5,1.5"},
+        {"Scale 2.0", PropertyValue::kFloats, 1, "Scale 2"},
+        {"List 1,2,3", PropertyValue::kIntegers, 3, "List 1,2,3"},
+        {"List 1.5,2", PropertyValue::kFloats, 2, "List 1.5,2"},
+        {"CUSTID \"\"", PropertyValue::kText, 1, "CUSTID \"\""},
+        {"Pair \"a,b\"", PropertyValue::kText, 1, "Pair \"a,b\""},
+        {"Pair \"a,b\",\"c\"", PropertyValue::kTexts, 2, "Pair \"a,b\",\"c\""},
+    };
+    for (const Case& c : cases) {
+        PropertyValue value;
+        ASSERT_TRUE(value.parseLine(c.line)) << c.line;
+        EXPECT_EQ(value.kind(), c.kind) << c.line;
+        EXPECT_EQ(value.count(), c.count) << c.line;
+        EXPECT_EQ(value.toLine(), c.written) << c.line;
+    }
+    PropertyValue empty;
+    EXPECT_FALSE(empty.parseLine(""));
+}
+
+TEST(PropertyValue, QuotesAndBackslashesInTextsAreEscaped) {
+    const PropertyValue value("Name", std::string("say \"hi\" \\o/"));
+    EXPECT_EQ(value.toLine(), "Name \"say \\\"hi\\\" \\\\o/\"");
+    PropertyValue read;
+    ASSERT_TRUE(read.parseLine(value.toLine()));
+    EXPECT_EQ(read.kind(), PropertyValue::kText);
+    EXPECT_EQ(read.textAt(0), "say \"hi\" \\o/");
+}
+
+TEST(PropertyFile, LoadsSkipsAndSavesInNameOrder) {
+    VykTest::Online::WorkFolder work;
+    work.write("p.ini", "RootUrl \"first\"\n# comment\n// comment\n skipped\n/Slash 1\nRootUrl \"second\"\r\nLogname \"x\"\n");
+    PropertyFile file("p.ini");
+    EXPECT_EQ(file.find("RootUrl")->textAt(0), "first");
+    EXPECT_NE(file.find("/Slash"), nullptr);
+    EXPECT_EQ(file.size(), 3u);
+    ASSERT_TRUE(file.save());
+    EXPECT_EQ(work.read("p.ini"), "/Slash 1\nLogname \"x\"\nRootUrl \"first\"");
+    PropertyFile none;
+    EXPECT_FALSE(none.load("absent.ini"));
+    ASSERT_TRUE(none.saveAs("empty.ini"));
+    EXPECT_EQ(work.read("empty.ini"), "");
+}
+
+TEST(PropertyFile, ALineOverTheLimitIsSkippedAndTheRestStillLoads) {
+    VykTest::Online::WorkFolder work;
+    work.write("p.ini", "Alpha 1\nLong \"" + std::string(3000, 'x') + "\"\nOmega 2\n");
+    PropertyFile file("p.ini");
+    EXPECT_EQ(file.find("Long"), nullptr);
+    ASSERT_NE(file.find("Omega"), nullptr);
+    EXPECT_EQ(file.find("Omega")->intAt(0), 2);
+}
+
+class NetProperties : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        NetManager::gNetworkAvailable = true;
+    }
+    void TearDown() override { VykTest::Online::resetNetworkState(); }
+    VykTest::Online::WorkFolder work;
+};
+
+TEST_F(NetProperties, AFileHoldingOnlyRempwIsRewrittenWithEveryKey) {
+    work.write("Client.ini", "REMPW 0\nACCT# 5\nServerPort 7\nServerIPAddress \"h\"\n");
+    NetManager::LoadProperties("Client.ini");
+    const std::string text = work.read("Client.ini");
+    EXPECT_EQ(text,
+              "Application \"VORNX\"\nCUSTID \"\"\nLoggingLevelFlags 0\nLogname \"ClientLog.txt\"\nNetworkUpdateRate 100\n"
+              "PASSWD \"\"\nREMPW 0\nRenameLog 0\nRoot2Url \"https://www.velthar.example:8080/online/root\"\n"
+              "RootUrl \"https://online.velthar.example:8080/user/root\"\nStdOut \"-null\"\nVersion \"1.b1\"");
+    EXPECT_EQ(NetManager::gNetworkUpdateRate, 100);
+    EXPECT_EQ(NetManager::gHubCookie, NetManager::kDefaultHubCookie);
+}
+
+TEST_F(NetProperties, ThePasswordIsNotRememberedByDefault) {
+    NetManager::LoadProperties("Client.ini");
+    EXPECT_FALSE(NetManager::gRememberPassword);
+    EXPECT_NE(work.read("Client.ini").find("REMPW 0"), std::string::npos);
+    // An account made on line keeps not remembering it unless the player asks.
+    const std::string key = Base64Encode(std::string(24, 'k'));
+    ASSERT_TRUE(NetManager::SetProperties("newbie", "pw", key.c_str(), false));
+    NetManager::SaveProperties("Client.ini");
+    const std::string text = work.read("Client.ini");
+    EXPECT_EQ(text.find("PASSWD"), std::string::npos);
+    EXPECT_NE(text.find("CUSTID \"newbie\""), std::string::npos);
+}
+
+TEST_F(NetProperties, SetPropertiesTakesOnlyATwentyFourByteKey) {
+    EXPECT_TRUE(NetManager::SetProperties("abcdefghijklmnopqrst", "p", Base64Encode(std::string(24, 'k')).c_str(), true));
+    EXPECT_EQ(NetManager::gCustomerId, "abcdefghijkl");
+    EXPECT_FALSE(NetManager::SetProperties("id2", "p2", Base64Encode(std::string(32, 'k')).c_str(), true));
+    EXPECT_EQ(NetManager::gCustomerId, "id2");
+    EXPECT_FALSE(NetManager::gAccountKeyValid);
+    EXPECT_FALSE(NetManager::SetProperties("id3", "p3", "EmptyKey", true));
+    EXPECT_FALSE(NetManager::SetProperties(nullptr, "p3", "EmptyKey", true));
+    EXPECT_EQ(NetManager::gCustomerId, "id3");
+}
+
+TEST_F(NetProperties, RootReplyPagesOnAnotherHostAreNotTaken) {
+    NetManager::ApplyHubParameter("HubAddress", "hub.example");
+    EXPECT_FALSE(NetManager::gHubKnown);
+    NetManager::ApplyHubParameter("hubport", "5000");
+    EXPECT_TRUE(NetManager::gHubKnown);
+    NetManager::ApplyHubParameter("HubIPAddress", "10.0.0.1");  // taken once only
+    EXPECT_EQ(NetManager::gHubAddress, "hub.example");
+    NetManager::ApplyHubParameter("NewAccount", "http://plain.example/account");  // not HTTPS
+    EXPECT_EQ(NetManager::gNewAccountUrl, "");
+    NetManager::ApplyHubParameter("NewAccount", "https://site.example/account");
+    EXPECT_EQ(NetManager::gNewAccountUrl, "https://site.example/account");
+}
+
+} // namespace

@@ -1,0 +1,539 @@
+// Lobby tables, the arena packet framing, the lobby client's dispatch and commands, the
+// networked race's session record and race messages, and the chat protocol's ring.
+#include "online/online_test_support.h"
+#include "support/online_peer/fake_servers.h"
+#include "support/online_peer/peer_socket.h"
+
+#include "online/arena_client_chat_protocol.h"
+#include "online/arena_client_protocol.h"
+#include "online/arena_client_vorn_protocol.h"
+#include "online/arena_packet.h"
+#include "online/lobby_client.h"
+#include "online/lobby_tables.h"
+#include "online/net_clock.h"
+#include "online/net_manager.h"
+#include "online/network_race.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using namespace VykOnline;
+namespace Net = VykPlatform::Net;
+namespace P = ArenaPacket;
+using VykTest::OnlinePeer::framePacket;
+
+// ---- lobby tables ------------------------------------------------------------------------
+
+class LobbyTables : public ::testing::Test {
+protected:
+    void SetUp() override { VykTest::Online::resetNetworkState(); }
+};
+
+TEST_F(LobbyTables, UpdateLinesAddUpdateAndDeleteRows) {
+    ArenaListTable* arenas = ArenaListTable::getSingletonPtr();
+    EXPECT_TRUE(arenas->update("SESSION_ID:7 ARENA_NAME:Main Street"));
+    LobbyRow* row = arenas->findRow("SESSION_ID", "7");
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->getString("ARENA_NAME"), "Main Street");
+    EXPECT_EQ(row->getKind("SESSION_ID"), LobbyValue::kInt);
+    // A float column keeps the float on a new row and its three-decimal text on an update.
+    EXPECT_TRUE(arenas->update("SESSION_ID:8 BEST_ET:1.23456"));
+    EXPECT_FLOAT_EQ(arenas->findRow("SESSION_ID", "8")->getFloat("BEST_ET"), 1.23456f);
+    EXPECT_TRUE(arenas->update("SESSION_ID:7 BEST_ET:1.23456 QUAL_ATTEMPTS:12abc"));
+    EXPECT_FLOAT_EQ(row->getFloat("BEST_ET"), 1.235f);
+    EXPECT_EQ(row->getInt("QUAL_ATTEMPTS"), 12);
+    EXPECT_EQ(arenas->count(), 2);
+    EXPECT_TRUE(arenas->update("COMMAND:REMOVE SESSION_ID:7"));
+    EXPECT_EQ(arenas->findRow("SESSION_ID", "7"), nullptr);
+    EXPECT_FALSE(arenas->update(std::string(2049, 'x')));
+    bool found = true;
+    EXPECT_EQ(row = arenas->first(), arenas->current());
+    EXPECT_EQ(arenas->prev(), nullptr);
+    EXPECT_EQ(arenas->first()->getString("MISSING", &found), nullptr);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(LobbyTables, KeywordFormsNameTheCommandAndTheKey) {
+    PlayerListTable* players = PlayerListTable::getSingletonPtr();
+    EXPECT_TRUE(players->update("PLAYERLIST"));
+    EXPECT_EQ(players->count(), 0);
+    EXPECT_TRUE(players->update("PLAYERLIST ADD:racer1 SESSION_ID:3"));
+    LobbyRow* row = players->findRow("CUSTID", "racer1");
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->getString("COMMAND"), "ADD");
+    EXPECT_EQ(row->getInt("SESSION_ID"), 3);
+    EXPECT_TRUE(players->update("PLAYERLIST REMOVE:racer1"));
+    EXPECT_EQ(players->count(), 0);
+    CreateEventTable* events = CreateEventTable::getSingletonPtr();
+    events->update("CREATE_EVENT ADD:0012 FREE_ARENAS:2");
+    EXPECT_NE(events->findRow("SESSION_ID", "0012"), nullptr);
+    events->update("CREATE_EVENT SESSION_ID:0012");
+    EXPECT_NE(events->findRow("SESSION_ID", "12"), nullptr);  // the integer's own text
+    EXPECT_EQ(events->count(), 2);
+}
+
+TEST_F(LobbyTables, ADeleteOfAnUnknownKeyAddsNoRow) {
+    EXPECT_TRUE(ArenaListTable::getSingletonPtr()->update("COMMAND:REMOVE SESSION_ID:12"));
+    EXPECT_EQ(ArenaListTable::getSingletonPtr()->count(), 0);
+    EXPECT_TRUE(LaneListTable::getSingletonPtr()->update("PITLANE DELETE:ghost"));
+    EXPECT_EQ(LaneListTable::getSingletonPtr()->count(), 0);
+    EXPECT_EQ(LaneListTable::getSingletonPtr()->counter("PITLANE"), 0);
+}
+
+TEST_F(LobbyTables, LanePositionsFollowArrivalsAndDepartures) {
+    LaneListTable* lanes = LaneListTable::getSingletonPtr();
+    for (const char* line : {"PITLANE ADD:a", "PITLANE ADD:b", "PITLANE ADD:c"})
+        lanes->update(line);
+    EXPECT_EQ(lanes->findRow("CUSTID", "c")->getInt("POSITION"), 2);
+    lanes->update("PITLANE DELETE:a");
+    EXPECT_EQ(lanes->findRow("CUSTID", "b")->getInt("POSITION"), 0);
+    EXPECT_EQ(lanes->findRow("CUSTID", "c")->getInt("POSITION"), 1);
+    EXPECT_EQ(lanes->counter("PITLANE"), 2);
+    lanes->update("LEFTSTAGINGLANE UPDATE:b");
+    EXPECT_EQ(lanes->findRow("CUSTID", "b")->getInt("POSITION"), 0);
+    EXPECT_STREQ(lanes->findRow("CUSTID", "b")->getString("LOCATION"), "LEFTSTAGINGLANE");
+    EXPECT_EQ(lanes->findRow("CUSTID", "c")->getInt("POSITION"), 0);
+    EXPECT_EQ(lanes->counter("PITLANE"), 1);
+    lanes->update("PITLANE ADD:d POSITION:5");
+    EXPECT_EQ(lanes->findRow("CUSTID", "d")->getInt("POSITION"), 5);
+    EXPECT_EQ(lanes->counter("PITLANE"), 1);
+}
+
+TEST_F(LobbyTables, LaneCountersNeverGoBelowZero) {
+    LaneListTable* lanes = LaneListTable::getSingletonPtr();
+    lanes->update("PITLANE ADD:x POSITION:0");
+    lanes->update("PITLANE ADD:y POSITION:1");
+    lanes->update("PITLANE DELETE:x");
+    lanes->update("PITLANE DELETE:y");
+    EXPECT_EQ(lanes->counter("PITLANE"), 0);
+    lanes->update("PITLANE ADD:z");
+    EXPECT_EQ(lanes->findRow("CUSTID", "z")->getInt("POSITION"), 0);
+}
+
+// ---- arena framing -----------------------------------------------------------------------
+
+class ArenaFraming : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        NetManager::gNetworkAvailable = true;
+        connection = new Wocket(Net::kStream, true);
+        protocol = new Counting("arena");
+        connection->protocol = protocol;
+        AddWocket(connection);
+        connection->iProtState = ArenaClientProtocol::IN_ARENA;
+    }
+    void TearDown() override { VykTest::Online::resetNetworkState(); }
+
+    struct Counting : ArenaClientProtocol {
+        using ArenaClientProtocol::ArenaClientProtocol;
+        void ProcessPacket(Wocket*, std::uint8_t* packet, int length) override {
+            lengths.push_back(length);
+            types.push_back(P::getU16(packet, 6));
+        }
+        std::vector<int> lengths;
+        std::vector<int> types;
+    };
+    static std::string game(int length, std::uint16_t type) { return framePacket(length, 3, 4, type, 0, 0); }
+    void receive(const std::string& bytes) {
+        std::memcpy(connection->buffer + connection->bytesInBuffer, bytes.data(), bytes.size());
+        connection->bytesInBuffer += static_cast<int>(bytes.size());
+        protocol->Parser(connection);
+    }
+    Wocket* connection = nullptr;
+    Counting* protocol = nullptr;
+};
+
+TEST_F(ArenaFraming, APartialPacketWaitsForItsBalance) {
+    const std::string third = game(28, 3);
+    receive(game(28, 1) + game(24, 2) + third.substr(0, 10));
+    EXPECT_EQ(protocol->types, (std::vector<int>{1, 2}));
+    EXPECT_EQ(connection->bytesInBuffer, 10);
+    receive(third.substr(10));
+    EXPECT_EQ(protocol->types, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(connection->bytesInBuffer, 0);
+}
+
+TEST_F(ArenaFraming, TheMarkerOfEveryPacketIsChecked) {
+    std::string bad = game(24, 2);
+    bad[2] = 0;
+    receive(game(28, 1) + bad + game(28, 3));
+    EXPECT_EQ(protocol->types, std::vector<int>{1});  // nothing after the broken frame is trusted
+    EXPECT_EQ(connection->bytesInBuffer, 0);
+    receive(game(28, 4));
+    EXPECT_EQ(protocol->types, (std::vector<int>{1, 4}));
+}
+
+TEST_F(ArenaFraming, AZeroLengthPacketDropsTheBufferInsteadOfStalling) {
+    for (int length : {0, 4, 7}) {
+        std::string packet = game(28, 1);
+        P::putU16(reinterpret_cast<std::uint8_t*>(packet.data()), 0, static_cast<std::uint32_t>(length));
+        receive(packet);
+        EXPECT_EQ(connection->bytesInBuffer, 0) << length;
+    }
+    EXPECT_TRUE(protocol->types.empty());
+}
+
+TEST_F(ArenaFraming, AShortVersionPacketIsTreatedAsCorrupt) {
+    receive(framePacket(40, 1, 0, 0, 0, 0));
+    EXPECT_TRUE(protocol->types.empty());
+    EXPECT_EQ(connection->bytesInBuffer, 0);
+}
+
+TEST_F(ArenaFraming, TheClockSynchronisationSumsTheDeltas) {
+    auto* arena = new ArenaClientVORNProtocol("vorn");
+    DeleteProtSvc(protocol);
+    connection->protocol = arena;
+    connection->iProtState = ArenaClientProtocol::SYNCHRONIZING;
+    VykTest::Online::seedFixedClock(1000000000LL * 1000);
+    for (auto [delta, final] : {std::pair{40, 0}, std::pair{-5, 0}, std::pair{2, 1}}) {
+        std::string packet = framePacket(28, 2, 0, 0, 0, 0);
+        P::putU32(reinterpret_cast<std::uint8_t*>(packet.data()), 8, static_cast<std::uint32_t>(delta));
+        packet[24] = static_cast<char>(final);
+        std::memcpy(connection->buffer, packet.data(), packet.size());
+        connection->bytesInBuffer = 28;
+        arena->Parser(connection);
+    }
+    EXPECT_EQ(NetManager::gClockOffset, 39);
+    EXPECT_EQ(arena->syncClockOffset, 39);
+    EXPECT_EQ(connection->iProtState, ArenaClientProtocol::IN_ARENA);
+}
+
+// ---- lobby client ------------------------------------------------------------------------
+
+struct Heard {
+    std::vector<std::string> lobby;
+};
+void lobbyHeard(const char* kind, const char* message, const char* protocol, void* context) {
+    static_cast<Heard*>(context)->lobby.push_back(std::string(kind) + "/" + message + "/" + protocol);
+}
+void connectionHeard(const char*, const char*, void*) {}
+
+class LobbyClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        NetManager::gNetworkAvailable = true;
+        setLobbyStatusCallback(lobbyHeard, &heard);
+    }
+    void TearDown() override { VykTest::Online::resetNetworkState(); }
+
+    // A hub connection to a loopback listener; returns what the listener received.
+    std::string hubReceives(const std::function<void()>& command) {
+        VykTest::OnlinePeer::PeerListener listener;
+        auto* hub = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+        hub->protocol = new ArenaClientProtocol("hub");
+        hub->kind = Wocket::kHub;
+        NetManager::gHubSocket = hub->sock;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+            listener.poll(5);
+        command();
+        std::string received;
+        while (std::chrono::steady_clock::now() < deadline) {
+            listener.poll(5);
+            received = listener.connections().empty() ? "" : listener.connections()[0].received;
+            if (!received.empty() && received.back() == '\n')
+                break;
+        }
+        return received;
+    }
+    Heard heard;
+};
+
+TEST_F(LobbyClient, TheClientsOwnCodesReachTheLobbyCallback) {
+    std::string reserved;
+    lobbySettingsHooks().setReservedSession = [&reserved](const std::string& s) { reserved = s; };
+    for (unsigned code : {96u, 112u, 179u, 0u, 3u})
+        dispatchSocketMessage(0, code, 0);
+    EXPECT_EQ(heard.lobby, (std::vector<std::string>{"Status Reason/Present Arena Select Dialog/None",
+                                                     "Error Reason/Incorrect Password/None",
+                                                     "Error Reason/Connection Arena Failed/None",
+                                                     "Status Reason/Unknown Message/None",
+                                                     "Status Reason/Unknown Message/None"}));
+    EXPECT_EQ(reserved, "0");
+}
+
+TEST_F(LobbyClient, AnErrorWordBecomesAClose) {
+    dispatchSocketMessage(42, Net::FD_READ, 10054);
+    VykPlatform::SocketNotification n;
+    ASSERT_TRUE(Net::AsyncSockets::instance().next(n));
+    EXPECT_EQ(n.socket, 42u);
+    EXPECT_EQ(n.event, Net::FD_CLOSE);
+    EXPECT_TRUE(heard.lobby.empty());
+}
+
+TEST_F(LobbyClient, CommandsAreSingleLines) {
+    NetManager::gCustomerId = "abc";
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendPits("12")); }), "PITS=abc,12\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendStage("4")); }), "STAGE=abc,4\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendVehicleSelection("00000040-0202")); }), "VEHICLE_SELECTION=00000040-0202\n");
+    EXPECT_EQ(hubReceives([] { sendReserveArena("7", connectionHeard, nullptr); }), "RESERVE_ARENA=abc,7\n");
+    EXPECT_EQ(NetManager::gReservedSessionId, "7");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendKeepAlive(10.0)); EXPECT_FALSE(sendKeepAlive(13.0)); }), "OK\n");
+}
+
+TEST_F(LobbyClient, CommandArgumentsThatWouldChangeTheLineAreRefused) {
+    NetManager::gCustomerId = "abc";
+    EXPECT_EQ(hubReceives([] {
+                  EXPECT_FALSE(sendPits("12\nREADY"));
+                  EXPECT_FALSE(sendEjectCompetitor("x,y"));
+                  EXPECT_FALSE(sendLaneSelection("Left=1"));
+                  EXPECT_FALSE(sendVehicleSelection(nullptr));
+                  EXPECT_TRUE(sendReady());
+              }),
+              "READY\n");
+}
+
+TEST_F(LobbyClient, ReservingSessionZeroClearsNoCallback) {
+    NetManager::gCustomerId = "abc";
+    EXPECT_EQ(hubReceives([] {
+                  sendReserveArena("0", connectionHeard, nullptr);
+                  sendReady();
+              }),
+              "READY\n");
+    dispatchSocketMessage(0, 96, 0);
+    EXPECT_EQ(heard.lobby.size(), 1u);  // the lobby status callback is still there
+}
+
+TEST_F(LobbyClient, ADuplicateChatConnectIsNotStarted) {
+    VykTest::OnlinePeer::PeerListener listener;
+    NetManager::ConnectToChatServer("127.0.0.1", listener.port());
+    NetManager::ConnectToChatServer("127.0.0.1", listener.port());
+    int chats = 0;
+    for (Wocket* w = FirstWocket(); w; w = w->next)
+        chats += w->kind == Wocket::kChat ? 1 : 0;
+    EXPECT_EQ(chats, 1);
+}
+
+TEST_F(LobbyClient, ClosingTheHubClosesTheChatConnectionFirst) {
+    NetManager::gLoggingLevelFlags = 0x2000000 | 0x400000;
+    VykTest::Online::WorkFolder work;
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* hub = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    hub->protocol = new ArenaClientProtocol("hub");
+    hub->kind = Wocket::kHub;
+    auto* chat = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    chat->protocol = new ArenaClientProtocol("chat");
+    chat->kind = Wocket::kChat;
+    NetManager::gHubSocket = hub->sock;
+    NetManager::gChatSocket = chat->sock;
+    NetManager::CloseHandler(hub);
+    EXPECT_EQ(FirstWocket(), nullptr);
+    EXPECT_EQ(NetManager::gChatSocket, 0);
+    const std::string log = work.read("ClientLog.txt");
+    const auto at = [&log](const char* text) { return log.find(text); };
+    EXPECT_LT(at("CloseHandler Completed - Client Chat Connection"), at("Client Disconnecting from ChatServer"));
+    EXPECT_LT(at("Client Disconnecting from ChatServer"), at("CloseHandler Completed - Client Hub Connection"));
+}
+
+TEST_F(LobbyClient, AConnectionThatCannotStartPostsAFailureInsteadOfExiting) {
+    NetManager::ConnectToArena("no.such.host.invalid", 5000);
+    EXPECT_EQ(FirstWocket(), nullptr);
+    VykPlatform::SocketNotification n;
+    ASSERT_TRUE(Net::AsyncSockets::instance().next(n));
+    EXPECT_EQ(n.event, 179u);
+    NetManager::ConnectToArena("127.0.0.1", 0);
+    EXPECT_EQ(FirstWocket(), nullptr);
+}
+
+// ---- send queue -------------------------------------------------------------------------
+
+TEST_F(LobbyClient, SendDataQueuesWhatTheSocketCannotTakeAndSendsItOnWrite) {
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* link = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    link->protocol = new ArenaClientProtocol("link");
+    std::string data(200000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    // Nobody reads yet: the socket takes part, the rest waits in the queue, nothing is lost.
+    EXPECT_EQ(link->SendData(data.data(), static_cast<int>(data.size())), static_cast<int>(data.size()));
+    EXPECT_GT(link->queuedBytes(), 0u);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (listener.connections()[0].received.size() < data.size())) {
+        listener.poll(2);
+        pumpNetworkMessages();
+        Net::AsyncSockets::instance().poll(2);
+    }
+    EXPECT_EQ(link->queuedBytes(), 0u);
+    EXPECT_TRUE(listener.connections()[0].received == data);
+}
+
+TEST_F(LobbyClient, AFullSendQueueClosesTheLink) {
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* link = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    link->protocol = new ArenaClientProtocol("link");
+    const SocketHandle socket = link->sock;
+    const std::string data(Wocket::kSendQueueLimit * 4, 'q');
+    const int taken = link->SendData(data.data(), static_cast<int>(data.size()));
+    EXPECT_LT(taken, static_cast<int>(data.size()));
+    EXPECT_LE(link->queuedBytes(), Wocket::kSendQueueLimit);
+    bool closing = false;
+    VykPlatform::SocketNotification n;
+    while (Net::AsyncSockets::instance().next(n))
+        closing = closing || (static_cast<SocketHandle>(n.socket) == socket && n.event == Net::FD_CLOSE);
+    EXPECT_TRUE(closing);
+}
+
+// ---- networked race ----------------------------------------------------------------------
+
+class NetworkRaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        race.reset();
+    }
+    void TearDown() override { VykTest::Online::resetNetworkState(); }
+    static std::string packet(int length, std::uint8_t c, std::uint16_t t, std::int16_t slot) {
+        std::string p = framePacket(length, 3, c, t, 0, 0);
+        P::putU16(reinterpret_cast<std::uint8_t*>(p.data()), 20, static_cast<std::uint16_t>(slot));
+        return p;
+    }
+    static const std::uint8_t* bytes(const std::string& p) { return reinterpret_cast<const std::uint8_t*>(p.data()); }
+    NetworkRace& race = NetworkRace::instance();
+};
+
+TEST_F(NetworkRaceTest, TimesAndSpeedsAreEncodedAsTheArenaReadsThem) {
+    EXPECT_EQ(NetworkRace::EncodeTime(5.25f), 5250000);
+    EXPECT_EQ(NetworkRace::EncodeSpeed(250.5f), 250500);
+    EXPECT_EQ(NetworkRace::TreeLightsWord(0x7F, 0), 0x8043u);
+    EXPECT_EQ(NetworkRace::TreeLightsWord(0x3C, 1), 0x80000000u);
+}
+
+TEST_F(NetworkRaceTest, AModeOverTwoLeavesTheArenaAndClearedSlotsAnswerForNoPlayer) {
+    std::string mode = packet(24, 2, 3, 0);
+    P::putU16(reinterpret_cast<std::uint8_t*>(mode.data()), 22, 3);
+    race.ProcessMode(bytes(mode), 24);
+    EXPECT_EQ(race.state.mode, 0);
+    EXPECT_EQ(race.state.phase, 1);
+    P::putU16(reinterpret_cast<std::uint8_t*>(mode.data()), 22, 2);
+    race.ProcessMode(bytes(mode), 24);
+    EXPECT_EQ(race.state.entrant[0].slot, -1);
+    EXPECT_EQ(race.state.entrant[1].slot, -1);
+    // An EnterTrack for slot 0 is about a real player in slot 0, not a cleared entrant.
+    race.state.entrant[1].slot = 0;
+    race.ProcessEnterTrack(bytes(packet(22, 2, 12, 0)), 22);
+    EXPECT_TRUE(race.state.entrant[1].onTrack);
+    EXPECT_FALSE(race.state.entrant[0].onTrack);
+}
+
+TEST_F(NetworkRaceTest, AFourteenCharacterNameIsTerminated) {
+    race.state.mode = 1;
+    std::string player = packet(60, 2, 1, 3);
+    std::memcpy(player.data() + 46, "abcdefghijklmn", 14);
+    race.ProcessNewPlayer(bytes(player), 60);
+    EXPECT_EQ(race.state.entrant[1].name, "abcdefghijklmn");
+    EXPECT_EQ(race.state.entrant[1].slot, 3);
+    EXPECT_EQ(race.state.phase, 9);
+}
+
+struct LaneGame : NetworkRaceGame {
+    int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : slot == 2 ? 5 : -1; }
+    unsigned laneLamps(int) override { return lamps; }
+    bool raceClock(double& seconds) override {
+        seconds = clock;
+        return true;
+    }
+    void recordNetworkSample(std::int16_t slot, const std::uint8_t* p, int) override {
+        samples.emplace_back(slot, P::getI64(p, 24));
+    }
+    unsigned lamps = 0;
+    double clock = 0.0;
+    std::vector<std::pair<int, std::int64_t>> samples;
+};
+
+TEST_F(NetworkRaceTest, FoulsAndDisqualificationsOfAnUnknownLaneAreNotPosted) {
+    LaneGame game;
+    race.setGame(&game);
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
+    for (std::uint16_t type : {std::uint16_t{20}, std::uint16_t{21}}) {
+        std::string p = packet(28, 4, type, 2);  // slot 2 races in no lane of this race
+        race.ProcessRaceProgress(type, bytes(p), 28);
+    }
+    std::string foul = packet(28, 4, 20, 1);
+    P::putU32(reinterpret_cast<std::uint8_t*>(foul.data()), 24, 400000);
+    race.ProcessRaceProgress(20, bytes(foul), 28);
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, 4);
+    EXPECT_EQ(recorder.messages[0].code, 1);
+    EXPECT_EQ(recorder.messages[0].lane, 1);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(recorder.messages[0].value0), 0.4f);
+}
+
+TEST_F(NetworkRaceTest, TreeLightsPostOnlyTheLampsThatDiffer) {
+    LaneGame game;
+    race.setGame(&game);
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
+    std::string lights = packet(28, 4, 10, 1);
+    // Lane 1: prestage lit, ambers and green set (never shown), same as local apart from stage.
+    P::putU32(reinterpret_cast<std::uint8_t*>(lights.data()), 24, 0x803D0000u);
+    game.lamps = 0x03;  // prestage and stage lit locally
+    race.ProcessTreeLights(bytes(lights), 28);
+    ASSERT_EQ(recorder.messages.size(), 0u);  // the stage lamp going off is queued
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].type, 2);
+    EXPECT_EQ(recorder.messages[0].code, 1);
+    EXPECT_EQ(recorder.messages[0].lane, 1);
+}
+
+TEST_F(NetworkRaceTest, RemoteCarStatesAreRetimedOntoTheRaceClock) {
+    LaneGame game;
+    game.clock = 40.0;
+    race.setGame(&game);
+    race.UpdateGameTime();
+    EXPECT_EQ(race.gameTimeStamp, 40000);
+    race.gameTimeStamp = 1000000;
+    std::string update = packet(144, 3, 11, 1);
+    P::putI64(reinterpret_cast<std::uint8_t*>(update.data()), 24, 1000000 - 250);
+    race.ProcessVORNXUpdatePacket(reinterpret_cast<std::uint8_t*>(update.data()), 144);
+    std::string own = packet(144, 3, 11, -1);
+    race.ProcessVORNXUpdatePacket(reinterpret_cast<std::uint8_t*>(own.data()), 144);
+    ASSERT_EQ(game.samples.size(), 1u);
+    EXPECT_EQ(game.samples[0], (std::pair<int, std::int64_t>{1, 39750}));
+}
+
+TEST_F(NetworkRaceTest, PrestagedWaitsForTheBurnoutAndSendersNeedTheArena) {
+    race.SendPrestaged(1.0f);
+    EXPECT_LT(race.state.phase, 16);
+    race.SendBurnoutComplete(2.0f);  // not in the arena: nothing sent, the phase moves all the same
+    EXPECT_EQ(race.state.phase, 16);
+    EXPECT_FALSE(race.SendEnterTrack());
+    EXPECT_TRUE(race.state.entrant[0].onTrack);
+    EXPECT_FALSE(race.SendNewPlayer());
+}
+
+// ---- chat --------------------------------------------------------------------------------
+
+TEST(ChatProtocol, ReceivedLinesAreCutAndKeptInARingOfTen) {
+    VykTest::Online::resetNetworkState();
+    NetManager::gNetworkAvailable = true;
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kApplication, 2);
+    auto* connection = new Wocket(Net::kStream, true);
+    auto* chat = new ArenaClientChatProtocol(NetManager::kChatProtocolName);
+    connection->protocol = chat;
+    AddWocket(connection);
+    connection->iProtState = 4;
+    for (int i = 0; i < 11; ++i) {
+        std::string line = framePacket(i == 0 ? 400 : 30, 4, 1, 1, 0, 0);
+        std::memset(line.data() + 24, 'a' + i, line.size() - 24);
+        std::memcpy(connection->buffer, line.data(), line.size());
+        connection->bytesInBuffer = static_cast<int>(line.size());
+        chat->Parser(connection);
+    }
+    ASSERT_EQ(recorder.texts.size(), 11u);
+    EXPECT_EQ(recorder.texts[0].size(), 299u);
+    EXPECT_EQ(chat->chatLines[0], std::string(6, 'k'));  // the eleventh line reused the first slot
+    EXPECT_FALSE(ArenaClientChatProtocol::SendChannelChatLine(1, "n", ""));
+    VykTest::Online::resetNetworkState();
+}
+
+} // namespace

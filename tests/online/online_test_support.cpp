@@ -1,0 +1,120 @@
+#include "online/online_test_support.h"
+
+#include "online/lobby_client.h"
+#include "online/lobby_tables.h"
+#include "online/net_clock.h"
+#include "online/net_manager.h"
+#include "online/network_race.h"
+#include "online/prot_svc.h"
+#include "online/wocket.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace VykTest::Online {
+
+WorkFolder::WorkFolder() {
+    char pattern[] = "/tmp/vyk_online_XXXXXX";
+    if (!::mkdtemp(pattern))
+        throw std::runtime_error("no temporary folder");
+    _path = pattern;
+    char here[4096];
+    _previous = ::getcwd(here, sizeof here) ? here : ".";
+    if (::chdir(_path.c_str()) != 0)
+        throw std::runtime_error("cannot enter the temporary folder");
+}
+
+WorkFolder::~WorkFolder() {
+    if (::chdir(_previous.c_str()) != 0) {
+    }
+    std::string command = "rm -rf '" + _path + "'";
+    if (std::system(command.c_str()) != 0) {
+    }
+}
+
+std::string WorkFolder::read(const std::string& name) const {
+    std::ifstream in(_path + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WorkFolder::write(const std::string& name, const std::string& text) const {
+    std::ofstream(_path + "/" + name, std::ios::binary) << text;
+}
+
+void resetNetworkState() {
+    using VykOnline::NetManager;
+    VykOnline::stopLobbyClient();
+    while (VykOnline::Wocket* first = VykOnline::FirstWocket()) {
+        VykOnline::DeleteProtSvc(first->protocol);
+        first->protocol = nullptr;
+        VykOnline::DeleteWocket(first);
+    }
+    VykOnline::DeleteAllProtSvc();
+    VykPlatform::Net::AsyncSockets::instance().clearQueue();
+    NetManager::gNetworkAvailable = false;
+    NetManager::gHubSocket = NetManager::gArenaTcpSocket = NetManager::gArenaUdpSocket = 0;
+    NetManager::gChatSocket = NetManager::gSpeedcastSocket = NetManager::gPendingChatSocket = 0;
+    NetManager::gClockOffset = NetManager::gNetTimeOffset = NetManager::gTransportLatency = 0;
+    NetManager::gArenaCipherMode = 0;
+    NetManager::gCustomerId.clear();
+    NetManager::gPassword.clear();
+    NetManager::gReservedSessionId.clear();
+    NetManager::gLoggingLevelFlags = 0;
+    NetManager::gLogFileName = "ClientLog.txt";
+    NetManager::gNetworkUpdateRate = 100;
+    NetManager::gAccountKey = {};
+    NetManager::gHubKnown = false;
+    NetManager::gHubAddress.clear();
+    NetManager::gHubPort = 0;
+    NetManager::gNewAccountUrl.clear();
+    NetManager::gEventCreationUrl.clear();
+    NetManager::gAuthenticateUrl.clear();
+    NetManager::gTosUrl.clear();
+    VykOnline::resetHubParameterFlags();
+    VykOnline::NetworkRace::instance().reset();
+    VykOnline::NetworkRace::instance().setGame(nullptr);
+    VykOnline::lobbySettingsHooks() = {};
+    VykOnline::ArenaListTable::getSingletonPtr()->clear();
+    VykOnline::LaneListTable::getSingletonPtr()->clear();
+    VykOnline::PlayerListTable::getSingletonPtr()->clear();
+    VykOnline::SpeedcastListTable::getSingletonPtr()->clear();
+    VykOnline::CreateEventTable::getSingletonPtr()->clear();
+}
+
+void seedFixedClock(std::int64_t calendarMilliseconds) {
+    // A counter of milliseconds that stands still: the reference is the calendar second.
+    const std::int64_t count = calendarMilliseconds % 1000;
+    VykOnline::SeedNetClock([count] { return count; }, 1000, calendarMilliseconds / 1000, 0);
+}
+
+MessageRecorder::MessageRecorder(std::uint16_t categoryMask, std::uint16_t typeMask) {
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->subscribe(this, categoryMask, typeMask);
+}
+
+void MessageRecorder::handleMessage(const VykVORNX::VORNXMessage& message) {
+    messages.push_back(message);
+    texts.push_back(message.category == VykVORNX::VORNXMessage::kApplication && message.value0Object
+                        ? *static_cast<const std::string*>(message.value0Object)
+                        : std::string());
+}
+
+std::string hex(const std::string& bytes) {
+    std::string text;
+    char digits[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", c);
+        text += digits;
+    }
+    return text;
+}
+
+std::string hex(const std::vector<std::uint8_t>& bytes) { return hex(std::string(bytes.begin(), bytes.end())); }
+
+} // namespace VykTest::Online

@@ -1,0 +1,243 @@
+// The web forms against the test peer's HTTPS site, the chat manager's channels and the chat
+// box's wrapping.
+#include "online/online_test_support.h"
+#include "support/online_peer/fake_web_site.h"
+
+#include "online/chat_manager.h"
+#include "online/chat_text_wrap.h"
+#include "online/net_manager.h"
+#include "online/web_forms.h"
+#include "online/web_request.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace VykOnline;
+using VykTest::OnlinePeer::FakeWebSite;
+
+struct Replies {
+    std::vector<std::string> pairs;
+};
+void reply(const char* name, const char* value, void* context) {
+    static_cast<Replies*>(context)->pairs.push_back(std::string(name) + "=" + value);
+}
+
+class WebForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        site = std::make_unique<FakeWebSite>(work.path());
+        InternetSession::setCertificateFile(site->certificateFile());
+        site->setPage("/answer", "<REPLY><PARAM NAME=\"AcctNumber\" VALUE=\"QUJD\"/><other/></REPLY>");
+    }
+    void TearDown() override { InternetSession::setCertificateFile(""); }
+    std::string lastBody() { return site->requests().empty() ? "" : site->requests().back().body; }
+
+    VykTest::Online::WorkFolder work;
+    std::unique_ptr<FakeWebSite> site;
+    Replies replies;
+};
+
+TEST_F(WebForms, FormEncodingEscapesEveryByteThatCouldChangeTheForm) {
+    EXPECT_EQ(FormEncode("a+b c"), "a%2Bb%20c");
+    EXPECT_EQ(FormEncode("100%&x=y\r\n"), "100%25%26x%3Dy%0D%0A");
+    EXPECT_EQ(FormEncode("Safe-._~09"), "Safe-._~09");
+    EXPECT_EQ(FormEncode("\xE9"), "%E9");
+}
+
+TEST_F(WebForms, TheAccountRetrievalPostsThePagesInputsInTheirOrder) {
+    site->setPage("/auth", "<html><form><input NAME=\"CUST_PASSWD\"/><input name=\"cust_id\"/><p/>"
+                           "<input NAME=\"CHALLENGE_PHRASE\"/><input NAME=\"OTHER\"/></form></html>");
+    AccountRetrieveForm form("VORNX", site->url("/auth"));
+    form.customerId = "racer1";
+    form.password = "a b&c%";
+    // The answer comes from the same address: the site answers the post with the form page,
+    // which holds no param; the pairs of a real answer are checked below.
+    EXPECT_TRUE(form.run(reply, &replies));
+    EXPECT_EQ(lastBody(), "CUST_PASSWD=a%20b%26c%25&cust_id=racer1");
+    EXPECT_TRUE(replies.pairs.empty());
+    EXPECT_EQ(site->requests().back().contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(site->requests().back().method, "POST");
+}
+
+TEST_F(WebForms, AnAnswersParamsReachTheCallback) {
+    site->setPage("/create", "<html><input NAME=\"CUST_ID\"/></html>");
+    AccountCreationForm form("VORNX", site->url("/create?step=1"));
+    // The page and the answer share the address; the query stays on the post.
+    site->setPage("/create", "<REPLY><PARAM NAME=\"AcctNumber\" VALUE=\"QUJD\"/><input NAME=\"CUST_ID\"/></REPLY>");
+    form.setField("CUST_ID", "newbie");
+    EXPECT_TRUE(form.submit(reply, &replies));
+    EXPECT_EQ(replies.pairs, std::vector<std::string>{"AcctNumber=QUJD"});
+    ASSERT_EQ(site->requests().size(), 2u);
+    EXPECT_EQ(site->requests()[1].target, "/create?step=1");
+    EXPECT_EQ(site->requests()[1].body, "CUST_ID=newbie");
+}
+
+TEST_F(WebForms, TheChallengeQuestionIsSentAsItsOptionsPosition) {
+    site->setPage("/create", "<html><input NAME=\"CUST_PASSWD\"/><input NAME=\"CUST_ID\"/>"
+                             "<select NAME=\"CHALLENGE_QUESTION_ID\"><option VALUE=\"9\">First pet</option>"
+                             "<option>Home town</option><option>mother's maiden name</option></select>"
+                             "<select NAME=\"CUST_COUNTRY\"/><input NAME=\"token\" VALUE=\"t0k\"/></html>");
+    AccountCreationForm form("VORNX", site->url("/create"));
+    form.setField("CUST_ID", "newbie");
+    form.setField("CUST_PASSWD", "pw");
+    form.setField("CHALLENGE_QUESTION_ID", "Mother's Maiden Name");
+    form.setField("CUST_COUNTRY", "Iceland");
+    EXPECT_TRUE(form.submit(reply, &replies));
+    EXPECT_EQ(form.postBody(), "CUST_PASSWD=pw&CUST_ID=newbie&CHALLENGE_QUESTION_ID=3&CUST_COUNTRY=Iceland&token=t0k");
+    // No option matches: the element after the options sends 0.
+    form.setField("CHALLENGE_QUESTION_ID", "Favourite car");
+    site->setPage("/create", "<html><select NAME=\"CHALLENGE_QUESTION_ID\"><option>a</option></select><p/></html>");
+    EXPECT_TRUE(form.submit(reply, &replies));
+    EXPECT_EQ(form.postBody(), "CHALLENGE_QUESTION_ID=0");
+}
+
+TEST_F(WebForms, TheEventFormKeepsThePagesOwnValuesAndChoosesOptions) {
+    site->setPage("/event", "<html><input TYPE=\"hidden\" NAME=\"GAME_ID\" VALUE=\"4\"/>"
+                            "<input NAME=\"EVENT_NAME\" VALUE=\"Page name\"/><input NAME=\"EVENT_DESC\"/>"
+                            "<select NAME=\"CLASS_ID\"><option VALUE=\"7\">Top Fuel</option><option>Funny Car</option></select>"
+                            "<input NAME=\"SPARE_INT_1\"/><input NAME=\"SOMETHING_ELSE\"/></html>");
+    EventCreationForm form("VORNX", site->url("/event"), "owner", "secret");
+    form.setField("GAME_ID", "99");
+    form.setField("EVENT_NAME", "Mine");
+    form.setField("EVENT_DESC", "Friday night");
+    form.setField("CLASS_ID", "funny car");
+    form.setField("EVENT_MODE", "3");
+    EXPECT_TRUE(form.submit(reply, &replies));
+    EXPECT_EQ(form.postBody(), "GAME_ID=4&EVENT_NAME=Page%20name&EVENT_DESC=Friday%20night&CLASS_ID=2&SPARE_INT_1=&SOMETHING_ELSE=");
+    // The owner's credentials went as HTTP authentication, not in the address.
+    for (const auto& request : site->requests()) {
+        EXPECT_EQ(request.target.find("secret"), std::string::npos);
+        EXPECT_EQ(request.authorization.rfind("Basic ", 0), 0u);
+    }
+}
+
+TEST_F(WebForms, FailuresReachTheCallbackOnce) {
+    EventCreationForm missing("VORNX", site->url("/absent"));
+    EXPECT_FALSE(missing.submit(reply, &replies));
+    EXPECT_EQ(replies.pairs, std::vector<std::string>{"Error Reason=Event Creation URL Malformed"});
+    EXPECT_EQ(site->requests().size(), 1u);  // nothing was posted
+    replies.pairs.clear();
+    AccountRetrieveForm plain("VORNX", "http://127.0.0.1:" + std::to_string(site->port()) + "/auth");
+    EXPECT_FALSE(plain.run(reply, &replies));
+    EXPECT_EQ(replies.pairs, std::vector<std::string>{"Error Reason=Account Retrieve URL Malformed"});
+}
+
+TEST_F(WebForms, AServerWithAnUntrustedCertificateIsRefused) {
+    site->setPage("/auth", "<html><input NAME=\"CUST_ID\"/></html>");
+    InternetSession::setCertificateFile("/etc/ssl/certs/ca-certificates.crt");
+    AccountRetrieveForm form("VORNX", site->url("/auth"));
+    form.customerId = "racer1";
+    EXPECT_FALSE(form.run(reply, &replies));
+    EXPECT_TRUE(site->requests().empty());
+}
+
+TEST(WebRequestVersions, VersionsCompareAsPairs) {
+    EXPECT_TRUE(InternetVersionSupported(2, 0));
+    EXPECT_TRUE(InternetVersionSupported(1, 2));
+    EXPECT_TRUE(InternetVersionSupported(2, 5));
+    EXPECT_FALSE(InternetVersionSupported(1, 1));
+    EXPECT_FALSE(InternetVersionSupported(0, 9));
+}
+
+// ---- chat --------------------------------------------------------------------------------
+
+struct View : VykComm::ChatView {
+    void appendLine(const std::string& text) override { shown.push_back(text); }
+    void refresh() override { ++refreshes; }
+    std::vector<std::string> shown;
+    int refreshes = 0;
+};
+
+class ChatChannels : public ::testing::Test {
+protected:
+    void SetUp() override { VykTest::Online::resetNetworkState(); }
+    void TearDown() override { VykComm::ChatManager::deleteSingleton(); }
+    static void post(std::uint16_t code, std::int32_t value, const std::string* text = nullptr) {
+        VykVORNX::VORNXMessage message;
+        message.category = VykVORNX::VORNXMessage::kApplication;
+        message.type = 2;
+        message.code = code;
+        message.lane = value;
+        message.value0Object = const_cast<std::string*>(text);
+        VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, 1);
+    }
+};
+
+TEST_F(ChatChannels, AJoinWaitsForTheConnectionAndIsConfirmedOnce) {
+    VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr();
+    View view;
+    chat->setChatItem(&view);
+    chat->joinChannel("Main:0");
+    EXPECT_EQ(chat->pendingRoom(), "Main:0");
+    chat->joinChannel("Other:1");  // a second join while the first waits does nothing
+    EXPECT_EQ(chat->pendingChannel()->name, "Main:0");
+    post(1, 0);
+    EXPECT_EQ(chat->pendingRoom(), "");
+    post(2, 7);
+    EXPECT_EQ(chat->getSelectedChannelName(), "Main:0");
+    EXPECT_EQ(chat->channelCount(), 1u);
+    post(2, 8);  // a confirmation with nothing pending is ignored
+    EXPECT_EQ(chat->channelCount(), 1u);
+    const std::string line = "racer1: hi";
+    post(0, 7, &line);
+    post(0, 99, &line);  // no such channel: dropped
+    EXPECT_EQ(view.shown, std::vector<std::string>{"racer1: hi"});
+}
+
+TEST_F(ChatChannels, AChannelKeepsFiftyLines) {
+    VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr();
+    chat->joinChannel("Main:0");
+    post(2, 3);
+    for (int i = 0; i < 60; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        post(0, 3, &line);
+    }
+    const auto lines = chat->getChannelLines("Main:0");
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines.front(), "line 10");
+    EXPECT_EQ(lines.back(), "line 59");
+}
+
+TEST_F(ChatChannels, AReplacedPendingChannelIsFreedAndUnconfirmedSendsAreDropped) {
+    VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr();
+    VykOnline::NetManager::gChatSocket = 12345;  // "connected": joins go out at once (no socket, so nothing is sent)
+    chat->joinChannel("A:1");
+    chat->joinChannel("B:2");
+    EXPECT_EQ(chat->pendingChannel()->name, "B:2");
+    EXPECT_EQ(chat->currentChannel(), chat->pendingChannel());
+    EXPECT_FALSE(chat->sendLine("too early"));  // the channel has no value yet
+    VykOnline::NetManager::gChatSocket = 0;
+}
+
+TEST(ChatWrap, LongLinesBreakAtTheLastBlankThatFits) {
+    std::string text(120, 'x');
+    text[40] = ' ';
+    text[80] = ' ';
+    const auto fifty = [](const std::string&, int) { return 50; };
+    const auto lines = VykUi::wrapChatLine(text, fifty);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(40, 'x'));
+    EXPECT_EQ(lines[1], std::string(39, 'x'));
+    EXPECT_EQ(lines[2], std::string(39, 'x'));
+}
+
+TEST(ChatWrap, WrappingWithoutRoomStillMakesProgress) {
+    for (int room : {0, 1}) {
+        const auto lines = VykUi::wrapChatLine("abcd", [room](const std::string&, int) { return room; });
+        EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"})) << room;
+    }
+    const auto hard = VykUi::wrapChatLine("abcdefgh", [](const std::string&, int) { return 3; });
+    EXPECT_EQ(hard, (std::vector<std::string>{"ab", "cd", "ef", "gh"}));
+}
+
+TEST(ChatWrap, TheHistoryKeepsFiftyDisplayLines) {
+    VykUi::ChatLineHistory history;
+    for (int i = 0; i < 60; ++i)
+        history.append("line " + std::to_string(i), [](const std::string& t, int) { return static_cast<int>(t.size()); });
+    EXPECT_EQ(history.lines().size(), 50u);
+    EXPECT_EQ(history.lines().back(), "line 59");
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// The HUD pages and the loading screen on the shipped layouts, with a recording widget
+// implementation factory: what each page's widgets show for a car's values, the results page's
+// lanes for hand-made time slips, and the loading screen's tasks run one step a tick.
+#include "ui/widgets/recording_impl_factory.h"
+
+#include "../../dynamics/support/fake_car.h"
+#include "../../files/files_test_support.h"
+#include "core/usecase/incremental_task.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "game/race/time_slip.h"
+#include "screens/race/hud_analog_cluster_use_case.h"
+#include "screens/race/hud_digital_cluster_use_case.h"
+#include "screens/race/hud_full_results_use_case.h"
+#include "screens/race/hud_manager.h"
+#include "screens/race/hud_staging_indicator_use_case.h"
+#include "screens/race/loading_use_case.h"
+#include "screens/race/timer_use_case.h"
+#include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/image_box.h"
+#include "ui/widgets/progress_bar.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/ui_subsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace VykVORNX;
+using VykApplication::UseCaseSubsystem;
+
+namespace {
+
+class Pages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(_folder.path() / "Data" / "Screens");
+        for (const char* layout : {"HUD.sdf", "Loading.sdf", "Timer.sdf", "TimeSlip.sdf", "HUDAnalogCluster.sdf",
+                                   "HUDDigitalCluster.sdf", "HUDStagingIndicator.sdf"})
+            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
+        VykFile::FileSubsystem::createSingleton();
+        auto* files = VykFile::FileSubsystem::getSingletonPtr();
+        files->addRoot(files->getStartDirectory());
+        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        HUDManager::services().vehicleClass = [] { return 3; };
+        HUDManager::services().skillLevel = [] { return 2; };
+    }
+    void TearDown() override {
+        HUDManager::destroyInstance();
+        _useCases.reset();
+        VykResource::ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+    void update() { _useCases->update(false); }
+
+    VykFilesTest::TempFolder _folder;
+    VykUiTest::RecordingImplFactory factory;
+    VykUi::UISubsystem ui;
+    std::unique_ptr<UseCaseSubsystem> _useCases = std::make_unique<UseCaseSubsystem>();
+    VykDynamicsTest::FakeCar car;
+};
+
+void place(VykDynamicsTest::FakeCar& car, float y, float vy) {
+    const float position[3] = {-15.0f, y, 0.0f};
+    const float velocity[3] = {0.0f, vy, 0.0f};
+    car.VykDynamics::CarInterfaceValues::setPosition(position);
+    car.setVelocity(velocity);
+}
+
+// A loading task that finishes at its given step.
+class CountedTask : public VykApplication::IncrementalTask {
+public:
+    CountedTask(std::string description, int steps, std::vector<std::string>& log)
+        : _description(std::move(description)), _steps(steps), _log(log) {}
+    float step() override {
+        ++_done;
+        _log.push_back(_description + " " + std::to_string(_done));
+        return float(_done) / float(_steps);
+    }
+    float getWeight() override { return 1.0f; }
+    const std::string& getDescription() override { return _description; }
+
+private:
+    std::string _description;
+    int _steps;
+    int _done = 0;
+    std::vector<std::string>& _log;
+};
+
+} // namespace
+
+TEST_F(Pages, EveryShippedHudLayoutBuilds) {
+    EXPECT_FALSE(HUDAnalogClusterUseCase::getInstance()->hasFailed());
+    EXPECT_FALSE(HUDDigitalClusterUseCase::getInstance()->hasFailed());
+    EXPECT_FALSE(HUDStagingIndicatorUseCase::getInstance()->hasFailed());
+    EXPECT_FALSE(HUDFullResultsUseCase::getInstance()->hasFailed());
+    EXPECT_FALSE(TimerUseCase::getInstance()->hasFailed());
+    HUDDigitalClusterUseCase* digital = HUDDigitalClusterUseCase::getInstance();
+    for (int n = 1; n <= 80; ++n) {
+        EXPECT_NE(digital->getSegmentOn(n), nullptr) << n;
+        EXPECT_NE(digital->getSegmentOff(n), nullptr) << n;
+    }
+    EXPECT_NE(digital->getRpmText(), nullptr) << "made over its backdrop";
+    EXPECT_NE(digital->getDirectionText(), nullptr);
+}
+
+TEST_F(Pages, AnalogClusterShowsTheCar) {
+    HUDAnalogClusterUseCase* page = HUDAnalogClusterUseCase::getInstance();
+    page->start();
+    car.setGear(4);
+    car.setSpeed(146.7f);
+    car.setEngineRpm(6500.0f);
+    car.setClutchEngagement(0.1f);
+    page->showCar(car);
+    EXPECT_EQ(page->getGearText()->getText(), "3");
+    EXPECT_EQ(page->getSpeedText()->getText(), "100");
+}
+
+TEST_F(Pages, DigitalClusterLightsItsSegmentsAndKeepsTheUnlitOnesBeneath) {
+    HUDDigitalClusterUseCase* page = HUDDigitalClusterUseCase::getInstance();
+    page->start();
+    car.setEngineRpm(2550.0f);
+    car.setGear(0);
+    page->showCar(car);
+    EXPECT_TRUE(page->getSegmentOn(15)->isVisible());
+    EXPECT_FALSE(page->getSegmentOn(16)->isVisible());
+    EXPECT_TRUE(page->getSegmentOff(16)->isVisible());
+    EXPECT_TRUE(page->getSegmentOff(1)->isVisible());
+    EXPECT_EQ(page->getRpmText()->getText(), "2550");
+    EXPECT_EQ(page->getDirectionText()->getText(), "REV");
+    car.setEngineRpm(150.0f);
+    page->showCar(car);
+    EXPECT_FALSE(page->getSegmentOn(1)->isVisible());
+}
+
+TEST_F(Pages, StagingCoachSpeaksOnlyInARaceButTheLampsFollowTheCarAlways) {
+    HUDStagingIndicatorUseCase* page = HUDStagingIndicatorUseCase::getInstance();
+    page->start();
+    place(car, -150.0f, 0.0f);
+    page->showCar(car, nullptr);
+    EXPECT_EQ(page->getFeedbackText()->getText(), "") << "outside a race the text keeps its last value";
+    HudReadouts::StagingInputs lane;
+    lane.laneState = 4;
+    lane.green = true;
+    place(car, 500.0f, 150.0f);
+    page->showCar(car, &lane);
+    EXPECT_EQ(page->getFeedbackText()->getText(), "GO");
+    lane.laneState = 6;
+    page->showCar(car, &lane);
+    EXPECT_EQ(page->getFeedbackText()->getText(), "GO") << "an unknown lane state keeps the text";
+}
+
+TEST_F(Pages, ResultLanesMarkEveryCellFromTheFirstTheFoulReached) {
+    TimeSlip slip(0, 0, 1, 2);
+    slip.reactionTime = 0.5f;
+    slip.time60 = 1.1f;
+    slip.time330 = 3.0f;
+    slip.time660 = 4.5f;
+    slip.time1000 = 5.6f;
+    slip.elapsedTime = 6.4f;
+    slip.speed = 201.25f;
+    slip.greenTime = 10.0f;
+    // Fouled after the 1000-ft line, before the finish: the elapsed time and speed cells only.
+    slip.foulTime = 16.0f;
+    HUDFullResultsUseCase::Lane lane = HUDFullResultsUseCase::laneOf(&slip, "M Quill");
+    EXPECT_EQ(lane.cells[0], " 0.500");
+    EXPECT_EQ(lane.cells[6], "201.250");
+    EXPECT_EQ(lane.dq, (std::array<bool, 7>{false, false, false, false, false, true, true}));
+    EXPECT_TRUE(lane.disqualified);
+    // Fouled before the reaction: every cell.
+    slip.foulTime = 10.3f;
+    lane = HUDFullResultsUseCase::laneOf(&slip, "M Quill");
+    EXPECT_EQ(lane.dq, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+    // A clean run, and the blank slip of an empty lane.
+    slip.foulTime = INVALID_TIME;
+    EXPECT_FALSE(HUDFullResultsUseCase::laneOf(&slip, "").disqualified);
+    const HUDFullResultsUseCase::Lane blank = HUDFullResultsUseCase::laneOf(nullptr, "");
+    EXPECT_EQ(blank.cells[0], "--.---");
+    EXPECT_EQ(blank.cells[6], "---.---");
+    EXPECT_FALSE(blank.disqualified);
+    EXPECT_FALSE(blank.won);
+}
+
+TEST_F(Pages, TimerCountsDownOnlyWhereThereIsALimit) {
+    TimerUseCase::LocalTimer local{true, 0, 425.0f};
+    EXPECT_EQ(TimerUseCase::tickText(false, 4, local), "1:15");
+    EXPECT_EQ(TimerUseCase::tickText(false, 2, local), "1:15");
+    EXPECT_EQ(TimerUseCase::tickText(false, 1, local), "") << "a test run sends nothing";
+    local.elapsed = 15.0f;
+    EXPECT_EQ(TimerUseCase::tickText(true, 0, local), "1:00");
+    local.state = 2;
+    EXPECT_EQ(TimerUseCase::tickText(true, 0, local), "--:--") << "on line, out of the pits";
+    EXPECT_EQ(TimerUseCase::tickText(true, 0, TimerUseCase::LocalTimer()), "--:--");
+}
+
+TEST_F(Pages, LoadingScreenRunsItsTasksOneStepATickThenStopsItself) {
+    std::vector<std::string> log;
+    CountedTask basic("Basic", 1, log), track("Track", 2, log), physics("Physics", 1, log), cars("Cars", 1, log);
+    LoadingUseCase::currentTrackName() = [] { return std::string("Cinder Valley"); };
+    auto loading = std::make_unique<LoadingUseCase>();
+    EXPECT_FALSE(loading->hasFailed());
+    for (VykApplication::IncrementalTask* task : std::initializer_list<VykApplication::IncrementalTask*>{&basic, &track, &physics, &cars})
+        loading->addTask(task);
+    loading->start();
+    EXPECT_EQ(loading->getTrackName(), "Cinder Valley");
+    for (int tick = 0; tick < 5 && _useCases->top() == loading.get(); ++tick)
+        update();
+    EXPECT_EQ(log, (std::vector<std::string>{"Basic 1", "Track 1", "Track 2", "Physics 1", "Cars 1"}));
+    update();
+    EXPECT_TRUE(loading->isStopped());
+    LoadingUseCase::currentTrackName() = nullptr;
+}
+
+TEST_F(Pages, LoadingScreenWithoutItsLayoutStopsBeforeAnyTask) {
+    fs::remove(_folder.path() / "Data" / "Screens" / "Loading.sdf");
+    std::vector<std::string> log;
+    CountedTask basic("Basic", 1, log);
+    LoadingUseCase loading;
+    EXPECT_TRUE(loading.hasFailed());
+    loading.addTask(&basic);
+    loading.start();
+    update();
+    EXPECT_TRUE(loading.isStopped());
+    EXPECT_TRUE(log.empty());
+}

@@ -1,0 +1,273 @@
+#include "support/online_peer/fake_servers.h"
+
+#include "online/arena_packet.h"
+#include "online/net_clock.h"
+
+#include <cstring>
+
+namespace VykTest::OnlinePeer {
+
+namespace P = VykOnline::ArenaPacket;
+
+std::string framePacket(int length, std::uint8_t kind, std::uint8_t packetClass, std::uint16_t type, std::int64_t time,
+                        std::int32_t negatedOffset) {
+    std::string packet(static_cast<std::size_t>(length), '\0');
+    auto* p = reinterpret_cast<std::uint8_t*>(packet.data());
+    P::putU16(p, 0, static_cast<std::uint32_t>(length));
+    P::putU16(p, 2, P::kMarker);
+    p[4] = kind;
+    p[5] = packetClass;
+    P::putU16(p, 6, type);
+    P::putI64(p, 8, time);
+    P::putU32(p, 16, static_cast<std::uint32_t>(negatedOffset));
+    return packet;
+}
+
+std::vector<std::string> takeFrames(std::string& buffer) {
+    std::vector<std::string> frames;
+    while (buffer.size() >= 4) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(buffer.data());
+        const std::size_t length = P::getU16(p, 0);
+        if (length < 8) {
+            buffer.clear();  // not a frame: the peer gives up on the stream
+            break;
+        }
+        if (buffer.size() < length)
+            break;
+        frames.push_back(buffer.substr(0, length));
+        buffer.erase(0, length);
+    }
+    return frames;
+}
+
+namespace {
+
+std::string versionPacket(std::uint32_t major, std::uint32_t minor) {
+    std::string packet = framePacket(124, 1, 0, 0, VykOnline::NetTime(1000), 0);
+    auto* p = reinterpret_cast<std::uint8_t*>(packet.data());
+    P::putU32(p, 112, major);
+    P::putU32(p, 116, minor);
+    // Fields the client must keep as they are.
+    for (int i = 40; i < 100; ++i)
+        p[i] = static_cast<std::uint8_t>(i);
+    return packet;
+}
+
+} // namespace
+
+// ---- hub ---------------------------------------------------------------------------------
+
+FakeHub::FakeHub(const VykOnline::AccountKey& key, std::string customerId, std::string password)
+    : _key(key), _customerId(std::move(customerId)), _password(std::move(password)) {}
+
+void FakeHub::push(const std::string& line) { pushRaw(line + "\n"); }
+
+void FakeHub::pushRaw(const std::string& bytes) {
+    for (PeerConnection& c : _listener.connections())
+        if (c.fd >= 0)
+            _listener.send(c, bytes);
+}
+
+void FakeHub::sendEnciphered(PeerConnection& connection, const std::string& text) {
+    _listener.send(connection, VykOnline::EncipherLine(text, _key));
+}
+
+bool FakeHub::poll(int milliseconds) {
+    const bool happened = _listener.poll(milliseconds);
+    auto& connections = _listener.connections();
+    for (; _greeted < connections.size(); ++_greeted) {
+        _stage[connections[_greeted].fd] = 0;
+        _listener.send(connections[_greeted], "Connection Established - 1.5\n");
+    }
+    for (PeerConnection& c : connections) {
+        std::size_t end;
+        while ((end = c.received.find('\n')) != std::string::npos) {
+            const std::string line = c.received.substr(0, end);
+            c.received.erase(0, end + 1);
+            handleLine(c, line);
+        }
+    }
+    return happened;
+}
+
+void FakeHub::handleLine(PeerConnection& c, const std::string& line) {
+    int& stage = _stage[c.fd];
+    if (stage == 2) {
+        // The password block: Base64 lines up to the empty line.
+        if (!line.empty()) {
+            _passwordLines += line + "\n";
+            return;
+        }
+        const std::optional<std::string> block = VykOnline::DecipherLine(_passwordLines, _key);
+        _passwordLines.clear();
+        passwordBlocks.push_back(block ? *block : std::string("<undecipherable>"));
+        stage = 3;
+        authenticated = block && *block == cookie + "\n" + _password + "\n";
+        _listener.send(c, authenticated ? "Passwords match!\n" : "Wrong Password\n");
+        if (!authenticated)
+            stage = 1;
+        return;
+    }
+    if (line.empty())
+        return;
+    lines.push_back(line);
+    if (stage == 0) {
+        stage = 1;
+        _listener.send(c, line == _customerId ? "Customer record found\n" : "No such customer\n");
+        if (line == _customerId)
+            stage = 2;
+        return;
+    }
+    if (stage == 1) {
+        stage = 2;  // after a wrong password the next block is read again
+        _passwordLines = line + "\n";
+        return;
+    }
+    if (line == "Check Credit Record") {
+        _listener.send(c, "Credit Approval Complete\n");
+    } else if (line.rfind("Request Arena List:", 0) == 0) {
+        _listener.send(c, "Arena List Follows\n");
+    } else if (line == "Ready For Arena List") {
+        std::string reply;
+        for (const std::string& arenaLine : arenaLines)
+            reply += arenaLine + "\n";
+        reply += "Player Data Follows\nPLAYER_NICKNAME=" + _customerId + "\n*END OF LIST*\n*END OF LIST*\n";
+        _listener.send(c, reply);
+    } else if (line == "Request Chat Reservation") {
+        _listener.send(c, "CHAT_RESERVATION_TO_FOLLOW\n");
+        sendEnciphered(c, "RESERVATION=" + chatChannel + " 127.0.0.1 " + std::to_string(chatPort));
+    } else if (line.rfind("RESERVE_ARENA=", 0) == 0) {
+        const std::string session = line.substr(line.find(',') + 1);
+        const auto found = arenaPorts.find(session);
+        if (found == arenaPorts.end()) {
+            _listener.send(c, "No Such Arena\n");
+            return;
+        }
+        _listener.send(c, "RESERVATION_HAS_BEEN_ACCEPTED\nRESERVATION_TO_FOLLOW\n");
+        sendEnciphered(c, "RESERVATION=" + session + " 127.0.0.1 " + std::to_string(found->second));
+    }
+}
+
+// ---- chat --------------------------------------------------------------------------------
+
+FakeChat::FakeChat() = default;
+
+bool FakeChat::poll(int milliseconds) {
+    const bool happened = _listener.poll(milliseconds);
+    auto& connections = _listener.connections();
+    for (; _greeted < connections.size(); ++_greeted)
+        _listener.send(connections[_greeted], versionPacket(1, 1));
+    for (PeerConnection& c : connections) {
+        for (const std::string& frame : takeFrames(c.received)) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(frame.data());
+            const int length = static_cast<int>(frame.size());
+            if (P::getU32(p, 4) == 1) {
+                versionAnswers.push_back(frame);
+                continue;
+            }
+            if (p[5] == 4 && P::getU16(p, 6) == 4) {
+                const std::string room = P::textAt(p, length, 28, 200);
+                joins.push_back(room);
+                std::string reply = framePacket(static_cast<int>(29 + room.size()), 4, 4, 5, VykOnline::NetTime(1000), 0);
+                auto* r = reinterpret_cast<std::uint8_t*>(reply.data());
+                P::putU16(r, 20, static_cast<std::uint32_t>(channelValue));
+                P::putU32(r, 24, 54);
+                std::memcpy(r + 28, room.data(), room.size());
+                _listener.send(c, reply);
+            } else if (p[5] == 4 && P::getU16(p, 6) == 1) {
+                const std::string text = P::textAt(p, length, 28, 1000);
+                lines.push_back(text);
+                // The channel hears the line, the sender included.
+                std::string echo = frame;
+                auto* e = reinterpret_cast<std::uint8_t*>(echo.data());
+                P::putU16(e, 20, static_cast<std::uint32_t>(channelValue));
+                for (PeerConnection& other : connections)
+                    if (other.fd >= 0)
+                        _listener.send(other, echo);
+            }
+        }
+    }
+    return happened;
+}
+
+// ---- arena -------------------------------------------------------------------------------
+
+FakeArena::FakeArena(std::int32_t arenaOffset, std::vector<std::int32_t> deltas)
+    : _listener(true), _offset(arenaOffset), _deltas(std::move(deltas)) {}
+
+std::int64_t FakeArena::arenaTime() const { return VykOnline::NetTime(1000) + _offset; }
+
+std::string FakeArena::gamePacket(int length, std::uint8_t packetClass, std::uint16_t type, std::int16_t slot) const {
+    std::string packet = framePacket(length, 3, packetClass, type, arenaTime(), 0);
+    if (length >= 22)
+        P::putU16(reinterpret_cast<std::uint8_t*>(packet.data()), 20, static_cast<std::uint16_t>(slot));
+    return packet;
+}
+
+void FakeArena::send(const std::string& packet) {
+    for (PeerConnection& c : _listener.connections())
+        if (c.fd >= 0)
+            _listener.send(c, packet);
+}
+
+bool FakeArena::poll(int milliseconds) {
+    const bool happened = _listener.poll(milliseconds);
+    auto& connections = _listener.connections();
+    for (; _greeted < connections.size(); ++_greeted)
+        _listener.send(connections[_greeted], versionPacket(1, 6));
+    for (PeerConnection& c : connections)
+        for (const std::string& frame : takeFrames(c.received))
+            handlePacket(c, frame);
+    for (const std::string& datagram : _listener.datagrams())
+        datagrams.push_back(datagram);
+    _listener.datagrams().clear();
+    return happened;
+}
+
+void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(frame.data());
+    const std::uint32_t kind = P::getU32(p, 4);
+    const auto syncPacket = [](std::int32_t delta, bool final) {
+        std::string packet = framePacket(28, 2, 0, 0, 0, 0);
+        auto* s = reinterpret_cast<std::uint8_t*>(packet.data());
+        P::putU32(s, 8, static_cast<std::uint32_t>(delta));
+        s[24] = final ? 1 : 0;
+        return packet;
+    };
+    switch (_stage) {
+    case 0:
+        if (kind == 1) {
+            versionAnswer = frame;
+            _listener.send(c, framePacket(28, 2, 0, 0, arenaTime(), 0));
+            _stage = 1;
+        }
+        return;
+    case 1:  // the echo of our SYNC
+        if (kind == 2)
+            _stage = 2;
+        return;
+    case 2:  // the client's own SYNC: echoed, then the synchronisation starts
+        if (kind != 2)
+            return;
+        clientSync = frame;
+        _listener.send(c, frame);
+        _stage = 3;
+        if (!_deltas.empty())
+            _listener.send(c, syncPacket(_deltas[0], _deltas.size() == 1));
+        _nextDelta = 1;
+        return;
+    case 3:  // each echo of a synchronisation packet asks for the next
+        if (_nextDelta >= _deltas.size()) {
+            _stage = 4;
+            return;
+        }
+        _listener.send(c, syncPacket(_deltas[_nextDelta], _nextDelta + 1 == _deltas.size()));
+        ++_nextDelta;
+        return;
+    default:
+        received.push_back(frame);
+        return;
+    }
+}
+
+} // namespace VykTest::OnlinePeer

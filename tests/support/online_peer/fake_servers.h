@@ -1,0 +1,105 @@
+#pragma once
+// The test peer's hub, chat and arena servers, written from the protocols. Each listens on a
+// loopback port, runs its side of the dialogue as the client's lines and packets arrive, and
+// records what it received. The test's loop polls them (poll), so everything runs on the test's
+// thread with bounded waits.
+
+#include "online/hub_cipher.h"
+#include "support/online_peer/peer_socket.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace VykTest::OnlinePeer {
+
+// A packet of the arena framing, as bytes.
+std::string framePacket(int length, std::uint8_t kind, std::uint8_t packetClass, std::uint16_t type, std::int64_t time,
+                        std::int32_t negatedOffset);
+// Takes the complete frames off the front of `buffer`.
+std::vector<std::string> takeFrames(std::string& buffer);
+
+class FakeHub {
+public:
+    FakeHub(const VykOnline::AccountKey& key, std::string customerId, std::string password);
+
+    int port() const { return _listener.port(); }
+    bool poll(int milliseconds);
+    // Sends a line (a newline is added) to every connected client.
+    void push(const std::string& line);
+    void pushRaw(const std::string& bytes);
+    void closeAll() { _listener.closeAll(); }
+
+    // Script.
+    std::vector<std::string> arenaLines;   // sent after "Ready For Arena List"
+    std::string cookie = "VORNXClient1.5";
+    int chatPort = 0;
+    std::string chatChannel = "Main:0";
+    std::map<std::string, int> arenaPorts;  // reserved session -> arena port
+
+    // What arrived: every line, and the plain password blocks.
+    std::vector<std::string> lines;
+    std::vector<std::string> passwordBlocks;
+    bool authenticated = false;
+
+private:
+    void handleLine(PeerConnection& connection, const std::string& line);
+    void sendEnciphered(PeerConnection& connection, const std::string& text);
+
+    PeerListener _listener;
+    VykOnline::AccountKey _key;
+    std::string _customerId;
+    std::string _password;
+    std::map<int, int> _stage;  // connection fd -> 0 greeting sent, 1 id taken, 2 password lines
+    std::string _passwordLines;
+    std::size_t _greeted = 0;
+};
+
+class FakeChat {
+public:
+    FakeChat();
+    int port() const { return _listener.port(); }
+    bool poll(int milliseconds);
+
+    std::int32_t channelValue = 7;
+    std::vector<std::string> joins;      // texts of the join commands
+    std::vector<std::string> lines;      // texts of the channel lines
+    std::vector<std::string> versionAnswers;
+
+private:
+    PeerListener _listener;
+    std::size_t _greeted = 0;
+};
+
+class FakeArena {
+public:
+    // `arenaOffset`: ms the arena's clock runs ahead of the client's; `deltas`: the clock
+    // synchronisation packets' deltas, the last one final.
+    FakeArena(std::int32_t arenaOffset, std::vector<std::int32_t> deltas);
+    int port() const { return _listener.port(); }
+    bool poll(int milliseconds);
+    bool inArena() const { return _stage >= 4; }
+
+    // A game packet from the arena: length, class, type, slot at 20; `fill` writes the payload.
+    std::string gamePacket(int length, std::uint8_t packetClass, std::uint16_t type, std::int16_t slot) const;
+    void send(const std::string& packet);
+    std::int64_t arenaTime() const;
+
+    std::vector<std::string> received;    // game packets from the client over TCP, in order
+    std::vector<std::string> datagrams;   // packets over UDP
+    std::string versionAnswer;
+    std::string clientSync;
+
+private:
+    void handlePacket(PeerConnection& connection, const std::string& packet);
+
+    PeerListener _listener;
+    std::int32_t _offset;
+    std::vector<std::int32_t> _deltas;
+    std::size_t _nextDelta = 0;
+    int _stage = 0;  // 0 VERS sent, 1 SYNC sent, 2 echo received, 3 synchronising, 4 in arena
+    std::size_t _greeted = 0;
+};
+
+} // namespace VykTest::OnlinePeer
