@@ -21,7 +21,7 @@ namespace VykVORNX {
 
 class AudioOptionsMenuUseCase : public VykApplication::UseCase {
 public:
-    enum TriggerEvent {
+    enum TriggerEvent : int {
         kStart = 1, kResume = 2, kNextProvider = 3, kPreviousProvider = 4, kHighQuality = 5, kLowQuality = 6,
         kMasterVolumeChanged = 7, kMusicVolumeChanged = 8, kUiVolumeChanged = 9, kResetDefaults = 10, kBack = 11
     };

@@ -19,7 +19,7 @@ namespace VykVORNX {
 
 class BudgetUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2 };
+    enum Events : int { kBack = 2 };
     enum States { kShown = 0 };
     static constexpr int kLines = 10;
 

@@ -27,7 +27,7 @@ namespace VykVORNX {
 
 class CreditsUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kStart = 1, kBack = 2 };
+    enum Events : int { kStart = 1, kBack = 2 };
     enum States { kIdle = 0, kRunning = 1 };
     static constexpr const char* kCreditsFile = "credits.txt";
     static constexpr const char* kCreditsMusic = "Credits.mp3";

@@ -30,7 +30,7 @@ namespace VykVORNX {
 
 class FileDialogUseCase : public VykApplication::UseCase {
 public:
-    enum Events {
+    enum Events : int {
         kAction = 2, kRemove = 3, kCancel = 4, kListScroll = 5, kScrollDrag = 6, kLine1 = 7, kLine9 = 15, kTypeText = 16,
         kDeleteConfirmed = 17, kRefresh = 18
     };

@@ -17,7 +17,7 @@ namespace VykVORNX {
 
 class GameModeUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2, kNext = 3, kTestRun = 4, kSingleEvent = 5, kMatchRace = 6, kSeason = 7, kReshow = 8 };
+    enum Events : int { kBack = 2, kNext = 3, kTestRun = 4, kSingleEvent = 5, kMatchRace = 6, kSeason = 7, kReshow = 8 };
     enum States { kShown = 0 };
     static constexpr int kVehicleClassReshow = 8;
 

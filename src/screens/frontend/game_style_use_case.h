@@ -17,7 +17,7 @@ namespace VykVORNX {
 
 class GameStyleUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2, kNext = 3, kHeadsUp = 4, kBracket = 5, kReshow = 6 };
+    enum Events : int { kBack = 2, kNext = 3, kHeadsUp = 4, kBracket = 5, kReshow = 6 };
     enum States { kShown = 0 };
 
     static GameStyleUseCase* getInstance();

@@ -14,7 +14,7 @@ namespace VykVORNX {
 
 class GeneralInputUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2, kConfirm = 4 };
+    enum Events : int { kBack = 2, kConfirm = 4 };
     enum States { kShown = 0 };
 
     static void showTextEntryDialog(std::string* result, const std::string& initialText, const std::string& title,

@@ -24,7 +24,7 @@ namespace VykVORNX {
 
 class VideoUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kStart = 1, kResume = 2, kTogglePause = 3, kSkip = 4, kQuit = 5 };
+    enum Events : int { kStart = 1, kResume = 2, kTogglePause = 3, kSkip = 4, kQuit = 5 };
     enum States { kIdle = 0, kPlaying = 1 };
 
     static VideoUseCase* getInstance();

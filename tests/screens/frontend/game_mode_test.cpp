@@ -4,6 +4,7 @@
 #include "option_screens_test_support.h"
 
 #include "content/single_player_settings.h"
+#include "screens/frontend/controller_options_use_case.h"
 #include "screens/frontend/game_mode_use_case.h"
 #include "screens/frontend/game_style_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -103,4 +104,23 @@ TEST_F(ChoiceScreens, ChoiceLayoutsBuildWithOnlyNamesTheirScreensKnow) {
         EXPECT_EQ(names.unknown, std::vector<std::string>{});
         EXPECT_GT(names.known.size(), 3u);
     }
+}
+
+TEST_F(ChoiceScreens, ControllerOptionsTakeEveryTriggerButOnlyBackAndResumeAct) {
+    VykVORNX::ControllerOptionsUseCase* screen = VykVORNX::ControllerOptionsUseCase::getInstance();
+    EXPECT_EQ(screen->getTriggerEventId("BRAKE_A"), 7);
+    EXPECT_EQ(screen->getTriggerEventId("TURNRIGHT_B"), 26);
+    EXPECT_EQ(screen->getDomainEventId("BRAKE_A_RANGE"), 1);
+    EXPECT_EQ(screen->getDomainEventId("BRAKE_B_RANGE"), 4);
+    EXPECT_EQ(screen->getDomainEventId("LINELOC_A_RANGE"), 7);
+    EXPECT_EQ(screen->getDomainEventId("TURNRIGHT_B_VALUE"), 60);
+    screen->start();
+    for (int id = 4; id <= 26; ++id)
+        screen->handleEvent(id);
+    EXPECT_EQ(top(), screen);
+    screen->hideAllScreens();
+    screen->handleEvent(VykVORNX::ControllerOptionsUseCase::kResume);
+    EXPECT_TRUE(screen->getScreen(0)->isVisible());
+    key(0);
+    EXPECT_TRUE(screen->isStopped());
 }
