@@ -4,7 +4,12 @@
 #include "option_screens_test_support.h"
 
 #include "content/single_player_settings.h"
+#include "screens/frontend/audio_options_menu_use_case.h"
+#include "screens/frontend/budget_use_case.h"
 #include "screens/frontend/controller_options_use_case.h"
+#include "screens/frontend/credits_use_case.h"
+#include "screens/frontend/general_input_use_case.h"
+#include "screens/frontend/video_options_menu_use_case.h"
 #include "screens/frontend/game_mode_use_case.h"
 #include "screens/frontend/game_style_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -123,4 +128,19 @@ TEST_F(ChoiceScreens, ControllerOptionsTakeEveryTriggerButOnlyBackAndResumeAct) 
     EXPECT_TRUE(screen->getScreen(0)->isVisible());
     key(0);
     EXPECT_TRUE(screen->isStopped());
+}
+
+// The remaining layouts against their screens: every name they use is one their screen knows.
+TEST_F(ChoiceScreens, TheOtherFrontEndLayoutsUseOnlyNamesTheirScreensKnow) {
+    const std::pair<const char*, UseCase*> layouts[] = {
+        {"Data\\Screens\\BudgetHUD.sdf", VykVORNX::BudgetUseCase::getInstance()},
+        {"Data\\Screens\\AudioOptions.sdf", VykVORNX::AudioOptionsMenuUseCase::getInstance()},
+        {"Data\\Screens\\VideoOptions.sdf", VykVORNX::VideoOptionsMenuUseCase::getInstance()},
+        {"Data\\Screens\\GeneralEntry.sdf", VykVORNX::GeneralInputUseCase::getInstance()},
+        {"Data\\Screens\\Credits.sdf", VykVORNX::CreditsUseCase::getInstance()}};
+    for (const auto& [path, screen] : layouts) {
+        SCOPED_TRACE(path);
+        const VykFrontEndTest::LayoutNames names = layoutNames(path, screen);
+        EXPECT_EQ(names.unknown, std::vector<std::string>{});
+    }
 }
