@@ -2,6 +2,7 @@
 
 #include "core/events/vornx_message.h"
 #include "core/events/vornx_message_router.h"
+#include "game/car/vorn_car.h"
 #include "online/arena_packet.h"
 #include "online/client_log.h"
 #include "online/net_clock.h"
@@ -46,6 +47,8 @@ bool NetworkRace::inArena() {
     const Wocket* connection = FindWocket(NetManager::gArenaTcpSocket);
     return connection && NetManager::gArenaTcpSocket != 0 && connection->iProtState == kInArena;
 }
+
+void NetworkRace::sendNetworkState(VykVORNX::VORNCar& car) { VykVORNX::VORNCar::sendNetworkState(car); }
 
 bool NetworkRace::isMultiplayerSession() const { return NetManager::gNetworkAvailable && state.mode != 0; }
 

@@ -120,6 +120,8 @@ public:
 
     // INetworkRace.
     bool isMultiplayerSession() const override;
+    // A beam crossing of the local car: its state goes out at once through the car's sender.
+    void sendNetworkState(VykVORNX::VORNCar& car) override;
     void SendBurnoutComplete(float seconds) override;
     void SendPrestaged(float seconds) override;
     void SendStaged(float seconds) override;

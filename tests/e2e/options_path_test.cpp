@@ -69,7 +69,7 @@ TEST(VeltharOptions, RenameSoundDefaultsAndAThrottleKeyReachTheirFiles) {
     script += press(16, "Escape");    // the input configuration stops: the mappings are written
     script += press(17, "Escape");    // the options menu stops
     script += press(18, "Escape") + press(19, "Y");  // exit
-    script += "40 close\n";
+    script += "300 close\n";  // after the wait: only the exit question ends the game in time
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runProgram(kOptionsGame, folder.path(),
                                                {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
@@ -78,8 +78,8 @@ TEST(VeltharOptions, RenameSoundDefaultsAndAThrottleKeyReachTheirFiles) {
                                                 {"SDL_AUDIODRIVER", "dummy"},
                                                 {"ALSOFT_DRIVERS", "null"},
                                                 {"LP_NUM_THREADS", "0"}});
+    ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
     ASSERT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_LT(run.seconds, 35.0) << "the game ended through the exit question, not the script's close";
 
     EXPECT_NE(folder.read("userdata/Settings/SinglePlayer.set").find("<NAME>zoe</NAME>"), std::string::npos)
         << folder.read("userdata/Settings/SinglePlayer.set");

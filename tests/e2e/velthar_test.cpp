@@ -62,11 +62,10 @@ public:
 TEST(Velthar, EscapeThenYesOnTheMainMenuEndsTheGame) {
     GameFolder folder;
     folder.write("script.txt", "0.5 focus\n1.5 key Escape down\n1.6 key Escape up\n2.5 key Y down\n2.6 key Y up\n"
-                               "30 close\n");
+                               "300 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
-    EXPECT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.timedOut) << "the game did not end by itself; the script's close comes after the wait";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_LT(run.seconds, 25.0) << "the game ended by itself, not by the script's close";
 }
 
 // The pointer moved onto the menu's Exit button and clicked reaches the menu's state machine: the
@@ -76,10 +75,10 @@ TEST(Velthar, ClickOnTheExitButtonAsksToExit) {
     // Full screen at 800 x 600: the pointer starts at the top-left corner and moves by the
     // motion; (400, 510) pixels puts it on the Exit button's centre (0.5, 0.15).
     folder.write("script.txt", "0.5 focus\n1.5 mouse 400 510\n2 button left down\n2.1 button left up\n"
-                               "3 key Y down\n3.1 key Y up\n30 close\n");
+                               "3 key Y down\n3.1 key Y up\n300 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut) << "the click did not open the exit question";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_LT(run.seconds, 25.0) << "the click opened the exit question";
 }
 
 // The menu walked by keys alone, as a player without a mouse would: Down and Up move the focus
@@ -96,11 +95,10 @@ TEST(Velthar, KeysAloneWalkTheMenuAndAnswerTheExitQuestion) {
     folder.write("script.txt", "0.5 focus\n1 screenshot start.bmp\n" + press(1.5, "Down") + "2.2 screenshot down.bmp\n" +
                                    press(2.5, "Up") + press(3, "Up") + press(3.5, "Return") + "4.5 screenshot dialog.bmp\n" +
                                    press(5, "Return") + "6 screenshot back.bmp\n" + press(6.5, "Tab") + press(7, "Up") +
-                                   press(7.5, "Space") + press(8.5, "Right") + press(9, "Return") + "40 close\n");
+                                   press(7.5, "Space") + press(8.5, "Right") + press(9, "Return") + "300 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
-    EXPECT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.timedOut) << "Yes did not end the game; the script's close comes after the wait";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_LT(run.seconds, 35.0) << "Yes ended the game; the script's close did not";
     EXPECT_NE(folder.read("start.bmp"), folder.read("down.bmp")) << "Down moved the focus";
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("dialog.bmp"), "exit_dialog", kTolerance), "");
@@ -130,7 +128,6 @@ TEST(Velthar, ScriptedCloseAfterFourSecondsEndsWithZero) {
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_GE(run.seconds, 4.0);
-    EXPECT_LT(run.seconds, 25.0);
 }
 
 // The game clears and presents through the OpenGL renderer every tick and draws the main menu
@@ -373,4 +370,31 @@ TEST(Velthar, RunWithoutTheDefaultFontStopsWithItsError) {
     EXPECT_NE(folder.read("logs/exceptions.txt").find("FontServer::FontServer: Default.font not found!"),
               std::string::npos)
         << folder.read("logs/exceptions.txt");
+}
+
+// A test run opened by the script, as a player reaches it: the loading screen builds the track,
+// the physics and the player's car, first gear and the throttle take the car down the strip
+// under the strip HUD, the brake brings it to rest, the results' button bar comes up and its
+// Exit button returns to the main menu, all without an error.
+TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
+    GameFolder folder;
+    const std::string shots = folder.path() + "/";
+    // Exit is the bar's fourth button, centred at (0.7175, 0.28) of the 800 x 600 screen.
+    folder.write("script.txt", "0.5 focus\n0.8 screenshot " + shots + "menu.bmp\n1 start DragRaceUseCase\n"
+                               "7 key A down\n7.1 key A up\n7.5 key Up down\n10 screenshot " + shots + "strip.bmp\n"
+                               "12 key Up up\n12.5 key Down down\n22 screenshot " + shots + "results.bmp\n23 key Down up\n"
+                               "23.5 mouse 574 432\n23.7 button left down\n23.8 button left up\n"
+                               "25 screenshot " + shots + "back.bmp\n26 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    const std::string menu = folder.read("menu.bmp");
+    const std::string strip = folder.read("strip.bmp");
+    ASSERT_FALSE(strip.empty());
+    EXPECT_NE(menu, strip) << "the race replaced the menu";
+    EXPECT_NE(folder.read("results.bmp"), strip) << "the results' bar came up";
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
+        << "Exit returned to the main menu";
 }

@@ -12,3 +12,9 @@ vyk_add_fuzz(chart_definition_fuzz
 vyk_add_fuzz(chart_lookup_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/lookup_fuzz.cpp
   DEPS vyk_chart_rundoc)
+# The tag pages: page sources, serialised value tables, quick-search files, bitmaps and AVIs.
+foreach(target page values qsr bmp avi)
+  vyk_add_fuzz(chart_tagpages_${target}_fuzz
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/tagpages_${target}_fuzz.cpp
+    DEPS vyk_chart_tagpages)
+endforeach()

@@ -281,14 +281,11 @@ void CTagCompiler::FormOut_SetRegistry(const char* root, const char* path, const
         }
         return;
     }
-    if (!m_pSettings) {
-        return;
-    }
     const std::string p = path;
     const std::size_t slash = p.rfind('\\');
     const std::string subkey = slash == std::string::npos ? std::string() : p.substr(0, slash);
     const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-    m_pSettings->Write(subkey, name, value);
+    Settings().Write(subkey, name, value);
 }
 
 void CTagCompiler::FormOut_GetRegistry(const char* root, const char* path, const char* def,
@@ -300,15 +297,12 @@ void CTagCompiler::FormOut_GetRegistry(const char* root, const char* path, const
         }
         return;
     }
-    if (!m_pSettings) {
-        return;
-    }
     const std::string p = path;
     const std::size_t slash = p.rfind('\\');
     const std::string subkey = slash == std::string::npos ? std::string() : p.substr(0, slash);
     const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
     std::string value;
-    if (!m_pSettings->Read(subkey, name, value) || value.size() > kMaxRegistryValue) {
+    if (!Settings().Read(subkey, name, value) || value.size() > kMaxRegistryValue) {
         return;
     }
     out = value.substr(0, value.find('\0'));
@@ -322,7 +316,8 @@ std::string CTagCompiler::FormOut_CompileStr(const char* text) {
         const char c = s.Peek();
         if (c == '$') {
             s.Step();
-            std::string key = "$" + s.GetIdent();
+            std::string key(1, '$');
+            key += s.GetIdent();
             if (s.Peek() == '(') {
                 s.Step();
                 const std::string inner = FormOut_CompileStr(s.GetUpTo(')').c_str());

@@ -37,7 +37,8 @@ void RecordingPaintSurface::CurveLine(Point a, Point b, unsigned c, int w, bool 
 void RecordingPaintSurface::InvertPolygon(const std::vector<Point>& points) {
     std::string line = "invert-polygon";
     for (const Point p : points) {
-        line += " " + point(p);
+        line += ' ';
+        line += point(p);
     }
     m_Calls.push_back(line);
 }

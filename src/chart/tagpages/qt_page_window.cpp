@@ -174,6 +174,28 @@ private:
     bool m_Horizontal = false;
 };
 
+// A simple combo box: an edit field above an always-open list; choosing a line puts it into
+// the field.
+class SimpleCombo : public QWidget {
+public:
+    explicit SimpleCombo(QWidget* parent) : QWidget(parent), m_Edit(new QLineEdit(this)), m_List(new QListWidget(this)) {
+        QObject::connect(m_List, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (row >= 0) {
+                m_Edit->setText(m_List->item(row)->text());
+            }
+        });
+    }
+    QLineEdit* m_Edit;
+    QListWidget* m_List;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int h = m_Edit->sizeHint().height();
+        m_Edit->setGeometry(0, 0, width(), h);
+        m_List->setGeometry(0, h, width(), std::max(0, height() - h));
+    }
+};
+
 class QtControl : public PageControl {
 public:
     QtControl(int id, QWidget* widget) : m_Id(id), m_Widget(widget) {}
@@ -186,6 +208,8 @@ public:
             m->setPlainText(s);
         } else if (auto* c = qobject_cast<QComboBox*>(m_Widget)) {
             c->setEditText(s);
+        } else if (auto* simple = dynamic_cast<SimpleCombo*>(m_Widget)) {
+            simple->m_Edit->setText(s);
         } else if (auto* b = qobject_cast<QAbstractButton*>(m_Widget)) {
             b->setText(s);
         } else if (auto* l = qobject_cast<QLabel*>(m_Widget)) {
@@ -203,6 +227,9 @@ public:
         }
         if (auto* c = qobject_cast<QComboBox*>(m_Widget)) {
             return c->currentText().toStdString();
+        }
+        if (auto* simple = dynamic_cast<SimpleCombo*>(m_Widget)) {
+            return simple->m_Edit->text().toStdString();
         }
         if (auto* b = qobject_cast<QAbstractButton*>(m_Widget)) {
             return b->text().toStdString();
@@ -225,7 +252,7 @@ public:
         return b && b->isChecked();
     }
     int AddString(const std::string& text) override {
-        if (auto* list = qobject_cast<QListWidget*>(m_Widget)) {
+        if (auto* list = this->list()) {
             list->addItem(QString::fromStdString(text));
             return list->count() - 1;
         }
@@ -238,14 +265,14 @@ public:
         return -1;
     }
     void ResetContent() override {
-        if (auto* list = qobject_cast<QListWidget*>(m_Widget)) {
+        if (auto* list = this->list()) {
             list->clear();
         } else if (auto* c = qobject_cast<QComboBox*>(m_Widget)) {
             c->clear();
         }
     }
     int GetCount() const override {
-        if (auto* list = qobject_cast<QListWidget*>(m_Widget)) {
+        if (auto* list = this->list()) {
             return list->count();
         }
         if (auto* c = qobject_cast<QComboBox*>(m_Widget)) {
@@ -254,7 +281,7 @@ public:
         return 0;
     }
     std::string GetString(int index) const override {
-        if (auto* list = qobject_cast<QListWidget*>(m_Widget)) {
+        if (auto* list = this->list()) {
             return index >= 0 && index < list->count() ? list->item(index)->text().toStdString() : std::string();
         }
         if (auto* c = qobject_cast<QComboBox*>(m_Widget)) {
@@ -263,14 +290,14 @@ public:
         return std::string();
     }
     void SetCurSel(int index) override {
-        if (auto* list = qobject_cast<QListWidget*>(m_Widget)) {
+        if (auto* list = this->list()) {
             list->setCurrentRow(index);
         } else if (auto* c = qobject_cast<QComboBox*>(m_Widget)) {
             c->setCurrentIndex(index);
         }
     }
     int GetCurSel() const override {
-        if (auto* list = qobject_cast<QListWidget*>(m_Widget)) {
+        if (auto* list = this->list()) {
             return list->currentRow();
         }
         if (auto* c = qobject_cast<QComboBox*>(m_Widget)) {
@@ -327,6 +354,14 @@ public:
     QWidget* widget() const { return m_Widget; }
 
 private:
+    QListWidget* list() const {
+        if (auto* l = qobject_cast<QListWidget*>(m_Widget)) {
+            return l;
+        }
+        auto* simple = dynamic_cast<SimpleCombo*>(m_Widget);
+        return simple ? simple->m_List : nullptr;
+    }
+
     int m_Id;
     QWidget* m_Widget;
 };
@@ -408,6 +443,14 @@ PageControl* QtPageWindow::CreateControl(const ControlSpec& spec) {
         break;
     }
     case ControlType::ComboBox: {
+        if (spec.style & kSimpleCombo) {
+            auto* simple = new SimpleCombo(this);
+            simple->setEnabled(!(spec.style & kDisabled));
+            QObject::connect(simple->m_Edit, &QLineEdit::textEdited, this, [this, id] { Notify(id, kComboEditChange); });
+            QObject::connect(simple->m_List, &QListWidget::itemClicked, this, [this, id] { Notify(id, kSelChange); });
+            w = simple;
+            break;
+        }
         auto* c = new QComboBox(this);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);

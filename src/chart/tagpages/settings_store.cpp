@@ -63,6 +63,11 @@ std::string unescape(const std::string& text) {
 
 } // namespace
 
+SettingsStore& SettingsStore::Application() {
+    static FileSettingsStore store(FileSettingsStore::DefaultPath());
+    return store;
+}
+
 FileSettingsStore::FileSettingsStore(std::string path) : m_Path(std::move(path)) {}
 
 std::string FileSettingsStore::DefaultPath() {

@@ -19,6 +19,10 @@ public:
     virtual bool Read(const std::string& subkey, const std::string& name, std::string& out) = 0;
     virtual bool Write(const std::string& subkey, const std::string& name,
                        const std::string& value) = 0;
+
+    // The application's own store: the file at FileSettingsStore::DefaultPath(), made on
+    // first use. Compilers without a store of their own use it.
+    static SettingsStore& Application();
 };
 
 class MemorySettingsStore : public SettingsStore {

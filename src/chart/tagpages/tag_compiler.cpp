@@ -2,6 +2,7 @@
 // tag_compiler_edit.cpp, links and folders in tag_compiler_links.cpp.
 #include "chart/tagpages/tag_compiler.h"
 
+#include "chart/tagpages/settings_store.h"
 #include "chart/tagpages/tag_handler.h"
 #include "platform/mfc/message_host.h"
 
@@ -11,6 +12,10 @@ CTagCompiler::CTagCompiler(const tTable* table, int count) : m_pTable(table), m_
 
 CTagCompiler::~CTagCompiler() {
     Tag_RemoveAll();
+}
+
+Pellam::SettingsStore& CTagCompiler::Settings() const {
+    return m_pSettings ? *m_pSettings : Pellam::SettingsStore::Application();
 }
 
 VykPlatform::MessageHost& CTagCompiler::Messages() const {

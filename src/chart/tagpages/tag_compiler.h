@@ -77,6 +77,8 @@ public:
     void SetMessageHost(VykPlatform::MessageHost* host) { m_pMessages = host; }
     VykPlatform::MessageHost& Messages() const;
     void SetSettingsStore(Pellam::SettingsStore* store) { m_pSettings = store; }
+    // The store set, else the application's own.
+    Pellam::SettingsStore& Settings() const;
     void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
     Pellam::ProcessLauncher& Launcher() const;
 

@@ -92,7 +92,8 @@ std::string CTagHandler::parseValue() {
         } else if (c == '$') {
             s.Step();
             blanks();
-            std::string key = "$" + s.GetIdent();
+            std::string key(1, '$');
+            key += s.GetIdent();
             if (s.Peek() == '(') {
                 bracket(key);
             }

@@ -1,5 +1,6 @@
 // The drawn instruments: scale and tick choices, lamp colours, error panels, and the gauge,
 // bar, lamp, chart and histogram drawn offscreen with Qt and compared with golden images.
+#include "qt_test_local.h"
 #include "tagpages_test_local.h"
 
 #include "chart/tagpages/bar_ctrl.h"
@@ -23,17 +24,6 @@ namespace {
 
 using TagPagesTest::Compiler;
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "chart_tagpages_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        return a;
-    }();
-    (void)app;
-}
 
 std::vector<double> ticks(CScale& s) {
     std::vector<double> out;
@@ -219,7 +209,7 @@ private:
 };
 
 QImage draw(Pellam::PageInstrument& instrument, int w, int h) {
-    ensureApplication();
+    TagPagesTest::EnsureQtApplication();
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Pellam::QtPaintSurface::Colour(Pellam::kColourBtnFace));
     Pellam::QtPaintSurface s(image, Pellam::QtPaintSurface::PageFont());

@@ -146,11 +146,24 @@ TEST(PageValues, SettingsKeysReachOnlyTheApplicationRoot) {
     EXPECT_EQ(out, "ab");
 }
 
-TEST(PageValues, ShowingAPageWithSettingsKeysWritesNothing) {
+TEST(PageValues, ReadingSettingsKeysCreatesNothing) {
     Compiler c;
     c.show("<INPUT TYPE=text NAME=a VALUE=\"x\"#APP,Never\\Made#>");
     EXPECT_EQ(c.settings.m_Writes, 0);
     EXPECT_TRUE(c.settings.m_Values.empty());
+}
+
+TEST(PageValues, TheSettingsFileIsMadeOnlyByWrites) {
+    TagPagesTest::TempFolder t;
+    const std::string path = (t.path / "cfg" / "settings.ini").string();
+    Pellam::FileSettingsStore store(path);
+    std::string out;
+    EXPECT_FALSE(store.Read("Sub\\Key", "Name", out));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(store.Write("Sub\\Key", "Na=me", "line\none]"));
+    Pellam::FileSettingsStore again(path);
+    EXPECT_TRUE(again.Read("Sub\\Key", "Na=me", out));
+    EXPECT_EQ(out, "line\none]");
 }
 
 // The archive form, laid out field by field: count, pairs of counted strings, count, pages.

@@ -123,6 +123,36 @@ TEST(TagCompiler, PagesWithLanguageErrorsRaiseTheirCodes) {
     }
 }
 
+// A table whose rows lack a handler or create one of another tag.
+class NamedHandler : public CTagHandler {
+public:
+    NamedHandler() : CTagHandler("OTHER") {}
+    int Tag_Open() override { return 1; }
+};
+
+TEST(TagCompiler, TableRowsWithoutOrWithMisplacedHandlers) {
+    static const CTagCompiler::tTable table[] = {
+        {"BAD", nullptr, 0, [] { return std::unique_ptr<CTagHandler>(new NamedHandler); }},
+        {"NONE", nullptr, 0, nullptr},
+    };
+    CTagCompiler c(table, 2);
+    Pellam::RecordingPageWindow window;
+    const auto code = [&](const char* page) {
+        c.Src_Add(page);
+        try {
+            c.Edit_Begin(&window, c.Src_GetSize() - 1, "");
+        } catch (const CTagCompiler_Error& e) {
+            c.Edit_End(0);
+            return e.m_Code;
+        }
+        c.Edit_End(0);
+        return 0;
+    };
+    EXPECT_EQ(code("<NONE>"), 7);
+    EXPECT_EQ(code("<BAD>"), 8);
+    EXPECT_EQ(CTagCompiler_Error(8, "OTHER", "BAD").Description(), "Handler for tag <OTHER> mis-placed for handler <BAD>");
+}
+
 TEST(TagCompiler, ErrorTextsNameTheTagsConcerned) {
     Compiler c;
     c.code("<TITLE>x</A>");
