@@ -1,5 +1,6 @@
 #include "game/app/placeholders/front_end_screens.h"
 
+#include "core/error.h"
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "screens/frontend/budget_use_case.h"
@@ -10,9 +11,13 @@
 #include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/save_game_use_case.h"
 #include "screens/frontend/save_replay_use_case.h"
+#include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/frontend/video_use_case.h"
 
+#include "game/race/season.h"
+
+#include <algorithm>
 #include <map>
 
 namespace VykVORNX::Placeholder {
@@ -47,7 +52,41 @@ const std::vector<std::string>& frontEndScreenNames() {
     return names;
 }
 
+// The game dialogs save and load through race control's current season. A load before any
+// season exists has no drag race to hand a new one to yet, so it reports that it cannot load.
+static void connectSavedGames() {
+    SavedGameSeason& season = SavedGameSeason::get();
+    season.exists = [] { return Season::getCurrent() != nullptr; };
+    season.write = [](std::vector<std::uint8_t>& out, std::size_t limit) {
+        const Season* current = Season::getCurrent();
+        if (current == nullptr)
+            return false;
+        std::vector<std::uint8_t> buffer(limit, 0);
+        std::string magic;
+        std::string version;
+        try {
+            const std::size_t length = current->writeSavedGame(buffer.data(), buffer.size(), magic, version);
+            out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(std::min(length, buffer.size())));
+            return true;
+        } catch (const VykError::Error&) {
+            return false;  // the body would not fit
+        }
+    };
+    season.readIntoCurrent = [](const std::uint8_t* body, std::size_t length) {
+        Season* current = Season::getCurrent();
+        if (current == nullptr)
+            return false;
+        try {
+            current->readSavedGame(body, length);
+            return true;
+        } catch (const VykError::Error&) {
+            return false;  // the season is left as it was
+        }
+    };
+}
+
 void registerFrontEndScreens() {
+    connectSavedGames();
     ScreenRegistry::add("VideoUseCase", [] { return VideoUseCase::getInstance(); });
     ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
     ScreenRegistry::add("GameModeUseCase", [] { return GameModeUseCase::getInstance(); });

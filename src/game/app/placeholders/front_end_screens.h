@@ -14,7 +14,8 @@ namespace VykVORNX::Placeholder {
 // The names registered with stand-ins by registerFrontEndScreens.
 const std::vector<std::string>& frontEndScreenNames();
 // Registers the built screens, and a stand-in under every name above (made on first use, owned
-// by the use-case subsystem like every screen).
+// by the use-case subsystem like every screen), and connects the game dialogs to race control's
+// current season.
 void registerFrontEndScreens();
 
 } // namespace VykVORNX::Placeholder
