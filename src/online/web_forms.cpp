@@ -118,7 +118,7 @@ ElementCallback AccountCreationForm::pageWalk() {
                 challengeScan = false;
                 counter = 0;
                 name = "CHALLENGE_QUESTION_ID";
-                value = "0";
+                value.assign(1, '0');  // not = "0": g++ 12 reports a false -Wrestrict overlap there
             } else {
                 ++counter;
                 const std::string text = document.getElementText("");
@@ -227,7 +227,7 @@ ElementCallback EventCreationForm::pageWalk() {
                 listResult = true;
                 counter = 0;
                 name = selection;
-                value = "0";
+                value.assign(1, '0');  // not = "0": g++ 12 reports a false -Wrestrict overlap there
             } else {
                 ++counter;
                 const std::string text = document.getElementText("");
