@@ -1,6 +1,8 @@
 #include "chart/viewer/logger_link.h"
 
 #include <array>
+#include <sys/ioctl.h>
+#include <termios.h>
 
 namespace KorvexChart {
 
@@ -56,6 +58,12 @@ void SerialLinkPort::WriteBlock(const std::uint8_t* data, std::size_t n) {
     const long r = m_Port.Write(data, n);
     if (r < 0) throw CSerial_Error(1, m_Name);
     if (static_cast<std::size_t>(r) != n) throw CSerial_Error(11, m_Name);
+}
+
+void SerialLinkPort::SetControlLines(bool on) {
+    int lines = TIOCM_RTS | TIOCM_DTR;
+    // A line without modem control (a pseudo-terminal) refuses; the transfer goes on without it.
+    (void)::ioctl(m_Port.Fd(), on ? TIOCMBIS : TIOCMBIC, &lines);
 }
 
 LoggerLink::LoggerLink(LinkPort& port, std::ostream& progress, std::function<void(int)> sleep)

@@ -48,6 +48,8 @@ public:
     virtual void WriteBlock(const std::uint8_t* data, std::size_t n) = 0;
     virtual void Purge() = 0;
     virtual const std::string& Name() const = 0;
+    // Raises or lowers RTS and DTR together (lines without them ignore it).
+    virtual void SetControlLines(bool /*on*/) {}
 
     std::uint8_t ReadByte();  // code 10 after the time-out
     void WriteByte(std::uint8_t b) { WriteBlock(&b, 1); }
@@ -63,6 +65,7 @@ public:
     void WriteBlock(const std::uint8_t* data, std::size_t n) override;
     void Purge() override { m_Port.Purge(); }
     const std::string& Name() const override { return m_Name; }
+    void SetControlLines(bool on) override;
 
 private:
     VykPlatform::SerialPort m_Port;
@@ -86,6 +89,7 @@ public:
 
     ByteBuffer& Buffer() { return m_Buffer; }
     LinkPort& Port() { return m_Port; }
+    std::ostream& Progress() { return m_Progress; }
 
 private:
     [[noreturn]] void fail(int code, bool cancel);
