@@ -51,7 +51,7 @@ int SerialLinkPort::ReadByteOrNone() {
     std::uint8_t b = 0;
     const long r = m_Port.Read(&b, 1);
     if (r < 0) throw CSerial_Error(1, m_Name);
-    return r == 1 ? b : kNone;
+    return r == 1 ? static_cast<int>(b) : static_cast<int>(kNone);
 }
 
 void SerialLinkPort::WriteBlock(const std::uint8_t* data, std::size_t n) {
