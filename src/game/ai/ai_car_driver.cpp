@@ -6,6 +6,7 @@
 #include "core/math/regulator.h"
 #include "core/time/timeout_timer_factory.h"
 #include "dynamics/core/base_car_interface.h"
+#include "dynamics/motion/car_virtual_input_device.h"
 #include "game/ai/ai_subsystem.h"
 
 #include <cmath>

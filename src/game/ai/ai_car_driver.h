@@ -90,6 +90,8 @@ public:
 protected:
     // The follower's steering gains at the car's speed.
     void computeSteeringGains();
+    // Steering, throttle and brake to the car and into the "last" fields.
+    void writeControlsNow();
 
     std::unique_ptr<AiCarView> _view;
     VykEvent::EventMap<AiCarDriver> _eventMap;
@@ -134,10 +136,26 @@ protected:
 
 private:
     void onCollision(VykEvent::Event* event) { (void)event; }
+    // The follower's stages (ai_car_driver_follower.cpp).
+    bool raceCarIdle();
+    bool recovery();
+    void giveUpTimer(bool changed);
+    void trafficCheck();
+    void trafficDecision();
+    void passPlanning(VykDynamics::BaseCarInterface* other, float relative);
+    void closeQuarters(VykDynamics::BaseCarInterface* other, float relative);
+    void steerAt(const float* aim);
+    void speedCommand();
+    void speedControl(float distance);
+    float speedHold(float target);
+    void gearChoice();
+    float sectorSpeedLimit(VykTrack::Sector* sector, const float* at) const;
+    bool sectorAhead(std::uint32_t sectorId) const;
+    void startRecoveryTimer(float seconds);
+    void onRecoveryTimer(float elapsed, std::uint32_t value);
+    void onGiveUpTimer(float elapsed, std::uint32_t value);
     void fillMind(std::int32_t skillLevel);
     void releaseTimer(VykTime::OneShotTimer<AiCarDriver>*& timer);
-    // The follower's stages (ai_car_driver_follower.cpp).
-    friend class AiFollower;
 };
 
 } // namespace VykAi

@@ -92,13 +92,6 @@ void AiDragCarDriver::skipToStaged() { post(SkipToStaged); }
 
 // ---- transition actions
 
-void AiDragCarDriver::actStartRun() {
-    stamp();
-    _ignitionRequest = true;
-    _targetY = kBurnoutBoxTarget;
-    resetRegulator();
-}
-
 void AiDragCarDriver::actLineLockOn() {
     stamp();
     _throttle = 0.0f;
@@ -106,34 +99,9 @@ void AiDragCarDriver::actLineLockOn() {
     _lineLock = true;
 }
 
-void AiDragCarDriver::actStampReset() {
-    stamp();
-    resetRegulator();
-}
+void AiDragCarDriver::actBackUp() { stampTargetReset(kDragBackUpTarget); }
 
-void AiDragCarDriver::actBackUp() {
-    stamp();
-    _targetY = kDragBackUpTarget;
-    resetRegulator();
-}
-
-void AiDragCarDriver::actApproachPreStage() {
-    stamp();
-    _targetY = kPreStageApproachTarget;
-    resetRegulator();
-}
-
-void AiDragCarDriver::actPreStage() {
-    stamp();
-    _targetY = kPreStageTarget;
-    resetRegulator();
-}
-
-void AiDragCarDriver::actStage() {
-    stamp();
-    _targetY = kStageTarget;
-    resetRegulator();
-}
+void AiDragCarDriver::actStage() { stampTargetReset(kStageTarget); }
 
 void AiDragCarDriver::actStampIgnition() {
     stamp();
@@ -473,21 +441,7 @@ void AiDragCarDriver::runState() {
 void AiDragCarDriver::applyControls() {
     _view->applyPendingAutoShiftToggle();
     _carInterface->releaseButtons();
-    if (_shiftReady) {
-        if (_upshiftRequest)
-            _carInterface->pressUpshift();
-        if (_downshiftRequest)
-            _carInterface->pressDownshift();
-        if (_upshiftRequest || _downshiftRequest) {
-            _shiftReady = false;
-            _lastShiftTime = _now;
-        }
-    } else {
-        if (_machine.getState() < Burnout)
-            _lastShiftTime = _now - 2.0f * _shiftInterval;
-        if (_now - _lastShiftTime > _shiftInterval)
-            _shiftReady = true;
-    }
+    shiftGate(_machine.getState() < Burnout);
     _carInterface->setSteering(_steering);
     _carInterface->setThrottle(_throttle);
     _carInterface->setBrake(_brake);

@@ -95,13 +95,8 @@ private:
     float duration(Duration d) const { return _durations[std::size_t(d)]; }
 
     // Transition actions.
-    void actStartRun();
     void actLineLockOn();
-    void actStamp() { stamp(); }
-    void actStampReset();
     void actBackUp();
-    void actApproachPreStage();
-    void actPreStage();
     void actStage();
     void actStampIgnition();
     void actSkipToStaged();

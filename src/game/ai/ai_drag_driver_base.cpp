@@ -91,6 +91,25 @@ void AiDragDriverBase::stamp() {
     _secondaryStateTimer = -1.0f;
 }
 
+void AiDragDriverBase::actStampReset() {
+    stamp();
+    resetRegulator();
+}
+
+void AiDragDriverBase::stampTargetReset(float targetY) {
+    stamp();
+    _targetY = targetY;
+    resetRegulator();
+}
+
+void AiDragDriverBase::actStartRun() {
+    _ignitionRequest = true;
+    stampTargetReset(kBurnoutBoxTarget);
+}
+
+void AiDragDriverBase::actApproachPreStage() { stampTargetReset(kPreStageApproachTarget); }
+void AiDragDriverBase::actPreStage() { stampTargetReset(kPreStageTarget); }
+
 void AiDragDriverBase::resetRegulator() {
     if (_steeringRegulator != nullptr)
         _steeringRegulator->integrator = 0.0f;
@@ -210,6 +229,24 @@ void AiDragDriverBase::holdFirstGear() {
         _upshiftRequest = true;
         _downshiftRequest = false;
     }
+}
+
+void AiDragDriverBase::shiftGate(bool reopenEarly) {
+    if (_shiftReady) {
+        if (_upshiftRequest)
+            _carInterface->pressUpshift();
+        if (_downshiftRequest)
+            _carInterface->pressDownshift();
+        if (_upshiftRequest || _downshiftRequest) {
+            _shiftReady = false;
+            _lastShiftTime = _now;
+        }
+        return;
+    }
+    if (reopenEarly)
+        _lastShiftTime = _now - 2.0f * _shiftInterval;
+    if (_now - _lastShiftTime > _shiftInterval)
+        _shiftReady = true;
 }
 
 void AiDragDriverBase::laneDeparture() {

@@ -71,10 +71,20 @@ protected:
     bool _updateGameStatus();
     void stamp();
     void resetRegulator();
+    // Transition actions both machines share.
+    void actStamp() { stamp(); }
+    void actStampReset();
+    void actStartRun();        // stamp; ignition request; toward the burnout box; reset
+    void actApproachPreStage();
+    void actPreStage();
+    void stampTargetReset(float targetY);
     void _setSecondaryStateTimer();
     bool secondaryCleared() const { return _secondaryStateTimer < 0.0f || _secondaryStateTimer > _now; }
     float elapsed() const { return _now - _stateStartTime; }
     void holdFirstGear();
+    // Presses the requested shifts when the gate is open, then closes it for the shift interval.
+    // With reopenEarly the gate stands open again in the states before the burnout.
+    void shiftGate(bool reopenEarly);
     void _updateTurnOffTarget();
     void laneDeparture();
     // Draws the table's durations (one draw each, in order), the four unused draws and the wobble.

@@ -6,20 +6,16 @@
 #include "game/ai/ai_top_fuel_drag_car_driver.h"
 #include "game/ai/ai_tow_truck_driver.h"
 #include "game/ai/vorn_car_view.h"
+#include "game/race/race_screens.h"
 
 namespace VykAi {
-
-std::function<bool()>& AiDriverFactoryImpl::qualifyingRoundQuery() {
-    static std::function<bool()> query;
-    return query;
-}
 
 std::unique_ptr<VykTrack::CarDriver> AiDriverFactoryImpl::createRaceCarDriver(
     const std::string& name, const std::string& secondName, const std::string& nickname, int skillLevel,
     VykVORNX::VORNCar& car, bool topFuel, const VykVORNX::CarRaceSignals& signals) {
     auto view = std::make_unique<VornCarView>(&car, &signals);
     if (topFuel) {
-        const bool qualifying = qualifyingRoundQuery() ? qualifyingRoundQuery()() : false;
+        const bool qualifying = VykVORNX::RaceScreens::get().isQualifyingRound();
         return std::make_unique<AiTopFuelDragCarDriver>(name, secondName, nickname, skillLevel, std::move(view),
                                                         qualifying, 1.0f, 1.0f);
     }

@@ -2,12 +2,11 @@
 // The AI side of race control's factory port: builds the drag-car or top-fuel driver of a race
 // car over the game car and its race signals, and answers predicted runs and crew-chief tunes
 // from the global race tuning. The game installs one at start-up (install) and uninstalls it at
-// shutdown. Whether the current event is in qualification comes from a query the race screens
-// install (none: elimination).
+// shutdown. Whether the current event is in qualification (no deep staging for the top-fuel
+// driver) is the race screens' isQualifyingRound, through race control's port.
 
 #include "game/race/ai_driver_factory.h"
 
-#include <functional>
 
 namespace VykAi {
 
@@ -29,9 +28,6 @@ public:
     std::unique_ptr<VykResource::TuningDescriptor> buildTuning(VykVORNX::VORNCar& car,
                                                                const VykVORNX::CrewChiefNumbers& chief, int raceClass,
                                                                bool qualifying) override;
-
-    // isQualifyingRound of the race screens; unset answers false.
-    static std::function<bool()>& qualifyingRoundQuery();
 };
 
 } // namespace VykAi

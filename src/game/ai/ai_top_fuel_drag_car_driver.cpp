@@ -105,40 +105,12 @@ float AiTopFuelDragCarDriver::stagingLateral(float heading) const { return std::
 
 // ---- transition actions
 
-void AiTopFuelDragCarDriver::actStartRun() {
-    stamp();
-    _ignitionRequest = true;
-    _targetY = kBurnoutBoxTarget;
-    resetRegulator();
-}
-
 void AiTopFuelDragCarDriver::actBurnoutBox() {
     stamp();
     _lineLock = false;
 }
 
-void AiTopFuelDragCarDriver::actStampReset() {
-    stamp();
-    resetRegulator();
-}
-
-void AiTopFuelDragCarDriver::actBackUp() {
-    stamp();
-    _targetY = kTopFuelBackUpTarget;
-    resetRegulator();
-}
-
-void AiTopFuelDragCarDriver::actApproachPreStage() {
-    stamp();
-    _targetY = kPreStageApproachTarget;
-    resetRegulator();
-}
-
-void AiTopFuelDragCarDriver::actPreStage() {
-    stamp();
-    _targetY = kPreStageTarget;
-    resetRegulator();
-}
+void AiTopFuelDragCarDriver::actBackUp() { stampTargetReset(kTopFuelBackUpTarget); }
 
 void AiTopFuelDragCarDriver::actStage() {
     // A slow frame rate shortens the reaction delay; the race clock's rate filter is off, so
@@ -150,9 +122,7 @@ void AiTopFuelDragCarDriver::actStage() {
         _durations[kReactionDelay] += -0.13f;
     else if (f > 0.025f)
         _durations[kReactionDelay] += -0.13f * (f - 0.025f) * 24.390244f;
-    stamp();
-    _targetY = kStageTarget;
-    resetRegulator();
+    stampTargetReset(kStageTarget);
 }
 
 void AiTopFuelDragCarDriver::actDeepStage() {
@@ -585,18 +555,7 @@ void AiTopFuelDragCarDriver::runState() {
 
 void AiTopFuelDragCarDriver::applyControls() {
     _carInterface->releaseButtons();
-    if (_shiftReady) {
-        if (_upshiftRequest)
-            _carInterface->pressUpshift();
-        if (_downshiftRequest)
-            _carInterface->pressDownshift();
-        if (_upshiftRequest || _downshiftRequest) {
-            _shiftReady = false;
-            _lastShiftTime = _now;
-        }
-    } else if (_now - _lastShiftTime > _shiftInterval) {
-        _shiftReady = true;
-    }
+    shiftGate(false);
     _carInterface->setSteering(_steering);
     _carInterface->setThrottle(_throttle);
     _carInterface->setBrake(_brake);

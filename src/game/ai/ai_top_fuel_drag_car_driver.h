@@ -96,13 +96,8 @@ private:
     void openGateOnUpshift();
     float duration(Duration d) const { return _durations[std::size_t(d)]; }
 
-    void actStartRun();
     void actBurnoutBox();
-    void actStamp() { stamp(); }
-    void actStampReset();
     void actBackUp();
-    void actApproachPreStage();
-    void actPreStage();
     void actStage();
     void actDeepStage();
     void actSkipToStaged();

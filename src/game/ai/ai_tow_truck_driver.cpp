@@ -68,13 +68,8 @@ void AiTowTruckDriver::tick() {
 }
 
 void AiTowTruckDriver::applyControls() {
-    _carInterface->setSteering(_steering);
-    _carInterface->setThrottle(_throttle);
-    _carInterface->setBrake(_brake);
-    _lastBrake = _brake;
-    _lastThrottle = _throttle;
+    writeControlsNow();
     _lastSpeed = _speed;
-    _lastSteering = _steering;
 }
 
 void AiTowTruckDriver::takeGrantedToken(const VykTrack::TokenKey& key) {

@@ -23,6 +23,10 @@
 #include "game/ai/ai_car_driver.h"
 #include "track/authority_to_proceed_token.h"
 
+namespace VykDynamics {
+class CarPathPoint;
+}
+
 namespace VykAi {
 
 class AiTowTruckDriver : public AiCarDriver {

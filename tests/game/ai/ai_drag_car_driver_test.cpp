@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace AiTest;
@@ -173,6 +175,98 @@ TEST(AiDragCarDriver, AssignmentIsRefused) {
     } catch (const VykError::Error& error) {
         EXPECT_EQ(error.getDescription(), "AiDragCarDriver::operator=: Unexpected use of operator=");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AiTopFuelDragCarDriver, AWheelSpinLongerThanAFifthOfASecondLiftsTheThrottleBriefly) {
+    Pass pass;
+    pass.car.position[1] = 200.0f;
+    pass.car.velocity[1] = 150.0f;
+    pass.car.speedValue = 150.0f;
+    pass.car.gear = 2;
+    AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), true);
+    View& view = static_cast<View&>(*driver.getCarView());
+    driver.forceState(AiTopFuelDragCarDriver::Run);
+    // 0.1 s of spin: no lift.
+    view.spinning = true;
+    for (int t = 0; t < 6; ++t) {
+        pass.tick(driver);
+        EXPECT_EQ(pass.car.axis(Channel::kAcceleration), 1.0f) << t;
+    }
+    view.spinning = false;
+    pass.tick(driver);
+    EXPECT_FALSE(driver.isLifting());
+    // A longer spin: the lift starts once it lasted more than 0.2 s.
+    view.spinning = true;
+    int ticks = 0;
+    while (!driver.isLifting() && ticks < 30) {
+        pass.tick(driver);
+        ++ticks;
+    }
+    // The spin seen on the first tick; 0.2 s later lie 12 ticks of 1/60 s (the float clock may
+    // pass 0.2 on the twelfth).
+    EXPECT_GE(ticks, 13);
+    EXPECT_LE(ticks, 14);
+    EXPECT_EQ(pass.car.axis(Channel::kAcceleration), 0.0f);
+    view.spinning = false;
+    // The throttle stays off for 0.2 s, the steering held straight for 0.5 s.
+    int off = 1, straight = 1;
+    for (int t = 0; t < 40; ++t) {
+        pass.tick(driver);
+        off += pass.car.axis(Channel::kAcceleration) == 0.0f ? 1 : 0;
+        straight += driver.isLifting() ? 1 : 0;
+    }
+    EXPECT_NEAR(float(off) / 60.0f, 0.2f, 1.5f / 60.0f);
+    EXPECT_NEAR(float(straight) / 60.0f, 0.5f, 1.5f / 60.0f);
+}
+
+TEST(AiTopFuelDragCarDriver, TheChuteComesAQuarterSecondFromTheFinishAndNeverAtOrBelow150) {
+    struct Case {
+        float y, vy;
+        bool chute;
+    } cases[] = {{1250.0f, 300.0f, true}, {1200.0f, 300.0f, false}, {1290.0f, 150.0f, false}, {1295.0f, 151.0f, true}};
+    for (const Case& c : cases) {
+        Pass pass;
+        pass.car.position[1] = c.y;
+        pass.car.velocity[1] = c.vy;
+        pass.car.speedValue = c.vy;
+        AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), true);
+        driver.forceState(AiTopFuelDragCarDriver::Run);
+        pass.tick(driver);
+        EXPECT_EQ(pass.car.button(Channel::kParachute), c.chute ? 1 : 0) << c.y << " " << c.vy;
+    }
+}
+
+TEST(AiDragCarDriver, BackingUpShiftsToReverseThenPulsesTheThrottleOnlyFarAndSlow) {
+    Pass pass;
+    pass.car.position[1] = 40.0f;
+    pass.car.gear = 2;
+    AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+    driver.forceState(AiDragCarDriver::BackUp);
+    pass.tick(driver);
+    EXPECT_EQ(pass.car.button(Channel::kDownshift), 1);
+    pass.car.gear = 0;
+    // Far from the -9 ft target and slow: pulses of throttle (unless the pulse is skipped).
+    float most = 0.0f;
+    for (int t = 0; t < 120; ++t) {
+        pass.tick(driver);
+        most = std::max(most, pass.car.axis(Channel::kAcceleration));
+    }
+    EXPECT_EQ(most, 1.0f);
+    // Faster than 29.333334 ft/s: no pulse.
+    pass.car.velocity[1] = -30.0f;
+    for (int t = 0; t < 60; ++t) {
+        pass.tick(driver);
+        EXPECT_EQ(pass.car.axis(Channel::kAcceleration), 0.0f);
+    }
+    // Within 8 ft of the target and stopped: arrived.
+    pass.car.velocity[1] = 0.0f;
+    pass.car.position[1] = -9.0f - 6.0f + 3.0f;  // rear-to-front offsets of the fake: front reference = y + 6
+    pass.tick(driver);
+    EXPECT_EQ(driver.getState(), AiDragCarDriver::SelectFirstGear);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // the tree: the pre-stage and stage lamps from where the front tires stand, the ambers 0.5 s
 // after the car staged. The driver stages, waits for the tree, launches within its reaction
 // window, shifts and passes the finish line.
+#include "core/math/crt_rand.h"
+#include "core/math/pseudo_random_number.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "game/ai/ai_drag_car_driver.h"
@@ -26,10 +28,15 @@ constexpr float kPreStageBeam = -0.583f;  // ft: 7 in before the stage beam
 constexpr float kAmbersAfterStaged = 0.5f;  // s
 
 struct PassCar : SampleRaceCar {
-    PassCar(const char* file, std::int32_t model) : SampleRaceCar(file, 0) {
+    PassCar(const char* file, std::int32_t model, float startY = -150.0f) : SampleRaceCar(file, 0) {
         using VykDynamics::DragRaceCarFactory;
+        // The drivers' draws and the car's own come from the shared generators: every pass starts
+        // them from the same state.
+        VykMath::crtSrand(1);
+        VykMath::setRandomSeed(0);
+        VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
         // Lane 0's centre, in the waiting lane behind the burnout box, facing down the strip.
-        const float start[3] = {-15.0f, -150.0f, 0.0f};
+        const float start[3] = {-15.0f, startY, 0.0f};
         car->setPosition(start);
         factory = dynamic_cast<DragRaceCarFactory*>(DragRaceCarFactory::select(DragRaceCarFactory::kKind));
         vehicle = factory->createCar(nullptr, car.get(), model, false, DragRaceCarFactory::kFullMotion, false, false);
@@ -111,7 +118,7 @@ TEST(AiDragPass, TheDragCarDriverStagesLaunchesOnTheTreeShiftsAndFinishes) {
     RaceOf race(pass.car.get());
     VykAi::AiDragCarDriver driver("Marrow", "", "Marrow", 0,
                                   std::make_unique<VykAi::VornCarView>(pass.car.get(), &pass.signals));
-    const PassRecord r = drive(pass, driver, VykAi::AiDragCarDriver::StagedHold, VykAi::AiDragCarDriver::Run, 60 * 80);
+    const PassRecord r = drive(pass, driver, VykAi::AiDragCarDriver::StagedHold, VykAi::AiDragCarDriver::Run, 60 * 50);
     ASSERT_GT(pass.ambersAt, 0.0f) << r.states;
     ASSERT_GT(r.launchAt, 0.0f) << r.states;
     const float reaction = r.launchAt - pass.ambersAt;
@@ -121,14 +128,17 @@ TEST(AiDragPass, TheDragCarDriverStagesLaunchesOnTheTreeShiftsAndFinishes) {
     EXPECT_GT(r.finishedAt, 0.0f) << r.states;
 }
 
+// The top-fuel car's burnout runs far down the strip and it backs up on its idle for most of a
+// minute: this pass starts behind the line after the burnout, selecting first gear.
 TEST(AiDragPass, TheTopFuelDriverStagesLaunchesOnTheTreeAndFinishes) {
-    PassCar pass("cars\\Dragster\\Dragster.car", VykDynamics::DRNoSpringDampersCar::kDynamicsModel);
+    PassCar pass("cars\\Dragster\\Dragster.car", VykDynamics::DRNoSpringDampersCar::kDynamicsModel, -12.0f);
     RaceOf race(pass.car.get());
     pass.signals.topFuel = true;
     VykAi::AiTopFuelDragCarDriver driver("Voss", "", "Voss", 0,
                                          std::make_unique<VykAi::VornCarView>(pass.car.get(), &pass.signals), true);
+    driver.forceState(VykAi::AiTopFuelDragCarDriver::SelectFirstGear);
     const float delay = driver.getReactionDelay();
-    const PassRecord r = drive(pass, driver, VykAi::AiTopFuelDragCarDriver::StagedHold, VykAi::AiTopFuelDragCarDriver::Run, 60 * 80);
+    const PassRecord r = drive(pass, driver, VykAi::AiTopFuelDragCarDriver::StagedHold, VykAi::AiTopFuelDragCarDriver::Run, 60 * 30);
     ASSERT_GT(pass.ambersAt, 0.0f) << r.states;
     ASSERT_GT(r.launchAt, 0.0f) << r.states;
     // The race clock's filter is off: 0.13 s comes off the drawn delay.

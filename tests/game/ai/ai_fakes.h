@@ -19,6 +19,7 @@ namespace Channel = VykDynamics::CarChannel;
 class Car : public VykDynamicsTest::FakeCar {
 public:
     Car() { device = &input; }
+    using CarInterfaceValues::setKindCode;
     VykTime::Clock* getClock() override { return clock; }
     float getSpeed() const override { return speedValue; }
     float getVelocityX() const override { return velocity[0]; }

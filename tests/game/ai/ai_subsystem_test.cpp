@@ -154,6 +154,17 @@ TEST_F(AiSubsystemTest, DriversTakeTheirPersonalityByNicknameTruncatedTowardZero
     EXPECT_EQ(unknown.getMind().getReactionTime(true), 0);
 }
 
+TEST_F(AiSubsystemTest, APersonalityValueBeyondAnyRangeKeepsTheDefault) {
+    std::string text = kFile;
+    text.replace(text.find("Accuracy = 79.9;"), 16, "Accuracy = 99999999999.0;");
+    write(text);
+    AiSubsystem::createSingleton();
+    AiTest::ClockedCar car;
+    AiCarDriver driver("Ace", "", "", 1, car.view());
+    EXPECT_EQ(driver.getMind().getAccuracy(true), 100);
+    EXPECT_EQ(driver.getMind().getAwareness(true), 61);
+}
+
 TEST_F(AiSubsystemTest, WithoutTheSubsystemADriverIsTheExpertWithDefaults) {
     AiTest::ClockedCar car;
     AiCarDriver driver("Ace", "", "", 3, car.view());

@@ -213,6 +213,27 @@ TEST(AiTowTruckDriver, AJumpOfMoreThanFiftyFeetDropsTheTokenAndAsksForTheCurrent
                 chain.at(5).isTokenHeldBy(&driver));
 }
 
+TEST(AiTowTruckDriver, BrakesBesideTheOtherLanesStoppedTruckOffTheStripOnly) {
+    Chain chain;
+    Truck truck(chain, 3, 0.5f);
+    AiTest::Car other;
+    other.speedValue = 0.0f;
+    AiTowTruckDriver driver("Tow truck driver", "Pit crew", "Tow truck driver", 0, truck.view(), &chain.at(0));
+    static_cast<View&>(*driver.getCarView()).otherTow = &other;
+    for (float dx : {10.0f, 40.0f}) {
+        other.position[0] = truck.car.position[0] + dx;
+        other.position[1] = truck.car.position[1];
+        truck.car.speedValue = 5.0f;
+        driver.tick();
+        driver.tick();
+        EXPECT_EQ(driver.getBrake(), dx < 30.0f ? 1.0f : driver.getBrake()) << dx;
+        if (dx < 30.0f)
+            EXPECT_EQ(driver.getThrottle(), 0.0f);
+        else
+            EXPECT_GT(driver.getThrottle(), 0.0f);
+    }
+}
+
 TEST(AiTowTruckDriver, WithoutAVehicleNothingChanges) {
     EXPECT_THROW(AiTowTruckDriver("t", "", "", 0, nullptr, nullptr), VykError::Error);
 }
