@@ -27,3 +27,10 @@ foreach(target page values qsr bmp avi)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/tagpages_${target}_fuzz.cpp
     DEPS vyk_chart_tagpages)
 endforeach()
+# The viewer: colour, exclusion and quote texts; logger memory images.
+vyk_add_fuzz(chart_viewer_text_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_text_fuzz.cpp
+  DEPS vyk_chart_viewer_doc)
+vyk_add_fuzz(chart_viewer_device_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_device_fuzz.cpp
+  DEPS vyk_chart_logger_link)
