@@ -1,0 +1,82 @@
+#include "screens/tuning/tuning_layout.h"
+
+#include "files/xml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using VykVORNX::TuningLayout;
+
+TuningLayout layoutOf(const std::string& text) {
+    VykFile::Xml document;
+    document.parseText(text.c_str());
+    return TuningLayout(document);
+}
+
+std::string slider(int n, const std::string& inner) {
+    const std::string name = "SLIDER_" + std::to_string(n);
+    return "<" + name + ">" + inner + "</" + name + ">";
+}
+
+TEST(TuningLayout, EverySliderReadsItsParameterAndANormalisedHint) {
+    std::string body;
+    for (int n = 1; n <= 8; ++n)
+        body += slider(n, "<PARAMETER1>clutchTiming</PARAMETER1><HINT>  Clutch\r\n\tlock   up </HINT>");
+    const TuningLayout layout = layoutOf("<TUNING_LAYOUT>" + body + "</TUNING_LAYOUT>");
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(layout.getParameter1(n), "clutchTiming") << n;
+        EXPECT_EQ(layout.getParameter2(n), "") << n;
+        EXPECT_EQ(layout.getHint(n), "Clutch lock up") << n;
+    }
+    EXPECT_EQ(layout.getHint(0), "");
+    EXPECT_EQ(layout.getHint(12), "");
+    EXPECT_EQ(layout.getParameter1(-1), "");
+}
+
+TEST(TuningLayout, SlidersAreSearchedForwardAndOnlyOneToEightCount) {
+    const TuningLayout layout = layoutOf("<TUNING_LAYOUT>" + slider(2, "<PARAMETER1>b</PARAMETER1>") +
+                                         slider(1, "<PARAMETER1>a</PARAMETER1>") +
+                                         slider(4, "<PARAMETER1>d</PARAMETER1><PARAMETER2>e</PARAMETER2>") +
+                                         slider(9, "<PARAMETER1>i</PARAMETER1>") + "</TUNING_LAYOUT>");
+    EXPECT_EQ(layout.getParameter1(1), "a");
+    EXPECT_EQ(layout.getParameter1(2), "");  // placed before SLIDER_1: never seen
+    EXPECT_EQ(layout.getParameter1(3), "");  // missing: the search goes on from SLIDER_1
+    EXPECT_EQ(layout.getParameter1(4), "d");
+    EXPECT_EQ(layout.getParameter2(4), "e");
+    EXPECT_EQ(layout.getParameter1(9), "");
+}
+
+TEST(TuningLayout, FirstEntryCountsInAnyOrderAndBlankTextsAreNoEntry) {
+    const TuningLayout layout = layoutOf(
+        "<TUNING_LAYOUT>" +
+        slider(1, "<HINT>h</HINT><PARAMETER2>two</PARAMETER2><PARAMETER1>one</PARAMETER1><PARAMETER1>x</PARAMETER1>") +
+        slider(2, "<PARAMETER1>   </PARAMETER1><HINT>\r\n</HINT>") + "</TUNING_LAYOUT>");
+    EXPECT_EQ(layout.getParameter1(1), "one");
+    EXPECT_EQ(layout.getParameter2(1), "two");
+    EXPECT_EQ(layout.getHint(1), "h");
+    EXPECT_EQ(layout.getParameter1(2), "");
+    EXPECT_EQ(layout.getHint(2), "");
+}
+
+TEST(TuningLayout, OtherRootsMissingFilesAndBrokenTextGiveAnEmptyLayout) {
+    for (const char* text : {"<LAYOUT><SLIDER_1><PARAMETER1>a</PARAMETER1></SLIDER_1></LAYOUT>", "", "<TUNING_LAYOUT><SLIDER_1>"}) {
+        const TuningLayout layout = layoutOf(text);
+        EXPECT_EQ(layout.getParameter1(1), "") << text;
+    }
+    const TuningLayout missing("NoSuchLayout.tpl");
+    EXPECT_EQ(missing.getParameter1(1), "");
+}
+
+TEST(TuningLayout, ClassesChooseTheirLayoutFile) {
+    const struct {
+        int vehicleClass;
+        const char* file;
+    } cases[] = {{1, "Dragster.tpl"}, {2, "FunnyCar.tpl"}, {3, "ProStock.tpl"},
+                 {4, "ProStock.tpl"}, {0, "Dragster.tpl"}, {5, "Dragster.tpl"}};
+    for (const auto& c : cases) EXPECT_STREQ(TuningLayout::fileNameForClass(c.vehicleClass), c.file) << c.vehicleClass;
+}
+
+} // namespace
