@@ -371,3 +371,30 @@ TEST(Velthar, RunWithoutTheDefaultFontStopsWithItsError) {
               std::string::npos)
         << folder.read("logs/exceptions.txt");
 }
+
+// A test run opened by the script, as a player reaches it: the loading screen builds the track,
+// the physics and the player's car, first gear and the throttle take the car down the strip
+// under the strip HUD, the brake brings it to rest, the results' button bar comes up and its
+// Exit button returns to the main menu, all without an error.
+TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
+    GameFolder folder;
+    const std::string shots = folder.path() + "/";
+    // Exit is the bar's fourth button, centred at (0.7175, 0.28) of the 800 x 600 screen.
+    folder.write("script.txt", "0.5 focus\n0.8 screenshot " + shots + "menu.bmp\n1 start DragRaceUseCase\n"
+                               "7 key A down\n7.1 key A up\n7.5 key Up down\n10 screenshot " + shots + "strip.bmp\n"
+                               "12 key Up up\n12.5 key Down down\n22 screenshot " + shots + "results.bmp\n23 key Down up\n"
+                               "23.5 mouse 574 432\n23.7 button left down\n23.8 button left up\n"
+                               "25 screenshot " + shots + "back.bmp\n26 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    const std::string menu = folder.read("menu.bmp");
+    const std::string strip = folder.read("strip.bmp");
+    ASSERT_FALSE(strip.empty());
+    EXPECT_NE(menu, strip) << "the race replaced the menu";
+    EXPECT_NE(folder.read("results.bmp"), strip) << "the results' bar came up";
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
+        << "Exit returned to the main menu";
+}

@@ -24,6 +24,8 @@
 #include "files/scripts/vid_mapping.h"
 #include "platform/process/message_box.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/race/drag_race_use_case.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -270,8 +272,12 @@ void VORNXApplication::startScriptedUseCase(const std::string& name) {
         std::fprintf(stderr, "Script: no use case named \"%s\"\n", name.c_str());
         return;
     }
-    if (!useCase->isActive())
-        useCase->start();
+    if (useCase->isActive())
+        return;
+    // As a screen that opens another does: the screens below give way to it.
+    if (VykApplication::UseCase* top = VykApplication::UseCaseSubsystem::getSingletonPtr()->top())
+        top->hideAllScreens();
+    useCase->start();
 }
 
 void VORNXApplication::createSubsystems() {
@@ -316,6 +322,14 @@ void VORNXApplication::setFrontEndServices() {
         SinglePlayerSettings::destroySingleton();  // each saves its file as it goes
         MultiplayerSettings::destroySingleton();
     };
+    services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
+    ScreenRegistry::add("DragRaceUseCase", [] { return DragRaceUseCase::getInstance(); });
+    // Until the single-player selection screens exist, Single Player opens a test run with the
+    // settings' vehicle class and track.
+    ScreenRegistry::add("SkillLevelUseCase", [] { return DragRaceUseCase::getInstance(); });
+    HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
+    advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
+    advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
 }
 
 void VORNXApplication::mapControllersToUi() {

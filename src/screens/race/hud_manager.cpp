@@ -22,13 +22,14 @@ const char* const kAllPages[] = {
     "TimerUseCase",              "TuningWeatherBoxUseCase",    "TuningStyleUseCase",        "TuningMainSlidersUseCase",
     "TuningBackgroundUseCase",   "HUDFullResultsUseCase",      "TimeSlipOverheadTreeUseCase", "TimeSlipAdvanceUseCase"};
 
-// Made at construction, so their layouts load before the race runs.
+// Made at construction, so their layouts load before the race runs; the full results too, whose
+// window must exist before the race cameras, or the race scene is drawn over it.
 const char* const kMadeFirst[] = {
     "TuningBackgroundUseCase",   "TuningWeatherBoxUseCase",    "TuningStyleUseCase",         "TuningMainSlidersUseCase",
     "TuningClutchUseCase",       "TuningFuelPowerUseCase",     "TuningGearUseCase",          "TimeSlipOverheadTreeUseCase",
     "TimeSlipAdvanceUseCase",    "HUDSlipMeterUseCase",        "HUDOverheadTreeUseCase",     "HUDStagingIndicatorUseCase",
     "HUDBackupIndicatorUseCase", "HUDDigitalClusterUseCase",   "HUDAnalogClusterUseCase",    "HUDLinelocIndicatorUseCase",
-    "TimerUseCase",              "HUDManagerUseCase"};
+    "TimerUseCase",              "HUDManagerUseCase",          "HUDFullResultsUseCase"};
 
 bool isTopFuel(int vehicleClass) {
     return vehicleClass == 1 || vehicleClass == 2;

@@ -28,8 +28,12 @@ void HudPage::onResume(UseCase*) {
 
 bool HudPage::buildScreen(const std::string& layout) {
     try {
-        if (addScreen(0, "Data\\Screens\\" + layout) != nullptr)
+        if (addScreen(0, "Data\\Screens\\" + layout) != nullptr) {
+            // A page is shown only while started: a built screen counts as shown until hidden,
+            // and showing it again would then not put it on the display.
+            hideScreen(0);
             return true;
+        }
     } catch (const VykError::Error& error) {
         // The page stays without a screen; the race goes on without it, but the reason is told.
         std::fprintf(stderr, "%s: %s\n", getName().c_str(), error.getDescription().c_str());

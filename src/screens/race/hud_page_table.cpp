@@ -4,6 +4,7 @@
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_page.h"
 #include "screens/race/hud_staging_indicator_use_case.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/timer_use_case.h"
 
 namespace VykVORNX {
@@ -19,6 +20,7 @@ void HudPageTable::addRacePages() {
     add("HUDDigitalClusterUseCase", [] { return HUDDigitalClusterUseCase::getInstance(); });
     add("HUDStagingIndicatorUseCase", [] { return HUDStagingIndicatorUseCase::getInstance(); });
     add("HUDFullResultsUseCase", [] { return HUDFullResultsUseCase::getInstance(); });
+    add("TimeSlipAdvanceUseCase", [] { return HUDTimeslipAdvanceUseCase::getInstance(); });
 }
 
 } // namespace VykVORNX

@@ -5,6 +5,7 @@
 #include "game/race/competitor.h"
 #include "game/race/race_marshall.h"
 #include "game/race/season.h"
+#include "track/tree.h"
 #include "screens/race/hud_readout.h"
 #include "screens/race/local_car.h"
 #include "ui/widgets/image_box.h"
@@ -25,22 +26,22 @@ void showIf(VykUi::Widget* widget, bool shown) {
         widget->hide();
 }
 
-// The marshal's lane and lamp values as the race car's view of the marshal gives them.
+// The lane's state in the marshal's lane machine (0 ignition .. 4 racing, 5 disqualified) and its
+// column of the marshal's light tree.
 bool readMarshalLane(int lane, HudReadouts::StagingInputs& out) {
     Season* season = Season::getCurrent();
     RaceMarshall* marshal = season != nullptr ? season->getCurrentRaceMarshall() : nullptr;
     if (marshal == nullptr)
         return false;
-    switch (marshal->getLaneState(lane)) {
-    case RaceMarshall::LaneState::Racing: out.laneState = 4; break;
-    case RaceMarshall::LaneState::Other: out.laneState = 0; break;
-    default: out.laneState = 1; break;
-    }
+    out.laneState = static_cast<int>(marshal->getLaneMachineState(lane));
     out.preStage = marshal->isPreStageLit(lane);
-    out.armed = marshal->isStageLit(lane) && !marshal->isTreeDelayRunning(lane) && !marshal->isGreenLit(lane);
-    out.delay = marshal->isTreeDelayRunning(lane);
-    out.green = marshal->isGreenLit(lane);
-    out.red = marshal->isRedLit(lane);
+    if (const Tree* tree = marshal->getTree()) {
+        out.armed = tree->isArmed(lane);
+        out.delay = tree->isDelayRunning(lane);
+        out.amber = tree->isAmberLit(lane);
+        out.green = tree->isGreenLit(lane);
+        out.red = tree->isRedLit(lane);
+    }
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
     void showCar(const VykDynamics::BaseCarInterface& car, const HudReadouts::StagingInputs* lane);
 
     // Fills the lane's state and tree values of `lane` (0 left, 1 right) from the current race;
-    // false when there is no race marshal. Race control installs its own reader.
+    // false when there is no race marshal. By default the current race's marshal and its tree.
     using LaneReader = std::function<bool(int lane, HudReadouts::StagingInputs& out)>;
     static LaneReader& laneReader();
 

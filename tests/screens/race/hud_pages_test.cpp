@@ -10,12 +10,19 @@
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "game/race/time_slip.h"
+#include "core/error.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_analog_cluster_use_case.h"
 #include "screens/race/hud_digital_cluster_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_staging_indicator_use_case.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
+#include "screens/race/race_screen_ports.h"
+#include "screens/race/race_world_view.h"
+#include "game/car/car_sound_manager.h"
+#include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/image_box.h"
@@ -38,7 +45,7 @@ protected:
     void SetUp() override {
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* layout : {"HUD.sdf", "Loading.sdf", "Timer.sdf", "TimeSlip.sdf", "HUDAnalogCluster.sdf",
-                                   "HUDDigitalCluster.sdf", "HUDStagingIndicator.sdf"})
+                                   "HUDDigitalCluster.sdf", "HUDStagingIndicator.sdf", "TimeSlip_Background.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
         VykFile::FileSubsystem::createSingleton();
         auto* files = VykFile::FileSubsystem::getSingletonPtr();
@@ -224,4 +231,100 @@ TEST_F(Pages, LoadingScreenWithoutItsLayoutStopsBeforeAnyTask) {
     update();
     EXPECT_TRUE(loading.isStopped());
     EXPECT_TRUE(log.empty());
+}
+
+// A tick that found the race clock stopped used to start it again whatever the state, so the
+// pause key stopped the race for one tick only.
+TEST(DragRace, PauseIsNotUndoneByTheNextTick) {
+    EXPECT_FALSE(DragRaceUseCase::restartsStoppedClock(DragRaceUseCase::Paused));
+    EXPECT_TRUE(DragRaceUseCase::restartsStoppedClock(DragRaceUseCase::Racing));
+    EXPECT_TRUE(DragRaceUseCase::restartsStoppedClock(DragRaceUseCase::ViewingReplay));
+}
+
+TEST(DragRace, GearReadoutTextsAndTheirUnits) {
+    const struct { int index; const char* text; const char* unit; } cases[] = {
+        {0, "R", "EV"}, {1, "N", "TR"}, {2, "1", "ST"}, {3, "2", "ND"}, {4, "3", "RD"}, {5, "4", "TH"}, {8, "7", "TH"}};
+    for (const auto& c : cases) {
+        const auto [text, unit] = DragRaceUseCase::gearTexts(c.index);
+        EXPECT_STREQ(text, c.text) << c.index;
+        EXPECT_STREQ(unit, c.unit) << c.index;
+    }
+    EXPECT_THROW(DragRaceUseCase::gearTexts(9), VykError::Error);
+    EXPECT_THROW(DragRaceUseCase::gearTexts(-1), VykError::Error);
+}
+
+// The test run's slip: each line is timed where the car passed it within the tick, and a tick
+// that does not reach a line leaves it untimed.
+TEST(DragRace, TestRunLinesAreTimedWithinTheTick) {
+    const TestRunCompetitor::Crossing tick{50.0f, 70.0f, 2.0f, 2.5f};
+    EXPECT_FLOAT_EQ(tick.at(60.0f), 2.25f);
+    EXPECT_FLOAT_EQ(tick.at(70.0f), 2.5f);
+    EXPECT_LT(tick.at(50.0f), 0.0f) << "a line the car stood on before the tick was passed earlier";
+    EXPECT_LT(tick.at(330.0f), 0.0f);
+    const TestRunCompetitor::Crossing backwards{70.0f, 50.0f, 2.0f, 2.5f};
+    EXPECT_LT(backwards.at(60.0f), 0.0f) << "backing over a line does not time it";
+}
+
+// The bar waits until the run is over; Exit (or the back key) is a request the page's own tick
+// carries out: the HUD goes down and every use case above the main menu stops.
+TEST_F(Pages, AdvanceBarWaitsForTheRunThenLeavesToTheMainMenu) {
+    class Menu : public VykApplication::UseCase {
+    public:
+        Menu() : UseCase("MainMenuUseCase") {}
+    };
+    auto* menu = new Menu();
+    _useCases->registerUseCase(menu);
+    HUDTimeslipAdvanceUseCase::services().mainMenu = [menu] { return menu; };
+    menu->start();
+    HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
+    EXPECT_FALSE(bar->hasFailed());
+    bar->start();
+    VykUi::Widget* screen = bar->getScreen(0);
+    auto* next = dynamic_cast<VykUi::Widget*>(screen->findWidget("Next", false));
+    auto* waiting = dynamic_cast<VykUi::Widget*>(screen->findWidget("Waiting", false));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_FALSE(next->isVisible());
+    EXPECT_TRUE(waiting->isVisible());
+    bar->enableAdvance();
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_FALSE(waiting->isVisible());
+    bar->handleEvent(HUDTimeslipAdvanceUseCase::kExit);
+    EXPECT_EQ(_useCases->top(), bar) << "leaving waits for the page's tick";
+    bar->tick();
+    EXPECT_EQ(_useCases->top(), menu);
+    EXPECT_FALSE(bar->isActive());
+    HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;
+}
+
+// Race control reaches the race screens through its ports while the drag-race screen lives: the
+// advance bar's buttons and the full results of a slip.
+TEST_F(Pages, RaceControlsPortsReachTheAdvanceBarAndTheResults) {
+    RaceScreenPorts ports;
+    RaceScreens::install(&ports);
+    HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
+    RaceScreens::get().enableAdvance();
+    EXPECT_TRUE(bar->isAdvanceAllowed());
+    RaceScreens::get().disableAdvance();
+    EXPECT_FALSE(bar->isAdvanceAllowed());
+    EXPECT_FALSE(RaceScreens::get().isQualifyingRound()) << "no drag race, no qualifying round";
+    HUDFullResultsUseCase* results = HUDFullResultsUseCase::getInstance();
+    results->start();
+    TimeSlip slip(0, 0, -1, -1);
+    slip.elapsedTime = 6.5f;
+    RaceScreens::get().displayTimeSlip(nullptr, &slip);
+    EXPECT_TRUE(results->getScreen(0)->isVisible()) << "the slip is shown";
+    RaceScreens::install(nullptr);
+}
+
+// A replaced car sound manager is deleted, not left running beside the new one: it would go on
+// answering every tire and collision message of the race (ASan reports one left behind).
+TEST_F(Pages, ReplacingTheCarSoundManagerDeletesTheOldOne) {
+    RaceWorldView* view = RaceWorldView::getInstance();
+    view->setCarSoundManager(new CarSoundManager());
+    view->createCarSoundManager();
+    view->setCarSoundManager(new CarSoundManager());
+    EXPECT_TRUE(view->hasCarSoundManager());
+    RaceWorldView::destroyInstance();
+    EXPECT_EQ(RaceWorldView::findInstance(), nullptr);
 }

@@ -1,0 +1,119 @@
+#pragma once
+// The owner of everything a race puts into the world and of the way it is watched: the race
+// scene and background roots, the race cars and tow vehicles, the camera director, the race
+// clock, the vehicle simulator, the collision analyzer and manager, the surface-type resolver
+// and the car sound manager. The race loading tasks fill it, the drag-race screen starts, ticks,
+// stops and empties it. It is the race car's race view: the running instance answers
+// RaceView::getInstance.
+//
+// Setting the same object again does nothing; setting a different one deletes the old one,
+// except the race clock, which is only replaced. Main thread only.
+
+#include "dynamics/vehicle/drafting_coordinator.h"
+#include "engine/scene/qm_node.h"
+#include "engine/scene/qm_ref_object.h"
+#include "game/race/race_view.h"
+
+#include <memory>
+#include <vector>
+
+namespace VykCollision {
+class S2BCollisionAnalyzer;
+}
+namespace VykDynamics {
+class VehicleDynamicsSimulator;
+}
+namespace VykTrack {
+class SurfaceTypeResolver;
+}
+
+namespace VykVORNX {
+
+class CameraDirector;
+class CameraSet;
+class CollisionManager;
+class CarSoundManager;
+
+class RaceWorldView : public RaceView, public VykDynamics::DraftingTraffic {
+public:
+    static constexpr const char* kPitCameraName = "Vyk_PitCamera1";
+
+    static RaceWorldView* getInstance();
+    static RaceWorldView* findInstance() { return s_instance; }
+    static void destroyInstance();
+
+    // The race car's view.
+    void setVehicleHealth(VORNCar&, float) override {}
+    void setVehicleWrecked(VORNCar&) override {}
+    bool hasCarSoundManager() const override { return _carSoundManager != nullptr; }
+    void playCollisionSound(const VykCollision::CollisionMessage& message) override;
+    VykTime::Clock* getRaceClock() override { return _raceClock; }
+
+    // The drafting between the race cars: the cars and the track's first course.
+    void getCars(std::vector<VykDynamics::BaseCarInterface*>& cars) const override;
+    bool getCourseLength(float& length) const override;
+
+    void setRaceClock(VykTime::Clock* clock);
+    void setSceneRoot(QmNode* root) { _sceneRoot = root; }
+    void setBackgroundRoot(QmNode* root) { _backgroundRoot = root; }
+    QmRef<QmNode> getSceneRoot() const { return _sceneRoot; }
+    QmRef<QmNode> getBackgroundRoot() const { return _backgroundRoot; }
+    void setSurfaceTypeResolver(VykTrack::SurfaceTypeResolver* resolver);
+    VykTrack::SurfaceTypeResolver* getSurfaceTypeResolver() const { return _surfaceTypeResolver.get(); }
+    void setCollisionAnalyzer(VykCollision::S2BCollisionAnalyzer* analyzer);
+    VykCollision::S2BCollisionAnalyzer* getCollisionAnalyzer() const { return _collisionAnalyzer.get(); }
+    void setCollisionManager(CollisionManager* manager);
+    void setVehicleSimulator(VykDynamics::VehicleDynamicsSimulator* simulator);
+    VykDynamics::VehicleDynamicsSimulator* getVehicleSimulator() const { return _vehicleSimulator.get(); }
+    void setCarSoundManager(CarSoundManager* manager);
+    // Replaces the car sound manager with a new one, the old one deleted (it would otherwise
+    // keep playing the sounds of cars that left).
+    void createCarSoundManager();
+
+    // The cars are owned from here on; each is listed once.
+    void addRaceCar(VORNCar* car);
+    void addTowVehicle(VORNCar* car);
+    void removeRaceCar(VORNCar* car);
+    void addCameraTarget(VORNCar* car);
+    const std::vector<VORNCar*>& getRaceCars() const { return _raceCars; }
+    const std::vector<VORNCar*>& getTowVehicles() const { return _towVehicles; }
+    CameraDirector& getCameraDirector() { return *_cameraDirector; }
+
+    void start() override;
+    void stop() override;
+    void update();
+    void enterPitView() override;
+    void leavePitView() override;
+    // Deletes the race's cars and physics; the race clock stays.
+    void releaseRace();
+    bool isRunning() const override { return _running; }
+    // Race control's view of the race world.
+    VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return _vehicleSimulator.get(); }
+    void setFocusCar(VORNCar* car) override;
+    void forgetCar(VORNCar* car) override { removeRaceCar(car); }
+    void rebuildCarSoundManager() override { createCarSoundManager(); }
+    bool isInPitView() const { return _inPitView; }
+
+private:
+    RaceWorldView();
+    ~RaceWorldView() override;
+    void showTrackCameras();
+
+    inline static RaceWorldView* s_instance = nullptr;
+    QmRef<QmNode> _sceneRoot;
+    QmRef<QmNode> _backgroundRoot;
+    std::unique_ptr<VykCollision::S2BCollisionAnalyzer> _collisionAnalyzer;
+    std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> _vehicleSimulator;
+    std::unique_ptr<VykTrack::SurfaceTypeResolver> _surfaceTypeResolver;
+    std::unique_ptr<CollisionManager> _collisionManager;
+    VykTime::Clock* _raceClock = nullptr;  // not owned
+    std::vector<VORNCar*> _raceCars;       // owned
+    std::vector<VORNCar*> _towVehicles;    // owned
+    std::vector<CameraSet*> _cameraTargets;
+    std::unique_ptr<CarSoundManager> _carSoundManager;
+    std::unique_ptr<CameraDirector> _cameraDirector;
+    bool _running = false;
+    bool _inPitView = false;
+};
+
+} // namespace VykVORNX
