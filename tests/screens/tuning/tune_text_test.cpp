@@ -1,6 +1,7 @@
 #include "screens/tuning/tune_text.h"
 
 #include "cardata/tuning_descriptor.h"
+#include "screens/tuning/tuning_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@ using VykResource::TuningDescriptor;
 using VykResource::TuningParameter;
 
 TuningParameter parameter(const std::string& name, int step, int steps) {
-    return TuningParameter(name, name, step, steps, 0.0f, 1.0f, "s", 0.0f, 1.0f, "s", TuningParameter::kStepIndex,
-                           0.0f, "2");
+    return TuningTest::continuous(name, step, steps, 0.0f, 1.0f);
 }
 
 // Three parameters added out of name order, so the names list and the map order differ.
@@ -27,7 +27,7 @@ TuningDescriptor sampleTune() {
     return tune;
 }
 
-int stepOf(const TuningDescriptor& tune, const char* name) { return tune.getParameter(name)->getStep(); }
+using TuningTest::stepOf;
 
 bool load(TuningDescriptor& tune, const std::string& text) {
     return VykVORNX::loadTuneText(&tune, text.c_str(), text.size());

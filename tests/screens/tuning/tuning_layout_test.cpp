@@ -1,6 +1,6 @@
 #include "screens/tuning/tuning_layout.h"
 
-#include "files/xml.h"
+#include "screens/tuning/tuning_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,7 @@ namespace {
 
 using VykVORNX::TuningLayout;
 
-TuningLayout layoutOf(const std::string& text) {
-    VykFile::Xml document;
-    document.parseText(text.c_str());
-    return TuningLayout(document);
-}
+TuningLayout layoutWith(const std::string& text) { return TuningTest::layoutFromText(text); }
 
 std::string slider(int n, const std::string& inner) {
     const std::string name = "SLIDER_" + std::to_string(n);
@@ -25,7 +21,7 @@ TEST(TuningLayout, EverySliderReadsItsParameterAndANormalisedHint) {
     std::string body;
     for (int n = 1; n <= 8; ++n)
         body += slider(n, "<PARAMETER1>clutchTiming</PARAMETER1><HINT>  Clutch\r\n\tlock   up </HINT>");
-    const TuningLayout layout = layoutOf("<TUNING_LAYOUT>" + body + "</TUNING_LAYOUT>");
+    const TuningLayout layout = layoutWith("<TUNING_LAYOUT>" + body + "</TUNING_LAYOUT>");
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(layout.getParameter1(n), "clutchTiming") << n;
         EXPECT_EQ(layout.getParameter2(n), "") << n;
@@ -37,7 +33,7 @@ TEST(TuningLayout, EverySliderReadsItsParameterAndANormalisedHint) {
 }
 
 TEST(TuningLayout, SlidersAreSearchedForwardAndOnlyOneToEightCount) {
-    const TuningLayout layout = layoutOf("<TUNING_LAYOUT>" + slider(2, "<PARAMETER1>b</PARAMETER1>") +
+    const TuningLayout layout = layoutWith("<TUNING_LAYOUT>" + slider(2, "<PARAMETER1>b</PARAMETER1>") +
                                          slider(1, "<PARAMETER1>a</PARAMETER1>") +
                                          slider(4, "<PARAMETER1>d</PARAMETER1><PARAMETER2>e</PARAMETER2>") +
                                          slider(9, "<PARAMETER1>i</PARAMETER1>") + "</TUNING_LAYOUT>");
@@ -50,7 +46,7 @@ TEST(TuningLayout, SlidersAreSearchedForwardAndOnlyOneToEightCount) {
 }
 
 TEST(TuningLayout, FirstEntryCountsInAnyOrderAndBlankTextsAreNoEntry) {
-    const TuningLayout layout = layoutOf(
+    const TuningLayout layout = layoutWith(
         "<TUNING_LAYOUT>" +
         slider(1, "<HINT>h</HINT><PARAMETER2>two</PARAMETER2><PARAMETER1>one</PARAMETER1><PARAMETER1>x</PARAMETER1>") +
         slider(2, "<PARAMETER1>   </PARAMETER1><HINT>\r\n</HINT>") + "</TUNING_LAYOUT>");
@@ -63,7 +59,7 @@ TEST(TuningLayout, FirstEntryCountsInAnyOrderAndBlankTextsAreNoEntry) {
 
 TEST(TuningLayout, OtherRootsMissingFilesAndBrokenTextGiveAnEmptyLayout) {
     for (const char* text : {"<LAYOUT><SLIDER_1><PARAMETER1>a</PARAMETER1></SLIDER_1></LAYOUT>", "", "<TUNING_LAYOUT><SLIDER_1>"}) {
-        const TuningLayout layout = layoutOf(text);
+        const TuningLayout layout = layoutWith(text);
         EXPECT_EQ(layout.getParameter1(1), "") << text;
     }
     const TuningLayout missing("NoSuchLayout.tpl");
