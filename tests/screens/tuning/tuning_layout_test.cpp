@@ -2,7 +2,11 @@
 
 #include "screens/tuning/tuning_test_support.h"
 
+#include "content/content_test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -73,6 +77,26 @@ TEST(TuningLayout, ClassesChooseTheirLayoutFile) {
     } cases[] = {{1, "Dragster.tpl"}, {2, "FunnyCar.tpl"}, {3, "ProStock.tpl"},
                  {4, "ProStock.tpl"}, {0, "Dragster.tpl"}, {5, "Dragster.tpl"}};
     for (const auto& c : cases) EXPECT_STREQ(TuningLayout::fileNameForClass(c.vehicleClass), c.file) << c.vehicleClass;
+}
+
+// The run folder's layouts, read through the file subsystem as the tuning page reads them.
+class ShippedLayouts : public VykContentTest::ContentTest {
+protected:
+    void SetUp() override {
+        std::filesystem::copy(std::filesystem::path(VYK_RUN_DIR) / "Data", _folder.path() / "Data",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        ContentTest::SetUp();
+    }
+};
+
+TEST_F(ShippedLayouts, EveryClassLayoutBindsEightSlidersWithHints) {
+    for (int vehicleClass = 1; vehicleClass <= 4; ++vehicleClass) {
+        const TuningLayout layout(TuningLayout::fileNameForClass(vehicleClass));
+        for (int n = 1; n <= TuningLayout::kSliderCount; ++n) {
+            EXPECT_FALSE(layout.getParameter1(n).empty()) << vehicleClass << " " << n;
+            EXPECT_FALSE(layout.getHint(n).empty()) << vehicleClass << " " << n;
+        }
+    }
 }
 
 } // namespace
