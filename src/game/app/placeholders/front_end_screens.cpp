@@ -34,7 +34,7 @@ PlaceholderScreen::~PlaceholderScreen() {
 } // namespace
 
 const std::vector<std::string>& frontEndScreenNames() {
-    static const std::vector<std::string> names = {"VideoUseCase",      "SkillLevelUseCase", "MultiplayerLoginUseCase",
+    static const std::vector<std::string> names = {"VideoUseCase",      "MultiplayerLoginUseCase",
                                                    "RecordsUseCase",    "SaveGameUseCase",   "LoadGameUseCase",
                                                    "ViewReplayUseCase", "TeamDriverInfoUseCase"};
     return names;
