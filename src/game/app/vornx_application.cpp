@@ -24,6 +24,7 @@
 #include "files/scripts/vid_mapping.h"
 #include "platform/process/message_box.h"
 #include "screens/career/skill_level_use_case.h"
+#include "screens/career/vehicle_class_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
@@ -326,6 +327,7 @@ void VORNXApplication::setFrontEndServices() {
     services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
     ScreenRegistry::add("DragRaceUseCase", [] { return DragRaceUseCase::getInstance(); });
     ScreenRegistry::add("SkillLevelUseCase", [] { return SkillLevelUseCase::getInstance(); });
+    ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
