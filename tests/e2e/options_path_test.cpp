@@ -93,3 +93,27 @@ TEST(VeltharOptions, RenameSoundDefaultsAndAThrottleKeyReachTheirFiles) {
     EXPECT_FALSE(folder.read("userdata/profile/vid-camera.vmp").empty());
     EXPECT_FALSE(folder.read("userdata/profile/settings.cfg").empty());
 }
+
+// Single Player opens the skill level screen; Professional and BACK store the level in the
+// single-player settings, and the main menu is back to answer the exit question.
+TEST(VeltharSinglePlayer, ProfessionalChosenOnTheSkillScreenReachesTheSettingsFile) {
+    OptionsFolder folder;
+    std::string script = "0.5 focus\n";
+    script += click(1.5, 400, 150);   // main menu: Single Player
+    script += click(2.5, 400, 306);   // skill level: Professional
+    script += press(3.5, "Escape");   // BACK: the level is stored
+    script += press(4.5, "Escape") + press(5.5, "Y");  // exit
+    script += "300 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runProgram(kOptionsGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string settings = folder.read("userdata/Settings/SinglePlayer.set");
+    EXPECT_NE(settings.find("<SKILL>professional</SKILL>"), std::string::npos) << settings;
+}
