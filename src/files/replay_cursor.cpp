@@ -72,9 +72,13 @@ int ReplayCursor::seekExact(std::uint32_t time) {
     return 0;
 }
 
+// The last packet of the type inside (start, end) at or before `time`: found from the packets
+// at or before the time backwards, so a seek costs the map's search plus the packets skipped.
 int ReplayCursor::seekBefore(std::uint32_t time) {
-    for (auto it = _packets.rbegin(); it != _packets.rend(); ++it) {
-        if (matches(*it->second) && _start < it->first && it->first < _end && it->first <= time) {
+    for (auto it = std::make_reverse_iterator(_packets.upper_bound(time)); it != _packets.rend(); ++it) {
+        if (it->first <= _start)
+            break;  // every packet further back lies outside the window too
+        if (matches(*it->second) && it->first < _end) {
             _position = std::prev(it.base());
             current = it->second;
             return countAt(it->first);
@@ -85,14 +89,19 @@ int ReplayCursor::seekBefore(std::uint32_t time) {
     return 0;
 }
 
+// The first packet of the type inside (start, end) at or after `time`, found from the map's
+// search forwards.
 int ReplayCursor::seekAfter(std::uint32_t time) {
-    for (_position = _packets.begin(); _position != _packets.end(); ++_position) {
-        if (matches(*_position->second) && _start < _position->first && _position->first < _end &&
-            _position->first >= time) {
+    const std::uint32_t from = _start == 0xFFFFFFFFu ? _start : std::max(time, _start + 1);
+    for (_position = _packets.lower_bound(from); _position != _packets.end(); ++_position) {
+        if (_position->first >= _end || _position->first <= _start)
+            break;
+        if (matches(*_position->second)) {
             current = _position->second;
             return countAt(_position->first);
         }
     }
+    _position = _packets.end();
     current = nullptr;
     return 0;
 }

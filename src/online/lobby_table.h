@@ -84,7 +84,7 @@ public:
     LobbyTable(const Column* columns, std::string keyColumn, bool keywordForm, std::string deletingCommand);
     virtual ~LobbyTable() = default;
 
-    bool update(const std::string& line);
+    virtual bool update(const std::string& line);
     int columnKind(const std::string& name, bool* found = nullptr) const;
     LobbyRow* first();
     LobbyRow* next();

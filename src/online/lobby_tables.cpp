@@ -49,6 +49,17 @@ ArenaListTable* ArenaListTable::getSingletonPtr() {
     return &table;
 }
 
+bool ArenaListTable::update(const std::string& line) {
+    const bool result = LobbyTable::update(line);
+    for (LobbyRow* row = first(); row; row = next()) {
+        const char* password = row->getString("PASSWORD");
+        if (password && *password && std::strcmp(password, "1") != 0)
+            row->setString("PASSWORD", "1");
+    }
+    first();
+    return result;
+}
+
 PlayerListTable::PlayerListTable() : LobbyTable(kPlayerListColumns, "CUSTID", true, "REMOVE") {}
 PlayerListTable* PlayerListTable::getSingletonPtr() {
     static PlayerListTable table;

@@ -16,9 +16,12 @@ private:
     CreateEventTable();
 };
 
+// An event's PASSWORD reaches every client in the lobby; the client keeps only whether the
+// event is locked ("1"), never the text, and checking it is the hub's.
 class ArenaListTable : public LobbyTable {
 public:
     static ArenaListTable* getSingletonPtr();
+    bool update(const std::string& line) override;
 private:
     ArenaListTable();
 };

@@ -10,7 +10,7 @@ namespace VykOnline {
 namespace {
 
 NetClockState gClock;
-char gText[32];
+char gText[64];  // the shared result of the text functions
 
 std::int64_t elapsedCounts() {
     if (!gClock.counter || gClock.ticksPerSecond <= 0)
@@ -127,7 +127,7 @@ std::string NetClockText() {
 std::string NetDateText() {
     const std::time_t t = static_cast<std::time_t>(NetTime(1));
     std::tm parts{};
-    char text[16] = "";
+    char text[48] = "";
     if (localtime_r(&t, &parts))
         std::snprintf(text, sizeof text, "%02d/%2d/%04d", parts.tm_mon + 1, parts.tm_mday, parts.tm_year + 1900);
     return text;

@@ -27,6 +27,8 @@ namespace VykOnline {
 
 // The car's network hook (VORNCar::sendNetworkState) sends through the networked race while on.
 void installCarStateSender(bool on);
+// What a car state update reports of a race car.
+CarState carStateOf(const VykVORNX::VORNCar& car);
 
 class NetworkRaceGame {
 public:

@@ -1,6 +1,7 @@
 #include "online/web_forms.h"
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 
 namespace VykOnline {
@@ -100,52 +101,63 @@ std::string AccountCreationForm::field(const std::string& name) const {
     return {};
 }
 
-void AccountCreationForm::walkPage(VykFile::Xml& document, bool& challengeScan, int& counter) {
-    const std::string tag = document.tagName();
-    std::string name = document.getAttribute("NAME", "");
-    std::string value;
-    if (challengeScan) {
-        if (!equalsIgnoringCase(tag, "option")) {
-            challengeScan = false;
-            counter = 0;
-            name = "CHALLENGE_QUESTION_ID";
-            value = "0";
-        } else {
-            ++counter;
-            const std::string text = document.getElementText("");
-            if (!text.empty() && equalsIgnoringCase(text, field("CHALLENGE_QUESTION_ID"))) {
-                name = "CHALLENGE_QUESTION_ID";
-                value = std::to_string(counter);  // the option's position, from 1
+ElementCallback AccountCreationForm::pageWalk() {
+    struct Scan {
+        bool challenge = false;
+        int counter = 0;
+    };
+    auto scan = std::make_shared<Scan>();
+    return [this, scan](VykFile::Xml& document, int) {
+        bool& challengeScan = scan->challenge;
+        int& counter = scan->counter;
+        const std::string tag = document.tagName();
+        std::string name = document.getAttribute("NAME", "");
+        std::string value;
+        if (challengeScan) {
+            if (!equalsIgnoringCase(tag, "option")) {
                 challengeScan = false;
                 counter = 0;
+                name = "CHALLENGE_QUESTION_ID";
+                value = "0";
+            } else {
+                ++counter;
+                const std::string text = document.getElementText("");
+                if (!text.empty() && equalsIgnoringCase(text, field("CHALLENGE_QUESTION_ID"))) {
+                    name = "CHALLENGE_QUESTION_ID";
+                    value = std::to_string(counter);  // the option's position, from 1
+                    challengeScan = false;
+                    counter = 0;
+                }
             }
         }
-    }
-    if (equalsIgnoringCase(tag, "input")) {
-        if (equalsIgnoringCase(name, "token"))
-            value = document.getAttribute("VALUE", "");
-        else if (std::find(fieldNames().begin(), fieldNames().end(), upper(name)) != fieldNames().end())
-            value = field(name);
-    } else if (equalsIgnoringCase(tag, "select")) {
-        if (equalsIgnoringCase(name, "CUST_SALUTATION") || equalsIgnoringCase(name, "CUST_COUNTRY")) {
-            value = field(name);
-        } else if (equalsIgnoringCase(name, "CHALLENGE_QUESTION_ID")) {
-            challengeScan = true;
-            counter = 0;
-            name.clear();
-            value.clear();
+        if (equalsIgnoringCase(tag, "input")) {
+            if (equalsIgnoringCase(name, "token"))
+                value = document.getAttribute("VALUE", "");
+            else if (std::find(fieldNames().begin(), fieldNames().end(), upper(name)) != fieldNames().end())
+                value = field(name);
+        } else if (equalsIgnoringCase(tag, "select")) {
+            if (equalsIgnoringCase(name, "CUST_SALUTATION") || equalsIgnoringCase(name, "CUST_COUNTRY")) {
+                value = field(name);
+            } else if (equalsIgnoringCase(name, "CHALLENGE_QUESTION_ID")) {
+                challengeScan = true;
+                counter = 0;
+                name.clear();
+                value.clear();
+            }
         }
-    }
-    if (!name.empty() && !value.empty())
-        AppendFormField(_body, name, value);
+        if (!name.empty() && !value.empty())
+            AppendFormField(_body, name, value);
+    };
+}
+
+const std::string& AccountCreationForm::bodyForPage(const std::string& page) {
+    _body.clear();
+    XmlElementWalker walker(page, pageWalk());
+    return _body;
 }
 
 bool AccountCreationForm::submit(FormReplyCallback callback, void* context) {
-    bool challengeScan = false;
-    int counter = 0;
-    return submitForm(*this, _agent, _address, _body,
-                      [this, &challengeScan, &counter](VykFile::Xml& document, int) { walkPage(document, challengeScan, counter); },
-                      callback, context, "Account Creation URL Not Available", "Account Creation URL Malformed",
+    return submitForm(*this, _agent, _address, _body, pageWalk(), callback, context, "Account Creation URL Not Available", "Account Creation URL Malformed",
                       "Account Creation Post Failed");
 }
 
@@ -192,12 +204,19 @@ std::string EventCreationForm::field(const std::string& name) const {
     return {};
 }
 
-bool EventCreationForm::submit(FormReplyCallback callback, void* context) {
-    bool scan = false;
-    int counter = 0;
-    std::string chosen;
-    std::string selection;
-    const auto walk = [&](VykFile::Xml& document, int) {
+ElementCallback EventCreationForm::pageWalk() {
+    struct Scan {
+        bool on = false;
+        int counter = 0;
+        std::string chosen;
+        std::string selection;
+    };
+    auto state = std::make_shared<Scan>();
+    return [this, state](VykFile::Xml& document, int) {
+        bool& scan = state->on;
+        int& counter = state->counter;
+        std::string& chosen = state->chosen;
+        std::string& selection = state->selection;
         const std::string tag = document.tagName();
         std::string name = document.getAttribute("NAME", "");
         std::string value;
@@ -248,7 +267,16 @@ bool EventCreationForm::submit(FormReplyCallback callback, void* context) {
         if (!name.empty())
             AppendFormField(_body, name, value);
     };
-    return submitForm(*this, _agent, _address, _body, walk, callback, context, "Event Creation URL Not Available",
+}
+
+const std::string& EventCreationForm::bodyForPage(const std::string& page) {
+    _body.clear();
+    XmlElementWalker walker(page, pageWalk());
+    return _body;
+}
+
+bool EventCreationForm::submit(FormReplyCallback callback, void* context) {
+    return submitForm(*this, _agent, _address, _body, pageWalk(), callback, context, "Event Creation URL Not Available",
                       "Event Creation URL Malformed", "Event Creation Post Failed");
 }
 
@@ -257,8 +285,8 @@ bool EventCreationForm::submit(FormReplyCallback callback, void* context) {
 AccountRetrieveForm::AccountRetrieveForm(std::string agent, std::string formAddress)
     : _agent(std::move(agent)), _address(std::move(formAddress)) {}
 
-bool AccountRetrieveForm::run(FormReplyCallback callback, void* context) {
-    const auto walk = [this](VykFile::Xml& document, int) {
+ElementCallback AccountRetrieveForm::pageWalk() {
+    return [this](VykFile::Xml& document, int) {
         const std::string name = document.getAttribute("NAME", "");
         std::string value;
         if (equalsIgnoringCase(document.tagName(), "input")) {
@@ -272,7 +300,16 @@ bool AccountRetrieveForm::run(FormReplyCallback callback, void* context) {
         if (!name.empty() && !value.empty())
             AppendFormField(_body, name, value);
     };
-    return submitForm(*this, _agent, _address, _body, walk, callback, context, "Account Retrieve URL Not Available",
+}
+
+const std::string& AccountRetrieveForm::bodyForPage(const std::string& page) {
+    _body.clear();
+    XmlElementWalker walker(page, pageWalk());
+    return _body;
+}
+
+bool AccountRetrieveForm::run(FormReplyCallback callback, void* context) {
+    return submitForm(*this, _agent, _address, _body, pageWalk(), callback, context, "Account Retrieve URL Not Available",
                       "Account Retrieve URL Malformed", "Account Retrieve Post Failed");
 }
 

@@ -34,9 +34,11 @@ public:
     std::string field(const std::string& name) const;
     bool submit(FormReplyCallback callback, void* context);
     const std::string& postBody() const { return _body; }
+    // The body the page walk builds from a page's text (what submit posts for that page).
+    const std::string& bodyForPage(const std::string& page);
 
 private:
-    void walkPage(VykFile::Xml& document, bool& challengeScan, int& counter);
+    ElementCallback pageWalk();
 
     std::string _agent;
     std::string _address;
@@ -56,8 +58,11 @@ public:
     std::string field(const std::string& name) const;
     bool submit(FormReplyCallback callback, void* context);
     const std::string& postBody() const { return _body; }
+    const std::string& bodyForPage(const std::string& page);
 
 private:
+    ElementCallback pageWalk();
+
     std::string _agent;
     std::string _address;
     std::map<std::string, std::string> _fields;
@@ -69,12 +74,15 @@ public:
     AccountRetrieveForm(std::string agent, std::string formAddress);
     bool run(FormReplyCallback callback, void* context);
     const std::string& postBody() const { return _body; }
+    const std::string& bodyForPage(const std::string& page);
 
     std::string customerId;
     std::string password;
     std::string challengePhrase;
 
 private:
+    ElementCallback pageWalk();
+
     std::string _agent;
     std::string _address;
     std::string _body;

@@ -35,6 +35,26 @@ Wocket::Wocket(int type, const std::string& host, int port, bool notify) {
     }
 }
 
+Wocket::Wocket(int type, int& port, int backlog, bool retryNextPort, bool notify) {
+    if (!Create(type, notify))
+        return;
+    while (Bind(type, port, backlog) != 0) {
+        if (!retryNextPort || errorCode != Net::WSAEADDRINUSE || port >= 65535)
+            return;  // failed (255), reported by the error code
+        // A socket that failed to bind is made afresh for the next port.
+        Net::AsyncSockets::instance().close(sock);
+        sock = Net::kInvalidSocket;
+        state = kCreated;
+        ++port;
+        if (!Create(type, notify))
+            return;
+    }
+}
+
+Wocket::Wocket(SocketHandle accepted, std::uint32_t peer) : sock(accepted), peerAddress(peer) {
+    state = accepted == Net::kInvalidSocket ? kFailed : kConnected;
+}
+
 Wocket::~Wocket() {
     if (sock != Net::kInvalidSocket) {
         const SocketHandle open = sock;
@@ -111,6 +131,27 @@ int Wocket::Bind(int type, int port, int backlog) {
     kind = kListener;
     AddWocket(this);
     return 0;
+}
+
+Wocket* Wocket::Accept(bool notify) {
+    Net::AsyncSockets& sockets = Net::AsyncSockets::instance();
+    std::uint32_t peer = 0;
+    const SocketHandle accepted = sockets.accept(sock, &peer, nullptr);
+    if (accepted == Net::kInvalidSocket) {
+        SetError(sockets.lastError());
+        return nullptr;
+    }
+    auto* connection = new Wocket(accepted, peer);
+    connection->connectTime = NetMilliseconds();
+    connection->protocol = protocol;
+    // Accepted sockets get notifications only with the process-wide accept switch, which
+    // nothing turns on.
+    (void)notify;
+    connection->applyBufferRule(true);
+    connection->applyBufferRule(false);
+    AddWocket(connection);
+    state = kConnected;
+    return connection;
 }
 
 void Wocket::applyBufferRule(bool receive) {

@@ -39,6 +39,11 @@ public:
     // The same, then Connect(host, port); a host that cannot be resolved leaves the Wocket
     // failed ("Unable to Connect").
     Wocket(int type, const std::string& host, int port, bool notify);
+    // A listening (stream) or bound (datagram) socket on `port`; with retryNextPort a port in use
+    // moves the port up by one until one is free, and the port taken is written back.
+    Wocket(int type, int& port, int backlog, bool retryNextPort, bool notify);
+    // Wraps an accepted socket.
+    Wocket(SocketHandle accepted, std::uint32_t peer);
     ~Wocket();
     Wocket(const Wocket&) = delete;
     Wocket& operator=(const Wocket&) = delete;
@@ -48,6 +53,8 @@ public:
     // the Winsock error of a connect that failed at once.
     int Connect(const std::string& host, int port);
     int Bind(int type, int port, int backlog);
+    // Accepts one waiting connection into a new Wocket (listed, protocol shared); null when none.
+    Wocket* Accept(bool notify);
     // Bytes taken: sent, or queued behind a socket that would block. Fewer only on a failure,
     // after which FD_CLOSE is posted for the socket.
     int SendData(const void* data, int length);

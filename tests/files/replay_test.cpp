@@ -2,6 +2,7 @@
 #include "files/files_test_support.h"
 #include "files/replay_buffer.h"
 #include "files/replay_cursor.h"
+#include "files/replay_packet_positional.h"
 #include "files/replay_packet_time_offset.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,138 @@ TEST_F(Cursor, ExactCountsEveryKindAtTheTimeAndWalksInOrder) {
     EXPECT_FALSE(windowed.next()) << "70 is past the window end";
     EXPECT_EQ(windowed.seekBefore(1000), 1);
     EXPECT_EQ(valueOf(windowed), 2u);
+}
+
+} // namespace
+
+namespace {
+
+using VykVORNX::ReplayPacketPositional;
+
+const std::uint16_t kPositionalKind = [] {
+    ReplayPacketPositional::registerTypes();
+    return ReplayBuffer::typeIdOf(ReplayPacketPositional::kTypeName);
+}();
+
+ReplayPacketPositional samplePositional() {
+    ReplayPacketPositional p(40, kPositionalKind, 9);
+    p.position[1] = 60.5f;
+    p.attitude[2] = 0.25f;
+    p.engineSpeed = 7000.0f;
+    p.gear = 3;
+    p.flagBytes[0] = 1;
+    p.flagBytes[11] = 1;
+    p.damage = 2.0f;
+    p.wheels[3][7] = 1.5f;
+    p.flags = 0x0408;
+    return p;
+}
+
+float floatAt(const std::string& bytes, std::size_t offset) {
+    float v = 0.0f;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
+TEST_F(ReplayFile, APositionalPacketIsLaidOutFieldByField) {
+    ReplayPacketPositional p = samplePositional();
+    ASSERT_TRUE(p.write(*_file));
+    const std::string bytes = bytesWritten();
+    ASSERT_EQ(bytes.size(), 286u);
+    EXPECT_EQ(bytes.substr(0, 14), le(40, 4) + le(kPositionalKind, 2) + le(9, 4) + le(286, 4));
+    EXPECT_EQ(floatAt(bytes, 18), 60.5f);     // position y
+    EXPECT_EQ(floatAt(bytes, 58), 0.25f);     // heading
+    EXPECT_EQ(floatAt(bytes, 86), 7000.0f);   // engine speed
+    EXPECT_EQ(bytes.substr(98, 4), le(3, 4)); // gear
+    EXPECT_EQ(bytes[102], 1);                 // engine running
+    EXPECT_EQ(bytes[113], 1);                 // chute out
+    EXPECT_EQ(floatAt(bytes, 114), 2.0f);     // damage
+    EXPECT_EQ(floatAt(bytes, 218 + 28), 1.5f);  // right rear wheel-centre height
+    EXPECT_EQ(bytes.substr(250, 4), le(0x0408, 4));
+    EXPECT_EQ(bytes.substr(254), std::string(32, '\0'));
+}
+
+TEST_F(ReplayFile, APositionalPacketReadsBackAndRefusesNonFiniteValues) {
+    ReplayPacketPositional p = samplePositional();
+    ASSERT_TRUE(p.write(*_file));
+    std::string bytes = bytesWritten();
+    useBytes(bytes);
+    ReplayPacketPositional back;
+    ASSERT_TRUE(back.read(*_file));
+    EXPECT_EQ(back.position[1], 60.5f);
+    EXPECT_EQ(back.gear, 3);
+    EXPECT_EQ(back.flags, 0x0408u);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(bytes.data() + 86, &nan, 4);
+    useBytes(bytes);
+    EXPECT_FALSE(back.read(*_file));
+}
+
+// Headings were blended as plain numbers: halfway from 3.1 to -3.1 rad the car pointed down
+// the strip (0) for a frame instead of straight back (pi).
+TEST(ReplayPositional, InterpolationTurnsHeadingsTheShortWayRound) {
+    ReplayPacketPositional a, b, out;
+    a.attitude[2] = 3.1f;
+    b.attitude[2] = -3.1f;
+    a.position[0] = 0.0f;
+    b.position[0] = 10.0f;
+    a.gear = 2;
+    b.gear = 3;
+    ReplayPacketPositional::interpolate(a, b, 0.5f, out);
+    EXPECT_NEAR(std::fabs(out.attitude[2]), 3.14159f, 1e-4f);
+    EXPECT_FLOAT_EQ(out.position[0], 5.0f);
+    EXPECT_EQ(out.gear, 3);  // from b at one half
+    ReplayPacketPositional::interpolate(a, b, 0.49f, out);
+    EXPECT_EQ(out.gear, 2);
+    a.attitude[2] = 0.2f;
+    b.attitude[2] = 0.6f;
+    ReplayPacketPositional::interpolate(a, b, 0.25f, out);
+    EXPECT_FLOAT_EQ(out.attitude[2], 0.3f);
+}
+
+} // namespace
+
+namespace {
+
+// The cursor's seeks against a plain walk over every packet, the rule they keep: before, the
+// last packet of the type inside (start, end) at or before the time; after, the first one at or
+// after it; equal times in insertion order.
+TEST(ReplayCursorSeeks, SearchingFromTheMapGivesWhatAWalkOverEveryPacketGives) {
+    ReplayBuffer buffer(100000);
+    std::uint32_t seed = 12345;
+    auto draw = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        const std::uint32_t t = draw(5000);
+        buffer.addPacket(t, new MarkPacket(t, i));
+        if (draw(3) == 0) buffer.addPacket(t, new ReplayPacketTimeOffset(1, t));
+    }
+    using Packets = ReplayBuffer::Packets;
+    const Packets& all = buffer.getPackets();
+    auto walkBefore = [&](std::uint16_t type, std::uint32_t s, std::uint32_t e, std::uint32_t time) -> const ReplayPacket* {
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->second->type == type && s < it->first && it->first < e && it->first <= time) return it->second;
+        return nullptr;
+    };
+    auto walkAfter = [&](std::uint16_t type, std::uint32_t s, std::uint32_t e, std::uint32_t time) -> const ReplayPacket* {
+        for (const auto& [t, p] : all)
+            if (p->type == type && s < t && t < e && t >= time) return p;
+        return nullptr;
+    };
+    const std::uint32_t windows[][2] = {{0, 0x7FFFFFFF}, {100, 4000}, {2500, 2600}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    for (const auto& w : windows) {
+        for (std::uint16_t type : {kMarkKind, kOffsetKind}) {
+            ReplayCursor cursor(buffer, type, w[0], w[1]);
+            for (std::uint32_t time = 0; time < 5200; time += 7) {
+                cursor.seekBefore(time);
+                EXPECT_EQ(cursor.current, walkBefore(type, w[0], w[1], time)) << time;
+                cursor.seekAfter(time);
+                EXPECT_EQ(cursor.current, walkAfter(type, w[0], w[1], time)) << time;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,15 @@ vyk_add_fuzz(chart_definition_fuzz
 vyk_add_fuzz(chart_lookup_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/lookup_fuzz.cpp
   DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_can_template_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/can_template_fuzz.cpp
+  DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_can_files_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/can_files_fuzz.cpp
+  DEPS vyk_chart_rundoc)
+vyk_add_fuzz(chart_can_stream_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/can_stream_fuzz.cpp
+  DEPS vyk_chart_rundoc)
 # The tag pages: page sources, serialised value tables, quick-search files, bitmaps and AVIs.
 foreach(target page values qsr bmp avi)
   vyk_add_fuzz(chart_tagpages_${target}_fuzz

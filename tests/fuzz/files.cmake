@@ -16,3 +16,7 @@ vyk_add_fuzz(files_cipher_fuzz
 vyk_add_fuzz(files_track_data_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/track_data_fuzz.cpp
   DEPS vyk_files)
+# A replay recording's packet run: time-offset and positional packets.
+vyk_add_fuzz(files_replay_run_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/replay_run_fuzz.cpp
+  DEPS vyk_files)

@@ -8,11 +8,14 @@
 #include "online/arena_client_protocol.h"
 #include "online/arena_client_vorn_protocol.h"
 #include "online/arena_packet.h"
+#include "online/arena_client_vorn_udp_protocol.h"
+#include "online/hub_cipher.h"
 #include "online/lobby_client.h"
 #include "online/lobby_tables.h"
 #include "online/net_clock.h"
 #include "online/net_manager.h"
 #include "online/network_race.h"
+#include "online/race_control_game.h"
 
 #include <gtest/gtest.h>
 
@@ -533,6 +536,123 @@ TEST(ChatProtocol, ReceivedLinesAreCutAndKeptInARingOfTen) {
     EXPECT_EQ(recorder.texts[0].size(), 299u);
     EXPECT_EQ(chat->chatLines[0], std::string(6, 'k'));  // the eleventh line reused the first slot
     EXPECT_FALSE(ArenaClientChatProtocol::SendChannelChatLine(1, "n", ""));
+    VykTest::Online::resetNetworkState();
+}
+
+} // namespace
+
+namespace {
+
+TEST(RaceControlGame, AVehicleGuidTextBecomesItsSixteenBytes) {
+    EXPECT_EQ(VykTest::Online::hex(std::string(reinterpret_cast<const char*>(
+                  VykOnline::guidBytes("00000040-0202-4d37-BD1C-9FC8B9F5786D").data()), 16)),
+              "40000000" "0202" "374D" "BD1C9FC8B9F5786D");
+    const std::array<std::uint8_t, 16> zero{};
+    for (const char* text : {"", "00000040-0202-4d37-BD1C-9FC8B9F5786", "00000040x0202-4d37-BD1C-9FC8B9F5786D",
+                             "0000004g-0202-4d37-BD1C-9FC8B9F5786D"})
+        EXPECT_EQ(VykOnline::guidBytes(text), zero) << text;
+}
+
+TEST(RaceControlGame, WithoutARaceNothingAnswersForASlot) {
+    VykOnline::RaceControlGame game;
+    double seconds = -1.0;
+    EXPECT_FALSE(game.raceClock(seconds));
+    EXPECT_EQ(game.laneOfSlot(3), -1);
+    EXPECT_EQ(game.fallbackTreeLane(), -1);
+    // No competitor for the slot and no local one: the update counts as the local player's.
+    EXPECT_TRUE(game.isLocalSlot(3));
+    game.startTree(1.0, 1.5);  // no race: nothing to start
+    game.armTree();
+}
+
+} // namespace
+
+namespace {
+
+using namespace VykOnline;
+namespace Net2 = VykPlatform::Net;
+
+TEST(WocketListening, BindWithTheNextPortRetryEndsOnTheFirstFreePort) {
+    VykTest::Online::resetNetworkState();
+    VykTest::OnlinePeer::PeerListener taken;
+    int port = taken.port();
+    auto* listener = new Wocket(Net2::kStream, port, 4, true, false);
+    EXPECT_EQ(listener->state, Wocket::kReady);
+    EXPECT_EQ(listener->kind, Wocket::kListener);
+    EXPECT_GT(port, taken.port());
+    EXPECT_EQ(FindWocket(listener->sock), listener);
+    int same = taken.port();
+    Wocket refused(Net2::kStream, same, 4, false, false);
+    EXPECT_EQ(refused.state, Wocket::kFailed);
+    EXPECT_EQ(refused.errorCode, Net2::WSAEADDRINUSE);
+    EXPECT_STREQ(refused.errorText.c_str(), "The specified port is already in use.");
+    EXPECT_EQ(same, taken.port());
+    VykTest::Online::resetNetworkState();
+}
+
+TEST(WocketErrors, AnUnknownCodeHasTheGeneralText) {
+    EXPECT_STREQ(Wocket::ErrorText(12345), "An unknown Wocket error has occured!!");
+    EXPECT_STREQ(Wocket::ErrorText(10061), "The connection was refused!");
+    EXPECT_EQ(ResolveAddress(""), 0u);
+    EXPECT_EQ(ResolveAddress("255.255.255.255"), 0xFFFFFFFFu);
+    EXPECT_EQ(ResolveAddress("10.1.2.3"), 0x0A010203u);
+}
+
+TEST(ArenaCipher, BodiesAreEncipheredFromByteTwentyWhenTheModeIsFour) {
+    VykTest::Online::resetNetworkState();
+    NetManager::gNetworkAvailable = true;
+    NetManager::gArenaCipherMode = 4;
+    for (std::size_t i = 0; i < NetManager::gAccountKey.size(); ++i)
+        NetManager::gAccountKey[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* link = new Wocket(Net2::kStream, "127.0.0.1", listener.port(), true);
+    auto* protocol = new ArenaClientVORNProtocol("arena");
+    link->protocol = protocol;
+    link->iProtState = ArenaClientProtocol::IN_ARENA;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    const Packet plain = ArenaClientVORNProtocol::BuildRaceControlTimerPacket(13, 1250000);
+    protocol->Write(link, plain.data(), static_cast<int>(plain.size()));
+    std::string wire;
+    while (wire.size() < plain.size() && std::chrono::steady_clock::now() < deadline) {
+        listener.poll(5);
+        wire = listener.connections()[0].received;
+    }
+    ASSERT_EQ(wire.size(), plain.size());
+    EXPECT_EQ(wire.substr(0, 20), std::string(plain.begin(), plain.begin() + 20));  // the header in clear
+    std::string body = wire.substr(20);
+    TripleDesEcb(reinterpret_cast<std::uint8_t*>(body.data()), body.size(), NetManager::gAccountKey, false);
+    EXPECT_EQ(body, std::string(plain.begin() + 20, plain.end()));
+    EXPECT_NE(wire.substr(20), body);
+    VykTest::Online::resetNetworkState();
+}
+
+TEST(NetManagerTimer, TheUpdateTickAsksForAUdpWriteOnlyInTheArena) {
+    VykTest::Online::resetNetworkState();
+    NetManager::gNetworkAvailable = true;
+    auto* tcp = new Wocket(Net2::kStream, true);
+    tcp->protocol = new ArenaClientVORNProtocol("tcp");
+    AddWocket(tcp);
+    auto* udp = new Wocket(Net2::kDatagram, true);
+    udp->protocol = new ArenaClientVORNUDPProtocol("udp");
+    AddWocket(udp);
+    NetManager::gArenaTcpSocket = tcp->sock;
+    NetManager::gArenaUdpSocket = udp->sock;
+    NetManager::UpdateTimerProc();
+    EXPECT_EQ(Net2::AsyncSockets::instance().pending(), 0u);
+    tcp->iProtState = ArenaClientProtocol::IN_ARENA;
+    NetManager::UpdateTimerProc();
+    VykPlatform::SocketNotification n;
+    ASSERT_TRUE(Net2::AsyncSockets::instance().next(n));
+    EXPECT_EQ(static_cast<SocketHandle>(n.socket), udp->sock);
+    EXPECT_EQ(n.event, Net2::FD_WRITE);
+    // Leaving the arena posts a close for each connection; nothing closes yet.
+    NetManager::DisconnectFromArena();
+    EXPECT_EQ(Net2::AsyncSockets::instance().pending(), 2u);
+    EXPECT_EQ(FindWocket(tcp->sock), tcp);
+    NetManager::gArenaLatency = -25;
+    EXPECT_EQ(NetManager::GetAbsoluteLatency(), 25);
     VykTest::Online::resetNetworkState();
 }
 

@@ -90,6 +90,7 @@ protected:
         site->setPage("/user/root", "<ROOT><OBJECT GAME=\"vornx\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"
                                     "<PARAM NAME=\"HubPort\" VALUE=\"" + std::to_string(hub->port()) + "\"/>"
                                     "<PARAM NAME=\"NewAccount\" VALUE=\"" + site->url("/account") + "\"/>"
+                                    "<PARAM NAME=\"EventCreationUrl\" VALUE=\"https://elsewhere.example/event\"/>"
                                     "</OBJECT></ROOT>");
         work.write("Client.ini", "RootUrl \"" + site->url("/user/root") + "\"\nRoot2Url \"" + site->url("/none") +
                                      "\"\nLoggingLevelFlags 2147483647\n");
@@ -149,8 +150,13 @@ TEST_F(OnlineSession, LogsInAndFillsTheEventTable) {
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->getString("ARENA_NAME"), "Main Street");
     EXPECT_FLOAT_EQ(row->getFloat("AIR_TEMP"), 71.5f);
+    // A locked event is marked as such; its password text is not kept.
+    EXPECT_STREQ(row->getString("PASSWORD"), "1");
+    EXPECT_EQ(ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", "9")->getString("PASSWORD"), nullptr);
     // The root reply's account page is on the root's own host, so it is taken.
     EXPECT_EQ(NetManager::gNewAccountUrl, site->url("/account"));
+    // A page on another host than the root's is not taken: the password would go there.
+    EXPECT_EQ(NetManager::gEventCreationUrl, "");
     // The web requests went out over HTTPS to the configured root.
     ASSERT_FALSE(site->requests().empty());
     EXPECT_EQ(site->requests()[0].target, "/user/root");

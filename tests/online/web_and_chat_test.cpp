@@ -241,3 +241,41 @@ TEST(ChatWrap, TheHistoryKeepsFiftyDisplayLines) {
 }
 
 } // namespace
+
+#include "online/chat_item.h"
+#include "ui/widgets/recording_impl_factory.h"
+
+namespace {
+
+// A chat box whose lines hold 10 characters.
+class TenWideChat : public VykUi::ChatItem {
+public:
+    using VykUi::ChatItem::ChatItem;
+
+protected:
+    int fitCount(const std::string&, int) const override { return 10; }
+};
+
+TEST(ChatItemWidget, StacksWrappedLinesWithTheNewestAtTheBottom) {
+    VykUiTest::RecordingImplFactory implementations;
+    VykUi::Container window("screen", nullptr);
+    // Four line heights apart, with a remainder smaller than a line.
+    const auto output = VykUi::ActiveRegion::box(0.1f, 0.9f, 0.6f, 0.9f - 4.5f * VykUi::ChatItem::kLineHeight);
+    const auto input = VykUi::ActiveRegion::box(0.1f, 0.7f, 0.6f, 0.66f);
+    auto* chat = new TenWideChat("EventSelectChat", &window, output, input, VykUi::FontPattern());
+    window.addChild(chat);
+    EXPECT_EQ(chat->visibleLines(), 4);
+    chat->appendLine("first");
+    chat->appendLine("a longer line that wraps");
+    std::vector<std::string> shown;
+    for (VykUi::TextLine* line : chat->outputLines())
+        shown.push_back(line->getText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "a longer", "line that", "wraps"}));
+    chat->input()->setText("go");
+    chat->sendInputLine(true);
+    EXPECT_EQ(chat->input()->getText(), "");
+    window.deleteChild(chat);
+    VykComm::ChatManager::deleteSingleton();
+}
+
+} // namespace

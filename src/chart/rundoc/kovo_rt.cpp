@@ -61,6 +61,20 @@ void CKovo_RT::Open() {
     m_Status = 100;
 }
 
+void CKovo_RT::OpenSource(std::function<long(std::uint8_t*, std::size_t)> source) {
+    if (m_Receive.empty()) {
+        m_Receive.assign(kBufferSize, 0);
+        m_Spare.assign(kBufferSize, 0);
+        m_Current.assign(kBufferSize, 0);
+    }
+    m_Source = std::move(source);
+    m_ReceiveLength = 0;
+    m_BackStart = 0;
+    m_BackEnd = 0;
+    m_bStop = false;
+    m_Status = 100;
+}
+
 void CKovo_RT::Start() {
     if (m_Thread.joinable()) {
         return;
@@ -136,6 +150,14 @@ int CKovo_RT::readBytes(std::uint8_t* out, int n) {
     int got = 0;
     while (got < n && m_BackStart < m_BackEnd) {
         out[got++] = m_Spare[static_cast<std::size_t>(m_BackStart++)];
+    }
+    if (got < n && m_Source) {
+        long r = m_Source(out + got, static_cast<std::size_t>(n - got));
+        if (r <= 0) {
+            m_bStop = true;  // the recorded stream has ended
+            return got;
+        }
+        return got + static_cast<int>(r);
     }
     if (got < n) {
         long r = m_Port.Read(out + got, static_cast<std::size_t>(n - got));
@@ -317,7 +339,7 @@ bool CKovo_RT::dataBlock(int length) {
     if (!readBody(length)) {
         return false;
     }
-    if (m_Status == 0) {
+    if (m_Status == 0 && !m_Source) {
         // The previous block is unread: give the reader a third of a period.
         unsigned rate = m_Rate ? m_Rate.load() : 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(1000 / rate / 3));

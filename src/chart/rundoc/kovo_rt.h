@@ -56,6 +56,9 @@ public:
     void Start();
     void Stop();
     bool Running() const { return m_Thread.joinable(); }
+    // Reads the stream from a source instead of the port (recorded streams, fuzzing): the
+    // buffers are made, the status is 100, and the loop ends when the source gives nothing.
+    void OpenSource(std::function<long(std::uint8_t*, std::size_t)> source);
     // Writes to the port; a failed write sets status 206.
     void Write(const void* bytes, std::size_t n);
     int ReadStatus();
@@ -118,4 +121,5 @@ private:
     int m_DataLength = 0;
     std::mutex m_Lock;
     std::thread m_Thread;
+    std::function<long(std::uint8_t*, std::size_t)> m_Source;
 };

@@ -30,6 +30,7 @@ class TimerService;
 } // namespace VykPlatform
 
 class CRtIo_Timer;
+class CRtDialogHost;
 
 // Where a channel's parameter pages open; the dialogs library answers it, tests record it.
 class CRtPageHost {
@@ -90,6 +91,8 @@ public:
     void StopDACK();
     void ClearDACK();
     int IsAcquiringData() const { return m_bAcquiring.load() ? 1 : 0; }
+    // The restart flag of the last acquisition start (rings kept where they fit).
+    int IsRestart() const { return m_bRestart; }
     void Check_DACK_Stop();
     void Reset_DACK_Stop();
     void Set_TimeLimit(double limit);
@@ -241,6 +244,9 @@ public:
     void SetMessageHost(VykPlatform::MessageHost* host);
     CRtPageHost* Pages() const { return m_pPageHost; }
     void SetPageHost(CRtPageHost* host) { m_pPageHost = host; }
+    // Where the document's own dialogs open; none: they answer Cancel.
+    CRtDialogHost* Dialogs() const { return m_pDialogHost; }
+    void SetDialogHost(CRtDialogHost* host) { m_pDialogHost = host; }
 
     // ---- the viewer's run-time fields (not archived) ----
     CRtIo* m_pLapMarkers = nullptr;     // the lap-marker channel
@@ -312,6 +318,7 @@ private:
     VykPlatform::TimerService* m_pTimerService;
     VykPlatform::MessageHost* m_pMessageHost;
     CRtPageHost* m_pPageHost = nullptr;
+    CRtDialogHost* m_pDialogHost = nullptr;
 };
 
 // The run document as programs create it: the hook the viewer's documents override is empty.
@@ -321,4 +328,10 @@ public:
     void DlgReReadParms() override {}
     // 2 while acquisition runs, else the channel's parameter page and its result.
     int DlgParmsEdit(int index, int allowProtected, int allowHide);
+    // The timing, time-boundary and telemetering dialogs; 1 for OK, 2 for Cancel.
+    int DlgTimingParms();
+    int DlgTimeBoundaries();
+    int DlgTelemParms();
+    // "IO Channel Edit" with its four options; nothing while acquisition runs.
+    void DlgChannelsMaintenance(int allowProtected, int allowFullEdit, int allowEasyEdit, int allowRearrange);
 };

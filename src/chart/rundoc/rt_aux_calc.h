@@ -53,6 +53,9 @@ public:
     void EndTime(double& t, int sub) override;
     int Channel_ParmsEdit(CRtParms* parms) override;
 
+    // The sub-value number of the source channel that this channel takes.
+    int Feed() const { return m_Param; }
+
 private:
     // The attached channel while this channel is compiled (a removed source invalidates it).
     CRtIo* attached() const { return Channel_IS_Compiled() ? m_pAttached : nullptr; }

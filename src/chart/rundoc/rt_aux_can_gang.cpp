@@ -47,6 +47,28 @@ struct LinkCloser {
 
 const char* const kStars = "**********************************************************************\n";
 
+// The template of a device channel, or the log's error line and null when it cannot be had.
+CANDEV_ParTable* gangTable(CRtAux_CAN_Device& device) {
+    std::string file;
+    CANDEV_ParTable* table = CRtAux_CAN_Device::CAN_Open_Access_Raw(device.Channel_Type().c_str(), file);
+    if (table == nullptr) {
+        std::cout << "ERROR: Cannot open CAN definition file: " << device.Channel_Type() << "\n";
+    }
+    return table;
+}
+
+// Sends the bound values to the device, or reads them from it, over the document's port.
+void gangExchange(CANDEV_ParTable& table, LinkCloser& closer, CRt& rt, bool send) {
+    closer.link = &table.Link();
+    table.Link().Open(CRt::m_sSerialDevice, rt.m_BaudRate, 8, 0, 0);
+    if (send) {
+        table.Send_All();
+    } else {
+        table.Read_All();
+    }
+    closer.Close();
+}
+
 } // namespace
 
 // ---- one device ----
@@ -166,20 +188,15 @@ void CRtAux_CAN_Device::Gang_Send(CRt* rt) {
         std::cout << "Working with serial port " << CRt::m_sSerialDevice << "\n";
         for (CRtAux_CAN_Device* d : Devices(rt)) {
             std::cout << kStars << "\nProgramming device named: " << d->Channel_Name() << "\n";
-            std::string file;
-            CANDEV_ParTable* table = CAN_Open_Access_Raw(d->Channel_Type().c_str(), file);
+            CANDEV_ParTable* table = gangTable(*d);
             if (table == nullptr) {
-                std::cout << "ERROR: Cannot open CAN definition file: " << d->Channel_Type() << "\n";
                 continue;
             }
             std::vector<std::string> values;
             CANDEV_ValueBinding bind(*table, values);
             table->Values_Default();
             table->Values_Parse(d->Channel_DefSansDriver().c_str());
-            closer.link = &table->Link();
-            table->Link().Open(CRt::m_sSerialDevice, rt->m_BaudRate, 8, 0, 0);
-            table->Send_All();
-            closer.Close();
+            gangExchange(*table, closer, *rt, true);
         }
         std::cout << "==== DEVICES PROGRAMMED SUCCESSFULLY ====\n";
     });
@@ -236,20 +253,15 @@ void CRtAux_CAN_Device::Gang_Read(CRt* rt) {
                 }
                 matched = true;
                 std::cout << kStars << "\nReading existing device named: " << d->Channel_Name() << "\n";
-                std::string file;
-                CANDEV_ParTable* table = CAN_Open_Access_Raw(d->Channel_Type().c_str(), file);
+                CANDEV_ParTable* table = gangTable(*d);
                 if (table == nullptr) {
-                    std::cout << "ERROR: Cannot open CAN definition file: " << d->Channel_Type() << "\n";
                     continue;
                 }
                 std::vector<std::string> values;
                 CANDEV_ValueBinding bind(*table, values);
                 table->Values_Default();
                 table->Values_Parse(d->Channel_DefSansDriver().c_str());
-                closer.link = &table->Link();
-                table->Link().Open(CRt::m_sSerialDevice, rt->m_BaudRate, 8, 0, 0);
-                table->Read_All();
-                closer.Close();
+                gangExchange(*table, closer, *rt, false);
                 CRtParms parms(CRtParms::opEdit, 1, 1, rt, i, -1, "");
                 if (table->Value_GetInt("_CANID", -1) != d->m_CanID) {
                     parms.m_sName = "SN_" + std::to_string(e.longId);
@@ -272,10 +284,7 @@ void CRtAux_CAN_Device::Gang_Read(CRt* rt) {
             table->Values_Default();
             table->Value_SetInt("_CONNECT4_COMMAND", e.longId);
             table->Value_SetInt("_SERIAL", e.longId);
-            closer.link = &table->Link();
-            table->Link().Open(CRt::m_sSerialDevice, rt->m_BaudRate, 8, 0, 0);
-            table->Read_All();
-            closer.Close();
+            gangExchange(*table, closer, *rt, false);
             if (CANDEV_ParTable::CanIdTable_Match(*table, "_CANID") < 0 && table->Value_GetText("_NAME", "").empty()) {
                 rt->Messages().MessageBox("Channel SN# " + std::to_string(e.longId) +
                                               " has not been assigned ZBUS ID\nAssign a ZBUS ID to this channel "
@@ -337,10 +346,8 @@ int CRtAux_CAN_Device::Gang_Upload(CRt* rt) {
         }
         for (CRtAux_CAN_Device* d : Devices(rt)) {
             std::cout << "\nReading data from device: " << d->Channel_Name() << "\n";
-            std::string file;
-            CANDEV_ParTable* table = CAN_Open_Access_Raw(d->Channel_Type().c_str(), file);
+            CANDEV_ParTable* table = gangTable(*d);
             if (table == nullptr) {
-                std::cout << "ERROR: Cannot open CAN definition file: " << d->Channel_Type() << "\n";
                 continue;
             }
             std::vector<std::string> values;

@@ -43,6 +43,9 @@ public:
     double SeqValue(CRtSeqTime& seq, int sub) override;
     int Channel_ParmsEdit(CRtParms* parms) override;
 
+    // 1 when the definition starts the integral from zero ("Start=").
+    int HasStart() const { return m_HasStart; }
+
 private:
     int m_HasStart = 0;
     double m_Start = 0.0;  // s, absolute

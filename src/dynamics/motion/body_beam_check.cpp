@@ -171,7 +171,7 @@ float BodyBeamCheck::getCrossingFraction(const TimingBeam& beam, int face, const
 void BodyBeamCheck::reportBeamCrossing(const BeamContact& contact, bool broken, float length, float start,
                                        const VykMath::Matrix4x3& endPose, const VykMath::Matrix4x3& startPose,
                                        float endSpeed, float startSpeed) {
-    // 1. The larger fraction of the hits.
+    // The larger fraction of the hits.
     float fraction = -kFarAway;
     QmPoint3 point;
     for (int i = 0; i < contact.hitCount; ++i) {
@@ -187,20 +187,20 @@ void BodyBeamCheck::reportBeamCrossing(const BeamContact& contact, bool broken, 
     // at its end when connected, instead of being lost.
     if (fraction > 1.0f)
         fraction = 1.0f;
-    // 2. The hit point's movement over the interval.
+    // The hit point's movement over the interval.
     const QmPoint3 from = toWorld(startPose, point);
     const QmPoint3 to = toWorld(endPose, point);
     const float dx = to.x - from.x;
     const float dy = to.y - from.y;
-    // 3-4. From the start of the interval, corrected for the change of speed.
+    // From the start of the interval, corrected for the change of speed.
     if (broken)
         fraction = 1.0f - fraction;
     fraction = VykCollision::timeFractionFromDistanceFraction(startSpeed, endSpeed, length, fraction);
-    // 5. The log line.
+    // The log line.
     std::ostringstream line;
     line << "timeRatio after accel adjust= " << fraction << '\n';
     BeamCrossingLog::write(line.str());
-    // 6. The record.
+    // The record.
     const float offset = fraction * length + start;
     const int type = contact.beam->getType();
     const std::int32_t direction =
@@ -218,14 +218,14 @@ bool BodyBeamCheck::holds(const std::array<BeamContact, kMaxContacts>& list, int
 void BodyBeamCheck::check(float stepLength, float endTime) {
     _stepLength = stepLength;
     _endTime = endTime;
-    // 1. The box now.
+    // The box now.
     updateBox();
     _currentCount = 0;
-    // 2. The window along the track.
+    // The window along the track.
     const float e = std::fabs(_bodyVelocity[1]) * stepLength * kWindowScale + 2.0f * _box.GetBox().m_afExtent[1];
     const float low = _boxToWorld.t[1] - e;
     const float high = _boxToWorld.t[1] + e;
-    // 3. The touching beams.
+    // The touching beams.
     const int beamCount = TimingBeam::getBeamCount();
     for (int index = 0; index < beamCount; ++index) {
         TimingBeam* beam = TimingBeam::getBeam(index);
@@ -243,7 +243,7 @@ void BodyBeamCheck::check(float stepLength, float endTime) {
                                                      _worldToBox) > 0)
             ++_currentCount;
     }
-    // 4. The crossings of the step.
+    // The crossings of the step.
     if (!_resetMark) {
         for (int i = 0; i < _currentCount; ++i)
             if (!holds(_previous, _previousCount, _current[std::size_t(i)].beam))
@@ -259,7 +259,7 @@ void BodyBeamCheck::check(float stepLength, float endTime) {
         getBoxExtents(_boxToWorld, _prevMinX, _prevMaxX, _prevMinZ);
     }
     _resetMark = false;
-    // 5. This step becomes the previous one.
+    // This step becomes the previous one.
     _previous = _current;
     _previousCount = _currentCount;
     _prevBoxToWorld = _boxToWorld;

@@ -47,7 +47,7 @@ void BodyMotion::setCollisionBody(VykCollision::CollisionBody* collisionBody) {
 }
 
 bool BodyMotion::stepFreeBody(float dt) {
-    // 1-2. Gravity and the body's own force (body axes) over its mass.
+    // Gravity and the body's own force (body axes) over its mass.
     float acceleration[3] = {0.0f, 0.0f, -kGravity};
     const float angularAcceleration[3] = {};
     float force[3] = {};
@@ -58,18 +58,18 @@ bool BodyMotion::stepFreeBody(float dt) {
     BodyMath::rowTimes(force, *_posePtr, worldForce);
     for (int i = 0; i < 3; ++i)
         acceleration[i] += worldForce[i];
-    // 3. The body's time hook.
+    // The body's time hook.
     _bodyPtr->applyLowSpeedDamping(dt);
-    // 4. Contacts against the bound collision body.
+    // Contacts against the bound collision body.
     const FreeBodyContact contact = _bodyPtr->resolveContacts(_boundCollisionBodyPtr);
-    // 5. Explicit Euler on the velocities.
+    // Explicit Euler on the velocities.
     float velocity[3];
     for (int i = 0; i < 3; ++i) {
         velocity[i] = _worldVelocityPtr[i] + dt * acceleration[i];
         _angularVelocityPtr[i] += dt * angularAcceleration[i];
     }
     _bodyPtr->setVector(Body::kWorldVelocity, velocity);
-    // 6. The pose update decides whether the body still moves.
+    // The pose update decides whether the body still moves.
     return _bodyPtr->updateFreePose(contact, dt);
 }
 

@@ -209,6 +209,50 @@ void Car::switchTowedToFull() {
     _attachCollisionBody(true);
 }
 
+void Car::_copyWheelPoses(const MotionModels::VehicleMotion* from, MotionModels::VehicleMotion* to) {
+    const auto* source = dynamic_cast<const MotionModels::GroundVehicleMotion*>(from);
+    auto* target = dynamic_cast<MotionModels::GroundVehicleMotion*>(to);
+    if (source == nullptr || target == nullptr)
+        return;
+    const std::vector<MotionModels::WheelState*>& in = source->wheelStates();
+    std::vector<MotionModels::WheelState*>& out = target->wheelStates();
+    for (std::size_t i = 0; i < in.size() && i < out.size(); ++i)
+        out[i]->pose = in[i]->pose;
+}
+
+void Car::switchSimpleToTowed() {
+    GroundVehicle::switchSimpleToTowed();
+    _copyWheelPoses(getSimpleMotion(), getTowedMotion());
+    _attachCollisionBody(false);
+}
+
+void Car::switchTowedToSimple() {
+    GroundVehicle::switchTowedToSimple();
+    _copyWheelPoses(getTowedMotion(), getSimpleMotion());
+    if (auto* simple = dynamic_cast<MotionModels::SimpleGVMotion*>(getSimpleMotion())) {
+        simple->setEngineRpm(0.0f);
+        simple->setGear(0);
+    }
+    _attachCollisionBody(true);
+}
+
+bool Car::reset() {
+    const auto* carMotion = dynamic_cast<const MotionModels::CarMotion*>(getFullMotion());
+    if (carMotion == nullptr || !carMotion->isReady())
+        return false;
+    if (MotionModels::VehicleMotion* motion = getActiveMotion())
+        motion->reset();
+    onContact(0);  // any kind but 2 and 3 clears the ground contact time
+    _collisionFlags = 0;
+    return true;
+}
+
+void Car::refreshBodyFrame() {
+    orientationCopy().assign(pose());
+    orientationCopy().transpose();
+    bodyVelocityFromWorld();
+}
+
 VykCollision::CollisionAnalyzer* Car::getCollisionAnalyzer() const {
     return _simulator != nullptr ? _simulator->getCollisionAnalyzer() : nullptr;
 }

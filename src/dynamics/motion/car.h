@@ -17,6 +17,7 @@
 
 class CarData;
 struct CDFClutchFields;
+struct CDFSuspensionSetFields;
 struct TiresData;
 
 namespace VykCollision {
@@ -160,6 +161,16 @@ public:
     void switchSimpleToFull() override;
     void switchFullToTowed() override;
     void switchTowedToFull() override;
+    // Simple and towed hand each other the wheel records; the towed motion takes the car's
+    // collision body out of the analyzer and the simple one puts it back, starting at 0 rpm in
+    // gear 0 (a towed car's engine does not run).
+    void switchSimpleToTowed() override;
+    void switchTowedToSimple() override;
+    // False until the car motion is ready; then resets the active motion and clears the ground
+    // contact time and the collision flags.
+    bool reset() override;
+    // The body-axes velocity again from the world velocity through the current orientation.
+    void refreshBodyFrame() override;
 
     float getEngineSpeed() const override;   // rpm, 0 without an engine
     std::int32_t getGearNumber() const override;  // gear index − 1, 0 without a transmission
@@ -254,6 +265,26 @@ public:
     static constexpr int kContactPoints = 12;
 
 private:
+    // What the later set-up steps need of the axles: masses (slug), the front axle's place and
+    // the wheelbase (ft), and the front axle's distance from the centre of mass over the
+    // wheelbase.
+    struct AxleLayout {
+        float frontUnsprung = 0.0f, rearUnsprung = 0.0f, sprung = 0.0f;
+        float frontY = 0.0f, wheelbase = 0.0f, share = 0.0f;
+    };
+    // The steps of setupFromCarData, in the order it runs them.
+    AxleLayout setupMassAndAxles(const CarData& data, const TiresData* const (&tires)[kCarWheels]);
+    void setupAntiRollBars(const CDFSuspensionSetFields& suspension);
+    void setupWheels(const CDFSuspensionSetFields& suspension, const TiresData* const (&tires)[kCarWheels]);
+    void setupAerodynamics(const CarData& data, const AxleLayout& axles);
+    void setupBrakes(const CarData& data);
+    void setupFuelAndEngine(const CarData& data, bool dumps);
+    void setupDifferential(const CarData& data);
+    void setupSteering(const CarData& data);
+    void setupTransmission(const CarData& data);
+    void setupCollisionBody(const CarData& data, float offset);
+    void setupSurfaceFlags(const DynamicsConfig& config);
+
     VehicleDynamicsSimulator* _simulator = nullptr;  // not owned
     VehicleSubSystems::Chassis* _chassis = nullptr;  // owned by the concrete car
     VehicleSubSystems::SuspensionSystem* _suspension[2] = {};  // front, rear; owned by the car
@@ -298,6 +329,8 @@ private:
     void _resumeDriveLine(float engineSpeed, std::int32_t gear);
     void _attachCollisionBody(bool attach);
     void _giveWheelPoses(MotionModels::VehicleMotion* motion) const;
+    // The wheel records (poses) of one reduced motion into another's.
+    static void _copyWheelPoses(const MotionModels::VehicleMotion* from, MotionModels::VehicleMotion* to);
     // The full motion's wheels placed where the reduced motion kept them, travel included.
     void _placeWheelsAtPoses(MotionModels::VehicleMotion* motion) const;
 };

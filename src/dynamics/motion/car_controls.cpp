@@ -37,10 +37,10 @@ void CarControls::apply(VehicleControls& controls, BaseCarVirtualInputDevice& de
     Engine* engine = chassis != nullptr ? chassis->getEngine() : nullptr;
     Clutch* clutch = chassis != nullptr ? chassis->getClutch() : nullptr;
     Transmission* transmission = chassis != nullptr ? chassis->getTransmission() : nullptr;
-    // 1. The hold.
+    // The hold.
     _held = device.getChannelValue(CarChannel::kHoldXY) == 1;
     _shifted = false;
-    // 2. A car held at rest is let go on throttle with three wheels on the ground.
+    // A car held at rest is let go on throttle with three wheels on the ground.
     if (_car->getHeldFlag() == 1 && chassis != nullptr) {
         int onGround = 0;
         for (int i = 0; i < kWheelCount; ++i)
@@ -49,7 +49,7 @@ void CarControls::apply(VehicleControls& controls, BaseCarVirtualInputDevice& de
         if (onGround > 2 && controls.throttle > kReleaseThrottle)
             _car->setHeldFlag(0);
     }
-    // 3. Continuous controls.
+    // Continuous controls.
     if (chassis != nullptr) {
         if (SteeringSystem* steering = chassis->getSteering())
             steering->steeringInput = controls.steering;
@@ -64,37 +64,37 @@ void CarControls::apply(VehicleControls& controls, BaseCarVirtualInputDevice& de
         engine->setThrottleCommand(controls.throttle);
     if (clutch != nullptr)
         clutch->setEngagement(controls.clutchEngagement);
-    // 4. The chute is asked once, on its button; the chute itself may fail to open.
+    // The chute is asked once, on its button; the chute itself may fail to open.
     if (controls.parachute && chassis != nullptr)
         if (Aerodynamics* aerodynamics = chassis->getAerodynamics())
             if (!aerodynamics->getParachute(0).isDeployRequested())
                 aerodynamics->getParachute(0).setDeployEna(true);
-    // 5. The fuel-flow switch cycles 0, ½, 1.
+    // The fuel-flow switch cycles 0, ½, 1.
     if (engine != nullptr && controls.fuelFlowSwitch && engine->fuelValveEnabled) {
         const float valve = engine->fuelValve;
         engine->fuelValve = std::fabs(valve) <= kValveTolerance ? 0.5f
                             : std::fabs(valve - 1.0f) <= kValveTolerance ? 0.0f
                                                                         : 1.0f;
     }
-    // 6. Ignition and starter.
+    // Ignition and starter.
     applyIgnition(controls);
-    // 7. Shifting.
+    // Shifting.
     if (transmission != nullptr)
         shift(device);
-    // 8-9. Traction control and the automatic shifter's switch.
+    // Traction control and the automatic shifter's switch.
     if (engine != nullptr)
         engine->getTractionControl().enabled = device.getChannelValue(CarChannel::kTractionControl) == 1;
     if (transmission != nullptr && device.getChannelValue(CarChannel::kAutoShiftToggle) == 1) {
         device.getChannel(CarChannel::kAutoShiftToggle).intValue = 0;
         transmission->getAutoShift()._enabled = !transmission->getAutoShift()._enabled;
     }
-    // 10. Automatic shifting.
+    // Automatic shifting.
     if (transmission != nullptr && !_held && !_shifted && transmission->getAutoShift()._enabled) {
         const bool slipping = engine != nullptr && clutch != nullptr &&
                               (clutch->_slipping || engine->throttle < kAutoShiftThrottle);
         transmission->getAutoShift().update(time, slipping ? 1 : 0);
     }
-    // 11. A runaway body speed resets the car.
+    // A runaway body speed resets the car.
     if (!_held && !(withinRunaway(bodyVelocity[0]) && withinRunaway(bodyVelocity[1])))
         resetRunaway(device);
     if (_held && clutch != nullptr)

@@ -63,12 +63,12 @@ void CarMotion::_construct(bool flag, std::int32_t integrationType) {
     if (integrationType < 0 || integrationType > 3)
         throw VykError::Error("Bad integration type", kCarMotionClass, "CarMotion");
     _integrationType = integrationType;
-    // 2. Members start empty: the wheel contacts face up, the matrices and loggers are empty.
+    // Members start empty: the wheel contacts face up, the matrices and loggers are empty.
     _state.eom.reset();
     _state.car = _carPtr->getCarInterface();
-    // 3. The motion is the car's own, its motion for mode 0 and the body's.
+    // The motion is the car's own, its motion for mode 0 and the body's.
     _carPtr->setFullMotion(this);
-    // 4. The dynamics configuration.
+    // The dynamics configuration.
     const DynamicsConfig config = DynamicsConfig::read();
     const VykScript::DynamicsData& data = config.getData();
     _verticalLock = data.holdUpEnable;
@@ -76,25 +76,25 @@ void CarMotion::_construct(bool flag, std::int32_t integrationType) {
                                                              : data.playerModel.targetIntegrationFrequency;
     _nominalStep = frequency != 0.0f ? 1.0f / frequency : 0.0f;
     _state.verticalSpeedLimit = config.getVerticalSpeedLimit();
-    // 5-6. The integrator comes with the state layout (_layOutStates) once the components have
+    // The integrator comes with the state layout (_layOutStates) once the components have
     // said what they append; no collision body yet.
     _collisionBodyPtr = nullptr;
     _numStates = 6;
     _state.integrationType = _integrationType;
-    // 7. The components; a chassis the car makes takes this motion's state (Car::getMotionState).
+    // The components; a chassis the car makes takes this motion's state (Car::getMotionState).
     _carPtr->createParts();
     setChassis(_carPtr->getChassis());
-    // 9. Response coefficients.
+    // Response coefficients.
     _responseCoefficient[0] = kResponseCoefficient0;
     _responseCoefficient[1] = kResponseCoefficient1;
-    // 10. Shifting on release follows the player driver model unless the caller forbids it.
+    // Shifting on release follows the player driver model unless the caller forbids it.
     _shiftOnRelease = !flag && (data.playerModel.transmissionType & 2) != 0;
     _carControls = std::make_unique<CarControls>(_carPtr, _shiftOnRelease);
     _publisher = std::make_unique<CarStatePublisher>(_carPtr);
     _telemetry = std::make_unique<CarTelemetry>(_carPtr);
     _linear = _chassisPtr != nullptr ? std::unique_ptr<EomLinearSolver>(new ChassisEomLinearSolver(*_chassisPtr))
                                      : std::unique_ptr<EomLinearSolver>(new StandardEomLinearSolver());
-    // 11. The set-up.
+    // The set-up.
     _init();
 }
 
@@ -109,26 +109,26 @@ VehicleSubSystems::Chassis* CarMotion::setChassis(VehicleSubSystems::Chassis* ch
 }
 
 void CarMotion::_init() {
-    // 1. The car's own set-up.
+    // The car's own set-up.
     _carPtr->initialize();
-    // 2. Contact cones of 45°.
+    // Contact cones of 45°.
     _contactAngleCosine[0] = _contactAngleCosine[1] = kContactAngleCosine;
-    // 3. The collider's parameters.
+    // The collider's parameters.
     if (_colliderPtr != nullptr) {
         _colliderPtr->setProp(0, 0.0f);
         _colliderPtr->setProp(1, 0.2f);
     }
-    // 4. The car's contact segments move into the collision body's frame.
+    // The car's contact segments move into the collision body's frame.
     _carPtr->prepareContactPoints();
-    // 5-6. The collision body.
+    // The collision body.
     _makeCollisionBody();
-    // 7. The chassis's set-up.
+    // The chassis's set-up.
     _state.mass = *_massPtr;
     for (int i = 0; i < 3; ++i)
         _state.principalInertia[i] = _inertiaPtr[i];
     if (_chassisPtr != nullptr)
         _chassisPtr->initialize();
-    // 8. State layout, 9. loggers, 10. reset.
+    // State layout, 9. loggers, 10. reset.
     _layOutStates();
     _telemetry->setUp(DynamicsConfig::read(), _nominalStep);
     reset();
@@ -218,14 +218,14 @@ void CarMotion::_layOutStates() {
 
 void CarMotion::_initState() {
     NonNetworkGVMotion::_initState();
-    // 1. At rest: the ground-vehicle layer's initial speed and rates are 0 for a car.
+    // At rest: the ground-vehicle layer's initial speed and rates are 0 for a car.
     const float s = _spare[0], r1 = _spare[1], r2 = _spare[2], r3 = _spare[3];
     const float body[3] = {0.0f, kSpeedPerMph * s, 0.0f};
     BodyMath::copy3(_bodyVelocityPtr, body);
     _angularVelocityPtr[0] = kDegToRad * r2;
     _angularVelocityPtr[1] = kDegToRad * r1;
     _angularVelocityPtr[2] = -kDegToRad * r3;
-    // 2. The chassis's initial state: its parts reset and the car on the ground below it.
+    // The chassis's initial state: its parts reset and the car on the ground below it.
     _worldToBodyPtr->assign(*_posePtr);
     _worldToBodyPtr->transpose();
     _syncComponentState();
@@ -239,14 +239,14 @@ void CarMotion::_initState() {
         for (int i = 0; i < 3; ++i)
             _posePtr->row(3)[i] = _state.position[i];
     }
-    // 3. The drop: height, then roll and pitch.
+    // The drop: height, then roll and pitch.
     _posePtr->row(3)[2] += _dropHeight;
     CarsLocal::applyDropAttitude(*_posePtr, _dropRoll, _dropPitch);
-    // 4. World-to-body rotation and world velocity.
+    // World-to-body rotation and world velocity.
     _worldToBodyPtr->assign(*_posePtr);
     _worldToBodyPtr->transpose();
     BodyMath::rowTimes(_bodyVelocityPtr, *_posePtr, _worldVelocityPtr);
-    // 5. The components see the new state.
+    // The components see the new state.
     _syncComponentState();
     _rotation.assign(*_posePtr);
 }
@@ -267,7 +267,7 @@ void CarMotion::reset() {
         _ownCollisionBodyPtr->setProperty(22, _responseCoefficient[0]);
         _ownCollisionBodyPtr->setProperty(23, _responseCoefficient[1]);
     }
-    // 4. The drive train's parts; the wheels' contact velocities.
+    // The drive train's parts; the wheels' contact velocities.
     if (_chassisPtr != nullptr && _chassisPtr->getDriveTrain() != nullptr)
         _chassisPtr->getDriveTrain()->resetAll();
     for (int i = 0; i < kWheelCount; ++i)
@@ -284,7 +284,7 @@ void CarMotion::reset() {
     _bodyContactCount = 0;
     _contactMode = 0;
     _fullHoldPending = false;
-    // 8. The publication's filter.
+    // The publication's filter.
     _publisher->reset();
     _syncComponentState();
 }
@@ -386,7 +386,7 @@ void CarMotion::_updateVehicleControls() {
     _held = _carControls->isHeld();
     _state.brakePedal = _controls.brake;
     _state.lineLockPressed = _controls.lineLock;
-    // 12. Integrator holds: a held tick keeps the car where it is in the ground plane.
+    // Integrator holds: a held tick keeps the car where it is in the ground plane.
     VykMath::Integrator* integrator = _integratorPtr;
     if (integrator == nullptr)
         return;
@@ -419,7 +419,7 @@ void CarMotion::_updateMotion() {
     VehicleSubSystems::DriveTrain* driveTrain = _chassisPtr != nullptr ? _chassisPtr->getDriveTrain() : nullptr;
     VehicleSubSystems::Engine* engine = _chassisPtr != nullptr ? _chassisPtr->getEngine() : nullptr;
     BaseCarInterface* game = _carPtr->getCarInterface();
-    // 2. The engine follows the game car's damage state: its engine and supercharger intact flags
+    // The engine follows the game car's damage state: its engine and supercharger intact flags
     // and its cylinders. The gauges' engine-running flag is not a damage state: it reads false
     // before the first publication, and following it shut every engine down for good on the
     // first step. Damage only goes one way: an engine shut down (by its dead cylinders or by
@@ -434,11 +434,11 @@ void CarMotion::_updateMotion() {
             if (!game->isCylinderIntact(i) && engine->isCylinderFiring(int(i)))
                 engine->disableCylinder(int(i));
     }
-    // 3. Traction control's intervention is reported for one frame: the engine only ever sets
+    // Traction control's intervention is reported for one frame: the engine only ever sets
     // it, the publication of the frame's end reads it, and it starts each frame clear.
     if (engine != nullptr)
         engine->tractionControlIntervened = false;
-    // 4. Drafting air.
+    // Drafting air.
     if (game != nullptr && _chassisPtr != nullptr && _chassisPtr->getAerodynamics() != nullptr) {
         const float* air = game->getDraftStateRecord();
         if (air != nullptr)
@@ -448,7 +448,7 @@ void CarMotion::_updateMotion() {
     const std::int32_t model = _carPtr->getDynamicsModel();
     if (model < 0 || model > 3)
         throw VykError::Error("Bad _dynamicsModel", kCarMotionClass, "_updateMotion");
-    // 6. The sub-step plan.
+    // The sub-step plan.
     const VykTime::Clock* clock = _vehiclePtr->getClock();
     _planSubSteps(clock != nullptr ? clock->getStep() : _frameStep);
     if (_drivetrainIntegrates() && driveTrain != nullptr)
@@ -456,7 +456,7 @@ void CarMotion::_updateMotion() {
     // 7.
     if (!(_stepSize > kMinSubStep) || _carPtr->getHeldFlag() == 1)
         return;
-    // 8. Collision sweep over the frame.
+    // Collision sweep over the frame.
     const float t0 = _time;
     const float dt = _frameStep;
     const float* p = _posePtr->row(3);
@@ -466,7 +466,7 @@ void CarMotion::_updateMotion() {
                              _carPtr->getBoundingRadius() + 2.0f * kHalfGravity * dt * dt;
         _ownCollisionBodyPtr->setQueryCircle(p[0] + 0.5f * dt * v[0], p[1] + 0.5f * dt * v[1], radius);
     }
-    // 9. The sub-steps.
+    // The sub-steps.
     _frameStartTime = t0;
     _state.stepLength = dt;
     _state.subStepCount = _subStepCount;

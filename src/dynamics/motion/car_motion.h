@@ -209,7 +209,8 @@ public:
     void setVerticalLock(bool lock) { _verticalLock = lock; }
 
 protected:
-    // Construction's steps 2 to 11 and the teardown that also unwinds a failed construction.
+    // Construction (the integrator, the state's layout and the car's links) and the teardown that
+    // also unwinds a failed construction.
     void _construct(bool flag, std::int32_t integrationType);
     void _init();
     void _layOutStates();

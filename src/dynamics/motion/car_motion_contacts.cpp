@@ -105,7 +105,7 @@ void CarMotion::_pushStateToCollisionBody() {
 }
 
 void CarMotion::_pushVelocities() {
-    // 1. The contacts of the pass whose part still lies on its contact plane.
+    // The contacts of the pass whose part still lies on its contact plane.
     _bodyContactCount = 0;
     const std::int32_t records = _bodyPtr->getContactCount();
     for (std::int32_t i = 0; i < records && _bodyContactCount < kMaxActiveContacts; ++i) {
@@ -126,7 +126,7 @@ void CarMotion::_pushVelocities() {
         p.active = true;
         p.friction = _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->getProperty(1) : 0.0f;
     }
-    // 2. The collision body's current contacts fill the list up to three, one per part.
+    // The collision body's current contacts fill the list up to three, one per part.
     const std::int32_t current = _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->getNumContacts() : 0;
     for (std::int32_t j = 0; j < current && _bodyContactCount < kMaxActiveContacts; ++j) {
         int part = -1;
@@ -303,7 +303,7 @@ void CarMotion::_lockStateRates() {
 
 bool CarMotion::_resolveContacts() {
     bool result = false;
-    // 2. Position correction, at most 20 passes.
+    // Position correction, at most 20 passes.
     _positionsCorrected = false;
     int passes = 0;
     if (_chassisPtr != nullptr) {
@@ -338,7 +338,7 @@ bool CarMotion::_resolveContacts() {
     // 5.
     if (_updateWheelHolds())
         result = true;
-    // 6. Sliding reversal.
+    // Sliding reversal.
     for (int i = 0; i < _bodyContactCount; ++i) {
         BodyContactPoint& p = _bodyContacts[i];
         if (!p.active || p.sticking)
@@ -355,7 +355,7 @@ bool CarMotion::_resolveContacts() {
         if (!(reversal >= 0.0f))
             p.sticking = true;
     }
-    // 7. Rest on the body.
+    // Rest on the body.
     const float speed = std::sqrt(dot3(_bodyVelocityPtr, _bodyVelocityPtr));
     const float spin = std::sqrt(dot3(_angularVelocityPtr, _angularVelocityPtr));
     bool allSticking = _bodyContactCount == 3;
@@ -509,7 +509,7 @@ bool CarMotion::_checkConstraintForces() {
 
 void CarMotion::_applyContactImpulse() {
     EomStorage& e = _state.eom;
-    // 1. The impact system: the mass matrix and the velocity-level rows.
+    // The impact system: the mass matrix and the velocity-level rows.
     e.clearConstraintRows();
     if (_chassisPtr != nullptr) {
         _chassisPtr->beginStep();
@@ -525,7 +525,7 @@ void CarMotion::_applyContactImpulse() {
         _impactRhs[i] = i < n ? 0.0f : e.velocityRhs[i];
     for (std::int32_t i = 0; i < count; ++i)
         e.solution[i] = _impactRhs[i];
-    // 2. A one-body car on four rows only loses its velocity into the ground.
+    // A one-body car on four rows only loses its velocity into the ground.
     if (_carPtr->getDynamicsModel() == 1 && e.getConstraintCount() >= 4) {
         float mean[3] = {};
         for (int i = 0; i < kWheelCount; ++i)
@@ -545,10 +545,10 @@ void CarMotion::_applyContactImpulse() {
     } else if (!_solveMatrixEOM()) {
         return;
     }
-    // 3. The jump in the velocities.
+    // The jump in the velocities.
     const float before = _kineticEnergy();
     _lockStateRates();
-    // 4. Never more energy than before.
+    // Never more energy than before.
     CarMotionMath::limitImpactEnergy(before, _kineticEnergy(), [this](float g) {
         for (int k = 0; k < 3; ++k) {
             _bodyVelocityPtr[k] *= g;

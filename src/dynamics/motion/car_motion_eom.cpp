@@ -225,7 +225,7 @@ void CarMotion::_updateRKDerivatives(int stage) {
     // 1.
     _midStage = stage != 0 && stage != 4;
     _stage = stage;
-    // 2. The stage's orientation from the rotation vector (stage 0 starts at the pose itself).
+    // The stage's orientation from the rotation vector (stage 0 starts at the pose itself).
     if (stage != 0) {
         if (CarMotionMath::orientationFromRotationVector(_rotation, _rotationVector, _midStage, _worldVelocityPtr,
                                                          _angularVelocityPtr, *_posePtr, *_worldToBodyPtr,
@@ -238,7 +238,7 @@ void CarMotion::_updateRKDerivatives(int stage) {
     _refreshForces();
     const bool ownDrive = _drivetrainIntegrates();
     if (stage == 4) {
-        // 4. The end of the step: contacts settle, then the final accelerations.
+        // The end of the step: contacts settle, then the final accelerations.
         _resolveContacts();
         if (_timeScale == 1.0f) {
             for (int pass = 0; pass <= kMaxConstraintPasses; ++pass) {
@@ -264,7 +264,7 @@ void CarMotion::_updateRKDerivatives(int stage) {
             }
         }
     } else {
-        // 5. The wheels' locks and constraint modes, then the accelerations.
+        // The wheels' locks and constraint modes, then the accelerations.
         _computeAccelerations(!_switchConstraintModes(ownDrive));
     }
     _writeDerivatives();

@@ -126,7 +126,7 @@ void checkAnomaly(const float* worldVelocity, const float* position, const float
 PlanarAccelerations planarAccelerations(const VykMath::Matrix3x3& rotation, const float* worldVelocity,
                                         const float* worldAcceleration) {
     static const float up[3] = {0.0f, 0.0f, 1.0f};
-    // 1. The direction of travel, or the heading when the car barely moves.
+    // The direction of travel, or the heading when the car barely moves.
     float h[3] = {rotation.m[1][0], rotation.m[1][1], rotation.m[1][2]};
     const float hLength = BodyMath::length3(h);
     for (float& c : h)
@@ -139,7 +139,7 @@ PlanarAccelerations planarAccelerations(const VykMath::Matrix3x3& rotation, cons
         for (int i = 0; i < 3; ++i)
             d[i] = sign * w[i] / speed;
     }
-    // 2. Unit directions across and along it. (Scaling them by their own length instead made
+    // Unit directions across and along it. (Scaling them by their own length instead made
     // the accelerations of a climbing or pitched car shrink with the square of the horizontal
     // part of its direction.)
     float l[3];

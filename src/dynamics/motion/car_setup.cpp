@@ -353,22 +353,61 @@ bool Car::setupFromCarDescriptor() {
 void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[kCarWheels],
                            const DynamicsConfig& config) {
     Chassis* chassis = getChassis();
-    SuspensionSystem* front = getSuspensionSystem(true);
-    SuspensionSystem* rear = getSuspensionSystem(false);
-    if (chassis == nullptr || front == nullptr || rear == nullptr)
+    if (chassis == nullptr || getSuspensionSystem(true) == nullptr || getSuspensionSystem(false) == nullptr)
         throw VykError::Error("The car has no chassis or suspension to set up", "Car", "_initFromCarDescriptor");
     BaseCarInterface* car = getCarInterface();
     const CDFSuspensionSetFields& suspension = data.suspensionSet;
 
-    // 1. The dynamics configuration.
+    // The dynamics configuration.
     _frontFriction = config.getFrontFriction();
     _rearFriction = config.getRearFriction();
-    const float antiStallFactor = config.getAntiStall() ? 1.0f : 0.0f;
-    const bool dumps = config.getDeveloperSwitch();
+    const bool antiStallConfigured = config.getAntiStall();
     _thermalModel = config.getThermalModelEnable();
     _tireWear = config.getTireWearModelEnable();
 
-    // 2. Mass and inertia: the full tank; the tank component subtracts what it lacks at the start.
+    const AxleLayout axles = setupMassAndAxles(data, tires);
+    setupAntiRollBars(suspension);
+    setupWheels(suspension, tires);
+    chassis->setAntiSquatEnabled(suspension.hasAntiSquat);
+    chassis->setAntiSquat(suspension.percentAntiSquat);
+    setupAerodynamics(data, axles);
+    setupBrakes(data);
+    setupFuelAndEngine(data, config.getDeveloperSwitch());
+    setupClutch(data.driveTrain.clutch, data.driveTrain.clutch.helperAntiStallEna || antiStallConfigured ? 1.0f : 0.0f);
+    setupDifferential(data);
+    if (Ignition* ignition = chassis->getIgnition())
+        ignition->setStarterTorque(data.engine.ignition.starterTorque);
+    setupSteering(data);
+    setupTransmission(data);
+
+    // The static pose, and the wheelie bar from it.
+    float offset = 0.0f, pitch = 0.0f, rearRadius = 0.0f;
+    computeStaticPose(offset, pitch, rearRadius, suspension.front.rideHeight * kInchesToFeet,
+                      suspension.front.axlePosition.z, suspension.rear.axlePosition.z, axles.wheelbase, axles.share,
+                      axles.sprung, axles.frontUnsprung, axles.rearUnsprung);
+    if (car != nullptr) {
+        car->setWheelbase(axles.wheelbase);
+        car->setReferenceOffset((1.0f - axles.share) * axles.wheelbase);
+    }
+    if (suspension.hasWheelieBar) {
+        getSuspensionSystem(false)->attachWheelieBar(std::make_unique<WheelieBar>());
+        setupWheelieBar(pitch, offset, suspension.heightAboveGround * kInchesToFeet, suspension.positionYB,
+                        suspension.hasDistanceBetweenWheels, suspension.distanceBetweenWheels);
+    }
+
+    setupCollisionBody(data, offset);
+    setupSurfaceFlags(config);
+    if (car != nullptr)
+        car->computeGearSpeeds();
+}
+
+// Mass and inertia (the full tank; the tank component subtracts what it lacks at the start), then
+// the axles and the weight distribution.
+Car::AxleLayout Car::setupMassAndAxles(const CarData& data, const TiresData* const (&tires)[kCarWheels]) {
+    Chassis* chassis = getChassis();
+    SuspensionSystem* front = getSuspensionSystem(true);
+    SuspensionSystem* rear = getSuspensionSystem(false);
+    const CDFSuspensionSetFields& suspension = data.suspensionSet;
     const float fuelMass = data.fuelTank.density * data.fuelTank.volume * kPoundsToSlugs;
     const float totalMass = data.driver.mass * kPoundsToSlugs + data.dryMass * kPoundsToSlugs + fuelMass;
     setScalar(Body::kMass, totalMass);
@@ -377,7 +416,6 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     setVector(Body::kInertia, inertia);
     countValues(5);
 
-    // 3. Axles and weight distribution.
     const auto tireMass = [&](int file) { return tires[file] != nullptr ? tires[file]->mass : 0.0f; };
     const float frontUnsprung = tireMass(0) + tireMass(1);
     const float rearUnsprung = tireMass(2) + tireMass(3);
@@ -416,8 +454,19 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     front->setBodyGeometry(wheelbase, sprung);
     rear->setBodyGeometry(wheelbase, sprung);
     countValues(9);
+    AxleLayout layout;
+    layout.frontUnsprung = frontUnsprung;
+    layout.rearUnsprung = rearUnsprung;
+    layout.sprung = sprung;
+    layout.frontY = frontY;
+    layout.wheelbase = wheelbase;
+    layout.share = share;
+    return layout;
+}
 
-    // 4. Anti-roll bars, front then rear.
+void Car::setupAntiRollBars(const CDFSuspensionSetFields& suspension) {
+    SuspensionSystem* front = getSuspensionSystem(true);
+    SuspensionSystem* rear = getSuspensionSystem(false);
     for (int axle = 0; axle < 2; ++axle) {
         const CDFAxleFields& axleData = axle == 0 ? suspension.front : suspension.rear;
         AntiRollBar* bar = (axle == 0 ? front : rear)->getAntiRollBar();
@@ -430,8 +479,10 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         bar->adjust(static_cast<std::int32_t>(static_cast<float>(start) + 0.4f));
         countValues(7);
     }
+}
 
-    // 5. Wheels, in the tire files' order.
+// Each wheel in the tire files' order: its spring-damper, kinematics, tire file and hub set.
+void Car::setupWheels(const CDFSuspensionSetFields& suspension, const TiresData* const (&tires)[kCarWheels]) {
     for (int file = 0; file < kCarWheels; ++file) {
         const int i = kTireToWheel[file];
         if (i < 0 || i >= kCarWheels)
@@ -514,13 +565,12 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         wheel->setProp(Wheel::kVisualOffsetY, 0.0f);
         wheel->setProp(Wheel::kVisualOffsetZ, 0.0f);
     }
+}
 
-    // 6. Anti-squat.
-    chassis->setAntiSquatEnabled(suspension.hasAntiSquat);
-    chassis->setAntiSquat(suspension.percentAntiSquat);
-
-    // 7. Aerodynamics.
-    if (Aerodynamics* aero = chassis->getAerodynamics()) {
+void Car::setupAerodynamics(const CarData& data, const AxleLayout& axles) {
+    const float frontY = axles.frontY;
+    const float wheelbase = axles.wheelbase;
+    if (Aerodynamics* aero = getChassis()->getAerodynamics()) {
         const CDFAerodynamicsFields& a = data.aerodynamics;
         aero->setBodyParameters(1, a.base.coefficientOfLift, a.base.coefficientOfDrag,
                                 (frontY - a.base.forceApplicationPosition.y) / wheelbase, a.base.referenceArea,
@@ -574,9 +624,10 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
                                         chute.failureProbability);
         }
     }
+}
 
-    // 8. Brakes.
-    if (BrakeSystem* brakes = chassis->getBrakeSystem()) {
+void Car::setupBrakes(const CarData& data) {
+    if (BrakeSystem* brakes = getChassis()->getBrakeSystem()) {
         const CDFBrakeFields& b = data.brake;
         int count = 1, start = 0;
         adjustmentSteps(b.frontBrakeBiasSet, count, start);
@@ -586,8 +637,11 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         brakes->adjust(std::clamp(start, 0, count - 1));
         countValues(10);
     }
+}
 
-    // 9. Fuel tank and fuel system.
+// The fuel tank and fuel system, then the engine; `dumps` writes the developer's top-fuel table.
+void Car::setupFuelAndEngine(const CarData& data, bool dumps) {
+    Chassis* chassis = getChassis();
     const CDFFuelTankFields& tank = data.fuelTank;
     if (FuelTank* fuel = chassis->getFuelTank())
         fuel->setup(tank.density * kPoundsPerGallonToSlugsPerCubicFoot, tank.width, tank.length,
@@ -609,8 +663,6 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         _fuelSystem->setup(s);
         engine->setFuelSystem(_fuelSystem.get());
     }
-
-    // 10. Engine.
     const CDFEngineFields& e = data.engine;
     if (engine != nullptr) {
         Engine::Settings s;
@@ -666,12 +718,10 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
                 engine->blowerFactor.read() * engine->compressionFactor.read() * engine->timingFactor.read());
         countValues(30);
     }
+}
 
-    // 11. Clutch.
-    const bool antiStall = data.driveTrain.clutch.helperAntiStallEna || antiStallFactor != 0.0f;
-    setupClutch(data.driveTrain.clutch, antiStall ? 1.0f : 0.0f);
-
-    // 12. Differential and drive shaft.
+void Car::setupDifferential(const CarData& data) {
+    Chassis* chassis = getChassis();
     Transmission* transmission = chassis->getTransmission();
     if (Differential* differential = chassis->getDifferential()) {
         const CDFDifferentialFields& d = data.driveTrain.differential;
@@ -687,13 +737,10 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
             transmission->setOverallRatios();
         countValues(5);
     }
+}
 
-    // 13. Ignition.
-    if (Ignition* ignition = chassis->getIgnition())
-        ignition->setStarterTorque(e.ignition.starterTorque);
-
-    // 14. Steering.
-    if (SteeringSystem* steering = chassis->getSteeringSystem()) {
+void Car::setupSteering(const CarData& data) {
+    if (SteeringSystem* steering = getChassis()->getSteeringSystem()) {
         const CDFSteeringFields& st = data.steering;
         const float props[6] = {0.0f, st.ackermanGain, st.limit * kDegreesToRadians, 1.0f, 0.0f, 0.0f};
         for (int k = 0; k < 6; ++k)
@@ -704,8 +751,12 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
             steering->setupDispersion(false, 0.0f, 0.0f, 0.0f);
         countValues(10);
     }
+}
 
-    // 15. Transmission.
+void Car::setupTransmission(const CarData& data) {
+    Transmission* transmission = getChassis()->getTransmission();
+    BaseCarInterface* car = getCarInterface();
+    const CDFSuspensionSetFields& suspension = data.suspensionSet;
     if (transmission != nullptr) {
         const CDFTransmission& t = data.driveTrain.transmission;
         transmission->setProp(Transmission::ROTARY_INERTIA, t.rotaryInertia * kInchesToFeet);
@@ -760,33 +811,17 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
                 car->setGearOverallRatio(g, transmission->getOverallRatio(g));
         countValues(2 * n + 8);
     }
+}
 
-    // 16. Static pose.
-    float offset = 0.0f, pitch = 0.0f, rearRadius = 0.0f;
-    computeStaticPose(offset, pitch, rearRadius, suspension.front.rideHeight * kInchesToFeet,
-                      suspension.front.axlePosition.z, suspension.rear.axlePosition.z, wheelbase, share, sprung,
-                      frontUnsprung, rearUnsprung);
-    if (car != nullptr) {
-        car->setWheelbase(wheelbase);
-        car->setReferenceOffset((1.0f - share) * wheelbase);
-    }
-
-    // 17. Wheelie bar.
-    if (suspension.hasWheelieBar) {
-        rear->attachWheelieBar(std::make_unique<WheelieBar>());
-        setupWheelieBar(pitch, offset, suspension.heightAboveGround * kInchesToFeet, suspension.positionYB,
-                        suspension.hasDistanceBetweenWheels, suspension.distanceBetweenWheels);
-    }
-
-    // 18. Contact points 4 to 11: body corners, then roof corners.
+// Contact points 4 to 11 (body corners, then roof corners), and the timing box, its centre raised
+// to keep the minimum ground clearance above the static pose's `offset`.
+void Car::setupCollisionBody(const CarData& data, float offset) {
     const CDFCollisionSegmentsFields& segments = data.collisionSegments;
     const QmPoint3* corners[8] = {&segments.body.rightFront, &segments.body.leftFront, &segments.body.rightRear,
                                   &segments.body.leftRear,   &segments.roof.rightFront, &segments.roof.leftFront,
                                   &segments.roof.rightRear,  &segments.roof.leftRear};
     for (int k = 0; k < 8; ++k)
         setContactPoint(4 + k, corners[k]->x, corners[k]->y, corners[k]->z);
-
-    // 19. Timing box, its centre raised to keep the minimum ground clearance.
     if (segments.hasTimingBox) {
         setBoxHalfExtent(0, segments.extent.x);
         setBoxHalfExtent(1, segments.extent.y);
@@ -797,8 +832,9 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
             centre[2] += segments.minGroundClearance - clearance;
         setBoxCentre(centre);
     }
+}
 
-    // 20. Surface flags.
+void Car::setupSurfaceFlags(const DynamicsConfig& config) {
     const std::int32_t surfaceFlags = config.getData().intValues[2];
     for (int i = 0; i < kCarWheels; ++i) {
         SuspensionSystem* axle = getSuspensionSystem(i < 2);
@@ -806,10 +842,6 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         if (wheel != nullptr)
             wheel->setSurfaceFlags(surfaceFlags);
     }
-
-    // 21. The car's per-gear speeds.
-    if (car != nullptr)
-        car->computeGearSpeeds();
 }
 
 } // namespace VykDynamics

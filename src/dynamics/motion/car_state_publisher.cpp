@@ -149,11 +149,11 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
     Ignition* ignition = chassis != nullptr ? chassis->getIgnition() : nullptr;
     float* w = _car->worldVelocity();
     float* omega = _car->angularVelocity();
-    // 1-3. Gear, engine, clutch.
+    // Gear, engine, clutch.
     game->setGear(_car->getGearNumber() + 1);
     game->setEngineRpm(_car->getEngineSpeed());
     game->setClutchEngagement(clutch != nullptr ? clutch->_engagement : 1.0f);
-    // 4-7. Yaw rate, angles, heading and the filtered yaw value.
+    // Yaw rate, angles, heading and the filtered yaw value.
     game->setYawRate(-omega[2]);
     float a = 0.0f, b = 0.0f, c = 0.0f;
     _car->pose().getEulerAngles(a, b, c);
@@ -174,7 +174,7 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
     const float e = std::exp(-2.0f * std::acos(-1.0f) * kFilterCorner * elapsed);
     _filtered = x * (1.0f - e) + e * _filtered;
     game->setTurnRate(_filtered);
-    // 8-10. Speed, accelerations and the body's vectors.
+    // Speed, accelerations and the body's vectors.
     game->setSpeed(s);
     game->setLongitudinalG(inputs.longAccel * kPublishToG);
     game->setLateralG(inputs.latAccel * kPublishToG);
@@ -182,7 +182,7 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
     game->setVelocity(w);
     game->setAngularVelocity(omega);
     game->setAngularAcceleration(_car->angularAcceleration());
-    // 11-12. Steering, throttle, brake.
+    // Steering, throttle, brake.
     if (steering != nullptr) {
         const Wheel* left = chassis->getWheel(WheelIndex::LeftFront);
         const Wheel* right = chassis->getWheel(WheelIndex::RightFront);
@@ -191,7 +191,7 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
     }
     game->setThrottle(engine != nullptr ? engine->throttle : 0.0f);
     game->setBrake(brakes != nullptr ? brakes->mappedPedal : 0.0f);
-    // 13. Spin and lock flags.
+    // Spin and lock flags.
     bool spinning = false;
     bool locked = false;
     for (const WheelIndex index : kTireOrder) {
@@ -203,7 +203,7 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
     }
     game->setDrivenTireSpinning(spinning);
     game->setAnyTireLocked(locked);
-    // 14-15. Mass and the engine's gauges.
+    // Mass and the engine's gauges.
     game->setVehicleMass(_car->mass());
     if (engine != nullptr) {
         game->setWaterTemperature(engine->getBlockNode().getTemperature());
@@ -212,7 +212,7 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
         game->setFuelLevel(engine->fuelFraction);
         game->setFuelSupplyFactor(engine->fuelValve);
     }
-    // 16-17. Brake lights, line lock and brake pressure, traction control.
+    // Brake lights, line lock and brake pressure, traction control.
     const bool ignitionEnabled = ignition == nullptr || ignition->isPowered();
     const float pedal = brakes != nullptr ? brakes->pedal : 0.0f;
     game->setBrakeLight(pedal > kBrakeLightPedal && ignitionEnabled);
@@ -223,7 +223,7 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
     if (engine != nullptr) {
         game->setTractionControlEnabled(engine->getTractionControl().enabled);
         game->setTractionControlActed(engine->tractionControlIntervened);
-        // 18-20. Running for the gauges; cylinders and failures stay reported once lost.
+        // Running for the gauges; cylinders and failures stay reported once lost.
         game->setEngineRunning(ignition != nullptr && ignition->isIgnitionOn() && engine->state != Engine::Off);
         for (std::int32_t i = 0; i < game->getCylinderCount(); ++i)
             game->setCylinderIntact(i, game->isCylinderIntact(i) && engine->isCylinderFiring(i));
@@ -231,7 +231,7 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
         game->setSuperchargerIntact(game->isSuperchargerIntact() && !engine->blowerFailed);
         game->setEngineValueF(engine->outputPower);
     }
-    // 22-23. Settings.
+    // Settings.
     if (const SuspensionSystem* front = _car->getSuspensionSystem(true))
         if (const AntiRollBar* bar = front->getAntiRollBar())
             game->setFrontAntiRollBarSetting(float(bar->getSetting()));
@@ -240,14 +240,14 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
             game->setRearAntiRollBarSetting(float(bar->getSetting()));
     if (brakes != nullptr)
         game->setBrakeBias(float(brakes->biasSetting));
-    // 24. Tires: front left, front right, rear left, rear right as game tires 0 to 3.
+    // Tires: front left, front right, rear left, rear right as game tires 0 to 3.
     for (int i = 0; i < 4; ++i) {
         const Wheel* wheel = chassis != nullptr ? chassis->getWheel(kTireOrder[i]) : nullptr;
         BaseTireInterface* tire = game->getTire(i);
         if (wheel != nullptr && tire != nullptr)
             publishTire(*wheel, *game, *tire, inputs.held);
     }
-    // 25. Once per car motion.
+    // Once per car motion.
     if (!_firstPublication) {
         publishOnce(*game);
         _firstPublication = true;

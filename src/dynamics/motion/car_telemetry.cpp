@@ -83,14 +83,14 @@ std::int32_t CarTelemetry::findClass() const {
 void CarTelemetry::setUp(const DynamicsConfig& config, float integrationStep) {
     const VykScript::DynamicsData& data = config.getData();
     BaseCarInterface* game = gameCarOf(_car);
-    // 2. A user logger for a game car that names its telemetry file.
+    // A user logger for a game car that names its telemetry file.
     const bool user = data.userTelemetryEnable != 0 && game != nullptr && !game->getLoggerFileName().empty();
-    // 3. The developer value only raises the user logger's rate.
+    // The developer value only raises the user logger's rate.
     if (data.devTelemetryEnable != 0)
         _highRateUserTM = true;
     const std::string number = game != nullptr ? std::to_string(game->getId()) : "0";
     const int lapKey = 0;  // the game car's lap key
-    // 4. User logger.
+    // User logger.
     if (user) {
         _userTM.key = VykMath::crtRand();
         const int bytes = (_highRateUserTM ? 4 : 2) * kMiB;
@@ -104,7 +104,7 @@ void CarTelemetry::setUp(const DynamicsConfig& config, float integrationStep) {
         registeredWriter() = this;
         VykTelemetry::setUserRunWriter([this] { writeUserRun(); });
     }
-    // 5. Friction-circle logger: it samples every sub-step, and its file says so.
+    // Friction-circle logger: it samples every sub-step, and its file says so.
     if (data.frictionCircleTelemetryEnable != 0) {
         _frictionCircleTM.key = VykMath::crtRand();
         const int bytes = 3 * kMiB;

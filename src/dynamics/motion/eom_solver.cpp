@@ -92,7 +92,7 @@ bool EomSolver::solve(EomStorage& eom, EomLinearSolver& linear) {
             ++normals;
     if (normals > kMaxNormalRows)
         throw VykError::Error("(A) Inconsistent nNFs > 4", "CarMotion", "_solveMatrixEOM");
-    // 1-2. D and D⁻¹f.
+    // D and D⁻¹f.
     float** rows = const_cast<float**>(eom.workRows());
     if (!linear.factor(rows, n, _permutation))
         return false;
@@ -100,7 +100,7 @@ bool EomSolver::solve(EomStorage& eom, EomLinearSolver& linear) {
     _resolves = 0;
     if (m == 0)
         return true;
-    // 3. The responses: D⁻¹ of each force direction, and D⁻¹f last.
+    // The responses: D⁻¹ of each force direction, and D⁻¹f last.
     for (int k = 0; k < n; ++k)
         _response[k][m] = x[k];
     for (int j = 0; j < m; ++j) {
@@ -110,7 +110,7 @@ bool EomSolver::solve(EomStorage& eom, EomLinearSolver& linear) {
         for (int k = 0; k < n; ++k)
             _response[k][j] = _column[k];
     }
-    // 4. B and A, and their copies.
+    // B and A, and their copies.
     for (int i = 0; i < m; ++i) {
         const float* row = rows[n + i];
         float sum = 0.0f;
@@ -125,7 +125,7 @@ bool EomSolver::solve(EomStorage& eom, EomLinearSolver& linear) {
         }
         _dropped[i] = false;
     }
-    // 5-6. Solve; drop pulling normal forces and solve again.
+    // Solve; drop pulling normal forces and solve again.
     solveOnce(linear, m, m == kMaxNormalRows && normals == kMaxNormalRows);
     while (_resolves < kMaxResolves) {
         int droppedNow = 0;
@@ -149,7 +149,7 @@ bool EomSolver::solve(EomStorage& eom, EomLinearSolver& linear) {
         solveOnce(linear, m, false);
         ++_resolves;
     }
-    // 7. The forces, then the accelerations they leave.
+    // The forces, then the accelerations they leave.
     for (int j = 0; j < m; ++j) {
         // A dropped normal force is exactly 0, whatever rounding the re-solve left.
         if (!std::isfinite(_lambda[j]) || _dropped[j])

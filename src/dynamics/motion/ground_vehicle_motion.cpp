@@ -129,7 +129,7 @@ void GroundVehicleMotion::_freeIntegrator() {
 
 void GroundVehicleMotion::_followGround() {
     const std::int32_t wheelCount = _groundVehiclePtr->getWheelCount();
-    // 1. Without probing: on the ground with more than two contacts, more than two of them wheels.
+    // Without probing: on the ground with more than two contacts, more than two of them wheels.
     if (!_followGroundEnabled) {
         const std::int32_t contacts = _bodyPtr->getContactCount();
         std::int32_t wheelContacts = 0;
@@ -140,7 +140,7 @@ void GroundVehicleMotion::_followGround() {
             _onGround = true;
         return;
     }
-    // 2. Probe the ground below the reference point.
+    // Probe the ground below the reference point.
     float groundHeight = 0.0f;
     float plane[4];
     if (!_probeGround(groundHeight, plane)) {
@@ -175,7 +175,7 @@ void GroundVehicleMotion::_settleOnGround(float groundHeight, const float* n) {
     VykMath::Matrix4x3& pose = *_posePtr;
     const float* position = pose.row(3);
     const float p[3] = {position[0], position[1], position[2]};
-    // 3. Align the body's up axis with the ground normal.
+    // Align the body's up axis with the ground normal.
     bool rotated = false;
     float axis[3];
     cross3(pose.row(2), n, axis);
@@ -195,7 +195,7 @@ void GroundVehicleMotion::_settleOnGround(float groundHeight, const float* n) {
         pose.assign(result);
         rotated = true;
     }
-    // 4. The extra pitch about x.
+    // The extra pitch about x.
     if (_groundPitch > kMinGroundPitch) {
         VykMath::Matrix3x3 pitch;
         pitch.setAxisAngle(QmPoint3(1.0f, 0.0f, 0.0f), _groundPitchCos, _groundPitchSin);
@@ -204,21 +204,21 @@ void GroundVehicleMotion::_settleOnGround(float groundHeight, const float* n) {
         pose.assign(result);
         rotated = true;
     }
-    // 5. Keep the rotation orthonormal and the world-to-body copy current.
+    // Keep the rotation orthonormal and the world-to-body copy current.
     if (rotated) {
         if (!pose.isOrthonormal())
             pose.orthonormalize();
         _worldToBodyPtr->assign(pose);
         _worldToBodyPtr->transpose();
     }
-    // 6. Height above the ground.
+    // Height above the ground.
     const float lift[3] = {0.0f, 0.0f, _rideHeight - (p[2] - groundHeight) * n[2]};
     float worldLift[3];
     rowTimes(lift, pose, worldLift);
     float* t = pose.row(3);
     for (int i = 0; i < 3; ++i)
         t[i] = p[i] + worldLift[i];
-    // 7. Velocities: no motion along the normal, spin only about it.
+    // Velocities: no motion along the normal, spin only about it.
     float nb[3];
     rowTimes(n, *_worldToBodyPtr, nb);
     const float along = dot3(_bodyVelocityPtr, nb);
@@ -227,13 +227,13 @@ void GroundVehicleMotion::_settleOnGround(float groundHeight, const float* n) {
         _bodyVelocityPtr[i] -= along * nb[i];
         _angularVelocityPtr[i] = spin * nb[i];
     }
-    // 8. Rest test.
+    // Rest test.
     const float r = pose.m[0][2];
     if (_bodyVelocityPtr[1] < kRestForwardSpeed && r * r / (1.0f - r * r) < kRestTiltRatio) {
         _bodyVelocityPtr[0] = 0.0f;
         _angularVelocityPtr[0] = _angularVelocityPtr[1] = _angularVelocityPtr[2] = 0.0f;
     }
-    // 9. World velocity.
+    // World velocity.
     rowTimes(_bodyVelocityPtr, pose, _worldVelocityPtr);
     _onGround = true;
 }
@@ -283,9 +283,9 @@ void GroundVehicleMotion::_updateHeadMotion(VykMath::Matrix3x3& rotation, float&
 
 void GroundVehicleMotion::_updateWheelNodes(VykMath::Matrix3x3 rotation, bool fixed, float spinIncrement,
                                             float steering, bool special) {
-    // 1. World-to-body becomes body-to-world.
+    // World-to-body becomes body-to-world.
     rotation.transpose();
-    // 2. The steered, spinning orientation of wheel 0.
+    // The steered, spinning orientation of wheel 0.
     float sigma = 0.0f;
     VykMath::Matrix3x3 w0;
     if (!fixed && !_wheelStates.empty()) {
@@ -307,7 +307,7 @@ void GroundVehicleMotion::_updateWheelNodes(VykMath::Matrix3x3 rotation, bool fi
             for (int c = 0; c < 3; ++c)
                 w0.m[r][c] = rows[r][c];
     }
-    // 3. Each wheel with a tire.
+    // Each wheel with a tire.
     VykMath::Matrix3x3 previous;
     for (std::size_t i = 0; i < _wheelStates.size(); ++i) {
         WheelState& state = *_wheelStates[i];

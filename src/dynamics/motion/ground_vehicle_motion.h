@@ -74,6 +74,7 @@ public:
 
     GroundVehicle* getGroundVehicle() const { return _groundVehiclePtr; }
     std::vector<WheelState*>& wheelStates() { return _wheelStates; }
+    const std::vector<WheelState*>& wheelStates() const { return _wheelStates; }
     bool isOnGround() const { return _onGround; }
     std::int32_t getContactTally() const { return _contactTally; }
     bool getImpulseFlag() const { return _impulseFlag; }
@@ -101,11 +102,11 @@ public:
     void setIntegrationType(std::int32_t type) { _integrationType = type; }
 
 protected:
-    // Step 2 of the probing ground following: probes the static ground below the reference
+    // The probing ground following's first look: probes the static ground below the reference
     // point (the probe starts _probeLift above it, along _probeDirection) and, when it finds
     // ground, gives its height (ft) and plane (unit normal, then the offset).
     bool _probeGround(float& groundHeight, float* plane);
-    // Steps 3 to 9 of the probing ground following: align the body's up axis with the ground
+    // The rest of the probing ground following: align the body's up axis with the ground
     // normal n (world, unit), set the height above the ground height (ft), keep the velocities
     // in the ground plane and let a slow, level body rest.
     void _settleOnGround(float groundHeight, const float* n);

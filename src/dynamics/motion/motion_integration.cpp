@@ -86,11 +86,11 @@ void Motion::setImplicitSize(int states, int rates, int capacity) {
 void Motion::_integrateLinearizedImplicit(float& time, float dt) {
     const int n = _numLIStates;
     const int m = _numLIRates;
-    // 1. Prepare once after a reset.
+    // Prepare once after a reset.
     if (_firstStep)
         _prepareLI();
     _firstStep = false;
-    // 2. Save the states, rates and the second set.
+    // Save the states, rates and the second set.
     for (int i = 0; i < n; ++i)
         _liSavedStates[std::size_t(i)] = *_liStates[std::size_t(i)];
     for (int i = 0; i < m; ++i) {
@@ -98,9 +98,9 @@ void Motion::_integrateLinearizedImplicit(float& time, float dt) {
         if (_liSecond[std::size_t(i)] != nullptr)
             _liSavedSecond[std::size_t(i)] = *_liSecond[std::size_t(i)];
     }
-    // 3. Advance the time.
+    // Advance the time.
     time += dt;
-    // 4. Newton iteration.
+    // Newton iteration.
     for (int k = 0;;) {
         _updateLIFunctions(k == 0 ? 0 : 1);
         _updateLIJacobian();
@@ -126,11 +126,11 @@ void Motion::_integrateLinearizedImplicit(float& time, float dt) {
             throw VykError::Error("no convergence in MAXITS newton-raphson iterations", "Motion",
                                   "_integrateLinearizedImplicit");
     }
-    // 5. Trapezoidal rate update.
+    // Trapezoidal rate update.
     for (int i = 0; i < m; ++i)
         *_liRates[std::size_t(i)] = 2.0f * (*_liStates[std::size_t(i)] - _liSavedStates[std::size_t(i)]) / dt -
                                    _liSavedRates[std::size_t(i)];
-    // 6. Prepare the next step.
+    // Prepare the next step.
     _prepareLI();
 }
 
@@ -167,7 +167,7 @@ void Motion::_updateLIJacobian() {
 void Motion::_lineSearchLI(float fOld, float& f, float maxStep, bool& check) {
     const int n = _numLIStates;
     check = false;
-    // 1. Limit the step.
+    // Limit the step.
     float length = 0.0f;
     for (int i = 0; i < n; ++i)
         length += _liStep[std::size_t(i)] * _liStep[std::size_t(i)];
@@ -175,7 +175,7 @@ void Motion::_lineSearchLI(float fOld, float& f, float maxStep, bool& check) {
     if (length > maxStep)
         for (int i = 0; i < n; ++i)
             _liStep[std::size_t(i)] *= maxStep / length;
-    // 2. Slope and the smallest useful lambda.
+    // Slope and the smallest useful lambda.
     float slope = 0.0f;
     float test = 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -187,7 +187,7 @@ void Motion::_lineSearchLI(float fOld, float& f, float maxStep, bool& check) {
     float lambda = 1.0f;
     float lambda2 = 0.0f;
     float f2 = 0.0f;
-    // 3. Backtrack.
+    // Backtrack.
     for (;;) {
         for (int i = 0; i < n; ++i)
             *_liStates[std::size_t(i)] = _liLineSearchStates[std::size_t(i)] + lambda * _liStep[std::size_t(i)];

@@ -142,7 +142,7 @@ void NonNetworkGVMotion::_pushStateToCollisionBody() {
 }
 
 void NonNetworkGVMotion::_planSubSteps(float dt) {
-    // 1-3. The frame step, shortened for a step too long to simulate.
+    // The frame step, shortened for a step too long to simulate.
     _stepSize = dt;
     _clockStep = dt;
     if (dt > kLongStep) {
@@ -150,14 +150,14 @@ void NonNetworkGVMotion::_planSubSteps(float dt) {
         _subStepCount = 1;
     }
     _frameStep = _stepSize;
-    // 4. A vanishing step keeps the previous plan.
+    // A vanishing step keeps the previous plan.
     if (_stepSize < kShortestStep)
         return;
-    // 5-6. Equal sub-steps no longer than the nominal step.
+    // Equal sub-steps no longer than the nominal step.
     _subStepCount = subStepsFor(_stepSize, _nominalStep);
     _stepSize /= float(_subStepCount);
     _halfStep = 0.5f * _stepSize;
-    // 7. The implicit scheme's own sub-steps.
+    // The implicit scheme's own sub-steps.
     if (_integrationType == 3) {
         _liSubStepCount = subStepsFor(_frameStep, _nominalLIStep);
         _liStepSize = _frameStep / float(_liSubStepCount);

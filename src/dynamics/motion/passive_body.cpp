@@ -127,11 +127,11 @@ bool PassiveBody::respondToContact(std::int32_t count, const float* normal, cons
 FreeBodyContact PassiveBody::resolveContacts(VykCollision::CollisionBody* collisionBody) {
     FreeBodyContact result;
     auto* responsive = dynamic_cast<VykCollision::ResponsiveCBody*>(collisionBody);
-    // 1. The contact count.
+    // The contact count.
     result.count = responsive != nullptr ? responsive->getNumContacts() : 0;
     if (result.count == 0)
         return result;
-    // 2. The mean contact normal.
+    // The mean contact normal.
     float n[3] = {};
     for (int i = 0; i < result.count; ++i) {
         int point = 0;
@@ -147,7 +147,7 @@ FreeBodyContact PassiveBody::resolveContacts(VykCollision::CollisionBody* collis
     const float length = std::sqrt(n2);
     for (float& c : n)
         c /= length;
-    // 3-4. The approach of the kind-7 vector, removed.
+    // The approach of the kind-7 vector, removed.
     float* a = bodyAcceleration();
     result.approach = dot3(n, a);
     if (result.approach >= 0.0f)
@@ -156,7 +156,7 @@ FreeBodyContact PassiveBody::resolveContacts(VykCollision::CollisionBody* collis
     for (int i = 0; i < 3; ++i)
         along[i] = a[i] - result.approach * n[i];
     setVector(kBodyAcceleration, along);
-    // 5. The normal in body axes, the spin about it and the sliding direction.
+    // The normal in body axes, the spin about it and the sliding direction.
     BodyMath::rowTimes(n, orientationCopy(), result.normal);
     result.angularAlong = dot3(angularVelocity(), result.normal);
     const float* v = bodyVelocity();
@@ -236,17 +236,17 @@ PassiveBody* PassiveBody::launch(const PassiveLaunch& launch, float now) {
     PassiveBody* body = takeBody();
     if (body == nullptr)
         return nullptr;
-    // 1. Active, touched, launched now.
+    // Active, touched, launched now.
     body->_active = true;
     body->_touched = true;
     body->_moving = true;
     body->_launchTime = now;
     body->_sceneObject = launch.sceneObject;
     body->_launcher = launch.source;
-    // 2. Mass and inertia.
+    // Mass and inertia.
     body->setScalar(kMass, launch.mass);
     body->setVector(kInertia, launch.inertia);
-    // 3. The shape and state of the object.
+    // The shape and state of the object.
     body->setTransform(kPosition, launch.pose);
     body->setVector(kWorldVelocity, launch.velocity);
     body->setVector(kAngularVelocity, launch.angularVelocity);
@@ -255,7 +255,7 @@ PassiveBody* PassiveBody::launch(const PassiveLaunch& launch, float now) {
     const float* inverse = body->inverseInertia();
     body->_collisionBody->setVector(14, QmPoint3(inverse[0], inverse[1], inverse[2]));
     body->_collisionBody->setTransform(3, body->pose());
-    // 4. Restart the motion and the collision body.
+    // Restart the motion and the collision body.
     body->_motion->reset();
     body->_collisionBody->resetHistory();
     if (body->_analyzer != nullptr)

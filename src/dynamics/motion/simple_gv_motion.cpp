@@ -156,12 +156,12 @@ void SimpleGVMotion::_onSegmentHit(const VykCollision::CrossingReport* hit) {
 }
 
 void SimpleGVMotion::stepPass1() {
-    // 1-4. Time, controls, the frame's step and the collision body.
+    // Time, controls, the frame's step and the collision body.
     VehicleMotion::stepPass1();
     _updateVehicleControls();
     _updateMotion();
     _pushStateToCollisionBody();
-    // 5. The simulation-detail switch.
+    // The simulation-detail switch.
     if (_vidPtr == nullptr)
         return;
     const float v = _vidPtr->getChannel(CarChannel::kSimulationDetail).getValue();
@@ -182,12 +182,12 @@ void SimpleGVMotion::stepPass1() {
 void SimpleGVMotion::_updateVehicleControls() {
     NonNetworkGVMotion::_updateVehicleControls();
     const auto state = [this](std::int32_t id) { return _vidPtr->getChannelValue(id); };
-    // 2. Gear buttons.
+    // Gear buttons.
     if (state(CarChannel::kUpshift) == 1 && _gear < _maxGear)
         ++_gear;
     if (state(CarChannel::kDownshift) == 1 && _gear > _minGear)
         --_gear;
-    // 3. Reset, not on a tick that follows a held one.
+    // Reset, not on a tick that follows a held one.
     if (_flags[0] == 0 && state(CarChannel::kReset) == 1) {
         _vidPtr->getChannel(CarChannel::kReset).intValue = 0;
         if (BaseCarInterface* game = _car->getCarInterface()) {
@@ -196,14 +196,14 @@ void SimpleGVMotion::_updateVehicleControls() {
                 simulator->resetVehicle(game);
         }
     }
-    // 4. "Hold XY".
+    // "Hold XY".
     _flags[0] = state(CarChannel::kHoldXY) == 1 ? 1 : 0;
     const int held[] = {_stateIndex[3], _stateIndex[4], _stateIndex[11], _stateIndex[0], _stateIndex[1]};
     for (int index : held)
         _integratorPtr->setFrozen(index, _flags[0] != 0);
     if (_flags[0] != 0)
         _controls.clutchEngagement = 0.0f;
-    // 5. A test case keeps the car where it stands.
+    // A test case keeps the car where it stands.
     if (_testCase)
         _setIntegratorHolds();
 }
@@ -214,15 +214,15 @@ void SimpleGVMotion::_setIntegratorHolds() {
 }
 
 void SimpleGVMotion::_updateMotion() {
-    // 1-2. The plan; a vanishing step is no step.
+    // The plan; a vanishing step is no step.
     const VykTime::Clock* clock = _car->getClock();
     _planSubSteps(clock != nullptr ? clock->getStep() : 0.0f);
     if (_stepSize <= kShortestStep)
         return;
-    // 3. Held at rest.
+    // Held at rest.
     if (_car->getHeldFlag() == 1)
         return;
-    // 4. The area the body may sweep this frame.
+    // The area the body may sweep this frame.
     const float f = _frameStep;
     const float* p = _posePtr->row(3);
     const float* w = _worldVelocityPtr;
@@ -230,7 +230,7 @@ void SimpleGVMotion::_updateMotion() {
         _ownCollisionBodyPtr->setQueryCircle(p[0] + 0.5f * f * w[0], p[1] + 0.5f * f * w[1],
                                              0.5f * f * std::sqrt(w[0] * w[0] + w[1] * w[1]) +
                                                  _car->getBoundingRadius() + CarsLocal::kGravity * f * f);
-    // 5-7. The whole frame is one step.
+    // The whole frame is one step.
     _car->setSubStepIndex(0);
     _stepWholeFrame();
     // 8.

@@ -80,11 +80,11 @@ float LateralCapacityTable::lookUp(float steering, float speedMph) {
 }
 
 void SimpleGVMotion::initializePerformanceData() {
-    // 1. Capacities of the AI driver model.
+    // Capacities of the AI driver model.
     const DynamicsConfig config = DynamicsConfig::read();
     _lateralG = config.getData().aiModel.lateralG;
     _brakingG = config.getData().aiModel.brakingG;
-    // 2. The components.
+    // The components.
     VehicleSubSystems::Chassis* chassis = _car->getChassis();
     if (chassis == nullptr)
         throw VykError::Error(kNoChassis, kSimpleForcesClass, "initializePerformanceData");
@@ -95,10 +95,10 @@ void SimpleGVMotion::initializePerformanceData() {
         differential->getLeftWheel() == nullptr || differential->getRightWheel() == nullptr)
         throw VykError::Error("engine, transmission and differential with two wheels required", kSimpleForcesClass,
                               "initializePerformanceData");
-    // 3. The knee of the steering.
+    // The knee of the steering.
     if (VehicleSubSystems::SteeringSystem* steering = chassis->getSteering())
         _lateralTable.kneeSteer = steering->steerAngle;
-    // 4-6. The engine's speeds and torque table.
+    // The engine's speeds and torque table.
     _topRpm = engine->selectedRevLimiter();
     _lowRpm = engine->stallSpeed;
     _idleRpm = engine->idleSpeed;
@@ -111,7 +111,7 @@ void SimpleGVMotion::initializePerformanceData() {
     }
     _rpmRiseRate = kRiseRate;
     _rpmFallRate = kFallRate;
-    // 7-9. Drive line.
+    // Drive line.
     _tireRadius = differential->getMeanTireRadius();
     _finalDrive = differential->getRatio();
     _gear = 2;
@@ -131,7 +131,7 @@ void SimpleGVMotion::initializePerformanceData() {
                               (engine->rotaryInertia + transmission->getProp(VehicleSubSystems::Transmission::ROTARY_INERTIA)) +
                           differential->_rotaryInertia * _finalDrive + left->_spinInertia + right->_spinInertia;
     }
-    // 10-12. Air, the car's values, the wheels' steering factors.
+    // Air, the car's values, the wheels' steering factors.
     _dragArea = _car->getDragArea();
     _addDownforce = config.getAddDownforce();
     _wheelbase = _car->getWheelbase();
@@ -151,7 +151,7 @@ void SimpleGVMotion::_computeSimpleAccelerations() {
         BodyMath::rowTimes(fall, *_worldToBodyPtr, _bodyAccelerationPtr);
         return;
     }
-    // 1-2. The direction of travel.
+    // The direction of travel.
     const float q[3] = {w[0], w[1], 0.0f};
     const float* forward = _posePtr->row(1);
     const float h[3] = {forward[0], forward[1], 0.0f};
@@ -168,29 +168,29 @@ void SimpleGVMotion::_computeSimpleAccelerations() {
         l[0] = h[0];
         l[1] = h[1];
     }
-    // 3. Speeds.
+    // Speeds.
     _speed = BodyMath::length3(w);
     _forwardSpeed = _bodyVelocityPtr[1];
     const float mph = kMphPerFeetPerSecond * _forwardSpeed;
-    // 4. Drive force.
+    // Drive force.
     float drive = _calculateDriveTorque() / _tireRadius;
     if (drive > 1.0f) {
         const float a = clampf(_longAccel, 0.0f, kMaxAcceleration);
         drive -= a * _gearInertia[_gear] / (_tireRadius * _tireRadius);
         drive = clampf(drive, 0.0f, kMaxDriveForce);
     }
-    // 5. Lateral acceleration.
+    // Lateral acceleration.
     const float d = std::exp(-kTwoPi * _latFilterRate * _stepSize);
     const float y = kGravity * _lateralTable.lookUp(_controls.steering, mph);
     const float beta = clampf(y / (_lateralG * kGravity), -1.0f, 1.0f) * _lateralTable.maxSlipAngle;
     const float y1 = y * (1.0f - d) + d * _filteredLatAccel;
     _filteredLatAccel = y1 * clampf((std::fabs(_forwardSpeed) - kLateralRampStart) / kLateralRampLength, 0.0f, 1.0f);
     _latAccel = _filteredLatAccel;
-    // 6. Resistance and braking.
+    // Resistance and braking.
     const float r = (0.5f * _airDensity * _forwardSpeed * _forwardSpeed * _dragArea +
                      kRollingResistance * (_addDownforce + m * kGravity)) / m;
     const float b = _brakingG * kGravity * _controls.brake;
-    // 7. Longitudinal acceleration.
+    // Longitudinal acceleration.
     if (_limiterFlag || _idleFlag || b + r > std::fabs(drive / m)) {
         if (std::fabs(_forwardSpeed) >= kLowSpeed) {
             _longAccel = drive / m - (r + b) * dir;
@@ -203,18 +203,18 @@ void SimpleGVMotion::_computeSimpleAccelerations() {
         if (_forwardSpeed > kCorneringSpeed)
             _longAccel -= std::fabs(std::sin(beta) * _corneringDrag * _latAccel);
     }
-    // 8. World acceleration along the travel direction.
+    // World acceleration along the travel direction.
     const float psi = std::atan2(l[0], l[1]);
     const float sp = std::sin(psi), cp = std::cos(psi);
     _worldAccelerationPtr[0] = sp * _longAccel + cp * _latAccel;
     _worldAccelerationPtr[1] = cp * _longAccel - sp * _latAccel;
-    // 9. Yaw towards the path with the slip of the lateral capacity.
+    // Yaw towards the path with the slip of the lateral capacity.
     float ax = 0.0f, ay = 0.0f, c = 0.0f;
     _posePtr->getEulerAngles(ax, ay, c);
     const float error =
         VykMath::wrapAngle(-c - (psi + kSlipAtCapacity * _latAccel * dir / (_lateralG * kGravity)));
     _angularAccelerationPtr[2] = kYawStiffness * error - kYawDamping * _angularVelocityPtr[2];
-    // 10. Static loads.
+    // Static loads.
     for (WheelState* state : _wheelStates)
         state->staticLoad = m * kGravity / 4.0f;
 }
@@ -222,7 +222,7 @@ void SimpleGVMotion::_computeSimpleAccelerations() {
 float SimpleGVMotion::_calculateDriveTorque() {
     const float ratio = _gearRatio[_gear];
     const float throttle = _controls.throttle;
-    // 1-2. The engine speed the wheels or the free-revving throttle ask for.
+    // The engine speed the wheels or the free-revving throttle ask for.
     float n = std::fabs(_forwardSpeed / _tireRadius) * ratio * kRpmPerRadPerSecond;
     bool atFloor = false;
     if (n < _lowRpm) {
@@ -232,11 +232,11 @@ float SimpleGVMotion::_calculateDriveTorque() {
     _idleFlag = atFloor;
     if (_controls.clutchEngagement < kClutchSlipping || _gear == 1)
         n = _idleRpm + (_topRpm - _idleRpm) * clampf(kFreeRevThrottleGain * throttle, 0.0f, 1.0f);
-    // 3. First-order lag.
+    // First-order lag.
     const float f = n > _engineRpm ? _rpmRiseRate : _rpmFallRate;
     const float e = std::exp(-kTwoPi * f * _stepSize);
     _engineRpm = (1.0f - e) * n + e * _engineRpm;
-    // 4-6. Idle floor and limiter.
+    // Idle floor and limiter.
     bool atIdle = false;
     if (_engineRpm < _idleRpm) {
         _engineRpm = _idleRpm;
@@ -250,7 +250,7 @@ float SimpleGVMotion::_calculateDriveTorque() {
     }
     if (_idleFlag)
         return -_engineBrakeTorque * ratio;
-    // 7. Full-throttle torque from the table.
+    // Full-throttle torque from the table.
     float full;
     if (_engineRpm <= _torqueRpm[0]) {
         full = _torqueFull[0];
@@ -264,10 +264,10 @@ float SimpleGVMotion::_calculateDriveTorque() {
         full = _torqueFull[i] + (_torqueFull[i + 1] - _torqueFull[i]) * t;
     }
     full *= ratio;
-    // 8. Engine braking.
+    // Engine braking.
     float brake = -_engineBrakeTorque * (_engineRpm - _idleRpm) / (_engineBrakeFadeRpm - _idleRpm);
     brake = std::max(brake, -_engineBrakeTorque) * ratio;
-    // 9-10. Drive-line loss.
+    // Drive-line loss.
     VehicleSubSystems::Chassis* chassis = _car->getChassis();
     if (chassis == nullptr || chassis->getDifferential() == nullptr)
         throw VykError::Error(kNoChassis, kSimpleForcesClass, "_calculateDriveTorque");

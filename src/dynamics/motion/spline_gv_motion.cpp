@@ -177,7 +177,7 @@ void SplineGVMotion::_updateMotion() {
         }
         BodyMath::rowTimes(_worldVelocityPtr, *_worldToBodyPtr, _bodyVelocityPtr);
     } else {
-        // 1. Rest.
+        // Rest.
         if (car != nullptr && car->getTowFlag()) {
             if (_controls.throttle <= kRestThrottle)
                 return;
@@ -190,14 +190,14 @@ void SplineGVMotion::_updateMotion() {
                 _worldAccelerationPtr[i] = _bodyAccelerationPtr[i] = 0.0f;
             _latAccel = _longAccel = 0.0f;
         }
-        // 2. Speed and distance over the frame.
+        // Speed and distance over the frame.
         _integratorPtr->setFrozen(_speedVarIndex, false);
         _integratorPtr->setFrozen(_distanceVarIndex, false);
         const VykTime::Clock* clock = _vehiclePtr->getClock();
         _planSubSteps(clock != nullptr ? clock->getStep() : 0.0f);
         _integratorPtr->step(_time, _frameStep);
         _restoreFrameStep();
-        // 3-4. Past the end of the spline onto the next ones.
+        // Past the end of the spline onto the next ones.
         if (car == nullptr || car->getCurrentPathPoint() == nullptr)
             fail("AI currentDLptr NULL but required", "_updateMotion");
         VykMath::Hermite3BSpline* spline = car->getCurrentSpline();
@@ -219,7 +219,7 @@ void SplineGVMotion::_updateMotion() {
             if (spline == nullptr)
                 fail("nextDLptr SplinePtr NULL but required", "_updateMotion");
         }
-        // 5-7. On the spline, with the curvature's acceleration and turn.
+        // On the spline, with the curvature's acceleration and turn.
         const float curvature = _placeOnSpline(*spline);
         _previousLatAccel = _latAccel;
         _latAccel = _speed * _speed * curvature;

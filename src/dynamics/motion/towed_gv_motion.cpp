@@ -49,7 +49,7 @@ void TowedGVMotion::releaseResources() {
 }
 
 void TowedGVMotion::initializePerformanceData() {
-    // 1-3. Registration, the shared collision bodies, the contact cosines.
+    // Registration, the shared collision bodies, the contact cosines.
     _car->setTowedMotion(this);
     if (NonNetworkGVMotion* normal = _car->getNormalMotion()) {
         _ownCollisionBodyPtr = normal->getOwnCollisionBody();
@@ -57,7 +57,7 @@ void TowedGVMotion::initializePerformanceData() {
     }
     _contactAngleCosine[0] = _contactAngleCosine[1] = kContactAngleCosine;
     *_bodyWordPtr = 1;
-    // 4. Bar angle and heading after the existing variables.
+    // Bar angle and heading after the existing variables.
     const int n = _numStates;
     _angleVarIndex = n;
     _yawVarIndex = n + 1;
@@ -69,12 +69,12 @@ void TowedGVMotion::initializePerformanceData() {
     _integratorPtr->setDerivativeAddress(_angleVarIndex, &_barAngleRate);
     _integratorPtr->setStateAddress(_yawVarIndex, &_rotationVector[2]);
     _integratorPtr->setDerivativeAddress(_yawVarIndex, &_angularVelocityPtr[2]);
-    // 5. The settings.
+    // The settings.
     const DynamicsConfig config = DynamicsConfig::read();
     const float frequency = config.getData().aiModel.targetIntegrationFrequency;
     _nominalStep = frequency != 0.0f ? 1.0f / frequency : 0.0f;
     _wheelFlag = config.getDeveloperSwitch();
-    // 6. The chassis and the levers.
+    // The chassis and the levers.
     VehicleSubSystems::Chassis* chassis = _car->getChassis();
     if (chassis == nullptr)
         throw VykError::Error("normal motion chassis not found.", kTowedClass, "initializePerformanceData");
@@ -178,12 +178,12 @@ void TowedGVMotion::_initState() {
 }
 
 void TowedGVMotion::_updateMotion() {
-    // 1-2. The plan; a vanishing step, or a car held at rest, is no step.
+    // The plan; a vanishing step, or a car held at rest, is no step.
     const VykTime::Clock* clock = _car->getClock();
     _planSubSteps(clock != nullptr ? clock->getStep() : 0.0f);
     if (_stepSize < kShortestStep || _car->getHeldFlag() == 1)
         return;
-    // 3. The area the body may cover this frame.
+    // The area the body may cover this frame.
     const float f = _frameStep;
     const float* p = _posePtr->row(3);
     const float ahead[2] = {p[0] + f * _worldVelocityPtr[0], p[1] + f * _worldVelocityPtr[1]};
@@ -192,7 +192,7 @@ void TowedGVMotion::_updateMotion() {
         _ownCollisionBodyPtr->setQueryCircle(0.5f * (p[0] + ahead[0]), 0.5f * (p[1] + ahead[1]),
                                              f * f * CarsLocal::kGravity + _car->getScalar(0) + half);
     _car->setSubStepIndex(0);
-    // 4-6. The whole frame is one step.
+    // The whole frame is one step.
     _stepWholeFrame();
     // 7.
     _updateTowedPicture();
@@ -231,7 +231,7 @@ bool TowedGVMotion::_updateTrapezoidalDerivatives(int stage) {
 }
 
 void TowedGVMotion::_followGround() {
-    // 1-2. The tow vehicle and its hitch in world axes.
+    // The tow vehicle and its hitch in world axes.
     readTowingVehicle();
     float hitchWorld[3];
     BodyMath::rowTimes(_hitch.towingPoint, _towingPose, hitchWorld);
@@ -240,14 +240,14 @@ void TowedGVMotion::_followGround() {
     // 3.
     if (!_followGroundEnabled && _ownCollisionBodyPtr != nullptr && _ownCollisionBodyPtr->getProperty(18) == 0.0f)
         _onGround = true;
-    // 4. The bar against the tow vehicle's heading.
+    // The bar against the tow vehicle's heading.
     const float c = _towingPose.m[0][0];
     const float e = _towingPose.m[0][1];
     _barSin = std::sin(_barAngle);
     _barCos = std::cos(_barAngle);
     _relTowCos = e * _barSin + c * _barCos;
     _relTowSin = c * _barSin - e * _barCos;
-    // 5. The limit.
+    // The limit.
     if (_limitState == 0) {
         if (_relTowSin > _maxBarSine)
             _limitState = 2;
@@ -261,18 +261,18 @@ void TowedGVMotion::_followGround() {
         _barSin = c * _relTowSin + e * _relTowCos;
         _barAngle = std::asin(CarsLocal::clampf(_barSin, -1.0f, 1.0f));
     }
-    // 6. The bar against the car's heading.
+    // The bar against the car's heading.
     const float m00 = _posePtr->m[0][0];
     const float m01 = _posePtr->m[0][1];
     _relOwnSin = m01 * _barSin + m00 * _barCos;
     _relOwnCos = m01 * _barCos - _barSin * m00;
-    // 7. The car's reference point behind the bar.
+    // The car's reference point behind the bar.
     const float hc = _hitch.towedPoint[1];
     const float length = _hitch.length;
     float* position = _posePtr->row(3);
     position[0] = _barSin * length + m01 * hc + hitchWorld[0];
     position[1] = hitchWorld[1] - _barCos * length - m00 * hc;
-    // 8. Its velocity.
+    // Its velocity.
     const float ht = _hitch.towingPoint[1];
     const float wt = _towingAngularVelocity[2];
     const float w = _angularVelocityPtr[2];

@@ -78,7 +78,7 @@ float BrakeSystem::getProp(int id) const {
 }
 
 void BrakeSystem::update() {
-    // 1-2: demand and the anti-lock limit.
+    // Demand and the anti-lock limit.
     const float p = std::clamp(mappedPedal, 0.0f, 1.0f);
     torqueDemand = maxTorque * 2.0f * p;
     antiLock.update(_chassis != nullptr ? _chassis->getTime() : 0.0f);
@@ -87,7 +87,7 @@ void BrakeSystem::update() {
         antiLockIntervened = true;
     }
 
-    // 3: front torque, with the line lock holding it.
+    // Front torque, with the line lock holding it.
     if (lineLockFitted && lineLockEngaged) {
         const float full = maxTorque * 2.0f;
         if (lineLockFullPressure)
@@ -100,7 +100,7 @@ void BrakeSystem::update() {
         frontTorque = torqueDemand * bias;
     }
 
-    // 4: the wheels.
+    // The wheels.
     const float front = frontTorque >= kLeastTorque ? frontTorque : 0.0f;
     const float rear = (1.0f - bias) * torqueDemand;
     rearTorque = rear >= kLeastTorque ? rear : 0.0f;

@@ -159,7 +159,7 @@ void Clutch::slippingInGear() {
     Differential* differential = _chassisPtr->getDifferential();
     const DrivenWheels wheels = drivenWheels();
 
-    // 1-2: torque across the faces and the drive line's constants.
+    // Torque across the faces and the drive line's constants.
     const float tc = std::max(_torqueCapacity * _engagement, _minimumTorque) * static_cast<float>(_slipDirection);
     _clutchTorque = tc;
     const auto [r, rd, bigR, id, it, ie] = line();
@@ -167,7 +167,7 @@ void Clutch::slippingInGear() {
     const float loss = differential->_currentLoss;
     const float resisting = loss * rd + wheels.rolling + wheels.brake;
 
-    // 3-5: the input shaft's acceleration.
+    // The input shaft's acceleration.
     float at = 0.0f;
     float b = 0.0f;
     if (transmission->_driveLineHeld) {
@@ -213,7 +213,7 @@ void Clutch::slippingInGear() {
             at = (1.0f - _accelerationFilter) * at + _accelerationFilter * _lastInputAcceleration;
     }
 
-    // 6-7: input shaft and engine.
+    // Input shaft and engine.
     transmission->_inputAcceleration = at;
     _lastInputAcceleration = at;
     const float h = _chassisPtr->getSubStep();
@@ -225,7 +225,7 @@ void Clutch::slippingInGear() {
         engine->engineSpeed = 0.0f;
     engine->engineSpeedRate = ae;
 
-    // 8-10: output torque, pinion and wheels, power.
+    // Output torque, pinion and wheels, power.
     _outputTorque = tc - at * it * Local::kRadPerSecondPerRpm;
     transmission->_inputTorque = _outputTorque;
     differential->_pinionAcceleration = at / r;
@@ -304,13 +304,13 @@ bool Clutch::checkRelease() {
     Differential* differential = _chassisPtr->getDifferential();
     bool changed = false;
 
-    // 1: capacity exceeded or engagement too low.
+    // Capacity exceeded or engagement too low.
     if (!_slipping && (_torqueCapacity * _engagement < std::fabs(_clutchTorque) || _engagement < kEngagedThreshold)) {
         beginSlip();
         changed = true;
     }
 
-    // 2: the anti-stall helper, only while the ignition is on. It keeps a running engine from
+    // The anti-stall helper, only while the ignition is on. It keeps a running engine from
     // stalling; with the ignition switched off by the driver, it restarted the engine (and
     // switched the ignition back on) as soon as a gear dragged the engine down, so a car could
     // never be switched off.
@@ -334,7 +334,7 @@ bool Clutch::checkRelease() {
         _antiStallActive = false;
     }
 
-    // 3: the drive-line hold.
+    // The drive-line hold.
     transmission->refreshInGear();
     if (transmission->isInGear()) {
         if (transmission->_driveLineHeld && differential->isLocked) {

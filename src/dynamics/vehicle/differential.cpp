@@ -137,7 +137,7 @@ void Differential::computeCoastTorques(bool inGearReleased) {
     const float s = _pinionSpeed >= 0.0f ? 1.0f : -1.0f;
     DriveTrain* driveTrain = _chassisPtr->getDriveTrain();
 
-    // 1: the axle's acceleration, or the held axle.
+    // The axle's acceleration, or the held axle.
     float alpha = 0.0f;  // rad/s²
     if (_held) {
         setPinionShaftRPM(0.0f);
@@ -147,7 +147,7 @@ void Differential::computeCoastTorques(bool inGearReleased) {
         alpha = -(((u * bigR + rolling + brake) * s + tire) / (inertia + _rotaryInertia * bigR));
     }
 
-    // 2: tires that can hold the axle without slipping.
+    // Tires that can hold the axle without slipping.
     bool holds = false;
     if (!_held) {
         const float k = u * bigR;
@@ -177,7 +177,7 @@ void Differential::computeCoastTorques(bool inGearReleased) {
         }
     }
 
-    // 3: the axle turns against its losses.
+    // The axle turns against its losses.
     if (!holds) {
         _pinionAcceleration = alpha * bigR * Local::kRpmPerRadPerSecond;
         for (Wheel* w : wheels)
@@ -190,7 +190,7 @@ void Differential::computeCoastTorques(bool inGearReleased) {
                 (-u * bigR) * (_pinionSpeed * Local::kRadPerSecondPerRpm / bigR * Local::kRpmPerRadPerSecond) / Local::kHorsepowerDivisor;
     }
 
-    // 4: in gear with the clutch released the input shaft follows the pinion.
+    // In gear with the clutch released the input shaft follows the pinion.
     if (inGearReleased) {
         Transmission* transmission = _chassisPtr->getTransmission();
         const float r = transmission->getCurrentGearRatio();

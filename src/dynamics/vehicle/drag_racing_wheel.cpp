@@ -139,7 +139,7 @@ float DragRacingWheel::timeFraction(float distanceFraction) const {
 }
 
 void DragRacingWheel::_performTimingCheck() {
-    // 1-2: geometry, velocity and the out-of-range test.
+    // Geometry, velocity and the out-of-range test.
     updateBeamGeometry();
     _velocity = hubWorldVelocity();
     for (int i = 0; i < 3; ++i) {
@@ -147,7 +147,7 @@ void DragRacingWheel::_performTimingCheck() {
             throw VykError::ErrorMotionAbort("Anomalous state detected", "DragRacingWheel", "_performTimingCheck");
     }
 
-    // 3-5: the beams near the tire this step.
+    // The beams near the tire this step.
     _hitCount = _nearCount = 0;
     _crossedBeams.clear();
     const float reach = std::fabs(_velocity.y) * subStep() + 2.0f * _cylinder.radius;
@@ -169,7 +169,7 @@ void DragRacingWheel::_performTimingCheck() {
         }
     }
 
-    // 6: the changes since the previous step.
+    // The changes since the previous step.
     if (!_firstStep) {
         for (int i = 0; i < _hitCount; ++i) {
             const BeamContact& h = _hits[i];
@@ -213,7 +213,7 @@ void DragRacingWheel::_performTimingCheck() {
         }
     }
 
-    // 7: roll over.
+    // Roll over.
     std::copy(_hits, _hits + _hitCount, _previousHits);
     _previousHitCount = _hitCount;
     std::copy(_nearBeams, _nearBeams + _nearCount, _previousNearBeams);

@@ -198,7 +198,7 @@ void Engine::updateRunningState(float speed) {
 }
 
 void Engine::_updateForces() {
-    // 1-2: speed limit and wiring.
+    // Speed limit and wiring.
     engineSpeed = std::max(std::min(engineSpeed, 1.1f * selectedRevLimiter()), 0.0f);
     if (_clutchPtr == nullptr)
         throw VykError::Error("Null _clutchPtr", "Engine", "_updateForces");
@@ -207,7 +207,7 @@ void Engine::_updateForces() {
     const float speed = currentSpeed();
     const float now = _chassis != nullptr ? _chassis->getTime() : 0.0f;
 
-    // 3-4: running state and this step's length.
+    // Running state and this step's length.
     updateRunningState(speed);
     float dt = now - lastTime;
     if (std::fabs(dt) > 1.0f)
@@ -223,7 +223,7 @@ void Engine::_updateForces() {
     if (controlDt > 0.001f || controlDt < 0.0f)
         controlTime = now;
 
-    // 5-6: throttle.
+    // Throttle.
     if (controlDt > 0.001f) {
         rateLimitedThrottle = throttleCommand >= rateLimitedThrottle
                                   ? std::min(throttleCommand, rateLimitedThrottle + controlDt * throttleRateLimitUp)
@@ -235,7 +235,7 @@ void Engine::_updateForces() {
         throttle = std::min(throttle, throttleStop);
     throttle = std::max(throttle, 0.0f);
 
-    // 7-8: fuel.
+    // Fuel.
     if (_ignitionPtr->isPowered() && fuelMass > 0.0f) {
         if (_fuelSystem != nullptr) {
             if (controlDt > 0.001f) {
@@ -258,7 +258,7 @@ void Engine::_updateForces() {
     else
         fuelValve = 1.0f;
 
-    // 9-10: rev limiter and ignition.
+    // Rev limiter and ignition.
     const float limit = selectedRevLimiter();
     bool combustion = false;
     if (engineSpeed <= limit && !revLimiterActive) {
@@ -275,7 +275,7 @@ void Engine::_updateForces() {
         combustion = false;
     }
 
-    // 11-12: power correction and the launch clock of the fuel-pump schedule.
+    // Power correction and the launch clock of the fuel-pump schedule.
     const float ram = speed * kFractionOf200Mph;
     const float c = powerCorrection + (powerCorrectionRam - powerCorrection) * ram * ram * inletPressureRecovery;
     float t = -1.0f;
@@ -290,7 +290,7 @@ void Engine::_updateForces() {
         }
     }
 
-    // 13-15: combustion torque.
+    // Combustion torque.
     const bool firing = combustion && !shutDown && (state == Cranking || state == Running);
     if (_cylinders)
         _cylinders->update(throttle, _torqueModel.getMaximumTorque(), dt, firing);
@@ -313,7 +313,7 @@ void Engine::_updateForces() {
         outputTorque = -motoring;
     }
 
-    // 16: closed throttle below idle in gear with the clutch in drags.
+    // Closed throttle below idle in gear with the clutch in drags.
     Transmission* transmission = _chassis != nullptr ? _chassis->getTransmission() : nullptr;
     bool inGear = false;
     if (transmission != nullptr) {
@@ -324,7 +324,7 @@ void Engine::_updateForces() {
         throttle < 0.05f)
         outputTorque = -motoring;
 
-    // 17: fuel burn.
+    // Fuel burn.
     if (combustion && state != Stalling) {
         fuelBurnRate = fuelBurnEnabled ? engineSpeed * outputTorque * kHorsepower * specificFuelConsumption * kLbToSlug
                                        : 0.0f;
@@ -333,7 +333,7 @@ void Engine::_updateForces() {
         outputTorque = revLimiterActive ? -4.0f * motoring : -motoring;
     }
 
-    // 18: traction control.
+    // Traction control.
     _tractionControl.update(now);
     if (_tractionControl.enabled && _tractionControl.torqueLimit < outputTorque) {
         outputTorque = _tractionControl.torqueLimit;
@@ -344,7 +344,7 @@ void Engine::_updateForces() {
         tractionControlIntervened = true;
     }
 
-    // 19: the starter turns a cranking engine over.
+    // The starter turns a cranking engine over.
     if (_ignitionPtr->isStarterEngaged() && state == Cranking) {
         state = Running;
         engineSpeed = stallSpeed + 500.0f;
@@ -352,7 +352,7 @@ void Engine::_updateForces() {
         outputTorque = _torqueModel.getTorqueCombustion();
     }
 
-    // 20-21: a stopped engine drags; hand the torque on.
+    // A stopped engine drags; hand the torque on.
     if ((shutDown || state == Off) && engineSpeed < 0.5f * stallSpeed)
         outputTorque = -std::fabs(motoring);
     _clutchPtr->_engineTorqueIn = outputTorque;
@@ -373,14 +373,14 @@ void Engine::updateThermal() {
     const float dt = _chassis != nullptr ? _chassis->getStep() : 0.0f;
     const float ta = referenceTemperature;
 
-    // 1-2: oil.
+    // Oil.
     const float f = speedShare(v);
     _oil.setProp(2, (kOilCoolingAtRest + f * (kOilCoolingAtReference - kOilCoolingAtRest)) / 3600.0f);
     _oil.update(power * kPowerIntoOil * kBtuPerHpSecond, dt);
     oilPressure = std::min(kMaxOilPressure, kMaxOilPressure * (engineSpeed / kMaxOilPressureSpeed) *
                                                 std::exp(-kOilPressureTempCoefficient * (_oil.getTemperature() - ta) / ta));
 
-    // 3-5: coolant and radiator.
+    // Coolant and radiator.
     const bool powered = _ignitionPtr != nullptr && _ignitionPtr->isPowered();
     const float g = speedShare(v, powered ? kPumpSpeed : 0.0f);
     float w = (kCoolantSideMin + g * (kCoolantSideMax - kCoolantSideMin)) / 3600.0f;
@@ -392,7 +392,7 @@ void Engine::updateThermal() {
     _block.setProp(7, y * kCoolantHeatCapacity);
     _block.update(power * kHeatIntoCoolant * kBtuPerHpSecond, dt);
 
-    // 6: boiling.
+    // Boiling.
     if (_block.getTemperature() > kBoilingPoint) {
         boiledOffCoolant += (_block.getTemperature() - kBoilingPoint) * kCoolantHeatCapacity * kBoilOffPerDegree;
         _block.setProp(1, kBoilingPoint);

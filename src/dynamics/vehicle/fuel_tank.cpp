@@ -22,17 +22,17 @@ void FuelSystem::setup(const Settings& settings) {
 
 float FuelSystem::update(float dt, bool powered, float valve, float fuelMass, float lateral, float longitudinal,
                          float vertical) {
-    // 1. Filter the accelerations.
+    // Filter the accelerations.
     const float k = std::exp(-2.0f * VykMath::kPi * _settings.filterFreq * dt);
     _lateral = k * _lateral + (1.0f - k) * lateral;
     _longitudinal = k * _longitudinal + (1.0f - k) * longitudinal;
     _vertical = k * _vertical + (1.0f - k) * vertical;
-    // 2. Nothing to pick up.
+    // Nothing to pick up.
     if (!powered || !(fuelMass > _settings.fuelMassOffLevel)) {
         _flowFactor = 0.0f;
         return 0.0f;
     }
-    // 3. Excess over the six limits.
+    // Excess over the six limits.
     float excess = 0.0f;
     if (_lateral > _settings.right)
         excess += _lateral - _settings.right;
@@ -46,14 +46,14 @@ float FuelSystem::update(float dt, bool powered, float valve, float fuelMass, fl
         excess += _vertical - _settings.up;
     if (_vertical < -_settings.down)
         excess += -_vertical - _settings.down;
-    // 4. Flow. A zero gain shuts the flow at any excess and leaves it open without one.
+    // Flow. A zero gain shuts the flow at any excess and leaves it open without one.
     float g = 0.0f;
     if (_settings.gLimitGain > 0.0f)
         g = excess / _settings.gLimitGain;
     else if (excess > 0.0f)
         g = 1.0f;
     const float flow = std::max(0.0f, std::min(1.0f - g, valve));
-    // 5. Starvation latch.
+    // Starvation latch.
     if (g > valve && valve > 0.0f)
         _starved = true;
     _flowFactor = flow;

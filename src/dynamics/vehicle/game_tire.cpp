@@ -107,22 +107,22 @@ QmAVObject* Tire::getNode(bool clone) {
 bool Tire::loadModel(bool clone) { return _view->loadModel(_record, clone, _ownSurface); }
 
 void Tire::updateEffects(std::int32_t carId, bool holdBack) {
-    // 1. The node follows the tire.
+    // The node follows the tire.
     _view->place(_orientation, _position);
-    // 2. The car sounds idle the tire noise while the engine runs slowly.
+    // The car sounds idle the tire noise while the engine runs slowly.
     if (_owner != nullptr)
         _lowEngineSpeedFactor =
             _owner->getEngineRpm() <= kLowEngineShare * _owner->getReferenceEngineRpm() ? 1.0f : 0.0f;
-    // 3-4. Slip and rolling state.
+    // Slip and rolling state.
     const float slip = blendedSlip();
     const std::int32_t state = rollingStateNow(slip, holdBack);
-    // 5-6. Surface and report.
+    // Surface and report.
     VykTrack::SurfaceType* surface = surfaceNow();
     report(carId, state, surface);
-    // 7. A new surface switches the effect.
+    // A new surface switches the effect.
     if (!holdBack && surface != nullptr && surface->name != _effectSurfaceName)
         switchEffect(surface);
-    // 8. The effect follows the slip.
+    // The effect follows the slip.
     if (_view->hasEffect())
         driveEffect(surface, slip);
 }

@@ -10,7 +10,7 @@
 // TireView: SceneTireView (game/car/game_tire_scene.h) draws through the scene graph and the
 // particle subsystem; NullTireView draws nothing, for headless runs. The tire owns its view.
 //
-// Rolling states (step 4 of updateEffects):
+// Rolling states (as updateEffects sets them):
 //   held back by the car                          -> 1, the rolling flag unchanged
 //   locked, |slip| > 0.6 or off the ground        -> rolling false; in contact and spinning 3,
 //                                                    in contact, locked, not spinning 4, else 1

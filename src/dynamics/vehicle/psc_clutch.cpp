@@ -104,13 +104,13 @@ bool PscClutch::lineLock() const {
 
 void PscClutch::computeTorques() {
     Engine* engine = _chassisPtr->getEngine();
-    // 1: inputs and the torque signal.
+    // Inputs and the torque signal.
     const float rpm = engine->engineSpeed;
     const bool lock = lineLock();
     const int gear = _transmissionPtr->_currentGear;
     const float t = engine->revLimiterActive || engine->zeroTorque ? _highSwitchTorque + kSignalMargin : _engineTorqueIn;
 
-    // 2: the sequence, or the driver's pedal.
+    // The sequence, or the driver's pedal.
     if (_autoClutchEnabled) {
         if (_machine.getState() == PSC_STAGED && gear < GEAR_NEUTRAL)
             _reversedAfterBurnout = true;
@@ -133,11 +133,11 @@ void PscClutch::computeTorques() {
         _commandedEngagement = std::clamp(_engagement, 0.0f, 1.0f);
     }
 
-    // 3: centrifugal capacity.
+    // Centrifugal capacity.
     const float w = std::clamp(rpm, 0.0f, kPscMaxEngineSpeed) * Local::kTwoPiOver60;
     _centrifugalCapacity = w * w * _torqueWeightsPrimary + _torquePreload;
 
-    // 4: drag torque.
+    // Drag torque.
     if (engine->zeroTorque) {
         _windageTorque = 0.0f;
     } else {
@@ -153,7 +153,7 @@ void PscClutch::computeTorques() {
         _windageTorque = drag * fade;
     }
 
-    // 5-6: thermal factor on the capacity.
+    // Thermal factor on the capacity.
     float factor = 1.0f;
     const float elapsed = _chassisPtr->getTime() - _launchTime;
     if (_thermalEnabled && _launchTime > 0.0f && elapsed >= 0.0f && elapsed <= _thermalDt) {
@@ -166,7 +166,7 @@ void PscClutch::computeTorques() {
     _centrifugalCapacity *= _thermalFactor;
     _torqueCapacity = _centrifugalCapacity;
 
-    // 7-8: engagement, drag floor and the base computation.
+    // Engagement, drag floor and the base computation.
     setEngagement(std::max(_commandedEngagement, kPscLeastEngagement));
     _minimumTorque = _windageTorque;
     Clutch::computeTorques();

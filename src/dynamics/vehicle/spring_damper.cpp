@@ -273,19 +273,19 @@ bool SpringDamper::limitDeflection() {
 void SpringDamper::quarterAdvance() {
     const float m = halfAxleMass();
     const float axleMass = 2.0f * m;
-    // 1. Decay rate and damped frequency of the quarter mass.
+    // Decay rate and damped frequency of the quarter mass.
     const float c = _v >= 0.0f ? _extensionDamping : _compressionDamping;
     _zw = axleMass > 0.0f ? c / axleMass : 0.0f;
     if (_zw > _w0)
         _zw = kQuarterDampingCap * _w0;
     const float wdsq = _w0sq - _zw * _zw;
     _wd = wdsq > 0.0f ? std::sqrt(wdsq) : 0.0f;
-    // 2. Start from the travel moved by the excess the wheel could not follow.
+    // Start from the travel moved by the excess the wheel could not follow.
     _previousX = _x;
     _previousV = _v;
     _x += _limitExcess;
     _advancedX = _x;
-    // 3. The rate may carry the travel no further than the stop.
+    // The rate may carry the travel no further than the stop.
     if (_x >= _xMax) {
         _x = _xMax;
         _v = 0.0f;
@@ -298,7 +298,7 @@ void SpringDamper::quarterAdvance() {
         _x = _xMin;
         _v = 0.0f;
     }
-    // 4-5. Exact damped-oscillator step about the loaded equilibrium.
+    // Exact damped-oscillator step about the loaded equilibrium.
     const float h = _motion != nullptr ? _motion->subStepLength : 0.0f;
     const float xe = _k != 0.0f ? (m * kGravity - _quarterNormalForce) / _k : 0.0f;
     const float d0 = _x - xe;
@@ -316,7 +316,7 @@ void SpringDamper::quarterAdvance() {
         _x = e1 * (d0 + b * h) + xe;
         _v = e1 * (_v - _zw * b * h);
     }
-    // 6. Stops.
+    // Stops.
     if (_x > _xMax) {
         _x = _xMax;
         _v = 0.0f;

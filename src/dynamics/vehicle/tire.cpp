@@ -126,7 +126,7 @@ void Tire::_updateSlip() {
     // The hold the clutch or the differential found is for the evaluation that found it.
     staticHold = false;
 
-    // 2-3: contact velocities and the spin-rate clamp.
+    // Contact velocities and the spin-rate clamp.
     v = w._longitudinalSlipVelocity;
     vLat = w._lateralSlipVelocity;
     vertical = -w._normalVelocity;
@@ -136,14 +136,14 @@ void Tire::_updateSlip() {
             w._spinRate = target;
     }
 
-    // 4: slip angle.
+    // Slip angle.
     const float speed = std::max(std::fabs(v), kSlipAngleSpeedFloor);
     alpha = std::atan2(vLat, speed);
     if (std::fabs(alpha) < kMinSlipAngle ||
         (w._rigidMode && std::fabs(vLat) < kRigidLateralSpeed && speed < kRigidSpeed))
         alpha = 0.0f;
 
-    // 5: slip ratio.
+    // Slip ratio.
     const float wr = w._spinRate * rollingRadius;
     if (wr >= 0.0f) {
         if (v >= 0.0f) {
@@ -166,7 +166,7 @@ void Tire::_updateSlip() {
         sigma = std::fabs(v) > kSlowSpeed ? std::fabs(wr) / std::fabs(v) - 1.0f : std::fabs(wr) - 1.0f;
     sigma = std::clamp(sigma, -1.0f, 1.0f);
 
-    // 6-8: peaks and the lock and spin debouncers.
+    // Peaks and the lock and spin debouncers.
     positivePeakSlip = _model.sigmaPeak;
     negativePeakSlip = -_model.sigmaPeak;
     lockShot.update(sigma < -_model.sigmaPeak && v * v + vLat * vLat > 0.01f);
@@ -190,7 +190,7 @@ void Tire::_updateForces() {
             w._lateralForce = lateralOverride ? lateralOverrideForce : fy;
         return;
     }
-    // 2-4: load and camber.
+    // Load and camber.
     fz = w._normalForce;
     const float d = w._inclinationCos;
     if (d >= 1.0f)
@@ -203,14 +203,14 @@ void Tire::_updateForces() {
         gamma = -gamma;
     w._rollingTorque = 0.0f;
 
-    // 5: friction scale.
+    // Friction scale.
     const Clutch* clutch = chassis != nullptr ? chassis->getClutch() : nullptr;
     frictionScale = clutch != nullptr && clutch->_burnout ? burnoutWaterFrictionScale : 1.0f;
     if (const VykTrack::TrackSurfaceProfile* profile = VykTrack::EnvironmentalConditions::getSingletonPtr()->getTrackProfile())
         frictionScale *= profile->getTractionFactor(w._contactPointWorld[1], w._contactPointWorld[0]);
     w._muScale = frictionScale;
 
-    // 6-9: the force model.
+    // The force model.
     const float temperature =
         thermalModel != 0
             ? (_nodes[0].getTemperature() + _nodes[1].getTemperature() + _nodes[2].getTemperature()) / 3.0f - kRankine
@@ -225,7 +225,7 @@ void Tire::_updateForces() {
     peakSlipAngle = _model.alphaPeak;
     peakSlipRatio = _model.sigmaPeak;
 
-    // 10-11: peak frictions and rolling resistance.
+    // Peak frictions and rolling resistance.
     const float loadFactor = VykMath::quadraticDegradation(fz, -0.1f, stiffness * p.fMuX);
     peakDriveFriction = loadFactor * p.mu0StarXAccel * frictionScale;
     peakBrakingFriction = loadFactor * p.mu0StarXBraking * frictionScale;
@@ -234,14 +234,14 @@ void Tire::_updateForces() {
     // its rolling coefficient says.
     w._rollingTorque = rollingRadius * (fz > 0.0f ? fz * kRollingCoefficient : 0.0f);
 
-    // 12-13: no load, or the static solve.
+    // No load, or the static solve.
     if (fz < kLeastLoad) {
         fx = fy = 0.0f;
     } else if (w._selfIntegratedSpin && ((w._wasInContact && w._lonConstraint == 0) || w._rotConstraint == 0)) {
         staticSolve();
     }
 
-    // 14: write-back.
+    // Write-back.
     if (w._lonConstraint == 0) {
         if (staticHold)
             fx = staticLongitudinalForce;

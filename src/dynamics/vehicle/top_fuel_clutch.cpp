@@ -160,7 +160,7 @@ void TopFuelClutch::computeTorques() {
         _torqueCapacity = 0.0f;
         return;
     }
-    // 1: the sequence.
+    // The sequence.
     const float throttle = engine->state != Engine::Off ? engine->throttleCommand : 0.0f;
     if (_autoClutchEnabled) {
         runSequence(throttle, _transmissionPtr->_currentGear);
@@ -169,7 +169,7 @@ void TopFuelClutch::computeTorques() {
         _commandedEngagement = std::clamp(_engagement, 0.0f, 1.0f);
     }
 
-    // 2: drag torque.
+    // Drag torque.
     float drag = _maxWindageTorque;
     const float v = _chassisPtr->getForwardSpeed();
     if (-_reverseWindageMultiplierSpeed < v && v < -kTfcSlowReverse)
@@ -181,7 +181,7 @@ void TopFuelClutch::computeTorques() {
         drag = 0.0f;
     }
 
-    // 3-6: lock-up and capacity.
+    // Lock-up and capacity.
     const float now = _chassisPtr->getTime();
     const float l = lockupFraction(now);
     _lockupTravel = (1.0f - l) * kTravel;
@@ -193,7 +193,7 @@ void TopFuelClutch::computeTorques() {
     const float w = rpm * Local::kTwoPiOver60;
     _torqueCapacity = std::max(0.0f, w * w * _weightsCoefficient + _staticTorque);
 
-    // 7-8: engagement and drag.
+    // Engagement and drag.
     _engagement = std::max(_commandedEngagement, kTfcLeastEngagement);
     const BrakeSystem* brakes = _chassisPtr->getBrakeSystem();
     const float pedal = brakes != nullptr ? brakes->pedal : 0.0f;
@@ -204,7 +204,7 @@ void TopFuelClutch::computeTorques() {
         _minimumTorque = 0.0f;
     }
 
-    // 9: the base computation.
+    // The base computation.
     Clutch::computeTorques();
     _burnout = _machine.getState() == TFC_BURNOUT;
 }

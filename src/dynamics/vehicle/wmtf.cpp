@@ -89,14 +89,14 @@ void WMTF::derive() {
 void WMTF::evaluate(float fzIn, float alpha, float gamma, float sigma, float p, float t, float c, float d, float k) {
     using VykMath::linearDegradation;
     using VykMath::quadraticDegradation;
-    // 1. Inputs.
+    // Inputs.
     _fz = fzIn;
     _alpha = alpha;
     _gamma = gamma;
     _sigma = sigma;
     stiffnessRatio = k;
     const float gc = std::clamp(gamma, -kCamberLimit, kCamberLimit);
-    // 2. No load, no force; the peaks keep their values.
+    // No load, no force; the peaks keep their values.
     if (fzIn < kMinimumLoad) {
         fx = fy = 0.0f;
         lateralCoefficient = longitudinalCoefficient = 0.0f;
@@ -104,12 +104,12 @@ void WMTF::evaluate(float fzIn, float alpha, float gamma, float sigma, float p, 
         combinedIncreaseX = combinedIncreaseY = 0.0f;
         return;
     }
-    // 3. Base values.
+    // Base values.
     float mx = sigma < 0.0f ? _p.mu0StarXBraking : _p.mu0StarXAccel;
     float my = _p.mu0StarY;
     float a0 = _p.alpha0Star;
     const float s0 = _p.sigma0Star;
-    // 4. Pressure and temperature.
+    // Pressure and temperature.
     const float pMu = quadraticDegradation(p - _p.referencePressure, -0.1f, _p.deltaPoMu);
     const float pAlpha = linearDegradation(p - _p.referencePressure, -0.1f, _p.deltaPoAlpha);
     const float tMu = quadraticDegradation(t - _p.referenceTemp, -0.1f,
@@ -119,27 +119,27 @@ void WMTF::evaluate(float fzIn, float alpha, float gamma, float sigma, float p, 
     my *= m;
     a0 *= pAlpha;
     chosenLongitudinalFriction = mx;
-    // 5. Lateral friction (with the stiffness ratio before step 8).
+    // Lateral friction (with the stiffness ratio before the longitudinal load scale below).
     muY = my * std::clamp(quadraticDegradation(fzIn, -0.1f, _p.fMuY * stiffnessRatio) *
                               linearDegradation(std::fabs(gc), -0.1f, _p.gammaMu),
                           kLateralFrictionFloor, 1.0f);
-    // 6. Peak slip angle.
+    // Peak slip angle.
     const float g = d > 0.0f ? std::clamp(1.0f / (d * d), 1.0f, 3.0f) : 1.0f;
     alphaPeak = a0 *
                 std::max(kPeakSlipAngleFloor, quadraticDegradation(fzIn, 0.1f, _p.fAlpha) *
                                                   quadraticDegradation(gc, -0.1f, _p.gammaAlpha)) *
                 g;
-    // 7. Peak slip ratio.
+    // Peak slip ratio.
     sigmaPeak = std::max(kPeakSlipRatioFloor, quadraticDegradation(fzIn, 0.1f, _p.fSigma)) * s0 * d;
-    // 8. Longitudinal load scale.
+    // Longitudinal load scale.
     if (sigma > 1.5f * sigmaPeak)
         stiffnessRatio = 1.0f;
     else if (sigma > sigmaPeak)
         stiffnessRatio = std::min(3.0f - 4.0f * (sigma - sigmaPeak) / sigmaPeak, std::max(stiffnessRatio, 1.0f));
-    // 9. Longitudinal friction.
+    // Longitudinal friction.
     muX = mx * std::clamp(quadraticDegradation(fzIn, -0.1f, _p.fMuX * stiffnessRatio), kLongitudinalFrictionFloor,
                           1.0f);
-    // 10. Lateral coefficient.
+    // Lateral coefficient.
     const float a = alpha - gc * _p.aOff;
     if (std::fabs(alpha) <= alphaPeak)
         lateralCoefficient = muY * std::sin(-_p.cX1 * std::atan(a * _tanX1 / alphaPeak));
@@ -149,17 +149,17 @@ void WMTF::evaluate(float fzIn, float alpha, float gamma, float sigma, float p, 
         lateralCoefficient = (alpha <= 0.0f ? 1.0f : -1.0f) * muY *
                              VykMath::interpolate(false, std::fabs(alpha), alphaPeak, VykMath::kHalfPi, 1.0f,
                                                   2.0f - _p.cY1);
-    // 11. Longitudinal coefficient.
+    // Longitudinal coefficient.
     if (std::fabs(sigma) <= sigmaPeak)
         longitudinalCoefficient = muX * std::sin(_p.cX0 * std::atan(sigma * _tanX0 / sigmaPeak));
     else
         longitudinalCoefficient = muX * std::sin(_p.cY0 * std::atan(sigma * _tanY0 / sigmaPeak));
-    // 12. Forces.
+    // Forces.
     fy = lateralCoefficient * fzIn;
     fx = longitudinalCoefficient * fzIn;
     const float fx0 = fx;
     const float fy0 = fy;
-    // 13. Combined slip: the force vector limited to the friction ellipse.
+    // Combined slip: the force vector limited to the friction ellipse.
     if (combinedSlipSwitch != 0) {
         combinedSlipShape = std::clamp(combinedSlipShape, -1.0f, 1.0f);
         const float e = combinedSlipShape;
@@ -182,7 +182,7 @@ void WMTF::evaluate(float fzIn, float alpha, float gamma, float sigma, float p, 
             fy = y * fm;
         }
     }
-    // 14. Combined-slip increases.
+    // Combined-slip increases.
     combinedIncreaseX = std::clamp(std::fabs(fx) - std::fabs(fx0), 0.0f, kCombinedIncreaseLimit);
     combinedIncreaseY = std::clamp(std::fabs(fy) - std::fabs(fy0), 0.0f, kCombinedIncreaseLimit);
 }

@@ -18,6 +18,7 @@
 #include "graphics/particle_subsystem.h"
 #include "online/lobby_client.h"
 #include "online/network_race.h"
+#include "online/race_control_game.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "collision/collision_subsystem.h"
 #include "files/file_subsystem.h"

@@ -375,23 +375,8 @@ void VORNXApplication::mapControllersToUi() {
     }
 }
 
-namespace {
-
-// The game side of the networked race the application can give so far: the race clock. The
-// competitors, the tuning hub and the light tree take part once race control installs its own.
-class ApplicationRaceGame : public VykOnline::NetworkRaceGame {
-public:
-    bool raceClock(double& seconds) override {
-        VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
-        seconds = clock->getElapsed();
-        return true;
-    }
-};
-
-} // namespace
-
 void VORNXApplication::installOnlineHooks() {
-    static ApplicationRaceGame game;
+    static VykOnline::RaceControlGame game;
     if (!VykOnline::NetworkRace::instance().game())
         VykOnline::NetworkRace::instance().setGame(&game);
     VykOnline::LobbySettingsHooks& hooks = VykOnline::lobbySettingsHooks();

@@ -8,6 +8,7 @@
 #include "core/win32_window.h"
 #include "game/ai/ai_driver_factory_impl.h"
 #include "game/app/subsystem_types.h"
+#include "game/race/game_replay_recorder.h"
 #include "media/engine_sound_synthesizer.h"
 #include "telemetry/korvex_hand_off.h"
 #include "ui/widgets/widget.h"
@@ -112,7 +113,11 @@ void Win32SubsystemFactory::destroySoundSubsystem() {
 }
 
 // The new subsystem acquires "dynamics\dynamics.ddf" from the registry and holds it.
-void Win32SubsystemFactory::createDynamicsSubsystem() { DynamicsSubsystem::createSingleton(); }
+// Every race car made from now on records its replay.
+void Win32SubsystemFactory::createDynamicsSubsystem() {
+    DynamicsSubsystem::createSingleton();
+    GameReplayRecorder::install();
+}
 void Win32SubsystemFactory::destroyDynamicsSubsystem() { DynamicsSubsystem::destroySingleton(); }
 
 void Win32SubsystemFactory::createCollisionSubsystem() { CollisionSubsystem::createSingleton(); }

@@ -198,17 +198,21 @@ void RaceMonitor::_networkProgress(const VORNXMessage& m) {
     }
 }
 
-void RaceMonitor::_reportToNetwork(const VORNXMessage& m, const LaneTiming& r) {
+void RaceMonitor::_reportToNetwork(const VORNXMessage& m, LaneTiming& r) {
     INetworkRace* network = onlineRace();
     if (network == nullptr)
         return;
     if (m.type == RM::LANE_RESULT) {
-        // Sent once the lane's start is known: a result before the start has no time from it.
-        if (r.startTime == INVALID_TIME)
-            return;
         const float value = VORNXMessage::wordToFloat(m.value0);
-        if (value == INVALID_TIME)
+        if (value == INVALID_TIME || !std::isfinite(value))
             return;
+        // A result before the start waits for it: its time from the start is not known yet.
+        if (r.startTime == INVALID_TIME) {
+            float& pending = m.code == RM::DISQUALIFIED ? r.pendingDQ : r.pendingFoul;
+            if (pending == INVALID_TIME)
+                pending = value;
+            return;
+        }
         const float fromStart = std::max(0.0f, value - r.startTime);
         if (m.code == RM::DISQUALIFIED)
             network->SendDQ(fromStart);
@@ -220,8 +224,15 @@ void RaceMonitor::_reportToNetwork(const VORNXMessage& m, const LaneTiming& r) {
     float value = INVALID_TIME;
     switch (m.code) {
     case RM::STAGE_BEAM:
-        if (r.amberTime != INVALID_TIME && r.startTime != INVALID_TIME)
+        if (r.amberTime != INVALID_TIME && r.startTime != INVALID_TIME) {
             network->Send0ft(r.startTime - r.amberTime, 0.0f, 0.0f);
+            // The results that came before the start, clamped to it.
+            if (r.pendingFoul != INVALID_TIME)
+                network->SendFoulStart(std::max(0.0f, r.pendingFoul - r.startTime));
+            if (r.pendingDQ != INVALID_TIME)
+                network->SendDQ(std::max(0.0f, r.pendingDQ - r.startTime));
+            r.pendingFoul = r.pendingDQ = INVALID_TIME;
+        }
         break;
     case RM::LINE_60FT:
         if (slip != nullptr && (value = slip->time60) != INVALID_TIME)

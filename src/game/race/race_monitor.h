@@ -29,6 +29,10 @@ public:
         bool disqualified = false;
         bool fouled = false;
         bool leftBeforeAmber = false;
+        // Lane results that arrived before the start, sent once it is known: the time of each
+        // (foul start, disqualification), INVALID_TIME when none waits.
+        float pendingFoul = INVALID_TIME;
+        float pendingDQ = INVALID_TIME;
     };
 
     // Subscribes to the router for every race type. `marshal` is the owner (its tree and lanes).
@@ -49,7 +53,7 @@ private:
     void _lineCrossing(const VORNXMessage& m);
     void _laneResult(const VORNXMessage& m);
     void _networkProgress(const VORNXMessage& m);
-    void _reportToNetwork(const VORNXMessage& m, const LaneTiming& r);
+    void _reportToNetwork(const VORNXMessage& m, LaneTiming& r);
     bool _isLocalLane(int lane) const;
 
     RaceMarshall& _marshal;

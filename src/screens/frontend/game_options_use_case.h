@@ -20,7 +20,7 @@ namespace VykVORNX {
 
 class GameOptionsUseCase : public VykApplication::UseCase {
 public:
-    enum Events {
+    enum Events : int {
         kBack = 2, kDefault = 3, kPlayerNameActivate = 4, kGaugesOff = 5, kGaugesOn = 6, kSlipOff = 7, kSlipOn = 8,
         kBackupOff = 9, kBackupOn = 10, kTreeOff = 11, kTreeOn = 12, kProgressOn = 13, kProgressOff = 14, kHelpOn = 15,
         kHelpOff = 16

@@ -6,6 +6,7 @@
 #include "media/sound_subsystem.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/frontend_local.h"
+#include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/widget.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr const char* kLayout = "Data\\Screens\\MainMenu.sdf";
 constexpr int kMenuScreen = 0;
 constexpr int kSkillLevelReshow = 7;  // the skill-level screen's re-show event
+constexpr const char* kSaveButton = "SaveGame";
 
 using namespace FrontEndKeys;
 
@@ -72,6 +74,7 @@ MainMenuUseCase::MainMenuUseCase() : UseCase("MainMenuUseCase") {
     screen->addBinding(kEscapeCode, kEscapeClass, kConfirmExit, kKeyDown);
     screen->addBinding(kLetterQ, kLetterClass, kGoFastNow, kKeyDown);
     _built = true;
+    setMenuSensitive(true);
 }
 
 MainMenuUseCase::~MainMenuUseCase() {
@@ -133,7 +136,14 @@ void MainMenuUseCase::showRecords() {
     openScreen("RecordsUseCase");
 }
 
+// Before a season exists there is nothing to save: the menu says so instead of opening a save
+// dialog that could only write an empty game.
 void MainMenuUseCase::saveCurrentGame() {
+    if (!SavedGameSeason::get().hasSeason()) {
+        setMenuSensitive(false);
+        ConfirmDialogUseCase::showConfirmDialog("Save error", "There is no game to save", "", "OK", nullptr, 0, 0);
+        return;
+    }
     openDialog("SaveGameUseCase");
 }
 
@@ -186,8 +196,13 @@ void MainMenuUseCase::openDialog(const char* name) {
 }
 
 void MainMenuUseCase::setMenuSensitive(bool sensitive) {
-    if (VykUi::Widget* screen = getScreen(kMenuScreen))
-        screen->setSensitive(sensitive, false);
+    VykUi::Widget* screen = getScreen(kMenuScreen);
+    if (screen == nullptr)
+        return;
+    screen->setSensitive(sensitive, false);
+    // Saving needs a season.
+    if (VykUi::Widget* save = screen->findWidget(kSaveButton, false); save != nullptr && sensitive)
+        save->setSensitive(SavedGameSeason::get().hasSeason(), false);
 }
 
 void MainMenuUseCase::leaveNetwork() {

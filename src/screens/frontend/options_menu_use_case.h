@@ -28,7 +28,7 @@ namespace VykVORNX {
 
 class OptionsMenuUseCase : public VykApplication::UseCase {
 public:
-    enum Events {
+    enum Events : int {
         kBack = 2, kGameSettings = 3, kVideoSettings = 4, kSoundSettings = 5, kControllerSettings = 6, kReshow = 7
     };
     enum States { kMenu = 0 };

@@ -57,6 +57,7 @@ struct FrontEndServices {
     FrontEndService<> releaseGameSettings{"releaseGameSettings"};               // single-player and multiplayer settings
     FrontEndService<bool> setReplayOpenedFromMenu{"setReplayOpenedFromMenu"};   // the replay viewer's flag
     FrontEndService<> deleteDragRace{"deleteDragRace"};                         // the drag-race screen, at program end
+    FrontEndService<> reactivateStandings{"reactivateStandings"};               // the standings screen, after a dialog
 
     static FrontEndServices& get() {
         static FrontEndServices services;

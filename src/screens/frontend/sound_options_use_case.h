@@ -15,7 +15,7 @@ namespace VykVORNX {
 
 class SoundOptionsUseCase : public VykApplication::UseCase {
 public:
-    enum Events {
+    enum Events : int {
         kBack = 2, kDefault = 3, kProviderNext = 5, kProviderBack = 6, kQualityHigh = 7, kQualityLow = 8,
         kMasterVolumeSet = 9, kMasterVolumeChanged = 10, kFxVolumeSet = 11, kFxVolumeChanged = 12, kUiVolumeSet = 13,
         kUiVolumeChanged = 14, kMusicVolumeSet = 15, kMusicVolumeChanged = 16, kMusicWhileDriving = 17

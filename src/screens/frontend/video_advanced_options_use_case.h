@@ -16,7 +16,7 @@ namespace VykVORNX {
 
 class VideoAdvancedOptionsUseCase : public VykApplication::UseCase {
 public:
-    enum Events {
+    enum Events : int {
         kBack = 2, kDefault = 3, kShadowOn = 4, kShadowOff = 5, kDetailOn = 6, kDetailOff = 7, kMipMapTri = 8,
         kMipMapBi = 9, kMipMapOff = 10, kMipMapOn = 11, kCrowdsOn = 12, kCrowdsOff = 13, kEnviroOn = 14, kEnviroOff = 15,
         kReflectionsOn = 16, kReflectionsOff = 17, kFullScreenOn = 18, kFullScreenOff = 19, kDriverAnimOn = 20,

@@ -8,6 +8,7 @@
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/video_advanced_options_use_case.h"
 #include "screens/frontend/video_display.h"
+#include "ui/widgets/widget.h"
 
 #include <algorithm>
 #include <tuple>

@@ -26,7 +26,7 @@ namespace VykVORNX {
 
 class VideoOptionsUseCase : public VykApplication::UseCase {
 public:
-    enum Events {
+    enum Events : int {
         kBack = 2, kDefault = 3, kAdvanced = 4, kProviderNext = 5, kResolutionNext = 6, kProviderBack = 7,
         kResolutionBack = 8, kCarDetailHigh = 10, kCarDetailMedium = 11, kCarDetailLow = 12, kTrackDetailHigh = 14,
         kTrackDetailMedium = 15, kTrackDetailLow = 16

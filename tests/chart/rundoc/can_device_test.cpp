@@ -285,3 +285,33 @@ TEST_F(CanDeviceTest, GangUploadFillsTheRingWithRawSamples) {
     EXPECT_FLOAT_EQ(static_cast<float>(a->Buffer().At(1)), 10.0f) << "raw: 20 read through gain 2";
     EXPECT_FLOAT_EQ(static_cast<float>(a->Buffer().At(2)), -0.5f);
 }
+
+TEST_F(CanDeviceTest, PageSendAndReadFlowsLogTheirWork) {
+    VykTest::FakeCanAdaptor adaptor;
+    VykTest::FakeCanAdaptor::Device d;
+    d.longId = 88;
+    d.words = {{1, 0}, {2, 0}};
+    adaptor.m_Devices.push_back(d);
+    std::string file;
+    CANDEV_ParTable* table = CRtAux_CAN_Device::CAN_Open_Access("Sensor", file);
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> values;
+    CANDEV_ValueBinding bind(*table, values);
+    table->Values_Default();
+    table->Values_Parse("_CONNECT4_COMMAND=88, _CANID=x44");
+    table->Device_Send(adaptor.Path(), 38400);
+    EXPECT_EQ(m_Log.front(), "==== Sending Data to Device ====");
+    EXPECT_EQ(m_Log[1], "Opening serial port " + adaptor.Path() + ", baud=38400");
+    EXPECT_TRUE(logHas("==== DEVICE PROGRAMMED SUCCESSFULLY ===="));
+    {
+        std::lock_guard<std::mutex> guard(adaptor.m_Lock);
+        EXPECT_EQ(adaptor.m_Devices[0].words[1], 0x44u);
+        adaptor.m_Devices[0].words[1] = 0x45;
+    }
+    table->Device_Read(adaptor.Path(), 38400);
+    EXPECT_TRUE(logHas("==== DEVICE READ SUCCESSFULLY ===="));
+    EXPECT_EQ(table->Value_GetInt("_CANID", 0), 0x45);
+    table->Device_Send("/dev/vyk-no-such-port", 38400);
+    EXPECT_TRUE(logHas("CCP ERROR !!!!"));
+    EXPECT_TRUE(logHas("Cannot open serial port /dev/vyk-no-such-port"));
+}

@@ -146,7 +146,8 @@ private:
             if (d) {
                 reply[3] = static_cast<std::uint8_t>(d->tableLength >= 0 ? d->tableLength : static_cast<int>(d->table.size()));
                 reply[4] = d->formatType;
-                m_Memory = &d->table;
+                m_Memory = &d->table;  // the exchange leaves the address at the table's start
+                m_Mta = 0;
             }
             break;
         case 0x02:

@@ -14,6 +14,7 @@
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/ground_vehicle_motion.h"
+#include "dynamics/motion/simple_gv_motion.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/clutch.h"
 #include "dynamics/vehicle/differential.h"
@@ -297,6 +298,87 @@ TEST(CarMotionHandOver, TowedMotionLeavesTheCarInNeutralAndGivesTheCollisionBody
         expectWheelsWhereTheReducedMotionKeptThem(sample, towed);
         body->setAnalyzer(nullptr);
     }
+}
+
+// Between the simple and the towed motion the wheel records go across; towed, the car's collision
+// body is off the analyzer, and back on the simple motion it is on it again, the simple motion
+// starting with the engine at 0 rpm in gear 0 (the towed car's engine did not run).
+TEST(CarMotionHandOver, SimpleAndTowedMotionsHandOverTheWheelsAndTheCollisionBody) {
+    VykDynamicsTest::SampleDynamics config;
+    VykDynamicsTest::ClockFixture clocks;
+    KeepingAnalyzer analyzer;
+    VykDynamics::VehicleDynamicsSimulator simulator(&clocks.master,
+                                                    std::make_unique<VykDynamics::DraftingCoordinator>(false));
+    simulator.setCollisionAnalyzer(&analyzer);
+    {
+        SampleCar sample("ProStockCar", 3, &simulator);
+        ASSERT_NE(sample.car, nullptr);
+        VykCollision::CollisionBody* body = sample.car->getFullMotion()->getCollisionBody();
+        ASSERT_NE(body, nullptr);
+        body->setAnalyzer(&analyzer);
+        sample.engine().engineSpeed = 3000.0f;
+        sample.transmission().engage(Sub::GEAR_SECOND);
+        ASSERT_TRUE(sample.car->setMotionMode(1));
+        auto* simple = dynamic_cast<VykDynamics::MotionModels::SimpleGVMotion*>(sample.car->getSimpleMotion());
+        auto* towed = dynamic_cast<VykDynamics::MotionModels::GroundVehicleMotion*>(sample.car->getTowedMotion());
+        ASSERT_NE(simple, nullptr);
+        ASSERT_NE(towed, nullptr);
+        EXPECT_EQ(body->getAnalyzer(), &analyzer) << "simple: still on the analyzer";
+        // Simple to towed: the simple motion's wheels, and off the analyzer.
+        simple->wheelStates()[2]->pose.row(3)[1] = -4.25f;
+        ASSERT_TRUE(sample.car->setMotionMode(2));
+        EXPECT_EQ(body->getAnalyzer(), nullptr) << "towed: off the analyzer";
+        EXPECT_TRUE(analyzer.bodies.empty());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(towed->wheelStates()[std::size_t(i)]->pose.row(3)[1], simple->wheelStates()[std::size_t(i)]->pose.row(3)[1]) << i;
+        EXPECT_EQ(towed->wheelStates()[2]->pose.row(3)[1], -4.25f);
+        // Towed to simple: the towed motion's wheels, back on the analyzer, the engine stopped in
+        // gear 0.
+        towed->wheelStates()[1]->pose.row(3)[0] = -2.5f;
+        ASSERT_TRUE(sample.car->setMotionMode(1));
+        EXPECT_EQ(body->getAnalyzer(), &analyzer) << "simple again: back on the analyzer";
+        EXPECT_EQ(analyzer.bodies, std::vector<VykCollision::CollisionBody*>{body});
+        EXPECT_EQ(simple->wheelStates()[1]->pose.row(3)[0], -2.5f);
+        EXPECT_EQ(simple->getEngineRpm(), 0.0f);
+        EXPECT_EQ(simple->getGear(), 0);
+        body->setAnalyzer(nullptr);
+    }
+}
+
+// A reset restarts the active motion and clears what the car had gathered: its ground contact
+// time and its collision flags.
+TEST(CarMotionHandOver, ResetClearsTheContactTimeAndTheCollisionFlags) {
+    VykDynamicsTest::SampleDynamics config;
+    SampleCar sample("ProStockCar", 3);
+    ASSERT_NE(sample.car, nullptr);
+    VykCollision::CollisionMessage message;
+    message.colliderPointIndex = 5;
+    sample.car->onCollisionMessage(&message);
+    ASSERT_EQ(sample.car->getCollisionFlags(), 2);
+    EXPECT_TRUE(sample.car->reset());
+    EXPECT_EQ(sample.car->getCollisionFlags(), 0);
+    EXPECT_EQ(sample.car->getContactTime(), 0.0f);
+}
+
+// The body-axes velocity follows the world velocity through the current orientation: a body
+// pitched 30 degrees nose-up moving level at 100 ft/s goes 100 cos 30 along its forward axis and
+// sinks along its own vertical at 100 sin 30.
+TEST(CarMotionHandOver, RefreshedBodyFrameProjectsTheWorldVelocityOnTheBodysAxes) {
+    VykDynamicsTest::SampleDynamics config;
+    SampleCar sample("ProStockCar", 3);
+    ASSERT_NE(sample.car, nullptr);
+    const float c = std::cos(30.0f * 3.14159265f / 180.0f), s = std::sin(30.0f * 3.14159265f / 180.0f);
+    const float axes[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, c, s}, {0.0f, -s, c}};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            sample.car->pose().row(r)[k] = axes[r][k];
+    const float v[3] = {0.0f, 100.0f, 0.0f};
+    for (int k = 0; k < 3; ++k)
+        sample.car->worldVelocity()[k] = v[k];
+    sample.car->refreshBodyFrame();
+    EXPECT_NEAR(sample.car->bodyVelocity()[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(sample.car->bodyVelocity()[1], 100.0f * c, 1e-3f);
+    EXPECT_NEAR(sample.car->bodyVelocity()[2], -100.0f * s, 1e-3f);
 }
 
 // A car made for a simulator that has a collision analyzer is on it from the start, so it

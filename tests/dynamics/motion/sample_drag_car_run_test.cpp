@@ -14,7 +14,8 @@
 //                1 for one tick takes neutral to first gear (index 2).
 //   brake        "Brake" 1 while held; "Acceleration" 0 until the rev-up.
 //   rev-up       still held with the pedal down, "Acceleration" 1 for the last quarter second:
-//                the engine runs up to its rev limiter.
+//                the engine runs up to its rev limiter (not the top-fuel car: its throttle
+//                engages its automatic clutch).
 //   launch       "Brake" 0, "Acceleration" 1, "Clutch" 0 (pedal up: full engagement). The
 //                clutch slips while the car gathers speed, then locks.
 //   shifts       "Upshift" 1 for one tick whenever the engine passes its shift light (or 97 %
@@ -24,6 +25,8 @@
 //                second, up to the top gear.
 //   finish       "Acceleration" 0, then "Parachute" 1 for one tick.
 
+#include "core/math/crt_rand.h"
+#include "core/math/pseudo_random_number.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
@@ -88,7 +91,11 @@ struct RunResult {
 
 // One run of the car in `file` (dynamics model `model`) under the driver's sequence; throws what
 // the motion throws.
-RunResult runSampleCar(const char* file, std::int32_t model) {
+RunResult runSampleCar(const char* file, std::int32_t model, bool revsOnTheBrake) {
+    // The run draws from the shared generators (the steering's dispersion while the automatic
+    // clutch burns out or launches): every run starts them from the same state.
+    VykMath::crtSrand(1);
+    VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
     VykDynamicsTest::FactoryCar made(file, model);
     DragRaceCar* car = made.car;
     BaseCarVirtualInputDevice& device = made.device;
@@ -109,7 +116,8 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
         if (shift)
             lastShift = t;
         device.getChannel(CarChannel::kBrake).floatValue = held ? 1.0f : 0.0f;
-        device.getChannel(CarChannel::kAcceleration).floatValue = pulling || (held && t >= kRevTick) ? 1.0f : 0.0f;
+        device.getChannel(CarChannel::kAcceleration).floatValue =
+            pulling || (held && revsOnTheBrake && t >= kRevTick) ? 1.0f : 0.0f;
         device.getChannel(CarChannel::kClutch).floatValue = t >= kGearTick && held ? 1.0f : 0.0f;
         device.getChannel(CarChannel::kIgnition).intValue = t == kIgnitionOffTick || t == kIgnitionOnTick ? 1 : 0;
         device.getChannel(CarChannel::kUpshift).intValue = shift ? 1 : 0;
@@ -160,18 +168,21 @@ RunResult runSampleCar(const char* file, std::int32_t model) {
     return result;
 }
 
+// The top-fuel driver does not rev on the brake: opening the throttle engages its automatic
+// clutch, which the brakes do not hold.
 const struct SampleCarFile {
     const char* file;
     std::int32_t model;
-} kSampleCars[] = {{"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel},
-                   {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel}};
+    bool revsOnTheBrake;
+} kSampleCars[] = {{"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, true},
+                   {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel, false}};
 
 // Each class's run under the driver's sequence, made once and read by the tests below.
 const RunResult& sampleRun(const SampleCarFile& c) {
     static std::map<std::string, RunResult> runs;
     auto found = runs.find(c.file);
     if (found == runs.end())
-        found = runs.emplace(c.file, runSampleCar(c.file, c.model)).first;
+        found = runs.emplace(c.file, runSampleCar(c.file, c.model, c.revsOnTheBrake)).first;
     return found->second;
 }
 
@@ -183,7 +194,7 @@ TEST(SampleDragCarRun, EachClassRunsWithFiniteStateAndRepeatsBitForBit) {
         RunResult first, second;
         EXPECT_EQ(VykDynamicsTest::thrownText([&] { first = sampleRun(c); }), "(nothing thrown)");
         EXPECT_EQ(first.firstNonFiniteTick, -1) << first.badValue;
-        EXPECT_EQ(VykDynamicsTest::thrownText([&] { second = runSampleCar(c.file, c.model); }), "(nothing thrown)");
+        EXPECT_EQ(VykDynamicsTest::thrownText([&] { second = runSampleCar(c.file, c.model, c.revsOnTheBrake); }), "(nothing thrown)");
         ASSERT_FALSE(first.trace.empty());
         ASSERT_EQ(first.trace.size(), second.trace.size());
         EXPECT_EQ(std::memcmp(first.trace.data(), second.trace.data(), first.trace.size() * sizeof(float)), 0);

@@ -1,9 +1,10 @@
 // Every sample class races the headless quarter mile (quarter_mile_rig.h) in both lanes: the pro
-// stock car against the pro stock truck and the funny car against the top-fuel dragster, each
-// pairing run twice with the lanes swapped. Each run's state trace is pinned by its hash, so
-// work on the motion's speed is held to the same bits under either compiler. Each car's elapsed
-// time, 60-ft time and trap speed are to be held to what professional cars of its class ran in
-// the early 2000s, within 10 %, on its wheels (a check not yet met by every class, so disabled).
+// stock car against the top-fuel dragster and the funny car against the pro stock truck, each
+// pairing run twice with the lanes swapped (a class that cannot stage then holds back only the
+// class it races). Each run's state trace is pinned by its hash, so work on the motion's speed
+// is held to the same bits under either compiler. Each car's elapsed time, 60-ft time and trap
+// speed are held to what professional cars of its class ran in the early 2000s, within 10 %, on
+// its wheels (not yet the truck nor the funny car: see isHeldToItsFigures).
 
 #include "quarter_mile_rig.h"
 #include "telemetry/telemetry_test_local.h"
@@ -60,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::ProStockTruck, {0xcd6c2a1843d8cd2bull, 0xbf8aacc55926f3e2ull}},
-    {CarClass::ProStockTruck, CarClass::ProStockCar, {0x92f3e2ac8e2459daull, 0x308d9307eaea8d2bull}},
-    {CarClass::FunnyCar, CarClass::TopFuel, {0x44ddfba721a8361aull, 0x7bc5d5589e19da2aull}},
-    {CarClass::TopFuel, CarClass::FunnyCar, {0x74f340031ca827aaull, 0x861022e67db4d49aull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x2bbb62cd6eb3e258ull, 0x4d9cfd8ae13766e0ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xadad87db1c25ed9eull, 0x14df2e3ffd63ffd8ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x73b0d65101116104ull, 0x31cd0e67cf128b1cull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x9fe21491584bcc02ull, 0xbe344c0ad86c49d7ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
@@ -99,10 +100,14 @@ TEST_P(QuarterMileClasses, EachLanesStateTraceIsPinned) {
             << nameOf(classes[c]) << " in lane " << c;
 }
 
-// Not yet met by every class (the truck's runaway after its burnout, the funny car's clutch and
-// wheelie bar, the top-fuel car's limiter-capped trap speed): run it with
-// --gtest_also_run_disabled_tests to see each car's figures.
-TEST_P(QuarterMileClasses, DISABLED_EachCarRunsItsClassFiguresOnItsWheels) {
+// The classes held to their figures. Not yet the pro stock truck (it noses up after its burnout
+// and runs away) nor the funny car (it goes over backwards on its rear tires: its wheelie bar
+// does not yet hold it); their figures are printed all the same.
+bool isHeldToItsFigures(CarClass carClass) {
+    return carClass == CarClass::ProStockCar || carClass == CarClass::TopFuel;
+}
+
+TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
     const Pairing& pairing = GetParam();
     const RunResult& run = raceOf(pairing);
     ASSERT_EQ(run.thrown, "(nothing thrown)");
@@ -110,6 +115,11 @@ TEST_P(QuarterMileClasses, DISABLED_EachCarRunsItsClassFiguresOnItsWheels) {
     for (int c = 0; c < kCars; ++c) {
         const CarRecord& car = run.cars[c];
         const CarClass carClass = classes[c];
+        if (!isHeldToItsFigures(carClass)) {
+            std::printf("%s, lane %d: not held to its figures yet; pitch %.1f deg, last phase %d\n", nameOf(carClass), c,
+                        car.largestPitch * 57.29578f, int(car.lastPhase));
+            continue;
+        }
         SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
         // Off its wheels: the nose past a wheelstand's 25 degrees (a car going over backwards
         // passes 90).
@@ -128,6 +138,8 @@ TEST_P(QuarterMileClasses, DISABLED_EachCarRunsItsClassFiguresOnItsWheels) {
         const float sixtyFoot = sixty - start;
         const float trap = 66.0f / (finish - trapStart) * kMphPerFtPerS;
         const Reference reference = referenceOf(carClass);
+        std::printf("%s, lane %d: %.3f s, 60 ft %.3f s, %.1f mph, pitch %.1f deg\n", nameOf(carClass), c, elapsed,
+                    sixtyFoot, trap, car.largestPitch * 57.29578f);
         EXPECT_NEAR(elapsed, reference.elapsed, kTolerance * reference.elapsed);
         EXPECT_NEAR(sixtyFoot, reference.sixtyFoot, kTolerance * reference.sixtyFoot);
         EXPECT_NEAR(trap, reference.trapMph, kTolerance * reference.trapMph);

@@ -175,7 +175,7 @@ public:
             if (!rolling() && inPhase >= kCool)
                 next(Phase::Approach, now);
             else if (rolling() && (std::fabs(speed) < kStopped || inPhase >= kStopWait))
-                next(frontY(chassis) > kBackUpTarget ? Phase::Reverse : Phase::FirstGear, now);
+                next(Phase::Reverse, now);
             break;
         case Phase::Reverse:
             // Clutch in and brake on, down one press at a time to reverse.

@@ -22,7 +22,8 @@
 //             car and truck) or 0 (funny car, top fuel)             rolled 10 ft; rolling: 0.6 s
 //   Cool      line lock 0, throttle 0, brake 1                      pro stock: 0.25 s; rolling:
 //                                                                   stopped (0.3 ft/s), or 2 s
-//   -- rolling burnout only, when its front tires stopped past -5 ft:
+//   -- rolling burnout only: its driver always selects reverse after the burnout (which also
+//      readies the automatic clutch for the launch), backing up when stopped past -5 ft:
 //   Reverse   clutch pedal 1, brake 1; downshift 1, -1 until        reverse gear, or 0.25 s
 //             reverse gear
 //   BackUp    throttle 0 (the idle backs it), clutch pedal 0;       front tires at -5 ft and stopped,

@@ -405,27 +405,30 @@ TEST(QuarterMile, EachCarStandsStagedOnItsFrontTiresAtTheGreen) {
     }
 }
 
-// The top-fuel car's burnout rolls its front tires through the beams past the line; it backs up
-// behind them (front tires crossing the stage beam up the strip) and creeps in again to stage.
-TEST(QuarterMile, TopFuelBurnsOutPastTheLineThenBacksUpToStage) {
+// The top-fuel car burns out rolling from the grid; its automatic clutch frees the engine as the
+// throttle closes, so the brakes stop it short of the beams, and it rolls in to stage: before
+// the launch its front tires break the pre-stage beam and then the stage beam going forward,
+// and never a beam going back.
+TEST(QuarterMile, TopFuelBurnsOutShortOfTheBeamsThenRollsInToStage) {
     constexpr int kTopFuel = 1;
     constexpr int kFrontBit = 4;
     const CarRecord& car = runs().first.cars[kTopFuel];
     ASSERT_GT(car.launchTime, 0.0f);
-    float pastGuard = -1.0f, backedUp = -1.0f, restaged = -1.0f;
+    float preStaged = -1.0f, staged = -1.0f;
+    int backwards = 0;
     for (const Crossing& x : car.crossings) {
         if (x.time >= car.launchTime || (x.tireCode & kFrontBit) == 0 || !x.broken)
             continue;
-        if (x.beamType == laneBeam(kTopFuel, 4) && x.direction == 0 && pastGuard < 0.0f)
-            pastGuard = x.time;
-        if (x.beamType == laneBeam(kTopFuel, 2) && x.direction == 1 && pastGuard >= 0.0f && backedUp < 0.0f)
-            backedUp = x.time;
-        if (x.beamType == laneBeam(kTopFuel, 2) && x.direction == 0 && backedUp >= 0.0f)
-            restaged = x.time;
+        if (x.direction != 0)
+            ++backwards;
+        if (x.beamType == laneBeam(kTopFuel, 0) && x.direction == 0 && preStaged < 0.0f)
+            preStaged = x.time;
+        if (x.beamType == laneBeam(kTopFuel, 2) && x.direction == 0 && staged < 0.0f)
+            staged = x.time;
     }
-    EXPECT_GT(pastGuard, 0.0f) << "the burnout stopped short of the line";
-    EXPECT_GT(backedUp, pastGuard) << "never backed up behind the line";
-    EXPECT_GT(restaged, backedUp) << "never crept back into stage";
+    EXPECT_GT(preStaged, 0.0f) << "never pre-staged";
+    EXPECT_GT(staged, preStaged) << "staged before pre-staging";
+    EXPECT_EQ(backwards, 0) << "a beam broken going back";
 }
 
 // Past the finish each driver pulls the chute: the car's chute was asked to deploy, and the

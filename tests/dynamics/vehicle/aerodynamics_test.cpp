@@ -136,6 +136,22 @@ TEST(Aerodynamics, AirborneWithAssistsOnlyDragAlongTheAirspeed) {
     EXPECT_GT(std::fabs(grounded.aero.getForce()[0] - f[0]), 1.0f);
 }
 
+// The body's side force acts at its centre of pressure, 0.6 of the 10 ft wheelbase behind the
+// front axle, 1.5 ft behind the centre of mass (0.45 of it behind the axle): its yaw moment is
+// r x F = 1.5 ft x the side force. A car sliding to its right feels the air push its tail left
+// and turns its nose into the slide, as a weathervane does.
+TEST(Aerodynamics, BodySideForceActsAtTheCentreOfPressureBehindTheCentreOfMass) {
+    AeroCar car;
+    car.chassis.setProp(Chassis::kWheelbase, 10.0f);
+    car.chassis.setProp(Chassis::kFrontAxleFraction, 0.45f);
+    car.aero.setBodyParameters(1, 0.0f, 0.4f, 0.6f, 23.1f, 2.0f * static_cast<float>(kPiD));
+    car.fly(20.0f, 150.0f, 0.0f);
+    const float side = car.aero._vecVehicleForce_B[0];
+    EXPECT_LT(side, -100.0f) << "the air pushes the car back to its left";
+    EXPECT_NEAR(car.aero._vecVehicleMoment_B[2], 1.5f * side, 1e-3f * std::fabs(side));
+    EXPECT_LT(car.aero._vecVehicleMoment_B[2], 0.0f) << "the nose turns right, into the slide";
+}
+
 TEST(Aerodynamics, ReferenceDragIsTheDragAtUnitPressure) {
     AeroCar car(aeroConfig(30.0f, 45.0f, true));
     car.aero.computeReferenceDrag();

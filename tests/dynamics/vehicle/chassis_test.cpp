@@ -236,6 +236,25 @@ TEST(Chassis, BottomedFrontTireLiftsTheFrontAxle) {
     EXPECT_TRUE(car.chassis.getWheel(WheelIndex::LeftFront)->_placedByChassis);
 }
 
+// A body standing nose-up feels its weight partly along its own length: pitched 10 degrees, the
+// weight of 70 slug pulls it back along its forward axis by m g sin 10 degrees and down its own
+// vertical by m g cos 10 degrees (a level body would not tell the rotation from its transpose).
+TEST(FrontRearChassis, PitchedBodyFeelsItsWeightAlongItsOwnAxes) {
+    NsdCar car;
+    const double pitch = 10.0 * 3.14159265358979 / 180.0;
+    const float c = static_cast<float>(std::cos(pitch)), s = static_cast<float>(std::sin(pitch));
+    const float bodyToWorld[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, c, s}, {0.0f, -s, c}};  // rows: body axes in the world
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            car.motion.bodyToWorld[r][k] = bodyToWorld[r][k];
+    car.chassis.beginStep();
+    car.chassis.computeBodyDynamics();
+    const double weight = 70.0 * 32.174;
+    EXPECT_NEAR(car.motion.eom.forces[0], 0.0, 1e-3);
+    EXPECT_NEAR(car.motion.eom.forces[1], -weight * std::sin(pitch), 1e-2);
+    EXPECT_NEAR(car.motion.eom.forces[2], -weight * std::cos(pitch), 1e-2);
+}
+
 TEST(FrontRearChassis, QuarterBodyMassMatrixIsDiagonalAndSolvedByDivision) {
     NsdCar car;
     car.chassis.beginStep();

@@ -99,6 +99,29 @@ TEST(Clutch, SlippingModelLimitsTheEnginesFall) {
     EXPECT_EQ(rig.engine.engineSpeed, 0.0f);
 }
 
+// Slipping in gear, the faces pass torque from the faster side to the slower: an engine slower
+// than the input shaft is pulled up (engine braking), a faster one is held back, by the full
+// capacity of 200 lb-ft at full engagement either way.
+TEST(Clutch, SlippingInGearTorqueFollowsTheSlipDirection) {
+    struct Row { float engineSpeed; float inputSpeed; float clutchTorque; };
+    const Row rows[] = {{2000.0f, 3000.0f, -200.0f}, {3000.0f, 2000.0f, 200.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.engineSpeed);
+        DriveLineRig rig;
+        rig.transmission._currentGear = GEAR_FIRST;
+        rig.clutch->_antiStallEnabled = false;
+        rig.clutch->setEngagement(1.0f);
+        rig.clutch->_torqueCapacity = 200.0f;
+        rig.engine.outputTorque = 50.0f;
+        rig.engine.engineSpeed = row.engineSpeed;
+        rig.transmission._inputSpeed = row.inputSpeed;
+        rig.clutch->beginSlip();
+        rig.clutch->computeTorques();
+        EXPECT_FLOAT_EQ(rig.clutch->_clutchTorque, row.clutchTorque);
+        EXPECT_FLOAT_EQ(rig.engine.engineSpeedRate, (50.0f - row.clutchTorque) * 9.55f / rig.engine.rotaryInertia);
+    }
+}
+
 TEST(Clutch, ReleaseWhenOverloadedAndTheAntiStallHelperRestartsTheEngine) {
     DriveLineRig rig;
     rig.transmission._currentGear = GEAR_FIRST;

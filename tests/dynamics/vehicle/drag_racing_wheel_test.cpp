@@ -1,5 +1,6 @@
 // The drag-racing wheel's timing check and its ground profiles behind the starting line.
 
+#include "core/error.h"
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/vehicle/drag_racing_wheel.h"
 #include "dynamics/vehicle/suspension_system.h"

@@ -281,6 +281,25 @@ TEST(Tire, PressureOutsideItsRangeCountsAsTheReference) {
     }
 }
 
+// A drag slick grows with its spin: at the reference pressure the free radius gains 0.0005 ft and
+// the tire rate 20 lb/ft per rad/s of spin, whichever way the wheel turns (a top-fuel rear at
+// 300 rad/s stands 0.15 ft taller and twice as stiff as at rest).
+TEST(Tire, FreeRadiusAndRateGrowWithTheSpin) {
+    TireRig rig;
+    rig.tire().radiusGrowth = 0.0005f;
+    rig.tire().rateGrowth = 20.0f;
+    rig.wheel._tireRateCopy = 6000.0f;
+    rig.tire().hotPressure = 32.0f;  // the force model's reference: no pressure effect
+    const float nominal = rig.tire().getLoadedRadius() / 0.97f;
+    for (float spin : {0.0f, 300.0f, -300.0f}) {
+        SCOPED_TRACE(spin);
+        rig.wheel._spinRate = spin;
+        rig.tire()._updatePressure();
+        EXPECT_FLOAT_EQ(rig.tire().freeRadius, nominal + 0.0005f * std::fabs(spin));
+        EXPECT_FLOAT_EQ(rig.wheel._tireRate, 6000.0f + 20.0f * std::fabs(spin));
+    }
+}
+
 TEST(Tire, ThermalModelOffKeepsTheTreadAtTheReferenceTemperature) {
     TireRig rig;
     rig.tire()._updateThermal();

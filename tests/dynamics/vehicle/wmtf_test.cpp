@@ -85,6 +85,70 @@ TEST(WMTF, CombinedSlipLimitsTheForceByTheEllipseShape) {
     EXPECT_NEAR(model.fx, f, 0.05) << "on the circle: untouched";
 }
 
+// Every curve with its own friction and shape: driving and braking grip differ, the shapes before
+// and after each peak differ, and the lateral curve has shapes of its own, so a curve that borrows
+// another's friction or shape misses its force. At 1000 lb each friction is 0.9 of its value, the
+// peaks those of the defaults.
+TEST(WMTF, EachSlipUsesItsOwnFrictionAndCurveShape) {
+    WMTF::Parameters p;
+    p.mu0StarXAccel = 1.9f;
+    p.mu0StarXBraking = 1.3f;
+    p.mu0StarY = 1.6f;
+    p.cX0 = 1.6f;  // longitudinal, up to the peak
+    p.cY0 = 1.2f;  // longitudinal, past it
+    p.cX1 = 1.4f;  // lateral, up to the peak
+    p.cY1 = 1.1f;  // lateral, past it
+    WMTF model;
+    model.init(p);
+    model.combinedSlipSwitch = 0;
+    const auto curve = [](double mu, double shape, double slipOverPeak) {
+        return mu * 1000.0 * std::sin(shape * std::atan(slipOverPeak * std::tan(M_PI / 2.0 / shape)));
+    };
+    struct Row { const char* name; double alpha; double sigma; double fx; double fy; };
+    const Row rows[] = {
+        {"driving, half the peak slip", 0.0, kSigmaPeak / 2.0, curve(1.9 * 0.9, 1.6, 0.5), 0.0},
+        {"braking, half the peak slip", 0.0, -kSigmaPeak / 2.0, curve(1.3 * 0.9, 1.6, -0.5), 0.0},
+        {"driving, twice the peak slip", 0.0, 2.0 * kSigmaPeak, curve(1.9 * 0.9, 1.2, 2.0), 0.0},
+        {"braking, twice the peak slip", 0.0, -2.0 * kSigmaPeak, curve(1.3 * 0.9, 1.2, -2.0), 0.0},
+        {"half the peak slip angle", kAlphaPeak / 2.0, 0.0, 0.0, -curve(1.6 * 0.9, 1.4, 0.5)},
+        {"twice the peak slip angle", 2.0 * kAlphaPeak, 0.0, 0.0, -curve(1.6 * 0.9, 1.1, 2.0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        evaluateAtReference(model, static_cast<float>(row.alpha), static_cast<float>(row.sigma));
+        EXPECT_NEAR(model.fx, row.fx, 0.05);
+        EXPECT_NEAR(model.fy, row.fy, 0.05);
+    }
+}
+
+// The friction ellipse with unequal frictions: driving 1.71 and lateral 1.44 at 1000 lb, both slips
+// at their peaks (Fx 1710, Fy -1440 lb). The limit is the larger friction; each shape keeps one
+// axis and moves the other onto the circle, so mixing the axes misses both forces.
+TEST(WMTF, CombinedSlipKeepsEachAxisAgainstTheLargerFriction) {
+    WMTF::Parameters p;
+    p.mu0StarXAccel = 1.9f;
+    p.mu0StarY = 1.6f;
+    WMTF model;
+    model.init(p);
+    const double fm = 1.9 * 0.9 * 1000.0;      // the larger friction's force
+    const double y = -1.6 * 0.9 * 1000.0 / fm;  // the lateral force over it
+    const double radial = std::sqrt(1.0 + y * y);
+    struct Row { float e; double fx; double fy; };
+    const Row rows[] = {
+        {1.0f, fm, 0.0},                                   // the longitudinal force kept, the lateral one gone
+        {-1.0f, fm * std::sqrt(1.0 - y * y), fm * y},      // the lateral force kept
+        {0.0f, fm / radial, fm * y / radial},              // both scaled down together
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.e);
+        model.combinedSlipSwitch = 1;
+        model.combinedSlipShape = row.e;
+        evaluateAtReference(model, static_cast<float>(kAlphaPeak), static_cast<float>(kSigmaPeak));
+        EXPECT_NEAR(model.fx, row.fx, 0.05);
+        EXPECT_NEAR(model.fy, row.fy, 0.05);
+    }
+}
+
 TEST(WMTF, PressureTemperatureAndCamberScaleTheFriction) {
     WMTF::Parameters p;
     p.deltaPoMu = 20.0f;

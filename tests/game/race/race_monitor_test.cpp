@@ -189,7 +189,8 @@ TEST_F(MonitorTest, TheLocalLanesTimesGoToTheOnlineRaceAsTheyAreRecorded) {
 }
 
 // A disqualification or foul of the local lane before its run started used to be sent as the
-// difference to an unset start (a huge negative time); it is sent only once the start is known.
+// difference to an unset start (a huge negative time); it waits for the start, then goes out
+// clamped to it.
 TEST_F(MonitorTest, SendDQWaitsForTheStartTime) {
     RecordingNetworkRace network;
     VykVORNX::INetworkRace::install(&network);
@@ -200,8 +201,7 @@ TEST_F(MonitorTest, SendDQWaitsForTheStartTime) {
     lamp(RM::LAMP_AMBERS, 0, true, 10.0f);
     cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, 10.5f);
     result(RM::DISQUALIFIED, 0, 12.0f);
-    ASSERT_EQ(network.sent.size(), 2u);
-    EXPECT_EQ(network.sent[1], "DQ 1.500");
+    EXPECT_EQ(network.sent, (std::vector<std::string>{"0ft 0.500", "FoulStart 0.000", "DQ 0.000", "DQ 1.500"}));
 }
 
 } // namespace RaceTest

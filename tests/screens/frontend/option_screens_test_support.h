@@ -7,6 +7,7 @@
 
 #include "../../files/files_test_support.h"
 #include "core/events/trigger_event.h"
+#include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/widget.h"

@@ -11,6 +11,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/video_advanced_options_use_case.h"
 #include "screens/frontend/video_display.h"
+#include "screens/frontend/video_options_menu_use_case.h"
 #include "screens/frontend/video_options_use_case.h"
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/slider.h"
@@ -262,4 +263,29 @@ TEST_F(VideoOptions, EveryVideoLayoutBuildsWithOnlyNamesItsScreenKnows) {
         EXPECT_EQ(names.unknown, std::vector<std::string>{});
         EXPECT_EQ(names.known.size(), layout.names);
     }
+}
+
+TEST_F(VideoOptions, VideoOptionsMenuSelectsNothingForAMissingSizeAndResetNeedsADefaultsProfile) {
+    display.fullMode = DisplayMode(1600, 1200, 32, true, display.current, true);  // no device lists it
+    profileVideo().filter = 2;
+    player->getProfile()->getProfileData().options.viewDistance = 1.3f;
+    auto* menu = VykVORNX::VideoOptionsMenuUseCase::getInstance();
+    menu->start();
+    EXPECT_EQ(menu->getSelectedMode(), nullptr);
+    EXPECT_EQ(shown(menu, "Resolution"), "Window Mode");
+    EXPECT_EQ(menu->getViewDistanceIndex(), 3);
+    EXPECT_FLOAT_EQ(player->getProfile()->getProfileData().options.viewDistance, 1.2f) << "written back by index";
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kNextMipMap);
+    EXPECT_EQ(shown(menu, "Mipmap"), "Trilinear") << "stays at the top";
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kNextResolution);
+    EXPECT_EQ(shown(menu, "Resolution"), "640 x 480 x 16");
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kNextDevice);  // the second device lacks 640 x 480
+    EXPECT_EQ(shown(menu, "Device"), "Second Adapter");
+    EXPECT_EQ(menu->getSelectedMode(), nullptr);
+
+    std::filesystem::remove(_folder.path() / "userdata" / "settings.cfg");
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kResetDefault);
+    EXPECT_EQ(profileVideo().filter, 2) << "nothing changes without a defaults profile";
+    key(0);
+    EXPECT_TRUE(menu->isStopped());
 }

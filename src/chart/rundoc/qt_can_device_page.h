@@ -1,0 +1,50 @@
+#pragma once
+// The CAN device channel page over Qt 6 Widgets: the name, the parameter list with the editor
+// of the selected parameter, the typical configurations, SEND and READ, OK and Cancel, all
+// driving a CCanDevicePage. OK that does not apply keeps the page open.
+
+#include "chart/rundoc/can_device_page.h"
+#include "chart/rundoc/rt.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+
+class QtCanDevicePage : public QDialog {
+public:
+    QtCanDevicePage(CRtParms& parms, QWidget* parent = nullptr);
+    bool HasTable() const { return m_Page.HasTable(); }
+    void accept() override;
+    CCanDevicePage& Page() { return m_Page; }
+
+    QLineEdit* m_pName = nullptr;
+    QListWidget* m_pList = nullptr;
+    QLineEdit* m_pValue = nullptr;
+    QLabel* m_pCheck = nullptr;
+    QLabel* m_pRange = nullptr;
+    QRadioButton* m_pRadio0 = nullptr;
+    QRadioButton* m_pRadio1 = nullptr;
+    QComboBox* m_pOptions = nullptr;
+    QListWidget* m_pTemplates = nullptr;
+
+private:
+    void showDetail();
+    void refreshRows();
+
+    CCanDevicePage m_Page;
+    bool m_bUpdating = false;
+};
+
+// The document's page host over Qt: the CAN device page; pages not built here answer Cancel.
+class QtRtPageHost : public CRtPageHost {
+public:
+    explicit QtRtPageHost(QWidget* parent = nullptr) : m_pParent(parent) {}
+    int ShowChannelPage(const std::string& title, CRtParms& parms) override;
+
+private:
+    QWidget* m_pParent;
+};

@@ -1,0 +1,135 @@
+#include "online/race_control_game.h"
+
+#include "content/multiplayer_settings.h"
+#include "core/time/clock.h"
+#include "game/race/competitor.h"
+#include "game/race/race.h"
+#include "game/race/race_marshall.h"
+#include "game/race/race_view.h"
+#include "game/race/season.h"
+#include "track/tree.h"
+
+#include <cctype>
+
+namespace VykOnline {
+
+namespace {
+
+VykVORNX::Race* currentRace() {
+    VykVORNX::Season* season = VykVORNX::Season::getCurrent();
+    return season ? season->getCurrentRace() : nullptr;
+}
+
+VykVORNX::Tree* currentTree() {
+    VykVORNX::Race* race = currentRace();
+    VykVORNX::RaceMarshall* marshal = race ? race->getMarshall() : nullptr;
+    return marshal ? marshal->getTree() : nullptr;
+}
+
+} // namespace
+
+std::array<std::uint8_t, 16> guidBytes(const std::string& text) {
+    std::array<std::uint8_t, 16> bytes{};
+    static const int kGroups[] = {8, 4, 4, 4, 12};
+    std::string digits;
+    std::size_t at = 0;
+    for (int g = 0; g < 5; ++g) {
+        if (g > 0) {
+            if (at >= text.size() || text[at] != '-')
+                return {};
+            ++at;
+        }
+        for (int i = 0; i < kGroups[g]; ++i, ++at) {
+            if (at >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[at])))
+                return {};
+            digits += text[at];
+        }
+    }
+    if (at != text.size())
+        return {};
+    const auto byteAt = [&digits](std::size_t i) {
+        return static_cast<std::uint8_t>(std::stoul(digits.substr(2 * i, 2), nullptr, 16));
+    };
+    // Data1, Data2 and Data3 are stored little-endian, Data4 as written.
+    static const std::size_t kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (std::size_t i = 0; i < 16; ++i)
+        bytes[i] = byteAt(kOrder[i]);
+    return bytes;
+}
+
+std::array<std::uint8_t, 16> RaceControlGame::currentVehicle() {
+    return guidBytes(VykVORNX::MultiplayerSettings::getSingletonPtr()->getPlayerVehicle());
+}
+
+void RaceControlGame::showLaneChoice(bool choice) {
+    VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice = choice;
+}
+
+void RaceControlGame::assignLane(int lane, bool) {
+    VykVORNX::MultiplayerSettings::getSingletonPtr()->lane = lane;
+}
+
+void RaceControlGame::armTree() {
+    if (VykVORNX::Tree* tree = currentTree())
+        tree->arm();
+}
+
+void RaceControlGame::startTree(double startSeconds, double opponentSeconds) {
+    VykVORNX::Race* race = currentRace();
+    VykVORNX::Tree* tree = currentTree();
+    if (!race || !tree)
+        return;
+    const auto first = static_cast<float>(startSeconds);
+    const auto second = static_cast<float>(opponentSeconds);
+    VykVORNX::Competitor* left = race->getLeft();
+    VykVORNX::Competitor* right = race->getRight();
+    // The local human's lane starts first; a lane without a competitor is disqualified.
+    if (left) {
+        const bool human = left->isLocalHuman();
+        tree->setLaneDelay(human ? 0 : 1, first);
+        if (human && !right)
+            tree->disqualifyLane(1);
+        else
+            tree->setLaneDelay(human ? 1 : 0, second);
+    } else if (right) {
+        const bool human = right->isLocalHuman();
+        tree->setLaneDelay(human ? 1 : 0, first);
+        if (human)
+            tree->disqualifyLane(0);
+        else
+            tree->setLaneDelay(1, second);
+    }
+    tree->start(true);
+}
+
+int RaceControlGame::laneOfSlot(std::int16_t slot) {
+    VykVORNX::Competitor* competitor = VykVORNX::Competitor::findBySlot(slot);
+    return competitor ? competitor->getLane() : -1;
+}
+
+int RaceControlGame::fallbackTreeLane() {
+    VykVORNX::Race* race = currentRace();
+    if (!race)
+        return -1;
+    if (VykVORNX::Competitor* left = race->getLeft())
+        return left->isLocalHuman() ? 1 : 0;
+    if (VykVORNX::Competitor* right = race->getRight())
+        return right->isLocalHuman() ? 0 : 1;
+    return -1;
+}
+
+bool RaceControlGame::isLocalSlot(std::int16_t slot) {
+    // Also true when neither exists: an update for nobody is dropped.
+    return VykVORNX::Competitor::findBySlot(slot) == VykVORNX::Competitor::findLocalCompetitor();
+}
+
+bool RaceControlGame::raceClock(double& seconds) {
+    VykVORNX::RaceView* view = VykVORNX::RaceView::getInstance();
+    VykTime::Clock* clock = view ? view->getRaceClock() : nullptr;
+    if (!clock)
+        return false;
+    seconds = clock->getElapsed();
+    return true;
+}
+
+} // namespace VykOnline

@@ -1,0 +1,35 @@
+#pragma once
+// The networked race's game side over race control: the lanes of the competitors by their
+// arena slots, the local competitor, the current race's light tree and the race clock.
+// Installed by the lobby client while the on-line client runs; the tuning hub's lane and run
+// actions, network competitors and the remote car's replay join when race control and the
+// tuning screens offer them.
+
+#include "online/network_race.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace VykOnline {
+
+// The 16 bytes of a GUID text ("00000040-0202-4d37-BD1C-9FC8B9F5786D"): the first three groups
+// little-endian, the last two as written; all zero when the text is no GUID.
+std::array<std::uint8_t, 16> guidBytes(const std::string& text);
+
+class RaceControlGame : public NetworkRaceGame {
+public:
+    // The player's vehicle of the multiplayer settings.
+    std::array<std::uint8_t, 16> currentVehicle() override;
+    // The multiplayer settings' run-time lane and lane-choice flag follow the arena.
+    void showLaneChoice(bool choice) override;
+    void assignLane(int lane, bool markerShown) override;
+    void armTree() override;
+    void startTree(double startSeconds, double opponentSeconds) override;
+    int laneOfSlot(std::int16_t slot) override;
+    int fallbackTreeLane() override;
+    bool isLocalSlot(std::int16_t slot) override;
+    bool raceClock(double& seconds) override;
+};
+
+} // namespace VykOnline

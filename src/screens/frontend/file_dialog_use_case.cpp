@@ -1,0 +1,296 @@
+#include "screens/frontend/file_dialog_use_case.h"
+
+#include "content/game_file_store.h"
+#include "core/events/trigger_event.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/frontend_local.h"
+#include "ui/widgets/domain_events.h"
+#include "ui/widgets/edit_box.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/widget.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace VykVORNX {
+
+namespace {
+
+constexpr const char* kReplayExtension = ".rpl";
+
+enum FileDialogDomains {
+    kLine1Text = 5, kLineBar1 = 16, kLineBar9 = 24, kShadingOdd = 25, kShadingEven = 26, kSetTextString = 28
+};
+
+using namespace FrontEndKeys;
+
+} // namespace
+
+FileDialogUseCase::FileDialogUseCase(const std::string& layoutPath, bool saveMode)
+    : UseCase("FileDialogUseCase"), _saveMode(saveMode) {
+    const std::pair<const char*, int> triggers[] = {
+        {"BUTTON_1_ACTIVE", kAction}, {"BUTTON_2_ACTIVE", kRemove}, {"BUTTON_3_ACTIVE", kCancel},
+        {"LIST_SCROLL", kListScroll}, {"SCROLL_DRAG", kScrollDrag}, {"TYPE_TEXT", kTypeText}};
+    for (const auto& [name, id] : triggers)
+        registerTriggerEvent(name, id);
+    for (int line = 1; line <= kLines; ++line)
+        registerTriggerEvent("LINE_" + std::to_string(line) + "_SELECT", kLine1 + line - 1);
+    const std::pair<const char*, int> domains[] = {
+        {"ACTION_TEXT", 1},        {"CANCEL_TEXT", 2},        {"REMOVE_TEXT", 3},        {"TITLE_TEXT", 4},
+        {"SCROLL_VALUE", 14},      {"LIST_SCROLL_VALUE", 14}, {"SCROLL_RANGE", 15},      {"LIST_SCROLL_RANGE", 15},
+        {"LINE_GREY_1_VIS", kShadingOdd}, {"LINE_GREY_2_VIS", kShadingEven}, {"SET_TEXT_STRING", kSetTextString}};
+    for (const auto& [name, id] : domains)
+        registerDomainEvent(name, id);
+    for (int line = 1; line <= kLines; ++line) {
+        registerDomainEvent("LINE_" + std::to_string(line) + "_TEXT", kLine1Text + line - 1);
+        registerDomainEvent("LINE_GREEN_" + std::to_string(line) + "_VIS", kLineBar1 + line - 1);
+    }
+    using F = FileDialogUseCase;
+    _stateMachine.addTransition(kAction, kShown, &F::runAction, kShown);
+    _stateMachine.addTransition(kRemove, kShown, &F::askDelete, kShown);
+    _stateMachine.addTransition(kCancel, kShown, &F::cancel, kShown);
+    _stateMachine.addTransition(kListScroll, kShown, &F::scrollList, kShown);
+    _stateMachine.addTransition(kScrollDrag, kShown, &F::scrollList, kShown);
+    for (int line = kLine1; line <= kLine9; ++line)
+        _stateMachine.addTransition(static_cast<Events>(line), kShown, &F::selectLine, kShown);
+    _stateMachine.addTransition(kTypeText, kShown, &F::typeName, kShown);
+    _stateMachine.addTransition(kDeleteConfirmed, kShown, &F::deleteSelectedFile, kShown);
+    _stateMachine.addTransition(kRefresh, kShown, &F::refresh, kShown);
+    try {
+        FrontEnd::requireScreen(addScreen(kScreen, layoutPath), layoutPath, "FileDialogUseCase")
+            ->addBinding(kEscapeCode, kEscapeClass, kCancel, kKeyDown);
+    } catch (const VykError::Error&) {
+        setDone(true);
+    }
+}
+
+FileDialogUseCase::~FileDialogUseCase() {
+    FrontEnd::unregisterScreen(this);
+}
+
+void FileDialogUseCase::onStart() {
+    if (getScreen(kScreen) == nullptr)
+        setDone(true);
+    showScreen(kScreen);
+    buildFileList();
+    fillLines();
+    resetView();
+}
+
+void FileDialogUseCase::onStop() {
+    hideAllScreens();
+}
+
+void FileDialogUseCase::onResume(UseCase*) {
+    refresh();
+}
+
+void FileDialogUseCase::handleEvent(int id) {
+    _stateMachine.event(static_cast<Events>(id), this);
+}
+
+int FileDialogUseCase::maxTopIndex() const {
+    return std::max(0, int(_fileList.size()) - kLines);
+}
+
+bool FileDialogUseCase::isListed(const std::string& name) const {
+    return !name.empty() && std::find(_fileList.begin(), _fileList.end(), name) != _fileList.end();
+}
+
+bool FileDialogUseCase::savingNameAllowed(const std::string& name) const {
+    if (name.empty() || name.find("..") != std::string::npos || name.find_first_of("/\\") != std::string::npos)
+        return false;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    // The path the store would write must be its own folder's file of that name.
+    const GameFileStore& store = getGameFileStore();
+    const std::string path = store.gameFilePath(name + _fileExtension, _fileType);
+    const std::string folder = store.savePath + "\\" + _fileType + "\\";
+    return !path.empty() && path.compare(0, folder.size(), folder) == 0 &&
+           path.find_first_of("/\\", folder.size()) == std::string::npos;
+}
+
+void FileDialogUseCase::showError(const std::string& title, const std::string& message) {
+    setScreenSensitive(false);
+    ConfirmDialogUseCase::showConfirmDialog(title, message, "", "OK", this, kRefresh, 0);
+}
+
+void FileDialogUseCase::setScreenSensitive(bool sensitive) {
+    if (VykUi::Widget* screen = getScreen(kScreen))
+        screen->setSensitive(sensitive, false);
+}
+
+void FileDialogUseCase::setLineHighlight(int id, bool visible) {
+    sendDomainEvent(kScreen, VykUi::DomainVisibleEvent(id, visible ? 1 : 0));
+}
+
+void FileDialogUseCase::hideLineBars() {
+    for (int id = kLineBar1; id <= kLineBar9; ++id)
+        setLineHighlight(id, false);
+}
+
+void FileDialogUseCase::showShading() {
+    setLineHighlight(kShadingOdd, false);
+    setLineHighlight(kShadingEven, false);
+    setLineHighlight(_topIndex % 2 == 0 ? kShadingEven : kShadingOdd, true);
+}
+
+void FileDialogUseCase::buildFileList() {
+    _fileList.clear();
+    for (std::string entry : getGameFileStore().listGameFiles(_fileType, "*" + _fileExtension, _fileMagic, _fileVersion,
+                                                              true)) {
+        if (const std::size_t dot = entry.rfind('.'); dot != std::string::npos)
+            entry.erase(dot);
+        if (const std::size_t slash = entry.find_last_of("/\\"); slash != std::string::npos)
+            entry.erase(0, slash + 1);
+        _fileList.push_back(entry);
+    }
+}
+
+void FileDialogUseCase::fillLines() {
+    for (int line = 0; line < kLines; ++line)
+        FrontEnd::sendText(this, kScreen, kLine1Text + line, "");
+    auto it = _fileList.begin();
+    for (int skipped = 0; skipped < _topIndex && it != _fileList.end(); ++skipped)
+        ++it;
+    for (int line = 0; line < kLines && it != _fileList.end(); ++line, ++it)
+        FrontEnd::sendText(this, kScreen, kLine1Text + line, *it);
+}
+
+void FileDialogUseCase::resetView() {
+    _topIndex = 0;
+    VykUi::Widget* screen = getScreen(kScreen);
+    VykUi::ScrollBar* bar = nullptr;
+    if (screen != nullptr) {
+        bar = dynamic_cast<VykUi::ScrollBar*>(screen->findWidget("StandardScroll_ScrollBar", false));
+        if (bar == nullptr)
+            bar = dynamic_cast<VykUi::ScrollBar*>(screen->findWidget("Scroll", false));
+    }
+    if (bar != nullptr && bar->getSlider() != nullptr) {
+        const int count = int(_fileList.size());
+        bar->getSlider()->setValue(float(_topIndex));
+        bar->setVisibleItemCount(std::min(count, 7));
+        bar->setItemCount(count);
+        // The slider's value is the top line: it runs to the last top that fills the nine
+        // lines, and an empty range keeps the thumb at 0.
+        if (maxTopIndex() > 0) {
+            bar->getSlider()->setRange(float(maxTopIndex()), 0.0f);
+        } else {
+            bar->getSlider()->setRange(1.0f, 0.0f);
+            bar->getSlider()->setThumbSize(0.0f);
+        }
+        bar->getSlider()->setValue(0.0f);
+    }
+    showShading();
+    _selectedName = _fileList.empty() ? std::string() : _fileList.front();
+    if (!_selectedName.empty())
+        _selectedLine = 1;
+    setLineHighlight(kLineBar1, true);
+    for (int id = kLineBar1 + 1; id <= kLineBar9; ++id)
+        setLineHighlight(id, false);
+}
+
+void FileDialogUseCase::selectLine() {
+    VykUi::TriggerEvent* event = getCurrentTriggerEvent();
+    const std::string source = event != nullptr && event->getWidget() != nullptr ? event->getWidget()->getName() : "";
+    hideLineBars();
+    std::string lineName;
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        const std::size_t at = source.find(digit, 1);
+        if (at != std::string::npos) {
+            _selectedLine = digit - '0';
+            lineName = std::string("Line") + digit + "_TextLine";
+            setLineHighlight(kLineBar1 + _selectedLine - 1, true);
+            break;
+        }
+    }
+    VykUi::Widget* screen = getScreen(kScreen);
+    if (!lineName.empty() && screen != nullptr)
+        if (auto* line = dynamic_cast<VykUi::TextLine*>(screen->findWidget(lineName, true))) {
+            _selectedName = line->getText();
+            FrontEnd::sendText(this, kScreen, kSetTextString, _selectedName);
+        }
+    if (_selectedName.empty()) {
+        _selectedLine = 0;
+        hideLineBars();
+    }
+    if (_saveMode)
+        FrontEnd::sendText(this, kScreen, kSetTextString, _selectedName);
+}
+
+void FileDialogUseCase::typeName() {
+    VykUi::TriggerEvent* event = getCurrentTriggerEvent();
+    if (auto* box = event != nullptr ? dynamic_cast<VykUi::EditBox*>(event->getWidget()) : nullptr)
+        _selectedName = box->getText();
+    hideLineBars();
+}
+
+void FileDialogUseCase::scrollList() {
+    const int position = _selectedLine + _topIndex;
+    VykUi::TriggerEvent* event = getCurrentTriggerEvent();
+    VykUi::Widget* source = event != nullptr ? event->getWidget() : nullptr;
+    VykUi::Slider* slider = dynamic_cast<VykUi::Slider*>(source);
+    if (slider == nullptr)
+        if (auto* bar = dynamic_cast<VykUi::ScrollBar*>(source))
+            slider = bar->getSlider();
+    const float value = slider != nullptr ? slider->getValue() : 0.0f;
+    _topIndex = std::isfinite(value) ? std::clamp(int(value), 0, maxTopIndex()) : 0;
+    fillLines();
+    showShading();
+    hideLineBars();
+    _selectedLine = position - _topIndex;
+    if (_selectedLine >= 1 && _selectedLine <= kLines)
+        setLineHighlight(kLineBar1 + _selectedLine - 1, true);
+}
+
+void FileDialogUseCase::runAction() {
+    if (_saveMode) {
+        VykUi::Widget* screen = getScreen(kScreen);
+        auto* entry = screen != nullptr ? dynamic_cast<VykUi::EditBox*>(screen->findWidget("EntryField_EditBox", false))
+                                        : nullptr;
+        _selectedName = entry != nullptr ? entry->getText() : std::string();
+    }
+    if (!_selectedName.empty())
+        fileAction();
+}
+
+void FileDialogUseCase::askDelete() {
+    setScreenSensitive(false);
+    ConfirmDialogUseCase::showConfirmDialog("delete", "Are you sure you want to delete the file?", "No", "Yes", this,
+                                            kDeleteConfirmed, 0);
+}
+
+// Only a listed file is deleted, through the store's own root and folder; with nothing (or a
+// name not in the list) selected, a Yes deletes nothing.
+void FileDialogUseCase::deleteSelectedFile() {
+    if (isListed(_selectedName)) {
+        GameFileStore& store = getGameFileStore();
+        const std::string file = _selectedName + _fileExtension;
+        if (_fileExtension == kReplayExtension) {
+            if (store.deleteGameFile(file, _fileType))
+                for (int part = 1; store.deleteGameFile(file + std::to_string(part), _fileType); ++part) {
+                }
+            store.deleteGameFile(file + "t", _fileType);
+        } else {
+            store.deleteGameFile(file, _fileType);
+        }
+        _fileList.remove(_selectedName);
+        _selectedName.clear();
+    }
+    fillLines();
+    resetView();
+    setScreenSensitive(true);
+}
+
+void FileDialogUseCase::refresh() {
+    setScreenSensitive(true);
+    showScreen(kScreen);
+    buildFileList();
+    fillLines();
+    resetView();
+}
+
+} // namespace VykVORNX

@@ -1,0 +1,96 @@
+#pragma once
+// The common file screen of the game, replay and tune dialogs: it lists the game files of one
+// folder whose header carries the kind's magic and version (files directly in the folder, not
+// in sub-folders), nine names at a time beside a scroll bar, keeps one name as the selection
+// (picked from a line, typed, or in save mode read from the entry field), deletes the selected
+// file after a question and runs the subclass's file action on the action button.
+//
+// Names reach the disk only in safe forms: loading and deleting take a name of the listed files
+// and nothing else, and a typed save name is refused (savingNameAllowed) when it holds "..", a
+// folder separator or a drive letter, or would not lie in the dialog's folder. The scroll bar
+// runs from 0 to the last top line that still fills the nine lines.
+//
+//   event                               action
+//   2 BUTTON_1_ACTIVE (action)          runAction
+//   3 BUTTON_2_ACTIVE (remove)          askDelete
+//   4 BUTTON_3_ACTIVE (cancel), Escape  stop
+//   5 LIST_SCROLL, 6 SCROLL_DRAG        scrollList
+//   7-15 LINE_1_SELECT..LINE_9_SELECT   selectLine
+//   16 TYPE_TEXT                        typeName
+//   17 (the delete question's Yes)      deleteSelectedFile
+//   18 (re-show; after a message)       refresh
+
+#include "core/usecase/state_machine.h"
+#include "core/usecase/use_case.h"
+
+#include <list>
+#include <string>
+
+namespace VykVORNX {
+
+class FileDialogUseCase : public VykApplication::UseCase {
+public:
+    enum Events : int {
+        kAction = 2, kRemove = 3, kCancel = 4, kListScroll = 5, kScrollDrag = 6, kLine1 = 7, kLine9 = 15, kTypeText = 16,
+        kDeleteConfirmed = 17, kRefresh = 18
+    };
+    enum States { kShown = 0 };
+    static constexpr int kScreen = 1;
+    static constexpr int kLines = 9;
+
+    ~FileDialogUseCase() override;
+
+    void onStart() override;
+    void onStop() override;
+    void onResume(UseCase* popped) override;
+    void handleEvent(int id) override;
+    // The subclass's load or save of _selectedName + _fileExtension.
+    virtual void fileAction() {}
+
+    const std::list<std::string>& getFileList() const { return _fileList; }
+    const std::string& getSelectedName() const { return _selectedName; }
+    int getTopIndex() const { return _topIndex; }
+    int getSelectedLine() const { return _selectedLine; }
+    // The highest top line: the list's length less the nine lines, at least 0.
+    int maxTopIndex() const;
+    bool isListed(const std::string& name) const;  // one of the listed names
+
+protected:
+    FileDialogUseCase(const std::string& layoutPath, bool saveMode);
+
+    // Whether a typed name may be saved in the dialog's folder.
+    bool savingNameAllowed(const std::string& name) const;
+    // Shows a one-button message above the dialog, whose OK refreshes the dialog.
+    void showError(const std::string& title, const std::string& message);
+
+    std::list<std::string> _fileList;
+    std::string _fileType;
+    std::string _fileExtension;
+    std::string _selectedName;
+    std::string _fileMagic;
+    std::string _fileVersion;
+    bool _saveMode;
+    int _topIndex = 0;
+    int _selectedLine = 0;
+
+private:
+    void buildFileList();
+    void fillLines();
+    void resetView();
+    void selectLine();
+    void typeName();
+    void scrollList();
+    void runAction();
+    void askDelete();
+    void deleteSelectedFile();
+    void refresh();
+    void cancel() { stop(); }
+    void setLineHighlight(int id, bool visible);
+    void hideLineBars();
+    void showShading();
+    void setScreenSensitive(bool sensitive);
+
+    VykApplication::StateMachine<Events, 19, States, 1, FileDialogUseCase> _stateMachine;
+};
+
+} // namespace VykVORNX

@@ -1,0 +1,86 @@
+#include "screens/frontend/load_game_use_case.h"
+
+#include "content/game_file_store.h"
+#include "content/season_file.h"
+#include "content/single_player_settings.h"
+#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/saved_game_season.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/frontend/main_menu_use_case.h"
+
+#include <algorithm>
+
+namespace VykVORNX {
+
+LoadGameUseCase* LoadGameUseCase::getInstance() {
+    if (s_instance == nullptr) {
+        s_instance = FrontEnd::registerScreen(new LoadGameUseCase());
+    }
+    return s_instance;
+}
+
+LoadGameUseCase::LoadGameUseCase() : FileDialogUseCase("Data\\Screens\\LoadGame.sdf", false) {
+    _fileType = "Game";
+    _fileExtension = ".gam";
+    _fileMagic = getSavedGameMagic();
+    _fileVersion = getSavedGameVersion();
+}
+
+LoadGameUseCase::~LoadGameUseCase() {
+    s_instance = nullptr;
+}
+
+void LoadGameUseCase::onStop() {
+    hideAllScreens();
+    // Opened from the standings screen, that screen gets its place back.
+    FrontEndServices::call(FrontEndServices::get().reactivateStandings);
+}
+
+void LoadGameUseCase::reportLoadError() {
+    showError("LOAD ERROR", "Unable to load this file");
+}
+
+void LoadGameUseCase::fileAction() {
+    std::vector<std::uint8_t> body;
+    const int length = isListed(_selectedName)
+                           ? getGameFileStore().loadGameFile(_selectedName + _fileExtension, _fileType, _fileMagic,
+                                                             _fileVersion, body, false)
+                           : -1;
+    if (length <= 0 || !loadBody(body, std::size_t(length)))
+        reportLoadError();
+}
+
+bool LoadGameUseCase::loadBody(const std::vector<std::uint8_t>& body, std::size_t length) {
+    length = std::min(length, body.size());
+    if (length <= kSettingsBlock)
+        return false;
+    // The settings text ends at its zero byte within the block.
+    const auto end = std::find(body.begin(), body.begin() + kSettingsBlock, std::uint8_t(0));
+    if (end == body.begin() + kSettingsBlock)
+        return false;
+    const std::string settings(body.begin(), end);
+    const std::uint8_t* seasonBody = body.data() + kSettingsBlock;
+    const std::size_t seasonLength = length - kSettingsBlock;
+    SavedGameSeason& season = SavedGameSeason::get();
+    if (season.hasSeason()) {
+        if (!season.readIntoCurrent || !season.readIntoCurrent(seasonBody, seasonLength))
+            return false;
+        SinglePlayerSettings::getSingletonPtr()->fromXml(settings);
+        hideAllScreens();
+        setDone(true);
+        if (season.continueLoaded)
+            season.continueLoaded();
+        return true;
+    }
+    if (!season.readIntoNew || !season.readIntoNew(seasonBody, seasonLength))
+        return false;
+    SinglePlayerSettings::getSingletonPtr()->fromXml(settings);
+    hideAllScreens();
+    setDone(true);
+    MainMenuUseCase::getInstance()->hideAllScreens();
+    if (season.startLoaded)
+        season.startLoaded();
+    return true;
+}
+
+} // namespace VykVORNX

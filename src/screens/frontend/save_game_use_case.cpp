@@ -1,0 +1,67 @@
+#include "screens/frontend/save_game_use_case.h"
+
+#include "content/game_file_store.h"
+#include "content/season_file.h"
+#include "content/single_player_settings.h"
+#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/saved_game_season.h"
+#include "screens/frontend/screen_registry.h"
+
+#include <cstring>
+
+namespace VykVORNX {
+
+SaveGameUseCase* SaveGameUseCase::getInstance() {
+    if (s_instance == nullptr)
+        s_instance = FrontEnd::registerScreen(new SaveGameUseCase());
+    return s_instance;
+}
+
+SaveGameUseCase::SaveGameUseCase() : FileDialogUseCase("Data\\Screens\\SaveGame.sdf", true) {
+    _fileType = "Game";
+    _fileExtension = ".gam";
+    _fileMagic = getSavedGameMagic();
+    _fileVersion = getSavedGameVersion();
+}
+
+SaveGameUseCase::~SaveGameUseCase() {
+    s_instance = nullptr;
+}
+
+void SaveGameUseCase::onStop() {
+    hideAllScreens();
+    FrontEndServices::call(FrontEndServices::get().reactivateStandings);
+}
+
+void SaveGameUseCase::reportSaveError() {
+    showError("Save error", "The file was not saved");
+}
+
+bool SaveGameUseCase::buildBody(std::vector<std::uint8_t>& body) {
+    const SavedGameSeason& season = SavedGameSeason::get();
+    if (!season.hasSeason() || !season.write)
+        return false;
+    const std::string settings = SinglePlayerSettings::getSingletonPtr()->toXml();
+    if (settings.size() >= kSettingsBlock)
+        return false;  // the block keeps at least one zero byte after the text
+    body.assign(kSettingsBlock, 0);
+    std::memcpy(body.data(), settings.data(), settings.size());
+    std::vector<std::uint8_t> seasonBody;
+    if (!season.write(seasonBody, kSeasonRoom) || seasonBody.size() > kSeasonRoom)
+        return false;
+    body.insert(body.end(), seasonBody.begin(), seasonBody.end());
+    return true;
+}
+
+void SaveGameUseCase::fileAction() {
+    std::vector<std::uint8_t> body;
+    if (!savingNameAllowed(_selectedName) || !buildBody(body) ||
+        !getGameFileStore().saveGameFile(_selectedName + _fileExtension, _fileType, _fileMagic, _fileVersion,
+                                         body.data(), body.size(), false)) {
+        reportSaveError();
+        return;
+    }
+    stop();
+}
+
+} // namespace VykVORNX

@@ -1,0 +1,45 @@
+#include "screens/frontend/save_replay_use_case.h"
+
+#include "content/game_file_store.h"
+#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/replay_viewer_hooks.h"
+
+namespace VykVORNX {
+
+namespace {
+
+constexpr const char* kReplayRepository = "aReplayRepository";
+
+} // namespace
+
+SaveReplayUseCase* SaveReplayUseCase::getInstance() {
+    if (s_instance == nullptr)
+        s_instance = FrontEnd::registerScreen(new SaveReplayUseCase());
+    return s_instance;
+}
+
+SaveReplayUseCase::SaveReplayUseCase() : FileDialogUseCase("Data\\Screens\\SaveReplay.sdf", true) {
+    _fileType = "Replay";
+    _fileExtension = ".rpl";
+    _fileMagic = ReplayViewerHooks::get().magic;
+    _fileVersion = ReplayViewerHooks::get().version;
+}
+
+SaveReplayUseCase::~SaveReplayUseCase() {
+    s_instance = nullptr;
+}
+
+void SaveReplayUseCase::fileAction() {
+    if (!savingNameAllowed(_selectedName)) {
+        showError("Save error", "The file was not saved");
+        return;
+    }
+    GameFileStore& store = getGameFileStore();
+    store.saveGameFile(kReplayRepository, _fileType, _fileMagic, _fileVersion, nullptr, 0, false);
+    const ReplayViewerHooks& viewer = ReplayViewerHooks::get();
+    if (viewer.saveReplay)
+        viewer.saveReplay(store.savePath + "\\" + _fileType, GameFileStore::cleanName(_selectedName), _fileExtension);
+    stop();
+}
+
+} // namespace VykVORNX

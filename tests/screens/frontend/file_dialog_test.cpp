@@ -1,0 +1,350 @@
+// The file dialogs on the shipped layouts over a temporary store: the list arithmetic, the
+// selection and its bar, deleting, the saved-game framing, and the names and bodies that are
+// refused.
+
+#include "option_screens_test_support.h"
+
+#include "content/game_file_store.h"
+#include "content/single_player_settings.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/load_game_use_case.h"
+#include "screens/frontend/main_menu_use_case.h"
+#include "screens/frontend/save_game_use_case.h"
+#include "screens/frontend/saved_game_season.h"
+#include "screens/frontend/screen_registry.h"
+#include "ui/widgets/edit_box.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/text_line.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using VykApplication::UseCase;
+using VykVORNX::ConfirmDialogUseCase;
+using VykVORNX::FileDialogUseCase;
+using VykVORNX::LoadGameUseCase;
+using VykVORNX::SaveGameUseCase;
+using VykVORNX::SavedGameSeason;
+
+namespace {
+
+constexpr std::size_t kBlock = 102400;
+
+// A season whose saved-game body is a fixed byte pattern, recording what it was given to read.
+struct ScriptedSeason {
+    bool exists = true;
+    std::vector<std::uint8_t> body;
+    bool parses = true;
+    std::vector<std::uint8_t> read;
+    int continued = 0;
+    int started = 0;
+    void install() {
+        SavedGameSeason& season = SavedGameSeason::get();
+        season.exists = [this] { return exists; };
+        season.write = [this](std::vector<std::uint8_t>& out, std::size_t limit) {
+            if (body.size() > limit)
+                return false;
+            out.insert(out.end(), body.begin(), body.end());
+            return true;
+        };
+        auto reader = [this](const std::uint8_t* data, std::size_t length) {
+            if (!parses)
+                return false;
+            read.assign(data, data + length);
+            return true;
+        };
+        season.readIntoCurrent = reader;
+        season.readIntoNew = reader;
+        season.continueLoaded = [this] { ++continued; };
+        season.startLoaded = [this] { ++started; };
+    }
+};
+
+class FileDialogs : public VykFrontEndTest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        for (std::size_t i = 0; i < 5000; ++i)
+            season.body.push_back(std::uint8_t(i * 7 + 3));
+        season.install();
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setPlayerName("Saver");
+    }
+    void TearDown() override {
+        SavedGameSeason::get() = SavedGameSeason();
+        ScreenTest::TearDown();
+    }
+    std::filesystem::path gameFile(const std::string& name) { return userFile("Game", name); }
+    // A saved game of another run: a valid header and the given body.
+    void storeGame(const std::string& name, const std::vector<std::uint8_t>& body) {
+        ASSERT_TRUE(VykVORNX::getGameFileStore().saveGameFile(name, "Game", "VSFF", "0100", body.data(), body.size(), false));
+    }
+    std::vector<std::uint8_t> savedBody(const std::string& settings, std::size_t seasonBytes) {
+        std::vector<std::uint8_t> body(kBlock, 0);
+        std::copy(settings.begin(), settings.end(), body.begin());
+        for (std::size_t i = 0; i < seasonBytes; ++i)
+            body.push_back(std::uint8_t(i + 1));
+        return body;
+    }
+    std::string line(UseCase* dialog, int number) {
+        auto* text = widget<VykUi::TextLine>(dialog, "Line" + std::to_string(number) + "_TextLine", 1);
+        return text ? text->getText() : "(none)";
+    }
+    bool barShown(UseCase* dialog, int number) {
+        VykUi::Widget* bar = widget<VykUi::Widget>(dialog, "Line" + std::to_string(number) + "_Bar", 1);
+        return bar && bar->isVisible();
+    }
+    void scrollTo(FileDialogUseCase* dialog, float top) {
+        VykUi::Slider* slider = widget<VykUi::ScrollBar>(dialog, "StandardScroll_ScrollBar", 1)->getSlider();
+        slider->setValue(top);
+        raise(dialog, FileDialogUseCase::kScrollDrag, slider);
+    }
+    void pickLine(FileDialogUseCase* dialog, int number) {
+        raise(dialog, FileDialogUseCase::kLine1 + number - 1,
+              widget<VykUi::Widget>(dialog, "Line" + std::to_string(number) + "_Button", 1));
+    }
+    void typeSaveName(SaveGameUseCase* dialog, const std::string& name) {
+        widget<VykUi::EditBox>(dialog, "EntryField_EditBox", 1)->setText(name);
+    }
+    const ConfirmDialogUseCase* message() const {
+        auto* dialog = ConfirmDialogUseCase::findInstance();
+        return dialog != nullptr && dialog->isActive() ? dialog : nullptr;
+    }
+    ScriptedSeason season;
+};
+
+} // namespace
+
+TEST_F(FileDialogs, FileDialogScrollRangeEndsAtTheLastFullPage) {
+    const std::vector<std::uint8_t> body = savedBody("<SETTINGS/>", 8);
+    for (int i = 1; i <= 11; ++i)
+        storeGame("game" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".gam", body);
+    std::filesystem::create_directories(gameFile("Sub"));
+    std::filesystem::copy_file(gameFile("game01.gam"), gameFile("Sub") / "nested.gam");
+    LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
+    dialog->start();
+    ASSERT_EQ(dialog->getFileList().size(), 11u) << "files in sub-folders are not listed";
+    std::vector<std::string> names(dialog->getFileList().begin(), dialog->getFileList().end());
+    VykUi::ScrollBar* bar = widget<VykUi::ScrollBar>(dialog, "StandardScroll_ScrollBar", 1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getItemCount(), 11);
+    EXPECT_EQ(bar->getVisibleItemCount(), 7);
+    EXPECT_EQ(bar->getSlider()->getUpper(), 2.0f) << "the last top line that fills nine lines";
+    EXPECT_EQ(line(dialog, 1), names[0]);
+    EXPECT_EQ(dialog->getSelectedName(), names[0]);
+
+    pickLine(dialog, 3);
+    EXPECT_EQ(dialog->getSelectedName(), names[2]);
+    EXPECT_TRUE(barShown(dialog, 3));
+    scrollTo(dialog, 1.0f);
+    EXPECT_TRUE(barShown(dialog, 2)) << "the bar stays on the selected name";
+    scrollTo(dialog, 2.0f);
+    EXPECT_TRUE(barShown(dialog, 1));
+    EXPECT_EQ(line(dialog, 1), names[2]);
+    EXPECT_EQ(line(dialog, 9), names[10]);
+    scrollTo(dialog, 9.0f);  // past the end: the last full page, never an empty one
+    EXPECT_EQ(dialog->getTopIndex(), 2);
+    EXPECT_EQ(line(dialog, 9), names[10]);
+}
+
+TEST_F(FileDialogs, AShortListHasAnEmptyScrollRange) {
+    storeGame("only.gam", savedBody("<SETTINGS/>", 8));
+    LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
+    dialog->start();
+    VykUi::Slider* slider = widget<VykUi::ScrollBar>(dialog, "StandardScroll_ScrollBar", 1)->getSlider();
+    EXPECT_EQ(slider->getUpper(), 1.0f);
+    EXPECT_EQ(slider->getLower(), 0.0f);
+    EXPECT_EQ(slider->getThumbSize(), 0.0f);
+    scrollTo(dialog, 1.0f);
+    EXPECT_EQ(dialog->getTopIndex(), 0);
+    EXPECT_EQ(line(dialog, 1), "only");
+    pickLine(dialog, 4);  // an empty line
+    EXPECT_EQ(dialog->getSelectedName(), "");
+    EXPECT_EQ(dialog->getSelectedLine(), 0);
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_FALSE(barShown(dialog, i)) << i;
+}
+
+TEST_F(FileDialogs, SavedGameFramingMatchesTheHeaderBlockSeasonAndPadding) {
+    SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
+    dialog->start();
+    typeSaveName(dialog, "season one");
+    dialog->handleEvent(FileDialogUseCase::kAction);
+    EXPECT_TRUE(dialog->isStopped());
+    const std::string settings = VykVORNX::SinglePlayerSettings::getSingletonPtr()->toXml();
+    std::string expected = "VSFF0100" + std::string(8, ' ');  // magic, version, eight blanks
+    expected += settings + std::string(kBlock - settings.size(), '\0');
+    expected += std::string(season.body.begin(), season.body.end());
+    const std::size_t payload = kBlock + season.body.size();
+    expected += std::string((payload / 8 + 1) * 8 - payload, '\0');
+    const std::string written = VykFilesTest::readBytes(gameFile("season one.gam"));
+    EXPECT_EQ(written.size(), 16u + 107408u);
+    EXPECT_TRUE(written == expected) << "the file differs from the framing laid out field by field";
+}
+
+TEST_F(FileDialogs, SaveNamesThatLeaveTheFolderAreRefused) {
+    SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
+    for (const std::string name : {"../up", "..", "a/b", "a\\b", "C:drive", "x..y"}) {
+        SCOPED_TRACE(name);
+        dialog->start();
+        typeSaveName(dialog, name);
+        dialog->handleEvent(FileDialogUseCase::kAction);
+        ASSERT_NE(message(), nullptr);
+        EXPECT_EQ(message()->getTitle(), "SAVE ERROR");
+        EXPECT_FALSE(dialog->isStopped());
+        ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+        dialog->stop();
+    }
+    EXPECT_FALSE(std::filesystem::exists(userFile("Game", "")) && !std::filesystem::is_empty(userFile("Game", "")));
+    EXPECT_FALSE(std::filesystem::exists(_folder.path() / "Userdata" / "up.gam"));
+}
+
+TEST_F(FileDialogs, BoundedWritersRefuseOversizeSettingsOrSeasonAndWriteNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"no season", [this] { season.exists = false; }},
+        {"season over its room", [this] { season.body.assign(SaveGameUseCase::kSeasonRoom + 1, 1); }},
+        {"settings over the block",
+         [] { VykVORNX::SinglePlayerSettings::getSingletonPtr()->setPlayerName(std::string(kBlock, 'n')); }}};
+    SaveGameUseCase* dialog = SaveGameUseCase::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScriptedSeason saved = season;
+        c.arrange();
+        dialog->start();
+        typeSaveName(dialog, "big");
+        dialog->handleEvent(FileDialogUseCase::kAction);
+        ASSERT_NE(message(), nullptr);
+        EXPECT_EQ(message()->getMessage(), "The file was not saved");
+        EXPECT_FALSE(std::filesystem::exists(gameFile("big.gam")));
+        ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+        dialog->stop();
+        season.exists = true;
+        season.body = saved.body;
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setPlayerName("Saver");
+    }
+}
+
+TEST_F(FileDialogs, LoadsCheckLengthsAndTakeTheSettingsOnlyAfterTheSeasonParses) {
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setPlayerName("Before");
+    std::vector<std::uint8_t> unterminated(kBlock + 16, 'x');
+    storeGame("short.gam", std::vector<std::uint8_t>(kBlock - 1, 0));
+    storeGame("unterminated.gam", unterminated);
+    storeGame("good.gam", savedBody("<SETTINGS><NAME>Loaded</NAME></SETTINGS>", 100));
+    LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
+    struct Case {
+        const char* name;
+        bool parses;
+        bool loads;
+    };
+    const Case cases[] = {{"short", true, false}, {"unterminated", true, false}, {"good", false, false}, {"good", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.parses ? "" : ", season does not parse"));
+        season.parses = c.parses;
+        season.read.clear();
+        dialog->start();
+        ASSERT_TRUE(dialog->isListed(c.name));
+        std::size_t index = 0;
+        for (const std::string& listed : dialog->getFileList()) {
+            if (listed == c.name)
+                break;
+            ++index;
+        }
+        // Scroll nothing; pick the name through its line.
+        pickLine(dialog, int(index) + 1);
+        dialog->handleEvent(FileDialogUseCase::kAction);
+        if (c.loads) {
+            EXPECT_EQ(message(), nullptr);
+            EXPECT_EQ(VykVORNX::SinglePlayerSettings::getSingletonPtr()->getPlayerName(), "Loaded");
+            // The season reads the rest of the body: 100 bytes and the store's padding.
+            ASSERT_GE(season.read.size(), 100u);
+            EXPECT_EQ(season.read[0], 1);
+            EXPECT_EQ(season.continued, 1);
+            EXPECT_TRUE(dialog->isDone());
+        } else {
+            ASSERT_NE(message(), nullptr);
+            EXPECT_EQ(message()->getTitle(), "LOAD ERROR");
+            EXPECT_EQ(VykVORNX::SinglePlayerSettings::getSingletonPtr()->getPlayerName(), "Before");
+            ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+        }
+        dialog->stop();
+    }
+}
+
+TEST_F(FileDialogs, DeleteTakesOnlyAListedNameAndNothingWhenNoneIsSelected) {
+    storeGame("keep.gam", savedBody("<SETTINGS/>", 8));
+    storeGame("drop.gam", savedBody("<SETTINGS/>", 8));
+    LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
+    dialog->start();
+    pickLine(dialog, 9);  // nothing there: no selection
+    dialog->handleEvent(FileDialogUseCase::kRemove);
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getMessage(), "Are you sure you want to delete the file?");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_TRUE(std::filesystem::exists(gameFile("keep.gam")) && std::filesystem::exists(gameFile("drop.gam")));
+
+    // A typed name is no listed name: "../keep" names nothing to delete.
+    const std::vector<std::string> names(dialog->getFileList().begin(), dialog->getFileList().end());
+    const int dropLine = names[0] == "drop" ? 1 : 2;
+    pickLine(dialog, dropLine);
+    EXPECT_EQ(dialog->getSelectedName(), "drop");
+    dialog->handleEvent(FileDialogUseCase::kRemove);
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_FALSE(std::filesystem::exists(gameFile("drop.gam")));
+    EXPECT_TRUE(std::filesystem::exists(gameFile("keep.gam")));
+    EXPECT_EQ(dialog->getFileList(), std::list<std::string>{"keep"});
+}
+
+TEST_F(FileDialogs, MainMenuRefusesToSaveBeforeASeasonExistsWithSaveError) {
+    season.exists = false;
+    int saveStarts = 0;
+    struct Stub : UseCase {
+        explicit Stub(int& starts) : UseCase("SaveGameUseCase"), _starts(starts) {}
+        void onStart() override { ++_starts, setDone(true); }
+        int& _starts;
+    };
+    auto* stub = new Stub(saveStarts);
+    _useCases->registerUseCase(stub);
+    VykVORNX::ScreenRegistry::add("SaveGameUseCase", [stub] { return stub; });
+    VykVORNX::MainMenuUseCase* menu = VykVORNX::MainMenuUseCase::getInstance();
+    menu->start();
+    update();
+    VykUi::Widget* save = widget<VykUi::Widget>(menu, "SaveGame");
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isSensitive()) << "SAVE_CURRENT_GAME is insensitive without a season";
+    menu->handleEvent(VykVORNX::MainMenuUseCase::kSaveCurrentGame);
+    EXPECT_EQ(saveStarts, 0);
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getTitle(), "SAVE ERROR");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_EQ(top(), menu);
+
+    season.exists = true;
+    menu->handleEvent(VykVORNX::MainMenuUseCase::kSaveCurrentGame);
+    EXPECT_EQ(saveStarts, 1);
+    update();
+    EXPECT_TRUE(save->isSensitive());
+}
+
+TEST_F(FileDialogs, EveryDialogLayoutBuildsWithOnlyNamesItsDialogKnows) {
+    // Nine line triggers, texts and bars, the scroll, the three buttons and their texts, the title
+    // and the two shadings; the save layouts add the entry field's trigger and text.
+    struct Layout {
+        const char* path;
+        std::size_t names;
+    };
+    const Layout layouts[] = {{"Data\\Screens\\LoadGame.sdf", 27 + 2 + 6 + 1 + 2},
+                              {"Data\\Screens\\SaveGame.sdf", 27 + 2 + 6 + 1 + 2 + 2},
+                              {"Data\\Screens\\LoadReplay.sdf", 27 + 2 + 6 + 1 + 2},
+                              {"Data\\Screens\\SaveReplay.sdf", 27 + 2 + 6 + 1 + 2 + 2}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.path);
+        const VykFrontEndTest::LayoutNames names = layoutNames(layout.path, SaveGameUseCase::getInstance());
+        EXPECT_EQ(names.unknown, std::vector<std::string>{});
+        EXPECT_EQ(names.known.size(), layout.names);
+    }
+}
