@@ -23,6 +23,7 @@
 #include "input/devices/vid_mapper.h"
 #include "files/scripts/vid_mapping.h"
 #include "platform/process/message_box.h"
+#include "screens/career/crew_chief_use_case.h"
 #include "screens/career/skill_level_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -327,6 +328,7 @@ void VORNXApplication::setFrontEndServices() {
     services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
     ScreenRegistry::add("DragRaceUseCase", [] { return DragRaceUseCase::getInstance(); });
     ScreenRegistry::add("SkillLevelUseCase", [] { return SkillLevelUseCase::getInstance(); });
+    ScreenRegistry::add("CrewChiefUseCase", [] { return CrewChiefUseCase::getInstance(); });
     ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };

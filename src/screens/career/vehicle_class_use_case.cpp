@@ -1,6 +1,7 @@
 #include "screens/career/vehicle_class_use_case.h"
 
 #include "content/multiplayer_settings.h"
+#include "screens/career/career_local.h"
 #include "content/single_player_settings.h"
 #include "core/developer_mode.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
@@ -16,11 +17,7 @@ namespace {
 constexpr const char* kVehicleClassLayout = "Data\\Screens\\VehicleClass.sdf";
 
 using namespace FrontEndKeys;
-
-bool multiplayerSession() {
-    const MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
-    return settings != nullptr && settings->sessionActive;
-}
+using Career::multiplayerSession;
 
 bool truckOffered() {
     const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();

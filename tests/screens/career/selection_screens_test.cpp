@@ -8,6 +8,9 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "content/crew_chief.h"
+#include "screens/career/crew_chief_use_case.h"
+#include "screens/career/crew_chief_values.h"
 #include "screens/career/skill_level_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
@@ -42,16 +45,22 @@ class SelectionScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(_folder.path() / "Data" / "Screens");
-        for (const char* layout : {"SkillLevel.sdf", "VehicleClass.sdf", "GeneralError.sdf", "GeneralMessage.sdf"})
+        fs::copy(fs::path(VYK_RUN_DIR) / "Data" / "Crew Chiefs", _folder.path() / "Data" / "Crew Chiefs");
+        for (const char* layout : {"CrewChief.sdf", "SkillLevel.sdf", "VehicleClass.sdf", "GeneralError.sdf", "GeneralMessage.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
         VykFile::FileSubsystem::createSingleton();
         auto* files = VykFile::FileSubsystem::getSingletonPtr();
+        files->addRoot(_folder.path().string() + "\\Data");  // the content folders, as the game adds it
         files->addRoot(files->getStartDirectory());
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         gameMode = addStub("GameModeUseCase");
         vehicles = addStub("PlayerVehicleSelectUseCase");
+        classes = addStub("VehicleClassUseCase");
     }
     void TearDown() override {
+        delete VykVORNX::CrewChiefUseCase::findInstance();
+        VykVORNX::CrewChiefList::releaseSingleton();
+        VykVORNX::resetCrewChiefValues();
         delete SkillLevelUseCase::findInstance();
         delete VehicleClassUseCase::findInstance();
         delete VykVORNX::ConfirmDialogUseCase::findInstance();
@@ -82,6 +91,7 @@ protected:
     std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
     StubScreen* gameMode = nullptr;
     StubScreen* vehicles = nullptr;
+    StubScreen* classes = nullptr;
 };
 
 TEST_F(SelectionScreens, StartLightsTheStoredLevelAndNextStoresThePressedOneAndOpensGameMode) {
@@ -175,6 +185,53 @@ TEST_F(SelectionScreens, AStoredTruckClassPassingTheRefusalLeavesTheDragster) {
     screen->handleEvent(VehicleClassUseCase::kBack);
     _useCases->update(false);
     EXPECT_EQ(storedClass(), 1);
+}
+
+using VykVORNX::CrewChiefUseCase;
+
+CrewChiefUseCase* startChiefs(const std::string& storedName) {
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setCrewChief(storedName);
+    CrewChiefUseCase* screen = CrewChiefUseCase::getInstance();
+    screen->start();
+    return screen;
+}
+
+TEST_F(SelectionScreens, TheStoredChiefIsHiredAndHisNumbersPublished) {
+    CrewChiefUseCase* screen = startChiefs("Mara Quill");
+    EXPECT_EQ(screen->getChiefName(), "Mara Quill");
+    EXPECT_FLOAT_EQ(VykVORNX::selectedCrewChiefEfficiency, 0.95f);
+    EXPECT_FLOAT_EQ(VykVORNX::selectedCrewChiefTireSmokeFraction, 0.06f);
+    EXPECT_FLOAT_EQ(VykVORNX::playerCrewChief().getEfficiency(), 0.95f);
+    screen->handleEvent(CrewChiefUseCase::kNext);
+    EXPECT_EQ(VykVORNX::SinglePlayerSettings::getSingletonPtr()->getCrewChief(), "Mara Quill");
+    EXPECT_EQ(classes->starts, 1);
+    EXPECT_TRUE(screen->isActive());
+}
+
+TEST_F(SelectionScreens, ChiefButtonsPastTheListGoRoundAndAnUnknownNameHiresTheFirst) {
+    CrewChiefUseCase* screen = startChiefs("Nobody Known");
+    const std::string first = screen->getChiefName();
+    EXPECT_FALSE(first.empty());
+    screen->handleEvent(CrewChiefUseCase::kChief1 + 1);  // button 2: the second of two chiefs
+    const std::string second = screen->getChiefName();
+    EXPECT_NE(second, first);
+    screen->handleEvent(CrewChiefUseCase::kChief1 + 2);  // button 3: the last again
+    EXPECT_EQ(screen->getChiefName(), second);
+    screen->handleEvent(CrewChiefUseCase::kChief1 + 3);  // button 4: the first
+    EXPECT_EQ(screen->getChiefName(), first);
+    screen->handleEvent(CrewChiefUseCase::kBack);
+    _useCases->update(false);
+    EXPECT_EQ(VykVORNX::SinglePlayerSettings::getSingletonPtr()->getCrewChief(), first);
+}
+
+TEST_F(SelectionScreens, WithoutCrewChiefFilesNothingIsHiredAndAnEmptyNameStored) {
+    fs::remove_all(_folder.path() / "Data" / "Crew Chiefs");
+    CrewChiefUseCase* screen = startChiefs("Mara Quill");
+    EXPECT_EQ(screen->getChiefName(), "");
+    EXPECT_FALSE(VykVORNX::isCrewChiefHired());
+    screen->handleEvent(CrewChiefUseCase::kBack);
+    _useCases->update(false);
+    EXPECT_EQ(VykVORNX::SinglePlayerSettings::getSingletonPtr()->getCrewChief(), "");
 }
 
 } // namespace
