@@ -93,3 +93,33 @@ TEST(VeltharOptions, RenameSoundDefaultsAndAThrottleKeyReachTheirFiles) {
     EXPECT_FALSE(folder.read("userdata/profile/vid-camera.vmp").empty());
     EXPECT_FALSE(folder.read("userdata/profile/settings.cfg").empty());
 }
+
+// Single Player opens the skill level screen; Professional and NEXT store the level and open the
+// game mode, whose NEXT opens the vehicle class screen; Funny Car and BACK store the class. Each
+// BACK leads down to the main menu, which answers the exit question.
+TEST(VeltharSinglePlayer, SkillAndClassChosenOnTheSelectionScreensReachTheSettingsFile) {
+    OptionsFolder folder;
+    std::string script = "0.5 focus\n";
+    script += click(1.5, 400, 150);   // main menu: Single Player
+    script += click(2.5, 400, 306);   // skill level: Professional
+    script += press(3.5, "Return");   // NEXT: the level is stored, the game mode opens
+    script += press(4.5, "Return");   // game mode NEXT: the vehicle class screen opens
+    script += click(5.5, 200, 252);   // vehicle class: Top Fuel Funny Car
+    script += press(6.5, "Escape");   // BACK: the class is stored
+    script += press(7.5, "Escape") + press(8.5, "Escape");  // game mode, skill level
+    script += press(9.5, "Escape") + press(10.5, "Y");      // exit
+    script += "300 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runProgram(kOptionsGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string settings = folder.read("userdata/Settings/SinglePlayer.set");
+    EXPECT_NE(settings.find("<SKILL>professional</SKILL>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<CLASS>Top Fuel Funny Car</CLASS>"), std::string::npos) << settings;
+}
