@@ -2,6 +2,8 @@
 
 #include "chart/viewer/korvex_run_doc.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kLineWidth = 1;
@@ -63,10 +65,71 @@ std::uint32_t CKorvexChartDoc::ChannelColour(const CKorvexRunDoc& run, int chann
     return at < 0 ? 0 : const_cast<CRtMultiRtPlot&>(m_Plot).Entry(at).m_Color;
 }
 
+int CKorvexChartDoc::MoveCursor(int px) {
+    double t = 0.0;
+    const int pixel = m_Plot.SetCarret_Limit(px, t);
+    if (pixel >= 0)
+        m_CursorTime = t;
+    return pixel;
+}
+
+int CKorvexChartDoc::CursorPixel() { return m_Plot.SetCarret(m_CursorTime); }
+
+CPlotEntry* CKorvexChartDoc::gridEntry() {
+    if (m_GridEntry < 0 || m_GridEntry >= m_Plot.GetSize())
+        return nullptr;
+    return &m_Plot.Entry(m_GridEntry);
+}
+
+std::string CKorvexChartDoc::CursorTimeText() const {
+    std::string text;
+    if (CRt::m_iTimeMode <= 0) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%9.3lf", m_CursorTime);
+        text = buffer;
+    } else {
+        CRt::Time_SpFormat(m_CursorTime, text);
+    }
+    return text;
+}
+
+std::string CKorvexChartDoc::GridNameText() {
+    const CPlotEntry* e = gridEntry();
+    return e == nullptr ? std::string("BLANK") : e->m_sYName;
+}
+
+std::uint32_t CKorvexChartDoc::GridColour() {
+    const CPlotEntry* e = gridEntry();
+    return e == nullptr ? 0x0000FF : e->m_Color;
+}
+
+std::string CKorvexChartDoc::GridValueText() {
+    CPlotEntry* e = gridEntry();
+    std::string text = "0.00";
+    if (e != nullptr && e->m_pRt != nullptr && e->m_YChannel >= 0)
+        e->m_pRt->Channel_Format_Out(e->m_YChannel, m_CursorTime, text);
+    return text;
+}
+
+std::string CKorvexChartDoc::windowText(void (CRt::*format)(int, double, double, std::string&)) {
+    CPlotEntry* e = gridEntry();
+    std::string text = "###";
+    if (e == nullptr || e->m_pRt == nullptr || e->m_YChannel < 0 || m_AvgStart == m_AvgEnd)
+        return text;
+    const double s = e->m_TimeShift;
+    (e->m_pRt->*format)(e->m_YChannel, s + m_AvgStart, s + m_AvgEnd, text);
+    return text;
+}
+
+std::string CKorvexChartDoc::AverageText() { return windowText(&CRt::Channel_AvgFormat_Out); }
+std::string CKorvexChartDoc::MinimumText() { return windowText(&CRt::Channel_MinFormat_Out); }
+std::string CKorvexChartDoc::MaximumText() { return windowText(&CRt::Channel_MaxFormat_Out); }
+
 void CKorvexChartDoc::RemoveRun(const CKorvexRunDoc& run) {
     for (int i = m_Plot.GetSize() - 1; i >= 0; --i)
         if (m_Plot.Entry(i).m_pRt == &run)
             m_Plot.RemoveY_At(i);
+    m_GridEntry = -1;
 }
 
 int CKorvexChartDoc::Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect) {
@@ -74,9 +137,14 @@ int CKorvexChartDoc::Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawR
     dc.SetTextColour(m_Foreground);
     m_Plot.SetLegendState(&dc, 0);
     const int grid = m_Plot.DrawGrid(&dc, rect);
+    m_GridEntry = grid;
     if (grid >= 0) {
         m_Plot.SeqInitChart();
         m_Plot.SeqContChart(&dc);
+    } else {
+        m_CursorTime = 0.0;
+        m_AvgStart = 0.0;
+        m_AvgEnd = 0.0;
     }
     return grid;
 }

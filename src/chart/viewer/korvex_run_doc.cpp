@@ -61,7 +61,7 @@ void CKorvexRunDoc::LoadRunFile(const std::string& path) {
 
     for (std::size_t i = 0; i < channels.size(); ++i) {
         const std::string timer = GetAllocate_Timer("BogoTimer", timerName(periods[i]).c_str(), periods[i]);
-        Op_Add("", channels[i].first.c_str(), "SimpleBuffer: []", "0", timer.c_str(), 0, 1, 0.0);
+        Op_Add("", channels[i].first.c_str(), "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
     }
     Op_CompileAll_AB();
     Op_CompileAll_C();

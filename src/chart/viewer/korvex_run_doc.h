@@ -1,8 +1,9 @@
 #pragma once
 // A run opened in the viewer: the channels and tags of one run file (.kvx) as a run document.
 //
-// [x] every channel record becomes a buffered channel ("SimpleBuffer") on a timer of the
-//     record's sample period (one timer per period), its samples as the channel's data
+// [x] every channel record becomes a buffered channel ("SimpleBuffer", values shown with three
+//     decimals, no unit) on a timer of the record's sample period (one timer per period), its
+//     samples as the channel's data
 // [x] the tags kept in file order; "_AutoOn(<channel>)" tags with "RGB(r,g,b)" values name
 //     the channels charted at once, in their colours
 // [x] a record of a channel name met before, a period that is not finite and positive, or an
