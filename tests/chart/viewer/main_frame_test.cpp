@@ -1,5 +1,6 @@
 // The main frame in process (offscreen): the panes, a run's tab and buttons, the chart view's
 // fields, cursor keys, the averaging window and the zoom commands.
+#include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/app/main_frame.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include <clocale>
 #include <cstdlib>
@@ -60,6 +63,7 @@ public:
     ~Fixture() { unsetenv("VYK_KORVEX_DATA"); }
     TempFolder folder;
     std::string path;
+    Pellam::MemorySettingsStore settings;
 };
 
 void key(QWidget* w, int k) {
@@ -71,7 +75,7 @@ void key(QWidget* w, int k) {
 
 TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
     Fixture f;
-    CMainFrame frame(f.folder.path() + "/");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
     frame.resize(900, 700);
     ASSERT_EQ(frame.Splitter()->count(), 3);
     EXPECT_EQ(frame.Splitter()->widget(0), frame.TabView());
@@ -109,7 +113,7 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
 
 TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
     Fixture f;
-    CMainFrame frame(f.folder.path() + "/");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
     frame.resize(900, 700);
     CKorvexChartView* view = frame.ChartView();
     view->grab();  // an empty chart: the fields stay hidden
@@ -157,4 +161,48 @@ TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
     const double before = plot.X_Scale_Start();
     view->ShiftRight();
     EXPECT_NEAR(plot.X_Scale_Start(), before + 0.0625, 1e-9);
+}
+
+// The bars' settings are read at creation and written at destruction; the rows follow the
+// screen-size presets (defaults: 50/50, 0/50, 50/0, 30/30).
+TEST(MainFrame, BarSettingsAndOrganizePanes) {
+    Fixture f;
+    f.settings.Write(KorvexChart::kSettingsKey, "ToolBar", "0");
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        EXPECT_TRUE(frame.ToolBar()->isHidden());
+        EXPECT_FALSE(frame.statusBar()->isHidden());
+        EXPECT_EQ(frame.PresetHeights(400), (QList<int>{200, 200, 0}));
+        frame.OrganizePanes();
+        EXPECT_EQ(frame.PresetHeights(401), (QList<int>{0, 200, 201}));
+        frame.OrganizePanes();
+        frame.OrganizePanes();
+        EXPECT_EQ(frame.PresetHeights(333), (QList<int>{99, 99, 135}));
+        frame.statusBar()->hide();
+    }
+    std::string value;
+    ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "ToolBar", value));
+    EXPECT_EQ(value, "0");
+    ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "StatusBar", value));
+    EXPECT_EQ(value, "0");
+}
+
+// With no file named, the default configuration opens; one that fails is forgotten and the
+// program goes on. A named file that fails ends the program.
+TEST(MainFrame, StartDocumentAndForgottenDefault) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_TRUE(KorvexChart::OpenStartDocument(frame, f.settings, ""));
+    EXPECT_EQ(frame.RunCount(), 0);
+
+    f.settings.Write(KorvexChart::kSettingsKey, "DefaultConfiguration", f.path);
+    EXPECT_TRUE(KorvexChart::OpenStartDocument(frame, f.settings, ""));
+    EXPECT_EQ(frame.RunCount(), 1);
+
+    f.settings.Write(KorvexChart::kSettingsKey, "DefaultConfiguration", f.folder.path() + "/gone.kvx");
+    EXPECT_TRUE(KorvexChart::OpenStartDocument(frame, f.settings, ""));
+    std::string value = "x";
+    ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "DefaultConfiguration", value));
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(frame.RunCount(), 1);
 }

@@ -77,6 +77,16 @@ std::string CommandLineFile(const std::vector<std::string>& arguments) {
     return std::string();
 }
 
+bool OpenStartDocument(CMainFrame& frame, Pellam::SettingsStore& settings, const std::string& file) {
+    if (!file.empty())
+        return frame.OpenDocumentFile(file);
+    std::string defaultConfiguration;
+    if (settings.Read(kSettingsKey, "DefaultConfiguration", defaultConfiguration) && !defaultConfiguration.empty() &&
+        !frame.OpenDocumentFile(defaultConfiguration, true))
+        settings.Write(kSettingsKey, "DefaultConfiguration", "");
+    return true;
+}
+
 int Run(int argc, char** argv) {
     const bool terminateHandled = installTerminateHandler();
     QApplication app(argc, argv);
@@ -91,16 +101,13 @@ int Run(int argc, char** argv) {
     }
 
     Pellam::FileSettingsStore settings(Pellam::FileSettingsStore::DefaultPath());
-    std::string defaultConfiguration;
-    if (!settings.Read(kSettingsKey, "DefaultConfiguration", defaultConfiguration))
-        defaultConfiguration.clear();
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     const std::string file = CommandLineFile(arguments);
 
-    CMainFrame frame(dataFolder);
+    CMainFrame frame(dataFolder, settings, kSettingsKey);
     frame.resize(1024, 720);
     if (terminateHandled) {
         auto* notifier = new QSocketNotifier(g_TermPipe[0], QSocketNotifier::Read, &frame);
@@ -112,12 +119,8 @@ int Run(int argc, char** argv) {
         });
     }
 
-    if (file.empty()) {
-        if (!defaultConfiguration.empty() && !frame.OpenDocumentFile(defaultConfiguration, true))
-            settings.Write(kSettingsKey, "DefaultConfiguration", "");
-    } else if (!frame.OpenDocumentFile(file)) {
+    if (!OpenStartDocument(frame, settings, file))
         return 1;
-    }
     frame.show();
     scheduleScreenshot(frame);
     return QApplication::exec();

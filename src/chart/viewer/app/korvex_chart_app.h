@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+class CMainFrame;
+namespace Pellam {
+class SettingsStore;
+}
+
 namespace KorvexChart {
 
 inline constexpr const char* kSettingsKey = "TOVRANEM3\\KorvexChart\\Settings";
@@ -21,6 +26,11 @@ inline constexpr const char* kScreenshotVariable = "VYK_KORVEXCHART_SCREENSHOT";
 
 // The file named on the command line (arguments after the program's name), "" when none.
 std::string CommandLineFile(const std::vector<std::string>& arguments);
+
+// The start-up's document: the named file, or with none the default configuration, which is
+// forgotten (written empty) when it fails to open. False when the named file fails: the
+// program ends.
+bool OpenStartDocument(CMainFrame& frame, Pellam::SettingsStore& settings, const std::string& file);
 
 // Runs the program; its exit code.
 int Run(int argc, char** argv);

@@ -13,6 +13,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // The error of an open that failed, as the user reads it.
@@ -30,7 +33,9 @@ std::string openError(const std::string& path) {
 
 } // namespace
 
-CMainFrame::CMainFrame(std::string dataFolder) : m_DataFolder(std::move(dataFolder)) {
+CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
+    : m_DataFolder(std::move(dataFolder)), m_Settings(settings), m_SettingsKey(std::move(settingsKey)),
+      m_Sequence(settings) {
     setWindowTitle(QStringLiteral("KorvexChart"));
     m_Splitter = new QSplitter(Qt::Vertical);
     m_Tabs = new CKorvexTabView(m_Chart, [this] { chartChanged(); });
@@ -39,21 +44,54 @@ CMainFrame::CMainFrame(std::string dataFolder) : m_DataFolder(std::move(dataFold
     m_Splitter->addWidget(m_Tabs);
     m_Splitter->addWidget(m_ChartView);
     m_Splitter->addWidget(logPages);
-    m_Splitter->setStretchFactor(0, kTabPercent);
-    m_Splitter->setStretchFactor(1, kChartPercent);
-    m_Splitter->setStretchFactor(2, 100 - kTabPercent - kChartPercent);
+    // Resizes keep the rows' proportions.
+    for (int row = 0; row < 3; ++row)
+        m_Splitter->setStretchFactor(row, 1);
     setCentralWidget(m_Splitter);
     buildToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
+    if (!readFlag("StatusBar"))
+        statusBar()->hide();
+    if (!readFlag("ToolBar"))
+        m_ToolBar->hide();
 }
 
 CMainFrame::~CMainFrame() {
+    m_Settings.Write(m_SettingsKey, "StatusBar", statusBar()->isHidden() ? "0" : "1");
+    m_Settings.Write(m_SettingsKey, "ToolBar", m_ToolBar->isHidden() ? "0" : "1");
     // The chart's entries point into the runs: they go first.
     m_Chart.Plot().RemoveAll();
 }
 
+bool CMainFrame::readFlag(const char* name) {
+    std::string value;
+    if (!m_Settings.Read(m_SettingsKey, name, value))
+        return true;
+    return std::atoi(value.c_str()) != 0;
+}
+
+QList<int> CMainFrame::PresetHeights(int height) const {
+    const int row0 = m_Sequence.ChannelShare() * height / 100;
+    const int row1 = m_Sequence.ChartShare() * height / 100;
+    return {row0, row1, std::max(0, height - row0 - row1)};
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_SizedOnce) {
+        m_SizedOnce = true;
+        m_Splitter->setSizes(PresetHeights(m_Splitter->height()));
+    }
+}
+
+void CMainFrame::OrganizePanes() {
+    m_Sequence.NextPreset();
+    m_Splitter->setSizes(PresetHeights(m_Splitter->height()));
+}
+
 void CMainFrame::buildToolBar() {
     auto* bar = new QToolBar(QStringLiteral("Toolbar"));
+    m_ToolBar = bar;
     bar->setObjectName(QStringLiteral("ToolBar"));
     addToolBar(Qt::LeftToolBarArea, bar);
     auto add = [&](const char* text, const char* tip, auto handler) {
@@ -64,6 +102,7 @@ void CMainFrame::buildToolBar() {
     };
     add("Open", "Open an existing document", [this] { FileOpen(); });
     add("Close", "Close the active document", [this] { CloseCurrentRun(); });
+    add("Organize", "Organize the panes", [this] { OrganizePanes(); });
     bar->addSeparator();
     add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); });
     add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); });
