@@ -25,6 +25,8 @@
 #include "platform/process/message_box.h"
 #include "screens/career/crew_chief_use_case.h"
 #include "screens/career/skill_level_use_case.h"
+#include "screens/career/player_vehicle_select_use_case.h"
+#include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
@@ -330,6 +332,8 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("SkillLevelUseCase", [] { return SkillLevelUseCase::getInstance(); });
     ScreenRegistry::add("CrewChiefUseCase", [] { return CrewChiefUseCase::getInstance(); });
     ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
+    ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
+    ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
