@@ -2,6 +2,7 @@
 
 #include "chart/tagpages/settings_store.h"
 #include "chart/viewer/app/main_frame.h"
+#include "chart/viewer/app/startup_splash.h"
 #include "platform/fs/data_root.h"
 
 #include <QApplication>
@@ -122,6 +123,9 @@ int Run(int argc, char** argv) {
     if (!OpenStartDocument(frame, settings, file))
         return 1;
     frame.show();
+    CSplashFilter splashFilter;
+    app.installEventFilter(&splashFilter);
+    CStartupSplash::ShowSplash(&frame);
     scheduleScreenshot(frame);
     return QApplication::exec();
 }
