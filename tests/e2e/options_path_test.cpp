@@ -93,3 +93,50 @@ TEST(VeltharOptions, RenameSoundDefaultsAndAThrottleKeyReachTheirFiles) {
     EXPECT_FALSE(folder.read("userdata/profile/vid-camera.vmp").empty());
     EXPECT_FALSE(folder.read("userdata/profile/settings.cfg").empty());
 }
+
+// Single Player opens the skill level screen; Professional and NEXT store the level and open the
+// game mode, whose NEXT opens the vehicle class screen; Funny Car and NEXT store the class and
+// open the player's vehicle screen, whose NEXT stores the funny car shown and opens the track
+// screen; BACK there stores the first track. Each BACK leads down to the main menu, which
+// answers the exit question.
+TEST(VeltharSinglePlayer, SkillClassVehicleAndTrackChosenOnTheSelectionScreensReachTheSettingsFile) {
+    OptionsFolder folder;
+    namespace fs = std::filesystem;
+    const fs::path runFolder(VYK_RUN_DIR);
+    for (const char* content : {"Data/Drivers", "Data/Tracks", "userdata/Secrets"}) {
+        fs::create_directories(fs::path(folder.path()) / content);
+        fs::copy(runFolder / content, fs::path(folder.path()) / content, fs::copy_options::recursive);
+    }
+    std::string script = "0.5 focus\n";
+    script += click(1.5, 400, 150);   // main menu: Single Player
+    script += click(2.5, 400, 306);   // skill level: Professional
+    script += press(3.5, "Return");   // NEXT: the level is stored, the game mode opens
+    script += press(4.5, "Return");   // game mode NEXT: the vehicle class screen opens
+    script += click(5.5, 200, 252);   // vehicle class: Top Fuel Funny Car
+    script += press(6.5, "Return");   // NEXT: the class is stored, the player's vehicles open
+    script += press(7.5, "Return");   // NEXT: the vehicle is stored, the tracks open
+    script += press(8.5, "Escape");   // BACK: the track shown is stored
+    script += press(9.5, "Escape") + press(10.5, "Escape");  // vehicles, class
+    script += press(11.5, "Escape") + press(12.5, "Escape"); // game mode, skill level
+    script += press(13.5, "Escape") + press(14.5, "Y");      // exit
+    script += "300 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runProgram(kOptionsGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string settings = folder.read("userdata/Settings/SinglePlayer.set");
+    EXPECT_NE(settings.find("<SKILL>professional</SKILL>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<CLASS>Top Fuel Funny Car</CLASS>"), std::string::npos) << settings;
+    const bool funnyCarStored = settings.find("<TFFCGUID>00000040-0202-4d37-BD1C-9FC8B9F5786D</TFFCGUID>") !=
+                                    std::string::npos ||
+                                settings.find("<TFFCGUID>00000028-0206-4b02-A12E-5B11B624EDC1</TFFCGUID>") !=
+                                    std::string::npos;
+    EXPECT_TRUE(funnyCarStored) << settings;
+    EXPECT_NE(settings.find("<TRACK>Harbor Flats</TRACK>"), std::string::npos) << settings;
+}

@@ -23,6 +23,11 @@
 #include "input/devices/vid_mapper.h"
 #include "files/scripts/vid_mapping.h"
 #include "platform/process/message_box.h"
+#include "screens/career/crew_chief_use_case.h"
+#include "screens/career/skill_level_use_case.h"
+#include "screens/career/player_vehicle_select_use_case.h"
+#include "screens/career/track_select_use_case.h"
+#include "screens/career/vehicle_class_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
@@ -324,9 +329,11 @@ void VORNXApplication::setFrontEndServices() {
     };
     services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
     ScreenRegistry::add("DragRaceUseCase", [] { return DragRaceUseCase::getInstance(); });
-    // Until the single-player selection screens exist, Single Player opens a test run with the
-    // settings' vehicle class and track.
-    ScreenRegistry::add("SkillLevelUseCase", [] { return DragRaceUseCase::getInstance(); });
+    ScreenRegistry::add("SkillLevelUseCase", [] { return SkillLevelUseCase::getInstance(); });
+    ScreenRegistry::add("CrewChiefUseCase", [] { return CrewChiefUseCase::getInstance(); });
+    ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
+    ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
+    ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };

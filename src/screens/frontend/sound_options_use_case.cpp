@@ -3,7 +3,6 @@
 #include "content/sound_settings.h"
 #include "core/events/trigger_event.h"
 #include "media/sound_subsystem.h"
-#include "screens/frontend/engine_sound_switch.h"
 #include "screens/frontend/frontend_local.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/widget.h"
@@ -180,9 +179,9 @@ void SoundOptionsUseCase::_refreshScreen() {
 
     _highQuality = settings->highQuality;
     if (_highQuality)
-        EngineSoundSwitch::start();
+        settings->startEngineSound();
     else
-        EngineSoundSwitch::stop();
+        settings->stopEngineSound();
     showQuality();
 }
 
@@ -213,9 +212,9 @@ void SoundOptionsUseCase::_previousProvider() {
 void SoundOptionsUseCase::_setHighQuality(bool on) {
     _highQuality = on;
     if (on)
-        EngineSoundSwitch::start();
+        SoundSettings::getSingletonPtr()->startEngineSound();
     else
-        EngineSoundSwitch::stop();
+        SoundSettings::getSingletonPtr()->stopEngineSound();
     showQuality();
 }
 
@@ -247,8 +246,9 @@ void SoundOptionsUseCase::_effectsVolumeChanged() {
         return;
     _effectsVolume = v;
     setSoundChannelVolume(kEffectsChannel, v);
-    if (EngineSoundSwitch::synthesizer().setMasterVolume && SoundSettings::getSingletonPtr()->highQuality)
-        EngineSoundSwitch::synthesizer().setMasterVolume(v);
+    const EngineSoundHooks& engine = getEngineSoundHooks();
+    if (engine.setMasterVolume && SoundSettings::getSingletonPtr()->highQuality)
+        engine.setMasterVolume(v);
     setSoundMasterVolume(_masterVolume);
 }
 
@@ -289,16 +289,14 @@ void SoundOptionsUseCase::_storeSettings() {
     setSoundChannelVolume(kMusicChannel, _musicVolume);
 
     settings->masterVolume = _masterVolume;
-    settings->fxVolume = _effectsVolume;
-    if (settings->highQuality)
-        EngineSoundSwitch::start();  // sets the level to effects x master when it runs
+    settings->setEngineSoundVolume(_effectsVolume);  // a running synthesizer takes effects x master
     settings->uiVolume = _interfaceVolume;
     settings->musicVolume = _musicVolume;
     settings->drivingMusic = _musicWhileDriving;
     if (_highQuality)
-        EngineSoundSwitch::start();
+        settings->startEngineSound();
     else
-        EngineSoundSwitch::stop();
+        settings->stopEngineSound();
 }
 
 void SoundOptionsUseCase::_restoreDefaults() {

@@ -9,7 +9,6 @@
 #include "content/sound_settings.h"
 #include "input/player/player.h"
 #include "media/sound_subsystem.h"
-#include "screens/frontend/engine_sound_switch.h"
 #include "screens/frontend/game_options_use_case.h"
 #include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -80,9 +79,10 @@ struct FakeSynthesizer {
     std::vector<float> levels;
     int shutdowns = 0;
     void install() {
-        VykVORNX::EngineSoundSwitch::synthesizer() = {
-            [this] { return running = canStart; }, [this] { running = false, ++shutdowns; },
-            [this](float level) { levels.push_back(level); }};
+        VykVORNX::EngineSoundHooks& hooks = VykVORNX::getEngineSoundHooks();
+        hooks.initialize = [this] { return running = canStart; };
+        hooks.shutdown = [this] { return running = false, ++shutdowns > 0; };
+        hooks.setMasterVolume = [this](float level) { return levels.push_back(level), true; };
     }
 };
 

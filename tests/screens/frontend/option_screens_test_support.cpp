@@ -11,7 +11,6 @@
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "input/player/player.h"
-#include "screens/frontend/engine_sound_switch.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
@@ -34,7 +33,7 @@ void ScreenTest::SetUp() {
     resources->registerLoader(&VykResource::ResourceSubsystem::getProfileList, "cfg");
     VykVORNX::GameFileStore::resetInstance();
     VykVORNX::MultiplayerSettings::paintSeedSource() = [] { return 12345u; };
-    VykVORNX::EngineSoundSwitch::synthesizer() = {};
+    VykVORNX::getEngineSoundHooks() = {};
 }
 
 void ScreenTest::TearDown() {
@@ -46,7 +45,7 @@ void ScreenTest::TearDown() {
     VykVORNX::GameSettings::releaseSingleton();
     VykVORNX::SoundSettings::releaseSingleton();
     VykVORNX::VideoSettings::releaseSingleton();
-    VykVORNX::EngineSoundSwitch::reset();
+    VykVORNX::getEngineSoundHooks() = {};
     VykResource::ResourceSubsystem::destroySingleton();
     VykFile::FileSubsystem::destroySingleton();
 }

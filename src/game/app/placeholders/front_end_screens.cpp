@@ -47,7 +47,7 @@ PlaceholderScreen::~PlaceholderScreen() {
 } // namespace
 
 const std::vector<std::string>& frontEndScreenNames() {
-    static const std::vector<std::string> names = {"SkillLevelUseCase", "MultiplayerLoginUseCase", "RecordsUseCase",
+    static const std::vector<std::string> names = {"MultiplayerLoginUseCase", "RecordsUseCase",
                                                    "ViewReplayUseCase", "TeamDriverInfoUseCase"};
     return names;
 }

@@ -1,0 +1,35 @@
+<?xml version="1.0"?>
+<TUNING_LAYOUT>
+  <SLIDER_1>
+    <PARAMETER1>clutchPreload</PARAMETER1>
+    <HINT>More clutch preload hooks the tires up harder off the line; too much and they spin.</HINT>
+  </SLIDER_1>
+  <SLIDER_2>
+    <PARAMETER1>ignitionTiming</PARAMETER1>
+    <HINT>More ignition advance makes more power until the engine starts to detonate.</HINT>
+  </SLIDER_2>
+  <SLIDER_3>
+    <PARAMETER1>fuelFlow1</PARAMETER1>
+    <HINT>More fuel flow cools the engine and makes power; too much drowns it.</HINT>
+  </SLIDER_3>
+  <SLIDER_4>
+    <PARAMETER1>revLimiter</PARAMETER1>
+    <HINT>A higher rev limit lets the engine pull further before each shift.</HINT>
+  </SLIDER_4>
+  <SLIDER_5>
+    <PARAMETER1>rearTirePressure</PARAMETER1>
+    <HINT>Lower rear tire pressure gives a bigger footprint and more grip.</HINT>
+  </SLIDER_5>
+  <SLIDER_6>
+    <PARAMETER1>wheelieBarHeight</PARAMETER1>
+    <HINT>A lower wheelie bar keeps the front end down off the line.</HINT>
+  </SLIDER_6>
+  <SLIDER_7>
+    <PARAMETER1>gear1</PARAMETER1>
+    <HINT>A shorter first gear launches harder; a taller one spins the tires less.</HINT>
+  </SLIDER_7>
+  <SLIDER_8>
+    <PARAMETER1>brakeBias</PARAMETER1>
+    <HINT>More front brake bias stops the car straighter after the finish.</HINT>
+  </SLIDER_8>
+</TUNING_LAYOUT>

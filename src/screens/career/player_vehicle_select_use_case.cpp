@@ -1,0 +1,62 @@
+#include "screens/career/player_vehicle_select_use_case.h"
+
+#include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
+#include "content/vehicle_list.h"
+#include "screens/career/career_local.h"
+#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/screen_registry.h"
+
+namespace VykVORNX {
+
+PlayerVehicleSelectUseCase* PlayerVehicleSelectUseCase::getInstance() {
+    if (s_instance == nullptr)
+        s_instance = FrontEnd::registerScreen(new PlayerVehicleSelectUseCase());
+    return s_instance;
+}
+
+PlayerVehicleSelectUseCase::PlayerVehicleSelectUseCase() : VehicleSelectUseCase("VehicleSelect.bmp") {
+    _checkLocks = true;
+}
+
+PlayerVehicleSelectUseCase::~PlayerVehicleSelectUseCase() {
+    FrontEnd::unregisterScreen(this);
+    s_instance = nullptr;
+}
+
+void PlayerVehicleSelectUseCase::loadStoredSelection() {
+    if (Career::multiplayerSession()) {
+        _selectedVehicleGuid = MultiplayerSettings::getSingletonPtr()->getPlayerVehicle();
+        return;
+    }
+    if (const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr())
+        _selectedVehicleGuid = settings->getPlayerVehicleGuid();
+}
+
+void PlayerVehicleSelectUseCase::storeSelection() {
+    const VehicleInfo* vehicle = currentVehicle();
+    // A locked vehicle under the cursor (BACK or a stop) is never stored: the player could
+    // otherwise race a car he has not earned by leaving and coming back.
+    if (vehicle == nullptr || isLocked(*vehicle)) return;
+    _selectedVehicleGuid = vehicle->getGuidText();
+    if (Career::multiplayerSession())
+        MultiplayerSettings::getSingletonPtr()->playerVehicle = _selectedVehicleGuid;
+    else if (SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr())
+        settings->setPlayerVehicleGuid(_selectedVehicleGuid);
+    VehicleList::getSingletonPtr()->selectPlayerVehicle(_selectedVehicleGuid);
+}
+
+void PlayerVehicleSelectUseCase::startNextScreen() {
+    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    const int mode = settings != nullptr ? settings->getMode() : 1;
+    const char* next = mode == 3 ? "OpponentVehicleSelectUseCase" : mode == 4 ? "DragRaceUseCase" : "TrackSelectUseCase";
+    UseCase* target = ScreenRegistry::get(next);
+    if (target == nullptr) {
+        // No such screen in this build: stay here rather than leave a blank screen.
+        reactivate();
+        return;
+    }
+    startOrReshow(target, mode == 4 ? kDragRaceReshow : kNextScreenReshow);
+}
+
+} // namespace VykVORNX

@@ -1,0 +1,31 @@
+#pragma once
+// The player's vehicle screen: the vehicle browsing of its base with locks checked; the choice
+// is the player's vehicle of the current class, and NEXT leads by game mode to the opponent's
+// vehicle (match race), the track (test run, single event) or the drag race (season).
+
+#include "screens/career/vehicle_select_use_case.h"
+
+namespace VykVORNX {
+
+class PlayerVehicleSelectUseCase : public VehicleSelectUseCase {
+public:
+    // The trigger a screen already on the stack answers by showing itself again.
+    static constexpr int kNextScreenReshow = 4;
+    static constexpr int kDragRaceReshow = 3;
+
+    static PlayerVehicleSelectUseCase* getInstance();
+    static PlayerVehicleSelectUseCase* findInstance() { return s_instance; }
+    ~PlayerVehicleSelectUseCase() override;
+
+protected:
+    void loadStoredSelection() override;
+    void storeSelection() override;
+    void startNextScreen() override;
+
+private:
+    PlayerVehicleSelectUseCase();
+
+    inline static PlayerVehicleSelectUseCase* s_instance = nullptr;
+};
+
+} // namespace VykVORNX

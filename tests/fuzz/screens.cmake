@@ -1,0 +1,7 @@
+# The tuning screens' readers of outside input: tuning layout files and tune text.
+vyk_add_fuzz(tuning_layout_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/screens/tuning_layout_fuzz.cpp
+  DEPS vyk_screens_tuning)
+vyk_add_fuzz(tune_text_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/screens/tune_text_fuzz.cpp
+  DEPS vyk_screens_tuning)

@@ -1,0 +1,314 @@
+// The player's vehicle screen and the track screen on their shipped layouts, over a small set of
+// vehicle and track files: the ring with its carousel, locked vehicles skipped and refused, the
+// choices stored on both ways out, and the next screens opened.
+
+#include "ui/widgets/recording_impl_factory.h"
+
+#include "../../content/content_test_support.h"
+#include "content/secrets_manager.h"
+#include "content/single_player_settings.h"
+#include "content/track_info.h"
+#include "content/vehicle_list.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "screens/career/career_local.h"
+#include "screens/career/player_vehicle_select_use_case.h"
+#include "screens/career/track_select_use_case.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/image_box.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/ui_subsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using VykApplication::UseCase;
+using VykContentTest::encipheredBody;
+using VykContentTest::gameFileBytes;
+using VykVORNX::PlayerVehicleSelectUseCase;
+using VykVORNX::SinglePlayerSettings;
+using VykVORNX::TrackSelectUseCase;
+
+// Rail vehicles A, B (locked), C, D in file order; a locked vehicle's GUID starts with 0101.
+const std::string kA = "00000001-0101-4000-8000-00000000000A";
+const std::string kB = "01010002-0101-4000-8000-00000000000B";
+const std::string kC = "00000003-0101-4000-8000-00000000000C";
+const std::string kD = "00000004-0101-4000-8000-00000000000D";
+
+class TargetStub : public UseCase {
+public:
+    explicit TargetStub(const std::string& name) : UseCase(name) {}
+    void onStart() override { ++starts; }
+    void handleEvent(int id) override { events.push_back(id); }
+    int starts = 0;
+    std::vector<int> events;
+};
+
+class VehicleAndTrackScreens : public VykContentTest::ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        fs::create_directories(_folder.path() / "Data" / "Screens");
+        for (const char* layout : {"VehicleSelection.sdf", "TrackSelection.sdf", "GeneralError.sdf", "GeneralMessage.sdf"})
+            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
+        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        drag = addStub("DragRaceUseCase");
+        opponents = addStub("OpponentVehicleSelectUseCase");
+        VykVORNX::ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
+    }
+    void TearDown() override {
+        delete PlayerVehicleSelectUseCase::findInstance();
+        delete TrackSelectUseCase::findInstance();
+        delete VykVORNX::ConfirmDialogUseCase::findInstance();
+        _useCases.reset();
+        VykVORNX::ScreenRegistry::clear();
+        VykVORNX::VehicleList::releaseSingleton();
+        VykResource::ResourceSubsystem::destroySingleton();
+        ContentTest::TearDown();
+    }
+    TargetStub* addStub(const std::string& name) {
+        auto* stub = new TargetStub(name);
+        _useCases->registerUseCase(stub);
+        VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
+        return stub;
+    }
+    void writeVehicle(const std::string& file, const std::string& guid, const std::string& name) {
+        VykFilesTest::writeBytes(_folder.path() / "Data" / "Drivers" / "Rail" / (file + ".VEH"),
+                                 "<CAR><GUID>" + guid + "</GUID><NAME>" + name + "</NAME><THUMBNAIL>" + name +
+                                     ".tga</THUMBNAIL><MODEL>Dragster</MODEL></CAR>");
+    }
+    void writeSecrets(const std::string& lockedGuid) {
+        VykFilesTest::writeBytes(userFile("Secrets", "SecretsFile.sff"),
+                                 gameFileBytes("SCMF", "0010",
+                                               encipheredBody("<SECRETLIST><SECRET><GUID>" + lockedGuid +
+                                                              "</GUID></SECRET></SECRETLIST>")));
+    }
+    void writeFourVehicles() {
+        writeVehicle("1", kA, "Alpha");
+        writeVehicle("2", kB, "Bravo");
+        writeVehicle("3", kC, "Charlie");
+        writeVehicle("4", kD, "Delta");
+        writeSecrets(kB);
+    }
+    PlayerVehicleSelectUseCase* startVehicles(const std::string& storedGuid, int mode = 2) {
+        SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+        settings->setVehicleClass(1);
+        settings->setMode(mode);
+        settings->setPlayerVehicleGuid(storedGuid);
+        PlayerVehicleSelectUseCase* screen = PlayerVehicleSelectUseCase::getInstance();
+        screen->start();
+        _useCases->update(false);
+        return screen;
+    }
+    std::string shownName(UseCase* screen, const char* widget) {
+        return static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget(widget, false))->getText();
+    }
+    std::string picture(UseCase* screen, const std::string& widget) {
+        const auto* box = static_cast<VykUi::ImageBox*>(screen->getScreen(0)->findWidget(widget, false));
+        const VykUi::TextureInfo* texture = box->getImagePattern().texture;
+        return texture != nullptr ? texture->getFileName() : std::string();
+    }
+    std::string carousel(UseCase* screen) {
+        std::string shown;
+        for (int id = 1; id <= 7; ++id)
+            shown += picture(screen, "Thumbnail" + std::to_string(id)).substr(0, 1);
+        return shown;
+    }
+    std::string storedGuid() const { return SinglePlayerSettings::getSingletonPtr()->getPlayerVehicleGuid(); }
+
+    VykUiTest::RecordingImplFactory factory;
+    VykUi::UISubsystem ui;
+    std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+    TargetStub* drag = nullptr;
+    TargetStub* opponents = nullptr;
+};
+
+// The files are listed in the folder's own order, so the ring is taken from the loaded list.
+std::vector<const VykVORNX::VehicleInfo*> railRing() {
+    const auto& rail = VykVORNX::VehicleList::getSingletonPtr()->railVehicles;
+    return {rail.begin(), rail.end()};
+}
+
+TEST_F(VehicleAndTrackScreens, BrowsingGoesRoundTheRingSkippingTheLockedVehicle) {
+    writeFourVehicles();
+    PlayerVehicleSelectUseCase* screen = startVehicles(kC);
+    EXPECT_EQ(shownName(screen, "CarName"), "Charlie");
+    const auto ring = railRing();
+    ASSERT_EQ(ring.size(), 4u);
+    const auto index = [&](const std::string& guid) {
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            if (ring[i]->getGuidText() == guid) return int(i);
+        return -1;
+    };
+    // Ids 1..7 hold the vehicles three before to three after the current one, round the ring;
+    // the locked Bravo shows the lock picture.
+    const int current = index(kC);
+    for (int id = 1; id <= 7; ++id) {
+        const auto* vehicle = ring[std::size_t((current + id - 4 + 8) % 4)];
+        const std::string expected =
+            vehicle->getGuidText() == kB ? PlayerVehicleSelectUseCase::kLockedThumbnail : vehicle->thumbnail;
+        EXPECT_EQ(picture(screen, "Thumbnail" + std::to_string(id)), expected) << id;
+    }
+    // Four steps forward and four back each visit the three unlocked vehicles and come home;
+    // Bravo is never current.
+    for (int event : {PlayerVehicleSelectUseCase::kListNext, PlayerVehicleSelectUseCase::kListBack}) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < 3; ++i) {
+            screen->handleEvent(event);
+            seen.push_back(screen->currentVehicle()->getGuidText());
+            EXPECT_NE(shownName(screen, "CarName"), "Bravo");
+        }
+        EXPECT_EQ(seen.back(), kC);
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, (std::vector<std::string>{kA, kC, kD}));
+    }
+    // One step forward from Charlie lands on the next unlocked vehicle of the ring.
+    const int after = (current + 1) % 4;
+    const int expected = ring[std::size_t(after)]->getGuidText() == kB ? (after + 1) % 4 : after;
+    screen->handleEvent(PlayerVehicleSelectUseCase::kListNext);
+    EXPECT_EQ(screen->currentVehicle(), ring[std::size_t(expected)]);
+}
+
+TEST_F(VehicleAndTrackScreens, AStoredGuidNotInTheClassShowsTheFirstVehicle) {
+    writeFourVehicles();
+    PlayerVehicleSelectUseCase* screen = startVehicles("00000009-0101-4000-8000-000000000009");
+    const VykVORNX::VehicleInfo* first = railRing().front();
+    EXPECT_EQ(screen->currentVehicle(), first);
+    EXPECT_EQ(shownName(screen, "CarName"), first->getGuidText() == kB ? "Locked Vehicle" : first->name);
+}
+
+TEST_F(VehicleAndTrackScreens, BackStoresAnUnlockedVehicleButNeverALockedOne) {
+    writeFourVehicles();
+    PlayerVehicleSelectUseCase* screen = startVehicles(kB);  // the stored vehicle is locked
+    EXPECT_EQ(shownName(screen, "CarName"), "Locked Vehicle");
+    screen->handleEvent(PlayerVehicleSelectUseCase::kBack);
+    _useCases->update(false);
+    EXPECT_EQ(storedGuid(), kB);  // unchanged: the locked vehicle was not chosen again
+
+    SinglePlayerSettings::getSingletonPtr()->setPlayerVehicleGuid(kA);
+    screen->start();
+    screen->handleEvent(PlayerVehicleSelectUseCase::kListNext);
+    const std::string shown = screen->currentVehicle()->getGuidText();
+    EXPECT_NE(shown, kA);
+    screen->handleEvent(PlayerVehicleSelectUseCase::kBack);
+    _useCases->update(false);
+    EXPECT_EQ(storedGuid(), shown);
+}
+
+TEST_F(VehicleAndTrackScreens, NextOnALockedVehicleShowsTheNoticeAndGoesNowhere) {
+    writeFourVehicles();
+    PlayerVehicleSelectUseCase* screen = startVehicles(kB);
+    screen->handleEvent(PlayerVehicleSelectUseCase::kNext);
+    _useCases->update(false);
+    ASSERT_NE(VykVORNX::ConfirmDialogUseCase::findInstance(), nullptr);
+    EXPECT_FALSE(screen->getScreen(0)->isSensitive());
+    EXPECT_EQ(TrackSelectUseCase::findInstance(), nullptr);
+    VykVORNX::ConfirmDialogUseCase::findInstance()->stop();  // the notice closes
+    EXPECT_TRUE(screen->getScreen(0)->isSensitive());
+    EXPECT_EQ(shownName(screen, "CarName"), "Locked Vehicle");  // the cursor stays
+}
+
+TEST_F(VehicleAndTrackScreens, WithEveryVehicleLockedBrowsingStopsAfterOneTurn) {
+    // No secrets list at all: every vehicle counts as locked.
+    writeVehicle("1", kA, "Alpha");
+    writeVehicle("2", kC, "Charlie");
+    PlayerVehicleSelectUseCase* screen = startVehicles(kA);
+    screen->handleEvent(PlayerVehicleSelectUseCase::kListNext);
+    screen->handleEvent(PlayerVehicleSelectUseCase::kListBack);
+    EXPECT_EQ(screen->currentVehicle()->getGuidText(), kA);
+}
+
+TEST_F(VehicleAndTrackScreens, AnEmptyClassLeavesBrowsingAndNextInert) {
+    writeSecrets(kB);
+    PlayerVehicleSelectUseCase* screen = startVehicles("");
+    EXPECT_EQ(screen->currentVehicle(), nullptr);
+    screen->handleEvent(PlayerVehicleSelectUseCase::kListNext);
+    screen->handleEvent(PlayerVehicleSelectUseCase::kNext);
+    EXPECT_EQ(TrackSelectUseCase::findInstance(), nullptr);
+    EXPECT_TRUE(screen->isActive());
+}
+
+TEST_F(VehicleAndTrackScreens, NextStoresTheVehicleAndOpensTheScreenOfTheGameMode) {
+    writeFourVehicles();
+    const struct {
+        int mode;
+        TargetStub* target;
+        int reshow;
+    } cases[] = {{3, opponents, PlayerVehicleSelectUseCase::kNextScreenReshow},
+                 {4, drag, PlayerVehicleSelectUseCase::kDragRaceReshow}};
+    for (const auto& c : cases) {
+        PlayerVehicleSelectUseCase* screen = startVehicles(kD, c.mode);
+        screen->handleEvent(PlayerVehicleSelectUseCase::kNext);
+        EXPECT_EQ(c.target->starts, 1) << c.mode;
+        EXPECT_EQ(storedGuid(), kD);
+        EXPECT_EQ(VykVORNX::VehicleList::getSingletonPtr()->playerVehicle->getGuidText(), kD);
+        screen->handleEvent(PlayerVehicleSelectUseCase::kNext);  // the target is already on the stack
+        EXPECT_EQ(c.target->events, (std::vector<int>{c.reshow})) << c.mode;
+        screen->stop();
+        c.target->stop();
+    }
+}
+
+void writeTrack(const fs::path& folder, const std::string& file, const std::string& order, const std::string& name,
+                const std::string& image) {
+    VykFilesTest::writeBytes(folder / "Data" / "Tracks" / (file + ".tki"),
+                             "<TRACK><ORDER>" + order + "</ORDER><NAME>" + name + "</NAME><UITRACKNAME>" + name +
+                                 " Raceway</UITRACKNAME><IMAGEFILE>" + image + "</IMAGEFILE><TRACKIMAGEFILE>" + name +
+                                 ".tga</TRACKIMAGEFILE></TRACK>");
+}
+
+TEST_F(VehicleAndTrackScreens, TracksGoRoundInOrderAndNextStoresTheTrackAndStartsTheRace) {
+    writeTrack(_folder.path(), "a", "2", "Second", "second.tga");
+    writeTrack(_folder.path(), "b", "1", "First", "first.tga");
+    writeTrack(_folder.path(), "c", "3", "Third", "third.tga");
+    TrackSelectUseCase* screen = TrackSelectUseCase::getInstance();
+    screen->start();  // no track stored: the first in order
+    EXPECT_EQ(screen->getSelectedTrackName(), "First");
+    EXPECT_EQ(shownName(screen, "TrackName"), "First Raceway");
+    EXPECT_EQ(picture(screen, "TrackImage"), "Tracks\\First.tga");
+    screen->handleEvent(TrackSelectUseCase::kListBack);
+    EXPECT_EQ(shownName(screen, "TrackName"), "Third Raceway");
+    screen->handleEvent(TrackSelectUseCase::kListNext);
+    screen->handleEvent(TrackSelectUseCase::kListNext);
+    EXPECT_EQ(picture(screen, "TrackPicture"), "Tracks\\second.tga");
+    screen->handleEvent(TrackSelectUseCase::kNext);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getTrack(), "Second");
+    EXPECT_EQ(drag->starts, 1);
+    EXPECT_TRUE(screen->isActive());  // stays below the race
+
+    screen->handleEvent(TrackSelectUseCase::kListNext);
+    screen->handleEvent(TrackSelectUseCase::kBack);  // BACK stores the track shown
+    _useCases->update(false);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getTrack(), "Third");
+}
+
+TEST_F(VehicleAndTrackScreens, AnEmptyTrackListShowsNothingAndNextGoesNowhere) {
+    TrackSelectUseCase* screen = TrackSelectUseCase::getInstance();
+    screen->start();
+    EXPECT_EQ(screen->currentTrack(), nullptr);
+    screen->handleEvent(TrackSelectUseCase::kListNext);
+    screen->handleEvent(TrackSelectUseCase::kNext);
+    EXPECT_EQ(drag->starts, 0);
+}
+
+TEST(ContentFileNames, OnlyNamesUnderTheDataRootsPass) {
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {{"Cars\\thumb.tga", "Cars\\thumb.tga"}, {"a..b.tga", "a..b.tga"}, {"", ""},
+                 {"/etc/passwd", ""},                    {"\\share\\x.tga", ""},    {"C:\\x.tga", ""},
+                 {"..\\x.tga", ""},                      {"a/../../x.tga", ""},     {"a\\..", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VykVORNX::Career::contentFileName(c.name), c.expected) << c.name;
+}
+
+} // namespace
