@@ -25,10 +25,10 @@ public:
 };
 
 // Speed 0..100 and Rpm 1000..2000 over 101 samples at 10 ms, Gear at 100 ms; tags as given.
-void writeRun(const std::string& path, const std::vector<std::pair<std::string, std::string>>& tags) {
+void writeRun(const std::string& path, const std::vector<std::pair<std::string, std::string>>& tags,
+              double offset = 0.0) {
     int header = 0;
     std::string configuration = "Tarnwick\\TopFuel.kcg";
-    double offset = 0.0;
     CUDataArchive archive(path.c_str(), CUDataArchive::kWrite, header, configuration, offset);
     for (auto [name, value] : tags)
         archive.Tag(name, value);
@@ -90,6 +90,19 @@ TEST(KorvexRunDoc, AutoOnTagsWithoutChannelOrColourAreSkipped) {
     ASSERT_EQ(on.size(), 1u);
     EXPECT_EQ(on[0].channel, run.Channel_ID("Gear"));
     EXPECT_EQ(on[0].colour, 0x00FF00u);
+}
+
+// The file's time offset moves the run's time 0: with -0.5 s, Speed reads 50 at time 0.
+TEST(KorvexRunDoc, TimeOffsetIsTheTimeBase) {
+    DataRoot data;
+    writeRun("run.kvx", {}, -0.5);
+    CKorvexRunDoc run;
+    run.LoadRunFile("run.kvx");
+    EXPECT_EQ(run.Channel_FileStartTime(), -0.5);
+    const int speed = run.Channel_ID("Speed");
+    EXPECT_NEAR(run.Channel(speed)->Value(0.0, 0), 50.0, 1e-3);
+    EXPECT_NEAR(run.Channel(speed)->Value(0.25, 0), 75.0, 1e-3);
+    EXPECT_EQ(run.Channel(speed)->Channel_Timer(), "T_0.01");
 }
 
 TEST(KorvexRunDoc, RgbTextTable) {
