@@ -7,6 +7,7 @@
 #include "telemetry/telemetry_test_local.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace VykTelemetryTest;
@@ -103,6 +104,39 @@ TEST(KorvexRunDoc, TimeOffsetIsTheTimeBase) {
     EXPECT_NEAR(run.Channel(speed)->Value(0.0, 0), 50.0, 1e-3);
     EXPECT_NEAR(run.Channel(speed)->Value(0.25, 0), 75.0, 1e-3);
     EXPECT_EQ(run.Channel(speed)->Channel_Timer(), "T_0.01");
+}
+
+// A channel record with a period of 0, below 0 or not a number would give its timer no time
+// step (a division by zero on every read), and a second record of a name already read would
+// be charted as the first one: the file is refused as damaged, with a clear error.
+TEST(KorvexRunDoc, BadPeriodOrRepeatedChannelRefusesTheFile) {
+    DataRoot data;
+    struct Case {
+        double period;
+        const char* second;
+    } cases[] = {{0.0, "Rpm"}, {-0.01, "Rpm"}, {std::nan(""), "Rpm"}, {INFINITY, "Rpm"}, {0.01, "Speed"}};
+    for (const Case& c : cases) {
+        {
+            int header = 0;
+            std::string configuration;
+            double offset = 0.0;
+            CUDataArchive archive("bad.kvx", CUDataArchive::kWrite, header, configuration, offset);
+            std::vector<float> samples(10, 1.0f);
+            double good = 0.01, period = c.period, second = 0.0;
+            std::string first = "Speed", other = c.second;
+            archive.Channel(first, good, samples, second);
+            archive.Channel(other, period, samples, second);
+            archive.Close();
+        }
+        CKorvexRunDoc run;
+        try {
+            run.LoadRunFile("bad.kvx");
+            ADD_FAILURE() << "opened with period " << c.period << " and channel " << c.second;
+        } catch (const CUData_Error& error) {
+            EXPECT_EQ(error.getCode(), CUData_Error::kTokenMismatch);
+        }
+        EXPECT_EQ(run.Total_Channels(), 0);
+    }
 }
 
 TEST(KorvexRunDoc, RgbTextTable) {

@@ -28,7 +28,9 @@ std::string openError(const std::string& path) {
     try {
         throw;
     } catch (const CUData_Error& error) {
-        return error.description();
+        // Texts without the file's name get it on a line of its own.
+        const std::string text = error.description();
+        return text.find(path) == std::string::npos ? text + "\n" + path : text;
     } catch (const UDataArchiveIoError&) {
         return "The file " + path + " is damaged or incomplete.";
     } catch (const CRtIoError& error) {
