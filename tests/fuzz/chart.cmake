@@ -34,3 +34,7 @@ vyk_add_fuzz(chart_viewer_text_fuzz
 vyk_add_fuzz(chart_viewer_device_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_device_fuzz.cpp
   DEPS vyk_chart_logger_link)
+# The viewer's run files as the program opens them.
+vyk_add_fuzz(chart_viewer_run_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_run_fuzz.cpp
+  DEPS vyk_chart_viewer_doc)

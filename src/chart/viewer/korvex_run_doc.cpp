@@ -11,10 +11,10 @@ namespace {
 
 constexpr const char* kAutoOnPrefix = "_AutoOn(";
 
-// The timer of a sample period, named by its milliseconds.
+// The timer of a sample period, named by the period ("T_0.01").
 std::string timerName(double period) {
     char text[64];
-    std::snprintf(text, sizeof text, "Timer_%gms", period * 1000.0);
+    std::snprintf(text, sizeof text, "T_%g", period);
     return text;
 }
 
@@ -70,6 +70,8 @@ void CKorvexRunDoc::LoadRunFile(const std::string& path) {
         Channel(index)->Buf_SetData(std::move(samples));
         m_DataChannels.push_back(index);
     }
+    // The run's time 0 lies at the file's time offset.
+    SetTimeBase(offset);
     m_PathName = path;
 }
 

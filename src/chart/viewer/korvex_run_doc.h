@@ -3,7 +3,7 @@
 //
 // [x] every channel record becomes a buffered channel ("SimpleBuffer", values shown with three
 //     decimals, no unit) on a timer of the record's sample period (one timer per period), its
-//     samples as the channel's data
+//     samples as the channel's data; the file's time offset is the run's time base
 // [x] the tags kept in file order; "_AutoOn(<channel>)" tags with "RGB(r,g,b)" values name
 //     the channels charted at once, in their colours
 // [x] a record of a channel name met before, a period that is not finite and positive, or an

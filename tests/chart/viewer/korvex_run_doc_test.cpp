@@ -7,6 +7,7 @@
 #include "telemetry/telemetry_test_local.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace VykTelemetryTest;
@@ -25,10 +26,10 @@ public:
 };
 
 // Speed 0..100 and Rpm 1000..2000 over 101 samples at 10 ms, Gear at 100 ms; tags as given.
-void writeRun(const std::string& path, const std::vector<std::pair<std::string, std::string>>& tags) {
+void writeRun(const std::string& path, const std::vector<std::pair<std::string, std::string>>& tags,
+              double offset = 0.0) {
     int header = 0;
     std::string configuration = "Tarnwick\\TopFuel.kcg";
-    double offset = 0.0;
     CUDataArchive archive(path.c_str(), CUDataArchive::kWrite, header, configuration, offset);
     for (auto [name, value] : tags)
         archive.Tag(name, value);
@@ -90,6 +91,52 @@ TEST(KorvexRunDoc, AutoOnTagsWithoutChannelOrColourAreSkipped) {
     ASSERT_EQ(on.size(), 1u);
     EXPECT_EQ(on[0].channel, run.Channel_ID("Gear"));
     EXPECT_EQ(on[0].colour, 0x00FF00u);
+}
+
+// The file's time offset moves the run's time 0: with -0.5 s, Speed reads 50 at time 0.
+TEST(KorvexRunDoc, TimeOffsetIsTheTimeBase) {
+    DataRoot data;
+    writeRun("run.kvx", {}, -0.5);
+    CKorvexRunDoc run;
+    run.LoadRunFile("run.kvx");
+    EXPECT_EQ(run.Channel_FileStartTime(), -0.5);
+    const int speed = run.Channel_ID("Speed");
+    EXPECT_NEAR(run.Channel(speed)->Value(0.0, 0), 50.0, 1e-3);
+    EXPECT_NEAR(run.Channel(speed)->Value(0.25, 0), 75.0, 1e-3);
+    EXPECT_EQ(run.Channel(speed)->Channel_Timer(), "T_0.01");
+}
+
+// A channel record with a period of 0, below 0 or not a number would give its timer no time
+// step (a division by zero on every read), and a second record of a name already read would
+// be charted as the first one: the file is refused as damaged, with a clear error.
+TEST(KorvexRunDoc, BadPeriodOrRepeatedChannelRefusesTheFile) {
+    DataRoot data;
+    struct Case {
+        double period;
+        const char* second;
+    } cases[] = {{0.0, "Rpm"}, {-0.01, "Rpm"}, {std::nan(""), "Rpm"}, {INFINITY, "Rpm"}, {0.01, "Speed"}};
+    for (const Case& c : cases) {
+        {
+            int header = 0;
+            std::string configuration;
+            double offset = 0.0;
+            CUDataArchive archive("bad.kvx", CUDataArchive::kWrite, header, configuration, offset);
+            std::vector<float> samples(10, 1.0f);
+            double good = 0.01, period = c.period, second = 0.0;
+            std::string first = "Speed", other = c.second;
+            archive.Channel(first, good, samples, second);
+            archive.Channel(other, period, samples, second);
+            archive.Close();
+        }
+        CKorvexRunDoc run;
+        try {
+            run.LoadRunFile("bad.kvx");
+            ADD_FAILURE() << "opened with period " << c.period << " and channel " << c.second;
+        } catch (const CUData_Error& error) {
+            EXPECT_EQ(error.getCode(), CUData_Error::kTokenMismatch);
+        }
+        EXPECT_EQ(run.Total_Channels(), 0);
+    }
 }
 
 TEST(KorvexRunDoc, RgbTextTable) {

@@ -1,15 +1,18 @@
 // The main frame in process (offscreen): the panes, a run's tab and buttons, the chart view's
 // fields, cursor keys, the averaging window and the zoom commands.
+#include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/app/main_frame.h"
+#include "chart/viewer/app/startup_splash.h"
 #include "chart/viewer/korvex_run_doc.h"
 #include "chart/viewer/ud_archive.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -205,4 +208,39 @@ TEST(MainFrame, StartDocumentAndForgottenDefault) {
     ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "DefaultConfiguration", value));
     EXPECT_EQ(value, "");
     EXPECT_EQ(frame.RunCount(), 1);
+}
+
+// Without the animation file the About box reports its path and still opens with its texts.
+TEST(AboutBox, MissingAnimationIsReportedAndTheBoxOpens) {
+    ensureQtApplication();
+    TempFolder folder;
+    CAboutDlg about(folder.path() + "/");
+    EXPECT_FALSE(about.AnimationOpen());
+    EXPECT_EQ(about.OpenMessage(), "Could not open: " + folder.path() + "/racecar2.avi");
+    EXPECT_EQ(about.windowTitle(), "About KorvexChart");
+    bool versionShown = false;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        versionShown = versionShown || label->text() == "KorvexChart Version 4.5";
+    EXPECT_TRUE(versionShown);
+}
+
+// A key press while the splash is shown hides it and goes no further; switched off, none shows.
+TEST(StartupSplash, KeyPressHidesAndIsSwallowed) {
+    ensureQtApplication();
+    QWidget owner;
+    owner.resize(800, 600);
+    CStartupSplash::EnableSplash(true);
+    CStartupSplash::ShowSplash(&owner);
+    ASSERT_NE(CStartupSplash::Current(), nullptr);
+    EXPECT_EQ(CStartupSplash::Current()->size(), QSize(520, 317));
+    CSplashFilter filter;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    EXPECT_TRUE(filter.eventFilter(&owner, &press));
+    EXPECT_EQ(CStartupSplash::Current(), nullptr);
+    EXPECT_FALSE(filter.eventFilter(&owner, &press));  // no splash: passed on
+
+    CStartupSplash::EnableSplash(false);
+    CStartupSplash::ShowSplash(&owner);
+    EXPECT_EQ(CStartupSplash::Current(), nullptr);
+    CStartupSplash::EnableSplash(true);
 }

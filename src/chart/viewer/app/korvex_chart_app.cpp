@@ -2,6 +2,7 @@
 
 #include "chart/tagpages/settings_store.h"
 #include "chart/viewer/app/main_frame.h"
+#include "chart/viewer/app/startup_splash.h"
 #include "platform/fs/data_root.h"
 
 #include <QApplication>
@@ -93,6 +94,17 @@ int Run(int argc, char** argv) {
     // Numbers in files and on pages are read and written with '.' whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("KorvexChart"));
+    if (terminateHandled) {
+        // Watched from the first event loop on, so a SIGTERM also ends a message box of the
+        // start-up (every running loop is left).
+        auto* notifier = new QSocketNotifier(g_TermPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t got = ::read(g_TermPipe[0], &byte, 1);
+            // Close now: nothing is saved and no question is asked.
+            QApplication::exit(0);
+        });
+    }
 
     const std::string dataFolder = VykPlatform::korvexDataFolder(moduleFolder());
     if (dataFolder.empty() || !std::filesystem::is_directory(dataFolder.substr(0, dataFolder.size() - 1))) {
@@ -109,19 +121,13 @@ int Run(int argc, char** argv) {
 
     CMainFrame frame(dataFolder, settings, kSettingsKey);
     frame.resize(1024, 720);
-    if (terminateHandled) {
-        auto* notifier = new QSocketNotifier(g_TermPipe[0], QSocketNotifier::Read, &frame);
-        QObject::connect(notifier, &QSocketNotifier::activated, &frame, [] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t got = ::read(g_TermPipe[0], &byte, 1);
-            // Close now: nothing is saved and no question is asked.
-            QApplication::exit(0);
-        });
-    }
 
     if (!OpenStartDocument(frame, settings, file))
         return 1;
     frame.show();
+    CSplashFilter splashFilter;
+    app.installEventFilter(&splashFilter);
+    CStartupSplash::ShowSplash(&frame);
     scheduleScreenshot(frame);
     return QApplication::exec();
 }

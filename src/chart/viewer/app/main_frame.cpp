@@ -1,6 +1,7 @@
 #include "chart/viewer/app/main_frame.h"
 
 #include "chart/rundoc/rt_io_error.h"
+#include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/korvex_run_doc.h"
@@ -8,13 +9,17 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -23,7 +28,9 @@ std::string openError(const std::string& path) {
     try {
         throw;
     } catch (const CUData_Error& error) {
-        return error.description();
+        // Texts without the file's name get it on a line of its own.
+        const std::string text = error.description();
+        return text.find(path) == std::string::npos ? text + "\n" + path : text;
     } catch (const UDataArchiveIoError&) {
         return "The file " + path + " is damaged or incomplete.";
     } catch (const CRtIoError& error) {
@@ -54,6 +61,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         statusBar()->hide();
     if (!readFlag("ToolBar"))
         m_ToolBar->hide();
+    buildMenu();
 }
 
 CMainFrame::~CMainFrame() {
@@ -109,6 +117,36 @@ void CMainFrame::buildToolBar() {
     add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); });
     add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); });
     add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); });
+}
+
+void CMainFrame::buildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
+                     [this] { FileOpen(); });
+    QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
+    file->addSeparator();
+    QObject::connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] { close(); });
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* toolbar = m_ToolBar->toggleViewAction();
+    toolbar->setText(QStringLiteral("&Toolbar"));
+    view->addAction(toolbar);
+    QAction* status = view->addAction(QStringLiteral("&Status Bar"));
+    status->setCheckable(true);
+    status->setChecked(!statusBar()->isHidden());
+    QObject::connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    QObject::connect(view->addAction(QStringLiteral("&Organize Panes")), &QAction::triggered, this,
+                     [this] { OrganizePanes(); });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QObject::connect(help->addAction(QStringLiteral("&About KorvexChart...")), &QAction::triggered, this,
+                     [this] { AppAbout(); });
+}
+
+void CMainFrame::AppAbout() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    CAboutDlg about(error ? std::string() : self.parent_path().string() + "/", this);
+    QTimer::singleShot(0, &about, [&about] { about.ReportOpenFailure(); });
+    about.exec();
 }
 
 void CMainFrame::chartChanged() { m_ChartView->update(); }

@@ -43,6 +43,8 @@ public:
     // percentages, truncated; row 2 the rest).
     QList<int> PresetHeights(int height) const;
     QToolBar* ToolBar() const { return m_ToolBar; }
+    // "&About KorvexChart...": the About box over the frame, modal.
+    void AppAbout();
 
     CKorvexChartDoc& ChartDoc() { return m_Chart; }
     CKorvexTabView* TabView() const { return m_Tabs; }
@@ -55,6 +57,7 @@ protected:
 
 private:
     void buildToolBar();
+    void buildMenu();
     bool readFlag(const char* name);
     void chartChanged();
 
