@@ -28,6 +28,8 @@
 #include "screens/career/player_vehicle_select_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
+#include "screens/race/hud_page.h"
+#include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
@@ -334,6 +336,7 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
     ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
+    HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
