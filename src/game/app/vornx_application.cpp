@@ -26,6 +26,7 @@
 #include "screens/career/crew_chief_use_case.h"
 #include "screens/career/skill_level_use_case.h"
 #include "screens/career/player_vehicle_select_use_case.h"
+#include "screens/career/points_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/race/hud_page.h"
@@ -336,6 +337,7 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
     ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
+    ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
     HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
