@@ -65,6 +65,7 @@ public:
     void load();
 
     int opponentSlot = -1;  // the on-line opponent's slot; -1 until the event lobby sets it
+    int localSlot = 1;      // the local player's slot in an on-line session, set from the lobby
 
 private:
     SinglePlayerSettings();

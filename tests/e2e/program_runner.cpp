@@ -66,6 +66,11 @@ RunningProgram::RunningProgram(const std::string& program, const std::string& fo
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("VELTHAR_SCRIPT");
+        // The sanitizer's leak check at exit stops the world while the loaded GL driver's
+        // threads hold dynamic thread-local blocks, and on some runs its tracer faults and the
+        // program ends with 1. Whole programs run without it (a caller may set its own options);
+        // the unit tests keep it.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         execv(program.c_str(), argv.data());

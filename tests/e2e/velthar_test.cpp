@@ -398,3 +398,19 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
         << "Exit returned to the main menu";
 }
+
+TEST(Velthar, EscapeInTheMiddleOfARunLeavesTheRaceForTheMainMenu) {
+    // The race's own HUD screen holds Escape; a strip page coming up must not take it away.
+    GameFolder folder;
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
+                               "10 screenshot " + shots + "strip.bmp\n10.5 key Escape down\n10.6 key Escape up\n"
+                               "11 key Up up\n11.5 mouse 574 432\n13 screenshot " + shots + "back.bmp\n14 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
+    ASSERT_FALSE(folder.read("strip.bmp").empty());
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
+        << "Escape on the strip returned to the main menu, with its pointer";
+}

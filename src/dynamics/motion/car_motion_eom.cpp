@@ -264,8 +264,12 @@ void CarMotion::_updateRKDerivatives(int stage) {
             }
         }
     } else {
-        // The wheels' locks and constraint modes, then the accelerations.
-        _computeAccelerations(!_switchConstraintModes(ownDrive));
+        // The wheels' locks and constraint modes, then the accelerations, assembled afresh even
+        // when no mode reports a switch: the wheels' constraint passes also move state the
+        // assembly reads without reporting it (a rotation lock taken inside a wheel's pass), and equations
+        // assembled before them would push the tires with their previous modes.
+        _switchConstraintModes(ownDrive);
+        _computeAccelerations();
     }
     _writeDerivatives();
     _sumTireNormalForces();

@@ -391,7 +391,7 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
     }
     if (suspension.hasWheelieBar) {
         getSuspensionSystem(false)->attachWheelieBar(std::make_unique<WheelieBar>());
-        setupWheelieBar(pitch, offset, suspension.heightAboveGround * kInchesToFeet, suspension.positionYB,
+        setupWheelieBar(pitch, offset + suspension.rear.axlePosition.z, suspension.heightAboveGround, suspension.positionYB,
                         suspension.hasDistanceBetweenWheels, suspension.distanceBetweenWheels);
     }
 

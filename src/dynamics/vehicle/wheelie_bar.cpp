@@ -120,6 +120,7 @@ void WheelieBar::reset() {
         w.normalForce = w.tangentialForce = 0.0f;
         w.normalRow = w.tangentialRow = -1;
         w.state = 0;
+        w.awaitingSolve = false;
     }
     updatePosition();
 }
@@ -186,6 +187,7 @@ void WheelieBar::readSolution() {
         BarWheel& w = _wheels[i];
         if (w.state != 1 || w.normalRow < 0)
             continue;
+        w.awaitingSolve = false;
         w.normalForce = _motion->eom.multiplier(w.normalRow);
         w.tangentialForce = _motion->eom.multiplier(w.tangentialRow);
     }
@@ -197,6 +199,7 @@ bool WheelieBar::addConstraints() {
         BarWheel& w = _wheels[i];
         if (w.state == 0 && w.penetration > 0.0f) {
             w.state = 1;
+            w.awaitingSolve = true;
             changed = true;
         }
     }
@@ -209,6 +212,10 @@ bool WheelieBar::removeConstraints() {
         BarWheel& w = _wheels[i];
         if (w.state == 0) {
             w.normalForce = w.tangentialForce = 0.0f;
+        } else if (w.awaitingSolve) {
+            // Touched down in this same pass: its force of 0 is not yet a solution's, and
+            // releasing on it would drop every contact before it could push.
+            continue;
         } else if (w.normalForce <= 0.0f) {
             // Only the normal force decides: the sideways force may have any size and sign.
             w.state = 0;

@@ -45,6 +45,7 @@ public:
         std::int32_t normalRow = -1;
         std::int32_t tangentialRow = -1;
         std::int32_t state = 0;       // 0 free, 1 in contact
+        bool awaitingSolve = false;   // touched down since the last solve: no force to judge yet
     };
 
     WheelieBar() = default;

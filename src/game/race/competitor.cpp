@@ -140,6 +140,13 @@ Competitor::~Competitor() {
 // ---- registry
 
 Competitor* Competitor::findByNumber(std::int32_t number) {
+    if (number != 0 && multiplayerSession())
+        if (SinglePlayerSettings* settings = SinglePlayerSettings::findSingletonPtr(); settings != nullptr && settings->localSlot != 0)
+            number = settings->localSlot;
+    return findRegistered(number);
+}
+
+Competitor* Competitor::findRegistered(std::int32_t number) {
     auto it = registry().find(number);
     return it != registry().end() ? it->second : nullptr;
 }

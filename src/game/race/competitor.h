@@ -60,7 +60,13 @@ public:
     Competitor& operator=(const Competitor&) = delete;
 
     // ---- the registry
+    // The registered competitor with that number, else null. In a multiplayer session a non-zero
+    // number is replaced by the local player's slot of the single-player settings (when that
+    // slot is non-zero): it finds the local player, so it is never asked for the opponent.
     static Competitor* findByNumber(std::int32_t number);
+    // The competitor registered under exactly that number, in any session: how the opponent, a
+    // slip's owner and the saved game's records are found.
+    static Competitor* findRegistered(std::int32_t number);
     static Competitor* findByName(const std::string& name);
     // The competitor whose race car or tow vehicle is `car`; null when none.
     static Competitor* findByCar(const VORNCar* car);

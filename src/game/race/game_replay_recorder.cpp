@@ -9,6 +9,7 @@
 #include "game/car/vorn_car.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace VykVORNX {
 
@@ -16,6 +17,27 @@ namespace {
 
 constexpr double kTicksPerSecond = 10000.0;
 constexpr std::int64_t kTickLimit = std::int64_t(1) << 32;
+
+// A peer's car state the opponent's motion can follow: every value finite, the position,
+// velocity and acceleration within the bounds the network motion holds its target to (ft, ft/s,
+// ft/s^2, lateral, along the track, up), pedals between 0 and 1, speeds, damage and radius not
+// negative. A state outside them is a corrupt or hostile update, never a car on the strip.
+bool isPlausible(const NetworkCarUpdate& u) {
+    constexpr float kPosition[3] = {550.0f, 3160.0f, 30.0f};
+    constexpr float kVelocity[2] = {200.0f, 513.0f};
+    constexpr float kAcceleration[2] = {225.2f, 225.2f};
+    const auto within = [](float v, float bound) { return std::isfinite(v) && std::fabs(v) <= bound; };
+    for (int i = 0; i < 3; ++i)
+        if (!within(u.position[i], kPosition[i]) || !std::isfinite(u.attitude[i]))
+            return false;
+    for (int i = 0; i < 2; ++i)
+        if (!within(u.velocity[i], kVelocity[i]) || !within(u.acceleration[i], kAcceleration[i]))
+            return false;
+    const auto unit = [](float v) { return v >= 0.0f && v <= 1.0f; };  // false for NaN
+    const auto notNegative = [](float v) { return std::isfinite(v) && v >= 0.0f; };
+    return unit(u.throttle) && unit(u.brake) && notNegative(u.engineSpeed) && notNegative(u.damage) &&
+           notNegative(u.tireRadius) && std::isfinite(u.steering) && std::isfinite(u.rearSlip);
+}
 
 // The identity of the recording car while the program runs.
 std::int32_t sourceOf(const VORNCar& car) { return std::int32_t(reinterpret_cast<std::uintptr_t>(&car) & 0x7FFFFFFF); }
@@ -73,6 +95,8 @@ bool GameReplayRecorder::clear() {
     _hasBase = false;
     _packetCount = 0;
     _recording = false;
+    _lastNetworkStamp = -1;
+    _networkSlot.reset();
     return true;
 }
 
@@ -152,6 +176,12 @@ bool GameReplayRecorder::recordCarSample(VORNCar& car) {
 bool GameReplayRecorder::recordNetworkSample(const NetworkCarUpdate& u) {
     if ((_mode & 2) == 0 || !_recording || !_valid || _buffer == nullptr)
         return false;
+    // The peer's update: its slot is the one the time line was bound to, its time stamp later
+    // than the last taken (and small enough to count in ticks), its state plausible.
+    if (u.timeStamp < 0 || u.timeStamp > INT64_MAX / 10 || u.timeStamp <= _lastNetworkStamp || !isPlausible(u))
+        return false;
+    if (_networkSlot.has_value() && *_networkSlot != u.slot)
+        return false;
     const std::int32_t source = u.slot;
     const std::int64_t now = u.timeStamp * 10;
     if (!_startTimeLine(now, source))
@@ -159,6 +189,8 @@ bool GameReplayRecorder::recordNetworkSample(const NetworkCarUpdate& u) {
     const std::int64_t d = now - _baseTime;
     if (d < 0 || d >= kTickLimit)
         return false;
+    _networkSlot = u.slot;
+    _lastNetworkStamp = u.timeStamp;
     auto* p = new ReplayPacketPositional(std::uint32_t(d), _positionalNetType, source);
     for (int i = 0; i < 3; ++i) {
         p->position[i] = u.position[i];

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace VykReplay {
 class ReplayPacket;
@@ -57,6 +58,8 @@ private:
     std::uint16_t _positionalType = 0;
     std::uint16_t _positionalNetType = 0;
     std::uint32_t _packetCount = 0;
+    std::int64_t _lastNetworkStamp = -1;       // ms, the peer's last update taken
+    std::optional<std::int16_t> _networkSlot;  // the peer's slot, bound by its first update taken
 };
 
 } // namespace VykVORNX

@@ -242,7 +242,7 @@ void Race::_decideResult(bool force) {
     std::string opponentName;
     if (slip != nullptr) {
         slip->won = true;
-        if (Competitor* opponent = Competitor::findByNumber(slip->opponentId)) {
+        if (Competitor* opponent = Competitor::findRegistered(slip->opponentId)) {
             if (opponent->getCurrentTimeSlip() != nullptr)
                 opponent->getCurrentTimeSlip()->won = false;
             opponentName = opponent->getName();
@@ -477,8 +477,8 @@ void Race::readRecord(const std::uint8_t* buffer, std::size_t length, std::size_
     in.tag(0x52434753);
     const std::int32_t left = in.i32();
     const std::int32_t right = in.i32();
-    _leftCompetitorPtr = left >= 0 ? Competitor::findByNumber(left) : nullptr;
-    _rightCompetitorPtr = right >= 0 ? Competitor::findByNumber(right) : nullptr;
+    _leftCompetitorPtr = left >= 0 ? Competitor::findRegistered(left) : nullptr;
+    _rightCompetitorPtr = right >= 0 ? Competitor::findRegistered(right) : nullptr;
     _winner = in.i32();
     if (_winner != 0 && _winner != 1)
         _winner = kNoWinner;

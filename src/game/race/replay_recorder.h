@@ -46,7 +46,9 @@ public:
     virtual bool stopRecording() = 0;
     // One positional packet of the car's present state; true when the buffer took it.
     virtual bool recordCarSample(VORNCar& car) = 0;
-    // One positional packet of a remote car's update; true when the buffer took it.
+    // One positional packet of a remote car's update; true when the buffer took it. An update
+    // with a non-finite or out-of-range value, a time stamp not later than the last one taken,
+    // or another slot than the first one taken since the time line began is refused.
     virtual bool recordNetworkSample(const NetworkCarUpdate& update) = 0;
     // Takes the buffer (a loaded recording); true when it replaced one.
     virtual bool attachBuffer(std::unique_ptr<VykReplay::ReplayBuffer> buffer) = 0;

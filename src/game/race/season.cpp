@@ -323,7 +323,7 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
         view->stop();
     std::vector<Competitor*> made;
     for (const CompetitorRecord& r : records) {
-        delete Competitor::findByNumber(r.number);
+        delete Competitor::findRegistered(r.number);
         std::optional<CrewChiefNumbers> chief;
         if (r.ai && r.local)
             chief = CrewChiefNumbers{r.chiefA, r.chiefB, true};

@@ -5,7 +5,7 @@
 namespace VykVORNX {
 
 TimeSlip* SlipTable::createSlip(int round, int race, std::int32_t number, std::int32_t opponentNumber) {
-    Competitor* competitor = Competitor::findByNumber(number);
+    Competitor* competitor = Competitor::findRegistered(number);
     const int lane = competitor != nullptr ? competitor->getLane() : -1;
     if (!inRange(lane, round, race))
         return nullptr;

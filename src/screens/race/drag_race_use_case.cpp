@@ -31,6 +31,7 @@
 #include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
 #include "track/track.h"
+#include "ui/widgets/root_window.h"
 #include "ui/widgets/widget.h"
 
 #include <cmath>
@@ -115,6 +116,10 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
         if (s_instance != nullptr)
             s_instance->hideHud();
     };
+    HUDManager::services().focusDragRaceHud = [] {
+        if (s_instance != nullptr)
+            s_instance->focusHud();
+    };
 }
 
 DragRaceUseCase::~DragRaceUseCase() {
@@ -145,7 +150,11 @@ void DragRaceUseCase::handleEvent(int id) {
 void DragRaceUseCase::onResume(UseCase*) {
     if (VykUi::Widget* hud = getScreen(kHudScreen))
         hud->setSensitive(true, false);
-    handleEvent(ChildFinished);
+    // Only the loading screen's end moves the race on. Escape stops the pages above this screen
+    // from inside its own state machine's event, and feeding that machine again there would be
+    // a recursive event, an error that ended the game.
+    if (getState() == Loading)
+        handleEvent(ChildFinished);
 }
 
 VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const {
@@ -284,6 +293,11 @@ void DragRaceUseCase::hideHud() {
     hideScreen(kHudScreen);
 }
 
+void DragRaceUseCase::focusHud() {
+    if (VykUi::Widget* hud = getScreen(kHudScreen); hud != nullptr && hud->isVisible())
+        hud->focus();
+}
+
 void DragRaceUseCase::clearRaceResources() {
     if (_player)
         _player->clearCars();
@@ -377,6 +391,9 @@ void DragRaceUseCase::tearDown() {
     if (RaceWorldView* view = RaceWorldView::findInstance(); view != nullptr && view->isInPitView())
         view->leavePitView();
     hideScreen(kHudScreen);
+    // The strip hides the pointer; a race left from the strip must not leave the menus without it.
+    if (VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull(); root != nullptr && !root->isPointerVisible())
+        root->showPointer();
     _stateMachine.setState(Idle);
     _player.reset();
     Track::destroySingleton();

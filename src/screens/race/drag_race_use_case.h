@@ -68,6 +68,8 @@ public:
     void handleMessage(const VORNXMessage& message) override;
 
     void hideHud();
+    // Gives the race's HUD screen the keyboard focus when it is shown.
+    void focusHud();
     void clearRaceResources();
     bool isQualifyingRound() const { return false; }
 

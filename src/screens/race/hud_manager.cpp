@@ -56,7 +56,7 @@ HUDManager::Services& HUDManager::services() {
         [] { return false; },
         [] { return SinglePlayerSettings::getSingletonPtr()->getVehicleClass(); },
         [] { return SinglePlayerSettings::getSingletonPtr()->getSkill(); },
-        nullptr, nullptr, nullptr};
+        nullptr, nullptr, nullptr, nullptr};
     return table;
 }
 
@@ -95,10 +95,14 @@ void HUDManager::handleMessage(const VORNXMessage& message) {
     if ((message.category & VORNXMessage::kApplication) == 0 || (message.type & 1) == 0)
         return;
     const int code = message.code;
-    if (services().isOnline() && ((code == kResults && _mode == kResults) || (code == kStrip && _mode == kStrip)))
-        return;
-    if (services().hideDragRaceHud)
-        services().hideDragRaceHud();
+    if (services().isOnline()) {
+        if ((code == kResults && _mode == kResults) || (code == kStrip && _mode == kStrip))
+            return;
+        // Off line the race screen's HUD stays shown: it holds the keys of the race (Escape
+        // leaves to the main menu, Pause pauses), and a hidden screen takes no keys.
+        if (services().hideDragRaceHud)
+            services().hideDragRaceHud();
+    }
     if (code < kPits || code > kResults || code == _mode)
         return;
     stopAllPages();
@@ -118,6 +122,14 @@ void HUDManager::disable() {
     stopAllPages();
 }
 
+// A shown page takes the keyboard focus even though it is made insensitive at once, and an
+// insensitive window passes no keys on. Where no page of the group takes input, the race
+// screen's own HUD gets the focus back, so Escape and Pause keep working on the strip.
+void HUDManager::focusRaceHud() {
+    if (services().focusDragRaceHud)
+        services().focusDragRaceHud();
+}
+
 void HUDManager::startGroup(int mode) {
     GameSettings& settings = gameSettings();
     switch (mode) {
@@ -132,6 +144,7 @@ void HUDManager::startGroup(int mode) {
     case kDriving:
         setPointerShown(true);
         startPage("HUDManagerUseCase");
+        focusRaceHud();
         break;
     case kStrip:
         setPointerShown(false);
@@ -153,6 +166,7 @@ void HUDManager::startGroup(int mode) {
         if (settings.showSlip)
             startPage("HUDSlipMeterUseCase");
         startPage("HUDManagerUseCase");
+        focusRaceHud();
         break;
     case kResults:
         setPointerShown(true);

@@ -57,6 +57,7 @@ public:
         std::function<int()> vehicleClass;          // default: the single-player settings'
         std::function<int()> skillLevel;            // default: the single-player settings'
         std::function<void()> hideDragRaceHud;      // the drag-race screen's own HUD screen
+        std::function<void()> focusDragRaceHud;     // gives that screen the keys, when shown
         // The tuning pages' part of setTuningScreensEnabled and applyOpenTuningPage, set by
         // the tuning screens; nothing while unset.
         std::function<void(bool)> setTuningSensitive;
@@ -69,6 +70,7 @@ private:
     ~HUDManager() override;
 
     void startGroup(int mode);
+    static void focusRaceHud();
     void startPage(const char* name);
     void stopPage(const char* name);
 

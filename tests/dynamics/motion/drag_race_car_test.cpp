@@ -149,7 +149,7 @@ TEST_F(DragCarSetup, ProStockCarTakesItsMassesAxlesSpringsTiresAndGearsFromTheCa
     EXPECT_FLOAT_EQ(bar->getProp(WheelieBar::kPosition), d.suspensionSet.positionYB);
     EXPECT_NE(bar->getProp(WheelieBar::kFirstLength), 0.0f);
     EXPECT_NEAR(game.getSetupValue(),
-                -(d.suspensionSet.heightAboveGround / 12.0 - 0.5) / d.suspensionSet.positionYB, 1e-6);
+                -(d.suspensionSet.heightAboveGround - 0.5) / d.suspensionSet.positionYB, 1e-6);
     EXPECT_GT(car->getAppliedValueCount(), 100);
 }
 

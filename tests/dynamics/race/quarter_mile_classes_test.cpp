@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x2bbb62cd6eb3e258ull, 0x4d9cfd8ae13766e0ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xadad87db1c25ed9eull, 0x14df2e3ffd63ffd8ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x73b0d65101116104ull, 0x31cd0e67cf128b1cull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x9fe21491584bcc02ull, 0xbe344c0ad86c49d7ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x2bbb62cd6eb3e258ull, 0xce2b2726ec9c92fdull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xe387c6c4254dfeadull, 0x14df2e3ffd63ffd8ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x6fc2bc756b0c0851ull, 0x3cd7a6a20e5023c3ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x25115975677fe76dull, 0x555d11ec599b29edull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
@@ -101,8 +101,8 @@ TEST_P(QuarterMileClasses, EachLanesStateTraceIsPinned) {
 }
 
 // The classes held to their figures. Not yet the pro stock truck (it noses up after its burnout
-// and runs away) nor the funny car (it goes over backwards on its rear tires: its wheelie bar
-// does not yet hold it); their figures are printed all the same.
+// and runs away) nor the funny car (its wheelie bar now keeps it on its wheels, but it runs far
+// slower than its class); their figures are printed all the same.
 bool isHeldToItsFigures(CarClass carClass) {
     return carClass == CarClass::ProStockCar || carClass == CarClass::TopFuel;
 }

@@ -701,6 +701,28 @@ TEST(WheelieBar, ContactHeldUntilTheNormalForceIsNoLongerPositive) {
     EXPECT_EQ(bw.tangentialForce, 0.0f);
 }
 
+// The car motion runs the add and the release passes back to back before solving: a bar wheel
+// touching down must come out of that pair still in contact, or it never gets a row to push with
+// and the car goes over backwards.
+TEST(WheelieBar, TouchDownSurvivesTheReleasePassOfTheSamePass) {
+    BarAxle axle;
+    axle.pitch(0.2f, 1.0f);
+    axle.system._updatePosition();
+    EXPECT_TRUE(axle.system.addConstraints());
+    EXPECT_FALSE(axle.system.removeConstraints());
+    const WheelieBar::BarWheel& bw = axle.bar->getWheel(0);
+    EXPECT_EQ(bw.state, 1);
+    axle.motion.eom.clearConstraintRows();
+    axle.system._updateForces(axle.i, axle.j);
+    ASSERT_GE(bw.normalRow, 0);
+    // Once a solve has given it no push, the next release pass lets it go.
+    axle.motion.eom.solution[bw.normalRow] = 0.0f;
+    axle.motion.eom.solution[axle.bar->getWheel(1).normalRow] = 0.0f;
+    axle.system._updateNormalAccn(axle.i, axle.j);
+    EXPECT_TRUE(axle.system.removeConstraints());
+    EXPECT_EQ(bw.state, 0);
+}
+
 TEST(WheelieBar, CornerOnItsStopDoesNotCoupleWithTheBar) {
     BarAxle axle;
     axle.rightSd._v = 0.4f;

@@ -3,8 +3,6 @@
 // the tree: the pre-stage and stage lamps from where the front tires stand, the ambers 0.5 s
 // after the car staged. The driver stages, waits for the tree, launches within its reaction
 // window, shifts and passes the finish line.
-#include "core/math/crt_rand.h"
-#include "core/math/pseudo_random_number.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "game/ai/ai_drag_car_driver.h"
@@ -12,6 +10,7 @@
 #include "game/ai/vorn_car_view.h"
 #include "game/car/sample_race_car.h"
 #include "game/race/ai_driver_factory.h"
+#include "ai_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +31,7 @@ struct PassCar : SampleRaceCar {
         using VykDynamics::DragRaceCarFactory;
         // The drivers' draws and the car's own come from the shared generators: every pass starts
         // them from the same state.
-        VykMath::crtSrand(1);
-        VykMath::setRandomSeed(0);
-        VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
+        AiTest::seedSharedGenerators();
         // Lane 0's centre, in the waiting lane behind the burnout box, facing down the strip.
         const float start[3] = {-15.0f, startY, 0.0f};
         car->setPosition(start);

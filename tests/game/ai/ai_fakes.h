@@ -3,6 +3,8 @@
 // under a fake master clock, and a view of it whose game-car and race-control values the test
 // writes directly.
 
+#include "core/math/crt_rand.h"
+#include "core/math/pseudo_random_number.h"
 #include "core/time/timer_factory.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/support/fake_car.h"
@@ -91,9 +93,18 @@ public:
     VykDynamics::BaseCarInterface* otherTow = nullptr;
 };
 
-// A car on a race clock under a running fake master clock.
+// Starts the shared generators the drivers draw from (reaction delays, skipped pulses, pauses)
+// from one state, so that a test's draws never depend on what the tests run before it drew.
+inline void seedSharedGenerators() {
+    VykMath::crtSrand(1);
+    VykMath::setRandomSeed(0);
+    VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
+}
+
+// A car on a race clock under a running fake master clock, with the shared generators seeded.
 struct ClockedCar {
     ClockedCar() : raceClock(VykTime::TimerFactory::createClock(&clocks.master)) {
+        seedSharedGenerators();
         raceClock->start();
         car.clock = raceClock;
     }

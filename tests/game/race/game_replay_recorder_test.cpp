@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 using VykVORNX::GameReplayRecorder;
 using VykVORNX::NetworkCarUpdate;
@@ -129,6 +131,55 @@ TEST_F(RecorderTest, ANetworkUpdateFiveSecondsLaterIsAtFiftyThousandTicks) {
     EXPECT_EQ(p->wheels[0][2], 100.0f);
     update.timeStamp = 100000;  // before the base: no packet
     EXPECT_FALSE(recorder.recordNetworkSample(update));
+}
+
+// A peer's update the opponent's motion would follow into a crash or a jump: non-finite or
+// out-of-range values, a time stamp that goes back or repeats (or overflows the tick count), an
+// update from another slot than the one the time line was bound to. Each is refused and leaves
+// the buffer as it was; a sound update after them is taken.
+TEST_F(RecorderTest, APeersCorruptStaleOrForeignUpdateIsRefused) {
+    recorder.setMode(2);
+    NetworkCarUpdate sound;
+    sound.timeStamp = 2000;
+    sound.slot = 4;
+    sound.position[1] = 120.0f;
+    sound.velocity[1] = 150.0f;
+    sound.throttle = 1.0f;
+    sound.engineSpeed = 7000.0f;
+    sound.tireRadius = 1.4f;
+    ASSERT_TRUE(recorder.recordNetworkSample(sound));
+    const std::size_t taken = recorder.getBuffer()->getPackets().size();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        void (*spoil)(NetworkCarUpdate&, float, float);
+    } cases[] = {
+        {"NaN position", [](NetworkCarUpdate& u, float n, float) { u.position[0] = n; }},
+        {"infinite speed", [](NetworkCarUpdate& u, float, float i) { u.velocity[1] = i; }},
+        {"NaN heading", [](NetworkCarUpdate& u, float n, float) { u.attitude[2] = n; }},
+        {"5,000 ft down the strip", [](NetworkCarUpdate& u, float, float) { u.position[1] = 5000.0f; }},
+        {"600 ft/s", [](NetworkCarUpdate& u, float, float) { u.velocity[1] = 600.0f; }},
+        {"300 ft/s^2 sideways", [](NetworkCarUpdate& u, float, float) { u.acceleration[0] = -300.0f; }},
+        {"throttle 1.5", [](NetworkCarUpdate& u, float, float) { u.throttle = 1.5f; }},
+        {"NaN brake", [](NetworkCarUpdate& u, float n, float) { u.brake = n; }},
+        {"negative rpm", [](NetworkCarUpdate& u, float, float) { u.engineSpeed = -10.0f; }},
+        {"infinite damage", [](NetworkCarUpdate& u, float, float i) { u.damage = i; }},
+        {"earlier time stamp", [](NetworkCarUpdate& u, float, float) { u.timeStamp = 1990; }},
+        {"repeated time stamp", [](NetworkCarUpdate& u, float, float) { u.timeStamp = 2000; }},
+        {"negative time stamp", [](NetworkCarUpdate& u, float, float) { u.timeStamp = -5; }},
+        {"time stamp overflowing the ticks", [](NetworkCarUpdate& u, float, float) { u.timeStamp = INT64_MAX / 4; }},
+        {"another slot", [](NetworkCarUpdate& u, float, float) { u.slot = 5; }},
+    };
+    for (const auto& c : cases) {
+        NetworkCarUpdate bad = sound;
+        bad.timeStamp = 2100;
+        c.spoil(bad, nan, inf);
+        EXPECT_FALSE(recorder.recordNetworkSample(bad)) << c.what;
+        EXPECT_EQ(recorder.getBuffer()->getPackets().size(), taken) << c.what;
+    }
+    sound.timeStamp = 2100;
+    EXPECT_TRUE(recorder.recordNetworkSample(sound));
 }
 
 TEST_F(RecorderTest, ARecordedRunIsWrittenReadAndPlayedBackToTheSamePositions) {

@@ -164,20 +164,24 @@ TEST_F(Hud, WhileDisabledTheModeIsRecordedAndEnableStartsItsGroup) {
     EXPECT_EQ(_useCases->top(), HUDManagerUseCase::getInstance());
 }
 
-TEST_F(Hud, OnLineARepeatedStripOrResultsMessageLeavesTheRaceHudAlone) {
+TEST_F(Hud, OnlyOnLineDoesAModeMessageHideTheRaceHudAndARepeatedStripOrResultsMessageNot) {
+    post(HUDManager::kStrip);
+    post(HUDManager::kResults);
+    EXPECT_EQ(hudHidden, 0) << "off line the race HUD keeps Escape and Pause through every mode";
+    online = true;
     post(HUDManager::kStrip);
     EXPECT_EQ(hudHidden, 1);
     post(HUDManager::kStrip);
-    EXPECT_EQ(hudHidden, 2) << "off line every message hides the race screen's HUD";
-    online = true;
-    post(HUDManager::kStrip);
-    EXPECT_EQ(hudHidden, 2);
+    EXPECT_EQ(hudHidden, 1) << "a repeated strip message on line is ignored";
+    post(HUDManager::kResults);
+    post(HUDManager::kResults);
+    EXPECT_EQ(hudHidden, 2) << "a repeated results message on line is ignored";
     VORNXMessage other;
     other.category = 16;
     other.type = 1;
     other.code = 1;
     HUDManager::getInstance()->handleMessage(other);
-    EXPECT_EQ(HUDManager::getInstance()->getMode(), HUDManager::kStrip) << "other categories are ignored";
+    EXPECT_EQ(HUDManager::getInstance()->getMode(), HUDManager::kResults) << "other categories are ignored";
 }
 
 TEST_F(Hud, RootScreenTicksPagesFromTheTickAfterTheirStartToTheTickAfterTheirStop) {

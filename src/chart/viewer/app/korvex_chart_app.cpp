@@ -1,0 +1,129 @@
+#include "chart/viewer/app/korvex_chart_app.h"
+
+#include "chart/tagpages/settings_store.h"
+#include "chart/viewer/app/main_frame.h"
+#include "platform/fs/data_root.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace KorvexChart {
+
+namespace {
+
+int g_TermPipe[2] = {-1, -1};
+
+extern "C" void onTerminate(int /*signal*/) {
+    const char byte = 1;
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = ::write(g_TermPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// SIGTERM is turned into a byte on a socket the event loop watches, so the close runs on the
+// user-interface thread. Installed before the application object, a SIGTERM that arrives
+// during start-up still ends the program cleanly once the loop runs.
+bool installTerminateHandler() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_TermPipe) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+std::string moduleFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::string();
+    return self.parent_path().string() + "/";
+}
+
+// Writes the window's image once, through a temporary name, for the end-to-end test.
+void scheduleScreenshot(CMainFrame& frame) {
+    const char* path = std::getenv(kScreenshotVariable);
+    if (path == nullptr || *path == '\0')
+        return;
+    const std::string target = path;
+    QTimer::singleShot(0, &frame, [&frame, target] {
+        const QImage image = frame.grab().toImage();
+        const std::string temporary = target + ".part.png";
+        if (image.save(QString::fromStdString(temporary), "PNG"))
+            std::rename(temporary.c_str(), target.c_str());
+    });
+}
+
+} // namespace
+
+std::string CommandLineFile(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments)
+        if (!argument.empty() && argument[0] != '-')
+            return argument;
+    return std::string();
+}
+
+bool OpenStartDocument(CMainFrame& frame, Pellam::SettingsStore& settings, const std::string& file) {
+    if (!file.empty())
+        return frame.OpenDocumentFile(file);
+    std::string defaultConfiguration;
+    if (settings.Read(kSettingsKey, "DefaultConfiguration", defaultConfiguration) && !defaultConfiguration.empty() &&
+        !frame.OpenDocumentFile(defaultConfiguration, true))
+        settings.Write(kSettingsKey, "DefaultConfiguration", "");
+    return true;
+}
+
+int Run(int argc, char** argv) {
+    const bool terminateHandled = installTerminateHandler();
+    QApplication app(argc, argv);
+    // Numbers in files and on pages are read and written with '.' whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("KorvexChart"));
+
+    const std::string dataFolder = VykPlatform::korvexDataFolder(moduleFolder());
+    if (dataFolder.empty() || !std::filesystem::is_directory(dataFolder.substr(0, dataFolder.size() - 1))) {
+        QMessageBox::warning(nullptr, QStringLiteral("KorvexChart"), QString::fromLatin1(kNoDataFolder));
+        return 1;
+    }
+
+    Pellam::FileSettingsStore settings(Pellam::FileSettingsStore::DefaultPath());
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    const std::string file = CommandLineFile(arguments);
+
+    CMainFrame frame(dataFolder, settings, kSettingsKey);
+    frame.resize(1024, 720);
+    if (terminateHandled) {
+        auto* notifier = new QSocketNotifier(g_TermPipe[0], QSocketNotifier::Read, &frame);
+        QObject::connect(notifier, &QSocketNotifier::activated, &frame, [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t got = ::read(g_TermPipe[0], &byte, 1);
+            // Close now: nothing is saved and no question is asked.
+            QApplication::exit(0);
+        });
+    }
+
+    if (!OpenStartDocument(frame, settings, file))
+        return 1;
+    frame.show();
+    scheduleScreenshot(frame);
+    return QApplication::exec();
+}
+
+} // namespace KorvexChart

@@ -1,0 +1,60 @@
+#pragma once
+// The chart view: the middle pane. It draws the chart document on its whole client area with
+// the cursor and the averaging cursors, shows the cursor time, the grid channel's name, value,
+// average, minimum and maximum in fields along its top (hidden while the chart is empty), and
+// carries the scale commands of the tool bar.
+//
+// Mouse (traditional style): the left button moves the cursor, the right button draws a zoom
+// box. Keys: arrows move the cursor by 1 (left, right) or 10 (up, down) pixels; '[' and ']'
+// set the averaging window's start and end at the cursor.
+
+#include <QWidget>
+
+class CKorvexChartDoc;
+class QLineEdit;
+class QPushButton;
+
+class CKorvexChartView : public QWidget {
+public:
+    explicit CKorvexChartView(CKorvexChartDoc& doc, QWidget* parent = nullptr);
+
+    // Auto Scale: every entry to the limits of its data.
+    void AutoScale();
+    // Zoom In: 0.75 of the width (at least 0.5) around the cursor (else the centre); Zoom Out:
+    // 1.25 of it.
+    void ZoomIn();
+    void ZoomOut();
+    // A tenth of the width to the left or right.
+    void ShiftLeft();
+    void ShiftRight();
+
+    // The cursor to pixel column px (clamped to the grid); the fields follow.
+    void MoveCursor(int px);
+    int CursorPixel() const { return m_CursorPixel; }
+    bool FieldsShown() const;
+    QLineEdit* Field(int id) const;  // 0 time, 2 value, 3 average, 4 minimum, 5 maximum
+    QPushButton* GridButton() const { return m_GridButton; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void placeFields();
+    void updateFields();
+    void centredScale(double width);
+
+    CKorvexChartDoc& m_Doc;
+    QLineEdit* m_Fields[6] = {};
+    QPushButton* m_GridButton = nullptr;
+    bool m_HadEntries = false;
+    int m_CursorPixel = -1;
+    int m_GridTop = 0;
+    int m_GridBottom = 0;
+    int m_Capture = -1;  // -1 none, 1 cursor, 0 zoom box
+    QRect m_ZoomBox;
+};

@@ -1,0 +1,160 @@
+#include "chart/viewer/app/main_frame.h"
+
+#include "chart/rundoc/rt_io_error.h"
+#include "chart/viewer/app/korvex_chart_view.h"
+#include "chart/viewer/app/korvex_tab_view.h"
+#include "chart/viewer/korvex_run_doc.h"
+#include "chart/viewer/ud_archive.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The error of an open that failed, as the user reads it.
+std::string openError(const std::string& path) {
+    try {
+        throw;
+    } catch (const CUData_Error& error) {
+        return error.description();
+    } catch (const UDataArchiveIoError&) {
+        return "The file " + path + " is damaged or incomplete.";
+    } catch (const CRtIoError& error) {
+        return error.Description();
+    }
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
+    : m_DataFolder(std::move(dataFolder)), m_Settings(settings), m_SettingsKey(std::move(settingsKey)),
+      m_Sequence(settings) {
+    setWindowTitle(QStringLiteral("KorvexChart"));
+    m_Splitter = new QSplitter(Qt::Vertical);
+    m_Tabs = new CKorvexTabView(m_Chart, [this] { chartChanged(); });
+    m_ChartView = new CKorvexChartView(m_Chart);
+    auto* logPages = new QWidget;
+    m_Splitter->addWidget(m_Tabs);
+    m_Splitter->addWidget(m_ChartView);
+    m_Splitter->addWidget(logPages);
+    // Resizes keep the rows' proportions.
+    for (int row = 0; row < 3; ++row)
+        m_Splitter->setStretchFactor(row, 1);
+    setCentralWidget(m_Splitter);
+    buildToolBar();
+    statusBar()->showMessage(QStringLiteral("Ready"));
+    if (!readFlag("StatusBar"))
+        statusBar()->hide();
+    if (!readFlag("ToolBar"))
+        m_ToolBar->hide();
+}
+
+CMainFrame::~CMainFrame() {
+    m_Settings.Write(m_SettingsKey, "StatusBar", statusBar()->isHidden() ? "0" : "1");
+    m_Settings.Write(m_SettingsKey, "ToolBar", m_ToolBar->isHidden() ? "0" : "1");
+    // The chart's entries point into the runs: they go first.
+    m_Chart.Plot().RemoveAll();
+}
+
+bool CMainFrame::readFlag(const char* name) {
+    std::string value;
+    if (!m_Settings.Read(m_SettingsKey, name, value))
+        return true;
+    return std::atoi(value.c_str()) != 0;
+}
+
+QList<int> CMainFrame::PresetHeights(int height) const {
+    const int row0 = m_Sequence.ChannelShare() * height / 100;
+    const int row1 = m_Sequence.ChartShare() * height / 100;
+    return {row0, row1, std::max(0, height - row0 - row1)};
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_SizedOnce) {
+        m_SizedOnce = true;
+        m_Splitter->setSizes(PresetHeights(m_Splitter->height()));
+    }
+}
+
+void CMainFrame::OrganizePanes() {
+    m_Sequence.NextPreset();
+    m_Splitter->setSizes(PresetHeights(m_Splitter->height()));
+}
+
+void CMainFrame::buildToolBar() {
+    auto* bar = new QToolBar(QStringLiteral("Toolbar"));
+    m_ToolBar = bar;
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    addToolBar(Qt::LeftToolBarArea, bar);
+    auto add = [&](const char* text, const char* tip, auto handler) {
+        QAction* action = bar->addAction(QString::fromLatin1(text));
+        action->setStatusTip(QString::fromLatin1(tip));
+        action->setToolTip(QString::fromLatin1(tip));
+        QObject::connect(action, &QAction::triggered, this, handler);
+    };
+    add("Open", "Open an existing document", [this] { FileOpen(); });
+    add("Close", "Close the active document", [this] { CloseCurrentRun(); });
+    add("Organize", "Organize the panes", [this] { OrganizePanes(); });
+    bar->addSeparator();
+    add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); });
+    add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); });
+    add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); });
+    add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); });
+    add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); });
+}
+
+void CMainFrame::chartChanged() { m_ChartView->update(); }
+
+bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
+    for (const auto& run : m_Runs)
+        if (run->PathName() == path) {
+            m_Tabs->setCurrentIndex(m_Tabs->RunTab(*run));
+            return true;
+        }
+    auto run = std::make_unique<CKorvexRunDoc>();
+    try {
+        run->LoadRunFile(path);
+    } catch (...) {
+        const std::string text = openError(path);
+        if (!quiet)
+            QMessageBox::warning(this, QStringLiteral("KorvexChart"), QString::fromStdString(text));
+        return false;
+    }
+    m_Runs.push_back(std::move(run));
+    CKorvexRunDoc& opened = *m_Runs.back();
+    try {
+        m_Chart.ChartAutoOn(opened);
+    } catch (const CRtIoError& error) {
+        QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+    }
+    m_Tabs->AddRun(opened);
+    chartChanged();
+    return true;
+}
+
+void CMainFrame::FileOpen() {
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Open"),
+                                                            QString::fromStdString(m_DataFolder),
+                                                            QStringLiteral("Korvex Files (*.kvx)"));
+    for (const QString& file : files)
+        OpenDocumentFile(file.toStdString());
+}
+
+void CMainFrame::CloseCurrentRun() {
+    for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
+        if (m_Tabs->RunTab(**it) == m_Tabs->currentIndex()) {
+            m_Chart.RemoveRun(**it);
+            m_Tabs->RemoveRun(**it);
+            m_Runs.erase(it);
+            chartChanged();
+            return;
+        }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The main frame: one window whose client area is a splitter of three rows (the tab view, the
+// chart view, the log-page pane), with the tool bar on the left side and the status bar.
+// It owns the chart document and the open runs.
+//
+// [x] row heights from the current preset of the screen-size sequence; "Organize Panes" steps
+//     to the next enabled preset
+// [x] "ToolBar" and "StatusBar" (section "Settings", default 1): 0 hides the bar at creation;
+//     written at destruction as 1 or 0 by the bar's visibility
+// [ ] print preview, the log-page view, help commands
+
+#include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/screen_sequence.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKorvexChartView;
+class CKorvexRunDoc;
+class CKorvexTabView;
+class QSplitter;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+public:
+    // settings holds section settingsKey ("Settings") and the screen-size sequence.
+    CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey);
+    ~CMainFrame() override;
+
+    // Opens the run file as a tab (an open one is brought to the front) and charts its
+    // "_AutoOn" channels; false, with the error shown unless quiet, when it cannot be read.
+    bool OpenDocumentFile(const std::string& path, bool quiet = false);
+    // The File Open dialog in the data folder; every chosen file is opened in turn.
+    void FileOpen();
+    // Closes the run of the current tab (the "Graph" tab stays).
+    void CloseCurrentRun();
+    // The next enabled preset of the screen-size sequence sets the row heights.
+    void OrganizePanes();
+    // The row heights for the current preset in a client height (rows 0 and 1 by their
+    // percentages, truncated; row 2 the rest).
+    QList<int> PresetHeights(int height) const;
+    QToolBar* ToolBar() const { return m_ToolBar; }
+
+    CKorvexChartDoc& ChartDoc() { return m_Chart; }
+    CKorvexTabView* TabView() const { return m_Tabs; }
+    CKorvexChartView* ChartView() const { return m_ChartView; }
+    QSplitter* Splitter() const { return m_Splitter; }
+    int RunCount() const { return static_cast<int>(m_Runs.size()); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolBar();
+    bool readFlag(const char* name);
+    void chartChanged();
+
+    std::string m_DataFolder;
+    Pellam::SettingsStore& m_Settings;
+    std::string m_SettingsKey;
+    KorvexChart::ScreenSequence m_Sequence;
+    QToolBar* m_ToolBar = nullptr;
+    bool m_SizedOnce = false;
+    CKorvexChartDoc m_Chart;
+    std::vector<std::unique_ptr<CKorvexRunDoc>> m_Runs;
+    QSplitter* m_Splitter = nullptr;
+    CKorvexTabView* m_Tabs = nullptr;
+    CKorvexChartView* m_ChartView = nullptr;
+};

@@ -1,0 +1,150 @@
+#include "chart/viewer/korvex_chart_doc.h"
+
+#include "chart/viewer/korvex_run_doc.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kLineWidth = 1;
+constexpr int kSolid = 0;
+constexpr int kSymbolSize = 3;
+
+} // namespace
+
+CKorvexChartDoc::CKorvexChartDoc() = default;
+
+int CKorvexChartDoc::find(const CKorvexRunDoc& run, int channel) const {
+    auto& plot = const_cast<CRtMultiRtPlot&>(m_Plot);
+    for (int i = 0; i < plot.GetSize(); ++i)
+        if (plot.Entry(i).m_pRt == &run && plot.Entry(i).m_YChannel == channel)
+            return i;
+    return -1;
+}
+
+void CKorvexChartDoc::insert(CKorvexRunDoc& run, int channel, std::uint32_t colour, bool newGrid) {
+    const CRtIo* y = run.Channel(channel);
+    const int x = run.Channel_ID(y->Channel_Timer().c_str());
+    int flags = CRtMultiRtPlot::kAutoscaled;
+    if (newGrid || m_Plot.GetSize() == 0)
+        flags |= CRtMultiRtPlot::kNewChart;
+    m_Plot.InsertNew(m_Plot.GetSize(), &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, -1, 0.0);
+}
+
+void CKorvexChartDoc::ChartAutoOn(CKorvexRunDoc& run) {
+    bool first = true;
+    for (const CKorvexRunDoc::AutoOn& on : run.AutoOnChannels()) {
+        if (find(run, on.channel) >= 0)
+            continue;
+        insert(run, on.channel, on.colour, first);
+        first = false;
+    }
+    if (m_Plot.GetSize() > 0)
+        m_Plot.Scale2Limits();
+}
+
+bool CKorvexChartDoc::ToggleChannel(CKorvexRunDoc& run, int channel) {
+    const int at = find(run, channel);
+    if (at >= 0) {
+        m_Plot.RemoveY_At(at);
+        return false;
+    }
+    bool newGrid = true;
+    for (int i = 0; i < m_Plot.GetSize(); ++i)
+        if (m_Plot.Entry(i).m_pRt == &run)
+            newGrid = false;
+    insert(run, channel, m_Colours.NextColour(), newGrid);
+    m_Plot.Scale2Limits();
+    return true;
+}
+
+bool CKorvexChartDoc::IsCharted(const CKorvexRunDoc& run, int channel) const { return find(run, channel) >= 0; }
+
+std::uint32_t CKorvexChartDoc::ChannelColour(const CKorvexRunDoc& run, int channel) const {
+    const int at = find(run, channel);
+    return at < 0 ? 0 : const_cast<CRtMultiRtPlot&>(m_Plot).Entry(at).m_Color;
+}
+
+int CKorvexChartDoc::MoveCursor(int px) {
+    double t = 0.0;
+    const int pixel = m_Plot.SetCarret_Limit(px, t);
+    if (pixel >= 0)
+        m_CursorTime = t;
+    return pixel;
+}
+
+int CKorvexChartDoc::CursorPixel() { return m_Plot.SetCarret(m_CursorTime); }
+
+CPlotEntry* CKorvexChartDoc::gridEntry() {
+    if (m_GridEntry < 0 || m_GridEntry >= m_Plot.GetSize())
+        return nullptr;
+    return &m_Plot.Entry(m_GridEntry);
+}
+
+std::string CKorvexChartDoc::CursorTimeText() const {
+    std::string text;
+    if (CRt::m_iTimeMode <= 0) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%9.3lf", m_CursorTime);
+        text = buffer;
+    } else {
+        CRt::Time_SpFormat(m_CursorTime, text);
+    }
+    return text;
+}
+
+std::string CKorvexChartDoc::GridNameText() {
+    const CPlotEntry* e = gridEntry();
+    return e == nullptr ? std::string("BLANK") : e->m_sYName;
+}
+
+std::uint32_t CKorvexChartDoc::GridColour() {
+    const CPlotEntry* e = gridEntry();
+    return e == nullptr ? 0x0000FF : e->m_Color;
+}
+
+std::string CKorvexChartDoc::GridValueText() {
+    CPlotEntry* e = gridEntry();
+    std::string text = "0.00";
+    if (e != nullptr && e->m_pRt != nullptr && e->m_YChannel >= 0)
+        e->m_pRt->Channel_Format_Out(e->m_YChannel, m_CursorTime, text);
+    return text;
+}
+
+std::string CKorvexChartDoc::windowText(void (CRt::*format)(int, double, double, std::string&)) {
+    CPlotEntry* e = gridEntry();
+    std::string text = "###";
+    if (e == nullptr || e->m_pRt == nullptr || e->m_YChannel < 0 || m_AvgStart == m_AvgEnd)
+        return text;
+    const double s = e->m_TimeShift;
+    (e->m_pRt->*format)(e->m_YChannel, s + m_AvgStart, s + m_AvgEnd, text);
+    return text;
+}
+
+std::string CKorvexChartDoc::AverageText() { return windowText(&CRt::Channel_AvgFormat_Out); }
+std::string CKorvexChartDoc::MinimumText() { return windowText(&CRt::Channel_MinFormat_Out); }
+std::string CKorvexChartDoc::MaximumText() { return windowText(&CRt::Channel_MaxFormat_Out); }
+
+void CKorvexChartDoc::RemoveRun(const CKorvexRunDoc& run) {
+    for (int i = m_Plot.GetSize() - 1; i >= 0; --i)
+        if (m_Plot.Entry(i).m_pRt == &run)
+            m_Plot.RemoveY_At(i);
+    m_GridEntry = -1;
+}
+
+int CKorvexChartDoc::Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect) {
+    dc.FillRect(rect, m_Background);
+    dc.SetTextColour(m_Foreground);
+    m_Plot.SetLegendState(&dc, 0);
+    const int grid = m_Plot.DrawGrid(&dc, rect);
+    m_GridEntry = grid;
+    if (grid >= 0) {
+        m_Plot.SeqInitChart();
+        m_Plot.SeqContChart(&dc);
+    } else {
+        m_CursorTime = 0.0;
+        m_AvgStart = 0.0;
+        m_AvgEnd = 0.0;
+    }
+    return grid;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The chart document: the strip chart of the main window's middle pane. Each plot entry draws
+// one channel of one open run; the entries of a run share one grid.
+//
+// [x] charting a run's "_AutoOn" channels in their colours when it opens
+// [x] switching one channel on (next chart colour) and off, as the channel buttons do
+// [x] forgetting every entry of a run that closes
+// [x] drawing: grid, axes and legend, then the curves, on any drawing surface
+// [x] the cursor (time and pixel column), the averaging window and the texts of the view's
+//     fields: cursor time, grid channel name and value, average, minimum and maximum
+// [ ] the settings of the "Settings" section, double grid, alternate X mode, live charting
+
+#include "chart/rundoc/rt_multi_plot.h"
+#include "chart/viewer/chart_colors.h"
+
+#include <cstdint>
+#include <string>
+
+class CKorvexRunDoc;
+
+class CKorvexChartDoc {
+public:
+    CKorvexChartDoc();
+
+    // Entries for the run's "_AutoOn" channels, appended as one new grid; the X scale is fitted
+    // to the data.
+    void ChartAutoOn(CKorvexRunDoc& run);
+    // Adds the channel (with the next colour of the colour list) or removes it when charted;
+    // true when it is charted afterwards.
+    bool ToggleChannel(CKorvexRunDoc& run, int channel);
+    bool IsCharted(const CKorvexRunDoc& run, int channel) const;
+    // The colour of the channel's entry; 0 when it is not charted.
+    std::uint32_t ChannelColour(const CKorvexRunDoc& run, int channel) const;
+    void RemoveRun(const CKorvexRunDoc& run);
+
+    // Draws the chart into rect; the index of the grid entry, or -1 for an empty chart.
+    int Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect);
+
+    // The cursor at pixel column px, clamped to the grid entry's area; its pixel, -1 for an
+    // empty chart. Sets the cursor time.
+    int MoveCursor(int px);
+    // The cursor's pixel for the cursor time after a drawing, -1 when it lies outside.
+    int CursorPixel();
+    double CursorTime() const { return m_CursorTime; }
+    void SetCursorTime(double t) { m_CursorTime = t; }
+    // The averaging window's start or end at the cursor time.
+    void SetAverageStart() { m_AvgStart = m_CursorTime; }
+    void SetAverageEnd() { m_AvgEnd = m_CursorTime; }
+    double AverageStart() const { return m_AvgStart; }
+    double AverageEnd() const { return m_AvgEnd; }
+
+    // The entry that carries the grid after the last drawing, -1 for none.
+    int GridEntry() const { return m_GridEntry; }
+    // The field texts: "%9.3lf" of the cursor time (the date form in the day-count time mode);
+    // the grid entry's name, its value at the cursor, and its average, minimum and maximum over
+    // the averaging window ("###" with no window).
+    std::string CursorTimeText() const;
+    std::string GridNameText();
+    std::uint32_t GridColour();
+    std::string GridValueText();
+    std::string AverageText();
+    std::string MinimumText();
+    std::string MaximumText();
+
+    CRtMultiRtPlot& Plot() { return m_Plot; }
+    KorvexChart::ChartColorList& Colours() { return m_Colours; }
+    std::uint32_t Foreground() const { return m_Foreground; }
+    std::uint32_t Background() const { return m_Background; }
+
+private:
+    int find(const CKorvexRunDoc& run, int channel) const;
+    void insert(CKorvexRunDoc& run, int channel, std::uint32_t colour, bool newGrid);
+
+    CPlotEntry* gridEntry();
+    std::string windowText(void (CRt::*format)(int, double, double, std::string&));
+
+    CRtMultiRtPlot m_Plot;
+    double m_CursorTime = 0.0;
+    double m_AvgStart = 0.0;
+    double m_AvgEnd = 0.0;
+    int m_GridEntry = -1;
+    KorvexChart::ChartColorList m_Colours;
+    std::uint32_t m_Foreground = 0x000000;
+    std::uint32_t m_Background = 0xFFFFFF;
+};

@@ -1,0 +1,165 @@
+// The viewer program end to end: a game-written telemetry file goes through the converter, and
+// korvexchart, started offscreen on the first top-fuel lap as the game starts it, shows the
+// run's tab, its channel buttons and the auto channels' curves; SIGTERM ends it with 0 and
+// nothing saved.
+#include "chart/viewer/app/korvex_chart_app.h"
+#include "platform/process/child_process.h"
+#include "telemetry/telemetry_test_local.h"
+#include "telemetry/tm_file.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace VykTelemetryTest;
+using VykTelemetry::KorvexFileDataLoggerTmFile;
+
+namespace {
+
+// The game's auto channels of the top-fuel class with their tag colours, and one more channel.
+const char* const kChannels[] = {"EngineRPM", "DriveRPM", "LongG", "Speed", "Throttle"};
+
+// Two seconds at 10 ms: rpm ramps, drive rpm follows, g falls off, speed climbs.
+float sampleValue(int channel, int s) {
+    const float t = 0.01f * static_cast<float>(s);
+    switch (channel) {
+    case 0: return 2000.0f + 2500.0f * t * (3.0f - t);
+    case 1: return 1500.0f * t * t;
+    case 2: return 4.0f - 1.5f * t;
+    case 3: return 100.0f * t;
+    default: return s < 50 ? 0.0f : 100.0f;
+    }
+}
+
+void writeGameTelemetry(const std::string& path) {
+    KorvexFileDataLoggerTmFile image{std::string()};
+    for (const char* name : kChannels)
+        image.defineChannel(name, 4, 0.0f, 1.0f);
+    image.setSamplePeriodMs(10);
+    image.setChunkBytes(1 << 20);
+    image.setCapacityBytes(1 << 22);
+    ASSERT_EQ(image.prepareSave(), 0);
+    ASSERT_EQ(image.openDataSet(1, 0, 0, 0), 0);
+    float sample[5];
+    for (int s = 0; s < 200; ++s) {
+        for (int c = 0; c < 5; ++c)
+            sample[c] = sampleValue(c, s);
+        ASSERT_EQ(image.Add_Data(0, 0, sample, 5), 0);
+    }
+    image.Write_to_disk(path, {VykTelemetry::PellamTag("Track", "Tarnwick"),
+                               VykTelemetry::PellamTag("_AutoOn(EngineRPM)", "RGB(255,0,0)"),
+                               VykTelemetry::PellamTag("_AutoOn(DriveRPM)", "RGB(255,200,0)"),
+                               VykTelemetry::PellamTag("_AutoOn(LongG)", "RGB(0,125,255)"),
+                               VykTelemetry::PellamTag("_AutoOn(Speed)", "RGB(125,255,125)")});
+}
+
+// Pixels below the tab pane (the chart's part of the window) whose colour is within 40 of the
+// reference in every component.
+int countNear(const QImage& image, QColor reference) {
+    int count = 0;
+    for (int y = image.height() / 5; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - reference.red()) < 40 && std::abs(c.green() - reference.green()) < 40 &&
+                std::abs(c.blue() - reference.blue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+// Share of pixels differing by more than 48 in some component.
+double differingShare(const QImage& a, const QImage& b) {
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 48 || std::abs(p.green() - q.green()) > 48 ||
+                std::abs(p.blue() - q.blue()) > 48)
+                ++differing;
+        }
+    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+// Waits for the file to appear while the program runs, up to about 60 s.
+bool waitForFile(const std::string& path, VykPlatform::ChildProcess& program) {
+    for (int i = 0; i < 600; ++i) {
+        if (std::filesystem::exists(path))
+            return true;
+        if (program.waitForEnd(100))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(KorvexChartProgram, CommandLineFileIsTheFirstNonSwitch) {
+    EXPECT_EQ(KorvexChart::CommandLineFile({}), "");
+    EXPECT_EQ(KorvexChart::CommandLineFile({"-reverse", "/data/run.kvx", "other.kvx"}), "/data/run.kvx");
+    EXPECT_EQ(KorvexChart::CommandLineFile({"", "run.kvx"}), "run.kvx");
+}
+
+TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
+    TempFolder folder;
+    const std::string root = folder.path() + "/KorvexData/";
+    std::filesystem::create_directories(root + "Tarnwick/TopFuel");
+    std::filesystem::create_directories(root + "Tarnwick/ProStock");
+    std::filesystem::create_directories(folder / "Logs");
+    std::filesystem::create_directories(folder / "Korvex");
+    std::filesystem::create_directories(folder / "config");
+    setenv("VYK_KORVEX_DATA", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    writeGameTelemetry(folder / "Logs/TM_User.TMF");
+
+    VykPlatform::ChildProcess tesmar;
+    ASSERT_TRUE(tesmar.start(VykTest::runDir() + "/tesmar", {"tesmar", "..\\Logs\\TM_User.TMF", "TopFuel", "5", "5"},
+                             folder / "Korvex"));
+    ASSERT_EQ(tesmar.waitForExit(), 0);
+    const std::string run = root + "Tarnwick/TopFuel/TopFuel_L000.kvx";
+    ASSERT_TRUE(std::filesystem::exists(run));
+    const auto runSize = std::filesystem::file_size(run);
+
+    const std::string shot = folder / "shot.png";
+    setenv(KorvexChart::kScreenshotVariable, shot.c_str(), 1);
+    VykPlatform::ChildProcess viewer;
+    ASSERT_TRUE(viewer.start(VykTest::runDir() + "/korvexchart", {"korvexchart", run}, folder / "Korvex"));
+    const bool shown = waitForFile(shot, viewer);
+    unsetenv(KorvexChart::kScreenshotVariable);
+    unsetenv("VYK_KORVEX_DATA");
+    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(shown) << "no window image from korvexchart";
+    ASSERT_TRUE(viewer.isHeld());
+    ASSERT_EQ(::kill(viewer.getId(), SIGTERM), 0);
+    EXPECT_EQ(viewer.waitForExit(), 0);
+    // Nothing saved: the run file is as the converter wrote it and no other file appeared.
+    EXPECT_EQ(std::filesystem::file_size(run), runSize);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "Tarnwick/TopFuel")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+
+    QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    image = image.convertToFormat(QImage::Format_RGB32);
+    // Each auto channel's curve is drawn in its tag colour: EngineRPM red, DriveRPM amber,
+    // LongG blue, Speed green.
+    EXPECT_GT(countNear(image, QColor(255, 0, 0)), 100);
+    EXPECT_GT(countNear(image, QColor(255, 200, 0)), 100);
+    EXPECT_GT(countNear(image, QColor(0, 125, 255)), 100);
+    EXPECT_GT(countNear(image, QColor(125, 255, 125)), 100);
+
+    const std::string golden = std::string(VYK_FIXTURES_DIR) + "/chart/korvexchart_topfuel_run.png";
+    QImage reference(QString::fromStdString(golden));
+    if (reference.isNull() || reference.size() != image.size() || differingShare(image, reference.convertToFormat(QImage::Format_RGB32)) > 0.01) {
+        // Kept beside the test program for a person to look at before it becomes the golden.
+        image.save(QStringLiteral("korvexchart_actual.png"), "PNG");
+        FAIL() << "the window differs from " << golden << " (the window saved as korvexchart_actual.png)";
+    }
+}

@@ -1,0 +1,208 @@
+// The main frame in process (offscreen): the panes, a run's tab and buttons, the chart view's
+// fields, cursor keys, the averaging window and the zoom commands.
+#include "chart/viewer/app/korvex_chart_app.h"
+#include "chart/viewer/app/korvex_chart_view.h"
+#include "chart/viewer/app/korvex_tab_view.h"
+#include "chart/viewer/app/main_frame.h"
+#include "chart/viewer/korvex_run_doc.h"
+#include "chart/viewer/ud_archive.h"
+#include "telemetry/telemetry_test_local.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <clocale>
+#include <cstdlib>
+
+using namespace VykTelemetryTest;
+
+// The system's font configuration library keeps a cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+namespace {
+
+void ensureQtApplication() {
+    static int argc = 1;
+    static char name[] = "korvexchart_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        new QApplication(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+    }
+}
+
+// A data root holding run.kvx: Speed k at k x 10 ms (k = 0..200) and Rpm, Speed charted.
+class Fixture {
+public:
+    Fixture() {
+        ensureQtApplication();
+        setenv("VYK_KORVEX_DATA", folder.path().c_str(), 1);
+        int header = 0;
+        std::string configuration;
+        double offset = 0.0;
+        CUDataArchive archive("run.kvx", CUDataArchive::kWrite, header, configuration, offset);
+        std::string tag = "_AutoOn(Speed)", colour = "RGB(0,0,255)";
+        archive.Tag(tag, colour);
+        std::vector<float> speed, rpm;
+        for (int k = 0; k <= 200; ++k) {
+            speed.push_back(static_cast<float>(k));
+            rpm.push_back(3000.0f);
+        }
+        double period = 0.01, second = 0.0;
+        std::string n1 = "Speed", n2 = "Rpm";
+        archive.Channel(n1, period, speed, second);
+        archive.Channel(n2, period, rpm, second);
+        archive.Close();
+        path = folder.path() + "/run.kvx";
+    }
+    ~Fixture() { unsetenv("VYK_KORVEX_DATA"); }
+    TempFolder folder;
+    std::string path;
+    Pellam::MemorySettingsStore settings;
+};
+
+void key(QWidget* w, int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+} // namespace
+
+TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    ASSERT_EQ(frame.Splitter()->count(), 3);
+    EXPECT_EQ(frame.Splitter()->widget(0), frame.TabView());
+    EXPECT_EQ(frame.Splitter()->widget(1), frame.ChartView());
+    ASSERT_EQ(frame.TabView()->count(), 1);
+    EXPECT_EQ(frame.TabView()->tabText(0), "Graph");
+
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    ASSERT_EQ(frame.TabView()->count(), 2);
+    EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx");
+    EXPECT_EQ(frame.TabView()->currentIndex(), 1);
+    // Opening the same path again brings its tab forward instead of a second copy.
+    frame.TabView()->setCurrentIndex(0);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    EXPECT_EQ(frame.TabView()->count(), 2);
+    EXPECT_EQ(frame.TabView()->currentIndex(), 1);
+    EXPECT_EQ(frame.RunCount(), 1);
+
+    QList<QPushButton*> buttons = frame.TabView()->widget(1)->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    QPushButton* rpm = buttons[0]->text() == "Rpm" ? buttons[0] : buttons[1];
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 1);
+    rpm->click();
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 2);
+    rpm->click();
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 1);
+
+    EXPECT_FALSE(frame.OpenDocumentFile(f.folder.path() + "/absent.kvx", true));
+    EXPECT_EQ(frame.TabView()->count(), 2);
+
+    frame.CloseCurrentRun();
+    EXPECT_EQ(frame.TabView()->count(), 1);
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 0);
+}
+
+TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    CKorvexChartView* view = frame.ChartView();
+    view->grab();  // an empty chart: the fields stay hidden
+    EXPECT_FALSE(view->FieldsShown());
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    view->grab();
+    EXPECT_TRUE(view->FieldsShown());
+    EXPECT_EQ(view->GridButton()->text(), "Speed");
+
+    CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
+    const CPlot& grid = *plot.GetPlot(0);
+    const int middle = grid.XToPixel(1.0);
+    view->MoveCursor(middle);
+    const double t = frame.ChartDoc().CursorTime();
+    EXPECT_NEAR(t, 1.0, 0.01);
+    // Speed's sample k holds from k x 10 ms to the next sample: the value field shows it.
+    EXPECT_EQ(view->Field(2)->text().toStdString(), std::to_string(static_cast<int>(100.0 * t + 1e-9)) + ".000");
+    EXPECT_EQ(view->Field(3)->text(), "###");
+
+    key(view, Qt::Key_Up);
+    EXPECT_EQ(view->CursorPixel(), middle + 10);
+    key(view, Qt::Key_Down);
+    key(view, Qt::Key_Left);
+    EXPECT_EQ(view->CursorPixel(), middle - 1);
+
+    // Averaging window from 0.5 s to 1.5 s: Speed's average about 100, minimum about 50,
+    // maximum about 150 (within the hold of one sample).
+    view->MoveCursor(grid.XToPixel(0.5));
+    key(view, Qt::Key_BracketLeft);
+    const double start = frame.ChartDoc().CursorTime();
+    view->MoveCursor(grid.XToPixel(1.5));
+    key(view, Qt::Key_BracketRight);
+    const double end = frame.ChartDoc().CursorTime();
+    EXPECT_NEAR(view->Field(3)->text().toDouble(), 50.0 * (start + end), 2.0);
+    EXPECT_NEAR(view->Field(4)->text().toDouble(), 100.0 * start, 2.0);
+    EXPECT_NEAR(view->Field(5)->text().toDouble(), 100.0 * end, 2.0);
+
+    // Zoom In on a 0.6 s window gives the 0.5 s minimum; Zoom Out widens by 1.25.
+    plot.Set_X_Scale(0.7, 1.3, 1);
+    view->grab();
+    view->ZoomIn();
+    EXPECT_NEAR(plot.X_Scale_End() - plot.X_Scale_Start(), 0.5, 1e-9);
+    view->ZoomOut();
+    EXPECT_NEAR(plot.X_Scale_End() - plot.X_Scale_Start(), 0.625, 1e-9);
+    const double before = plot.X_Scale_Start();
+    view->ShiftRight();
+    EXPECT_NEAR(plot.X_Scale_Start(), before + 0.0625, 1e-9);
+}
+
+// The bars' settings are read at creation and written at destruction; the rows follow the
+// screen-size presets (defaults: 50/50, 0/50, 50/0, 30/30).
+TEST(MainFrame, BarSettingsAndOrganizePanes) {
+    Fixture f;
+    f.settings.Write(KorvexChart::kSettingsKey, "ToolBar", "0");
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        EXPECT_TRUE(frame.ToolBar()->isHidden());
+        EXPECT_FALSE(frame.statusBar()->isHidden());
+        EXPECT_EQ(frame.PresetHeights(400), (QList<int>{200, 200, 0}));
+        frame.OrganizePanes();
+        EXPECT_EQ(frame.PresetHeights(401), (QList<int>{0, 200, 201}));
+        frame.OrganizePanes();
+        frame.OrganizePanes();
+        EXPECT_EQ(frame.PresetHeights(333), (QList<int>{99, 99, 135}));
+        frame.statusBar()->hide();
+    }
+    std::string value;
+    ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "ToolBar", value));
+    EXPECT_EQ(value, "0");
+    ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "StatusBar", value));
+    EXPECT_EQ(value, "0");
+}
+
+// With no file named, the default configuration opens; one that fails is forgotten and the
+// program goes on. A named file that fails ends the program.
+TEST(MainFrame, StartDocumentAndForgottenDefault) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_TRUE(KorvexChart::OpenStartDocument(frame, f.settings, ""));
+    EXPECT_EQ(frame.RunCount(), 0);
+
+    f.settings.Write(KorvexChart::kSettingsKey, "DefaultConfiguration", f.path);
+    EXPECT_TRUE(KorvexChart::OpenStartDocument(frame, f.settings, ""));
+    EXPECT_EQ(frame.RunCount(), 1);
+
+    f.settings.Write(KorvexChart::kSettingsKey, "DefaultConfiguration", f.folder.path() + "/gone.kvx");
+    EXPECT_TRUE(KorvexChart::OpenStartDocument(frame, f.settings, ""));
+    std::string value = "x";
+    ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "DefaultConfiguration", value));
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(frame.RunCount(), 1);
+}

@@ -1,0 +1,61 @@
+// The competitor registry in and out of a multiplayer session: looking a number up finds the
+// local player's slot in an on-line session, while the opponent, a slip's owner and the saved
+// game's records are found under their own numbers.
+#include "content/single_player_settings.h"
+#include "game/race/competitor.h"
+#include "game/race/slip_table.h"
+#include "race_fixture.h"
+
+#include <gtest/gtest.h>
+
+using VykVORNX::Competitor;
+
+namespace RaceTest {
+
+class CompetitorRegistryTest : public RaceControlTest {
+protected:
+    void SetUp() override {
+        RaceControlTest::SetUp();
+        settings = VykVORNX::SinglePlayerSettings::getSingletonPtr();
+        settings->localSlot = 3;
+        local = new Competitor(1, nullptr, "Tessa North", "", 3, true, false, std::nullopt);
+        opponent = new Competitor(1, nullptr, "Rook Adair", "network car", 5, false, false, std::nullopt);
+        nobody = new Competitor(1, nullptr, "Pit Crew", "", 0, false, false, std::nullopt);
+        local->setLane(0);
+        opponent->setLane(1);
+    }
+    void TearDown() override {
+        Competitor::deleteAll();
+        settings->localSlot = 1;
+        RaceControlTest::TearDown();
+    }
+
+    VykVORNX::SinglePlayerSettings* settings = nullptr;
+    Competitor* local = nullptr;
+    Competitor* opponent = nullptr;
+    Competitor* nobody = nullptr;
+};
+
+TEST_F(CompetitorRegistryTest, InAMultiplayerSessionANonZeroNumberFindsTheLocalSlot) {
+    EXPECT_EQ(Competitor::findByNumber(5), opponent);  // not on-line: the number itself
+    view.multiplayer = true;
+    EXPECT_EQ(Competitor::findByNumber(5), local);
+    EXPECT_EQ(Competitor::findByNumber(0), nobody);  // zero is never redirected
+    EXPECT_EQ(Competitor::findRegistered(5), opponent);
+    settings->localSlot = 0;  // no slot from the lobby: the number itself
+    EXPECT_EQ(Competitor::findByNumber(5), opponent);
+}
+
+// Redirected, the opponent's slip landed in the local player's lane and overwrote its cell.
+TEST_F(CompetitorRegistryTest, TheOpponentsSlipLandsInTheOpponentsLaneOnline) {
+    view.multiplayer = true;
+    VykVORNX::SlipTable table;
+    VykVORNX::TimeSlip* mine = table.createSlip(0, 0, 3, 5);
+    VykVORNX::TimeSlip* theirs = table.createSlip(0, 0, 5, 3);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(table.getCell(0, 0, 0), mine);
+    EXPECT_EQ(table.getCell(1, 0, 0), theirs);
+}
+
+} // namespace RaceTest
