@@ -50,7 +50,10 @@ std::string PointsUseCase::heading(const std::string& trackName, int vehicleClas
     static const char* const kClassTexts[] = {" - Unknown Class ", " - Top Fuel Rail ", " - Top Fuel Funny Car ",
                                               " - Pro Stock Car ", " - Pro Stock Truck "};
     const int index = vehicleClass >= 1 && vehicleClass <= 4 ? vehicleClass : 0;
-    return "Event Results - " + trackName + kClassTexts[index];
+    std::string text = "Event Results - ";
+    text += trackName;
+    text += kClassTexts[index];
+    return text;
 }
 
 PointsUseCase* PointsUseCase::getInstance() {
@@ -61,7 +64,11 @@ PointsUseCase* PointsUseCase::getInstance() {
 
 PointsUseCase::PointsUseCase() : UseCase("PointsUseCase") {
     registerTriggerEvent("BACK", kBack);
-    const auto twoDigits = [](int row) { return (row < 10 ? "0" : "") + std::to_string(row); };
+    const auto twoDigits = [](int row) {
+        std::string digits = row < 10 ? "0" : "";
+        digits += std::to_string(row);
+        return digits;
+    };
     const struct {
         const char* name;
         int first;
@@ -69,7 +76,7 @@ PointsUseCase::PointsUseCase() : UseCase("PointsUseCase") {
                    {"PLAYERS_", kPlayers},      {"SEASON_POINTS_", kSeasonPoints}};
     for (const auto& column : columns)
         for (int row = 1; row <= kRowCount; ++row)
-            registerDomainEvent(column.name + twoDigits(row), column.first + row - 1);
+            registerDomainEvent(std::string(column.name) + twoDigits(row), column.first + row - 1);
     registerDomainEvent("EVENTNAME_CLASS", kEventNameClass);
     _stateMachine.addTransition(kBack, kShown, &PointsUseCase::back, kShown);
     try {
