@@ -27,6 +27,7 @@
 #include "screens/career/skill_level_use_case.h"
 #include "screens/career/player_vehicle_select_use_case.h"
 #include "screens/career/points_use_case.h"
+#include "screens/career/records_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/race/hud_page.h"
@@ -338,6 +339,7 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
     ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
+    ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
     HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
