@@ -133,3 +133,18 @@ TEST_F(TuningMainSliders, TuneTextLoadsIntoTheWorkingTuneAndSavesFromIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TuningMainSliders, BelowProfessionalThePlayersEditsDoNotReachTheCar) {
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setSkill(1);
+    TuningMainSlidersUseCase* page = startPage();
+    slider(page, 1)->setValue(0.0f);
+    page->handleEvent(TuningMainSlidersUseCase::activateEvent(1));
+    page->handleEvent(TuningMainSlidersUseCase::kApply);
+    // The crew chief's tune needs a race car; without one nothing is applied, least of all the
+    // working tune.
+    EXPECT_FALSE(applied.has_value());
+}
+
+} // namespace
