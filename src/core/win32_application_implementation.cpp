@@ -20,6 +20,8 @@ namespace Id = VykPlatform::WindowMessageId;
 
 namespace {
 
+constexpr float kScriptedTickSeconds = 0.017f;  // a scripted run's tick: 1/60 s rounded up to whole ms
+
 constexpr unsigned kAcceleratorTableResource = 129;  // the program's one table: Alt+Return
 
 // The window class's procedure: the implementation's while it exists and forwards.
@@ -77,6 +79,7 @@ void Win32ApplicationImplementation::loadScript() {
         throw VykError::Error(std::string(VykPlatform::EventScript::kEnvironmentVariable) + " " + error,
                               "Win32ApplicationImplementation", "Win32ApplicationImplementation");
     _pump.setScript(script);
+    _scripted = true;
 }
 
 int Win32ApplicationImplementation::run() {
@@ -101,6 +104,14 @@ int Win32ApplicationImplementation::run() {
     // Scripted events are timed from the loop's start, however long the set-up took.
     _pump.restartScriptClock();
     _pump.paceScriptByTicks();
+    if (_scripted) {
+        // A scripted run's ticks each move the game by the first whole millisecond past a
+        // minimum period, and the script's times are that game time: the same script meets the
+        // same game, tick for tick, however busy the machine (real time only paces the loop).
+        _masterClock->setFixedStep(kScriptedTickSeconds);
+        _scriptSeconds = 0.0;
+        _pump.setScriptTimeSource([this] { return _scriptSeconds; });
+    }
     int exitCode = 0;
     runMessageLoop(exitCode);
 
@@ -136,15 +147,20 @@ void Win32ApplicationImplementation::runMessageLoop(int& exitCode) {
             continue;
         }
         if (_masterClock->tick()) {
+            if (_scripted)
+                _scriptSeconds += kScriptedTickSeconds;
             application->update();
             _pump.tickDone();
             continue;
         }
         // A stopped clock gives no ticks: the script moves on by idle passes instead.
-        if (!_masterClock->isRunning())
+        const bool stopped = !_masterClock->isRunning();
+        if (stopped)
             _pump.tickDone();
         // Nothing waits and no tick is due: sleep until it is, instead of polling the clock.
         _pump.wait(std::chrono::microseconds(microsecondsToNextTick()));
+        if (stopped && _scripted)
+            _scriptSeconds += kScriptedTickSeconds;
     }
 }
 

@@ -92,6 +92,8 @@ private:
     VykPlatform::MessagePump _pump;
     VykPlatform::AcceleratorTable _accelerators;
     std::unique_ptr<VykTime::MasterClock> _masterClock;
+    bool _scripted = false;       // a script drives this run: game time moves a fixed step a tick
+    double _scriptSeconds = 0.0;  // the script's time: the fixed steps taken since the loop began
     std::unique_ptr<Win32Window> _window;
 };
 

@@ -385,6 +385,10 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
                                "12 key Up up\n12.5 key Down down\n22 screenshot " + shots + "results.bmp\n23 key Down up\n"
                                "23.5 mouse 574 432\n23.7 button left down\n23.8 button left up\n"
                                "25 screenshot " + shots + "back.bmp\n26 close\n");
+    // The game runs in the content folder and appends each finished run's slip to its run log.
+    const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "Logs" / "TimeSlip.txt";
+    std::error_code noLog;
+    const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
     const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
@@ -397,6 +401,15 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
         << "Exit returned to the main menu";
+    std::ifstream log(slipLog);
+    ASSERT_TRUE(log) << "the run's slip went to " << slipLog;
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    ASSERT_GT(text.size(), logged);
+    const std::string slip = text.substr(logged);
+    EXPECT_NE(slip.find("\nElapsed Time (E/T):   "), std::string::npos) << slip;
+    EXPECT_EQ(slip.find("Elapsed Time (E/T):   INVALID"), std::string::npos) << "the run reached the finish: " << slip;
+    EXPECT_EQ(slip.find("Speed (MPH):          INVALID"), std::string::npos) << slip;
+    EXPECT_NE(slip.find("----------------------------------------\n"), std::string::npos) << slip;
 }
 
 TEST(Velthar, EscapeInTheMiddleOfARunLeavesTheRaceForTheMainMenu) {

@@ -59,7 +59,7 @@ bool MasterClock::tick() {
     if (dt < _minimumTickPeriod)
         return false;  // the time keeps accumulating toward the next test
     _lastTick = now;
-    Clock::advance(dt);
+    Clock::advance(_fixedStep > 0.0f ? _fixedStep : dt);
     TimerFactory::deleteQueuedTimers();
     return true;
 }

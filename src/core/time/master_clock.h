@@ -54,6 +54,12 @@ public:
 
     float getMinimumTickPeriod() const { return _minimumTickPeriod; }  // s
 
+    // A step above 0 makes every tick advance the tree by exactly that step, however much real
+    // time the loop took: a scripted run then goes through the same game time, tick by tick, on
+    // a loaded machine as on an idle one. 0 (the default) passes the real elapsed time down.
+    void setFixedStep(float seconds) { _fixedStep = seconds > 0.0f ? seconds : 0.0f; }
+    float getFixedStep() const { return _fixedStep; }
+
 private:
     void registerInstance();
 
@@ -61,6 +67,7 @@ private:
     bool _implementationFromFactory = false;
     std::int64_t _lastTick = 0;                  // ms, at the last tick or start
     float _minimumTickPeriod = 1.0f / 60.0f;     // s
+    float _fixedStep = 0.0f;                     // s; 0: the real elapsed time
 };
 
 } // namespace VykTime

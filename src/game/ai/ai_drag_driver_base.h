@@ -53,6 +53,10 @@ public:
     float getBrakeCommand() const { return _brake; }
     float getSteeringCommand() const { return _steering; }
     bool getLineLock() const { return _lineLock; }
+    // The hand-over flag: cleared when the driver is made; race control gives a novice's car back
+    // to the player once it is set. No state of the drivers sets it: the game's harnesses do.
+    bool isHandOverRequested() const { return _handOver; }
+    void requestHandOver() { _handOver = true; }
 
 protected:
     AiDragDriverBase(const std::string& className, const std::string& name, const std::string& secondName,
@@ -99,6 +103,7 @@ protected:
     bool _laneSide = true;
     float _frontOffset = 0.0f, _rearOffset = 0.0f;  // ft
     float _now = -1.0f;
+    bool _handOver = false;
     float _dt = 0.001f;
     bool _shiftReady = true;
     float _lastShiftTime = -999.0f;

@@ -10,6 +10,11 @@
 
 namespace VykAi {
 
+bool AiDriverFactoryImpl::isHandingOver(const VykTrack::CarDriver& driver) const {
+    const auto* drag = dynamic_cast<const AiDragDriverBase*>(&driver);
+    return drag != nullptr && drag->isHandOverRequested();
+}
+
 std::unique_ptr<VykTrack::CarDriver> AiDriverFactoryImpl::createRaceCarDriver(
     const std::string& name, const std::string& secondName, const std::string& nickname, int skillLevel,
     VykVORNX::VORNCar& car, bool topFuel, const VykVORNX::CarRaceSignals& signals) {

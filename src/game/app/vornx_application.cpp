@@ -26,8 +26,12 @@
 #include "screens/career/crew_chief_use_case.h"
 #include "screens/career/skill_level_use_case.h"
 #include "screens/career/player_vehicle_select_use_case.h"
+#include "screens/career/points_use_case.h"
+#include "screens/career/records_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
+#include "screens/race/hud_page.h"
+#include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
@@ -334,6 +338,9 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
     ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
+    ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
+    ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
+    HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };

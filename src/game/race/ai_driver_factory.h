@@ -62,6 +62,12 @@ public:
     virtual std::unique_ptr<VykTrack::CarDriver> createTowTruckDriver(VORNCar& towVehicle, VykTrack::DriveLinePoint* pitPoint,
                                                                       const CarRaceSignals& signals) = 0;
 
+    // True when `driver` is one of this factory's race-car drivers and asks to hand the car of
+    // a novice player back to the player (its hand-over flag).
+    virtual bool isHandingOver(const VykTrack::CarDriver& driver) const {
+        (void)driver;
+        return false;
+    }
     // Overwrites `et` (s over 1,320 ft) and `speed` (mph) with the predicted run of a computer
     // competitor of race class 0 top-fuel dragster, 1 funny car, 2 pro stock, 3 pro stock truck.
     // `slowRunBoost` is set while the event is in qualification.

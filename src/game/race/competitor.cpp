@@ -423,15 +423,23 @@ void Competitor::_resetCarToPits() {
         view->setFocusCar(_carPtr);
     if (singlePlayerSkill() != 1 && _carPtr != nullptr) {
         _driverPtr.reset();
-        if (auto* device = _carPtr->getInputDevice()) {
+        if (auto* device = _carPtr->getInputDevice())
             for (VykInput::VirtualInputChannel& channel : device->getChannels())
                 channel.setRawValue(0.0f);
-            device->resetMappings();
-        }
-        auto driver = std::make_unique<InputCarDriver>(_name, _vehicleName, &_number, _carPtr);
-        driver->setMode(0);
-        _driverPtr = std::move(driver);
+        _installHumanDriver();
     }
+}
+
+void Competitor::_installHumanDriver() {
+    if (auto* device = _carPtr->getInputDevice()) {
+        device->getChannel(Channel::kSteering).riseRate = device->getChannel(Channel::kSteering).fallRate = 3.0f;
+        for (int channel : {Channel::kAcceleration, Channel::kBrake, Channel::kLineLock})
+            device->getChannel(channel).riseRate = device->getChannel(channel).fallRate = 1000.0f;
+        device->resetMappings();
+    }
+    auto driver = std::make_unique<InputCarDriver>(_name, _vehicleName, &_number, _carPtr);
+    driver->setMode(0);
+    _driverPtr = std::move(driver);
 }
 
 void Competitor::_beginTow() {
@@ -581,6 +589,18 @@ void Competitor::checkRound() {
             } else {
                 setRaw(_carPtr, Channel::kBrake, 1.0f);
                 setRaw(_carPtr, Channel::kAcceleration, _isNonNitroCar ? 1.0f : 0.0f);
+            }
+        }
+        // A novice's car driven by a computer driver during its run goes back to the player when
+        // that driver asks to hand it over: held on the brake, with the player's driver.
+        if (_isRacing && !_isAi && season != nullptr && season->getSkill() == 1 && _driverPtr != nullptr &&
+            !hasHumanInputDriver() && _carPtr != nullptr) {
+            _launched = false;
+            AiDriverFactory* factory = AiDriverFactory::getInstance();
+            if (factory != nullptr && factory->isHandingOver(*_driverPtr)) {
+                _driverPtr.reset();
+                setRaw(_carPtr, Channel::kBrake, 1.0f);
+                _installHumanDriver();
             }
         }
     }

@@ -181,6 +181,8 @@ private:
     void _onIdleTimeout(float elapsed = 0.0f, std::uint32_t value = 0);
     void _onTowTimeout(float elapsed, std::uint32_t value);
     void _installAiDriver();
+    // Gives the race car the player's driver: channel rates, the player's mapping and mode 0.
+    void _installHumanDriver();
     void _writePoints();
     void _addToDynamics(VORNCar* vehicle, bool isTow);
     void _removeFromDynamics();

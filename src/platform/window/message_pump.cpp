@@ -199,7 +199,7 @@ void MessagePump::translate(const SDL_Event& event) {
 void MessagePump::injectDueScriptEvents() {
     if (_nextScripted >= _script.size() || _scriptHeld)
         return;
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
+    const double now = scriptSeconds();
     const Uint32 windowId = _window != nullptr ? _window->getId() : 0;
     bool queued = false;  // events of this pass not yet dispatched
     while (_nextScripted < _script.size() && _script[_nextScripted].time <= now) {
@@ -278,14 +278,22 @@ void MessagePump::collectSocketNotifications() {
         post(makeMessage(WindowMessageId::Socket, n.socket, makeLong(n.event, n.error)));
 }
 
+double MessagePump::scriptSeconds() const {
+    if (_scriptTime)
+        return _scriptTime();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
+}
+
 std::chrono::microseconds MessagePump::timeToNextScriptEvent() const {
     constexpr std::chrono::microseconds kNever = std::chrono::hours(24);
     if (_nextScripted >= _script.size() || _scriptHeld)
         return kNever;
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
+    const double now = scriptSeconds();
     const double wait = (_script[_nextScripted].time - now) * 1e6;  // us
     if (wait <= 0.0)
         return std::chrono::microseconds(0);
+    if (_scriptTime)
+        return kNever;  // game time moves only with the ticks, which wake the loop anyway
     return wait >= static_cast<double>(kNever.count()) ? kNever
                                                         : std::chrono::microseconds(static_cast<std::int64_t>(wait) + 1);
 }

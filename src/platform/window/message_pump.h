@@ -65,6 +65,10 @@ public:
     // calls after each tick (and on each idle pass while it has no ticks). A starved loop thus
     // merges ticks but never events: a key pressed and released within one tick would be missed.
     void paceScriptByTicks() { _scriptPaced = true; }
+    // Script times read from this source (seconds since the script's start) instead of the
+    // real time since restartScriptClock(): the program's own game time, so that a loaded
+    // machine delays a scripted event in real time but not in the game. Unset: real time.
+    void setScriptTimeSource(std::function<double()> source) { _scriptTime = std::move(source); }
     void tickDone() { _scriptHeld = false; }
     // Called with the file name of each due "screenshot" event; none set skips them.
     void setScreenshotHandler(std::function<void(const std::string&)> handler) { _screenshot = std::move(handler); }
@@ -92,6 +96,7 @@ private:
     void drainEvents();
     void collectSocketNotifications();
     std::chrono::microseconds timeToNextScriptEvent() const;
+    double scriptSeconds() const;
 
     std::deque<WindowMessage> _queue;
     Window* _window = nullptr;
@@ -105,6 +110,7 @@ private:
     std::vector<SocketNotificationSource*> _socketSources;
     std::function<void(const std::string&)> _screenshot;
     std::function<void(const std::string&)> _start;
+    std::function<double()> _scriptTime;
 };
 
 } // namespace VykPlatform

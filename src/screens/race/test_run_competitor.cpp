@@ -1,8 +1,12 @@
 #include "screens/race/test_run_competitor.h"
 
 #include "game/car/vorn_car.h"
+#include "game/race/race.h"
 #include "input/player/input_car_driver.h"
 #include "track/track.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace VykVORNX {
 
@@ -17,6 +21,18 @@ float TestRunCompetitor::Crossing::at(float line) const {
         return -1.0f;
     const float share = (line - previousY) / (y - previousY);
     return previousTime + share * (now - previousTime);
+}
+
+bool TestRunCompetitor::appendToRunLog(const TimeSlip& slip, const std::string& path) {
+    std::error_code error;
+    if (const std::filesystem::path folder = std::filesystem::path(path).parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder, error);
+    std::ofstream out(path, std::ios::app);
+    if (!out)
+        return false;
+    slip.write(out);
+    out << "----------------------------------------\n";
+    return bool(out);
 }
 
 TestRunCompetitor::TestRunCompetitor(std::string name)
@@ -70,6 +86,7 @@ void TestRunCompetitor::follow(float now) {
             if (t > _time1254)
                 TimeSlip::setEarliestTime(_slip->speed, (kLines[4] - kSpeedTrapStart) / (t - _time1254) * kMphPerFootPerSecond);
             _runOver = true;
+            appendToRunLog(*_slip, Race::kTimeSlipLog);
         }
     }
     _previousY = y;

@@ -3,7 +3,9 @@
 // local human competitor in the left lane with its race car and tow vehicle, driven by the
 // player's controls, and its time slip measured from the car's own crossing of the strip's
 // lines (the start at 0 ft, then 60, 330, 660, 1000 and 1320 ft; the speed over 1254-1320 ft).
-// The current season answers it as the competitor of the current race's left lane.
+// The current season answers it as the competitor of the current race's left lane. When the
+// car crosses the finish, the slip is appended to the run log Logs/TimeSlip.txt as race control
+// logs a race's slips.
 
 #include "game/race/competitor.h"
 #include "game/race/season.h"
@@ -38,6 +40,10 @@ public:
     // One tick at race-clock time `now` (s): the lines the car crossed since the last tick.
     void follow(float now);
     bool hasFinished() const { return _slip->elapsedTime != INVALID_TIME; }
+
+    // Appends `slip` to the run log at `path` as race control does: the slip's block, then a
+    // line of dashes; the folder is made when missing. False when the log cannot be opened.
+    static bool appendToRunLog(const TimeSlip& slip, const std::string& path);
 
     // The slip of a car at `y` ft after a tick from `previousY` to `y` over [previousTime, now]:
     // each line crossed is timed by linear interpolation within the tick.

@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x2bbb62cd6eb3e258ull, 0xce2b2726ec9c92fdull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xe387c6c4254dfeadull, 0x14df2e3ffd63ffd8ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x6fc2bc756b0c0851ull, 0x3cd7a6a20e5023c3ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x25115975677fe76dull, 0x555d11ec599b29edull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x01724b3b3d2a11bdull, 0xce2b2726ec9c92fdull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xe387c6c4254dfeadull, 0x0e864b4d919ac03dull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x6fc2bc756b0c0851ull, 0x87ac9b3e01fb5549ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xd75c861167d0648full, 0x555d11ec599b29edull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

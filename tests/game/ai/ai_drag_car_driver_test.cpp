@@ -2,6 +2,7 @@
 // courtesy and the launch timed from the first amber on the car's clock.
 #include "core/error.h"
 #include "game/ai/ai_drag_car_driver.h"
+#include "game/ai/ai_driver_factory_impl.h"
 #include "game/ai/ai_fakes.h"
 #include "game/ai/ai_top_fuel_drag_car_driver.h"
 
@@ -267,6 +268,20 @@ TEST(AiDragCarDriver, BackingUpShiftsToReverseThenPulsesTheThrottleOnlyFarAndSlo
     pass.car.position[1] = -9.0f - 6.0f + 3.0f;  // rear-to-front offsets of the fake: front reference = y + 6
     pass.tick(driver);
     EXPECT_EQ(driver.getState(), AiDragCarDriver::SelectFirstGear);
+}
+
+// Race control asks the factory whether a novice's computer driver hands the car back: only a
+// drag or top-fuel driver whose flag was set does; the flag is clear when a driver is made.
+TEST(AiDragCarDriver, OnlyADragDriverWithItsFlagSetHandsTheCarOver) {
+    Pass pass;
+    AiDragCarDriver drag("Dale", "", "Dale", 0, pass.view());
+    AiTopFuelDragCarDriver topFuel("Voss", "", "Voss", 0, pass.view(), false);
+    VykAi::AiDriverFactoryImpl factory;
+    EXPECT_FALSE(factory.isHandingOver(drag));
+    EXPECT_FALSE(factory.isHandingOver(topFuel));
+    topFuel.requestHandOver();
+    EXPECT_FALSE(factory.isHandingOver(drag));
+    EXPECT_TRUE(factory.isHandingOver(topFuel));
 }
 
 } // namespace

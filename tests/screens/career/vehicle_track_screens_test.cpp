@@ -12,7 +12,9 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "screens/career/career_local.h"
+#include "content/player_records.h"
 #include "screens/career/player_vehicle_select_use_case.h"
+#include "screens/career/records_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
@@ -309,6 +311,63 @@ TEST(ContentFileNames, OnlyNamesUnderTheDataRootsPass) {
                  {"..\\x.tga", ""},                      {"a/../../x.tga", ""},     {"a\\..", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(VykVORNX::Career::contentFileName(c.name), c.expected) << c.name;
+}
+
+} // namespace
+
+namespace {
+
+using VykVORNX::RecordsUseCase;
+
+TEST_F(VehicleAndTrackScreens, RecordsPageThroughTracksByDisplayNameWithNationalAndPlayerTexts) {
+    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "Records.sdf",
+                  _folder.path() / "Data" / "Screens" / "Records.sdf");
+    // Display names sort byte-wise ("Zeta" before "alpha"); the second "Zeta" is not listed.
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "Tracks" / "a.tki",
+                             "<TRACK><ORDER>1</ORDER><NAME>Lower</NAME><UITRACKNAME>alpha</UITRACKNAME>"
+                             "<TRACKIMAGEFILE>lower.tga</TRACKIMAGEFILE></TRACK>");
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "Tracks" / "b.tki",
+                             "<TRACK><ORDER>2</ORDER><NAME>Upper</NAME><UITRACKNAME>Zeta</UITRACKNAME></TRACK>");
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "Tracks" / "c.tki",
+                             "<TRACK><ORDER>3</ORDER><NAME>Copy</NAME><UITRACKNAME>Zeta</UITRACKNAME></TRACK>");
+    auto& source = VykVORNX::PlayerRecords::localRunSource();
+    const auto savedSource = source;
+    source = [](VykVORNX::PlayerRecords::LocalRun& run) {
+        run = {"Zoe", true, 25.0f};  // a rail: record class 0
+        return true;
+    };
+    VykVORNX::PlayerRecords::getInstance()->recordRun("Lower", 5.5f, 250.0f);
+    source = savedSource;
+    RecordsUseCase* screen = RecordsUseCase::getInstance();
+    screen->start();
+    EXPECT_EQ(screen->getTrackDisplayName(), "Zeta");
+    EXPECT_EQ(screen->getTrackName(), "Upper");
+    EXPECT_EQ(shownName(screen, "ClassText"), "Top Fuel Dragster");
+    screen->handleEvent(RecordsUseCase::kListNext);
+    EXPECT_EQ(shownName(screen, "TrackName"), "alpha");
+    const std::string dragster = shownName(screen, "DragsterInfo");
+    const std::string player = VykVORNX::PlayerRecords::getInstance()->getElapsedText("Lower", 0);
+    ASSERT_FALSE(player.empty());
+    EXPECT_NE(dragster.find("\n\n\n" + player + "\n\n"), std::string::npos) << dragster;
+    screen->handleEvent(RecordsUseCase::kListNext);  // past the last: the first
+    EXPECT_EQ(screen->getTrackName(), "Upper");
+    screen->handleEvent(RecordsUseCase::kListBack);  // before the first: the last
+    EXPECT_EQ(screen->getTrackName(), "Lower");
+    screen->handleEvent(RecordsUseCase::kDragster);  // class buttons change nothing
+    EXPECT_EQ(screen->getTrackName(), "Lower");
+    delete screen;
+}
+
+TEST_F(VehicleAndTrackScreens, RecordsWithoutTracksSayNoTracksLoadedAndPagingDoesNothing) {
+    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "Records.sdf",
+                  _folder.path() / "Data" / "Screens" / "Records.sdf");
+    RecordsUseCase* screen = RecordsUseCase::getInstance();
+    screen->start();
+    EXPECT_EQ(shownName(screen, "TrackName"), "No Tracks Loaded");
+    EXPECT_EQ(screen->getTrackName(), "Unknown");
+    screen->handleEvent(RecordsUseCase::kListNext);
+    EXPECT_EQ(shownName(screen, "TrackName"), "No Tracks Loaded");
+    delete screen;
 }
 
 } // namespace

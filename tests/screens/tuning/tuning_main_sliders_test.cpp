@@ -1,0 +1,135 @@
+// The main tuning page on its shipped layout and the dragster's tuning layout, over a small
+// working tune: sliders show the inverted steps, a moved slider changes the tune, a focused one
+// shows its hint, the applied tune reaches the car even after the page stopped, and RESET_ALL
+// takes the car's tune again.
+
+#include "ui/widgets/recording_impl_factory.h"
+
+#include "../../content/content_test_support.h"
+#include "cardata/tuning_descriptor.h"
+#include "content/single_player_settings.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "tuning_test_support.h"
+#include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/container.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/ui_subsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using VykVORNX::TuningMainSlidersUseCase;
+
+class TuningMainSliders : public VykContentTest::ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        fs::create_directories(_folder.path() / "Data" / "Screens");
+        for (const char* file : {"Tuning_MainSliders.sdf", "Dragster.tpl"})
+            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / file, _folder.path() / "Data" / "Screens" / file);
+        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        // The car's tune: the dragster layout's slider 1 moves "clutchPreload".
+        carTune.addParameter(TuningTest::continuous("clutchPreload", 3, 11, 0.0f, 100.0f));
+        carTune.addParameter(TuningTest::continuous("ignitionTiming", 5, 21, 20.0f, 60.0f));
+        saved = TuningMainSlidersUseCase::playerCar();
+        TuningMainSlidersUseCase::playerCar() = {[this] { return &carTune; },
+                                                 [this](const VykResource::TuningDescriptor& tune) { applied.emplace(tune); }};
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(1);
+    }
+    void TearDown() override {
+        TuningMainSlidersUseCase::playerCar() = saved;
+        delete TuningMainSlidersUseCase::findInstance();
+        _useCases.reset();
+        VykResource::ResourceSubsystem::destroySingleton();
+        ContentTest::TearDown();
+    }
+    TuningMainSlidersUseCase* startPage() {
+        TuningMainSlidersUseCase* page = TuningMainSlidersUseCase::getInstance();
+        page->start();
+        return page;
+    }
+    VykUi::Slider* slider(TuningMainSlidersUseCase* page, int n) {
+        int count = 0;
+        for (VykUi::Widget* child : static_cast<VykUi::Container*>(page->getScreen(10))->getChildren())
+            if (auto* bar = dynamic_cast<VykUi::ScrollBar*>(child))
+                if (++count == n) return bar->getSlider();
+        return nullptr;
+    }
+    std::string text(TuningMainSlidersUseCase* page, const char* widget) {
+        return static_cast<VykUi::TextLine*>(page->getScreen(10)->findWidget(widget, false))->getText();
+    }
+
+    VykUiTest::RecordingImplFactory factory;
+    VykUi::UISubsystem ui;
+    std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+    VykResource::TuningDescriptor carTune;
+    std::optional<VykResource::TuningDescriptor> applied;
+    TuningMainSlidersUseCase::PlayerCar saved;
+};
+
+TEST_F(TuningMainSliders, SlidersShowInvertedStepsAndAMovedSliderSetsTheStep) {
+    TuningMainSlidersUseCase* page = startPage();
+    ASSERT_NE(page->getScreen(10), nullptr);
+    VykUi::Slider* preload = slider(page, 1);
+    ASSERT_NE(preload, nullptr);
+    EXPECT_FLOAT_EQ(preload->getUpper(), 10.0f);
+    EXPECT_FLOAT_EQ(preload->getValue(), 7.0f);  // 11 - 1 - 3
+    EXPECT_EQ(text(page, "Value1"), "30");        // step 3 of 0..100 in ten steps
+    preload->setValue(2.0f);
+    page->handleEvent(TuningMainSlidersUseCase::activateEvent(1));
+    EXPECT_EQ(page->getTuningDescriptor()->getParameter("clutchPreload")->getStep(), 8);
+    EXPECT_EQ(text(page, "Value1"), "80");
+    EXPECT_EQ(carTune.getParameter("clutchPreload")->getStep(), 3);  // the car's own tune is untouched
+}
+
+TEST_F(TuningMainSliders, AFocusedSliderShowsItsHintAndOneWithoutAnEntryAnEmptyOne) {
+    TuningMainSlidersUseCase* page = startPage();
+    page->handleEvent(TuningMainSlidersUseCase::focusEvent(1));
+    EXPECT_NE(text(page, "Hint").find("clutch preload"), std::string::npos) << text(page, "Hint");
+    page->handleEvent(TuningMainSlidersUseCase::focusEvent(11));
+    EXPECT_EQ(text(page, "Hint"), "");
+}
+
+TEST_F(TuningMainSliders, TheAppliedTuneKeepsThePlayersEditsAfterThePageStopped) {
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setSkill(3);
+    TuningMainSlidersUseCase* page = startPage();
+    slider(page, 1)->setValue(0.0f);
+    page->handleEvent(TuningMainSlidersUseCase::dragEvent(1));
+    page->stop();
+    page->applyTuningToPlayerVehicle();  // race control, before the next run
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_EQ(applied->getParameter("clutchPreload")->getStep(), 10);
+    EXPECT_EQ(applied->getParameter("ignitionTiming")->getStep(), 5);
+}
+
+TEST_F(TuningMainSliders, ResetAllTakesTheCarsTuneAgain) {
+    TuningMainSlidersUseCase* page = startPage();
+    slider(page, 1)->setValue(0.0f);
+    page->handleEvent(TuningMainSlidersUseCase::activateEvent(1));
+    page->handleEvent(TuningMainSlidersUseCase::kResetAll);
+    EXPECT_EQ(page->getTuningDescriptor()->getParameter("clutchPreload")->getStep(), 3);
+    EXPECT_FLOAT_EQ(slider(page, 1)->getValue(), 7.0f);
+}
+
+TEST_F(TuningMainSliders, TuneTextLoadsIntoTheWorkingTuneAndSavesFromIt) {
+    TuningMainSlidersUseCase* page = startPage();
+    const std::string body = "<TUNE><clutchPreload>9</clutchPreload></TUNE>";
+    EXPECT_TRUE(page->loadTuneText(body.c_str(), body.size()));
+    EXPECT_EQ(page->getTuningDescriptor()->getParameter("clutchPreload")->getStep(), 9);
+    EXPECT_FLOAT_EQ(slider(page, 1)->getValue(), 1.0f);
+    std::string saved;
+    EXPECT_TRUE(page->saveTuneText(saved));
+    EXPECT_NE(saved.find("9"), std::string::npos) << saved;
+}
+
+} // namespace
