@@ -135,6 +135,14 @@ TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
     // Speed's sample k holds from k x 10 ms to the next sample: the value field shows it.
     EXPECT_EQ(view->Field(2)->text().toStdString(), std::to_string(static_cast<int>(100.0 * t + 1e-9)) + ".000");
     EXPECT_EQ(view->Field(3)->text(), "###");
+    // The run tab's value boxes follow the cursor: Speed as the value field, Rpm constant.
+    CKorvexRunDoc* run = nullptr;
+    for (int i = 0; i < plot.GetSize(); ++i)
+        run = static_cast<CKorvexRunDoc*>(plot.Entry(i).m_pRt);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(frame.TabView()->ValueBox(*run, run->Channel_ID("Speed")), nullptr);
+    EXPECT_EQ(frame.TabView()->ValueBox(*run, run->Channel_ID("Speed"))->text(), view->Field(2)->text());
+    EXPECT_EQ(frame.TabView()->ValueBox(*run, run->Channel_ID("Rpm"))->text(), "3000.000");
 
     key(view, Qt::Key_Up);
     EXPECT_EQ(view->CursorPixel(), middle + 10);

@@ -73,6 +73,8 @@ void CKorvexChartView::updateFields() {
     const QColor colour = QtDrawSurface::Colour(m_Doc.GridColour());
     const QColor text = colour.lightness() > 110 ? Qt::black : Qt::white;
     m_GridButton->setStyleSheet(QStringLiteral("background-color: %1; color: %2;").arg(colour.name(), text.name()));
+    if (m_CursorListener)
+        m_CursorListener(m_Doc.CursorTime());
 }
 
 void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {

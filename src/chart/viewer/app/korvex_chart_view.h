@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CKorvexChartDoc;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +19,8 @@ class QPushButton;
 class CKorvexChartView : public QWidget {
 public:
     explicit CKorvexChartView(CKorvexChartDoc& doc, QWidget* parent = nullptr);
+    // Called with the cursor time whenever the fields are refreshed.
+    void SetCursorListener(std::function<void(double)> listener) { m_CursorListener = std::move(listener); }
 
     // Auto Scale: every entry to the limits of its data.
     void AutoScale();
@@ -49,6 +53,7 @@ private:
     void centredScale(double width);
 
     CKorvexChartDoc& m_Doc;
+    std::function<void(double)> m_CursorListener;
     QLineEdit* m_Fields[6] = {};
     QPushButton* m_GridButton = nullptr;
     bool m_HadEntries = false;

@@ -5,6 +5,7 @@
 #include "chart/viewer/korvex_run_doc.h"
 
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -40,7 +41,14 @@ void CKorvexTabView::AddRun(CKorvexRunDoc& run) {
     for (int channel : run.DataChannels()) {
         auto* button = new QPushButton(QString::fromStdString(run.Channel(channel)->Channel_Name()));
         button->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(button, at / kButtonColumns, at % kButtonColumns);
+        auto* value = new QLineEdit;
+        value->setReadOnly(true);
+        value->setAlignment(Qt::AlignRight);
+        value->setFocusPolicy(Qt::NoFocus);
+        value->setFixedWidth(value->fontMetrics().averageCharWidth() * 9);
+        grid->addWidget(button, at / kButtonColumns, 2 * (at % kButtonColumns));
+        grid->addWidget(value, at / kButtonColumns, 2 * (at % kButtonColumns) + 1);
+        entry.values.push_back(value);
         ++at;
         CKorvexRunDoc* runPtr = &run;
         QObject::connect(button, &QPushButton::clicked, this, [this, runPtr, channel] {
@@ -77,6 +85,24 @@ int CKorvexTabView::RunTab(const CKorvexRunDoc& run) const {
         if (entry.run == &run)
             return indexOf(entry.page);
     return -1;
+}
+
+void CKorvexTabView::ShowValues(double t) {
+    for (RunPage& entry : m_Runs)
+        for (std::size_t i = 0; i < entry.buttons.size(); ++i) {
+            std::string text;
+            entry.run->Channel_Format_Out(entry.buttons[i].first, t, text);
+            entry.values[i]->setText(QString::fromStdString(text));
+        }
+}
+
+QLineEdit* CKorvexTabView::ValueBox(const CKorvexRunDoc& run, int channel) const {
+    for (const RunPage& entry : m_Runs)
+        if (entry.run == &run)
+            for (std::size_t i = 0; i < entry.buttons.size(); ++i)
+                if (entry.buttons[i].first == channel)
+                    return entry.values[i];
+    return nullptr;
 }
 
 void CKorvexTabView::Refresh() {

@@ -1,7 +1,8 @@
 #pragma once
 // The tab view: the top pane. Its first tab, "Graph", lists the charted channels; every open run
-// has a tab of channel buttons, a charted channel's button on its chart colour; a click charts
-// or removes the channel.
+// has a tab of channel buttons, a charted channel's button on its chart colour, each with a
+// read-only box beside it showing the channel's value at the chart cursor; a click charts or
+// removes the channel.
 
 #include <QTabWidget>
 
@@ -10,6 +11,7 @@
 
 class CKorvexChartDoc;
 class CKorvexRunDoc;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -23,12 +25,17 @@ public:
     int RunTab(const CKorvexRunDoc& run) const;
     // Rebuilds the "Graph" list and the button colours from the chart.
     void Refresh();
+    // Every run tab's value boxes show their channels' values at time t.
+    void ShowValues(double t);
+    // The value box beside the run's channel button, null when there is none.
+    QLineEdit* ValueBox(const CKorvexRunDoc& run, int channel) const;
 
 private:
     struct RunPage {
         CKorvexRunDoc* run = nullptr;
         QWidget* page = nullptr;
         std::vector<std::pair<int, QPushButton*>> buttons;  // channel index, button
+        std::vector<QLineEdit*> values;                     // beside each button
     };
     void paintButton(QPushButton* button, const CKorvexRunDoc& run, int channel);
 

@@ -47,6 +47,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Splitter = new QSplitter(Qt::Vertical);
     m_Tabs = new CKorvexTabView(m_Chart, [this] { chartChanged(); });
     m_ChartView = new CKorvexChartView(m_Chart);
+    m_ChartView->SetCursorListener([this](double t) { m_Tabs->ShowValues(t); });
     auto* logPages = new QWidget;
     m_Splitter->addWidget(m_Tabs);
     m_Splitter->addWidget(m_ChartView);
