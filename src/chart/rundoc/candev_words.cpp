@@ -39,6 +39,21 @@ std::int32_t wordTo32(double x) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(wordTruncate(x) & 0xFFFFFFFFLL));
 }
 
+
+// Whether the values already held encode to the words a device answered: a decode then leaves
+// them as they are, so a read does not round away what the user typed. Values that cannot be
+// encoded (error 19) count as different; other errors pass on.
+template <class Encodes>
+bool holdsWords(Encodes encodesTo) {
+    try {
+        return encodesTo();
+    } catch (const CANDEV_Error& error) {
+        if (error.m_Code != 19)
+            throw;
+        return false;
+    }
+}
+
 } // namespace
 
 int CANDEV_ParTable::Param_Group_Find(int index, int type, int low, int high, int required) const {
@@ -158,19 +173,14 @@ void CANDEV_ParTable::Scale_Encode(int index, std::int8_t& exponent, std::int16_
 }
 
 void CANDEV_ParTable::Scale_Decode(int index, std::int8_t exponent, std::int16_t offset, std::int32_t gain) {
-    try {
-        std::int8_t e;
-        std::int16_t o;
-        std::int32_t g;
-        Scale_Encode(index, e, o, g);
-        if (e == exponent && o == offset && g == gain) {
-            return;
-        }
-    } catch (const CANDEV_Error& error) {
-        if (error.m_Code != 19) {
-            throw;
-        }
-    }
+    if (holdsWords([&] {
+            std::int8_t e;
+            std::int16_t o;
+            std::int32_t g;
+            Scale_Encode(index, e, o, g);
+            return e == exponent && o == offset && g == gain;
+        }))
+        return;
     const int hwa = Param_Group_Find(index, kCanScaleHwa, 9, 16, 0);
     const int hwb = Param_Group_Find(index, kCanScaleHwb, 9, 16, 0);
     const double a = hwa >= 0 ? Value_Number(hwa) : 1.0;
@@ -203,19 +213,14 @@ void CANDEV_ParTable::Limit_Encode(int index, std::int16_t& low, std::int16_t& h
 }
 
 void CANDEV_ParTable::Limit_Decode(int index, std::int16_t low, std::int16_t high, std::int8_t exponent) {
-    try {
-        std::int16_t l;
-        std::int16_t h;
-        std::int8_t e;
-        Limit_Encode(index, l, h, e);
-        if (l == low && h == high && e == exponent) {
-            return;
-        }
-    } catch (const CANDEV_Error& error) {
-        if (error.m_Code != 19) {
-            throw;
-        }
-    }
+    if (holdsWords([&] {
+            std::int16_t l;
+            std::int16_t h;
+            std::int8_t e;
+            Limit_Encode(index, l, h, e);
+            return l == low && h == high && e == exponent;
+        }))
+        return;
     const double f = wordPowerOfTen(exponent);
     Value_SetNumber(Param_Group_Find(index, kCanLimitLow, 18, 20, 1), low * f);
     Value_SetNumber(Param_Group_Find(index, kCanLimitHigh, 18, 20, 1), high * f);
@@ -238,18 +243,13 @@ void CANDEV_ParTable::ExLimit_Encode(int index, std::int16_t& low, std::int16_t&
 
 void CANDEV_ParTable::ExLimit_Decode(int index, std::int16_t low, std::int16_t high, std::int8_t exponent) {
     const int ex = Param_Group_Find(index, kCanExLimitExp, 21, 23, 1);
-    try {
-        std::int16_t l;
-        std::int16_t h;
-        ExLimit_Encode(index, l, h);
-        if (l == low && h == high && static_cast<std::int8_t>(wordTruncate(Value_Number(ex)) & 0xFF) == exponent) {
-            return;
-        }
-    } catch (const CANDEV_Error& error) {
-        if (error.m_Code != 19) {
-            throw;
-        }
-    }
+    if (holdsWords([&] {
+            std::int16_t l;
+            std::int16_t h;
+            ExLimit_Encode(index, l, h);
+            return l == low && h == high && static_cast<std::int8_t>(wordTruncate(Value_Number(ex)) & 0xFF) == exponent;
+        }))
+        return;
     const double f = wordPowerOfTen(exponent);
     Value_SetNumber(Param_Group_Find(index, kCanExLimitLow, 21, 23, 1), low * f);
     Value_SetNumber(Param_Group_Find(index, kCanExLimitHigh, 21, 23, 1), high * f);
