@@ -11,6 +11,7 @@
 #include "files/resources/profile_descriptor.h"
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
+#include "screens/multiplayer/multiplayer_screens.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "graphics/debug_text.h"
@@ -197,6 +198,7 @@ bool VORNXApplication::init() {
     createSubsystems();
     mapControllersToUi();
     Placeholder::registerFrontEndScreens();
+    registerMultiplayerScreens();
     setFrontEndServices();
     VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
         VykUi::drawDebugText(QmPoint2D(x, y), text);

@@ -1,0 +1,14 @@
+#include "screens/multiplayer/multiplayer_screens.h"
+
+#include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/multiplayer_login_use_case.h"
+#include "screens/multiplayer/terms_of_service_use_case.h"
+
+namespace VykVORNX {
+
+void registerMultiplayerScreens() {
+    ScreenRegistry::add("MultiplayerLoginUseCase", [] { return MultiplayerLoginUseCase::getInstance(); });
+    ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
+}
+
+} // namespace VykVORNX

@@ -1,0 +1,39 @@
+#include "screens/multiplayer/multiplayer_local.h"
+
+#include "online/lobby_client.h"
+#include "online/net_manager.h"
+
+namespace VykVORNX::Multiplayer {
+
+OnlinePorts& OnlinePorts::get() {
+    static OnlinePorts ports = [] {
+        OnlinePorts made;
+        made.reset();
+        return made;
+    }();
+    return ports;
+}
+
+void OnlinePorts::reset() {
+    startLobbyClient = [] { return VykOnline::startLobbyClient(); };
+    retrieveAccount = [](const std::string& name, const std::string& password, VykOnline::FormReplyCallback callback,
+                         void* context) {
+        VykOnline::AccountRetrieveForm form("VORNX", VykOnline::NetManager::gAuthenticateUrl);
+        if (!name.empty())
+            form.customerId = name;
+        if (!password.empty())
+            form.password = password;
+        form.run(callback, context);
+    };
+    acceptAccountKey = [](const std::string& key) {
+        using VykOnline::NetManager;
+        if (!NetManager::SetProperties(NetManager::gCustomerId.c_str(), NetManager::gPassword.c_str(), key.c_str(),
+                                       NetManager::gRememberPassword))
+            return false;
+        NetManager::SaveProperties("Client.ini");
+        VykOnline::beginHubConnection(nullptr, nullptr);
+        return true;
+    };
+}
+
+} // namespace VykVORNX::Multiplayer
