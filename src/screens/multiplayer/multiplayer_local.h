@@ -11,6 +11,8 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace VykVORNX::Multiplayer {
 
@@ -42,6 +44,13 @@ struct OnlinePorts {
     // Takes the account key the service sent: true when it decodes; then the log-in is stored
     // and the hub connection requested.
     std::function<bool(const std::string& key)> acceptAccountKey;
+    // Posts the account creation form's fields, handing every reply item to the callback.
+    std::function<void(const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback,
+                       void*)>
+        createAccount;
+    // Takes a new account's key: true when it decodes; then the name (not the password) is
+    // stored as the remembered log-in.
+    std::function<bool(const std::string& name, const std::string& password, const std::string& key)> storeNewAccount;
 
     static OnlinePorts& get();
     void reset();

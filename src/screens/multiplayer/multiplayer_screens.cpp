@@ -1,6 +1,7 @@
 #include "screens/multiplayer/multiplayer_screens.h"
 
 #include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/multiplayer_create_account_use_case.h"
 #include "screens/multiplayer/multiplayer_login_use_case.h"
 #include "screens/multiplayer/terms_of_service_use_case.h"
 
@@ -8,6 +9,7 @@ namespace VykVORNX {
 
 void registerMultiplayerScreens() {
     ScreenRegistry::add("MultiplayerLoginUseCase", [] { return MultiplayerLoginUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerCreateAccountUseCase", [] { return MultiplayerCreateAccountUseCase::getInstance(); });
     ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
 }
 

@@ -34,6 +34,21 @@ void OnlinePorts::reset() {
         VykOnline::beginHubConnection(nullptr, nullptr);
         return true;
     };
+    createAccount = [](const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback callback,
+                       void* context) {
+        VykOnline::AccountCreationForm form("VORNX", VykOnline::NetManager::gNewAccountUrl);
+        for (const auto& [name, value] : fields)
+            form.setField(name, value);
+        form.submit(callback, context);
+    };
+    storeNewAccount = [](const std::string& name, const std::string& password, const std::string& key) {
+        using VykOnline::NetManager;
+        // The password stays out of Client.ini: the remember flag stays the player's choice.
+        if (!NetManager::SetProperties(name.c_str(), password.c_str(), key.c_str(), NetManager::gRememberPassword))
+            return false;
+        NetManager::SaveProperties("Client.ini");
+        return true;
+    };
 }
 
 } // namespace VykVORNX::Multiplayer
