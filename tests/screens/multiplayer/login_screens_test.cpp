@@ -3,6 +3,7 @@
 // player must be told of; remember-password; the agreement text.
 
 #include "../frontend/option_screens_test_support.h"
+#include "multiplayer_test_support.h"
 
 #include "content/multiplayer_settings.h"
 #include "online/lobby_client.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+using VykMultiplayerTest::StubScreen;
 using VykApplication::UseCase;
 using VykOnline::NetManager;
 using VykVORNX::ConfirmDialogUseCase;
@@ -30,13 +32,6 @@ using VykVORNX::MultiplayerLoginUseCase;
 using VykVORNX::MultiplayerSettings;
 using VykVORNX::TermsOfServiceUseCase;
 using VykVORNX::Multiplayer::OnlinePorts;
-
-class StubScreen : public UseCase {
-public:
-    explicit StubScreen(const std::string& name) : UseCase(name) {}
-    void onStart() override { ++starts; }
-    int starts = 0;
-};
 
 class LoginScreens : public VykFrontEndTest::ScreenTest {
 protected:
