@@ -154,7 +154,7 @@ void EventLobbyBackgroundUseCase::setStagingButtonEnabled(bool enabled) {
 void EventLobbyBackgroundUseCase::sendVehicle() {
     const std::string vehicle = MultiplayerSettings::getSingletonPtr()->getPlayerVehicle();
     if (!vehicle.empty())
-        VykOnline::sendVehicleSelection(vehicle.c_str());
+        Multiplayer::OnlinePorts::get().sendLobbyCommand("VEHICLE_SELECTION", vehicle);
 }
 
 void EventLobbyBackgroundUseCase::onStart() {
@@ -289,9 +289,9 @@ void EventLobbyBackgroundUseCase::requestStaging() {
     const std::string location = playerLocation();
     const std::string session = MultiplayerSettings::getSingletonPtr()->sessionId;
     if (location == "PITLANE")
-        VykOnline::sendStage(session.c_str());
+        Multiplayer::OnlinePorts::get().sendLobbyCommand("STAGE", session);
     else if (location == "LEFTSTAGINGLANE" || location == "RIGHTSTAGINGLANE")
-        VykOnline::sendPits(session.c_str());
+        Multiplayer::OnlinePorts::get().sendLobbyCommand("PITS", session);
 }
 
 void EventLobbyBackgroundUseCase::confirmExit() {

@@ -52,6 +52,10 @@ struct OnlinePorts {
     // stored as the remembered log-in.
     std::function<bool(const std::string& name, const std::string& password, const std::string& key)> storeNewAccount;
 
+    // A lobby command to the hub ("VEHICLE_SELECTION", "READY", "START_EVENT",
+    // "EJECT_COMPETITOR", "STAGE", "PITS"): true when handed to the hub connection.
+    std::function<bool(const std::string& command, const std::string& argument)> sendLobbyCommand;
+
     static OnlinePorts& get();
     void reset();
 };

@@ -5,6 +5,7 @@
 #include "screens/multiplayer/multiplayer_create_account_use_case.h"
 #include "screens/multiplayer/multiplayer_login_use_case.h"
 #include "screens/multiplayer/multiplayer_new_event_select_use_case.h"
+#include "screens/multiplayer/multiplayer_sync_use_case.h"
 #include "screens/multiplayer/terms_of_service_use_case.h"
 
 namespace VykVORNX {
@@ -14,6 +15,7 @@ void registerMultiplayerScreens() {
     ScreenRegistry::add("MultiplayerLoginUseCase", [] { return MultiplayerLoginUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerCreateAccountUseCase", [] { return MultiplayerCreateAccountUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerNewEventSelectUseCase", [] { return MultiplayerNewEventSelectUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerSyncUseCase", [] { return MultiplayerSyncUseCase::getInstance(); });
     ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
 }
 

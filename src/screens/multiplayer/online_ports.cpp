@@ -41,6 +41,15 @@ void OnlinePorts::reset() {
             form.setField(name, value);
         form.submit(callback, context);
     };
+    sendLobbyCommand = [](const std::string& command, const std::string& argument) {
+        if (command == "VEHICLE_SELECTION") return VykOnline::sendVehicleSelection(argument.c_str());
+        if (command == "READY") return VykOnline::sendReady();
+        if (command == "START_EVENT") return VykOnline::sendStartEvent();
+        if (command == "EJECT_COMPETITOR") return VykOnline::sendEjectCompetitor(argument.c_str());
+        if (command == "STAGE") return VykOnline::sendStage(argument.c_str());
+        if (command == "PITS") return VykOnline::sendPits(argument.c_str());
+        return false;
+    };
     storeNewAccount = [](const std::string& name, const std::string& password, const std::string& key) {
         using VykOnline::NetManager;
         // The password stays out of Client.ini: the remember flag stays the player's choice.
