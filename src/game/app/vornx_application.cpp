@@ -344,7 +344,13 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
     HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
-    advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
+    // After an on-line race, leaving goes back to the event selection the race came from.
+    advance.mainMenu = []() -> VykApplication::UseCase* {
+        VykApplication::UseCase* selection = ScreenRegistry::get("MultiplayerNewEventSelectUseCase");
+        if (MultiplayerSettings::getSingletonPtr()->sessionActive && selection != nullptr && selection->isActive())
+            return selection;
+        return MainMenuUseCase::getInstance();
+    };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
 }
 
