@@ -48,6 +48,10 @@ struct OnlinePorts {
     std::function<void(const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback,
                        void*)>
         createAccount;
+    // Posts the event creation form's fields, handing every reply item to the callback.
+    std::function<void(const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback,
+                       void*)>
+        createEvent;
     // Takes a new account's key: true when it decodes; then the name (not the password) is
     // stored as the remembered log-in.
     std::function<bool(const std::string& name, const std::string& password, const std::string& key)> storeNewAccount;

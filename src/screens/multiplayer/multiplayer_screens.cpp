@@ -3,6 +3,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/event_lobby_background_use_case.h"
 #include "screens/multiplayer/multiplayer_create_account_use_case.h"
+#include "screens/multiplayer/multiplayer_create_event_use_case.h"
 #include "screens/multiplayer/multiplayer_login_use_case.h"
 #include "screens/multiplayer/multiplayer_new_event_select_use_case.h"
 #include "screens/multiplayer/multiplayer_sync_use_case.h"
@@ -12,6 +13,7 @@ namespace VykVORNX {
 
 void registerMultiplayerScreens() {
     ScreenRegistry::add("EventLobbyBackgroundUseCase", [] { return EventLobbyBackgroundUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerCreateEventUseCase", [] { return MultiplayerCreateEventUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerLoginUseCase", [] { return MultiplayerLoginUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerCreateAccountUseCase", [] { return MultiplayerCreateAccountUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerNewEventSelectUseCase", [] { return MultiplayerNewEventSelectUseCase::getInstance(); });

@@ -41,6 +41,13 @@ void OnlinePorts::reset() {
             form.setField(name, value);
         form.submit(callback, context);
     };
+    createEvent = [](const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback callback,
+                     void* context) {
+        VykOnline::EventCreationForm form(VykOnline::NetManager::gApplicationName, VykOnline::NetManager::gEventCreationUrl);
+        for (const auto& [name, value] : fields)
+            form.setField(name, value);
+        form.submit(callback, context);
+    };
     sendLobbyCommand = [](const std::string& command, const std::string& argument) {
         if (command == "VEHICLE_SELECTION") return VykOnline::sendVehicleSelection(argument.c_str());
         if (command == "READY") return VykOnline::sendReady();
@@ -48,6 +55,7 @@ void OnlinePorts::reset() {
         if (command == "EJECT_COMPETITOR") return VykOnline::sendEjectCompetitor(argument.c_str());
         if (command == "STAGE") return VykOnline::sendStage(argument.c_str());
         if (command == "PITS") return VykOnline::sendPits(argument.c_str());
+        if (command == "CANCEL_EVENT_CREATION") return VykOnline::sendCancelEventCreation(argument.c_str());
         return false;
     };
     storeNewAccount = [](const std::string& name, const std::string& password, const std::string& key) {
