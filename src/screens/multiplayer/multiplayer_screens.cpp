@@ -7,6 +7,7 @@
 #include "screens/multiplayer/multiplayer_login_use_case.h"
 #include "screens/multiplayer/multiplayer_new_event_select_use_case.h"
 #include "screens/multiplayer/multiplayer_sync_use_case.h"
+#include "screens/multiplayer/small_screens.h"
 #include "screens/multiplayer/terms_of_service_use_case.h"
 
 namespace VykVORNX {
@@ -18,6 +19,9 @@ void registerMultiplayerScreens() {
     ScreenRegistry::add("MultiplayerCreateAccountUseCase", [] { return MultiplayerCreateAccountUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerNewEventSelectUseCase", [] { return MultiplayerNewEventSelectUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerSyncUseCase", [] { return MultiplayerSyncUseCase::getInstance(); });
+    ScreenRegistry::add("HUDChatUseCase", [] { return HUDChatUseCase::getInstance(); });
+    ScreenRegistry::add("PasswordGetHintUseCase", [] { return PasswordGetHintUseCase::getInstance(); });
+    ScreenRegistry::add("PasswordHintUseCase", [] { return PasswordHintUseCase::getInstance(); });
     ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
 }
 
