@@ -89,11 +89,7 @@ EventLobbyBackgroundUseCase::EventLobbyBackgroundUseCase()
 
 EventLobbyBackgroundUseCase::~EventLobbyBackgroundUseCase() {
     VykOnline::clearLobbyStatusCallback();
-    if (_chatItem != nullptr) {
-        if (VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr())
-            chat->setChatItem(nullptr);
-        delete _chatItem;
-    }
+    Multiplayer::deleteChatPane(_chatItem);
     FrontEnd::unregisterScreen(this);
     s_instance = nullptr;
 }
@@ -162,13 +158,9 @@ void EventLobbyBackgroundUseCase::onStart() {
     _panels.refreshLaneLists();
     showLobbyScreens();
     if (VykUi::Widget* screen = getScreen(0)) {
-        if (VykUi::Widget* input = screen->findWidget("ChatBoxImput_Frame", false)) {
-            VykUi::Widget* output = screen->findWidget("ChatBox_Frame", false);
-            delete _chatItem;
-            _chatItem = new VykUi::ChatItem("EventSelectChat", dynamic_cast<VykUi::Container*>(screen),
-                                            output ? output->getActiveRegion() : VykUi::ActiveRegion(),
-                                            input->getActiveRegion(), input->getFontPattern());
-            VykComm::ChatManager::getSingletonPtr()->setChatItem(_chatItem);
+        if (screen->findWidget("ChatBoxImput_Frame", false) != nullptr) {
+            Multiplayer::deleteChatPane(_chatItem);
+            _chatItem = Multiplayer::createChatPane(this, screen, "ChatBoxImput_Frame", "ChatBox_Frame");
             _chatItem->show();
             const std::string session = MultiplayerSettings::getSingletonPtr()->sessionId;
             VykOnline::LobbyRow* event = VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", session);
@@ -188,12 +180,7 @@ void EventLobbyBackgroundUseCase::onStart() {
 }
 
 void EventLobbyBackgroundUseCase::onStop() {
-    if (_chatItem != nullptr) {
-        if (VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr())
-            chat->setChatItem(nullptr);
-        delete _chatItem;
-        _chatItem = nullptr;
-    }
+    Multiplayer::deleteChatPane(_chatItem);
     hideAllScreens();
     VykOnline::clearLobbyStatusCallback();
 }

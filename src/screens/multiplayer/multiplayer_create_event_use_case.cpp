@@ -78,11 +78,7 @@ MultiplayerCreateEventUseCase::MultiplayerCreateEventUseCase() : UseCase("Multip
 }
 
 MultiplayerCreateEventUseCase::~MultiplayerCreateEventUseCase() {
-    if (_chatItem != nullptr) {
-        if (VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr())
-            chat->setChatItem(nullptr);
-        delete _chatItem;
-    }
+    Multiplayer::deleteChatPane(_chatItem);
     FrontEnd::unregisterScreen(this);
     s_instance = nullptr;
 }
@@ -102,15 +98,8 @@ void MultiplayerCreateEventUseCase::onStart() {
     }
     showScreen(0);
     _requestInProgress = false;
-    VykUi::Widget* root = searchRoot();
-    VykUi::Widget* entry = root->findWidget("ChatEntry_Frame", false);
-    VykUi::Widget* display = root->findWidget("ChatDisplay_Frame", false);
-    delete _chatItem;
-    _chatItem = new VykUi::ChatItem("EventSelectChat", dynamic_cast<VykUi::Container*>(getScreen(0)),
-                                    display ? display->getActiveRegion() : VykUi::ActiveRegion(),
-                                    entry ? entry->getActiveRegion() : VykUi::ActiveRegion(),
-                                    entry ? entry->getFontPattern() : VykUi::FontPattern());
-    VykComm::ChatManager::getSingletonPtr()->setChatItem(_chatItem);
+    Multiplayer::deleteChatPane(_chatItem);
+    _chatItem = Multiplayer::createChatPane(this, searchRoot(), "ChatEntry_Frame", "ChatDisplay_Frame");
     VykComm::ChatManager::getSingletonPtr()->joinChannel("Main:0");
     _chatItem->show();
     resetSettings();
@@ -119,11 +108,7 @@ void MultiplayerCreateEventUseCase::onStart() {
 void MultiplayerCreateEventUseCase::onStop() {
     hideAllScreens();
     MultiplayerSettings::getSingletonPtr()->isEventHost = false;
-    if (_chatItem != nullptr) {
-        VykComm::ChatManager::getSingletonPtr()->setChatItem(nullptr);
-        delete _chatItem;
-        _chatItem = nullptr;
-    }
+    Multiplayer::deleteChatPane(_chatItem);
     VykOnline::clearLobbyStatusCallback();
     OnlinePorts::get().sendLobbyCommand("CANCEL_EVENT_CREATION", MultiplayerSettings::getSingletonPtr()->sessionId);
 }

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace VykUi {
+class ChatItem;
+}
+
 namespace VykVORNX::Multiplayer {
 
 inline void sendVisible(VykApplication::UseCase* owner, int screen, int domainId, bool show) {
@@ -32,6 +36,13 @@ inline void setScreenSensitive(VykApplication::UseCase* owner, int screen, bool 
     if (VykUi::Widget* root = owner->getScreen(screen))
         root->setSensitive(sensitive, false);
 }
+
+// A chat pane on a screen: its output area from the frame `outputFrame`, its input area and font
+// from `inputFrame` (both looked up under `searchRoot`; a missing one leaves its area empty),
+// bound to the chat manager. deleteChatPane unbinds and deletes one and empties the pointer.
+VykUi::ChatItem* createChatPane(VykApplication::UseCase* owner, VykUi::Widget* searchRoot, const char* inputFrame,
+                                const char* outputFrame);
+void deleteChatPane(VykUi::ChatItem*& pane);
 
 // The services of on-line play that leave the process. Each starts as the real call; tests put
 // their own in its place and restore it with reset().

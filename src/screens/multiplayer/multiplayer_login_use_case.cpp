@@ -10,6 +10,9 @@
 #include "screens/multiplayer/multiplayer_local.h"
 #include "ui/widgets/edit_box.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace VykVORNX {
 
 namespace {
@@ -47,8 +50,9 @@ MultiplayerLoginUseCase::MultiplayerLoginUseCase() : UseCase("MultiplayerLoginUs
     registerDomainEvent("NAME_ACTIVE", kNameActive);
     registerDomainEvent("PASS_ACTIVE", kPassActive);
     for (int percent = 0; percent <= 100; percent += 5) {
-        const std::string number = percent < 10 ? "0" + std::to_string(percent) : std::to_string(percent);
-        registerDomainEvent("VIS_" + number, kFirstSegment + percent / 5);
+        char name[16];
+        std::snprintf(name, sizeof name, "VIS_%02d", percent);
+        registerDomainEvent(name, kFirstSegment + percent / 5);
     }
     using M = MultiplayerLoginUseCase;
     _stateMachine.addTransition(kRestart, kShown, &M::restart, kShown);

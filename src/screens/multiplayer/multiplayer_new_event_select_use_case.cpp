@@ -112,9 +112,7 @@ MultiplayerNewEventSelectUseCase::MultiplayerNewEventSelectUseCase()
 
 MultiplayerNewEventSelectUseCase::~MultiplayerNewEventSelectUseCase() {
     VykOnline::clearLobbyStatusCallback();
-    if (VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr(); chat != nullptr && _chatItem != nullptr)
-        chat->setChatItem(nullptr);
-    delete _chatItem;
+    Multiplayer::deleteChatPane(_chatItem);
     FrontEnd::unregisterScreen(this);
     s_instance = nullptr;
 }
@@ -135,16 +133,10 @@ void MultiplayerNewEventSelectUseCase::onStart() {
     hideButtons();
     VykOnline::cancelReservation();
     Multiplayer::setScreenSensitive(this, 0, true);
-    if (VykUi::Widget* screen = getScreen(0)) {
-        VykUi::Widget* output = screen->findWidget("ChatBox_Frame", false);
-        VykUi::Widget* input = screen->findWidget("ChatBoxImput_Frame", false);
-        delete _chatItem;
-        _chatItem = new VykUi::ChatItem("EventSelectChat", dynamic_cast<VykUi::Container*>(screen),
-                                        output ? output->getActiveRegion() : VykUi::ActiveRegion(),
-                                        input ? input->getActiveRegion() : VykUi::ActiveRegion(),
-                                        input ? input->getFontPattern() : VykUi::FontPattern());
+    Multiplayer::deleteChatPane(_chatItem);
+    _chatItem = Multiplayer::createChatPane(this, getScreen(0), "ChatBoxImput_Frame", "ChatBox_Frame");
+    if (_chatItem != nullptr) {
         mainChannel();
-        VykComm::ChatManager::getSingletonPtr()->setChatItem(_chatItem);
         _chatItem->show();
     }
     _table.setTopRow(0);
@@ -158,12 +150,7 @@ void MultiplayerNewEventSelectUseCase::onStart() {
 }
 
 void MultiplayerNewEventSelectUseCase::onStop() {
-    if (_chatItem != nullptr) {
-        if (VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr())
-            chat->setChatItem(nullptr);
-        delete _chatItem;
-        _chatItem = nullptr;
-    }
+    Multiplayer::deleteChatPane(_chatItem);
     hideAllScreens();
     VykComm::ChatManager::deleteSingleton();
     VykOnline::clearLobbyStatusCallback();

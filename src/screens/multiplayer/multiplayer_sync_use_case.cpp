@@ -88,11 +88,7 @@ MultiplayerSyncUseCase::MultiplayerSyncUseCase() : UseCase("MultiplayerSyncUseCa
 
 MultiplayerSyncUseCase::~MultiplayerSyncUseCase() {
     VykOnline::clearLobbyStatusCallback();
-    if (_chatItem != nullptr) {
-        if (VykComm::ChatManager* chat = VykComm::ChatManager::getSingletonPtr())
-            chat->setChatItem(nullptr);
-        delete _chatItem;
-    }
+    Multiplayer::deleteChatPane(_chatItem);
     FrontEnd::unregisterScreen(this);
     s_instance = nullptr;
 }
@@ -103,19 +99,9 @@ void MultiplayerSyncUseCase::onStart() {
         return;
     }
     showScreen(0);
-    VykUi::Widget* screen = getScreen(0);
-    VykUi::Widget* entry = screen->findWidget("ChatEntry_Frame", false);
-    VykUi::Widget* display = screen->findWidget("ChatDisplay_Frame", false);
-    if (_chatItem != nullptr) {
-        VykComm::ChatManager::getSingletonPtr()->setChatItem(nullptr);
-        delete _chatItem;
-    }
-    _chatItem = new VykUi::ChatItem("EventSelectChat", dynamic_cast<VykUi::Container*>(screen),
-                                    display ? display->getActiveRegion() : VykUi::ActiveRegion(),
-                                    entry ? entry->getActiveRegion() : VykUi::ActiveRegion(),
-                                    entry ? entry->getFontPattern() : VykUi::FontPattern());
+    Multiplayer::deleteChatPane(_chatItem);
+    _chatItem = Multiplayer::createChatPane(this, getScreen(0), "ChatEntry_Frame", "ChatDisplay_Frame");
     showMainChat();
-    VykComm::ChatManager::getSingletonPtr()->setChatItem(_chatItem);
     _chatItem->show();
     VykOnline::setLobbyStatusCallback(&MultiplayerSyncUseCase::lobbyStatusChanged, this);
     _viewOffset = 0;
