@@ -429,6 +429,32 @@ static void parseTransformation(const CRtIo& channel, const char* p, std::string
 
 static int failWith(const CRtIo& channel, int code, const std::string& text) { throw CRtIoError(code, &channel, text); }
 
+void CRtIo::Parse_Channel_Gain(const CRtIo_GainTable* table, const char* text, int& channel, int& entry,
+                               std::string& unit, double& gain, double& offset) {
+    double low = 0.0;
+    double high = 0.0;
+    char native[200] = {0};
+    if (std::sscanf(text, " Channel(%d,%lg_%lg[%199[^]]])", &channel, &low, &high, native) != 4) {
+        Fail(5, text);
+    }
+    if (unit != native) {
+        Fail(40, unit);
+    }
+    int i = 0;
+    for (;; ++i) {
+        if (table[i].rawLow == 0 && table[i].rawHigh == 0) {
+            Fail(41);
+        }
+        if (table[i].low == low && table[i].high == high) {
+            break;
+        }
+    }
+    entry = i;
+    gain = (high - low) / (table[i].rawHigh - table[i].rawLow);
+    offset = low - gain * table[i].rawLow;
+    parseTransformation(*this, std::strchr(text, ')') + 1, unit, gain, offset, failWith);
+}
+
 int CRtIo::Parse_Channel_Desc(const char* keyword, const char* text, int& channel, std::string& unit, double& gain,
                               double& offset) {
     gain = 1.0;
