@@ -1,6 +1,7 @@
 #include "chart/rundoc/qt_chart_window.h"
 
 #include "chart/rundoc/qt_draw_surface.h"
+#include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_io_error.h"
 #include "platform/mfc/message_host.h"
 
@@ -35,6 +36,13 @@ void QtChartWindow::paintEvent(QPaintEvent*) {
         PaintChart(m_Chart, painter, rect(), m_Background, m_Foreground);
     } catch (const CRtIoError& error) {
         painter.end();
+        // Cleared before the box, or every paint behind the box would report it again.
+        for (int i = 0; i < m_Chart.GetSize(); ++i) {
+            if (CRt* rt = m_Chart.Y_Base(i); rt != nullptr && rt->LastError().m_Code != 0) {
+                rt->Reset_DACK_Stop();
+            }
+        }
         m_Messages.MessageBox(error.Description(), "RT Error", 0);
+        update();
     }
 }

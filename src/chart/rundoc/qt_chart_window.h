@@ -2,8 +2,8 @@
 // The run document's chart window over Qt 6 Widgets: a multi-channel plot of run documents drawn
 // through the Qt drawing surface. Each paint fills the background, lays the grids and their
 // legend out over the whole window and draws every entry's data from its start, sample by
-// sample. An acquisition error recorded by a run document ends the paint and is shown in a box
-// titled "RT Error".
+// sample. An acquisition error recorded by a run document ends the paint, is cleared from the
+// document and is shown once in a box titled "RT Error"; the window then paints again.
 //
 // Creating the window sets LC_NUMERIC back to "C": the application object takes the user's
 // locale, and definitions, tick labels and values are read and written with a decimal point.

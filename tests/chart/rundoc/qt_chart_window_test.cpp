@@ -110,8 +110,9 @@ TEST(QtChartWindowTest, WindowSetsTheNumericLocaleBackToC) {
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
-// A failed acquisition ends the paint and is shown once, in the run document's error box.
-TEST(QtChartWindowTest, AcquisitionErrorIsShownInAnRtErrorBox) {
+// A failed acquisition ends the paint and is shown once, in the run document's error box; the
+// next paint draws the chart instead of showing the box again.
+TEST(QtChartWindowTest, AcquisitionErrorIsShownOnceInAnRtErrorBoxNotAtEveryPaint) {
     chartApp();
     TwoGridRun run;
     run.doc.RecordError(CRtIoError(33, nullptr, std::string()));
@@ -122,4 +123,7 @@ TEST(QtChartWindowTest, AcquisitionErrorIsShownInAnRtErrorBox) {
     ASSERT_EQ(run.doc.messages.m_Boxes.size(), 1u);
     EXPECT_EQ(run.doc.messages.m_Boxes[0].caption, "RT Error");
     EXPECT_EQ(run.doc.messages.m_Boxes[0].text, CRtIoError(33, nullptr, std::string()).Description());
+    EXPECT_EQ(run.doc.LastError().m_Code, 0);
+    window.render(&image);
+    EXPECT_EQ(run.doc.messages.m_Boxes.size(), 1u);
 }
