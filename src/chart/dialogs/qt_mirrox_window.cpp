@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <clocale>
 
 namespace {
 
@@ -26,6 +27,9 @@ void QtDialogOwner::EnableWindow(bool enable) {
 QtMirroxWindow::QtMirroxWindow(CMirroxDialog& dialog, VykPlatform::MessageHost& messages, const char* caption,
                                int width, int height)
     : m_Dialog(dialog), m_Messages(messages) {
+    // The application object takes the user's locale; the numbers written to cout and read
+    // back by the operations keep the decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     setWindowTitle(QString::fromUtf8(caption));
     setFixedSize(pixelsAcross(width), pixelsDown(height));
     m_Dialog.SetMessageHost(this);

@@ -7,7 +7,7 @@
 // progress step, and each pump first brings the window up to date with the dialog (lines, bar,
 // percentage, labels, which buttons are enabled, closed once the dialog is destroyed), then runs
 // Qt's pending events, so the buttons reach the dialog (OK, Cancel) during the long loop that
-// writes. Message boxes go to the host given.
+// writes. Message boxes go to the host given. Creating a window sets LC_NUMERIC back to "C".
 
 #include "chart/dialogs/mirrox_dialogs.h"
 #include "platform/mfc/message_host.h"

@@ -99,7 +99,9 @@ TEST(QtMirroxWindowTest, StatusWindowShowsTheLastLineWrittenToCout) {
     ensureApp();
     VykPlatform::RecordingMessageHost boxes;
     CStatic_MessagePrintDlg print;
+    std::setlocale(LC_NUMERIC, "C.UTF-8");
     QtMessagePrintWindow window(print, boxes);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     ASSERT_TRUE(window.Create(nullptr));
     std::cout << "Copying file 1\n" << "Copying file 2\n" << "half a line";
     window.Refresh();
