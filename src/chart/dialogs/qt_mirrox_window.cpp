@@ -174,3 +174,49 @@ void QtMessagePrintWindow::Refresh() {
     }
     setVisible(m_Print.IsCreated());
 }
+
+// ---- the presenter ----
+
+// Dialogs still up run on without their windows.
+QtMirroxPresenter::~QtMirroxPresenter() {
+    if (CMirroxDialog::Presenter() == this) {
+        CMirroxDialog::SetPresenter(nullptr);
+    }
+    for (auto& [dialog, window] : m_Windows) {
+        dialog->SetMessageHost(nullptr);
+    }
+}
+
+void QtMirroxPresenter::Created(CMirroxDialog& dialog, CDialogOwner*) {
+    std::unique_ptr<QtMirroxWindow> window;
+    if (auto* log = dynamic_cast<CList_MessageLogDlg*>(&dialog)) {
+        window = std::make_unique<QtMessageLogWindow>(*log, m_Messages);
+    } else if (auto* list = dynamic_cast<CList_ProgressDlg*>(&dialog)) {
+        window = std::make_unique<QtProgressWindow>(*list, m_Messages);
+    } else if (auto* bar = dynamic_cast<CBar_ProgressDlg*>(&dialog)) {
+        window = std::make_unique<QtProgressWindow>(*bar, m_Messages);
+    } else if (auto* print = dynamic_cast<CStatic_MessagePrintDlg*>(&dialog)) {
+        window = std::make_unique<QtMessagePrintWindow>(*print, m_Messages);
+    }
+    if (window == nullptr) {
+        return;
+    }
+    window->show();
+    m_Windows[&dialog] = std::move(window);
+}
+
+// The dialog's calls end here, never inside its window's own event handling, so the window can
+// go at once; the dialog keeps no pointer to it.
+void QtMirroxPresenter::Destroyed(CMirroxDialog& dialog) {
+    auto found = m_Windows.find(&dialog);
+    if (found == m_Windows.end()) {
+        return;
+    }
+    dialog.SetMessageHost(nullptr);
+    m_Windows.erase(found);
+}
+
+QtMirroxWindow* QtMirroxPresenter::WindowOf(const CMirroxDialog& dialog) const {
+    auto found = m_Windows.find(const_cast<CMirroxDialog*>(&dialog));
+    return found == m_Windows.end() ? nullptr : found->second.get();
+}

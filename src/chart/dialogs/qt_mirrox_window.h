@@ -14,6 +14,7 @@
 
 #include <QDialog>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -104,4 +105,23 @@ private:
     CStatic_MessagePrintDlg& m_Print;
     QLabel* m_pText;
     QPushButton* m_pCancel;
+};
+
+// Every dialog created without a host gets the window of its kind, shown at once and deleted
+// when the dialog is destroyed. Installed with CMirroxDialog::SetPresenter by a program that
+// shows windows; it takes itself out again when it goes.
+class QtMirroxPresenter : public CMirroxPresenter {
+public:
+    explicit QtMirroxPresenter(VykPlatform::MessageHost& messages) : m_Messages(messages) {}
+    ~QtMirroxPresenter() override;
+    QtMirroxPresenter(const QtMirroxPresenter&) = delete;
+    QtMirroxPresenter& operator=(const QtMirroxPresenter&) = delete;
+    void Created(CMirroxDialog& dialog, CDialogOwner* owner) override;
+    void Destroyed(CMirroxDialog& dialog) override;
+    // The window shown for the dialog, null when none.
+    QtMirroxWindow* WindowOf(const CMirroxDialog& dialog) const;
+
+private:
+    VykPlatform::MessageHost& m_Messages;
+    std::map<CMirroxDialog*, std::unique_ptr<QtMirroxWindow>> m_Windows;
 };

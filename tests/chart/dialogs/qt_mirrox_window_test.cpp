@@ -108,3 +108,33 @@ TEST(QtMirroxWindowTest, StatusWindowShowsTheLastLineWrittenToCout) {
     EXPECT_EQ(window.Text()->text(), "Copying file 2");
     print.DestroyWindow();
 }
+
+// A dialog created by code that knows nothing of windows (as the CAN device flows create their
+// log) is shown by the installed presenter, its OK reaches WaitOK, and the window goes with it.
+TEST(QtMirroxWindowTest, PresenterShowsAWindowForADialogCreatedWithoutOne) {
+    ensureApp();
+    VykPlatform::RecordingMessageHost boxes;
+    QtMirroxPresenter presenter(boxes);
+    CMirroxDialog::SetPresenter(&presenter);
+    {
+        CList_MessageLogDlg log;
+        log.Create(nullptr);
+        auto* window = dynamic_cast<QtMessageLogWindow*>(presenter.WindowOf(log));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        std::cout << "==== DEVICE READ SUCCESSFULLY ====\n";
+        ASSERT_EQ(window->List()->count(), 1);
+        EXPECT_EQ(window->List()->item(0)->text(), "==== DEVICE READ SUCCESSFULLY ====");
+        clickLater(window->OkButton());
+        log.WaitOK();  // returns only through the window's OK
+        EXPECT_FALSE(log.IsCreated());
+        EXPECT_EQ(presenter.WindowOf(log), nullptr);
+    }
+    // A window made by its caller is left to the caller.
+    CStatic_MessagePrintDlg print;
+    QtMessagePrintWindow own(print, boxes);
+    ASSERT_TRUE(own.Create(nullptr));
+    EXPECT_EQ(presenter.WindowOf(print), nullptr);
+    print.DestroyWindow();
+    CMirroxDialog::SetPresenter(nullptr);
+}
