@@ -151,6 +151,24 @@ TEST(ChannelDefinition, NumbersAndDefinitionParts) {
     expectRtError(45, [&] { c->Parse_Channel_Desc("AIN", "AIN(1) (0=>0,1=>1) ([mV]=>[x])", channel, unit, gain, offset); });
 }
 
+// A hardware channel or a transformation without its closing parenthesis was read on from a
+// null position (a crash on a typed definition); they are refused as malformed.
+TEST(ChannelDefinition, MissingClosingParenthesisIsRefusedNotReadFromNull) {
+    TestDocument doc;
+    CRtIo* c = doc.add("c", "Calculation: [V]", "1");
+    const CRtIo_GainTable table[] = {{9, 0, 4095, 0.0, 5.0}, {0, 0, 0, 0.0, 0.0}};
+    int channel = 0;
+    int entry = 0;
+    std::string unit = "V";
+    double gain = 0.0;
+    double offset = 0.0;
+    expectRtError(42, [&] { c->Parse_Channel_Desc("AIN", "AIN(1) (0=>10,1=>30", channel, unit, gain, offset); });
+    expectRtError(5, [&] { c->Parse_Channel_Gain(table, "Channel(1,0_5[V", channel, entry, unit, gain, offset); });
+    expectRtError(42, [&] {
+        c->Parse_Channel_Gain(table, "Channel(1,0_5[V]) (0=>1,5=>11", channel, entry, unit, gain, offset);
+    });
+}
+
 // A 12-bit input with a bipolar 10 V range and a unipolar 5 V range.
 TEST(ChannelDefinition, GainFromTheHardwareRangeTableThenTransformationAndRename) {
     TestDocument doc;
