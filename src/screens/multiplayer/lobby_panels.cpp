@@ -2,6 +2,7 @@
 
 #include "content/multiplayer_settings.h"
 #include "online/lobby_tables.h"
+#include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
 
@@ -62,12 +63,20 @@ int LobbyPanels::domainId(const std::string& name) const {
 }
 
 void LobbyPanels::findBulbs() {
-    VykUi::Widget* tree = _owner->getScreen(_screens.tree);
+    findBulbs(_screens.tree);
+}
+
+void LobbyPanels::findBulbs(int screen) {
+    VykUi::Widget* tree = _owner->getScreen(screen);
     for (int lane = 0; lane < 2; ++lane)
         for (int bulb = 0; bulb < 7; ++bulb) {
             const std::string base = std::string(kBulbNames[bulb]) + (lane == 0 ? "_L_" : "_R_");
             _on[std::size_t(lane)][std::size_t(bulb)] = tree ? tree->findWidget(base + "On", false) : nullptr;
             _off[std::size_t(lane)][std::size_t(bulb)] = tree ? tree->findWidget(base + "Off", false) : nullptr;
+            // A bulb the layout lacks is said once here and skipped by every lamp change after.
+            for (const char* state : {"On", "Off"})
+                if (tree != nullptr && tree->findWidget(base + state, false) == nullptr)
+                    FrontEndServices::serviceLog()("Light tree: no image " + base + state + "\n");
         }
 }
 
@@ -141,8 +150,9 @@ void LobbyPanels::setBulb(Bulb bulb, bool on, int lane) {
 bool LobbyPanels::isLit(Bulb bulb, int lane) const {
     if (lane != 0 && lane != 1)
         return false;
-    const VykUi::Widget* image = _on[std::size_t(lane)][std::size_t(bulb)];
-    return image != nullptr && image->isVisible();
+    const VykUi::Widget* on = _on[std::size_t(lane)][std::size_t(bulb)];
+    const VykUi::Widget* off = _off[std::size_t(lane)][std::size_t(bulb)];
+    return on != nullptr && on->isVisible() && (off == nullptr || !off->isVisible());
 }
 
 void LobbyPanels::setAmberLights(bool on, int lane) {
@@ -233,54 +243,63 @@ void LobbyPanels::sendSlipSide(const char* side, VykOnline::LobbyRow* row) {
         Multiplayer::sendVisible(_owner, slip, id, dq);
 }
 
-void LobbyPanels::refreshSpeedcast() {
+LobbyPanels::RacingPair LobbyPanels::choosePair() {
     VykOnline::SpeedcastListTable* table = VykOnline::SpeedcastListTable::getSingletonPtr();
-    VykOnline::LobbyRow* r = table->first();
-    if (r == nullptr) {
+    RacingPair pair;
+    pair.r = table->first();
+    if (pair.r == nullptr)
+        return pair;
+    for (VykOnline::LobbyRow* row = table->next(); row != nullptr; row = table->next()) {
+        const char* customer = row->getString("CUSTID");
+        if (customer != nullptr && customer[0] != '*')
+            pair.r = row;
+    }
+    VykOnline::LobbyRow* r = pair.r;
+    if (const char* opponent = r->getString("OPPID"); opponent != nullptr && opponent[0] != '*')
+        pair.o = table->findRow("CUSTID", opponent);
+    bool hasLane = false;
+    bool hasOppLane = false;
+    bool oHasLane = false;
+    const int k = r->getInt("CUSTLANE", &hasLane);
+    const int p = r->getInt("OPPLANE", &hasOppLane);
+    const int x = pair.o != nullptr ? pair.o->getInt("CUSTLANE", &oHasLane) : 0;
+    if (hasLane && hasOppLane) {
+        pair.laneR = k; pair.laneO = other(k);
+    } else if (hasLane) {
+        if (pair.o != nullptr && oHasLane) { pair.laneR = other(x); pair.laneO = x; }
+        else if (pair.o != nullptr) { pair.laneR = k; pair.laneO = other(k); }
+        else { pair.laneR = k; pair.laneO = 0; }
+    } else if (hasOppLane) {
+        pair.laneR = other(p); pair.laneO = p;
+    } else if (pair.o != nullptr && oHasLane) {
+        pair.laneR = other(x); pair.laneO = x;
+    }
+    return pair;
+}
+
+bool LobbyPanels::applyStatuses(const RacingPair& pair) {
+    if (pair.r == nullptr || pair.r->getString("STATUS") == nullptr)
+        return false;
+    applyStatus(pair.r, pair.laneR);
+    if (pair.o != nullptr)
+        applyStatus(pair.o, pair.laneO);
+    else
+        resetLaneLights(pair.laneO);
+    return true;
+}
+
+void LobbyPanels::refreshSpeedcast() {
+    const RacingPair pair = choosePair();
+    if (pair.r == nullptr) {
         resetLaneLights(0);
         resetLaneLights(1);
         sendSlipSide("LEFT_", nullptr);
         sendSlipSide("RIGHT_", nullptr);
         return;
     }
-    for (VykOnline::LobbyRow* row = table->next(); row != nullptr; row = table->next()) {
-        const char* customer = row->getString("CUSTID");
-        if (customer != nullptr && customer[0] != '*')
-            r = row;
-    }
-    VykOnline::LobbyRow* o = nullptr;
-    if (const char* opponent = r->getString("OPPID"); opponent != nullptr && opponent[0] != '*')
-        o = table->findRow("CUSTID", opponent);
-    bool hasLane = false;
-    bool hasOppLane = false;
-    bool oHasLane = false;
-    const int k = r->getInt("CUSTLANE", &hasLane);
-    const int p = r->getInt("OPPLANE", &hasOppLane);
-    const int x = o != nullptr ? o->getInt("CUSTLANE", &oHasLane) : 0;
-    int laneR = 0;
-    int laneO = 0;
-    if (hasLane && hasOppLane) {
-        laneR = k; laneO = other(k);
-    } else if (hasLane) {
-        if (o != nullptr && oHasLane) { laneR = other(x); laneO = x; }
-        else if (o != nullptr) { laneR = k; laneO = other(k); }
-        else { laneR = k; laneO = 0; }
-    } else if (hasOppLane) {
-        laneR = other(p); laneO = p;
-    } else if (o != nullptr && oHasLane) {
-        laneR = other(x); laneO = x;
-    }
-    if (r->getString("STATUS") != nullptr) {
-        applyStatus(r, laneR);
-        if (o != nullptr)
-            applyStatus(o, laneO);
-        else
-            resetLaneLights(laneO);
-    }
-    VykOnline::LobbyRow* left = laneR == 0 ? r : o;
-    VykOnline::LobbyRow* right = laneR == 0 ? o : r;
-    sendSlipSide("LEFT_", left);
-    sendSlipSide("RIGHT_", right);
+    applyStatuses(pair);
+    sendSlipSide("LEFT_", pair.laneR == 0 ? pair.r : pair.o);
+    sendSlipSide("RIGHT_", pair.laneR == 0 ? pair.o : pair.r);
 }
 
 void LobbyPanels::refreshEventInfo() {

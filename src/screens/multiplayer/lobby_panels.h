@@ -45,8 +45,22 @@ public:
     // The domain names the panels send, for the owner to register.
     static const std::vector<std::string>& timeslipNames();
 
+    // The speedcast rows on show: r, the last competitor that is no bye, and its opponent o, with
+    // the lanes they take on the tree and the slip.
+    struct RacingPair {
+        VykOnline::LobbyRow* r = nullptr;
+        VykOnline::LobbyRow* o = nullptr;
+        int laneR = 0;
+        int laneO = 0;
+    };
+    static RacingPair choosePair();
+    // Applies r's status (and then o's, or darkens o's lane) to the tree; false when r has none.
+    bool applyStatuses(const RacingPair& pair);
+
     // Finds the bulbs' images on the tree screen (missing ones stay null).
     void findBulbs();
+    // The same, on another of the owner's screens (the in-race view keeps its tree on screen 0).
+    void findBulbs(int screen);
     void refreshLaneLists(bool findOpponent = true);
     void refreshSpeedcast();
     // The event's track name and best time (the weather box's conditions are not sent).

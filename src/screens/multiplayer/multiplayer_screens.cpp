@@ -2,6 +2,7 @@
 
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/event_lobby_background_use_case.h"
+#include "screens/multiplayer/hud_speedcast_use_case.h"
 #include "screens/multiplayer/multiplayer_create_account_use_case.h"
 #include "screens/multiplayer/multiplayer_create_event_use_case.h"
 #include "screens/multiplayer/multiplayer_login_use_case.h"
@@ -19,6 +20,7 @@ void registerMultiplayerScreens() {
     ScreenRegistry::add("MultiplayerCreateAccountUseCase", [] { return MultiplayerCreateAccountUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerNewEventSelectUseCase", [] { return MultiplayerNewEventSelectUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerSyncUseCase", [] { return MultiplayerSyncUseCase::getInstance(); });
+    ScreenRegistry::add("HUDSpeedcastUseCase", [] { return HUDSpeedcastUseCase::getInstance(); });
     ScreenRegistry::add("HUDChatUseCase", [] { return HUDChatUseCase::getInstance(); });
     ScreenRegistry::add("PasswordGetHintUseCase", [] { return PasswordGetHintUseCase::getInstance(); });
     ScreenRegistry::add("PasswordHintUseCase", [] { return PasswordHintUseCase::getInstance(); });

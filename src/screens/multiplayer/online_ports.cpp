@@ -55,6 +55,7 @@ void OnlinePorts::reset() {
         if (command == "EJECT_COMPETITOR") return VykOnline::sendEjectCompetitor(argument.c_str());
         if (command == "STAGE") return VykOnline::sendStage(argument.c_str());
         if (command == "PITS") return VykOnline::sendPits(argument.c_str());
+        if (command == "TUNING_COMPLETE") return VykOnline::sendTuningComplete();
         if (command == "CANCEL_EVENT_CREATION") return VykOnline::sendCancelEventCreation(argument.c_str());
         return false;
     };
