@@ -1,5 +1,8 @@
 #include "chart/rundoc/qt_can_device_page.h"
 
+#include "chart/rundoc/form_page_host.h"
+#include "chart/rundoc/qt_form_dialog.h"
+
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_parms.h"
 
@@ -151,7 +154,8 @@ void QtCanDevicePage::accept() {
 
 int QtRtPageHost::ShowChannelPage(const std::string& title, CRtParms& parms) {
     if (title != "CAN Device Channel Parameters") {
-        return 2;
+        QtDialogHost dialogs(parms.Base()->Messages(), m_pParent);
+        return CRtFormPageHost(dialogs).ShowChannelPage(title, parms);
     }
     QtCanDevicePage page(parms, m_pParent);
     if (!page.HasTable()) {

@@ -39,7 +39,8 @@ private:
     bool m_bUpdating = false;
 };
 
-// The document's page host over Qt: the CAN device page; pages not built here answer Cancel.
+// The document's page host over Qt: the CAN device page, and the form pages in the form window;
+// titles without a page answer Cancel.
 class QtRtPageHost : public CRtPageHost {
 public:
     explicit QtRtPageHost(QWidget* parent = nullptr) : m_pParent(parent) {}

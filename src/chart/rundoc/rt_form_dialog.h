@@ -4,6 +4,8 @@
 // hands their texts to OnOK and stays open when OnOK refuses them (the message says why).
 // CRtDialogHost shows a dialog modally; the Qt host draws it, tests script it.
 
+#include "chart/rundoc/rt_parms.h"
+
 #include <string>
 #include <vector>
 
@@ -18,21 +20,69 @@ public:
         std::string text;   // shown on opening, as typed on OK
     };
 
+    struct Check {
+        int id;
+        std::string label;
+        bool checked = false;
+    };
+    struct Slider {
+        int id = 0;          // 0: none
+        std::string label;   // group caption
+        int low = 0;
+        int high = 0;
+        int tick = 0;        // tick marks every so many steps
+        int position = 0;
+    };
+    struct List {
+        int id;
+        std::string label;
+        CRtChoiceList choices;
+        bool combo = false;  // a drop-down with an editable text (Text(id))
+    };
+    struct Button {
+        int id;
+        std::string caption;
+    };
+    // What the user did to a control, handed to OnControl.
+    enum tEvent { evChanged = 0, evDoubleClicked = 1 };
+
     virtual ~CRtFormDialog() = default;
     virtual int Resource() const = 0;
     virtual std::string Caption() const = 0;
-    // Fills the fields (and the radio choice) from the document.
+    // Fills the controls from the document; may set m_bCancelled to close at once as Cancel.
     virtual void OnInitDialog() = 0;
-    // Checks the fields' texts; false keeps the dialog open with the message, storing nothing.
+    // Checks the controls; false keeps the dialog open with the message (none when the
+    // transaction has already shown it), storing nothing.
     virtual bool OnOK(std::string& message) = 0;
+    // A check box, radio, list or button was used, or a field edited by the user; the window
+    // has handed every control's state to the form first and shows the form's state after.
+    virtual void OnControl(int /*id*/, tEvent /*event*/) {}
 
     std::vector<Field> m_Fields;
     std::vector<std::string> m_Notes;   // static lines
     std::string m_RadioGroup;           // group caption; empty: no radio group
     std::vector<std::string> m_Radios;  // the choices, in order
     int m_Radio = 0;                    // the choice made
+    int m_RadioId = 0;                  // control number of the first choice (the rest follow)
+    std::vector<Check> m_Checks;
+    std::vector<List> m_Lists;
+    std::vector<Button> m_Buttons;
+    Slider m_Slider;
+    std::vector<int> m_Disabled;        // controls shown greyed
+    std::string m_sCancel = "Cancel";   // the Cancel button's caption
+    bool m_bCancelled = false;          // OnInitDialog refused to open
+    // Text to put at the caret of a field (replacing its selection) once OnControl returns;
+    // without a caret (a scripted dialog) it goes to the end.
+    int m_InsertField = 0;
+    std::string m_sInsert;
 
     std::string& Text(int id);
+    bool& Checked(int id);
+    List* FindList(int id);
+    bool Enabled(int id) const;
+    void Enable(int id, bool enable);
+    // Applies a pending insertion to the field's text (headless hosts).
+    void InsertAtEnd();
 };
 
 class CRtDialogHost {
@@ -43,6 +93,10 @@ public:
     // "IO Channel Edit" over the document (Refresh first); the dialog has only OK.
     virtual void ShowChannelList(CChannelListDlg& dialog) = 0;
 };
+
+// Shows a form modally through the document's dialog host (Cancel when there is none or the
+// form refused to open).
+int RtForm_Show(CRt& document, CRtFormDialog& dialog);
 
 // A number in a field: the whole text (blanks around allowed) a real within [low, high].
 bool RtForm_ReadNumber(const std::string& text, double low, double high, double& value);

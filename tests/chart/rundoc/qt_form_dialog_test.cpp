@@ -115,3 +115,64 @@ TEST(QtCanDevicePageTest, EditsAParameterAndInsertsTheDeviceOnce) {
     CRtAux_CAN_Device::CAN_SetMessageHost(nullptr);
     std::filesystem::remove_all(folder);
 }
+
+#include "chart/rundoc/hardware_parms_dlg.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+
+TEST(QtFormDialogTest, HardwarePageGreysFieldsByTypeAndWritesTheDefinition) {
+    app();
+    RundocTest::TestDocument doc;
+    doc.add("A", "VantrelBuffer: Smooth=5,Numerator=1526,Denominator=10000,Type=3,Zero=1,(0=>0,5000=>100)[(0,100),%-5.1lf,V]",
+            "0.0", "", 0, "ANALOG");
+    doc.compile();
+    CRtParms parms(CRtParms::opErrorEdit, 1, 1, &doc, 0, -1, "");
+    CHardwareParmsDlg page(CHardwareParmsDlg::kAnalog, parms);
+    page.OnInitDialog();
+    QtFormDialog window(page, doc.messages);
+    EXPECT_EQ(window.CancelButton()->text(), "Remove Channel");
+    ASSERT_NE(window.Slider(), nullptr);
+    EXPECT_EQ(window.Slider()->value(), 5);
+    EXPECT_EQ(window.Slider()->maximum(), 41);
+    EXPECT_EQ(window.Radios()->checkedId(), 1);
+    EXPECT_FALSE(window.Edit(1160)->isEnabled()) << "volts: no full scale";
+    window.Radios()->button(2)->click();
+    EXPECT_TRUE(window.Edit(1160)->isEnabled());
+    EXPECT_TRUE(window.Edit(1159)->isEnabled());
+    window.Radios()->button(0)->click();
+    EXPECT_FALSE(window.Edit(1159)->isEnabled());
+    window.Edit(1014)->setText("7");
+    window.accept();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    ASSERT_EQ(doc.messages.m_Boxes.size(), 1u);
+    EXPECT_EQ(doc.messages.m_Boxes[0].text, "Please enter an integer between 0 and 6.");
+    window.Edit(1014)->setText("3");
+    window.Slider()->setValue(10);
+    window.Check(1057)->click();
+    window.accept();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(parms.m_sDefinition,
+              "VantrelBuffer: Smooth=10,Numerator=1526,Denominator=10000,Type=2,Zero=1,(0=>0,5000=>100)[(0,100),!-5.1lf,V]");
+}
+
+TEST(QtFormDialogTest, RpmEventBoxGreysTheNumberFields) {
+    app();
+    RundocTest::TestDocument doc;
+    CRtParms parms(CRtParms::opInsert, 1, 0, &doc, 0, -1, "");
+    parms.m_sDriver = "VantrelBuffer";
+    parms.m_sType = "RPM";
+    parms.m_sName = "R";
+    CHardwareParmsDlg page(CHardwareParmsDlg::kRpm, parms);
+    page.OnInitDialog();
+    QtFormDialog window(page, doc.messages);
+    EXPECT_FALSE(window.Check(1057)->isEnabled()) << "hiding not allowed";
+    EXPECT_TRUE(window.Edit(1048)->isEnabled());
+    window.Check(1150)->click();
+    for (int id : {1045, 1152, 1048, 1047}) {
+        EXPECT_FALSE(window.Edit(id)->isEnabled()) << id;
+    }
+    window.Check(1150)->click();
+    EXPECT_TRUE(window.Edit(1047)->isEnabled());
+}

@@ -1,0 +1,25 @@
+#include "chart/rundoc/form_page_host.h"
+
+#include "chart/rundoc/hardware_parms_dlg.h"
+#include "chart/rundoc/rt_form_dialog.h"
+
+std::unique_ptr<CRtFormDialog> RtPage_Form(const std::string& title, CRtParms& parms) {
+    struct Hardware {
+        const char* title;
+        CHardwareParmsDlg::tKind kind;
+    } const hardware[] = {{"Analog Channel Parameters", CHardwareParmsDlg::kAnalog},
+                          {"Channel Parameters", CHardwareParmsDlg::kGeneric},
+                          {"RPM Channel Parameters", CHardwareParmsDlg::kRpm},
+                          {"Temperature Channel Parameters", CHardwareParmsDlg::kTemperature}};
+    for (const Hardware& h : hardware) {
+        if (title == h.title) {
+            return std::make_unique<CHardwareParmsDlg>(h.kind, parms);
+        }
+    }
+    return nullptr;
+}
+
+int CRtFormPageHost::ShowChannelPage(const std::string& title, CRtParms& parms) {
+    std::unique_ptr<CRtFormDialog> form = RtPage_Form(title, parms);
+    return form != nullptr ? m_Dialogs.DoModal(*form) : 2;
+}
