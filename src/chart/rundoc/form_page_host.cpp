@@ -1,5 +1,6 @@
 #include "chart/rundoc/form_page_host.h"
 
+#include "chart/rundoc/event_pages.h"
 #include "chart/rundoc/hardware_parms_dlg.h"
 #include "chart/rundoc/rt_form_dialog.h"
 
@@ -15,6 +16,18 @@ std::unique_ptr<CRtFormDialog> RtPage_Form(const std::string& title, CRtParms& p
         if (title == h.title) {
             return std::make_unique<CHardwareParmsDlg>(h.kind, parms);
         }
+    }
+    if (title == "Hardware Event Bit Definition") {
+        return std::make_unique<CHardwareEventBitPage>(parms);
+    }
+    if (title == "TimeEvent List") {
+        return std::make_unique<CTimeEventListPage>(parms);
+    }
+    if (title == "Bit Event Definition") {
+        return std::make_unique<CBitEventForm>(parms);
+    }
+    if (title == "Modal Analysis Channel Parameters") {
+        return std::make_unique<CModalForm>(parms);
     }
     return nullptr;
 }
