@@ -1,5 +1,6 @@
 #include "chart/rundoc/form_page_host.h"
 
+#include "chart/rundoc/channel_properties_dlg.h"
 #include "chart/rundoc/event_pages.h"
 #include "chart/rundoc/hardware_parms_dlg.h"
 #include "chart/rundoc/rt_form_dialog.h"
@@ -16,6 +17,9 @@ std::unique_ptr<CRtFormDialog> RtPage_Form(const std::string& title, CRtParms& p
         if (title == h.title) {
             return std::make_unique<CHardwareParmsDlg>(h.kind, parms);
         }
+    }
+    if (title == "Channel Properties") {
+        return std::make_unique<CChannelPropertiesDlg>(parms);
     }
     if (title == "Hardware Event Bit Definition") {
         return std::make_unique<CHardwareEventBitPage>(parms);

@@ -1,6 +1,7 @@
 #include "chart/rundoc/qt_form_dialog.h"
 
 #include "chart/rundoc/channel_list_dlg.h"
+#include "chart/rundoc/channel_properties_dlg.h"
 #include "platform/mfc/message_host.h"
 
 #include <QButtonGroup>
@@ -313,8 +314,9 @@ void QtDialogHost::ShowChannelList(CChannelListDlg& dialog) {
         dialog.SelectionChanged(row);
         refresh();
     });
-    // The property page, the driver selection and Easy Copy have no Qt window yet: their
-    // hooks stay empty, so those buttons change nothing.
+    if (!dialog.m_Properties) {
+        RtForm_ConnectChannelList(dialog, *this);
+    }
     auto* ok = new QPushButton("OK", &window);
     layout->addWidget(ok);
     QObject::connect(ok, &QPushButton::clicked, &window, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "chart/rundoc/rt_form_dialog.h"
 
 #include "chart/rundoc/channel_list_dlg.h"
+#include "chart/rundoc/channel_properties_dlg.h"
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/telem_dialogs.h"
 
@@ -205,6 +206,7 @@ void CRtDocument::DlgChannelsMaintenance(int allowProtected, int allowFullEdit, 
     CChannelListDlg dialog(allowProtected, allowFullEdit, allowEasyEdit, allowRearrange, this);
     dialog.Refresh();
     if (CRtDialogHost* host = Dialogs()) {
+        RtForm_ConnectChannelList(dialog, *host);
         host->ShowChannelList(dialog);
     }
 }

@@ -176,3 +176,63 @@ TEST(QtFormDialogTest, RpmEventBoxGreysTheNumberFields) {
     window.Check(1150)->click();
     EXPECT_TRUE(window.Edit(1047)->isEnabled());
 }
+
+#include "chart/rundoc/channel_properties_dlg.h"
+#include "chart/rundoc/event_pages.h"
+
+
+TEST(QtFormDialogTest, ChannelPropertiesInsertsAChannelAtTheCaretAndReadsTheTimerCombo) {
+    app();
+    RundocTest::TestDocument doc;
+    doc.add("T", "BogoTimer: 0.1[s]");
+    doc.add("A", "Calculation: [V]", "1", "T", 1);
+    doc.compile();
+    CRtParms parms(CRtParms::opEdit, 1, 1, &doc, 1, -1, "");
+    CChannelPropertiesDlg page(parms);
+    page.OnInitDialog();
+    QtFormDialog window(page, doc.messages);
+    ASSERT_NE(window.Combo(1010), nullptr);
+    EXPECT_EQ(window.Combo(1010)->currentText(), "T");
+    EXPECT_TRUE(window.Check(1047)->isEnabled());
+    window.Edit(1004)->setText("1+");
+    window.Edit(1004)->setCursorPosition(0);
+    QListWidget* channels = window.List(1000);
+    ASSERT_NE(channels, nullptr);
+    channels->setCurrentRow(1);
+    Q_EMIT channels->itemDoubleClicked(channels->item(1));
+    EXPECT_EQ(window.Edit(1004)->text(), "'A'1+") << "inserted at the caret";
+    window.Edit(1004)->setText("2");
+    window.Combo(1010)->setEditText("");
+    window.Edit(1006)->setText("256");
+    window.accept();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    window.Edit(1006)->setText("3");
+    window.accept();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(parms.m_sTimer, "");
+    EXPECT_EQ(parms.m_sArguments, "2");
+    EXPECT_EQ(parms.m_Priority, 3);
+}
+
+TEST(QtFormDialogTest, TimeEventListTypingOneTimeUpdatesTheOther) {
+    app();
+    RundocTest::TestDocument doc;
+    doc.add("Laps", "TimeEvent: [lap]");
+    doc.compile();
+    CRtParms parms(CRtParms::opEdit, 1, 1, &doc, 0, -1, "");
+    parms.m_Events = {{1.0, 0}, {4.0, 2}};
+    CTimeEventListPage page(parms);
+    page.OnInitDialog();
+    QtFormDialog window(page, doc.messages);
+    window.List(1101)->setCurrentRow(1);
+    EXPECT_EQ(window.Edit(1105)->text().trimmed(), "4.000");
+    EXPECT_EQ(window.List(1104)->currentRow(), 2);
+    window.Edit(1106)->setText("1.5");
+    Q_EMIT window.Edit(1106)->textEdited("1.5");  // as typed
+    EXPECT_EQ(window.Edit(1105)->text().trimmed(), "5.500");
+    EXPECT_EQ(window.Edit(1106)->text(), "1.5") << "the typed field is not rewritten";
+    window.Button(1103)->click();
+    EXPECT_EQ(parms.m_Events.size(), 3u);
+    EXPECT_DOUBLE_EQ(parms.m_Events[2].time, 5.5);
+    EXPECT_EQ(window.List(1101)->count(), 3);
+}
