@@ -28,14 +28,6 @@ std::string quoted(const std::string& arguments) {
     return std::sscanf(arguments.c_str(), "'%255[^']", name) == 1 ? name : "";
 }
 
-std::string selectedLine(CRtFormDialog& form, int id) {
-    const CRtFormDialog::List* l = form.FindList(id);
-    if (l == nullptr || l->choices.selected < 0 || l->choices.selected >= static_cast<int>(l->choices.items.size())) {
-        return "";
-    }
-    return l->choices.items[static_cast<std::size_t>(l->choices.selected)];
-}
-
 std::string timeText(double t) {
     char text[64];
     std::snprintf(text, sizeof text, "%-10.3lf", t);
@@ -43,38 +35,6 @@ std::string timeText(double t) {
 }
 
 } // namespace
-
-void RtForm_ShowDisplay(CRtFormDialog& form, const CPageDisplay& display, bool allowHide) {
-    form.m_Fields.push_back({1016, "Minimum:", RtForm_Number(display.minimum)});
-    form.m_Fields.push_back({1017, "Maximum:", RtForm_Number(display.maximum)});
-    form.m_Fields.push_back({1014, "Display: digits before decimal point", std::to_string(display.before)});
-    form.m_Fields.push_back({1015, "digits after", std::to_string(display.after)});
-    form.m_Fields.push_back({1013, "Unit:", display.unit});
-    form.m_Checks.push_back({1057, "Do not display", display.hidden});
-    form.Enable(1057, allowHide);
-}
-
-bool RtForm_ReadDisplay(CRtFormDialog& form, CPageDisplay& display, std::string& message) {
-    double before = 0.0;
-    double after = 0.0;
-    CPageDisplay read = display;
-    if (!RtForm_ReadNumber(form.Text(1014), -1e9, 1e9, before) || !RtForm_ReadNumber(form.Text(1015), -1e9, 1e9, after) ||
-        before != std::trunc(before) || after != std::trunc(after)) {
-        message = "Please enter an integer.";
-        return false;
-    }
-    if (!RtForm_ReadNumber(form.Text(1016), -HUGE_VAL, HUGE_VAL, read.minimum) ||
-        !RtForm_ReadNumber(form.Text(1017), -HUGE_VAL, HUGE_VAL, read.maximum)) {
-        message = "Please enter a number.";
-        return false;
-    }
-    read.before = static_cast<int>(before);
-    read.after = static_cast<int>(after);
-    read.unit = form.Text(1013);
-    read.hidden = form.Checked(1057);
-    display = read;
-    return true;
-}
 
 // ---- Hardware Event Bit Definition ----
 
@@ -119,7 +79,7 @@ void CHardwareEventBitPage::OnInitDialog() {
 
 bool CHardwareEventBitPage::OnOK(std::string& message) {
     CRt& rt = *m_Parms.Base();
-    const int index = rt.Channel_ID(selectedLine(*this, 1093).c_str());
+    const int index = rt.Channel_ID(RtForm_Selected(*this, 1093).c_str());
     const int n = index >= 0 ? rt.Channel_TypeID(index) + 1 : 0;
     if (n < 1 || n > 24) {
         message = "Please enter an integer between 1 and 24.";
@@ -232,7 +192,7 @@ bool CBitEventForm::OnOK(std::string& message) {
     m_Page.m_sOn = Text(1052);
     m_Page.m_sOff = Text(1053);
     m_Parms.m_sName = Text(1008);
-    return m_Page.OnOK(selectedLine(*this, 1000), message);
+    return m_Page.OnOK(RtForm_Selected(*this, 1000), message);
 }
 
 // ---- Modal Analysis Channel Parameters ----
@@ -274,7 +234,7 @@ void CModalForm::OnInitDialog() {
 
 void CModalForm::eventTypes(int top) {
     CRtChoiceList& types = FindList(1104)->choices;
-    m_Parms.Enum_FormatChoices(types, selectedLine(*this, 1108).c_str(), top);
+    m_Parms.Enum_FormatChoices(types, RtForm_Selected(*this, 1108).c_str(), top);
     types.selected = top >= 0 && top < static_cast<int>(types.items.size()) ? top : (types.items.empty() ? -1 : 0);
 }
 
@@ -290,5 +250,5 @@ bool CModalForm::OnOK(std::string& message) {
     }
     m_Parms.m_sName = Text(1008);
     const int type = FindList(1104)->choices.selected;
-    return m_Page.OnOK(selectedLine(*this, 1108), selectedLine(*this, 1109), type < 0 ? 0 : type, message);
+    return m_Page.OnOK(RtForm_Selected(*this, 1108), RtForm_Selected(*this, 1109), type < 0 ? 0 : type, message);
 }

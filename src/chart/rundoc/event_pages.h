@@ -4,8 +4,7 @@
 // time-event channel, edited point by point), and the bit event and modal analysis pages shown
 // in the form window.
 
-#include "chart/rundoc/calc_pages.h"
-#include "chart/rundoc/rt_form_dialog.h"
+#include "chart/rundoc/calc_forms.h"
 
 #include <string>
 
@@ -80,8 +79,3 @@ private:
     CModalPage m_Page;
     CRtParms& m_Parms;
 };
-
-// The display fields every calculated page shows (1014, 1015, 1016, 1017, 1013, 1057), read
-// from and into a CPageDisplay; false with the message for a field that is not a number.
-void RtForm_ShowDisplay(CRtFormDialog& form, const CPageDisplay& display, bool allowHide);
-bool RtForm_ReadDisplay(CRtFormDialog& form, CPageDisplay& display, std::string& message);

@@ -1,5 +1,6 @@
 #include "chart/rundoc/form_page_host.h"
 
+#include "chart/rundoc/calc_forms.h"
 #include "chart/rundoc/channel_properties_dlg.h"
 #include "chart/rundoc/event_pages.h"
 #include "chart/rundoc/hardware_parms_dlg.h"
@@ -17,6 +18,16 @@ std::unique_ptr<CRtFormDialog> RtPage_Form(const std::string& title, CRtParms& p
         if (title == h.title) {
             return std::make_unique<CHardwareParmsDlg>(h.kind, parms);
         }
+    }
+    if (title == "Ratio Channel Parameters") {
+        return std::make_unique<CRatioForm>(parms);
+    }
+    if (title == "Simple Expression Channel Parameters") {
+        // The attached type and the expression types share the title; the type tells them apart.
+        if (parms.m_sType == "ATTACHED") {
+            return std::make_unique<CAttachedForm>(parms);
+        }
+        return std::make_unique<CExpressionForm>(parms);
     }
     if (title == "Channel Properties") {
         return std::make_unique<CChannelPropertiesDlg>(parms);
