@@ -4,6 +4,7 @@
 #include "chart/rundoc/channel_properties_dlg.h"
 #include "chart/rundoc/event_pages.h"
 #include "chart/rundoc/hardware_parms_dlg.h"
+#include "chart/rundoc/scaled_buffer_page.h"
 #include "chart/rundoc/rt_form_dialog.h"
 
 std::unique_ptr<CRtFormDialog> RtPage_Form(const std::string& title, CRtParms& parms) {
@@ -28,6 +29,9 @@ std::unique_ptr<CRtFormDialog> RtPage_Form(const std::string& title, CRtParms& p
             return std::make_unique<CAttachedForm>(parms);
         }
         return std::make_unique<CExpressionForm>(parms);
+    }
+    if (title == "Scaled Buffer Channel Parameters") {
+        return std::make_unique<CScaledBufferForm>(parms);
     }
     if (title == "Channel Properties") {
         return std::make_unique<CChannelPropertiesDlg>(parms);
