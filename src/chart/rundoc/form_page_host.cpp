@@ -4,6 +4,7 @@
 #include "chart/rundoc/channel_properties_dlg.h"
 #include "chart/rundoc/event_pages.h"
 #include "chart/rundoc/hardware_parms_dlg.h"
+#include "chart/rundoc/lookup_pages.h"
 #include "chart/rundoc/scaled_buffer_page.h"
 #include "chart/rundoc/rt_form_dialog.h"
 
@@ -32,6 +33,12 @@ std::unique_ptr<CRtFormDialog> RtPage_Form(const std::string& title, CRtParms& p
     }
     if (title == "Scaled Buffer Channel Parameters") {
         return std::make_unique<CScaledBufferForm>(parms);
+    }
+    if (title == "File Lookup Channel Definition") {
+        return std::make_unique<CFileLookupForm>(parms);
+    }
+    if (title == "Segment Markers Channel Definition") {
+        return std::make_unique<CSegmentForm>(parms);
     }
     if (title == "Channel Properties") {
         return std::make_unique<CChannelPropertiesDlg>(parms);

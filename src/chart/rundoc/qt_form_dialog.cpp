@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -236,6 +237,11 @@ void QtFormDialog::control(int id, CRtFormDialog::tEvent event) {
     m_Form.m_InsertField = 0;
     m_Form.m_sInsert.clear();
     push();
+    if (!m_Form.m_sNotice.empty()) {
+        const std::string notice = m_Form.m_sNotice;
+        m_Form.m_sNotice.clear();
+        m_Messages.MessageBox(notice, m_Form.Caption(), VykPlatform::kMbOk);
+    }
     if (target != nullptr) {
         target->insert(QString::fromStdString(insert));
         target->setFocus();
@@ -256,12 +262,32 @@ void QtFormDialog::accept() {
 }
 
 int QtDialogHost::DoModal(CRtFormDialog& dialog) {
+    dialog.m_pHost = this;
     dialog.OnInitDialog();
     if (dialog.m_bCancelled) {
         return 2;
     }
     QtFormDialog window(dialog, m_Messages, m_pParent);
     return window.exec() == QDialog::Accepted ? 1 : 2;
+}
+
+bool QtDialogHost::ChooseFile(const std::string& proposed, const std::string& extension, const std::string& filter,
+                              std::string& chosen) {
+    // "description|pattern|description|pattern": Qt wants the descriptions, ";;" apart.
+    QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+    QStringList descriptions;
+    for (int i = 0; i < parts.size(); i += 2) {
+        descriptions << parts[i];
+    }
+    QFileDialog dialog(m_pParent, QString(), QString::fromStdString(proposed), descriptions.join(";;"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QString::fromStdString(extension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    chosen = dialog.selectedFiles().front().toStdString();
+    return true;
 }
 
 void QtDialogHost::ShowChannelList(CChannelListDlg& dialog) {

@@ -64,6 +64,8 @@ public:
         : m_Messages(messages), m_pParent(parent) {}
     int DoModal(CRtFormDialog& dialog) override;
     void ShowChannelList(CChannelListDlg& dialog) override;
+    bool ChooseFile(const std::string& proposed, const std::string& extension, const std::string& filter,
+                    std::string& chosen) override;
 
 private:
     VykPlatform::MessageHost& m_Messages;

@@ -11,6 +11,7 @@
 
 class CRt;
 class CChannelListDlg;
+class CRtDialogHost;
 
 class CRtFormDialog {
 public:
@@ -75,6 +76,10 @@ public:
     // without a caret (a scripted dialog) it goes to the end.
     int m_InsertField = 0;
     std::string m_sInsert;
+    // A refusal from OnControl (a bad number for a button's action); the window shows it once.
+    std::string m_sNotice;
+    // The host showing the form, for the dialogs its buttons open (set by the host).
+    CRtDialogHost* m_pHost = nullptr;
 
     std::string& Text(int id);
     bool& Checked(int id);
@@ -92,6 +97,12 @@ public:
     virtual int DoModal(CRtFormDialog& dialog) = 0;
     // "IO Channel Edit" over the document (Refresh first); the dialog has only OK.
     virtual void ShowChannelList(CChannelListDlg& dialog) = 0;
+    // A file dialog proposing a path; true with the chosen path. The filter lists
+    // "description|pattern" pairs separated by '|'. Hosts without one answer false.
+    virtual bool ChooseFile(const std::string& /*proposed*/, const std::string& /*extension*/,
+                            const std::string& /*filter*/, std::string& /*chosen*/) {
+        return false;
+    }
 };
 
 // Shows a form modally through the document's dialog host (Cancel when there is none or the
