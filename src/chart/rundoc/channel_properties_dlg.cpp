@@ -32,6 +32,8 @@ const std::string* selected(const CRtFormDialog::List* list) {
 } // namespace
 
 void CChannelPropertiesDlg::OnInitDialog() {
+    m_WidthDlu = 365;
+    m_HeightDlu = 202;
     m_Fields = {{kPropName, "Name:", m_Parms.m_sName},
                 {kPropType, "Type:", m_Parms.m_sType},
                 {kPropDefinition, "Definition:", m_Parms.m_sDefinition},

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +33,13 @@ W* findIn(const std::vector<std::pair<int, W*>>& widgets, int id) {
 }
 
 } // namespace
+
+QSize QtDialogUnits(const QWidget& widget, int x, int y) {
+    const QFontMetrics metrics(widget.font());
+    static const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const int width = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;  // rounded average
+    return QSize((x * width + 2) / 4, (y * metrics.height() + 4) / 8);
+}
 
 QtFormDialog::QtFormDialog(CRtFormDialog& form, VykPlatform::MessageHost& messages, QWidget* parent)
     : QDialog(parent), m_Form(form), m_Messages(messages) {
@@ -116,6 +124,9 @@ QtFormDialog::QtFormDialog(CRtFormDialog& form, VykPlatform::MessageHost& messag
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    if (form.m_WidthDlu > 0 && form.m_HeightDlu > 0) {
+        resize(QtDialogUnits(*this, form.m_WidthDlu, form.m_HeightDlu).expandedTo(minimumSizeHint()));
+    }
     push();
 }
 
@@ -293,6 +304,7 @@ bool QtDialogHost::ChooseFile(const std::string& proposed, const std::string& ex
 void QtDialogHost::ShowChannelList(CChannelListDlg& dialog) {
     QDialog window(m_pParent);
     window.setWindowTitle("IO Channel Edit");
+    window.resize(QtDialogUnits(window, 293, 286));
     auto* layout = new QVBoxLayout(&window);
     auto* list = new QListWidget(&window);
     auto* details = new QLabel(&window);

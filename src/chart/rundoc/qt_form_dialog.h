@@ -8,6 +8,7 @@
 #include "chart/rundoc/rt_form_dialog.h"
 
 #include <QDialog>
+#include <QSize>
 
 #include <vector>
 
@@ -24,6 +25,10 @@ class QWidget;
 namespace VykPlatform {
 class MessageHost;
 }
+
+// Dialog units of a widget's font in pixels: a quarter of the average letter width across, an
+// eighth of the line height down.
+QSize QtDialogUnits(const QWidget& widget, int x, int y);
 
 class QtFormDialog : public QDialog {
 public:

@@ -71,6 +71,8 @@ public:
     Slider m_Slider;
     std::vector<int> m_Disabled;        // controls shown greyed
     std::string m_sCancel = "Cancel";   // the Cancel button's caption
+    int m_WidthDlu = 0;                 // the dialog's size in dialog units; 0: as laid out
+    int m_HeightDlu = 0;
     bool m_bCancelled = false;          // OnInitDialog refused to open
     // Text to put at the caret of a field (replacing its selection) once OnControl returns;
     // without a caret (a scripted dialog) it goes to the end.

@@ -120,6 +120,7 @@ TEST(QtCanDevicePageTest, EditsAParameterAndInsertsTheDeviceOnce) {
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QFontMetrics>
 #include <QSlider>
 
 TEST(QtFormDialogTest, HardwarePageGreysFieldsByTypeAndWritesTheDefinition) {
@@ -235,4 +236,25 @@ TEST(QtFormDialogTest, TimeEventListTypingOneTimeUpdatesTheOther) {
     EXPECT_EQ(parms.m_Events.size(), 3u);
     EXPECT_DOUBLE_EQ(parms.m_Events[2].time, 5.5);
     EXPECT_EQ(window.List(1101)->count(), 3);
+}
+
+TEST(QtFormDialogTest, ChannelPropertiesTakesItsSizeInDialogUnits) {
+    app();
+    QWidget probe;
+    const QFontMetrics metrics(probe.font());
+    const QSize units = QtDialogUnits(probe, 4, 8);
+    EXPECT_NEAR(units.width(), metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0, 1.0)
+        << "4 units across: one average letter";
+    EXPECT_EQ(units.height(), metrics.height()) << "8 units down: one line";
+    RundocTest::TestDocument doc;
+    doc.add("A", "Calculation: [V]", "1");
+    doc.compile();
+    CRtParms parms(CRtParms::opEdit, 1, 1, &doc, 0, -1, "");
+    CChannelPropertiesDlg page(parms);
+    page.OnInitDialog();
+    QtFormDialog window(page, doc.messages);
+    const QSize wanted = QtDialogUnits(window, 365, 202);
+    EXPECT_GE(window.width(), wanted.width());
+    EXPECT_GE(window.height(), wanted.height());
+    EXPECT_TRUE(window.width() == wanted.width() || window.width() == window.minimumSizeHint().width());
 }
