@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QTreeWidget;
 
 class QtCanDevicePage : public QDialog {
 public:
@@ -30,8 +31,17 @@ public:
     QRadioButton* m_pRadio1 = nullptr;
     QComboBox* m_pOptions = nullptr;
     QListWidget* m_pTemplates = nullptr;
+    QComboBox* m_pCanId = nullptr;       // 1129, layouts 261 and 263
+    QTreeWidget* m_pCanIdTree = nullptr;  // its picker, shown when the combo takes the focus
+
+    // The picker over the page (the combo's focus does this); a leaf picked hides it again.
+    void ShowCanIdTree();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void pickCanId(int row);
     void showDetail();
     void refreshRows();
 

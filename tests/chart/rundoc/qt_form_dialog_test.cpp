@@ -258,3 +258,58 @@ TEST(QtFormDialogTest, ChannelPropertiesTakesItsSizeInDialogUnits) {
     EXPECT_GE(window.height(), wanted.height());
     EXPECT_TRUE(window.width() == wanted.width() || window.width() == window.minimumSizeHint().width());
 }
+
+#include "chart/rundoc/candev_par_table.h"
+
+#include <QTreeWidget>
+
+TEST(QtCanDevicePageTest, IdentifierPickerTreeGroupsRowsAndAppliesTheLeafPicked) {
+    app();
+    auto folder = std::filesystem::temp_directory_path() / ("vyk_qtcantree_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "CAN");
+    std::ofstream(folder / "CAN" / "Dev.canparm")
+        << "TYPE=3\n[_NAME] FNAME=\"Name\" PARCODE=STRING DEFAULT=\"Dev\"\n"
+           "[_CANID] FNAME=\"Id\" PARCODE=WORD DEFAULT=x21\n"
+           "[_DLGID2] PARCODE=STRING DEFAULT=0\n";
+    Set_Library_Directory(folder.string() + "/");
+    CRtAux_CAN_Device::CAN_Release();
+    CANDEV_ParTable::CanIdTable_Clear();
+    CANDEV_ParTable::CanIdTable_Parse("[_CANID,_GROUP]\n\"Engine A\",x20,Engines\n\"Engine B\",x21,Engines\n"
+                                      "\"Brakes\",x30,Chassis\n\"Engine C\",x22,Engines\n");
+    std::ostringstream quiet;
+    std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
+    RundocTest::TestDocument doc;
+    CRtAux_CAN_Device::CAN_SetMessageHost(&doc.messages);
+    {
+        CRtParms parms(CRtParms::opInsert, 0, 1, &doc, 0, -1, "");
+        parms.m_sType = "Dev";
+        QtCanDevicePage window(parms);
+        ASSERT_TRUE(window.HasTable());
+        ASSERT_NE(window.m_pCanIdTree, nullptr);
+        EXPECT_FALSE(window.m_pCanIdTree->isVisibleTo(&window)) << "hidden until the combo takes the focus";
+        ASSERT_EQ(window.m_pCanIdTree->topLevelItemCount(), 3) << "a root wherever the group changes";
+        EXPECT_EQ(window.m_pCanIdTree->topLevelItem(0)->text(0).toStdString(), "Engines");
+        EXPECT_TRUE(window.m_pCanIdTree->topLevelItem(0)->font(0).bold());
+        EXPECT_EQ(window.m_pCanIdTree->topLevelItem(2)->text(0).toStdString(), "Engines");
+        EXPECT_EQ(window.m_pCanIdTree->topLevelItem(0)->child(1)->text(0).toStdString(), "Engine B  x21");
+        EXPECT_EQ(window.m_pCanId->count(), 4);
+        EXPECT_EQ(window.m_pCanId->currentIndex(), 1) << "the row of the device's identifier";
+        window.ShowCanIdTree();
+        EXPECT_TRUE(window.m_pCanIdTree->isVisibleTo(&window));
+        window.m_pCanIdTree->setCurrentItem(window.m_pCanIdTree->topLevelItem(1));  // a group: nothing
+        EXPECT_TRUE(window.m_pCanIdTree->isVisibleTo(&window));
+        window.m_pCanIdTree->setCurrentItem(window.m_pCanIdTree->topLevelItem(1)->child(0));
+        EXPECT_FALSE(window.m_pCanIdTree->isVisibleTo(&window)) << "a row picked closes the picker";
+        EXPECT_EQ(window.m_pCanId->currentIndex(), 2);
+        window.accept();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    ASSERT_EQ(doc.Total_Channels(), 1);
+    EXPECT_NE(doc.Channel_Definition(0).find("_CANID=\"x30\""), std::string::npos) << doc.Channel_Definition(0);
+    std::cout.rdbuf(old);
+    doc.RemoveAll();
+    CANDEV_ParTable::CanIdTable_Clear();
+    CRtAux_CAN_Device::CAN_Release();
+    CRtAux_CAN_Device::CAN_SetMessageHost(nullptr);
+    std::filesystem::remove_all(folder);
+}
