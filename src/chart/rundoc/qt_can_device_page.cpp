@@ -237,3 +237,18 @@ int QtRtPageHost::ShowChannelPage(const std::string& title, CRtParms& parms) {
     }
     return page.exec() == QDialog::Accepted ? 1 : 2;
 }
+
+QtRtHosts::QtRtHosts(CRt& document, QWidget* parent)
+    : m_Document(document), m_Dialogs(document.Messages(), parent), m_Pages(parent) {
+    m_Document.SetDialogHost(&m_Dialogs);
+    m_Document.SetPageHost(&m_Pages);
+}
+
+QtRtHosts::~QtRtHosts() {
+    if (m_Document.Dialogs() == &m_Dialogs) {
+        m_Document.SetDialogHost(nullptr);
+    }
+    if (m_Document.Pages() == &m_Pages) {
+        m_Document.SetPageHost(nullptr);
+    }
+}

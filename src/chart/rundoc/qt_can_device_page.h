@@ -4,6 +4,7 @@
 // driving a CCanDevicePage. OK that does not apply keeps the page open.
 
 #include "chart/rundoc/can_device_page.h"
+#include "chart/rundoc/qt_form_dialog.h"
 #include "chart/rundoc/rt.h"
 
 #include <QDialog>
@@ -58,4 +59,19 @@ public:
 
 private:
     QWidget* m_pParent;
+};
+
+// The Qt dialog and page hosts of one run document, over its message host: a program that
+// shows documents attaches them once, and the document's dialogs and channel pages open.
+class QtRtHosts {
+public:
+    QtRtHosts(CRt& document, QWidget* parent = nullptr);
+    ~QtRtHosts();
+    QtRtHosts(const QtRtHosts&) = delete;
+    QtRtHosts& operator=(const QtRtHosts&) = delete;
+
+private:
+    CRt& m_Document;
+    QtDialogHost m_Dialogs;
+    QtRtPageHost m_Pages;
 };

@@ -313,3 +313,15 @@ TEST(QtCanDevicePageTest, IdentifierPickerTreeGroupsRowsAndAppliesTheLeafPicked)
     CRtAux_CAN_Device::CAN_SetMessageHost(nullptr);
     std::filesystem::remove_all(folder);
 }
+
+TEST(QtFormDialogTest, HostsAttachToADocumentAndLeaveIt) {
+    app();
+    RundocTest::TestDocument doc;
+    {
+        QtRtHosts hosts(doc);
+        EXPECT_NE(doc.Dialogs(), nullptr);
+        EXPECT_NE(doc.Pages(), nullptr);
+    }
+    EXPECT_EQ(doc.Dialogs(), nullptr) << "no dangling host after the window goes";
+    EXPECT_EQ(doc.Pages(), nullptr);
+}
