@@ -98,7 +98,7 @@ void CTimeEventListPage::OnInitDialog() {
     m_Fields = {{1008, "Name:", m_Parms.m_sName}, {1105, "Abs. Time:", ""}, {1106, "Delta Time:", ""}};
     List types{1104, "Marker Type:", {}, false};
     m_Parms.Enum_FormatChoices(types.choices);
-    List events{1101, "Start[s]      Length[s]      Type", {}, false};
+    List events{1101, "Start[s]      Length[s]      Type", {}, false, 40};
     m_Parms.Enum_TimeEvents(events.choices);
     m_Lists = {events, types};
     m_Buttons = {{1102, "Delete Point"}, {1103, "Insert Point"}};

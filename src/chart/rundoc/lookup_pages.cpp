@@ -357,7 +357,7 @@ bool CFileLookupForm::OnOK(std::string& message) {
 void CLookupEditorForm::OnInitDialog() {
     m_Fields = {{1065, "New X", ""}, {1045, "New Y", ""}, {1066, "Tolerance:", pageNumber(m_Editor.m_Tolerance)}};
     m_Buttons = {{1063, "Remove Point"}, {1064, "Insert Point"}};
-    m_Lists = {{1062, "X    will convert to   Y", {}, false}};
+    m_Lists = {{1062, "X    will convert to   Y", {}, false, 50}};
     FindList(1062)->choices.selected = 0;
     refill();
 }
@@ -422,7 +422,7 @@ void CSegmentForm::OnInitDialog() {
                  {1068, "Change Selected Section"},
                  {1064, "Insert New Section"},
                  {1061, "Browse/Change File"}};
-    m_Lists = {{1067, "Section Length          Beacon Type", {}, false}};
+    m_Lists = {{1067, "Section Length          Beacon Type", {}, false, 70}};
     FindList(1067)->choices.selected = 0;
     refill();
 }

@@ -4,6 +4,7 @@
 #include "chart/rundoc/channel_properties_dlg.h"
 #include "platform/mfc/message_host.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPainter>
 #include <QSlider>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,7 +37,39 @@ W* findIn(const std::vector<std::pair<int, W*>>& widgets, int id) {
     return nullptr;
 }
 
+// Draws a line's text with tab stops every `tab` pixels, as list boxes with tab stops do.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    TabStopDelegate(qreal tab, QObject* parent) : QStyledItemDelegate(parent), m_Tab(tab) {}
+    qreal TabStop() const { return m_Tab; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        QTextOption layout;
+        layout.setTabStopDistance(m_Tab);
+        layout.setWrapMode(QTextOption::NoWrap);
+        painter->save();
+        painter->setPen(item.palette.color((item.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText
+                                                                                       : QPalette::Text));
+        painter->drawText(QRectF(style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)), text, layout);
+        painter->restore();
+    }
+
+private:
+    qreal m_Tab;
+};
+
 } // namespace
+
+qreal QtListTabStop(const QListWidget& list) {
+    const auto* delegate = dynamic_cast<const TabStopDelegate*>(list.itemDelegate());
+    return delegate != nullptr ? delegate->TabStop() : 0.0;
+}
 
 QSize QtDialogUnits(const QWidget& widget, int x, int y) {
     const QFontMetrics metrics(widget.font());
@@ -71,6 +108,9 @@ QtFormDialog::QtFormDialog(CRtFormDialog& form, VykPlatform::MessageHost& messag
             connect(combo, &QComboBox::activated, this, [this, id](int) { control(id, CRtFormDialog::evChanged); });
         } else {
             auto* list = new QListWidget(this);
+            if (l.tabStopDlu > 0) {
+                list->setItemDelegate(new TabStopDelegate(QtDialogUnits(*list, l.tabStopDlu, 0).width(), list));
+            }
             layout->addWidget(list);
             m_Lists.emplace_back(id, list);
             connect(list, &QListWidget::currentRowChanged, this, [this, id](int) {
@@ -202,9 +242,16 @@ void QtFormDialog::push() {
     }
     for (const auto& [id, list] : m_Lists) {
         const CRtFormDialog::List* l = m_Form.FindList(id);
-        list->clear();
-        for (const std::string& item : l->choices.items) {
-            list->addItem(QString::fromStdString(item));
+        // Refilled only when the lines changed: the list may be inside its own signal here.
+        bool same = list->count() == static_cast<int>(l->choices.items.size());
+        for (int i = 0; same && i < list->count(); ++i) {
+            same = list->item(i)->text().toStdString() == l->choices.items[static_cast<std::size_t>(i)];
+        }
+        if (!same) {
+            list->clear();
+            for (const std::string& item : l->choices.items) {
+                list->addItem(QString::fromStdString(item));
+            }
         }
         list->setCurrentRow(l->choices.selected);
         if (l->choices.top >= 0 && l->choices.top < list->count()) {

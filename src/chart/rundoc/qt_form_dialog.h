@@ -30,6 +30,9 @@ class MessageHost;
 // eighth of the line height down.
 QSize QtDialogUnits(const QWidget& widget, int x, int y);
 
+// The tab stop a form's list draws its lines with, in pixels (0: none).
+qreal QtListTabStop(const QListWidget& list);
+
 class QtFormDialog : public QDialog {
 public:
     QtFormDialog(CRtFormDialog& form, VykPlatform::MessageHost& messages, QWidget* parent = nullptr);

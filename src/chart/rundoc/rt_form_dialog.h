@@ -39,6 +39,7 @@ public:
         std::string label;
         CRtChoiceList choices;
         bool combo = false;  // a drop-down with an editable text (Text(id))
+        int tabStopDlu = 0;  // lines with tabs: the tab stop in dialog units (0: none)
     };
     struct Button {
         int id;

@@ -225,6 +225,10 @@ TEST(QtFormDialogTest, TimeEventListTypingOneTimeUpdatesTheOther) {
     CTimeEventListPage page(parms);
     page.OnInitDialog();
     QtFormDialog window(page, doc.messages);
+    EXPECT_EQ(QtListTabStop(*window.List(1101)), QtDialogUnits(*window.List(1101), 40, 0).width())
+        << "the event lines' tab stop at 40 dialog units";
+    EXPECT_EQ(QtListTabStop(*window.List(1104)), 0.0);
+    EXPECT_FALSE(window.List(1101)->grab().isNull()) << "the lines paint through the tab-stop delegate";
     window.List(1101)->setCurrentRow(1);
     EXPECT_EQ(window.Edit(1105)->text().trimmed(), "4.000");
     EXPECT_EQ(window.List(1104)->currentRow(), 2);
