@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -71,13 +70,6 @@ qreal QtListTabStop(const QListWidget& list) {
     return delegate != nullptr ? delegate->TabStop() : 0.0;
 }
 
-QSize QtDialogUnits(const QWidget& widget, int x, int y) {
-    const QFontMetrics metrics(widget.font());
-    static const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    const int width = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;  // rounded average
-    return QSize((x * width + 2) / 4, (y * metrics.height() + 4) / 8);
-}
-
 QtFormDialog::QtFormDialog(CRtFormDialog& form, VykPlatform::MessageHost& messages, QWidget* parent)
     : QDialog(parent), m_Form(form), m_Messages(messages) {
     setWindowTitle(QString::fromStdString(form.Caption()));
@@ -109,7 +101,7 @@ QtFormDialog::QtFormDialog(CRtFormDialog& form, VykPlatform::MessageHost& messag
         } else {
             auto* list = new QListWidget(this);
             if (l.tabStopDlu > 0) {
-                list->setItemDelegate(new TabStopDelegate(QtDialogUnits(*list, l.tabStopDlu, 0).width(), list));
+                list->setItemDelegate(new TabStopDelegate(QtDialogUnits(l.tabStopDlu, 0).width(), list));
             }
             layout->addWidget(list);
             m_Lists.emplace_back(id, list);
@@ -165,7 +157,7 @@ QtFormDialog::QtFormDialog(CRtFormDialog& form, VykPlatform::MessageHost& messag
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     if (form.m_WidthDlu > 0 && form.m_HeightDlu > 0) {
-        resize(QtDialogUnits(*this, form.m_WidthDlu, form.m_HeightDlu).expandedTo(minimumSizeHint()));
+        resize(QtDialogUnits(form.m_WidthDlu, form.m_HeightDlu).expandedTo(minimumSizeHint()));
     }
     push();
 }
@@ -351,7 +343,7 @@ bool QtDialogHost::ChooseFile(const std::string& proposed, const std::string& ex
 void QtDialogHost::ShowChannelList(CChannelListDlg& dialog) {
     QDialog window(m_pParent);
     window.setWindowTitle("IO Channel Edit");
-    window.resize(QtDialogUnits(window, 293, 286));
+    window.resize(QtDialogUnits(293, 286));
     auto* layout = new QVBoxLayout(&window);
     auto* list = new QListWidget(&window);
     auto* details = new QLabel(&window);

@@ -1,10 +1,12 @@
 #pragma once
-// The run document's dialogs and pages over Qt 6 Widgets: a QDialog laid out from a
+// The run document's dialogs and pages over Qt 6 Widgets (sizes in the dialog units Mirrox's
+// windows use): a QDialog laid out from a
 // CRtFormDialog (a radio group, check boxes, lists and drop-downs, a slider, labelled line
 // edits, buttons, the notes, OK and Cancel). Every use of a control hands the controls' state
 // to the form's OnControl and shows the form's state after. OK hands the texts to OnOK; a
 // refusal shows its message through the message host and keeps the dialog open.
 
+#include "chart/dialogs/qt_mirrox_window.h"
 #include "chart/rundoc/rt_form_dialog.h"
 
 #include <QDialog>
@@ -25,10 +27,6 @@ class QWidget;
 namespace VykPlatform {
 class MessageHost;
 }
-
-// Dialog units of a widget's font in pixels: a quarter of the average letter width across, an
-// eighth of the line height down.
-QSize QtDialogUnits(const QWidget& widget, int x, int y);
 
 // The tab stop a form's list draws its lines with, in pixels (0: none).
 qreal QtListTabStop(const QListWidget& list);

@@ -111,7 +111,6 @@ TEST(QtCanDevicePageTest, EditsAParameterAndInsertsTheDeviceOnce) {
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QFontMetrics>
 #include <QSlider>
 
 TEST(QtFormDialogTest, HardwarePageGreysFieldsByTypeAndWritesTheDefinition) {
@@ -216,7 +215,7 @@ TEST(QtFormDialogTest, TimeEventListTypingOneTimeUpdatesTheOther) {
     CTimeEventListPage page(parms);
     page.OnInitDialog();
     QtFormDialog window(page, doc.messages);
-    EXPECT_EQ(QtListTabStop(*window.List(1101)), QtDialogUnits(*window.List(1101), 40, 0).width())
+    EXPECT_EQ(QtListTabStop(*window.List(1101)), QtDialogUnits(40, 0).width())
         << "the event lines' tab stop at 40 dialog units";
     EXPECT_EQ(QtListTabStop(*window.List(1104)), 0.0);
     EXPECT_FALSE(window.List(1101)->grab().isNull()) << "the lines paint through the tab-stop delegate";
@@ -235,12 +234,7 @@ TEST(QtFormDialogTest, TimeEventListTypingOneTimeUpdatesTheOther) {
 
 TEST(QtFormDialogTest, ChannelPropertiesTakesItsSizeInDialogUnits) {
     app();
-    QWidget probe;
-    const QFontMetrics metrics(probe.font());
-    const QSize units = QtDialogUnits(probe, 4, 8);
-    EXPECT_NEAR(units.width(), metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0, 1.0)
-        << "4 units across: one average letter";
-    EXPECT_EQ(units.height(), metrics.height()) << "8 units down: one line";
+    EXPECT_EQ(QtDialogUnits(4, 8), QSize(6, 13)) << "one character of the 8-point template font";
     RundocTest::TestDocument doc;
     doc.add("A", "Calculation: [V]", "1");
     doc.compile();
@@ -248,7 +242,7 @@ TEST(QtFormDialogTest, ChannelPropertiesTakesItsSizeInDialogUnits) {
     CChannelPropertiesDlg page(parms);
     page.OnInitDialog();
     QtFormDialog window(page, doc.messages);
-    const QSize wanted = QtDialogUnits(window, 365, 202);
+    const QSize wanted = QtDialogUnits(365, 202);
     EXPECT_GE(window.width(), wanted.width());
     EXPECT_GE(window.height(), wanted.height());
     EXPECT_TRUE(window.width() == wanted.width() || window.width() == window.minimumSizeHint().width());
