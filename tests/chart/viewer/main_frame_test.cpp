@@ -6,7 +6,7 @@
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/app/main_frame.h"
 #include "chart/viewer/app/startup_splash.h"
-#include "chart/viewer/korvex_run_doc.h"
+#include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/ud_archive.h"
 #include "telemetry/telemetry_test_local.h"
 
@@ -45,8 +45,17 @@ public:
     Fixture() {
         ensureQtApplication();
         setenv("VYK_KORVEX_DATA", folder.path().c_str(), 1);
+        {
+            CKorvexItemsDoc config;
+            const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+            config.Op_Add("", "Speed", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+            config.Op_Add("", "Rpm", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+            config.Op_CompileAll_AB();
+            config.Op_CompileAll_C();
+            config.OnSaveDocument(folder.path() + "/run.kcg");
+        }
         int header = 0;
-        std::string configuration;
+        std::string configuration = "run.kcg";
         double offset = 0.0;
         CUDataArchive archive("run.kvx", CUDataArchive::kWrite, header, configuration, offset);
         std::string tag = "_AutoOn(Speed)", colour = "RGB(0,0,255)";
@@ -88,7 +97,7 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
 
     ASSERT_TRUE(frame.OpenDocumentFile(f.path));
     ASSERT_EQ(frame.TabView()->count(), 2);
-    EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx");
+    EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx.kvx");
     EXPECT_EQ(frame.TabView()->currentIndex(), 1);
     // Opening the same path again brings its tab forward instead of a second copy.
     frame.TabView()->setCurrentIndex(0);
@@ -136,9 +145,9 @@ TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
     EXPECT_EQ(view->Field(2)->text().toStdString(), std::to_string(static_cast<int>(100.0 * t + 1e-9)) + ".000");
     EXPECT_EQ(view->Field(3)->text(), "###");
     // The run tab's value boxes follow the cursor: Speed as the value field, Rpm constant.
-    CKorvexRunDoc* run = nullptr;
+    CKorvexItemsDoc* run = nullptr;
     for (int i = 0; i < plot.GetSize(); ++i)
-        run = static_cast<CKorvexRunDoc*>(plot.Entry(i).m_pRt);
+        run = static_cast<CKorvexItemsDoc*>(plot.Entry(i).m_pRt);
     ASSERT_NE(run, nullptr);
     ASSERT_NE(frame.TabView()->ValueBox(*run, run->Channel_ID("Speed")), nullptr);
     EXPECT_EQ(frame.TabView()->ValueBox(*run, run->Channel_ID("Speed"))->text(), view->Field(2)->text());

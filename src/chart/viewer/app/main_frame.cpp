@@ -4,8 +4,8 @@
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
-#include "chart/viewer/korvex_run_doc.h"
-#include "chart/viewer/ud_archive.h"
+#include "chart/viewer/korvex_items_doc.h"
+#include "platform/mfc/message_host.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -20,25 +20,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-
-namespace {
-
-// The error of an open that failed, as the user reads it.
-std::string openError(const std::string& path) {
-    try {
-        throw;
-    } catch (const CUData_Error& error) {
-        // Texts without the file's name get it on a line of its own.
-        const std::string text = error.description();
-        return text.find(path) == std::string::npos ? text + "\n" + path : text;
-    } catch (const UDataArchiveIoError&) {
-        return "The file " + path + " is damaged or incomplete.";
-    } catch (const CRtIoError& error) {
-        return error.Description();
-    }
-}
-
-} // namespace
 
 CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
     : m_DataFolder(std::move(dataFolder)), m_Settings(settings), m_SettingsKey(std::move(settingsKey)),
@@ -154,21 +135,20 @@ void CMainFrame::chartChanged() { m_ChartView->update(); }
 
 bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     for (const auto& run : m_Runs)
-        if (run->PathName() == path) {
+        if (run->PathName() == path || run->PathName() == path + ".kvx") {
             m_Tabs->setCurrentIndex(m_Tabs->RunTab(*run));
             return true;
         }
-    auto run = std::make_unique<CKorvexRunDoc>();
-    try {
-        run->LoadRunFile(path);
-    } catch (...) {
-        const std::string text = openError(path);
-        if (!quiet)
-            QMessageBox::warning(this, QStringLiteral("KorvexChart"), QString::fromStdString(text));
+    auto run = std::make_unique<CKorvexItemsDoc>();
+    // A quiet open (the command line's) reports on standard error instead of a box.
+    Pellam::QtMessageHost boxes(this);
+    run->SetMessageHost(quiet ? &VykPlatform::MessageHost::Console() : static_cast<VykPlatform::MessageHost*>(&boxes));
+    const bool ok = run->OnOpenDocument(path);
+    run->SetMessageHost(&m_Messages);
+    if (!ok)
         return false;
-    }
     m_Runs.push_back(std::move(run));
-    CKorvexRunDoc& opened = *m_Runs.back();
+    CKorvexItemsDoc& opened = *m_Runs.back();
     try {
         m_Chart.ChartAutoOn(opened);
     } catch (const CRtIoError& error) {

@@ -11,6 +11,7 @@
 
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/screen_sequence.h"
+#include "chart/tagpages/qt_page_dialogs.h"
 
 #include <QMainWindow>
 
@@ -19,7 +20,7 @@
 #include <vector>
 
 class CKorvexChartView;
-class CKorvexRunDoc;
+class CKorvexItemsDoc;
 class CKorvexTabView;
 class QSplitter;
 class QToolBar;
@@ -67,8 +68,9 @@ private:
     KorvexChart::ScreenSequence m_Sequence;
     QToolBar* m_ToolBar = nullptr;
     bool m_SizedOnce = false;
+    Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
-    std::vector<std::unique_ptr<CKorvexRunDoc>> m_Runs;
+    std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
     QSplitter* m_Splitter = nullptr;
     CKorvexTabView* m_Tabs = nullptr;
     CKorvexChartView* m_ChartView = nullptr;
