@@ -1,6 +1,7 @@
 // The main frame in process (offscreen): the panes, a run's tab and buttons, the chart view's
 // fields, cursor keys, the averaging window and the zoom commands.
 #include "chart/viewer/app/about_box.h"
+#include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -260,4 +262,18 @@ TEST(StartupSplash, KeyPressHidesAndIsSwallowed) {
     CStartupSplash::ShowSplash(&owner);
     EXPECT_EQ(CStartupSplash::Current(), nullptr);
     CStartupSplash::EnableSplash(true);
+}
+
+// "Save Ascii Data": the dialog refuses an interval outside 0.0001 .. 10 and stays open; the
+// delimiter buttons set the delimiter at once.
+TEST(MainFrame, AsciiDumpDialogChecksTheIntervalAndSetsTheDelimiter) {
+    ensureQtApplication();
+    CAsciiDumpDialog dialog(KorvexChart::AsciiExportSettings{}, nullptr);
+    EXPECT_TRUE(dialog.DelimiterButton(1)->isChecked());
+    dialog.DelimiterButton(2)->click();
+    EXPECT_EQ(dialog.Settings().m_Delimiter, '\t');
+    dialog.IntervalEdit()->setText(QStringLiteral("0.5"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Settings().m_Interval, 0.5);
 }

@@ -2,6 +2,8 @@
 
 #include "chart/rundoc/rt_io_error.h"
 #include "chart/viewer/app/about_box.h"
+#include "chart/viewer/app/ascii_dump_dialog.h"
+#include "chart/tagpages/process_launcher.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/korvex_items_doc.h"
@@ -106,6 +108,10 @@ void CMainFrame::buildMenu() {
     QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
                      [this] { FileOpen(); });
     QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
+    QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
+    QObject::connect(ascii, &QAction::triggered, this, [this] { SaveAsciiData(); });
+    // The command needs a charted channel.
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii] { ascii->setEnabled(m_Chart.Plot().GetSize() > 0); });
     file->addSeparator();
     QObject::connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] { close(); });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -129,6 +135,23 @@ void CMainFrame::AppAbout() {
     CAboutDlg about(error ? std::string() : self.parent_path().string() + "/", this);
     QTimer::singleShot(0, &about, [&about] { about.ReportOpenFailure(); });
     about.exec();
+}
+
+void CMainFrame::SaveAsciiData() {
+    if (m_Chart.Plot().GetSize() == 0)
+        return;
+    CAsciiDumpDialog dialog(m_AsciiSettings, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_AsciiSettings = dialog.Settings();
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"),
+                                                        QString::fromStdString(m_DataFolder + "KVX.WRI"));
+    if (chosen.isEmpty())
+        return;
+    const std::string path = chosen.toStdString();
+    Pellam::ProcessLauncher& launcher = m_pLauncher != nullptr ? *m_pLauncher : Pellam::ProcessLauncher::System();
+    if (!KorvexChart::SaveAsciiDataAndOpen(path, KorvexChart::AsciiSourceOfPlot(m_Chart.Plot()), m_AsciiSettings, launcher))
+        QMessageBox::warning(this, QStringLiteral("Cannot Create File"), chosen);
 }
 
 void CMainFrame::chartChanged() { m_ChartView->update(); }

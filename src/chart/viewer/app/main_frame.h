@@ -7,10 +7,13 @@
 //     to the next enabled preset
 // [x] "ToolBar" and "StatusBar" (section "Settings", default 1): 0 hides the bar at creation;
 //     written at destruction as 1 or 0 by the bar's visibility
+// [x] "Save Ascii Data" (the charted channels as text, then opened with the desktop's program)
 // [ ] print preview, the log-page view, help commands
 
+#include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/screen_sequence.h"
+#include "chart/tagpages/process_launcher.h"
 #include "chart/tagpages/qt_page_dialogs.h"
 
 #include <QMainWindow>
@@ -38,6 +41,10 @@ public:
     void FileOpen();
     // Closes the run of the current tab (the "Graph" tab stays).
     void CloseCurrentRun();
+    // "Save Ascii Data": the charted channels as delimited text at an interval, then opened with
+    // the desktop's program for the file's type.
+    void SaveAsciiData();
+    void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
     // The next enabled preset of the screen-size sequence sets the row heights.
     void OrganizePanes();
     // The row heights for the current preset in a client height (rows 0 and 1 by their
@@ -70,6 +77,8 @@ private:
     bool m_SizedOnce = false;
     Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
+    KorvexChart::AsciiExportSettings m_AsciiSettings;
+    Pellam::ProcessLauncher* m_pLauncher = nullptr;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
     QSplitter* m_Splitter = nullptr;
     CKorvexTabView* m_Tabs = nullptr;
