@@ -1,5 +1,6 @@
 #include "chart/viewer/korvex_items_doc.h"
 
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io.h"
 #include "chart/tagpages/safe_path.h"
 #include "chart/viewer/quotes_import.h"
@@ -420,6 +421,97 @@ bool CKorvexItemsDoc::WriteConfigurationFile(const std::string& folder, const st
     }
     messages.MessageBox("Failed writing to file: " + path, kCaption, VykPlatform::kMbOk);
     return false;
+}
+
+// ---- commands and page services ----
+
+void CKorvexItemsDoc::SetStartTime(double cursorTime) {
+    ShiftTimeBase(-cursorTime);
+    m_bModified = true;
+}
+
+void CKorvexItemsDoc::Nudge(double start, double end, bool right) {
+    const double step = (end - start) * 0.001;
+    ShiftTimeBase(right ? step : -step);
+    m_bModified = true;
+}
+
+bool CKorvexItemsDoc::ToggleCommonPages() {
+    bool switched = true;
+    if (m_Pages.FormOut_GetInt("_LOGSRC_OVERWRITE", 0) != 0) {
+        ReplaceSourcesFromFile(m_PathName);
+        m_Pages.FormOut_SetInt("_LOGSRC_OVERWRITE", 0);
+        m_bCommonPages = false;
+    } else if (ReplaceSourcesFromFile(m_Pages.FormOut_Get("_LOGSRC_FILE"))) {
+        m_Pages.FormOut_SetInt("_LOGSRC_OVERWRITE", 1);
+        m_bCommonPages = true;
+    } else {
+        switched = false;
+    }
+    m_bModified = true;
+    return switched;
+}
+
+double CKorvexItemsDoc::LapSegmentTime(int lap, int segment) const {
+    constexpr double kNoValue = 1.7976931348623157e308;
+    if (m_pTimeEvent == nullptr || lap < 0)
+        return kNoValue;
+    const auto& events = static_cast<const CRtAux_TimeEvent*>(m_pTimeEvent)->Events();
+    if (events.empty())
+        return 0.0;
+    // The lap's marker, or the last one when the run has fewer laps.
+    int marker = -1;
+    int laps = 0;
+    for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+        if (events[static_cast<std::size_t>(i)].code < 2)
+            continue;
+        marker = i;
+        if (laps++ == lap)
+            break;
+    }
+    if (marker < 0 || segment <= 0)
+        return 0.0;
+    const double base = Channel_FileStartTime();
+    double start = base + events[static_cast<std::size_t>(marker)].time;
+    for (std::size_t i = static_cast<std::size_t>(marker) + 1; i < events.size(); ++i) {
+        const double at = base + events[i].time;
+        if (events[i].code >= 2)
+            return segment == 1 ? at - start : kNoValue;
+        if (events[i].code == 1) {
+            if (segment == 1)
+                return at - start;
+            start = at;
+            --segment;
+        }
+    }
+    return kNoValue;
+}
+
+bool CKorvexItemsDoc::EditChannel(int index) {
+    if (DlgParmsEdit(index, 1, 1) != 1)
+        return false;
+    m_bModified = true;
+    FindLapChannels();
+    return true;
+}
+
+bool CKorvexItemsDoc::EditChannelByName(const std::string& name) {
+    const int index = Channel_ID(name.c_str());
+    if (index < 0) {
+        Messages().MessageBox("Channel " + name + " does not exist in this file", "Error searching IO", VykPlatform::kMbOk);
+        return false;
+    }
+    return EditChannel(index);
+}
+
+bool CKorvexItemsDoc::EditChannelByType(const std::string& type, int instance) {
+    const int index = Channel_TypeID(type.c_str(), instance);
+    if (index < 0) {
+        Messages().MessageBox("Channel " + std::to_string(instance) + " of type " + type + " does not exist in this file",
+                              "Error searching IO", VykPlatform::kMbOk);
+        return false;
+    }
+    return EditChannel(index);
 }
 
 // ---- state ----

@@ -64,6 +64,8 @@ public:
 
     // ---- the run document's hooks ----
     int Rt_Constant(const char* name, double& value) override;
+    // Run at the start of the run document's dialogs.
+    void DlgReReadParms() override { RefreshSettings(); }
     int RefreshSettings();
 
     // ---- operations ----
@@ -75,6 +77,30 @@ public:
     // Writes run as folder/name.kcg with empty pages; false after a message.
     static bool WriteConfigurationFile(const std::string& folder, const std::string& name, CRt& run,
                                        VykPlatform::MessageHost& messages);
+
+    // ---- commands and page services ----
+    // Set Start Time: the moment at the chart's cursor becomes time 0 of the run.
+    void SetStartTime(double cursorTime);
+    // Nudge Left or Right: the run moves by a thousandth of the chart's X range [start, end].
+    void Nudge(double start, double end, bool right);
+    // Force Common Log Def.: switches between the document's own pages and those of
+    // "_LOGSRC_FILE"; false (nothing switched) when that file cannot be read.
+    bool ToggleCommonPages();
+    // A chart time as the time of the document: the active lap's start added.
+    double ChartTimeToDocument(double position) const { return m_ActiveLapStart + position; }
+    void SetActiveLap(int lap, double start) {
+        m_ActiveLap = lap;
+        m_ActiveLapStart = start;
+    }
+    int ActiveLap() const { return m_ActiveLap; }
+    // The time from a lap's marker to the end of its n-th segment (1 the first); 0 without
+    // events or for segment 0 and below; the largest double when there is no such segment.
+    double LapSegmentTime(int lap, int segment) const;
+    // The CUSTOM links' channel editors: the channel's page; a missing channel is reported
+    // ("Error searching IO") and false returned.
+    bool EditChannel(int index);
+    bool EditChannelByName(const std::string& name);
+    bool EditChannelByType(const std::string& type, int instance);
 
     // ---- state ----
     CPellam& PageCompiler() { return m_Pages; }
@@ -117,6 +143,8 @@ private:
     CRtIo* m_pTimeEvent = nullptr;
     CRtIo* m_pValStretch = nullptr;
     int m_ValStretchIndex = -1;
+    int m_ActiveLap = -1;          // the lap the active items view shows, -1 the whole run
+    double m_ActiveLapStart = 0.0; // its start time
 
     bool m_bModified = false;
     std::string m_PathName;

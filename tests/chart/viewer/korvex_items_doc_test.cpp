@@ -1,5 +1,6 @@
 // The viewer's items document and chart document: configurations and runs in the container
 // form, run files in the archive form opened through their configuration, and the chart they draw.
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/ud_archive.h"
@@ -470,4 +471,88 @@ TEST(KorvexItemsDoc, UnwritableCopyLeavesTheRunModified) {
     ASSERT_EQ(boxes.m_Boxes.size(), 1u);
     EXPECT_EQ(boxes.m_Boxes[0].text, "Failed writing to file: " + data.root + "run.kvx.kvx");
     EXPECT_TRUE(std::filesystem::is_directory(data.root + "run.kvx.kvx"));
+}
+
+// Set Start Time makes the cursor's moment time 0; a nudge moves the run by a thousandth of
+// the chart's X range.
+TEST(KorvexItemsDocCommands, StartTimeAndNudgesMoveTheRun) {
+    DataRoot data;
+    writeRun("run.kvx", {});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    const int speed = run.Channel_ID("Speed");
+    run.SetStartTime(0.25);
+    EXPECT_TRUE(run.IsModified());
+    EXPECT_NEAR(run.Channel(speed)->Value(0.0, 0), 25.0, 1e-3);  // the former 0.25 s at 0
+    run.Nudge(0.0, 10.0, true);
+    EXPECT_NEAR(run.Channel_FileStartTime(), -0.24, 1e-12);
+    run.Nudge(0.0, 10.0, false);
+    run.Nudge(0.0, 10.0, false);
+    EXPECT_NEAR(run.Channel_FileStartTime(), -0.26, 1e-12);
+}
+
+// Segment times over the lap markers (codes 2 and up) and segment markers (code 1): with a lap
+// marker at 1 s, a segment marker at 3 s and a lap marker at 6 s, lap 0's first segment takes
+// 2 s, its second 3 s and there is no third.
+TEST(KorvexItemsDocCommands, LapSegmentTimeTable) {
+    DataRoot data;
+    CKorvexItemsDoc doc;
+    EXPECT_EQ(doc.LapSegmentTime(0, 1), 1.7976931348623157e308);  // no TimeEvent channel
+    doc.Op_Add("TMEVENT", "Laps", "TimeEvent: [lap]", "", "", 0, 0, 0.0);
+    doc.Op_CompileAll_AB();
+    doc.Op_CompileAll_C();
+    doc.FindLapChannels();
+    ASSERT_NE(doc.TimeEventChannel(), nullptr);
+    EXPECT_EQ(doc.LapSegmentTime(0, 1), 0.0);  // no events
+    auto* events = static_cast<CRtAux_TimeEvent*>(doc.TimeEventChannel());
+    events->EV_Insert(1.0, 2);
+    events->EV_Insert(3.0, 1);
+    events->EV_Insert(6.0, 2);
+    const double none = 1.7976931348623157e308;
+    struct Case {
+        int lap, segment;
+        double expected;
+    } cases[] = {{0, 1, 2.0}, {0, 2, 3.0}, {0, 3, none}, {1, 1, none}, {5, 1, none}, {0, 0, 0.0}, {-1, 1, none}};
+    for (const Case& c : cases)
+        EXPECT_EQ(doc.LapSegmentTime(c.lap, c.segment), c.expected) << c.lap << "," << c.segment;
+}
+
+// The CUSTOM links name channels by name or type; a channel the file lacks is reported with
+// the file's wording and nothing is edited.
+TEST(KorvexItemsDocCommands, EditingAMissingChannelIsReported) {
+    DataRoot data;
+    CKorvexItemsDoc doc;
+    VykPlatform::RecordingMessageHost boxes;
+    doc.SetMessageHost(&boxes);
+    EXPECT_FALSE(doc.EditChannelByName("Boost"));
+    EXPECT_FALSE(doc.EditChannelByType("VSTRETCH", 2));
+    ASSERT_EQ(boxes.m_Boxes.size(), 2u);
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Channel Boost does not exist in this file");
+    EXPECT_EQ(boxes.m_Boxes[0].caption, "Error searching IO");
+    EXPECT_EQ(boxes.m_Boxes[1].text, "Channel 2 of type VSTRETCH does not exist in this file");
+    EXPECT_FALSE(doc.IsModified());
+}
+
+// Force Common Log Def. switches to the pages of "_LOGSRC_FILE" and back to the document's
+// own (read again from its file); an unreadable file switches nothing.
+TEST(KorvexItemsDocCommands, CommonPagesSwitch) {
+    DataRoot data;
+    CKorvexItemsDoc doc;
+    doc.Op_CompileAll_AB();
+    doc.Op_CompileAll_C();
+    doc.PageCompiler().Src_Add("<own>");
+    doc.PageCompiler().FormOut_Set("_LOGSRC_FILE", "Tarnwick\\Gone.kcg");
+    ASSERT_TRUE(doc.OnSaveDocument(data.root + "own.kvx"));
+    ASSERT_TRUE(doc.OnOpenDocument(data.root + "own.kvx"));
+    EXPECT_FALSE(doc.ToggleCommonPages());
+    EXPECT_EQ(doc.TagValue("_LOGSRC_OVERWRITE"), "");
+    doc.PageCompiler().FormOut_Set("_LOGSRC_FILE", "Tarnwick\\TopFuel.kcg");
+    EXPECT_TRUE(doc.ToggleCommonPages());
+    EXPECT_TRUE(doc.HasCommonPages());
+    EXPECT_EQ(doc.TagValue("_LOGSRC_OVERWRITE"), "1");
+    EXPECT_STREQ(doc.PageCompiler().Src_GetAt(0), "<TITLE>Car</TITLE>");
+    EXPECT_TRUE(doc.ToggleCommonPages());
+    EXPECT_FALSE(doc.HasCommonPages());
+    EXPECT_EQ(doc.TagValue("_LOGSRC_OVERWRITE"), "0");
+    EXPECT_STREQ(doc.PageCompiler().Src_GetAt(0), "<own>");
 }

@@ -22,6 +22,7 @@
 #include <QToolBar>
 
 #include <clocale>
+#include <filesystem>
 #include <cstdlib>
 
 using namespace VykTelemetryTest;
@@ -276,4 +277,27 @@ TEST(MainFrame, AsciiDumpDialogChecksTheIntervalAndSetsTheDelimiter) {
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Settings().m_Interval, 0.5);
+}
+
+// The run commands act on the current tab's run: a nudge moves it by a thousandth of the
+// chart's range and leaves it modified; Save writes its container file and clears the flag.
+TEST(MainFrame, NudgeAndSaveActOnTheCurrentRun) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(0);
+    EXPECT_EQ(frame.CurrentRun(), nullptr);  // the Graph tab
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc* run = frame.CurrentRun();
+    ASSERT_NE(run, nullptr);
+    const double start = frame.ChartDoc().Plot().X_Scale_Start();
+    const double end = frame.ChartDoc().Plot().X_Scale_End();
+    frame.Nudge(true);
+    EXPECT_NEAR(run->Channel_FileStartTime(), (end - start) * 0.001, 1e-12);
+    EXPECT_TRUE(run->IsModified());
+    EXPECT_TRUE(frame.FileSave(*run));
+    EXPECT_FALSE(run->IsModified());
+    CKorvexItemsDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(run->PathName()));
+    EXPECT_NEAR(again.Channel_FileStartTime(), (end - start) * 0.001, 1e-12);
 }

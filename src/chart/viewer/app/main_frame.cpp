@@ -10,6 +10,8 @@
 #include "platform/mfc/message_host.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,10 +110,26 @@ void CMainFrame::buildMenu() {
     QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
                      [this] { FileOpen(); });
     QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
+    QAction* save = file->addAction(QStringLiteral("&Save\tCtrl+S"));
+    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    QObject::connect(save, &QAction::triggered, this, [this] {
+        if (CKorvexItemsDoc* run = CurrentRun())
+            FileSave(*run);
+    });
+    QAction* saveAs = file->addAction(QStringLiteral("Save &As..."));
+    QObject::connect(saveAs, &QAction::triggered, this, [this] {
+        if (CKorvexItemsDoc* run = CurrentRun())
+            FileSaveAs(*run);
+    });
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
     QObject::connect(ascii, &QAction::triggered, this, [this] { SaveAsciiData(); });
     // The command needs a charted channel.
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii] { ascii->setEnabled(m_Chart.Plot().GetSize() > 0); });
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii, save, saveAs] {
+        ascii->setEnabled(m_Chart.Plot().GetSize() > 0);
+        CKorvexItemsDoc* run = CurrentRun();
+        save->setEnabled(run != nullptr && !run->IsAcquiringData());
+        saveAs->setEnabled(run != nullptr && !run->IsAcquiringData());
+    });
     file->addSeparator();
     QObject::connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] { close(); });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -124,6 +142,25 @@ void CMainFrame::buildMenu() {
     QObject::connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     QObject::connect(view->addAction(QStringLiteral("&Organize Panes")), &QAction::triggered, this,
                      [this] { OrganizePanes(); });
+    QMenu* runMenu = menuBar()->addMenu(QStringLiteral("&Run"));
+    QAction* start = runMenu->addAction(QStringLiteral("&Set Start Time"));
+    QObject::connect(start, &QAction::triggered, this, [this] { SetStartTime(); });
+    QAction* left = runMenu->addAction(QStringLiteral("Nudge Left"));
+    QObject::connect(left, &QAction::triggered, this, [this] { Nudge(false); });
+    QAction* right = runMenu->addAction(QStringLiteral("Nudge Right"));
+    QObject::connect(right, &QAction::triggered, this, [this] { Nudge(true); });
+    QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
+    common->setCheckable(true);
+    QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, start, left, right, common] {
+        CKorvexItemsDoc* run = CurrentRun();
+        start->setEnabled(run != nullptr && m_Chart.CursorTime() != 0.0);
+        left->setEnabled(run != nullptr && m_Chart.Plot().GetSize() > 0);
+        right->setEnabled(run != nullptr && m_Chart.Plot().GetSize() > 0);
+        const bool shared = run != nullptr && !run->TagValue("_LOGSRC_FILE").empty();
+        common->setEnabled(shared);
+        common->setChecked(shared && run->PageCompiler().FormOut_GetInt("_LOGSRC_OVERWRITE", 0) != 0);
+    });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QObject::connect(help->addAction(QStringLiteral("&About KorvexChart...")), &QAction::triggered, this,
                      [this] { AppAbout(); });
@@ -190,9 +227,83 @@ void CMainFrame::FileOpen() {
         OpenDocumentFile(file.toStdString());
 }
 
+CKorvexItemsDoc* CMainFrame::CurrentRun() const {
+    for (const auto& run : m_Runs)
+        if (m_Tabs->RunTab(*run) == m_Tabs->currentIndex())
+            return run.get();
+    return nullptr;
+}
+
+bool CMainFrame::FileSave(CKorvexItemsDoc& run) {
+    if (run.PathName().empty())
+        return FileSaveAs(run);
+    return run.OnSaveDocument(run.PathName());
+}
+
+bool CMainFrame::FileSaveAs(CKorvexItemsDoc& run) {
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), QString::fromStdString(run.PathName()));
+    if (chosen.isEmpty())
+        return false;
+    const std::string path = chosen.toStdString();
+    if (!run.OnSaveDocument(path))
+        return false;
+    run.SetPathName(path);
+    m_Tabs->setTabText(m_Tabs->RunTab(run), QString::fromStdString(run.Title()));
+    return true;
+}
+
+bool CMainFrame::SaveModified(CKorvexItemsDoc& run) {
+    if (!run.IsModified())
+        return true;
+    const auto answer = QMessageBox::question(this, QStringLiteral("KorvexChart"),
+                                              QString::fromStdString("Save changes to " + run.Title() + "?"),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    return answer == QMessageBox::No || FileSave(run);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    for (const auto& run : m_Runs)
+        if (!SaveModified(*run)) {
+            event->ignore();
+            return;
+        }
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::SetStartTime() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || m_Chart.CursorTime() == 0.0)
+        return;
+    const QString text = QStringLiteral("Set the start of %1 to the cursor time %2 s?")
+                             .arg(QString::fromStdString(run->Title()))
+                             .arg(m_Chart.CursorTime(), 0, 'f', 3);
+    if (QMessageBox::question(this, QStringLiteral("Confirm Data Start Time Change"), text,
+                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    run->SetStartTime(m_Chart.CursorTime());
+    chartChanged();
+}
+
+void CMainFrame::Nudge(bool right) {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || m_Chart.Plot().GetSize() == 0)
+        return;
+    run->Nudge(m_Chart.Plot().X_Scale_Start(), m_Chart.Plot().X_Scale_End(), right);
+    chartChanged();
+}
+
+void CMainFrame::ForceCommonPages() {
+    if (CKorvexItemsDoc* run = CurrentRun())
+        run->ToggleCommonPages();
+}
+
 void CMainFrame::CloseCurrentRun() {
     for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
         if (m_Tabs->RunTab(**it) == m_Tabs->currentIndex()) {
+            if (!SaveModified(**it))
+                return;
             m_Chart.RemoveRun(**it);
             m_Tabs->RemoveRun(**it);
             m_Runs.erase(it);

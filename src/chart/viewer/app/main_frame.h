@@ -44,6 +44,19 @@ public:
     // "Save Ascii Data": the charted channels as delimited text at an interval, then opened with
     // the desktop's program for the file's type.
     void SaveAsciiData();
+    // The run or configuration of the current tab; null on the Graph tab.
+    CKorvexItemsDoc* CurrentRun() const;
+    // Save, Save As: false when the save failed or was cancelled (the document stays modified).
+    bool FileSave(CKorvexItemsDoc& run);
+    bool FileSaveAs(CKorvexItemsDoc& run);
+    // "Save changes to <title>?" for a modified document: Yes saves, No does not, Cancel answers
+    // false. Closing by SIGTERM asks nothing.
+    bool SaveModified(CKorvexItemsDoc& run);
+    // Set Start Time (the chart cursor's moment becomes time 0), Nudge Left/Right, Force Common
+    // Log Def. on the current run.
+    void SetStartTime();
+    void Nudge(bool right);
+    void ForceCommonPages();
     void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
     // The next enabled preset of the screen-size sequence sets the row heights.
     void OrganizePanes();
@@ -61,6 +74,7 @@ public:
     int RunCount() const { return static_cast<int>(m_Runs.size()); }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
