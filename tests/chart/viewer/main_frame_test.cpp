@@ -2,6 +2,8 @@
 // fields, cursor keys, the averaging window and the zoom commands.
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
+#include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
@@ -300,4 +302,28 @@ TEST(MainFrame, NudgeAndSaveActOnTheCurrentRun) {
     CKorvexItemsDoc again;
     ASSERT_TRUE(again.OnOpenDocument(run->PathName()));
     EXPECT_NEAR(again.Channel_FileStartTime(), (end - start) * 0.001, 1e-12);
+}
+
+// The marker dialog: without a marker within reach only the two inserts are offered; an insert
+// changes the events and ends the dialog with OK.
+TEST(MainFrame, SegmentMarkerDialogOffersTheEditsItCanMake) {
+    ensureQtApplication();
+    CKorvexItemsDoc doc;
+    doc.Op_Add("TMEVENT", "Laps", "TimeEvent: [lap]", "", "", 0, 0, 0.0);
+    doc.Op_CompileAll_AB();
+    doc.Op_CompileAll_C();
+    doc.FindLapChannels();
+    auto* events = static_cast<CRtAux_TimeEvent*>(doc.TimeEventChannel());
+    events->EV_Insert(1.0, 2);
+    CSegmentMarkerDlg far(*events, 5.0, nullptr);
+    EXPECT_FALSE(far.EditButton(0)->isEnabled());
+    EXPECT_FALSE(far.EditButton(2)->isEnabled());
+    EXPECT_TRUE(far.EditButton(3)->isEnabled());
+    far.EditButton(4)->click();
+    EXPECT_EQ(far.result(), QDialog::Accepted);
+    ASSERT_EQ(events->EV_Size(), 2);
+    EXPECT_EQ(events->EV_Time(1), 5.0);
+    EXPECT_EQ(events->EV_Event(1), 1u);
+    CSegmentMarkerDlg near(*events, 4.0, nullptr);
+    EXPECT_TRUE(near.EditButton(0)->isEnabled());
 }

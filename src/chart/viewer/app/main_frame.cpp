@@ -3,6 +3,8 @@
 #include "chart/rundoc/rt_io_error.h"
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
+#include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/tagpages/process_launcher.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
@@ -149,11 +151,14 @@ void CMainFrame::buildMenu() {
     QObject::connect(left, &QAction::triggered, this, [this] { Nudge(false); });
     QAction* right = runMenu->addAction(QStringLiteral("Nudge Right"));
     QObject::connect(right, &QAction::triggered, this, [this] { Nudge(true); });
+    QAction* markers = runMenu->addAction(QStringLiteral("&Edit/Add Segment/Lap Markers"));
+    QObject::connect(markers, &QAction::triggered, this, [this] { EditMarkers(); });
     QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
     common->setCheckable(true);
     QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, start, left, right, common] {
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, start, left, right, common, markers] {
         CKorvexItemsDoc* run = CurrentRun();
+        markers->setEnabled(run != nullptr && run->ActiveLap() < 0 && run->TimeEventChannel() != nullptr);
         start->setEnabled(run != nullptr && m_Chart.CursorTime() != 0.0);
         left->setEnabled(run != nullptr && m_Chart.Plot().GetSize() > 0);
         right->setEnabled(run != nullptr && m_Chart.Plot().GetSize() > 0);
@@ -291,6 +296,19 @@ void CMainFrame::Nudge(bool right) {
     if (run == nullptr || m_Chart.Plot().GetSize() == 0)
         return;
     run->Nudge(m_Chart.Plot().X_Scale_Start(), m_Chart.Plot().X_Scale_End(), right);
+    chartChanged();
+}
+
+void CMainFrame::EditMarkers() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->ActiveLap() >= 0 || run->TimeEventChannel() == nullptr)
+        return;
+    CSegmentMarkerDlg dialog(*static_cast<CRtAux_TimeEvent*>(run->TimeEventChannel()),
+                             run->ChartTimeToDocument(m_Chart.CursorTime()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    run->SetModifiedFlag();
+    run->Op_CompileAll_C();
     chartChanged();
 }
 

@@ -57,6 +57,8 @@ public:
     void SetStartTime();
     void Nudge(bool right);
     void ForceCommonPages();
+    // Edit/Add Segment/Lap Markers at the chart cursor (whole run shown, TimeEvent channel).
+    void EditMarkers();
     void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
     // The next enabled preset of the screen-size sequence sets the row heights.
     void OrganizePanes();
