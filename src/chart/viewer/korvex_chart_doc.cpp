@@ -58,6 +58,19 @@ bool CKorvexChartDoc::ToggleChannel(CKorvexItemsDoc& run, int channel) {
     return true;
 }
 
+bool CKorvexChartDoc::ChartChannelByName(CKorvexItemsDoc& run, const std::string& name, std::uint32_t colour) {
+    const int channel = run.Channel_ID(name.c_str());
+    if (channel < 0 || find(run, channel) >= 0)
+        return false;
+    bool newGrid = true;
+    for (int i = 0; i < m_Plot.GetSize(); ++i)
+        if (m_Plot.Entry(i).m_pRt == &run)
+            newGrid = false;
+    insert(run, channel, colour, newGrid);
+    m_Plot.Scale2Limits();
+    return true;
+}
+
 bool CKorvexChartDoc::IsCharted(const CKorvexItemsDoc& run, int channel) const { return find(run, channel) >= 0; }
 
 std::uint32_t CKorvexChartDoc::ChannelColour(const CKorvexItemsDoc& run, int channel) const {

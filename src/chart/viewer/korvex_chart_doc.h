@@ -32,6 +32,9 @@ public:
     // The colour of the channel's entry; 0 when it is not charted.
     std::uint32_t ChannelColour(const CKorvexItemsDoc& run, int channel) const;
     void RemoveRun(const CKorvexItemsDoc& run);
+    // Charts the run's channel of that name in the colour (nothing when the run has no such
+    // channel or it is charted already); true when it was added.
+    bool ChartChannelByName(CKorvexItemsDoc& run, const std::string& name, std::uint32_t colour);
 
     // Draws the chart into rect; the index of the grid entry, or -1 for an empty chart.
     int Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect);

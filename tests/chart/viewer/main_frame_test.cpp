@@ -25,6 +25,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 
 using namespace VykTelemetryTest;
@@ -326,4 +327,31 @@ TEST(MainFrame, SegmentMarkerDialogOffersTheEditsItCanMake) {
     EXPECT_EQ(events->EV_Event(1), 1u);
     CSegmentMarkerDlg near(*events, 4.0, nullptr);
     EXPECT_TRUE(near.EditButton(0)->isEnabled());
+}
+
+// PLAY on the current run: the first tick clears its charted channels, the second charts the
+// set "PLAY" in its colours (a channel the run lacks is skipped); toggling again stops it.
+TEST(MainFrame, PlayAlternatesClearingAndLoadingThePlaySet) {
+    Fixture f;
+    std::filesystem::create_directories(f.folder.path() + "/QGraphs");
+    {
+        std::ofstream out(f.folder.path() + "/QGraphs/PLAY.qgr");
+        out << "'Rpm',\t(0,255,0)\n'Boost',\t(1,2,3)\n";
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.SetProgramFolder(f.folder.path());
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    ASSERT_EQ(frame.ChartDoc().Plot().GetSize(), 1);  // Speed, its "_AutoOn" channel
+    frame.TogglePlay();
+    EXPECT_TRUE(frame.IsPlaying());
+    frame.PlayTick();
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 0);
+    frame.PlayTick();
+    ASSERT_EQ(frame.ChartDoc().Plot().GetSize(), 1);
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Rpm")));
+    EXPECT_EQ(frame.ChartDoc().ChannelColour(run, run.Channel_ID("Rpm")), 0x00FF00u);
+    frame.TogglePlay();
+    EXPECT_FALSE(frame.IsPlaying());
 }

@@ -10,6 +10,7 @@
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "platform/mfc/message_host.h"
+#include "platform/process/process_start.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -310,6 +311,53 @@ void CMainFrame::EditMarkers() {
     run->SetModifiedFlag();
     run->Op_CompileAll_C();
     chartChanged();
+}
+
+void CMainFrame::LoadQuickGraph(const std::string& name) {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr)
+        return;
+    std::vector<KorvexChart::QuickGraphEntry> entries;
+    if (!KorvexChart::ReadQuickGraphList(KorvexChart::QuickGraphPath(m_ProgramFolder.empty() ? VykPlatform::getProgramFolder() : m_ProgramFolder, name), entries))
+        return;
+    m_Chart.RemoveRun(*run);
+    for (const KorvexChart::QuickGraphEntry& e : entries)
+        m_Chart.ChartChannelByName(*run, e.m_Channel, e.m_Colour);
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::TogglePlay() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (!m_Play.Running() && (run == nullptr || run->IsConfigurationMode()))
+        return;
+    m_Play.Toggle();
+    if (m_PlayTimer == nullptr) {
+        m_PlayTimer = new QTimer(this);
+        QObject::connect(m_PlayTimer, &QTimer::timeout, this, [this] { PlayTick(); });
+    }
+    if (m_Play.Running())
+        m_PlayTimer->start(KorvexChart::PlayToggle::kPeriodMs);
+    else
+        m_PlayTimer->stop();
+}
+
+void CMainFrame::PlayTick() {
+    switch (m_Play.Tick()) {
+    case KorvexChart::PlayToggle::Step::Recompile:
+        chartChanged();
+        break;
+    case KorvexChart::PlayToggle::Step::LoadPlay:
+        LoadQuickGraph("PLAY");
+        break;
+    case KorvexChart::PlayToggle::Step::ClearCharted:
+        if (CKorvexItemsDoc* run = CurrentRun()) {
+            m_Chart.RemoveRun(*run);
+            m_Tabs->Refresh();
+            chartChanged();
+        }
+        break;
+    }
 }
 
 void CMainFrame::ForceCommonPages() {

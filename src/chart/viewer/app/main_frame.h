@@ -12,6 +12,7 @@
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/quick_graph.h"
 #include "chart/viewer/screen_sequence.h"
 #include "chart/tagpages/process_launcher.h"
 #include "chart/tagpages/qt_page_dialogs.h"
@@ -26,6 +27,7 @@ class CKorvexChartView;
 class CKorvexItemsDoc;
 class CKorvexTabView;
 class QSplitter;
+class QTimer;
 class QToolBar;
 
 class CMainFrame : public QMainWindow {
@@ -59,6 +61,14 @@ public:
     void ForceCommonPages();
     // Edit/Add Segment/Lap Markers at the chart cursor (whole run shown, TimeEvent channel).
     void EditMarkers();
+    // The QuickGraph of that name charted on the current run instead of its charted channels;
+    // a missing set changes nothing. PLAY (in no menu) alternately clears and loads "PLAY".
+    void LoadQuickGraph(const std::string& name);
+    void TogglePlay();
+    void PlayTick();
+    bool IsPlaying() const { return m_Play.Running(); }
+    // The folder holding "QGraphs" (the program's own folder unless set).
+    void SetProgramFolder(const std::string& folder) { m_ProgramFolder = folder; }
     void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
     // The next enabled preset of the screen-size sequence sets the row heights.
     void OrganizePanes();
@@ -94,6 +104,9 @@ private:
     Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
     KorvexChart::AsciiExportSettings m_AsciiSettings;
+    KorvexChart::PlayToggle m_Play;
+    std::string m_ProgramFolder;
+    QTimer* m_PlayTimer = nullptr;
     Pellam::ProcessLauncher* m_pLauncher = nullptr;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
     QSplitter* m_Splitter = nullptr;
