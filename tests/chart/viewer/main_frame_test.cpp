@@ -3,6 +3,7 @@
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
@@ -354,4 +355,25 @@ TEST(MainFrame, PlayAlternatesClearingAndLoadingThePlaySet) {
     EXPECT_EQ(frame.ChartDoc().ChannelColour(run, run.Channel_ID("Rpm")), 0x00FF00u);
     frame.TogglePlay();
     EXPECT_FALSE(frame.IsPlaying());
+}
+
+// "CustomKey0" names another setting: row 0 shows that name and its value, OK writes the edit
+// back; a row without a name has no edit field and writes nothing.
+TEST(MainFrame, CustomSettingsEditTheSettingsTheKeysName) {
+    ensureQtApplication();
+    Pellam::MemorySettingsStore settings;
+    const std::string subkey = std::string(KorvexChart::kSettingsKey);
+    settings.Write(subkey, "CustomKey0", "TrackName");
+    settings.Write(subkey, "TrackName", "Tarnwick");
+    CCustomSettingsDlg dialog(settings, subkey, nullptr);
+    EXPECT_EQ(dialog.Label(0)->text(), "TrackName");
+    EXPECT_EQ(dialog.Edit(0)->text(), "Tarnwick");
+    EXPECT_TRUE(dialog.Edit(1)->isHidden());
+    EXPECT_TRUE(dialog.Label(1)->text().isEmpty());
+    dialog.Edit(0)->setText(QStringLiteral("Oval"));
+    dialog.accept();
+    std::string value;
+    ASSERT_TRUE(settings.Read(subkey, "TrackName", value));
+    EXPECT_EQ(value, "Oval");
+    EXPECT_FALSE(settings.Read(subkey, "", value));
 }

@@ -4,6 +4,7 @@
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/tagpages/process_launcher.h"
 #include "chart/viewer/app/korvex_chart_view.h"
@@ -166,6 +167,11 @@ void CMainFrame::buildMenu() {
         const bool shared = run != nullptr && !run->TagValue("_LOGSRC_FILE").empty();
         common->setEnabled(shared);
         common->setChecked(shared && run->PageCompiler().FormOut_GetInt("_LOGSRC_OVERWRITE", 0) != 0);
+    });
+    QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("&Settings"));
+    QObject::connect(settingsMenu->addAction(QStringLiteral("C&ustom Settings")), &QAction::triggered, this, [this] {
+        CCustomSettingsDlg dialog(m_Settings, m_SettingsKey, this);
+        dialog.exec();
     });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QObject::connect(help->addAction(QStringLiteral("&About KorvexChart...")), &QAction::triggered, this,
