@@ -377,3 +377,26 @@ TEST(MainFrame, CustomSettingsEditTheSettingsTheKeysName) {
     EXPECT_EQ(value, "Oval");
     EXPECT_FALSE(settings.Read(subkey, "", value));
 }
+
+// The bottom pane follows the current tab: a run's pages are shown, the Graph tab shows none,
+// and closing the run leaves nothing pointing at it.
+TEST(MainFrame, LogPagesFollowTheCurrentTab) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(0);
+    EXPECT_EQ(frame.ShownPages(), nullptr);
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc* run = frame.CurrentRun();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(frame.ShownPages(), run);
+    EXPECT_EQ(frame.PageView()->TabCount(), 0);  // the configuration has no pages
+    run->PageCompiler().Src_Add("<TITLE>Car</TITLE>");
+    frame.TabView()->setCurrentIndex(0);
+    frame.TabView()->setCurrentIndex(1);
+    EXPECT_EQ(frame.PageView()->Logic().GetTagCompiler(), &run->PageCompiler());
+    EXPECT_EQ(frame.PageView()->TabCount(), 1);
+    EXPECT_EQ(frame.PageView()->TabText(0), "Car");
+    frame.CloseCurrentRun();
+    EXPECT_EQ(frame.ShownPages(), nullptr);
+}

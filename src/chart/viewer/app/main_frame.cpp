@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QFileDialog>
+#include <QFont>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -29,6 +30,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace {
+
+constexpr int kLogFontPixels = 14;
+
+} // namespace
+
 CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
     : m_DataFolder(std::move(dataFolder)), m_Settings(settings), m_SettingsKey(std::move(settingsKey)),
       m_Sequence(settings) {
@@ -37,10 +44,15 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Tabs = new CKorvexTabView(m_Chart, [this] { chartChanged(); });
     m_ChartView = new CKorvexChartView(m_Chart);
     m_ChartView->SetCursorListener([this](double t) { m_Tabs->ShowValues(t); });
-    auto* logPages = new QWidget;
+    // The log pages of the current tab's document, in a bold font.
+    QFont pageFont(QStringLiteral("Arial"));
+    pageFont.setPixelSize(kLogFontPixels);
+    pageFont.setBold(true);
+    m_PageView = new Pellam::QtPageView(nullptr, pageFont);
     m_Splitter->addWidget(m_Tabs);
     m_Splitter->addWidget(m_ChartView);
-    m_Splitter->addWidget(logPages);
+    m_Splitter->addWidget(m_PageView);
+    QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this] { ShowDocumentPages(CurrentRun()); });
     // Resizes keep the rows' proportions.
     for (int row = 0; row < 3; ++row)
         m_Splitter->setStretchFactor(row, 1);
@@ -57,8 +69,23 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
 CMainFrame::~CMainFrame() {
     m_Settings.Write(m_SettingsKey, "StatusBar", statusBar()->isHidden() ? "0" : "1");
     m_Settings.Write(m_SettingsKey, "ToolBar", m_ToolBar->isHidden() ? "0" : "1");
-    // The chart's entries point into the runs: they go first.
+    // The chart's entries and the page view point into the runs: they go first.
+    ShowDocumentPages(nullptr);
     m_Chart.Plot().RemoveAll();
+}
+
+void CMainFrame::ShowDocumentPages(CKorvexItemsDoc* doc) {
+    if (doc == m_ShownPages)
+        return;
+    if (m_ShownPages != nullptr)
+        m_PageView->Logic().RemoveAll();
+    m_ShownPages = doc;
+    if (doc == nullptr)
+        return;
+    // Labels of a configuration's pages can be edited; a run's pages show its values.
+    doc->PageCompiler().Edit_SetDrawFlags(doc->IsConfigurationMode() ? CTagCompiler::kEditableLabels
+                                                                     : CTagCompiler::kProtection);
+    m_PageView->Logic().CreateAll(&doc->PageCompiler());
 }
 
 bool CMainFrame::readFlag(const char* name) {
@@ -376,6 +403,8 @@ void CMainFrame::CloseCurrentRun() {
         if (m_Tabs->RunTab(**it) == m_Tabs->currentIndex()) {
             if (!SaveModified(**it))
                 return;
+            if (m_ShownPages == it->get())
+                ShowDocumentPages(nullptr);
             m_Chart.RemoveRun(**it);
             m_Tabs->RemoveRun(**it);
             m_Runs.erase(it);

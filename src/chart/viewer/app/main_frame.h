@@ -8,7 +8,8 @@
 // [x] "ToolBar" and "StatusBar" (section "Settings", default 1): 0 hides the bar at creation;
 //     written at destruction as 1 or 0 by the bar's visibility
 // [x] "Save Ascii Data" (the charted channels as text, then opened with the desktop's program)
-// [ ] print preview, the log-page view, help commands
+// [x] the log-page pane: the pages of the current tab's document
+// [ ] print preview, help commands
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
@@ -67,6 +68,11 @@ public:
     void TogglePlay();
     void PlayTick();
     bool IsPlaying() const { return m_Play.Running(); }
+    // The bottom pane shows the log pages of doc (none for null); the same document again
+    // changes nothing.
+    void ShowDocumentPages(CKorvexItemsDoc* doc);
+    const CKorvexItemsDoc* ShownPages() const { return m_ShownPages; }
+    Pellam::QtPageView* PageView() const { return m_PageView; }
     // The folder holding "QGraphs" (the program's own folder unless set).
     void SetProgramFolder(const std::string& folder) { m_ProgramFolder = folder; }
     void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
@@ -105,6 +111,8 @@ private:
     CKorvexChartDoc m_Chart;
     KorvexChart::AsciiExportSettings m_AsciiSettings;
     KorvexChart::PlayToggle m_Play;
+    Pellam::QtPageView* m_PageView = nullptr;
+    CKorvexItemsDoc* m_ShownPages = nullptr;
     std::string m_ProgramFolder;
     QTimer* m_PlayTimer = nullptr;
     Pellam::ProcessLauncher* m_pLauncher = nullptr;
