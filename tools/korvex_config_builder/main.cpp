@@ -2,7 +2,8 @@
 // one buffered channel for every channel the game's user logger records for the class, named
 // as the logger names it, with the unit and decimals its scale and range call for. The viewer
 // reads a run's channel records only into channels its configuration has, so the list comes
-// from the logger's own tables and cannot drift from what the game records.
+// from the logger's own tables and cannot drift from what the game records. Two pages show what
+// the game writes about the run and its weather.
 //
 // Usage: korvex_config_builder <folder>
 
@@ -40,6 +41,19 @@ std::string unitOf(const CarTelemetry::ChannelInfo& c) {
     return "";
 }
 
+// The run's page: what the game writes about the pass, its time slip and the damage report.
+const char* const kRunPage = "<TITLE>Run</TITLE>\n"
+                             "Driver: <INPUT TYPE=display NAME=Driver SIZE=20> Track: <INPUT TYPE=display NAME=Track_Name SIZE=20>"
+                             " Lane: <INPUT TYPE=display NAME=Lane SIZE=6><BR>\n"
+                             "Date: <INPUT TYPE=display NAME=Date SIZE=12> Time: <INPUT TYPE=display NAME=Time SIZE=10><BR>\n"
+                             "Reaction: <INPUT TYPE=display NAME=Time_RT SIZE=8> ET: <INPUT TYPE=display NAME=Time_ET SIZE=8>"
+                             " Speed: <INPUT TYPE=display NAME=Time_MPH SIZE=8><BR>\n";
+const char* const kWeatherPage = "<TITLE>Weather</TITLE>\n"
+                                 "Air: <INPUT TYPE=display NAME=Weather_Air_Temp SIZE=8>"
+                                 " Track: <INPUT TYPE=display NAME=Weather_Track_Temp SIZE=8>"
+                                 " Humidity: <INPUT TYPE=display NAME=Weather_Humidity SIZE=8><BR>\n"
+                                 "Surface: <INPUT TYPE=display NAME=Weather_Surface SIZE=12><BR>\n";
+
 int decimalsOf(const CarTelemetry::ChannelInfo& c) {
     const float span = c.max - c.min;
     return span >= 1000.0f ? 0 : span >= 10.0f ? 1 : 3;
@@ -55,7 +69,10 @@ bool writeClass(const std::string& folder, const char* name, int carClass) {
     }
     config.Op_CompileAll_AB();
     config.Op_CompileAll_C();
-    return CKorvexItemsDoc::WriteConfigurationFile(folder, name, config, VykPlatform::MessageHost::Console());
+    config.PageCompiler().Src_Add(kRunPage);
+    config.PageCompiler().Src_Add(kWeatherPage);
+    config.SetMessageHost(&VykPlatform::MessageHost::Console());
+    return config.OnSaveDocument(folder + "/" + name + ".kcg");
 }
 
 } // namespace

@@ -119,6 +119,11 @@ TEST(KorvexChartProgram, ShippedConfigurationsHoldEveryAutoChannel) {
         config.SetMessageHost(&boxes);
         ASSERT_TRUE(config.OnOpenDocument(VykTest::runDir() + "/KorvexData/Tarnwick/" + c.file)) << c.file;
         EXPECT_TRUE(config.IsConfigurationMode());
+        // The run page and the weather page.
+        ASSERT_EQ(config.PageCompiler().Src_GetSize(), 2);
+        std::string title;
+        config.PageCompiler().Src_GetTitle(0, title);
+        EXPECT_EQ(title, "Run");
         for (const std::string& name : c.channels) {
             const int index = config.Channel_ID(name.c_str());
             ASSERT_GE(index, 0) << c.file << " " << name;
