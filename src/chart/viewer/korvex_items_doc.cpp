@@ -6,6 +6,7 @@
 #include "chart/viewer/quotes_import.h"
 #include "chart/viewer/ud_archive.h"
 #include "platform/fs/file_system.h"
+#include "platform/process/process_start.h"
 #include "platform/mfc/message_host.h"
 #include "platform/mfc/mfc_archive.h"
 
@@ -85,7 +86,11 @@ bool safeSave(const std::string& path, Write write) {
 
 } // namespace
 
-CKorvexItemsDoc::CKorvexItemsDoc() { CRt::Add_All_Templates(); }
+CKorvexItemsDoc::CKorvexItemsDoc() {
+    CRt::Add_All_Templates();
+    m_Pages.SetDocument(this);
+    m_Pages.ReadIONames(VykPlatform::getProgramFolder() + "HWCAN.txt");
+}
 
 CKorvexItemsDoc::~CKorvexItemsDoc() { RemoveAll(); }
 
@@ -517,7 +522,7 @@ bool CKorvexItemsDoc::EditChannelByType(const std::string& type, int instance) {
 // ---- state ----
 
 std::string CKorvexItemsDoc::TagValue(const std::string& name) const {
-    return const_cast<CPellam&>(m_Pages).FormOut_Get(name.c_str());
+    return const_cast<CKorvexPageCompiler&>(m_Pages).FormOut_Get(name.c_str());
 }
 
 std::vector<CKorvexItemsDoc::AutoOn> CKorvexItemsDoc::AutoOnChannels() const {

@@ -25,7 +25,7 @@
 // Failures are reported through the document's message host; the operations answer false.
 
 #include "chart/rundoc/rt.h"
-#include "chart/tagpages/pellam.h"
+#include "chart/viewer/korvex_page_compiler.h"
 
 #include <cstdint>
 #include <string>
@@ -103,8 +103,8 @@ public:
     bool EditChannelByType(const std::string& type, int instance);
 
     // ---- state ----
-    CPellam& PageCompiler() { return m_Pages; }
-    const CPellam& PageCompiler() const { return m_Pages; }
+    CKorvexPageCompiler& PageCompiler() { return m_Pages; }
+    const CKorvexPageCompiler& PageCompiler() const { return m_Pages; }
     bool IsConfigurationMode() const { return m_bConfigMode != 0; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -139,7 +139,7 @@ private:
 
     bool m_bForeignData = false;
     bool m_bCommonPages = false;
-    CPellam m_Pages;
+    CKorvexPageCompiler m_Pages;
     CRtIo* m_pTimeEvent = nullptr;
     CRtIo* m_pValStretch = nullptr;
     int m_ValStretchIndex = -1;
