@@ -95,7 +95,7 @@ const char* CKorvexPageCompiler::dollar(const char* keyText) {
         number(doc.ActiveLap() >= 0 ? lapStart(doc.ActiveLap()) : 0.0);
     } else if (key == "$LapEndTime") {
         if (doc.ActiveLap() < 0)
-            m_Result = "0";
+            number(0.0);
         else
             number(lapStart(doc.ActiveLap() + 1));
     } else if (key == "$BestTimer") {
@@ -113,10 +113,16 @@ const char* CKorvexPageCompiler::dollar(const char* keyText) {
     } else if (key == "$DataDir") {
         CUDataArchive::FindDataDirectory(m_Result);
     } else if (arguments(key, "$IOIndex2Name", inside) && toInt(inside, n)) {
-        m_Result = n >= 0 && n < doc.Total_Channels() ? doc.Channel(n)->Channel_Name() : "-Undefined-";
+        if (n >= 0 && n < doc.Total_Channels())
+            m_Result = doc.Channel(n)->Channel_Name();
+        else
+            m_Result.assign("-Undefined-");
     } else if (arguments(key, "$IOType2Name", inside) && splitPair(inside, a, b) && toInt(b, n)) {
         const int index = doc.Channel_TypeID(a.c_str(), n);
-        m_Result = index >= 0 ? doc.Channel(index)->Channel_Name() : LookupIOName(a, n, "-Undefined-");
+        if (index >= 0)
+            m_Result = doc.Channel(index)->Channel_Name();
+        else
+            m_Result.assign(LookupIOName(a, n, "-Undefined-"));
     }
     return m_Result.c_str();
 }
