@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <clocale>
@@ -399,4 +400,24 @@ TEST(MainFrame, LogPagesFollowTheCurrentTab) {
     EXPECT_EQ(frame.PageView()->TabText(0), "Car");
     frame.CloseCurrentRun();
     EXPECT_EQ(frame.ShownPages(), nullptr);
+}
+
+// Show Database Values opens the values dialog over the current run's page values and leaves
+// the run modified however it closes.
+TEST(MainFrame, ShowDatabaseValuesMarksTheRunModified) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    ASSERT_FALSE(frame.CurrentRun()->IsModified());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
+            box->close();
+        }
+    });
+    frame.ShowDatabaseValues();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(frame.CurrentRun()->IsModified());
 }

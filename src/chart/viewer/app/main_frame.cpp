@@ -182,6 +182,10 @@ void CMainFrame::buildMenu() {
     QObject::connect(right, &QAction::triggered, this, [this] { Nudge(true); });
     QAction* markers = runMenu->addAction(QStringLiteral("&Edit/Add Segment/Lap Markers"));
     QObject::connect(markers, &QAction::triggered, this, [this] { EditMarkers(); });
+    QObject::connect(runMenu->addAction(QStringLiteral("Edit &Log Definition")), &QAction::triggered, this,
+                     [this] { EditLogDefinition(); });
+    QObject::connect(runMenu->addAction(QStringLiteral("Show Database &Values")), &QAction::triggered, this,
+                     [this] { ShowDatabaseValues(); });
     QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
     common->setCheckable(true);
     QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
@@ -393,9 +397,34 @@ void CMainFrame::PlayTick() {
     }
 }
 
+void CMainFrame::EditLogDefinition() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr)
+        return;
+    // The page view lets go of the pages while they are edited and shows them anew after.
+    if (m_ShownPages == run)
+        ShowDocumentPages(nullptr);
+    Pellam::Edit_Source(run->PageCompiler(), this);
+    run->SetModifiedFlag();
+    ShowDocumentPages(CurrentRun());
+}
+
+void CMainFrame::ShowDatabaseValues() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr)
+        return;
+    Pellam::FormOut_View(run->PageCompiler(), 100, this);
+    run->SetModifiedFlag();
+}
+
 void CMainFrame::ForceCommonPages() {
-    if (CKorvexItemsDoc* run = CurrentRun())
-        run->ToggleCommonPages();
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr)
+        return;
+    run->ToggleCommonPages();
+    // The page view shows the sources now in use.
+    ShowDocumentPages(nullptr);
+    ShowDocumentPages(run);
 }
 
 void CMainFrame::CloseCurrentRun() {

@@ -62,6 +62,10 @@ public:
     void ForceCommonPages();
     // Edit/Add Segment/Lap Markers at the chart cursor (whole run shown, TimeEvent channel).
     void EditMarkers();
+    // Edit Log Definition (the page list) and Show Database Values (the page values) of the
+    // current run; both leave it modified.
+    void EditLogDefinition();
+    void ShowDatabaseValues();
     // The QuickGraph of that name charted on the current run instead of its charted channels;
     // a missing set changes nothing. PLAY (in no menu) alternately clears and loads "PLAY".
     void LoadQuickGraph(const std::string& name);
