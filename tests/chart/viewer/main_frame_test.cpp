@@ -421,3 +421,22 @@ TEST(MainFrame, ShowDatabaseValuesMarksTheRunModified) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(frame.CurrentRun()->IsModified());
 }
+
+// Default Configuration twice on the same configuration sets and then clears the setting; a
+// run is never made the default.
+TEST(MainFrame, DefaultConfigurationSetsThenClears) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    frame.ToggleDefaultConfiguration();
+    EXPECT_EQ(frame.DefaultConfiguration(), "");
+    const std::string configuration = f.folder.path() + "/run.kcg";
+    ASSERT_TRUE(frame.OpenDocumentFile(configuration));
+    frame.TabView()->setCurrentIndex(2);
+    ASSERT_TRUE(frame.CurrentRun()->IsConfigurationMode());
+    frame.ToggleDefaultConfiguration();
+    EXPECT_EQ(frame.DefaultConfiguration(), configuration);
+    frame.ToggleDefaultConfiguration();
+    EXPECT_EQ(frame.DefaultConfiguration(), "");
+}

@@ -186,11 +186,17 @@ void CMainFrame::buildMenu() {
                      [this] { EditLogDefinition(); });
     QObject::connect(runMenu->addAction(QStringLiteral("Show Database &Values")), &QAction::triggered, this,
                      [this] { ShowDatabaseValues(); });
+    QAction* defaults = runMenu->addAction(QStringLiteral("&Default Configuration"));
+    defaults->setCheckable(true);
+    QObject::connect(defaults, &QAction::triggered, this, [this] { ToggleDefaultConfiguration(); });
     QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
     common->setCheckable(true);
     QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, start, left, right, common, markers] {
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, start, left, right, common, markers, defaults] {
         CKorvexItemsDoc* run = CurrentRun();
+        const bool configuration = run != nullptr && run->IsConfigurationMode();
+        defaults->setEnabled(configuration);
+        defaults->setChecked(configuration && DefaultConfiguration() == run->PathName());
         markers->setEnabled(run != nullptr && run->ActiveLap() < 0 && run->TimeEventChannel() != nullptr);
         start->setEnabled(run != nullptr && m_Chart.CursorTime() != 0.0);
         left->setEnabled(run != nullptr && m_Chart.Plot().GetSize() > 0);
@@ -395,6 +401,19 @@ void CMainFrame::PlayTick() {
         }
         break;
     }
+}
+
+std::string CMainFrame::DefaultConfiguration() const {
+    std::string path;
+    m_Settings.Read(m_SettingsKey, "DefaultConfiguration", path);
+    return path;
+}
+
+void CMainFrame::ToggleDefaultConfiguration() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || !run->IsConfigurationMode())
+        return;
+    m_Settings.Write(m_SettingsKey, "DefaultConfiguration", DefaultConfiguration() == run->PathName() ? "" : run->PathName());
 }
 
 void CMainFrame::EditLogDefinition() {

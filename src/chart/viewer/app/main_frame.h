@@ -66,6 +66,10 @@ public:
     // current run; both leave it modified.
     void EditLogDefinition();
     void ShowDatabaseValues();
+    // Default Configuration: the current configuration becomes the one opened at start-up, or,
+    // when it is that one already, there is none ("DefaultConfiguration", written at once).
+    void ToggleDefaultConfiguration();
+    std::string DefaultConfiguration() const;
     // The QuickGraph of that name charted on the current run instead of its charted channels;
     // a missing set changes nothing. PLAY (in no menu) alternately clears and loads "PLAY".
     void LoadQuickGraph(const std::string& name);
