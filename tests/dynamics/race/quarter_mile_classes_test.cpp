@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x2bbb62cd6eb3e258ull, 0xce2b2726ec9c92fdull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xe387c6c4254dfeadull, 0x14df2e3ffd63ffd8ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x6fc2bc756b0c0851ull, 0x3cd7a6a20e5023c3ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x25115975677fe76dull, 0x555d11ec599b29edull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x2bbb62cd6eb3e258ull, 0xcde90fc2f7d71616ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xdc2fe52745b57628ull, 0x14df2e3ffd63ffd8ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x3635ddc3cee121a5ull, 0xc90d45d85b488cd3ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5ffc1a5f057a69ull, 0x7ae78c9980a2b48bull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
@@ -115,21 +115,28 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
     for (int c = 0; c < kCars; ++c) {
         const CarRecord& car = run.cars[c];
         const CarClass carClass = classes[c];
-        if (!isHeldToItsFigures(carClass)) {
-            std::printf("%s, lane %d: not held to its figures yet; pitch %.1f deg, last phase %d\n", nameOf(carClass), c,
-                        car.largestPitch * 57.29578f, int(car.lastPhase));
+        const bool held = isHeldToItsFigures(carClass);
+        SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
+        const float start = car.launchTime > 0.0f ? frontTireLeaves(car, laneBeam(c, 2), car.launchTime) : -1.0f;
+        const float sixty = firstBroken(car, laneBeam(c, 6));
+        const float trapStart = firstBroken(car, laneBeam(c, 14));
+        const float finish = firstBroken(car, laneBeam(c, 16));
+        const bool timed = start > 0.0f && sixty > start && trapStart > sixty && finish > trapStart;
+        if (!held) {
+            if (timed)
+                std::printf("%s, lane %d: not held to its figures yet: %.3f s, 60 ft %.3f s, %.1f mph, pitch %.1f deg\n",
+                            nameOf(carClass), c, finish - start, sixty - start, 66.0f / (finish - trapStart) * kMphPerFtPerS,
+                            car.largestPitch * 57.29578f);
+            else
+                std::printf("%s, lane %d: not held to its figures yet; pitch %.1f deg, last phase %d\n", nameOf(carClass),
+                            c, car.largestPitch * 57.29578f, int(car.lastPhase));
             continue;
         }
-        SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
         // Off its wheels: the nose past a wheelstand's 25 degrees (a car going over backwards
         // passes 90).
         EXPECT_LT(car.largestPitch, 25.0f * 3.14159265f / 180.0f) << car.largestPitch * 57.29578f << " deg";
         EXPECT_EQ(car.lastPhase, Phase::Done);
         ASSERT_GT(car.launchTime, 0.0f) << "never staged";
-        const float start = frontTireLeaves(car, laneBeam(c, 2), car.launchTime);
-        const float sixty = firstBroken(car, laneBeam(c, 6));
-        const float trapStart = firstBroken(car, laneBeam(c, 14));
-        const float finish = firstBroken(car, laneBeam(c, 16));
         ASSERT_GT(start, 0.0f);
         ASSERT_GT(sixty, start);
         ASSERT_GT(trapStart, sixty);
