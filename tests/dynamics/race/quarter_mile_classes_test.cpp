@@ -4,7 +4,7 @@
 // class it races). Each run's state trace is pinned by its hash, so work on the motion's speed
 // is held to the same bits under either compiler. Each car's elapsed time, 60-ft time and trap
 // speed are held to what professional cars of its class ran in the early 2000s, within 10 %, on
-// its wheels (not yet the truck nor the funny car: see isHeldToItsFigures).
+// its wheels (not yet the funny car: see isHeldToItsFigures).
 
 #include "quarter_mile_rig.h"
 #include "telemetry/telemetry_test_local.h"
@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x2bbb62cd6eb3e258ull, 0xcde90fc2f7d71616ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xdc2fe52745b57628ull, 0x14df2e3ffd63ffd8ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x3635ddc3cee121a5ull, 0xc90d45d85b488cd3ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5ffc1a5f057a69ull, 0x7ae78c9980a2b48bull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x36c28716bb33e179ull, 0xcde90fc2f7d71616ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xdc2fe52745b57628ull, 0x44328e649af23bf9ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x3635ddc3cee121a5ull, 0xbe91ef0d4e7b7d6eull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x8c65cf42cf6139eeull, 0x7ae78c9980a2b48bull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
@@ -100,11 +100,10 @@ TEST_P(QuarterMileClasses, EachLanesStateTraceIsPinned) {
             << nameOf(classes[c]) << " in lane " << c;
 }
 
-// The classes held to their figures. Not yet the pro stock truck (it noses up after its burnout
-// and runs away) nor the funny car (its wheelie bar now keeps it on its wheels, but it runs far
-// slower than its class); their figures are printed all the same.
+// The classes held to their figures. Not yet the funny car (its wheelie bar keeps it on its
+// wheels, but it runs far slower than its class); its figures are printed all the same.
 bool isHeldToItsFigures(CarClass carClass) {
-    return carClass == CarClass::ProStockCar || carClass == CarClass::TopFuel;
+    return carClass != CarClass::FunnyCar;
 }
 
 TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
