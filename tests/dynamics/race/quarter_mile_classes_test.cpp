@@ -63,8 +63,8 @@ struct Pairing {
 const Pairing kPairings[] = {
     {CarClass::ProStockCar, CarClass::TopFuel, {0x36c28716bb33e179ull, 0xcde90fc2f7d71616ull}},
     {CarClass::TopFuel, CarClass::ProStockCar, {0xdc2fe52745b57628ull, 0x44328e649af23bf9ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x3635ddc3cee121a5ull, 0xbe91ef0d4e7b7d6eull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x8c65cf42cf6139eeull, 0x7ae78c9980a2b48bull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xf953a3bc16e2cdbcull, 0xacdada0eb138f601ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x56260b426abf906full, 0x5dc4c5789e5cc1bbull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
@@ -100,8 +100,10 @@ TEST_P(QuarterMileClasses, EachLanesStateTraceIsPinned) {
             << nameOf(classes[c]) << " in lane " << c;
 }
 
-// The classes held to their figures. Not yet the funny car (its wheelie bar keeps it on its
-// wheels, but it runs far slower than its class); its figures are printed all the same.
+// The classes held to their figures. Not yet the funny car: with its centre of mass 1.6 ft high
+// and 3.65 ft ahead of the rear axle it lifts its front wheels at about 2.3 g and rides its
+// wheelie bar down the strip, so its 60-ft time and elapsed time stay slow; its figures are
+// printed all the same.
 bool isHeldToItsFigures(CarClass carClass) {
     return carClass != CarClass::FunnyCar;
 }
