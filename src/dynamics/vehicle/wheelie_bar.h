@@ -7,8 +7,11 @@
 // line across the car, so their sideways velocities are one and the same. The rear suspension
 // system owns the bar and calls it in its passes.
 //
-// Per bar wheel: free (0) -> in contact (1) when the penetration is positive at addConstraints;
-// in contact -> free when the solve's normal force is 0 or less at removeConstraints.
+// Per bar wheel: free (0) -> in contact (1) when the penetration is positive and the wheel is not
+// rising out of the ground at addConstraints; in contact -> free when the solve's normal force
+// is 0 or less, or the wheel is above the ground and rising, at removeConstraints. The rows
+// hold a touching wheel's acceleration, so a touch-down ends in an impact (stopTouchdowns) that
+// the car motion's contact resolution runs at the end of the step.
 //
 // Units: ft, s, lb; body axes x right, y forward, z up.
 
