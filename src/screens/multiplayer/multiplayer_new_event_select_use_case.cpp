@@ -8,6 +8,7 @@
 #include "online/lobby_tables.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/event_codes.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/root_window.h"
@@ -322,20 +323,10 @@ void MultiplayerNewEventSelectUseCase::reservationAccepted() {
                                                 kDialogAnswer, 0);
         return;
     }
-    bool found = false;
-    const int skill = row->getInt("SKILL_LEVEL", &found);
-    if (found && skill >= 1 && skill <= 3)
-        settings->skill = skill == 1 ? 2 : skill == 2 ? 0 : 1;
-    const int mode = row->getInt("EVENT_MODE", &found);
-    if (found)
-        settings->lobbyEventMode = mode == 0 || mode == 1;
-    const int vehicleClass = row->getInt("CLASS_ID", &found);
-    if (found)
-        settings->vehicleClass = vehicleClass >= 5 && vehicleClass <= 7 ? vehicleClass - 3 : 1;
-    if (const char* track = row->getString("TRACK_DBID"))
-        settings->track = EventTableView::venueName(track);
+    EventCodes::copyEventSettings(*row, *settings);
     hideAllScreens();
-    UseCase* next = ScreenRegistry::get(settings->skill == 2 ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase");
+    const bool professional = settings->skill == int(EventCodes::Skill::Professional);
+    UseCase* next = ScreenRegistry::get(professional ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase");
     if (next != nullptr)
         next->start();
     else

@@ -5,6 +5,7 @@
 #include "screens/multiplayer/hud_speedcast_use_case.h"
 #include "screens/multiplayer/multiplayer_create_account_use_case.h"
 #include "screens/multiplayer/multiplayer_create_event_use_case.h"
+#include "screens/multiplayer/multiplayer_event_select_use_case.h"
 #include "screens/multiplayer/multiplayer_login_use_case.h"
 #include "screens/multiplayer/multiplayer_new_event_select_use_case.h"
 #include "screens/multiplayer/multiplayer_sync_use_case.h"
@@ -16,6 +17,7 @@ namespace VykVORNX {
 void registerMultiplayerScreens() {
     ScreenRegistry::add("EventLobbyBackgroundUseCase", [] { return EventLobbyBackgroundUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerCreateEventUseCase", [] { return MultiplayerCreateEventUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerEventSelectUseCase", [] { return MultiplayerEventSelectUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerLoginUseCase", [] { return MultiplayerLoginUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerCreateAccountUseCase", [] { return MultiplayerCreateAccountUseCase::getInstance(); });
     ScreenRegistry::add("MultiplayerNewEventSelectUseCase", [] { return MultiplayerNewEventSelectUseCase::getInstance(); });

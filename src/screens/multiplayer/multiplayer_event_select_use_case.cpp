@@ -1,0 +1,410 @@
+#include "screens/multiplayer/multiplayer_event_select_use_case.h"
+
+#include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
+#include "core/developer_mode.h"
+#include "core/events/trigger_event.h"
+#include "online/chat_item.h"
+#include "online/chat_manager.h"
+#include "online/lobby_client.h"
+#include "online/lobby_tables.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/event_codes.h"
+#include "screens/multiplayer/multiplayer_local.h"
+#include "screens/multiplayer/venue_table.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/window.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace VykVORNX {
+
+namespace {
+
+using namespace FrontEndKeys;
+
+constexpr const char* kEnd = "\n\r";
+
+} // namespace
+
+MultiplayerEventSelectUseCase* MultiplayerEventSelectUseCase::getInstance() {
+    if (s_instance == nullptr)
+        s_instance = FrontEnd::registerScreen(new MultiplayerEventSelectUseCase());
+    return s_instance;
+}
+
+MultiplayerEventSelectUseCase::MultiplayerEventSelectUseCase() : UseCase("MultiplayerEventSelectUseCase") {
+    int id = kBack;
+    for (const char* name : {"BACK", "JOIN", "CREATE", "MAIN_CHECK", "EVENT_CHECK", "CHAT_SCROLL", "EVENT_1_SELECT",
+                             "EVENT_2_SELECT", "EVENT_3_SELECT", "EVENT_4_SELECT", "SKILL_NOVICE", "SKILL_ARCADE",
+                             "SKILL_PROFESSIONAL", "MODE_SINGLE", "MODE_MATCH", "CLASS_TFD", "CLASS_TFFC", "CLASS_PSC",
+                             "CLASS_PST", "EVENT_SCROLL", "PLAYER_SCROLL"})
+        registerTriggerEvent(name, id++);
+    id = kSetEventCheck;
+    for (const char* name : {"SET_EVENT_CHECK", "SET_MAIN_CHECK", "MAIN_CHECK_VIS", "EVENT_CHECK_VIS",
+                             "VIS_TRUCK_CHECKBOX", "CHAT_SCROLL_RANGE", "CHAT_SCROLL_VALUE", "SET_SKILL_NOVICE",
+                             "SET_SKILL_ARCADE", "SET_SKILL_PROFESSIONAL", "SET_MODE_SINGLE", "SET_MODE_MATCH",
+                             "SET_CLASS_TFD", "SET_CLASS_TFFC", "SET_CLASS_PSC", "SET_CLASS_PST", "EVENT_SCROLL_RANGE",
+                             "EVENT_SCROLL_VALUE", "EVENT_HL_1_VIS", "EVENT_HL_2_VIS", "EVENT_1_TEXT", "EVENT_2_TEXT",
+                             "EVENT_3_TEXT", "EVENT_4_TEXT", "GREEN1_VIS", "GREEN2_VIS", "GREEN3_VIS", "GREEN4_VIS",
+                             "PLAYER_SCROLL_RANGE", "PLAYER_SCROLL_VALUE", "PLAYER_SCROLL_ADD"})
+        registerDomainEvent(name, id++);
+
+    using M = MultiplayerEventSelectUseCase;
+    _stateMachine.addTransition(kBack, kShown, &M::back, kShown);
+    _stateMachine.addTransition(kJoin, kShown, &M::join, kShown);
+    _stateMachine.addTransition(kCreate, kShown, &M::create, kShown);
+    _stateMachine.addTransition(kMainCheck, kShown, &M::mainChannel, kShown);
+    _stateMachine.addTransition(kEventCheck, kShown, &M::eventChannel, kShown);
+    for (Events quiet : {static_cast<Events>(0), static_cast<Events>(1), kChatScroll, kPlayerScroll})
+        _stateMachine.addTransition(quiet, kShown, &M::nothing, kShown);
+    for (int row = kEvent1Select; row <= kEvent4Select; ++row)
+        _stateMachine.addTransition(static_cast<Events>(row), kShown, &M::selectRow, kShown);
+    for (int choice = kSkillNovice; choice <= kClassPst; ++choice)
+        _stateMachine.addTransition(static_cast<Events>(choice), kShown, &M::preference, kShown);
+    _stateMachine.addTransition(kEventScroll, kShown, &M::scroll, kShown);
+    _stateMachine.addTransition(kSendChat, kShown, &M::sendChat, kShown);
+    _stateMachine.addTransition(kReenable, kShown, &M::reenable, kShown);
+    try {
+        VykUi::Widget* screen = FrontEnd::requireScreen(addScreen(0, kLayout), kLayout, "MultiplayerEventSelectUseCase");
+        screen->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
+        screen->addBinding(kEnterCode, kEnterClass, kSendChat, kKeyDown);
+        if (SinglePlayerSettings::getSingletonPtr()->isTruckClassEnabled())
+            if (VykUi::Window* window = screen->getWindow())
+                window->setBackground(kTruckBackground);
+        _built = true;
+    } catch (const VykError::Error&) {
+        setDone(true);
+    }
+}
+
+MultiplayerEventSelectUseCase::~MultiplayerEventSelectUseCase() {
+    VykOnline::clearLobbyStatusCallback();
+    Multiplayer::deleteChatPane(_chatItem);
+    FrontEnd::unregisterScreen(this);
+    s_instance = nullptr;
+}
+
+void MultiplayerEventSelectUseCase::registerStatus() {
+    VykOnline::setLobbyStatusCallback(&MultiplayerEventSelectUseCase::onLobbyStatus, this);
+}
+
+void MultiplayerEventSelectUseCase::onStart() {
+    if (!_built) {
+        setDone(true);
+        return;
+    }
+    showScreen(0);
+    VykOnline::cancelReservation();
+    Multiplayer::deleteChatPane(_chatItem);
+    _chatItem = Multiplayer::createChatPane(this, getScreen(0), "ChatEntry_Frame", "ChatDisplay_Frame");
+    if (_chatItem != nullptr) {
+        mainChannel();
+        _chatItem->show();
+    }
+    _selectedIndex = 0;
+    _topIndex = 0;
+    rebuildList();
+    showMarker(-1);
+    rebuildPlayers();
+    if (!SinglePlayerSettings::getSingletonPtr()->isTruckClassEnabled())
+        Multiplayer::sendVisible(this, 0, kVisTruckCheckbox, false);
+    sendPreferenceChecks();
+    registerStatus();
+    rebuildList();
+}
+
+void MultiplayerEventSelectUseCase::onStop() {
+    Multiplayer::deleteChatPane(_chatItem);
+    hideAllScreens();
+    VykComm::ChatManager::deleteSingleton();
+    VykOnline::clearLobbyStatusCallback();
+}
+
+void MultiplayerEventSelectUseCase::tick() {
+    registerStatus();
+}
+
+void MultiplayerEventSelectUseCase::onResume(UseCase*) {
+    reenable();
+}
+
+void MultiplayerEventSelectUseCase::reenable() {
+    showScreen(0);
+    VykOnline::cancelReservation();
+    Multiplayer::setScreenSensitive(this, 0, true);
+    if (_chatItem != nullptr)
+        VykComm::ChatManager::getSingletonPtr()->setChatItem(_chatItem);
+    showMarker(-1);
+    registerStatus();
+}
+
+void MultiplayerEventSelectUseCase::handleEvent(int id) {
+    _stateMachine.event(static_cast<Events>(id), this);
+}
+
+int MultiplayerEventSelectUseCase::currentEventId() {
+    VykUi::TriggerEvent* event = getCurrentTriggerEvent();
+    return event != nullptr ? event->_id : 0;
+}
+
+VykUi::ScrollBar* MultiplayerEventSelectUseCase::scrollBar() {
+    VykUi::Widget* root = getScreen(0);
+    return root != nullptr ? dynamic_cast<VykUi::ScrollBar*>(root->findWidget("EventsList_Scrollbar", false)) : nullptr;
+}
+
+int MultiplayerEventSelectUseCase::sliderValue() {
+    VykUi::ScrollBar* bar = scrollBar();
+    return bar != nullptr && bar->getSlider() != nullptr ? std::max(0, int(bar->getSlider()->getValue())) : 0;
+}
+
+VykOnline::LobbyRow* MultiplayerEventSelectUseCase::rowAt(int index) const {
+    if (index < 0 || index >= int(_eventSessions.size()))
+        return nullptr;
+    return VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", _eventSessions[std::size_t(index)]);
+}
+
+std::string MultiplayerEventSelectUseCase::lookupTrackName(const std::string& trackId) const {
+    return VenueTable::get().lookup(trackId);
+}
+
+void MultiplayerEventSelectUseCase::showMarker(int row) {
+    for (int k = 0; k < kVisibleRows; ++k)
+        Multiplayer::sendVisible(this, 0, kGreen1Vis + k, k == row);
+}
+
+void MultiplayerEventSelectUseCase::selectRow() {
+    const int k = currentEventId() - kEvent1Select;
+    if (k < 0 || k >= kVisibleRows)
+        return;
+    const int index = _topIndex + k;
+    if (index >= int(_eventSessions.size()))
+        return;  // an empty row: the selection stays where it was
+    _selectedIndex = index;
+    showMarker(k);
+    MultiplayerSettings::getSingletonPtr()->selectedSessionId = _eventSessions[std::size_t(index)];
+    mainChannel();
+    rebuildPlayers();
+}
+
+void MultiplayerEventSelectUseCase::scroll() {
+    _topIndex = sliderValue();
+    showRows();
+    showMarker(_selectedIndex - _topIndex);
+}
+
+void MultiplayerEventSelectUseCase::sendPreferenceChecks() {
+    const std::pair<int, int> checks[] = {
+        {kSetSkillProfessional, _skillPreference == 1}, {kSetSkillNovice, _skillPreference == 2},
+        {kSetSkillArcade, _skillPreference == 3},       {kSetModeMatch, _modePreference == 1},
+        {kSetModeSingle, _modePreference == 2},         {kSetClassTfd, _classPreference == 4},
+        {kSetClassTffc, _classPreference == 5},         {kSetClassPsc, _classPreference == 6},
+        {kSetClassPst, _classPreference == 7}};
+    for (const auto& [domain, checked] : checks)
+        FrontEnd::sendValue(this, 0, domain, checked ? 1.0f : 0.0f);
+}
+
+void MultiplayerEventSelectUseCase::preference() {
+    using EventCodes::LobbySkill;
+    using EventCodes::VehicleClass;
+    int* group = nullptr;
+    int value = 0;
+    switch (currentEventId()) {
+    case kSkillNovice: group = &_skillPreference; value = int(LobbySkill::Novice); break;
+    case kSkillArcade: group = &_skillPreference; value = int(LobbySkill::Arcade); break;
+    case kSkillProfessional: group = &_skillPreference; value = int(LobbySkill::Professional); break;
+    case kModeSingle: group = &_modePreference; value = int(EventCodes::LobbyMode::SingleEvent); break;
+    case kModeMatch: group = &_modePreference; value = int(EventCodes::LobbyMode::MatchRace); break;
+    case kClassTfd: group = &_classPreference; value = EventCodes::classId(VehicleClass::TopFuelDragster); break;
+    case kClassTffc: group = &_classPreference; value = EventCodes::classId(VehicleClass::TopFuelFunnyCar); break;
+    case kClassPsc: group = &_classPreference; value = EventCodes::classId(VehicleClass::ProStockCar); break;
+    case kClassPst: group = &_classPreference; value = EventCodes::classId(VehicleClass::ProStockTruck); break;
+    default: return;
+    }
+    *group = *group == value ? 0 : value;
+    sendPreferenceChecks();
+    _topIndex = sliderValue();
+    showRows();
+    showMarker(_selectedIndex - _topIndex);
+    _selectedIndex = 0;
+    showMarker(-1);
+    rebuildList();
+}
+
+void MultiplayerEventSelectUseCase::mainChannel() {
+    FrontEnd::sendValue(this, 0, kSetEventCheck, 0.0f);
+    FrontEnd::sendValue(this, 0, kSetMainCheck, 1.0f);
+    Multiplayer::sendVisible(this, 0, kEventCheckVis, false);
+    Multiplayer::sendVisible(this, 0, kMainCheckVis, true);
+    VykComm::ChatManager::getSingletonPtr()->joinChannel("Main:0");
+}
+
+void MultiplayerEventSelectUseCase::eventChannel() {
+    VykOnline::LobbyRow* row = rowAt(_selectedIndex);
+    const char* arena = row != nullptr ? row->getString("ARENA_NAME") : nullptr;
+    const char* session = row != nullptr ? row->getString("SESSION_ID") : nullptr;
+    if (arena == nullptr || session == nullptr)
+        return;
+    VykComm::ChatManager::getSingletonPtr()->joinChannel(std::string(arena) + ":" + session);
+    FrontEnd::sendValue(this, 0, kSetEventCheck, 1.0f);
+    FrontEnd::sendValue(this, 0, kSetMainCheck, 0.0f);
+    Multiplayer::sendVisible(this, 0, kEventCheckVis, true);
+    Multiplayer::sendVisible(this, 0, kMainCheckVis, false);
+}
+
+void MultiplayerEventSelectUseCase::join() {
+    const std::string session = MultiplayerSettings::getSingletonPtr()->selectedSessionId;
+    if (session.empty() || session == "0") {
+        Multiplayer::setScreenSensitive(this, 0, false);
+        ConfirmDialogUseCase::showConfirmDialog("Error", "You must select an event to join", "", "OK", this, kReenable, 0);
+        return;
+    }
+    _joinedSession = session;
+    VykOnline::sendReserveArena(session.c_str(), nullptr, nullptr);
+}
+
+void MultiplayerEventSelectUseCase::create() {
+    hideAllScreens();
+    VykOnline::clearLobbyStatusCallback();
+    if (UseCase* next = ScreenRegistry::get("MultiplayerCreateEventUseCase"))
+        next->start();
+    else
+        reenable();
+}
+
+void MultiplayerEventSelectUseCase::sendChat() {
+    if (_chatItem != nullptr)
+        _chatItem->sendInputLine(true);
+}
+
+std::string MultiplayerEventSelectUseCase::eventText(VykOnline::LobbyRow* row) const {
+    std::string text;
+    auto line = [&](const char* column, const std::string& prefix, std::string (*shown)(const std::string&)) {
+        if (const char* value = row->getString(column))
+            text += prefix + (shown != nullptr ? shown(value) : std::string(value)) + kEnd;
+    };
+    if (VykApplication::isDeveloperModeEnabled())
+        line("SESSION_ID", "Session: ", nullptr);
+    line("ARENA_NAME", "Arena: ", nullptr);
+    line("CLASS_ID", "Class: ", &EventCodes::classIdText);
+    if (const char* track = row->getString("TRACK_DBID"))
+        text += "Track: " + lookupTrackName(track) + kEnd;
+    line("EVENT_MODE", "Mode: ", &EventCodes::lobbyModeText);
+    line("SKILL_LEVEL", "Skill: ", &EventCodes::lobbySkillText);
+    const char* occupancy = row->getString("OCCUPANCY");
+    const char* maximum = row->getString("MAX_COMPETITORS");
+    if (occupancy != nullptr && maximum != nullptr)
+        text += std::string(occupancy) + "/" + maximum + " Players" + kEnd;
+    if (const char* rounds = row->getString("QUAL_ATTEMPTS"))
+        text += std::string(rounds) + " Qualification rounds" + kEnd;
+    line("EVENT_DESC", "", nullptr);
+    // The event's password itself is the hub's to check: only whether there is one is shown.
+    const char* password = row->getString("PASSWORD");
+    if (password != nullptr && *password != '\0')
+        text += "Password required";
+    return text;
+}
+
+void MultiplayerEventSelectUseCase::rebuildList() {
+    VykOnline::ArenaListTable* arenas = VykOnline::ArenaListTable::getSingletonPtr();
+    _arenaRowCount = arenas->count();
+    _eventTexts.clear();
+    std::deque<VykOnline::LobbyRow*> rows;
+    for (VykOnline::LobbyRow* row = arenas->first(); row != nullptr; row = arenas->next())
+        rows.push_back(row);
+    // Three passes, skill, mode and class: the rows matching the preference go to the front (in
+    // the reverse of their previous order), the others follow in theirs.
+    const std::pair<const char*, int> passes[] = {
+        {"SKILL_LEVEL", _skillPreference}, {"EVENT_MODE", _modePreference}, {"CLASS_ID", _classPreference}};
+    for (const auto& [column, wanted] : passes) {
+        std::deque<VykOnline::LobbyRow*> ordered;
+        for (VykOnline::LobbyRow* row : rows) {
+            if (row->getInt(column) == wanted)
+                ordered.push_front(row);
+            else
+                ordered.push_back(row);
+        }
+        rows = std::move(ordered);
+    }
+    _eventSessions.clear();
+    for (VykOnline::LobbyRow* row : rows) {
+        const char* session = row->getString("SESSION_ID");
+        if (session == nullptr || row->getString("ARENA_NAME") == nullptr)
+            continue;
+        _eventSessions.push_back(session);
+        _eventTexts.push_back(eventText(row));
+    }
+    showRows();
+}
+
+void MultiplayerEventSelectUseCase::showRows() {
+    const int listed = int(_eventTexts.size());
+    _topIndex = std::clamp(_topIndex, 0, std::max(0, listed - kVisibleRows));
+    for (int k = 0; k < kVisibleRows; ++k) {
+        const int index = _topIndex + k;
+        FrontEnd::sendText(this, 0, kEvent1Text + k, index < listed ? _eventTexts[std::size_t(index)] : std::string());
+    }
+    if (listed == 0)
+        return;
+    const bool odd = _topIndex % 2 != 0;
+    Multiplayer::sendVisible(this, 0, kEventHl1Vis, odd);
+    Multiplayer::sendVisible(this, 0, kEventHl2Vis, !odd);
+    if (VykUi::ScrollBar* bar = scrollBar()) {
+        const float value = bar->getValue();
+        bar->setVisibleItemCount(kVisibleRows);
+        bar->setItemCount(listed);
+        bar->setValue(value);
+    }
+}
+
+void MultiplayerEventSelectUseCase::rebuildPlayers() {
+    _playerNames.clear();
+    const std::string reserved = MultiplayerSettings::getSingletonPtr()->sessionId;
+    VykOnline::PlayerListTable* players = VykOnline::PlayerListTable::getSingletonPtr();
+    for (VykOnline::LobbyRow* row = players->first(); row != nullptr; row = players->next()) {
+        const char* session = row->getString("SESSION_ID");
+        const char* customer = row->getString("CUSTID");
+        if (session != nullptr && customer != nullptr && reserved == session)
+            _playerNames.push_back(customer);
+    }
+    Multiplayer::sendList(this, 0, kPlayerScrollAdd, _playerNames);
+}
+
+void MultiplayerEventSelectUseCase::onLobbyStatus(const char* kind, const char* message, const char*, void* context) {
+    if (context != nullptr && kind != nullptr && message != nullptr)
+        static_cast<MultiplayerEventSelectUseCase*>(context)->lobbyStatus(kind, message);
+}
+
+void MultiplayerEventSelectUseCase::lobbyStatus(const std::string& kind, const std::string& message) {
+    if (kind != "Status Reason")
+        return;
+    if (message == "Reservation Accepted")
+        reservationAccepted();
+    else if (message == "Event List Update")
+        rebuildList();
+    else if (message == "Player List Update")
+        rebuildPlayers();
+}
+
+void MultiplayerEventSelectUseCase::reservationAccepted() {
+    MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
+    settings->sessionId = _joinedSession.empty() ? settings->selectedSessionId : _joinedSession;
+    VykOnline::LobbyRow* row = VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", settings->sessionId);
+    if (row == nullptr) {
+        Multiplayer::setScreenSensitive(this, 0, false);
+        ConfirmDialogUseCase::showConfirmDialog("record error", "unable to retrieve the record", "", "OK", this, kReenable, 0);
+        return;
+    }
+    EventCodes::copyEventSettings(*row, *settings);
+    hideAllScreens();
+    const bool professional = settings->skill == int(EventCodes::Skill::Professional);
+    if (UseCase* next = ScreenRegistry::get(professional ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase"))
+        next->start();
+    else
+        reenable();
+}
+
+} // namespace VykVORNX
