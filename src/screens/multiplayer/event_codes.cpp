@@ -4,6 +4,8 @@
 #include "online/lobby_table.h"
 #include "screens/multiplayer/venue_table.h"
 
+#include <utility>
+
 namespace VykVORNX::EventCodes {
 
 std::optional<Skill> skillFromLobby(int skillLevel) {
@@ -103,6 +105,35 @@ std::string classFormText(VehicleClass vehicleClass) {
     case VehicleClass::ProStockTruck: return "Pro Stock Truck";
     default: return "Top Fuel";
     }
+}
+
+namespace {
+
+// The group a box belongs to and the lobby code it stands for.
+std::pair<int EventPreferences::*, int> preferenceCode(Preference box) {
+    switch (box) {
+    case Preference::SkillNovice: return {&EventPreferences::skill, int(LobbySkill::Novice)};
+    case Preference::SkillArcade: return {&EventPreferences::skill, int(LobbySkill::Arcade)};
+    case Preference::SkillProfessional: return {&EventPreferences::skill, int(LobbySkill::Professional)};
+    case Preference::ModeSingle: return {&EventPreferences::mode, int(LobbyMode::SingleEvent)};
+    case Preference::ModeMatch: return {&EventPreferences::mode, int(LobbyMode::MatchRace)};
+    case Preference::ClassTfd: return {&EventPreferences::vehicleClass, classId(VehicleClass::TopFuelDragster)};
+    case Preference::ClassTffc: return {&EventPreferences::vehicleClass, classId(VehicleClass::TopFuelFunnyCar)};
+    case Preference::ClassPsc: return {&EventPreferences::vehicleClass, classId(VehicleClass::ProStockCar)};
+    default: return {&EventPreferences::vehicleClass, classId(VehicleClass::ProStockTruck)};
+    }
+}
+
+} // namespace
+
+void EventPreferences::toggle(Preference box) {
+    const auto [group, code] = preferenceCode(box);
+    this->*group = this->*group == code ? 0 : code;
+}
+
+bool EventPreferences::isChecked(Preference box) const {
+    const auto [group, code] = preferenceCode(box);
+    return this->*group == code;
 }
 
 void copyEventSettings(const VykOnline::LobbyRow& row, MultiplayerSettings& settings) {

@@ -60,6 +60,23 @@ std::string classIdShortText(const std::string& classId);
 // The event creation form's CLASS_ID field: "Top Fuel", "Funny Car", "Pro Stock", "Pro Stock Truck".
 std::string classFormText(VehicleClass vehicleClass);
 
+// The nine preference check boxes of the event lists, in the order of their triggers and of
+// their check marks' domain events on both screens.
+enum class Preference { SkillNovice, SkillArcade, SkillProfessional, ModeSingle, ModeMatch, ClassTfd, ClassTffc,
+                        ClassPsc, ClassPst };
+constexpr int kPreferenceCount = 9;
+
+// The player's chosen skill, mode and class as lobby codes (0: none).
+struct EventPreferences {
+    int skill = 0;
+    int mode = 0;
+    int vehicleClass = 0;
+
+    // Chooses the box's code in its group, or none when it was already chosen.
+    void toggle(Preference box);
+    bool isChecked(Preference box) const;
+};
+
 // Copies an accepted event's settings from its arena row into the multiplayer settings, each only
 // when the row has the column: skill (a SKILL_LEVEL outside 1 to 3 leaves it), the match-race
 // flag, the vehicle class and the track's name.

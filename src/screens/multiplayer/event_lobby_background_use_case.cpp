@@ -8,6 +8,7 @@
 #include "online/lobby_tables.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/event_codes.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
 #include "ui/widgets/root_window.h"
@@ -261,9 +262,9 @@ void EventLobbyBackgroundUseCase::startRace() {
         const char* guid = row->getString("GUID");
         single->setOpponentName(name);
         single->setOpponentVehicleGuid(guid != nullptr ? guid : kDefaultOpponentGuid);
-        single->setMode(3);
+        single->setMode(int(EventCodes::gameMode(true)));
     } else {
-        single->setMode(1);
+        single->setMode(int(EventCodes::gameMode(false)));
     }
     MultiplayerSettings::getSingletonPtr()->lobbyEventMode = true;
     VykOnline::clearLobbyStatusCallback();

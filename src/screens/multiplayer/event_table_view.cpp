@@ -2,6 +2,7 @@
 
 #include "content/multiplayer_settings.h"
 #include "online/lobby_tables.h"
+#include "screens/multiplayer/event_codes.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
 #include "ui/widgets/scroll_bar.h"
@@ -43,27 +44,6 @@ std::vector<std::string> EventTableView::domainNames() {
     for (int marker = 1; marker <= 4; ++marker)
         names.push_back("GREEN" + std::to_string(marker) + "_VIS");
     return names;
-}
-
-std::string EventTableView::className(const std::string& code) {
-    if (code == "4") return "TF Dragster";
-    if (code == "5") return "TF Funny Car";
-    if (code == "6") return "PS Car";
-    if (code == "7") return "PS Truck";
-    return "unknown class";
-}
-
-std::string EventTableView::modeName(const std::string& code) {
-    if (code == "0" || code == "1") return "Match Race";
-    if (code == "2") return "Single Event";
-    return "unknown mode";
-}
-
-std::string EventTableView::skillName(const std::string& code) {
-    if (code == "1") return "Professional";
-    if (code == "2") return "Novice";
-    if (code == "3") return "Arcade";
-    return "unknown skill level";
 }
 
 std::string EventTableView::venueName(const std::string& trackId) {
@@ -118,7 +98,7 @@ void EventTableView::rebuild() {
             continue;
         if (_modeFilter != 0) {
             const int mode = lobby->getInt("EVENT_MODE", &found);
-            if (!found || (_modeFilter == 1 ? mode > 1 || mode < 0 : mode != _modeFilter))
+            if (!found || (_modeFilter == int(EventCodes::LobbyMode::MatchRace) ? !EventCodes::isMatchRace(mode) : mode != _modeFilter))
                 continue;
         }
         if (_classFilter != 0 && (lobby->getInt("CLASS_ID", &found) != _classFilter || !found))
@@ -127,10 +107,10 @@ void EventTableView::rebuild() {
         row.sessionId = session;
         row.eventName = name;
         row.chatChannel = std::string(name) + ":" + session;
-        if (const char* v = lobby->getString("CLASS_ID")) row.className = className(v);
+        if (const char* v = lobby->getString("CLASS_ID")) row.className = EventCodes::classIdShortText(v);
         if (const char* v = lobby->getString("TRACK_DBID")) row.trackName = venueName(v);
-        if (const char* v = lobby->getString("EVENT_MODE")) row.modeName = modeName(v);
-        if (const char* v = lobby->getString("SKILL_LEVEL")) row.skillName = skillName(v);
+        if (const char* v = lobby->getString("EVENT_MODE")) row.modeName = EventCodes::lobbyModeText(v);
+        if (const char* v = lobby->getString("SKILL_LEVEL")) row.skillName = EventCodes::lobbySkillText(v);
         if (const char* v = lobby->getString("OCCUPANCY")) row.occupancy = v;
         if (const char* v = lobby->getString("MAX_COMPETITORS")) row.maxCompetitors = v;
         if (const char* v = lobby->getString("EVENT_DESC")) row.description = v;

@@ -44,9 +44,6 @@ public:
 
     // The domain names the view sends, for the owner to register.
     static std::vector<std::string> domainNames();
-    static std::string className(const std::string& code);
-    static std::string modeName(const std::string& code);
-    static std::string skillName(const std::string& code);
     static std::string venueName(const std::string& trackId);
     // The leading integer of a text, 0 when there is none.
     static int leadingNumber(const std::string& text);

@@ -139,10 +139,10 @@ void MultiplayerCreateEventUseCase::resetSettings() {
     FrontEnd::sendText(this, 0, kSetClassString, vehicleClassToText(_vehicleClass));
     _trackName = kDefaultTrack;
     FrontEnd::sendText(this, 0, kSetTrackString, _trackName);
-    _skill = "Pro";
-    FrontEnd::sendText(this, 0, kSetSkillString, _skill);
-    _mode = 0;
-    FrontEnd::sendText(this, 0, kSetModeString, "Single Event");
+    _skill = EventCodes::Skill::Professional;
+    FrontEnd::sendText(this, 0, kSetSkillString, EventCodes::skillRingText(_skill));
+    _mode = EventCodes::CreationMode::SingleEvent;
+    FrontEnd::sendText(this, 0, kSetModeString, EventCodes::creationModeText(_mode));
     FrontEnd::sendText(this, 0, kSetCompetitorsString, "16");
     _qualifyingRounds = 4;
     FrontEnd::sendText(this, 0, kSetQualifyString, "4");
@@ -175,8 +175,9 @@ void MultiplayerCreateEventUseCase::stepTrack(bool next) {
 }
 
 void MultiplayerCreateEventUseCase::toggleMode() {
-    _mode = _mode == 0 ? 1 : 0;
-    FrontEnd::sendText(this, 0, kSetModeString, _mode == 0 ? "Single Event" : "Match Race");
+    using EventCodes::CreationMode;
+    _mode = _mode == CreationMode::SingleEvent ? CreationMode::MatchRace : CreationMode::SingleEvent;
+    FrontEnd::sendText(this, 0, kSetModeString, EventCodes::creationModeText(_mode));
 }
 
 void MultiplayerCreateEventUseCase::qualifyBack() {
@@ -190,27 +191,14 @@ void MultiplayerCreateEventUseCase::qualifyNext() {
 }
 
 void MultiplayerCreateEventUseCase::stepSkill(bool next) {
-    static const char* const kRing[] = {"Novice", "Arcade", "Pro"};
-    for (int i = 0; i < 3; ++i)
-        if (_skill == kRing[i]) {
-            _skill = kRing[(i + (next ? 1 : 2)) % 3];
-            break;
-        }
-    FrontEnd::sendText(this, 0, kSetSkillString, _skill);
+    // The ring runs novice, arcade, pro: the settings' codes 0 to 2.
+    _skill = static_cast<EventCodes::Skill>((int(_skill) + (next ? 1 : 2)) % 3);
+    FrontEnd::sendText(this, 0, kSetSkillString, EventCodes::skillRingText(_skill));
 }
 
 void MultiplayerCreateEventUseCase::sendChat() {
     if (_chatItem != nullptr)
         _chatItem->sendInputLine(true);
-}
-
-std::string MultiplayerCreateEventUseCase::classText(int vehicleClass) {
-    switch (vehicleClass) {
-    case 2: return "Funny Car";
-    case 3: return "Pro Stock";
-    case 4: return "Pro Stock Truck";
-    default: return "Top Fuel";
-    }
 }
 
 std::string MultiplayerCreateEventUseCase::facilityText(const std::string& trackName) {
@@ -244,16 +232,16 @@ std::vector<std::pair<std::string, std::string>> MultiplayerCreateEventUseCase::
         {"EVENT_OWNER", customer},
         {"EVENT_PASSWORD", _eventPassword},
         {"CHAT_ROOM_NAME", _eventName + " " + customer},
-        {"CLASS_ID", classText(_vehicleClass)},
+        {"CLASS_ID", EventCodes::classFormText(static_cast<EventCodes::VehicleClass>(_vehicleClass))},
         {"FACILITY_ID", facilityText(_trackName)},
         {"CATEGORY_ID", "Production Event"},
-        {"SKILL_LEVEL_ID", "VORN " + _skill},
+        {"SKILL_LEVEL_ID", "VORN " + EventCodes::skillRingText(_skill)},
         {"BILLING_METHOD_ID", "Free Event"},
         {"SCORING_METHOD_ID", "General Scoring"},
         {"FEATURE_ENABLE", "No Features Enabled"},
         {"MAX_OCCUPANCY", std::to_string(_players)},
         {"QUAL_ATTEMPTS", std::to_string(_qualifyingRounds)},
-        {"EVENT_MODE", _mode == 1 ? "1" : _mode == 0 ? "2" : ""},
+        {"EVENT_MODE", EventCodes::eventModeField(_mode)},
         {"EVENT_TYPE", "1"},
         {"EVENT_DESC", _description}};
     // The owner's password is the account's: it goes only to the service's own HTTPS address.
@@ -321,10 +309,8 @@ void MultiplayerCreateEventUseCase::status(const std::string& kind, const std::s
 void MultiplayerCreateEventUseCase::eventIdReceived(const std::string& id) {
     MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
     settings->createdEventId = id;
-    if (_skill == "Pro") settings->skill = 2;
-    else if (_skill == "Novice") settings->skill = 0;
-    else if (_skill == "Arcade") settings->skill = 1;
-    settings->lobbyEventMode = _mode != 0;
+    settings->skill = int(_skill);
+    settings->lobbyEventMode = _mode == EventCodes::CreationMode::MatchRace;
     settings->vehicleClass = _vehicleClass;
     settings->track = _trackName;
     _eventIdReceived = true;
@@ -336,7 +322,7 @@ void MultiplayerCreateEventUseCase::proceedWhenComplete() {
         return;
     VykOnline::clearLobbyStatusCallback();
     hideAllScreens();
-    if (UseCase* next = ScreenRegistry::get(_skill == "Pro" ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase"))
+    if (UseCase* next = ScreenRegistry::get(_skill == EventCodes::Skill::Professional ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase"))
         next->start();
 }
 

@@ -20,6 +20,7 @@
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
+#include "screens/multiplayer/event_codes.h"
 
 #include <string>
 #include <utility>
@@ -60,14 +61,14 @@ public:
 
     // The form's fields for the values now chosen.
     std::vector<std::pair<std::string, std::string>> formFields() const;
-    static std::string classText(int vehicleClass);
     static std::string facilityText(const std::string& trackName);
 
     int vehicleClass() const { return _vehicleClass; }
     const std::string& trackName() const { return _trackName; }
-    int mode() const { return _mode; }
+    int mode() const { return int(_mode); }
     int qualifyingRounds() const { return _qualifyingRounds; }
-    const std::string& skill() const { return _skill; }
+    // The skill ring's text.
+    std::string skill() const { return EventCodes::skillRingText(_skill); }
     bool requestInProgress() const { return _requestInProgress; }
 
 private:
@@ -106,12 +107,12 @@ private:
     std::string _eventName;
     int _vehicleClass = 1;
     std::string _trackName;
-    int _mode = 0;
+    EventCodes::CreationMode _mode = EventCodes::CreationMode::SingleEvent;
     int _qualifyingRounds = 4;
     int _players = 0;
     std::string _description;
     std::string _eventPassword;
-    std::string _skill = "Novice";
+    EventCodes::Skill _skill = EventCodes::Skill::Novice;
     bool _eventIdReceived = false;
     bool _sessionFound = false;
     bool _reservationAccepted = false;

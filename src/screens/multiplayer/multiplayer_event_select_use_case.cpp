@@ -197,34 +197,16 @@ void MultiplayerEventSelectUseCase::scroll() {
 }
 
 void MultiplayerEventSelectUseCase::sendPreferenceChecks() {
-    const std::pair<int, int> checks[] = {
-        {kSetSkillProfessional, _skillPreference == 1}, {kSetSkillNovice, _skillPreference == 2},
-        {kSetSkillArcade, _skillPreference == 3},       {kSetModeMatch, _modePreference == 1},
-        {kSetModeSingle, _modePreference == 2},         {kSetClassTfd, _classPreference == 4},
-        {kSetClassTffc, _classPreference == 5},         {kSetClassPsc, _classPreference == 6},
-        {kSetClassPst, _classPreference == 7}};
-    for (const auto& [domain, checked] : checks)
-        FrontEnd::sendValue(this, 0, domain, checked ? 1.0f : 0.0f);
+    for (int k = 0; k < EventCodes::kPreferenceCount; ++k)
+        FrontEnd::sendValue(this, 0, kSetSkillNovice + k,
+                            _preferences.isChecked(static_cast<EventCodes::Preference>(k)) ? 1.0f : 0.0f);
 }
 
 void MultiplayerEventSelectUseCase::preference() {
-    using EventCodes::LobbySkill;
-    using EventCodes::VehicleClass;
-    int* group = nullptr;
-    int value = 0;
-    switch (currentEventId()) {
-    case kSkillNovice: group = &_skillPreference; value = int(LobbySkill::Novice); break;
-    case kSkillArcade: group = &_skillPreference; value = int(LobbySkill::Arcade); break;
-    case kSkillProfessional: group = &_skillPreference; value = int(LobbySkill::Professional); break;
-    case kModeSingle: group = &_modePreference; value = int(EventCodes::LobbyMode::SingleEvent); break;
-    case kModeMatch: group = &_modePreference; value = int(EventCodes::LobbyMode::MatchRace); break;
-    case kClassTfd: group = &_classPreference; value = EventCodes::classId(VehicleClass::TopFuelDragster); break;
-    case kClassTffc: group = &_classPreference; value = EventCodes::classId(VehicleClass::TopFuelFunnyCar); break;
-    case kClassPsc: group = &_classPreference; value = EventCodes::classId(VehicleClass::ProStockCar); break;
-    case kClassPst: group = &_classPreference; value = EventCodes::classId(VehicleClass::ProStockTruck); break;
-    default: return;
-    }
-    *group = *group == value ? 0 : value;
+    const int k = currentEventId() - kSkillNovice;
+    if (k < 0 || k >= EventCodes::kPreferenceCount)
+        return;
+    _preferences.toggle(static_cast<EventCodes::Preference>(k));
     sendPreferenceChecks();
     _topIndex = sliderValue();
     showRows();
@@ -318,7 +300,7 @@ void MultiplayerEventSelectUseCase::rebuildList() {
     // Three passes, skill, mode and class: the rows matching the preference go to the front (in
     // the reverse of their previous order), the others follow in theirs.
     const std::pair<const char*, int> passes[] = {
-        {"SKILL_LEVEL", _skillPreference}, {"EVENT_MODE", _modePreference}, {"CLASS_ID", _classPreference}};
+        {"SKILL_LEVEL", _preferences.skill}, {"EVENT_MODE", _preferences.mode}, {"CLASS_ID", _preferences.vehicleClass}};
     for (const auto& [column, wanted] : passes) {
         std::deque<VykOnline::LobbyRow*> ordered;
         for (VykOnline::LobbyRow* row : rows) {

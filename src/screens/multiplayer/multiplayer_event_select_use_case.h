@@ -25,6 +25,7 @@
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
+#include "screens/multiplayer/event_codes.h"
 
 #include <list>
 #include <string>
@@ -78,9 +79,9 @@ public:
 
     int selectedIndex() const { return _selectedIndex; }
     int topIndex() const { return _topIndex; }
-    int skillPreference() const { return _skillPreference; }
-    int modePreference() const { return _modePreference; }
-    int classPreference() const { return _classPreference; }
+    int skillPreference() const { return _preferences.skill; }
+    int modePreference() const { return _preferences.mode; }
+    int classPreference() const { return _preferences.vehicleClass; }
     // The listed events' sessions in display order.
     const std::vector<std::string>& eventSessions() const { return _eventSessions; }
     const std::vector<std::string>& eventTexts() const { return _eventTexts; }
@@ -126,9 +127,7 @@ private:
     // kept here would dangle once the hub deletes the event.
     std::vector<std::string> _eventSessions;
     std::vector<std::string> _eventTexts;
-    int _skillPreference = 0;
-    int _modePreference = 0;
-    int _classPreference = 0;
+    EventCodes::EventPreferences _preferences;
     std::string _joinedSession;  // the session JOIN last asked the hub to reserve
     bool _built = false;
     VykApplication::StateMachine<Events, 25, States, 1, MultiplayerEventSelectUseCase> _stateMachine;

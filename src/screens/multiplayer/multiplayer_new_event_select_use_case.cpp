@@ -238,39 +238,21 @@ void MultiplayerNewEventSelectUseCase::eventChannel() {
 }
 
 void MultiplayerNewEventSelectUseCase::sendFilterMarks() {
-    const std::pair<int, int> skill[] = {{kSetSkillNovice, 2}, {kSetSkillArcade, 3}, {kSetSkillProfessional, 1}};
-    for (const auto& [domain, code] : skill)
-        FrontEnd::sendValue(this, 0, domain, _skillFilter == code ? 1.0f : 0.0f);
-    const std::pair<int, int> mode[] = {{kSetModeSingle, 2}, {kSetModeMatch, 1}};
-    for (const auto& [domain, code] : mode)
-        FrontEnd::sendValue(this, 0, domain, _modeFilter == code ? 1.0f : 0.0f);
-    const std::pair<int, int> vehicleClass[] = {{kSetClassTfd, 4}, {kSetClassTffc, 5}, {kSetClassPsc, 6}, {kSetClassPst, 7}};
-    for (const auto& [domain, code] : vehicleClass)
-        FrontEnd::sendValue(this, 0, domain, _classFilter == code ? 1.0f : 0.0f);
+    for (int k = 0; k < EventCodes::kPreferenceCount; ++k)
+        FrontEnd::sendValue(this, 0, kSetSkillNovice + k,
+                            _filters.isChecked(static_cast<EventCodes::Preference>(k)) ? 1.0f : 0.0f);
 }
 
 void MultiplayerNewEventSelectUseCase::toggleFilter() {
-    const int id = currentEventId();
-    int* filter = nullptr;
-    int code = 0;
-    switch (id) {
-    case kSkillNovice: filter = &_skillFilter; code = 2; break;
-    case kSkillArcade: filter = &_skillFilter; code = 3; break;
-    case kSkillProfessional: filter = &_skillFilter; code = 1; break;
-    case kModeSingle: filter = &_modeFilter; code = 2; break;
-    case kModeMatch: filter = &_modeFilter; code = 1; break;
-    case kClassTfd: filter = &_classFilter; code = 4; break;
-    case kClassTffc: filter = &_classFilter; code = 5; break;
-    case kClassPsc: filter = &_classFilter; code = 6; break;
-    case kClassPst: filter = &_classFilter; code = 7; break;
-    default: return;
-    }
-    *filter = *filter == code ? 0 : code;
+    const int k = currentEventId() - kSkillNovice;
+    if (k < 0 || k >= EventCodes::kPreferenceCount)
+        return;
+    _filters.toggle(static_cast<EventCodes::Preference>(k));
     sendFilterMarks();
     VykUi::Widget* root = getScreen(0);
     auto* bar = root ? dynamic_cast<VykUi::ScrollBar*>(root->findWidget("EventList_ScrollBar", false)) : nullptr;
     _table.setTopRow(bar != nullptr && bar->getSlider() != nullptr ? int(bar->getSlider()->getValue()) : 0);
-    _table.setFilters(_skillFilter, _modeFilter, _classFilter);
+    _table.setFilters(_filters.skill, _filters.mode, _filters.vehicleClass);
     _table.showMarker(-1);
     _table.rebuild();
 }

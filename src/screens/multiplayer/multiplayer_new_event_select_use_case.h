@@ -21,6 +21,7 @@
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
+#include "screens/multiplayer/event_codes.h"
 #include "screens/multiplayer/event_table_view.h"
 
 #include <list>
@@ -65,9 +66,9 @@ public:
 
     EventTableView& table() { return _table; }
     const std::list<std::string>& players() const { return _players; }
-    int skillFilter() const { return _skillFilter; }
-    int modeFilter() const { return _modeFilter; }
-    int classFilter() const { return _classFilter; }
+    int skillFilter() const { return _filters.skill; }
+    int modeFilter() const { return _filters.mode; }
+    int classFilter() const { return _filters.vehicleClass; }
     const std::string& joinedSession() const { return _joinedSession; }
 
 private:
@@ -99,9 +100,7 @@ private:
     EventTableView _table;
     VykUi::ChatItem* _chatItem = nullptr;
     std::list<std::string> _players;
-    int _skillFilter = 0;
-    int _modeFilter = 0;
-    int _classFilter = 0;
+    EventCodes::EventPreferences _filters;
     std::string _joinedSession;  // the session JOIN last asked the hub to reserve
     VykUi::PushButton* _createEventButton = nullptr;
     VykUi::PushButton* _eventDetailsButton = nullptr;

@@ -127,26 +127,6 @@ TEST_F(EventSelection, TheVenueTableHasTwentySevenIdsWithItsRepeatsTestStripAndS
     EXPECT_EQ(venues.lookup("00000001"), "Harbor Flats");
 }
 
-TEST_F(EventSelection, DisplayNamesCompareWholeCodes) {
-    struct Case {
-        std::string (*name)(const std::string&);
-        const char* code;
-        const char* shown;
-    };
-    for (const Case& c : std::vector<Case>{{&EventTableView::className, "4", "TF Dragster"},
-                                           {&EventTableView::className, "7", "PS Truck"},
-                                           {&EventTableView::className, "47", "unknown class"},
-                                           {&EventTableView::modeName, "0", "Match Race"},
-                                           {&EventTableView::modeName, "1", "Match Race"},
-                                           {&EventTableView::modeName, "2", "Single Event"},
-                                           {&EventTableView::modeName, "", "unknown mode"},
-                                           {&EventTableView::skillName, "1", "Professional"},
-                                           {&EventTableView::skillName, "2", "Novice"},
-                                           {&EventTableView::skillName, "3", "Arcade"},
-                                           {&EventTableView::skillName, "03", "unknown skill level"}})
-        EXPECT_EQ(c.name(c.code), c.shown) << c.code;
-}
-
 TEST_F(EventSelection, LinesShowTheRowsAndAFullEventCannotBeClicked) {
     arena(7, "Friday Night", 1, 2, 4, "0000000A", 3, 8, " PASSWORD:hunter2 EVENT_DESC:quick");
     arena(8, "Open Door", 2, 0, 5, "0000001B", 8, 8, " PASSWORD:");
