@@ -12,6 +12,7 @@
 #include "screens/multiplayer/venue_table.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
+#include "track/track.h"
 #include "ui/widgets/text_line.h"
 
 namespace VykVORNX {
@@ -208,9 +209,16 @@ void HUDSpeedcastUseCase::refreshEventInfo() {
         return;
     if (const char* name = event->getString("ARENA_NAME"))
         setInfo("RoomName_Textline", name);
-    setInfo("TrackName_Textline", settings->track);
-    setInfo("WeatherConditionsTrackName", settings->track);
+    const Track* track = Track::getSingletonPtr();
+    const std::string trackName = track != nullptr ? track->getName() : settings->track;
+    setInfo("TrackName_Textline", trackName);
+    setInfo("WeatherConditionsTrackName", trackName);
     setInfo("RoundName_Textline", "Round Name None");
+    const LobbyPanels::EventWeather weather = LobbyPanels::applyEventWeather(*event);
+    setInfo("Temperature", std::to_string(weather.air));
+    setInfo("SurfaceFeelsLikeTemperature", std::to_string(weather.surface));
+    setInfo("Humidity_Info", std::to_string(weather.humidity));
+    setInfo("CorrAlt_Info", std::to_string(weather.correctedAltitude));
     bool found = false;
     const float altitude = event->getFloat("ALTITUDE", &found);
     setInfo("Altitude_Info", found ? std::to_string(int(altitude)) : std::string());

@@ -5,6 +5,12 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
+#include "track/track.h"
+#include "track/weather_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include <cctype>
 #include <functional>
@@ -31,6 +37,25 @@ bool startsWithNoCase(const char* text, const char* prefix) {
 
 int other(int lane) {
     return lane == 0 ? 1 : 0;
+}
+
+// A display value truncated toward zero; a value beyond any sensible reading (or not a number)
+// cannot overflow the conversion.
+int truncated(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return int(std::clamp(value, -1.0e9, 1.0e9));
+}
+
+float currentOf(const WeatherManager::Source& source, float fallback) {
+    return source != nullptr ? source->currentValue : fallback;
+}
+
+// The row's float column, or the fallback when it is missing or not a finite number.
+float columnOr(const VykOnline::LobbyRow& row, const char* column, float fallback) {
+    bool found = false;
+    const float value = row.getFloat(column, &found);
+    return found && std::isfinite(value) ? value : fallback;
 }
 
 } // namespace
@@ -302,6 +327,37 @@ void LobbyPanels::refreshSpeedcast() {
     sendSlipSide("RIGHT_", pair.laneR == 0 ? pair.o : pair.r);
 }
 
+LobbyPanels::EventWeather LobbyPanels::applyEventWeather(const VykOnline::LobbyRow& event) {
+    WeatherManager* manager = WeatherManager::getSingletonPtr();
+    const float sunFactor = manager->sunHeating;
+    const float air = columnOr(event, "AIR_TEMP", currentOf(manager->airTemperatureSource, 0.0f) * 1.8f + 32.0f);
+    const float track = columnOr(event, "TRACK_TEMP", air + sunFactor * currentOf(manager->sunSource, 0.0f));
+    const float humidity = columnOr(event, "HUMIDITY", currentOf(manager->humiditySource, 0.0f) * 100.0f);
+    const float correctedAltitude = columnOr(event, "CORR_ALTITUDE", manager->getCorrectedAltitudeFt());
+    const float sun = sunFactor != 0.0f ? std::clamp((track - air) / sunFactor, 0.0f, 1.0f) : 0.0f;
+
+    using Value = BaseWeatherValue;
+    // The unit changes are worked in double: 40 % in single precision came back as 39.99998 %,
+    // and the weather box showed 39.
+    manager->setAirTemperatureSource(std::make_unique<Value>(float((double(air) - 32.0) * 0.5555556)));
+    manager->setHumiditySource(std::make_unique<Value>(float(double(humidity) * 0.01)));
+    manager->setWindDirectionSource(std::make_unique<Value>(0.0f));
+    manager->setWindSpeedSource(std::make_unique<Value>(0.0f));
+    manager->setSunSource(std::make_unique<Value>(std::isfinite(sun) ? sun : 0.0f));
+    manager->setCorrectedAltitudeSource(std::make_unique<Value>(correctedAltitude));
+    manager->apply();
+
+    EventWeather shown;
+    const double sunNow = currentOf(manager->sunSource, 0.0f);
+    shown.air = truncated(double(currentOf(manager->airTemperatureSource, 0.0f)) * 1.8 + 32.0);
+    shown.surface = truncated(double(sunFactor) * sunNow + double(air));
+    shown.humidity = truncated(double(currentOf(manager->humiditySource, 0.0f)) * 100.0);
+    shown.correctedAltitude = truncated(manager->getCorrectedAltitudeFt());
+    shown.cloudCover = truncated((1.0 - sunNow) * 100.0 + 0.5);
+    shown.pressure = manager->getPressureInHg();
+    return shown;
+}
+
 void LobbyPanels::refreshEventInfo() {
     const MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
     if (!settings->sessionActive)
@@ -309,12 +365,29 @@ void LobbyPanels::refreshEventInfo() {
     VykOnline::LobbyRow* event = VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", settings->sessionId);
     if (event == nullptr)
         return;
-    const char* track = event->getString("TRACK_DBID");
-    if (int id = domainId("TRACKNAME"))
-        FrontEnd::sendText(_owner, _screens.weather, id, track != nullptr ? VenueTable::get().lookup(track) : "Unknown");
+    std::string trackName = "Unknown";
+    if (const char* track = event->getString("TRACK_DBID"))
+        trackName = VenueTable::get().lookup(track);
+    else if (const Track* current = Track::getSingletonPtr())
+        trackName = current->getName();
+    const EventWeather weather = applyEventWeather(*event);
     bool found = false;
     const float best = event->getFloat("BEST_ET", &found);
     const char* bestText = event->getString("BEST_ET");
+
+    char pressure[32];
+    std::snprintf(pressure, sizeof pressure, "%5.2f in Hg", double(weather.pressure));
+    const std::pair<const char*, std::string> lines[] = {
+        {"CLOUD_COVER", std::to_string(weather.cloudCover) + "%"},
+        {"TRACKNAME", trackName},
+        {"TEMPERATURE", std::to_string(weather.air) + " F"},
+        {"SURFACE_TEMPURATURE", std::to_string(weather.surface) + " F"},
+        {"HUMIDITY", std::to_string(weather.humidity) + "%"},
+        {"CORR_ALT", std::to_string(weather.correctedAltitude) + " ft"},
+        {"PRESSURE", pressure}};
+    for (const auto& [name, text] : lines)
+        if (int id = domainId(name))
+            FrontEnd::sendText(_owner, _screens.weather, id, text);
     if (int id = domainId("BEST_TIME"))
         FrontEnd::sendText(_owner, _screens.lists, id, found && best > 0.0f && bestText ? bestText : "None");
 }

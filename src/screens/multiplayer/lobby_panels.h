@@ -2,7 +2,7 @@
 // What the event lobby and the in-race lobby view show of the event: the three lane lists (pits,
 // staging pairs, racing pairs) with the player's opponent found on the way, the light tree of
 // both lanes, the time slip of the pair on the track from the speedcast list, and the event's
-// track name and best time.
+// track name, weather and best time. The event's weather becomes the session's weather.
 //
 // The hub reports "Tuning" while a player tunes: it leaves the lamps and times as they are (a
 // misspelt entry made every tuning report reset the lane).
@@ -63,8 +63,22 @@ public:
     void findBulbs(int screen);
     void refreshLaneLists(bool findOpponent = true);
     void refreshSpeedcast();
-    // The event's track name and best time (the weather box's conditions are not sent).
+    // The event's track name, weather and best time; the weather is made the session's weather.
     void refreshEventInfo();
+
+    // What the weather box shows, in its units (degrees F, percent, feet, inches of mercury).
+    struct EventWeather {
+        int air = 0;
+        int surface = 0;
+        int humidity = 0;
+        int correctedAltitude = 0;
+        int cloudCover = 0;
+        float pressure = 0.0f;
+    };
+    // Reads the event row's AIR_TEMP, TRACK_TEMP, HUMIDITY and CORR_ALTITUDE (each missing or
+    // non-finite one taken from the weather manager's current values), makes them the weather
+    // manager's constant sources, applies them and returns the values to show.
+    static EventWeather applyEventWeather(const VykOnline::LobbyRow& event);
 
     void setBulb(Bulb bulb, bool on, int lane);
     void setPreStageLight(bool on, int lane) { setBulb(kPreStage, on, lane); }

@@ -13,6 +13,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/event_lobby_background_use_case.h"
+#include "track/weather_manager.h"
 #include "ui/widgets/text_line.h"
 
 #include <list>
@@ -50,6 +51,7 @@ protected:
         stubs["MultiplayerNewEventSelectUseCase"]->start();
     }
     void TearDown() override {
+        VykVORNX::WeatherManager::destroySingleton();
         delete Lobby::findInstance();
         delete ConfirmDialogUseCase::findInstance();
         VykComm::ChatManager::deleteSingleton();
@@ -242,6 +244,47 @@ TEST_F(EventLobby, TheStatusReportsOfTheRunningLobbyRefreshItsListsAndStopClears
     EXPECT_EQ(lobby->panels().pits(), (std::list<std::string>{"z"}));
     EXPECT_EQ(lobby->lookupTrackName("00000001"), "Harbor Flats");
     EXPECT_EQ(lobby->lookupTrackName("0000001b"), "");
+}
+
+// The event's weather, hand-worked: 80 F air and track (no sun, full cloud), 40 % humidity,
+// 1200 ft corrected; the pressure stays the manager's own source.
+TEST_F(EventLobby, TheEventsWeatherBecomesTheSessionWeatherAndFillsTheWeatherBox) {
+    using VykVORNX::BaseWeatherValue;
+    using VykVORNX::WeatherManager;
+    WeatherManager* manager = WeatherManager::getSingletonPtr();
+    manager->setPressureSource(std::make_unique<BaseWeatherValue>(29.5f));
+    ASSERT_TRUE(ArenaListTable::getSingletonPtr()->update(
+        "SESSION_ID:7 ARENA_NAME:East TRACK_DBID:00000002 AIR_TEMP:80 TRACK_TEMP:80 HUMIDITY:40 CORR_ALTITUDE:1200 BEST_ET:6.125"));
+    Lobby* lobby = startLobby();
+    EXPECT_EQ(text(lobby, "Value_TRACKNAME", 2), "Cinder Valley");
+    EXPECT_EQ(text(lobby, "Value_TEMPERATURE", 2), "80 F");
+    EXPECT_EQ(text(lobby, "Value_SURFACE_TEMPURATURE", 2), "80 F");
+    EXPECT_EQ(text(lobby, "Value_HUMIDITY", 2), "40%");
+    EXPECT_EQ(text(lobby, "Value_CORR_ALT", 2), "1200 ft");
+    EXPECT_EQ(text(lobby, "Value_CLOUD_COVER", 2), "100%");
+    EXPECT_EQ(text(lobby, "Value_PRESSURE", 2), "29.50 in Hg");
+    EXPECT_EQ(text(lobby, "BestTime", 0), "6.125");
+    EXPECT_NEAR(manager->airTemperatureSource->value(), 26.6667f, 1e-3f);
+    EXPECT_NEAR(manager->humiditySource->value(), 0.4f, 1e-6f);
+    EXPECT_EQ(manager->sunSource->value(), 0.0f);
+    EXPECT_EQ(manager->windSpeedSource->value(), 0.0f);
+    EXPECT_EQ(manager->correctedAltitudeSource->value(), 1200.0f);
+
+    // Without the event's temperatures the manager's current air and sun stay: 20 C is 68 F, a
+    // quarter sun heats the track by 10 F and leaves 75 % cloud (75.5 truncated).
+    manager->setAirTemperatureSource(std::make_unique<BaseWeatherValue>(20.0f));
+    manager->setSunSource(std::make_unique<BaseWeatherValue>(0.25f));
+    manager->setPressureSource(std::make_unique<BaseWeatherValue>(9.5f));
+    ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", "7")->removeValue("AIR_TEMP");
+    ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", "7")->removeValue("TRACK_TEMP");
+    ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", "7")->removeValue("BEST_ET");
+    Lobby::onLobbyStatus("Status Reason", "Event List Update", "", lobby);
+    EXPECT_EQ(text(lobby, "Value_TEMPERATURE", 2), "68 F");
+    EXPECT_EQ(text(lobby, "Value_SURFACE_TEMPURATURE", 2), "78 F");
+    EXPECT_EQ(text(lobby, "Value_CLOUD_COVER", 2), "75%");
+    EXPECT_EQ(text(lobby, "Value_PRESSURE", 2), " 9.50 in Hg");
+    EXPECT_EQ(text(lobby, "BestTime", 0), "None");
+    EXPECT_NEAR(manager->sunSource->value(), 0.25f, 1e-5f);
 }
 
 } // namespace

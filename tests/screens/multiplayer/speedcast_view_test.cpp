@@ -11,6 +11,8 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/multiplayer/hud_speedcast_use_case.h"
 #include "screens/multiplayer/multiplayer_local.h"
+#include "track/weather_manager.h"
+#include "ui/widgets/text_line.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +38,8 @@ protected:
         };
     }
     void TearDown() override {
+        VykVORNX::WeatherManager::destroySingleton();
+        VykOnline::ArenaListTable::getSingletonPtr()->clear();
         VykOnline::clearLobbyStatusCallback();
         delete View::findInstance();
         delete VykVORNX::ConfirmDialogUseCase::findInstance();
@@ -119,6 +123,24 @@ TEST_F(SpeedcastView, AStoppedViewNoLongerReceivesTheHubsReports) {
     view->start();
     VykOnline::dispatchSocketMessage(0, 156, 0);  // while it runs, the same report lights red
     EXPECT_TRUE(view->panels().isLit(LobbyPanels::kRed, 1));
+}
+
+TEST_F(SpeedcastView, EventInfoAppliesTheEventsWeatherAndShowsItsValues) {
+    ASSERT_TRUE(VykOnline::ArenaListTable::getSingletonPtr()->update(
+        "SESSION_ID:7 ARENA_NAME:East AIR_TEMP:90 TRACK_TEMP:110 HUMIDITY:25 CORR_ALTITUDE:800 ALTITUDE:650"));
+    View* view = startView();
+    auto shown = [view](const char* name) {
+        auto* line = dynamic_cast<VykUi::TextLine*>(view->getScreen(0)->findWidget(name, false));
+        return line != nullptr ? line->getText() : std::string("(none)");
+    };
+    // Half sun: the track is 20 F over the air with the 40 F heating of full sun.
+    EXPECT_EQ(shown("Temperature"), "90");
+    EXPECT_EQ(shown("SurfaceFeelsLikeTemperature"), "110");
+    EXPECT_EQ(shown("Humidity_Info"), "25");
+    EXPECT_EQ(shown("CorrAlt_Info"), "800");
+    EXPECT_EQ(shown("Altitude_Info"), "650");
+    EXPECT_EQ(shown("RoomName_Textline"), "East");
+    EXPECT_NEAR(VykVORNX::WeatherManager::getSingletonPtr()->sunSource->value(), 0.5f, 1e-5f);
 }
 
 } // namespace
