@@ -46,7 +46,12 @@ void ConfirmDialogUseCase::showConfirmDialog(const std::string& title, const std
                                              unsigned timeoutSeconds) {
     if (s_instance != nullptr && s_instance->isActive())
         return;  // a request while a dialog is shown is dropped
-    delete s_instance;
+    if (s_instance != nullptr) {
+        // The closed dialog may still be on the call stack (this request can come from the
+        // onResume its own stop caused): retire it and delete it once that call is over.
+        s_retired.push_back(s_instance);
+        s_instance = nullptr;
+    }
     ConfirmDialogUseCase* dialog = getInstance();
     if (timeoutSeconds != 0) {
         dialog->_timeoutTimer = VykTime::TimeoutTimerFactory::createOneShotTimer<ConfirmDialogUseCase>(
@@ -110,6 +115,17 @@ ConfirmDialogUseCase::~ConfirmDialogUseCase() {
         subsystem->unregisterUseCase(this);
     if (s_instance == this)
         s_instance = nullptr;
+    std::erase(s_retired, this);
+}
+
+void ConfirmDialogUseCase::deleteRetired() {
+    while (!s_retired.empty())
+        delete s_retired.back();  // its destructor takes it off the list
+}
+
+void ConfirmDialogUseCase::tick() {
+    // Ticks come from the subsystem's update, after any stop of a retired dialog returned.
+    deleteRetired();
 }
 
 void ConfirmDialogUseCase::onStart() {

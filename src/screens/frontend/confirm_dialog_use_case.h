@@ -6,12 +6,18 @@
 // shown is dropped. BACK (Escape, N) closes it without telling anyone; CONFIRM (Enter, Y) tells
 // the target, then the dialog removes itself from the stack, even when the target's answer
 // started another screen above it; a time-out closes it like BACK.
+//
+// A screen may ask for a new message from its onResume while the dialog that just closed is still
+// inside its own stop (the button's action, the subsystem's pop). That old dialog is therefore
+// never deleted on the spot: it is retired and deleted at the next tick of a dialog, once the
+// closing call has returned (or with the other screens at the end).
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
 #include "core/time/timeout_timer.h"
 
 #include <string>
+#include <vector>
 
 namespace VykVORNX {
 
@@ -30,7 +36,10 @@ public:
     void onStart() override;
     void onStop() override;
     void onResume(UseCase* popped) override;
+    void tick() override;
     void handleEvent(int id) override;
+    // The closed dialogs waiting for deletion.
+    static const std::vector<ConfirmDialogUseCase*>& retired() { return s_retired; }
 
     void setConfirmText(const std::string& text);
     void setBackText(const std::string& text);
@@ -50,7 +59,11 @@ private:
     void onTimeout(float elapsed, std::uint32_t value);
     void sendText(int domainId, const std::string& text);
 
+    // Deletes the retired dialogs (never the one shown).
+    static void deleteRetired();
+
     inline static ConfirmDialogUseCase* s_instance = nullptr;
+    inline static std::vector<ConfirmDialogUseCase*> s_retired;
 
     VykTime::OneShotTimer<ConfirmDialogUseCase>* _timeoutTimer = nullptr;
     VykApplication::UseCase* _target = nullptr;

@@ -241,6 +241,44 @@ TEST_F(FrontEnd, ConfirmationThatStartsAScreenRemovesOnlyTheDialog) {
     EXPECT_EQ(_useCases->getStackSize(), 2u) << "opener and the screen it opened";
 }
 
+// A screen that asks again from its onResume while the answered dialog is still closing: the
+// request used to delete that dialog under its own stop (a use after free on CONFIRM, on BACK
+// and on a time-out alike). The new question is shown and the old dialog goes at the next tick.
+TEST_F(FrontEnd, AScreenThatAsksAgainOnResumeDoesNotDeleteTheClosingDialog) {
+    struct Asker : StubScreen {
+        using StubScreen::StubScreen;
+        void onResume(UseCase* stopped) override {
+            if (stopped == ConfirmDialogUseCase::findInstance() && ++asked <= 2)
+                ConfirmDialogUseCase::showConfirmDialog("Again", "Try again?", "No", "Yes", this, 4, 0);
+        }
+        int asked = 0;
+    };
+    auto* asker = new Asker("Asker", false);
+    _useCases->registerUseCase(asker);
+    asker->start();
+    ConfirmDialogUseCase::showConfirmDialog("First", "Connect?", "No", "Yes", asker, 4, 0);
+    ConfirmDialogUseCase* first = ConfirmDialogUseCase::findInstance();
+    key(kLetterY);  // CONFIRM: the answer, then the dialog's own stop resumes the asker
+    EXPECT_EQ(asker->events, (std::vector<int>{4}));
+    ConfirmDialogUseCase* second = ConfirmDialogUseCase::findInstance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(top(), second);
+    EXPECT_EQ(second->getMessage(), "Try again?");
+    EXPECT_EQ(ConfirmDialogUseCase::retired(), (std::vector<ConfirmDialogUseCase*>{first}));
+    update();  // the new dialog's tick deletes the old one
+    EXPECT_TRUE(ConfirmDialogUseCase::retired().empty());
+
+    key(kEscape);  // BACK: the same through the subsystem's pop
+    ConfirmDialogUseCase* third = ConfirmDialogUseCase::findInstance();
+    EXPECT_EQ(top(), third);
+    EXPECT_NE(third, second);
+    update();
+    key(kEscape);
+    EXPECT_EQ(top(), asker);
+    EXPECT_EQ(_useCases->getStackSize(), 1u);
+}
+
 // Every caller of showConfirmDialog: after the answer the dialog is gone and the caller is on top.
 TEST_F(FrontEnd, EveryCallerGetsItsScreenBackAfterTheDialog) {
     MainMenuUseCase* menu = startMenu();
