@@ -32,6 +32,7 @@
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/race/hud_page.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_pages.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
@@ -340,7 +341,7 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
     ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
-    HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
+    registerTuningPages();
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
