@@ -7,6 +7,7 @@
 #include "screens/tuning/tuning_fuel_power_use_case.h"
 #include "screens/tuning/tuning_gear_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_style_use_case.h"
 #include "screens/tuning/tuning_weather_box_use_case.h"
 
 namespace VykVORNX {
@@ -36,6 +37,7 @@ void registerTuningPages() {
     HudPageTable::add("TuningClutchUseCase", [] { return TuningClutchUseCase::getInstance(); });
     HudPageTable::add("TuningFuelPowerUseCase", [] { return TuningFuelPowerUseCase::getInstance(); });
     HudPageTable::add("TuningGearUseCase", [] { return TuningGearUseCase::getInstance(); });
+    HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
     services.setTuningSensitive = [](bool on) {
         if (TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance()) hub->setScreensSensitive(on);
@@ -45,6 +47,7 @@ void registerTuningPages() {
         if (TuningClutchUseCase* clutch = TuningClutchUseCase::findInstance()) clutch->setScreenSensitive(on);
         if (TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::findInstance()) power->setScreenSensitive(on);
         if (TuningGearUseCase* gear = TuningGearUseCase::findInstance()) gear->setScreenSensitive(on);
+        if (TuningStyleUseCase* style = TuningStyleUseCase::findInstance()) style->setScreenSensitive(on);
     };
     services.refreshOpenTuningPage = [] { TuningPages::refreshOpenPages(); };
 }

@@ -24,7 +24,7 @@ TuningStepPage::TuningStepPage(const std::string& name, const std::string& layou
     for (const Button& button : _buttons)
         registerTriggerEvent(button.trigger, button.event);
     for (std::size_t id = 0; id < domainNames.size(); ++id)
-        registerDomainEvent(domainNames[id], int(id) + 1);
+        if (!domainNames[id].empty()) registerDomainEvent(domainNames[id], int(id) + 1);
     try {
         FrontEnd::requireScreen(addScreen(0, layout), layout, name.c_str());
     } catch (const VykError::Error&) {
