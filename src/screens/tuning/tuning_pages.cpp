@@ -1,5 +1,6 @@
 #include "screens/tuning/tuning_pages.h"
 
+#include "screens/career/standings_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_page.h"
 #include "screens/tuning/tuning_background_use_case.h"
@@ -38,6 +39,7 @@ void registerTuningPages() {
     HudPageTable::add("TuningFuelPowerUseCase", [] { return TuningFuelPowerUseCase::getInstance(); });
     HudPageTable::add("TuningGearUseCase", [] { return TuningGearUseCase::getInstance(); });
     HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
+    HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
     services.setTuningSensitive = [](bool on) {
         if (TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance()) hub->setScreensSensitive(on);

@@ -1,7 +1,7 @@
 #pragma once
-// The tuning screens' HUD pages: entered in the HUD page table under their use-case names, with
-// the HUD manager given their part of switching the tuning screens' sensitivity and of
-// refreshing the open tuning page. And the moves between the advanced tuning pages: the
+// The tuning screens' HUD pages and the standings between rounds: entered in the HUD page table
+// under their use-case names, with the HUD manager given their part of switching the tuning
+// screens' sensitivity and of refreshing the open tuning page. And the moves between the advanced tuning pages: the
 // top-fuel classes (1 and 2) cycle through the miscellaneous, clutch and fuel and power pages,
 // the pro-stock classes have the gear page.
 
