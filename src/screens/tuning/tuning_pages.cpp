@@ -8,6 +8,7 @@
 #include "screens/tuning/tuning_fuel_power_use_case.h"
 #include "screens/tuning/tuning_gear_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_misc_use_case.h"
 #include "screens/tuning/tuning_style_use_case.h"
 #include "screens/tuning/tuning_weather_box_use_case.h"
 
@@ -38,6 +39,7 @@ void registerTuningPages() {
     HudPageTable::add("TuningClutchUseCase", [] { return TuningClutchUseCase::getInstance(); });
     HudPageTable::add("TuningFuelPowerUseCase", [] { return TuningFuelPowerUseCase::getInstance(); });
     HudPageTable::add("TuningGearUseCase", [] { return TuningGearUseCase::getInstance(); });
+    HudPageTable::add("TuningMiscUseCase", [] { return TuningMiscUseCase::getInstance(); });
     HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
     HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
@@ -49,6 +51,7 @@ void registerTuningPages() {
         if (TuningClutchUseCase* clutch = TuningClutchUseCase::findInstance()) clutch->setScreenSensitive(on);
         if (TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::findInstance()) power->setScreenSensitive(on);
         if (TuningGearUseCase* gear = TuningGearUseCase::findInstance()) gear->setScreenSensitive(on);
+        if (TuningMiscUseCase* misc = TuningMiscUseCase::findInstance()) misc->setScreenSensitive(on);
         if (TuningStyleUseCase* style = TuningStyleUseCase::findInstance()) style->setScreenSensitive(on);
     };
     services.refreshOpenTuningPage = [] { TuningPages::refreshOpenPages(); };
@@ -86,6 +89,8 @@ void refreshOpenPages() {
             clutch->refreshLabels();
         if (TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::findInstance(); power != nullptr && power->isActive())
             power->refreshLabels();
+        if (TuningMiscUseCase* misc = TuningMiscUseCase::findInstance(); misc != nullptr && misc->isActive())
+            misc->refreshLabels();
     } else if (TuningGearUseCase* gear = TuningGearUseCase::findInstance(); gear != nullptr && gear->isActive()) {
         gear->refreshLabels();
     }

@@ -25,6 +25,7 @@ TuningStepPage::TuningStepPage(const std::string& name, const std::string& layou
         registerTriggerEvent(button.trigger, button.event);
     for (std::size_t id = 0; id < domainNames.size(); ++id)
         if (!domainNames[id].empty()) registerDomainEvent(domainNames[id], int(id) + 1);
+    if (layout.empty()) return;  // the page builds its screen itself
     try {
         FrontEnd::requireScreen(addScreen(0, layout), layout, name.c_str());
     } catch (const VykError::Error&) {

@@ -49,7 +49,8 @@ public:
     void handleEvent(int id) override;
 
 protected:
-    // `domainNames` get the ids 1, 2, ... (an empty name leaves its id free); `navigation`: the page has TUNING_BACK and TUNING_NEXT
+    // An empty `layout` leaves screen 0 to the page. `domainNames` get the ids 1, 2, ... (an
+    // empty name leaves its id free); `navigation`: the page has TUNING_BACK and TUNING_NEXT
     // (events 2 and 3).
     TuningStepPage(const std::string& name, const std::string& layout, std::vector<Button> buttons,
                    const std::vector<std::string>& domainNames, bool navigation);

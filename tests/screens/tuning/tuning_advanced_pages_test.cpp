@@ -14,6 +14,7 @@
 #include "screens/tuning/tuning_fuel_power_use_case.h"
 #include "screens/tuning/tuning_gear_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_misc_use_case.h"
 #include "screens/tuning/tuning_pages.h"
 #include "tuning_test_support.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -53,7 +54,8 @@ protected:
         ContentTest::SetUp();
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* file : {"Tuning_MainSliders.sdf", "Dragster.tpl", "ProStock.tpl", "Tuning_Clutch.sdf",
-                                 "Tuning_FuelPower.sdf", "Tuning_Gear.sdf"})
+                                 "Tuning_FuelPower.sdf", "Tuning_Gear.sdf", "Tuning_Rail_Misc.sdf",
+                                 "Tuning_FC_Misc.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / file, _folder.path() / "Data" / "Screens" / file);
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         carTune.addParameter(continuous("clutchValue1", 10, 11, 0.0f, 100.0f));
@@ -70,6 +72,9 @@ protected:
         carTune.addParameter(continuous("firstGearRatio", 1, 3, 2.0f, 3.0f)); // 2.5
         carTune.addParameter(continuous("finalDriveRatio", 2, 5, 4.0f, 5.0f)); // 4.5
         carTune.addParameter(continuous("fifthGearRatio", 0, 2, 1.0f, 1.1f));
+        carTune.addParameter(continuous("rearWingAngleOfAttack", 2, 9, 6.0f, 14.0f));  // 8 deg
+        carTune.addParameter(continuous("wheelieBarHeight", 4, 9, 2.0f, 6.0f));       // 4 in
+        carTune.addParameter(continuous("frontWeight", 0, 5, 0.0f, 40.0f));
         saved = TuningMainSlidersUseCase::playerCar();
         TuningMainSlidersUseCase::playerCar() = {[this] { return &carTune; },
                                                  [](const VykResource::TuningDescriptor&) {}};
@@ -81,6 +86,7 @@ protected:
         delete TuningClutchUseCase::findInstance();
         delete TuningFuelPowerUseCase::findInstance();
         delete TuningGearUseCase::findInstance();
+        delete VykVORNX::TuningMiscUseCase::findInstance();
         delete TuningMainSlidersUseCase::findInstance();
         _useCases.reset();
         VykResource::ResourceSubsystem::destroySingleton();
@@ -205,6 +211,40 @@ TEST_F(AdvancedPages, AdvancedTuningOpensTheClassesPagesAndBackAndNextMoveBetwee
     EXPECT_FALSE(clutch->isActive());
     main->handleEvent(TuningMainSlidersUseCase::kResetAll);
     EXPECT_FALSE(TuningGearUseCase::getInstance()->isActive());
+}
+
+TEST_F(AdvancedPages, TheMiscPageFollowsTheClassSoAFunnyCarsSlider9NeverMovesTheWing) {
+    startMain();
+    TuningMiscUseCase* misc = TuningMiscUseCase::getInstance();  // built for the dragster
+    misc->start();
+    EXPECT_EQ(text(misc, "Value9"), "    8");
+    auto slider = [&](const char* bar) {
+        return dynamic_cast<VykUi::ScrollBar*>(misc->getScreen(0)->findWidget(bar, false))->getSlider();
+    };
+    EXPECT_FLOAT_EQ(slider("WingWheelieScrollbar")->getValue(), 6.0f);  // 9 - 1 - 2
+    slider("WingWheelieScrollbar")->setValue(8.0f);
+    misc->handleEvent(5);  // SLIDER_9_ACTIVATE
+    EXPECT_EQ(stepOf(tune(), "rearWingAngleOfAttack"), 0);
+    EXPECT_EQ(text(misc, "Value9"), "    6");
+    misc->stop();
+    // The same page started for a funny car builds the funny car's screen again.
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(2);
+    misc->start();
+    EXPECT_EQ(text(misc, "Value9"), "    4");
+    slider("WingWheelieScrollbar")->setValue(8.0f);
+    misc->handleEvent(6);  // SLIDER_9_DRAG
+    EXPECT_EQ(stepOf(tune(), "wheelieBarHeight"), 0);
+    EXPECT_EQ(stepOf(tune(), "rearWingAngleOfAttack"), 0);  // untouched since
+    slider("NoseWeightScrollbar")->setValue(0.0f);
+    misc->handleEvent(8);
+    EXPECT_EQ(stepOf(tune(), "frontWeight"), 4);
+    // Its BACK goes to the fuel and power page and the clutch page's BACK comes here.
+    misc->handleEvent(TuningStepPage::kBack);
+    EXPECT_FALSE(misc->isActive());
+    EXPECT_TRUE(TuningFuelPowerUseCase::getInstance()->isActive());
+    TuningPages::showClutchPage();
+    TuningClutchUseCase::getInstance()->handleEvent(TuningStepPage::kBack);
+    EXPECT_TRUE(misc->isActive());
 }
 
 } // namespace
