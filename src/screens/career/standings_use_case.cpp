@@ -39,7 +39,7 @@ constexpr LadderRound kRounds[] = {
     {"FIRSTROUND", 16, 2, 9}, {"SECONDROUND", 8, 18, 25}, {"THIRDROUND", 4, 26, 33}, {"FINAL", 2, 30, 37}};
 
 std::string twoDigits(int n) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d", n);
     return text;
 }

@@ -11,6 +11,8 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_manager.h"
+#include "screens/tuning/load_tune_use_case.h"
+#include "screens/tuning/save_tune_use_case.h"
 #include "screens/tuning/tune_text.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
@@ -112,7 +114,9 @@ void TuningMainSlidersUseCase::handleEvent(int id) {
     case kApply: applyTuningToPlayerVehicle(); break;
     case kAdvanced: _toggleAdvancedTuning(); break;
     case kResetAll: _resetAll(); break;
-    default: break;  // the chart viewer and the tune dialogs are not in this build yet
+    case kSaveTune: _openTuneDialog(SaveTuneUseCase::getInstance()); break;
+    case kLoadTune: _openTuneDialog(LoadTuneUseCase::getInstance()); break;
+    default: break;  // the chart viewer is not in this build yet
     }
 }
 
@@ -140,6 +144,11 @@ void TuningMainSlidersUseCase::onResume(UseCase*) { showScreen(kScreen); }
 void TuningMainSlidersUseCase::_takeCarTune() {
     const VykResource::TuningDescriptor* carTune = playerCar().tune ? playerCar().tune() : nullptr;
     _tuningDescriptorPtr.reset(carTune != nullptr ? new VykResource::TuningDescriptor(*carTune) : nullptr);
+}
+
+void TuningMainSlidersUseCase::_openTuneDialog(UseCase* dialog) {
+    if (HUDManager* hud = HUDManager::findInstance()) hud->setTuningScreensEnabled(false);
+    dialog->start();
 }
 
 void TuningMainSlidersUseCase::_toggleAdvancedTuning() {
