@@ -1,6 +1,7 @@
 #include "screens/tuning/tuning_pages.h"
 
 #include "screens/career/standings_use_case.h"
+#include "screens/career/time_slip_overhead_tree_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_page.h"
 #include "screens/tuning/tuning_background_use_case.h"
@@ -42,6 +43,7 @@ void registerTuningPages() {
     HudPageTable::add("TuningMiscUseCase", [] { return TuningMiscUseCase::getInstance(); });
     HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
     HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
+    HudPageTable::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
     services.setTuningSensitive = [](bool on) {
         if (TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance()) hub->setScreensSensitive(on);
