@@ -164,7 +164,9 @@ void TuningBackgroundUseCase::onStart() {
     HUDManagerUseCase::notePageStarted(this);
     _showResults();
     _sendVisible(kButtons, kConfirmExitSensitize, true);
-    _sendVisible(kButtons, kEnableStagingButton, _stagingEnabled);
+    // The staging button keeps its layout's state until race control first turns it off; the
+    // lane choice and the skip button show only while race control has them shown.
+    if (_stagingEnabled) _sendVisible(kButtons, kEnableStagingButton, true);
     _sendVisible(kLanes, kLaneChoiceVis, _laneChoiceShown);
     _sendVisible(kLanes, kEnableSkipQualButton, _skipQualificationShown);
     _sendTitle(false);
@@ -203,7 +205,9 @@ void TuningBackgroundUseCase::_refresh() {
     }
     _sendTitle(false);
     HUDManager::getInstance()->setTuningScreensEnabled(true);
-    _sendVisible(kButtons, kEnableStagingButton, _stagingEnabled);
+    // The staging button keeps its layout's state until race control first turns it off; the
+    // lane choice and the skip button show only while race control has them shown.
+    if (_stagingEnabled) _sendVisible(kButtons, kEnableStagingButton, true);
     _sendVisible(kLanes, kLaneChoiceVis, _laneChoiceShown);
     _sendVisible(kLanes, kEnableSkipQualButton, _skipQualificationShown);
 }

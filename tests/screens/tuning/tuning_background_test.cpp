@@ -142,6 +142,7 @@ TEST_F(TuningHub, RoundTitleFollowsTheModeAndShowsOnlyWhileStagingIsEnabled) {
     settings().setMode(3);
     hub()->start();
     EXPECT_EQ(text(TuningBackgroundUseCase::kLanes, "RoundTitle"), "");
+    hub()->clearStatusText();
     EXPECT_FALSE(visible(TuningBackgroundUseCase::kButtons, "Stage"));
     hub()->updateRoundTitle();
     EXPECT_EQ(text(TuningBackgroundUseCase::kLanes, "RoundTitle"), "Match Race");
