@@ -28,6 +28,7 @@
 #include "screens/career/player_vehicle_select_use_case.h"
 #include "screens/career/points_use_case.h"
 #include "screens/career/records_use_case.h"
+#include "screens/career/team_driver_info_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/race/hud_page.h"
@@ -341,6 +342,7 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
     ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
+    ScreenRegistry::add("TeamDriverInfoUseCase", [] { return TeamDriverInfoUseCase::getInstance(); });
     registerTuningPages();
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
