@@ -11,6 +11,7 @@
 #include "files/resources/profile_descriptor.h"
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
+#include "game/app/replay_viewer_connection.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "graphics/debug_text.h"
@@ -340,6 +341,7 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
     ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
+    connectReplayViewer();
     HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };

@@ -182,9 +182,12 @@ void ViewReplayUseCase::_setUpCameraDirector() {
     } else if (!_focusFirstCompetitor && second != nullptr) {
         focus = second;
     }
-    view->setFocusCar(focus);
-    if (!view->isRunning())
+    if (!view->isRunning()) {
         view->start();
+        view->leavePitView();  // the race cameras on the strip, not the pits' camera
+    }
+    view->setFocusCar(focus);
+    view->getCameraDirector().applyStateCamera();
     _sendCameraName();
 }
 
@@ -222,6 +225,8 @@ void ViewReplayUseCase::tick() {
     } else {
         _setClockRunning(false);
     }
+    if (Track* track = Track::getSingletonPtr())
+        track->update();
     if (RaceWorldView* view = RaceWorldView::findInstance()) {
         view->getCameraDirector().tick();
         if (QmRef<QmNode> root = view->getSceneRoot()) {
@@ -429,9 +434,10 @@ bool ViewReplayUseCase::loadReplay(const std::string& name, const std::string& e
         order.towModel = loaded.tows[i] != nullptr ? tunable(info->towVehicle) : nullptr;
         order.skin = info->skin;
         order.towSkin = info->towSkin;
-        order.chuteModel = info->chuteModel;
-        order.chuteSkin = info->chuteSkin;
+        // The car's own chute: the vehicle records name chute models the content may not carry,
+        // and a replay must not fail over its parachute.
         order.firstOnGrid = orders.empty();
+        order.local = true;  // every replayed race car can be filmed
         order.built = [&built, i](VORNCar* car, VORNCar* tow) { built[i] = {car, tow}; };
         orders.push_back(std::move(order));
     }

@@ -48,7 +48,7 @@ PlaceholderScreen::~PlaceholderScreen() {
 
 const std::vector<std::string>& frontEndScreenNames() {
     static const std::vector<std::string> names = {"MultiplayerLoginUseCase", "RecordsUseCase",
-                                                   "ViewReplayUseCase", "TeamDriverInfoUseCase"};
+                                                   "TeamDriverInfoUseCase"};
     return names;
 }
 
