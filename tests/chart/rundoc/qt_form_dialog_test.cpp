@@ -1,5 +1,6 @@
 #include "chart/rundoc/qt_form_dialog.h"
 
+#include "chart/rundoc/qt_test_local.h"
 #include "chart/rundoc/rundoc_test_local.h"
 
 #include <QAbstractButton>
@@ -13,17 +14,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "qt_form_dialog_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        auto* a = new QApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        return a;
-    }();
-    return *instance;
-}
+QApplication& app() { return RundocTest::EnsureQtApplication(); }
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "chart/viewer/app/korvex_tab_view.h"
 
-#include "chart/viewer/app/qt_draw_surface.h"
+#include "chart/rundoc/qt_draw_surface.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_run_doc.h"
 
