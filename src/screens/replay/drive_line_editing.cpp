@@ -107,7 +107,9 @@ std::string DriveLineEditing::positionText() const {
     if (_current == nullptr)
         return {};
     const QmPoint3& p = _current->getPosition();
-    return "[" + defaultFormat(p.x) + "," + defaultFormat(p.y) + "," + defaultFormat(p.z) + "]";
+    std::ostringstream out;
+    out << '[' << p.x << ',' << p.y << ',' << p.z << ']';
+    return out.str();
 }
 
 int DriveLineEditing::sectorIndex() const {
