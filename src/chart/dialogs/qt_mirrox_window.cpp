@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <clocale>
 
+QSize QtDialogUnits(int x, int y) { return QSize(x * 3 / 2, y * 13 / 8); }
+
 namespace {
 
-int pixelsAcross(int units) { return units * 3 / 2; }
-int pixelsDown(int units) { return units * 13 / 8; }
+int pixelsAcross(int units) { return QtDialogUnits(units, 0).width(); }
+int pixelsDown(int units) { return QtDialogUnits(0, units).height(); }
 
 } // namespace
 

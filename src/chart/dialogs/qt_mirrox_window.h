@@ -13,10 +13,14 @@
 #include "platform/mfc/message_host.h"
 
 #include <QDialog>
+#include <QSize>
 
 #include <map>
 #include <memory>
 #include <string>
+
+// Dialog units of the templates' 8-point font in pixels: 3/2 pixel across, 13/8 pixel down.
+QSize QtDialogUnits(int x, int y);
 
 class QLabel;
 class QListWidget;

@@ -12,6 +12,7 @@
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
 #include "game/app/replay_viewer_connection.h"
+#include "screens/multiplayer/multiplayer_screens.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "graphics/debug_text.h"
@@ -198,6 +199,7 @@ bool VORNXApplication::init() {
     createSubsystems();
     mapControllersToUi();
     Placeholder::registerFrontEndScreens();
+    registerMultiplayerScreens();
     setFrontEndServices();
     VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
         VykUi::drawDebugText(QmPoint2D(x, y), text);
@@ -344,7 +346,13 @@ void VORNXApplication::setFrontEndServices() {
     connectReplayViewer();
     HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
-    advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
+    // After an on-line race, leaving goes back to the event selection the race came from.
+    advance.mainMenu = []() -> VykApplication::UseCase* {
+        VykApplication::UseCase* selection = ScreenRegistry::get("MultiplayerNewEventSelectUseCase");
+        if (MultiplayerSettings::getSingletonPtr()->sessionActive && selection != nullptr && selection->isActive())
+            return selection;
+        return MainMenuUseCase::getInstance();
+    };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
 }
 

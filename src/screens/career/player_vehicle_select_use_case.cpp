@@ -47,6 +47,17 @@ void PlayerVehicleSelectUseCase::storeSelection() {
 }
 
 void PlayerVehicleSelectUseCase::startNextScreen() {
+    if (Career::multiplayerSession()) {
+        // On line the choice goes to the event: its lobby for a match race, else the sync room;
+        // both tell the hub the vehicle.
+        const bool matchRace = MultiplayerSettings::getSingletonPtr()->lobbyEventMode;
+        if (UseCase* next = ScreenRegistry::get(matchRace ? "EventLobbyBackgroundUseCase" : "MultiplayerSyncUseCase")) {
+            next->start();
+            return;
+        }
+        reactivate();
+        return;
+    }
     const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
     const int mode = settings != nullptr ? settings->getMode() : 1;
     const char* next = mode == 3 ? "OpponentVehicleSelectUseCase" : mode == 4 ? "DragRaceUseCase" : "TrackSelectUseCase";
