@@ -11,6 +11,7 @@
 #include "files/resources/profile_descriptor.h"
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
+#include "game/app/replay_viewer_connection.h"
 #include "screens/multiplayer/multiplayer_screens.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -346,6 +347,7 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
     ScreenRegistry::add("TeamDriverInfoUseCase", [] { return TeamDriverInfoUseCase::getInstance(); });
     registerTuningPages();
+    connectReplayViewer();
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     // After an on-line race, leaving goes back to the event selection the race came from.
     advance.mainMenu = []() -> VykApplication::UseCase* {

@@ -18,6 +18,9 @@ class LineCrossingManager;
 namespace VykTime {
 class Clock;
 }
+namespace VykTrack {
+class SurfaceTypeResolver;
+}
 
 namespace VykVORNX {
 
@@ -41,6 +44,8 @@ public:
     // True when the view has a car sound manager; replayed impacts then reach it.
     virtual bool hasCarSoundManager() const = 0;
     virtual void playCollisionSound(const VykCollision::CollisionMessage& message) = 0;
+    // The surface kinds replayed impacts are sounded with; null when the view has none.
+    virtual VykTrack::SurfaceTypeResolver* getSurfaceTypeResolver() const { return nullptr; }
     // The race clock the view installs; the car sounds step with it.
     virtual VykTime::Clock* getRaceClock() = 0;
 

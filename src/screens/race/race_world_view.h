@@ -59,7 +59,7 @@ public:
     QmRef<QmNode> getSceneRoot() const { return _sceneRoot; }
     QmRef<QmNode> getBackgroundRoot() const { return _backgroundRoot; }
     void setSurfaceTypeResolver(VykTrack::SurfaceTypeResolver* resolver);
-    VykTrack::SurfaceTypeResolver* getSurfaceTypeResolver() const { return _surfaceTypeResolver.get(); }
+    VykTrack::SurfaceTypeResolver* getSurfaceTypeResolver() const override { return _surfaceTypeResolver.get(); }
     void setCollisionAnalyzer(VykCollision::S2BCollisionAnalyzer* analyzer);
     VykCollision::S2BCollisionAnalyzer* getCollisionAnalyzer() const { return _collisionAnalyzer.get(); }
     void setCollisionManager(CollisionManager* manager);
