@@ -35,6 +35,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
+#include "screens/race/race_screen_ports.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -341,6 +342,11 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
     HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
+    // Race control puts the player's working tune on the car as it goes to the line, and asks
+    // the class screen which class was chosen.
+    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
+    race.applyTuningToPlayerVehicle = [] { TuningMainSlidersUseCase::getInstance()->applyTuningToPlayerVehicle(); };
+    race.chosenVehicleClass = [] { return VehicleClassUseCase::getInstance()->getVehicleClass(); };
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     advance.mainMenu = [] { return MainMenuUseCase::getInstance(); };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
