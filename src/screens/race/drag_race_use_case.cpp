@@ -1,10 +1,7 @@
 #include "screens/race/drag_race_use_case.h"
 
 #include "cardata/car_descriptor.h"
-#include "content/driver_info.h"
-#include "content/season_file.h"
 #include "content/single_player_settings.h"
-#include "content/vehicle_list.h"
 #include "content/track_info.h"
 #include "core/error.h"
 #include "core/events/domain_string_event.h"
@@ -20,13 +17,6 @@
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/track_descriptor.h"
 #include "game/car/vorn_car.h"
-#include "game/race/competitor.h"
-#include "game/race/environmental_audio.h"
-#include "game/race/race.h"
-#include "game/race/race_event.h"
-#include "game/race/race_messages.h"
-#include "game/race/race_schedule.h"
-#include "game/race/season.h"
 #include "input/player/camera_director.h"
 #include "media/sound_subsystem.h"
 #include "screens/race/hud_full_results_use_case.h"
@@ -38,16 +28,15 @@
 #include "screens/race/race_loading_tasks.h"
 #include "screens/race/race_screen_ports.h"
 #include "screens/race/race_world_view.h"
+#include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
 #include "track/track.h"
-#include "track/weather_manager.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/widget.h"
 
 #include <cmath>
 #include <cstdio>
 #include <list>
-#include <strings.h>
 
 namespace VykVORNX {
 
@@ -55,55 +44,23 @@ namespace {
 
 constexpr const char* kClassName = "DragRaceUseCase";
 constexpr int kNoKeyClass = 128;  // a class no key of the keyboard map has
+constexpr float kAtRest = 1.0f;   // ft/s: a car this slow has come to rest
 
-// The default car model of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4
-// pro-stock truck; any other value the dragster's).
-const char* defaultCarName(int vehicleClass) {
-    static const char* const kNames[] = {"Dragster", "FunnyCar", "ProStockCar", "ProStockTruck"};
-    return vehicleClass >= 1 && vehicleClass <= 4 ? kNames[vehicleClass - 1] : kNames[0];
+// The car file of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4 pro-stock truck).
+std::string carFileOfClass(int vehicleClass) {
+    static const char* const kFolders[] = {"Dragster", "FunnyCar", "ProStockCar", "ProStockTruck"};
+    const char* folder = vehicleClass >= 1 && vehicleClass <= 4 ? kFolders[vehicleClass - 1] : "ProStockCar";
+    return std::string("cars\\") + folder + "\\" + folder + ".car";
 }
 
-// A copy of the driver list of a class (class 1's for any value but 2, 3 and 4).
-std::list<DriverInfo*> driversOfClass(int vehicleClass) {
-    DriverList* drivers = DriverList::getSingletonPtr();
-    switch (vehicleClass) {
-    case 2: return drivers->getFunnyCarDrivers();
-    case 3: return drivers->getProStockCarDrivers();
-    case 4: return drivers->getProStockTruckDrivers();
-    default: return drivers->getRailDrivers();
-    }
-}
-
-bool endsWithNoCase(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() && strcasecmp(text.c_str() + (text.size() - ending.size()), ending.c_str()) == 0;
-}
-
-// A car's name: its file's name without folder and extension.
-std::string carName(const VykResource::CarDescriptor& car) {
-    const std::string& base = car.getBaseName();
-    const std::size_t slash = base.find_last_of("\\/");
-    return slash == std::string::npos ? base : base.substr(slash + 1);
-}
-
-// The player's chosen vehicle of the class: the settings' identifier, else the class's first.
-VehicleInfo* playerVehicle(int vehicleClass) {
-    VehicleList* vehicles = VehicleList::getSingletonPtr();
-    if (VehicleInfo* chosen = vehicles->findByGuidText(SinglePlayerSettings::getSingletonPtr()->getPlayerVehicleGuid()))
+// The track the player chose, else the first of the track list.
+std::string chosenTrackName() {
+    const std::string chosen = SinglePlayerSettings::getSingletonPtr()->getTrack();
+    TrackList* tracks = TrackList::getSingletonPtr();
+    if (!chosen.empty() && tracks->findByName(chosen) != nullptr)
         return chosen;
-    std::list<VehicleInfo*>& list = vehicles->vehiclesOfClass(vehicleClass);
-    return list.empty() ? nullptr : list.front();
-}
-
-// The competitor's vehicle identifier, skins and chute from its vehicle; it races.
-void dressCompetitor(Competitor& competitor, const VehicleInfo* vehicle) {
-    if (vehicle != nullptr) {
-        competitor._vehicleGuid = vehicle->getGuidText();
-        competitor._skin = vehicle->skin;
-        competitor._towSkin = vehicle->towSkin;
-        competitor._chuteModel = vehicle->chuteModel;
-        competitor._chuteSkin = vehicle->chuteSkin;
-    }
-    competitor.setActive(true);
+    const std::vector<std::string> names = tracks->getTrackNames();
+    return names.empty() ? chosen : names.front();
 }
 
 } // namespace
@@ -170,13 +127,9 @@ DragRaceUseCase::~DragRaceUseCase() {
         tearDown();
     RaceWorldView* view = RaceWorldView::findInstance();
     VykTime::Clock* clock = view != nullptr ? view->getRaceClock() : nullptr;
-    // The competitors let go of their cars before the view deletes them.
-    std::vector<Competitor*> all;
-    Competitor::collectAll(all);
-    for (Competitor* competitor : all)
-        competitor->releaseCars();
     RaceWorldView::destroyInstance();
-    Competitor::deleteAll();
+    _player.reset();
+    _season.reset();
     Track::destroySingleton();
     VykDynamics::TimingBeam::destroyAll();
     if (clock != nullptr)
@@ -204,69 +157,31 @@ void DragRaceUseCase::onResume(UseCase*) {
         handleEvent(ChildFinished);
 }
 
-void DragRaceUseCase::listFilesWithEndings(std::vector<VykResource::Resource*>& list, std::string folder, const std::string& extension,
-                                           const std::vector<std::string>& excludedEndings) {
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
-    std::unique_ptr<std::list<std::string>> names(VykFile::FileSubsystem::getSingletonPtr()->listFiles(folder, extension, false));
-    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    for (const std::string& path : names ? *names : std::list<std::string>()) {
-        bool excluded = false;
-        for (const std::string& ending : excludedEndings)
-            excluded = excluded || endsWithNoCase(path, ending);
-        if (excluded)
-            continue;
-        // Resources are read by names below the roots: the name is taken from the folder on.
-        std::string name = path;
-        for (std::size_t at = 0; at + folder.size() <= path.size(); ++at)
-            if (strncasecmp(path.c_str() + at, folder.c_str(), folder.size()) == 0 && (at == 0 || path[at - 1] == '\\' || path[at - 1] == '/')) {
-                name = path.substr(at);
-                break;
-            }
-        if (VykResource::Resource* resource = registry->acquire(name))
-            list.push_back(resource);
-    }
-}
-
-VykResource::CarDescriptor* DragRaceUseCase::findCarDescriptor(const std::string& name) {
-    std::vector<VykResource::Resource*> cars;
-    // The content keeps its car folders under "cars"; the file layer matches folder names with case.
-    listFilesWithEndings(cars, "cars\\", "car", {});
-    VykResource::CarDescriptor* found = nullptr;
-    for (VykResource::Resource* resource : cars) {
-        auto* car = dynamic_cast<VykResource::CarDescriptor*>(resource);
-        // The resource registry keeps names in lower case: the car name is compared without it.
-        if (found == nullptr && car != nullptr && strcasecmp(carName(*car).c_str(), name.c_str()) == 0) {
-            found = car;
-            found->addRef();
-        }
-    }
-    for (VykResource::Resource* resource : cars)
-        resource->release();
-    return found;
-}
-
 VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const {
-    const std::string wanted = SinglePlayerSettings::getSingletonPtr()->getTrack();
-    std::vector<VykResource::Resource*> tracks;
-    listFilesWithEndings(tracks, "Tracks\\", "trk", {});
-    VykResource::TrackDescriptor* result = nullptr;
-    for (VykResource::Resource* resource : tracks) {
-        auto* track = dynamic_cast<VykResource::TrackDescriptor*>(resource);
-        if (track != nullptr && (result == nullptr || (track->getDisplayName() == wanted && result->getDisplayName() != wanted)))
-            result = track;
+    const std::string wanted = chosenTrackName();
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    std::unique_ptr<std::list<std::string>> names(files->listFiles("Tracks\\", "trk", false));
+    VykResource::TrackDescriptor* first = nullptr;
+    for (const std::string& path : names ? *names : std::list<std::string>()) {
+        // Scenes are read by names below the roots, so the name is taken from "Tracks\" on.
+        const std::size_t tracks = path.rfind("\\Tracks\\");
+        if (tracks == std::string::npos)
+            continue;
+        auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(registry->acquire(path.substr(tracks + 1)));
+        if (descriptor == nullptr)
+            continue;
+        if (descriptor->getDisplayName() == wanted) {
+            if (first != nullptr)
+                first->release();
+            return descriptor;
+        }
+        if (first == nullptr)
+            first = descriptor;
+        else
+            descriptor->release();
     }
-    if (result != nullptr)
-        result->addRef();
-    for (VykResource::Resource* resource : tracks)
-        resource->release();
-    return result;
-}
-
-bool DragRaceUseCase::isQualifyingRound() const {
-    Season* season = Season::getCurrent();
-    RaceEvent* event = season != nullptr ? season->getCurrentEvent() : nullptr;
-    return event != nullptr && event->getSchedule() != nullptr && event->getSchedule()->getElimination() == 0;
+    return first;
 }
 
 void DragRaceUseCase::loadRace() {
@@ -281,155 +196,44 @@ void DragRaceUseCase::loadRace() {
         setDone(true);
         return;
     }
+    _resultsPosted = false;
     _loadingScreen->start();
 }
 
-void DragRaceUseCase::setUpCompetitors() {
-    SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
-    const int vehicleClass = settings->getVehicleClass();
-    const std::string fallback = defaultCarName(vehicleClass);
-    VehicleList* vehicles = VehicleList::getSingletonPtr();
-    auto addModels = [this, &fallback](const VehicleInfo* vehicle) {
-        VykResource::CarDescriptor* car = vehicle != nullptr && !vehicle->model.empty() ? findCarDescriptor(vehicle->model) : nullptr;
-        VykResource::CarDescriptor* tow = vehicle != nullptr && !vehicle->towVehicle.empty() ? findCarDescriptor(vehicle->towVehicle) : nullptr;
-        _carModels.push_back(car != nullptr ? car : findCarDescriptor(fallback));
-        _towVehicles.push_back(tow != nullptr ? tow : findCarDescriptor(fallback));
-    };
-    _competitors.clear();
-    if (_continueSeason) {
-        Competitor::collectAll(_competitors);
-        for (Competitor* competitor : _competitors)
-            addModels(vehicles->findByGuidText(competitor->_vehicleGuid));
-        return;
-    }
-    std::list<DriverInfo*> drivers = driversOfClass(vehicleClass);
-    VehicleInfo* mine = playerVehicle(vehicleClass);
-    Competitor* player = Competitor::findRegistered(0);
-    if (player == nullptr) {
-        player = new Competitor(std::uint32_t(vehicleClass), nullptr, settings->getPlayerName(), "", 0, true, false, std::nullopt);
-        dressCompetitor(*player, mine);
-        const int mode = settings->getMode();
-        if (mode == 3) {
-            const std::string opponent = settings->getOpponentVehicleGuid();
-            DriverInfo* owner = nullptr;
-            for (DriverInfo* driver : drivers)
-                for (const auto& [carName, vehicle] : driver->cars)
-                    if (owner == nullptr && vehicle != nullptr && vehicle->getGuidText() == opponent)
-                        owner = driver;
-            if (owner == nullptr && drivers.size() > 1)
-                owner = drivers.back();
-            if (owner != nullptr)
-                drivers = {owner};
-        } else if (mode == 1) {
-            drivers.clear();
-        }
-    }
-    _competitors.push_back(player);
-    addModels(mine);
-    std::int32_t number = 1;
-    for (DriverInfo* driver : drivers) {
-        const VehicleInfo* vehicle = driver->cars.empty() ? nullptr : driver->cars.front().second;
-        if (vehicle == nullptr)
-            continue;
-        if (settings->getMode() != 3 && mine != nullptr && vehicle->guid == mine->guid)
-            continue;
-        delete Competitor::findRegistered(number);
-        const CrewChiefNumbers chief{driver->efficiency, driver->tireSmokeFraction, true};
-        const std::string name = driver->nickname.empty() ? driver->name : driver->nickname;
-        auto* computer = new Competitor(std::uint32_t(vehicleClass), nullptr, name, vehicle->name, number, true, true, chief);
-        addModels(vehicle);
-        dressCompetitor(*computer, vehicle);
-        _competitors.push_back(computer);
-        ++number;
-    }
-}
-
-void DragRaceUseCase::setUpSeason() {
-    if (_season && _season->getCurrentEventIndex() >= std::uint32_t(_season->getEventCount()))
-        _season.reset();
-    if (_season)
-        return;
-    _season = std::make_unique<Season>();
-    for (Competitor* competitor : _competitors)
-        _season->addCompetitor(competitor);
-    const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-    if (mode >= 1 && mode <= 3) {
-        VykResource::TrackDescriptor* track = acquireTrack();
-        if (track == nullptr)
-            throw VykError::Error("No track to race on: " + SinglePlayerSettings::getSingletonPtr()->getTrack(), kClassName, "_loadRace");
-        _season->addEvent(track->getDisplayName(), false);
-        track->release();
-    } else if (mode == 4) {
-        const SeasonFile file(SeasonFile::kDefaultPath);
-        if (file.events.empty())
-            return;
-        std::vector<VykResource::Resource*> tracks;
-        listFilesWithEndings(tracks, "Tracks\\", "trk", {});
-        for (const std::string& name : file.events)
-            for (VykResource::Resource* resource : tracks)
-                if (auto* track = dynamic_cast<VykResource::TrackDescriptor*>(resource); track != nullptr && track->getDisplayName() == name)
-                    _season->addEvent(name, false);
-        for (VykResource::Resource* resource : tracks)
-            resource->release();
-    }
-}
-
 void DragRaceUseCase::prepareLoad() {
+    const std::string trackName = chosenTrackName();
+    LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
     _loadingScreen = std::make_unique<LoadingUseCase>();
     if (auto* sound = VykSound::SoundSubsystem::getSingletonPtr())
         sound->getPlaylist().fadeOut(0.0f);
+
+    // The test run's competitor: the player, with the car of the chosen vehicle class.
     clearRaceResources();
-    setUpCompetitors();
-    setUpSeason();
-    RaceEvent* event = _season->getCurrentEvent();
-    if (event == nullptr)
-        throw VykError::Error("No race event to load", kClassName, "_loadRace");
-    const std::string trackName = event->getName();
-    LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
+    SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    _player = std::make_unique<TestRunCompetitor>(settings->getPlayerName());
+    _season = std::make_unique<TestRunSeason>(_player.get());
+    const std::string carFile = carFileOfClass(HUDManager::services().vehicleClass());
+    _carModel = dynamic_cast<VykResource::CarDescriptor*>(VykResource::ResourceSubsystem::getSingletonPtr()->acquire(carFile));
+    if (_carModel == nullptr)
+        throw VykError::Error("No car file " + carFile, kClassName, "_loadRace");
+    _tunedCarModel = std::make_unique<VykResource::TunableCarDescriptor>(*_carModel);
 
-    std::vector<RaceCarOrder> orders;
-    for (std::size_t i = 0; i < _competitors.size(); ++i) {
-        if (_carModels[i] == nullptr)
-            throw VykError::Error("No car file for " + _competitors[i]->getName(), kClassName, "_loadRace");
-        Competitor* competitor = _competitors[i];
-        RaceCarOrder order;
-        order.carModel = _tunedModels.emplace_back(std::make_unique<VykResource::TunableCarDescriptor>(*_carModels[i])).get();
-        // No tow vehicle is built: the vehicle factory has no motion for the tow vehicle's dynamics
-        // model yet, and a car without one goes from the pits to the line on the tow timer alone.
-        order.skin = competitor->_skin;
-        order.towSkin = competitor->_towSkin;
-        order.chuteModel = competitor->_chuteModel;
-        order.chuteSkin = competitor->_chuteSkin;
-        order.local = competitor->isLocalHuman();
-        order.firstOnGrid = i == 0;
-        order.built = [competitor](VORNCar* car, VORNCar* tow) {
-            competitor->setCar(car);
-            competitor->setTowVehicle(tow);
-        };
-        orders.push_back(std::move(order));
-    }
+    RaceCarOrder order;
+    order.carModel = _tunedCarModel.get();
+    order.local = true;
+    order.firstOnGrid = true;
+    TestRunCompetitor* player = _player.get();
+    order.built = [player](VORNCar* car, VORNCar* tow) { player->setCars(car, tow); };
 
-    // The track of the event: the descriptor whose display name the event carries.
-    VykResource::TrackDescriptor* track = nullptr;
-    {
-        std::vector<VykResource::Resource*> tracks;
-        listFilesWithEndings(tracks, "Tracks\\", "trk", {});
-        for (VykResource::Resource* resource : tracks)
-            if (auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(resource); track == nullptr && descriptor != nullptr &&
-                                                                                           descriptor->getDisplayName() == trackName) {
-                track = descriptor;
-                track->addRef();
-            }
-        for (VykResource::Resource* resource : tracks)
-            resource->release();
-    }
+    VykResource::TrackDescriptor* track = acquireTrack();
     if (track == nullptr)
         throw VykError::Error("No track to race on: " + trackName, kClassName, "_loadRace");
     _basicTask = std::make_unique<RaceUseCaseBasicFactory>();
     _trackTask = std::make_unique<RaceUseCaseTrackFactory>(track);
-    track->release();  // the task keeps its own reference
+    if (track != nullptr)
+        track->release();  // the task keeps its own reference
     _physicsTask = std::make_unique<RaceUseCasePhysicsFactory>();
-    _carTask = std::make_unique<RaceUseCaseCarFactory>(std::move(orders));
+    _carTask = std::make_unique<RaceUseCaseCarFactory>(std::vector<RaceCarOrder>{order});
     _loadingScreen->addTask(_basicTask.get());
     _loadingScreen->addTask(_trackTask.get());
     _loadingScreen->addTask(_physicsTask.get());
@@ -437,43 +241,32 @@ void DragRaceUseCase::prepareLoad() {
 }
 
 void DragRaceUseCase::beginRace() {
-    RaceEvent* event = _season ? _season->getCurrentEvent() : nullptr;
     _loadingScreen.reset();
     _basicTask.reset();
     _trackTask.reset();
     _physicsTask.reset();
     _carTask.reset();
-    RaceWorldView::getInstance();
+    RaceWorldView* view = RaceWorldView::getInstance();
+    // The player's car takes part in the simulation once every car of the race exists.
+    if (VORNCar* car = _player ? _player->getRaceCar() : nullptr; car != nullptr && view->getVehicleSimulator() != nullptr) {
+        const int model = car->getCarDescriptor()->getCarData().suspensionSet.dynamicsModel;
+        view->getVehicleSimulator()->addVehicle(car, model, false, VykDynamics::DragRaceCarFactory::kFullMotion, false, false);
+    }
     showScreen(kHudScreen);
     HUDManagerUseCase::notePageStarted(this);
-    EnvironmentalAudio::getInstance();
-    // The session's weather: the track's nominal weather, fixed for a test run, drawn otherwise.
-    if (WeatherManager* weather = WeatherManager::getSingletonPtr()) {
-        VykResource::TDFNominalWeather nominal;
-        std::string name = "Default";
-        if (Track* track = Track::getSingletonPtr()) {
-            name = track->getName();
-            if (track->getTrackDescriptorPtr() != nullptr)
-                nominal = track->getTrackDescriptorPtr()->getTrackData().nominalWeather;
-        }
-        const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
-        const bool random = mode != 1;
-        const bool second = mode >= 1 && mode <= 3;
-        weather->setSessionWeather(WeatherManager::facilityCodeByName(name), random, second, true, false, nominal.airTemp,
-                                   nominal.corrAlt, nominal.relHumid, nominal.pSun, nominal.trackSurfaceFacilityID);
-    }
+    // The full results of a test run name the player and read its slip.
     HUDFullResultsUseCase::Sources& results = HUDFullResultsUseCase::sources();
-    results.competitorById = [](int id) { return Competitor::findRegistered(id); };
-    results.localCompetitorState = [] {
-        Competitor* local = Competitor::findLocalCompetitor();
-        return local != nullptr ? int(local->getState()) : 0;
-    };
-    if (event != nullptr)
-        event->begin();
+    TestRunCompetitor* player = _player.get();
+    results.competitorById = [player](int id) -> Competitor* { return id == 0 ? player : nullptr; };
+    results.localCompetitorState = [player] { return player != nullptr && player->isRunActive() ? 3 : 2; };
     HUDManager::getInstance()->enable();
-    // No pit page sends the player to the line yet: the tow to the line starts at once.
-    if (Competitor* local = Competitor::findLocalCompetitor(); local != nullptr && event != nullptr && event->currentRaceNeedsPlayer())
-        local->startTowNow();
+    // The test run's car stands on the strip from the start: as the car does when it drives
+    // onto the strip, the HUD hears that the local car entered it.
+    VORNXMessage strip;
+    strip.category = VORNXMessage::kApplication;
+    strip.type = 1;
+    strip.code = HUDManager::kStrip;
+    VORNXMessageRouter::getSingletonPtr()->postMessage(strip, 1);
 }
 
 void DragRaceUseCase::exitToMainMenu() {
@@ -506,36 +299,18 @@ void DragRaceUseCase::focusHud() {
 }
 
 void DragRaceUseCase::clearRaceResources() {
-    for (VykResource::CarDescriptor* model : _carModels)
-        if (model != nullptr)
-            model->release();
-    for (VykResource::CarDescriptor* model : _towVehicles)
-        if (model != nullptr)
-            model->release();
-    _carModels.clear();
-    _towVehicles.clear();
-    if (_season) {
-        if (RaceEvent* event = _season->getCurrentEvent(); event != nullptr && event->isRunning())
-            event->abandon();
-    }
-    // The competitors let go of the cars the view is about to delete.
-    std::vector<Competitor*> all;
-    Competitor::collectAll(all);
-    for (Competitor* competitor : all)
-        competitor->releaseCars();
+    if (_player)
+        _player->clearCars();
     if (RaceWorldView* view = RaceWorldView::findInstance()) {
         if (view->isRunning())
             view->stop();
         view->releaseRace();
     }
-    _tunedModels.clear();
-}
-
-void DragRaceUseCase::showStandings() {
-    HUDManager::getInstance()->disable();
-    // The standings screen comes with the single-player screens; until then an event that is
-    // over returns to the screen below the race.
-    exitToMainMenu();
+    _tunedCarModel.reset();
+    if (_carModel != nullptr) {
+        _carModel->release();
+        _carModel = nullptr;
+    }
 }
 
 void DragRaceUseCase::tick() {
@@ -553,40 +328,38 @@ void DragRaceUseCase::tick() {
     const float now = clock->getElapsed();
     const bool advanced = now > _lastClockTime;
     _lastClockTime = now;
-    if (!advanced || getState() == Loading || getState() == Idle || getState() == ViewingReplay)
+    if (!advanced || getState() == Loading || getState() == Idle)
         return;
-    if (_continueSeason) {
-        hideHud();
-        HUDManager::getInstance()->disable();
-        _continueSeason = false;
-        handleEvent(NextRace);
-        return;
+    if (!view->isRunning()) {
+        view->start();
+        // The test run's player is on the strip from the start: the race cameras follow it.
+        if (_player)
+            view->leavePitView();
     }
-    RaceEvent* event = nullptr;
-    if (_season && _season->getEventCount() > 0) {
-        const int index = std::min<int>(int(_season->getCurrentEventIndex()), _season->getEventCount() - 1);
-        event = _season->getEvent(index);
-    }
-    if (event != nullptr && event->currentRaceNeedsPlayer()) {
-        if (!view->isRunning())
-            view->start();
-    }
-    if (_season) {
-        _season->advanceEvent();
-        if (event != nullptr && event->isFinished()) {
-            showStandings();
-            return;
-        }
-    }
-    if (view->isRunning())
-        view->update();
-    if (Competitor::findLocalCompetitor() != nullptr)
+    view->update();
+    if (_player) {
+        _player->follow(now);
+        postRunOver();
         sendReadouts();
+    }
+}
+
+void DragRaceUseCase::postRunOver() {
+    const VORNCar* car = _player->getRaceCar();
+    if (_resultsPosted || car == nullptr || !_player->hasFinished() || std::fabs(car->getSpeed()) > kAtRest)
+        return;
+    // As the race does when both lanes have come to rest: the local run is over.
+    _resultsPosted = true;
+    VORNXMessage over;
+    over.category = VORNXMessage::kApplication;
+    over.type = 1;
+    over.code = HUDManager::kResults;
+    VORNXMessageRouter::getSingletonPtr()->postMessage(over, 1);
+    HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
 }
 
 void DragRaceUseCase::sendReadouts() {
-    Competitor* local = Competitor::findLocalCompetitor();
-    const VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
+    const VORNCar* car = _player ? _player->getRaceCar() : nullptr;
     sendDomainEvent(kHudScreen, VykUi::DomainValueEvent(kSetCurrentRpm, car != nullptr ? car->getEngineRpm() : 0.0f));
     if (car != nullptr) {
         const auto [gear, unit] = gearTexts(car->getGear());
@@ -597,31 +370,11 @@ void DragRaceUseCase::sendReadouts() {
 }
 
 void DragRaceUseCase::handleMessage(const VORNXMessage& message) {
-    if ((message.category & VORNXMessage::kRace) != 0 && (message.type & RaceMessage::RACE_FINISHED) != 0 && message.code == 0) {
-        _finishedRace = static_cast<Race*>(message.laneObject);
-        _finishedTrack = message.value0Object;
-        return;
-    }
     if ((message.category & VORNXMessage::kApplication) == 0 || (message.type & 1) == 0)
         return;
-    if (message.code != 3)
-        return;
-    _finishedRace = nullptr;
-    _finishedTrack = nullptr;
-    Competitor* local = Competitor::findLocalCompetitor();
-    RaceWorldView* view = RaceWorldView::findInstance();
-    if (local == nullptr || local->getRaceCar() == nullptr || view == nullptr)
-        return;
-    // The cameras follow the player's car, with the first other competitor in a run as the
-    // opponent.
-    VORNCar* opponent = nullptr;
-    std::vector<Competitor*> all;
-    Competitor::collectAll(all);
-    for (Competitor* other : all)
-        if (opponent == nullptr && other != local && other->isRunActive())
-            opponent = other->getRaceCar();
-    view->getCameraDirector().setHomeCar(local->getRaceCar());
-    view->getCameraDirector().setOpponentCar(opponent);
+    if (message.code == 3 && _player && _player->getRaceCar() != nullptr)
+        if (RaceWorldView* view = RaceWorldView::findInstance())
+            view->getCameraDirector().setHomeCar(_player->getRaceCar());
 }
 
 void DragRaceUseCase::onStop() {
@@ -642,11 +395,7 @@ void DragRaceUseCase::tearDown() {
     if (VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull(); root != nullptr && !root->isPointerVisible())
         root->showPointer();
     _stateMachine.setState(Idle);
-    _competitors.clear();
-    _continueSeason = false;
-    _finishedRace = nullptr;
-    _finishedTrack = nullptr;
-    Competitor::deleteAll();
+    _player.reset();
     Track::destroySingleton();
     _lastClockTime = -99999.9f;
 }

@@ -270,12 +270,7 @@ float RaceUseCaseCarFactory::step() {
             car->setTowVehicle(tow);
         view->addRaceCar(car);
         view->addTowVehicle(tow);
-        // The cars drive in the track's world from now on.
-        if (Track* track = Track::getSingletonPtr()) {
-            for (VORNCar* vehicle : {car, tow})
-                if (vehicle != nullptr && vehicle->getRootNode())
-                    track->attachDynamicObject(vehicle->getRootNode().Get());
-        }
+
         if (order.local)
             view->addCameraTarget(car);
         if (order.built)

@@ -235,8 +235,6 @@ void RaceWorldView::releaseRace() {
     _cameraDirector->setFollowedCar(nullptr);
     for (std::vector<VORNCar*>* cars : {&_raceCars, &_towVehicles}) {
         for (VORNCar* car : *cars) {
-            if (Track* track = Track::getSingletonPtr(); track != nullptr && car->getRootNode())
-                track->detachDynamicObject(car->getRootNode().Get());
             if (_vehicleSimulator && _vehicleSimulator->findVehicle(car) != nullptr)
                 _vehicleSimulator->removeVehicle(car);
             delete car;

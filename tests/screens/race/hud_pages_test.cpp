@@ -23,6 +23,7 @@
 #include "screens/race/race_screen_ports.h"
 #include "screens/race/race_world_view.h"
 #include "game/car/car_sound_manager.h"
+#include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/image_box.h"
@@ -254,6 +255,62 @@ TEST(DragRace, GearReadoutTextsAndTheirUnits) {
     }
     EXPECT_THROW(DragRaceUseCase::gearTexts(9), VykError::Error);
     EXPECT_THROW(DragRaceUseCase::gearTexts(-1), VykError::Error);
+}
+
+// The test run's slip: each line is timed where the car passed it within the tick, and a tick
+// that does not reach a line leaves it untimed.
+TEST(DragRace, TestRunLinesAreTimedWithinTheTick) {
+    const TestRunCompetitor::Crossing tick{50.0f, 70.0f, 2.0f, 2.5f};
+    EXPECT_FLOAT_EQ(tick.at(60.0f), 2.25f);
+    EXPECT_FLOAT_EQ(tick.at(70.0f), 2.5f);
+    EXPECT_LT(tick.at(50.0f), 0.0f) << "a line the car stood on before the tick was passed earlier";
+    EXPECT_LT(tick.at(330.0f), 0.0f);
+    const TestRunCompetitor::Crossing backwards{70.0f, 50.0f, 2.0f, 2.5f};
+    EXPECT_LT(backwards.at(60.0f), 0.0f) << "backing over a line does not time it";
+}
+
+// The test run's finished slips are appended to the run log one after another, each closed by
+// a line of dashes, in a folder made when missing; a log that cannot be opened is reported.
+TEST(DragRace, TestRunSlipsAreAppendedToTheRunLog) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    VykPlatform::FakeWallClock wallClock{1797054780};  // Sat Dec 12 05:53:00 2026 UTC
+    VykPlatform::setWallClock(&wallClock);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vyk_slip_log_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string path = (folder / "Logs" / "TimeSlip.txt").string();
+    TimeSlip first(0, 0, 0, -1);
+    first.time60 = 1.25f;
+    first.elapsedTime = 6.5f;
+    first.speed = 180.0f;
+    TimeSlip second(0, 0, 0, -1);
+    second.elapsedTime = 7.75f;
+    EXPECT_TRUE(TestRunCompetitor::appendToRunLog(first, path));
+    EXPECT_TRUE(TestRunCompetitor::appendToRunLog(second, path));
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string dashes = "----------------------------------------\n";
+    const std::string firstBlock = "Sat Dec 12,2026 05:53:00\n"
+                                   "Dial Time:            INVALID TIME (N/A);\n"
+                                   "Reaction Time:        INVALID TIME (N/A);\n"
+                                   "60' Time:             1.25f;\n"
+                                   "330' Time:            INVALID TIME (N/A);\n"
+                                   "660' Time:            INVALID TIME (N/A);\n"
+                                   "1000' Time:           INVALID TIME (N/A);\n"
+                                   "Elapsed Time (E/T):   6.5f;\n"
+                                   "Speed (MPH):          180f;\n"
+                                   "Last race won:        false;\n"
+                                   "This Competitor's ID: 0;\n"
+                                   "Opponent ID:          -1;\n";
+    ASSERT_GE(text.size(), firstBlock.size() + dashes.size());
+    EXPECT_EQ(text.substr(0, firstBlock.size() + dashes.size()), firstBlock + dashes);
+    const std::string rest = text.substr(firstBlock.size() + dashes.size());
+    EXPECT_NE(rest.find("Elapsed Time (E/T):   7.75f;\n"), std::string::npos) << "the second run did not replace the first";
+    EXPECT_EQ(rest.size() >= dashes.size() ? rest.substr(rest.size() - dashes.size()) : rest, dashes);
+    EXPECT_FALSE(TestRunCompetitor::appendToRunLog(first, folder.string())) << "a folder is not a log";
+    VykPlatform::setWallClock(nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 // The bar waits until the run is over; Exit (or the back key) is a request the page's own tick
