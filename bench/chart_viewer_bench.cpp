@@ -1,10 +1,12 @@
 // The viewer's data paths: the text export of 8 charted channels over 100,000 rows against
 // formatting the same numbers without the export's layout, the XModem CRC of a 1 MiB upload
 // against summing its bytes, opening a 64-channel run file of 8,000 samples a channel against
+// reading its bytes (the open includes reading its configuration and writing the container
+// copy), opening a large configuration (1,000 channels, 200 page values, 50 pages) against
 // reading its bytes, and drawing 8 charted channels of 100,000 samples.
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
-#include "chart/viewer/korvex_run_doc.h"
+#include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/logger_link.h"
 #include "chart/viewer/ud_archive.h"
 #include "platform/mfc/draw_surface.h"
@@ -74,6 +76,15 @@ std::string writeRunFile(int channels, int samples) {
         std::string folder = std::filesystem::temp_directory_path().string() + "/vyk_viewer_bench/";
         std::filesystem::create_directories(folder);
         setenv("VYK_KORVEX_DATA", folder.c_str(), 1);
+        // The class configuration names the run channels Ch0 .. Ch63.
+        std::filesystem::create_directories(folder + "Tarnwick");
+        CKorvexItemsDoc config;
+        const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.025", 0.025);
+        for (int c = 0; c < 64; ++c)
+            config.Op_Add("", ("Ch" + std::to_string(c)).c_str(), "SimpleBuffer: [%.1lf,rpm]", "0", timer.c_str(), 0, 1, 0.0);
+        config.Op_CompileAll_AB();
+        config.Op_CompileAll_C();
+        config.OnSaveDocument(folder + "Tarnwick/TopFuel.kcg");
         return folder;
     }();
     const std::string name = "run_" + std::to_string(channels) + "x" + std::to_string(samples) + ".kvx";
@@ -121,8 +132,8 @@ public:
 void BM_OpenRunFile64Channels8000Samples(benchmark::State& state) {
     const std::string path = writeRunFile(64, 8000);
     for (auto _ : state) {
-        CKorvexRunDoc run;
-        run.LoadRunFile(path);
+        CKorvexItemsDoc run;
+        run.OnOpenDocument(path);
         benchmark::DoNotOptimize(run.Total_Channels());
     }
 }
@@ -138,10 +149,49 @@ void BM_ReadSameRunFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSameRunFileBytes)->Unit(benchmark::kMillisecond);
 
+// A large configuration: 1,000 buffered channels on one timer, 200 page values and 50 pages of
+// 2,000 characters each.
+std::string writeLargeConfiguration() {
+    writeRunFile(1, 1);  // the data root
+    const std::string path = std::filesystem::temp_directory_path().string() + "/vyk_viewer_bench/Large.kcg";
+    CKorvexItemsDoc config;
+    const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.01", 0.01);
+    for (int c = 0; c < 1000; ++c)
+        config.Op_Add("", ("Channel" + std::to_string(c)).c_str(), "SimpleBuffer: [%.3lf,psi]", "0", timer.c_str(), 0, 1, 0.0);
+    config.Op_CompileAll_AB();
+    config.Op_CompileAll_C();
+    for (int v = 0; v < 200; ++v)
+        config.PageCompiler().FormOut_Set(("Value" + std::to_string(v)).c_str(), std::to_string(v * 7).c_str());
+    for (int p = 0; p < 50; ++p)
+        config.PageCompiler().Src_Add(("<TITLE>Page " + std::to_string(p) + "</TITLE>" + std::string(1980, 'x')).c_str());
+    config.OnSaveDocument(path);
+    return path;
+}
+
+void BM_OpenLargeConfiguration(benchmark::State& state) {
+    const std::string path = writeLargeConfiguration();
+    for (auto _ : state) {
+        CKorvexItemsDoc config;
+        config.OnOpenDocument(path);
+        benchmark::DoNotOptimize(config.Total_Channels());
+    }
+}
+BENCHMARK(BM_OpenLargeConfiguration)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSameLargeConfigurationBytes(benchmark::State& state) {
+    const std::string path = writeLargeConfiguration();
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+BENCHMARK(BM_ReadSameLargeConfigurationBytes)->Unit(benchmark::kMillisecond);
+
 void BM_DrawEightChannels100kSamples(benchmark::State& state) {
     const std::string path = writeRunFile(8, 100000);
-    CKorvexRunDoc run;
-    run.LoadRunFile(path);
+    CKorvexItemsDoc run;
+    run.OnOpenDocument(path);
     CKorvexChartDoc chart;
     for (int c = 0; c < 8; ++c)
         chart.ToggleChannel(run, run.Channel_ID(("Ch" + std::to_string(c)).c_str()));

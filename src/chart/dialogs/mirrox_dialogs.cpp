@@ -12,6 +12,9 @@ bool CMirroxDialog::Create(CDialogOwner* owner) {
         m_bParentDisabled = true;
     }
     m_bCreated = true;
+    if (s_pPresenter != nullptr && m_pHost == nullptr) {
+        s_pPresenter->Created(*this, owner);
+    }
     OnInitDialog();
     return true;
 }
@@ -20,6 +23,9 @@ bool CMirroxDialog::DestroyWindow() {
     ReEnableParent();
     bool was = m_bCreated;
     m_bCreated = false;
+    if (was && s_pPresenter != nullptr) {
+        s_pPresenter->Destroyed(*this);
+    }
     return was;
 }
 

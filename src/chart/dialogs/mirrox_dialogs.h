@@ -23,8 +23,24 @@ public:
     virtual void EnableWindow(bool enable) = 0;
 };
 
+class CMirroxDialog;
+
+// Gives the dialogs their windows in a program that has them: told when a dialog without a
+// message host is created (it may give the dialog a window and that window's pump) and when a
+// dialog is destroyed. Without one the dialogs run windowless (tests, headless tools).
+class CMirroxPresenter {
+public:
+    virtual ~CMirroxPresenter() = default;
+    virtual void Created(CMirroxDialog& dialog, CDialogOwner* owner) = 0;
+    virtual void Destroyed(CMirroxDialog& dialog) = 0;
+};
+
 class CMirroxDialog {
 public:
+    // The program's presenter (null: none); not owned.
+    static void SetPresenter(CMirroxPresenter* presenter) { s_pPresenter = presenter; }
+    static CMirroxPresenter* Presenter() { return s_pPresenter; }
+
     virtual ~CMirroxDialog() = default;
     // Disables the owner (when enabled) and shows the dialog; false when it cannot be shown.
     bool Create(CDialogOwner* owner);
@@ -41,6 +57,9 @@ protected:
     bool m_bParentDisabled = false;
     bool m_bCreated = false;
     VykPlatform::MessageHost* m_pHost = nullptr;
+
+private:
+    static inline CMirroxPresenter* s_pPresenter = nullptr;
 };
 
 class CList_MessageLogDlg : public CMirroxDialog {

@@ -80,6 +80,25 @@ void CCanDevicePage::Open() {
 
 CCanDevicePage::~CCanDevicePage() = default;
 
+bool CCanDevicePage::CanIdTree(std::vector<CCanIdTreeRoot>& roots, int& selectedRow) {
+    selectedRow = -1;
+    if (m_pTable == nullptr || (m_Layout != 261 && m_Layout != 263) ||
+        CANDEV_ParTable::CanIdTable_Column("_CANID") < 0 || CANDEV_ParTable::CanIdTable_Column("_GROUP") < 0) {
+        return false;
+    }
+    roots = CCanParamPage::CanId_Tree("_GROUP", "_CANID", number("_CANID", 0), selectedRow);
+    return true;
+}
+
+void CCanDevicePage::CanIdChosen(int row) {
+    if (m_pTable == nullptr) {
+        return;
+    }
+    Store();
+    m_pParams->CanId_Chosen(row);
+    Load();
+}
+
 std::string CCanDevicePage::Caption() const {
     switch (m_Layout) {
     case 260:

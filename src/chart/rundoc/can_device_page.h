@@ -46,6 +46,12 @@ public:
     bool Apply();
     void Send();
     void Read();
+    // The CAN identifier picker of combo 1129 (layouts 261 and 263): true with its roots when
+    // the identifier table has the columns "_CANID" and "_GROUP"; selectedRow is the row whose
+    // identifier is the device's (-1 none).
+    bool CanIdTree(std::vector<CCanIdTreeRoot>& roots, int& selectedRow);
+    // A row picked in the identifier combo or its tree: stores, applies the row, loads.
+    void CanIdChosen(int row);
     // "===>" and "<===" of the supervisor layout.
     void AddRealTime(int line);
     void RemoveRealTime(int line);

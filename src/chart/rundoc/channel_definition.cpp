@@ -399,7 +399,9 @@ static void parseTransformation(const CRtIo& channel, const char* p, std::string
     double y1 = 0.0;
     double x2 = 0.0;
     double y2 = 0.0;
-    if (std::sscanf(p, "(%lg=>%lg,%lg=>%lg)", &x1, &y1, &x2, &y2) != 4) {
+    // The closing parenthesis must be there too: the text after it is read next.
+    int used = 0;
+    if (std::sscanf(p, "(%lg=>%lg,%lg=>%lg)%n", &x1, &y1, &x2, &y2, &used) != 4 || used == 0) {
         fail(channel, 42, std::string());
     }
     if (std::fabs(y2 - y1) < 1e-100 || std::fabs(x2 - x1) < 1e-100) {
@@ -408,8 +410,7 @@ static void parseTransformation(const CRtIo& channel, const char* p, std::string
     double k = (y2 - y1) / (x2 - x1);
     gain = k * gain;
     offset = k * offset + y1 - k * x1;
-    p = std::strchr(p, ')');
-    ++p;
+    p += used;
     while (*p == ' ') {
         ++p;
     }
@@ -428,6 +429,35 @@ static void parseTransformation(const CRtIo& channel, const char* p, std::string
 }
 
 static int failWith(const CRtIo& channel, int code, const std::string& text) { throw CRtIoError(code, &channel, text); }
+
+void CRtIo::Parse_Channel_Gain(const CRtIo_GainTable* table, const char* text, int& channel, int& entry,
+                               std::string& unit, double& gain, double& offset) {
+    double low = 0.0;
+    double high = 0.0;
+    char native[200] = {0};
+    int used = 0;
+    // Without the closing "])" the head is not read: the transformation starts after it.
+    if (std::sscanf(text, " Channel(%d,%lg_%lg[%199[^]]])%n", &channel, &low, &high, native, &used) != 4 ||
+        used == 0) {
+        Fail(5, text);
+    }
+    if (unit != native) {
+        Fail(40, unit);
+    }
+    int i = 0;
+    for (;; ++i) {
+        if (table[i].rawLow == 0 && table[i].rawHigh == 0) {
+            Fail(41);
+        }
+        if (table[i].low == low && table[i].high == high) {
+            break;
+        }
+    }
+    entry = i;
+    gain = (high - low) / (table[i].rawHigh - table[i].rawLow);
+    offset = low - gain * table[i].rawLow;
+    parseTransformation(*this, text + used, unit, gain, offset, failWith);
+}
 
 int CRtIo::Parse_Channel_Desc(const char* keyword, const char* text, int& channel, std::string& unit, double& gain,
                               double& offset) {

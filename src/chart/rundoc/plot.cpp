@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 using VykPlatform::DrawSurface;
@@ -436,6 +437,21 @@ void CPlot::symbolAt(int x, int y, bool legend) {
     case 5: path({{x - s, y - s}, {x + s, y - s}, {x, y + s}, {x - s, y - s}}); break;
     default: path({{x - s, y}, {x, y - s}, {x + s, y}, {x, y + s}, {x - s, y}}); break;
     }
+}
+
+void CPlot::TestDraw(DrawSurface* dc, int n) {
+    BeginDraw(dc);
+    for (int i = 0; i < n; ++i) {
+        double x = m_XStart + (m_XEnd - m_XStart) * (i + 0.5) / n;
+        // rand() on 15 bits, so y spans the Y range whatever the library's RAND_MAX.
+        double y = m_YStart + (std::rand() & 0x7FFF) * (m_YEnd - m_YStart) / 32767;
+        if (i == 0) {
+            PlotFirst(x, y);
+        } else {
+            PlotNext(x, y);
+        }
+    }
+    EndDraw();
 }
 
 void CPlot::PlotFirst(double x, double y) {

@@ -57,6 +57,8 @@ public:
     void PlotFirst(double x, double y);
     void PlotNext(double x, double y);
     void DrawSymbol(VykPlatform::DrawSurface* dc, int x, int y);
+    // n points at x = start + (i + 0.5) / n of the X range, y from rand() across the Y range.
+    void TestDraw(VykPlatform::DrawSurface* dc, int n);
     double PixelToX(int px) const;
     int XToPixel(double x) const;
     int IsInsideX(int px) const { return m_Left < px && px < m_Right ? 1 : 0; }

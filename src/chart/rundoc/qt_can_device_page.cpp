@@ -1,9 +1,15 @@
 #include "chart/rundoc/qt_can_device_page.h"
 
+#include "chart/rundoc/form_page_host.h"
+#include "chart/rundoc/qt_form_dialog.h"
+
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_parms.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QTreeWidget>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,6 +43,8 @@ QtCanDevicePage::QtCanDevicePage(CRtParms& parms, QWidget* parent) : QDialog(par
     layout->addWidget(m_pCheck);
     m_pTemplates = new QListWidget(this);
     layout->addWidget(m_pTemplates);
+    auto* canIds = new QFormLayout();
+    layout->addLayout(canIds);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* send = buttons->addButton("SEND Configuration", QDialogButtonBox::ActionRole);
     QPushButton* read = buttons->addButton("READ Configuration", QDialogButtonBox::ActionRole);
@@ -50,6 +58,49 @@ QtCanDevicePage::QtCanDevicePage(CRtParms& parms, QWidget* parent) : QDialog(par
     m_pName->setText(QString::fromStdString(m_Page.m_Controls[1008]));
     for (const std::string& t : m_Page.Params()->m_View.templates) {
         m_pTemplates->addItem(QString::fromStdString(t));
+    }
+    if (m_Page.Layout() == 261 || m_Page.Layout() == 263) {
+        m_pCanId = new QComboBox(this);
+        canIds->addRow(m_Page.Layout() == 261 ? "Zbus ID:" : "Output ID:", m_pCanId);
+        const CCanPageView& v = m_Page.Params()->m_View;
+        for (const std::string& line : v.canIds) {
+            m_pCanId->addItem(QString::fromStdString(line));
+        }
+        m_pCanId->setCurrentIndex(v.canIdRow);
+        connect(m_pCanId, &QComboBox::activated, this, [this](int row) { pickCanId(row); });
+        std::vector<CCanIdTreeRoot> roots;
+        int selected = -1;
+        if (m_Page.CanIdTree(roots, selected)) {
+            m_pCanIdTree = new QTreeWidget(this);
+            m_pCanIdTree->setHeaderHidden(true);
+            m_pCanIdTree->setRootIsDecorated(true);
+            m_pCanId->clear();
+            for (const CCanIdTreeRoot& root : roots) {
+                auto* group = new QTreeWidgetItem(m_pCanIdTree, QStringList(QString::fromStdString(root.group)));
+                QFont bold = group->font(0);
+                bold.setBold(true);
+                group->setFont(0, bold);
+                group->setData(0, Qt::UserRole, -1);
+                for (const auto& [label, row] : root.rows) {
+                    auto* leaf = new QTreeWidgetItem(group, QStringList(QString::fromStdString(label)));
+                    leaf->setData(0, Qt::UserRole, row);
+                    m_pCanId->addItem(QString::fromStdString(label));
+                }
+            }
+            m_pCanId->setCurrentIndex(selected);
+            m_pCanIdTree->expandAll();
+            m_pCanIdTree->hide();
+            canIds->addRow(m_pCanIdTree);
+            m_pCanId->installEventFilter(this);
+            connect(m_pCanIdTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+                const int row = item != nullptr ? item->data(0, Qt::UserRole).toInt() : -1;
+                if (row >= 0 && !m_pCanIdTree->isHidden()) {  // a row, not a group
+                    pickCanId(row);
+                    m_pCanIdTree->hide();
+                    m_pCanId->setEnabled(true);
+                }
+            });
+        }
     }
     refreshRows();
     showDetail();
@@ -94,6 +145,32 @@ QtCanDevicePage::QtCanDevicePage(CRtParms& parms, QWidget* parent) : QDialog(par
         refreshRows();
         showDetail();
     });
+}
+
+void QtCanDevicePage::pickCanId(int row) {
+    m_Page.m_Controls[1008] = m_pName->text().toStdString();
+    m_Page.CanIdChosen(row);
+    m_pName->setText(QString::fromStdString(m_Page.m_Controls[1008]));
+    if (m_pCanId != nullptr && m_pCanId->currentIndex() != row) {
+        m_pCanId->setCurrentIndex(row);
+    }
+    refreshRows();
+    showDetail();
+}
+
+void QtCanDevicePage::ShowCanIdTree() {
+    if (m_pCanIdTree == nullptr || !m_pCanIdTree->isHidden()) {
+        return;
+    }
+    m_pCanIdTree->show();
+    m_pCanIdTree->setFocus();
+}
+
+bool QtCanDevicePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pCanId && event->type() == QEvent::FocusIn) {
+        ShowCanIdTree();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void QtCanDevicePage::refreshRows() {
@@ -151,11 +228,27 @@ void QtCanDevicePage::accept() {
 
 int QtRtPageHost::ShowChannelPage(const std::string& title, CRtParms& parms) {
     if (title != "CAN Device Channel Parameters") {
-        return 2;
+        QtDialogHost dialogs(parms.Base()->Messages(), m_pParent);
+        return CRtFormPageHost(dialogs).ShowChannelPage(title, parms);
     }
     QtCanDevicePage page(parms, m_pParent);
     if (!page.HasTable()) {
         return 2;
     }
     return page.exec() == QDialog::Accepted ? 1 : 2;
+}
+
+QtRtHosts::QtRtHosts(CRt& document, QWidget* parent)
+    : m_Document(document), m_Dialogs(document.Messages(), parent), m_Pages(parent) {
+    m_Document.SetDialogHost(&m_Dialogs);
+    m_Document.SetPageHost(&m_Pages);
+}
+
+QtRtHosts::~QtRtHosts() {
+    if (m_Document.Dialogs() == &m_Dialogs) {
+        m_Document.SetDialogHost(nullptr);
+    }
+    if (m_Document.Pages() == &m_Pages) {
+        m_Document.SetPageHost(nullptr);
+    }
 }

@@ -4,6 +4,7 @@
 // driving a CCanDevicePage. OK that does not apply keeps the page open.
 
 #include "chart/rundoc/can_device_page.h"
+#include "chart/rundoc/qt_form_dialog.h"
 #include "chart/rundoc/rt.h"
 
 #include <QDialog>
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QTreeWidget;
 
 class QtCanDevicePage : public QDialog {
 public:
@@ -30,8 +32,17 @@ public:
     QRadioButton* m_pRadio1 = nullptr;
     QComboBox* m_pOptions = nullptr;
     QListWidget* m_pTemplates = nullptr;
+    QComboBox* m_pCanId = nullptr;       // 1129, layouts 261 and 263
+    QTreeWidget* m_pCanIdTree = nullptr;  // its picker, shown when the combo takes the focus
+
+    // The picker over the page (the combo's focus does this); a leaf picked hides it again.
+    void ShowCanIdTree();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void pickCanId(int row);
     void showDetail();
     void refreshRows();
 
@@ -39,7 +50,8 @@ private:
     bool m_bUpdating = false;
 };
 
-// The document's page host over Qt: the CAN device page; pages not built here answer Cancel.
+// The document's page host over Qt: the CAN device page, and the form pages in the form window;
+// titles without a page answer Cancel.
 class QtRtPageHost : public CRtPageHost {
 public:
     explicit QtRtPageHost(QWidget* parent = nullptr) : m_pParent(parent) {}
@@ -47,4 +59,19 @@ public:
 
 private:
     QWidget* m_pParent;
+};
+
+// The Qt dialog and page hosts of one run document, over its message host: a program that
+// shows documents attaches them once, and the document's dialogs and channel pages open.
+class QtRtHosts {
+public:
+    QtRtHosts(CRt& document, QWidget* parent = nullptr);
+    ~QtRtHosts();
+    QtRtHosts(const QtRtHosts&) = delete;
+    QtRtHosts& operator=(const QtRtHosts&) = delete;
+
+private:
+    CRt& m_Document;
+    QtDialogHost m_Dialogs;
+    QtRtPageHost m_Pages;
 };

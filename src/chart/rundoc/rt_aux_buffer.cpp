@@ -82,22 +82,6 @@ void CRtAux_ScaledBuffer::HW_Compile(const char* driverArgs, CRtIo* /*instanceHe
     Parse_Channel_Unit(text.c_str(), ')');
 }
 
-double CRtAux_ScaledBuffer::Value(double t, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_Value(t, m_Smooth)) : 0.0;
-}
-
-double CRtAux_ScaledBuffer::Value(CRtIoTime* ticks) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_Value(ticks, m_Smooth)) : 0.0;
-}
-
-double CRtAux_ScaledBuffer::SeqInit(CRtSeqTime& seq, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_SeqInit(seq, m_Smooth)) : 0.0;
-}
-
-double CRtAux_ScaledBuffer::SeqValue(CRtSeqTime& seq, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_SeqValue(seq, m_Smooth)) : 0.0;
-}
-
 int CRtAux_ScaledBuffer::Channel_ParmsEdit(CRtParms* parms) {
     return ShowChannelPage(*this, parms, "Scaled Buffer Channel Parameters");
 }

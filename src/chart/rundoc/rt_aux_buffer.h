@@ -3,9 +3,9 @@
 // optionally smoothed, with the logger's hardware settings of the input) and "SimpleBuffer"
 // (raw samples, read without interpolation).
 
-#include "chart/rundoc/rt_io.h"
+#include "chart/rundoc/rt_io_scaled.h"
 
-class CRtAux_ScaledBuffer : public CRtIoType<CRtAux_ScaledBuffer> {
+class CRtAux_ScaledBuffer : public CRtIoType<CRtAux_ScaledBuffer, CRtIoScaled> {
 public:
     CRtAux_ScaledBuffer();
     CRtAux_ScaledBuffer(const CRtAux_ScaledBuffer&) = default;
@@ -13,18 +13,10 @@ public:
 
     void HW_Compile(const char* driverArgs, CRtIo* instanceHeader) override;
     double HW_Function(double* args) override { return args[0]; }
-    double Value(double t, int sub) override;
-    double Value(CRtIoTime* ticks) override;
-    double Value() override { return m_Gain * m_Value + m_Offset; }
-    double SeqInit(CRtSeqTime& seq, int sub) override;
-    double SeqValue(CRtSeqTime& seq, int sub) override;
     int Channel_ParmsEdit(CRtParms* parms) override;
     int Channel_ShiftScaling(double dy) override;
     unsigned long Channel_BytesPerSec();
 
-    double m_Gain = 1.0;
-    double m_Offset = 0.0;
-    int m_Smooth = 1;
     double m_X1 = 0.0;
     double m_X2 = 1.0;
     double m_Y1 = 0.0;
@@ -40,7 +32,6 @@ public:
     std::string m_sRefChannel;
 
 private:
-    double scaled(double raw) const { return m_Gain * raw + m_Offset; }
 };
 
 class CRtAux_SimpleBuffer : public CRtIoType<CRtAux_SimpleBuffer> {

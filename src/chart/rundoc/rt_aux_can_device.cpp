@@ -407,22 +407,6 @@ void CRtAux_CAN_Device::Resource_Check(int skipIndex, int raise) {
 
 // ---- values ----
 
-double CRtAux_CAN_Device::Value(double t, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_Value(t, m_Smooth)) : 0.0;
-}
-
-double CRtAux_CAN_Device::Value(CRtIoTime* ticks) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_Value(ticks, m_Smooth)) : 0.0;
-}
-
-double CRtAux_CAN_Device::SeqInit(CRtSeqTime& seq, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_SeqInit(seq, m_Smooth)) : 0.0;
-}
-
-double CRtAux_CAN_Device::SeqValue(CRtSeqTime& seq, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_SeqValue(seq, m_Smooth)) : 0.0;
-}
-
 void CRtAux_CAN_Device::StartTime(double& t, int /*sub*/) { Smoothed_StartTime(t, m_Smooth); }
 
 void CRtAux_CAN_Device::EndTime(double& t, int /*sub*/) { Smoothed_EndTime(t, m_Smooth); }

@@ -14,7 +14,7 @@
 
 #include "chart/rundoc/candev_par_table.h"
 #include "chart/rundoc/kovo_rt.h"
-#include "chart/rundoc/rt_io.h"
+#include "chart/rundoc/rt_io_scaled.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,7 @@ namespace VykPlatform {
 class MessageHost;
 }
 
-class CRtAux_CAN_Device : public CRtIoType<CRtAux_CAN_Device> {
+class CRtAux_CAN_Device : public CRtIoType<CRtAux_CAN_Device, CRtIoScaled> {
 public:
     struct tCANList {
         std::int32_t longId;
@@ -84,11 +84,6 @@ public:
     void StartTime(double& t, int sub) override;
     void EndTime(double& t, int sub) override;
     int NewFile(unsigned flags) override;
-    double Value(double t, int sub) override;
-    double Value(CRtIoTime* ticks) override;
-    double Value() override { return m_Gain * m_Value + m_Offset; }
-    double SeqInit(CRtSeqTime& seq, int sub) override;
-    double SeqValue(CRtSeqTime& seq, int sub) override;
     int Channel_ParmsEdit(CRtParms* parms) override;
     int Channel_ShiftScaling(double dy) override;
 
@@ -98,9 +93,6 @@ public:
     // The receiver this channel owns; null when it owns none.
     CKovo_RT* OwnedRealTime() const { return m_RealTimeIndex == -1 ? m_pRealTime : nullptr; }
 
-    double m_Gain = 1.0;
-    double m_Offset = 0.0;
-    int m_Smooth = 1;
     double m_XMin = 0.0;
     double m_XMax = 1.0;
     double m_YMin = 0.0;
@@ -121,7 +113,6 @@ public:
     std::int16_t m_RecordEnable = 1;
 
 private:
-    double scaled(double raw) const { return m_Gain * raw + m_Offset; }
     // Opens the template of the channel's type with the defaults and the definition applied.
     CANDEV_ParTable* openValues(std::vector<std::string>& values, std::unique_ptr<CANDEV_ValueBinding>& bind);
     void releaseRealTime();

@@ -22,6 +22,7 @@ public:
     double Value() override { return 0.0; }
     int Channel_ParmsEdit(CRtParms* parms) override;
     const std::vector<Mark>& Marks() const { return m_Marks; }
+    unsigned EventCode() const { return m_EventCode; }
 
 protected:
     CRtAux_Modal(const char* driver, unsigned realSize) : CRtIo(driver, "MODAL", realSize, 0) {}

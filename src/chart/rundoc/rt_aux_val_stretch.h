@@ -54,6 +54,8 @@ public:
     double Segs_Length(int i) const { return m_SegLengths[static_cast<std::size_t>(i)]; }
     int Segs_Soft(int i) const { return m_SegSoft[static_cast<std::size_t>(i)]; }
     int Segs_LapSoft() const { return m_SegSoft.empty() ? 0 : m_SegSoft.back(); }
+    const std::string& LapFile() const { return m_sConvFile; }
+    double StartOffset() const { return m_MarkerOffset; }
     int XY_Size() const { return static_cast<int>(m_MapX.size()); }
 
 private:

@@ -261,22 +261,6 @@ int CRtAux_VantrelBuffer::NewFile(unsigned flags) {
     return 1;
 }
 
-double CRtAux_VantrelBuffer::Value(double t, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_Value(t, m_Smooth)) : 0.0;
-}
-
-double CRtAux_VantrelBuffer::Value(CRtIoTime* ticks) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_Value(ticks, m_Smooth)) : 0.0;
-}
-
-double CRtAux_VantrelBuffer::SeqInit(CRtSeqTime& seq, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_SeqInit(seq, m_Smooth)) : 0.0;
-}
-
-double CRtAux_VantrelBuffer::SeqValue(CRtSeqTime& seq, int /*sub*/) {
-    return Channel_IS_Buffered() ? scaled(Smoothed_SeqValue(seq, m_Smooth)) : 0.0;
-}
-
 int CRtAux_VantrelBuffer::Channel_ParmsEdit(CRtParms* parms) {
     const std::string type = parms != nullptr ? parms->m_sType : m_sType;
     const char* title = type == "RPM"      ? "RPM Channel Parameters"

@@ -5,7 +5,7 @@
 // samples record the outcome of the previous poll); every other channel reads one slot of the
 // last frame, chosen by its data type and its place among the channels of that type.
 
-#include "chart/rundoc/rt_io.h"
+#include "chart/rundoc/rt_io_scaled.h"
 #include "platform/serial/serial_port.h"
 
 #include <cstdint>
@@ -41,7 +41,7 @@ private:
     VykPlatform::SerialPort m_Port;
 };
 
-class CRtAux_VantrelBuffer : public CRtIoType<CRtAux_VantrelBuffer> {
+class CRtAux_VantrelBuffer : public CRtIoType<CRtAux_VantrelBuffer, CRtIoScaled> {
 public:
     static constexpr const char* kDeviceType = "VANTRELREALTIME";
 
@@ -55,11 +55,6 @@ public:
     void StopDACK() override;
     void GetSample() override;
     int NewFile(unsigned flags) override;
-    double Value(double t, int sub) override;
-    double Value(CRtIoTime* ticks) override;
-    double Value() override { return m_Gain * m_Value + m_Offset; }
-    double SeqInit(CRtSeqTime& seq, int sub) override;
-    double SeqValue(CRtSeqTime& seq, int sub) override;
     int Channel_ParmsEdit(CRtParms* parms) override;
     int Channel_ShiftScaling(double dy) override;
 
@@ -67,9 +62,6 @@ public:
     void PushFakeData(int rate);
     CVantrelLink* Link() const { return m_pLink; }
 
-    double m_Gain = 1.0;
-    double m_Offset = 0.0;
-    int m_Smooth = 1;
     double m_X1 = 0.0;
     double m_X2 = 1.0;
     double m_Y1 = 0.0;
@@ -78,6 +70,5 @@ public:
     int m_Slot = 65535;
 
 private:
-    double scaled(double raw) const { return m_Gain * raw + m_Offset; }
     std::unique_ptr<CVantrelLink> m_pOwnLink;
 };

@@ -1,9 +1,11 @@
 #include "chart/rundoc/rt_form_dialog.h"
 
 #include "chart/rundoc/channel_list_dlg.h"
+#include "chart/rundoc/channel_properties_dlg.h"
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/telem_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,54 @@ std::string& CRtFormDialog::Text(int id) {
     }
     m_Fields.push_back(Field{id, "", ""});
     return m_Fields.back().text;
+}
+
+bool& CRtFormDialog::Checked(int id) {
+    for (Check& c : m_Checks) {
+        if (c.id == id) {
+            return c.checked;
+        }
+    }
+    m_Checks.push_back(Check{id, "", false});
+    return m_Checks.back().checked;
+}
+
+CRtFormDialog::List* CRtFormDialog::FindList(int id) {
+    for (List& l : m_Lists) {
+        if (l.id == id) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+bool CRtFormDialog::Enabled(int id) const {
+    for (int d : m_Disabled) {
+        if (d == id) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CRtFormDialog::Enable(int id, bool enable) {
+    std::erase(m_Disabled, id);
+    if (!enable) {
+        m_Disabled.push_back(id);
+    }
+}
+
+void CRtFormDialog::InsertAtEnd() {
+    if (m_InsertField != 0) {
+        Text(m_InsertField) += m_sInsert;
+    }
+    m_InsertField = 0;
+    m_sInsert.clear();
+}
+
+int RtForm_Show(CRt& document, CRtFormDialog& dialog) {
+    CRtDialogHost* host = document.Dialogs();
+    return host != nullptr ? host->DoModal(dialog) : 2;
 }
 
 bool RtForm_ReadNumber(const std::string& text, double low, double high, double& value) {
@@ -128,8 +178,7 @@ namespace {
 
 int showForm(CRtDocument& document, CRtFormDialog& dialog) {
     document.DlgReReadParms();
-    CRtDialogHost* host = document.Dialogs();
-    return host != nullptr ? host->DoModal(dialog) : 2;
+    return RtForm_Show(document, dialog);
 }
 
 } // namespace
@@ -157,6 +206,7 @@ void CRtDocument::DlgChannelsMaintenance(int allowProtected, int allowFullEdit, 
     CChannelListDlg dialog(allowProtected, allowFullEdit, allowEasyEdit, allowRearrange, this);
     dialog.Refresh();
     if (CRtDialogHost* host = Dialogs()) {
+        RtForm_ConnectChannelList(dialog, *host);
         host->ShowChannelList(dialog);
     }
 }

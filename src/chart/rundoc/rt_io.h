@@ -44,6 +44,16 @@ struct CRtIoToken {
 
 // The sequential drawing cursor: the drawing time, the earliest next sample time of the
 // channels read so far, and the end of the pass.
+// One range of a hardware input: the raw counts of its ends and the physical values they read
+// as. A table of ranges ends with an entry whose raw low and raw high are both 0.
+struct CRtIo_GainTable {
+    int setting = 0;  // the hardware's own code for the range
+    std::int32_t rawLow = 0;
+    std::int32_t rawHigh = 0;
+    double low = 0.0;
+    double high = 0.0;
+};
+
 struct CRtSeqTime {
     double t = 0.0;
     double next = 0.0;
@@ -169,6 +179,10 @@ public:
 
     // ---- definition texts (channel_definition.cpp) ----
     void Parse_Channel_Unit(const char* text, char separator);
+    // "Channel(n,low_high[unit])": the table entry of that range gives gain and offset; then the
+    // optional transformation and unit rename as for Parse_Channel_Desc.
+    void Parse_Channel_Gain(const CRtIo_GainTable* table, const char* text, int& channel, int& entry,
+                            std::string& unit, double& gain, double& offset);
     int Parse_Channel_Desc(const char* keyword, const char* text, int& channel, std::string& unit, double& gain,
                            double& offset);
     static int Parse_Token(std::string& text, std::string& name, std::string& value);

@@ -1,6 +1,7 @@
 #include "chart/rundoc/rt_io_buffer.h"
 
 #include "chart/rundoc/rt_io_error.h"
+#include "platform/mfc/large_block.h"
 #include "platform/mfc/mfc_archive.h"
 
 #include <algorithm>
@@ -9,6 +10,11 @@
 
 void CRtIoBuffer::Init(int n) {
     m_Capacity = std::max(n, 0);
+    if (m_Samples.capacity() < static_cast<std::size_t>(m_Capacity)) {
+        std::vector<float> fresh;
+        VykPlatform::ReserveLargeBlock(fresh, static_cast<std::size_t>(m_Capacity));
+        m_Samples.swap(fresh);
+    }
     m_Samples.assign(static_cast<std::size_t>(m_Capacity), 0.0f);
     m_Position = 0;
     m_Count = 0;
@@ -76,7 +82,9 @@ void CRtIoBuffer::Serialize(CMfcArchive& ar) {
     if (!valid) {
         throw CRtIoError(2, nullptr, "Sample Ring");
     }
-    std::vector<float> samples(static_cast<std::size_t>(capacity));
+    std::vector<float> samples;
+    VykPlatform::ReserveLargeBlock(samples, static_cast<std::size_t>(capacity));
+    samples.resize(static_cast<std::size_t>(capacity));
     ar.readF32s(samples.data(), samples.size());
     m_Samples = std::move(samples);
     m_Capacity = capacity;

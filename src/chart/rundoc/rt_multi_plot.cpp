@@ -471,8 +471,13 @@ void CRtMultiRtPlot::SetLegendState(DrawSurface* dc, int on) {
         m_LegendWidth = m_LegendRow = m_LegendSymbol = 0;
         return;
     }
-    m_LegendWidth = 0;
-    m_LegendSymbol = 0;
+    m_LegendWidth = MaxLegendSize(dc);
+    m_LegendSymbol = MaxSymbolSize();
+    m_LegendRow = std::max(MaxLegendHeight(dc) * 3 / 2, 3 * m_LegendSymbol);
+}
+
+int CRtMultiRtPlot::MaxLegendSize(DrawSurface* dc) {
+    int widest = 0;
     for (auto& e : m_Items) {
         if (e->m_YChannel < 0) {
             continue;
@@ -481,15 +486,31 @@ void CRtMultiRtPlot::SetLegendState(DrawSurface* dc, int on) {
         int width = 0;
         int height = 0;
         dc->TextExtent(e->m_Plot.m_sYTitle, width, height);
-        m_LegendWidth = std::max(m_LegendWidth, width);
-        m_LegendSymbol = std::max(m_LegendSymbol, e->m_Plot.m_SymbolSize);
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+int CRtMultiRtPlot::MaxSymbolSize() const {
+    int largest = 0;
+    for (const auto& e : m_Items) {
+        if (e->m_YChannel >= 0) {
+            largest = std::max(largest, e->m_Plot.m_SymbolSize);
+        }
+    }
+    return largest;
+}
+
+int CRtMultiRtPlot::MaxLegendHeight(DrawSurface* dc) {
+    if (m_Items.empty()) {
+        return 0;
     }
     const CPlotFont* font = m_Items[0]->m_Plot.m_pTitleFont;
     dc->SetFont("Arial", font->height, font->escapement);
     int h = 0;
     int w = 0;
     dc->FontMetrics(h, w);
-    m_LegendRow = std::max(h * 3 / 2, 3 * m_LegendSymbol);
+    return h;
 }
 
 int CRtMultiRtPlot::DrawGrid(DrawSurface* dc, const DrawRect& r) {
@@ -737,5 +758,13 @@ void CRtMultiRtPlot::SeqContChart(DrawSurface* dc) {
             place(false);
         }
         e.m_Plot.EndDraw();
+    }
+}
+
+void CRtMultiRtPlot::TestDraw(DrawSurface* dc, int n) {
+    for (auto& e : m_Items) {
+        if (e->m_YChannel >= 0) {
+            e->m_Plot.TestDraw(dc, n);
+        }
     }
 }

@@ -56,6 +56,7 @@ public:
 
     int GetSize() const { return static_cast<int>(m_Items.size()); }
     CPlot* GetPlot(int i) { return &m_Items[static_cast<std::size_t>(i)]->m_Plot; }
+    CPlot* GetFirstPlot() { return GetPlot(0); }
     CPlotEntry& Entry(int i) { return *m_Items[static_cast<std::size_t>(i)]; }
     void RemoveAll();
     void InsertY_At(int i);
@@ -76,6 +77,8 @@ public:
                           int style, int symbolSize, int timeSection, double timeShift);
     void Change_X_Channel(int i, int xChannel);
     void Set_TimeShift(int i, double t);
+    void Set_TimeSection(int i, int section) { Entry(i).m_TimeSection = section; }
+    int Y_TimeSection(int i) const { return at(i).m_TimeSection; }
 
     double X_Scale_Start() const { return m_Items.empty() ? 0.0 : m_Items[0]->m_Plot.m_XStart; }
     double X_Scale_End() const { return m_Items.empty() ? 50.0 : m_Items[0]->m_Plot.m_XEnd; }
@@ -84,6 +87,27 @@ public:
     int Y_IS_New_Chart(int i) const { return m_Items.empty() ? 1 : m_Items[static_cast<std::size_t>(i)]->m_Flags & kNewChart; }
     int Y_IS_Logaritmic(int i) const { return m_Items.empty() ? 0 : m_Items[static_cast<std::size_t>(i)]->m_Flags & kLog; }
     int& Y_Flags(int i) { return m_Items[static_cast<std::size_t>(i)]->m_Flags; }
+    CRt* Y_Base(int i) const { return at(i).m_pRt; }
+    int Y_xChannel(int i) const { return at(i).m_XChannel; }
+    int Y_yChannel(int i) const { return at(i).m_YChannel; }
+    CRtIo* Y_pxChannel(int i) const { return at(i).X(); }
+    CRtIo* Y_pyChannel(int i) const { return at(i).Y(); }
+    std::string& Y_sName(int i) { return m_Items[static_cast<std::size_t>(i)]->m_sYName; }
+    unsigned Y_Color(int i) const { return at(i).m_Color; }
+    int Y_Line_Width(int i) const { return at(i).m_Pen.width; }
+    unsigned Y_Line_Color(int i) const { return at(i).m_Pen.colour; }
+    int Y_Chart_Style(int i) const { return at(i).m_Plot.GetStyle(); }
+    int Y_Symbol_Size(int i) const { return at(i).m_Plot.m_SymbolSize; }
+    double Y_Scale_Start(int i) const { return at(i).m_Plot.m_YStart; }
+    double Y_Scale_End(int i) const { return at(i).m_Plot.m_YEnd; }
+    double Y_Force_Scale_Start(int i) const { return at(i).m_YForceStart; }
+    double Y_Force_Scale_End(int i) const { return at(i).m_YForceEnd; }
+    double Y_TimeShift(int i) const { return at(i).m_TimeShift; }
+    double Y_xShift(int i) const { return at(i).m_XShift; }
+    int X_IS_Autoscaled() const { return m_XFlags & kXAutoscaled; }
+    int X_IS_Logaritmic() const { return m_XFlags & kXLog; }
+    double X_Force_Scale_Start() const { return m_XForceStart; }
+    double X_Force_Scale_End() const { return m_XForceEnd; }
 
     void CalculateGlobalTimeLimits();
     void CalculateItemLimits(int i);
@@ -98,6 +122,10 @@ public:
 
     int DrawGrid(VykPlatform::DrawSurface* dc, const VykPlatform::DrawRect& r);
     void SetLegendState(VykPlatform::DrawSurface* dc, int on);
+    // Widest legend text, largest symbol half-size (0 without entries), legend font's line height.
+    int MaxLegendSize(VykPlatform::DrawSurface* dc);
+    int MaxSymbolSize() const;
+    int MaxLegendHeight(VykPlatform::DrawSurface* dc);
     int SetCarret(int px, double& x);
     int SetCarret_Limit(int px, double& x);
     int SetCarret(double x);
@@ -107,6 +135,8 @@ public:
     void ContChart(VykPlatform::DrawSurface* dc);
     void SeqInitChart();
     void SeqContChart(VykPlatform::DrawSurface* dc);
+    // n random points into every non-empty entry's plot.
+    void TestDraw(VykPlatform::DrawSurface* dc, int n);
 
     int m_bValid = 0;
     int m_XFlags = 0;
@@ -121,6 +151,7 @@ public:
     CPlotFont m_HeaderFont{32, 0};
 
 private:
+    const CPlotEntry& at(int i) const { return *m_Items[static_cast<std::size_t>(i)]; }
     bool xForced() const { return m_XForceStart < m_XForceEnd; }
     void ForceValid(int i);
     void copySettings(CPlotEntry& to, const CPlotEntry& from);

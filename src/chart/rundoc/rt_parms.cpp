@@ -408,6 +408,20 @@ void CRtParms::Enum_TimeEvents(CRtChoiceList& list) {
     list.selected = list.items.empty() ? -1 : selected;
 }
 
+void CRtParms::Enum_InsertItem(const CRtChoiceList& list, CRtEditText& edit, int quote) {
+    if (list.selected < 0 || list.selected >= static_cast<int>(list.items.size())) {
+        return;
+    }
+    const std::string& line = list.items[static_cast<std::size_t>(list.selected)];
+    const std::string item = quote ? "'" + line + "'" : line;
+    const int length = static_cast<int>(edit.text.size());
+    int start = std::clamp(std::min(edit.selStart, edit.selEnd), 0, length);
+    int end = std::clamp(std::max(edit.selStart, edit.selEnd), 0, length);
+    edit.text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), item);
+    edit.selStart = edit.selEnd = start + static_cast<int>(item.size());
+    edit.focused = true;
+}
+
 int CRtParms::Enum_SelName(CRtChoiceList& list, const char* name, int fallback) {
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         if (name && list.items[i] == name) {

@@ -27,6 +27,15 @@ struct CRtChoiceList {
     }
 };
 
+// The text of an edit control and its selection, characters start to end (the caret at end),
+// as the pages show them; focus tells whether the control holds the keyboard.
+struct CRtEditText {
+    std::string text;
+    int selStart = 0;
+    int selEnd = 0;
+    bool focused = false;
+};
+
 // One element of a time-event list: time relative to the document's time base, event code.
 struct CRtTimeEvent {
     double time = 0.0;
@@ -75,6 +84,9 @@ public:
     void Enum_FormatChoices(CRtChoiceList& list, const char* channelName, int top);
     void Enum_TimeEvents(CRtChoiceList& list);
     int Enum_SelName(CRtChoiceList& list, const char* name, int fallback);
+    // Replaces the edit's selection by the list's selected line, in single quotes when quote is
+    // nonzero; the caret just after it, focus to the edit. Nothing without a selected line.
+    static void Enum_InsertItem(const CRtChoiceList& list, CRtEditText& edit, int quote);
     double TimeEvent_Time(int i) const;
     int TimeEvent_Event(int i) const { return static_cast<int>(m_Events[static_cast<std::size_t>(i)].event); }
     int TimeEvent_Size() const { return static_cast<int>(m_Events.size()); }

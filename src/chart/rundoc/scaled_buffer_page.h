@@ -49,3 +49,26 @@ public:
 private:
     CRtParms& m_Parms;
 };
+
+#include "chart/rundoc/rt_form_dialog.h"
+
+// "Scaled Buffer Channel Parameters" in the form window: the sub-types and options a hardware
+// type offers (others show none), the temperature unit of "HWTEMP", and the common fields.
+class CScaledBufferForm : public CRtFormDialog {
+public:
+    explicit CScaledBufferForm(CRtParms& parms) : m_Page(parms), m_Parms(parms) {}
+    int Resource() const override { return CScaledBufferPage::kResource; }
+    std::string Caption() const override { return "Scaled Buffer Channel Parameters"; }
+    void OnInitDialog() override;
+    bool OnOK(std::string& message) override;
+    // A sub-type enables its options; a temperature unit sets the conversion.
+    void OnControl(int id, tEvent event) override;
+
+    CScaledBufferPage m_Page;
+
+private:
+    void enableOptions();
+    void showConversion();
+
+    CRtParms& m_Parms;
+};

@@ -2,6 +2,7 @@
 
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_multi_plot.h"
+#include "chart/tagpages/process_launcher.h"
 
 #include <cmath>
 #include <fstream>
@@ -66,6 +67,24 @@ bool WriteAsciiExport(const std::string& path, const AsciiExportSource& source,
     const std::string text = AsciiExportText(source, settings);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     return static_cast<bool>(file);
+}
+
+std::string AsciiExportExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return path.substr(dot);
+}
+
+bool SaveAsciiDataAndOpen(const std::string& path, const AsciiExportSource& source,
+                          const AsciiExportSettings& settings, Pellam::ProcessLauncher& launcher) {
+    if (!WriteAsciiExport(path, source, settings))
+        return false;
+    // A name without extension has no program to open it; a failed start is not reported.
+    if (!AsciiExportExtension(path).empty())
+        launcher.Open(path);
+    return true;
 }
 
 } // namespace KorvexChart

@@ -15,6 +15,10 @@
 
 class CRtMultiRtPlot;
 
+namespace Pellam {
+class ProcessLauncher;
+}
+
 namespace KorvexChart {
 
 struct AsciiExportSettings {
@@ -42,5 +46,14 @@ std::string AsciiExportText(const AsciiExportSource& source, const AsciiExportSe
 // Writes the export to `path`; false when the file cannot be created or written.
 bool WriteAsciiExport(const std::string& path, const AsciiExportSource& source,
                       const AsciiExportSettings& settings);
+
+// The extension of the file name in path, dot included ("" when the name has none).
+std::string AsciiExportExtension(const std::string& path);
+
+// Writes the export, then opens the written file with the desktop's program for its type when
+// its name has an extension (the launcher takes the path as one argument: no command line is
+// built from it). False when the file cannot be created or written; nothing is opened then.
+bool SaveAsciiDataAndOpen(const std::string& path, const AsciiExportSource& source,
+                          const AsciiExportSettings& settings, Pellam::ProcessLauncher& launcher);
 
 } // namespace KorvexChart

@@ -1,6 +1,6 @@
 #include "chart/viewer/korvex_chart_doc.h"
 
-#include "chart/viewer/korvex_run_doc.h"
+#include "chart/viewer/korvex_items_doc.h"
 
 #include <cstdio>
 
@@ -14,7 +14,7 @@ constexpr int kSymbolSize = 3;
 
 CKorvexChartDoc::CKorvexChartDoc() = default;
 
-int CKorvexChartDoc::find(const CKorvexRunDoc& run, int channel) const {
+int CKorvexChartDoc::find(const CKorvexItemsDoc& run, int channel) const {
     auto& plot = const_cast<CRtMultiRtPlot&>(m_Plot);
     for (int i = 0; i < plot.GetSize(); ++i)
         if (plot.Entry(i).m_pRt == &run && plot.Entry(i).m_YChannel == channel)
@@ -22,7 +22,7 @@ int CKorvexChartDoc::find(const CKorvexRunDoc& run, int channel) const {
     return -1;
 }
 
-void CKorvexChartDoc::insert(CKorvexRunDoc& run, int channel, std::uint32_t colour, bool newGrid) {
+void CKorvexChartDoc::insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid) {
     const CRtIo* y = run.Channel(channel);
     const int x = run.Channel_ID(y->Channel_Timer().c_str());
     int flags = CRtMultiRtPlot::kAutoscaled;
@@ -31,9 +31,9 @@ void CKorvexChartDoc::insert(CKorvexRunDoc& run, int channel, std::uint32_t colo
     m_Plot.InsertNew(m_Plot.GetSize(), &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, -1, 0.0);
 }
 
-void CKorvexChartDoc::ChartAutoOn(CKorvexRunDoc& run) {
+void CKorvexChartDoc::ChartAutoOn(CKorvexItemsDoc& run) {
     bool first = true;
-    for (const CKorvexRunDoc::AutoOn& on : run.AutoOnChannels()) {
+    for (const CKorvexItemsDoc::AutoOn& on : run.AutoOnChannels()) {
         if (find(run, on.channel) >= 0)
             continue;
         insert(run, on.channel, on.colour, first);
@@ -43,7 +43,7 @@ void CKorvexChartDoc::ChartAutoOn(CKorvexRunDoc& run) {
         m_Plot.Scale2Limits();
 }
 
-bool CKorvexChartDoc::ToggleChannel(CKorvexRunDoc& run, int channel) {
+bool CKorvexChartDoc::ToggleChannel(CKorvexItemsDoc& run, int channel) {
     const int at = find(run, channel);
     if (at >= 0) {
         m_Plot.RemoveY_At(at);
@@ -58,9 +58,22 @@ bool CKorvexChartDoc::ToggleChannel(CKorvexRunDoc& run, int channel) {
     return true;
 }
 
-bool CKorvexChartDoc::IsCharted(const CKorvexRunDoc& run, int channel) const { return find(run, channel) >= 0; }
+bool CKorvexChartDoc::ChartChannelByName(CKorvexItemsDoc& run, const std::string& name, std::uint32_t colour) {
+    const int channel = run.Channel_ID(name.c_str());
+    if (channel < 0 || find(run, channel) >= 0)
+        return false;
+    bool newGrid = true;
+    for (int i = 0; i < m_Plot.GetSize(); ++i)
+        if (m_Plot.Entry(i).m_pRt == &run)
+            newGrid = false;
+    insert(run, channel, colour, newGrid);
+    m_Plot.Scale2Limits();
+    return true;
+}
 
-std::uint32_t CKorvexChartDoc::ChannelColour(const CKorvexRunDoc& run, int channel) const {
+bool CKorvexChartDoc::IsCharted(const CKorvexItemsDoc& run, int channel) const { return find(run, channel) >= 0; }
+
+std::uint32_t CKorvexChartDoc::ChannelColour(const CKorvexItemsDoc& run, int channel) const {
     const int at = find(run, channel);
     return at < 0 ? 0 : const_cast<CRtMultiRtPlot&>(m_Plot).Entry(at).m_Color;
 }
@@ -125,7 +138,7 @@ std::string CKorvexChartDoc::AverageText() { return windowText(&CRt::Channel_Avg
 std::string CKorvexChartDoc::MinimumText() { return windowText(&CRt::Channel_MinFormat_Out); }
 std::string CKorvexChartDoc::MaximumText() { return windowText(&CRt::Channel_MaxFormat_Out); }
 
-void CKorvexChartDoc::RemoveRun(const CKorvexRunDoc& run) {
+void CKorvexChartDoc::RemoveRun(const CKorvexItemsDoc& run) {
     for (int i = m_Plot.GetSize() - 1; i >= 0; --i)
         if (m_Plot.Entry(i).m_pRt == &run)
             m_Plot.RemoveY_At(i);

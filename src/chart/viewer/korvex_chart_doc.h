@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-class CKorvexRunDoc;
+class CKorvexItemsDoc;
 
 class CKorvexChartDoc {
 public:
@@ -24,14 +24,17 @@ public:
 
     // Entries for the run's "_AutoOn" channels, appended as one new grid; the X scale is fitted
     // to the data.
-    void ChartAutoOn(CKorvexRunDoc& run);
+    void ChartAutoOn(CKorvexItemsDoc& run);
     // Adds the channel (with the next colour of the colour list) or removes it when charted;
     // true when it is charted afterwards.
-    bool ToggleChannel(CKorvexRunDoc& run, int channel);
-    bool IsCharted(const CKorvexRunDoc& run, int channel) const;
+    bool ToggleChannel(CKorvexItemsDoc& run, int channel);
+    bool IsCharted(const CKorvexItemsDoc& run, int channel) const;
     // The colour of the channel's entry; 0 when it is not charted.
-    std::uint32_t ChannelColour(const CKorvexRunDoc& run, int channel) const;
-    void RemoveRun(const CKorvexRunDoc& run);
+    std::uint32_t ChannelColour(const CKorvexItemsDoc& run, int channel) const;
+    void RemoveRun(const CKorvexItemsDoc& run);
+    // Charts the run's channel of that name in the colour (nothing when the run has no such
+    // channel or it is charted already); true when it was added.
+    bool ChartChannelByName(CKorvexItemsDoc& run, const std::string& name, std::uint32_t colour);
 
     // Draws the chart into rect; the index of the grid entry, or -1 for an empty chart.
     int Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect);
@@ -68,8 +71,8 @@ public:
     std::uint32_t Background() const { return m_Background; }
 
 private:
-    int find(const CKorvexRunDoc& run, int channel) const;
-    void insert(CKorvexRunDoc& run, int channel, std::uint32_t colour, bool newGrid);
+    int find(const CKorvexItemsDoc& run, int channel) const;
+    void insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid);
 
     CPlotEntry* gridEntry();
     std::string windowText(void (CRt::*format)(int, double, double, std::string&));

@@ -90,6 +90,8 @@ public:
     ByteBuffer& Buffer() { return m_Buffer; }
     LinkPort& Port() { return m_Port; }
     std::ostream& Progress() { return m_Progress; }
+    // Pauses through the link's sleeper (milliseconds).
+    void Pause(int ms) { m_Sleep(ms); }
 
 private:
     [[noreturn]] void fail(int code, bool cancel);

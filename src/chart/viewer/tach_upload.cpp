@@ -1,5 +1,12 @@
 #include "chart/viewer/tach_upload.h"
 
+#include "chart/rundoc/rt.h"
+#include "chart/rundoc/rt_aux_buffer.h"
+#include "chart/rundoc/rt_io.h"
+
+#include <cstdio>
+#include <cstring>
+
 namespace KorvexChart {
 
 namespace {
@@ -141,6 +148,66 @@ TachData TachUpload::Convert(const std::vector<std::uint8_t>& memory, const std:
     }
     progress << std::flush;
     return data;
+}
+
+namespace {
+
+// The channel of a type and instance, or CRtIoError 61 naming it.
+int requireChannel(CRt& run, const char* type, unsigned instance) {
+    const int index = run.Channel_TypeID(type, static_cast<int>(instance));
+    if (index < 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s:%u", type, instance);
+        throw CRtIoError(61, nullptr, text);
+    }
+    return index;
+}
+
+// Unit text from the recorder as it may stand in a definition: printable, without the
+// characters that end or split the bracket, trailing blanks removed.
+std::string plainUnit(const std::string& text) {
+    std::string unit;
+    for (char c : text)
+        if (c >= 0x20 && c < 0x7F && std::strchr(",[]()=>", c) == nullptr)
+            unit += c;
+    while (!unit.empty() && unit.back() == ' ')
+        unit.pop_back();
+    return unit;
+}
+
+} // namespace
+
+void TachUpload::DefineChannels(CRt& run, TachData& data) {
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "RateTimer", data.m_Period);
+    auto redefine = [&](int index, const char* type, const std::string& definition, std::vector<float>& values) {
+        const std::string name = run.Channel(index)->Channel_Name();
+        run.Op_SetAt(index, type, name.c_str(), definition.c_str(), "0.0", timer.c_str(), 0, 1, 0.0);
+        run.Op_CompileAll_AB();
+        run.Channel(index)->Buf_SetData(std::move(values));
+    };
+    for (unsigned r = 0; r < 2; ++r)
+        redefine(requireChannel(run, "RPM", r), "RPM", "ScaledBuffer: (0=>0,1=>1) [(0,10000),%6.0lf,rpm]", data.m_Rpm[r]);
+    for (unsigned a = 0; a < 4; ++a) {
+        const int index = requireChannel(run, "ANALOG", a);
+        TachAnalog& analog = data.m_Analog[a];
+        CRtIo* channel = run.Channel(index);
+        double x1 = 0.0, y1 = 0.0, x2 = 1.0, y2 = 1.0;
+        std::string unit = channel->Channel_Unit();
+        if (analog.m_IdentityPoints) {
+            unit = plainUnit(analog.m_Unit);
+        } else if (std::strcmp(channel->Channel_Driver(), "ScaledBuffer") == 0) {
+            const auto* scaled = static_cast<const CRtAux_ScaledBuffer*>(channel);
+            x1 = scaled->m_X1;
+            y1 = scaled->m_Y1;
+            x2 = scaled->m_X2;
+            y2 = scaled->m_Y2;
+        }
+        char definition[512];
+        std::snprintf(definition, sizeof definition, "ScaledBuffer: (%lg=>%lg,%lg=>%lg) [(%lg,%lg),%s,%s]", x1, y1, x2, y2,
+                      channel->RangeMin(), channel->RangeMax(), analog.m_Format.c_str(), unit.c_str());
+        redefine(index, "ANALOG", definition, analog.m_Values);
+    }
+    run.Op_CompileAll_C();
 }
 
 } // namespace KorvexChart

@@ -7,14 +7,17 @@
 // [x] the bank count from header byte 94 for recordings from 6 August 1999; more than the four
 //     banks the 64-block buffer holds fail as "frame out of range" instead of writing past it
 // [x] RTS and DTR raised for the transfer and lowered when it ends
-// [ ] redefining the configuration's RPM and ANALOG channels: the caller builds them from
-//     TachData
+// [x] the configuration's RPM 0-1 and ANALOG 0-3 channels redefined as scaled buffers on the
+//     rate timer and filled; the unit text from the recorder keeps only characters that cannot
+//     end or split the channel definition
 
 #include "chart/viewer/logger_link.h"
 
 #include <array>
 #include <string>
 #include <vector>
+
+class CRt;
 
 namespace KorvexChart {
 
@@ -50,6 +53,10 @@ public:
     // Converts a memory image of `banks` banks with the last frame header.
     static TachData Convert(const std::vector<std::uint8_t>& memory, const std::uint8_t* header, int banks,
                             std::ostream& progress);
+
+    // Redefines the run's RPM r and ANALOG a channels (CRtIoError 61 "RPM:1" when one is
+    // missing) on the timer "RateTimer" of the recording's period and hands them the series.
+    static void DefineChannels(CRt& run, TachData& data);
 
 private:
     void findFrame(unsigned& block);

@@ -72,6 +72,7 @@ struct CarMotionState {
     bool recomputingContact = false;  // the motion is calling the wheels' recomputeContact
     bool resolving = false;           // a re-solve after a constraint change
     bool stepFlag = false;            // cleared by the chassis's beginStep
+    bool lateralHeld = false;         // the motion holds the whole car across (its x and yaw)
     // A trial evaluation of the implicit scheme: the wheels keep their contact and probe
     // timing and the tires their slip memory, so the forces are a function of the state alone.
     bool discreteStateHeld = false;

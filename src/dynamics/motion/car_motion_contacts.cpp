@@ -303,6 +303,13 @@ void CarMotion::_lockStateRates() {
 
 bool CarMotion::_resolveContacts() {
     bool result = false;
+    // A wheelie bar wheel that touched down in this step stops its motion into the ground.
+    if (_chassisPtr != nullptr &&
+        _chassisPtr->stopWheelieBarTouchdowns(*_inverseMassPtr, _inverseInertiaPtr, _bodyVelocityPtr,
+                                              _angularVelocityPtr)) {
+        rowTimes(_bodyVelocityPtr, *_posePtr, _worldVelocityPtr);
+        _syncComponentState();
+    }
     // Position correction, at most 20 passes.
     _positionsCorrected = false;
     int passes = 0;
@@ -510,6 +517,7 @@ bool CarMotion::_checkConstraintForces() {
 void CarMotion::_applyContactImpulse() {
     EomStorage& e = _state.eom;
     // The impact system: the mass matrix and the velocity-level rows.
+    _state.lateralHeld = _contactFlags[0] != 0;
     e.clearConstraintRows();
     if (_chassisPtr != nullptr) {
         _chassisPtr->beginStep();

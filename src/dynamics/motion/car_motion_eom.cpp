@@ -59,6 +59,7 @@ void CarMotion::_syncComponentState() {
 
 void CarMotion::_assemble() {
     EomStorage& e = _state.eom;
+    _state.lateralHeld = _contactFlags[0] != 0;
     e.clearConstraintRows();
     e.clearVariables();
     for (float& f : e.forces)

@@ -390,9 +390,20 @@ void Car::setupFromCarData(const CarData& data, const TiresData* const (&tires)[
         car->setReferenceOffset((1.0f - axles.share) * axles.wheelbase);
     }
     if (suspension.hasWheelieBar) {
-        getSuspensionSystem(false)->attachWheelieBar(std::make_unique<WheelieBar>());
-        setupWheelieBar(pitch, offset + suspension.rear.axlePosition.z, suspension.heightAboveGround, suspension.positionYB,
-                        suspension.hasDistanceBetweenWheels, suspension.distanceBetweenWheels);
+        // The bar hangs from the rear axle, so its length is measured from the axle's static
+        // height: the body's height, less the axle's drop below it and the rear springs' mean
+        // static sag (each rear wheel's reference travel is minus its sag). Without the sag the
+        // sprung cars' bars stood a sag's height above their set height. The car files give the
+        // bar's height in feet.
+        SuspensionSystem* rear = getSuspensionSystem(false);
+        const Wheel* rearWheels[2] = {rear->getLeftWheel(), rear->getRightWheel()};
+        float sag = 0.0f;
+        for (const Wheel* wheel : rearWheels)
+            if (wheel != nullptr)
+                sag -= 0.5f * wheel->getProp(Wheel::kCamberReferenceTravel);
+        rear->attachWheelieBar(std::make_unique<WheelieBar>());
+        setupWheelieBar(pitch, offset + suspension.rear.axlePosition.z + sag, suspension.heightAboveGround,
+                        suspension.positionYB, suspension.hasDistanceBetweenWheels, suspension.distanceBetweenWheels);
     }
 
     setupCollisionBody(data, offset);

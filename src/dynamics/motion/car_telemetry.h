@@ -97,6 +97,17 @@ public:
     bool isHighRate() const { return _highRateUserTM; }
     // The car class of the engine's maximum torque (lb·ft).
     static std::int32_t classOfTorque(float maximumTorque);
+    // A channel the user logger of a car class may record (either variant), as the tool suite's
+    // configurations describe it.
+    struct ChannelInfo {
+        std::string name;
+        float scale;
+        float min;
+        float max;
+    };
+    // The channels of class 0 (generic), 1 (pro stock) or 2 (top fuel), each name once, in table
+    // order.
+    static std::vector<ChannelInfo> userChannels(std::int32_t carClass);
     // The file a logger is written to; the user file when isUser and the game car names one.
     std::string fileName(bool isUser, const char* prefix, int number) const;
     // Test hook: the next teardown with loggers writes number + 1.

@@ -627,4 +627,24 @@ void CarTelemetry::gatherFrictionCircle(float* values) const {
     }
 }
 
+std::vector<CarTelemetry::ChannelInfo> CarTelemetry::userChannels(std::int32_t carClass) {
+    const ChannelRow* rows = kUserRows;
+    int count = rowCount(kUserRows);
+    if (carClass == 2) {
+        rows = kTopFuelRows;
+        count = rowCount(kTopFuelRows);
+    } else if (carClass == 1) {
+        rows = kProStockRows;
+        count = rowCount(kProStockRows);
+    }
+    std::vector<ChannelInfo> result;
+    for (int i = 0; i < count; ++i) {
+        const bool known = std::any_of(result.begin(), result.end(),
+                                       [&](const ChannelInfo& c) { return c.name == rows[i].name; });
+        if (!known)
+            result.push_back({rows[i].name, rows[i].scale, rows[i].min, rows[i].max});
+    }
+    return result;
+}
+
 } // namespace VykDynamics::MotionModels

@@ -21,6 +21,7 @@
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/wheel.h"
+#include "dynamics/vehicle/wheelie_bar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -590,6 +591,14 @@ void Chassis::rotateBody(const float axis[3], const float pivot[3], float s, flo
     m.toWorld(pivot, after);
     for (int k = 0; k < 3; ++k)
         m.position[k] += before[k] - after[k];
+}
+
+bool Chassis::stopWheelieBarTouchdowns(float inverseMass, const float inverseInertia[3], float v[3], float w[3]) {
+    bool changed = false;
+    for (SuspensionSystem* s : {_front, _rear})
+        if (s != nullptr && s->getWheelieBar() != nullptr)
+            changed = s->getWheelieBar()->stopTouchdowns(inverseMass, inverseInertia, v, w) || changed;
+    return changed;
 }
 
 bool Chassis::correctPose() {

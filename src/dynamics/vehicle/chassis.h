@@ -82,6 +82,10 @@ public:
     virtual void addConstraintRows() {}
     virtual bool addConstraints();
     virtual bool removeConstraints();
+    // The start of the car motion's contact resolution: the wheelie bar wheels that touched
+    // down since the last one stop their motion into the ground by an impact on the body's
+    // velocities v and w (body axes; WheelieBar::stopTouchdowns). True when they changed.
+    bool stopWheelieBarTouchdowns(float inverseMass, const float inverseInertia[3], float v[3], float w[3]);
     // Moves the body out of tire penetration; true when the pose changed this step.
     virtual bool correctPose();
     virtual void finishStep();

@@ -106,6 +106,7 @@ void WheelieBar::updateHeights() {
 
 void WheelieBar::reset() {
     updateHeights();
+    _touchdownPending = false;
     for (BarWheel& w : _wheels) {
         const float up[3] = {0.0f, 0.0f, 1.0f};
         const float across[3] = {1.0f, 0.0f, 0.0f};
@@ -183,23 +184,103 @@ void WheelieBar::updateVelocity() {
 void WheelieBar::readSolution() {
     if (_motion == nullptr)
         return;
+    const std::int32_t down = contactCount();
     for (std::int32_t i = 0; i < _wheelCount; ++i) {
         BarWheel& w = _wheels[i];
         if (w.state != 1 || w.normalRow < 0)
             continue;
         w.awaitingSolve = false;
         w.normalForce = _motion->eom.multiplier(w.normalRow);
-        w.tangentialForce = _motion->eom.multiplier(w.tangentialRow);
+        // The bar's one sideways force, shared by the wheels that carry it.
+        w.tangentialForce = w.tangentialRow >= 0 ? _motion->eom.multiplier(w.tangentialRow) / float(down) : 0.0f;
     }
+}
+
+std::int32_t WheelieBar::contactCount() const {
+    std::int32_t down = 0;
+    for (std::int32_t i = 0; i < _wheelCount; ++i)
+        if (_wheels[i].state == 1)
+            ++down;
+    return down;
+}
+
+bool WheelieBar::stopTouchdowns(float inverseMass, const float inverseInertia[3], float v[3], float w[3]) {
+    if (!_touchdownPending)
+        return false;
+    _touchdownPending = false;
+    // The touching wheels that move into the ground: their normal speeds b, normals and levers.
+    struct Contact {
+        float n[3], lever[3], b;
+    } contacts[2];
+    int count = 0;
+    for (std::int32_t i = 0; i < _wheelCount; ++i) {
+        const BarWheel& bw = _wheels[i];
+        if (bw.state != 1)
+            continue;
+        float spin[3];
+        cross(w, bw.rowR, spin);
+        float point[3];
+        for (int c = 0; c < 3; ++c)
+            point[c] = v[c] + spin[c];
+        point[2] += bw.u;
+        const float b = dot(point, bw.rowN);
+        if (!(b < 0.0f))
+            continue;
+        Contact& k = contacts[count++];
+        copy3(bw.rowN, k.n);
+        cross(bw.rowR, bw.rowN, k.lever);
+        k.b = b;
+    }
+    if (count == 0)
+        return false;
+    // Coupling of two contacts' impulses: m⁻¹ n_k·n_l + lever_k·I⁻¹ lever_l.
+    const auto coupling = [&](const Contact& k, const Contact& l) {
+        float weighted[3];
+        for (int c = 0; c < 3; ++c)
+            weighted[c] = inverseInertia[c] * l.lever[c];
+        return inverseMass * dot(k.n, l.n) + dot(k.lever, weighted);
+    };
+    const auto apply = [&](const Contact& k, float impulse) {
+        for (int c = 0; c < 3; ++c) {
+            v[c] += impulse * inverseMass * k.n[c];
+            w[c] += impulse * inverseInertia[c] * k.lever[c];
+        }
+    };
+    if (count == 2) {
+        const float a00 = coupling(contacts[0], contacts[0]);
+        const float a01 = coupling(contacts[0], contacts[1]);
+        const float a11 = coupling(contacts[1], contacts[1]);
+        const float det = a00 * a11 - a01 * a01;
+        if (std::fabs(det) > kMinFrameLength * a00 * a11) {
+            const float l0 = (-contacts[0].b * a11 + contacts[1].b * a01) / det;
+            const float l1 = (-contacts[1].b * a00 + contacts[0].b * a01) / det;
+            if (l0 >= 0.0f && l1 >= 0.0f) {
+                apply(contacts[0], l0);
+                apply(contacts[1], l1);
+                return true;
+            }
+        }
+        // Nearly one contact, or one that would pull: stop the faster one alone.
+        if (contacts[1].b < contacts[0].b)
+            contacts[0] = contacts[1];
+    }
+    const float a = coupling(contacts[0], contacts[0]);
+    if (!(a > 0.0f))
+        return false;
+    apply(contacts[0], -contacts[0].b / a);
+    return true;
 }
 
 bool WheelieBar::addConstraints() {
     bool changed = false;
     for (std::int32_t i = 0; i < _wheelCount; ++i) {
         BarWheel& w = _wheels[i];
-        if (w.state == 0 && w.penetration > 0.0f) {
+        // A wheel already leaving the ground (a car placed with its bar in the ground) is not
+        // caught: held at its upward speed it would push the car up for as long as it fell.
+        if (w.state == 0 && w.penetration > 0.0f && dot(w.velocity, w.n) <= 0.0f) {
             w.state = 1;
             w.awaitingSolve = true;
+            _touchdownPending = true;
             changed = true;
         }
     }
@@ -216,8 +297,10 @@ bool WheelieBar::removeConstraints() {
             // Touched down in this same pass: its force of 0 is not yet a solution's, and
             // releasing on it would drop every contact before it could push.
             continue;
-        } else if (w.normalForce <= 0.0f) {
-            // Only the normal force decides: the sideways force may have any size and sign.
+        } else if (w.normalForce <= 0.0f || (w.penetration < 0.0f && dot(w.velocity, w.n) > 0.0f)) {
+            // Only the normal force decides while the wheel is down; one above the ground and
+            // still rising has left it, whatever the last solve's force.
+            // The sideways force never decides: it may have any size and sign.
             w.state = 0;
             w.normalForce = w.tangentialForce = 0.0f;
             changed = true;
@@ -226,14 +309,14 @@ bool WheelieBar::removeConstraints() {
     return changed;
 }
 
-void WheelieBar::addRow(const BarWheel& w, const float d[3], float forceRhs, float velocityRhs, bool forcePass,
+void WheelieBar::addRow(const float r[3], const float d[3], float forceRhs, float velocityRhs, bool forcePass,
                         std::int32_t& rowOut) {
     MotionModels::EomStorage& eom = _motion->eom;
     const std::int32_t row = eom.appendRow(MotionModels::RowKind::Lateral, forcePass ? forceRhs : 0.0f,
                                            forcePass ? 0.0f : velocityRhs);
-    const float x = _wheelCount == 2 ? w.rowR[0] : 0.0f;
-    const float y = w.rowR[1];
-    const float z = w.rowR[2];
+    const float x = _wheelCount == 2 ? r[0] : 0.0f;
+    const float y = r[1];
+    const float z = r[2];
     float c[6] = {-d[0], -d[1], 0.0f, 0.0f, -(z * d[0]), y * d[0]};
     MotionModels::EomRowRecord& record = eom.rowRecord(row);
     if (_independent) {
@@ -263,36 +346,77 @@ void WheelieBar::addRow(const BarWheel& w, const float d[3], float forceRhs, flo
     rowOut = row;
 }
 
+bool WheelieBar::sidewaysRowPoint(float r[3], float t[3]) const {
+    // The car motion holding the whole car across already keeps the bar from sliding, as it
+    // does the tires: a row of the bar's on top would only pin the body's roll.
+    if (_motion == nullptr || _motion->lateralHeld)
+        return false;
+    std::int32_t down = 0;
+    for (int c = 0; c < 3; ++c)
+        r[c] = 0.0f;
+    for (std::int32_t i = 0; i < _wheelCount; ++i) {
+        const BarWheel& w = _wheels[i];
+        if (w.state != 1)
+            continue;
+        if (down == 0)
+            copy3(w.rowT, t);
+        for (int c = 0; c < 3; ++c)
+            r[c] += w.rowR[c];
+        ++down;
+    }
+    if (down == 0)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        r[c] /= float(down);
+    return true;
+}
+
+void WheelieBar::forcePassRhs(const float r[3], float u, float a[3]) const {
+    // a = -(w x (w x r)) - coupling, and on an independent axle - 2 w x (0, 0, u).
+    const float* w = _motion->angularVelocity;
+    float at[3] = {r[0], r[1], r[2]};
+    if (_wheelCount == 1)
+        at[0] = 0.0f;
+    float wr[3], wwr[3];
+    cross(w, at, wr);
+    cross(w, wr, wwr);
+    for (int c = 0; c < 3; ++c)
+        a[c] = -wwr[c] - _motion->velocityCoupling[c];
+    if (_independent) {
+        const float up[3] = {0.0f, 0.0f, u};
+        float wu[3];
+        cross(w, up, wu);
+        for (int c = 0; c < 3; ++c)
+            a[c] -= 2.0f * wu[c];
+    }
+}
+
 void WheelieBar::addForceRows() {
     for (std::int32_t i = 0; i < _wheelCount; ++i)
         _wheels[i].normalRow = _wheels[i].tangentialRow = -1;
     if (_motion == nullptr)
         return;
-    const float* w = _motion->angularVelocity;
     for (std::int32_t i = 0; i < _wheelCount; ++i) {
         BarWheel& bw = _wheels[i];
         if (bw.state != 1)
             continue;
-        // a = -(w x (w x r)) - coupling, and on an independent axle - 2 w x (0, 0, u).
-        float r[3] = {bw.rowR[0], bw.rowR[1], bw.rowR[2]};
-        if (_wheelCount == 1)
-            r[0] = 0.0f;
-        float wr[3], wwr[3];
-        cross(w, r, wr);
-        cross(w, wr, wwr);
         float a[3];
-        for (int c = 0; c < 3; ++c)
-            a[c] = -wwr[c] - _motion->velocityCoupling[c];
-        if (_independent) {
-            const float up[3] = {0.0f, 0.0f, bw.u};
-            float wu[3];
-            cross(w, up, wu);
-            for (int c = 0; c < 3; ++c)
-                a[c] -= 2.0f * wu[c];
-        }
-        addRow(bw, bw.rowN, dot(a, bw.rowN), 0.0f, true, bw.normalRow);
-        addRow(bw, bw.rowT, dot(a, bw.rowT), 0.0f, true, bw.tangentialRow);
+        forcePassRhs(bw.rowR, bw.u, a);
+        addRow(bw.rowR, bw.rowN, dot(a, bw.rowN), 0.0f, true, bw.normalRow);
     }
+    // One sideways row for the whole bar: the sideways velocities of the two bar wheels, a
+    // rigid bar's points on one line across the car, are the same, and a row for each made the
+    // equations singular.
+    float r[3], t[3];
+    if (!sidewaysRowPoint(r, t))
+        return;
+    float a[3];
+    forcePassRhs(r, _wheels[0].u, a);
+    std::int32_t row = -1;
+    addRow(r, t, dot(a, t), 0.0f, true, row);
+    for (std::int32_t i = 0; i < _wheelCount; ++i)
+        if (_wheels[i].state == 1)
+            _wheels[i].tangentialRow = row;
 }
 
 void WheelieBar::addVelocityRows() {
@@ -300,12 +424,24 @@ void WheelieBar::addVelocityRows() {
         return;
     for (std::int32_t i = 0; i < _wheelCount; ++i) {
         const BarWheel& bw = _wheels[i];
-        if (bw.state != 1)
+        // The impact stops a bar wheel that moves into the ground; one that already leaves it
+        // is not pulled back.
+        if (bw.state != 1 || dot(bw.velocity, bw.rowN) > 0.0f)
             continue;
         std::int32_t ignored = -1;
-        addRow(bw, bw.rowN, 0.0f, -dot(bw.velocity, bw.rowN), false, ignored);
-        addRow(bw, bw.rowT, 0.0f, -dot(bw.velocity, bw.rowT), false, ignored);
+        addRow(bw.rowR, bw.rowN, 0.0f, -dot(bw.velocity, bw.rowN), false, ignored);
     }
+    float r[3], t[3];
+    if (!sidewaysRowPoint(r, t))
+        return;
+    // The velocity of the bar's midpoint across the car.
+    float spin[3];
+    cross(_motion->angularVelocity, r, spin);
+    float v[3];
+    for (int c = 0; c < 3; ++c)
+        v[c] = _motion->linearVelocity[c] + spin[c];
+    std::int32_t ignored = -1;
+    addRow(r, t, 0.0f, -dot(v, t), false, ignored);
 }
 
 } // namespace VykDynamics::VehicleSubSystems

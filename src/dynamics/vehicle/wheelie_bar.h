@@ -1,13 +1,17 @@
 #pragma once
 // The bar that trails behind a drag car's rear axle and stops the nose rising too far: one or two
 // small wheels at a fixed distance behind the axle. Each bar wheel is a rigid contact point
-// against the world plane z = 0; while it touches it adds two constraint rows to the car motion,
-// one along the ground normal (the bar cannot sink) and one sideways (it cannot slide across;
-// that force has no friction limit). The rear suspension system owns the bar and calls it in its
-// passes.
+// against the world plane z = 0; while it touches it adds a constraint row along the ground
+// normal (the bar cannot sink), and the bar adds one sideways row at the mean of its touching
+// wheels (it cannot slide across; that force has no friction limit): the two wheels sit on one
+// line across the car, so their sideways velocities are one and the same. The rear suspension
+// system owns the bar and calls it in its passes.
 //
-// Per bar wheel: free (0) -> in contact (1) when the penetration is positive at addConstraints;
-// in contact -> free when the solve's normal force is 0 or less at removeConstraints.
+// Per bar wheel: free (0) -> in contact (1) when the penetration is positive and the wheel is not
+// rising out of the ground at addConstraints; in contact -> free when the solve's normal force
+// is 0 or less, or the wheel is above the ground and rising, at removeConstraints. The rows
+// hold a touching wheel's acceleration, so a touch-down ends in an impact (stopTouchdowns) that
+// the car motion's contact resolution runs at the end of the step.
 //
 // Units: ft, s, lb; body axes x right, y forward, z up.
 
@@ -72,6 +76,12 @@ public:
     void addForceRows();
     void addVelocityRows();
 
+    // After a bar wheel touched down: an impact at the touching bar wheels on the free body
+    // (inverse mass, inverse principal inertia) that stops their motion into the ground, applied
+    // to the body velocities v and w (body axes). Its impulses only push, so it never adds
+    // energy. True when it changed the velocities; the touch-down is then settled.
+    bool stopTouchdowns(float inverseMass, const float inverseInertia[3], float v[3], float w[3]);
+
     std::int32_t getWheelCount() const { return _wheelCount; }
     const BarWheel& getWheel(std::int32_t i) const { return _wheels[i]; }
     BarWheel& wheel(std::int32_t i) { return _wheels[i]; }
@@ -81,8 +91,14 @@ private:
     void derivePositions();
     void updateHeights();
     float axleTravelMean() const;
-    void addRow(const BarWheel& w, const float d[3], float forceRhs, float velocityRhs, bool forcePass,
+    void addRow(const float r[3], const float d[3], float forceRhs, float velocityRhs, bool forcePass,
                 std::int32_t& rowOut);
+    std::int32_t contactCount() const;
+    // The point and direction of the bar's one sideways row (the mean of the in-contact wheels'
+    // positions); false when the bar writes none.
+    bool sidewaysRowPoint(float r[3], float t[3]) const;
+    // The force pass's velocity-dependent acceleration of the body point r.
+    void forcePassRhs(const float r[3], float u, float a[3]) const;
 
     MotionModels::CarMotionState* _motion = nullptr;
     SuspensionSystem* _suspension = nullptr;
@@ -94,6 +110,7 @@ private:
     std::int32_t _wheelCount = 2;
     float _wheelDistance = 1.0f;
     BarWheel _wheels[2];
+    bool _touchdownPending = false;
 };
 
 } // namespace VykDynamics::VehicleSubSystems

@@ -1,5 +1,8 @@
 #include "platform/mfc/mfc_archive.h"
 
+#include "platform/mfc/large_block.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -111,6 +114,10 @@ std::uint32_t CMfcArchive::readCount() {
 void CMfcArchive::writeBytes(const void* data, std::size_t size) {
     if (_file == nullptr) {
         const auto* bytes = static_cast<const unsigned char*>(data);
+        // Twice what is needed: the small fields after a block of samples must not move it.
+        if (_bytes.capacity() - _bytes.size() < size) {
+            VykPlatform::ReserveLargeBlock(_bytes, std::max(2 * _bytes.capacity(), 2 * (_bytes.size() + size)));
+        }
         _bytes.insert(_bytes.end(), bytes, bytes + size);
         return;
     }

@@ -3,6 +3,7 @@
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "content/vehicle_list.h"
+#include "online/lobby_client.h"
 #include "screens/career/career_local.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/screen_registry.h"
@@ -46,7 +47,27 @@ void PlayerVehicleSelectUseCase::storeSelection() {
     VehicleList::getSingletonPtr()->selectPlayerVehicle(_selectedVehicleGuid);
 }
 
+PlayerVehicleSelectUseCase::Network& PlayerVehicleSelectUseCase::network() {
+    static Network table{[](const std::string& guid) { VykOnline::sendVehicleSelection(guid.c_str()); }};
+    return table;
+}
+
 void PlayerVehicleSelectUseCase::startNextScreen() {
+    if (Career::multiplayerSession()) {
+        const char* next = "MultiplayerSyncUseCase";
+        if (MultiplayerSettings::getSingletonPtr()->lobbyEventMode) {
+            // Only a well-formed GUID goes to the hub; anything else is sent as no choice.
+            if (network().sendVehicleSelection)
+                network().sendVehicleSelection(Career::isGuidText(_selectedVehicleGuid) ? _selectedVehicleGuid
+                                                                                         : std::string());
+            next = "EventLobbyBackgroundUseCase";
+        }
+        if (UseCase* target = ScreenRegistry::get(next))
+            target->start();
+        else
+            reactivate();
+        return;
+    }
     const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
     const int mode = settings != nullptr ? settings->getMode() : 1;
     const char* next = mode == 3 ? "OpponentVehicleSelectUseCase" : mode == 4 ? "DragRaceUseCase" : "TrackSelectUseCase";

@@ -108,3 +108,90 @@ TEST(CalcPagesTest, BitAndModalDefinitions) {
     EXPECT_EQ(modal.m_sDefinition, "ModalReset: Event=2 [(-1,1),%-7.2lf,]");
     EXPECT_EQ(modal.m_bKeepBuffer, 0);
 }
+
+#include "chart/rundoc/calc_forms.h"
+
+TEST(CalcFormsTest, RatioFormSelectsTheStoredPairAndNeedsBoth) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 1[s]");
+    doc.add("A", "Calculation: [V]", "1");
+    doc.add("B", "Calculation: [V]", "2");
+    doc.add("C", "Calculation: [V]", "3");
+    doc.compile();
+    CRtParms parms = insert(doc, "Calculation");
+    CRatioForm form(parms);
+    form.OnInitDialog();
+    EXPECT_EQ(form.FindList(1045)->choices.items, (std::vector<std::string>{"A", "B", "C"})) << "timers left out";
+    EXPECT_EQ(form.FindList(1045)->choices.selected, 0);
+    EXPECT_EQ(form.FindList(1046)->choices.selected, 1) << "no stored pair: lines 0 and 1";
+    EXPECT_EQ(form.m_Fields.end(), std::find_if(form.m_Fields.begin(), form.m_Fields.end(),
+                                                [](const CRtFormDialog::Field& f) { return f.id == 1016; }))
+        << "the ratio page has no minimum";
+    form.Text(1017) = "10";
+    form.FindList(1046)->choices.selected = -1;
+    std::string message;
+    EXPECT_FALSE(form.OnOK(message));
+    EXPECT_EQ(message, "You have to select (highlight) both channel A and channel B");
+    form.FindList(1045)->choices.selected = 2;
+    form.FindList(1046)->choices.selected = 0;
+    ASSERT_TRUE(form.OnOK(message)) << message;
+    EXPECT_EQ(parms.m_sArguments, "LimitDiv('C','A',10)");
+    EXPECT_EQ(parms.m_sDefinition, "Calculation: [(0,10),%-7.2lf,]");
+}
+
+TEST(CalcFormsTest, ExpressionFormInsertsNamesAndFunctionsAndShowsTheDriversFields) {
+    TestDocument doc;
+    doc.add("A", "Calculation: [V]", "1");
+    doc.compile();
+    CRtParms parms = insert(doc, "Calculation");
+    CExpressionForm form(parms);
+    form.OnInitDialog();
+    EXPECT_EQ(form.Caption(), "Simple Expression Channel Paramaters");
+    EXPECT_EQ(form.Text(1143), "1");
+    form.Text(1009) = "2*";
+    form.FindList(1000)->choices.selected = 0;
+    form.OnControl(1000, CRtFormDialog::evDoubleClicked);
+    form.InsertAtEnd();
+    EXPECT_EQ(form.Text(1009), "2*'A'");
+    ASSERT_FALSE(form.FindList(1002)->choices.items.empty());
+    form.FindList(1002)->choices.selected = 0;
+    form.OnControl(1002, CRtFormDialog::evDoubleClicked);
+    EXPECT_EQ(form.m_sInsert, form.FindList(1002)->choices.items[0]) << "a function goes in unquoted";
+    form.InsertAtEnd();
+    form.Text(1009) = "'A'*2";
+    form.Text(1143) = "21";
+    std::string message;
+    EXPECT_FALSE(form.OnOK(message));
+    EXPECT_EQ(message, "Please enter an integer between 1 and 20.");
+    form.Text(1143) = "5";
+    ASSERT_TRUE(form.OnOK(message)) << message;
+    EXPECT_EQ(parms.m_sDefinition, "Calculation: SMOOTH=5 [(-1,1),%-7.2lf,]");
+
+    CRtParms integrator = insert(doc, "Integrator");
+    CExpressionForm page(integrator);
+    page.OnInitDialog();
+    EXPECT_EQ(page.Caption(), "Integrator Channel Paramaters");
+    EXPECT_TRUE(page.Checked(1058)) << "a new integrator starts from zero";
+    EXPECT_EQ(page.m_Fields.end(), std::find_if(page.m_Fields.begin(), page.m_Fields.end(),
+                                                [](const CRtFormDialog::Field& f) { return f.id == 1143; }));
+}
+
+TEST(CalcFormsTest, AttachedFormRefusesFeedsOutsideOneToTwenty) {
+    TestDocument doc;
+    doc.add("A", "Calculation: [V]", "1");
+    doc.compile();
+    CRtParms parms = insert(doc, "Attached");
+    parms.m_sArguments = "'Kept'";
+    CAttachedForm form(parms);
+    form.OnInitDialog();
+    EXPECT_EQ(form.Text(1140), "0");
+    std::string message;
+    for (const char* feed : {"0", "21"}) {
+        form.Text(1140) = feed;
+        EXPECT_FALSE(form.OnOK(message)) << feed;
+        EXPECT_EQ(message, "Please enter an integer between 1 and 20.");
+    }
+    form.Text(1140) = "abc";
+    EXPECT_FALSE(form.OnOK(message));
+    EXPECT_EQ(message, "Please enter an integer.");
+}

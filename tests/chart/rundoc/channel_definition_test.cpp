@@ -151,6 +151,73 @@ TEST(ChannelDefinition, NumbersAndDefinitionParts) {
     expectRtError(45, [&] { c->Parse_Channel_Desc("AIN", "AIN(1) (0=>0,1=>1) ([mV]=>[x])", channel, unit, gain, offset); });
 }
 
+// A hardware channel or a transformation without its closing parenthesis was read on from a
+// null position (a crash on a typed definition); they are refused as malformed.
+TEST(ChannelDefinition, MissingClosingParenthesisIsRefusedNotReadFromNull) {
+    TestDocument doc;
+    CRtIo* c = doc.add("c", "Calculation: [V]", "1");
+    const CRtIo_GainTable table[] = {{9, 0, 4095, 0.0, 5.0}, {0, 0, 0, 0.0, 0.0}};
+    int channel = 0;
+    int entry = 0;
+    std::string unit = "V";
+    double gain = 0.0;
+    double offset = 0.0;
+    expectRtError(42, [&] { c->Parse_Channel_Desc("AIN", "AIN(1) (0=>10,1=>30", channel, unit, gain, offset); });
+    expectRtError(5, [&] { c->Parse_Channel_Gain(table, "Channel(1,0_5[V", channel, entry, unit, gain, offset); });
+    expectRtError(42, [&] {
+        c->Parse_Channel_Gain(table, "Channel(1,0_5[V]) (0=>1,5=>11", channel, entry, unit, gain, offset);
+    });
+}
+
+// A 12-bit input with a bipolar 10 V range and a unipolar 5 V range.
+TEST(ChannelDefinition, GainFromTheHardwareRangeTableThenTransformationAndRename) {
+    TestDocument doc;
+    CRtIo* c = doc.add("c", "Calculation: [V]", "1");
+    const CRtIo_GainTable table[] = {{7, -2048, 2047, -10.0, 10.0}, {9, 0, 4095, 0.0, 5.0}, {0, 0, 0, 0.0, 0.0}};
+    int channel = -1;
+    int entry = -1;
+    std::string unit = "V";
+    double gain = 0.0;
+    double offset = 0.0;
+    c->Parse_Channel_Gain(table, " Channel(3,-10_10[V])", channel, entry, unit, gain, offset);
+    EXPECT_EQ(channel, 3);
+    EXPECT_EQ(entry, 0);
+    EXPECT_DOUBLE_EQ(gain, 20.0 / 4095.0);
+    EXPECT_DOUBLE_EQ(offset, -10.0 + 2048.0 * 20.0 / 4095.0);  // raw -2048 reads -10 V
+    EXPECT_EQ(unit, "V");
+
+    // Volts to bar (0 V = 1 bar, 5 V = 11 bar), then the unit renamed.
+    c->Parse_Channel_Gain(table, "Channel(1,0_5[V]) (0=>1,5=>11) ([V]=>[bar]) ignored", channel, entry, unit, gain,
+                          offset);
+    EXPECT_EQ(entry, 1);
+    EXPECT_DOUBLE_EQ(gain, 2.0 * 5.0 / 4095.0);
+    EXPECT_DOUBLE_EQ(offset, 1.0);
+    EXPECT_DOUBLE_EQ(4095 * gain + offset, 11.0);
+    EXPECT_EQ(unit, "bar");
+
+    struct Case {
+        const char* text;
+        int code;
+        const char* errorText;
+    };
+    const Case cases[] = {
+        {"Channel(1,0_5)", 5, "Channel(1,0_5)"},
+        {"Channel(1,0_5[mV])", 40, "V"},              // not the native unit
+        {"Channel(1,0_2.5[V])", 41, ""},             // no such range
+        {"Channel(1,0_0[V])", 41, ""},               // the end entry is no range
+        {"Channel(1,0_5[V]) junk", 42, ""},
+        {"Channel(1,0_5[V]) (1=>2,1=>3)", 43, ""},
+        {"Channel(1,0_5[V]) (0=>0,1=>1) [V]", 44, "[V]"},
+        {"Channel(1,0_5[V]) (0=>0,1=>1) ([mV]=>[x])", 45, "V"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        unit = "V";
+        CRtIoError error = expectRtError(k.code, [&] { c->Parse_Channel_Gain(table, k.text, channel, entry, unit, gain, offset); });
+        EXPECT_EQ(error.m_sText, k.errorText);
+    }
+}
+
 TEST(ChannelErrors, MessagesWithAndWithoutAChannel) {
     EXPECT_EQ(CRtIoError(17, nullptr, "").Description(), " (0): Channel Name Cannot Be Empty");
     EXPECT_EQ(CRtIoError(77, nullptr, "").Description(), "Undefined Error Code 77");

@@ -4,6 +4,7 @@
 #include "chart/rundoc/rundoc_test_local.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -109,4 +110,141 @@ TEST_F(LookupPagesTest, LapFileWriteFailureKeepsThePageOpen) {
     EXPECT_EQ(message, "Could Not Write File no/such/folder.lap");
     EXPECT_EQ(parms.m_sDefinition, "ValStretch: x [m]");
     EXPECT_TRUE(page.m_bModified);
+}
+
+namespace {
+
+// Runs nested forms with a script, and answers the file dialog with a set path.
+class FilePageHost : public CRtDialogHost {
+public:
+    int DoModal(CRtFormDialog& dialog) override {
+        dialog.m_pHost = this;
+        dialog.OnInitDialog();
+        captions.push_back(dialog.Caption());
+        if (script) {
+            script(dialog);
+        }
+        std::string message;
+        const bool ok = dialog.OnOK(message);
+        messages.push_back(message);
+        return ok ? 1 : 2;
+    }
+    void ShowChannelList(CChannelListDlg&) override {}
+    bool ChooseFile(const std::string& proposed, const std::string& extension, const std::string&,
+                    std::string& chosen) override {
+        proposals.push_back(proposed + " ." + extension);
+        if (answer.empty()) {
+            return false;
+        }
+        chosen = answer;
+        return true;
+    }
+    std::function<void(CRtFormDialog&)> script;
+    std::string answer;
+    std::vector<std::string> captions, messages, proposals;
+};
+
+} // namespace
+
+TEST_F(LookupPagesTest, FileLookupFormBrowsesEditsPointsAndStoresTheShortName) {
+    TestDocument doc;
+    doc.add("A", "Calculation: [V]", "1");
+    doc.compile();
+    CRtParms parms(CRtParms::opInsert, 1, 1, &doc, 1, -1, "");
+    parms.m_sDriver = "FileLookup";
+    parms.m_sType = "TYPED";
+    parms.m_sName = "L";
+    FilePageHost host;
+    CFileLookupForm form(parms);
+    form.m_pHost = &host;
+    form.OnInitDialog();
+    form.OnControl(1061, CRtFormDialog::evChanged);  // cancelled: nothing changes
+    EXPECT_EQ(host.proposals.back(), m_Folder.string() + "/New.cnv .cnv");
+    EXPECT_EQ(form.Text(1009), "");
+    host.answer = m_Folder.string() + "/gain.cnv";
+    form.OnControl(1061, CRtFormDialog::evChanged);
+    EXPECT_EQ(form.Text(1009), host.answer);
+    // "Edit Points": the editor on the chosen file, three points typed in.
+    host.script = [](CRtFormDialog& editor) {
+        for (auto [x, y] : {std::pair{"2", "20"}, std::pair{"1", "10"}, std::pair{"2", "25"}}) {
+            editor.Text(1065) = x;
+            editor.Text(1045) = y;
+            editor.OnControl(1064, CRtFormDialog::evChanged);
+        }
+        EXPECT_EQ(editor.FindList(1062)->choices.items, (std::vector<std::string>{"1\t10", "2\t25"}));
+        editor.Text(1065) = "x";
+        editor.OnControl(1064, CRtFormDialog::evChanged);
+        EXPECT_EQ(editor.m_sNotice, "Please enter a number.");
+        editor.Text(1066) = "0.01";
+    };
+    form.OnControl(1062, CRtFormDialog::evChanged);
+    EXPECT_EQ(host.captions, (std::vector<std::string>{"Edit Lookup Table"}));
+    EXPECT_EQ(read("gain.cnv"), "NAME = Ostrio Editor Created Table\nTOLERANCE = 0.01\n 1 , 10\n 2 , 25\n");
+    form.FindList(1000)->choices.selected = 0;
+    form.Text(1013) = "bar";
+    std::string message;
+    ASSERT_TRUE(form.OnOK(message)) << message;
+    EXPECT_EQ(parms.m_sArguments, "'A'");
+    EXPECT_EQ(parms.m_sDefinition, "FileLookup: \"gain.cnv\" [(-1,1),%-7.2lf,bar]") << "stored without the default folder";
+}
+
+// A file the user chose outside the default folder used to be overwritten without a word: an
+// existing one is now replaced only when the user says so.
+TEST_F(LookupPagesTest, ChosenFileOutsideTheDefaultFolderIsReplacedOnlyAfterConfirmation) {
+    const std::filesystem::path elsewhere = m_Folder.parent_path() / (m_Folder.filename().string() + "_elsewhere.cnv");
+    std::ofstream(elsewhere) << "NAME = Mine\nTOLERANCE = 1\n 5 , 50\n";
+    CRt::Allow_Chosen_File(elsewhere.string());
+    VykPlatform::RecordingMessageHost messages;
+    CLookupTableEditor editor;
+    editor.m_pMessages = &messages;
+    editor.Open(elsewhere.string());
+    editor.Insert(6, 60);
+    messages.m_Answers = {VykPlatform::kIdNo};
+    std::string message;
+    EXPECT_FALSE(editor.OnOK(0.5, message));
+    EXPECT_TRUE(message.empty());
+    ASSERT_EQ(messages.m_Boxes.size(), 1u);
+    EXPECT_EQ(messages.m_Boxes[0].text, elsewhere.string() + " already exists.\nDo you want to replace it?");
+    std::ifstream kept(elsewhere);
+    std::string first;
+    std::getline(kept, first);
+    EXPECT_EQ(first, "NAME = Mine") << "No keeps the file";
+    messages.m_Answers = {VykPlatform::kIdYes};
+    EXPECT_TRUE(editor.OnOK(0.5, message)) << message;
+    CLookupTableEditor unasked;
+    unasked.Open(elsewhere.string());
+    EXPECT_FALSE(unasked.OnOK(0.5, message)) << "nobody to ask: not replaced";
+    std::filesystem::remove(elsewhere);
+    EXPECT_TRUE(RtPage_ConfirmWrite(m_Folder.string() + "/any.cnv", nullptr)) << "inside the default folder";
+}
+
+TEST_F(LookupPagesTest, SegmentFormReadsTheChannelsLapFileAndEditsSections) {
+    std::ofstream(m_Folder / "ring.lap") << " 100 HARD\n 200 SOFT\n";
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 1[s]");
+    doc.add("Laps", "TimeEvent: [lap]");
+    doc.add("D", "SimpleBuffer: [m]", "0", "T", 1);
+    doc.add("S", "ValStretch: \"ring.lap\" 12.5 [(0,1),%-7.2lf,m]", "D, Laps");
+    doc.compile();
+    CRtParms parms(CRtParms::opEdit, 1, 1, &doc, doc.Channel_ID("S"), -1, "");
+    CSegmentForm form(parms);
+    EXPECT_EQ(form.m_Page.m_sFileName, "ring.lap");
+    EXPECT_DOUBLE_EQ(form.m_Page.m_StartOffset, 12.5);
+    form.OnInitDialog();
+    EXPECT_EQ(form.FindList(1067)->choices.items, (std::vector<std::string>{"100\tHARD", "200\tSOFT", ""}));
+    EXPECT_EQ(form.Text(1107), "300");
+    EXPECT_EQ(form.Text(1065), "100");
+    EXPECT_TRUE(form.Checked(1106));
+    EXPECT_FALSE(form.Enabled(1009));
+    form.FindList(1067)->choices.selected = 2;  // the empty line: Insert appends
+    form.Text(1065) = "50";
+    form.Checked(1106) = false;
+    form.OnControl(1064, CRtFormDialog::evChanged);
+    EXPECT_EQ(form.FindList(1067)->choices.items, (std::vector<std::string>{"100\tHARD", "200\tSOFT", "50\tSOFT", ""}));
+    EXPECT_EQ(form.Text(1107), "350");
+    form.Text(1109) = "3";
+    std::string message;
+    ASSERT_TRUE(form.OnOK(message)) << message;
+    EXPECT_EQ(read("ring.lap"), " 100 HARD\n 200 SOFT\n 50 SOFT\n");
+    EXPECT_EQ(parms.m_sDefinition, "ValStretch: \"ring.lap\" 3 [(0,1),%-7.2lf,m]");
 }

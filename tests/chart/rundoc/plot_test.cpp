@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace RundocTest;
 using VykPlatform::DrawRect;
@@ -207,6 +209,67 @@ TEST(MultiPlot, TwoGridChartTicksLabelsAndTraces) {
     surface.m_Calls.clear();
     chart.SeqContChart(&surface);  // nothing new: nothing drawn
     EXPECT_EQ(countCalls(surface, "line"), 0);
+}
+
+// Test points: x at the middle of n equal slices of the X range, y inside the Y range, whatever
+// the size of the library's rand().
+TEST(MultiPlot, TestDrawPlacesNPointsAcrossEveryPlot) {
+    ChartedRun run;
+    CRtMultiRtPlot& chart = run.chart;
+    chart.InsertNew(0, &run.doc, 0, 1, CRtMultiRtPlot::kAutoscaled, 1, 0xFF, 0, 3, -1, 0.0);
+    chart.InsertNew(1, &run.doc, 0, 2, CRtMultiRtPlot::kAutoscaled, 1, 0xFF00, 1, 2, -1, 0.0);
+    RecordingDrawSurface surface;
+    ASSERT_EQ(chart.DrawGrid(&surface, DrawRect{0, 0, 400, 300}), 0);
+    chart.Set_X_Scale(0.0, 1.0, 0);
+    chart.DrawGrid(&surface, DrawRect{0, 0, 400, 300});
+    surface.m_Calls.clear();
+    std::srand(7);
+    chart.TestDraw(&surface, 5);
+    // Entry 0, a line: four segments ending at x = 0.3, 0.5, 0.7, 0.9. Entry 1, plus symbols:
+    // five of two strokes each.
+    EXPECT_EQ(countCalls(surface, "line"), 4 + 10);
+    const CPlot& line = *chart.GetPlot(0);
+    std::vector<int> ends;
+    for (const std::string& c : surface.m_Calls) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (std::sscanf(c.c_str(), "line %d,%d %d,%d", &x0, &y0, &x1, &y1) == 4 && ends.size() < 4) {
+            ends.push_back(x1);
+            EXPECT_GE(y1, line.m_Top);
+            EXPECT_LE(y1, line.m_Bottom);
+        }
+    }
+    EXPECT_EQ(ends, (std::vector<int>{line.XToPixel(0.3), line.XToPixel(0.5), line.XToPixel(0.7), line.XToPixel(0.9)}));
+}
+
+TEST(MultiPlot, EntryAccessorsReadTheEntrySetUp) {
+    ChartedRun run;
+    CRtMultiRtPlot& chart = run.chart;
+    chart.Set_Y_Parms(0, &run.doc, 0, 2, CRtMultiRtPlot::kNewChart, 900, 2100, 1000, 2000, 2, 0x00FF00, 3, 4, 1, 0.25);
+    chart.Set_X_Parms(CRtMultiRtPlot::kXAutoscaled, 0.0, 1.0, 0.1, 0.9);
+    EXPECT_EQ(chart.Y_Base(0), &run.doc);
+    EXPECT_EQ(chart.Y_xChannel(0), 0);
+    EXPECT_EQ(chart.Y_yChannel(0), 2);
+    EXPECT_EQ(chart.Y_pyChannel(0), run.doc.named("Rpm"));
+    EXPECT_EQ(chart.Y_pxChannel(0), run.doc.named("Timer"));
+    EXPECT_EQ(chart.Y_Line_Width(0), 2);
+    EXPECT_EQ(chart.Y_Line_Color(0), 0x00FF00u);
+    EXPECT_EQ(chart.Y_Color(0), 0x00FF00u);
+    EXPECT_EQ(chart.Y_Chart_Style(0), 3);
+    EXPECT_EQ(chart.Y_Symbol_Size(0), 4);
+    EXPECT_EQ(chart.Y_Scale_Start(0), 900.0);
+    EXPECT_EQ(chart.Y_Scale_End(0), 2100.0);
+    EXPECT_EQ(chart.Y_Force_Scale_Start(0), 1000.0);
+    EXPECT_EQ(chart.Y_Force_Scale_End(0), 2000.0);
+    EXPECT_EQ(chart.Y_TimeSection(0), 1);
+    EXPECT_EQ(chart.Y_TimeShift(0), 0.25);
+    EXPECT_EQ(chart.X_IS_Autoscaled(), 1);
+    EXPECT_EQ(chart.X_IS_Logaritmic(), 0);
+    EXPECT_EQ(chart.X_Force_Scale_Start(), 0.1);
+    EXPECT_EQ(chart.X_Force_Scale_End(), 0.9);
+    chart.Y_sName(0) = "Engine";
+    EXPECT_STREQ(chart.Y_Name(0), "Engine");
+    EXPECT_EQ(chart.GetFirstPlot(), chart.GetPlot(0));
+    EXPECT_EQ(chart.MaxSymbolSize(), 4);
 }
 
 TEST(MultiPlot, ScalingWindowsAndCarets) {

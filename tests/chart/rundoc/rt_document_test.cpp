@@ -742,3 +742,37 @@ TEST(RunDocument, ByIndexAccessorsReadTheChannelAtTheIndex) {
     EXPECT_EQ(doc.Channel_TypeID("ANALOG", 0), 1);
     EXPECT_EQ(doc.Channel_TypeID(1), 0);
 }
+
+// A double-click on a channel or function line puts it at the expression's caret or over its
+// selection; the caret ends after it.
+TEST(EditTransaction, InsertItemReplacesTheSelectionAndPutsTheCaretAfterIt) {
+    CRtChoiceList list;
+    list.items = {"Speed", "Rpm", "sin(x)"};
+    struct Case {
+        int selected;
+        int quote;
+        int selStart;
+        int selEnd;
+        const char* text;
+        int caret;
+    };
+    const Case cases[] = {
+        {1, 1, 8, 8, "Speed*2+'Rpm'", 13},   // at the caret
+        {0, 1, 8, 6, "Speed*'Speed'", 13},  // over a selection made right to left
+        {2, 0, 0, 5, "sin(x)*2+", 6},        // a function, unquoted
+        {1, 0, 40, 50, "Speed*2+Rpm", 11},   // a selection past the end is at the end
+    };
+    for (const Case& k : cases) {
+        list.selected = k.selected;
+        CRtEditText edit{"Speed*2+", k.selStart, k.selEnd, false};
+        CRtParms::Enum_InsertItem(list, edit, k.quote);
+        EXPECT_EQ(edit.text, k.text);
+        EXPECT_EQ(edit.selStart, k.caret);
+        EXPECT_EQ(edit.selEnd, k.caret);
+        EXPECT_TRUE(edit.focused);
+    }
+    list.selected = -1;
+    CRtEditText edit{"Speed", 5, 5, false};
+    CRtParms::Enum_InsertItem(list, edit, 1);
+    EXPECT_EQ(edit.text, "Speed");
+}

@@ -167,3 +167,121 @@ TEST(ChannelListDlgTest, ActionsAreTransactionsOnTheSelectedLine) {
     ASSERT_EQ(doc.Total_Channels(), 3);
     EXPECT_EQ(doc.Channel_Name(2), "B2") << "the copy of the first listed channel, protected ones hidden";
 }
+
+#include "chart/rundoc/channel_properties_dlg.h"
+
+TEST(ChannelPropertiesTest, ShowsTheTransactionAndWritesItBackChecked) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 0.1[s]");
+    doc.add("A", "Calculation: [V]", "1", "T", 1);
+    doc.compile();
+    CRtParms parms(CRtParms::opEdit, 1, 1, &doc, 1, -1, "");
+    CChannelPropertiesDlg page(parms);
+    page.OnInitDialog();
+    EXPECT_EQ(page.Text(1008), "A");
+    EXPECT_EQ(page.Text(1009), "Calculation: [V]");
+    EXPECT_EQ(page.Text(1004), "1");
+    EXPECT_EQ(page.Text(1010), "T") << "the channel's timer is chosen";
+    EXPECT_EQ(page.FindList(1010)->choices.items, (std::vector<std::string>{"", "T"}));
+    EXPECT_TRUE(page.Checked(1012));
+    EXPECT_TRUE(page.Enabled(1047)) << "keep buffer offered when editing";
+    EXPECT_EQ(page.m_sCancel, "Cancel");
+    // Double clicks: a driver replaces the definition, a channel goes into the arguments quoted.
+    CRtFormDialog::List* drivers = page.FindList(1001);
+    drivers->choices.selected = 0;
+    const std::string driver = drivers->choices.items[0];
+    page.OnControl(1001, CRtFormDialog::evDoubleClicked);
+    EXPECT_EQ(page.Text(1009), driver);
+    page.Text(1009) = "Calculation: [mV]";
+    page.FindList(1000)->choices.selected = 0;
+    page.Text(1004) = "2*";
+    page.OnControl(1000, CRtFormDialog::evDoubleClicked);
+    page.InsertAtEnd();
+    EXPECT_EQ(page.Text(1004), "2*'T'");
+    struct Refusal {
+        int id;
+        const char* text;
+        const char* message;
+    } const refusals[] = {{1006, "256", "Please enter an integer between 0 and 255."},
+                          {1006, "-1", "Please enter an integer between 0 and 255."},
+                          {1006, "1.5", "Please enter an integer between 0 and 255."},
+                          {1014, "x", "Please enter a number."}};
+    std::string message;
+    for (const Refusal& r : refusals) {
+        page.Text(1006) = "0";
+        page.Text(1014) = "0";
+        page.Text(r.id) = r.text;
+        EXPECT_FALSE(page.OnOK(message)) << r.text;
+        EXPECT_EQ(message, r.message);
+        EXPECT_EQ(parms.m_sDefinition, "Calculation: [V]") << "a refusal stores nothing";
+    }
+    page.Text(1006) = "255";
+    page.Text(1014) = "2.5";
+    page.Text(1004) = "2";
+    page.Checked(1012) = false;
+    ASSERT_TRUE(page.OnOK(message)) << message;
+    EXPECT_EQ(parms.m_sDefinition, "Calculation: [mV]");
+    EXPECT_EQ(parms.m_Priority, 255);
+    EXPECT_DOUBLE_EQ(parms.m_StartVal, 2.5);
+    EXPECT_EQ(parms.m_bBuffered, 0);
+    EXPECT_EQ(parms.m_sTimer, "T");
+    EXPECT_EQ(parms.m_sArguments, "2");
+}
+
+TEST(ChannelPropertiesTest, ErrorEditOffersRemovalAndNoBufferChoices) {
+    TestDocument doc;
+    doc.add("A", "Calculation: [V]", "1");
+    doc.compile();
+    for (auto op : {CRtParms::opErrorEdit, CRtParms::opInsert}) {
+        CRtParms parms(op, 1, 1, &doc, op == CRtParms::opInsert ? 1 : 0, -1, "");
+        CChannelPropertiesDlg page(parms);
+        page.OnInitDialog();
+        EXPECT_EQ(page.m_sCancel, op == CRtParms::opErrorEdit ? "Remove Channel" : "Cancel");
+        EXPECT_FALSE(page.Enabled(1047));
+        EXPECT_FALSE(page.Enabled(1048));
+    }
+}
+
+// The channel list's full edit, Easy Insert and Easy Copy open their forms on the document's
+// dialog host.
+TEST(ChannelListDlgTest, FullEditEasyInsertAndEasyCopyOpenTheirForms) {
+    TestDocument doc;
+    ScriptedDialogs dialogs;
+    doc.SetDialogHost(&dialogs);
+    doc.add("A", "Calculation: [V]", "1");
+    doc.compile();
+    std::vector<std::string> captions;
+    dialogs.listScript = [&](CChannelListDlg& d) {
+        dialogs.script = [&](CRtFormDialog& f) {
+            captions.push_back(f.Caption());
+            f.Text(1008) = "B";
+            f.Text(1009) = "Calculation: [V]";
+            f.Text(1004) = "2";
+        };
+        d.SelectionChanged(1);
+        d.InsertNewChannel();
+        EXPECT_EQ(d.m_Lines, (std::vector<std::string>{"A", "B", ""}));
+        dialogs.script = [&](CRtFormDialog& f) {
+            captions.push_back(f.Caption());
+            f.FindList(1000)->choices.selected = 1;
+            f.Text(1060) = "B2";
+        };
+        d.EasyCopyChannel();  // the list's selection went back to line 0: the copy goes there
+        EXPECT_EQ(d.m_Lines, (std::vector<std::string>{"B2", "A", "B", ""}));
+        dialogs.script = [&](CRtFormDialog& f) {
+            captions.push_back(f.Caption());
+            f.FindList(1000)->choices.selected = 3;  // the empty line: nothing to copy
+        };
+        d.EasyCopyChannel();
+        EXPECT_EQ(d.m_Lines.size(), 4u);
+        dialogs.script = [&](CRtFormDialog& f) {
+            captions.push_back(f.Caption());
+            EXPECT_FALSE(f.FindList(1048)->choices.items.empty());
+        };
+        d.EasyInsertChannel();
+    };
+    doc.DlgChannelsMaintenance(0, 1, 1, 1);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Channel Properties", "Easy Copy Channel", "Easy Copy Channel",
+                                                  "Select Driver Name <and Type>"}));
+    EXPECT_EQ(doc.Channel_Arguments(doc.Channel_ID("B2")), "2");
+}

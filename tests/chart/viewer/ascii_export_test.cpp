@@ -1,10 +1,12 @@
 // Text export of the charted data: header and row layout laid out by hand, the row times, the
 // interval's range check.
 #include "chart/viewer/ascii_export.h"
+#include "chart/tagpages/process_launcher.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -73,4 +75,33 @@ TEST(AsciiExport, EmptyPlotRangeIsZeroToFiftyAndFileIsWritten) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "Time, \r\n0.0000    , \r\n10.0000   , \r\n20.0000   , \r\n30.0000   , \r\n40.0000   , \r\n");
     EXPECT_FALSE(WriteAsciiExport(folder.path() + "/missing/dump", source, {10.0, ','}));
+}
+
+// The written file goes to the desktop's program as one argument, whatever characters its name
+// holds (a shell would run "$(...)" or split at the blank); a name without extension, or a file
+// that cannot be created, opens nothing.
+TEST(AsciiExport, WrittenFileOpensByItsPathAsOneArgument) {
+    VykTelemetryTest::TempFolder folder;
+    KorvexChart::AsciiExportSource source;
+    source.m_Names = {"Speed"};
+    source.m_Value = [](int, double t) { return std::to_string(t); };
+    source.m_End = 0.05;
+    struct Case {
+        std::string name;
+        bool opened;
+    } cases[] = {{"run 1;$(touch x).WRI", true}, {"plain", false}, {"dir.d/none", false}};
+    std::filesystem::create_directories(folder.path() + "/dir.d");
+    for (const Case& c : cases) {
+        Pellam::RecordingLauncher launcher;
+        const std::string path = folder.path() + "/" + c.name;
+        EXPECT_TRUE(KorvexChart::SaveAsciiDataAndOpen(path, source, {0.01, ','}, launcher)) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(path));
+        if (c.opened)
+            EXPECT_EQ(launcher.m_Opened, std::vector<std::string>{path});
+        else
+            EXPECT_TRUE(launcher.m_Opened.empty()) << c.name;
+    }
+    Pellam::RecordingLauncher launcher;
+    EXPECT_FALSE(KorvexChart::SaveAsciiDataAndOpen(folder.path() + "/absent/KVX.WRI", source, {0.01, ','}, launcher));
+    EXPECT_TRUE(launcher.m_Opened.empty());
 }

@@ -3,6 +3,8 @@
 // run's tab, its channel buttons and the auto channels' curves; SIGTERM ends it with 0 and
 // nothing saved.
 #include "chart/viewer/app/korvex_chart_app.h"
+#include "chart/viewer/korvex_items_doc.h"
+#include "platform/mfc/message_host.h"
 #include "platform/process/child_process.h"
 #include "telemetry/telemetry_test_local.h"
 #include "telemetry/tm_file.h"
@@ -103,6 +105,36 @@ TEST(KorvexChartProgram, CommandLineFileIsTheFirstNonSwitch) {
     EXPECT_EQ(KorvexChart::CommandLineFile({"", "run.kvx"}), "run.kvx");
 }
 
+// The shipped class configurations hold, as buffered channels, every channel the game names in
+// its "_AutoOn" tags for the class's cars (a run's channel without one is not read).
+TEST(KorvexChartProgram, ShippedConfigurationsHoldEveryAutoChannel) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> channels;
+    } cases[] = {{"TopFuel.kcg", {"EngineRPM", "DriveRPM", "LongG", "Speed"}},
+                 {"ProStock.kcg", {"EngineRPM", "DriveRPM", "LongG", "Speed", "Gear"}}};
+    for (const Case& c : cases) {
+        CKorvexItemsDoc config;
+        VykPlatform::RecordingMessageHost boxes;
+        config.SetMessageHost(&boxes);
+        ASSERT_TRUE(config.OnOpenDocument(VykTest::runDir() + "/KorvexData/Tarnwick/" + c.file)) << c.file;
+        EXPECT_TRUE(config.IsConfigurationMode());
+        // The run page and the weather page.
+        ASSERT_EQ(config.PageCompiler().Src_GetSize(), 2);
+        std::string title;
+        config.PageCompiler().Src_GetTitle(0, title);
+        EXPECT_EQ(title, "Run");
+        for (const std::string& name : c.channels) {
+            const int index = config.Channel_ID(name.c_str());
+            ASSERT_GE(index, 0) << c.file << " " << name;
+            EXPECT_STREQ(config.Channel(index)->Channel_Driver(), "SimpleBuffer") << c.file << " " << name;
+        }
+        EXPECT_EQ(config.Channel_Unit(config.Channel_ID("EngineRPM")), "rpm");
+        EXPECT_EQ(config.Channel_Unit(config.Channel_ID("Speed")), "mph");
+        EXPECT_EQ(config.Channel_Unit(config.Channel_ID("LongG")), "g");
+    }
+}
+
 TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
     TempFolder folder;
     const std::string root = folder.path() + "/KorvexData/";
@@ -114,6 +146,8 @@ TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
     setenv("VYK_KORVEX_DATA", root.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The shipped class configuration, as the content build wrote it.
+    std::filesystem::copy_file(VykTest::runDir() + "/KorvexData/Tarnwick/TopFuel.kcg", root + "Tarnwick/TopFuel.kcg");
     writeGameTelemetry(folder / "Logs/TM_User.TMF");
 
     VykPlatform::ChildProcess tesmar;
@@ -136,14 +170,16 @@ TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
     ASSERT_TRUE(viewer.isHeld());
     ASSERT_EQ(::kill(viewer.getId(), SIGTERM), 0);
     EXPECT_EQ(viewer.waitForExit(), 0);
-    // Nothing saved: the run file is as the converter wrote it and no other file appeared.
+    // Nothing saved at the close: the run file is as the converter wrote it, and the only other
+    // file is the container copy the open made of it.
     EXPECT_EQ(std::filesystem::file_size(run), runSize);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(root + "Tarnwick/TopFuel")) {
         (void)entry;
         ++files;
     }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files, 2);
+    EXPECT_TRUE(std::filesystem::exists(run + ".kvx"));
 
     QImage image(QString::fromStdString(shot));
     ASSERT_FALSE(image.isNull());

@@ -1,12 +1,16 @@
 // The main frame in process (offscreen): the panes, a run's tab and buttons, the chart view's
 // fields, cursor keys, the averaging window and the zoom commands.
 #include "chart/viewer/app/about_box.h"
+#include "chart/viewer/app/ascii_dump_dialog.h"
+#include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/viewer/app/custom_settings_dialog.h"
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/app/main_frame.h"
 #include "chart/viewer/app/startup_splash.h"
-#include "chart/viewer/korvex_run_doc.h"
+#include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/ud_archive.h"
 #include "telemetry/telemetry_test_local.h"
 
@@ -15,11 +19,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <clocale>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 
 using namespace VykTelemetryTest;
@@ -45,8 +53,17 @@ public:
     Fixture() {
         ensureQtApplication();
         setenv("VYK_KORVEX_DATA", folder.path().c_str(), 1);
+        {
+            CKorvexItemsDoc config;
+            const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+            config.Op_Add("", "Speed", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+            config.Op_Add("", "Rpm", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+            config.Op_CompileAll_AB();
+            config.Op_CompileAll_C();
+            config.OnSaveDocument(folder.path() + "/run.kcg");
+        }
         int header = 0;
-        std::string configuration;
+        std::string configuration = "run.kcg";
         double offset = 0.0;
         CUDataArchive archive("run.kvx", CUDataArchive::kWrite, header, configuration, offset);
         std::string tag = "_AutoOn(Speed)", colour = "RGB(0,0,255)";
@@ -88,7 +105,7 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
 
     ASSERT_TRUE(frame.OpenDocumentFile(f.path));
     ASSERT_EQ(frame.TabView()->count(), 2);
-    EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx");
+    EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx.kvx");
     EXPECT_EQ(frame.TabView()->currentIndex(), 1);
     // Opening the same path again brings its tab forward instead of a second copy.
     frame.TabView()->setCurrentIndex(0);
@@ -136,9 +153,9 @@ TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
     EXPECT_EQ(view->Field(2)->text().toStdString(), std::to_string(static_cast<int>(100.0 * t + 1e-9)) + ".000");
     EXPECT_EQ(view->Field(3)->text(), "###");
     // The run tab's value boxes follow the cursor: Speed as the value field, Rpm constant.
-    CKorvexRunDoc* run = nullptr;
+    CKorvexItemsDoc* run = nullptr;
     for (int i = 0; i < plot.GetSize(); ++i)
-        run = static_cast<CKorvexRunDoc*>(plot.Entry(i).m_pRt);
+        run = static_cast<CKorvexItemsDoc*>(plot.Entry(i).m_pRt);
     ASSERT_NE(run, nullptr);
     ASSERT_NE(frame.TabView()->ValueBox(*run, run->Channel_ID("Speed")), nullptr);
     EXPECT_EQ(frame.TabView()->ValueBox(*run, run->Channel_ID("Speed"))->text(), view->Field(2)->text());
@@ -251,4 +268,175 @@ TEST(StartupSplash, KeyPressHidesAndIsSwallowed) {
     CStartupSplash::ShowSplash(&owner);
     EXPECT_EQ(CStartupSplash::Current(), nullptr);
     CStartupSplash::EnableSplash(true);
+}
+
+// "Save Ascii Data": the dialog refuses an interval outside 0.0001 .. 10 and stays open; the
+// delimiter buttons set the delimiter at once.
+TEST(MainFrame, AsciiDumpDialogChecksTheIntervalAndSetsTheDelimiter) {
+    ensureQtApplication();
+    CAsciiDumpDialog dialog(KorvexChart::AsciiExportSettings{}, nullptr);
+    EXPECT_TRUE(dialog.DelimiterButton(1)->isChecked());
+    dialog.DelimiterButton(2)->click();
+    EXPECT_EQ(dialog.Settings().m_Delimiter, '\t');
+    dialog.IntervalEdit()->setText(QStringLiteral("0.5"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Settings().m_Interval, 0.5);
+}
+
+// The run commands act on the current tab's run: a nudge moves it by a thousandth of the
+// chart's range and leaves it modified; Save writes its container file and clears the flag.
+TEST(MainFrame, NudgeAndSaveActOnTheCurrentRun) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(0);
+    EXPECT_EQ(frame.CurrentRun(), nullptr);  // the Graph tab
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc* run = frame.CurrentRun();
+    ASSERT_NE(run, nullptr);
+    const double start = frame.ChartDoc().Plot().X_Scale_Start();
+    const double end = frame.ChartDoc().Plot().X_Scale_End();
+    frame.Nudge(true);
+    EXPECT_NEAR(run->Channel_FileStartTime(), (end - start) * 0.001, 1e-12);
+    EXPECT_TRUE(run->IsModified());
+    EXPECT_TRUE(frame.FileSave(*run));
+    EXPECT_FALSE(run->IsModified());
+    CKorvexItemsDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(run->PathName()));
+    EXPECT_NEAR(again.Channel_FileStartTime(), (end - start) * 0.001, 1e-12);
+}
+
+// The marker dialog: without a marker within reach only the two inserts are offered; an insert
+// changes the events and ends the dialog with OK.
+TEST(MainFrame, SegmentMarkerDialogOffersTheEditsItCanMake) {
+    ensureQtApplication();
+    CKorvexItemsDoc doc;
+    doc.Op_Add("TMEVENT", "Laps", "TimeEvent: [lap]", "", "", 0, 0, 0.0);
+    doc.Op_CompileAll_AB();
+    doc.Op_CompileAll_C();
+    doc.FindLapChannels();
+    auto* events = static_cast<CRtAux_TimeEvent*>(doc.TimeEventChannel());
+    events->EV_Insert(1.0, 2);
+    CSegmentMarkerDlg far(*events, 5.0, nullptr);
+    EXPECT_FALSE(far.EditButton(0)->isEnabled());
+    EXPECT_FALSE(far.EditButton(2)->isEnabled());
+    EXPECT_TRUE(far.EditButton(3)->isEnabled());
+    far.EditButton(4)->click();
+    EXPECT_EQ(far.result(), QDialog::Accepted);
+    ASSERT_EQ(events->EV_Size(), 2);
+    EXPECT_EQ(events->EV_Time(1), 5.0);
+    EXPECT_EQ(events->EV_Event(1), 1u);
+    CSegmentMarkerDlg near(*events, 4.0, nullptr);
+    EXPECT_TRUE(near.EditButton(0)->isEnabled());
+}
+
+// PLAY on the current run: the first tick clears its charted channels, the second charts the
+// set "PLAY" in its colours (a channel the run lacks is skipped); toggling again stops it.
+TEST(MainFrame, PlayAlternatesClearingAndLoadingThePlaySet) {
+    Fixture f;
+    std::filesystem::create_directories(f.folder.path() + "/QGraphs");
+    {
+        std::ofstream out(f.folder.path() + "/QGraphs/PLAY.qgr");
+        out << "'Rpm',\t(0,255,0)\n'Boost',\t(1,2,3)\n";
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.SetProgramFolder(f.folder.path());
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    ASSERT_EQ(frame.ChartDoc().Plot().GetSize(), 1);  // Speed, its "_AutoOn" channel
+    frame.TogglePlay();
+    EXPECT_TRUE(frame.IsPlaying());
+    frame.PlayTick();
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 0);
+    frame.PlayTick();
+    ASSERT_EQ(frame.ChartDoc().Plot().GetSize(), 1);
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Rpm")));
+    EXPECT_EQ(frame.ChartDoc().ChannelColour(run, run.Channel_ID("Rpm")), 0x00FF00u);
+    frame.TogglePlay();
+    EXPECT_FALSE(frame.IsPlaying());
+}
+
+// "CustomKey0" names another setting: row 0 shows that name and its value, OK writes the edit
+// back; a row without a name has no edit field and writes nothing.
+TEST(MainFrame, CustomSettingsEditTheSettingsTheKeysName) {
+    ensureQtApplication();
+    Pellam::MemorySettingsStore settings;
+    const std::string subkey = std::string(KorvexChart::kSettingsKey);
+    settings.Write(subkey, "CustomKey0", "TrackName");
+    settings.Write(subkey, "TrackName", "Tarnwick");
+    CCustomSettingsDlg dialog(settings, subkey, nullptr);
+    EXPECT_EQ(dialog.Label(0)->text(), "TrackName");
+    EXPECT_EQ(dialog.Edit(0)->text(), "Tarnwick");
+    EXPECT_TRUE(dialog.Edit(1)->isHidden());
+    EXPECT_TRUE(dialog.Label(1)->text().isEmpty());
+    dialog.Edit(0)->setText(QStringLiteral("Oval"));
+    dialog.accept();
+    std::string value;
+    ASSERT_TRUE(settings.Read(subkey, "TrackName", value));
+    EXPECT_EQ(value, "Oval");
+    EXPECT_FALSE(settings.Read(subkey, "", value));
+}
+
+// The bottom pane follows the current tab: a run's pages are shown, the Graph tab shows none,
+// and closing the run leaves nothing pointing at it.
+TEST(MainFrame, LogPagesFollowTheCurrentTab) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(0);
+    EXPECT_EQ(frame.ShownPages(), nullptr);
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc* run = frame.CurrentRun();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(frame.ShownPages(), run);
+    EXPECT_EQ(frame.PageView()->TabCount(), 0);  // the configuration has no pages
+    run->PageCompiler().Src_Add("<TITLE>Car</TITLE>");
+    frame.TabView()->setCurrentIndex(0);
+    frame.TabView()->setCurrentIndex(1);
+    EXPECT_EQ(frame.PageView()->Logic().GetTagCompiler(), &run->PageCompiler());
+    EXPECT_EQ(frame.PageView()->TabCount(), 1);
+    EXPECT_EQ(frame.PageView()->TabText(0), "Car");
+    frame.CloseCurrentRun();
+    EXPECT_EQ(frame.ShownPages(), nullptr);
+}
+
+// Show Database Values opens the values dialog over the current run's page values and leaves
+// the run modified however it closes.
+TEST(MainFrame, ShowDatabaseValuesMarksTheRunModified) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    ASSERT_FALSE(frame.CurrentRun()->IsModified());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
+            box->close();
+        }
+    });
+    frame.ShowDatabaseValues();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(frame.CurrentRun()->IsModified());
+}
+
+// Default Configuration twice on the same configuration sets and then clears the setting; a
+// run is never made the default.
+TEST(MainFrame, DefaultConfigurationSetsThenClears) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    frame.ToggleDefaultConfiguration();
+    EXPECT_EQ(frame.DefaultConfiguration(), "");
+    const std::string configuration = f.folder.path() + "/run.kcg";
+    ASSERT_TRUE(frame.OpenDocumentFile(configuration));
+    frame.TabView()->setCurrentIndex(2);
+    ASSERT_TRUE(frame.CurrentRun()->IsConfigurationMode());
+    frame.ToggleDefaultConfiguration();
+    EXPECT_EQ(frame.DefaultConfiguration(), configuration);
+    frame.ToggleDefaultConfiguration();
+    EXPECT_EQ(frame.DefaultConfiguration(), "");
 }

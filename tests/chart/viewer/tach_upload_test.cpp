@@ -1,5 +1,7 @@
 // The tach recorder's upload against a simulated recorder on a pseudo-terminal: frames laid out
 // field by field, blocks out of order, repeats and a bad sum, the bank count and the conversion.
+#include "chart/rundoc/rt.h"
+#include "chart/rundoc/rt_io.h"
 #include "chart/viewer/tach_upload.h"
 #include "support/pty_device.h"
 
@@ -155,4 +157,53 @@ TEST(TachUpload, BlockBeyondTheRecordingIsOutOfRange) {
     }
     device.Join();
     EXPECT_EQ(code, 17);
+}
+
+// The converted series go into the configuration's channels on the recording's rate: RPM as
+// identity-scaled rpm, analog channels with their own points, range and unit unless the header
+// gave identity points, whose unit text cannot break the definition it is written into.
+TEST(TachUpload, SeriesFillTheConfigurationsChannels) {
+    class Run : public CRtDocument {
+    public:
+        ~Run() override { RemoveAll(); }
+    } run;
+    CRt::Add_All_Templates();
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_1", 1.0);
+    run.Op_Add("RPM", "Engine", "SimpleBuffer: [%.0lf,]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_Add("RPM", "Drive", "SimpleBuffer: [%.0lf,]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_Add("ANALOG", "Oil", "ScaledBuffer: (0=>10,1=>20) [(-5,50),%6.1lf,bar]", "0", timer.c_str(), 0, 1, 0.0);
+    for (const char* name : {"A1", "A2", "A3"})
+        run.Op_Add("ANALOG", name, "ScaledBuffer: (0=>0,1=>1) [(0,5),%6.0lf,V]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+
+    TachData data;
+    data.m_Period = 0.05;
+    data.m_Rpm[0] = {1000, 2000, 3000};
+    data.m_Rpm[1] = {10, 20, 30};
+    for (auto& analog : data.m_Analog) {
+        analog.m_Values = {0.0f, 1.0f, 2.0f};
+        analog.m_Format = "%6.2lf";
+    }
+    data.m_Analog[1].m_IdentityPoints = true;
+    data.m_Analog[1].m_Unit = std::string("P],S", 4);
+    TachUpload::DefineChannels(run, data);
+
+    const int engine = run.Channel_ID("Engine");
+    EXPECT_EQ(run.Channel(engine)->Channel_Definition(), "ScaledBuffer: (0=>0,1=>1) [(0,10000),%6.0lf,rpm]");
+    EXPECT_EQ(run.Channel(engine)->Channel_Timer(), "RateTimer");
+    EXPECT_NEAR(run.Channel(engine)->Value(0.1, 0), 3000.0, 1e-6);
+    EXPECT_EQ(run.Channel(run.Channel_ID("Oil"))->Channel_Definition(), "ScaledBuffer: (0=>10,1=>20) [(-5,50),%6.2lf,bar]");
+    EXPECT_NEAR(run.Channel(run.Channel_ID("Oil"))->Value(0.05, 0), 20.0, 1e-6);  // raw 1 through the points
+    EXPECT_EQ(run.Channel(run.Channel_ID("A1"))->Channel_Definition(), "ScaledBuffer: (0=>0,1=>1) [(0,5),%6.2lf,PS]");
+    EXPECT_EQ(run.Channel_Unit(run.Channel_ID("A1")), "PS");
+
+    run.Op_RemoveAt(run.Channel_ID("A3"));
+    try {
+        TachUpload::DefineChannels(run, data);
+        ADD_FAILURE() << "no error";
+    } catch (const CRtIoError& e) {
+        EXPECT_EQ(e.m_Code, 61);
+        EXPECT_NE(e.Description().find("ANALOG:3"), std::string::npos) << e.Description();
+    }
 }

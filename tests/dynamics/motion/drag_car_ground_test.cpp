@@ -161,6 +161,26 @@ TEST(DragCarGround, EachClassStandsWithItsTimingBoxAboveTheStagingBeams) {
     }
 }
 
+// The car files set each class's wheelie bar 0.4 ft above the ground. A bar length that left out
+// the rear springs' static sag stood the pro stock car's and truck's bars 0.14 ft higher, so
+// their noses rose further before the bar caught them. A standing car's bar wheels hang at
+// their set height from the rear axle's, and carry nothing.
+TEST(DragCarGround, EachClassStandsWithItsWheelieBarAtItsSetHeight) {
+    constexpr float kBarHeight = 0.4f;  // ft, "heightAboveGround" in every sample car file
+    for (const SampleGroundCar& c : kGroundCars) {
+        SCOPED_TRACE(c.file);
+        VykDynamicsTest::FactoryCar made(c.file, c.model);
+        for (int t = 0; t < kSettledFrom; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+            made.tick(kGroundTick);
+        }
+        const VehicleSubSystems::SuspensionSystem* rear = made.car->getSuspensionSystem(false);
+        ASSERT_NE(rear->getWheelieBar(), nullptr);
+        EXPECT_NEAR(rear->getWheelieBarHeight(), kBarHeight, 0.03f);
+        EXPECT_EQ(rear->getWheelieBarForce(), 0.0f);
+    }
+}
+
 // Brakes and rolling resistance once acted with the sign of a standing wheel's spin noise: a
 // braked front wheel of a car at rest pushed it forward with its whole brake torque, and a
 // locked rear wheel pushed it backward, so a standing car carried huge opposed tire forces

@@ -634,7 +634,8 @@ TEST(WheelieBar, PitchedCarGetsNormalAndSidewaysRowsFromFirstPrinciples) {
         axle.motion.eom.clearConstraintRows();
         axle.bar->addForceRows();
         EomStorage& eom = axle.motion.eom;
-        ASSERT_EQ(eom.getConstraintCount(), 2 * row.count);
+        // A normal row per wheel, then one sideways row for the whole bar.
+        ASSERT_EQ(eom.getConstraintCount(), row.count + 1);
         const double s = std::sin(angle), c = std::cos(angle);
         const double x = row.count == 2 ? 0.5 : 0.0, y = bw.r[1], z = bw.r[2];
         const double p = -6.08;
@@ -644,7 +645,8 @@ TEST(WheelieBar, PitchedCarGetsNormalAndSidewaysRowsFromFirstPrinciples) {
                                   row.independent ? c : 0.0, row.independent ? c : 0.0};
         const double sideways[8] = {-1.0, 0.0, 0.0, 0.0, -z, y, 0.0, 0.0};
         EXPECT_EQ(bw.normalRow, 8);
-        EXPECT_EQ(bw.tangentialRow, 9);
+        EXPECT_EQ(bw.tangentialRow, 8 + row.count);
+        EXPECT_EQ(axle.bar->getWheel(row.count - 1).tangentialRow, 8 + row.count);
         for (int k = 0; k < 8; ++k) {
             EXPECT_NEAR(eom.work()[bw.normalRow][k], normal[k], 1e-5) << k;
             EXPECT_NEAR(eom.work()[k][bw.normalRow], normal[k], 1e-5) << k;
@@ -692,13 +694,148 @@ TEST(WheelieBar, ContactHeldUntilTheNormalForceIsNoLongerPositive) {
     axle.system._updateNormalAccn(axle.i, axle.j);
     EXPECT_EQ(axle.system.getWheelieBarForce(), 50.0f);
     EXPECT_FALSE(axle.system.removeConstraints());
-    EXPECT_EQ(bw.tangentialForce, -900.0f);
+    EXPECT_EQ(bw.tangentialForce, -450.0f);  // the bar's one sideways force, shared
     axle.motion.eom.solution[bw.normalRow] = 0.0f;
     axle.system._updateNormalAccn(axle.i, axle.j);
     EXPECT_TRUE(axle.system.removeConstraints());
     EXPECT_EQ(bw.state, 0);
     EXPECT_EQ(second.state, 1);
     EXPECT_EQ(bw.tangentialForce, 0.0f);
+}
+
+// The two bar wheels sit on one line across the car, so their sideways velocities are the same:
+// a sideways row for each made two equal rows, and the constraint solve stopped converging. The
+// bar writes one sideways row (at its touching wheels' mean position), and none while the car
+// motion already holds the whole car across. The rows it writes are independent: their Gram
+// determinant is well away from 0.
+TEST(WheelieBar, TwoTouchingWheelsGiveIndependentRowsWithOneSidewaysRow) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held across" : "free");
+        BarAxle axle;
+        axle.motion.lateralHeld = held;
+        // Pitched and rolled, so that the two wheels' sideways rows would differ by rounding only.
+        axle.pitch(0.2f, 1.0f);
+        const float roll = 0.01f;
+        const float c = std::cos(roll), s = std::sin(roll);
+        for (int a = 0; a < 3; ++a) {
+            const float x = axle.motion.bodyToWorld[a][0], z = axle.motion.bodyToWorld[a][2];
+            axle.motion.bodyToWorld[a][0] = c * x - s * z;
+            axle.motion.bodyToWorld[a][2] = s * x + c * z;
+        }
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                axle.motion.worldToBody[b][a] = axle.motion.bodyToWorld[a][b];
+        axle.bar->updatePosition();
+        ASSERT_GT(axle.bar->getWheel(0).penetration, 0.0f);
+        ASSERT_GT(axle.bar->getWheel(1).penetration, 0.0f);
+        ASSERT_TRUE(axle.bar->addConstraints());
+        EomStorage& eom = axle.motion.eom;
+        eom.clearConstraintRows();
+        axle.bar->addForceRows();
+        const int rows = eom.getConstraintCount();
+        ASSERT_EQ(rows, held ? 2 : 3);
+        EXPECT_EQ(axle.bar->getWheel(0).tangentialRow, held ? -1 : 10);
+        // The Gram matrix of the rows over the eight coordinates, scaled to unit diagonal.
+        double g[3][3] = {};
+        for (int a = 0; a < rows; ++a)
+            for (int b = 0; b < rows; ++b)
+                for (int k = 0; k < 8; ++k)
+                    g[a][b] += double(eom.work()[8 + a][k]) * eom.work()[8 + b][k];
+        double scaled[3][3] = {};
+        for (int a = 0; a < rows; ++a)
+            for (int b = 0; b < rows; ++b)
+                scaled[a][b] = g[a][b] / std::sqrt(g[a][a] * g[b][b]);
+        const double det = rows == 2 ? scaled[0][0] * scaled[1][1] - scaled[0][1] * scaled[1][0]
+                                     : scaled[0][0] * (scaled[1][1] * scaled[2][2] - scaled[1][2] * scaled[2][1]) -
+                                           scaled[0][1] * (scaled[1][0] * scaled[2][2] - scaled[1][2] * scaled[2][0]) +
+                                           scaled[0][2] * (scaled[1][0] * scaled[2][1] - scaled[1][1] * scaled[2][0]);
+        EXPECT_GT(det, 1e-3);
+        // The sideways force is shared by the touching wheels.
+        if (!held) {
+            eom.solution[axle.bar->getWheel(0).normalRow] = 10.0f;
+            eom.solution[axle.bar->getWheel(1).normalRow] = 10.0f;
+            eom.solution[10] = 60.0f;
+            axle.bar->readSolution();
+            EXPECT_EQ(axle.bar->getWheel(0).tangentialForce, 30.0f);
+            EXPECT_EQ(axle.bar->getWheel(1).tangentialForce, 30.0f);
+        }
+    }
+}
+
+// The bar's rows hold a touching wheel's acceleration into the ground at 0, not its speed: a
+// wheel that touched down falling kept sinking at that speed, and one that touched down while
+// already rising (a car placed with its bar in the ground) was held rising and pushed the car up
+// for as long as it fell. A touch-down now ends in an impact that stops the wheel's motion into
+// the ground without adding energy, and a rising wheel is neither caught nor held.
+TEST(WheelieBar, TouchDownStopsTheWheelFallingAndARisingWheelIsNotHeld) {
+    BarAxle axle;
+    axle.bar->setProp(WheelieBar::kWheelCount, 0.0f);  // one wheel on the centre line
+    axle.pitch(0.2f, 1.0f);
+    const float mass = 60.0f, inertia[3] = {400.0f, 150.0f, 500.0f};
+    const float inverseInertia[3] = {1.0f / inertia[0], 1.0f / inertia[1], 1.0f / inertia[2]};
+    float v[3] = {0.0f, 10.0f, -4.0f}, w[3] = {0.3f, 0.0f, 0.0f};
+    for (int k = 0; k < 3; ++k) {
+        axle.motion.linearVelocity[k] = v[k];
+        axle.motion.angularVelocity[k] = w[k];
+    }
+    axle.system._updatePosition();
+    axle.system.updateContactVelocity();
+    const WheelieBar::BarWheel& bw = axle.bar->getWheel(0);
+    const auto normalSpeed = [&] {
+        float spin[3] = {w[1] * bw.r[2] - w[2] * bw.r[1], w[2] * bw.r[0] - w[0] * bw.r[2],
+                         w[0] * bw.r[1] - w[1] * bw.r[0]};
+        float sum = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            sum += (v[k] + spin[k]) * bw.rowN[k];
+        return sum + bw.u * bw.rowN[2];
+    };
+    const auto energy = [&] {
+        float e = mass * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (int k = 0; k < 3; ++k)
+            e += inertia[k] * w[k] * w[k];
+        return 0.5f * e;
+    };
+    ASSERT_LT(normalSpeed(), -1.0f);
+    ASSERT_TRUE(axle.bar->addConstraints());
+    const float before = energy();
+    EXPECT_TRUE(axle.bar->stopTouchdowns(1.0f / mass, inverseInertia, v, w));
+    EXPECT_NEAR(normalSpeed(), 0.0f, 1e-4f);
+    EXPECT_LT(energy(), before);
+    // The impact acts along the ground normal only: the velocity's change lies along it.
+    const float change[3] = {v[0], v[1] - 10.0f, v[2] + 4.0f};
+    EXPECT_NEAR(change[1] * bw.rowN[2] - change[2] * bw.rowN[1], 0.0f, 1e-4f);
+    EXPECT_EQ(change[0], 0.0f);
+    // Settled: the next resolution leaves the velocities alone.
+    const float settled = v[2];
+    EXPECT_FALSE(axle.bar->stopTouchdowns(1.0f / mass, inverseInertia, v, w));
+    EXPECT_EQ(v[2], settled);
+
+    // A wheel in the ground but rising is not caught.
+    BarAxle rising;
+    rising.pitch(0.2f, 1.0f);
+    rising.motion.linearVelocity[2] = 2.0f;
+    rising.system._updatePosition();
+    rising.system.updateContactVelocity();
+    ASSERT_GT(rising.bar->getWheel(0).penetration, 0.0f);
+    EXPECT_FALSE(rising.bar->addConstraints());
+    // A touching wheel that has risen above the ground and still rises has left it, whatever
+    // the last solve's push.
+    rising.motion.linearVelocity[2] = -2.0f;
+    rising.system.updateContactVelocity();
+    ASSERT_TRUE(rising.bar->addConstraints());
+    rising.motion.eom.clearConstraintRows();
+    rising.bar->addForceRows();
+    rising.motion.eom.solution[rising.bar->getWheel(0).normalRow] = 300.0f;
+    rising.motion.eom.solution[rising.bar->getWheel(1).normalRow] = 300.0f;
+    rising.bar->readSolution();
+    rising.pitch(0.0f, 1.0f);
+    rising.motion.linearVelocity[2] = 2.0f;
+    rising.system._updatePosition();
+    rising.system.updateContactVelocity();
+    ASSERT_LT(rising.bar->getWheel(0).penetration, 0.0f);
+    EXPECT_TRUE(rising.bar->removeConstraints());
+    EXPECT_EQ(rising.bar->getWheel(0).state, 0);
+    EXPECT_EQ(rising.bar->getWheel(1).state, 0);
 }
 
 // The car motion runs the add and the release passes back to back before solving: a bar wheel

@@ -1,7 +1,9 @@
-// Reads arbitrary text as the viewer's colour list, paste exclusion list and daily quotes, and
+// Reads arbitrary text as the viewer's colour list, paste exclusion list, QuickGraph, sensor-network names and daily quotes, and
 // reads the written forms back.
 #include "chart/viewer/chart_colors.h"
 #include "chart/viewer/exclusion_list.h"
+#include "chart/viewer/korvex_page_compiler.h"
+#include "chart/viewer/quick_graph.h"
 #include "chart/viewer/quotes_import.h"
 
 #include <cstdint>
@@ -19,5 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.LoadText(keys.Text());
     KorvexChart::QuoteSeries quotes;
     quotes.AddText(text);
+    KorvexChart::ParseQuickGraph(KorvexChart::QuickGraphText(KorvexChart::ParseQuickGraph(text)));
+    CKorvexPageCompiler::ParseIONames(text);
     return 0;
 }

@@ -120,6 +120,8 @@ int Run(int argc, char** argv) {
     const std::string file = CommandLineFile(arguments);
 
     CMainFrame frame(dataFolder, settings, kSettingsKey);
+    // New plot entries take their colours from the list beside the program.
+    frame.ChartDoc().Colours().SetFile(moduleFolder() + "ChartColors.txt");
     frame.resize(1024, 720);
 
     if (!OpenStartDocument(frame, settings, file))

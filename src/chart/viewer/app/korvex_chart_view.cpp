@@ -1,7 +1,7 @@
 #include "chart/viewer/app/korvex_chart_view.h"
 
 #include "chart/rundoc/rt_io_error.h"
-#include "chart/viewer/app/qt_draw_surface.h"
+#include "chart/rundoc/qt_draw_surface.h"
 #include "chart/viewer/korvex_chart_doc.h"
 
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "chart/viewer/app/korvex_tab_view.h"
 
-#include "chart/viewer/app/qt_draw_surface.h"
+#include "chart/rundoc/qt_draw_surface.h"
 #include "chart/viewer/korvex_chart_doc.h"
-#include "chart/viewer/korvex_run_doc.h"
+#include "chart/viewer/korvex_items_doc.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -22,7 +22,7 @@ CKorvexTabView::CKorvexTabView(CKorvexChartDoc& chart, std::function<void()> cha
     addTab(m_Graph, QStringLiteral("Graph"));
 }
 
-void CKorvexTabView::paintButton(QPushButton* button, const CKorvexRunDoc& run, int channel) {
+void CKorvexTabView::paintButton(QPushButton* button, const CKorvexItemsDoc& run, int channel) {
     if (m_Chart.IsCharted(run, channel)) {
         const QColor colour = QtDrawSurface::Colour(m_Chart.ChannelColour(run, channel));
         const QColor text = colour.lightness() > 110 ? Qt::black : Qt::white;
@@ -32,7 +32,7 @@ void CKorvexTabView::paintButton(QPushButton* button, const CKorvexRunDoc& run, 
     }
 }
 
-void CKorvexTabView::AddRun(CKorvexRunDoc& run) {
+void CKorvexTabView::AddRun(CKorvexItemsDoc& run) {
     RunPage entry;
     entry.run = &run;
     auto* inner = new QWidget;
@@ -50,7 +50,7 @@ void CKorvexTabView::AddRun(CKorvexRunDoc& run) {
         grid->addWidget(value, at / kButtonColumns, 2 * (at % kButtonColumns) + 1);
         entry.values.push_back(value);
         ++at;
-        CKorvexRunDoc* runPtr = &run;
+        CKorvexItemsDoc* runPtr = &run;
         QObject::connect(button, &QPushButton::clicked, this, [this, runPtr, channel] {
             m_Chart.ToggleChannel(*runPtr, channel);
             Refresh();
@@ -68,7 +68,7 @@ void CKorvexTabView::AddRun(CKorvexRunDoc& run) {
     Refresh();
 }
 
-void CKorvexTabView::RemoveRun(CKorvexRunDoc& run) {
+void CKorvexTabView::RemoveRun(CKorvexItemsDoc& run) {
     for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
         if (it->run == &run) {
             const int tab = indexOf(it->page);
@@ -80,7 +80,7 @@ void CKorvexTabView::RemoveRun(CKorvexRunDoc& run) {
     Refresh();
 }
 
-int CKorvexTabView::RunTab(const CKorvexRunDoc& run) const {
+int CKorvexTabView::RunTab(const CKorvexItemsDoc& run) const {
     for (const RunPage& entry : m_Runs)
         if (entry.run == &run)
             return indexOf(entry.page);
@@ -96,7 +96,7 @@ void CKorvexTabView::ShowValues(double t) {
         }
 }
 
-QLineEdit* CKorvexTabView::ValueBox(const CKorvexRunDoc& run, int channel) const {
+QLineEdit* CKorvexTabView::ValueBox(const CKorvexItemsDoc& run, int channel) const {
     for (const RunPage& entry : m_Runs)
         if (entry.run == &run)
             for (std::size_t i = 0; i < entry.buttons.size(); ++i)

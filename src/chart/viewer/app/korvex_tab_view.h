@@ -10,7 +10,7 @@
 #include <vector>
 
 class CKorvexChartDoc;
-class CKorvexRunDoc;
+class CKorvexItemsDoc;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -19,25 +19,25 @@ class CKorvexTabView : public QTabWidget {
 public:
     CKorvexTabView(CKorvexChartDoc& chart, std::function<void()> chartChanged, QWidget* parent = nullptr);
 
-    void AddRun(CKorvexRunDoc& run);
-    void RemoveRun(CKorvexRunDoc& run);
+    void AddRun(CKorvexItemsDoc& run);
+    void RemoveRun(CKorvexItemsDoc& run);
     // The tab of the run, -1 when it has none.
-    int RunTab(const CKorvexRunDoc& run) const;
+    int RunTab(const CKorvexItemsDoc& run) const;
     // Rebuilds the "Graph" list and the button colours from the chart.
     void Refresh();
     // Every run tab's value boxes show their channels' values at time t.
     void ShowValues(double t);
     // The value box beside the run's channel button, null when there is none.
-    QLineEdit* ValueBox(const CKorvexRunDoc& run, int channel) const;
+    QLineEdit* ValueBox(const CKorvexItemsDoc& run, int channel) const;
 
 private:
     struct RunPage {
-        CKorvexRunDoc* run = nullptr;
+        CKorvexItemsDoc* run = nullptr;
         QWidget* page = nullptr;
         std::vector<std::pair<int, QPushButton*>> buttons;  // channel index, button
         std::vector<QLineEdit*> values;                     // beside each button
     };
-    void paintButton(QPushButton* button, const CKorvexRunDoc& run, int channel);
+    void paintButton(QPushButton* button, const CKorvexItemsDoc& run, int channel);
 
     CKorvexChartDoc& m_Chart;
     std::function<void()> m_ChartChanged;

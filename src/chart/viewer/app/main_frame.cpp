@@ -2,13 +2,22 @@
 
 #include "chart/rundoc/rt_io_error.h"
 #include "chart/viewer/app/about_box.h"
+#include "chart/viewer/app/ascii_dump_dialog.h"
+#include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/viewer/app/custom_settings_dialog.h"
+#include "chart/rundoc/rt_aux_time_event.h"
+#include "chart/tagpages/process_launcher.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
-#include "chart/viewer/korvex_run_doc.h"
-#include "chart/viewer/ud_archive.h"
+#include "chart/viewer/korvex_items_doc.h"
+#include "platform/mfc/message_host.h"
+#include "platform/process/process_start.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
 #include <QFileDialog>
+#include <QFont>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,20 +32,7 @@
 
 namespace {
 
-// The error of an open that failed, as the user reads it.
-std::string openError(const std::string& path) {
-    try {
-        throw;
-    } catch (const CUData_Error& error) {
-        // Texts without the file's name get it on a line of its own.
-        const std::string text = error.description();
-        return text.find(path) == std::string::npos ? text + "\n" + path : text;
-    } catch (const UDataArchiveIoError&) {
-        return "The file " + path + " is damaged or incomplete.";
-    } catch (const CRtIoError& error) {
-        return error.Description();
-    }
-}
+constexpr int kLogFontPixels = 14;
 
 } // namespace
 
@@ -48,10 +44,15 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Tabs = new CKorvexTabView(m_Chart, [this] { chartChanged(); });
     m_ChartView = new CKorvexChartView(m_Chart);
     m_ChartView->SetCursorListener([this](double t) { m_Tabs->ShowValues(t); });
-    auto* logPages = new QWidget;
+    // The log pages of the current tab's document, in a bold font.
+    QFont pageFont(QStringLiteral("Arial"));
+    pageFont.setPixelSize(kLogFontPixels);
+    pageFont.setBold(true);
+    m_PageView = new Pellam::QtPageView(nullptr, pageFont);
     m_Splitter->addWidget(m_Tabs);
     m_Splitter->addWidget(m_ChartView);
-    m_Splitter->addWidget(logPages);
+    m_Splitter->addWidget(m_PageView);
+    QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this] { ShowDocumentPages(CurrentRun()); });
     // Resizes keep the rows' proportions.
     for (int row = 0; row < 3; ++row)
         m_Splitter->setStretchFactor(row, 1);
@@ -68,8 +69,23 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
 CMainFrame::~CMainFrame() {
     m_Settings.Write(m_SettingsKey, "StatusBar", statusBar()->isHidden() ? "0" : "1");
     m_Settings.Write(m_SettingsKey, "ToolBar", m_ToolBar->isHidden() ? "0" : "1");
-    // The chart's entries point into the runs: they go first.
+    // The chart's entries and the page view point into the runs: they go first.
+    ShowDocumentPages(nullptr);
     m_Chart.Plot().RemoveAll();
+}
+
+void CMainFrame::ShowDocumentPages(CKorvexItemsDoc* doc) {
+    if (doc == m_ShownPages)
+        return;
+    if (m_ShownPages != nullptr)
+        m_PageView->Logic().RemoveAll();
+    m_ShownPages = doc;
+    if (doc == nullptr)
+        return;
+    // Labels of a configuration's pages can be edited; a run's pages show its values.
+    doc->PageCompiler().Edit_SetDrawFlags(doc->IsConfigurationMode() ? CTagCompiler::kEditableLabels
+                                                                     : CTagCompiler::kProtection);
+    m_PageView->Logic().CreateAll(&doc->PageCompiler());
 }
 
 bool CMainFrame::readFlag(const char* name) {
@@ -125,6 +141,26 @@ void CMainFrame::buildMenu() {
     QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
                      [this] { FileOpen(); });
     QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
+    QAction* save = file->addAction(QStringLiteral("&Save\tCtrl+S"));
+    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    QObject::connect(save, &QAction::triggered, this, [this] {
+        if (CKorvexItemsDoc* run = CurrentRun())
+            FileSave(*run);
+    });
+    QAction* saveAs = file->addAction(QStringLiteral("Save &As..."));
+    QObject::connect(saveAs, &QAction::triggered, this, [this] {
+        if (CKorvexItemsDoc* run = CurrentRun())
+            FileSaveAs(*run);
+    });
+    QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
+    QObject::connect(ascii, &QAction::triggered, this, [this] { SaveAsciiData(); });
+    // The command needs a charted channel.
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii, save, saveAs] {
+        ascii->setEnabled(m_Chart.Plot().GetSize() > 0);
+        CKorvexItemsDoc* run = CurrentRun();
+        save->setEnabled(run != nullptr && !run->IsAcquiringData());
+        saveAs->setEnabled(run != nullptr && !run->IsAcquiringData());
+    });
     file->addSeparator();
     QObject::connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] { close(); });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -137,6 +173,43 @@ void CMainFrame::buildMenu() {
     QObject::connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     QObject::connect(view->addAction(QStringLiteral("&Organize Panes")), &QAction::triggered, this,
                      [this] { OrganizePanes(); });
+    QMenu* runMenu = menuBar()->addMenu(QStringLiteral("&Run"));
+    QAction* start = runMenu->addAction(QStringLiteral("&Set Start Time"));
+    QObject::connect(start, &QAction::triggered, this, [this] { SetStartTime(); });
+    QAction* left = runMenu->addAction(QStringLiteral("Nudge Left"));
+    QObject::connect(left, &QAction::triggered, this, [this] { Nudge(false); });
+    QAction* right = runMenu->addAction(QStringLiteral("Nudge Right"));
+    QObject::connect(right, &QAction::triggered, this, [this] { Nudge(true); });
+    QAction* markers = runMenu->addAction(QStringLiteral("&Edit/Add Segment/Lap Markers"));
+    QObject::connect(markers, &QAction::triggered, this, [this] { EditMarkers(); });
+    QObject::connect(runMenu->addAction(QStringLiteral("Edit &Log Definition")), &QAction::triggered, this,
+                     [this] { EditLogDefinition(); });
+    QObject::connect(runMenu->addAction(QStringLiteral("Show Database &Values")), &QAction::triggered, this,
+                     [this] { ShowDatabaseValues(); });
+    QAction* defaults = runMenu->addAction(QStringLiteral("&Default Configuration"));
+    defaults->setCheckable(true);
+    QObject::connect(defaults, &QAction::triggered, this, [this] { ToggleDefaultConfiguration(); });
+    QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
+    common->setCheckable(true);
+    QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, start, left, right, common, markers, defaults] {
+        CKorvexItemsDoc* run = CurrentRun();
+        const bool configuration = run != nullptr && run->IsConfigurationMode();
+        defaults->setEnabled(configuration);
+        defaults->setChecked(configuration && DefaultConfiguration() == run->PathName());
+        markers->setEnabled(run != nullptr && run->ActiveLap() < 0 && run->TimeEventChannel() != nullptr);
+        start->setEnabled(run != nullptr && m_Chart.CursorTime() != 0.0);
+        left->setEnabled(run != nullptr && m_Chart.Plot().GetSize() > 0);
+        right->setEnabled(run != nullptr && m_Chart.Plot().GetSize() > 0);
+        const bool shared = run != nullptr && !run->TagValue("_LOGSRC_FILE").empty();
+        common->setEnabled(shared);
+        common->setChecked(shared && run->PageCompiler().FormOut_GetInt("_LOGSRC_OVERWRITE", 0) != 0);
+    });
+    QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("&Settings"));
+    QObject::connect(settingsMenu->addAction(QStringLiteral("C&ustom Settings")), &QAction::triggered, this, [this] {
+        CCustomSettingsDlg dialog(m_Settings, m_SettingsKey, this);
+        dialog.exec();
+    });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QObject::connect(help->addAction(QStringLiteral("&About KorvexChart...")), &QAction::triggered, this,
                      [this] { AppAbout(); });
@@ -150,25 +223,41 @@ void CMainFrame::AppAbout() {
     about.exec();
 }
 
+void CMainFrame::SaveAsciiData() {
+    if (m_Chart.Plot().GetSize() == 0)
+        return;
+    CAsciiDumpDialog dialog(m_AsciiSettings, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_AsciiSettings = dialog.Settings();
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"),
+                                                        QString::fromStdString(m_DataFolder + "KVX.WRI"));
+    if (chosen.isEmpty())
+        return;
+    const std::string path = chosen.toStdString();
+    Pellam::ProcessLauncher& launcher = m_pLauncher != nullptr ? *m_pLauncher : Pellam::ProcessLauncher::System();
+    if (!KorvexChart::SaveAsciiDataAndOpen(path, KorvexChart::AsciiSourceOfPlot(m_Chart.Plot()), m_AsciiSettings, launcher))
+        QMessageBox::warning(this, QStringLiteral("Cannot Create File"), chosen);
+}
+
 void CMainFrame::chartChanged() { m_ChartView->update(); }
 
 bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     for (const auto& run : m_Runs)
-        if (run->PathName() == path) {
+        if (run->PathName() == path || run->PathName() == path + ".kvx") {
             m_Tabs->setCurrentIndex(m_Tabs->RunTab(*run));
             return true;
         }
-    auto run = std::make_unique<CKorvexRunDoc>();
-    try {
-        run->LoadRunFile(path);
-    } catch (...) {
-        const std::string text = openError(path);
-        if (!quiet)
-            QMessageBox::warning(this, QStringLiteral("KorvexChart"), QString::fromStdString(text));
+    auto run = std::make_unique<CKorvexItemsDoc>();
+    // A quiet open (the command line's) reports on standard error instead of a box.
+    Pellam::QtMessageHost boxes(this);
+    run->SetMessageHost(quiet ? &VykPlatform::MessageHost::Console() : static_cast<VykPlatform::MessageHost*>(&boxes));
+    const bool ok = run->OnOpenDocument(path);
+    run->SetMessageHost(&m_Messages);
+    if (!ok)
         return false;
-    }
     m_Runs.push_back(std::move(run));
-    CKorvexRunDoc& opened = *m_Runs.back();
+    CKorvexItemsDoc& opened = *m_Runs.back();
     try {
         m_Chart.ChartAutoOn(opened);
     } catch (const CRtIoError& error) {
@@ -187,9 +276,183 @@ void CMainFrame::FileOpen() {
         OpenDocumentFile(file.toStdString());
 }
 
+CKorvexItemsDoc* CMainFrame::CurrentRun() const {
+    for (const auto& run : m_Runs)
+        if (m_Tabs->RunTab(*run) == m_Tabs->currentIndex())
+            return run.get();
+    return nullptr;
+}
+
+bool CMainFrame::FileSave(CKorvexItemsDoc& run) {
+    if (run.PathName().empty())
+        return FileSaveAs(run);
+    return run.OnSaveDocument(run.PathName());
+}
+
+bool CMainFrame::FileSaveAs(CKorvexItemsDoc& run) {
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), QString::fromStdString(run.PathName()));
+    if (chosen.isEmpty())
+        return false;
+    const std::string path = chosen.toStdString();
+    if (!run.OnSaveDocument(path))
+        return false;
+    run.SetPathName(path);
+    m_Tabs->setTabText(m_Tabs->RunTab(run), QString::fromStdString(run.Title()));
+    return true;
+}
+
+bool CMainFrame::SaveModified(CKorvexItemsDoc& run) {
+    if (!run.IsModified())
+        return true;
+    const auto answer = QMessageBox::question(this, QStringLiteral("KorvexChart"),
+                                              QString::fromStdString("Save changes to " + run.Title() + "?"),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    return answer == QMessageBox::No || FileSave(run);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    for (const auto& run : m_Runs)
+        if (!SaveModified(*run)) {
+            event->ignore();
+            return;
+        }
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::SetStartTime() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || m_Chart.CursorTime() == 0.0)
+        return;
+    const QString text = QStringLiteral("Set the start of %1 to the cursor time %2 s?")
+                             .arg(QString::fromStdString(run->Title()))
+                             .arg(m_Chart.CursorTime(), 0, 'f', 3);
+    if (QMessageBox::question(this, QStringLiteral("Confirm Data Start Time Change"), text,
+                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    run->SetStartTime(m_Chart.CursorTime());
+    chartChanged();
+}
+
+void CMainFrame::Nudge(bool right) {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || m_Chart.Plot().GetSize() == 0)
+        return;
+    run->Nudge(m_Chart.Plot().X_Scale_Start(), m_Chart.Plot().X_Scale_End(), right);
+    chartChanged();
+}
+
+void CMainFrame::EditMarkers() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->ActiveLap() >= 0 || run->TimeEventChannel() == nullptr)
+        return;
+    CSegmentMarkerDlg dialog(*static_cast<CRtAux_TimeEvent*>(run->TimeEventChannel()),
+                             run->ChartTimeToDocument(m_Chart.CursorTime()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    run->SetModifiedFlag();
+    run->Op_CompileAll_C();
+    chartChanged();
+}
+
+void CMainFrame::LoadQuickGraph(const std::string& name) {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr)
+        return;
+    std::vector<KorvexChart::QuickGraphEntry> entries;
+    if (!KorvexChart::ReadQuickGraphList(KorvexChart::QuickGraphPath(m_ProgramFolder.empty() ? VykPlatform::getProgramFolder() : m_ProgramFolder, name), entries))
+        return;
+    m_Chart.RemoveRun(*run);
+    for (const KorvexChart::QuickGraphEntry& e : entries)
+        m_Chart.ChartChannelByName(*run, e.m_Channel, e.m_Colour);
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::TogglePlay() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (!m_Play.Running() && (run == nullptr || run->IsConfigurationMode()))
+        return;
+    m_Play.Toggle();
+    if (m_PlayTimer == nullptr) {
+        m_PlayTimer = new QTimer(this);
+        QObject::connect(m_PlayTimer, &QTimer::timeout, this, [this] { PlayTick(); });
+    }
+    if (m_Play.Running())
+        m_PlayTimer->start(KorvexChart::PlayToggle::kPeriodMs);
+    else
+        m_PlayTimer->stop();
+}
+
+void CMainFrame::PlayTick() {
+    switch (m_Play.Tick()) {
+    case KorvexChart::PlayToggle::Step::Recompile:
+        chartChanged();
+        break;
+    case KorvexChart::PlayToggle::Step::LoadPlay:
+        LoadQuickGraph("PLAY");
+        break;
+    case KorvexChart::PlayToggle::Step::ClearCharted:
+        if (CKorvexItemsDoc* run = CurrentRun()) {
+            m_Chart.RemoveRun(*run);
+            m_Tabs->Refresh();
+            chartChanged();
+        }
+        break;
+    }
+}
+
+std::string CMainFrame::DefaultConfiguration() const {
+    std::string path;
+    m_Settings.Read(m_SettingsKey, "DefaultConfiguration", path);
+    return path;
+}
+
+void CMainFrame::ToggleDefaultConfiguration() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || !run->IsConfigurationMode())
+        return;
+    m_Settings.Write(m_SettingsKey, "DefaultConfiguration", DefaultConfiguration() == run->PathName() ? "" : run->PathName());
+}
+
+void CMainFrame::EditLogDefinition() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr)
+        return;
+    // The page view lets go of the pages while they are edited and shows them anew after.
+    if (m_ShownPages == run)
+        ShowDocumentPages(nullptr);
+    Pellam::Edit_Source(run->PageCompiler(), this);
+    run->SetModifiedFlag();
+    ShowDocumentPages(CurrentRun());
+}
+
+void CMainFrame::ShowDatabaseValues() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr)
+        return;
+    Pellam::FormOut_View(run->PageCompiler(), 100, this);
+    run->SetModifiedFlag();
+}
+
+void CMainFrame::ForceCommonPages() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr)
+        return;
+    run->ToggleCommonPages();
+    // The page view shows the sources now in use.
+    ShowDocumentPages(nullptr);
+    ShowDocumentPages(run);
+}
+
 void CMainFrame::CloseCurrentRun() {
     for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
         if (m_Tabs->RunTab(**it) == m_Tabs->currentIndex()) {
+            if (!SaveModified(**it))
+                return;
+            if (m_ShownPages == it->get())
+                ShowDocumentPages(nullptr);
             m_Chart.RemoveRun(**it);
             m_Tabs->RemoveRun(**it);
             m_Runs.erase(it);

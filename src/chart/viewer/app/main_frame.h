@@ -7,10 +7,16 @@
 //     to the next enabled preset
 // [x] "ToolBar" and "StatusBar" (section "Settings", default 1): 0 hides the bar at creation;
 //     written at destruction as 1 or 0 by the bar's visibility
-// [ ] print preview, the log-page view, help commands
+// [x] "Save Ascii Data" (the charted channels as text, then opened with the desktop's program)
+// [x] the log-page pane: the pages of the current tab's document
+// [ ] print preview, help commands
 
+#include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/quick_graph.h"
 #include "chart/viewer/screen_sequence.h"
+#include "chart/tagpages/process_launcher.h"
+#include "chart/tagpages/qt_page_dialogs.h"
 
 #include <QMainWindow>
 
@@ -19,9 +25,10 @@
 #include <vector>
 
 class CKorvexChartView;
-class CKorvexRunDoc;
+class CKorvexItemsDoc;
 class CKorvexTabView;
 class QSplitter;
+class QTimer;
 class QToolBar;
 
 class CMainFrame : public QMainWindow {
@@ -37,6 +44,46 @@ public:
     void FileOpen();
     // Closes the run of the current tab (the "Graph" tab stays).
     void CloseCurrentRun();
+    // "Save Ascii Data": the charted channels as delimited text at an interval, then opened with
+    // the desktop's program for the file's type.
+    void SaveAsciiData();
+    // The run or configuration of the current tab; null on the Graph tab.
+    CKorvexItemsDoc* CurrentRun() const;
+    // Save, Save As: false when the save failed or was cancelled (the document stays modified).
+    bool FileSave(CKorvexItemsDoc& run);
+    bool FileSaveAs(CKorvexItemsDoc& run);
+    // "Save changes to <title>?" for a modified document: Yes saves, No does not, Cancel answers
+    // false. Closing by SIGTERM asks nothing.
+    bool SaveModified(CKorvexItemsDoc& run);
+    // Set Start Time (the chart cursor's moment becomes time 0), Nudge Left/Right, Force Common
+    // Log Def. on the current run.
+    void SetStartTime();
+    void Nudge(bool right);
+    void ForceCommonPages();
+    // Edit/Add Segment/Lap Markers at the chart cursor (whole run shown, TimeEvent channel).
+    void EditMarkers();
+    // Edit Log Definition (the page list) and Show Database Values (the page values) of the
+    // current run; both leave it modified.
+    void EditLogDefinition();
+    void ShowDatabaseValues();
+    // Default Configuration: the current configuration becomes the one opened at start-up, or,
+    // when it is that one already, there is none ("DefaultConfiguration", written at once).
+    void ToggleDefaultConfiguration();
+    std::string DefaultConfiguration() const;
+    // The QuickGraph of that name charted on the current run instead of its charted channels;
+    // a missing set changes nothing. PLAY (in no menu) alternately clears and loads "PLAY".
+    void LoadQuickGraph(const std::string& name);
+    void TogglePlay();
+    void PlayTick();
+    bool IsPlaying() const { return m_Play.Running(); }
+    // The bottom pane shows the log pages of doc (none for null); the same document again
+    // changes nothing.
+    void ShowDocumentPages(CKorvexItemsDoc* doc);
+    const CKorvexItemsDoc* ShownPages() const { return m_ShownPages; }
+    Pellam::QtPageView* PageView() const { return m_PageView; }
+    // The folder holding "QGraphs" (the program's own folder unless set).
+    void SetProgramFolder(const std::string& folder) { m_ProgramFolder = folder; }
+    void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
     // The next enabled preset of the screen-size sequence sets the row heights.
     void OrganizePanes();
     // The row heights for the current preset in a client height (rows 0 and 1 by their
@@ -53,6 +100,7 @@ public:
     int RunCount() const { return static_cast<int>(m_Runs.size()); }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -67,8 +115,16 @@ private:
     KorvexChart::ScreenSequence m_Sequence;
     QToolBar* m_ToolBar = nullptr;
     bool m_SizedOnce = false;
+    Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
-    std::vector<std::unique_ptr<CKorvexRunDoc>> m_Runs;
+    KorvexChart::AsciiExportSettings m_AsciiSettings;
+    KorvexChart::PlayToggle m_Play;
+    Pellam::QtPageView* m_PageView = nullptr;
+    CKorvexItemsDoc* m_ShownPages = nullptr;
+    std::string m_ProgramFolder;
+    QTimer* m_PlayTimer = nullptr;
+    Pellam::ProcessLauncher* m_pLauncher = nullptr;
+    std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
     QSplitter* m_Splitter = nullptr;
     CKorvexTabView* m_Tabs = nullptr;
     CKorvexChartView* m_ChartView = nullptr;

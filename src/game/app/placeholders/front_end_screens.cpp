@@ -47,8 +47,7 @@ PlaceholderScreen::~PlaceholderScreen() {
 } // namespace
 
 const std::vector<std::string>& frontEndScreenNames() {
-    static const std::vector<std::string> names = {"MultiplayerLoginUseCase", "RecordsUseCase",
-                                                   "ViewReplayUseCase", "TeamDriverInfoUseCase"};
+    static const std::vector<std::string> names = {"RecordsUseCase", "ViewReplayUseCase", "TeamDriverInfoUseCase"};
     return names;
 }
 

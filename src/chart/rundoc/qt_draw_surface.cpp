@@ -1,4 +1,4 @@
-#include "chart/viewer/app/qt_draw_surface.h"
+#include "chart/rundoc/qt_draw_surface.h"
 
 #include <QFontMetrics>
 #include <QPainter>

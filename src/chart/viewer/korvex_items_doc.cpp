@@ -1,0 +1,603 @@
+#include "chart/viewer/korvex_items_doc.h"
+
+#include "chart/rundoc/rt_aux_time_event.h"
+#include "chart/rundoc/rt_io.h"
+#include "chart/tagpages/safe_path.h"
+#include "chart/viewer/quotes_import.h"
+#include "chart/viewer/ud_archive.h"
+#include "platform/fs/file_system.h"
+#include "platform/process/process_start.h"
+#include "platform/mfc/message_host.h"
+#include "platform/mfc/mfc_archive.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr const char* kAutoOnPrefix = "_AutoOn(";
+constexpr const char* kCaption = "KorvexChart";
+constexpr const char* kTemporarySuffix = ".tmp~";
+
+// The open fails after the program's own message (the framework's archive exception).
+struct OpenFailed {};
+
+// The timer of a sample period, named by the period ("T_0.01").
+std::string timerName(double period) {
+    char text[64];
+    std::snprintf(text, sizeof text, "T_%g", period);
+    return text;
+}
+
+bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::FILE* file = VykPlatform::openStream(path, "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    unsigned char chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+// Relative paths are taken in the data folder, as the run files name their configurations.
+std::string inDataFolder(const std::string& path) {
+    std::string resolved = path;
+    std::string folder;
+    if (CUDataArchive::FindDataDirectory(folder))
+        CUDataArchive::ResolvePath(resolved, folder);
+    return resolved;
+}
+
+bool isContainer(std::uint32_t magic, std::uint32_t version) {
+    return magic == CKorvexItemsDoc::kMagic && version >= CKorvexItemsDoc::kVersionNoPages &&
+           version <= CKorvexItemsDoc::kVersion;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Writes bytes produced by write into path through a temporary file renamed into place.
+template <typename Write>
+bool safeSave(const std::string& path, Write write) {
+    const std::string temporary = path + kTemporarySuffix;
+    std::FILE* file = VykPlatform::openStream(temporary, "wb");
+    if (file == nullptr)
+        return false;
+    try {
+        CMfcArchive ar(file);
+        write(ar);
+        ar.flush();
+    } catch (...) {
+        std::fclose(file);
+        VykPlatform::removeFile(temporary);
+        throw;
+    }
+    return VykPlatform::finishSafeSave(file, temporary, path);
+}
+
+} // namespace
+
+CKorvexItemsDoc::CKorvexItemsDoc() {
+    CRt::Add_All_Templates();
+    m_Pages.SetDocument(this);
+    m_Pages.ReadIONames(VykPlatform::getProgramFolder() + "HWCAN.txt");
+}
+
+CKorvexItemsDoc::~CKorvexItemsDoc() { RemoveAll(); }
+
+void CKorvexItemsDoc::clear() {
+    RemoveAll();
+    m_Pages.Edit_RemoveAll();
+    m_Tags.clear();
+    m_bForeignData = false;
+    m_bCommonPages = false;
+    m_pTimeEvent = nullptr;
+    m_pValStretch = nullptr;
+    m_ValStretchIndex = -1;
+}
+
+void CKorvexItemsDoc::showWarning(const std::string& text) {
+    Messages().MessageBox(text, kCaption, VykPlatform::kMbOk);
+}
+
+void CKorvexItemsDoc::showRtError(const CRtIoError& error) {
+    Messages().MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+}
+
+// ---- the framework's document ----
+
+bool CKorvexItemsDoc::OnOpenDocument(const std::string& path) {
+    const std::string file = inDataFolder(path);
+    clear();
+    m_Pages.Path_SetName(file.c_str());
+    m_bConfigMode = endsWith(file, ".kcg") ? 1 : 0;
+    std::vector<unsigned char> bytes;
+    bool opened = readFile(file, bytes);
+    if (opened) {
+        m_pOpenBytes = &bytes;
+        try {
+            CMfcArchive ar(bytes);
+            Serialize(ar);
+        } catch (const OpenFailed&) {
+            opened = false;
+        } catch (const CArchiveIoError&) {
+            showWarning("File " + file + " is damaged");
+            opened = false;
+        }
+        m_pOpenBytes = nullptr;
+    }
+    if (!opened) {
+        showWarning("Failed to open document: " + file);
+        clear();
+        return false;
+    }
+    m_Pages.Src_SetViewLevel(5);
+    m_Pages.Src_SetEditLevel(10);
+    FindLapChannels();
+    m_bModified = false;
+    SetPathName(file);
+    return true;
+}
+
+bool CKorvexItemsDoc::OnSaveDocument(const std::string& path) {
+    try {
+        if (!safeSave(path, [this](CMfcArchive& ar) { Serialize(ar); })) {
+            showWarning("Failed writing to file: " + path);
+            return false;
+        }
+    } catch (const CRtIoError& error) {
+        showRtError(error);
+        return false;
+    } catch (const CArchiveIoError&) {
+        showWarning("Failed writing to file: " + path);
+        return false;
+    }
+    // Only a save that reached the disk makes the document unmodified.
+    m_bModified = false;
+    return true;
+}
+
+void CKorvexItemsDoc::SetPathName(const std::string& path) {
+    if (!m_bForeignData) {
+        m_PathName = path;
+        return;
+    }
+    m_bForeignData = false;
+    const std::string copy = path + ".kvx";
+    if (OnSaveDocument(copy)) {
+        m_PathName = copy;
+        return;
+    }
+    // The converted data exists only in memory: it stays to be saved.
+    m_PathName = path;
+    m_bModified = true;
+}
+
+void CKorvexItemsDoc::readPages(CMfcArchive& ar, std::uint32_t version) {
+    if (version == kVersionNoPages)
+        m_Pages.Edit_RemoveAll();
+    else
+        m_Pages.Serialize(ar);
+}
+
+void CKorvexItemsDoc::Serialize(CMfcArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.writeU32(kMagic);
+        ar.writeU32(kVersion);
+        if (m_bCommonPages)
+            ReplaceSourcesFromFile(m_PathName);
+        m_Pages.Serialize(ar);
+        RefreshSettings();
+        if (m_bCommonPages)
+            ReplaceSourcesFromFile(m_Pages.FormOut_Get("_LOGSRC_FILE"));
+        CRt::Serialize(ar);
+        return;
+    }
+    m_bForeignData = false;
+    RemoveAll();
+    m_Tags.clear();
+    std::uint32_t magic = 0;
+    std::uint32_t version = 0;
+    if (ar.bytesLeft() >= 8) {
+        magic = ar.readU32();
+        version = ar.readU32();
+    }
+    try {
+        if (isContainer(magic, version)) {
+            readPages(ar, version);
+            RefreshSettings();
+            if (m_Pages.FormOut_GetInt("_LOGSRC_OVERWRITE", 0) != 0) {
+                m_bCommonPages = ReplaceSourcesFromFile(m_Pages.FormOut_Get("_LOGSRC_FILE"));
+                if (!m_bCommonPages)
+                    m_Pages.FormOut_SetInt("_LOGSRC_OVERWRITE", 0);
+            }
+            ar.SetObjectSchema(static_cast<int>(version - kSchemaBase));
+            CRt::Serialize(ar);
+            return;
+        }
+        m_bForeignData = true;
+        if (m_pOpenBytes == nullptr)
+            throw OpenFailed{};
+        readForeign(*m_pOpenBytes);
+    } catch (const CRtIoError& error) {
+        showRtError(error);
+        throw OpenFailed{};
+    }
+}
+
+void CKorvexItemsDoc::readForeign(const std::vector<unsigned char>& bytes) {
+    if (!bytes.empty() && std::isdigit(bytes[0])) {
+        KorvexChart::QuoteSeries quotes;
+        quotes.AddText(std::string(bytes.begin(), bytes.end()));
+        quotes.BuildDocument(*this);
+        return;
+    }
+    std::uint32_t magic = 0;
+    for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
+        magic |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    if (magic != CUDataArchive::kMagic) {
+        // The cartridge loggers' old data files are not read by this program.
+        showWarning(std::string("File ") + m_Pages.Path_GetName() + " is not a run or configuration file this program reads");
+        throw OpenFailed{};
+    }
+    if (!ImportRunArchive(bytes))
+        throw OpenFailed{};
+}
+
+// ---- the run document's hooks ----
+
+int CKorvexItemsDoc::Rt_Constant(const char* name, double& value) {
+    const char* text = m_Pages.FormOut_Get(name);
+    value = text != nullptr && *text != '\0' ? std::atof(text) : 0.0;
+    return 0;
+}
+
+int CKorvexItemsDoc::RefreshSettings() {
+    const int baud = m_Pages.FormOut_GetInt("_ZBUS_BAUD", kDefaultBaud);
+    m_BaudRate = static_cast<unsigned>(baud);
+    return baud;
+}
+
+// ---- operations ----
+
+bool CKorvexItemsDoc::LoadConfiguration(const std::string& path) {
+    RemoveAll();
+    std::vector<unsigned char> bytes;
+    if (!readFile(path, bytes)) {
+        showWarning("Failed reading file: " + path);
+        return false;
+    }
+    CMfcArchive ar(bytes);
+    std::uint32_t magic = 0;
+    std::uint32_t version = 0;
+    if (ar.bytesLeft() >= 8) {
+        magic = ar.readU32();
+        version = ar.readU32();
+    }
+    if (!isContainer(magic, version)) {
+        showWarning("File " + path + " is not a valid configuration");
+        return false;
+    }
+    try {
+        readPages(ar, version);
+        RefreshSettings();
+        ar.SetObjectSchema(static_cast<int>(version - kSchemaBase));
+        CRt::Serialize(ar);
+    } catch (const CRtIoError& error) {
+        showRtError(error);
+        return false;
+    } catch (const CArchiveIoError&) {
+        showRtError(CRtIoError(2, nullptr, path));
+        return false;
+    }
+    return true;
+}
+
+bool CKorvexItemsDoc::ReplaceSourcesFromFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (path.empty() || !readFile(inDataFolder(path), bytes) || bytes.size() < 8)
+        return false;
+    try {
+        CMfcArchive ar(bytes);
+        const std::uint32_t magic = ar.readU32();
+        const std::uint32_t version = ar.readU32();
+        if (magic != kMagic || (version != kVersionPages && version != kVersion))
+            return false;
+        CPellam pages;
+        pages.Serialize(ar);
+        m_Pages.Src_ReplaceSrc(pages);
+    } catch (const CArchiveIoError&) {
+        return false;
+    }
+    return true;
+}
+
+bool CKorvexItemsDoc::ImportRunArchive(const std::vector<unsigned char>& bytes) {
+    struct Record {
+        int index;
+        std::string timer;
+        std::vector<float> samples;
+    };
+    try {
+        CMfcArchive ar(bytes);
+        int headerValue = 0;
+        std::string configuration;
+        double offset = 0.0;
+        CUDataArchive archive(ar, "open archive", headerValue, configuration, offset);
+        if (!LoadConfiguration(configuration))
+            return false;
+        std::vector<Record> records;
+        std::set<std::string> seen;
+        while (archive.NextToken() == CUDataArchive::kTagToken || archive.NextToken() == CUDataArchive::kChannelToken) {
+            if (archive.NextToken() == CUDataArchive::kTagToken) {
+                std::string name;
+                std::string value;
+                archive.Tag(name, value);
+                m_Pages.FormOut_Set(name.c_str(), value.c_str());
+                m_Tags.emplace_back(std::move(name), std::move(value));
+                continue;
+            }
+            std::string name;
+            double period = 0.0;
+            double second = 0.0;
+            std::vector<float> samples;
+            archive.Channel(name, period, samples, second);
+            // A period that is not a positive number would give the channel no time axis, and a
+            // channel recorded twice has no one set of data: the file is damaged.
+            if (!std::isfinite(period) || period <= 0.0 || !seen.insert(name).second)
+                throw CUData_Error(CUData_Error::kTokenMismatch);
+            const std::string timer = GetAllocate_Timer("BogoTimer", timerName(period).c_str(), period);
+            const int index = Channel_ID(name.c_str());
+            if (index < 0 || std::strcmp(Channel(index)->Channel_Driver(), "SimpleBuffer") != 0)
+                continue;
+            records.push_back({index, timer, std::move(samples)});
+        }
+        if (archive.NextToken() != CUDataArchive::kEndToken)
+            throw CUData_Error(CUData_Error::kTokenMismatch);
+        for (const Record& r : records) {
+            CRtIo* channel = Channel(r.index);
+            const std::string name = channel->Channel_Name();
+            const std::string definition = channel->Channel_Definition();
+            Op_SetAt(r.index, "", name.c_str(), definition.c_str(), "0.0", r.timer.c_str(), 0, 1, 0.0);
+        }
+        Op_CompileAll_AB();
+        for (Record& r : records)
+            Channel(r.index)->Buf_SetData(std::move(r.samples));
+        Op_CompileAll_C();
+        SetTimeBase(offset);
+        return true;
+    } catch (const CUData_Error& error) {
+        showWarning(error.description());
+    } catch (const CArchiveIoError&) {
+        showWarning("Archive Error Occured");
+    } catch (const CRtIoError& error) {
+        showWarning(error.Description());
+    }
+    return false;
+}
+
+void CKorvexItemsDoc::FindLapChannels() {
+    m_pTimeEvent = nullptr;
+    m_pValStretch = nullptr;
+    const int events = Channel_TypeID("TMEVENT", 0);
+    if (events >= 0 && std::strcmp(Channel(events)->Channel_Driver(), "TimeEvent") == 0)
+        m_pTimeEvent = Channel(events);
+    m_ValStretchIndex = Channel_TypeID("VSTRETCH", 0);
+    if (m_ValStretchIndex >= 0 && std::strcmp(Channel(m_ValStretchIndex)->Channel_Driver(), "ValStretch") == 0)
+        m_pValStretch = Channel(m_ValStretchIndex);
+}
+
+bool CKorvexItemsDoc::WriteConfigurationFile(const std::string& folder, const std::string& name, CRt& run,
+                                             VykPlatform::MessageHost& messages) {
+    std::string plain = name;
+    while (!plain.empty() && std::isspace(static_cast<unsigned char>(plain.back())))
+        plain.pop_back();
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\')
+        path += '/';
+    path += plain + ".kcg";
+    // The name comes from a logger image or a user: it must stay a file in that folder.
+    if (!Pellam::IsPlainComponent(plain)) {
+        messages.MessageBox("Failed writing to file: " + path, kCaption, VykPlatform::kMbOk);
+        return false;
+    }
+    try {
+        if (safeSave(path, [&run](CMfcArchive& ar) {
+                ar.writeU32(kMagic);
+                ar.writeU32(kVersion);
+                CPellam empty;
+                empty.Serialize(ar);
+                run.CRt::Serialize(ar);
+            }))
+            return true;
+    } catch (const CRtIoError& error) {
+        messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+        return false;
+    } catch (const CArchiveIoError&) {
+    }
+    messages.MessageBox("Failed writing to file: " + path, kCaption, VykPlatform::kMbOk);
+    return false;
+}
+
+// ---- commands and page services ----
+
+void CKorvexItemsDoc::SetStartTime(double cursorTime) {
+    ShiftTimeBase(-cursorTime);
+    m_bModified = true;
+}
+
+void CKorvexItemsDoc::Nudge(double start, double end, bool right) {
+    const double step = (end - start) * 0.001;
+    ShiftTimeBase(right ? step : -step);
+    m_bModified = true;
+}
+
+bool CKorvexItemsDoc::ToggleCommonPages() {
+    bool switched = true;
+    if (m_Pages.FormOut_GetInt("_LOGSRC_OVERWRITE", 0) != 0) {
+        ReplaceSourcesFromFile(m_PathName);
+        m_Pages.FormOut_SetInt("_LOGSRC_OVERWRITE", 0);
+        m_bCommonPages = false;
+    } else if (ReplaceSourcesFromFile(m_Pages.FormOut_Get("_LOGSRC_FILE"))) {
+        m_Pages.FormOut_SetInt("_LOGSRC_OVERWRITE", 1);
+        m_bCommonPages = true;
+    } else {
+        switched = false;
+    }
+    m_bModified = true;
+    return switched;
+}
+
+double CKorvexItemsDoc::LapSegmentTime(int lap, int segment) const {
+    constexpr double kNoValue = 1.7976931348623157e308;
+    if (m_pTimeEvent == nullptr || lap < 0)
+        return kNoValue;
+    const auto& events = static_cast<const CRtAux_TimeEvent*>(m_pTimeEvent)->Events();
+    if (events.empty())
+        return 0.0;
+    // The lap's marker, or the last one when the run has fewer laps.
+    int marker = -1;
+    int laps = 0;
+    for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+        if (events[static_cast<std::size_t>(i)].code < 2)
+            continue;
+        marker = i;
+        if (laps++ == lap)
+            break;
+    }
+    if (marker < 0 || segment <= 0)
+        return 0.0;
+    const double base = Channel_FileStartTime();
+    double start = base + events[static_cast<std::size_t>(marker)].time;
+    for (std::size_t i = static_cast<std::size_t>(marker) + 1; i < events.size(); ++i) {
+        const double at = base + events[i].time;
+        if (events[i].code >= 2)
+            return segment == 1 ? at - start : kNoValue;
+        if (events[i].code == 1) {
+            if (segment == 1)
+                return at - start;
+            start = at;
+            --segment;
+        }
+    }
+    return kNoValue;
+}
+
+bool CKorvexItemsDoc::EditChannel(int index) {
+    if (DlgParmsEdit(index, 1, 1) != 1)
+        return false;
+    m_bModified = true;
+    FindLapChannels();
+    return true;
+}
+
+bool CKorvexItemsDoc::EditChannelByName(const std::string& name) {
+    const int index = Channel_ID(name.c_str());
+    if (index < 0) {
+        Messages().MessageBox("Channel " + name + " does not exist in this file", "Error searching IO", VykPlatform::kMbOk);
+        return false;
+    }
+    return EditChannel(index);
+}
+
+bool CKorvexItemsDoc::EditChannelByType(const std::string& type, int instance) {
+    const int index = Channel_TypeID(type.c_str(), instance);
+    if (index < 0) {
+        Messages().MessageBox("Channel " + std::to_string(instance) + " of type " + type + " does not exist in this file",
+                              "Error searching IO", VykPlatform::kMbOk);
+        return false;
+    }
+    return EditChannel(index);
+}
+
+// ---- state ----
+
+std::string CKorvexItemsDoc::TagValue(const std::string& name) const {
+    return const_cast<CKorvexPageCompiler&>(m_Pages).FormOut_Get(name.c_str());
+}
+
+std::vector<CKorvexItemsDoc::AutoOn> CKorvexItemsDoc::AutoOnChannels() const {
+    std::vector<AutoOn> result;
+    const std::string prefix = kAutoOnPrefix;
+    std::set<std::string> named;
+    auto take = [&](const std::string& key, const std::string& value) {
+        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0 || key.back() != ')')
+            return;
+        if (named.count(key) != 0)
+            return;
+        const std::string channel = key.substr(prefix.size(), key.size() - prefix.size() - 1);
+        AutoOn on;
+        on.channel = Channel_ID(channel.c_str());
+        if (on.channel < 0 || !ParseRgb(value, on.colour))
+            return;
+        named.insert(key);
+        result.push_back(on);
+    };
+    for (const auto& [tag, value] : m_Tags)
+        take(tag, value);
+    for (int i = 0; i < m_Pages.FormOut_GetSize(); ++i)
+        take(m_Pages.FormOut_GetKey(i), m_Pages.FormOut_GetValue(i));
+    return result;
+}
+
+std::string CKorvexItemsDoc::Title() const {
+    const std::size_t slash = m_PathName.find_last_of("/\\");
+    return slash == std::string::npos ? m_PathName : m_PathName.substr(slash + 1);
+}
+
+std::vector<int> CKorvexItemsDoc::DataChannels() const {
+    std::vector<int> result;
+    for (int i = 0; i < Total_Channels(); ++i) {
+        const CRtIo* channel = Channel(i);
+        if (channel == nullptr || std::strcmp(channel->Channel_Driver(), "SimpleBuffer") != 0)
+            continue;
+        if (m_bConfigMode != 0 || !channel->Buffer().Empty())
+            result.push_back(i);
+    }
+    return result;
+}
+
+bool CKorvexItemsDoc::ParseRgb(const std::string& text, std::uint32_t& colour) {
+    unsigned parts[3] = {0, 0, 0};
+    std::size_t at = 0;
+    auto skipSpaces = [&] {
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+    };
+    skipSpaces();
+    if (text.compare(at, 4, "RGB(") != 0)
+        return false;
+    at += 4;
+    for (int p = 0; p < 3; ++p) {
+        skipSpaces();
+        std::size_t digits = 0;
+        unsigned value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 4) {
+            value = value * 10 + static_cast<unsigned>(text[at] - '0');
+            ++at;
+            ++digits;
+        }
+        if (digits == 0 || value > 255)
+            return false;
+        parts[p] = value;
+        skipSpaces();
+        const char expected = p < 2 ? ',' : ')';
+        if (at >= text.size() || text[at] != expected)
+            return false;
+        ++at;
+    }
+    skipSpaces();
+    if (at != text.size())
+        return false;
+    colour = parts[0] | (parts[1] << 8) | (parts[2] << 16);
+    return true;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The items document: one logger configuration (.kcg) or one run (.kvx) as a run document with
+// its tag pages (the page sources and page values of a page compiler).
+//
+// Container form, little-endian: u32 0x3504075C, u32 version 0x8A403232..0x8A403234, then for
+// 0x8A403233 and up the page compiler's archive (values, then sources), then the run document's
+// archive read with the object schema version - 0x8A403231. Always written as 0x8A403234.
+//
+// [x] opening: the container form; a run file in the archive form (its channels redefine the
+//     configuration's "SimpleBuffer" channels of the same name, its tags become page values), then
+//     saved at once as path + ".kvx" in container form, which becomes the document's path;
+//     dated quote text (first byte a digit)
+// [x] configuration mode for a path ending exactly in ".kcg"
+// [x] "_LOGSRC_OVERWRITE" / "_LOGSRC_FILE": the pages of another configuration shown and used,
+//     the document's own sources put back before they are written
+// [x] lap channels (TimeEvent "TMEVENT" 0, ValStretch "VSTRETCH" 0), Rt_Constant from page
+//     values, the link's baud rate from "_ZBUS_BAUD"
+// [x] writing a run document as a configuration with empty pages
+// [x] every count and length is checked against the bytes left before anything is allocated
+//     (the platform archive); a damaged file is refused with a clear error
+// [x] saving writes a temporary file and renames it, so a failed save leaves the old file and
+//     the document stays modified
+// [ ] old data files of the cartridge loggers: refused as not supported
+//
+// Failures are reported through the document's message host; the operations answer false.
+
+#include "chart/rundoc/rt.h"
+#include "chart/viewer/korvex_page_compiler.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CMfcArchive;
+
+class CKorvexItemsDoc : public CRtDocument {
+public:
+    static constexpr std::uint32_t kMagic = 0x3504075C;
+    static constexpr std::uint32_t kVersionNoPages = 0x8A403232;
+    static constexpr std::uint32_t kVersionPages = 0x8A403233;
+    static constexpr std::uint32_t kVersion = 0x8A403234;
+    static constexpr std::uint32_t kSchemaBase = 0x8A403231;
+    static constexpr int kDefaultBaud = 38400;
+
+    struct AutoOn {
+        int channel = -1;          // index in the run document
+        std::uint32_t colour = 0;  // 0x00BBGGRR
+    };
+
+    CKorvexItemsDoc();
+    ~CKorvexItemsDoc() override;
+
+    // ---- the framework's document ----
+    // Reads the file at path (relative paths in the data folder); a foreign file is then saved
+    // in container form as path + ".kvx". False after a message when the file cannot be used;
+    // the document is then empty.
+    bool OnOpenDocument(const std::string& path);
+    // Writes the container form to path (temporary file, then rename); false after a message.
+    bool OnSaveDocument(const std::string& path);
+    // With the foreign-data flag set: saves at once as path + ".kvx" and takes that name.
+    void SetPathName(const std::string& path);
+    void Serialize(CMfcArchive& ar) override;
+
+    // ---- the run document's hooks ----
+    int Rt_Constant(const char* name, double& value) override;
+    // Run at the start of the run document's dialogs.
+    void DlgReReadParms() override { RefreshSettings(); }
+    int RefreshSettings();
+
+    // ---- operations ----
+    bool LoadConfiguration(const std::string& path);
+    bool ReplaceSourcesFromFile(const std::string& path);
+    // The archive-form run file held in bytes.
+    bool ImportRunArchive(const std::vector<unsigned char>& bytes);
+    void FindLapChannels();
+    // Writes run as folder/name.kcg with empty pages; false after a message.
+    static bool WriteConfigurationFile(const std::string& folder, const std::string& name, CRt& run,
+                                       VykPlatform::MessageHost& messages);
+
+    // ---- commands and page services ----
+    // Set Start Time: the moment at the chart's cursor becomes time 0 of the run.
+    void SetStartTime(double cursorTime);
+    // Nudge Left or Right: the run moves by a thousandth of the chart's X range [start, end].
+    void Nudge(double start, double end, bool right);
+    // Force Common Log Def.: switches between the document's own pages and those of
+    // "_LOGSRC_FILE"; false (nothing switched) when that file cannot be read.
+    bool ToggleCommonPages();
+    // A chart time as the time of the document: the active lap's start added.
+    double ChartTimeToDocument(double position) const { return m_ActiveLapStart + position; }
+    void SetActiveLap(int lap, double start) {
+        m_ActiveLap = lap;
+        m_ActiveLapStart = start;
+    }
+    int ActiveLap() const { return m_ActiveLap; }
+    // The time from a lap's marker to the end of its n-th segment (1 the first); 0 without
+    // events or for segment 0 and below; the largest double when there is no such segment.
+    double LapSegmentTime(int lap, int segment) const;
+    // The CUSTOM links' channel editors: the channel's page; a missing channel is reported
+    // ("Error searching IO") and false returned.
+    bool EditChannel(int index);
+    bool EditChannelByName(const std::string& name);
+    bool EditChannelByType(const std::string& type, int instance);
+
+    // ---- state ----
+    CKorvexPageCompiler& PageCompiler() { return m_Pages; }
+    const CKorvexPageCompiler& PageCompiler() const { return m_Pages; }
+    bool IsConfigurationMode() const { return m_bConfigMode != 0; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    bool HasCommonPages() const { return m_bCommonPages; }
+    CRtIo* TimeEventChannel() const { return m_pTimeEvent; }
+    CRtIo* ValStretchChannel() const { return m_pValStretch; }
+    int ValStretchIndex() const { return m_ValStretchIndex; }
+
+    // The run's tags in file order (also set as page values).
+    const std::vector<std::pair<std::string, std::string>>& Tags() const { return m_Tags; }
+    // The page value of that name, "" when there is none.
+    std::string TagValue(const std::string& name) const;
+    // The "_AutoOn" channels: the run's tags in file order, then the configuration's own page
+    // values; an entry naming no channel or without an "RGB(r,g,b)" value is skipped.
+    std::vector<AutoOn> AutoOnChannels() const;
+    const std::string& PathName() const { return m_PathName; }
+    // The name of the document's file without folder: the caption of its tab.
+    std::string Title() const;
+    // The buffered data channels (not the timers) in table order; for a run only those holding
+    // samples.
+    std::vector<int> DataChannels() const;
+
+    // "RGB(r,g,b)" (spaces allowed, each part 0 to 255) as 0x00BBGGRR; false for other text.
+    static bool ParseRgb(const std::string& text, std::uint32_t& colour);
+
+private:
+    void clear();
+    void readPages(CMfcArchive& ar, std::uint32_t version);
+    void readForeign(const std::vector<unsigned char>& bytes);
+    void showRtError(const CRtIoError& error);
+    void showWarning(const std::string& text);
+
+    bool m_bForeignData = false;
+    bool m_bCommonPages = false;
+    CKorvexPageCompiler m_Pages;
+    CRtIo* m_pTimeEvent = nullptr;
+    CRtIo* m_pValStretch = nullptr;
+    int m_ValStretchIndex = -1;
+    int m_ActiveLap = -1;          // the lap the active items view shows, -1 the whole run
+    double m_ActiveLapStart = 0.0; // its start time
+
+    bool m_bModified = false;
+    std::string m_PathName;
+    const std::vector<unsigned char>* m_pOpenBytes = nullptr;  // the file being read
+    std::vector<std::pair<std::string, std::string>> m_Tags;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The items document's page compiler: the configuration store with the hooks through which its
+// pages see the run: computed "$" values, the channel enumerations of INPUT lists, the CUSTOM
+// links that edit channels, and "$ChartName" naming the run. "HWCAN.txt" lists devices of the
+// logger's sensor network by name, type and instance ("\"name\" \"type:instance\"" per line).
+//
+// [x] "$FileName", "$FileNameExt", "$DataDir", "$Lap", "$LapTime(n)", "$LapStartTime(n)",
+//     "$LapSegTime(n,s)", "$LapStartTime", "$LapEndTime", "$BestTimer", "$IOIndex2Name(n)",
+//     "$IOType2Name(type,n)", "$IOName2Value(name,t)", "$IOName2FmtVal(name,t)"; any other
+//     "$" key is empty
+// [x] "IONames()", "IOChannels()", "IOChannels(type)"; CUSTOM "EditIOName", "EditIOIndex",
+//     "EditIOType"; "Unknown CUSTOM Hyperlink: %s" for others
+// [ ] the chart's cursor, range and averaging times, channel statistics, page chart series,
+//     "SendConfig" (the hardware configuration download)
+
+#include "chart/tagpages/pellam.h"
+
+#include <string>
+#include <vector>
+
+class CKorvexItemsDoc;
+
+class CKorvexPageCompiler : public CPellam {
+public:
+    struct IOName {
+        std::string name;
+        std::string type;
+        int instance = 0;
+    };
+    static constexpr std::size_t kMaxIOText = 199;
+
+    CKorvexPageCompiler();
+    void SetDocument(CKorvexItemsDoc* doc) { m_pDoc = doc; }
+
+    int Execute_Link(const char* type, const char* value, int& changed) override;
+    void Custom_Enum(const char* name, std::vector<std::string>& texts, std::vector<std::string>& values) override;
+    const char* FormOut_Get(const char* key) override;
+    int FormOut_Set(const char* key, const char* value) override;
+
+    // Replaces the I/O name list with the file's entries (a missing file leaves it empty).
+    void ReadIONames(const std::string& path);
+    static std::vector<IOName> ParseIONames(const std::string& text);
+    const std::vector<IOName>& IONames() const { return m_IONames; }
+    const char* LookupIOName(const std::string& type, int instance, const char* fallback) const;
+
+private:
+    const char* dollar(const char* key);
+    const char* number(double value);
+
+    CKorvexItemsDoc* m_pDoc = nullptr;
+    std::string m_Result;
+    std::vector<IOName> m_IONames;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// What the multiplayer screens do the same way: the widget-side events they send (visibility,
+// sensitivity, string lists), the sensitivity of a whole screen, and the calls into on-line play
+// that reach the network, gathered so a test can stand in for the service.
+
+#include "online/web_forms.h"
+#include "screens/frontend/frontend_local.h"
+#include "ui/widgets/domain_events.h"
+#include "ui/widgets/widget.h"
+
+#include <functional>
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VykUi {
+class ChatItem;
+}
+
+namespace VykVORNX::Multiplayer {
+
+inline void sendVisible(VykApplication::UseCase* owner, int screen, int domainId, bool show) {
+    owner->sendDomainEvent(screen, VykUi::DomainVisibleEvent(domainId, show ? 1 : 0));
+}
+
+inline void sendSensitive(VykApplication::UseCase* owner, int screen, int domainId, bool sensitive) {
+    owner->sendDomainEvent(screen, VykUi::DomainSensitiveEvent(domainId, sensitive));
+}
+
+inline void sendList(VykApplication::UseCase* owner, int screen, int domainId, std::list<std::string> texts) {
+    owner->sendDomainEvent(screen, VykUi::DomainStringListEvent(domainId, std::move(texts)));
+}
+
+inline void setScreenSensitive(VykApplication::UseCase* owner, int screen, bool sensitive) {
+    if (VykUi::Widget* root = owner->getScreen(screen))
+        root->setSensitive(sensitive, false);
+}
+
+// A chat pane on a screen: its output area from the frame `outputFrame`, its input area and font
+// from `inputFrame` (both looked up under `searchRoot`; a missing one leaves its area empty),
+// bound to the chat manager. deleteChatPane unbinds and deletes one and empties the pointer.
+VykUi::ChatItem* createChatPane(VykApplication::UseCase* owner, VykUi::Widget* searchRoot, const char* inputFrame,
+                                const char* outputFrame);
+void deleteChatPane(VykUi::ChatItem*& pane);
+
+// The services of on-line play that leave the process. Each starts as the real call; tests put
+// their own in its place and restore it with reset().
+struct OnlinePorts {
+    // Starts the on-line client (or reports whether the running one has its network).
+    std::function<bool()> startLobbyClient;
+    // Runs the account retrieval form to its end, handing every reply item to the callback.
+    std::function<void(const std::string& name, const std::string& password, VykOnline::FormReplyCallback, void*)>
+        retrieveAccount;
+    // Takes the account key the service sent: true when it decodes; then the log-in is stored
+    // and the hub connection requested.
+    std::function<bool(const std::string& key)> acceptAccountKey;
+    // Posts the account creation form's fields, handing every reply item to the callback.
+    std::function<void(const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback,
+                       void*)>
+        createAccount;
+    // Posts the event creation form's fields, handing every reply item to the callback.
+    std::function<void(const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback,
+                       void*)>
+        createEvent;
+    // Takes a new account's key: true when it decodes; then the name (not the password) is
+    // stored as the remembered log-in.
+    std::function<bool(const std::string& name, const std::string& password, const std::string& key)> storeNewAccount;
+
+    // A lobby command to the hub ("VEHICLE_SELECTION", "READY", "START_EVENT",
+    // "EJECT_COMPETITOR", "STAGE", "PITS"): true when handed to the hub connection.
+    std::function<bool(const std::string& command, const std::string& argument)> sendLobbyCommand;
+
+    static OnlinePorts& get();
+    void reset();
+};
+
+} // namespace VykVORNX::Multiplayer

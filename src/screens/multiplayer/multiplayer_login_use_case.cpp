@@ -1,0 +1,305 @@
+#include "screens/multiplayer/multiplayer_login_use_case.h"
+
+#include "content/multiplayer_settings.h"
+#include "core/events/trigger_event.h"
+#include "online/lobby_client.h"
+#include "online/lobby_tables.h"
+#include "online/net_manager.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/multiplayer_local.h"
+#include "ui/widgets/edit_box.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace VykVORNX {
+
+namespace {
+
+using namespace FrontEndKeys;
+using Multiplayer::OnlinePorts;
+
+constexpr int kTabClass = 1;
+constexpr int kTabCode = 1;
+constexpr const char* kProblemTitle = "Connection problem";
+
+} // namespace
+
+MultiplayerLoginUseCase* MultiplayerLoginUseCase::getInstance() {
+    if (s_instance == nullptr)
+        s_instance = FrontEnd::registerScreen(new MultiplayerLoginUseCase());
+    return s_instance;
+}
+
+MultiplayerLoginUseCase::MultiplayerLoginUseCase() : UseCase("MultiplayerLoginUseCase") {
+    registerTriggerEvent("BACK", kBack);
+    registerTriggerEvent("CANCEL_LOGIN", kCancelLogin);
+    registerTriggerEvent("LOGIN", kLogin);
+    registerTriggerEvent("REMEMBER_PASSWORD", kRemember);
+    registerTriggerEvent("FORGOT_PASSWORD", kForgot);
+    registerTriggerEvent("CREATE_ACCOUNT", kCreateAccount);
+    registerTriggerEvent("NAME_STRING", kNameString);
+    registerTriggerEvent("PASS_STRING", kPassString);
+    registerTriggerEvent("TAB", kTab);
+    registerDomainEvent("TOGGLE_REMEMBER", kToggleRemember);
+    registerDomainEvent("PERCENTAGE_STRING", kPercentageString);
+    registerDomainEvent("PERCENTAGE_VALUE", kPercentageValue);
+    registerDomainEvent("SET_NAME", kSetName);
+    registerDomainEvent("SET_PASS", kSetPass);
+    registerDomainEvent("NAME_ACTIVE", kNameActive);
+    registerDomainEvent("PASS_ACTIVE", kPassActive);
+    for (int percent = 0; percent <= 100; percent += 5) {
+        char name[16];
+        std::snprintf(name, sizeof name, "VIS_%02d", percent);
+        registerDomainEvent(name, kFirstSegment + percent / 5);
+    }
+    using M = MultiplayerLoginUseCase;
+    _stateMachine.addTransition(kRestart, kShown, &M::restart, kShown);
+    _stateMachine.addTransition(kBack, kShown, &M::back, kShown);
+    _stateMachine.addTransition(kCancelLogin, kShown, &M::back, kShown);
+    _stateMachine.addTransition(kLogin, kShown, &M::login, kShown);
+    _stateMachine.addTransition(kRemember, kShown, &M::toggleRemember, kShown);
+    _stateMachine.addTransition(kForgot, kShown, &M::forgotPassword, kShown);
+    _stateMachine.addTransition(kCreateAccount, kShown, &M::createAccount, kShown);
+    _stateMachine.addTransition(kNameString, kShown, &M::readAndDiscard, kShown);
+    _stateMachine.addTransition(kPassString, kShown, &M::readAndDiscard, kShown);
+    _stateMachine.addTransition(kTab, kShown, &M::tab, kShown);
+    _stateMachine.addTransition(kFail, kShown, &M::fail, kShown);
+    try {
+        VykUi::Widget* screen = FrontEnd::requireScreen(addScreen(0, kLayout), kLayout, "MultiplayerLoginUseCase");
+        screen->addBinding(kEscapeCode, kEscapeClass, kBack, kKeyDown);
+        screen->addBinding(kTabCode, kTabClass, kTab, kKeyDown);
+        if (auto* password = dynamic_cast<VykUi::EditBox*>(screen->findWidget("Password_EditBox", false)))
+            password->setPasswordMode(true);
+        _built = true;
+    } catch (const VykError::Error&) {
+        setDone(true);
+    }
+}
+
+MultiplayerLoginUseCase::~MultiplayerLoginUseCase() {
+    FrontEnd::unregisterScreen(this);
+    s_instance = nullptr;
+}
+
+void MultiplayerLoginUseCase::onStart() {
+    if (!_built) {
+        setDone(true);
+        return;
+    }
+    showScreen(0);
+    if (!OnlinePorts::get().startLobbyClient()) {
+        showConnectFailed();
+        setProgress(0);
+        return;
+    }
+    resetForm();
+}
+
+void MultiplayerLoginUseCase::onStop() {
+    hideAllScreens();
+}
+
+void MultiplayerLoginUseCase::onResume(UseCase* stopped) {
+    showScreen(0);
+    if (stopped != nullptr && stopped == ConfirmDialogUseCase::findInstance()) {
+        VykUi::TriggerEvent* trigger = stopped->getCurrentTriggerEvent();
+        if (trigger != nullptr && trigger->_id == ConfirmDialogUseCase::kBack) {
+            stop();
+            return;
+        }
+        if (!OnlinePorts::get().startLobbyClient()) {
+            // The dialog that just closed is still running its own button's action: a new one
+            // made now would take its place under it, so it is asked for at the next tick.
+            Multiplayer::setScreenSensitive(this, 0, false);
+            _connectFailedPending = true;
+            return;
+        }
+    }
+    resetForm();
+}
+
+void MultiplayerLoginUseCase::tick() {
+    if (_connectFailedPending) {
+        _connectFailedPending = false;
+        showConnectFailed();
+    }
+}
+
+void MultiplayerLoginUseCase::handleEvent(int id) {
+    _stateMachine.event(static_cast<Events>(id), this);
+}
+
+void MultiplayerLoginUseCase::resetForm() {
+    VykOnline::disconnectFromHub();
+    Multiplayer::setScreenSensitive(this, 0, true);
+    _rememberFlag = VykOnline::NetManager::gRememberPassword;
+    FrontEnd::sendValue(this, 0, kToggleRemember, _rememberFlag ? 1.0f : 0.0f);
+    if (_rememberFlag) {
+        FrontEnd::sendText(this, 0, kSetName, VykOnline::NetManager::gCustomerId);
+        FrontEnd::sendText(this, 0, kSetPass, VykOnline::NetManager::gPassword);
+    }
+    _nameBoxActive = true;
+    setProgress(0);
+}
+
+void MultiplayerLoginUseCase::showConnectFailed() {
+    Multiplayer::setScreenSensitive(this, 0, false);
+    ConfirmDialogUseCase::showConfirmDialog("Connect Failed", "Unable to connect. Retry?", "No", "Retry", this,
+                                            kDialogConfirm, 0);
+}
+
+void MultiplayerLoginUseCase::showProblem(const std::string& message, const std::string& confirmText) {
+    Multiplayer::setScreenSensitive(this, 0, false);
+    ConfirmDialogUseCase::showConfirmDialog(kProblemTitle, message, "Cancel", confirmText, this, kLogin, 0);
+}
+
+std::string MultiplayerLoginUseCase::boxText(const char* name) {
+    VykUi::Widget* root = getScreen(0);
+    if (root == nullptr)
+        return std::string();
+    auto* box = dynamic_cast<VykUi::EditBox*>(root->findWidget(name, false));
+    return box != nullptr ? box->getText() : std::string();
+}
+
+void MultiplayerLoginUseCase::login() {
+    VykUi::Widget* root = getScreen(0);
+    const bool hasNameBox = root != nullptr && root->findWidget("Name_EditBox", false) != nullptr;
+    const std::string name = boxText(hasNameBox ? "Name_EditBox" : "UserName_EditBox");
+    const std::string password = boxText("Password_EditBox");
+    // The hub compares the first 12 characters only; a longer text cut here would log in with
+    // something the player never typed, so it is refused and said.
+    if (name.size() > kMaxCredential || password.size() > kMaxCredential) {
+        Multiplayer::setScreenSensitive(this, 0, false);
+        ConfirmDialogUseCase::showConfirmDialog(kProblemTitle,
+                                                "The account name and the password may have at most 12 characters.",
+                                                "", "OK", this, kDialogConfirm, 0);
+        return;
+    }
+    MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
+    settings->playerName = name;
+    settings->password = password;
+    settings->rememberPassword = _rememberFlag;
+    VykOnline::NetManager::gCustomerId = name;
+    VykOnline::NetManager::gPassword = password;
+    VykOnline::NetManager::gRememberPassword = settings->rememberPassword;
+    OnlinePorts::get().retrieveAccount(name, password, &MultiplayerLoginUseCase::onAccountReply, this);
+}
+
+void MultiplayerLoginUseCase::onAccountReply(const char* name, const char* value, void* screen) {
+    if (screen != nullptr && name != nullptr)
+        static_cast<MultiplayerLoginUseCase*>(screen)->accountReply(name, value != nullptr ? value : "");
+}
+
+void MultiplayerLoginUseCase::accountReply(const std::string& name, const std::string& value) {
+    if (name == "Error Reason") {
+        showProblem(value, "OK");
+    } else if (name == "AcctNumber") {
+        addProgress();
+        if (!OnlinePorts::get().acceptAccountKey(value)) {
+            // A key that does not decode would leave the bar standing at 20 % with no word to
+            // the player; the reason is shown as any other account failure is.
+            showProblem(value == "EmptyKey" ? "The account has no key." : "The account key sent by the server is not valid.",
+                        "OK");
+            return;
+        }
+        VykOnline::setLobbyStatusCallback(&MultiplayerLoginUseCase::onLobbyStatus, this);
+    }
+}
+
+void MultiplayerLoginUseCase::onLobbyStatus(const char* kind, const char* message, const char*, void* screen) {
+    if (screen != nullptr && kind != nullptr)
+        static_cast<MultiplayerLoginUseCase*>(screen)->lobbyStatus(kind, message != nullptr ? message : "");
+}
+
+void MultiplayerLoginUseCase::lobbyStatus(const std::string& kind, const std::string& message) {
+    if (kind == "Error Reason") {
+        showProblem(message, "OK");
+        return;
+    }
+    if (kind != "Status Reason")
+        return;
+    addProgress();
+    if (message == "Present Arena Select Dialog") {
+        setProgress(100);
+        hideAllScreens();
+        VykOnline::clearLobbyStatusCallback();
+        MultiplayerSettings::getSingletonPtr()->sessionActive = true;
+        VykOnline::LaneListTable::getSingletonPtr()->clear();
+        if (UseCase* select = ScreenRegistry::get("MultiplayerNewEventSelectUseCase"))
+            select->start();
+    } else if (message == "Connection Closed") {
+        Multiplayer::setScreenSensitive(this, 0, false);
+        setProgress(0);
+        showProblem("The connection was closed by the server", "Retry");
+    }
+}
+
+void MultiplayerLoginUseCase::addProgress() {
+    _connectProgress += 20;
+    if (_connectProgress < 100)
+        setProgress(_connectProgress);
+}
+
+void MultiplayerLoginUseCase::setProgress(int percent) {
+    for (int id = kFirstSegment; id <= kLastSegment; ++id)
+        Multiplayer::sendVisible(this, 0, id, false);
+    percent = std::max(0, std::min(100, percent));
+    _percentShown = percent;
+    for (int id = kFirstSegment + 1; id <= kFirstSegment + percent / 5; ++id)
+        Multiplayer::sendVisible(this, 0, id, true);
+    if (percent > 0) {
+        Multiplayer::sendVisible(this, 0, kFirstSegment, true);
+        FrontEnd::sendText(this, 0, kPercentageString, std::to_string(percent) + " %");
+    } else {
+        _connectProgress = 0;
+        FrontEnd::sendText(this, 0, kPercentageString, "");
+    }
+    FrontEnd::sendValue(this, 0, kPercentageValue, float(percent) * 0.01f);
+}
+
+void MultiplayerLoginUseCase::toggleRemember() {
+    MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
+    settings->rememberPassword = !settings->rememberPassword;
+    _rememberFlag = settings->rememberPassword;
+    FrontEnd::sendValue(this, 0, kToggleRemember, _rememberFlag ? 1.0f : 0.0f);
+}
+
+void MultiplayerLoginUseCase::forgotPassword() {
+    Multiplayer::setScreenSensitive(this, 0, false);
+    ConfirmDialogUseCase::showConfirmDialog("unsupported", "This feature is not yet implemented.", "", "OK", this,
+                                            kDialogConfirm, 0);
+}
+
+void MultiplayerLoginUseCase::createAccount() {
+    hideAllScreens();
+    UseCase* account = ScreenRegistry::get("MultiplayerCreateAccountUseCase");
+    if (account != nullptr && account->isActive()) {
+        VykUi::TriggerEvent event(3);
+        account->onTriggerEvent(event);
+        return;
+    }
+    if (UseCase* terms = ScreenRegistry::get("TermsOfServiceUseCase"))
+        terms->start();
+    else
+        showScreen(0);
+}
+
+void MultiplayerLoginUseCase::readAndDiscard() {
+    if (VykUi::TriggerEvent* event = getCurrentTriggerEvent()) {
+        try {
+            (void)event->getString();
+        } catch (const std::string&) {
+            // a plain event carries no text: nothing to read
+        }
+    }
+}
+
+void MultiplayerLoginUseCase::tab() {
+    Multiplayer::sendSensitive(this, 0, kNameActive, !_nameBoxActive);
+    Multiplayer::sendSensitive(this, 0, kPassActive, _nameBoxActive);
+    _nameBoxActive = !_nameBoxActive;
+}
+
+} // namespace VykVORNX

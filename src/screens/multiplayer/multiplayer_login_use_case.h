@@ -1,0 +1,96 @@
+#pragma once
+// The multiplayer log-in screen, entry of the on-line front end. The player types an account name
+// and a password and logs in: the account query (a web form) gives the account key, then the hub
+// connection reports its steps one by one until the hub presents its arena selection, when the
+// event selection screen is started on top of this one. A progress bar of 21 segments follows
+// the log-in, 20 % for the account reply and for every hub status report.
+//
+//   event                      action                          (one state, 0)
+//   1                          run onStart again
+//   2 BACK, 4 CANCEL_LOGIN     stop (back to the main menu)
+//   3 (dialog confirm)         nothing
+//   5 LOGIN                    log in with the texts in the boxes
+//   7 REMEMBER_PASSWORD        toggle the remember flag
+//   8 FORGOT_PASSWORD          the not-implemented notice
+//   9 CREATE_ACCOUNT           the terms of service, or tell the account screen
+//   10 NAME_STRING, 11 PASS_STRING   nothing
+//   12 TAB                     switch the active box
+//   13                         fail (the subsystem stops the screen)
+//
+// The hub takes names and passwords of at most 12 characters: a longer text is refused with a
+// message rather than cut, and a password is never shown or logged.
+
+#include "core/usecase/state_machine.h"
+#include "core/usecase/use_case.h"
+
+#include <string>
+
+namespace VykVORNX {
+
+class MultiplayerLoginUseCase : public VykApplication::UseCase {
+public:
+    enum Events {
+        kRestart = 1, kBack = 2, kDialogConfirm = 3, kCancelLogin = 4, kLogin = 5, kRemember = 7, kForgot = 8,
+        kCreateAccount = 9, kNameString = 10, kPassString = 11, kTab = 12, kFail = 13
+    };
+    enum States { kShown = 0 };
+    enum Domain {
+        kToggleRemember = 1, kPercentageString = 2, kPercentageValue = 3, kSetName = 4, kSetPass = 5, kNameActive = 6,
+        kPassActive = 7, kFirstSegment = 8, kLastSegment = 28
+    };
+    static constexpr std::size_t kMaxCredential = 12;
+    static constexpr const char* kLayout = "Data\\Screens\\MultiplayerLogin.sdf";
+
+    static MultiplayerLoginUseCase* getInstance();
+    static MultiplayerLoginUseCase* findInstance() { return s_instance; }
+    ~MultiplayerLoginUseCase() override;
+
+    void onStart() override;
+    void onStop() override;
+    void onResume(UseCase* stopped) override;
+    void tick() override;
+    void handleEvent(int id) override;
+
+    void setProgress(int percent);
+    static void onAccountReply(const char* name, const char* value, void* screen);
+    static void onLobbyStatus(const char* kind, const char* message, const char* protocolName, void* screen);
+
+    int getPercentShown() const { return _percentShown; }
+    int getConnectProgress() const { return _connectProgress; }
+    bool getRememberFlag() const { return _rememberFlag; }
+    bool isNameBoxActive() const { return _nameBoxActive; }
+
+private:
+    MultiplayerLoginUseCase();
+
+    void restart() { onStart(); }
+    void back() { stop(); }
+    void nothing() {}
+    void login();
+    void toggleRemember();
+    void forgotPassword();
+    void createAccount();
+    void readAndDiscard();
+    void tab();
+    void fail() { setDone(true); }
+
+    void resetForm();
+    void showConnectFailed();
+    void showProblem(const std::string& message, const std::string& confirmText);
+    void accountReply(const std::string& name, const std::string& value);
+    void lobbyStatus(const std::string& kind, const std::string& message);
+    void addProgress();
+    std::string boxText(const char* name);
+
+    inline static MultiplayerLoginUseCase* s_instance = nullptr;
+
+    bool _built = false;
+    bool _rememberFlag = false;
+    int _percentShown = 0;
+    int _connectProgress = 0;
+    bool _nameBoxActive = true;
+    bool _connectFailedPending = false;  // "Connect Failed" again, at the next tick
+    VykApplication::StateMachine<Events, 14, States, 2, MultiplayerLoginUseCase> _stateMachine;
+};
+
+} // namespace VykVORNX

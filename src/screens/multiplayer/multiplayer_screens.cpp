@@ -1,0 +1,30 @@
+#include "screens/multiplayer/multiplayer_screens.h"
+
+#include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/event_lobby_background_use_case.h"
+#include "screens/multiplayer/hud_speedcast_use_case.h"
+#include "screens/multiplayer/multiplayer_create_account_use_case.h"
+#include "screens/multiplayer/multiplayer_create_event_use_case.h"
+#include "screens/multiplayer/multiplayer_login_use_case.h"
+#include "screens/multiplayer/multiplayer_new_event_select_use_case.h"
+#include "screens/multiplayer/multiplayer_sync_use_case.h"
+#include "screens/multiplayer/small_screens.h"
+#include "screens/multiplayer/terms_of_service_use_case.h"
+
+namespace VykVORNX {
+
+void registerMultiplayerScreens() {
+    ScreenRegistry::add("EventLobbyBackgroundUseCase", [] { return EventLobbyBackgroundUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerCreateEventUseCase", [] { return MultiplayerCreateEventUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerLoginUseCase", [] { return MultiplayerLoginUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerCreateAccountUseCase", [] { return MultiplayerCreateAccountUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerNewEventSelectUseCase", [] { return MultiplayerNewEventSelectUseCase::getInstance(); });
+    ScreenRegistry::add("MultiplayerSyncUseCase", [] { return MultiplayerSyncUseCase::getInstance(); });
+    ScreenRegistry::add("HUDSpeedcastUseCase", [] { return HUDSpeedcastUseCase::getInstance(); });
+    ScreenRegistry::add("HUDChatUseCase", [] { return HUDChatUseCase::getInstance(); });
+    ScreenRegistry::add("PasswordGetHintUseCase", [] { return PasswordGetHintUseCase::getInstance(); });
+    ScreenRegistry::add("PasswordHintUseCase", [] { return PasswordHintUseCase::getInstance(); });
+    ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
+}
+
+} // namespace VykVORNX

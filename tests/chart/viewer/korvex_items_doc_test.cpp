@@ -1,0 +1,558 @@
+// The viewer's items document and chart document: configurations and runs in the container
+// form, run files in the archive form opened through their configuration, and the chart they draw.
+#include "chart/rundoc/rt_aux_time_event.h"
+#include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/ud_archive.h"
+#include "platform/mfc/draw_surface.h"
+#include "platform/mfc/message_host.h"
+#include "telemetry/telemetry_test_local.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace VykTelemetryTest;
+
+namespace {
+
+std::vector<unsigned char> readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A configuration of the class folder: Speed (mph), EngineRPM (rpm) and Gear as buffered
+// channels on a 25 ms timer, one page value and one page.
+void writeConfiguration(const std::string& path) {
+    CKorvexItemsDoc config;
+    const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.025", 0.025);
+    config.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
+    config.Op_Add("", "EngineRPM", "SimpleBuffer: [%.0lf,rpm]", "0", timer.c_str(), 0, 1, 0.0);
+    config.Op_Add("", "Gear", "SimpleBuffer: [%.0lf,]", "0", timer.c_str(), 0, 1, 0.0);
+    config.Op_CompileAll_AB();
+    config.Op_CompileAll_C();
+    config.PageCompiler().FormOut_Set("Track", "Default");
+    config.PageCompiler().Src_Add("<TITLE>Car</TITLE>");
+    ASSERT_TRUE(config.OnSaveDocument(path));
+}
+
+class DataRoot {
+public:
+    DataRoot() {
+        setenv("VYK_KORVEX_DATA", folder.path().c_str(), 1);
+        root = folder.path() + "/";
+        std::filesystem::create_directories(root + "Tarnwick");
+        writeConfiguration(root + "Tarnwick/TopFuel.kcg");
+    }
+    ~DataRoot() { unsetenv("VYK_KORVEX_DATA"); }
+    TempFolder folder;
+    std::string root;
+};
+
+// Speed 0..100 and Rpm 1000..2000 over 101 samples at 10 ms, Gear at 100 ms; tags as given.
+void writeRun(const std::string& path, const std::vector<std::pair<std::string, std::string>>& tags,
+              double offset = 0.0) {
+    int header = 0;
+    std::string configuration = "Tarnwick\\TopFuel.kcg";
+    CUDataArchive archive(path.c_str(), CUDataArchive::kWrite, header, configuration, offset);
+    for (auto [name, value] : tags)
+        archive.Tag(name, value);
+    std::vector<float> speed, rpm, gear;
+    for (int k = 0; k <= 100; ++k) {
+        speed.push_back(static_cast<float>(k));
+        rpm.push_back(1000.0f + 10.0f * static_cast<float>(k));
+    }
+    for (int k = 0; k < 10; ++k)
+        gear.push_back(static_cast<float>(1 + k / 3));
+    double second = 0.0;
+    double fast = 0.01;
+    double slow = 0.1;
+    std::string n1 = "Speed", n2 = "EngineRPM", n3 = "Gear";
+    archive.Channel(n1, fast, speed, second);
+    archive.Channel(n2, fast, rpm, second);
+    archive.Channel(n3, slow, gear, second);
+    archive.Close();
+}
+
+} // namespace
+
+TEST(KorvexItemsDoc, ChannelsTimersAndTagsOfARunFile) {
+    DataRoot data;
+    writeRun("run.kvx", {{"Track", "Tarnwick"}, {"_AutoOn(EngineRPM)", "RGB(255,0,0)"}, {"_AutoOn(Speed)", "RGB( 0, 125 ,255)"}});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    // The run is kept in container form beside the file, under the file's name plus ".kvx".
+    EXPECT_EQ(run.Title(), "run.kvx.kvx");
+    EXPECT_FALSE(run.IsConfigurationMode());
+    EXPECT_FALSE(run.IsModified());
+    // Units and formats come from the configuration's channel definitions.
+    EXPECT_EQ(run.Channel_Unit(run.Channel_ID("Speed")), "mph");
+    EXPECT_EQ(run.Channel_Unit(run.Channel_ID("EngineRPM")), "rpm");
+    EXPECT_EQ(run.TagValue("Track"), "Tarnwick");
+    ASSERT_EQ(run.DataChannels().size(), 3u);
+    const int speed = run.Channel_ID("Speed");
+    const int gear = run.Channel_ID("Gear");
+    ASSERT_GE(speed, 0);
+    ASSERT_GE(gear, 0);
+    // Two sample periods give two timers; each channel runs on the timer of its own period.
+    EXPECT_NE(run.Channel(speed)->Channel_Timer(), run.Channel(gear)->Channel_Timer());
+    EXPECT_EQ(run.Channel(run.Channel_ID("EngineRPM"))->Channel_Timer(), run.Channel(speed)->Channel_Timer());
+    // Sample k of Speed is k, at k x 10 ms; sample 2 of Gear (at 0.2 s) is 1, sample 3 is 2.
+    EXPECT_NEAR(run.Channel(speed)->Value(0.5, 0), 50.0, 1e-3);
+    EXPECT_NEAR(run.Channel(gear)->Value(0.2, 0), 1.0, 1e-3);
+    EXPECT_NEAR(run.Channel(gear)->Value(0.3, 0), 2.0, 1e-3);
+    std::vector<CKorvexItemsDoc::AutoOn> on = run.AutoOnChannels();
+    ASSERT_EQ(on.size(), 2u);
+    EXPECT_EQ(on[0].channel, run.Channel_ID("EngineRPM"));
+    EXPECT_EQ(on[0].colour, 0x0000FFu);
+    EXPECT_EQ(on[1].channel, speed);
+    EXPECT_EQ(on[1].colour, 0xFF7D00u);
+}
+
+// An "_AutoOn" tag naming a channel the run lacks, or with a colour that does not read, charts
+// nothing instead of a wrong channel or colour.
+TEST(KorvexItemsDoc, AutoOnTagsWithoutChannelOrColourAreSkipped) {
+    DataRoot data;
+    writeRun("run.kvx", {{"_AutoOn(Boost)", "RGB(1,2,3)"}, {"_AutoOn(Gear)", "RGB(300,0,0)"}, {"_AutoOn(Speed", "RGB(1,2,3)"},
+                         {"_AutoOn(Gear)", "RGB(0,255,0)"}});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    std::vector<CKorvexItemsDoc::AutoOn> on = run.AutoOnChannels();
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0].channel, run.Channel_ID("Gear"));
+    EXPECT_EQ(on[0].colour, 0x00FF00u);
+}
+
+// The file's time offset moves the run's time 0: with -0.5 s, Speed reads 50 at time 0.
+TEST(KorvexItemsDoc, TimeOffsetIsTheTimeBase) {
+    DataRoot data;
+    writeRun("run.kvx", {}, -0.5);
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    EXPECT_EQ(run.Channel_FileStartTime(), -0.5);
+    const int speed = run.Channel_ID("Speed");
+    EXPECT_NEAR(run.Channel(speed)->Value(0.0, 0), 50.0, 1e-3);
+    EXPECT_NEAR(run.Channel(speed)->Value(0.25, 0), 75.0, 1e-3);
+    EXPECT_EQ(run.Channel(speed)->Channel_Timer(), "T_0.01");
+}
+
+// A channel record with a period of 0, below 0 or not a number would give its timer no time
+// step (a division by zero on every read), and a second record of a name already read would
+// be charted as the first one: the file is refused as damaged, with a clear error.
+TEST(KorvexItemsDoc, BadPeriodOrRepeatedChannelRefusesTheFile) {
+    DataRoot data;
+    struct Case {
+        double period;
+        const char* second;
+    } cases[] = {{0.0, "Rpm"}, {-0.01, "Rpm"}, {std::nan(""), "Rpm"}, {INFINITY, "Rpm"}, {0.01, "Speed"}};
+    for (const Case& c : cases) {
+        {
+            int header = 0;
+            std::string configuration = "Tarnwick\\TopFuel.kcg";
+            double offset = 0.0;
+            CUDataArchive archive("bad.kvx", CUDataArchive::kWrite, header, configuration, offset);
+            std::vector<float> samples(10, 1.0f);
+            double good = 0.01, period = c.period, second = 0.0;
+            std::string first = "Speed", other = c.second;
+            archive.Channel(first, good, samples, second);
+            archive.Channel(other, period, samples, second);
+            archive.Close();
+        }
+        CKorvexItemsDoc run;
+        VykPlatform::RecordingMessageHost boxes;
+        run.SetMessageHost(&boxes);
+        EXPECT_FALSE(run.OnOpenDocument("bad.kvx")) << "opened with period " << c.period << " and channel " << c.second;
+        ASSERT_EQ(boxes.m_Boxes.size(), 2u);
+        EXPECT_EQ(boxes.m_Boxes[0].text, "Token Mismatch");
+        EXPECT_EQ(boxes.m_Boxes[1].text, "Failed to open document: " + data.root + "bad.kvx");
+        EXPECT_EQ(run.Total_Channels(), 0);
+        EXPECT_FALSE(std::filesystem::exists(data.root + "bad.kvx.kvx"));
+    }
+}
+
+TEST(KorvexItemsDoc, RgbTextTable) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint32_t colour;
+    } cases[] = {{"RGB(255,0,0)", true, 0x0000FF},   {"RGB(0,0,255)", true, 0xFF0000},  {" RGB( 1 , 2 , 3 ) ", true, 0x030201},
+                 {"RGB(256,0,0)", false, 0},       {"RGB(1,2)", false, 0},           {"RGB(1,2,3", false, 0},
+                 {"RGB(1,2,3)x", false, 0},        {"rgb(1,2,3)", false, 0},         {"RGB(,2,3)", false, 0},
+                 {"RGB(00001,2,3)", false, 0}};
+    for (const Case& c : cases) {
+        std::uint32_t colour = 0;
+        EXPECT_EQ(CKorvexItemsDoc::ParseRgb(c.text, colour), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(colour, c.colour) << c.text;
+    }
+}
+
+TEST(KorvexItemsDoc, MissingFileIsAClearError) {
+    DataRoot data;
+    CKorvexItemsDoc run;
+    VykPlatform::RecordingMessageHost boxes;
+    run.SetMessageHost(&boxes);
+    EXPECT_FALSE(run.OnOpenDocument("absent.kvx"));
+    ASSERT_EQ(boxes.m_Boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Failed to open document: " + data.root + "absent.kvx");
+}
+
+// The auto channels become one grid in their colours; toggling a channel adds and removes it;
+// closing the run removes its entries; drawing puts the curves in the entry colours.
+TEST(KorvexChartDoc, AutoOnEntriesToggleAndDraw) {
+    DataRoot data;
+    writeRun("run.kvx", {{"_AutoOn(EngineRPM)", "RGB(255,0,0)"}, {"_AutoOn(Speed)", "RGB(0,0,255)"}});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    CKorvexChartDoc chart;
+    chart.ChartAutoOn(run);
+    CRtMultiRtPlot& plot = chart.Plot();
+    ASSERT_EQ(plot.GetSize(), 2);
+    EXPECT_TRUE(plot.Entry(0).m_Flags & CRtMultiRtPlot::kNewChart);
+    EXPECT_FALSE(plot.Entry(1).m_Flags & CRtMultiRtPlot::kNewChart);
+    EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("EngineRPM")), 0x0000FFu);
+    EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("Speed")), 0xFF0000u);
+    EXPECT_NEAR(plot.X_Scale_Start(), 0.0001, 1e-9);
+
+    VykPlatform::RecordingDrawSurface surface;
+    EXPECT_EQ(chart.Draw(surface, VykPlatform::DrawRect{0, 0, 600, 400}), 0);  // one grid, led by entry 0
+    auto pens = [&](const std::string& pen) {
+        return std::count_if(surface.m_Calls.begin(), surface.m_Calls.end(),
+                             [&](const std::string& c) { return c.rfind(pen, 0) == 0; });
+    };
+    EXPECT_GT(pens("pen 0000FF "), 0);
+    EXPECT_GT(pens("pen FF0000 "), 0);
+
+    const int gear = run.Channel_ID("Gear");
+    EXPECT_TRUE(chart.ToggleChannel(run, gear));
+    EXPECT_TRUE(chart.IsCharted(run, gear));
+    EXPECT_EQ(plot.GetSize(), 3);
+    EXPECT_FALSE(chart.ToggleChannel(run, gear));
+    EXPECT_FALSE(chart.IsCharted(run, gear));
+    chart.RemoveRun(run);
+    EXPECT_EQ(plot.GetSize(), 0);
+    VykPlatform::RecordingDrawSurface empty;
+    EXPECT_EQ(chart.Draw(empty, VykPlatform::DrawRect{0, 0, 600, 400}), -1);
+}
+
+// The container form byte by byte: magic 5C 07 04 35, version 34 32 40 8A, the page values as a
+// count and pairs of counted strings, the page sources as a count and counted strings, then the
+// run document (its channel count first).
+TEST(KorvexItemsDoc, ContainerFormLaidOutFieldByField) {
+    DataRoot data;
+    CKorvexItemsDoc doc;
+    const std::string timer = doc.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    doc.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
+    doc.Op_CompileAll_AB();
+    doc.Op_CompileAll_C();
+    doc.PageCompiler().FormOut_Set("_ZBUS_BAUD", "9600");
+    doc.PageCompiler().Src_Add("<p>");
+    doc.SetModifiedFlag();
+    ASSERT_TRUE(doc.OnSaveDocument(data.root + "a.kcg"));
+    EXPECT_FALSE(doc.IsModified());
+    const std::vector<unsigned char> bytes = readFileBytes(data.root + "a.kcg");
+    const std::vector<unsigned char> expected = {0x5C, 0x07, 0x04, 0x35, 0x34, 0x32, 0x40, 0x8A,
+                                                 0x01, 0x00, 10, '_', 'Z', 'B', 'U', 'S', '_', 'B', 'A', 'U', 'D',
+                                                 4, '9', '6', '0', '0', 0x01, 0x00, 3, '<', 'p', '>',
+                                                 0x02, 0x00, 0x00, 0x00};  // two channels: the timer and Speed
+    ASSERT_GE(bytes.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
+    // Saving set the link's baud rate from the page value.
+    EXPECT_EQ(doc.m_BaudRate, 9600u);
+}
+
+// A file of the oldest version has no page section: it opens with its channels and no pages,
+// and is written back in the current version with an empty page section. Only a name ending
+// exactly in ".kcg" opens as a configuration.
+TEST(KorvexItemsDoc, OldestVersionOpensWithoutPagesAndConfigurationModeFollowsTheName) {
+    DataRoot data;
+    std::vector<unsigned char> current = readFileBytes(data.root + "Tarnwick/TopFuel.kcg");
+    // Page values: one pair ("Track", "Default"); sources: one page.
+    const std::size_t pagesEnd = 8 + 2 + 1 + 5 + 1 + 7 + 2 + 1 + std::string("<TITLE>Car</TITLE>").size();
+    std::vector<unsigned char> oldest(current.begin(), current.begin() + 8);
+    oldest[4] = 0x32;
+    oldest.insert(oldest.end(), current.begin() + static_cast<std::ptrdiff_t>(pagesEnd), current.end());
+    // The oldest run data has no time base: after the channel records (flags, five short
+    // strings, priority, start value) and the six texts, drop the 8 bytes of the time base.
+    std::size_t at = 8;
+    const unsigned count = oldest[at];
+    at += 4;
+    for (unsigned c = 0; c < count; ++c) {
+        at += 4;
+        for (int text = 0; text < 5; ++text)
+            at += 1 + oldest[at];
+        at += 4 + 8;
+    }
+    for (int text = 0; text < 6; ++text)
+        at += 1 + oldest[at];
+    const std::vector<unsigned char> timeBase(oldest.begin() + static_cast<std::ptrdiff_t>(at),
+                                              oldest.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    EXPECT_EQ(timeBase, std::vector<unsigned char>(8, 0));
+    oldest.erase(oldest.begin() + static_cast<std::ptrdiff_t>(at), oldest.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    writeFileBytes(data.root + "old.kcg", oldest);
+    writeFileBytes(data.root + "old.KCG", oldest);
+
+    CKorvexItemsDoc config;
+    ASSERT_TRUE(config.OnOpenDocument(data.root + "old.kcg"));
+    EXPECT_TRUE(config.IsConfigurationMode());
+    EXPECT_EQ(config.PageCompiler().Src_GetSize(), 0);
+    EXPECT_EQ(config.PageCompiler().FormOut_GetSize(), 0);
+    EXPECT_GE(config.Channel_ID("Gear"), 0);
+    EXPECT_EQ(config.DataChannels().size(), 3u);  // a configuration lists its channels without data
+    EXPECT_EQ(config.PathName(), data.root + "old.kcg");
+    ASSERT_TRUE(config.OnSaveDocument(data.root + "saved.kcg"));
+    const std::vector<unsigned char> saved = readFileBytes(data.root + "saved.kcg");
+    const std::vector<unsigned char> head = {0x5C, 0x07, 0x04, 0x35, 0x34, 0x32, 0x40, 0x8A, 0, 0, 0, 0};
+    ASSERT_GE(saved.size(), head.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), saved.begin()));
+    EXPECT_TRUE(std::equal(saved.begin() + 12, saved.end(), current.begin() + static_cast<std::ptrdiff_t>(pagesEnd), current.end()));
+
+    CKorvexItemsDoc capitals;
+    ASSERT_TRUE(capitals.OnOpenDocument(data.root + "old.KCG"));
+    EXPECT_FALSE(capitals.IsConfigurationMode());
+}
+
+// Opening a run file: its channel records redefine the configuration's buffered channels of the
+// same name; a record for another name, or for a channel that is no buffer (the timer), is
+// skipped but still adds the timer of its period; a tag overwrites the configuration's page
+// value; the container copy reopens with the same data.
+TEST(KorvexItemsDoc, RunFileOpensThroughItsConfigurationAndIsKeptInContainerForm) {
+    DataRoot data;
+    {
+        int header = 1234;
+        std::string configuration = "  Tarnwick\\TopFuel.kcg ";
+        double offset = 0.0;
+        CUDataArchive archive("run.kvx", CUDataArchive::kWrite, header, configuration, offset);
+        std::string track = "Track", tarnwick = "Tarnwick";
+        archive.Tag(track, tarnwick);
+        std::vector<float> speed = {0.0f, 10.0f, 20.0f, 30.0f};
+        std::vector<float> other = {5.0f, 5.0f};
+        double period = 0.05, slow = 0.5, second = 0.0;
+        std::string n1 = "Speed", n2 = "Boost", n3 = "T_0.025";
+        archive.Channel(n1, period, speed, second);
+        archive.Channel(n2, slow, other, second);
+        archive.Channel(n3, period, other, second);
+        archive.Close();
+    }
+    CKorvexItemsDoc run;
+    VykPlatform::RecordingMessageHost boxes;
+    run.SetMessageHost(&boxes);
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    EXPECT_TRUE(boxes.m_Boxes.empty());
+    EXPECT_EQ(run.PathName(), data.root + "run.kvx.kvx");
+    EXPECT_EQ(run.TagValue("Track"), "Tarnwick");
+    EXPECT_EQ(run.Channel_ID("Boost"), -1);
+    EXPECT_GE(run.Channel_ID("T_0.5"), 0);  // the skipped record's period still has its timer
+    const int speed = run.Channel_ID("Speed");
+    EXPECT_EQ(run.Channel(speed)->Channel_Timer(), "T_0.05");
+    EXPECT_EQ(run.Channel_Unit(speed), "mph");
+    EXPECT_NEAR(run.Channel(speed)->Value(0.1, 0), 20.0, 1e-4);
+    EXPECT_EQ(run.DataChannels(), std::vector<int>{speed});  // only channels holding data
+    EXPECT_EQ(run.PageCompiler().Src_GetSize(), 1);
+
+    const std::vector<unsigned char> copy = readFileBytes(data.root + "run.kvx.kvx");
+    ASSERT_GE(copy.size(), 8u);
+    EXPECT_EQ(copy[0], 0x5C);
+    EXPECT_EQ(copy[7], 0x8A);
+    CKorvexItemsDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(data.root + "run.kvx.kvx"));
+    EXPECT_EQ(again.PathName(), data.root + "run.kvx.kvx");
+    EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx.kvx"));
+    EXPECT_NEAR(again.Channel(again.Channel_ID("Speed"))->Value(0.1, 0), 20.0, 1e-4);
+    EXPECT_EQ(again.TagValue("Track"), "Tarnwick");
+}
+
+// A run whose configuration is missing or is no configuration opens no document and leaves no
+// copy; the messages name the file.
+TEST(KorvexItemsDoc, RunWithoutUsableConfigurationFailsToOpen) {
+    DataRoot data;
+    writeFileBytes(data.root + "Tarnwick/Broken.kcg", {'n', 'o', 't', ' ', 'a', ' ', 'c', 'o', 'n', 'f'});
+    struct Case {
+        const char* configuration;
+        std::string message;
+    } cases[] = {{"Tarnwick\\Absent.kcg", "Failed reading file: " + data.root + "Tarnwick\\Absent.kcg"},
+                 {"Tarnwick\\Broken.kcg", "File " + data.root + "Tarnwick\\Broken.kcg is not a valid configuration"}};
+    for (const Case& c : cases) {
+        {
+            int header = 0;
+            std::string configuration = c.configuration;
+            double offset = 0.0;
+            CUDataArchive archive("run.kvx", CUDataArchive::kWrite, header, configuration, offset);
+            archive.Close();
+        }
+        CKorvexItemsDoc run;
+        VykPlatform::RecordingMessageHost boxes;
+        run.SetMessageHost(&boxes);
+        EXPECT_FALSE(run.OnOpenDocument("run.kvx"));
+        ASSERT_EQ(boxes.m_Boxes.size(), 2u);
+        EXPECT_EQ(boxes.m_Boxes[0].text, c.message);
+        EXPECT_EQ(run.Total_Channels(), 0);
+        EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx"));
+    }
+}
+
+// A page-value count far beyond the bytes in the file is refused before anything is allocated,
+// as is a channel count; the open fails with a message instead of running out of memory.
+TEST(KorvexItemsDoc, CountsBeyondTheFileAreRefusedAsDamaged) {
+    DataRoot data;
+    const std::vector<std::vector<unsigned char>> files = {
+        {0x5C, 0x07, 0x04, 0x35, 0x34, 0x32, 0x40, 0x8A, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
+        {0x5C, 0x07, 0x04, 0x35, 0x34, 0x32, 0x40, 0x8A, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
+        {0x5C, 0x07, 0x04, 0x35, 0x34, 0x32, 0x40, 0x8A, 0, 0, 1, 0, 0xFF, 0xFF, 0x00, 0x10}};
+    for (const auto& file : files) {
+        writeFileBytes(data.root + "big.kcg", file);
+        CKorvexItemsDoc doc;
+        VykPlatform::RecordingMessageHost boxes;
+        doc.SetMessageHost(&boxes);
+        EXPECT_FALSE(doc.OnOpenDocument(data.root + "big.kcg"));
+        ASSERT_FALSE(boxes.m_Boxes.empty());
+        EXPECT_EQ(boxes.m_Boxes.back().text, "Failed to open document: " + data.root + "big.kcg");
+    }
+}
+
+// Shared pages: with "_LOGSRC_OVERWRITE" 1 the pages of "_LOGSRC_FILE" are shown; when that file
+// is gone the flag is reset and the document's own pages stay. Rt_Constant reads page values,
+// 0.0 for a name without one, and knows every name.
+TEST(KorvexItemsDoc, SharedPagesConstantsAndBaudRate) {
+    DataRoot data;
+    CKorvexItemsDoc doc;
+    doc.Op_CompileAll_AB();
+    doc.Op_CompileAll_C();
+    doc.PageCompiler().Src_Add("<own>");
+    doc.PageCompiler().FormOut_Set("_LOGSRC_OVERWRITE", "1");
+    doc.PageCompiler().FormOut_Set("_LOGSRC_FILE", "Tarnwick\\TopFuel.kcg");
+    doc.PageCompiler().FormOut_Set("_ZBUS_BAUD", "19200");
+    doc.PageCompiler().FormOut_Set("Weight", "2310.5 lb");
+    ASSERT_TRUE(doc.OnSaveDocument(data.root + "shared.kvx"));
+    doc.PageCompiler().FormOut_Set("_LOGSRC_FILE", "Tarnwick\\Gone.kcg");
+    ASSERT_TRUE(doc.OnSaveDocument(data.root + "gone.kvx"));
+
+    CKorvexItemsDoc shared;
+    ASSERT_TRUE(shared.OnOpenDocument(data.root + "shared.kvx"));
+    EXPECT_TRUE(shared.HasCommonPages());
+    EXPECT_STREQ(shared.PageCompiler().Src_GetAt(0), "<TITLE>Car</TITLE>");
+    EXPECT_EQ(shared.m_BaudRate, 19200u);
+    double value = -1.0;
+    EXPECT_EQ(shared.Rt_Constant("Weight", value), 0);
+    EXPECT_EQ(value, 2310.5);
+    EXPECT_EQ(shared.Rt_Constant("Nothing", value), 0);
+    EXPECT_EQ(value, 0.0);
+    // Saving puts the document's own pages back before they are written.
+    ASSERT_TRUE(shared.OnSaveDocument(data.root + "shared.kvx"));
+    EXPECT_STREQ(shared.PageCompiler().Src_GetAt(0), "<TITLE>Car</TITLE>");
+
+    CKorvexItemsDoc gone;
+    ASSERT_TRUE(gone.OnOpenDocument(data.root + "gone.kvx"));
+    EXPECT_FALSE(gone.HasCommonPages());
+    EXPECT_EQ(gone.TagValue("_LOGSRC_OVERWRITE"), "0");
+    EXPECT_STREQ(gone.PageCompiler().Src_GetAt(0), "<own>");
+}
+
+// When the container copy of a run cannot be written (a folder stands in its place), the run
+// still opens under its own name and stays modified, so its data is not taken as saved.
+TEST(KorvexItemsDoc, UnwritableCopyLeavesTheRunModified) {
+    DataRoot data;
+    writeRun("run.kvx", {});
+    std::filesystem::create_directories(data.root + "run.kvx.kvx");
+    CKorvexItemsDoc run;
+    VykPlatform::RecordingMessageHost boxes;
+    run.SetMessageHost(&boxes);
+    EXPECT_TRUE(run.OnOpenDocument("run.kvx"));
+    EXPECT_EQ(run.PathName(), data.root + "run.kvx");
+    EXPECT_TRUE(run.IsModified());
+    ASSERT_EQ(boxes.m_Boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Failed writing to file: " + data.root + "run.kvx.kvx");
+    EXPECT_TRUE(std::filesystem::is_directory(data.root + "run.kvx.kvx"));
+}
+
+// Set Start Time makes the cursor's moment time 0; a nudge moves the run by a thousandth of
+// the chart's X range.
+TEST(KorvexItemsDocCommands, StartTimeAndNudgesMoveTheRun) {
+    DataRoot data;
+    writeRun("run.kvx", {});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    const int speed = run.Channel_ID("Speed");
+    run.SetStartTime(0.25);
+    EXPECT_TRUE(run.IsModified());
+    EXPECT_NEAR(run.Channel(speed)->Value(0.0, 0), 25.0, 1e-3);  // the former 0.25 s at 0
+    run.Nudge(0.0, 10.0, true);
+    EXPECT_NEAR(run.Channel_FileStartTime(), -0.24, 1e-12);
+    run.Nudge(0.0, 10.0, false);
+    run.Nudge(0.0, 10.0, false);
+    EXPECT_NEAR(run.Channel_FileStartTime(), -0.26, 1e-12);
+}
+
+// Segment times over the lap markers (codes 2 and up) and segment markers (code 1): with a lap
+// marker at 1 s, a segment marker at 3 s and a lap marker at 6 s, lap 0's first segment takes
+// 2 s, its second 3 s and there is no third.
+TEST(KorvexItemsDocCommands, LapSegmentTimeTable) {
+    DataRoot data;
+    CKorvexItemsDoc doc;
+    EXPECT_EQ(doc.LapSegmentTime(0, 1), 1.7976931348623157e308);  // no TimeEvent channel
+    doc.Op_Add("TMEVENT", "Laps", "TimeEvent: [lap]", "", "", 0, 0, 0.0);
+    doc.Op_CompileAll_AB();
+    doc.Op_CompileAll_C();
+    doc.FindLapChannels();
+    ASSERT_NE(doc.TimeEventChannel(), nullptr);
+    EXPECT_EQ(doc.LapSegmentTime(0, 1), 0.0);  // no events
+    auto* events = static_cast<CRtAux_TimeEvent*>(doc.TimeEventChannel());
+    events->EV_Insert(1.0, 2);
+    events->EV_Insert(3.0, 1);
+    events->EV_Insert(6.0, 2);
+    const double none = 1.7976931348623157e308;
+    struct Case {
+        int lap, segment;
+        double expected;
+    } cases[] = {{0, 1, 2.0}, {0, 2, 3.0}, {0, 3, none}, {1, 1, none}, {5, 1, none}, {0, 0, 0.0}, {-1, 1, none}};
+    for (const Case& c : cases)
+        EXPECT_EQ(doc.LapSegmentTime(c.lap, c.segment), c.expected) << c.lap << "," << c.segment;
+}
+
+// The CUSTOM links name channels by name or type; a channel the file lacks is reported with
+// the file's wording and nothing is edited.
+TEST(KorvexItemsDocCommands, EditingAMissingChannelIsReported) {
+    DataRoot data;
+    CKorvexItemsDoc doc;
+    VykPlatform::RecordingMessageHost boxes;
+    doc.SetMessageHost(&boxes);
+    EXPECT_FALSE(doc.EditChannelByName("Boost"));
+    EXPECT_FALSE(doc.EditChannelByType("VSTRETCH", 2));
+    ASSERT_EQ(boxes.m_Boxes.size(), 2u);
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Channel Boost does not exist in this file");
+    EXPECT_EQ(boxes.m_Boxes[0].caption, "Error searching IO");
+    EXPECT_EQ(boxes.m_Boxes[1].text, "Channel 2 of type VSTRETCH does not exist in this file");
+    EXPECT_FALSE(doc.IsModified());
+}
+
+// Force Common Log Def. switches to the pages of "_LOGSRC_FILE" and back to the document's
+// own (read again from its file); an unreadable file switches nothing.
+TEST(KorvexItemsDocCommands, CommonPagesSwitch) {
+    DataRoot data;
+    CKorvexItemsDoc doc;
+    doc.Op_CompileAll_AB();
+    doc.Op_CompileAll_C();
+    doc.PageCompiler().Src_Add("<own>");
+    doc.PageCompiler().FormOut_Set("_LOGSRC_FILE", "Tarnwick\\Gone.kcg");
+    ASSERT_TRUE(doc.OnSaveDocument(data.root + "own.kvx"));
+    ASSERT_TRUE(doc.OnOpenDocument(data.root + "own.kvx"));
+    EXPECT_FALSE(doc.ToggleCommonPages());
+    EXPECT_EQ(doc.TagValue("_LOGSRC_OVERWRITE"), "");
+    doc.PageCompiler().FormOut_Set("_LOGSRC_FILE", "Tarnwick\\TopFuel.kcg");
+    EXPECT_TRUE(doc.ToggleCommonPages());
+    EXPECT_TRUE(doc.HasCommonPages());
+    EXPECT_EQ(doc.TagValue("_LOGSRC_OVERWRITE"), "1");
+    EXPECT_STREQ(doc.PageCompiler().Src_GetAt(0), "<TITLE>Car</TITLE>");
+    EXPECT_TRUE(doc.ToggleCommonPages());
+    EXPECT_FALSE(doc.HasCommonPages());
+    EXPECT_EQ(doc.TagValue("_LOGSRC_OVERWRITE"), "0");
+    EXPECT_STREQ(doc.PageCompiler().Src_GetAt(0), "<own>");
+}

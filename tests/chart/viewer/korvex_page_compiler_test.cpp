@@ -1,0 +1,116 @@
+// The items document's page compiler: "$" values over the run, the channel enumerations, the
+// CUSTOM links and the sensor-network name list.
+#include "chart/rundoc/rt_aux_time_event.h"
+#include "chart/rundoc/rt_io.h"
+#include "chart/viewer/korvex_items_doc.h"
+#include "platform/mfc/message_host.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Speed (mph) with samples 0, 10, 20, ... at 0.1 s, a TimeEvent channel with laps at 1, 4 and
+// 9 s and a segment marker at 2 s.
+struct PageRun {
+    PageRun() {
+        doc.SetMessageHost(&boxes);
+        const std::string timer = doc.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+        doc.Op_Add("SPEED", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
+        doc.Op_Add("TMEVENT", "Laps", "TimeEvent: [lap]", "", "", 0, 0, 0.0);
+        doc.Op_CompileAll_AB();
+        doc.Op_CompileAll_C();
+        std::vector<float> samples;
+        for (int k = 0; k < 100; ++k)
+            samples.push_back(10.0f * static_cast<float>(k));
+        doc.Channel(doc.Channel_ID("Speed"))->Buf_SetData(samples);
+        doc.FindLapChannels();
+        auto* events = static_cast<CRtAux_TimeEvent*>(doc.TimeEventChannel());
+        events->EV_Insert(1.0, 2);
+        events->EV_Insert(2.0, 1);
+        events->EV_Insert(4.0, 2);
+        events->EV_Insert(9.0, 2);
+    }
+    std::string get(const char* key) { return doc.PageCompiler().FormOut_Get(key); }
+    CKorvexItemsDoc doc;
+    VykPlatform::RecordingMessageHost boxes;
+};
+
+} // namespace
+
+TEST(KorvexPageCompiler, DollarValuesTable) {
+    PageRun run;
+    run.doc.PageCompiler().ParseIONames("");
+    struct Case {
+        const char* key;
+        std::string value;
+    } cases[] = {
+        {"$Lap", "0"},
+        {"$LapTime(1)", "3"},
+        {"$LapTime(2)", "5"},
+        {"$LapTime(0)", ""},
+        {"$LapStartTime(2)", "4"},
+        {"$LapSegTime(1,1)", "1"},
+        {"$LapSegTime(1,2)", "2"},
+        {"$LapSegTime(1,3)", ""},
+        {"$LapStartTime", "0"},
+        {"$LapEndTime", "0"},
+        {"$BestTimer", "T_0.1"},
+        {"$IOIndex2Name(1)", "Speed"},
+        {"$IOIndex2Name(7)", "-Undefined-"},
+        {"$IOType2Name(SPEED,0)", "Speed"},
+        {"$IOType2Name(SPEED,1)", "-Undefined-"},
+        {"$IOName2FmtVal(Speed,0.5)", "50.0"},
+        {"$Nothing", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run.get(c.key), c.value) << c.key;
+    run.doc.SetActiveLap(1, 4.0);
+    EXPECT_EQ(run.get("$Lap"), "2");
+    EXPECT_EQ(run.get("$LapStartTime"), "4");
+    EXPECT_EQ(run.get("$LapEndTime"), "9");
+    // Rt_Constant reads the same values.
+    double value = 0.0;
+    run.doc.Rt_Constant("$LapTime(2)", value);
+    EXPECT_EQ(value, 5.0);
+}
+
+// "$ChartName" names the run (its header) and is not stored; other "$" keys are ignored.
+TEST(KorvexPageCompiler, ChartNameSetsTheHeader) {
+    PageRun run;
+    EXPECT_EQ(run.doc.PageCompiler().FormOut_Set("$ChartName", "Pass 3"), 0);
+    EXPECT_EQ(run.doc.Get_Header(), "Pass 3");
+    EXPECT_EQ(run.doc.PageCompiler().FormOut_GetSize(), 0);
+}
+
+TEST(KorvexPageCompiler, EnumerationsAndCustomLinks) {
+    PageRun run;
+    std::vector<std::string> texts, values;
+    run.doc.PageCompiler().Custom_Enum("IOChannels(SPEED)", texts, values);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-Disconnected-", "Speed"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"-Disabled-", "SPEED:0"}));
+    texts.clear();
+    values.clear();
+    run.doc.PageCompiler().Custom_Enum("IONames()", texts, values);
+    EXPECT_EQ(texts, (std::vector<std::string>{"T_0.1", "Speed", "Laps"}));
+    int changed = 1;
+    run.doc.PageCompiler().Execute_Link("CUSTOM", "EditIOName(Boost)", changed);
+    run.doc.PageCompiler().Execute_Link("CUSTOM", "Format(C:)", changed);
+    EXPECT_EQ(changed, 0);
+    ASSERT_EQ(run.boxes.m_Boxes.size(), 2u);
+    EXPECT_EQ(run.boxes.m_Boxes[0].text, "Channel Boost does not exist in this file");
+    EXPECT_EQ(run.boxes.m_Boxes[1].text, "Unknown CUSTOM Hyperlink: Format(C:)");
+}
+
+// "HWCAN.txt": name and "type:instance" in double quotation marks, one blank between; the list
+// ends at the first line that does not read, and a device that is not a channel answers
+// "$IOType2Name".
+TEST(KorvexPageCompiler, SensorNetworkNamesList) {
+    const auto list = CKorvexPageCompiler::ParseIONames("\"Oil Pressure\" \"CANPRESS:2\"\n\"Wheel LF\" \"CANSPEED:0\"\r\n"
+                                                         "broken line\n\"Late\" \"X:1\"\n");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "Oil Pressure");
+    EXPECT_EQ(list[0].type, "CANPRESS");
+    EXPECT_EQ(list[0].instance, 2);
+    EXPECT_EQ(list[1].name, "Wheel LF");
+    EXPECT_TRUE(CKorvexPageCompiler::ParseIONames("\"" + std::string(200, 'x') + "\" \"A:1\"\n").empty());
+}

@@ -1,0 +1,247 @@
+// The event lobby on its shipped layouts with the lane, speedcast and arena tables filled
+// directly: lane-list lines and the opponent, the light tree and time slip from the speedcast
+// statuses, the ten-tick hand-over to the race and leaving the event.
+
+#include "../frontend/option_screens_test_support.h"
+#include "multiplayer_test_support.h"
+
+#include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
+#include "online/chat_manager.h"
+#include "online/lobby_client.h"
+#include "online/lobby_tables.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/event_lobby_background_use_case.h"
+#include "ui/widgets/text_line.h"
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using VykMultiplayerTest::StubScreen;
+using VykOnline::ArenaListTable;
+using VykOnline::LaneListTable;
+using VykOnline::SpeedcastListTable;
+using VykVORNX::ConfirmDialogUseCase;
+using VykVORNX::LobbyPanels;
+using VykVORNX::MultiplayerSettings;
+using VykVORNX::SinglePlayerSettings;
+using Lobby = VykVORNX::EventLobbyBackgroundUseCase;
+
+class EventLobby : public VykFrontEndTest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        clearTables();
+        MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
+        settings->sessionActive = true;
+        settings->playerName = "p";
+        settings->sessionId = "7";
+        settings->playerVehicle.clear();
+        for (const char* name : {"DragRaceUseCase", "MultiplayerNewEventSelectUseCase"}) {
+            auto* stub = new StubScreen(name);
+            _useCases->registerUseCase(stub);
+            stubs[name] = stub;
+            VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
+        }
+        stubs["MultiplayerNewEventSelectUseCase"]->start();
+    }
+    void TearDown() override {
+        delete Lobby::findInstance();
+        delete ConfirmDialogUseCase::findInstance();
+        VykComm::ChatManager::deleteSingleton();
+        clearTables();
+        ScreenTest::TearDown();
+    }
+    static void clearTables() {
+        LaneListTable::getSingletonPtr()->clear();
+        SpeedcastListTable::getSingletonPtr()->clear();
+        ArenaListTable::getSingletonPtr()->clear();
+    }
+    static void lanes(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            ASSERT_TRUE(LaneListTable::getSingletonPtr()->update(line)) << line;
+    }
+    static void speedcast(const std::string& line) { ASSERT_TRUE(SpeedcastListTable::getSingletonPtr()->update(line)) << line; }
+    Lobby* startLobby() {
+        Lobby* lobby = Lobby::getInstance();
+        lobby->start();
+        update();
+        return lobby;
+    }
+    std::string text(Lobby* lobby, const std::string& name, int screen) {
+        auto* line = widget<VykUi::TextLine>(lobby, name, screen);
+        return line ? line->getText() : "(none)";
+    }
+    std::map<std::string, StubScreen*> stubs;
+};
+
+const std::string kBlank(12, ' ');
+
+TEST_F(EventLobby, TheLayoutsUseOnlyNamesTheLobbyKnows) {
+    Lobby* lobby = Lobby::getInstance();
+    for (const char* layout : {"EventLobby_Background", "EventLobby_Timeslip", "EventLobby_Timer", "EventLobby_WeatherBox",
+                               "EventLobby_OverheadTree"}) {
+        const auto names = layoutNames(std::string("Data\\Screens\\") + layout + ".sdf", lobby);
+        EXPECT_TRUE(names.unknown.empty()) << layout << ": " << (names.unknown.empty() ? "" : names.unknown.front());
+    }
+    EXPECT_FALSE(lobby->hasLeft());
+}
+
+TEST_F(EventLobby, LaneListsPairTheStagingAndRacingLanesAndFindTheOpponent) {
+    lanes({"PITLANE ADD:a", "LEFTSTAGINGLANE ADD:b", "LEFTSTAGINGLANE ADD:c", "RIGHTSTAGINGLANE ADD:*1",
+           "LEFTRACINGLANE ADD:p", "RIGHTRACINGLANE ADD:q"});
+    Lobby* lobby = startLobby();
+    const LobbyPanels& panels = lobby->panels();
+    EXPECT_EQ(panels.pits(), (std::list<std::string>{"a"}));
+    EXPECT_EQ(panels.stagingLines(), (std::list<std::string>{"b VS Bye Run ", "c VS " + kBlank}));
+    EXPECT_EQ(panels.racingLines(), (std::list<std::string>{"p VS q"}));
+    EXPECT_EQ(panels.opponent().id, "q");
+    EXPECT_TRUE(panels.opponent().present);
+    EXPECT_FALSE(panels.opponent().bye);
+
+    lanes({"RIGHTRACINGLANE DELETE:q", "RIGHTRACINGLANE ADD:*x"});
+    lobby->panels().refreshLaneLists();
+    EXPECT_EQ(panels.opponent().id, "*x");
+    EXPECT_TRUE(panels.opponent().bye);
+    EXPECT_FALSE(panels.opponent().present);
+
+    lanes({"RIGHTRACINGLANE DELETE:*x", "LEFTRACINGLANE DELETE:p"});
+    lobby->panels().refreshLaneLists();
+    EXPECT_TRUE(panels.racingLines().empty());
+    EXPECT_EQ(panels.opponent().id, "");
+}
+
+TEST_F(EventLobby, SpeedcastStatusesSwitchTheLaneBulbsAndTuningLeavesThemAlone) {
+    Lobby* lobby = startLobby();
+    LobbyPanels& panels = lobby->panels();
+    speedcast("CUSTID:p CUSTLANE:1 STATUS:PreStaged RT:0.512 1320FT:6.701 MPH:201.3");
+    panels.refreshSpeedcast();
+    EXPECT_TRUE(panels.isLit(LobbyPanels::kPreStage, 1));
+    EXPECT_FALSE(panels.isLit(LobbyPanels::kPreStage, 0));
+    EXPECT_EQ(SpeedcastListTable::getSingletonPtr()->findRow("CUSTID", "p")->getString("STATUS"), nullptr);
+    // Lane 1 is the right side; no opponent row: the left shows the placeholders.
+    EXPECT_EQ(text(lobby, "Right_COMPETITOR", 4), "p");
+    EXPECT_EQ(text(lobby, "Right_ELAPSED", 4), "6.701");
+    EXPECT_EQ(text(lobby, "Left_COMPETITOR", 4), "------------");
+    EXPECT_EQ(text(lobby, "Left_RT", 4), "---");
+
+    speedcast("CUSTID:p STATUS:PreStaged");
+    panels.refreshSpeedcast();
+    EXPECT_FALSE(panels.isLit(LobbyPanels::kPreStage, 1));  // a second report darkens it
+
+    speedcast("CUSTID:p STATUS:Red");
+    panels.refreshSpeedcast();
+    EXPECT_TRUE(panels.isLit(LobbyPanels::kRed, 1));
+    EXPECT_TRUE(panels.isLit(LobbyPanels::kAmber2, 1));
+    EXPECT_FALSE(panels.isLit(LobbyPanels::kGreen, 1));
+
+    speedcast("CUSTID:p STATUS:Tuning");
+    panels.refreshSpeedcast();
+    EXPECT_TRUE(panels.isLit(LobbyPanels::kRed, 1));
+    EXPECT_EQ(text(lobby, "Right_ELAPSED", 4), "6.701");
+
+    speedcast("CUSTID:p STATUS:Disqualified");
+    panels.refreshSpeedcast();
+    EXPECT_TRUE(panels.isLit(LobbyPanels::kRed, 1));
+    EXPECT_FALSE(panels.isLit(LobbyPanels::kAmber1, 1));
+
+    speedcast("CUSTID:p STATUS:BurnoutComplete");
+    panels.refreshSpeedcast();
+    for (int bulb = 0; bulb < 7; ++bulb)
+        EXPECT_FALSE(panels.isLit(LobbyPanels::Bulb(bulb), 1)) << bulb;
+    EXPECT_EQ(text(lobby, "Right_ELAPSED", 4), "---");
+    EXPECT_EQ(text(lobby, "Right_SPEED", 4), "---");
+}
+
+TEST_F(EventLobby, TheTimeSlipTellsWinnerAndDisqualificationByTheResultsFirstLetters) {
+    Lobby* lobby = startLobby();
+    speedcast("CUSTID:p CUSTLANE:0 OPPID:q CUSTRESULT:winner");
+    speedcast("CUSTID:q CUSTLANE:1 OPPID:p CUSTRESULT:LOSER");
+    lobby->panels().refreshSpeedcast();
+    auto visible = [&](const char* name) { return widget<VykUi::Widget>(lobby, name, 4)->isVisible(); };
+    // The shown row is the last one that is no bye: q, on the right; its opponent row p on the left.
+    EXPECT_EQ(text(lobby, "Left_COMPETITOR", 4), "p");
+    EXPECT_EQ(text(lobby, "Right_COMPETITOR", 4), "q");
+    EXPECT_TRUE(visible("Left_Winner"));
+    EXPECT_FALSE(visible("Left_DQ"));
+    EXPECT_FALSE(visible("Right_Winner"));
+    EXPECT_FALSE(visible("Right_DQ"));
+    speedcast("CUSTID:q CUSTRESULT:Foul");
+    lobby->panels().refreshSpeedcast();
+    EXPECT_TRUE(visible("Right_DQ"));
+}
+
+TEST_F(EventLobby, ThePlayerInARacingLaneRacesTheOpponentOnTheTenthTick) {
+    lanes({"PITLANE ADD:p", "RIGHTRACINGLANE ADD:q"});
+    Lobby* lobby = startLobby();
+    for (int i = 0; i < 3; ++i)
+        update();
+    EXPECT_EQ(lobby->raceCountdown(), 0);
+    lanes({"LEFTRACINGLANE UPDATE:p"});
+    for (int i = 1; i <= 9; ++i) {
+        update();
+        EXPECT_EQ(stubs["DragRaceUseCase"]->starts, 0) << i;
+    }
+    update();
+    EXPECT_EQ(stubs["DragRaceUseCase"]->starts, 1);
+    SinglePlayerSettings* single = SinglePlayerSettings::getSingletonPtr();
+    EXPECT_EQ(single->getMode(), 3);
+    EXPECT_EQ(single->getOpponentName(), "q");
+    EXPECT_EQ(single->getOpponentVehicleGuid(), Lobby::kDefaultOpponentGuid);
+    EXPECT_TRUE(MultiplayerSettings::getSingletonPtr()->lobbyEventMode);
+}
+
+TEST_F(EventLobby, TheCountdownIsCancelledWhenThePlayerLeavesTheRacingLane) {
+    lanes({"LEFTRACINGLANE ADD:p", "RIGHTRACINGLANE ADD:*bye"});
+    Lobby* lobby = startLobby();
+    for (int i = 0; i < 5; ++i)
+        update();
+    EXPECT_GT(lobby->raceCountdown(), 0);
+    lanes({"PITLANE UPDATE:p"});
+    for (int i = 0; i < 12; ++i)
+        update();
+    EXPECT_EQ(stubs["DragRaceUseCase"]->starts, 0);
+    lanes({"LEFTRACINGLANE UPDATE:p"});
+    for (int i = 0; i < 10; ++i)
+        update();
+    EXPECT_EQ(stubs["DragRaceUseCase"]->starts, 1);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->getMode(), 1);  // a bye: a test run
+}
+
+TEST_F(EventLobby, YesOnTheExitDialogReturnsToTheEventSelectionAndNoRestoresTheLobby) {
+    Lobby* lobby = startLobby();
+    lobby->handleEvent(Lobby::kConfirmExit);
+    EXPECT_FALSE(lobby->getScreen(0)->isSensitive());
+    update();
+    VykUi::TriggerEvent no(ConfirmDialogUseCase::kBack);
+    ConfirmDialogUseCase::findInstance()->onTriggerEvent(no);
+    update();
+    EXPECT_EQ(top(), lobby);
+    EXPECT_TRUE(lobby->getScreen(0)->isSensitive());
+
+    lobby->handleEvent(Lobby::kConfirmExit);
+    update();
+    VykUi::TriggerEvent yes(ConfirmDialogUseCase::kConfirm);
+    ConfirmDialogUseCase::findInstance()->onTriggerEvent(yes);
+    update();
+    EXPECT_EQ(top(), stubs["MultiplayerNewEventSelectUseCase"]);
+    EXPECT_TRUE(lobby->isStopped());
+}
+
+TEST_F(EventLobby, TheStatusReportsOfTheRunningLobbyRefreshItsListsAndStopClearsTheCallback) {
+    Lobby* lobby = startLobby();
+    lanes({"PITLANE ADD:z"});
+    Lobby::onLobbyStatus("Status Reason", "Lane List Update", "", nullptr);
+    EXPECT_EQ(lobby->panels().pits(), (std::list<std::string>{"z"}));
+    lanes({"PITLANE ADD:y"});
+    Lobby::onLobbyStatus("Status Reason", "lane list update", "", nullptr);  // the client's own texts: exact
+    EXPECT_EQ(lobby->panels().pits(), (std::list<std::string>{"z"}));
+    EXPECT_EQ(lobby->lookupTrackName("00000001"), "Harbor Flats");
+    EXPECT_EQ(lobby->lookupTrackName("0000001b"), "");
+}
+
+} // namespace

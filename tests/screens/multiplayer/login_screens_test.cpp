@@ -1,0 +1,287 @@
+// The log-in and terms screens on their shipped layouts with the network replaced: the progress
+// bar's segments, text and value; the account reply and hub reports moving it; the refusals the
+// player must be told of; remember-password; the agreement text.
+
+#include "../frontend/option_screens_test_support.h"
+#include "multiplayer_test_support.h"
+
+#include "content/multiplayer_settings.h"
+#include "online/lobby_client.h"
+#include "online/net_manager.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/multiplayer_local.h"
+#include "screens/multiplayer/multiplayer_login_use_case.h"
+#include "screens/multiplayer/terms_of_service_use_case.h"
+#include "ui/widgets/check_box.h"
+#include "ui/widgets/edit_box.h"
+#include "ui/widgets/progress_bar.h"
+#include "ui/widgets/text_box.h"
+#include "ui/widgets/text_line.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using VykMultiplayerTest::StubScreen;
+using VykApplication::UseCase;
+using VykOnline::NetManager;
+using VykVORNX::ConfirmDialogUseCase;
+using VykVORNX::MultiplayerLoginUseCase;
+using VykVORNX::MultiplayerSettings;
+using VykVORNX::TermsOfServiceUseCase;
+using VykVORNX::Multiplayer::OnlinePorts;
+
+class LoginScreens : public VykFrontEndTest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        NetManager::gCustomerId.clear();
+        NetManager::gPassword.clear();
+        NetManager::gRememberPassword = false;
+        OnlinePorts& ports = OnlinePorts::get();
+        ports.startLobbyClient = [this] { return clientStarts; };
+        ports.retrieveAccount = [this](const std::string& name, const std::string& password,
+                                       VykOnline::FormReplyCallback callback, void* context) {
+            queried.push_back(name + "/" + password);
+            for (const auto& [item, value] : replies)
+                callback(item.c_str(), value.c_str(), context);
+        };
+        ports.acceptAccountKey = [this](const std::string& key) {
+            keys.push_back(key);
+            return key == "GOODKEY";
+        };
+        selection = new StubScreen("MultiplayerNewEventSelectUseCase");
+        _useCases->registerUseCase(selection);
+        VykVORNX::ScreenRegistry::add("MultiplayerNewEventSelectUseCase", [this] { return selection; });
+        VykVORNX::ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
+    }
+    void TearDown() override {
+        VykOnline::clearLobbyStatusCallback();
+        delete MultiplayerLoginUseCase::findInstance();
+        delete TermsOfServiceUseCase::findInstance();
+        delete ConfirmDialogUseCase::findInstance();
+        OnlinePorts::get().reset();
+        NetManager::gCustomerId.clear();
+        NetManager::gPassword.clear();
+        NetManager::gRememberPassword = false;
+        ScreenTest::TearDown();
+    }
+    MultiplayerLoginUseCase* startLogin() {
+        MultiplayerLoginUseCase* login = MultiplayerLoginUseCase::getInstance();
+        login->start();
+        update();
+        return login;
+    }
+    void type(MultiplayerLoginUseCase* login, const std::string& name, const std::string& password) {
+        widget<VykUi::EditBox>(login, "Name_EditBox")->setText(name);
+        widget<VykUi::EditBox>(login, "Password_EditBox")->setText(password);
+    }
+    // The bar as the player sees it: the lit segments' percentages, the text and the value.
+    struct Bar {
+        std::vector<int> segments;
+        std::string text;
+        float value;
+    };
+    Bar bar(MultiplayerLoginUseCase* login) {
+        Bar shown{{}, widget<VykUi::TextLine>(login, "Percentage")->getText(),
+                  widget<VykUi::ProgressBar>(login, "Progress")->getValue()};
+        for (int p = 0; p <= 100; p += 5) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Segment%02d", p);
+            if (widget<VykUi::Widget>(login, name)->isVisible())
+                shown.segments.push_back(p);
+        }
+        return shown;
+    }
+    // A dialog button, as its widget hands the press over.
+    void press(int id) {
+        VykUi::TriggerEvent event(id);
+        ConfirmDialogUseCase::findInstance()->onTriggerEvent(event);
+    }
+    std::string dialogMessage() {
+        ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+        if (dialog == nullptr || !dialog->isActive())
+            return "(no dialog)";
+        auto* message = widget<VykUi::TextLine>(dialog, "Message", dialog->getScreenId());
+        return message ? message->getText() : "(no message line)";
+    }
+
+    bool clientStarts = true;
+    std::vector<std::pair<std::string, std::string>> replies;
+    std::vector<std::string> queried;
+    std::vector<std::string> keys;
+    StubScreen* selection = nullptr;
+};
+
+TEST_F(LoginScreens, TheLayoutsUseOnlyNamesTheirScreensKnow) {
+    EXPECT_TRUE(layoutNames("Data\\Screens\\MultiplayerLogin.sdf", MultiplayerLoginUseCase::getInstance()).unknown.empty());
+    EXPECT_TRUE(layoutNames("Data\\Screens\\TermsService.sdf", TermsOfServiceUseCase::getInstance()).unknown.empty());
+}
+
+TEST_F(LoginScreens, TheBarLightsEverySegmentUpToThePercentage) {
+    MultiplayerLoginUseCase* login = startLogin();
+    struct Case {
+        int percent;
+        std::vector<int> segments;
+        const char* text;
+        float value;
+    };
+    const std::vector<int> all = {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
+    for (const Case& c : std::vector<Case>{{-5, {}, "", 0.0f},
+                                           {0, {}, "", 0.0f},
+                                           {4, {0}, "4 %", 0.04f},
+                                           {5, {0, 5}, "5 %", 0.05f},
+                                           {37, {0, 5, 10, 15, 20, 25, 30, 35}, "37 %", 0.37f},
+                                           {250, all, "100 %", 1.0f}}) {
+        login->setProgress(c.percent);
+        const Bar shown = bar(login);
+        EXPECT_EQ(shown.segments, c.segments) << c.percent;
+        EXPECT_EQ(shown.text, c.text) << c.percent;
+        EXPECT_FLOAT_EQ(shown.value, c.value) << c.percent;
+    }
+}
+
+TEST_F(LoginScreens, EachHubReportAddsTwentyAndTheArenaSelectionShowsAHundredAndStartsTheEventSelection) {
+    MultiplayerLoginUseCase* login = startLogin();
+    type(login, "racer", "secret");
+    replies = {{"AcctNumber", "GOODKEY"}};
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    EXPECT_EQ(queried, (std::vector<std::string>{"racer/secret"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"GOODKEY"}));
+    EXPECT_EQ(NetManager::gCustomerId, "racer");
+    EXPECT_EQ(bar(login).text, "20 %");
+    for (const char* expected : {"40 %", "60 %", "80 %"}) {
+        MultiplayerLoginUseCase::onLobbyStatus("Status Reason", "Hub step", "", login);
+        EXPECT_EQ(bar(login).text, expected);
+    }
+    MultiplayerLoginUseCase::onLobbyStatus("Status Reason", "Hub step", "", login);  // 100: not shown
+    EXPECT_EQ(bar(login).text, "80 %");
+    EXPECT_EQ(selection->starts, 0);
+    MultiplayerLoginUseCase::onLobbyStatus("Status Reason", "Present Arena Select Dialog", "", login);
+    EXPECT_EQ(login->getPercentShown(), 100);
+    EXPECT_EQ(selection->starts, 1);
+    EXPECT_TRUE(MultiplayerSettings::getSingletonPtr()->sessionActive);
+    EXPECT_FALSE(login->isStopped());
+}
+
+TEST_F(LoginScreens, ARefusedAccountKeyIsSaidInsteadOfLeavingTheBarAtTwentyWithoutAWord) {
+    MultiplayerLoginUseCase* login = startLogin();
+    type(login, "racer", "secret");
+    replies = {{"AcctNumber", "not a key"}};
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    EXPECT_EQ(dialogMessage(), "The account key sent by the server is not valid.");
+    EXPECT_FALSE(login->getScreen(0)->isSensitive());
+}
+
+TEST_F(LoginScreens, AnAccountOrHubErrorShowsItsReasonAndOkLogsInAgain) {
+    MultiplayerLoginUseCase* login = startLogin();
+    type(login, "racer", "secret");
+    replies = {{"Error Reason", "Incorrect Password"}};
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    EXPECT_EQ(dialogMessage(), "Incorrect Password");
+    update();
+    press(ConfirmDialogUseCase::kConfirm);
+    EXPECT_EQ(queried.size(), 2u);
+}
+
+TEST_F(LoginScreens, ANameOrPasswordOverTwelveCharactersIsRefusedWithAMessageNotCut) {
+    MultiplayerLoginUseCase* login = startLogin();
+    for (const auto& [name, password] : std::vector<std::pair<std::string, std::string>>{
+             {"fifteen_letters", "secret"}, {"racer", "thirteenchars"}}) {
+        widget<VykUi::EditBox>(login, "Name_EditBox")->setText("");
+        auto* nameBox = widget<VykUi::EditBox>(login, "Name_EditBox");
+        auto* passBox = widget<VykUi::EditBox>(login, "Password_EditBox");
+        // The layout's boxes hold 12; the check stands for a layout that lets more through.
+        nameBox->setMaxLength(32);
+        passBox->setMaxLength(32);
+        type(login, name, password);
+        login->handleEvent(MultiplayerLoginUseCase::kLogin);
+        EXPECT_TRUE(queried.empty()) << name;
+        EXPECT_EQ(NetManager::gCustomerId, "") << name;
+        EXPECT_EQ(dialogMessage(), "The account name and the password may have at most 12 characters.");
+        press(ConfirmDialogUseCase::kBack);
+        update();
+    }
+}
+
+TEST_F(LoginScreens, ConnectionClosedMovesTheCounterFirstThenShowsZeroAndAsks) {
+    MultiplayerLoginUseCase* login = startLogin();
+    login->setProgress(40);
+    MultiplayerLoginUseCase::onLobbyStatus("Status Reason", "Hub step", "", login);
+    EXPECT_EQ(login->getConnectProgress(), 20);  // setProgress(40) does not set the counter: 0 + 20
+    MultiplayerLoginUseCase::onLobbyStatus("Status Reason", "Connection Closed", "", login);
+    EXPECT_EQ(login->getPercentShown(), 0);
+    EXPECT_EQ(login->getConnectProgress(), 0);
+    EXPECT_EQ(dialogMessage(), "The connection was closed by the server");
+}
+
+TEST_F(LoginScreens, RememberedLogInFillsTheBoxesAndThePasswordIsShownAsStars) {
+    NetManager::gRememberPassword = false;
+    NetManager::gCustomerId = "racer";
+    NetManager::gPassword = "secret";
+    MultiplayerLoginUseCase* login = startLogin();
+    EXPECT_EQ(widget<VykUi::EditBox>(login, "Name_EditBox")->getText(), "");
+    EXPECT_FALSE(widget<VykUi::CheckBox>(login, "Remember")->isChecked());
+    EXPECT_TRUE(widget<VykUi::EditBox>(login, "Password_EditBox")->isPasswordMode());
+    login->stop();
+    update();
+
+    NetManager::gRememberPassword = true;
+    login = startLogin();
+    EXPECT_EQ(widget<VykUi::EditBox>(login, "Name_EditBox")->getText(), "racer");
+    EXPECT_EQ(widget<VykUi::EditBox>(login, "Password_EditBox")->getText(), "secret");
+    EXPECT_TRUE(widget<VykUi::CheckBox>(login, "Remember")->isChecked());
+}
+
+TEST_F(LoginScreens, NoClientMeansConnectFailedAndNoClosesTheLogInToo) {
+    clientStarts = false;
+    MultiplayerLoginUseCase* login = startLogin();
+    EXPECT_EQ(dialogMessage(), "Unable to connect. Retry?");
+    update();
+    press(ConfirmDialogUseCase::kBack);
+    update();
+    update();
+    EXPECT_TRUE(login->isStopped());
+}
+
+TEST_F(LoginScreens, RetryWhileTheClientStillCannotStartAsksAgainWithoutFreeingTheClosingDialog) {
+    clientStarts = false;
+    MultiplayerLoginUseCase* login = startLogin();
+    update();
+    press(ConfirmDialogUseCase::kConfirm);  // Retry: the client still fails
+    update();
+    EXPECT_EQ(dialogMessage(), "Unable to connect. Retry?");
+    clientStarts = true;
+    press(ConfirmDialogUseCase::kConfirm);
+    update();
+    EXPECT_EQ(top(), login);
+    EXPECT_TRUE(login->getScreen(0)->isSensitive());
+}
+
+TEST_F(LoginScreens, TheAgreementIsOneTextOfSevenParagraphsAndDisagreeReturnsToTheLogIn) {
+    const std::list<std::string> text = TermsOfServiceUseCase::buildAgreementText();
+    ASSERT_EQ(text.size(), 1u);
+    const std::string& body = text.front();
+    EXPECT_EQ(body.front(), '\t');
+    EXPECT_EQ(body.back(), '\n');
+    std::size_t breaks = 0;
+    for (std::size_t at = body.find("\n\n\n\t"); at != std::string::npos; at = body.find("\n\n\n\t", at + 1))
+        ++breaks;
+    EXPECT_EQ(breaks, 6u);
+    EXPECT_NE(body.find("whaterver"), std::string::npos);
+    EXPECT_NE(body.find("This is the seventh paragraph"), std::string::npos);
+
+    MultiplayerLoginUseCase* login = startLogin();
+    login->handleEvent(MultiplayerLoginUseCase::kCreateAccount);
+    update();
+    TermsOfServiceUseCase* terms = TermsOfServiceUseCase::findInstance();
+    ASSERT_NE(terms, nullptr);
+    EXPECT_TRUE(terms->isActive());
+    terms->handleEvent(TermsOfServiceUseCase::kDisagree);
+    update();
+    EXPECT_EQ(top(), login);
+}
+
+} // namespace
