@@ -399,6 +399,13 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     const std::string strip = folder.read("strip.bmp");
     ASSERT_FALSE(strip.empty());
     EXPECT_NE(menu, strip) << "the race replaced the menu";
+    // The chase camera follows the player's car, drawn in the race scene: its red body fills the
+    // bottom centre of the view (a car missing from the scene left the grey strip there).
+    const VykTest::BmpPixels shot = VykTest::readBmp(strip);
+    ASSERT_EQ(shot.width, 800);
+    const unsigned char* body = shot.at(400, 560);
+    EXPECT_GT(int(body[0]), 140) << "red " << int(body[0]) << " green " << int(body[1]) << " blue " << int(body[2]);
+    EXPECT_LT(int(body[1]), 80);
     EXPECT_NE(folder.read("results.bmp"), strip) << "the results' bar came up";
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")

@@ -39,6 +39,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
+#include "screens/race/race_screen_ports.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -348,6 +349,11 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("TeamDriverInfoUseCase", [] { return TeamDriverInfoUseCase::getInstance(); });
     registerTuningPages();
     connectReplayViewer();
+    // Race control puts the player's working tune on the car as it goes to the line, and asks
+    // the class screen which class was chosen.
+    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
+    race.applyTuningToPlayerVehicle = [] { TuningMainSlidersUseCase::getInstance()->applyTuningToPlayerVehicle(); };
+    race.chosenVehicleClass = [] { return VehicleClassUseCase::getInstance()->getVehicleClass(); };
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     // After an on-line race, leaving goes back to the event selection the race came from.
     advance.mainMenu = []() -> VykApplication::UseCase* {

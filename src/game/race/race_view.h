@@ -55,8 +55,6 @@ public:
     virtual void setFocusCar(VORNCar* car) { (void)car; }
     virtual void enterPitView() {}
     virtual void leavePitView() {}
-    // The view drops what it keeps of a car about to be deleted.
-    virtual void forgetCar(VORNCar* car) { (void)car; }
     // The car sound manager is rebuilt after vehicles left the simulator.
     virtual void rebuildCarSoundManager() {}
     virtual bool isRunning() const { return false; }
