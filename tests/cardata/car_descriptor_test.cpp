@@ -58,7 +58,7 @@ TEST_F(SampleContent, EverySampleCarLoadsTunesAndReadsBack) {
 
         std::unique_ptr<VykResource::TuningDescriptor> tune = car->makeTuningDescriptor();
         ASSERT_TRUE(tune->getParameter("revLimiter"));
-        ASSERT_TRUE(tune->getParameter("gear1"));
+        ASSERT_TRUE(tune->getParameter("firstGearRatio"));
         ASSERT_TRUE(tune->getParameter("brakeBias"));
         TunableCarDescriptor tunable(*car);
         EXPECT_TRUE(tunable.isTunable());
@@ -73,12 +73,12 @@ TEST_F(SampleContent, EverySampleCarLoadsTunesAndReadsBack) {
 
         tune->getParameter("revLimiter")->setStepClamped(99);
         tune->getParameter("brakeBias")->setStepClamped(0);
-        tune->getParameter("gear1")->setStepClamped(0);
+        tune->getParameter("firstGearRatio")->setStepClamped(0);
         tunable.tune(tune.get());
         EXPECT_FLOAT_EQ(tuned.engine.revLimiter, tune->getParameter("revLimiter")->getValue());
         EXPECT_FLOAT_EQ(tuned.brake.frontBrakeBias, 0.2f);
         const CDFGear& first = *tuned.driveTrain.transmission.getGear(2);
-        EXPECT_FLOAT_EQ(first.ratio.getRatio(), tune->getParameter("gear1")->getDiscreteValue(0));
+        EXPECT_FLOAT_EQ(first.ratio.getRatio(), tune->getParameter("firstGearRatio")->getDiscreteValue(0));
         // The shared descriptor's data is untouched.
         EXPECT_NE(data.engine.revLimiter, tuned.engine.revLimiter);
         car->release();

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <vector>
+#include <unistd.h>
 #include <thread>
 
 using VykTest::ProgramRun;
@@ -397,6 +399,13 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     const std::string strip = folder.read("strip.bmp");
     ASSERT_FALSE(strip.empty());
     EXPECT_NE(menu, strip) << "the race replaced the menu";
+    // The chase camera follows the player's car, drawn in the race scene: its red body fills the
+    // bottom centre of the view (a car missing from the scene left the grey strip there).
+    const VykTest::BmpPixels shot = VykTest::readBmp(strip);
+    ASSERT_EQ(shot.width, 800);
+    const unsigned char* body = shot.at(400, 560);
+    EXPECT_GT(int(body[0]), 140) << "red " << int(body[0]) << " green " << int(body[1]) << " blue " << int(body[2]);
+    EXPECT_LT(int(body[1]), 80);
     EXPECT_NE(folder.read("results.bmp"), strip) << "the results' bar came up";
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
@@ -426,4 +435,118 @@ TEST(Velthar, EscapeInTheMiddleOfARunLeavesTheRaceForTheMainMenu) {
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
         << "Escape on the strip returned to the main menu, with its pointer";
+}
+
+namespace {
+
+// The 16-bit kind of a replay packet's name: h = (h >> 12) ^ (c + 8h) over its signed bytes.
+std::uint16_t replayKind(const std::string& name) {
+    std::uint32_t h = 0;
+    for (char byte : name)
+        h = ((h >> 12) ^ std::uint32_t(std::int32_t(static_cast<signed char>(byte)) + 8 * std::int32_t(h))) & 0xFFFFu;
+    return std::uint16_t(h);
+}
+
+template <class T>
+void putLittleEndian(std::string& out, T value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.append(reinterpret_cast<const char*>(bytes), sizeof(T));
+}
+
+// A packet header: time, kind, source, whole size.
+std::string replayPacketHeader(std::uint32_t time, const std::string& kind, std::int32_t size) {
+    std::string out;
+    putLittleEndian(out, time);
+    putLittleEndian(out, replayKind(kind));
+    putLittleEndian(out, std::int32_t(1));
+    putLittleEndian(out, size);
+    return out;
+}
+
+// A race car's recording, laid out field by field: the time offset (22 bytes) and positional
+// packets (286 bytes) of a car rolling down the strip at 100 ft/s in third gear.
+std::string recordedRun(int packets) {
+    std::string out = replayPacketHeader(0, "TimeOffsetPacket", 22);
+    putLittleEndian(out, 50000.0);  // base time in ticks
+    for (int i = 0; i < packets; ++i) {
+        out += replayPacketHeader(std::uint32_t(i * 166), "PositionalPacket", 286);
+        const float state[21] = {0.0f, 2.0f * float(i), 0.5f, 0.0f, 100.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 5000.0f, 1.0f, 0.0f};  // position, velocity, ..., rpm, throttle, brake
+        for (float v : state)
+            putLittleEndian(out, v);
+        putLittleEndian(out, std::int32_t(3));
+        out += std::string("\1\1\1\1\1\1\1\1\1\1\1\0", 12);  // running, intact, supercharger, cylinders, chute in
+        putLittleEndian(out, 0.0f);                         // damage
+        putLittleEndian(out, 1.2f);                         // drive tire radius
+        for (int wheel = 0; wheel < 4; ++wheel)
+            for (float v : {0.0f, 0.0f, 500.0f, 0.0f, 0.0f, 1.2f, 0.0f, 1.1f})
+                putLittleEndian(out, v);
+        putLittleEndian(out, std::uint32_t(0));
+        out += std::string(32, '\0');
+    }
+    return out;
+}
+
+} // namespace
+
+// A replay a player saved, opened from the main menu: VIEW REPLAY opens the load dialog, the
+// replay listed there loads its track and its car and plays under the viewer's button bar, and
+// Escape returns to the main menu.
+TEST(Velthar, AReplayIsLoadedFromTheMainMenuPlayedAndLeftWithEscape) {
+    GameFolder folder;
+    const std::string shots = folder.path() + "/";
+    const std::filesystem::path replays = std::filesystem::path(VYK_RUN_DIR) / "userdata" / "Replay";
+    std::filesystem::create_directories(replays);
+    const std::string name = "E2E Replay " + std::to_string(::getpid());
+    const auto writeFile = [&](const std::string& suffix, const std::string& bytes) {
+        std::ofstream(replays / (name + ".rpl" + suffix), std::ios::binary) << bytes;
+    };
+    // The header game file: magic, version, eight blanks, the text padded to whole 8-byte blocks.
+    std::string text = "Harbor Flats\n0\n0\n5F91383B-0308-4b1b-B451-CEEEF14982AD\n301\n0\n";
+    text += std::string(8 - text.size() % 8, '\0');
+    writeFile("", "REPL0117        " + text);
+    writeFile("t", "");
+    writeFile("1", recordedRun(300));
+    writeFile("2", "");
+    // VIEW REPLAY at (400, 375), the listed replay at (380, 135), Load at (180, 486).
+    folder.write("script.txt", "0.5 focus\n1 screenshot " + shots + "menu.bmp\n1.5 mouse 400 375\n2 button left down\n"
+                               "2.1 button left up\n3 screenshot " + shots + "dialog.bmp\n3.5 mouse 380 135\n"
+                               "4 button left down\n4.1 button left up\n4.5 mouse 180 486\n5 button left down\n"
+                               "5.1 button left up\n9 screenshot " + shots + "replay.bmp\n10 key Escape down\n"
+                               "10.1 key Escape up\n12 screenshot " + shots + "back.bmp\n13 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    for (const char* suffix : {"", "t", "1", "2"})
+        std::filesystem::remove(replays / (name + ".rpl" + suffix));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    const std::string dialog = folder.read("dialog.bmp");
+    const std::string replay = folder.read("replay.bmp");
+    ASSERT_FALSE(replay.empty());
+    // Where the dialog's list stood (rows 150 to 350 of 600), the track scene is drawn instead.
+    const auto pixel = [](const std::string& bmp, int x, int y) {
+        std::int32_t offset = 0, width = 0, height = 0;
+        std::uint16_t bits = 0;
+        std::memcpy(&offset, bmp.data() + 10, 4);
+        std::memcpy(&width, bmp.data() + 18, 4);
+        std::memcpy(&height, bmp.data() + 22, 4);
+        std::memcpy(&bits, bmp.data() + 28, 2);
+        const int bytes = bits / 8, row = (width * bytes + 3) / 4 * 4;
+        const int line = height > 0 ? height - 1 - y : y;
+        const std::size_t at = std::size_t(offset) + std::size_t(line) * std::size_t(row) + std::size_t(x * bytes);
+        return std::array<int, 3>{std::uint8_t(bmp[at]), std::uint8_t(bmp[at + 1]), std::uint8_t(bmp[at + 2])};
+    };
+    ASSERT_GT(dialog.size(), 54u);
+    int changed = 0, checked = 0;
+    for (int y = 150; y < 350; y += 10)
+        for (int x = 150; x < 650; x += 10, ++checked) {
+            const auto a = pixel(dialog, x, y), b = pixel(replay, x, y);
+            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+        }
+    EXPECT_GT(changed, checked * 9 / 10) << "the replay's scene replaced the dialog";
+    EXPECT_NE(replay, folder.read("menu.bmp"));
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
+        << "Escape returned to the main menu";
 }

@@ -11,6 +11,7 @@
 #include "files/resources/profile_descriptor.h"
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
+#include "game/app/replay_viewer_connection.h"
 #include "screens/multiplayer/multiplayer_screens.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -29,13 +30,16 @@
 #include "screens/career/player_vehicle_select_use_case.h"
 #include "screens/career/points_use_case.h"
 #include "screens/career/records_use_case.h"
+#include "screens/career/team_driver_info_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/race/hud_page.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_pages.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
+#include "screens/race/race_screen_ports.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 
@@ -342,7 +346,14 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
     ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
-    HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
+    ScreenRegistry::add("TeamDriverInfoUseCase", [] { return TeamDriverInfoUseCase::getInstance(); });
+    registerTuningPages();
+    connectReplayViewer();
+    // Race control puts the player's working tune on the car as it goes to the line, and asks
+    // the class screen which class was chosen.
+    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
+    race.applyTuningToPlayerVehicle = [] { TuningMainSlidersUseCase::getInstance()->applyTuningToPlayerVehicle(); };
+    race.chosenVehicleClass = [] { return VehicleClassUseCase::getInstance()->getVehicleClass(); };
     HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     // After an on-line race, leaving goes back to the event selection the race came from.
     advance.mainMenu = []() -> VykApplication::UseCase* {

@@ -10,6 +10,8 @@
 #include "core/time/timer_factory.h"
 #include "dynamics/core/wheel_order.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "files/replay_buffer.h"
+#include "files/replay_packet_positional.h"
 #include "game/car/game_tire_scene.h"
 #include "game/car/car_skin.h"
 #include "game/car/guage_panel.h"
@@ -111,6 +113,10 @@ VORNCar::VORNCar(VykResource::TunableCarDescriptor* descriptor, const std::strin
 
     if (ReplayRecorder::maker())
         _replayRecorder = ReplayRecorder::maker()(*this);
+    // Playback looks for the car's own samples first and the network samples second: the
+    // dynamics data carries no packet mode that would turn the order round.
+    _positionalPacketType = VykReplay::ReplayBuffer::typeIdOf(ReplayPacketPositional::kTypeName);
+    _fallbackPacketType = VykReplay::ReplayBuffer::typeIdOf(ReplayPacketPositional::kNetTypeName);
     _resetDamage();
     setWheelbase(data.suspensionSet.front.axlePosition.y - data.suspensionSet.rear.axlePosition.y);
 }

@@ -57,6 +57,7 @@ namespace VykVORNX {
 
 class GuagePanel;
 class ParachuteAnimationController;
+class ReplayPacketPositional;
 class ReplayRecorder;
 class TimedShake;
 class TimeSlip;
@@ -241,6 +242,17 @@ public:
     bool isReplaying() const { return _replaying; }
     void setReplaying(bool replaying) { _replaying = replaying; }
     bool isRecordingEnabled() const { return _recordingEnabled; }
+    // Shows the car at a replay time (ticks of 100 us from the recording's base): the recorded
+    // state around that time, blended when `interpolate`, with its recorded collision, then the
+    // normal update in replay mode. True when there is nothing to play (no buffer, no packet).
+    bool replayStep(std::uint32_t time, bool interpolate);
+    // Places the car model node at the newest network sample of the car's recording.
+    void replayCameraTarget();
+    // The packet kinds playback searches first and second.
+    std::uint16_t getPositionalPacketType() const { return _positionalPacketType; }
+    std::uint16_t getFallbackPacketType() const { return _fallbackPacketType; }
+    // The camber per unit of steer the front tires take in playback.
+    void setTireReplayFactor(float factor) { _tireReplayFactor = factor; }
     void setRecordingEnabled(bool enabled) { _recordingEnabled = enabled; }
     ReplayRecorder* getReplayRecorder() const { return _replayRecorder.get(); }
 
@@ -316,6 +328,8 @@ private:
     void _fadeSparks();
     void _throwSparks(const QmPoint3& contact, float speed);
     void _destroyCameraViews();
+    void _applyReplayPacket(const ReplayPacketPositional& p);
+    void _replayCollision(std::uint32_t flags);
 
     VORNCar* _towedCarPtr = nullptr;
     VORNCar* _towVehiclePtr = nullptr;
@@ -382,6 +396,9 @@ private:
     VykMath::NShot _stripDetector{10, 1, true, true};
     bool _regionsArmed = false;
     std::unique_ptr<ReplayRecorder> _replayRecorder;
+    std::uint16_t _positionalPacketType = 0;
+    std::uint16_t _fallbackPacketType = 0;
+    float _tireReplayFactor = 0.0f;  // the car data carries none: front tires replay without camber
     std::unique_ptr<TimedShake> _bodyShakePtr;
     std::unique_ptr<TimeSlip> _timeSlip;
     bool _zoneWatch[2] = {false, false};

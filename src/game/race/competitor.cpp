@@ -127,14 +127,15 @@ Competitor::~Competitor() {
             VykTime::TimerFactory::destroyTimer(timer);
         }
     }
+    releaseCars();
+}
+
+void Competitor::releaseCars() {
     _driverPtr.reset();
     _towDriverPtr.reset();
     _removeFromDynamics();
-    if (_carPtr != nullptr) {
-        if (RaceView* view = RaceView::getInstance())
-            view->forgetCar(_carPtr);
-        delete _carPtr;
-    }
+    _carPtr = nullptr;
+    _towVehiclePtr = nullptr;
 }
 
 // ---- registry

@@ -1,6 +1,8 @@
 #pragma once
-// Competitor: one entrant of the races: a driver with a race car (owned), a tow vehicle (not
-// owned) that brings the race car from the pits to the line, the driver object working the car's
+// Competitor: one entrant of the races: a driver with a race car and a tow vehicle that brings
+// the race car from the pits to the line (neither owned: the race view owns every car of a
+// loaded race and deletes them when it releases the race, while competitors live on from event
+// to event and get new cars with each load; releaseCars lets go of them first), the driver object working the car's
 // controls (the human input driver, a computer driver, or none for a network opponent), its
 // number, lane, match and season points and money. Every competitor registers under its number
 // in one registry, ascending by number (a later competitor with the same number takes the
@@ -51,8 +53,7 @@ public:
     static constexpr float kIdleTimeout = 500.0f; // s
     static constexpr float kIdleTimeoutOnline = 75.0f;
 
-    // Registers the competitor. The car becomes the competitor's (deleted with it); the crew
-    // chief is a computer opponent's (none: the car keeps its tune).
+    // Registers the competitor. The car is driven, not owned; the crew chief is a computer opponent's (none: the car keeps its tune).
     Competitor(std::uint32_t vehicleClass, VORNCar* car, const std::string& name, const std::string& vehicleName,
                std::int32_t number, bool isLocal, bool isAi, std::optional<CrewChiefNumbers> crewChief);
     virtual ~Competitor();
@@ -111,6 +112,9 @@ public:
     // ---- vehicles and lane
     void setCar(VORNCar* car);
     void setTowVehicle(VORNCar* tow);
+    // Lets go of the race car and tow vehicle before their owner deletes them: both leave the
+    // simulation, the drivers working them are deleted and the competitor has no car.
+    void releaseCars();
     void setLane(int lane);
     bool isComputerDriven() const;
     VykTrack::CarDriver* getDriver() const { return _driverPtr.get(); }
@@ -200,7 +204,7 @@ private:
     std::string _vehicleName;
     std::unique_ptr<VykTrack::CarDriver> _driverPtr;
     std::unique_ptr<VykTrack::CarDriver> _towDriverPtr;
-    VORNCar* _carPtr = nullptr;  // owned
+    VORNCar* _carPtr = nullptr;  // not owned
     VORNCar* _towVehiclePtr = nullptr;
     int _lane = 0;
     int _previousLane = 0;

@@ -18,6 +18,9 @@ class LineCrossingManager;
 namespace VykTime {
 class Clock;
 }
+namespace VykTrack {
+class SurfaceTypeResolver;
+}
 
 namespace VykVORNX {
 
@@ -41,6 +44,8 @@ public:
     // True when the view has a car sound manager; replayed impacts then reach it.
     virtual bool hasCarSoundManager() const = 0;
     virtual void playCollisionSound(const VykCollision::CollisionMessage& message) = 0;
+    // The surface kinds replayed impacts are sounded with; null when the view has none.
+    virtual VykTrack::SurfaceTypeResolver* getSurfaceTypeResolver() const { return nullptr; }
     // The race clock the view installs; the car sounds step with it.
     virtual VykTime::Clock* getRaceClock() = 0;
 
@@ -50,8 +55,6 @@ public:
     virtual void setFocusCar(VORNCar* car) { (void)car; }
     virtual void enterPitView() {}
     virtual void leavePitView() {}
-    // The view drops what it keeps of a car about to be deleted.
-    virtual void forgetCar(VORNCar* car) { (void)car; }
     // The car sound manager is rebuilt after vehicles left the simulator.
     virtual void rebuildCarSoundManager() {}
     virtual bool isRunning() const { return false; }

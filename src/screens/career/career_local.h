@@ -35,3 +35,22 @@ inline std::string contentFileName(const std::string& name) {
 }
 
 } // namespace VykVORNX::Career
+
+namespace VykVORNX::Career {
+
+// A vehicle GUID as the vehicle files write it, 8-4-4-4-12 hexadecimal digits with dashes; the
+// only text the vehicle choice may carry to the hub, where a line break or a separator in it
+// would add lines or fields of its own.
+inline bool isGuidText(const std::string& text) {
+    static constexpr std::size_t kDashes[] = {8, 13, 18, 23};
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == kDashes[0] || i == kDashes[1] || i == kDashes[2] || i == kDashes[3];
+        const char c = text[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (dash ? c != '-' : !hex) return false;
+    }
+    return true;
+}
+
+} // namespace VykVORNX::Career

@@ -3,6 +3,7 @@
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "content/vehicle_list.h"
+#include "online/lobby_client.h"
 #include "screens/career/career_local.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/screen_registry.h"
@@ -46,16 +47,25 @@ void PlayerVehicleSelectUseCase::storeSelection() {
     VehicleList::getSingletonPtr()->selectPlayerVehicle(_selectedVehicleGuid);
 }
 
+PlayerVehicleSelectUseCase::Network& PlayerVehicleSelectUseCase::network() {
+    static Network table{[](const std::string& guid) { VykOnline::sendVehicleSelection(guid.c_str()); }};
+    return table;
+}
+
 void PlayerVehicleSelectUseCase::startNextScreen() {
     if (Career::multiplayerSession()) {
-        // On line the choice goes to the event: its lobby for a match race, else the sync room;
-        // both tell the hub the vehicle.
-        const bool matchRace = MultiplayerSettings::getSingletonPtr()->lobbyEventMode;
-        if (UseCase* next = ScreenRegistry::get(matchRace ? "EventLobbyBackgroundUseCase" : "MultiplayerSyncUseCase")) {
-            next->start();
-            return;
+        const char* next = "MultiplayerSyncUseCase";
+        if (MultiplayerSettings::getSingletonPtr()->lobbyEventMode) {
+            // Only a well-formed GUID goes to the hub; anything else is sent as no choice.
+            if (network().sendVehicleSelection)
+                network().sendVehicleSelection(Career::isGuidText(_selectedVehicleGuid) ? _selectedVehicleGuid
+                                                                                         : std::string());
+            next = "EventLobbyBackgroundUseCase";
         }
-        reactivate();
+        if (UseCase* target = ScreenRegistry::get(next))
+            target->start();
+        else
+            reactivate();
         return;
     }
     const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();

@@ -1,9 +1,13 @@
 #pragma once
 // The player's vehicle screen: the vehicle browsing of its base with locks checked; the choice
 // is the player's vehicle of the current class, and NEXT leads by game mode to the opponent's
-// vehicle (match race), the track (test run, single event) or the drag race (season).
+// vehicle (match race), the track (test run, single event) or the drag race (season); in a
+// network session to the event lobby (the choice sent to the hub) or the pre-race sync.
 
 #include "screens/career/vehicle_select_use_case.h"
+
+#include <functional>
+#include <string>
 
 namespace VykVORNX {
 
@@ -12,6 +16,12 @@ public:
     // The trigger a screen already on the stack answers by showing itself again.
     static constexpr int kNextScreenReshow = 4;
     static constexpr int kDragRaceReshow = 3;
+
+    // How the choice reaches the hub in a network event (the lobby client by default).
+    struct Network {
+        std::function<void(const std::string& guid)> sendVehicleSelection;
+    };
+    static Network& network();
 
     static PlayerVehicleSelectUseCase* getInstance();
     static PlayerVehicleSelectUseCase* findInstance() { return s_instance; }

@@ -20,6 +20,7 @@
 #include "files/resources/track_descriptor.h"
 #include "game/car/car_sound_manager.h"
 #include "game/car/vorn_car.h"
+#include "game/race/line_crossing_manager.h"
 #include "graphics/camera.h"
 #include "graphics/graphics_subsystem.h"
 #include "graphics/particle_subsystem.h"
@@ -160,10 +161,22 @@ void RaceUseCaseTrackFactory::buildRaceScene() {
     if (auto* particles = VykParticle::ParticleSubsystem::findSingletonPtr())
         particles->setRootNode(particleRoot.Get());
     sceneRoot->AddChild(backgroundRoot.Get());
-    if (track->getTrackNode())
+    // The track's root holds the scene shown (the track or the pits, swapped under it), the
+    // cars attached as its dynamic objects, and the decals: the race scene holds that root, so
+    // the track stays in the scene when the pit view swaps the scenes.
+    QmRef<QmNode> trackRoot = track->getRootNode();
+    if (trackRoot)
+        sceneRoot->AddChild(trackRoot.Get());
+    else if (track->getTrackNode())
         sceneRoot->AddChild(track->getTrackNode().Get());
     sceneRoot->AddChild(particleRoot.Get());
-    if (track->getTrackNode()) {
+    if (trackRoot) {
+        auto* depth = new QmZBufferProperty();
+        depth->SetZBufferTest(true);
+        depth->SetZBufferWrite(true);
+        depth->SetTestFunction(QmZBufferProperty::TEST_LESSEQUAL);
+        trackRoot->AddProperty(depth);
+    } else if (track->getTrackNode()) {
         auto* depth = new QmZBufferProperty();
         depth->SetZBufferTest(true);
         depth->SetZBufferWrite(true);
@@ -223,6 +236,9 @@ float RaceUseCasePhysicsFactory::step() {
             for (int type = 0; type < VykDynamics::TimingBeam::kTypeCount; ++type)
                 new VykDynamics::TimingBeam(type, VykDynamics::TimingBeam::kRaceWidth,
                                             type < 4 ? 0.208333f : type < 6 ? 0.16667f : 0.875f);
+        // The beams' crossings become the race's line-crossing messages.
+        if (view->getLineCrossingManager() == nullptr)
+            view->setLineCrossingManager(new VykLineCrossing::LineCrossingManager());
         if (track != nullptr) {
             track->buildCourseModel();
             try {
@@ -254,6 +270,7 @@ float RaceUseCaseCarFactory::step() {
             car->setTowVehicle(tow);
         view->addRaceCar(car);
         view->addTowVehicle(tow);
+
         if (order.local)
             view->addCameraTarget(car);
         if (order.built)

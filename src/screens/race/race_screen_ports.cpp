@@ -1,5 +1,6 @@
 #include "screens/race/race_screen_ports.h"
 
+#include "content/single_player_settings.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
@@ -21,6 +22,22 @@ void RaceScreenPorts::enableAdvance() {
 
 void RaceScreenPorts::disableAdvance() {
     HUDTimeslipAdvanceUseCase::getInstance()->disableAdvance();
+}
+
+RaceScreenPorts::Hooks& RaceScreenPorts::hooks() {
+    static Hooks installed;
+    return installed;
+}
+
+void RaceScreenPorts::applyTuningToPlayerVehicle() {
+    if (hooks().applyTuningToPlayerVehicle)
+        hooks().applyTuningToPlayerVehicle();
+}
+
+int RaceScreenPorts::getChosenVehicleClass() const {
+    if (hooks().chosenVehicleClass)
+        return hooks().chosenVehicleClass();
+    return SinglePlayerSettings::getSingletonPtr()->getVehicleClass();
 }
 
 } // namespace VykVORNX

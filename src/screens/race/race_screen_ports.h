@@ -1,9 +1,13 @@
 #pragma once
 // What race control asks of the race screens, answered by them: whether the current round
 // qualifies, the full results of a competitor's slip, and the advance bar's buttons. Installed
-// by the drag-race screen while it lives.
+// by the drag-race screen while it lives. What belongs to screens above the race screens (the
+// tuning page's apply, the class screen's choice) goes through hooks the program sets; unset,
+// the apply does nothing and the class is the single-player settings'.
 
 #include "game/race/race_screens.h"
+
+#include <functional>
 
 namespace VykVORNX {
 
@@ -13,6 +17,14 @@ public:
     void displayTimeSlip(Competitor* competitor, TimeSlip* slip) override;
     void enableAdvance() override;
     void disableAdvance() override;
+    void applyTuningToPlayerVehicle() override;
+    int getChosenVehicleClass() const override;
+
+    struct Hooks {
+        std::function<void()> applyTuningToPlayerVehicle;
+        std::function<int()> chosenVehicleClass;
+    };
+    static Hooks& hooks();
 };
 
 } // namespace VykVORNX

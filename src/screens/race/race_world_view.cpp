@@ -12,6 +12,7 @@
 #include "game/car/car_sound_manager.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
+#include "game/race/line_crossing_manager.h"
 #include "graphics/graphics_subsystem.h"
 #include "input/player/camera_director.h"
 #include "track/course.h"
@@ -131,6 +132,11 @@ void RaceWorldView::removeRaceCar(VORNCar* car) {
                          _cameraTargets.end());
 }
 
+void RaceWorldView::setLineCrossingManager(VykLineCrossing::LineCrossingManager* manager) {
+    if (manager != _lineCrossingManager.get())
+        _lineCrossingManager.reset(manager);
+}
+
 void RaceWorldView::setFocusCar(VORNCar* car) {
     _cameraDirector->setFollowedCar(car);
 }
@@ -227,21 +233,15 @@ void RaceWorldView::releaseRace() {
     _backgroundRoot = nullptr;
     _cameraTargets.clear();
     _cameraDirector->setFollowedCar(nullptr);
-    for (std::size_t i = 0; i < _raceCars.size(); ++i) {
-        VORNCar* car = _raceCars[i];
-        VORNCar* tow = i < _towVehicles.size() ? _towVehicles[i] : nullptr;
-        if (_vehicleSimulator) {
-            _vehicleSimulator->removeVehicle(car);
-            if (tow != nullptr)
-                _vehicleSimulator->removeVehicle(tow);
+    for (std::vector<VORNCar*>* cars : {&_raceCars, &_towVehicles}) {
+        for (VORNCar* car : *cars) {
+            if (_vehicleSimulator && _vehicleSimulator->findVehicle(car) != nullptr)
+                _vehicleSimulator->removeVehicle(car);
+            delete car;
         }
-        delete car;
-        delete tow;
+        cars->clear();
     }
-    for (std::size_t i = _raceCars.size(); i < _towVehicles.size(); ++i)
-        delete _towVehicles[i];
-    _raceCars.clear();
-    _towVehicles.clear();
+    _lineCrossingManager.reset();
     VykTrack::ProximityAdvisor::destroySingleton();
     setVehicleSimulator(nullptr);
     setCollisionAnalyzer(nullptr);

@@ -1,8 +1,9 @@
 #pragma once
 // The owner of everything a race puts into the world and of the way it is watched: the race
-// scene and background roots, the race cars and tow vehicles, the camera director, the race
-// clock, the vehicle simulator, the collision analyzer and manager, the surface-type resolver
-// and the car sound manager. The race loading tasks fill it, the drag-race screen starts, ticks,
+// scene and background roots, the race cars and tow vehicles (the only owner of both: the
+// competitors drive them and let go of them before the view releases the race), the camera
+// director, the race clock, the vehicle simulator, the collision analyzer and manager, the
+// surface-type resolver, the line-crossing manager and the car sound manager. The race loading tasks fill it, the drag-race screen starts, ticks,
 // stops and empties it. It is the race car's race view: the running instance answers
 // RaceView::getInstance.
 //
@@ -25,6 +26,9 @@ class VehicleDynamicsSimulator;
 }
 namespace VykTrack {
 class SurfaceTypeResolver;
+}
+namespace VykLineCrossing {
+class LineCrossingManager;
 }
 
 namespace VykVORNX {
@@ -59,13 +63,15 @@ public:
     QmRef<QmNode> getSceneRoot() const { return _sceneRoot; }
     QmRef<QmNode> getBackgroundRoot() const { return _backgroundRoot; }
     void setSurfaceTypeResolver(VykTrack::SurfaceTypeResolver* resolver);
-    VykTrack::SurfaceTypeResolver* getSurfaceTypeResolver() const { return _surfaceTypeResolver.get(); }
+    VykTrack::SurfaceTypeResolver* getSurfaceTypeResolver() const override { return _surfaceTypeResolver.get(); }
     void setCollisionAnalyzer(VykCollision::S2BCollisionAnalyzer* analyzer);
     VykCollision::S2BCollisionAnalyzer* getCollisionAnalyzer() const { return _collisionAnalyzer.get(); }
     void setCollisionManager(CollisionManager* manager);
     void setVehicleSimulator(VykDynamics::VehicleDynamicsSimulator* simulator);
     VykDynamics::VehicleDynamicsSimulator* getVehicleSimulator() const { return _vehicleSimulator.get(); }
     void setCarSoundManager(CarSoundManager* manager);
+    void setLineCrossingManager(VykLineCrossing::LineCrossingManager* manager);
+    VykLineCrossing::LineCrossingManager* getLineCrossingManager() override { return _lineCrossingManager.get(); }
     // Replaces the car sound manager with a new one, the old one deleted (it would otherwise
     // keep playing the sounds of cars that left).
     void createCarSoundManager();
@@ -84,13 +90,12 @@ public:
     void update();
     void enterPitView() override;
     void leavePitView() override;
-    // Deletes the race's cars and physics; the race clock stays.
+    // Deletes the race's cars, physics and line crossings; the race clock stays.
     void releaseRace();
     bool isRunning() const override { return _running; }
     // Race control's view of the race world.
     VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return _vehicleSimulator.get(); }
     void setFocusCar(VORNCar* car) override;
-    void forgetCar(VORNCar* car) override { removeRaceCar(car); }
     void rebuildCarSoundManager() override { createCarSoundManager(); }
     bool isInPitView() const { return _inPitView; }
 
@@ -106,6 +111,7 @@ private:
     std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> _vehicleSimulator;
     std::unique_ptr<VykTrack::SurfaceTypeResolver> _surfaceTypeResolver;
     std::unique_ptr<CollisionManager> _collisionManager;
+    std::unique_ptr<VykLineCrossing::LineCrossingManager> _lineCrossingManager;
     VykTime::Clock* _raceClock = nullptr;  // not owned
     std::vector<VORNCar*> _raceCars;       // owned
     std::vector<VORNCar*> _towVehicles;    // owned

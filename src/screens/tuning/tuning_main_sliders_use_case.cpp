@@ -10,7 +10,14 @@
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager_use_case.h"
+#include "screens/race/hud_manager.h"
+#include "screens/tuning/load_tune_use_case.h"
+#include "screens/tuning/save_tune_use_case.h"
 #include "screens/tuning/tune_text.h"
+#include "screens/tuning/tuning_clutch_use_case.h"
+#include "screens/tuning/tuning_fuel_power_use_case.h"
+#include "screens/tuning/tuning_gear_use_case.h"
+#include "screens/tuning/tuning_pages.h"
 #include "screens/tuning/tuning_model.h"
 #include "ui/widgets/container.h"
 #include "ui/widgets/domain_events.h"
@@ -105,15 +112,18 @@ void TuningMainSlidersUseCase::handleEvent(int id) {
     switch (id) {
     case kStop: stop(); break;
     case kApply: applyTuningToPlayerVehicle(); break;
-    case kAdvanced: _advancedOpen = !_advancedOpen; break;  // the advanced pages come with the hub
+    case kAdvanced: _toggleAdvancedTuning(); break;
     case kResetAll: _resetAll(); break;
-    default: break;  // the chart viewer and the tune dialogs are not in this build yet
+    case kSaveTune: _openTuneDialog(SaveTuneUseCase::getInstance()); break;
+    case kLoadTune: _openTuneDialog(LoadTuneUseCase::getInstance()); break;
+    default: break;  // the chart viewer is not in this build yet
     }
 }
 
 void TuningMainSlidersUseCase::onStart() {
     if (!_built) setDone(true);
     _vehicleClass = settingsValue(&SinglePlayerSettings::getVehicleClass, 1);
+    _advancedOpen = false;
     _layoutPtr = std::make_unique<TuningLayout>(TuningLayout::fileNameForClass(_vehicleClass));
     _takeCarTune();
     showScreen(kScreen);
@@ -136,7 +146,33 @@ void TuningMainSlidersUseCase::_takeCarTune() {
     _tuningDescriptorPtr.reset(carTune != nullptr ? new VykResource::TuningDescriptor(*carTune) : nullptr);
 }
 
+void TuningMainSlidersUseCase::_openTuneDialog(UseCase* dialog) {
+    if (HUDManager* hud = HUDManager::findInstance()) hud->setTuningScreensEnabled(false);
+    dialog->start();
+}
+
+void TuningMainSlidersUseCase::_toggleAdvancedTuning() {
+    const bool topFuel = _vehicleClass == 1 || _vehicleClass == 2;
+    const bool proStock = _vehicleClass == 3 || _vehicleClass == 4;
+    if (_advancedOpen) {
+        if (topFuel) {
+            TuningPages::stopClutchPage();
+            TuningPages::stopFuelPowerPage();
+            TuningPages::stopMiscPage();
+        }
+        if (proStock) TuningPages::stopGearPage();
+    } else {
+        if (topFuel) TuningPages::showClutchPage();
+        if (proStock) TuningPages::showGearPage();
+    }
+    _advancedOpen = !_advancedOpen;
+}
+
 void TuningMainSlidersUseCase::_resetAll() {
+    TuningPages::stopClutchPage();
+    TuningPages::stopFuelPowerPage();
+    TuningPages::stopMiscPage();
+    TuningPages::stopGearPage();
     _advancedOpen = false;
     _takeCarTune();
     if (_tuningDescriptorPtr) _refreshSliders();
@@ -205,12 +241,15 @@ void TuningMainSlidersUseCase::_applySliderStep(int n, int s) {
     }
     TuningModel::applySliderStep(*_tuningDescriptorPtr, *_layoutPtr, n, s);
     const std::string& name = _layoutPtr->getParameter1(n);
-    if (name == "clutchTiming") TuningModel::distributeTiming(*_tuningDescriptorPtr, "clutchTiming", "clutchTime");
-    if (name == "powerTiming") TuningModel::distributeTiming(*_tuningDescriptorPtr, "powerTiming", "powerTime");
-    if (name == TuningModel::kOverallRatio)
+    if (name == "clutchTiming") TuningClutchUseCase::getInstance()->distributeClutchTiming();
+    if (name == "powerTiming") TuningFuelPowerUseCase::getInstance()->distributePowerTiming();
+    if (name == TuningModel::kFinalDrive) TuningGearUseCase::getInstance()->refreshLabels();
+    if (name == TuningModel::kOverallRatio) {
         _updateOverallRatio(n);
-    else
+        HUDManager::applyOpenTuningPage();
+    } else {
         _refreshSliders();
+    }
 }
 
 void TuningMainSlidersUseCase::_updateOverallRatio(int n) {

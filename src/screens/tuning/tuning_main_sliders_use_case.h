@@ -79,6 +79,8 @@ private:
     void _updateOverallRatio(int n);
     void _refreshSliders();
     void _sendValueText(int n, float value);
+    void _openTuneDialog(UseCase* dialog);
+    void _toggleAdvancedTuning();
     void _resetAll();
     void _takeCarTune();
 

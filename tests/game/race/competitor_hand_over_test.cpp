@@ -54,7 +54,7 @@ protected:
         settings->setSkill(1);
         season = std::make_unique<VykVORNX::Season>();
         car = made.car.get();
-        player = new Competitor(1, made.car.release(), "Tessa North", "", 1, true, false, std::nullopt);
+        player = new Competitor(1, car, "Tessa North", "", 1, true, false, std::nullopt);
         try {
             player->beginRound();
             player->prepareForRun();

@@ -5,6 +5,7 @@
 #include "ui/widgets/recording_impl_factory.h"
 
 #include "../../content/content_test_support.h"
+#include "content/multiplayer_settings.h"
 #include "content/secrets_manager.h"
 #include "content/single_player_settings.h"
 #include "content/track_info.h"
@@ -300,6 +301,44 @@ TEST_F(VehicleAndTrackScreens, AnEmptyTrackListShowsNothingAndNextGoesNowhere) {
     screen->handleEvent(TrackSelectUseCase::kListNext);
     screen->handleEvent(TrackSelectUseCase::kNext);
     EXPECT_EQ(drag->starts, 0);
+}
+
+TEST_F(VehicleAndTrackScreens, InANetworkEventNextSendsTheChosenGuidToTheHubAndOpensTheLobby) {
+    writeFourVehicles();
+    TargetStub* lobby = addStub("EventLobbyBackgroundUseCase");
+    TargetStub* sync = addStub("MultiplayerSyncUseCase");
+    std::vector<std::string> sent;
+    const PlayerVehicleSelectUseCase::Network saved = PlayerVehicleSelectUseCase::network();
+    PlayerVehicleSelectUseCase::network().sendVehicleSelection = [&sent](const std::string& guid) { sent.push_back(guid); };
+    VykVORNX::MultiplayerSettings* online = VykVORNX::MultiplayerSettings::getSingletonPtr();
+    online->sessionActive = true;
+    online->playerVehicle = kD;
+    PlayerVehicleSelectUseCase* screen = startVehicles(kD);
+    screen->handleEvent(PlayerVehicleSelectUseCase::kNext);
+    EXPECT_EQ(sent, std::vector<std::string>{kD});
+    EXPECT_EQ(lobby->starts, 1);
+    EXPECT_EQ(online->playerVehicle, kD);
+    lobby->stop();
+    online->lobbyEventMode = false;  // a quick race: the pre-race sync, nothing sent
+    screen->handleEvent(PlayerVehicleSelectUseCase::kNext);
+    EXPECT_EQ(sync->starts, 1);
+    EXPECT_EQ(sent.size(), 1u);
+    sync->stop();
+    online->sessionActive = false;
+    online->lobbyEventMode = true;
+    PlayerVehicleSelectUseCase::network() = saved;
+}
+
+TEST(VehicleGuids, OnlyAWellFormedGuidMayGoToTheHub) {
+    const struct {
+        const char* text;
+        bool guid;
+    } cases[] = {{"00000040-0202-4d37-BD1C-9FC8B9F5786D", true},  {"00000040-0202-4d37-BD1C-9FC8B9F5786", false},
+                 {"00000040-0202-4d37-BD1C-9FC8B9F5786DD", false}, {"00000040+0202-4d37-BD1C-9FC8B9F5786D", false},
+                 {"0000004g-0202-4d37-BD1C-9FC8B9F5786D", false},  {"00000040-0202-4d37-BD1C-9FC8B9F5\n6D", false},
+                 {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VykVORNX::Career::isGuidText(c.text), c.guid) << c.text;
 }
 
 TEST(ContentFileNames, OnlyNamesUnderTheDataRootsPass) {

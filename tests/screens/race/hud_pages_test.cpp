@@ -11,6 +11,7 @@
 #include "files/resources/resource_subsystem.h"
 #include "game/race/time_slip.h"
 #include "core/error.h"
+#include "content/single_player_settings.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_analog_cluster_use_case.h"
 #include "screens/race/hud_digital_cluster_use_case.h"
@@ -362,6 +363,24 @@ TEST_F(Pages, RaceControlsPortsReachTheAdvanceBarAndTheResults) {
     RaceScreens::get().displayTimeSlip(nullptr, &slip);
     EXPECT_TRUE(results->getScreen(0)->isVisible()) << "the slip is shown";
     RaceScreens::install(nullptr);
+}
+
+// The tuning page's apply and the class screen's choice, which the race screens cannot reach
+// themselves, go through the program's hooks; unset, the class is the single-player settings'.
+TEST(DragRace, TuningApplyAndChosenClassGoThroughTheProgramsHooks) {
+    RaceScreenPorts ports;
+    const int kept = SinglePlayerSettings::getSingletonPtr()->getVehicleClass();
+    SinglePlayerSettings::getSingletonPtr()->setVehicleClass(2);
+    EXPECT_EQ(ports.getChosenVehicleClass(), 2);
+    ports.applyTuningToPlayerVehicle();  // nothing to apply to, and nothing fails
+    int applied = 0;
+    RaceScreenPorts::hooks().applyTuningToPlayerVehicle = [&applied] { ++applied; };
+    RaceScreenPorts::hooks().chosenVehicleClass = [] { return 4; };
+    ports.applyTuningToPlayerVehicle();
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(ports.getChosenVehicleClass(), 4);
+    RaceScreenPorts::hooks() = {};
+    SinglePlayerSettings::getSingletonPtr()->setVehicleClass(kept);
 }
 
 // A replaced car sound manager is deleted, not left running beside the new one: it would go on

@@ -4,11 +4,16 @@
 
 #include "content/content_test_support.h"
 
+#include "cardata/car_descriptor.h"
+#include "cardata/tuning_descriptor.h"
+#include "files/resources/resource_subsystem.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +102,33 @@ TEST_F(ShippedLayouts, EveryClassLayoutBindsEightSlidersWithHints) {
             EXPECT_FALSE(layout.getHint(n).empty()) << vehicleClass << " " << n;
         }
     }
+}
+
+TEST_F(ShippedLayouts, EverySliderAndDetailPageParameterIsOneOfTheSampleCarsOwn) {
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::createSingleton();
+    registry->registerLoader(&VykResource::CarDescriptor::load, "car");
+    registry->registerLoader(&VykResource::TiresDescriptor::load, "tir");
+    const struct {
+        const char* car;
+        int vehicleClass;
+        std::vector<const char*> pageParameters;  // what the class's detail pages step
+    } cars[] = {{"Dragster", 1, {"clutchTime1", "powerValue0"}},
+                {"FunnyCar", 2, {"clutchTime1", "powerValue0"}},
+                {"ProStockCar", 3, {"firstGearRatio", "secondGearRatio", "fifthGearRatio"}},
+                {"ProStockTruck", 4, {"firstGearRatio", "fourthGearRatio"}}};
+    for (const auto& c : cars) {
+        auto* car = dynamic_cast<VykResource::CarDescriptor*>(
+            registry->acquire(std::string("Data\\cars\\") + c.car + "\\" + c.car + ".car"));
+        ASSERT_NE(car, nullptr) << c.car;
+        const std::unique_ptr<VykResource::TuningDescriptor> tune = car->makeTuningDescriptor();
+        const TuningLayout layout(TuningLayout::fileNameForClass(c.vehicleClass));
+        for (int n = 1; n <= TuningLayout::kSliderCount; ++n)
+            EXPECT_NE(tune->getParameter(layout.getParameter1(n)), nullptr) << c.car << " slider " << n;
+        for (const char* name : c.pageParameters)
+            EXPECT_NE(tune->getParameter(name), nullptr) << c.car << " " << name;
+        car->release();
+    }
+    VykResource::ResourceSubsystem::destroySingleton();
 }
 
 } // namespace

@@ -5,7 +5,7 @@
     <HINT>More clutch preload hooks the tires up harder off the line; too much and they go up in smoke.</HINT>
   </SLIDER_1>
   <SLIDER_2>
-    <PARAMETER1>clutchTimer1</PARAMETER1>
+    <PARAMETER1>clutchTime1</PARAMETER1>
     <HINT>A longer clutch timer lets the clutch lock up later down the track.</HINT>
   </SLIDER_2>
   <SLIDER_3>
@@ -17,7 +17,7 @@
     <HINT>More ignition advance makes more power until the engine starts to detonate.</HINT>
   </SLIDER_4>
   <SLIDER_5>
-    <PARAMETER1>fuelFlow1</PARAMETER1>
+    <PARAMETER1>powerValue0</PARAMETER1>
     <HINT>More fuel flow cools the engine and makes power; too much drowns it.</HINT>
   </SLIDER_5>
   <SLIDER_6>

@@ -9,7 +9,7 @@
     <HINT>More ignition advance makes more power until the engine starts to detonate.</HINT>
   </SLIDER_2>
   <SLIDER_3>
-    <PARAMETER1>fuelFlow1</PARAMETER1>
+    <PARAMETER1>powerValue0</PARAMETER1>
     <HINT>More fuel flow cools the engine and makes power; too much drowns it.</HINT>
   </SLIDER_3>
   <SLIDER_4>
@@ -25,7 +25,7 @@
     <HINT>A lower wheelie bar keeps the front end down off the line.</HINT>
   </SLIDER_6>
   <SLIDER_7>
-    <PARAMETER1>gear1</PARAMETER1>
+    <PARAMETER1>firstGearRatio</PARAMETER1>
     <HINT>A shorter first gear launches harder; a taller one spins the tires less.</HINT>
   </SLIDER_7>
   <SLIDER_8>

@@ -47,7 +47,7 @@ PlaceholderScreen::~PlaceholderScreen() {
 } // namespace
 
 const std::vector<std::string>& frontEndScreenNames() {
-    static const std::vector<std::string> names = {"RecordsUseCase", "ViewReplayUseCase", "TeamDriverInfoUseCase"};
+    static const std::vector<std::string> names = {"RecordsUseCase", "TeamDriverInfoUseCase"};
     return names;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The screens the main menu opens: the built ones (the intro video, the options menu, the game
 // load and save dialogs) by their accessors, and stand-ins for those not built yet (records,
-// replay viewer, team and driver information): each is a use case
+// team and driver information): each is a use case
 // that shows nothing and ends at the next update, so the menu comes back. Registered by name with
 // the front end's screen registry; the code that builds a screen registers the real one in its
 // place.

@@ -1,0 +1,68 @@
+#pragma once
+// The elimination ladder of the current event between rounds: who holds each place of the first
+// round (16), the second (8), the third (4) and the final (2), the champion once the final is
+// decided, and the player's money. Focusing an entry shows that driver's time and speed in that
+// round. From here the player opens the points table, the run costs and the save and load
+// dialogs, or continues (NEXT, or Escape). While it is up the other HUD pages' screens are
+// hidden.
+//
+//   2 NEXT   3 BACK (nothing)   4 SAVE_GAME   5 LOAD_GAME   7 BUDGET   8 POINTS
+//   9..24 first round, 25..32 second, 33..36 third, 37..38 final, 39 champion: focus
+
+#include "core/usecase/use_case.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace VykVORNX {
+
+class RaceEvent;
+
+class StandingsUseCase : public VykApplication::UseCase {
+public:
+    enum Events { kNext = 2, kBack = 3, kSaveGame = 4, kLoadGame = 5, kBudget = 7, kPoints = 8, kFirstFocus = 9,
+                  kChampionFocus = 39 };
+    enum Domain { kMonies = 1, kFirstLadder = 2, kChampion = 32, kDriverEt = 33, kDriverMph = 34, kBumped = 35,
+                  kSaveGameSensitize = 36 };
+
+    // What the screen asks of the race flow: whether the drag-race screen has a new event
+    // pending (the season moved on, or a saved game was loaded). Default: none.
+    struct Services {
+        std::function<bool()> newEventPending;
+    };
+    static Services& services();
+
+    static StandingsUseCase* getInstance();
+    static StandingsUseCase* findInstance() { return s_instance; }
+    ~StandingsUseCase() override;
+
+    // A ladder name: the initial, a blank and the surname of a name with blanks; "no name" for
+    // an empty one.
+    static std::string formatName(const std::string& name);
+    // The player's money as shown: "$" and whole dollars in fixed notation.
+    static std::string moneyText(float money);
+
+    void restoreScreen();
+
+    void onStart() override;
+    void onStop() override;
+    void onResume(UseCase* popped) override;
+    void handleEvent(int id) override;
+
+private:
+    StandingsUseCase();
+
+    static RaceEvent* _eventForDisplay();
+    static std::string _ladderText(int round, int place);
+    void _setFocusEntry(int focusId, int round, int place);
+    void _sendSaveSensitivity();
+
+    inline static StandingsUseCase* s_instance = nullptr;
+
+    std::map<int, std::pair<float, float>> _focusTimes;
+    bool _hudPagesSuspended = false;
+};
+
+} // namespace VykVORNX

@@ -1,0 +1,64 @@
+#pragma once
+// The start tree of both lanes seen from above on the time-slip screens after a run: every lamp
+// of the track's light tree mirrored each frame as a pair of images, the on image shown while
+// the lamp is lit and the off image otherwise. The page follows the race that was current when
+// it started; once the next race has begun it keeps the last state it copied.
+//
+// Lamps 0..6 are the left lane's prestage, stage, three ambers, green and red; 7..13 the right's.
+
+#include "core/usecase/use_case.h"
+
+#include <array>
+#include <functional>
+
+namespace VykUi {
+class ImageBox;
+}
+
+namespace VykVORNX {
+
+class TimeSlipOverheadTreeUseCase : public VykApplication::UseCase {
+public:
+    static constexpr int kLamps = 14;
+
+    // Which race is current: the event index, the round and the race's key in its schedule. A
+    // race that ended and was freed can share its successor's address, never its number.
+    struct RaceId {
+        int event = -1;
+        int round = -1;
+        int key = -1;
+        bool operator==(const RaceId& other) const {
+            return event == other.event && round == other.round && key == other.key;
+        }
+    };
+    // What the page reads: the current race (false without one) and a lamp of the track's tree
+    // (false without a track or tree). By default the season and the track.
+    struct Sources {
+        std::function<bool(RaceId&)> currentRace;
+        std::function<bool(int lamp, bool& lit)> lamp;
+    };
+    static Sources& sources();
+
+    static TimeSlipOverheadTreeUseCase* getInstance();
+    static TimeSlipOverheadTreeUseCase* findInstance() { return s_instance; }
+    ~TimeSlipOverheadTreeUseCase() override;
+
+    void onStart() override;
+    void onStop() override;
+    void tick() override;
+    void onResume(UseCase* popped) override;
+
+private:
+    TimeSlipOverheadTreeUseCase();
+
+    void _showInsensitive();
+
+    inline static TimeSlipOverheadTreeUseCase* s_instance = nullptr;
+
+    bool _following = false;
+    RaceId _race;
+    std::array<VykUi::ImageBox*, kLamps> _lampOnPtr{};
+    std::array<VykUi::ImageBox*, kLamps> _lampOffPtr{};
+};
+
+} // namespace VykVORNX

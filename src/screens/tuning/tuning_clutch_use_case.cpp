@@ -1,0 +1,56 @@
+#include "screens/tuning/tuning_clutch_use_case.h"
+
+#include "screens/frontend/frontend_local.h"
+#include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_pages.h"
+
+namespace VykVORNX {
+
+namespace {
+
+const char* const kClutchLabels[] = {"CLUTCH1_PERCENT_LABEL", "CLUTCH1_TIME_LABEL", "CLUTCH2_PERCENT",
+                                     "CLUTCH2_TIME_LABEL", "CLUTCH3_TIME_LABEL", "NEXT_HUD_STRING",
+                                     "PREVIOUS_HUD_STRING", "WING_VIS"};
+const char* const kClutchParameters[] = {"clutchValue1", "clutchTime1", "clutchValue2", "clutchTime2", "clutchTime3"};
+
+std::vector<TuningStepPage::Button> clutchButtons() {
+    const char* const rows[] = {"CLUTCH1_PERCENT", "CLUTCH1_TIME", "CLUTCH2_PERCENT", "CLUTCH2_TIME", "CLUTCH3_TIME"};
+    std::vector<TuningStepPage::Button> buttons;
+    for (int row = 0; row < 5; ++row) {
+        buttons.push_back({std::string(rows[row]) + "_INCREASE", 4 + 2 * row, kClutchParameters[row], +1, row + 1});
+        buttons.push_back({std::string(rows[row]) + "_DECREASE", 5 + 2 * row, kClutchParameters[row], -1, row + 1});
+    }
+    return buttons;
+}
+
+} // namespace
+
+TuningClutchUseCase* TuningClutchUseCase::getInstance() {
+    if (s_instance == nullptr)
+        s_instance = FrontEnd::registerScreen(new TuningClutchUseCase());
+    return s_instance;
+}
+
+TuningClutchUseCase::TuningClutchUseCase()
+    : TuningStepPage("TuningClutchUseCase", "Data\\Screens\\Tuning_Clutch.sdf", clutchButtons(),
+                     {std::begin(kClutchLabels), std::end(kClutchLabels)}, true) {}
+
+TuningClutchUseCase::~TuningClutchUseCase() { s_instance = nullptr; }
+
+void TuningClutchUseCase::refreshLabels() {
+    for (int row = 0; row < 5; ++row)
+        sendParameterLabel(row + 1, kClutchParameters[row]);
+}
+
+void TuningClutchUseCase::onButton(const Button& button) {
+    if (stepAndLabel(button) && button.parameter.rfind("clutchTime", 0) == 0)
+        TuningMainSlidersUseCase::getInstance()->updateClutchTiming();
+}
+
+void TuningClutchUseCase::distributeClutchTiming() { distributeTimes("clutchTiming", "clutchTime", {2, 4, 5}); }
+
+void TuningClutchUseCase::onBack() { TuningPages::showMiscPage(); }
+
+void TuningClutchUseCase::onNext() { TuningPages::showFuelPowerPage(); }
+
+} // namespace VykVORNX

@@ -1,0 +1,102 @@
+#include "screens/tuning/tuning_pages.h"
+
+#include "screens/career/standings_use_case.h"
+#include "screens/career/time_slip_overhead_tree_use_case.h"
+#include "screens/race/hud_manager.h"
+#include "screens/race/hud_page.h"
+#include "screens/tuning/tuning_background_use_case.h"
+#include "screens/tuning/tuning_clutch_use_case.h"
+#include "screens/tuning/tuning_fuel_power_use_case.h"
+#include "screens/tuning/tuning_gear_use_case.h"
+#include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_misc_use_case.h"
+#include "screens/tuning/tuning_style_use_case.h"
+#include "screens/tuning/tuning_weather_box_use_case.h"
+
+namespace VykVORNX {
+
+namespace {
+
+bool topFuel() {
+    const auto& vehicleClass = HUDManager::services().vehicleClass;
+    const int value = vehicleClass ? vehicleClass() : 1;
+    return value == 1 || value == 2;
+}
+
+void startPage(const char* name) {
+    if (VykApplication::UseCase* page = HudPageTable::get(name); page != nullptr && !page->isActive()) page->start();
+}
+
+void stopPage(const char* name) {
+    if (VykApplication::UseCase* page = HudPageTable::get(name); page != nullptr && page->isActive()) page->stop();
+}
+
+} // namespace
+
+void registerTuningPages() {
+    HudPageTable::add("TuningBackgroundUseCase", [] { return TuningBackgroundUseCase::getInstance(); });
+    HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
+    HudPageTable::add("TuningWeatherBoxUseCase", [] { return TuningWeatherBoxUseCase::getInstance(); });
+    HudPageTable::add("TuningClutchUseCase", [] { return TuningClutchUseCase::getInstance(); });
+    HudPageTable::add("TuningFuelPowerUseCase", [] { return TuningFuelPowerUseCase::getInstance(); });
+    HudPageTable::add("TuningGearUseCase", [] { return TuningGearUseCase::getInstance(); });
+    HudPageTable::add("TuningMiscUseCase", [] { return TuningMiscUseCase::getInstance(); });
+    HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
+    HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
+    HudPageTable::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
+    HUDManager::Services& services = HUDManager::services();
+    services.setTuningSensitive = [](bool on) {
+        if (TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance()) hub->setScreensSensitive(on);
+        if (TuningMainSlidersUseCase* sliders = TuningMainSlidersUseCase::findInstance())
+            sliders->setScreenSensitive(on);
+        if (TuningWeatherBoxUseCase* weather = TuningWeatherBoxUseCase::findInstance()) weather->setScreenSensitive(on);
+        if (TuningClutchUseCase* clutch = TuningClutchUseCase::findInstance()) clutch->setScreenSensitive(on);
+        if (TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::findInstance()) power->setScreenSensitive(on);
+        if (TuningGearUseCase* gear = TuningGearUseCase::findInstance()) gear->setScreenSensitive(on);
+        if (TuningMiscUseCase* misc = TuningMiscUseCase::findInstance()) misc->setScreenSensitive(on);
+        if (TuningStyleUseCase* style = TuningStyleUseCase::findInstance()) style->setScreenSensitive(on);
+    };
+    services.refreshOpenTuningPage = [] { TuningPages::refreshOpenPages(); };
+}
+
+namespace TuningPages {
+
+void showClutchPage() {
+    stopPage("TuningFuelPowerUseCase");
+    if (topFuel()) stopPage("TuningMiscUseCase");
+    startPage("TuningClutchUseCase");
+}
+
+void showFuelPowerPage() {
+    stopPage("TuningClutchUseCase");
+    if (topFuel()) stopPage("TuningMiscUseCase");
+    startPage("TuningFuelPowerUseCase");
+}
+
+void showMiscPage() {
+    stopPage("TuningClutchUseCase");
+    stopPage("TuningFuelPowerUseCase");
+    if (topFuel()) startPage("TuningMiscUseCase");
+}
+
+void showGearPage() { startPage("TuningGearUseCase"); }
+void stopClutchPage() { stopPage("TuningClutchUseCase"); }
+void stopFuelPowerPage() { stopPage("TuningFuelPowerUseCase"); }
+void stopMiscPage() { stopPage("TuningMiscUseCase"); }
+void stopGearPage() { stopPage("TuningGearUseCase"); }
+
+void refreshOpenPages() {
+    if (topFuel()) {
+        if (TuningClutchUseCase* clutch = TuningClutchUseCase::findInstance(); clutch != nullptr && clutch->isActive())
+            clutch->refreshLabels();
+        if (TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::findInstance(); power != nullptr && power->isActive())
+            power->refreshLabels();
+        if (TuningMiscUseCase* misc = TuningMiscUseCase::findInstance(); misc != nullptr && misc->isActive())
+            misc->refreshLabels();
+    } else if (TuningGearUseCase* gear = TuningGearUseCase::findInstance(); gear != nullptr && gear->isActive()) {
+        gear->refreshLabels();
+    }
+}
+
+} // namespace TuningPages
+} // namespace VykVORNX

@@ -1,0 +1,100 @@
+// The standings between rounds: ladder names, the player's money, the champion, the focused
+// entry's time, and NEXT leaving.
+
+#include "ui/widgets/recording_impl_factory.h"
+
+#include "content/single_player_settings.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "files/file_subsystem.h"
+#include "files/files_test_support.h"
+#include "files/resources/resource_subsystem.h"
+#include "game/race/competitor.h"
+#include "game/race/season.h"
+#include "screens/career/standings_use_case.h"
+#include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/push_button.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/ui_subsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using VykVORNX::Competitor;
+using VykVORNX::StandingsUseCase;
+
+TEST(StandingsNames, InitialAndSurnameAndNoNameForAnEmptyOne) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"", "no name"}, {"Tessa", "Tessa"}, {"Tessa North", "T North"}, {"Anna Maria Rook", "A Rook"},
+                 {"Rook ", "R "}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StandingsUseCase::formatName(c.name), c.shown) << c.name;
+}
+
+TEST(StandingsMoney, MoneyInTheMillionsShowsInFixedNotationNotExponentForm) {
+    EXPECT_EQ(StandingsUseCase::moneyText(1234567.0f), "$1234567");
+    EXPECT_EQ(StandingsUseCase::moneyText(30000.0f), "$30000");
+    EXPECT_EQ(StandingsUseCase::moneyText(-250.0f), "$-250");
+}
+
+TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnnamed) {
+    namespace fs = std::filesystem;
+    VykFilesTest::TempFolder folder;
+    fs::create_directories(folder.path() / "Data" / "Screens");
+    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "StandingsHUD.sdf",
+                  folder.path() / "Data" / "Screens" / "StandingsHUD.sdf");
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
+    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+    {
+        VykUiTest::RecordingImplFactory factory;
+        VykUi::UISubsystem ui;
+        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+        std::vector<std::unique_ptr<Competitor>> field;
+        field.emplace_back(new Competitor(1, nullptr, "Tessa North", "", 701, true, false, std::nullopt));
+        field.emplace_back(new Competitor(1, nullptr, "Rook Adair", "", 702, false, true, std::nullopt));
+        field.emplace_back(new Competitor(1, nullptr, "", "", 703, false, true, std::nullopt));
+        field[0]->setActive(true);
+        auto season = std::make_unique<VykVORNX::Season>();
+        for (auto& c : field) season->addCompetitor(c.get());
+        season->addEvent("Harbor Flats", false);
+        field[0]->setMoney(1234567.0f);
+        StandingsUseCase* screen = StandingsUseCase::getInstance();
+        screen->start();
+        const auto text = [&](const char* entry) {
+            auto* button = dynamic_cast<VykUi::PushButton*>(screen->getScreen(0)->findWidget(entry, false));
+            return button != nullptr && button->getTextLine() != nullptr ? button->getTextLine()->getText()
+                                                                         : std::string("(none)");
+        };
+        EXPECT_EQ(static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("Monies", false))->getText(),
+                  "$1234567");
+        EXPECT_EQ(text("Firstround01"), "T North");
+        EXPECT_EQ(text("Firstround02"), "R Adair");
+        EXPECT_EQ(text("Firstround03"), "no name");
+        EXPECT_EQ(text("Firstround04"), "");
+        EXPECT_EQ(text("Secondround01"), "");
+        EXPECT_EQ(text("Champion"), "The Winner");
+        // An entry without a time slip shows blanks.
+        screen->handleEvent(StandingsUseCase::kFirstFocus);
+        EXPECT_EQ(static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("DriverEt", false))->getText(),
+                  "        ");
+        screen->handleEvent(StandingsUseCase::kBack);
+        EXPECT_TRUE(screen->isActive());
+        screen->handleEvent(StandingsUseCase::kNext);
+        EXPECT_FALSE(screen->isActive());
+        delete screen;
+        season.reset();
+        field.clear();
+    }
+    VykVORNX::SinglePlayerSettings::destroySingleton();
+    VykResource::ResourceSubsystem::destroySingleton();
+    VykFile::FileSubsystem::destroySingleton();
+}
+
+} // namespace

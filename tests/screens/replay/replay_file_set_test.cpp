@@ -1,0 +1,215 @@
+// The replay file set: the header text line by line, the part files and their counts, what a
+// damaged or hostile set does, and saving that leaves nothing half written.
+#include "screens/replay/replay_file_set.h"
+
+#include "content/content_test_support.h"
+#include "files/replay_buffer.h"
+#include "files/replay_packet.h"
+#include "files/replay_packet_positional.h"
+#include "files/replay_packet_time_offset.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using VykVORNX::LoadedReplay;
+using VykVORNX::ReplayFileSet;
+using VykVORNX::ReplayHeader;
+using VykVORNX::ReplayPacketPositional;
+using VykVORNX::ReplayPacketTimeOffset;
+using VykVORNX::ReplaySaveEntry;
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::uint16_t kCarKind = VykReplay::ReplayBuffer::typeIdOf(ReplayPacketPositional::kTypeName);
+
+// A recording of `n` packets: the time offset and n - 1 positional packets 100 ticks apart.
+std::unique_ptr<VykReplay::ReplayBuffer> recording(int n, float y0 = 0.0f) {
+    ReplayPacketPositional::registerTypes();
+    auto buffer = std::make_unique<VykReplay::ReplayBuffer>(1000);
+    buffer->addPacket(0, new ReplayPacketTimeOffset(7, 20000));
+    for (int i = 1; i < n; ++i) {
+        auto* p = new ReplayPacketPositional(std::uint32_t(i * 100), kCarKind, 7);
+        p->position[1] = y0 + float(i);
+        buffer->addPacket(p->time, p);
+    }
+    return buffer;
+}
+
+// Little-endian bytes of a packet header: time, type, source, size.
+std::string packetHeader(std::uint32_t time, std::uint16_t type, std::int32_t source, std::int32_t size) {
+    std::string b;
+    for (int i = 0; i < 4; ++i) b += char((time >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 2; ++i) b += char((type >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) b += char((std::uint32_t(source) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) b += char((std::uint32_t(size) >> (8 * i)) & 0xFF);
+    return b;
+}
+
+TEST(ReplayHeaderText, IsLaidOutLineByLine) {
+    ReplayHeader header;
+    header.trackName = "Harbor Flats";
+    header.focusFirstCompetitor = false;
+    header.treeCount = 12;
+    header.entries = {{"{AAA}", 300, 5}, {"{BBB}", 0, 0}};
+    EXPECT_EQ(ReplayFileSet::headerText(header), "Harbor Flats\n1\n12\n{AAA}\n300\n5\n{BBB}\n0\n0\n");
+}
+
+TEST(ReplayHeaderText, ReadsWholeLinesAndRefusesDamagedHeaders) {
+    const std::string longTrack(150, 'x');  // longer than the 99 characters a line once held
+    ReplayHeader header;
+    std::string error;
+    ASSERT_TRUE(ReplayFileSet::parseHeaderText(longTrack + "\r\n0\n3\n{A}\n2\n1\n\0\0\0\0"s, header, error)) << error;
+    EXPECT_EQ(header.trackName, longTrack);
+    EXPECT_TRUE(header.focusFirstCompetitor);
+    EXPECT_EQ(header.treeCount, 3u);
+    ASSERT_EQ(header.entries.size(), 1u);
+    EXPECT_EQ(header.entries[0].raceCarCount, 2u);
+    EXPECT_EQ(header.entries[0].towCount, 1u);
+    const std::string damaged[] = {
+        "",                                       // nothing
+        "\n0\n0\n",                               // no track
+        "T\n0\n",                                 // no tree count
+        "T\n0\n-1\n",                             // a sign
+        "T\n0\n12a\n",                            // not a number
+        "T\n0\n108001\n",                         // more packets than a recording holds
+        "T\n0\n0\n{A}\n1\n",                      // an entry cut short
+        "T\n0\n0\n\n1\n1\n",                      // an entry without its vehicle
+        "T\n0\n0\n{A}\n4294967297\n1\n",          // a count past 32 bits
+        "T\n0\n0\n" + std::string(2000, 'g') + "\n1\n1\n",  // a line past the limit
+    };
+    for (const std::string& text : damaged) {
+        ReplayHeader untouched;
+        untouched.trackName = "kept";
+        EXPECT_FALSE(ReplayFileSet::parseHeaderText(text, untouched, error)) << text.substr(0, 40);
+        EXPECT_EQ(untouched.trackName, "kept");
+    }
+}
+
+TEST(ReplayPartFile, EveryPacketMustBeKnownWholeAndCounted) {
+    const auto buffer = recording(3);
+    const std::string bytes = ReplayFileSet::partBytes(buffer.get());
+    ASSERT_EQ(bytes.size(), std::size_t(ReplayPacketTimeOffset::kFileSize + 2 * ReplayPacketPositional::kFileSize));
+    std::string error;
+    auto read = ReplayFileSet::readPart(bytes, 3, error);
+    ASSERT_NE(read, nullptr) << error;
+    EXPECT_EQ(read->getPackets().size(), 3u);
+    std::string unknownKind = bytes + packetHeader(400, 0x1234, 7, 20) + std::string(6, '\0');
+    std::string wrongLength = bytes.substr(0, 22) + packetHeader(100, kCarKind, 7, 300) + bytes.substr(22 + 14);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::uint32_t count;
+    } cases[] = {
+        {"fewer packets than counted", bytes, 4},
+        {"more packets than counted", bytes, 2},
+        {"a packet of an unknown kind", unknownKind, 4},
+        {"a positional packet claiming 300 bytes", wrongLength, 3},
+        {"a file cut inside a packet", bytes.substr(0, bytes.size() - 5), 3},
+        {"a count of nothing", bytes, 0},
+        {"a count past the hard limit", bytes, ReplayFileSet::kPacketLimit + 1},
+        {"a file larger than its count of packets", bytes + std::string(600, '\0'), 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplayFileSet::readPart(c.bytes, c.count, error), nullptr) << c.what;
+}
+
+TEST(ReplayPlainName, OnlyPlainFileNamesPass) {
+    for (const char* good : {"Run 1", "NetworkReplay", "a.b"})
+        EXPECT_TRUE(ReplayFileSet::isPlainName(good)) << good;
+    for (const char* bad : {"", ".", "..", "../x", "..\\x", "a/b", "a\\b", "C:x", "x..y"})
+        EXPECT_FALSE(ReplayFileSet::isPlainName(bad)) << bad;
+}
+
+class ReplaySaveLoad : public VykContentTest::ContentTest {
+protected:
+    std::filesystem::path replayFile(const std::string& name) const { return userFile("Replay", name); }
+};
+
+TEST_F(ReplaySaveLoad, TwoCompetitorsWriteTheHeaderAndFivePartFilesEachReadWithItsOwnCount) {
+    const auto tree = recording(4);
+    const auto carA = recording(5, 100.0f), towA = recording(2);
+    const auto carB = recording(3, 200.0f);
+    std::string error;
+    ASSERT_TRUE(ReplayFileSet::save(store(), "Run", ".rpl", "Harbor Flats", true, tree.get(),
+                                    {{"{A}", carA.get(), towA.get()}, {"{B}", carB.get(), nullptr}}, error))
+        << error;
+    // The header: the game file header and the text, padded by the store to whole blocks.
+    const std::string text = "Harbor Flats\n0\n4\n{A}\n5\n2\n{B}\n3\n0\n";
+    const std::string header = readUserFile("Replay", "Run.rpl");
+    EXPECT_EQ(header.substr(0, 16 + text.size()), "REPL0117        " + text);
+    for (const char* suffix : {"t", "1", "2", "3", "4"})
+        EXPECT_TRUE(std::filesystem::exists(replayFile(std::string("Run.rpl") + suffix))) << suffix;
+    EXPECT_EQ(std::filesystem::file_size(replayFile("Run.rpl4")), 0u);  // B has no tow vehicle
+    EXPECT_EQ(readUserFile("Replay", "Run.rpl1"), ReplayFileSet::partBytes(carA.get()));
+
+    LoadedReplay loaded;
+    ASSERT_TRUE(ReplayFileSet::load(store(), "Run", ".rpl", loaded, error)) << error;
+    EXPECT_EQ(loaded.header.trackName, "Harbor Flats");
+    ASSERT_NE(loaded.tree, nullptr);
+    EXPECT_EQ(loaded.tree->getPackets().size(), 4u);
+    ASSERT_EQ(loaded.raceCars.size(), 2u);
+    // Each part file with its own count: A's race car 5 and its tow vehicle 2 both survive.
+    ASSERT_NE(loaded.raceCars[0], nullptr);
+    EXPECT_EQ(loaded.raceCars[0]->getPackets().size(), 5u);
+    ASSERT_NE(loaded.tows[0], nullptr);
+    EXPECT_EQ(loaded.tows[0]->getPackets().size(), 2u);
+    ASSERT_NE(loaded.raceCars[1], nullptr);
+    const auto* last = static_cast<const ReplayPacketPositional*>(loaded.raceCars[1]->getPackets().rbegin()->second);
+    EXPECT_EQ(last->position[1], 202.0f);
+    EXPECT_EQ(loaded.tows[1], nullptr);
+}
+
+TEST_F(ReplaySaveLoad, ACompetitorWithoutVehicleLeavesTheEntriesAndPartFilesPaired) {
+    const auto carA = recording(3), carB = recording(4, 50.0f);
+    std::string error;
+    ASSERT_TRUE(ReplayFileSet::save(store(), "Pair", ".rpl", "T", true, nullptr,
+                                    {{"", carA.get(), nullptr}, {"{B}", carB.get(), nullptr}}, error));
+    LoadedReplay loaded;
+    ASSERT_TRUE(ReplayFileSet::load(store(), "Pair", ".rpl", loaded, error)) << error;
+    ASSERT_EQ(loaded.header.entries.size(), 1u);
+    EXPECT_EQ(loaded.header.entries[0].vehicleId, "{B}");
+    ASSERT_NE(loaded.raceCars[0], nullptr);  // B's recording, not the skipped competitor's
+    EXPECT_EQ(loaded.raceCars[0]->getPackets().size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(replayFile("Pair.rpl3")));
+}
+
+TEST_F(ReplaySaveLoad, APartFileThatCannotBeWrittenRemovesTheSaveAndReportsIt) {
+    const auto car = recording(3);
+    std::filesystem::create_directories(replayFile("Stuck.rpl2") / "in the way");
+    std::string error;
+    EXPECT_FALSE(ReplayFileSet::save(store(), "Stuck", ".rpl", "T", true, nullptr, {{"{A}", car.get(), car.get()}}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(replayFile("Stuck.rplt")));
+    EXPECT_FALSE(std::filesystem::exists(replayFile("Stuck.rpl1")));
+    EXPECT_FALSE(std::filesystem::exists(replayFile("Stuck.rpl")));
+}
+
+TEST_F(ReplaySaveLoad, NamesThatLeaveTheReplayFolderAreRefused) {
+    const auto car = recording(2);
+    std::string error;
+    for (const char* name : {"../Game/x", "..", "sub\\x", "C:x"}) {
+        EXPECT_FALSE(ReplayFileSet::save(store(), name, ".rpl", "T", true, nullptr, {{"{A}", car.get(), nullptr}}, error)) << name;
+        LoadedReplay loaded;
+        EXPECT_FALSE(ReplayFileSet::load(store(), name, ".rpl", loaded, error)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(userFile("Game", "x.rpl")));
+}
+
+TEST_F(ReplaySaveLoad, ACountTheFileCannotHoldDropsOnlyThatRecording) {
+    const auto car = recording(3), tow = recording(2);
+    std::string error;
+    ASSERT_TRUE(ReplayFileSet::save(store(), "Short", ".rpl", "T", true, nullptr, {{"{A}", car.get(), tow.get()}}, error));
+    // The header claims 90,000 packets for the race car, whose file holds 3.
+    const std::string text = "T\n0\n0\n{A}\n90000\n2\n";
+    ASSERT_TRUE(store().saveGameFile("Short.rpl", "Replay", "REPL", "0117", text.data(), text.size(), false));
+    LoadedReplay loaded;
+    ASSERT_TRUE(ReplayFileSet::load(store(), "Short", ".rpl", loaded, error));
+    EXPECT_EQ(loaded.raceCars[0], nullptr);
+    ASSERT_NE(loaded.tows[0], nullptr);
+    EXPECT_EQ(loaded.tows[0]->getPackets().size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// The advanced tuning pages (clutch, fuel and power, gears) on their shipped layouts over the
+// main page's working tune: steps held to their ranges, labels as the pages print them, the
+// timing totals kept consistent both ways, the gears' overall ratios, and the moves between the
+// pages.
+
+#include "ui/widgets/recording_impl_factory.h"
+
+#include "../../content/content_test_support.h"
+#include "cardata/tuning_descriptor.h"
+#include "content/single_player_settings.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "screens/tuning/tuning_clutch_use_case.h"
+#include "screens/tuning/tuning_fuel_power_use_case.h"
+#include "screens/tuning/tuning_gear_use_case.h"
+#include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_misc_use_case.h"
+#include "screens/tuning/tuning_pages.h"
+#include "tuning_test_support.h"
+#include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/container.h"
+#include "ui/widgets/scroll_bar.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/ui_subsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace VykVORNX;
+using TuningTest::continuous;
+using TuningTest::stepOf;
+
+TEST(TuningLabelText, GeneralNotationRightAlignedInItsField) {
+    const struct {
+        float value;
+        int width;
+        const char* text;
+    } cases[] = {{2.0f, 5, "    2"},     {0.35f, 5, " 0.35"},   {12.5f, 5, " 12.5"}, {0.123456f, 5, "0.123456"},
+                 {10.5f, 6, "  10.5"},   {-3.0f, 5, "   -3"},   {4.88f, 5, " 4.88"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TuningStepPage::labelText(c.value, c.width), c.text) << c.value;
+}
+
+class AdvancedPages : public VykContentTest::ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        fs::create_directories(_folder.path() / "Data" / "Screens");
+        for (const char* file : {"Tuning_MainSliders.sdf", "Dragster.tpl", "ProStock.tpl", "Tuning_Clutch.sdf",
+                                 "Tuning_FuelPower.sdf", "Tuning_Gear.sdf", "Tuning_Rail_Misc.sdf",
+                                 "Tuning_FC_Misc.sdf"})
+            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / file, _folder.path() / "Data" / "Screens" / file);
+        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        carTune.addParameter(continuous("clutchValue1", 10, 11, 0.0f, 100.0f));
+        carTune.addParameter(continuous("clutchTime1", 2, 21, 0.0f, 2.0f));   // 0.2 s
+        carTune.addParameter(continuous("clutchTime2", 4, 21, 0.0f, 2.0f));   // 0.4 s
+        carTune.addParameter(continuous("clutchTime3", 6, 21, 0.0f, 2.0f));   // 0.6 s
+        carTune.addParameter(continuous("clutchTiming", 12, 61, 0.0f, 6.0f)); // 1.2 s
+        carTune.addParameter(continuous("powerValue0", 5, 11, 50.0f, 150.0f));
+        carTune.addParameter(continuous("powerTime1", 0, 21, 0.0f, 2.0f));
+        carTune.addParameter(continuous("powerTime2", 0, 21, 0.0f, 2.0f));
+        carTune.addParameter(continuous("powerTime3", 0, 21, 0.0f, 2.0f));
+        carTune.addParameter(continuous("powerTiming", 30, 61, 0.0f, 6.0f));  // 3.0 s over times summing to 0
+        carTune.addParameter(continuous("headGearRatio", 1, 3, 1.0f, 1.2f));  // 1.1
+        carTune.addParameter(continuous("firstGearRatio", 1, 3, 2.0f, 3.0f)); // 2.5
+        carTune.addParameter(continuous("finalDriveRatio", 2, 5, 4.0f, 5.0f)); // 4.5
+        carTune.addParameter(continuous("fifthGearRatio", 0, 2, 1.0f, 1.1f));
+        carTune.addParameter(continuous("rearWingAngleOfAttack", 2, 9, 6.0f, 14.0f));  // 8 deg
+        carTune.addParameter(continuous("wheelieBarHeight", 4, 9, 2.0f, 6.0f));       // 4 in
+        carTune.addParameter(continuous("frontWeight", 0, 5, 0.0f, 40.0f));
+        saved = TuningMainSlidersUseCase::playerCar();
+        TuningMainSlidersUseCase::playerCar() = {[this] { return &carTune; },
+                                                 [](const VykResource::TuningDescriptor&) {}};
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(1);
+        registerTuningPages();
+    }
+    void TearDown() override {
+        TuningMainSlidersUseCase::playerCar() = saved;
+        delete TuningClutchUseCase::findInstance();
+        delete TuningFuelPowerUseCase::findInstance();
+        delete TuningGearUseCase::findInstance();
+        delete VykVORNX::TuningMiscUseCase::findInstance();
+        delete TuningMainSlidersUseCase::findInstance();
+        _useCases.reset();
+        VykResource::ResourceSubsystem::destroySingleton();
+        ContentTest::TearDown();
+    }
+    TuningMainSlidersUseCase* startMain() {
+        TuningMainSlidersUseCase* main = TuningMainSlidersUseCase::getInstance();
+        main->start();
+        return main;
+    }
+    VykResource::TuningDescriptor& tune() { return *TuningMainSlidersUseCase::getInstance()->getTuningDescriptor(); }
+    static std::string text(VykApplication::UseCase* page, const char* widget) {
+        return static_cast<VykUi::TextLine*>(page->getScreen(0)->findWidget(widget, false))->getText();
+    }
+
+    VykUiTest::RecordingImplFactory factory;
+    VykUi::UISubsystem ui;
+    std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+    VykResource::TuningDescriptor carTune;
+    TuningMainSlidersUseCase::PlayerCar saved;
+};
+
+TEST_F(AdvancedPages, ClutchStepsStayInRangeAndATimeRecomputesTheTotalEvenAtTheEnd) {
+    startMain();
+    TuningClutchUseCase* clutch = TuningClutchUseCase::getInstance();
+    clutch->start();
+    EXPECT_EQ(text(clutch, "Clutch1PercentLabel"), "  100");
+    EXPECT_EQ(text(clutch, "Clutch1TimeLabel"), "  0.2");
+    clutch->handleEvent(4);  // CLUTCH1_PERCENT_INCREASE at the last step
+    EXPECT_EQ(stepOf(tune(), "clutchValue1"), 10);
+    clutch->handleEvent(5);
+    EXPECT_EQ(stepOf(tune(), "clutchValue1"), 9);
+    EXPECT_EQ(text(clutch, "Clutch1PercentLabel"), "   90");
+    EXPECT_EQ(stepOf(tune(), "clutchTiming"), 12);  // a percent leaves the total alone
+    clutch->handleEvent(6);  // CLUTCH1_TIME_INCREASE: 0.3 s
+    EXPECT_EQ(text(clutch, "Clutch1TimeLabel"), "  0.3");
+    EXPECT_EQ(stepOf(tune(), "clutchTiming"), 13);  // 0.3 + 0.4 + 0.6
+    // At step 0 the time cannot move, and the total is still recomputed from the three times.
+    tune().getParameter("clutchTime3")->setStep(0);
+    clutch->handleEvent(13);  // CLUTCH3_TIME_DECREASE
+    EXPECT_EQ(stepOf(tune(), "clutchTime3"), 0);
+    EXPECT_EQ(stepOf(tune(), "clutchTiming"), 7);  // 0.3 + 0.4 + 0
+}
+
+TEST_F(AdvancedPages, TotalsSpreadOverTheTimesAndAZeroSumSpreadsInThirds) {
+    startMain();
+    TuningClutchUseCase* clutch = TuningClutchUseCase::getInstance();
+    tune().getParameter("clutchTiming")->setStep(24);  // 2.4 s over 0.2, 0.4, 0.6
+    clutch->distributeClutchTiming();                  // works with the page stopped
+    EXPECT_EQ(stepOf(tune(), "clutchTime1"), 4);
+    EXPECT_EQ(stepOf(tune(), "clutchTime2"), 8);
+    EXPECT_EQ(stepOf(tune(), "clutchTime3"), 12);
+    EXPECT_EQ(stepOf(tune(), "clutchTiming"), 24);
+    EXPECT_EQ(text(clutch, "Clutch1TimeLabel"), "");  // a stopped page sends no label
+    // The power times sum to zero: each takes a third of the 3 s total instead of a division by zero.
+    TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::getInstance();
+    power->start();
+    power->distributePowerTiming();
+    for (const char* time : {"powerTime1", "powerTime2", "powerTime3"})
+        EXPECT_EQ(stepOf(tune(), time), 10) << time;
+    EXPECT_EQ(stepOf(tune(), "powerTiming"), 30);
+    EXPECT_EQ(text(power, "Level4SecondsLabel"), "    1");
+}
+
+TEST_F(AdvancedPages, AMainSliderOnATotalSpreadsItThroughTheDetailPage) {
+    const std::string layout = "<TUNING_LAYOUT><SLIDER_1><PARAMETER1>clutchTiming</PARAMETER1></SLIDER_1></TUNING_LAYOUT>";
+    std::ofstream(_folder.path() / "Data" / "Screens" / "Dragster.tpl") << layout;
+    TuningMainSlidersUseCase* main = startMain();
+    TuningClutchUseCase::getInstance()->start();
+    VykUi::Slider* total = nullptr;
+    for (VykUi::Widget* child :
+         static_cast<VykUi::Container*>(main->getScreen(TuningMainSlidersUseCase::kScreen))->getChildren())
+        if (auto* bar = dynamic_cast<VykUi::ScrollBar*>(child); bar != nullptr && total == nullptr) total = bar->getSlider();
+    ASSERT_NE(total, nullptr);
+    // The slider is inverted: position p is step 60 - p, so 2.4 s (step 24) is position 36.
+    total->setValue(36.0f);
+    main->handleEvent(TuningMainSlidersUseCase::activateEvent(1));
+    EXPECT_EQ(stepOf(tune(), "clutchTime1"), 4);
+    EXPECT_EQ(stepOf(tune(), "clutchTime3"), 12);
+    EXPECT_EQ(text(TuningClutchUseCase::getInstance(), "Clutch3TimeLabel"), "  1.2");
+}
+
+TEST_F(AdvancedPages, GearLabelsShowOverallRatiosAndAGearsIncreaseLowersItsStep) {
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(3);
+    startMain();
+    TuningGearUseCase* gear = TuningGearUseCase::getInstance();
+    gear->start();
+    EXPECT_EQ(text(gear, "HeadRatioLabel"), "  1.1");
+    EXPECT_EQ(text(gear, "Gear1Label"), "12.375");  // 4.5 x 1.1 x 2.5, width 6 at 10 and above
+    EXPECT_EQ(text(gear, "Gear5Label"), "  4.5");   // the final drive, not the fifth gear
+    EXPECT_EQ(text(gear, "Gear2Label"), "");        // no second gear in this tune
+    gear->handleEvent(5);                           // GEAR_1_INCREASE
+    EXPECT_EQ(stepOf(tune(), "firstGearRatio"), 0);
+    EXPECT_EQ(text(gear, "Gear1Label"), "  9.9");  // 4.5 x 1.1 x 2.0, width 5 below 10
+    gear->handleEvent(5);  // already at step 0
+    EXPECT_EQ(stepOf(tune(), "firstGearRatio"), 0);
+    gear->handleEvent(3);  // HEAD_RATIO_INCREASE
+    EXPECT_EQ(stepOf(tune(), "headGearRatio"), 2);
+    EXPECT_EQ(text(gear, "Gear1Label"), "  10.8");  // 4.5 x 1.2 x 2.0
+}
+
+TEST_F(AdvancedPages, AdvancedTuningOpensTheClassesPagesAndBackAndNextMoveBetweenThem) {
+    TuningMainSlidersUseCase* main = startMain();
+    main->handleEvent(TuningMainSlidersUseCase::kAdvanced);
+    TuningClutchUseCase* clutch = TuningClutchUseCase::getInstance();
+    TuningFuelPowerUseCase* power = TuningFuelPowerUseCase::getInstance();
+    EXPECT_TRUE(clutch->isActive());
+    clutch->handleEvent(TuningStepPage::kNext);
+    EXPECT_FALSE(clutch->isActive());
+    EXPECT_TRUE(power->isActive());
+    power->handleEvent(TuningStepPage::kBack);
+    EXPECT_TRUE(clutch->isActive());
+    EXPECT_FALSE(power->isActive());
+    main->handleEvent(TuningMainSlidersUseCase::kAdvanced);  // closes every advanced page
+    EXPECT_FALSE(clutch->isActive());
+    EXPECT_FALSE(power->isActive());
+    main->stop();
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(4);
+    main->start();
+    main->handleEvent(TuningMainSlidersUseCase::kAdvanced);
+    EXPECT_TRUE(TuningGearUseCase::getInstance()->isActive());
+    EXPECT_FALSE(clutch->isActive());
+    main->handleEvent(TuningMainSlidersUseCase::kResetAll);
+    EXPECT_FALSE(TuningGearUseCase::getInstance()->isActive());
+}
+
+TEST_F(AdvancedPages, TheMiscPageFollowsTheClassSoAFunnyCarsSlider9NeverMovesTheWing) {
+    startMain();
+    TuningMiscUseCase* misc = TuningMiscUseCase::getInstance();  // built for the dragster
+    misc->start();
+    EXPECT_EQ(text(misc, "Value9"), "    8");
+    auto slider = [&](const char* bar) {
+        return dynamic_cast<VykUi::ScrollBar*>(misc->getScreen(0)->findWidget(bar, false))->getSlider();
+    };
+    EXPECT_FLOAT_EQ(slider("WingWheelieScrollbar")->getValue(), 6.0f);  // 9 - 1 - 2
+    slider("WingWheelieScrollbar")->setValue(8.0f);
+    misc->handleEvent(5);  // SLIDER_9_ACTIVATE
+    EXPECT_EQ(stepOf(tune(), "rearWingAngleOfAttack"), 0);
+    EXPECT_EQ(text(misc, "Value9"), "    6");
+    misc->stop();
+    // The same page started for a funny car builds the funny car's screen again.
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(2);
+    misc->start();
+    EXPECT_EQ(text(misc, "Value9"), "    4");
+    slider("WingWheelieScrollbar")->setValue(8.0f);
+    misc->handleEvent(6);  // SLIDER_9_DRAG
+    EXPECT_EQ(stepOf(tune(), "wheelieBarHeight"), 0);
+    EXPECT_EQ(stepOf(tune(), "rearWingAngleOfAttack"), 0);  // untouched since
+    slider("NoseWeightScrollbar")->setValue(0.0f);
+    misc->handleEvent(8);
+    EXPECT_EQ(stepOf(tune(), "frontWeight"), 4);
+    // Its BACK goes to the fuel and power page and the clutch page's BACK comes here.
+    misc->handleEvent(TuningStepPage::kBack);
+    EXPECT_FALSE(misc->isActive());
+    EXPECT_TRUE(TuningFuelPowerUseCase::getInstance()->isActive());
+    TuningPages::showClutchPage();
+    TuningClutchUseCase::getInstance()->handleEvent(TuningStepPage::kBack);
+    EXPECT_TRUE(misc->isActive());
+}
+
+} // namespace
