@@ -329,17 +329,18 @@ void MultiplayerEventSelectUseCase::showRows() {
         const int index = _topIndex + k;
         FrontEnd::sendText(this, 0, kEvent1Text + k, index < listed ? _eventTexts[std::size_t(index)] : std::string());
     }
-    if (listed == 0)
-        return;
-    const bool odd = _topIndex % 2 != 0;
-    Multiplayer::sendVisible(this, 0, kEventHl1Vis, odd);
-    Multiplayer::sendVisible(this, 0, kEventHl2Vis, !odd);
+    // The scroll range is the listed events, also when there are none left.
     if (VykUi::ScrollBar* bar = scrollBar()) {
         const float value = bar->getValue();
         bar->setVisibleItemCount(kVisibleRows);
         bar->setItemCount(listed);
         bar->setValue(value);
     }
+    if (listed == 0)
+        return;
+    const bool odd = _topIndex % 2 != 0;
+    Multiplayer::sendVisible(this, 0, kEventHl1Vis, odd);
+    Multiplayer::sendVisible(this, 0, kEventHl2Vis, !odd);
 }
 
 void MultiplayerEventSelectUseCase::rebuildPlayers() {

@@ -233,6 +233,13 @@ TEST_F(ArenaEventList, SelectionBeyondTheListKeepsTheSelectionAndRowsPastTheEndA
     EXPECT_EQ(list->selectedIndex(), 3);
     trigger(list, List::kEvent1Select + 1);
     EXPECT_EQ(MultiplayerSettings::getSingletonPtr()->selectedSessionId, "11");
+    EXPECT_EQ(widget<VykUi::ScrollBar>(list, "EventsList_Scrollbar")->getItemCount(), 2);
+
+    ArenaListTable::getSingletonPtr()->clear();
+    List::onLobbyStatus("Status Reason", "Event List Update", "", list);
+    EXPECT_EQ(widget<VykUi::ScrollBar>(list, "EventsList_Scrollbar")->getItemCount(), 0);
+    trigger(list, List::kEvent1Select);
+    EXPECT_EQ(MultiplayerSettings::getSingletonPtr()->selectedSessionId, "11");  // nothing to select
 }
 
 TEST_F(ArenaEventList, EventCheckMarksTheSelectedEventsChannelAndMainCheckTheLobbys) {
