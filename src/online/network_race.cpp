@@ -32,6 +32,33 @@ void postRace(std::uint16_t type, std::uint16_t code, int lane, float value, int
 
 } // namespace
 
+bool decodeCarStateUpdate(const std::uint8_t* packet, int length, VykVORNX::NetworkCarUpdate& update) {
+    if (!packet || length != 144)
+        return false;
+    update = VykVORNX::NetworkCarUpdate();
+    update.slot = P::getI16(packet, 20);
+    update.timeStamp = P::getI64(packet, 24);
+    for (int i = 0; i < 3; ++i) {
+        update.position[i] = P::getF32(packet, 32 + 4 * i);
+        update.attitude[i] = P::getF32(packet, 60 + 4 * i);
+    }
+    for (int i = 0; i < 2; ++i) {
+        update.velocity[i] = P::getF32(packet, 44 + 4 * i);
+        update.acceleration[i] = P::getF32(packet, 52 + 4 * i);
+    }
+    update.engineSpeed = P::getF32(packet, 72);
+    update.throttle = P::getF32(packet, 76);
+    update.damage = P::getF32(packet, 80);
+    // 84, the drivetrain value, has no use on the receiving side.
+    update.steering = P::getF32(packet, 88);
+    update.tireRadius = P::getF32(packet, 92);
+    update.brake = P::getF32(packet, 96);
+    update.rearSlip = P::getF32(packet, 100);
+    // Corner bits, impact bits and the hold flag; other bits mean nothing to the replay.
+    update.flags = P::getU32(packet, 108) & 0x7FFu;
+    return true;
+}
+
 NetworkRace& NetworkRace::instance() {
     static NetworkRace race;
     return race;
@@ -386,21 +413,31 @@ std::int64_t NetworkRace::UpdateGameTime() {
     return gameTimeStamp;
 }
 
-bool NetworkRace::SendNetworkState(const CarState& car) {
-    if (state.mode != 1 || !state.entrant[0].onTrack)
-        return false;
+namespace {
+
+Wocket* carStateLink() {
     Wocket* udp = FindWocket(NetManager::gArenaUdpSocket);
     if (!udp || NetManager::gArenaUdpSocket == 0 || udp->iProtState != kInArena)
+        return nullptr;
+    return dynamic_cast<ArenaClientVORNUDPProtocol*>(udp->protocol) ? udp : nullptr;
+}
+
+} // namespace
+
+bool NetworkRace::canSendNetworkState() const {
+    return state.mode == 1 && state.entrant[0].onTrack && carStateLink() != nullptr;
+}
+
+bool NetworkRace::SendNetworkState(const CarState& car) {
+    if (!canSendNetworkState())
         return false;
-    auto* protocol = dynamic_cast<ArenaClientVORNUDPProtocol*>(udp->protocol);
-    if (!protocol)
-        return false;
-    protocol->IssueCarStateUpdate(udp, car, gameTimeStamp);
+    Wocket* udp = carStateLink();
+    static_cast<ArenaClientVORNUDPProtocol*>(udp->protocol)->IssueCarStateUpdate(udp, car, gameTimeStamp);
     return true;
 }
 
 void NetworkRace::ProcessVORNXUpdatePacket(std::uint8_t* packet, int length) {
-    if (length < 144)
+    if (length != 144)
         return;
     const std::int16_t slot = P::getI16(packet, 20);
     if (slot == -1) {
@@ -411,6 +448,12 @@ void NetworkRace::ProcessVORNXUpdatePacket(std::uint8_t* packet, int length) {
         LogStampedMessage("ProcessVORNXUpdatePacket: updating local competitor, packet ignored", LogLevel::kTraffic);
         return;
     }
+    // Only the opponent the arena paired with this client moves the remote car: a state for any
+    // other slot would drive it from a player who is not in the race.
+    const bool opponent = (state.mode == 1 && slot == state.entrant[1].slot) ||
+                          (state.mode == 2 && (slot == state.entrant[0].slot || slot == state.entrant[1].slot));
+    if (!opponent)
+        return;
     double seconds = 0.0;
     if (_game->raceClock(seconds)) {
         const std::int64_t raceMs = static_cast<std::int64_t>(std::trunc(seconds * 1000.0));

@@ -17,6 +17,7 @@
 //   or mode 0 (the session is over).
 
 #include "game/race/i_network_race.h"
+#include "game/race/replay_recorder.h"
 #include "online/arena_client_vorn_udp_protocol.h"
 
 #include <array>
@@ -27,8 +28,13 @@ namespace VykOnline {
 
 // The car's network hook (VORNCar::sendNetworkState) sends through the networked race while on.
 void installCarStateSender(bool on);
-// What a car state update reports of a race car.
-CarState carStateOf(const VykVORNX::VORNCar& car);
+// What a car state update reports of a race car; takes (clears) the car's network event words.
+CarState carStateOf(VykVORNX::VORNCar& car);
+
+// The remote car's update of a 144-byte car state packet (its update time already on the race
+// clock), as the replay of that car records it: bytes 32-100 and the event flags at 108.
+// False for a packet of another length.
+bool decodeCarStateUpdate(const std::uint8_t* packet, int length, VykVORNX::NetworkCarUpdate& update);
 
 class NetworkRaceGame {
 public:
@@ -111,6 +117,8 @@ public:
 
     // Car states.
     std::int64_t UpdateGameTime();
+    // The session sends car states: mode 1, the local player on the track, the UDP link in the arena.
+    bool canSendNetworkState() const;
     bool SendNetworkState(const CarState& car);
     void ProcessVORNXUpdatePacket(std::uint8_t* packet, int length);
 

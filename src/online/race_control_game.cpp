@@ -2,6 +2,7 @@
 
 #include "content/multiplayer_settings.h"
 #include "core/time/clock.h"
+#include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
 #include "game/race/race.h"
 #include "game/race/race_marshall.h"
@@ -130,6 +131,18 @@ bool RaceControlGame::raceClock(double& seconds) {
         return false;
     seconds = clock->getElapsed();
     return true;
+}
+
+void RaceControlGame::recordNetworkSample(std::int16_t slot, const std::uint8_t* packet, int length) {
+    VykVORNX::NetworkCarUpdate update;
+    if (!decodeCarStateUpdate(packet, length, update))
+        return;
+    VykVORNX::Competitor* competitor = VykVORNX::Competitor::findBySlot(slot);
+    VykVORNX::VORNCar* car = competitor ? competitor->getRaceCar() : nullptr;
+    if (!car || competitor == VykVORNX::Competitor::findLocalCompetitor())
+        return;
+    if (VykVORNX::ReplayRecorder* recorder = car->getReplayRecorder())
+        recorder->recordNetworkSample(update);
 }
 
 } // namespace VykOnline

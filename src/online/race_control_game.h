@@ -30,6 +30,9 @@ public:
     int fallbackTreeLane() override;
     bool isLocalSlot(std::int16_t slot) override;
     bool raceClock(double& seconds) override;
+    // The update goes to the replay recorder of the slot's race car, which the network motion
+    // of that car plays; the recorder refuses implausible values and stale time stamps.
+    void recordNetworkSample(std::int16_t slot, const std::uint8_t* packet, int length) override;
 };
 
 } // namespace VykOnline

@@ -495,11 +495,16 @@ TEST_F(NetworkRaceTest, RemoteCarStatesAreRetimedOntoTheRaceClock) {
     race.UpdateGameTime();
     EXPECT_EQ(race.gameTimeStamp, 40000);
     race.gameTimeStamp = 1000000;
+    race.state.mode = 1;
+    race.state.entrant[1].slot = 1;  // the opponent the arena paired with this client
     std::string update = packet(144, 3, 11, 1);
     P::putI64(reinterpret_cast<std::uint8_t*>(update.data()), 24, 1000000 - 250);
     race.ProcessVORNXUpdatePacket(reinterpret_cast<std::uint8_t*>(update.data()), 144);
     std::string own = packet(144, 3, 11, -1);
     race.ProcessVORNXUpdatePacket(reinterpret_cast<std::uint8_t*>(own.data()), 144);
+    // A player the arena did not pair with this client never moves the remote car.
+    std::string stranger = packet(144, 3, 11, 2);
+    race.ProcessVORNXUpdatePacket(reinterpret_cast<std::uint8_t*>(stranger.data()), 144);
     ASSERT_EQ(game.samples.size(), 1u);
     EXPECT_EQ(game.samples[0], (std::pair<int, std::int64_t>{1, 39750}));
 }

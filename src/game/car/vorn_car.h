@@ -168,9 +168,14 @@ public:
     float getDamageTotal() const { return _damageTotal; }
     void setDamageTotal(float total) { _damageTotal = total; }
     float getDamageByQuarter(int quarter) const { return _damageByQuarter[std::size_t(quarter & 3)]; }
+    // A collision sets two copies of its corner and impact flags: the recorder reads and clears
+    // the first pair every tick, the network update the second pair every tenth of a second, so
+    // each of them reports the collision once and neither hides it from the other.
     std::uint16_t getCornerFlags() const { return _cornerFlags[0]; }
     std::uint16_t getImpactFlags() const { return _impactFlags[0]; }
     void clearCollisionFlags();
+    // The network update's pair, ORed, and cleared.
+    std::uint32_t takeNetworkEventFlags();
 
     const float* getEffectsVelocity() const { return _effectsVelocity; }
     // The particle effects: intensity of 0 damage smoke, 1 sparks, 2 tire smoke, 3-6 the left

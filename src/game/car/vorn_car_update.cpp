@@ -497,8 +497,15 @@ void VORNCar::respondToCollision(const VykCollision::CollisionMessage* message, 
 }
 
 void VORNCar::clearCollisionFlags() {
-    _cornerFlags[0] = _cornerFlags[1] = 0;
-    _impactFlags[0] = _impactFlags[1] = 0;
+    _cornerFlags[0] = 0;
+    _impactFlags[0] = 0;
+}
+
+std::uint32_t VORNCar::takeNetworkEventFlags() {
+    const std::uint32_t flags = std::uint32_t(_cornerFlags[1]) | std::uint32_t(_impactFlags[1]);
+    _cornerFlags[1] = 0;
+    _impactFlags[1] = 0;
+    return flags;
 }
 
 // ---- damage
@@ -525,6 +532,7 @@ void VORNCar::writeEngineDamageReport(std::ostream& out, bool echo, const std::s
 
 void VORNCar::_resetDamage() {
     clearCollisionFlags();
+    takeNetworkEventFlags();
     _zoneWatch[0] = _zoneWatch[1] = false;
     _runHandled = false;
     _damageTotal = 0.0f;
