@@ -18,6 +18,7 @@ VehicleMotion* GroundVehicle::getActiveMotion() const {
     case 0: return _fullMotion;
     case 1: return _simpleMotion;
     case 2: return _towedMotion;
+    case 3: return _extraMotion;
     default: return _activeMotion;
     }
 }
@@ -44,9 +45,20 @@ bool GroundVehicle::setMotionMode(std::int32_t mode) {
         return false;
     if (mode == _motionMode)
         return true;
-    VehicleMotion* target = mode == 0 ? _fullMotion : mode == 1 ? _simpleMotion : mode == 2 ? _towedMotion : nullptr;
+    VehicleMotion* target = mode == 0   ? _fullMotion
+                            : mode == 1 ? _simpleMotion
+                            : mode == 2 ? _towedMotion
+                            : mode == 3 ? _extraMotion
+                                        : nullptr;
     if (target == nullptr)
         return false;
+    if (mode == 3 || _motionMode == 3) {
+        if (mode != 3)
+            handOver(nullptr, target);
+        _motionMode = mode;
+        _activeMotion = target;
+        return true;
+    }
     switch (_motionMode * 3 + mode) {
     case 1 * 3 + 0: switchSimpleToFull(); break;
     case 2 * 3 + 0: switchTowedToFull(); break;

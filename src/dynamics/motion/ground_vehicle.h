@@ -3,7 +3,9 @@
 // active motion by the motion mode (0 full, 1 simple, 2 towed) takes the vehicle's passes and
 // reset. A switch hands the state the outgoing motion keeps to the one that takes over and
 // restarts its integrator. The vehicle deletes its simple and towed motions; its factory
-// deletes the full one.
+// deletes the full one. Mode 3 runs the extra motion, the network motion of a remote car, which
+// takes its state from the received updates: nothing is handed to it, and a motion that takes
+// over from it starts afresh.
 
 #include "dynamics/motion/vehicle.h"
 
@@ -25,7 +27,8 @@ public:
     void stepPass1() override;
     void stepPass2() override;
     bool reset() override;
-    // Refused before set-up completes or without the target motion; 0 full, 1 simple, 2 towed.
+    // Refused before set-up completes or without the target motion; 0 full, 1 simple, 2 towed,
+    // 3 the extra (network) motion.
     bool setMotionMode(std::int32_t mode) override;
 
     virtual std::int32_t getWheelCount() const { return _wheelCount; }
@@ -57,6 +60,7 @@ public:
     MotionModels::VehicleMotion* getFullMotion() const { return _fullMotion; }
     MotionModels::VehicleMotion* getSimpleMotion() const { return _simpleMotion; }
     MotionModels::VehicleMotion* getTowedMotion() const { return _towedMotion; }
+    MotionModels::VehicleMotion* getExtraMotion() const { return _extraMotion; }
     MotionModels::VehicleMotion* getActiveMotion() const;
     void setWheelCount(std::int32_t count) { _wheelCount = count; }
     // Set by the vehicle's set-up; motion switches are refused before.

@@ -1,0 +1,320 @@
+#include "dynamics/motion/network_gv_motion.h"
+
+#include "core/math/matrix3x3.h"
+#include "core/time/clock.h"
+#include "dynamics/core/base_car_interface.h"
+#include "dynamics/motion/ground_vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VykDynamics::MotionModels {
+
+namespace {
+
+constexpr float kNetTwoPi = 6.2831853f;
+constexpr float kMaxLatency = 5.0f;        // s
+constexpr float kMinDelay = 0.001f;        // s; a smaller delay says the state is from the future
+constexpr float kClockJump = 10.0f;        // s; a longer step restarts the time line
+constexpr float kNoLeadSpeed = 60.0f;      // ft/s
+constexpr float kFullLeadSpeed = 30.0f;    // ft/s
+constexpr float kLeadFactor = 0.9f;
+constexpr float kLagTolerance = 0.01f;     // s the display time may lie before the packet
+constexpr float kStandstill = 0.1f;        // ft/s
+constexpr float kSlowSpeed = 30.0f;        // ft/s, below it the along-track spring softens
+
+int signOf(float v) { return v > kStandstill ? 1 : v < -kStandstill ? -1 : 0; }
+
+float bound(float v, float limit) { return std::clamp(v, -limit, limit); }
+
+void copyState(StateVector& to, const StateVector& from) {
+    to.time = from.time;
+    for (int i = 0; i < 3; ++i) {
+        to.position[i] = from.position[i];
+        to.velocity[i] = from.velocity[i];
+        to.acceleration[i] = from.acceleration[i];
+    }
+}
+
+} // namespace
+
+NetworkGVMotion::NetworkGVMotion(GroundVehicle* vehicle) : GroundVehicleMotion(vehicle) {
+    // A critically damped spring of 1 Hz on each axis.
+    for (int i = 0; i < 3; ++i) {
+        _springRate[i] = kNetTwoPi * kNetTwoPi;
+        _dampingRate[i] = 2.0f * kNetTwoPi;
+    }
+    const float positions[3] = {550.0f, 3160.0f, 30.0f};
+    const float velocities[3] = {200.0f, 513.0f, 30.0f};
+    const float accelerations[3] = {225.2f, 225.2f, 96.6f};
+    const float positionErrors[3] = {10.0f, 200.0f, 10.0f};
+    const float velocityErrors[3] = {20.0f, 50.0f, 10.0f};
+    for (int i = 0; i < 3; ++i) {
+        _targetLimits.position[i] = positions[i];
+        _targetLimits.velocity[i] = velocities[i];
+        _targetLimits.acceleration[i] = accelerations[i];
+        _errorLimits.position[i] = positionErrors[i];
+        _errorLimits.velocity[i] = velocityErrors[i];
+    }
+}
+
+NetworkGVMotion::~NetworkGVMotion() = default;
+
+bool NetworkGVMotion::activate() {
+    GroundVehicle* vehicle = getGroundVehicle();
+    if (vehicle == nullptr)
+        return false;
+    vehicle->setExtraMotion(this);
+    return vehicle->setMotionMode(3);
+}
+
+void NetworkGVMotion::setReferenceOffset(const float* offset) {
+    for (int i = 0; i < 3; ++i)
+        _referenceOffset[i] = offset[i];
+}
+
+void NetworkGVMotion::reset() {
+    _latency = -1.0f;
+    if (_carPtr == nullptr)
+        return;
+    const float* p = _carPtr->getPosition();
+    for (int i = 0; i < 3; ++i) {
+        _target.position[i] = _display.position[i] = p[i] - _referenceOffset[i];
+        _target.velocity[i] = _display.velocity[i] = 0.0f;
+    }
+}
+
+void NetworkGVMotion::stepPass1() {
+    // 1. The present network time.
+    if (!_externalTime && _carPtr != nullptr) {
+        if (const VykTime::Clock* clock = _carPtr->getClock()) {
+            _now = clock->getElapsed() - _timeOffset;
+            _raceClockStep = clock->getStep();
+        }
+    }
+    if (!_timeStarted) {
+        _timeStarted = true;
+        _firstTime = _now;
+    }
+    // 2. A jump of the clock restarts the time line instead of flinging the car.
+    _nowDelta = _now - _lastNow;
+    if (_nowDelta > kClockJump) {
+        _nowDelta = 0.0f;
+        _lastNow = _now;
+    }
+    // 3-4. A new state: its delay, the lead and the display time, its error against history.
+    _receiveStates();
+    if (_newPacket) {
+        _packetCount = (_packetCount + 1) % 10000;
+        float delay = _now - _received.time;
+        _rawLatency = delay;
+        if (delay >= kMinDelay) {
+            delay = std::clamp(delay, 0.0f, kMaxLatency);
+            if (_latency >= 0.0f) {
+                const float k = std::exp(-(_now - _lastPacketTime) * _latencyRate * kNetTwoPi);
+                _latency = delay * (1.0f - k) + k * _latency;
+            } else {
+                _latency = delay;
+            }
+            _latency = std::min(_latency, kMaxLatency);
+        }
+        const float v = _received.velocity[1];
+        if (v >= kNoLeadSpeed) {
+            _lead = 0.0f;
+        } else {
+            const float f = v <= kFullLeadSpeed ? kLeadFactor : kLeadFactor - (v - kFullLeadSpeed) * (1.0f / 30.0f) * kLeadFactor;
+            _lead = std::min(f * _latency, kLeadFactor * (_now - _displayTime));
+        }
+        _displayTime = _now - _lead;
+        if (std::unique_ptr<StateVector> past = _historyAt(_received.time)) {
+            for (int i = 0; i < 3; ++i) {
+                _packetError.position[i] = past->position[i] - _received.position[i];
+                _packetError.velocity[i] = past->velocity[i] - _received.velocity[i];
+            }
+        }
+    } else {
+        _displayTime = _now;
+    }
+    // 5.
+    _extrapolate();
+    _follow();
+    _postFollow();
+    // 6.
+    if (_newPacket) {
+        _newPacket = false;
+        _lastPacketTime = _received.time;
+    }
+    // 7.
+    _pushHistory();
+    _lastNow = _now;
+    // 8. The change of the shown velocity over the last two steps.
+    const float t0 = _display.time, t1 = _displayOld.time, t2 = _displayOlder.time;
+    if (t0 > t1 && t1 > t2) {
+        for (int i = 0; i < 3; ++i)
+            _velocityChange[i] = (_display.position[i] - _displayOld.position[i]) / (t0 - t1) -
+                                 (_displayOld.position[i] - _displayOlder.position[i]) / (t1 - t2);
+    }
+    copyState(_displayOlder, _displayOld);
+    copyState(_displayOld, _display);
+    // 9. Without a usable delay estimate the car shows the received state as it is.
+    if (_latency < 0.0f || _latency > 1.0f) {
+        copyState(_display, _received);
+        _display.time = _now;
+    }
+    // 10.
+    _updateCarPose();
+}
+
+void NetworkGVMotion::_pushHistory() {
+    _historyNewest = (_historyNewest + 1) % kHistorySize;
+    auto entry = std::make_unique<StateVector>();
+    copyState(*entry, _target);
+    _history[static_cast<std::size_t>(_historyNewest)] = std::move(entry);
+}
+
+std::unique_ptr<StateVector> NetworkGVMotion::_historyAt(float time) const {
+    if (_historyNewest < 0)
+        return nullptr;
+    int at = _historyNewest;
+    const StateVector* newest = _history[static_cast<std::size_t>(at)].get();
+    if (newest == nullptr || newest->time < time)
+        return nullptr;
+    for (int steps = 0; steps < kHistorySize - 1; ++steps) {
+        const StateVector* q = _history[static_cast<std::size_t>(at)].get();
+        const int older = (at + kHistorySize - 1) % kHistorySize;
+        const StateVector* r = _history[static_cast<std::size_t>(older)].get();
+        if (r == nullptr || older == _historyNewest)
+            return nullptr;
+        if (r->time <= time) {
+            const float span = q->time - r->time;
+            const float f = time <= r->time || span <= 0.0f ? 0.0f : std::clamp((time - r->time) / span, 0.0f, 1.0f);
+            auto state = std::make_unique<StateVector>();
+            state->time = time;
+            for (int i = 0; i < 3; ++i) {
+                state->position[i] = r->position[i] + (q->position[i] - r->position[i]) * f;
+                state->velocity[i] = r->velocity[i] + (q->velocity[i] - r->velocity[i]) * f;
+            }
+            return state;
+        }
+        at = older;
+    }
+    return nullptr;
+}
+
+void NetworkGVMotion::_extrapolateTarget(float interval) {
+    float h = interval;
+    if (_newPacket) {
+        copyState(_target, _received);
+        for (int i = 0; i < 3; ++i) {
+            _target.position[i] -= 0.5f * _packetError.position[i];
+            _target.velocity[i] -= 0.5f * _packetError.velocity[i];
+        }
+        h = _displayTime - _received.time;
+        // A display time well before the packet: show the packet as it came.
+        _lagging = h < -kLagTolerance;
+        if (_lagging)
+            copyState(_target, _received);
+    }
+    for (int i = 0; i < 3; ++i)
+        _target.acceleration[i] = _received.acceleration[i];
+    if (_snapToReceived) {
+        for (int i = 0; i < 3; ++i) {
+            _target.position[i] = _received.position[i];
+            _target.velocity[i] = 0.0f;
+            _target.acceleration[i] = 0.0f;
+        }
+    } else if (!_lagging) {
+        const int before = signOf(_target.velocity[1]);
+        for (int i = 0; i < 3; ++i) {
+            _target.position[i] += h * (_target.velocity[i] + 0.5f * h * _target.acceleration[i]);
+            _target.velocity[i] += h * _target.acceleration[i];
+        }
+        // Extrapolation never turns the car round unless the car itself turned.
+        const int after = signOf(_target.velocity[1]);
+        if (after != before && after != signOf(_received.velocity[1])) {
+            _target.velocity[1] = 0.0f;
+            _target.acceleration[1] = 0.0f;
+        }
+    }
+    _target.time = _displayTime;
+    if (!(_newPacket && !_lagging)) {
+        for (int i = 0; i < 3; ++i) {
+            _target.position[i] = bound(_target.position[i], _targetLimits.position[i]);
+            _target.velocity[i] = bound(_target.velocity[i], _targetLimits.velocity[i]);
+            _target.acceleration[i] = bound(_target.acceleration[i], _targetLimits.acceleration[i]);
+        }
+    }
+}
+
+void NetworkGVMotion::_followTarget() {
+    if (_snapToReceived) {
+        for (int i = 0; i < 3; ++i) {
+            _display.velocity[i] = 0.0f;
+            _display.acceleration[i] = 0.0f;
+        }
+        _display.time = _displayTime;
+        return;
+    }
+    const float dt = _nowDelta;
+    for (int i = 0; i < 3; ++i) {
+        _display.velocity[i] += dt * _display.acceleration[i];
+        _display.position[i] += dt * _display.velocity[i];
+    }
+    const int stepped = signOf(_display.velocity[1]);
+    // The shown state never lags the target by more than the error limits.
+    float positionError[3];
+    float velocityError[3];
+    for (int i = 0; i < 3; ++i) {
+        const float ep = _target.position[i] - _display.position[i];
+        const float ev = _target.velocity[i] - _display.velocity[i];
+        _correction.position[i] = ep;
+        _correction.velocity[i] = ev;
+        positionError[i] = bound(ep, _errorLimits.position[i]);
+        velocityError[i] = bound(ev, _errorLimits.velocity[i]);
+        _display.position[i] = _target.position[i] - positionError[i];
+        _display.velocity[i] = _target.velocity[i] - velocityError[i];
+    }
+    const int limited = signOf(_display.velocity[1]);
+    const bool reversal = limited != stepped && limited != signOf(_received.velocity[1]);
+    if (reversal) {
+        _display.velocity[1] = 0.0f;
+        _display.acceleration[1] = 0.0f;
+    }
+    float a[3];
+    for (int i = 0; i < 3; ++i)
+        a[i] = _dampingRate[i] * velocityError[i] + _springRate[i] * positionError[i];
+    const float vy = std::fabs(_target.velocity[1]);
+    if (vy < kSlowSpeed) {
+        // Softer along the track at low speed, so a car pulling away does not overshoot.
+        const float c = vy <= kStandstill ? 0.5f : (1.0f + vy / kSlowSpeed) * 0.5f;
+        a[1] = _springRate[1] * c * c * positionError[1] + _dampingRate[1] * c * velocityError[1];
+    }
+    _correction.time = _target.time;
+    for (int i = 0; i < 3; ++i) {
+        _correction.acceleration[i] = a[i];
+        _display.acceleration[i] = bound(a[i], _correctionLimit[i]) + _target.acceleration[i];
+    }
+    if (reversal)
+        _display.acceleration[1] = 0.0f;
+    _display.time = _displayTime;
+}
+
+void NetworkGVMotion::_updateCarPose() {
+    if (_carPtr == nullptr)
+        return;
+    // The car's attitude angles are those of the transposed rotation (as a car update sends them).
+    VykMath::Matrix3x3 rotation;
+    rotation.setEulerAngles(_carPtr->getPitch(), _carPtr->getRoll(), _carPtr->getHeading());
+    float position[3];
+    for (int i = 0; i < 3; ++i) {
+        position[i] = _display.position[i];
+        for (int j = 0; j < 3; ++j)
+            position[i] += rotation.m[i][j] * _referenceOffset[j];
+    }
+    position[2] = _received.position[2];
+    rotation.transpose();
+    _carPtr->setRotation(rotation);
+    _carPtr->setPosition(position);
+}
+
+} // namespace VykDynamics::MotionModels
