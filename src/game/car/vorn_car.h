@@ -253,6 +253,10 @@ public:
     bool replayStep(std::uint32_t time, bool interpolate);
     // Places the car model node at the newest network sample of the car's recording.
     void replayCameraTarget();
+    // A recorded collision (corner bits 0-7, impact bits 8-9) played on the car, with its sound.
+    void replayCollision(std::uint32_t flags) { _replayCollision(flags); }
+    // The strip detector has seen the car on the strip since its last reset.
+    bool areRegionsArmed() const { return _regionsArmed; }
     // The packet kinds playback searches first and second.
     std::uint16_t getPositionalPacketType() const { return _positionalPacketType; }
     std::uint16_t getFallbackPacketType() const { return _fallbackPacketType; }

@@ -1,0 +1,156 @@
+// The remote opponent's car motion over its recorded updates: which update is new, what it writes
+// into the car, the hold flag, the first placement, and a recording cleared under the motion.
+#include "game/car/sample_race_car.h"
+
+#include "dynamics/motion/ground_vehicle.h"
+#include "files/replay_buffer.h"
+#include "files/replay_packet_positional.h"
+#include "files/replay_packet_time_offset.h"
+#include "game/race/vornx_network_gv_motion.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using VykVORNX::ReplayPacketPositional;
+using VykVORNX::VORNCar;
+
+const std::uint16_t kNetKind = VykReplay::ReplayBuffer::typeIdOf(ReplayPacketPositional::kNetTypeName);
+
+struct TestVehicle : VykDynamics::GroundVehicle {
+    TestVehicle() : GroundVehicle(nullptr) { setWheelCount(4); }
+};
+
+// The local car's strip check is the test's; the time is set from outside.
+struct RemoteMotion : VykVORNX::VORNXNetworkGVMotion {
+    using VORNXNetworkGVMotion::VORNXNetworkGVMotion;
+    bool localCarOnStrip() const override { return onStrip; }
+    void step(float now) {
+        setNow(now);
+        stepPass1();
+    }
+    bool onStrip = true;
+};
+
+class NetworkCarMotion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buffer.addPacket(0, new VykVORNX::ReplayPacketTimeOffset(1, 20000));
+        motion.setExternalTime(true);
+        motion.setCar(made.car.get());
+    }
+    // A network packet at `seconds` after the base time.
+    ReplayPacketPositional* add(double seconds, float y, std::uint32_t flags = 0) {
+        const auto time = static_cast<std::uint32_t>(seconds * 10000.0 + 0.5);
+        auto* p = new ReplayPacketPositional(time, kNetKind, 1);
+        p->position[1] = y;
+        p->velocity[1] = 30.0f;
+        p->engineSpeed = 6500.0f;
+        p->throttle = 0.8f;
+        p->brake = 0.1f;
+        p->damage = 0.5f;
+        p->flags = flags;
+        for (int w = 0; w < 4; ++w) {
+            p->wheels[w][0] = w >= 2 ? 1.5f : 0.0f;  // the rear tires spin
+            p->wheels[w][5] = w >= 2 ? 1.4f : 0.9f;
+        }
+        p->wheels[0][6] = 0.2f;
+        buffer.addPacket(time, p);
+        return p;
+    }
+
+    RaceCarTest::SampleRaceCar made;
+    VykReplay::ReplayBuffer buffer{100};
+    TestVehicle vehicle;
+    RemoteMotion motion{&vehicle, &buffer};
+};
+
+TEST_F(NetworkCarMotion, AnUpdateIsNewOnlyMoreThanFiveMillisecondsAfterTheLast) {
+    add(1.000, 10.0f);
+    motion.step(1.05f);
+    EXPECT_EQ(motion.getPacketCount(), 1);
+    EXPECT_FLOAT_EQ(motion.received().time, 1.0f);
+    // The base time came from the recording's time-offset packet: 20000 ticks.
+    EXPECT_FLOAT_EQ(motion.getTimeOffset(), 2.0f);
+    add(1.004, 11.0f);
+    motion.step(1.1f);
+    EXPECT_EQ(motion.getPacketCount(), 1);
+    add(1.006, 12.0f);
+    motion.step(1.15f);
+    EXPECT_EQ(motion.getPacketCount(), 2);
+    EXPECT_FLOAT_EQ(motion.received().position[1], 12.0f);
+}
+
+TEST_F(NetworkCarMotion, TheUpdateDrivesTheCarsEngineControlsDamageAndTires) {
+    add(1.0, 10.0f);
+    motion.step(1.05f);
+    VORNCar& car = *made.car;
+    EXPECT_FLOAT_EQ(car.getEngineRpm(), 6500.0f);
+    EXPECT_FLOAT_EQ(car.getThrottle(), 0.8f);
+    EXPECT_FLOAT_EQ(car.getBrake(), 0.1f);
+    EXPECT_FLOAT_EQ(car.getSteering(), 0.2f);
+    EXPECT_FLOAT_EQ(car.getDamageTotal(), 0.5f);
+    EXPECT_FLOAT_EQ(car.getLeftRearTire()->getEffectiveRadius(), 1.4f);
+    EXPECT_TRUE(car.getLeftRearTire()->isSpinning());
+    EXPECT_FALSE(car.getTire(0)->isSpinning());
+    EXPECT_FALSE(motion.isHeld());
+}
+
+TEST_F(NetworkCarMotion, TheHoldFlagKeepsTheCarAtTheUpdateAndACornerBitReplaysTheHit) {
+    const float v[3] = {0.0f, 30.0f, 0.0f};  // a moving car throws sparks and records its corner
+    made.car->setVelocity(v);
+    add(1.0, 40.0f, 0x0400);
+    motion.step(1.05f);
+    EXPECT_TRUE(motion.isHeld());
+    EXPECT_EQ(made.car->getCornerFlags(), 0);
+    add(1.1, 40.0f, 0x0008);
+    motion.step(1.15f);
+    EXPECT_FALSE(motion.isHeld());
+    EXPECT_EQ(made.car->getCornerFlags(), 1u << 3);
+}
+
+TEST_F(NetworkCarMotion, NothingMovesBeforeTheLocalCarIsOnTheStrip) {
+    add(1.0, 10.0f);
+    motion.onStrip = false;
+    motion.step(1.05f);
+    EXPECT_EQ(motion.getPacketCount(), 0);
+    EXPECT_FLOAT_EQ(motion.getTimeOffset(), 0.0f);
+    motion.onStrip = true;
+    motion.step(1.1f);
+    EXPECT_EQ(motion.getPacketCount(), 1);
+}
+
+TEST_F(NetworkCarMotion, ACarNeverPlacedStartsOnItsLanesReturnRoad) {
+    for (bool right : {false, true}) {
+        made.car->setRightLane(right);
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        made.car->setPosition(origin);
+        motion.reset();
+        EXPECT_FLOAT_EQ(motion.display().position[0], right ? 15.0f : -15.0f);
+        EXPECT_FLOAT_EQ(motion.display().position[1], -161.5f);
+        EXPECT_FLOAT_EQ(motion.display().position[2], 0.9f);
+    }
+}
+
+// A late first update (over a second) is shown where it was, and the car stands there.
+TEST_F(NetworkCarMotion, TheCarIsPlacedAtTheShownState) {
+    add(1.0, 250.0f);
+    motion.step(3.0f);
+    EXPECT_FLOAT_EQ(made.car->getPositionY(), 250.0f);
+}
+
+// The recording is cleared for a new round while the motion still shows its last update: the
+// motion shows its own copy and never reads the deleted packet.
+TEST_F(NetworkCarMotion, AClearedRecordingLeavesTheLastUpdateShown) {
+    add(1.0, 10.0f);
+    motion.step(1.05f);
+    buffer.clear();
+    made.car->setEngineRpm(0.0f);
+    motion.step(1.1f);
+    ASSERT_NE(motion.lastPacket(), nullptr);
+    EXPECT_FLOAT_EQ(made.car->getEngineRpm(), 6500.0f);
+}
+
+} // namespace
