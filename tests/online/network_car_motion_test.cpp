@@ -6,6 +6,7 @@
 #include "files/replay_buffer.h"
 #include "files/replay_packet_positional.h"
 #include "files/replay_packet_time_offset.h"
+#include "game/race/game_replay_recorder.h"
 #include "game/race/vornx_network_gv_motion.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,29 @@ TEST_F(NetworkCarMotion, AClearedRecordingLeavesTheLastUpdateShown) {
     motion.step(1.1f);
     ASSERT_NE(motion.lastPacket(), nullptr);
     EXPECT_FLOAT_EQ(made.car->getEngineRpm(), 6500.0f);
+}
+
+TEST(NetworkCarTakeOver, TheCarsRecorderTakesNetworkSamplesAndTheVehicleRunsTheMotion) {
+    VykVORNX::GameReplayRecorder::install();
+    RaceCarTest::SampleRaceCar made;
+    TestVehicle vehicle;
+    vehicle.setSetupComplete(true);
+    auto motion = VykVORNX::VORNXNetworkGVMotion::takeOver(*made.car, &vehicle, false);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(vehicle.getMotionMode(), 3);
+    EXPECT_EQ(vehicle.getActiveMotion(), motion.get());
+    VykVORNX::ReplayRecorder* recorder = made.car->getReplayRecorder();
+    EXPECT_EQ(recorder->getMode(), VykVORNX::ReplayRecorder::kNetworkSamples);
+    VykVORNX::NetworkCarUpdate update;
+    update.slot = 1;
+    update.timeStamp = 1000;
+    EXPECT_TRUE(recorder->recordNetworkSample(update));
+    EXPECT_FALSE(recorder->recordCarSample(*made.car));
+    // A vehicle that cannot run it yet (set-up incomplete) gets no motion.
+    TestVehicle early;
+    EXPECT_EQ(VykVORNX::VORNXNetworkGVMotion::takeOver(*made.car, &early, true), nullptr);
+    motion.reset();
+    VykVORNX::ReplayRecorder::maker() = nullptr;
 }
 
 } // namespace

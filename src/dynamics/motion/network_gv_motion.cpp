@@ -58,7 +58,12 @@ NetworkGVMotion::NetworkGVMotion(GroundVehicle* vehicle) : GroundVehicleMotion(v
     }
 }
 
-NetworkGVMotion::~NetworkGVMotion() = default;
+NetworkGVMotion::~NetworkGVMotion() {
+    // The vehicle must not step a motion that is gone: it then runs no motion until another
+    // mode is chosen.
+    if (GroundVehicle* vehicle = getGroundVehicle(); vehicle != nullptr && vehicle->getExtraMotion() == this)
+        vehicle->setExtraMotion(nullptr);
+}
 
 bool NetworkGVMotion::activate() {
     GroundVehicle* vehicle = getGroundVehicle();

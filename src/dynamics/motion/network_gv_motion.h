@@ -35,6 +35,7 @@ public:
     static constexpr int kHistorySize = 60;
 
     explicit NetworkGVMotion(GroundVehicle* vehicle);
+    // Leaves the vehicle without a network motion; destroy the motion before its vehicle.
     ~NetworkGVMotion() override;
     NetworkGVMotion(const NetworkGVMotion&) = delete;
     NetworkGVMotion& operator=(const NetworkGVMotion&) = delete;

@@ -6,6 +6,7 @@
 #include "files/replay_packet_time_offset.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
+#include "game/race/replay_recorder.h"
 
 #include <cmath>
 
@@ -26,6 +27,23 @@ VORNXNetworkGVMotion::VORNXNetworkGVMotion(VykDynamics::GroundVehicle* vehicle, 
     : NetworkGVMotion(vehicle), _buffer(buffer) {}
 
 VORNXNetworkGVMotion::~VORNXNetworkGVMotion() = default;
+
+std::unique_ptr<VORNXNetworkGVMotion> VORNXNetworkGVMotion::takeOver(VORNCar& car, VykDynamics::GroundVehicle* vehicle,
+                                                                     bool carSamplesToo) {
+    ReplayRecorder* recorder = car.getReplayRecorder();
+    if (recorder == nullptr || vehicle == nullptr)
+        return nullptr;
+    recorder->clear();
+    recorder->startRecording();
+    recorder->setMode(carSamplesToo ? ReplayRecorder::kCarAndNetworkSamples : ReplayRecorder::kNetworkSamples);
+    if (recorder->getBuffer() == nullptr)
+        return nullptr;
+    auto motion = std::make_unique<VORNXNetworkGVMotion>(vehicle, recorder->getBuffer());
+    motion->setCar(&car);
+    if (!motion->activate())
+        return nullptr;
+    return motion;
+}
 
 void VORNXNetworkGVMotion::setCar(VykDynamics::BaseCarInterface* car) {
     NetworkGVMotion::setCar(car);

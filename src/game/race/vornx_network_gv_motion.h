@@ -28,6 +28,14 @@ public:
     VORNXNetworkGVMotion(VykDynamics::GroundVehicle* vehicle, VykReplay::ReplayBuffer* buffer);
     ~VORNXNetworkGVMotion() override;
 
+    // The network opponent's car taken over when it reaches the racing lane: its recorder is
+    // cleared and started for network samples (and its own when carSamplesToo), and a motion
+    // over the recorder's buffer is bound to the car and run by the vehicle. Null when the car
+    // has no recorder or buffer or the vehicle refuses the motion. The caller owns the motion
+    // and keeps it as long as the car.
+    static std::unique_ptr<VORNXNetworkGVMotion> takeOver(VORNCar& car, VykDynamics::GroundVehicle* vehicle,
+                                                          bool carSamplesToo);
+
     void setCar(VykDynamics::BaseCarInterface* car) override;
     void stepPass1() override;
     // Also places a car that was never placed at its lane's start of the return road.

@@ -167,4 +167,17 @@ TEST_F(NetworkMotion, ActivationRunsTheVehicleOnTheNetworkMotion) {
     EXPECT_EQ(network.getPacketCount(), 1);
 }
 
+// A vehicle whose network motion is gone steps nothing instead of a deleted motion.
+TEST_F(NetworkMotion, ADestroyedMotionLeavesTheVehicle) {
+    TestGroundVehicle v;
+    v.setSetupComplete(true);
+    {
+        FedMotion network(&v);
+        ASSERT_TRUE(network.activate());
+    }
+    EXPECT_EQ(v.getExtraMotion(), nullptr);
+    EXPECT_EQ(v.getActiveMotion(), nullptr);
+    v.stepPass1();
+}
+
 } // namespace
