@@ -67,6 +67,15 @@ public:
         treeSecond = second;
     }
     int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : -1; }
+    bool raceClock(double& seconds) override {
+        seconds = 20.0;
+        return true;
+    }
+    void recordNetworkSample(std::int16_t slot, const std::uint8_t* packet, int length) override {
+        if (length == 144)
+            samples.emplace_back(slot, P::getI64(packet, 24));
+    }
+    std::vector<std::pair<int, std::int64_t>> samples;  // slot, update time on the race clock (ms)
     std::vector<std::string> players;
     int localLane = -1;
     int ignitions = 0;
@@ -297,6 +306,88 @@ TEST_F(OnlineSession, RacesTheScriptedOpponent) {
     // Ignition was answered with EngineRunning.
     ASSERT_TRUE(runUntil([&] { return arena->received.size() >= 5; }));
     EXPECT_EQ(typeOf(arena->received[4]), "4/3");
+}
+
+// The whole race against the arena's scripted opponent: the pairing, the local lane's notices up
+// to staged, the arena's start of both trees, the opponent's car states and race messages, and
+// the local run's times going out.
+TEST_F(OnlineSession, RacesTheScriptedOpponentFromStagingToTheFinish) {
+    MessageRecorder raceMessages(VykVORNX::VORNXMessage::kRace, 0xFFFF);
+    FakeArena::OpponentRun run;
+    run.startDelayMs = 500;
+    run.opponentDeltaMs = 250;
+    run.progress = {{10, static_cast<std::int32_t>(0x80030000u)},  // its pre-stage and stage lamps lit
+                    {12, 450000}, {13, 1050000}, {14, 2900000}, {15, 4400000}, {16, 5700000},
+                    {17, 6600000}, {18, 6900000}, {19, 205500}};
+    arena->scriptOpponent(run);
+    logIn();
+    sendReserveArena("7", arenaReport, &reports);
+    ASSERT_TRUE(runUntil([&] {
+        Wocket* tcp = FindWocket(NetManager::gArenaTcpSocket);
+        return arena->inArena() && tcp && tcp->iProtState == ArenaClientProtocol::IN_ARENA;
+    }));
+    auto packet = [&](int length, std::uint8_t c, std::uint16_t t, std::int16_t slot) { return arena->gamePacket(length, c, t, slot); };
+    std::string mode = packet(24, 2, 3, 0);
+    P::putU16(reinterpret_cast<std::uint8_t*>(mode.data()), 22, 1);
+    std::string opponent = packet(60, 2, 1, 1);
+    std::memcpy(opponent.data() + 46, "rival", 5);
+    std::string laneInfo = packet(24, 2, 6, 0);  // no lane choice, the local player on the left
+    arena->send(mode + packet(32, 2, 4, 0) + opponent + laneInfo + packet(24, 2, 12, 1));
+    ASSERT_TRUE(runUntil([&] { return race.state.phase == 12; }));
+
+    // The local lane: on the track, burnout done, pre-staged, staged; the arena then starts.
+    EXPECT_TRUE(race.SendEnterTrack());
+    race.SendBurnoutComplete(1.0f);
+    race.SendPrestaged(2.0f);
+    race.SendStaged(2.5f);
+    ASSERT_TRUE(runUntil([&] {
+        VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+        return game.treeStart >= 0.0 && game.samples.size() == 3 && raceMessages.messages.size() >= 10;
+    }));
+    EXPECT_TRUE(arena->opponentStarted());
+    // Both trees start together: the arena's delay less the time the packet took and waited.
+    EXPECT_GT(game.treeStart, 0.3);
+    EXPECT_LE(game.treeStart, 0.5);
+    EXPECT_NEAR(game.treeSecond - game.treeStart, 0.25, 1e-9);
+
+    // The opponent's car states reach its car's replay in order, 100 ms apart on the race clock.
+    for (std::size_t i = 0; i < game.samples.size(); ++i) {
+        EXPECT_EQ(game.samples[i].first, 1);
+        if (i > 0)
+            EXPECT_EQ(game.samples[i].second - game.samples[i - 1].second, 100);
+    }
+    // Its lamps and its run come back as race messages for its lane.
+    std::vector<std::string> got;
+    for (const VykVORNX::VORNXMessage& m : raceMessages.messages)
+        got.push_back(std::to_string(m.type) + "/" + std::to_string(m.code) + "/" + std::to_string(m.lane));
+    EXPECT_EQ(got, (std::vector<std::string>{"2/0/1", "2/1/1", "8/5/1", "8/7/1", "8/8/1", "8/10/1", "8/11/1", "8/12/1",
+                                             "8/13/1", "8/17/1"}));
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(raceMessages.messages[2].value0), 0.45f);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(raceMessages.messages[8].value0), 6.9f);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(raceMessages.messages[9].value0), 205.5f);
+
+    // The local run goes out: its line times and trap speed, and its car state over UDP.
+    race.Send0ft(0.5f, 0.0f, 0.0f);
+    race.Send60ft(1.1f, 0.0f, 0.0f);
+    race.Send330ft(3.0f, 0.0f, 0.0f);
+    race.Send660ft(4.5f, 0.0f, 0.0f);
+    race.Send1000ft(5.8f, 0.0f, 0.0f);
+    race.Send1260ft(6.7f, 0.0f, 0.0f);
+    race.Send1320ft(7.0f, 0.0f, 0.0f);
+    race.SendMPH(199.25f, 0.0f, 0.0f);
+    race.UpdateGameTime();
+    CarState car;
+    car.position[1] = 1320.0f;
+    EXPECT_TRUE(race.SendNetworkState(car));
+    ASSERT_TRUE(runUntil([&] { return arena->received.size() >= 13 && !arena->datagrams.empty(); }));
+    std::vector<std::string> sent;
+    for (const std::string& p : arena->received)
+        sent.push_back(std::to_string(static_cast<unsigned char>(p[5])) + "/" +
+                       std::to_string(P::getU16(reinterpret_cast<const std::uint8_t*>(p.data()), 6)));
+    EXPECT_EQ(sent, (std::vector<std::string>{"2/5", "2/12", "4/5", "4/7", "4/9", "4/12", "4/13", "4/14", "4/15", "4/16",
+                                              "4/17", "4/18", "4/19"}));
+    EXPECT_EQ(P::getI32(reinterpret_cast<const std::uint8_t*>(arena->received[12].data()), 24), 199250);
+    EXPECT_FLOAT_EQ(P::getF32(reinterpret_cast<const std::uint8_t*>(arena->datagrams.back().data()), 36), 1320.0f);
 }
 
 TEST_F(OnlineSession, AWrongPasswordIsReportedAndNothingIsReserved) {

@@ -199,6 +199,9 @@ std::int64_t FakeArena::arenaTime() const { return VykOnline::NetTime(1000) + _o
 
 std::string FakeArena::gamePacket(int length, std::uint8_t packetClass, std::uint16_t type, std::int16_t slot) const {
     std::string packet = framePacket(length, 3, packetClass, type, arenaTime(), 0);
+    // Offset 16: the arena's lead over the client's clock, which the client takes its own clock
+    // offset from, so the client reads no transport latency beyond the loopback's.
+    P::putU32(reinterpret_cast<std::uint8_t*>(packet.data()), 16, static_cast<std::uint32_t>(_offset));
     if (length >= 22)
         P::putU16(reinterpret_cast<std::uint8_t*>(packet.data()), 20, static_cast<std::uint16_t>(slot));
     return packet;
@@ -266,7 +269,46 @@ void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
         return;
     default:
         received.push_back(frame);
+        // The client's lane is staged: the arena starts the race.
+        if (_opponentScripted && !_opponentStarted && p[5] == 4 && P::getU16(p, 6) == 9)
+            playOpponent(c);
         return;
+    }
+}
+
+void FakeArena::scriptOpponent(OpponentRun run) {
+    _opponent = std::move(run);
+    _opponentScripted = true;
+    _opponentStarted = false;
+}
+
+void FakeArena::playOpponent(PeerConnection& c) {
+    _opponentStarted = true;
+    std::string start = gamePacket(28, 4, 11, _opponent.slot);
+    auto* s = reinterpret_cast<std::uint8_t*>(start.data());
+    P::putU32(s, 20, static_cast<std::uint32_t>(_opponent.startDelayMs));
+    P::putU32(s, 24, static_cast<std::uint32_t>(_opponent.opponentDeltaMs));
+    _listener.send(c, start);
+    const std::int64_t now = arenaTime();
+    for (int i = 0; i < _opponent.carStates; ++i) {
+        std::string state = gamePacket(144, 3, 11, _opponent.slot);
+        auto* u = reinterpret_cast<std::uint8_t*>(state.data());
+        const std::int64_t at = now + static_cast<std::int64_t>(i) * _opponent.stateStepMs;
+        const float seconds = static_cast<float>(i * _opponent.stateStepMs) * 0.001f;
+        P::putI64(u, 24, at);
+        P::putF32(u, 32, 15.0f);                        // the right lane
+        P::putF32(u, 36, _opponent.speed * seconds);    // down the strip
+        P::putF32(u, 40, 0.9f);
+        P::putF32(u, 48, _opponent.speed);
+        P::putF32(u, 72, 6000.0f);
+        P::putF32(u, 76, 1.0f);
+        P::putF32(u, 92, 1.4f);
+        _listener.send(c, state);
+    }
+    for (const auto& [type, value] : _opponent.progress) {
+        std::string message = gamePacket(28, 4, type, _opponent.slot);
+        P::putU32(reinterpret_cast<std::uint8_t*>(message.data()), 24, static_cast<std::uint32_t>(value));
+        _listener.send(c, message);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VykTest::OnlinePeer {
@@ -86,6 +87,23 @@ public:
     void send(const std::string& packet);
     std::int64_t arenaTime() const;
 
+    // The scripted opponent of a one-to-one race, in slot `slot`. When the client reports its
+    // lane staged (race-progress type 9), the arena starts both trees `startDelayMs` later
+    // (StartTree, the opponent `opponentDeltaMs` after the client) and plays the opponent's run:
+    // its car states over TCP in its slot, stamped in arena time `stateStepMs` apart, then its
+    // race-progress messages (type, value) in order.
+    struct OpponentRun {
+        std::int16_t slot = 1;
+        std::int32_t startDelayMs = 500;
+        std::int32_t opponentDeltaMs = 0;
+        int carStates = 3;
+        std::int32_t stateStepMs = 100;
+        float speed = 40.0f;  // ft/s along the strip
+        std::vector<std::pair<std::uint16_t, std::int32_t>> progress;
+    };
+    void scriptOpponent(OpponentRun run);
+    bool opponentStarted() const { return _opponentStarted; }
+
     std::vector<std::string> received;    // game packets from the client over TCP, in order
     std::vector<std::string> datagrams;   // packets over UDP
     std::string versionAnswer;
@@ -93,6 +111,7 @@ public:
 
 private:
     void handlePacket(PeerConnection& connection, const std::string& packet);
+    void playOpponent(PeerConnection& connection);
 
     PeerListener _listener;
     std::int32_t _offset;
@@ -100,6 +119,9 @@ private:
     std::size_t _nextDelta = 0;
     int _stage = 0;  // 0 VERS sent, 1 SYNC sent, 2 echo received, 3 synchronising, 4 in arena
     std::size_t _greeted = 0;
+    OpponentRun _opponent;
+    bool _opponentScripted = false;
+    bool _opponentStarted = false;
 };
 
 } // namespace VykTest::OnlinePeer
