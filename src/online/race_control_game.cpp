@@ -5,6 +5,7 @@
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
 #include "game/race/race.h"
+#include "game/race/race_event.h"
 #include "game/race/race_marshall.h"
 #include "game/race/race_view.h"
 #include "game/race/season.h"
@@ -56,6 +57,22 @@ std::array<std::uint8_t, 16> guidBytes(const std::string& text) {
     for (std::size_t i = 0; i < 16; ++i)
         bytes[i] = byteAt(kOrder[i]);
     return bytes;
+}
+
+void RaceControlGame::newPlayer(std::int16_t slot, const std::string& name, const std::array<std::uint8_t, 16>&) {
+    if (VykVORNX::Competitor* known = VykVORNX::Competitor::findBySlot(slot)) {
+        known->setActive(true);
+        return;
+    }
+    const int vehicleClass = VykVORNX::MultiplayerSettings::getSingletonPtr()->vehicleClass;
+    // Owned by the registry of competitors, deleted with every other when the race screen ends.
+    auto* competitor = new VykVORNX::Competitor(static_cast<std::uint32_t>(vehicleClass), nullptr, name, "network car",
+                                                kNetworkCompetitorNumbers + slot, false, false, std::nullopt);
+    competitor->setSlot(slot);
+    competitor->setActive(true);
+    VykVORNX::Season* season = VykVORNX::Season::getCurrent();
+    if (VykVORNX::RaceEvent* event = season ? season->getCurrentEvent() : nullptr)
+        event->addCompetitor(competitor);
 }
 
 std::array<std::uint8_t, 16> RaceControlGame::currentVehicle() {

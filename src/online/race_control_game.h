@@ -19,6 +19,13 @@ std::array<std::uint8_t, 16> guidBytes(const std::string& text);
 
 class RaceControlGame : public NetworkRaceGame {
 public:
+    // Network competitors are registered under this number plus their slot, clear of the
+    // numbers of the local player and the roster, so a slot never takes another's entry.
+    static constexpr std::int32_t kNetworkCompetitorNumbers = 100000;
+
+    // The player of a slot becomes a network competitor (neither local nor computer driven) in
+    // the current race event, found by its slot from then on; a known slot is only marked active.
+    void newPlayer(std::int16_t slot, const std::string& name, const std::array<std::uint8_t, 16>& vehicle) override;
     // The player's vehicle of the multiplayer settings.
     std::array<std::uint8_t, 16> currentVehicle() override;
     // The multiplayer settings' run-time lane and lane-choice flag follow the arena.

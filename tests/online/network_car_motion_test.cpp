@@ -7,11 +7,17 @@
 #include "files/replay_packet_positional.h"
 #include "files/replay_packet_time_offset.h"
 #include "game/race/game_replay_recorder.h"
+#include "game/race/competitor.h"
 #include "game/race/vornx_network_gv_motion.h"
+#include "online/network_race.h"
+#include "online/race_control_game.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +181,41 @@ TEST(NetworkCarTakeOver, TheCarsRecorderTakesNetworkSamplesAndTheVehicleRunsTheM
     EXPECT_EQ(VykVORNX::VORNXNetworkGVMotion::takeOver(*made.car, &early, true), nullptr);
     motion.reset();
     VykVORNX::ReplayRecorder::maker() = nullptr;
+}
+
+// The arena's NewPlayer makes the opponent a network competitor that every later message of its
+// slot finds; its number never takes the entry of a competitor numbered like its slot.
+TEST(NetworkCompetitor, ANewPlayerBecomesACompetitorFoundByItsSlot) {
+    VykVORNX::Competitor local(1, nullptr, "Local", "", 0, true, false, std::nullopt);
+    local.setActive(true);
+    local.setLane(0);
+    VykOnline::RaceControlGame game;
+    VykOnline::NetworkRace& race = VykOnline::NetworkRace::instance();
+    race.reset();
+    race.setGame(&game);
+    race.state.mode = 1;
+    std::string packet(60, '\0');
+    packet[20] = 0;  // slot 0: a real slot, and the local player's number
+    std::memcpy(packet.data() + 46, "rival", 5);
+    race.ProcessNewPlayer(reinterpret_cast<const std::uint8_t*>(packet.data()), 60);
+    VykVORNX::Competitor* opponent = VykVORNX::Competitor::findBySlot(0);
+    ASSERT_NE(opponent, nullptr);
+    EXPECT_NE(opponent, &local);
+    EXPECT_EQ(opponent->getName(), "rival");
+    EXPECT_EQ(opponent->getVehicleName(), "network car");
+    EXPECT_FALSE(opponent->isLocal());
+    EXPECT_FALSE(opponent->isAi());
+    EXPECT_TRUE(opponent->isActive());
+    EXPECT_EQ(VykVORNX::Competitor::findRegistered(0), &local);
+    EXPECT_EQ(VykVORNX::Competitor::findLocalCompetitor(), &local);
+    // The same player again: no second competitor.
+    race.ProcessNewPlayer(reinterpret_cast<const std::uint8_t*>(packet.data()), 60);
+    std::vector<VykVORNX::Competitor*> all;
+    VykVORNX::Competitor::collectAll(all);
+    EXPECT_EQ(all.size(), 2u);
+    race.setGame(nullptr);
+    race.reset();
+    delete opponent;
 }
 
 } // namespace
