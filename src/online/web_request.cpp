@@ -1,6 +1,7 @@
 #include "online/web_request.h"
 
 #include <cctype>
+#include <cstdlib>
 
 namespace VykOnline {
 
@@ -22,6 +23,13 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 void InternetSession::setCertificateFile(const std::string& fileName) { gCertificateFile = fileName; }
+
+std::string InternetSession::certificateFile() {
+    if (!gCertificateFile.empty())
+        return gCertificateFile;
+    const char* named = std::getenv("VELTHAR_CA_FILE");
+    return named != nullptr ? std::string(named) : std::string();
+}
 void InternetSession::setTimeouts(long connectMs, long totalMs) {
     gConnectTimeoutMs = connectMs;
     gTotalTimeoutMs = totalMs;
@@ -30,7 +38,7 @@ void InternetSession::setTimeouts(long connectMs, long totalMs) {
 Net::HttpOptions InternetSession::options() const {
     Net::HttpOptions options;
     options.agent = _agent;
-    options.certificateFile = gCertificateFile;
+    options.certificateFile = certificateFile();
     options.userName = _userName;
     options.password = _password;
     options.connectTimeoutMs = gConnectTimeoutMs;

@@ -38,8 +38,11 @@ public:
     // HTTP authentication for the next exchanges (the event creation form's owner).
     void setCredentials(const std::string& userName, const std::string& password);
 
-    // The authority file the sessions trust (tests); empty: the system's authorities.
+    // The authority file the sessions trust (tests); empty: the file named by the environment
+    // variable VELTHAR_CA_FILE when it is set (a whole-program run against a test site), else
+    // the system's authorities. Peer and host checks stay on either way.
     static void setCertificateFile(const std::string& fileName);
+    static std::string certificateFile();
     static void setTimeouts(long connectMs, long totalMs);
 
 private:

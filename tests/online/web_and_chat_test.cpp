@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace VykOnline;
@@ -131,6 +133,24 @@ TEST_F(WebForms, AServerWithAnUntrustedCertificateIsRefused) {
     form.customerId = "racer1";
     EXPECT_FALSE(form.run(reply, &replies));
     EXPECT_TRUE(site->requests().empty());
+}
+
+// A whole-program run trusts the test site through the environment; without it, or with the
+// system's authorities, the site's certificate is refused.
+TEST_F(WebForms, TheEnvironmentNamesTheAuthoritiesOfAWholeProgramRun) {
+    site->setPage("/auth", "<html><input NAME=\"CUST_ID\"/></html>");
+    InternetSession::setCertificateFile("");
+    AccountRetrieveForm form("VORNX", site->url("/auth"));
+    form.customerId = "racer1";
+    ::setenv("VELTHAR_CA_FILE", site->certificateFile().c_str(), 1);
+    EXPECT_EQ(InternetSession::certificateFile(), site->certificateFile());
+    EXPECT_TRUE(form.run(reply, &replies));
+    ::setenv("VELTHAR_CA_FILE", "/etc/ssl/certs/ca-certificates.crt", 1);
+    const std::size_t served = site->requests().size();
+    EXPECT_FALSE(form.run(reply, &replies));
+    EXPECT_EQ(site->requests().size(), served);
+    ::unsetenv("VELTHAR_CA_FILE");
+    EXPECT_EQ(InternetSession::certificateFile(), "");
 }
 
 TEST(WebRequestVersions, VersionsCompareAsPairs) {
