@@ -359,6 +359,10 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
     // Every message about a lane names lane 0 or 1; anything else is not a lane of this race.
     if (lane != 0 && lane != 1)
         return;
+    // The local lane is timed here: a message naming the local player's slot would overwrite its
+    // own times with the arena's copy.
+    if (_game->isLocalSlot(slot))
+        return;
     postRace(messageType, code, lane, scaled, 0);
 }
 
@@ -369,6 +373,8 @@ void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
     int lane = _game->laneOfSlot(slot);
     if (lane == -1)
         lane = _game->fallbackTreeLane();
+    else if (_game->isLocalSlot(slot))
+        return;  // the local lamps are the local tree's own
     if (lane != 0 && lane != 1)
         return;
     std::uint32_t remote = P::getU32(packet, 24);

@@ -438,7 +438,9 @@ TEST_F(NetworkRaceTest, AFourteenCharacterNameIsTerminated) {
 }
 
 struct LaneGame : NetworkRaceGame {
-    int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : slot == 2 ? 5 : -1; }
+    // Slot 1 the opponent on the right, slot 0 the local player on the left, slot 2 in no lane.
+    int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : slot == 2 ? 5 : slot == 0 ? 0 : -1; }
+    bool isLocalSlot(std::int16_t slot) override { return slot == 0; }
     unsigned laneLamps(int) override { return lamps; }
     bool raceClock(double& seconds) override {
         seconds = clock;
@@ -469,6 +471,23 @@ TEST_F(NetworkRaceTest, FoulsAndDisqualificationsOfAnUnknownLaneAreNotPosted) {
     EXPECT_EQ(recorder.messages[0].code, 1);
     EXPECT_EQ(recorder.messages[0].lane, 1);
     EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(recorder.messages[0].value0), 0.4f);
+}
+
+// The arena's copy of the local player's own messages must not overwrite the local lane.
+TEST_F(NetworkRaceTest, MessagesNamingTheLocalSlotChangeNothing) {
+    LaneGame game;
+    race.setGame(&game);
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 0xFFFF);
+    for (std::uint16_t type : {std::uint16_t{12}, std::uint16_t{13}, std::uint16_t{19}, std::uint16_t{20}, std::uint16_t{21}}) {
+        std::string p = packet(28, 4, type, 0);
+        P::putU32(reinterpret_cast<std::uint8_t*>(p.data()), 24, 1000000);
+        race.ProcessRaceProgress(type, bytes(p), 28);
+    }
+    std::string lights = packet(28, 4, 10, 0);
+    P::putU32(reinterpret_cast<std::uint8_t*>(lights.data()), 24, 0x8043u);
+    race.ProcessRaceProgress(10, bytes(lights), 28);
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(NetworkRaceTest, TreeLightsPostOnlyTheLampsThatDiffer) {
