@@ -2,6 +2,7 @@
 // into the car, the hold flag, the first placement, and a recording cleared under the motion.
 #include "game/car/sample_race_car.h"
 
+#include "core/math/matrix3x3.h"
 #include "dynamics/motion/ground_vehicle.h"
 #include "files/replay_buffer.h"
 #include "files/replay_packet_positional.h"
@@ -146,6 +147,24 @@ TEST_F(NetworkCarMotion, TheCarIsPlacedAtTheShownState) {
     add(1.0, 250.0f);
     motion.step(3.0f);
     EXPECT_FLOAT_EQ(made.car->getPositionY(), 250.0f);
+}
+
+// The sender's attitude angles (of the transposed rotation) turn the remote car as the local car
+// stood: the two transpositions cancel.
+TEST_F(NetworkCarMotion, TheRemoteCarStandsTurnedAsTheSendingCarStood) {
+    VORNCar sender(made.carFile.tunable(), "Sender", 0, nullptr);
+    VykMath::Matrix3x3 turned;
+    turned.setEulerAngles(0.05f, -0.02f, 0.3f);
+    sender.setRotation(turned);
+    const VykOnline::CarState state = VykOnline::carStateOf(sender);
+    ReplayPacketPositional* p = add(1.0, 100.0f);
+    for (int i = 0; i < 3; ++i)
+        p->attitude[i] = state.euler[i];
+    motion.step(3.0f);  // late: shown as received
+    const VykMath::Matrix3x3& shown = made.car->getRotation();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(shown.m[r][c], turned.m[r][c], 1e-5f) << r << "," << c;
 }
 
 // The recording is cleared for a new round while the motion still shows its last update: the
