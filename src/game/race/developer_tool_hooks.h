@@ -1,0 +1,34 @@
+#pragma once
+// DeveloperToolHooks: how the game reaches the developer test tools without linking them. The
+// tools register these at start-up; while they have not, nothing is requested and nothing runs.
+//
+// The replay viewer, when it starts after being opened from the main menu, asks once whether the
+// quick-run harness is wanted (the test switch of Dynamics\Dynamics.ddf together with the
+// developer setting) and, if so, runs it in place of opening a replay.
+
+#include <functional>
+#include <string>
+
+namespace VykVORNX {
+
+struct DeveloperToolHooks {
+    // True when the quick-run harness should run instead of the replay viewer's own work.
+    std::function<bool()> quickRunRequested;
+    // Runs one whole quick-run test; the name is the set-up name the caller asks for.
+    std::function<void(const std::string& setupName)> runQuickRun;
+
+    static DeveloperToolHooks& get() {
+        static DeveloperToolHooks hooks;
+        return hooks;
+    }
+    // Runs the harness when it is registered and requested; true when it ran.
+    static bool runQuickRunIfRequested(const std::string& setupName) {
+        DeveloperToolHooks& hooks = get();
+        if (!hooks.quickRunRequested || !hooks.runQuickRun || !hooks.quickRunRequested())
+            return false;
+        hooks.runQuickRun(setupName);
+        return true;
+    }
+};
+
+} // namespace VykVORNX

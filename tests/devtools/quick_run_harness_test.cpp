@@ -1,0 +1,184 @@
+// The quick-run harness end to end, headless: the shipped sample set-up runs a computer-driven
+// dragster down the sample strip and leaves a run log whose lines parse; the set-ups that used
+// to leave the test half done (no weather facility code, a one-run sun series) end cleanly with
+// the game clock given back.
+
+#include "quick_run_world.h"
+
+#include "core/time/timer_factory.h"
+#include "devtools/developer_tools.h"
+#include "game/race/developer_tool_hooks.h"
+#include "core/developer_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+namespace {
+
+using namespace QuickRunTest;
+using VykVORNX::QuickRunManager;
+
+// The run lines of a log (every line not starting with '#'), each parsed.
+std::vector<std::vector<double>> runLines(const std::vector<std::string>& lines) {
+    std::vector<std::vector<double>> runs;
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] != '#')
+            runs.push_back(parseRunLine(line));
+    return runs;
+}
+
+// Runs the harness on the set-up text in a fresh world; the world is returned for its logs.
+struct HarnessRun {
+    explicit HarnessRun(const std::string& setup) : world(setup) {
+        previous = VykTime::TimerFactory::createClock(&world.clocks.master);
+        previous->start();
+        VykTime::GameClock::set(previous);
+        QuickRunManager manager(world.harnessWorld());
+        try {
+            manager.runTestSetup("QuickRunTest.txt");
+        } catch (const std::exception& error) {
+            thrown = error.what();
+        } catch (...) {
+            thrown = "(something thrown)";
+        }
+        clockAfter = VykTime::GameClock::get();
+        previousRunning = previous->isRunning();
+        trackLeft = VykVORNX::Track::getSingletonPtr() != nullptr;
+    }
+    ~HarnessRun() {
+        VykTime::GameClock::set(nullptr);
+        VykTime::TimerFactory::destroyClock(previous);
+        VykTime::TimerFactory::deleteQueuedTimers();
+        QuickRunManager::releaseTestTuning();
+    }
+
+    World world;
+    VykTime::Clock* previous = nullptr;
+    VykTime::Clock* clockAfter = nullptr;
+    bool previousRunning = false;
+    bool trackLeft = true;
+    std::string thrown;
+};
+
+constexpr std::size_t kRunLineFields = 23;  // k, 13 tuning, 7 results, 2 conditions... then TF WF FPS
+
+TEST(QuickRunHarness, TheSampleSetUpWritesARunLogWhoseLinesParse) {
+    HarnessRun run(sampleSetupText());
+    EXPECT_EQ(run.thrown, "");
+    const std::vector<std::string> lines = run.world.logLines("RunLog.txt");
+    ASSERT_FALSE(lines.empty());
+    // The header: the note naming the set-up asked for, the series line, the title, the legend.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# Quick-run set-up .\\Test.txt (asked for QuickRunTest.txt)"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# Parametric type: PT_NONE:, maxruns = 1"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# VORNX AI Tuning TopFuel Run Log"), lines.end());
+    const auto runs = runLines(lines);
+    std::string log;
+    for (const std::string& text : lines)
+        log += text + "\n";
+    ASSERT_EQ(runs.size(), 1u) << "PT_NONE runs exactly once\n" << log;
+    const std::vector<double>& line = runs[0];
+    ASSERT_EQ(line.size(), kRunLineFields + 3) << "k, 13 tuning values, 7 results, track temperature, facility, TF, WF, fps";
+    for (double value : line)
+        EXPECT_TRUE(std::isfinite(value));
+    EXPECT_EQ(line[0], 1.0);                 // k
+    EXPECT_EQ(line[22], 0.0);                // the facility code of the set-up
+    EXPECT_DOUBLE_EQ(line[25], 60.0);        // fps
+    // The dragster, released from its staged hold, runs the quarter under its computer driver.
+    EXPECT_GT(line[14], 0.0) << "reaction time\n" << log;
+    EXPECT_GT(line[15], 0.0) << "60-ft time\n" << log;
+    EXPECT_GT(line[16], line[15]) << "elapsed time\n" << log;
+    EXPECT_GT(line[17], 100.0) << "trap speed, mph\n" << log;
+    EXPECT_EQ(run.world.askedVenues, std::vector<std::string>{"Harbor Flats"});
+}
+
+TEST(QuickRunHarness, TheGameClockIsGivenBackAndTheTrackReleased) {
+    HarnessRun run(sampleSetupText());
+    EXPECT_EQ(run.clockAfter, run.previous);
+    EXPECT_TRUE(run.previousRunning);
+    EXPECT_FALSE(run.trackLeft);
+}
+
+TEST(QuickRunHarness, WithoutASetUpFileNothingIsWrittenAndTheClockIsGivenBack) {
+    HarnessRun run("");
+    EXPECT_EQ(run.thrown, "");
+    EXPECT_FALSE(run.world.logExists("RunLog.txt"));
+    EXPECT_EQ(run.clockAfter, run.previous);
+    EXPECT_TRUE(run.previousRunning);
+}
+
+// A series that takes the weather facility code as written, without one: the first weather
+// set-up used to throw out of the harness with the test clock still the game clock.
+TEST(QuickRunHarness, MissingFacilityWeatherIDIsRefusedAndTheGameClockRestored) {
+    std::string setup = sampleSetupText();
+    setup = std::regex_replace(setup, std::regex("<facilityWeatherID>0</facilityWeatherID>"), "");
+    setup = std::regex_replace(setup, std::regex("<parametricType>NONE</parametricType>"),
+                               "<parametricType>AI_TUNE_CONDITION</parametricType>");
+    HarnessRun run(setup);
+    EXPECT_EQ(run.thrown, "");
+    EXPECT_EQ(run.clockAfter, run.previous);
+    EXPECT_TRUE(run.previousRunning);
+    EXPECT_FALSE(run.trackLeft);
+    const std::vector<std::string> lines = run.world.logLines("RunLog.txt");
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "# Quick-run set-up refused: facilityWeatherID -1 is no facility code (0 to 21)"),
+              lines.end());
+    EXPECT_TRUE(runLines(lines).empty());
+}
+
+// A sun series of one run used to divide by T - 1 = 0 and race in a weather that was no number.
+TEST(QuickRunHarness, AOneRunSunSeriesRacesAtSunFractionZero) {
+    std::string setup = sampleSetupText();
+    setup = std::regex_replace(setup, std::regex("<parametricType>NONE</parametricType>"),
+                               "<parametricType>AI_CREWCHIEF_PSUN</parametricType>");
+    HarnessRun run(setup);
+    EXPECT_EQ(run.thrown, "");
+    const auto runs = runLines(run.world.logLines("RunLog.txt"));
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), kRunLineFields + 3);
+    for (double value : runs[0])
+        EXPECT_TRUE(std::isfinite(value));
+}
+
+// Tune names from the set-up are file names under userdata\tune: a name that would reach
+// outside it is refused, noted, and never read.
+TEST(QuickRunHarness, TuneNamesThatLeaveTheTuneFolderAreRefused) {
+    std::string setup = sampleSetupText();
+    setup = std::regex_replace(setup, std::regex("<tuneFiles>\\s*</tuneFiles>"),
+                               "<tuneFiles><file>..\\..\\secret.xml</file><file>good.xml</file></tuneFiles>");
+    setup = std::regex_replace(setup, std::regex("<parametricType>NONE</parametricType>"),
+                               "<parametricType>LOAD_TUNES</parametricType>");
+    HarnessRun run(setup);
+    EXPECT_EQ(run.thrown, "");
+    const std::vector<std::string> lines = run.world.logLines("RunLog.txt");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# Tune file refused, not a plain file name: ..\\..\\secret.xml"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# Parametric type: PT_LOAD_TUNES, maxruns = 1"), lines.end());
+    EXPECT_EQ(runLines(lines).size(), 1u);
+}
+
+// The game starts the harness from the replay viewer only when both the dynamics file's test
+// switch and the developer setting are on.
+TEST(QuickRunHarness, TheDynamicsSwitchAloneDoesNotStartTheHarness) {
+    struct Case {
+        int dynamicsSwitch;
+        bool developerMode;
+        bool requested;
+    };
+    const Case cases[] = {{0, false, false}, {1, false, false}, {0, true, false}, {1, true, true}};
+    for (const Case& c : cases) {
+        std::string text = VykDynamicsTest::SampleDynamics::sampleText();
+        text = std::regex_replace(text, std::regex("int0 = 0;"), "int0 = " + std::to_string(c.dynamicsSwitch) + ";");
+        VykDynamicsTest::SampleDynamics sample(text);
+        VykApplication::setDeveloperModeEnabled(c.developerMode);
+        VykVORNX::registerDeveloperTools();
+        EXPECT_EQ(VykVORNX::isQuickRunRequested(), c.requested) << c.dynamicsSwitch << " " << c.developerMode;
+        EXPECT_EQ(VykVORNX::DeveloperToolHooks::get().quickRunRequested(), c.requested);
+        VykApplication::setDeveloperModeEnabled(false);
+    }
+    VykVORNX::DeveloperToolHooks::get() = VykVORNX::DeveloperToolHooks{};
+}
+
+} // namespace
