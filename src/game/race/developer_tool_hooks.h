@@ -9,13 +9,22 @@
 #include <functional>
 #include <string>
 
+namespace VykReplay {
+class ReplayBuffer;
+}
+
 namespace VykVORNX {
+
+class VORNCar;
 
 struct DeveloperToolHooks {
     // True when the quick-run harness should run instead of the replay viewer's own work.
     std::function<bool()> quickRunRequested;
     // Runs one whole quick-run test; the name is the set-up name the caller asks for.
     std::function<void(const std::string& setupName)> runQuickRun;
+    // The network-smoothing test on a recorded run of the car, logged to the named file. Nothing
+    // in the game calls it; it is the entry for a developer's own build.
+    std::function<void(VykReplay::ReplayBuffer* recording, VORNCar* car, const std::string& logName)> runSmoothingTest;
 
     static DeveloperToolHooks& get() {
         static DeveloperToolHooks hooks;
