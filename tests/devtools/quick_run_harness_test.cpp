@@ -182,3 +182,57 @@ TEST(QuickRunHarness, TheDynamicsSwitchAloneDoesNotStartTheHarness) {
 }
 
 } // namespace
+
+namespace {
+
+// The sample set-up with another series kind, short runs, and the given extra elements.
+std::string seriesSetup(const std::string& kind, const std::string& extra) {
+    std::string setup = sampleSetupText();
+    setup = std::regex_replace(setup, std::regex("<parametricType>NONE</parametricType>"),
+                               "<parametricType>" + kind + "</parametricType>");
+    setup = std::regex_replace(setup, std::regex("<tMax>8</tMax>"), "<tMax>0.1</tMax>");
+    setup = std::regex_replace(setup, std::regex("<maxRuns>1</maxRuns>"), extra);
+    return setup;
+}
+
+// How many runs each series kind makes, and the facility code its lines carry.
+TEST(QuickRunHarness, EachSeriesKindRunsItsCountOfRuns) {
+    const struct {
+        const char* kind;
+        const char* extra;
+        std::size_t runs;
+        const char* log;
+    } cases[] = {
+        {"NONE", "<maxRuns>4</maxRuns>", 1, "RunLog.txt"},
+        {"AI_CREWCHIEF", "", 0, "RunLog.txt"},  // maxRuns missing: no run at all
+        {"AI_CREWCHIEF", "<maxRuns>3</maxRuns>", 3, "RunLog.txt"},
+        {"AI_CREWCHIEF_PSUN", "<maxRuns>5</maxRuns>", 5, "RunLog.txt"},
+        {"FACILITY_STD_WEATHER", "<maxRuns>2</maxRuns>", 22, "RunLog.txt"},
+        {"AI_OUT_OF_SIGHT", "", 9, "RunLog.txt"},
+        {"FPS_PARAMETRIC", "", 4, "RunLog.txt"},
+        {"AI_CREWCHIEF_PSUN_ALLFAC", "<maxRuns>1</maxRuns>", 22, "AllFac.txt"},
+    };
+    for (const auto& c : cases) {
+        HarnessRun run(seriesSetup(c.kind, c.extra));
+        EXPECT_EQ(run.thrown, "") << c.kind;
+        const auto runs = runLines(run.world.logLines(c.log));
+        ASSERT_EQ(runs.size(), c.runs) << c.kind << " " << c.extra;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            ASSERT_FALSE(runs[i].empty()) << c.kind << " line " << i;
+            for (double value : runs[i])
+                EXPECT_TRUE(std::isfinite(value)) << c.kind << " line " << i;
+        }
+        const std::string kind = c.kind;
+        if (kind == "FACILITY_STD_WEATHER" || kind == "AI_CREWCHIEF_PSUN_ALLFAC")
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                EXPECT_EQ(runs[i][22], static_cast<double>(i)) << c.kind << ": one run per facility code";
+        if (kind == "FPS_PARAMETRIC")
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                EXPECT_DOUBLE_EQ(runs[i].back(), 30.0 + 10.0 * static_cast<double>(i)) << "30 to 60 in 4 runs";
+        if (kind == "AI_OUT_OF_SIGHT")
+            for (const auto& line : runs)
+                EXPECT_EQ(line.size(), 7u) << "TF WF ET V Dam Tdet RPM";
+    }
+}
+
+} // namespace
