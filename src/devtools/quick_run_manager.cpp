@@ -134,7 +134,7 @@ void openLog(std::ofstream& out, const std::string& name) {
 // The test's world: created in runTestSetup's order and released in reverse on every way out,
 // the game clock last.
 struct QuickRunManager::Test {
-    explicit Test(World& world) : world(world) {}
+    Test() = default;
     ~Test() {
         runLog.close();
         allFacLog.close();
@@ -146,7 +146,6 @@ struct QuickRunManager::Test {
         }
     }
 
-    World& world;
     QuickRunSetup setup;
     GameClockSwap clock{kTestClockMaximumStep};
     std::unique_ptr<VykCollision::CollisionAnalyzer> analyzer;
@@ -328,7 +327,7 @@ void loadTuneFile(const std::string& name, TuningDescriptor& tuning) {
 } // namespace
 
 void QuickRunManager::runTestSetup(std::string name) {
-    Test test(_world);
+    Test test;
     QuickRunSetup& setup = test.setup;
 
     // Set-up: nothing else happens when it cannot be read.
@@ -466,48 +465,7 @@ void QuickRunManager::_runOnce(Test& test, int outer, int k) {
     const QuickRunCategory& category = setup.category();
 
     // Weather of the run.
-    int facilityCode = setup.facilityWeatherID;
-    switch (kind) {
-    case PT_NONE:
-    case PT_AI_DETUNING:
-    case PT_REAR_WING:
-    case PT_CWP:
-    case PT_AI_CREWCHIEF: standardWeather(std::max(setup.facilityWeatherID, 0), false); break;
-    case PT_FACILITY_STD_WEATHER:
-        facilityCode = ++test.stdFacility;
-        standardWeather(facilityCode, false);
-        break;
-    case PT_FACILITY_WEATHER_RANDOM:
-        if (k % kRandomWeatherEvery == 0)
-            standardWeather(setup.facilityWeatherID, true);
-        break;
-    case PT_AI_CREWCHIEF_PSUN:
-    case PT_AI_CREWCHIEF_PSUN_ALLFAC:
-        if (kind == PT_AI_CREWCHIEF_PSUN_ALLFAC)
-            facilityCode = outer;
-        if (k == 1)
-            standardWeather(facilityCode, false);
-        fixedSun(sunFractionOfRun(k, test.runsPerSeries));
-        break;
-    case PT_AI_TUNE_CONDITION:
-    case PT_LOAD_TUNES:
-    case PT_FPS_PARAMETRIC: {
-        standardWeather(setup.facilityWeatherID, false);
-        const float sun = std::clamp((setup.trackTemp - setup.airTemp) / weatherManager().sunHeating, 0.0f, 1.0f);
-        fixedSources((setup.airTemp - 32.0f) * 0.5555556f, setup.relHumid, sun, setup.corrAlt);
-        break;
-    }
-    case PT_AI_OUT_OF_SIGHT: {
-        float airC = 0.0f, humidity = 0.0f, altitude = 0.0f, sun = 0.0f;
-        weather().setFromResponses(test.x, test.y, airC, humidity, altitude, sun);
-        setup.airTemp = airC;
-        setup.relHumid = humidity;
-        setup.corrAlt = altitude;
-        weather().trackTemperature = kSunHeatingPerFraction * sun + airC * 1.8f + 32.0f;
-        fixedSources(airC, humidity, sun, altitude);
-        break;
-    }
-    }
+    const int facilityCode = _setRunWeather(test, outer, k);
 
     // The run's car, released in reverse on every way out of the run.
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
@@ -559,82 +517,9 @@ void QuickRunManager::_runOnce(Test& test, int outer, int k) {
     TuningDescriptor& tuning = *testTuningSlot();
 
     // Tuning of the run: look-up, the series' change, the logged values, applied.
-    const bool rail = !category.logsGearRatios;
-    RunTuning parameters;
-    if (rail && kind != PT_FACILITY_STD_WEATHER && kind != PT_FACILITY_WEATHER_RANDOM && kind != PT_AI_CREWCHIEF)
-        parameters.lookUp(tuning);
-    switch (kind) {
-    case PT_AI_DETUNING:
-        if (test.runsPerSeries >= 2) {
-            stepDown(parameters.get("compressionRatio"));
-            stepDown(parameters.get("blowerOverdrive"));
-            const TuningParameter* compression = parameters.get("compressionRatio");
-            test.continueFlag = compression != nullptr ? static_cast<float>(compression->getStep()) : 0.0f;
-        }
-        break;
-    case PT_REAR_WING:
-    case PT_CWP: {
-        TuningParameter* walked = parameters.get(kind == PT_REAR_WING ? "rearWingAngleOfAttack" : "clutchWeightsPrimary");
-        if (walked == nullptr) {
-            // The car has no such parameter: one run, nothing to walk.
-            test.continueFlag = 0.0f;
-            break;
-        }
-        test.runsPerSeries = walked->getSteps();
-        walked->setStep(k == 1 ? 0 : walked->getStep() + 1);
-        if (k >= test.runsPerSeries)
-            test.continueFlag = 0.0f;
-        break;
-    }
-    case PT_FACILITY_STD_WEATHER:
-    case PT_FACILITY_WEATHER_RANDOM:
-    case PT_AI_CREWCHIEF:
-    case PT_AI_CREWCHIEF_PSUN:
-    case PT_AI_CREWCHIEF_PSUN_ALLFAC:
-    case PT_AI_TUNE_CONDITION:
-    case PT_AI_OUT_OF_SIGHT: {
-        VykAi::AiCrewChief chief(setup.crewChiefEfficiency, setup.crewChiefTireSmokeFraction);
-        if (setup.perfectAITune != 0)
-            chief.setRandomise(false);
-        std::unique_ptr<TuningDescriptor> built(chief.buildTuning(&car, category.raceClass, false));
-        if (built != nullptr)
-            tuning = *built;
-        if (rail)
-            parameters.lookUp(tuning);
-        break;
-    }
-    case PT_LOAD_TUNES:
-    case PT_FPS_PARAMETRIC: {
-        const std::size_t entry = kind == PT_LOAD_TUNES ? static_cast<std::size_t>(k - 1) : 0;
-        // A series with fewer tune files than it reads races the tuning it has.
-        if (entry < setup.tuneFiles.size())
-            loadTuneFile(setup.tuneFiles[entry], tuning);
-        if (rail)
-            parameters.lookUp(tuning);
-        break;
-    }
-    case PT_NONE: test.continueFlag = 0.0f; break;
-    }
-
     QuickRunLine line;
     line.run = k;
-    line.gearRatios = !rail;
-    if (rail) {
-        if (!parameters.looked)
-            parameters.lookUp(tuning);
-        float values[kRailParameterCount] = {};
-        for (int i = 0; i < kRailParameterCount; ++i)
-            values[i] = parameters.rail[i] != nullptr ? parameters.rail[i]->getLabelValue() : 0.0f;
-        for (int i = 0; i < kRailParameterCount; ++i)
-            if (parameters.rail[i] != nullptr)
-                parameters.rail[i]->setValueInLabelUnits(i == kTirePressureRR ? values[kTirePressureLR] : values[i]);
-        line.tuning.assign(values, values + kRailLogged);
-    } else {
-        for (const char* gear : kGearParameters) {
-            const TuningParameter* parameter = tuning.getParameter(gear);
-            line.tuning.push_back(parameter != nullptr ? parameter->getValue() : 0.0f);
-        }
-    }
+    _tuneRun(test, car, k, tuning, line);
     car.applyTuning(&tuning);
     if (setup.writeTune != 0 && test.runsPerSeries == 1) {
         std::ofstream out(native(kTestTune), std::ios::out | std::ios::trunc);
@@ -704,6 +589,135 @@ void QuickRunManager::_runOnce(Test& test, int outer, int k) {
         writeOutOfSightLine(test.runLog, line);
     else
         writeRunLine(test.lineLog(), line);
+}
+
+int QuickRunManager::_setRunWeather(Test& test, int outer, int k) {
+    QuickRunSetup& setup = test.setup;
+    const ParametricType kind = setup.parametricType;
+    int facilityCode = setup.facilityWeatherID;
+    switch (kind) {
+    case PT_NONE:
+    case PT_AI_DETUNING:
+    case PT_REAR_WING:
+    case PT_CWP:
+    case PT_AI_CREWCHIEF: standardWeather(std::max(setup.facilityWeatherID, 0), false); break;
+    case PT_FACILITY_STD_WEATHER:
+        facilityCode = ++test.stdFacility;
+        standardWeather(facilityCode, false);
+        break;
+    case PT_FACILITY_WEATHER_RANDOM:
+        if (k % kRandomWeatherEvery == 0)
+            standardWeather(setup.facilityWeatherID, true);
+        break;
+    case PT_AI_CREWCHIEF_PSUN:
+    case PT_AI_CREWCHIEF_PSUN_ALLFAC:
+        if (kind == PT_AI_CREWCHIEF_PSUN_ALLFAC)
+            facilityCode = outer;
+        if (k == 1)
+            standardWeather(facilityCode, false);
+        fixedSun(sunFractionOfRun(k, test.runsPerSeries));
+        break;
+    case PT_AI_TUNE_CONDITION:
+    case PT_LOAD_TUNES:
+    case PT_FPS_PARAMETRIC: {
+        standardWeather(setup.facilityWeatherID, false);
+        const float sun = std::clamp((setup.trackTemp - setup.airTemp) / weatherManager().sunHeating, 0.0f, 1.0f);
+        fixedSources((setup.airTemp - 32.0f) * 0.5555556f, setup.relHumid, sun, setup.corrAlt);
+        break;
+    }
+    case PT_AI_OUT_OF_SIGHT: {
+        float airC = 0.0f, humidity = 0.0f, altitude = 0.0f, sun = 0.0f;
+        weather().setFromResponses(test.x, test.y, airC, humidity, altitude, sun);
+        setup.airTemp = airC;
+        setup.relHumid = humidity;
+        setup.corrAlt = altitude;
+        weather().trackTemperature = kSunHeatingPerFraction * sun + airC * 1.8f + 32.0f;
+        fixedSources(airC, humidity, sun, altitude);
+        break;
+    }
+    }
+
+    return facilityCode;
+}
+
+void QuickRunManager::_tuneRun(Test& test, VORNCar& car, int k, TuningDescriptor& tuning, QuickRunLine& line) {
+    QuickRunSetup& setup = test.setup;
+    const ParametricType kind = setup.parametricType;
+    const QuickRunCategory& category = setup.category();
+    const bool rail = !category.logsGearRatios;
+    RunTuning parameters;
+    if (rail && kind != PT_FACILITY_STD_WEATHER && kind != PT_FACILITY_WEATHER_RANDOM && kind != PT_AI_CREWCHIEF)
+        parameters.lookUp(tuning);
+    switch (kind) {
+    case PT_AI_DETUNING:
+        if (test.runsPerSeries >= 2) {
+            stepDown(parameters.get("compressionRatio"));
+            stepDown(parameters.get("blowerOverdrive"));
+            const TuningParameter* compression = parameters.get("compressionRatio");
+            test.continueFlag = compression != nullptr ? static_cast<float>(compression->getStep()) : 0.0f;
+        }
+        break;
+    case PT_REAR_WING:
+    case PT_CWP: {
+        TuningParameter* walked = parameters.get(kind == PT_REAR_WING ? "rearWingAngleOfAttack" : "clutchWeightsPrimary");
+        if (walked == nullptr) {
+            // The car has no such parameter: one run, nothing to walk.
+            test.continueFlag = 0.0f;
+            break;
+        }
+        test.runsPerSeries = walked->getSteps();
+        walked->setStep(k == 1 ? 0 : walked->getStep() + 1);
+        if (k >= test.runsPerSeries)
+            test.continueFlag = 0.0f;
+        break;
+    }
+    case PT_FACILITY_STD_WEATHER:
+    case PT_FACILITY_WEATHER_RANDOM:
+    case PT_AI_CREWCHIEF:
+    case PT_AI_CREWCHIEF_PSUN:
+    case PT_AI_CREWCHIEF_PSUN_ALLFAC:
+    case PT_AI_TUNE_CONDITION:
+    case PT_AI_OUT_OF_SIGHT: {
+        VykAi::AiCrewChief chief(setup.crewChiefEfficiency, setup.crewChiefTireSmokeFraction);
+        if (setup.perfectAITune != 0)
+            chief.setRandomise(false);
+        std::unique_ptr<TuningDescriptor> built(chief.buildTuning(&car, category.raceClass, false));
+        if (built != nullptr)
+            tuning = *built;
+        if (rail)
+            parameters.lookUp(tuning);
+        break;
+    }
+    case PT_LOAD_TUNES:
+    case PT_FPS_PARAMETRIC: {
+        const std::size_t entry = kind == PT_LOAD_TUNES ? static_cast<std::size_t>(k - 1) : 0;
+        // A series with fewer tune files than it reads races the tuning it has.
+        if (entry < setup.tuneFiles.size())
+            loadTuneFile(setup.tuneFiles[entry], tuning);
+        if (rail)
+            parameters.lookUp(tuning);
+        break;
+    }
+    case PT_NONE: test.continueFlag = 0.0f; break;
+    }
+
+    line.gearRatios = !rail;
+    if (rail) {
+        if (!parameters.looked)
+            parameters.lookUp(tuning);
+        float values[kRailParameterCount] = {};
+        for (int i = 0; i < kRailParameterCount; ++i)
+            values[i] = parameters.rail[i] != nullptr ? parameters.rail[i]->getLabelValue() : 0.0f;
+        for (int i = 0; i < kRailParameterCount; ++i)
+            if (parameters.rail[i] != nullptr)
+                parameters.rail[i]->setValueInLabelUnits(i == kTirePressureRR ? values[kTirePressureLR] : values[i]);
+        line.tuning.assign(values, values + kRailLogged);
+    } else {
+        for (const char* gear : kGearParameters) {
+            const TuningParameter* parameter = tuning.getParameter(gear);
+            line.tuning.push_back(parameter != nullptr ? parameter->getValue() : 0.0f);
+        }
+    }
 }
 
 void QuickRunManager::writeTuningSituations(std::string fileName, VORNCar* car, int raceClass) {

@@ -34,6 +34,7 @@ class TuningDescriptor;
 namespace VykVORNX {
 
 class VORNCar;
+struct QuickRunLine;
 
 class QuickRunManager {
 public:
@@ -79,6 +80,10 @@ private:
     struct Test;
     void _run(Test& test, const std::string& name);
     void _runOnce(Test& test, int outer, int k);
+    // Sets the run's weather; the facility code the run's line logs.
+    int _setRunWeather(Test& test, int outer, int k);
+    // Changes the test tuning by the series kind and fills the line's tuning columns.
+    void _tuneRun(Test& test, VORNCar& car, int k, VykResource::TuningDescriptor& tuning, QuickRunLine& line);
 
     World _world;
     std::vector<std::string> _tuneFiles;  // appended by each set-up read, never cleared
