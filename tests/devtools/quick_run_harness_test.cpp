@@ -5,6 +5,8 @@
 
 #include "quick_run_world.h"
 
+#include "cardata/tuning_descriptor.h"
+#include "cardata/tuning_parameter.h"
 #include "core/time/timer_factory.h"
 #include "devtools/developer_tools.h"
 #include "game/race/developer_tool_hooks.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <regex>
 
 namespace {
@@ -31,7 +34,11 @@ std::vector<std::vector<double>> runLines(const std::vector<std::string>& lines)
 
 // Runs the harness on the set-up text in a fresh world; the world is returned for its logs.
 struct HarnessRun {
-    explicit HarnessRun(const std::string& setup) : world(setup) {
+    // `files`: further files of the working folder (relative name, text), written first.
+    explicit HarnessRun(const std::string& setup, const std::vector<std::pair<std::string, std::string>>& files = {})
+        : world(setup) {
+        for (const auto& [name, text] : files)
+            std::ofstream(world.folder.path() / name) << text;
         previous = VykTime::TimerFactory::createClock(&world.clocks.master);
         previous->start();
         VykTime::GameClock::set(previous);
@@ -46,6 +53,9 @@ struct HarnessRun {
         clockAfter = VykTime::GameClock::get();
         previousRunning = previous->isRunning();
         trackLeft = VykVORNX::Track::getSingletonPtr() != nullptr;
+        if (const VykResource::TuningDescriptor* tuning = QuickRunManager::getTestTuning())
+            for (const auto& [name, parameter] : tuning->getParameters())
+                steps[name] = parameter.getStep();
     }
     ~HarnessRun() {
         VykTime::GameClock::set(nullptr);
@@ -60,9 +70,10 @@ struct HarnessRun {
     bool previousRunning = false;
     bool trackLeft = true;
     std::string thrown;
+    std::map<std::string, int> steps;  // the test tuning's steps after the test
 };
 
-constexpr std::size_t kRunLineFields = 23;  // k, 13 tuning, 7 results, 2 conditions... then TF WF FPS
+constexpr std::size_t kRunLineFields = 23;  // k, 13 tuning values, 7 results, track temperature, facility
 
 TEST(QuickRunHarness, TheSampleSetUpWritesARunLogWhoseLinesParse) {
     HarnessRun run(sampleSetupText());
@@ -92,10 +103,7 @@ TEST(QuickRunHarness, TheSampleSetUpWritesARunLogWhoseLinesParse) {
     EXPECT_GT(line[16], line[15]) << "elapsed time\n" << log;
     EXPECT_GT(line[17], 100.0) << "trap speed, mph\n" << log;
     EXPECT_EQ(run.world.askedVenues, std::vector<std::string>{"Harbor Flats"});
-}
-
-TEST(QuickRunHarness, TheGameClockIsGivenBackAndTheTrackReleased) {
-    HarnessRun run(sampleSetupText());
+    // The game clock is given back running and the test's track released.
     EXPECT_EQ(run.clockAfter, run.previous);
     EXPECT_TRUE(run.previousRunning);
     EXPECT_FALSE(run.trackLeft);
@@ -133,6 +141,7 @@ TEST(QuickRunHarness, AOneRunSunSeriesRacesAtSunFractionZero) {
     std::string setup = sampleSetupText();
     setup = std::regex_replace(setup, std::regex("<parametricType>NONE</parametricType>"),
                                "<parametricType>AI_CREWCHIEF_PSUN</parametricType>");
+    setup = std::regex_replace(setup, std::regex("<tMax>8</tMax>"), "<tMax>0.1</tMax>");
     HarnessRun run(setup);
     EXPECT_EQ(run.thrown, "");
     const auto runs = runLines(run.world.logLines("RunLog.txt"));
@@ -150,6 +159,7 @@ TEST(QuickRunHarness, TuneNamesThatLeaveTheTuneFolderAreRefused) {
                                "<tuneFiles><file>..\\..\\secret.xml</file><file>good.xml</file></tuneFiles>");
     setup = std::regex_replace(setup, std::regex("<parametricType>NONE</parametricType>"),
                                "<parametricType>LOAD_TUNES</parametricType>");
+    setup = std::regex_replace(setup, std::regex("<tMax>8</tMax>"), "<tMax>0.1</tMax>");
     HarnessRun run(setup);
     EXPECT_EQ(run.thrown, "");
     const std::vector<std::string> lines = run.world.logLines("RunLog.txt");
@@ -157,6 +167,28 @@ TEST(QuickRunHarness, TuneNamesThatLeaveTheTuneFolderAreRefused) {
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "# Parametric type: PT_LOAD_TUNES, maxruns = 1"), lines.end());
     EXPECT_EQ(runLines(lines).size(), 1u);
+}
+
+// A tune file's TUNE children set the steps of the test tuning's parameters of their names, in
+// file order; other names and texts that are no step are passed over.
+TEST(QuickRunHarness, TuneFilesSetTheStepsOfTheTestTuning) {
+    std::string setup = sampleSetupText();
+    setup = std::regex_replace(setup, std::regex("<tuneFiles>\\s*</tuneFiles>"),
+                               "<tuneFiles><file>fast.xml</file></tuneFiles>");
+    setup = std::regex_replace(setup, std::regex("<parametricType>NONE</parametricType>"),
+                               "<parametricType>LOAD_TUNES</parametricType>");
+    setup = std::regex_replace(setup, std::regex("<tMax>8</tMax>"), "<tMax>0.1</tMax>");
+    const std::string tune =
+        "<?xml version=\"1.0\"?>\n<TUNE>\n  <!-- the fast tune -->\n  <blowerOverdrive>3</blowerOverdrive>\n"
+        "  <noSuchParameter>5</noSuchParameter>\n  <wingAngle>2</wingAngle>\n  <revLimiter>fast</revLimiter>\n"
+        "  <firstGearRatio/>\n</TUNE>\n";
+    HarnessRun run(setup, {{"userdata/tune/fast.xml", tune}});
+    EXPECT_EQ(run.thrown, "");
+    EXPECT_EQ(runLines(run.world.logLines("RunLog.txt")).size(), 1u);
+    ASSERT_EQ(run.steps.count("blowerOverdrive"), 1u);
+    EXPECT_EQ(run.steps["blowerOverdrive"], 3);
+    EXPECT_EQ(run.steps["wingAngle"], 2);
+    EXPECT_EQ(run.steps.count("noSuchParameter"), 0u);
 }
 
 // The game starts the harness from the replay viewer only when both the dynamics file's test
