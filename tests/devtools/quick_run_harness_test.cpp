@@ -191,6 +191,27 @@ TEST(QuickRunHarness, TuneFilesSetTheStepsOfTheTestTuning) {
     EXPECT_EQ(run.steps.count("noSuchParameter"), 0u);
 }
 
+// The tuning-situation table, written once at the test's first run: a facility a line, each with
+// the three factors of five sun fractions.
+TEST(QuickRunHarness, TheTuningSituationTableHoldsEveryFacility) {
+    std::string setup = sampleSetupText();
+    setup = std::regex_replace(setup, std::regex("<oneTimeWrittenTuningSituationsTest_ena>0"),
+                               "<oneTimeWrittenTuningSituationsTest_ena>1");
+    setup = std::regex_replace(setup, std::regex("<tMax>8</tMax>"), "<tMax>0.1</tMax>");
+    HarnessRun run(setup);
+    EXPECT_EQ(run.thrown, "");
+    const std::vector<std::string> lines = run.world.logLines("TuningSituationALLFAC.txt");
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[0], "# facID 5xWeatherFac,5xTractionFac,5xDesiredPowerFac");
+    for (std::size_t f = 1; f < lines.size(); ++f) {
+        const std::vector<double> values = parseRunLine(lines[f]);
+        ASSERT_EQ(values.size(), 16u) << lines[f];
+        EXPECT_EQ(values[0], static_cast<double>(f - 1));
+        for (double value : values)
+            EXPECT_TRUE(std::isfinite(value)) << lines[f];
+    }
+}
+
 // The game starts the harness from the replay viewer only when both the dynamics file's test
 // switch and the developer setting are on.
 TEST(QuickRunHarness, TheDynamicsSwitchAloneDoesNotStartTheHarness) {
