@@ -264,37 +264,6 @@ void stepDown(TuningParameter* parameter) {
         parameter->setStep(std::max(parameter->getStep() - 1, 0));
 }
 
-// The names of an element's direct children, in order, from its text (the element's own tag
-// first). Comments, declarations and processing instructions are skipped.
-std::vector<std::string> childElementNames(const std::string& text) {
-    std::vector<std::string> names;
-    int depth = 0;
-    for (std::size_t i = text.find('<'); i != std::string::npos && i + 1 < text.size(); i = text.find('<', i + 1)) {
-        const char next = text[i + 1];
-        if (next == '!' || next == '?') {
-            const std::size_t end = text.compare(i, 4, "<!--") == 0 ? text.find("-->", i) : text.find('>', i);
-            if (end == std::string::npos)
-                break;
-            i = end;
-            continue;
-        }
-        const std::size_t close = text.find('>', i);
-        if (close == std::string::npos)
-            break;
-        if (next == '/') {
-            --depth;
-        } else {
-            const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", i + 1);
-            if (depth == 1)
-                names.push_back(text.substr(i + 1, nameEnd - i - 1));
-            if (text[close - 1] != '/')
-                ++depth;
-        }
-        i = close;
-    }
-    return names;
-}
-
 // Reads the tune file's TUNE element into the tuning: each child's name is a parameter and its
 // text a step index; names the tuning does not have are skipped.
 void loadTuneFile(const std::string& name, TuningDescriptor& tuning) {
@@ -310,7 +279,7 @@ void loadTuneFile(const std::string& name, TuningDescriptor& tuning) {
         return;
     const std::string& text = document.getText();
     const std::size_t last = std::min(text.size(), static_cast<std::size_t>(end) + 1);
-    const std::vector<std::string> names = childElementNames(text.substr(static_cast<std::size_t>(start), last - static_cast<std::size_t>(start)));
+    const std::vector<std::string> names = tuneElementNames(text.substr(static_cast<std::size_t>(start), last - static_cast<std::size_t>(start)));
     document.setCurrent(0, tune, 0);
     for (const std::string& child : names) {
         if (!document.findChild(child.c_str()))

@@ -113,6 +113,35 @@ float sunFractionOfRun(int k, int runs) {
     return runs > 1 ? static_cast<float>(k - 1) / static_cast<float>(runs - 1) : 0.0f;
 }
 
+std::vector<std::string> tuneElementNames(const std::string& text) {
+    std::vector<std::string> names;
+    int depth = 0;
+    for (std::size_t i = text.find('<'); i != std::string::npos && i + 1 < text.size(); i = text.find('<', i + 1)) {
+        const char next = text[i + 1];
+        if (next == '!' || next == '?') {
+            const std::size_t end = text.compare(i, 4, "<!--") == 0 ? text.find("-->", i) : text.find('>', i);
+            if (end == std::string::npos)
+                break;
+            i = end;
+            continue;
+        }
+        const std::size_t close = text.find('>', i);
+        if (close == std::string::npos)
+            break;
+        if (next == '/') {
+            --depth;
+        } else {
+            const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", i + 1);
+            if (depth == 1)
+                names.push_back(text.substr(i + 1, nameEnd - i - 1));
+            if (text[close - 1] != '/')
+                ++depth;
+        }
+        i = close;
+    }
+    return names;
+}
+
 bool isPlainTuneFileName(const std::string& name) {
     if (name.empty() || name.find_first_of("\\/:") != std::string::npos)
         return false;

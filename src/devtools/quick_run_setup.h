@@ -100,6 +100,10 @@ int facilityIndexFromKeyword(const std::string& keyword);
 // The sun fraction of run k of T in the sun series: spread evenly from 0 to 1. A series of one
 // run races at 0 (dividing by T - 1 would hand the weather a value that is no number).
 float sunFractionOfRun(int k, int runs);
+// The names of an element's direct children, in order, from the element's text (its own tag
+// first): the parameter names of a tune file's TUNE element. Comments, declarations and
+// processing instructions are skipped; text that ends inside a tag ends the list.
+std::vector<std::string> tuneElementNames(const std::string& elementText);
 // A tune-file name names a file inside the tune folder: no separators, no drive, no "..".
 bool isPlainTuneFileName(const std::string& name);
 

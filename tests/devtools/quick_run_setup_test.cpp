@@ -123,3 +123,22 @@ TEST(QuickRunSetup, TheCheckRefusesAFacilityCodeTheWeatherTableDoesNotHave) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(QuickRunSetup, TuneElementNamesAreTheDirectChildrenInOrder) {
+    const struct {
+        const char* text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"<TUNE><a>1</a><b x=\"2\">3</b><c/></TUNE>", {"a", "b", "c"}},
+        {"<TUNE>\n <!-- <skipped>1</skipped> -->\n <a>1</a>\n <?pi x?><b><inner>2</inner></b></TUNE>", {"a", "b"}},
+        {"<TUNE></TUNE>", {}},
+        {"<TUNE><a>1</a><b", {"a"}},  // cut off inside a tag
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VykVORNX::tuneElementNames(c.text), c.names) << c.text;
+}
+
+} // namespace
