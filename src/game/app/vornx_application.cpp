@@ -8,6 +8,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
+#include "devtools/developer_tools.h"
 #include "files/resources/profile_descriptor.h"
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
@@ -203,6 +204,7 @@ bool VORNXApplication::init() {
     mapControllersToUi();
     Placeholder::registerFrontEndScreens();
     registerMultiplayerScreens();
+    registerDeveloperTools();
     setFrontEndServices();
     VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
         VykUi::drawDebugText(QmPoint2D(x, y), text);
