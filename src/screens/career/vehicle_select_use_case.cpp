@@ -6,7 +6,9 @@
 #include "screens/career/career_local.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/frontend_local.h"
+#include "screens/career/ui_spinning_car.h"
 #include "ui/widgets/domain_events.h"
+#include "ui/widgets/scene.h"
 #include "ui/widgets/scrolling_text_area.h"
 #include "ui/widgets/widget.h"
 
@@ -19,6 +21,7 @@ constexpr const char* kOpponentBackground = "Data\\Screens\\OpponentSelection_Ba
 constexpr const char* kOpponentForeground = "Data\\Screens\\OpponentSelection_Forground.sdf";
 constexpr const char* kInitialText = "This is some scrolling text. Now scroll, baby, scroll!";
 constexpr int kScrollingAlignment = 0x20000;
+constexpr const char* kTurntableWidget = "ClassRotation_Scene";
 
 using namespace FrontEndKeys;
 
@@ -151,6 +154,34 @@ void VehicleSelectUseCase::updateVehicleInfo() {
         _scrollingTextPtr->setText(locked ? "\n\n\n" : vehicle->getInfoSheet());
 }
 
+void VehicleSelectUseCase::stopTurntableCar() {
+    if (_turntablePtr != nullptr) _turntablePtr->stop();
+}
+
+void VehicleSelectUseCase::updateTurntableCar() {
+    stopTurntableCar();
+    _turntablePtr = nullptr;
+    const VehicleInfo* vehicle = currentVehicle();
+    VykUi::Widget* screen = getScreen(0);
+    auto* scene = screen != nullptr ? dynamic_cast<VykUi::Scene*>(screen->findWidget(kTurntableWidget, false)) : nullptr;
+    if (vehicle == nullptr || scene == nullptr) return;
+    const bool locked = isLocked(*vehicle);
+    try {
+        _turntablePtr = UISpinningCarRegistry::getInstance()->getCar(locked ? UISpinningCar::kLockName : vehicle->model);
+    } catch (const VykError::Error&) {
+        // Without a master clock (a tool or test build) there is no turning display.
+        _turntablePtr = nullptr;
+    }
+    if (_turntablePtr == nullptr) {
+        scene->setScene(nullptr);
+        return;
+    }
+    _turntablePtr->prepare();
+    scene->setScene(_turntablePtr->getRoot());
+    if (!locked) _turntablePtr->setSkin(Career::contentFileName(vehicle->skin));
+    _turntablePtr->start();
+}
+
 void VehicleSelectUseCase::confirmSelection() {
     if (!_isStarted) return;
     const VehicleInfo* vehicle = currentVehicle();
@@ -165,6 +196,7 @@ void VehicleSelectUseCase::confirmSelection() {
     }
     storeSelection();
     if (_scrollingTextPtr) _scrollingTextPtr->stop();
+    stopTurntableCar();
     hideAllScreens();
     startNextScreen();
 }
@@ -222,6 +254,7 @@ void VehicleSelectUseCase::onStart() {
 void VehicleSelectUseCase::onStop() {
     storeSelection();
     if (_scrollingTextPtr) _scrollingTextPtr->stop();
+    stopTurntableCar();
     hideAllScreens();
     _isStarted = false;
 }

@@ -27,6 +27,7 @@ class TextureInfo;
 namespace VykVORNX {
 
 class ScrollingTextArea;
+class UISpinningCar;
 class VehicleInfo;
 
 class VehicleSelectUseCase : public VykApplication::UseCase {
@@ -62,7 +63,10 @@ protected:
     virtual void updateImages();
     virtual void updateVehicleInfo();
     virtual bool isSelectable() { return true; }
-    virtual void updateTurntableCar() {}
+    // Shows the vehicle under the cursor (the lock for a locked one) turning on its stand in
+    // the layout's "ClassRotation_Scene", after stopping the display shown before.
+    void updateTurntableCar();
+    void stopTurntableCar();
 
     std::string _selectedVehicleGuid;
     std::list<VehicleInfo*>* _vehicleListPtr = nullptr;
@@ -73,6 +77,7 @@ protected:
     bool _isStarted = false;
     bool _isOpponentMode = false;
     bool _returningFromLockedDialog = false;
+    UISpinningCar* _turntablePtr = nullptr;  // the registry's; dead once the registry rebuilds its name
 
 private:
     void back();
