@@ -13,6 +13,7 @@
 #include "files/resources/resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/xml.h"
+#include "game/car/scene_copy.h"
 #include "game/car/vorn_car.h"
 #include "graphics/camera.h"
 #include "graphics/graphics_subsystem.h"
@@ -98,11 +99,18 @@ std::string fileStem(const std::string& path) {
 
 UISpinningCar::UISpinningCar(const std::string& name) : _name(name) {
     if (!loadSpinConfig(name)) _buildScene();
-    VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
-    _spinTimerPtr = VykTime::TimeoutTimerFactory::createPeriodicTimer(&UISpinningCar::_onSpinTimer, clock, this, 0);
+    try {
+        VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
+        _spinTimerPtr = VykTime::TimeoutTimerFactory::createPeriodicTimer(&UISpinningCar::_onSpinTimer, clock, this, 0);
+    } catch (...) {
+        _release();  // no destructor runs for a display that was never made
+        throw;
+    }
 }
 
-UISpinningCar::~UISpinningCar() {
+UISpinningCar::~UISpinningCar() { _release(); }
+
+void UISpinningCar::_release() {
     if (_spinTimerPtr != nullptr) {
         _spinTimerPtr->stop();
         VykTime::TimerFactory::destroyTimer(_spinTimerPtr);
@@ -178,13 +186,10 @@ bool UISpinningCar::loadSpinConfig(const std::string& name) {
     VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
     if (files == nullptr || !isPlainName(name)) return false;
     const std::unique_ptr<std::list<std::string>> paths(files->listFiles(kConfigListFolder, kConfigExtension, false));
-    std::string found;
-    for (const std::string& path : paths != nullptr ? *paths : std::list<std::string>())
-        if (fileStem(path) == name) {
-            found = path;
-            break;
-        }
-    if (found.empty()) return false;
+    const bool listed = paths != nullptr && std::any_of(paths->begin(), paths->end(),
+                                                         [&name](const std::string& path) { return fileStem(path) == name; });
+    if (!listed) return false;
+    const std::string found = kConfigFolder + name + "." + kConfigExtension;  // the listed file, as a content name
 
     // 2. Its values; a number that does not read keeps what it had. The car's place keeps the
     // file's values, and stands at (0, 0, 0.25) where the file gives none.
@@ -235,7 +240,7 @@ void UISpinningCar::_buildScene() {
     alpha->SetNoSorter(true);
     _rootNodeSPtr->AddProperty(alpha);
 
-    // 3-4. The class's backdrop (a copy of its own), the car node on its car position; without
+    // 3-4. The class's backdrop (a copy of its own, names kept), the car node on its car position; without
     // a car position the car stands at the root's origin.
     _attachBackdrop();
     QmNode* root = _rootNodeSPtr;
@@ -273,7 +278,7 @@ void UISpinningCar::_attachBackdrop() {
     QmRef<QmObject> scene = loadSceneRoot(backdropFor(chosenVehicleClass()));
     if (scene == nullptr) scene = loadSceneRoot(kPlainBackdrop);
     if (scene == nullptr) return;
-    QmRef<QmObject> copy = scene->Duplicate();
+    QmRef<QmObject> copy = copyWithNames(scene.Get());
     if (auto* node = QmDynamicCast<QmNode>(copy.Get())) _rootNodeSPtr->AddChild(node);
     _rootNodeSPtr->UpdateBranch(0.0f, true);
 }
@@ -282,7 +287,7 @@ void UISpinningCar::_attachCar(QmNode* root) {
     if (_name == kLockName) {
         // A copy of the lock model, so that displays never share (and move) one loaded scene.
         QmRef<QmObject> lock = loadSceneRoot(kLockModel);
-        QmRef<QmObject> copy = lock != nullptr ? lock->Duplicate() : nullptr;
+        QmRef<QmObject> copy = lock != nullptr ? copyWithNames(lock.Get()) : nullptr;
         if (auto* node = QmDynamicCast<QmAVObject>(copy.Get())) _carNodeSPtr->AddChild(node);
         return;
     }

@@ -97,6 +97,7 @@ public:
     float fieldOfView = 90.0f;                // degrees, horizontal
 
 private:
+    void _release();
     void _buildScene();
     void _attachBackdrop();
     void _attachCar(QmNode* root);
