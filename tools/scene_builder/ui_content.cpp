@@ -19,7 +19,7 @@ namespace UiContent {
 constexpr float kHalfTurn = 3.14159265f;  // rad
 constexpr float kTurnPeriod = 12.0f;                    // s per turn of the stand
 constexpr float kStandRadius = 15.0f;                   // ft, half the stand's side
-constexpr QmPoint3 kCameraPlace{0.0f, -24.0f, 9.0f};    // ft, from the stand's centre
+constexpr QmPoint3 kCameraPlace{0.0f, -30.0f, 13.0f};   // ft, from the stand's centre
 constexpr QmPoint3 kCameraTarget{0.0f, 0.0f, 1.5f};     // ft
 constexpr float kCameraBob = 0.75f;                     // ft the mount rises over half a turn
 constexpr float kNear = 1.0f, kFar = 400.0f;            // ft
@@ -67,7 +67,7 @@ QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWa
     pkRoot->AddProperty(new QmZBufferProperty);
     AddLights(pkRoot);
 
-    QmTriShape* pkFloor = VykSceneBuilder::MakeBox("Vyk_Floor", {80.0f, 80.0f, 0.5f}, {0.12f, 0.12f, 0.14f, 1.0f});
+    QmTriShape* pkFloor = VykSceneBuilder::MakeBox("Vyk_Floor", {80.0f, 80.0f, 0.5f}, {0.3f, 0.3f, 0.33f, 1.0f});
     pkFloor->SetTranslate({0.0f, 0.0f, -0.9f});
     pkRoot->AddChild(pkFloor);
     QmTriShape* pkWall = VykSceneBuilder::MakeBox("Vyk_Wall", {80.0f, 1.0f, 40.0f}, kWall);
