@@ -1,9 +1,10 @@
 #include "screens/career/vehicle_select_use_case.h"
 
+#include "content/driver_info.h"
 #include "content/secrets_manager.h"
-#include "core/error.h"
 #include "content/single_player_settings.h"
 #include "content/vehicle_list.h"
+#include "core/error.h"
 #include "screens/career/career_local.h"
 #include "screens/career/ui_spinning_car.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
@@ -126,8 +127,34 @@ void VehicleSelectUseCase::selectPreviousVehicle() { step(false); }
 
 void VehicleSelectUseCase::selectNextVehicle() { step(true); }
 
+void VehicleSelectUseCase::updateOpponentPortrait() {
+    // The portrait of the first driver of the class racing the vehicle, as image 1 of screen 1.
+    const VehicleInfo* vehicle = currentVehicle();
+    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    DriverList* drivers = DriverList::getSingletonPtr();
+    std::list<DriverInfo*> ofClass;
+    switch (settings != nullptr ? settings->getVehicleClass() : 1) {
+    case 2: ofClass = drivers->getFunnyCarDrivers(); break;
+    case 3: ofClass = drivers->getProStockCarDrivers(); break;
+    case 4: ofClass = drivers->getProStockTruckDrivers(); break;
+    default: ofClass = drivers->getRailDrivers(); break;
+    }
+    for (const DriverInfo* driver : ofClass)
+        for (const auto& [written, car] : driver->cars)
+            if (car != nullptr && car->getGuidText() == vehicle->getGuidText()) {
+                const std::string portrait = Career::contentFileName(driver->portrait);
+                if (!portrait.empty())
+                    sendDomainEvent(1, VykUi::DomainTextureEvent(kSetImage1, VykUi::TextureInfo(portrait)));
+                return;
+            }
+}
+
 void VehicleSelectUseCase::updateImages() {
     if (currentVehicle() == nullptr) return;
+    if (_isOpponentMode) {
+        updateOpponentPortrait();
+        return;
+    }
     // Ids 4 (current), 3, 2, 1 before it and 5, 6, 7 after it, round the ring.
     const auto at = [this](int offset) {
         auto it = _currentVehicle;
@@ -186,7 +213,8 @@ void VehicleSelectUseCase::updateTurntableCar() {
 void VehicleSelectUseCase::confirmSelection() {
     if (!_isStarted) return;
     const VehicleInfo* vehicle = currentVehicle();
-    if (vehicle == nullptr) return;  // an empty class has nothing to go on with
+    // An empty class, or one in which no vehicle may be chosen, has nothing to go on with.
+    if (vehicle == nullptr || !isSelectable()) return;
     if (isLocked(*vehicle)) {
         if (VykUi::Widget* screen = getScreen(0))
             screen->setSensitive(false, false);

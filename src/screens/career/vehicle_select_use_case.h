@@ -86,6 +86,7 @@ private:
     void step(bool forward);
     bool acceptable();
     void sendBackVisibility();
+    void updateOpponentPortrait();
     void startScrolling();
 
     VykApplication::StateMachine<Events, 8, States, 1, VehicleSelectUseCase> _stateMachine;
