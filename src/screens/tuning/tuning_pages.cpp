@@ -4,6 +4,7 @@
 #include "screens/career/time_slip_overhead_tree_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_page.h"
+#include "screens/race/race_screen_ports.h"
 #include "screens/tuning/tuning_background_use_case.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
@@ -57,6 +58,20 @@ void registerTuningPages() {
         if (TuningStyleUseCase* style = TuningStyleUseCase::findInstance()) style->setScreenSensitive(on);
     };
     services.refreshOpenTuningPage = [] { TuningPages::refreshOpenPages(); };
+    // Race control reaches the hub through the race screens' ports. The hub keeps its staging,
+    // lane and skip state while it is stopped and shows it on its next start, so every call
+    // reaches it, made when needed.
+    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
+    race.updateRoundTitle = [] { TuningBackgroundUseCase::getInstance()->updateRoundTitle(); };
+    race.clearStatusText = [] { TuningBackgroundUseCase::getInstance()->clearStatusText(); };
+    race.showSkipQualifyingButton = [](bool visible) {
+        TuningBackgroundUseCase* hub = TuningBackgroundUseCase::getInstance();
+        if (visible)
+            hub->showSkipQualificationButton();
+        else
+            hub->hideSkipQualificationButton();
+    };
+    race.forceRunAction = [] { TuningBackgroundUseCase::getInstance()->requestStage(); };
 }
 
 namespace TuningPages {
