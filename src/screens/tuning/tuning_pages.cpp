@@ -13,6 +13,7 @@
 #include "screens/tuning/tuning_misc_use_case.h"
 #include "screens/tuning/tuning_style_use_case.h"
 #include "screens/tuning/tuning_weather_box_use_case.h"
+#include "screens/tuning/tuning_wing_use_case.h"
 
 namespace VykVORNX {
 
@@ -43,6 +44,8 @@ void registerTuningPages() {
     HudPageTable::add("TuningGearUseCase", [] { return TuningGearUseCase::getInstance(); });
     HudPageTable::add("TuningMiscUseCase", [] { return TuningMiscUseCase::getInstance(); });
     HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
+    HudPageTable::add("TuningWingUseCase", [] { return TuningWingUseCase::getInstance(); });
+    HudPageTable::add("HUDWingAttackUseCase", [] { return HUDWingAttackUseCase::getInstance(); });
     HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
     HudPageTable::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
@@ -56,6 +59,8 @@ void registerTuningPages() {
         if (TuningGearUseCase* gear = TuningGearUseCase::findInstance()) gear->setScreenSensitive(on);
         if (TuningMiscUseCase* misc = TuningMiscUseCase::findInstance()) misc->setScreenSensitive(on);
         if (TuningStyleUseCase* style = TuningStyleUseCase::findInstance()) style->setScreenSensitive(on);
+        if (TuningWingUseCase* wing = TuningWingUseCase::findInstance()) wing->setScreenSensitive(on);
+        if (HUDWingAttackUseCase* wing = HUDWingAttackUseCase::findInstance()) wing->setScreenSensitive(on);
     };
     services.refreshOpenTuningPage = [] { TuningPages::refreshOpenPages(); };
     // Race control reaches the hub through the race screens' ports. The hub keeps its staging,
