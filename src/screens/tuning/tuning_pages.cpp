@@ -5,6 +5,7 @@
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_page.h"
 #include "screens/race/race_screen_ports.h"
+#include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_background_use_case.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
@@ -46,6 +47,7 @@ void registerTuningPages() {
     HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
     HudPageTable::add("TuningWingUseCase", [] { return TuningWingUseCase::getInstance(); });
     HudPageTable::add("HUDWingAttackUseCase", [] { return HUDWingAttackUseCase::getInstance(); });
+    HudPageTable::add("HUDTuningMainUseCase", [] { return HUDTuningMainUseCase::getInstance(); });
     HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
     HudPageTable::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
