@@ -145,6 +145,23 @@ TEST_F(Turntable, LockDisplayHoldsACopyOfTheLockModelAndNoCar) {
     lock->setSkin("cars\\Dragster\\skin.tga");  // nothing to paint
 }
 
+// Every scene and car file a display reads goes back to the registry once the display is built,
+// whether or not the car was found: a display never holds the shared car descriptor.
+TEST_F(Turntable, CarDescriptorAndSceneFilesAreReleasedWhetherOrNotTheCarIsFound) {
+    VykResource::ResourceSubsystem* resources = VykResource::ResourceSubsystem::getSingletonPtr();
+    const char* kFiles[] = {"cars\\Dragster\\Dragster.car", "data\\uiobjects\\UIvehicleSelectDragster.qmf",
+                            UISpinningCar::kLockModel};
+    for (const char* name : {"Dragster", "NoSuchCar", UISpinningCar::kLockName}) {
+        display(name);
+        for (const char* file : kFiles) {
+            VykResource::Resource* resource = resources->acquire(file);
+            ASSERT_NE(resource, nullptr) << file;
+            EXPECT_EQ(resource->getRefCount(), 1) << name << ": " << file << " still held";
+            resource->release();
+        }
+    }
+}
+
 // A name without a car file, or one that would leave the cars folder, gives the empty set, seen
 // through its camera, with no car; setSkin leaves it alone.
 TEST_F(Turntable, NameWithoutACarGivesTheEmptySet) {
