@@ -53,6 +53,8 @@ public:
     // The vehicle under the cursor, or null with no list or an empty one.
     const VehicleInfo* currentVehicle() const;
     bool isLocked(const VehicleInfo& vehicle) const;
+    // The turntable display shown now, or null; the registry's, dead once it rebuilds its name.
+    UISpinningCar* shownTurntable() const { return _turntablePtr; }
 
 protected:
     explicit VehicleSelectUseCase(const std::string& backgroundName);
