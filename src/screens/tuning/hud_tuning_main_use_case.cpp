@@ -15,6 +15,8 @@
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_model.h"
 #include "screens/tuning/tuning_pages.h"
+#include "track/track.h"
+#include "track/vornx_mass_tree.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
@@ -107,7 +109,14 @@ void HUDTuningMainUseCase::onStart() {
     _refreshSliders();
 }
 
-void HUDTuningMainUseCase::onStop() { hideAllScreens(); }
+void HUDTuningMainUseCase::onStop() {
+    hideAllScreens();
+    // Over the race the tree's lamps go dark with the page; its replay recording stays as it is.
+    Track* track = Track::getSingletonPtr();
+    if (VORNXMassTree* tree = track != nullptr ? track->getTreeModel() : nullptr)
+        for (TreeLampSet* set : {&tree->frontLeft, &tree->frontRight, &tree->rearLeft, &tree->rearRight})
+            for (TreeLamp& lamp : set->lamps) lamp.set(false);
+}
 
 void HUDTuningMainUseCase::onResume(UseCase*) { showScreen(kScreen); }
 

@@ -5,7 +5,8 @@
 // class's tuning layout's parameters exactly as the main page's do (the overall-ratio slider
 // included, so that moving it never turns the first gear the other way); a timing total moved
 // here is spread over its three times of this page's tune. The tune dialogs and the advanced
-// pages work on the main page's tune, as between runs.
+// pages work on the main page's tune, as between runs. Stopping the page turns the light tree's
+// lamps off and leaves the tree's replay recording alone.
 //
 //   event                          action                      (one state, 0)
 //   2n+2 SLIDER_n_FOCUS            the slider's hint           (n = 1 .. 12)
