@@ -132,10 +132,16 @@ QmNode* VykSceneBuilder::MakeScene(const std::string& kName) {
     if (kName == "samples") return MakeTextureSamples();
     if (kName == "quality") return MakeQualitySample();
     if (kName == "chute") return MakeDoubleChute();
+    if (kName == "uivehicleselect") return MakeVehicleSelectBackdrop("");
+    if (kName == "uivehicleselectdragster") return MakeVehicleSelectBackdrop("dragster");
+    if (kName == "uivehicleselectfc") return MakeVehicleSelectBackdrop("fc");
+    if (kName == "uivehicleselectpsc") return MakeVehicleSelectBackdrop("psc");
+    if (kName == "carlock") return MakeCarLock();
     return nullptr;
 }
 
-std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo", "animsample", "samples", "quality", "chute"}; }
+std::vector<std::string> VykSceneBuilder::SceneNames() { return {"demo", "animsample", "samples", "quality", "chute", "uivehicleselect", "uivehicleselectdragster",
+            "uivehicleselectfc", "uivehicleselectpsc", "carlock"}; }
 
 bool VykSceneBuilder::SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError) {
     QmRef<QmObject> spHold = pkRoot;

@@ -74,6 +74,11 @@ QmKeyframeController* MakeKeyframeController(const std::vector<float>& kTimes, c
 // "steering_external" (the arm "railDriver") and one sequence file (".kf") for each movement.
 bool WriteDriverHands(const std::string& kFolder, std::string& kError);
 
+// The vehicle screens' turntable set of a class ("dragster", "fc", "psc", anything else the
+// plain one) and the lock model shown for a locked vehicle; see ui_content.cpp for their nodes.
+QmNode* MakeVehicleSelectBackdrop(const std::string& kClass);
+QmNode* MakeCarLock();
+
 // Writes the root as the only top object. False with a text on failure.
 bool SaveScene(QmObject* pkRoot, const std::string& kPath, std::string& kError);
 

@@ -28,6 +28,9 @@
 #include "platform/process/message_box.h"
 #include "screens/career/crew_chief_use_case.h"
 #include "screens/career/skill_level_use_case.h"
+#include "screens/career/opponent_class_use_case.h"
+#include "screens/career/opponent_select_use_case.h"
+#include "screens/career/opponent_vehicle_select_use_case.h"
 #include "screens/career/player_vehicle_select_use_case.h"
 #include "screens/career/points_use_case.h"
 #include "screens/career/records_use_case.h"
@@ -345,6 +348,9 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("CrewChiefUseCase", [] { return CrewChiefUseCase::getInstance(); });
     ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
     ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
+    ScreenRegistry::add("OpponentVehicleSelectUseCase", [] { return OpponentVehicleSelectUseCase::getInstance(); });
+    ScreenRegistry::add("OpponentClassUseCase", [] { return OpponentClassUseCase::getInstance(); });
+    ScreenRegistry::add("OpponentSelectUseCase", [] { return OpponentSelectUseCase::getInstance(); });
     ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
     ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });

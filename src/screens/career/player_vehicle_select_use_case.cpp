@@ -5,6 +5,7 @@
 #include "content/vehicle_list.h"
 #include "online/lobby_client.h"
 #include "screens/career/career_local.h"
+#include "screens/career/ui_spinning_car.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/screen_registry.h"
 
@@ -21,6 +22,8 @@ PlayerVehicleSelectUseCase::PlayerVehicleSelectUseCase() : VehicleSelectUseCase(
 }
 
 PlayerVehicleSelectUseCase::~PlayerVehicleSelectUseCase() {
+    _turntablePtr = nullptr;
+    UISpinningCarRegistry::destroyInstance();
     FrontEnd::unregisterScreen(this);
     s_instance = nullptr;
 }
@@ -53,6 +56,9 @@ PlayerVehicleSelectUseCase::Network& PlayerVehicleSelectUseCase::network() {
 }
 
 void PlayerVehicleSelectUseCase::startNextScreen() {
+    // The turntables are built again whenever this screen shows; none runs behind the next one.
+    _turntablePtr = nullptr;
+    UISpinningCarRegistry::destroyInstance();
     if (Career::multiplayerSession()) {
         const char* next = "MultiplayerSyncUseCase";
         if (MultiplayerSettings::getSingletonPtr()->lobbyEventMode) {

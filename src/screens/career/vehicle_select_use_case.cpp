@@ -1,12 +1,16 @@
 #include "screens/career/vehicle_select_use_case.h"
 
+#include "content/driver_info.h"
 #include "content/secrets_manager.h"
 #include "content/single_player_settings.h"
 #include "content/vehicle_list.h"
+#include "core/error.h"
 #include "screens/career/career_local.h"
+#include "screens/career/ui_spinning_car.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/frontend_local.h"
 #include "ui/widgets/domain_events.h"
+#include "ui/widgets/scene.h"
 #include "ui/widgets/scrolling_text_area.h"
 #include "ui/widgets/widget.h"
 
@@ -19,6 +23,7 @@ constexpr const char* kOpponentBackground = "Data\\Screens\\OpponentSelection_Ba
 constexpr const char* kOpponentForeground = "Data\\Screens\\OpponentSelection_Forground.sdf";
 constexpr const char* kInitialText = "This is some scrolling text. Now scroll, baby, scroll!";
 constexpr int kScrollingAlignment = 0x20000;
+constexpr const char* kTurntableWidget = "ClassRotation_Scene";
 
 using namespace FrontEndKeys;
 
@@ -122,8 +127,34 @@ void VehicleSelectUseCase::selectPreviousVehicle() { step(false); }
 
 void VehicleSelectUseCase::selectNextVehicle() { step(true); }
 
+void VehicleSelectUseCase::updateOpponentPortrait() {
+    // The portrait of the first driver of the class racing the vehicle, as image 1 of screen 1.
+    const VehicleInfo* vehicle = currentVehicle();
+    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    DriverList* drivers = DriverList::getSingletonPtr();
+    std::list<DriverInfo*> ofClass;
+    switch (settings != nullptr ? settings->getVehicleClass() : 1) {
+    case 2: ofClass = drivers->getFunnyCarDrivers(); break;
+    case 3: ofClass = drivers->getProStockCarDrivers(); break;
+    case 4: ofClass = drivers->getProStockTruckDrivers(); break;
+    default: ofClass = drivers->getRailDrivers(); break;
+    }
+    for (const DriverInfo* driver : ofClass)
+        for (const auto& [written, car] : driver->cars)
+            if (car != nullptr && car->getGuidText() == vehicle->getGuidText()) {
+                const std::string portrait = Career::contentFileName(driver->portrait);
+                if (!portrait.empty())
+                    sendDomainEvent(1, VykUi::DomainTextureEvent(kSetImage1, VykUi::TextureInfo(portrait)));
+                return;
+            }
+}
+
 void VehicleSelectUseCase::updateImages() {
     if (currentVehicle() == nullptr) return;
+    if (_isOpponentMode) {
+        updateOpponentPortrait();
+        return;
+    }
     // Ids 4 (current), 3, 2, 1 before it and 5, 6, 7 after it, round the ring.
     const auto at = [this](int offset) {
         auto it = _currentVehicle;
@@ -151,10 +182,39 @@ void VehicleSelectUseCase::updateVehicleInfo() {
         _scrollingTextPtr->setText(locked ? "\n\n\n" : vehicle->getInfoSheet());
 }
 
+void VehicleSelectUseCase::stopTurntableCar() {
+    if (_turntablePtr != nullptr) _turntablePtr->stop();
+}
+
+void VehicleSelectUseCase::updateTurntableCar() {
+    stopTurntableCar();
+    _turntablePtr = nullptr;
+    const VehicleInfo* vehicle = currentVehicle();
+    VykUi::Widget* screen = getScreen(0);
+    auto* scene = screen != nullptr ? dynamic_cast<VykUi::Scene*>(screen->findWidget(kTurntableWidget, false)) : nullptr;
+    if (vehicle == nullptr || scene == nullptr) return;
+    const bool locked = isLocked(*vehicle);
+    try {
+        _turntablePtr = UISpinningCarRegistry::getInstance()->getCar(locked ? UISpinningCar::kLockName : vehicle->model);
+    } catch (const VykError::Error&) {
+        // Without a master clock (a tool or test build) there is no turning display.
+        _turntablePtr = nullptr;
+    }
+    if (_turntablePtr == nullptr) {
+        scene->setScene(nullptr);
+        return;
+    }
+    _turntablePtr->prepare();
+    scene->setScene(_turntablePtr->getRoot());
+    if (!locked) _turntablePtr->setSkin(Career::contentFileName(vehicle->skin));
+    _turntablePtr->start();
+}
+
 void VehicleSelectUseCase::confirmSelection() {
     if (!_isStarted) return;
     const VehicleInfo* vehicle = currentVehicle();
-    if (vehicle == nullptr) return;  // an empty class has nothing to go on with
+    // An empty class, or one in which no vehicle may be chosen, has nothing to go on with.
+    if (vehicle == nullptr || !isSelectable()) return;
     if (isLocked(*vehicle)) {
         if (VykUi::Widget* screen = getScreen(0))
             screen->setSensitive(false, false);
@@ -165,6 +225,7 @@ void VehicleSelectUseCase::confirmSelection() {
     }
     storeSelection();
     if (_scrollingTextPtr) _scrollingTextPtr->stop();
+    stopTurntableCar();
     hideAllScreens();
     startNextScreen();
 }
@@ -222,6 +283,7 @@ void VehicleSelectUseCase::onStart() {
 void VehicleSelectUseCase::onStop() {
     storeSelection();
     if (_scrollingTextPtr) _scrollingTextPtr->stop();
+    stopTurntableCar();
     hideAllScreens();
     _isStarted = false;
 }

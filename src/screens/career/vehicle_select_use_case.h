@@ -27,6 +27,7 @@ class TextureInfo;
 namespace VykVORNX {
 
 class ScrollingTextArea;
+class UISpinningCar;
 class VehicleInfo;
 
 class VehicleSelectUseCase : public VykApplication::UseCase {
@@ -52,6 +53,8 @@ public:
     // The vehicle under the cursor, or null with no list or an empty one.
     const VehicleInfo* currentVehicle() const;
     bool isLocked(const VehicleInfo& vehicle) const;
+    // The turntable display shown now, or null; the registry's, dead once it rebuilds its name.
+    UISpinningCar* shownTurntable() const { return _turntablePtr; }
 
 protected:
     explicit VehicleSelectUseCase(const std::string& backgroundName);
@@ -62,7 +65,10 @@ protected:
     virtual void updateImages();
     virtual void updateVehicleInfo();
     virtual bool isSelectable() { return true; }
-    virtual void updateTurntableCar() {}
+    // Shows the vehicle under the cursor (the lock for a locked one) turning on its stand in
+    // the layout's "ClassRotation_Scene", after stopping the display shown before.
+    void updateTurntableCar();
+    void stopTurntableCar();
 
     std::string _selectedVehicleGuid;
     std::list<VehicleInfo*>* _vehicleListPtr = nullptr;
@@ -73,6 +79,7 @@ protected:
     bool _isStarted = false;
     bool _isOpponentMode = false;
     bool _returningFromLockedDialog = false;
+    UISpinningCar* _turntablePtr = nullptr;  // the registry's; dead once the registry rebuilds its name
 
 private:
     void back();
@@ -81,6 +88,7 @@ private:
     void step(bool forward);
     bool acceptable();
     void sendBackVisibility();
+    void updateOpponentPortrait();
     void startScrolling();
 
     VykApplication::StateMachine<Events, 8, States, 1, VehicleSelectUseCase> _stateMachine;

@@ -40,4 +40,20 @@ int RaceScreenPorts::getChosenVehicleClass() const {
     return SinglePlayerSettings::getSingletonPtr()->getVehicleClass();
 }
 
+void RaceScreenPorts::updateRoundTitle() {
+    if (hooks().updateRoundTitle) hooks().updateRoundTitle();
+}
+
+void RaceScreenPorts::clearStatusText() {
+    if (hooks().clearStatusText) hooks().clearStatusText();
+}
+
+void RaceScreenPorts::showSkipQualifyingButton(bool visible) {
+    if (hooks().showSkipQualifyingButton) hooks().showSkipQualifyingButton(visible);
+}
+
+void RaceScreenPorts::forceRunAction() {
+    if (hooks().forceRunAction) hooks().forceRunAction();
+}
+
 } // namespace VykVORNX

@@ -19,10 +19,19 @@ public:
     void disableAdvance() override;
     void applyTuningToPlayerVehicle() override;
     int getChosenVehicleClass() const override;
+    void updateRoundTitle() override;
+    void clearStatusText() override;
+    void showSkipQualifyingButton(bool visible) override;
+    void forceRunAction() override;
 
     struct Hooks {
         std::function<void()> applyTuningToPlayerVehicle;
         std::function<int()> chosenVehicleClass;
+        // The tuning hub's part: the round's title, the status line, the skip button, a forced stage.
+        std::function<void()> updateRoundTitle;
+        std::function<void()> clearStatusText;
+        std::function<void(bool visible)> showSkipQualifyingButton;
+        std::function<void()> forceRunAction;
     };
     static Hooks& hooks();
 };

@@ -4,6 +4,8 @@
 #include "screens/career/time_slip_overhead_tree_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_page.h"
+#include "screens/race/race_screen_ports.h"
+#include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_background_use_case.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
@@ -12,6 +14,7 @@
 #include "screens/tuning/tuning_misc_use_case.h"
 #include "screens/tuning/tuning_style_use_case.h"
 #include "screens/tuning/tuning_weather_box_use_case.h"
+#include "screens/tuning/tuning_wing_use_case.h"
 
 namespace VykVORNX {
 
@@ -42,6 +45,9 @@ void registerTuningPages() {
     HudPageTable::add("TuningGearUseCase", [] { return TuningGearUseCase::getInstance(); });
     HudPageTable::add("TuningMiscUseCase", [] { return TuningMiscUseCase::getInstance(); });
     HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
+    HudPageTable::add("TuningWingUseCase", [] { return TuningWingUseCase::getInstance(); });
+    HudPageTable::add("HUDWingAttackUseCase", [] { return HUDWingAttackUseCase::getInstance(); });
+    HudPageTable::add("HUDTuningMainUseCase", [] { return HUDTuningMainUseCase::getInstance(); });
     HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
     HudPageTable::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
@@ -55,8 +61,24 @@ void registerTuningPages() {
         if (TuningGearUseCase* gear = TuningGearUseCase::findInstance()) gear->setScreenSensitive(on);
         if (TuningMiscUseCase* misc = TuningMiscUseCase::findInstance()) misc->setScreenSensitive(on);
         if (TuningStyleUseCase* style = TuningStyleUseCase::findInstance()) style->setScreenSensitive(on);
+        if (TuningWingUseCase* wing = TuningWingUseCase::findInstance()) wing->setScreenSensitive(on);
+        if (HUDWingAttackUseCase* wing = HUDWingAttackUseCase::findInstance()) wing->setScreenSensitive(on);
     };
     services.refreshOpenTuningPage = [] { TuningPages::refreshOpenPages(); };
+    // Race control reaches the hub through the race screens' ports. The hub keeps its staging,
+    // lane and skip state while it is stopped and shows it on its next start, so every call
+    // reaches it, made when needed.
+    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
+    race.updateRoundTitle = [] { TuningBackgroundUseCase::getInstance()->updateRoundTitle(); };
+    race.clearStatusText = [] { TuningBackgroundUseCase::getInstance()->clearStatusText(); };
+    race.showSkipQualifyingButton = [](bool visible) {
+        TuningBackgroundUseCase* hub = TuningBackgroundUseCase::getInstance();
+        if (visible)
+            hub->showSkipQualificationButton();
+        else
+            hub->hideSkipQualificationButton();
+    };
+    race.forceRunAction = [] { TuningBackgroundUseCase::getInstance()->requestStage(); };
 }
 
 namespace TuningPages {

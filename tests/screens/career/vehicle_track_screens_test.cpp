@@ -17,6 +17,10 @@
 #include "screens/career/player_vehicle_select_use_case.h"
 #include "screens/career/records_use_case.h"
 #include "screens/career/track_select_use_case.h"
+#include "screens/career/ui_spinning_car.h"
+#include "core/time/master_clock.h"
+#include "core/time/master_clock_implementation.h"
+#include "ui/widgets/scene.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -259,6 +263,45 @@ TEST_F(VehicleAndTrackScreens, NextStoresTheVehicleAndOpensTheScreenOfTheGameMod
         screen->stop();
         c.target->stop();
     }
+}
+
+// The turntable follows the cursor: the lock for the stored locked vehicle, then the next
+// vehicle's model, each in the layout's scene widget, the one shown before stopped; going on to
+// the next screen ends every display.
+TEST_F(VehicleAndTrackScreens, TurntableShowsTheVehicleUnderTheCursorOrTheLock) {
+    struct Time : VykTime::MasterClockImplementation {
+        std::int64_t ms = 0;
+        std::int64_t getElapsedMilliseconds() const override { return ms; }
+        std::int64_t getMilliseconds() const override { return ms; }
+        std::int64_t getMicroseconds() const override { return ms * 1000; }
+    } time;
+    VykTime::MasterClock clock{time};
+    clock.start();
+    writeFourVehicles();
+    PlayerVehicleSelectUseCase* screen = startVehicles(kB, 3);
+    auto* scene = dynamic_cast<VykUi::Scene*>(screen->getScreen(0)->findWidget("ClassRotation_Scene", false));
+    ASSERT_NE(scene, nullptr);
+    VykVORNX::UISpinningCar* lock = screen->shownTurntable();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->getName(), VykVORNX::UISpinningCar::kLockName);
+    EXPECT_TRUE(lock->isRunning());
+    EXPECT_EQ(scene->getScene(), lock->getRoot().Get());
+    screen->handleEvent(PlayerVehicleSelectUseCase::kListNext);
+    VykVORNX::UISpinningCar* car = screen->shownTurntable();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->getName(), "Dragster");  // the vehicle's MODEL
+    EXPECT_TRUE(car->isRunning());
+    EXPECT_FALSE(lock->isRunning()) << "the display shown before is stopped";
+    EXPECT_EQ(scene->getScene(), car->getRoot().Get());
+    screen->handleEvent(PlayerVehicleSelectUseCase::kNext);
+    EXPECT_EQ(VykVORNX::UISpinningCarRegistry::findInstance(), nullptr);
+    opponents->stop();  // back to the vehicle screen, which builds its display again
+    EXPECT_NE(screen->shownTurntable(), nullptr);
+    screen->stop();
+    delete screen;  // ends every display with the screen
+    EXPECT_EQ(VykVORNX::UISpinningCarRegistry::findInstance(), nullptr);
+    time.ms += 20;
+    clock.tick();  // the ended timers go with the next tick
 }
 
 void writeTrack(const fs::path& folder, const std::string& file, const std::string& order, const std::string& name,

@@ -16,6 +16,7 @@
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_misc_use_case.h"
 #include "screens/tuning/tuning_pages.h"
+#include "screens/tuning/tuning_wing_use_case.h"
 #include "tuning_test_support.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/container.h"
@@ -55,7 +56,7 @@ protected:
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* file : {"Tuning_MainSliders.sdf", "Dragster.tpl", "ProStock.tpl", "Tuning_Clutch.sdf",
                                  "Tuning_FuelPower.sdf", "Tuning_Gear.sdf", "Tuning_Rail_Misc.sdf",
-                                 "Tuning_FC_Misc.sdf"})
+                                 "Tuning_FC_Misc.sdf", "Tuning_Wing.sdf", "HUDWingAdjustment.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / file, _folder.path() / "Data" / "Screens" / file);
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         carTune.addParameter(continuous("clutchValue1", 10, 11, 0.0f, 100.0f));
@@ -87,6 +88,8 @@ protected:
         delete TuningFuelPowerUseCase::findInstance();
         delete TuningGearUseCase::findInstance();
         delete VykVORNX::TuningMiscUseCase::findInstance();
+        delete TuningWingUseCase::findInstance();
+        delete HUDWingAttackUseCase::findInstance();
         delete TuningMainSlidersUseCase::findInstance();
         _useCases.reset();
         VykResource::ResourceSubsystem::destroySingleton();
@@ -245,6 +248,48 @@ TEST_F(AdvancedPages, TheMiscPageFollowsTheClassSoAFunnyCarsSlider9NeverMovesThe
     TuningPages::showClutchPage();
     TuningClutchUseCase::getInstance()->handleEvent(TuningStepPage::kBack);
     EXPECT_TRUE(misc->isActive());
+}
+
+// Both wing pages, between runs and in the race, on the working tune's wing angle (9 steps of
+// 1 degree from 6, step 2 at start): the slider's value, truncated, is the step; the slider's
+// range is the parameter's steps, so a position past either end is held to it.
+TEST_F(AdvancedPages, WingPagesSetTheWingAngleFromTheSliderPosition) {
+    std::vector<WingPage*> pages = {TuningWingUseCase::getInstance(), HUDWingAttackUseCase::getInstance()};
+    for (WingPage* wing : pages) {
+        wing->start();  // before the main page holds a tune: nothing shown
+        EXPECT_FALSE(wing->getScreen(0)->isVisible());
+        wing->stop();
+    }
+    startMain();
+    const struct {
+        float position;
+        int step;
+        const char* label;
+    } kMoves[] = {{4.0f, 4, "   10"}, {8.0f, 8, "   14"}, {12.0f, 8, "   14"}, {-0.5f, 0, "    6"}, {3.0f, 3, "    9"}};
+    for (WingPage* wing : pages) {
+        tune().getParameter("rearWingAngleOfAttack")->setStep(2);
+        wing->start();
+        VykUi::Slider* slider = wing->findSlider();
+        ASSERT_NE(slider, nullptr) << wing->getName();
+        EXPECT_FLOAT_EQ(slider->getValue(), 2.0f);
+        EXPECT_EQ(text(wing, "WingValue"), "    8");
+        for (const auto& move : kMoves) {
+            slider->setValue(move.position);
+            wing->handleEvent(WingPage::kWingScroll);
+            EXPECT_EQ(stepOf(tune(), "rearWingAngleOfAttack"), move.step) << wing->getName() << " " << move.position;
+            EXPECT_EQ(stepOf(tune(), "rearWingAngleOfAttack"), int(slider->getValue()));
+            EXPECT_EQ(text(wing, "WingValue"), move.label) << wing->getName() << " " << move.position;
+        }
+        // BACK and NEXT start the neighbouring pages and leave the wing page started beneath.
+        wing->handleEvent(TuningStepPage::kBack);
+        EXPECT_TRUE(TuningClutchUseCase::getInstance()->isActive());
+        wing->handleEvent(TuningStepPage::kNext);
+        EXPECT_TRUE(TuningFuelPowerUseCase::getInstance()->isActive());
+        EXPECT_FALSE(TuningClutchUseCase::getInstance()->isActive());
+        EXPECT_TRUE(wing->isActive());
+        TuningPages::stopFuelPowerPage();
+        wing->stop();
+    }
 }
 
 } // namespace

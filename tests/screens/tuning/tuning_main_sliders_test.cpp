@@ -10,6 +10,7 @@
 #include "content/single_player_settings.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "tuning_test_support.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override {
         ContentTest::SetUp();
         fs::create_directories(_folder.path() / "Data" / "Screens");
-        for (const char* file : {"Tuning_MainSliders.sdf", "Dragster.tpl"})
+        for (const char* file : {"Tuning_MainSliders.sdf", "TuningAdjustments.sdf", "Dragster.tpl"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / file, _folder.path() / "Data" / "Screens" / file);
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         // The car's tune: the dragster layout's slider 1 moves "clutchPreload".
@@ -49,6 +50,7 @@ protected:
     void TearDown() override {
         TuningMainSlidersUseCase::playerCar() = saved;
         delete TuningMainSlidersUseCase::findInstance();
+        delete VykVORNX::HUDTuningMainUseCase::findInstance();
         _useCases.reset();
         VykResource::ResourceSubsystem::destroySingleton();
         ContentTest::TearDown();
@@ -145,6 +147,61 @@ TEST_F(TuningMainSliders, BelowProfessionalThePlayersEditsDoNotReachTheCar) {
     // The crew chief's tune needs a race car; without one nothing is applied, least of all the
     // working tune.
     EXPECT_FALSE(applied.has_value());
+}
+
+using VykVORNX::HUDTuningMainUseCase;
+
+// The in-race page holds a tune of its own from the car, moves it as the main page moves its
+// own, and leaves the main page's alone.
+TEST_F(TuningMainSliders, InRacePageTunesItsOwnCopyWithTheMainPagesMapping) {
+    TuningMainSlidersUseCase* main = startPage();
+    HUDTuningMainUseCase* race = HUDTuningMainUseCase::getInstance();
+    race->start();
+    VykUi::Slider* preload = race->findSlider(1);
+    ASSERT_NE(preload, nullptr);
+    EXPECT_FLOAT_EQ(preload->getValue(), 7.0f);  // inverted as on the main page
+    EXPECT_EQ(static_cast<VykUi::TextLine*>(race->getScreen(10)->findWidget("Value1", false))->getText(), "30");
+    preload->setValue(2.0f);
+    race->handleEvent(HUDTuningMainUseCase::activateEvent(1));
+    EXPECT_EQ(race->getTuningDescriptor()->getParameter("clutchPreload")->getStep(), 8);
+    EXPECT_EQ(main->getTuningDescriptor()->getParameter("clutchPreload")->getStep(), 3);
+    race->handleEvent(HUDTuningMainUseCase::focusEvent(1));
+    EXPECT_NE(static_cast<VykUi::TextLine*>(race->getScreen(10)->findWidget("Hint", false))->getText().find("clutch preload"),
+              std::string::npos);
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setSkill(3);
+    race->handleEvent(HUDTuningMainUseCase::kApply);
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_EQ(applied->getParameter("clutchPreload")->getStep(), 8);
+    race->handleEvent(HUDTuningMainUseCase::kResetAll);
+    EXPECT_EQ(race->getTuningDescriptor()->getParameter("clutchPreload")->getStep(), 3);
+}
+
+// A layout whose slider 2 is the overall ratio: on both pages the slider shows the first gear's
+// own step and a move to a higher position gives a higher first-gear step, never the mirrored one.
+TEST_F(TuningMainSliders, OverallRatioSliderMovesTheFirstGearTheSameWayOnBothPages) {
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "Screens" / "Dragster.tpl",
+                             "<TUNING_LAYOUT><SLIDER_1><PARAMETER1>clutchPreload</PARAMETER1></SLIDER_1>"
+                             "<SLIDER_2><PARAMETER1>firstGearOverallRatio</PARAMETER1></SLIDER_2></TUNING_LAYOUT>");
+    carTune.addParameter(TuningTest::continuous("headGearRatio", 0, 2, 1.0f, 1.0f));
+    carTune.addParameter(TuningTest::continuous("firstGearRatio", 1, 5, 2.0f, 4.0f));
+    carTune.addParameter(TuningTest::continuous("finalDriveRatio", 0, 2, 4.0f, 4.0f));
+    carTune.addParameter(TuningTest::continuous("firstGearOverallRatio", 1, 5, 8.0f, 16.0f));
+    TuningMainSlidersUseCase* main = startPage();
+    HUDTuningMainUseCase* race = HUDTuningMainUseCase::getInstance();
+    race->start();
+    const struct {
+        float position;
+        int firstGear;
+    } kMoves[] = {{3.0f, 3}, {0.0f, 0}, {4.0f, 4}};
+    for (const auto& move : kMoves) {
+        slider(main, 2)->setValue(move.position);
+        main->handleEvent(TuningMainSlidersUseCase::activateEvent(2));
+        race->findSlider(2)->setValue(move.position);
+        race->handleEvent(HUDTuningMainUseCase::activateEvent(2));
+        EXPECT_EQ(main->getTuningDescriptor()->getParameter("firstGearRatio")->getStep(), move.firstGear) << move.position;
+        EXPECT_EQ(race->getTuningDescriptor()->getParameter("firstGearRatio")->getStep(), move.firstGear) << move.position;
+        EXPECT_FLOAT_EQ(race->findSlider(2)->getValue(), float(move.firstGear));
+    }
 }
 
 } // namespace

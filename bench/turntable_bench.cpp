@@ -1,0 +1,109 @@
+// The vehicle screens' turntable: a browse step, which builds a fresh display (the class's set
+// copied, the car made from its descriptor, the camera set up) and plays its first frame of the
+// turn, against showing again a display that is already built (stop, start and one frame). The
+// frame is the display's own scene update; drawing is the renderer's and not measured.
+// Run: build/release/bench/turntable_bench (built with -DVYK_BUILD_BENCH=ON; VYK_RUN_DIR names
+// the run folder with the turntable sets and the sample cars, build/release/run by default).
+
+#include "cardata/car_descriptor.h"
+#include "core/time/master_clock.h"
+#include "core/time/master_clock_implementation.h"
+#include "engine/scene/qm_geometry_classes.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
+#include "graphics/qm_resources.h"
+#include "screens/career/ui_spinning_car.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string runFolder() {
+    const char* folder = std::getenv("VYK_RUN_DIR");
+    return folder != nullptr ? folder : "build/release/run";
+}
+
+// A master clock whose time the bench moves by one frame of 1/60 s at a time.
+class FrameClock {
+public:
+    FrameClock() { clock.start(); }
+    void frame() {
+        time.ms += 17;
+        clock.tick();
+    }
+
+private:
+    struct Time : VykTime::MasterClockImplementation {
+        std::int64_t ms = 0;
+        std::int64_t getElapsedMilliseconds() const override { return ms; }
+        std::int64_t getMilliseconds() const override { return ms; }
+        std::int64_t getMicroseconds() const override { return ms * 1000; }
+    };
+    Time time;
+
+public:
+    VykTime::MasterClock clock{time};
+};
+
+// The display's surroundings: the run folder's roots, the scene and car loaders, the clock.
+class Turntables {
+public:
+    Turntables() {
+        QmRegisterGeometryClasses();
+        QmRegisterRenderStateClasses();
+        VykFile::FileSubsystem::createSingleton();
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(runFolder() + "\\Data");
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(runFolder());
+        VykResource::ResourceSubsystem* resources = VykResource::ResourceSubsystem::createSingleton();
+        resources->registerLoader(&VykQm::QmfResource::load, "qmf");
+        resources->registerLoader(&VykResource::CarDescriptor::load, "car");
+        _clock = std::make_unique<FrameClock>();
+    }
+    ~Turntables() {
+        VykVORNX::UISpinningCarRegistry::destroyInstance();
+        _clock->frame();  // the destroyed timers go with the next tick
+        _clock.reset();
+        VykResource::ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+    FrameClock& clock() { return *_clock; }
+
+private:
+    std::unique_ptr<FrameClock> _clock;
+};
+
+// A browse step: the display shown before stops, a fresh one is built, started and turned once.
+void browseStepToFirstFrame(benchmark::State& state) {
+    Turntables turntables;
+    VykVORNX::UISpinningCar* shown = nullptr;
+    for (auto _ : state) {
+        if (shown != nullptr) shown->stop();
+        shown = VykVORNX::UISpinningCarRegistry::getInstance()->getCar("Dragster");
+        shown->prepare();
+        shown->start();
+        turntables.clock().frame();
+        benchmark::DoNotOptimize(shown->getRoot().Get());
+    }
+}
+BENCHMARK(browseStepToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Showing a display already built: stop, start and one frame of its turn.
+void builtDisplayFrame(benchmark::State& state) {
+    Turntables turntables;
+    VykVORNX::UISpinningCar* shown = VykVORNX::UISpinningCarRegistry::getInstance()->getCar("Dragster");
+    for (auto _ : state) {
+        shown->stop();
+        shown->start();
+        turntables.clock().frame();
+        benchmark::DoNotOptimize(shown->getRoot().Get());
+    }
+}
+BENCHMARK(builtDisplayFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+BENCHMARK_MAIN();
