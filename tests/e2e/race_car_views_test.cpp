@@ -2,6 +2,7 @@
 // chase view from outside and the cockpit view, each against its golden image, and what must
 // show in them whatever the goldens hold.
 #include "golden_image.h"
+#include "linked_run_folder.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 using VykTest::BmpPixels;
 using VykTest::ProgramRun;
-using VykTest::TemporaryFolder;
 
 namespace {
 
@@ -30,7 +30,8 @@ int countPixels(const BmpPixels& pixels, int left, int top, int right, int botto
 
 } // namespace
 
-// A test run opened by the script; the car stands at the start line with its engine idling
+// A test run opened by the script in a run folder of its own, so the player's settings are the
+// defaults (a top fuel dragster on the first track) whatever other runs chose; the car stands at the start line with its engine idling
 // (nothing is pressed but the camera keys). F1 shows the near chase view: the red body in the
 // lower middle of the screen, the strip's grey ground round it. F3 shows the cockpit view: the
 // chassis is gone, the dark steering wheel stands in front of the driver with the arms' blue
@@ -38,12 +39,12 @@ int countPixels(const BmpPixels& pixels, int left, int top, int right, int botto
 // view that lost its place sat at the car's ground point, under the strip, looking at the sky
 // dome below the horizon).
 TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
-    TemporaryFolder folder;
+    VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n10 key F1 down\n10.1 key F1 up\n"
                                "11 screenshot " + shots + "outside.bmp\n11.5 key F3 down\n11.6 key F3 up\n"
                                "13 screenshot " + shots + "cockpit.bmp\n14 close\n");
-    const ProgramRun run = VykTest::runProgram(kRaceGame, VYK_RUN_DIR,
+    const ProgramRun run = VykTest::runProgram(kRaceGame, folder.path(),
                                                {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
                                                 {"XDG_RUNTIME_DIR", folder.path()},
                                                 {"SDL_VIDEODRIVER", "offscreen"},

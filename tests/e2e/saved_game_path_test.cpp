@@ -4,46 +4,23 @@
 // exit question ends the game with 0. Then the files the run wrote: the saved game's framing,
 // settings block and season body, the settings files and the player's mappings.
 #include "golden_image.h"
+#include "linked_run_folder.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <sstream>
 #include <string>
 
 using VykTest::BmpPixels;
 using VykTest::ProgramRun;
-using VykTest::TemporaryFolder;
 
 namespace {
 
 const std::string kSavingGame = std::string(VYK_RUN_DIR) + "/velthar";
 
 constexpr std::size_t kSettingsBlock = 102400;  // bytes of settings text and zeros before the season
-
-// A run folder that reads the built content of the run folder in place (linked, not copied) and
-// keeps its own user data and logs: the defaults profile with its mapping files, the unlockables
-// and the saved games.
-class SavingFolder : public TemporaryFolder {
-public:
-    SavingFolder() {
-        namespace fs = std::filesystem;
-        const fs::path run(VYK_RUN_DIR);
-        for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "userdata" || name == "logs" || name == "Logs" || name == "velthar")
-                continue;
-            fs::create_symlink(entry.path(), fs::path(path()) / name);
-        }
-        fs::create_directories(fs::path(path()) / "logs");
-        fs::create_directories(fs::path(path()) / "userdata" / "Game");
-        for (const char* file : {"settings.cfg", "vid-car.vmp", "vid-camera.vmp"})
-            fs::copy_file(run / "userdata" / file, fs::path(path()) / "userdata" / file);
-        fs::copy(run / "userdata" / "Secrets", fs::path(path()) / "userdata" / "Secrets", fs::copy_options::recursive);
-    }
-};
 
 void putLittleEndian(std::string& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -99,7 +76,7 @@ int carPixels(const BmpPixels& pixels) {
 } // namespace
 
 TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirFiles) {
-    SavingFolder folder;
+    VykTest::LinkedRunFolder folder;
     const std::string loadedSettings = "<SETTINGS>\n<SKILL>novice</SKILL>\n<MODE>Test Run</MODE>\n<CLASS>Pro Stock Car</CLASS>\n"
                                        "<TRACK>Harbor Flats</TRACK>\n<NAME>Loaded</NAME>\n</SETTINGS>\n";
     folder.write("userdata/Game/first.gam", savedGame(loadedSettings, emptySeason()));
