@@ -521,6 +521,7 @@ void VORNXApplication::shutdown() {
         setForceFeedbackEnabled(false);
     ++releases.raceView;  // the race view is made and deleted again
     factory().destroyUseCaseSubsystem();
+    Placeholder::releaseLoadedSeason();
     SoundSettings::releaseSingleton();
     factory().destroyVideoSubsystem();
     factory().destroyAiSubsystem();

@@ -1,7 +1,14 @@
 // The race car's thirteen camera views: chase, cockpit, hood, bumper, overhead, look-behind,
 // rear-facing, orbital and side views, hung below the camera switch node so that showing view i
 // selects child i. Placement comes from the car file's camera entries, or fixed defaults.
+//
+// A spring view's place is its parent node's translation: the views that follow the car put it
+// there every tick, and the others (cockpit, hood, bumper, glance back) get it once here. The
+// movable node below belongs to the head-motion spring and is zeroed whenever the view is made
+// current, so a place kept there would drop the cockpit view to the car's ground point.
 #include "cardata/car_descriptor.h"
+#include "files/resources/dynamics_descriptor.h"
+#include "files/resources/resource_subsystem.h"
 #include "game/car/vorn_car.h"
 #include "graphics/camera.h"
 #include "graphics/graphics_subsystem.h"
@@ -27,26 +34,39 @@ struct ViewSpec {
     QmPoint3 stiffness, damping;
     Follow follow;
     bool limits;
+    bool headMotion;  // the position spring; the cockpit view asks the dynamics data instead
 };
 
 // Car file entries: 0 cockpit, 1 near chase, 2 far chase, 3 bumper, 4 hood, 5 cockpit back,
 // 6 bumper back, 7 hood back, 8 blimp, 9 look behind, 10 right side, 11 left side.
 const QmPoint3 kChaseK(50, 30, 30), kChaseD(12.7f, 9.8f, 9.8f), kNearK(200, 160, 200), kNearD(16.9f, 15.17f, 16.9f);
 const ViewSpec kViews[VORNCar::kCameraViews] = {
-    {"Near Chase Camera", 1, 1, 0.2f, {0, -12.5f, 5}, kChaseK, kChaseD, kOrientation, false},
-    {"Far Chase Camera", 1, 2, 0.1f, {0, -20, 5}, kChaseK, kChaseD, kOrientation, false},
-    {"Cockpit Camera", 1, 0, 0.0f, {-1.25f, -0.7f, 3.0f}, kNearK, kNearD, kNone, true},
-    {"Hood Camera", 1, 4, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true},
-    {"Bumper Camera", 1, 3, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true},
-    {"Overhead Camera", 1, 8, 0.0f, {0, 0, 40}, {5, 5, 30}, {4.4f, 4.4f, 10.9f}, kNone, false},
-    {"Look Behind", 1, 9, 0.2f, {0, 15, 8}, kChaseK, kChaseD, kTravel, false},
-    {"Glance Back Camera", 1, 5, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true},
-    {"Hood Camera", 1, 7, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true},
-    {"Bumper Camera", 1, 6, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true},
-    {"Orbital Camera", 3, -1, 0.0f, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, kNone, false},
-    {"Right Side Camera", 0, 10, -kCameraPi / 2, {10, 0, 1}, {0, 0, 0}, {0, 0, 0}, kNone, false},
-    {"Left Side Camera", 0, 11, kCameraPi / 2, {-10, 0, 1}, {0, 0, 0}, {0, 0, 0}, kNone, false},
+    {"Near Chase Camera", 1, 1, 0.2f, {0, -12.5f, 5}, kChaseK, kChaseD, kOrientation, false, false},
+    {"Far Chase Camera", 1, 2, 0.1f, {0, -20, 5}, kChaseK, kChaseD, kOrientation, false, false},
+    {"Cockpit Camera", 1, 0, 0.0f, {-1.25f, -0.7f, 3.0f}, kNearK, kNearD, kNone, true, false},
+    {"Hood Camera", 1, 4, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true, true},
+    {"Bumper Camera", 1, 3, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true, true},
+    {"Overhead Camera", 1, 8, 0.0f, {0, 0, 40}, {5, 5, 30}, {4.4f, 4.4f, 10.9f}, kNone, false, false},
+    {"Look Behind", 1, 9, 0.2f, {0, 15, 8}, kChaseK, kChaseD, kTravel, false, false},
+    {"Glance Back Camera", 1, 5, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true, true},
+    {"Hood Camera", 1, 7, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true, true},
+    {"Bumper Camera", 1, 6, 0.2f, {0, -12.5f, 5}, kNearK, kNearD, kNone, true, true},
+    {"Orbital Camera", 3, -1, 0.0f, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, kNone, false, false},
+    {"Right Side Camera", 0, 10, -kCameraPi / 2, {10, 0, 1}, {0, 0, 0}, {0, 0, 0}, kNone, false, false},
+    {"Left Side Camera", 0, 11, kCameraPi / 2, {-10, 0, 1}, {0, 0, 0}, {0, 0, 0}, kNone, false, false},
 };
+
+// The cockpit view's head-motion switch of Dynamics\Dynamics.ddf; off without the file.
+bool cockpitHeadMotion() {
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    VykResource::Resource* resource = registry != nullptr ? registry->acquire("Dynamics\\Dynamics.ddf") : nullptr;
+    if (resource == nullptr)
+        return false;
+    const auto* dynamics = dynamic_cast<const VykResource::DynamicsDescriptor*>(resource);
+    const bool on = dynamics != nullptr && dynamics->getDynamicsData().cockpitHeadMotionEnable != 0;
+    resource->release();
+    return on;
+}
 
 } // namespace
 
@@ -98,8 +118,9 @@ void VORNCar::_createCameraView(int index) {
             engine->SetTranslate(position);
         } else {
             spring->_offset = position;
+            spring->getParentNode()->SetTranslate(position);
             if (spring->getMovableNode() != nullptr)
-                spring->getMovableNode()->SetTranslate(position);
+                spring->getMovableNode()->SetTranslate(QmPoint3(0, 0, 0));
         }
         spring->setStiffness(spec.stiffness);
         spring->_damping = spec.damping;
@@ -107,6 +128,7 @@ void VORNCar::_createCameraView(int index) {
         spring->_headingFollow = spec.follow == kTravel;
         if (index == 6)
             spring->_yawOffset = kCameraPi;
+        spring->_positionSpring = index == 2 ? cockpitHeadMotion() : spec.headMotion;
         spring->_limitsEnabled = spec.limits;
         if (spec.limits) {
             spring->_upperLimit = QmPoint3(0, 0, 0.05f);

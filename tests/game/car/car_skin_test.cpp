@@ -5,9 +5,17 @@
 #include "engine/scene/qm_texturing_property.h"
 #include "game/car/car_skin.h"
 #include "game/car/game_object.h"
+#include "engine/scene/qm_extra_data.h"
+#include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
 #include "game/car/sample_race_car.h"
+#include "graphics/qm_resources.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace VykVORNX;
 
@@ -102,4 +110,59 @@ TEST(CarSkin, ATextureWithoutAVariantKeepsItsMaps) {
     EXPECT_EQ(property->GetMap(QmTexturingProperty::GLOSS_INDEX)->m_spTexture.Get(), gloss.Get());
 }
 
+// A one-pixel 24-bit TGA.
+void writeTga(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    const unsigned char bytes[21] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 10, 20, 30};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::string textureName(QmTexturingProperty* property, unsigned map) {
+    QmTexturingProperty::Map* m = property->GetMap(map);
+    auto* source = m != nullptr ? QmDynamicCast<QmSourceTexture>(m->m_spTexture.Get()) : nullptr;
+    return source != nullptr && source->GetFilename() != nullptr ? source->GetFilename() : "(none)";
+}
+
+// Skins and gloss maps are found as files through the data roots the game sets (the run folder's
+// Data folder, then the run folder itself): the team's body variant in a quality folder of the
+// skin's folder, a gloss map beside the car's textures, and "data\enviros\no_gloss.tga" under
+// the run folder where a texture has none.
+TEST(CarSkin, SkinAndGlossFilesResolveThroughTheGamesDataRoots) {
+    RaceCarTest::SampleRaceCar made;
+    Quality medium(2);
+    char pattern[] = "/tmp/vyk_skin_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path run(pattern);
+    writeTga(run / "Data/cars/Team/TGAs/Medium/Blue_body.tga");
+    writeTga(run / "Data/cars/Team/wing_gloss.tga");
+    writeTga(run / "data/enviros/no_gloss.tga");
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot((run / "Data").string());
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(run.string());
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmTextureResource::load, "tga");
+
+    // Two textured parts as a loaded car scene has them: the body and a wing.
+    QmRef<QmNode> model = new QmNode();
+    QmTexturingProperty* parts[2];
+    const char* names[2] = {"body", "wing"};
+    for (int i = 0; i < 2; ++i) {
+        QmRef<QmSourceTexture> base = QmSourceTexture::Create((std::string(names[i]) + ".tga").c_str());
+        base->PrependExtraData(new QmStringExtraData(names[i]));
+        parts[i] = new QmTexturingProperty();
+        parts[i]->SetMap(QmTexturingProperty::BASE_INDEX, new QmTexturingProperty::Map(base.Get(), 3, 1, 0));
+        QmRef<QmNode> part = new QmNode();
+        part->AddProperty(parts[i]);
+        model->AddChild(part.Get());
+    }
+    ASSERT_TRUE(CarSkin::reskin(model.Get(), "cars\\Team\\Blue.tga", CarSkin::Mode::Car));
+    // The registry keeps its names in lower case; the file layer matches them to the files.
+    EXPECT_EQ(textureName(parts[0], QmTexturingProperty::BASE_INDEX), "cars\\team\\tgas\\medium\\blue_body.tga");
+    EXPECT_EQ(textureName(parts[1], QmTexturingProperty::BASE_INDEX), "wing.tga") << "no Blue_wing: the wing keeps its own";
+
+    CarSkin::applyGlossMaps(model.Get(), "cars\\Team\\");
+    EXPECT_EQ(textureName(parts[0], QmTexturingProperty::GLOSS_INDEX), CarSkin::kNoGloss);
+    EXPECT_EQ(textureName(parts[1], QmTexturingProperty::GLOSS_INDEX), "cars\\team\\wing_gloss.tga");
+    std::filesystem::remove_all(run);
+}
+
 } // namespace
+

@@ -771,6 +771,40 @@ TEST(VORNCar, SceneHasThirteenCameraViewsPlacedFromTheCarFile) {
     made.car.reset();  // the views go back to the graphics subsystem before it goes
 }
 
+// The camera director resets each view it makes current, which zeroes the spring's movable
+// node; a view that does not follow the car kept its place there and dropped to the car's ground
+// point, so the cockpit view looked at the sky dome from under the strip. Each view stays at its
+// place in the car after the reset and a few ticks of a standing car.
+TEST(VORNCar, CameraViewsKeepTheirPlaceInTheCarAfterTheDirectorResetsThem) {
+    SampleRaceCar made;
+    VykGraphics::DX8GraphicsSubsystem graphics;
+    VORNCar& car = *made.car;
+    car.setupScene(VORNCar::kBoth);
+    QmNode* root = car.getRootNode().Get();
+    const struct {
+        int view;
+        QmPoint3 place;  // ft, car frame, from the sample car file
+    } views[] = {{0, {0.0f, -25.0f, 8.0f}}, {2, {0.0f, -1.0f, 3.0f}}};
+    for (const auto& [view, place] : views) {
+        SCOPED_TRACE(view);
+        VykGraphics::Camera* camera = car.getCamera(view);
+        ASSERT_NE(camera, nullptr);
+        car.setActiveCamera(view);
+        root->UpdateBranch(0.0f, false);
+        camera->reset();
+        for (int tick = 0; tick < 8; ++tick) {
+            made.advance(1.0f / 60.0f);
+            car.feedCameraVelocity(view);
+            camera->update(0.0f);
+        }
+        const QmPoint3 at = camera->getQmCamera()->GetWorldTranslate();
+        EXPECT_NEAR(at.x, place.x, 1e-3f);
+        EXPECT_NEAR(at.y, place.y, 1e-3f);
+        EXPECT_NEAR(at.z, place.z, 1e-3f);
+    }
+    made.car.reset();  // the views go back to the graphics subsystem before it goes
+}
+
 TEST(VORNCar, SetupSceneHangsTheChosenBranches) {
     SampleRaceCar made;
     VORNCar& car = *made.car;

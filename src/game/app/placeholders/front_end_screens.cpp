@@ -1,5 +1,6 @@
 #include "game/app/placeholders/front_end_screens.h"
 
+#include "content/damage_list.h"
 #include "core/error.h"
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
@@ -8,6 +9,7 @@
 #include "screens/frontend/game_style_use_case.h"
 #include "screens/frontend/load_game_use_case.h"
 #include "screens/frontend/load_replay_use_case.h"
+#include "screens/frontend/main_menu_use_case.h"
 #include "screens/frontend/options_menu_use_case.h"
 #include "screens/frontend/save_game_use_case.h"
 #include "screens/frontend/save_replay_use_case.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace VykVORNX::Placeholder {
 
@@ -51,13 +54,49 @@ const std::vector<std::string>& frontEndScreenNames() {
     return names;
 }
 
+namespace {
+
+// The season a game loaded from the main menu made, before any other existed. It stays the game
+// the player is in after its race has ended, so the menu can save it again; the next load from
+// the menu replaces it, and the application frees it at shutdown.
+std::unique_ptr<Season>& loadedSeason() {
+    static std::unique_ptr<Season> season;
+    return season;
+}
+
+// The season a save writes: race control's current one, else the loaded game's.
+const Season* seasonToSave() {
+    const Season* current = Season::getCurrent();
+    return current != nullptr ? current : loadedSeason().get();
+}
+
+// A new season, made the loaded game's, reads the body; false when it does not parse, and the
+// last loaded game stays. The old season's end drops the damage list the new one made, so the
+// list is made again for the new one.
+bool readLoadedSeason(const std::uint8_t* body, std::size_t length) {
+    auto made = std::make_unique<Season>();
+    try {
+        made->readSavedGame(body, length);
+    } catch (const VykError::Error&) {
+        return false;
+    }
+    const bool replaced = loadedSeason() != nullptr;
+    loadedSeason() = std::move(made);
+    if (replaced)
+        DamageList::createSingleton();
+    return true;
+}
+
+} // namespace
+
 // The game dialogs save and load through race control's current season. A load before any
-// season exists has no drag race to hand a new one to yet, so it reports that it cannot load.
+// season exists makes a new season from the file and starts the drag race on the loaded
+// settings.
 static void connectSavedGames() {
     SavedGameSeason& season = SavedGameSeason::get();
-    season.exists = [] { return Season::getCurrent() != nullptr; };
+    season.exists = [] { return seasonToSave() != nullptr; };
     season.write = [](std::vector<std::uint8_t>& out, std::size_t limit) {
-        const Season* current = Season::getCurrent();
+        const Season* current = seasonToSave();
         if (current == nullptr)
             return false;
         std::vector<std::uint8_t> buffer(limit, 0);
@@ -74,7 +113,7 @@ static void connectSavedGames() {
     season.readIntoCurrent = [](const std::uint8_t* body, std::size_t length) {
         Season* current = Season::getCurrent();
         if (current == nullptr)
-            return false;
+            return readLoadedSeason(body, length);  // the game loaded earlier, its race over
         try {
             current->readSavedGame(body, length);
             return true;
@@ -82,7 +121,23 @@ static void connectSavedGames() {
             return false;  // the season is left as it was
         }
     };
+    season.readIntoNew = readLoadedSeason;
+    season.startLoaded = [] {
+        if (VykApplication::UseCase* race = ScreenRegistry::get("DragRaceUseCase"))
+            race->start();
+    };
+    // A race in progress goes on with the season when it is next on top; with none on the stack
+    // (a game loaded over the last loaded game's) the race is started as for a first load.
+    season.continueLoaded = [] {
+        VykApplication::UseCase* race = ScreenRegistry::get("DragRaceUseCase");
+        if (race == nullptr || race->isActive())
+            return;
+        MainMenuUseCase::getInstance()->hideAllScreens();
+        race->start();
+    };
 }
+
+void releaseLoadedSeason() { loadedSeason().reset(); }
 
 void registerFrontEndScreens() {
     connectSavedGames();

@@ -17,5 +17,7 @@ const std::vector<std::string>& frontEndScreenNames();
 // by the use-case subsystem like every screen), and connects the game dialogs to race control's
 // current season.
 void registerFrontEndScreens();
+// Frees the season of a game loaded from the main menu; called at shutdown.
+void releaseLoadedSeason();
 
 } // namespace VykVORNX::Placeholder

@@ -1,0 +1,81 @@
+// The race car on the sample strip as the player sees it in a test run, headless: the near
+// chase view from outside and the cockpit view, each against its golden image, and what must
+// show in them whatever the goldens hold.
+#include "golden_image.h"
+#include "linked_run_folder.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+
+using VykTest::BmpPixels;
+using VykTest::ProgramRun;
+
+namespace {
+
+const std::string kRaceGame = std::string(VYK_RUN_DIR) + "/velthar";
+
+int countPixels(const BmpPixels& pixels, int left, int top, int right, int bottom,
+                const std::function<bool(const unsigned char*)>& test) {
+    int count = 0;
+    for (int y = top; y < bottom && y < pixels.height; ++y)
+        for (int x = left; x < right && x < pixels.width; ++x)
+            count += test(pixels.at(x, y)) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A test run opened by the script in a run folder of its own, so the player's settings are the
+// defaults (a top fuel dragster on the first track) whatever other runs chose; the car stands at the start line with its engine idling
+// (nothing is pressed but the camera keys). F1 shows the near chase view: the red body in the
+// lower middle of the screen, the strip's grey ground round it. F3 shows the cockpit view: the
+// chassis is gone, the dark steering wheel stands in front of the driver with the arms' blue
+// sleeves below it, and the strip runs to the horizon from the bottom of the screen (a cockpit
+// view that lost its place sat at the car's ground point, under the strip, looking at the sky
+// dome below the horizon).
+TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n10 key F1 down\n10.1 key F1 up\n"
+                               "11 screenshot " + shots + "outside.bmp\n11.5 key F3 down\n11.6 key F3 up\n"
+                               "13 screenshot " + shots + "cockpit.bmp\n14 close\n");
+    const ProgramRun run = VykTest::runProgram(kRaceGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string outsideShot = folder.read("outside.bmp");
+    const std::string cockpitShot = folder.read("cockpit.bmp");
+    const BmpPixels outside = VykTest::readBmp(outsideShot);
+    const BmpPixels cockpit = VykTest::readBmp(cockpitShot);
+    ASSERT_EQ(outside.width, 800) << "no screen shot of the outside view";
+    ASSERT_EQ(cockpit.width, 800) << "no screen shot of the cockpit view";
+
+    const auto red = [](const unsigned char* p) { return p[0] > 140 && p[1] < 60 && p[2] < 60; };
+    const auto ground = [](const unsigned char* p) {
+        return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 20 && p[0] > 95 && p[0] < 145;
+    };
+    const auto wheel = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
+    const auto sleeve = [](const unsigned char* p) { return p[2] > 100 && p[0] < 60 && p[1] < 90; };
+    // Outside: the body below the horizon, in the middle.
+    EXPECT_GT(countPixels(outside, 300, 400, 500, 600, red), 10000) << "the car's body";
+    EXPECT_GT(countPixels(outside, 0, 320, 250, 600, ground), 30000) << "the strip beside the car";
+    // Cockpit: no body, the wheel ahead, the sleeves and the ground below.
+    EXPECT_LT(countPixels(cockpit, 0, 0, 800, 600, red), 100) << "the chassis is not drawn from inside";
+    EXPECT_GT(countPixels(cockpit, 250, 380, 550, 560, wheel), 30000) << "the steering wheel";
+    EXPECT_GT(countPixels(cockpit, 100, 580, 700, 600, sleeve), 200) << "the driver's sleeves";
+    EXPECT_GT(countPixels(cockpit, 0, 310, 200, 600, ground), 40000) << "the strip under the cockpit";
+
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(outsideShot, "race_car_outside", kTolerance), "");
+    EXPECT_EQ(VykTest::compareWithGolden(cockpitShot, "race_car_cockpit", kTolerance), "");
+}

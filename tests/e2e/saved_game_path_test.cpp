@@ -1,0 +1,154 @@
+// A whole game headless, from the main menu: a saved game loaded before any season exists starts
+// its race; back on the menu the options are walked (a new player name, the sound defaults, a
+// key captured for the throttle); the game is saved over its file and loaded again, and the
+// exit question ends the game with 0. Then the files the run wrote: the saved game's framing,
+// settings block and season body, the settings files and the player's mappings.
+#include "golden_image.h"
+#include "linked_run_folder.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+using VykTest::BmpPixels;
+using VykTest::ProgramRun;
+
+namespace {
+
+const std::string kSavingGame = std::string(VYK_RUN_DIR) + "/velthar";
+
+constexpr std::size_t kSettingsBlock = 102400;  // bytes of settings text and zeros before the season
+
+void putLittleEndian(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+// A season body with no competitors, slips or events, at novice skill.
+std::string emptySeason() {
+    std::string body;
+    for (std::uint32_t value : {2u, 0u, 0u, 0u, 0u})  // skill, competitors, slip tables, events, current event
+        putLittleEndian(body, value);
+    return body;
+}
+
+// A saved game as the store frames it: magic, version, eight blanks, then the settings block and
+// the season body, padded with 1 to 8 zero bytes to a whole number of 8-byte blocks.
+std::string savedGame(const std::string& settings, const std::string& season) {
+    std::string body = settings + std::string(kSettingsBlock - settings.size(), '\0') + season;
+    body += std::string(8 - body.size() % 8, '\0');
+    return "VSFF0100        " + body;
+}
+
+std::string pressKey(double at, const std::string& key) {
+    std::ostringstream out;
+    out << at << " key " << key << " down\n" << at + 0.1 << " key " << key << " up\n";
+    return out.str();
+}
+
+// A left click at window pixel x, y of the 800 x 600 window.
+std::string clickAt(double at, int x, int y) {
+    std::ostringstream out;
+    out << at << " mouse " << x << " " << y << "\n" << at + 0.1 << " button left down\n" << at + 0.2 << " button left up\n";
+    return out.str();
+}
+
+std::string shotAt(double at, const std::string& file) {
+    std::ostringstream out;
+    out << at << " screenshot " << file << "\n";
+    return out.str();
+}
+
+// The red body of the player's car in the lower middle of the race view.
+int carPixels(const BmpPixels& pixels) {
+    int count = 0;
+    for (int y = 360; y < 600 && y < pixels.height; ++y)
+        for (int x = 250; x < 550 && x < pixels.width; ++x) {
+            const unsigned char* p = pixels.at(x, y);
+            count += p[0] > 140 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirFiles) {
+    VykTest::LinkedRunFolder folder;
+    const std::string loadedSettings = "<SETTINGS>\n<SKILL>novice</SKILL>\n<MODE>Test Run</MODE>\n<CLASS>Pro Stock Car</CLASS>\n"
+                                       "<TRACK>Harbor Flats</TRACK>\n<NAME>Loaded</NAME>\n</SETTINGS>\n";
+    folder.write("userdata/Game/first.gam", savedGame(loadedSettings, emptySeason()));
+    const std::string shots = folder.path() + "/";
+
+    // Main menu (Load Game at y 330, Save Game at 285, Options at 465); the file dialogs' first
+    // line at (380, 135) and their action button at (180, 486).
+    std::string script = "0.5 focus\n" + shotAt(1, shots + "menu.bmp");
+    script += clickAt(1.5, 400, 330) + clickAt(2.5, 380, 135) + clickAt(3.5, 180, 486);  // load "first"
+    script += shotAt(12, shots + "loaded.bmp") + pressKey(12.5, "Escape");              // the race, then the menu
+    // The options path: Game (a new name), Sound (DEFAULT), Controllers (B for the throttle).
+    script += clickAt(14.5, 400, 465) + clickAt(15.5, 400, 198) + clickAt(16.5, 480, 135);
+    for (int i = 0; i < 8; ++i)
+        script += pressKey(17.0 + 0.3 * i, "Backspace");
+    script += pressKey(19.5, "Z") + pressKey(19.8, "O") + pressKey(20.1, "E") + pressKey(20.6, "Return");
+    script += pressKey(21.5, "Escape");                                 // game options stop: the name is stored
+    script += clickAt(22.5, 400, 306) + clickAt(23.5, 240, 498) + pressKey(24.5, "Escape");  // sound: DEFAULT
+    script += clickAt(25.5, 400, 360) + clickAt(26.5, 152, 186) + pressKey(27.5, "B");      // the throttle takes B
+    script += pressKey(29, "Escape") + pressKey(30, "Escape");             // input configuration, options menu
+    // Save over "first", then load it again and leave its race.
+    script += clickAt(31.5, 400, 285) + clickAt(32.5, 380, 135) + clickAt(33.5, 180, 486);
+    script += shotAt(35, shots + "saved.bmp");
+    script += clickAt(35.5, 400, 330) + clickAt(36.5, 380, 135) + clickAt(37.5, 180, 486);
+    script += shotAt(46, shots + "again.bmp") + pressKey(46.5, "Escape");
+    script += pressKey(48.5, "Escape") + pressKey(49.5, "Y");  // exit
+    script += "200 close\n";  // after the wait: only the exit question ends the game in time
+    folder.write("script.txt", script);
+
+    const ProgramRun run = VykTest::runProgram(kSavingGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+
+    // Both loads started the race: the player's car stands on the strip where the menu was.
+    const BmpPixels menu = VykTest::readBmp(folder.read("menu.bmp"));
+    EXPECT_LT(carPixels(menu), 100);
+    EXPECT_GT(carPixels(VykTest::readBmp(folder.read("loaded.bmp"))), 5000) << "the first load's race";
+    EXPECT_GT(carPixels(VykTest::readBmp(folder.read("again.bmp"))), 5000) << "the second load's race";
+    // The save dialog closed on success and gave the menu back (the second load needs it).
+    EXPECT_LT(carPixels(VykTest::readBmp(folder.read("saved.bmp"))), 100);
+
+    // The saved game: header, the settings block with the new name, the season body, padding.
+    const std::string saved = folder.read("userdata/Game/first.gam");
+    ASSERT_GE(saved.size(), 16 + kSettingsBlock) << "no saved game";
+    EXPECT_EQ(saved.substr(0, 16), "VSFF0100        ");
+    const std::string block = saved.substr(16, kSettingsBlock);
+    const std::string settingsText = block.substr(0, block.find('\0'));
+    EXPECT_NE(settingsText.find("<NAME>zoe</NAME>"), std::string::npos) << settingsText;
+    EXPECT_NE(settingsText.find("<MODE>Test Run</MODE>"), std::string::npos) << settingsText;
+    EXPECT_NE(settingsText.find("<CLASS>Pro Stock Car</CLASS>"), std::string::npos) << settingsText;
+    EXPECT_EQ(block.find_first_not_of('\0', settingsText.size()), std::string::npos) << "zeros to the block's end";
+    const std::string season = emptySeason();
+    EXPECT_EQ(saved.substr(16 + kSettingsBlock, season.size()), season);
+    const std::size_t body = kSettingsBlock + season.size();
+    EXPECT_EQ(saved.size(), 16 + body + (8 - body % 8)) << "padded with 1 to 8 zero bytes";
+    EXPECT_EQ(saved.find_first_not_of('\0', 16 + body), std::string::npos);
+
+    // The settings files and the profile the options and the loads wrote.
+    const std::string single = folder.read("userdata/Settings/SinglePlayer.set");
+    EXPECT_NE(single.find("<NAME>zoe</NAME>"), std::string::npos) << single;
+    EXPECT_NE(single.find("<MODE>Test Run</MODE>"), std::string::npos) << "the loaded game's settings: " << single;
+    const std::string sound = folder.read("userdata/Settings/Sound.set");
+    EXPECT_NE(sound.find("<MASTERVOLUME>1</MASTERVOLUME>"), std::string::npos) << sound;
+    EXPECT_NE(folder.read("userdata/Settings/Game.set").find("<FFSTRENGTH>"), std::string::npos);
+    const std::string car = folder.read("userdata/profile/vid-car.vmp");
+    EXPECT_NE(car.find("\"B\""), std::string::npos) << car;
+    EXPECT_FALSE(folder.read("userdata/profile/vid-camera.vmp").empty());
+    EXPECT_FALSE(folder.read("userdata/profile/settings.cfg").empty());
+}
