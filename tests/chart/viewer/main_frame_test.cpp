@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
+#include <functional>
 
 using namespace VykTelemetryTest;
 
@@ -439,4 +440,51 @@ TEST(MainFrame, DefaultConfigurationSetsThenClears) {
     EXPECT_EQ(frame.DefaultConfiguration(), configuration);
     frame.ToggleDefaultConfiguration();
     EXPECT_EQ(frame.DefaultConfiguration(), "");
+}
+
+// An opened run has the Qt hosts attached: its timing dialog and a channel's parameter page come
+// up as modal windows over the frame. A Mirrox log created by code without a window gets one
+// from the frame's presenter, which leaves when the frame goes.
+TEST(MainFrame, RunDialogsPagesAndMirroxLogsShowAsWindows) {
+    Fixture f;
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        frame.TabView()->setCurrentIndex(1);
+        CKorvexItemsDoc& run = *frame.CurrentRun();
+        ASSERT_NE(run.Dialogs(), nullptr);
+        ASSERT_NE(run.Pages(), nullptr);
+        struct Opened {
+            const char* what;
+            std::function<int()> open;
+        };
+        const Opened cases[] = {
+            {"timing dialog", [&run] { return run.DlgTimingParms(); }},
+            {"channel page", [&run] { return run.DlgParmsEdit(run.Channel_ID("Speed"), 1, 1); }},
+        };
+        for (const Opened& c : cases) {
+            bool shown = false;
+            QWidget* over = nullptr;
+            QTimer::singleShot(0, [&shown, &over] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    shown = dialog->isVisible();
+                    over = dialog->parentWidget();
+                    dialog->reject();
+                }
+            });
+            EXPECT_EQ(c.open(), 2) << c.what;
+            EXPECT_TRUE(shown) << c.what;
+            EXPECT_EQ(over, &frame) << c.what;
+        }
+
+        ASSERT_EQ(CMirroxDialog::Presenter(), &frame.Presenter());
+        CList_MessageLogDlg log;
+        log.Create(nullptr);
+        QtMirroxWindow* window = frame.Presenter().WindowOf(log);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        log.DestroyWindow();
+        EXPECT_EQ(frame.Presenter().WindowOf(log), nullptr);
+    }
+    EXPECT_EQ(CMirroxDialog::Presenter(), nullptr);
 }

@@ -64,6 +64,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     if (!readFlag("ToolBar"))
         m_ToolBar->hide();
     buildMenu();
+    CMirroxDialog::SetPresenter(&m_Presenter);
 }
 
 CMainFrame::~CMainFrame() {
@@ -258,6 +259,8 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
         return false;
     m_Runs.push_back(std::move(run));
     CKorvexItemsDoc& opened = *m_Runs.back();
+    // The run's dialogs and channel pages (opened from its pages' links) show over the frame.
+    m_Hosts[&opened] = std::make_unique<QtRtHosts>(opened, this);
     try {
         m_Chart.ChartAutoOn(opened);
     } catch (const CRtIoError& error) {
@@ -455,6 +458,7 @@ void CMainFrame::CloseCurrentRun() {
                 ShowDocumentPages(nullptr);
             m_Chart.RemoveRun(**it);
             m_Tabs->RemoveRun(**it);
+            m_Hosts.erase(it->get());
             m_Runs.erase(it);
             chartChanged();
             return;

@@ -9,17 +9,23 @@
 //     written at destruction as 1 or 0 by the bar's visibility
 // [x] "Save Ascii Data" (the charted channels as text, then opened with the desktop's program)
 // [x] the log-page pane: the pages of the current tab's document
+// [x] every opened run has the Qt dialog and page hosts attached, and the frame installs the one
+//     presenter that gives Mirrox dialogs created without a host (the device flows' logs) their
+//     windows, for as long as the frame lives
 // [ ] print preview, help commands
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/quick_graph.h"
 #include "chart/viewer/screen_sequence.h"
+#include "chart/dialogs/qt_mirrox_window.h"
+#include "chart/rundoc/qt_can_device_page.h"
 #include "chart/tagpages/process_launcher.h"
 #include "chart/tagpages/qt_page_dialogs.h"
 
 #include <QMainWindow>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +104,7 @@ public:
     CKorvexChartView* ChartView() const { return m_ChartView; }
     QSplitter* Splitter() const { return m_Splitter; }
     int RunCount() const { return static_cast<int>(m_Runs.size()); }
+    const QtMirroxPresenter& Presenter() const { return m_Presenter; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +132,9 @@ private:
     QTimer* m_PlayTimer = nullptr;
     Pellam::ProcessLauncher* m_pLauncher = nullptr;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
+    // Declared after the runs, so the hosts leave their documents before the documents go.
+    std::map<const CKorvexItemsDoc*, std::unique_ptr<QtRtHosts>> m_Hosts;
+    QtMirroxPresenter m_Presenter{m_Messages};
     QSplitter* m_Splitter = nullptr;
     CKorvexTabView* m_Tabs = nullptr;
     CKorvexChartView* m_ChartView = nullptr;
