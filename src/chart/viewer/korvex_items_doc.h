@@ -106,6 +106,7 @@ public:
     CKorvexPageCompiler& PageCompiler() { return m_Pages; }
     const CKorvexPageCompiler& PageCompiler() const { return m_Pages; }
     bool IsConfigurationMode() const { return m_bConfigMode != 0; }
+    void SetConfigurationMode(bool on) { m_bConfigMode = on ? 1 : 0; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
     bool HasCommonPages() const { return m_bCommonPages; }

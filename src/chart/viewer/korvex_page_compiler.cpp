@@ -185,12 +185,29 @@ int CKorvexPageCompiler::Execute_Link(const char* type, const char* value, int& 
             m_pDoc->EditChannel(n);
     } else if (m_pDoc != nullptr && arguments(link, "EditIOType", inside) && splitPair(inside, a, b) && toInt(b, n)) {
         m_pDoc->EditChannelByType(a, n);
+    } else if (m_pDoc != nullptr && arguments(link, "SendConfig", inside)) {
+        sendConfig(inside);
     } else {
         // The document's messages, where its other link errors go.
         VykPlatform::MessageHost& host = m_pDoc != nullptr ? m_pDoc->Messages() : Messages();
         host.MessageBox("Unknown CUSTOM Hyperlink: " + link, "KorvexChart", VykPlatform::kMbOk);
     }
     return 0;
+}
+
+void CKorvexPageCompiler::sendConfig(const std::string& model) {
+    VykPlatform::MessageHost& host = m_pDoc->Messages();
+    if (!m_pDoc->IsConfigurationMode()) {
+        host.MessageBox("You can only do this from configuration files\nThis is a run file", "KorvexChart",
+                        VykPlatform::kMbOk);
+        return;
+    }
+    if (model != kDashLogger && model != kCanGaugeDashLogger) {
+        host.MessageBox("Unknown SendConfig Hardware Type: " + model, "KorvexChart", VykPlatform::kMbOk);
+        return;
+    }
+    if (s_Download)
+        s_Download(*m_pDoc, model == kCanGaugeDashLogger);
 }
 
 std::vector<CKorvexPageCompiler::IOName> CKorvexPageCompiler::ParseIONames(const std::string& text) {

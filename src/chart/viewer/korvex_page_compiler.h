@@ -10,11 +10,14 @@
 //     "$" key is empty
 // [x] "IONames()", "IOChannels()", "IOChannels(type)"; CUSTOM "EditIOName", "EditIOIndex",
 //     "EditIOType"; "Unknown CUSTOM Hyperlink: %s" for others
-// [ ] the chart's cursor, range and averaging times, channel statistics, page chart series,
-//     "SendConfig" (the hardware configuration download)
+// [x] CUSTOM "SendConfig(model)" on a configuration: the hardware configuration download to the
+//     dash logger ("Dash") or the CAN-gauge dash logger ("CANDash"), through the program's
+//     download hook (none installed: nothing is sent)
+// [ ] the chart's cursor, range and averaging times, channel statistics, page chart series
 
 #include "chart/tagpages/pellam.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,12 @@ public:
         int instance = 0;
     };
     static constexpr std::size_t kMaxIOText = 199;
+    static constexpr const char* kDashLogger = "Dash";
+    static constexpr const char* kCanGaugeDashLogger = "CANDash";
+    // Runs the hardware configuration download of a configuration (withCanGauges for the
+    // CAN-gauge dash logger); installed by the program, which owns the port and the windows.
+    using ConfigDownload = std::function<void(CKorvexItemsDoc& doc, bool withCanGauges)>;
+    static void SetConfigDownload(ConfigDownload download) { s_Download = std::move(download); }
 
     CKorvexPageCompiler();
     void SetDocument(CKorvexItemsDoc* doc) { m_pDoc = doc; }
@@ -47,6 +56,9 @@ private:
     const char* dollar(const char* key);
     const char* number(double value);
 
+    void sendConfig(const std::string& model);
+
+    static inline ConfigDownload s_Download;
     CKorvexItemsDoc* m_pDoc = nullptr;
     std::string m_Result;
     std::vector<IOName> m_IONames;

@@ -101,6 +101,41 @@ TEST(KorvexPageCompiler, EnumerationsAndCustomLinks) {
     EXPECT_EQ(run.boxes.m_Boxes[1].text, "Unknown CUSTOM Hyperlink: Format(C:)");
 }
 
+// SendConfig downloads only from a configuration and only to the two dash loggers; the program's
+// download is told which one.
+TEST(KorvexPageCompiler, SendConfigReachesTheDownloadFromConfigurationsOnly) {
+    PageRun run;
+    std::vector<std::pair<CKorvexItemsDoc*, bool>> downloads;
+    CKorvexPageCompiler::SetConfigDownload([&](CKorvexItemsDoc& doc, bool canGauges) { downloads.emplace_back(&doc, canGauges); });
+    struct Row {
+        bool configuration;
+        const char* link;
+        const char* message;  // "" for none
+    };
+    const Row rows[] = {
+        {false, "SendConfig(Dash)", "You can only do this from configuration files\nThis is a run file"},
+        {true, "SendConfig(Pager)", "Unknown SendConfig Hardware Type: Pager"},
+        {true, "SendConfig(Dash)", ""},
+        {true, "SendConfig(CANDash)", ""},
+    };
+    for (const Row& row : rows) {
+        run.boxes.m_Boxes.clear();
+        run.doc.SetConfigurationMode(row.configuration);
+        int changed = 0;
+        run.doc.PageCompiler().Execute_Link("CUSTOM", row.link, changed);
+        if (*row.message == '\0') {
+            EXPECT_TRUE(run.boxes.m_Boxes.empty()) << row.link;
+        } else {
+            ASSERT_EQ(run.boxes.m_Boxes.size(), 1u) << row.link;
+            EXPECT_EQ(run.boxes.m_Boxes[0].text, row.message);
+        }
+    }
+    CKorvexPageCompiler::SetConfigDownload(nullptr);
+    ASSERT_EQ(downloads.size(), 2u);
+    EXPECT_EQ(downloads[0], std::make_pair(&run.doc, false));
+    EXPECT_EQ(downloads[1], std::make_pair(&run.doc, true));
+}
+
 // "HWCAN.txt": name and "type:instance" in double quotation marks, one blank between; the list
 // ends at the first line that does not read, and a device that is not a channel answers
 // "$IOType2Name".

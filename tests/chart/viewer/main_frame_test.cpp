@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -487,4 +488,45 @@ TEST(MainFrame, RunDialogsPagesAndMirroxLogsShowAsWindows) {
         EXPECT_EQ(frame.Presenter().WindowOf(log), nullptr);
     }
     EXPECT_EQ(CMirroxDialog::Presenter(), nullptr);
+}
+
+// The logger port comes from "LoggerCOMPort"; a configuration's SendConfig link reaches the
+// download, whose serial failure is shown; Read ZBUS Config is offered on a Vantrel logger's
+// configuration only and reports a port that cannot be opened.
+TEST(MainFrame, LoggerPortDownloadAndNetworkConfiguration) {
+    Fixture f;
+    f.settings.Write(KorvexChart::kSettingsKey, "LoggerCOMPort", f.folder.path() + "/no-such-port");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(CRt::m_sSerialDevice, f.folder.path() + "/no-such-port");
+    const std::string configuration = f.folder.path() + "/run.kcg";
+    ASSERT_TRUE(frame.OpenDocumentFile(configuration));
+    CKorvexItemsDoc& doc = *frame.CurrentRun();
+    ASSERT_TRUE(doc.IsConfigurationMode());
+    EXPECT_FALSE(frame.CanExchangeNetworkConfiguration()) << "no logger type";
+    doc.PageCompiler().FormOut_Set("_RECTYPE", "Vantrel");
+    EXPECT_TRUE(frame.CanExchangeNetworkConfiguration());
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"the download", [&doc] {
+             int changed = 0;
+             doc.PageCompiler().Execute_Link("CUSTOM", "SendConfig(Dash)", changed);
+         }},
+        {"Read ZBUS Config", [&frame] { frame.ReadNetworkConfiguration(); }},
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->close();
+            }
+        });
+        c.run();
+        EXPECT_TRUE(shown.startsWith("Cannot open serial port")) << c.what << ": " << shown.toStdString();
+    }
+    EXPECT_TRUE(doc.IsModified()) << "the read marks the configuration modified";
 }

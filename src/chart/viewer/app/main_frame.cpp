@@ -10,6 +10,10 @@
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/config_sender.h"
+#include "chart/viewer/run_file_name.h"
+#include "chart/dialogs/progress_error.h"
+#include "chart/rundoc/serial.h"
 #include "platform/mfc/message_host.h"
 #include "platform/process/process_start.h"
 
@@ -29,10 +33,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
+#include <iostream>
+#include <thread>
 
 namespace {
 
 constexpr int kLogFontPixels = 14;
+constexpr const char* kDefaultLoggerPort = "COM1";
+constexpr unsigned kDashLoggerBaud = 19200;
 
 } // namespace
 
@@ -65,9 +74,18 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         m_ToolBar->hide();
     buildMenu();
     CMirroxDialog::SetPresenter(&m_Presenter);
+    // The logger link and the library's serial acquisition open the configured port.
+    std::string port;
+    if (!m_Settings.Read(m_SettingsKey, "LoggerCOMPort", port) || port.empty())
+        port = kDefaultLoggerPort;
+    CRt::m_sSerialDevice = port;
+    m_Transfers.m_Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    CKorvexPageCompiler::SetConfigDownload(
+        [this](CKorvexItemsDoc& doc, bool withCanGauges) { SendHardwareConfiguration(doc, withCanGauges); });
 }
 
 CMainFrame::~CMainFrame() {
+    CKorvexPageCompiler::SetConfigDownload(nullptr);
     m_Settings.Write(m_SettingsKey, "StatusBar", statusBar()->isHidden() ? "0" : "1");
     m_Settings.Write(m_SettingsKey, "ToolBar", m_ToolBar->isHidden() ? "0" : "1");
     // The chart's entries and the page view point into the runs: they go first.
@@ -139,6 +157,7 @@ void CMainFrame::buildToolBar() {
 
 void CMainFrame::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QObject::connect(file->addAction(QStringLiteral("&New\tCtrl+N")), &QAction::triggered, this, [this] { FileNew(); });
     QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
                      [this] { FileOpen(); });
     QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
@@ -190,6 +209,14 @@ void CMainFrame::buildMenu() {
     QAction* defaults = runMenu->addAction(QStringLiteral("&Default Configuration"));
     defaults->setCheckable(true);
     QObject::connect(defaults, &QAction::triggered, this, [this] { ToggleDefaultConfiguration(); });
+    QAction* readZbus = runMenu->addAction(QStringLiteral("&Read ZBUS Config"));
+    QObject::connect(readZbus, &QAction::triggered, this, [this] { ReadNetworkConfiguration(); });
+    QAction* writeZbus = runMenu->addAction(QStringLiteral("&Write ZBUS Config"));
+    QObject::connect(writeZbus, &QAction::triggered, this, [this] { WriteNetworkConfiguration(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, readZbus, writeZbus] {
+        readZbus->setEnabled(CanExchangeNetworkConfiguration());
+        writeZbus->setEnabled(CanExchangeNetworkConfiguration());
+    });
     QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
     common->setCheckable(true);
     QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
@@ -257,6 +284,11 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     run->SetMessageHost(&m_Messages);
     if (!ok)
         return false;
+    adopt(std::move(run));
+    return true;
+}
+
+CKorvexItemsDoc& CMainFrame::adopt(std::unique_ptr<CKorvexItemsDoc> run) {
     m_Runs.push_back(std::move(run));
     CKorvexItemsDoc& opened = *m_Runs.back();
     // The run's dialogs and channel pages (opened from its pages' links) show over the frame.
@@ -267,8 +299,115 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
         QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
     }
     m_Tabs->AddRun(opened);
+    m_Tabs->setCurrentIndex(m_Tabs->RunTab(opened));
     chartChanged();
+    return opened;
+}
+
+bool CMainFrame::FileNew() {
+    for (const auto& open : m_Runs)
+        if (!SaveModified(*open))
+            return false;
+    auto run = std::make_unique<CKorvexItemsDoc>();
+    run->SetMessageHost(&m_Messages);
+    // The configuration the run is recorded with.
+    CKorvexPageCompiler& pages = run->PageCompiler();
+    pages.Path_SetDataFolder(m_DataFolder);
+    const std::string current = DefaultConfiguration();
+    if (Pellam::Path_TreeConfiguration(pages, m_DataFolder.c_str(), "kcg", current.c_str(), this) != 1)
+        return false;
+    const std::string configuration = pages.Path_GetName();
+    if (!run->LoadConfiguration(configuration))
+        return false;
+    run->ZeroTimeBase();
+    if (!run->Op_NewFile(1))
+        return false;
+    // The upload, by the configuration's logger type.
+    KorvexChart::TransferSettings settings = m_Transfers;
+    settings.m_Port = CRt::m_sSerialDevice;
+    settings.m_LinkBaud = run->PageCompiler().FormOut_GetInt("_ZBUS_BAUD", CKorvexItemsDoc::kDefaultBaud);
+    KorvexChart::LoggerTransfer transfer(*run, pages, m_Messages, settings);
+    if (!transfer.Upload(run->TagValue("_RECTYPE")))
+        return false;
+    run->SetConfigurationMode(false);
+    std::string title;
+    m_Settings.Read(m_SettingsKey, "UserTitle", title);
+    run->Set_Header(title);
+    // The run log, filled in by the user.
+    if (pages.Src_GetSize() > 0) {
+        int changed = 0;
+        if (Pellam::Edit_Modal(pages, 0, changed, this) != 1)
+            return false;
+    }
+    // The name the log gives the run, in the folder its level keys name.
+    const std::string name = KorvexChart::RunFileName([&pages](const char* key) {
+        const char* value = pages.FormOut_Get(key);
+        return std::string(value != nullptr ? value : "");
+    });
+    std::string folder = pages.Path_GetSaveName("", 0);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const std::string path = folder + (name.empty() ? std::string("Upload.kvx") : name);
+    pages.FormOut_Set("_LOGSRC_FILE", configuration.c_str());
+    pages.Path_SetName(path.c_str());
+    pages.Path_ClearDirKeys();
+    run->SetModifiedFlag();
+    run->SetPathName(path);
+    CKorvexItemsDoc& adopted = adopt(std::move(run));
+    // A cancelled or failed save keeps the fresh upload marked modified, so closing asks again.
+    FileSaveAs(adopted);
+    adopted.FindLapChannels();
     return true;
+}
+
+bool CMainFrame::CanExchangeNetworkConfiguration() const {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || !run->IsConfigurationMode())
+        return false;
+    const std::string type = run->TagValue("_RECTYPE");
+    return KorvexChart::IsSensorNetworkType(type) || type == KorvexChart::kVantrelType;
+}
+
+void CMainFrame::ReadNetworkConfiguration() {
+    if (!CanExchangeNetworkConfiguration())
+        return;
+    CKorvexItemsDoc& run = *CurrentRun();
+    run.RefreshSettings();
+    KorvexChart::TransferSettings settings = m_Transfers;
+    settings.m_Port = CRt::m_sSerialDevice;
+    KorvexChart::LoggerTransfer(run, run.PageCompiler(), m_Messages, settings)
+        .ReadNetworkConfiguration(run.TagValue("_RECTYPE"));
+    run.FindLapChannels();
+    run.SetModifiedFlag();
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::WriteNetworkConfiguration() {
+    if (!CanExchangeNetworkConfiguration())
+        return;
+    CKorvexItemsDoc& run = *CurrentRun();
+    run.RefreshSettings();
+    KorvexChart::TransferSettings settings = m_Transfers;
+    settings.m_Port = CRt::m_sSerialDevice;
+    KorvexChart::LoggerTransfer(run, run.PageCompiler(), m_Messages, settings)
+        .WriteNetworkConfiguration(run.TagValue("_RECTYPE"));
+}
+
+void CMainFrame::SendHardwareConfiguration(CKorvexItemsDoc& doc, bool withCanGauges) {
+    try {
+        std::unique_ptr<KorvexChart::LinkPort> port =
+            m_Transfers.m_Open ? m_Transfers.m_Open(CRt::m_sSerialDevice, kDashLoggerBaud)
+                               : std::make_unique<KorvexChart::SerialLinkPort>(CRt::m_sSerialDevice, kDashLoggerBaud);
+        KorvexChart::LoggerLink link(*port, std::cout, m_Transfers.m_Sleep);
+        QtDialogOwner owner(this);
+        KorvexChart::ConfigSender sender(link, doc, doc.PageCompiler(), &owner);
+        sender.Send(withCanGauges ? 1 : 0);
+    } catch (const CSerial_Error& error) {
+        m_Messages.MessageBox(error.Description(), "KorvexChart", VykPlatform::kMbOk);
+    } catch (const CProgressError&) {
+        std::cout.clear();
+    }
 }
 
 void CMainFrame::FileOpen() {

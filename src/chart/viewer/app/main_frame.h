@@ -12,10 +12,17 @@
 // [x] every opened run has the Qt dialog and page hosts attached, and the frame installs the one
 //     presenter that gives Mirrox dialogs created without a host (the device flows' logs) their
 //     windows, for as long as the frame lives
+// [x] File New: a configuration chosen in the data folder, its logger's recorded run uploaded
+//     (the procedure chosen by "_RECTYPE"), the run log filled in and the run offered for saving
+//     under the name its log gives it; Read and Write ZBUS Config on a configuration
+// [x] the logger COM port from "LoggerCOMPort" (default "COM1"), and the hardware configuration
+//     download of a configuration's "SendConfig" page link
+// [ ] the AutoSync unit detection of File New, telemetry sessions
 // [ ] print preview, help commands
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/logger_transfer.h"
 #include "chart/viewer/quick_graph.h"
 #include "chart/viewer/screen_sequence.h"
 #include "chart/dialogs/qt_mirrox_window.h"
@@ -48,6 +55,18 @@ public:
     bool OpenDocumentFile(const std::string& path, bool quiet = false);
     // The File Open dialog in the data folder; every chosen file is opened in turn.
     void FileOpen();
+    // File New: false when no run came of it (no configuration chosen, upload failed or
+    // cancelled, run log cancelled); the new run's tab is current otherwise.
+    bool FileNew();
+    // Read / Write ZBUS Config on the current configuration; offered for sensor-network and
+    // Vantrel loggers only.
+    bool CanExchangeNetworkConfiguration() const;
+    void ReadNetworkConfiguration();
+    void WriteNetworkConfiguration();
+    // The logger transfers' settings (port, pauses); tests replace the port opener.
+    KorvexChart::TransferSettings& Transfers() { return m_Transfers; }
+    // Runs the hardware configuration download of doc (the SendConfig page link).
+    void SendHardwareConfiguration(CKorvexItemsDoc& doc, bool withCanGauges);
     // Closes the run of the current tab (the "Graph" tab stays).
     void CloseCurrentRun();
     // "Save Ascii Data": the charted channels as delimited text at an interval, then opened with
@@ -115,6 +134,8 @@ private:
     void buildMenu();
     bool readFlag(const char* name);
     void chartChanged();
+    // Takes an opened or new document as a tab with its hosts, and charts its auto channels.
+    CKorvexItemsDoc& adopt(std::unique_ptr<CKorvexItemsDoc> run);
 
     std::string m_DataFolder;
     Pellam::SettingsStore& m_Settings;
@@ -131,6 +152,7 @@ private:
     std::string m_ProgramFolder;
     QTimer* m_PlayTimer = nullptr;
     Pellam::ProcessLauncher* m_pLauncher = nullptr;
+    KorvexChart::TransferSettings m_Transfers;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
     // Declared after the runs, so the hosts leave their documents before the documents go.
     std::map<const CKorvexItemsDoc*, std::unique_ptr<QtRtHosts>> m_Hosts;
