@@ -1,5 +1,8 @@
 #include "chart/viewer/korvex_items_doc.h"
 
+#include "chart/viewer/korvex_converter.h"
+#include "chart/viewer/memory_reader.h"
+
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io.h"
 #include "chart/tagpages/safe_path.h"
@@ -245,9 +248,16 @@ void CKorvexItemsDoc::readForeign(const std::vector<unsigned char>& bytes) {
     for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
         magic |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
     if (magic != CUDataArchive::kMagic) {
-        // The cartridge loggers' old data files are not read by this program.
-        showWarning(std::string("File ") + m_Pages.Path_GetName() + " is not a run or configuration file this program reads");
-        throw OpenFailed{};
+        // An old data file of the cartridge loggers: its channels, records and notes pages.
+        KorvexChart::KorvexConverter converter(*this, &m_Pages);
+        try {
+            converter.ReadDataFile(bytes, m_Pages.Path_GetName());
+        } catch (const KorvexChart::CKorvex_Error& error) {
+            Messages().MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+            throw OpenFailed{};
+        }
+        converter.ConvertNotesPages(m_Pages);
+        return;
     }
     if (!ImportRunArchive(bytes))
         throw OpenFailed{};

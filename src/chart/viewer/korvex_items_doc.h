@@ -20,7 +20,8 @@
 //     (the platform archive); a damaged file is refused with a clear error
 // [x] saving writes a temporary file and renames it, so a failed save leaves the old file and
 //     the document stays modified
-// [ ] old data files of the cartridge loggers: refused as not supported
+// [x] old data files of the cartridge loggers: their image's channels, their records and their
+//     notes pages (CRtIoError 60 for a file of another kind)
 //
 // Failures are reported through the document's message host; the operations answer false.
 

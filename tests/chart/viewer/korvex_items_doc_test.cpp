@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -555,4 +556,51 @@ TEST(KorvexItemsDocCommands, CommonPagesSwitch) {
     EXPECT_FALSE(doc.HasCommonPages());
     EXPECT_EQ(doc.TagValue("_LOGSRC_OVERWRITE"), "0");
     EXPECT_STREQ(doc.PageCompiler().Src_GetAt(0), "<own>");
+}
+
+// An old data file of the cartridge loggers opens as a run: its image's channels filled from
+// its records, its notes pages as tag pages, kept in container form beside it; a file of no
+// known kind is refused with the file-type error.
+TEST(KorvexItemsDoc, OldCartridgeDataFilesOpenAsRuns) {
+    DataRoot data;
+    std::vector<unsigned char> file = {2};
+    std::vector<unsigned char> image(4530, 0);
+    const char name[] = "Oil";
+    std::copy(name, name + 3, image.begin() + 40);
+    image[40 + 26] = 3;  // VOLTAGE
+    const float points[] = {0.0f, 0.0f, 5.0f, 100.0f};
+    std::memcpy(image.data() + 40 + 30, points, sizeof points);
+    image[4264] = 1;  // one descriptor
+    file.insert(file.end(), image.begin(), image.end());
+    std::vector<unsigned char> notes(18860, 0);
+    const char label[] = "Driver";
+    std::copy(label, label + 6, notes.begin() + 40 + 20);
+    std::copy(name, name + 3, notes.begin() + 40 + 270);
+    file.insert(file.end(), notes.begin(), notes.end());
+    const std::vector<unsigned char> descriptor = {3, 0, 10, 0, 2, 0, 0, 0, 0, 0};
+    file.insert(file.end(), descriptor.begin(), descriptor.end());
+    file.push_back(64);
+    file.push_back(128);
+    writeFileBytes(data.root + "old.dat", file);
+
+    VykPlatform::RecordingMessageHost boxes;
+    CKorvexItemsDoc doc;
+    doc.SetMessageHost(&boxes);
+    ASSERT_TRUE(doc.OnOpenDocument(data.root + "old.dat"));
+    EXPECT_TRUE(boxes.m_Boxes.empty());
+    EXPECT_EQ(doc.PathName(), data.root + "old.dat.kvx");
+    const CRtIo* oil = doc.Channel(doc.Channel_ID("Oil"));
+    ASSERT_NE(oil, nullptr);
+    EXPECT_NEAR(oil->Buffer().At(1), 128 * 5.0 / 256, 1e-6);
+    ASSERT_EQ(doc.PageCompiler().Src_GetSize(), 1);
+    EXPECT_EQ(doc.TagValue("_Converted_S0_P0_Q0"), "Oil");
+
+    writeFileBytes(data.root + "odd.dat", {7, 1, 2, 3});
+    CKorvexItemsDoc odd;
+    odd.SetMessageHost(&boxes);
+    EXPECT_FALSE(odd.OnOpenDocument(data.root + "odd.dat"));
+    ASSERT_FALSE(boxes.m_Boxes.empty());
+    EXPECT_EQ(boxes.m_Boxes[0].caption, "RT Error");
+    EXPECT_NE(boxes.m_Boxes[0].text.find("Do not know how to open this file type"), std::string::npos)
+        << boxes.m_Boxes[0].text;
 }
