@@ -111,6 +111,11 @@ std::string CKorvexChartDoc::GridNameText() {
     return e == nullptr ? std::string("BLANK") : e->m_sYName;
 }
 
+std::string CKorvexChartDoc::GridChannelName() {
+    const CPlotEntry* e = gridEntry();
+    return e == nullptr ? std::string() : e->m_sYName;
+}
+
 std::uint32_t CKorvexChartDoc::GridColour() {
     const CPlotEntry* e = gridEntry();
     return e == nullptr ? 0x0000FF : e->m_Color;

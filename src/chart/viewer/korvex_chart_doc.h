@@ -59,6 +59,8 @@ public:
     // the averaging window ("###" with no window).
     std::string CursorTimeText() const;
     std::string GridNameText();
+    // The name of the channel that carries the grid; empty when there is none.
+    std::string GridChannelName();
     std::uint32_t GridColour();
     std::string GridValueText();
     std::string AverageText();

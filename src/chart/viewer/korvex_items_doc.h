@@ -34,6 +34,7 @@
 #include <vector>
 
 class CMfcArchive;
+class CKorvexChartDoc;
 
 class CKorvexItemsDoc : public CRtDocument {
 public:
@@ -108,6 +109,9 @@ public:
     const CKorvexPageCompiler& PageCompiler() const { return m_Pages; }
     bool IsConfigurationMode() const { return m_bConfigMode != 0; }
     void SetConfigurationMode(bool on) { m_bConfigMode = on ? 1 : 0; }
+    // The chart its pages read the cursor, range and averaging window of (null: none); not owned.
+    void SetChart(CKorvexChartDoc* chart) { m_pChart = chart; }
+    CKorvexChartDoc* Chart() const { return m_pChart; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
     bool HasCommonPages() const { return m_bCommonPages; }
@@ -150,6 +154,7 @@ private:
 
     bool m_bModified = false;
     std::string m_PathName;
+    CKorvexChartDoc* m_pChart = nullptr;
     const std::vector<unsigned char>* m_pOpenBytes = nullptr;  // the file being read
     std::vector<std::pair<std::string, std::string>> m_Tags;
 };

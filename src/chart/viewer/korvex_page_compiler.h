@@ -13,7 +13,11 @@
 // [x] CUSTOM "SendConfig(model)" on a configuration: the hardware configuration download to the
 //     dash logger ("Dash") or the CAN-gauge dash logger ("CANDash"), through the program's
 //     download hook (none installed: nothing is sent)
-// [ ] the chart's cursor, range and averaging times, channel statistics, page chart series
+// [x] "$CarretTime", "$IOName2Value(name)", "$IOName2FmtVal(name)", "$ChartTimeMin/Max",
+//     "$AvgTimeMin/Max", "$LapLength", "$GridChannel", "$ChannelTimeMin/Max(name)",
+//     "$IODType2Name", "$IOXType2Name", "$IOXDType2Name", "$IOBytesPerSec",
+//     "$IOName2Max/Min(name)", "$IOChanAvg/Min/Max(name,t0,t1)" over the document's chart
+// [ ] page chart series (FormOut_InitDraw / NextDraw)
 
 #include "chart/tagpages/pellam.h"
 
@@ -57,6 +61,8 @@ private:
     const char* number(double value);
 
     void sendConfig(const std::string& model);
+    // "$IOType2Name" and, with disabledToo, "$IODType2Name" into the result.
+    void typeName(CKorvexItemsDoc& doc, const std::string& type, int n, bool disabledToo);
 
     static inline ConfigDownload s_Download;
     CKorvexItemsDoc* m_pDoc = nullptr;

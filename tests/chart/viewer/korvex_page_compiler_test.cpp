@@ -2,6 +2,7 @@
 // CUSTOM links and the sensor-network name list.
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io.h"
+#include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "platform/mfc/message_host.h"
 
@@ -99,6 +100,46 @@ TEST(KorvexPageCompiler, EnumerationsAndCustomLinks) {
     ASSERT_EQ(run.boxes.m_Boxes.size(), 2u);
     EXPECT_EQ(run.boxes.m_Boxes[0].text, "Channel Boost does not exist in this file");
     EXPECT_EQ(run.boxes.m_Boxes[1].text, "Unknown CUSTOM Hyperlink: Format(C:)");
+}
+
+// The "$" values read through the document's chart: the cursor, the X range and the averaging
+// window as times of the run, and channel ranges, extremes and statistics by name.
+TEST(KorvexPageCompiler, ChartAndChannelStatisticsValues) {
+    PageRun run;
+    CKorvexChartDoc chart;
+    run.doc.SetChart(&chart);
+    chart.SetCursorTime(2.0);
+    chart.SetAverageStart();
+    chart.SetCursorTime(3.0);
+    chart.SetAverageEnd();
+    chart.SetCursorTime(2.0);
+    run.doc.PageCompiler().FormOut_Set("Sel", "SPEED:0");
+    run.doc.PageCompiler().FormOut_Set("Odd", "no instance");
+    const std::pair<const char*, const char*> rows[] = {
+        {"$CarretTime", "2"},
+        {"$IOName2Value(Speed)", "200"},
+        {"$IOName2Value(Speed,3)", "300"},
+        {"$AvgTimeMin", "2"},
+        {"$AvgTimeMax", "3"},
+        {"$ChannelTimeMin(Speed)", "0.001"},  // the buffer's own start and end times
+        {"$ChannelTimeMax(Speed)", "9.999"},
+        {"$ChannelTimeMin(Nope)", "0"},
+        {"$IOName2Max(Speed)", "990"},
+        {"$IOName2Min(Speed)", "0"},
+        {"$IOChanMax(Speed,1,2)", "190.0"},  // the window ends before 2 s
+        {"$IOChanMin(Speed,1,2)", "100.0"},
+        {"$IOXType2Name(Sel)", "Speed"},
+        {"$IOXType2Name(Odd)", "-Disconnected-"},
+        {"$IODType2Name(SPEED,0)", "Speed"},
+        {"$IODType2Name(SPEED,4)", "-Undefined-"},
+        {"$IOBytesPerSec", "0"},
+        {"$GridChannel", ""},
+        {"$LapLength", "0"},
+    };
+    for (const auto& [key, value] : rows)
+        EXPECT_EQ(run.get(key), value) << key;
+    run.doc.SetChart(nullptr);
+    EXPECT_EQ(run.get("$CarretTime"), "0") << "without a chart the cursor is at 0";
 }
 
 // SendConfig downloads only from a configuration and only to the two dash loggers; the program's

@@ -291,6 +291,7 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
 CKorvexItemsDoc& CMainFrame::adopt(std::unique_ptr<CKorvexItemsDoc> run) {
     m_Runs.push_back(std::move(run));
     CKorvexItemsDoc& opened = *m_Runs.back();
+    opened.SetChart(&m_Chart);
     // The run's dialogs and channel pages (opened from its pages' links) show over the frame.
     m_Hosts[&opened] = std::make_unique<QtRtHosts>(opened, this);
     try {
