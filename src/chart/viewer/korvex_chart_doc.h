@@ -3,7 +3,8 @@
 // one channel of one open run; the entries of a run share one grid.
 //
 // [x] charting a run's "_AutoOn" channels in their colours when it opens
-// [x] switching one channel on (next chart colour) and off, as the channel buttons do
+// [x] switching one channel on (next chart colour) and off, as the channel buttons do, over the
+//     whole run or over one lap (the entry's time section, shifted to the lap's start)
 // [x] forgetting every entry of a run that closes
 // [x] drawing: grid, axes and legend, then the curves, on any drawing surface
 // [x] the cursor (time and pixel column), the averaging window and the texts of the view's
@@ -26,11 +27,12 @@ public:
     // to the data.
     void ChartAutoOn(CKorvexItemsDoc& run);
     // Adds the channel (with the next colour of the colour list) or removes it when charted;
-    // true when it is charted afterwards.
-    bool ToggleChannel(CKorvexItemsDoc& run, int channel);
-    bool IsCharted(const CKorvexItemsDoc& run, int channel) const;
+    // true when it is charted afterwards. A lap (from 0) charts the channel over that lap, its
+    // times counted from the lap's start; -1 the whole run.
+    bool ToggleChannel(CKorvexItemsDoc& run, int channel, int lap = -1);
+    bool IsCharted(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
     // The colour of the channel's entry; 0 when it is not charted.
-    std::uint32_t ChannelColour(const CKorvexItemsDoc& run, int channel) const;
+    std::uint32_t ChannelColour(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
     void RemoveRun(const CKorvexItemsDoc& run);
     // Charts the run's channel of that name in the colour (nothing when the run has no such
     // channel or it is charted already); true when it was added.
@@ -73,8 +75,8 @@ public:
     std::uint32_t Background() const { return m_Background; }
 
 private:
-    int find(const CKorvexItemsDoc& run, int channel) const;
-    void insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid);
+    int find(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
+    void insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap = -1);
 
     CPlotEntry* gridEntry();
     std::string windowText(void (CRt::*format)(int, double, double, std::string&));

@@ -531,6 +531,11 @@ bool CKorvexItemsDoc::EditChannelByType(const std::string& type, int instance) {
 
 // ---- state ----
 
+double CKorvexItemsDoc::LapStart(int lap) const {
+    const auto* events = dynamic_cast<const CRtAux_TimeEvent*>(m_pTimeEvent);
+    return lap >= 0 && events != nullptr ? events->EV_SeqEventTime(2, lap) : 0.0;
+}
+
 std::string CKorvexItemsDoc::TagValue(const std::string& name) const {
     return const_cast<CKorvexPageCompiler&>(m_Pages).FormOut_Get(name.c_str());
 }

@@ -95,6 +95,9 @@ public:
         m_ActiveLapStart = start;
     }
     int ActiveLap() const { return m_ActiveLap; }
+    // The run time a lap (from 0) starts at: its lap marker's; 0 for -1 or without a TimeEvent
+    // channel.
+    double LapStart(int lap) const;
     // The time from a lap's marker to the end of its n-th segment (1 the first); 0 without
     // events or for segment 0 and below; the largest double when there is no such segment.
     double LapSegmentTime(int lap, int segment) const;

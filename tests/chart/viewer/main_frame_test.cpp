@@ -3,6 +3,7 @@
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
@@ -15,7 +16,9 @@
 #include "telemetry/telemetry_test_local.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -529,4 +532,72 @@ TEST(MainFrame, LoggerPortDownloadAndNetworkConfiguration) {
         EXPECT_TRUE(shown.startsWith("Cannot open serial port")) << c.what << ": " << shown.toStdString();
     }
     EXPECT_TRUE(doc.IsModified()) << "the read marks the configuration modified";
+}
+
+// Open Lap: the chosen lap gets a tab after the run's, in lap order, whose buttons chart over the
+// lap from its start and whose run reads times from there; choosing it again brings the tab back
+// instead of a second one.
+TEST(MainFrame, OpenLapTabsChartAndReadFromTheLapStart) {
+    Fixture f;
+    {
+        CKorvexItemsDoc config;
+        const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+        config.Op_Add("", "Speed", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+        config.Op_Add("", "Rpm", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+        config.Op_Add("TMEVENT", "Laps", "TimeEvent: [lap]", "", "", 0, 0, 0.0);
+        config.Op_CompileAll_AB();
+        config.Op_CompileAll_C();
+        ASSERT_TRUE(config.OnSaveDocument(f.folder.path() + "/run.kcg"));
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    auto* laps = dynamic_cast<CRtAux_TimeEvent*>(run.TimeEventChannel());
+    ASSERT_NE(laps, nullptr);
+    for (double t : {0.5, 1.0, 1.5})
+        laps->EV_Insert(t, 2);
+
+    auto choose = [&frame](int row) {
+        QTimer::singleShot(0, [row] {
+            if (auto* dialog = dynamic_cast<CSelectLapDlg*>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(dialog->List()->count(), 3);
+                dialog->List()->setCurrentRow(row);
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        frame.OpenLap();
+    };
+    choose(1);
+    ASSERT_EQ(frame.TabView()->count(), 3);
+    EXPECT_EQ(frame.TabView()->tabText(2), "2");
+    EXPECT_EQ(frame.TabView()->currentIndex(), 2);
+    EXPECT_EQ(frame.CurrentRun(), &run);
+    EXPECT_EQ(run.ActiveLap(), 1);
+    EXPECT_EQ(run.ChartTimeToDocument(0.2), 1.2);
+    EXPECT_STREQ(run.PageCompiler().FormOut_Get("$Lap"), "2");
+
+    QPushButton* speed = nullptr;
+    for (QPushButton* b : frame.TabView()->widget(2)->findChildren<QPushButton*>())
+        if (b->text() == "Speed")
+            speed = b;
+    ASSERT_NE(speed, nullptr);
+    speed->click();
+    const int speedChannel = run.Channel_ID("Speed");
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, speedChannel, 1));
+    const int entry = frame.ChartDoc().Plot().GetSize() - 1;
+    EXPECT_EQ(frame.ChartDoc().Plot().Entry(entry).m_TimeSection, 1);
+    EXPECT_EQ(frame.ChartDoc().Plot().Entry(entry).m_TimeShift, 1.0);
+
+    choose(0);
+    ASSERT_EQ(frame.TabView()->count(), 4);
+    EXPECT_EQ(frame.TabView()->tabText(2), "1") << "laps in order after the run's tab";
+    EXPECT_EQ(frame.TabView()->tabText(3), "2");
+    frame.TabView()->setCurrentIndex(1);
+    EXPECT_EQ(run.ActiveLap(), -1);
+    choose(1);
+    EXPECT_EQ(frame.TabView()->count(), 4) << "the lap's tab is brought back";
+    EXPECT_EQ(frame.TabView()->currentIndex(), 3);
+    frame.CloseCurrentRun();
+    EXPECT_EQ(frame.TabView()->count(), 1);
+    EXPECT_EQ(frame.RunCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/tagpages/process_launcher.h"
@@ -61,7 +62,13 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Splitter->addWidget(m_Tabs);
     m_Splitter->addWidget(m_ChartView);
     m_Splitter->addWidget(m_PageView);
-    QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this] { ShowDocumentPages(CurrentRun()); });
+    QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        // The run of a lap tab reads its times from the lap's start.
+        int lap = -1;
+        if (CKorvexItemsDoc* run = m_Tabs->TabRun(index, lap))
+            run->SetActiveLap(lap, run->LapStart(lap));
+        ShowDocumentPages(CurrentRun());
+    });
     // Resizes keep the rows' proportions.
     for (int row = 0; row < 3; ++row)
         m_Splitter->setStretchFactor(row, 1);
@@ -200,6 +207,12 @@ void CMainFrame::buildMenu() {
     QObject::connect(left, &QAction::triggered, this, [this] { Nudge(false); });
     QAction* right = runMenu->addAction(QStringLiteral("Nudge Right"));
     QObject::connect(right, &QAction::triggered, this, [this] { Nudge(true); });
+    QAction* openLap = runMenu->addAction(QStringLiteral("&Open Lap"));
+    QObject::connect(openLap, &QAction::triggered, this, [this] { OpenLap(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, openLap] {
+        CKorvexItemsDoc* run = CurrentRun();
+        openLap->setEnabled(run != nullptr && run->TimeEventChannel() != nullptr);
+    });
     QAction* markers = runMenu->addAction(QStringLiteral("&Edit/Add Segment/Lap Markers"));
     QObject::connect(markers, &QAction::triggered, this, [this] { EditMarkers(); });
     QObject::connect(runMenu->addAction(QStringLiteral("Edit &Log Definition")), &QAction::triggered, this,
@@ -420,10 +433,26 @@ void CMainFrame::FileOpen() {
 }
 
 CKorvexItemsDoc* CMainFrame::CurrentRun() const {
-    for (const auto& run : m_Runs)
-        if (m_Tabs->RunTab(*run) == m_Tabs->currentIndex())
-            return run.get();
-    return nullptr;
+    int lap = -1;
+    return m_Tabs->TabRun(m_Tabs->currentIndex(), lap);
+}
+
+void CMainFrame::OpenLap() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->TimeEventChannel() == nullptr)
+        return;
+    CSelectLapDlg dialog(*run, this);
+    dialog.SetLap(m_LastLap[run]);
+    if (dialog.Run() != QDialog::Accepted)
+        return;
+    const int lap = dialog.Lap();
+    const int tab = m_Tabs->LapTab(*run, lap);
+    if (tab >= 0) {
+        m_Tabs->setCurrentIndex(tab);
+        return;
+    }
+    m_LastLap[run] = lap;
+    m_Tabs->AddLap(*run, lap);
 }
 
 bool CMainFrame::FileSave(CKorvexItemsDoc& run) {
@@ -590,8 +619,9 @@ void CMainFrame::ForceCommonPages() {
 }
 
 void CMainFrame::CloseCurrentRun() {
+    const CKorvexItemsDoc* current = CurrentRun();
     for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
-        if (m_Tabs->RunTab(**it) == m_Tabs->currentIndex()) {
+        if (it->get() == current) {
             if (!SaveModified(**it))
                 return;
             if (m_ShownPages == it->get())
@@ -599,6 +629,7 @@ void CMainFrame::CloseCurrentRun() {
             m_Chart.RemoveRun(**it);
             m_Tabs->RemoveRun(**it);
             m_Hosts.erase(it->get());
+            m_LastLap.erase(it->get());
             m_Runs.erase(it);
             chartChanged();
             return;

@@ -85,6 +85,9 @@ public:
     void SetStartTime();
     void Nudge(bool right);
     void ForceCommonPages();
+    // Open Lap: the Select Lap dialog over the current run; the chosen lap's tab is made current
+    // (opened after the run's tab when it has none). Nothing without a TimeEvent channel.
+    void OpenLap();
     // Edit/Add Segment/Lap Markers at the chart cursor (whole run shown, TimeEvent channel).
     void EditMarkers();
     // Edit Log Definition (the page list) and Show Database Values (the page values) of the
@@ -156,6 +159,7 @@ private:
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
     // Declared after the runs, so the hosts leave their documents before the documents go.
     std::map<const CKorvexItemsDoc*, std::unique_ptr<QtRtHosts>> m_Hosts;
+    std::map<const CKorvexItemsDoc*, int> m_LastLap;  // the lap Select Lap starts on
     QtMirroxPresenter m_Presenter{m_Messages};
     QSplitter* m_Splitter = nullptr;
     CKorvexTabView* m_Tabs = nullptr;
