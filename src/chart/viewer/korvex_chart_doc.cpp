@@ -82,6 +82,34 @@ std::uint32_t CKorvexChartDoc::ChannelColour(const CKorvexItemsDoc& run, int cha
     return at < 0 ? 0 : const_cast<CRtMultiRtPlot&>(m_Plot).Entry(at).m_Color;
 }
 
+void CKorvexChartDoc::StartLive(CKorvexItemsDoc* run) {
+    m_pLiveRun = run;
+    m_LiveTicks = 0;
+}
+
+bool CKorvexChartDoc::FollowRange(double latest, double& start, double& end) {
+    const double width = end - start;
+    const double third = width / 3.0;
+    if (!(latest > end - third / 2.0))
+        return false;
+    start = latest - width + third;
+    end = latest + third;
+    return true;
+}
+
+bool CKorvexChartDoc::LiveTick() {
+    if (m_Plot.GetSize() == 0 || ++m_LiveTicks <= kFollowTicks)
+        return false;
+    m_LiveTicks = 0;
+    m_Plot.CalculateGlobalTimeLimits();
+    double start = m_Plot.X_Scale_Start();
+    double end = m_Plot.X_Scale_End();
+    if (!FollowRange(m_Plot.m_TimeEnd, start, end))
+        return false;
+    m_Plot.Set_X_Scale(start, end, 1);
+    return true;
+}
+
 int CKorvexChartDoc::MoveCursor(int px) {
     double t = 0.0;
     const int pixel = m_Plot.SetCarret_Limit(px, t);
@@ -152,6 +180,8 @@ void CKorvexChartDoc::RemoveRun(const CKorvexItemsDoc& run) {
         if (m_Plot.Entry(i).m_pRt == &run)
             m_Plot.RemoveY_At(i);
     m_GridEntry = -1;
+    if (m_pLiveRun == &run)
+        m_pLiveRun = nullptr;
 }
 
 int CKorvexChartDoc::Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect) {

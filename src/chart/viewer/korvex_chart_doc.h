@@ -9,7 +9,9 @@
 // [x] drawing: grid, axes and legend, then the curves, on any drawing surface
 // [x] the cursor (time and pixel column), the averaging window and the texts of the view's
 //     fields: cursor time, grid channel name and value, average, minimum and maximum
-// [ ] the settings of the "Settings" section, double grid, alternate X mode, live charting
+// [x] live charting of one acquiring run: every eleventh tick the X range follows the newest
+//     data so that it stays at two thirds of the width
+// [ ] the settings of the "Settings" section, double grid, alternate X mode
 
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/viewer/chart_colors.h"
@@ -69,6 +71,18 @@ public:
     std::string MinimumText();
     std::string MaximumText();
 
+    // ---- live charting ----
+    static constexpr int kFollowTicks = 10;  // ticks between two looks at the newest data
+    // The run whose acquisition is charted live (null: none); not owned.
+    void StartLive(CKorvexItemsDoc* run);
+    void StopLive() { m_pLiveRun = nullptr; }
+    CKorvexItemsDoc* LiveRun() const { return m_pLiveRun; }
+    // One refresh of the live chart: true when the X range moved to follow the data.
+    bool LiveTick();
+    // The X range (start, end) that keeps data up to `latest` at two thirds of the width: moved
+    // (true) once the data passes the last sixth before the end, else left alone.
+    static bool FollowRange(double latest, double& start, double& end);
+
     CRtMultiRtPlot& Plot() { return m_Plot; }
     KorvexChart::ChartColorList& Colours() { return m_Colours; }
     std::uint32_t Foreground() const { return m_Foreground; }
@@ -87,6 +101,8 @@ private:
     double m_AvgEnd = 0.0;
     int m_GridEntry = -1;
     KorvexChart::ChartColorList m_Colours;
+    CKorvexItemsDoc* m_pLiveRun = nullptr;
+    int m_LiveTicks = 0;
     std::uint32_t m_Foreground = 0x000000;
     std::uint32_t m_Background = 0xFFFFFF;
 };

@@ -112,6 +112,9 @@ public:
     const CKorvexPageCompiler& PageCompiler() const { return m_Pages; }
     bool IsConfigurationMode() const { return m_bConfigMode != 0; }
     void SetConfigurationMode(bool on) { m_bConfigMode = on ? 1 : 0; }
+    // A telemetry session: a run whose data is acquired live instead of uploaded.
+    void SetTelemetrySession(bool on) { m_bTelemetrySession = on; }
+    bool IsTelemetrySession() const { return m_bTelemetrySession; }
     // The chart its pages read the cursor, range and averaging window of (null: none); not owned.
     void SetChart(CKorvexChartDoc* chart) { m_pChart = chart; }
     CKorvexChartDoc* Chart() const { return m_pChart; }
@@ -158,6 +161,7 @@ private:
     bool m_bModified = false;
     std::string m_PathName;
     CKorvexChartDoc* m_pChart = nullptr;
+    bool m_bTelemetrySession = false;
     const std::vector<unsigned char>* m_pOpenBytes = nullptr;  // the file being read
     std::vector<std::pair<std::string, std::string>> m_Tags;
 };

@@ -244,6 +244,44 @@ TEST(KorvexChartDoc, AutoOnEntriesToggleAndDraw) {
     EXPECT_EQ(chart.Draw(empty, VykPlatform::DrawRect{0, 0, 600, 400}), -1);
 }
 
+// Live charting follows the newest data: once it passes the last sixth of the X range, the range
+// moves so that it sits at two thirds of the width; the chart looks every eleventh tick.
+TEST(KorvexChartDoc, LiveChartingFollowsTheNewestData) {
+    struct Row {
+        double latest, start, end;
+        bool moved;
+        double newStart, newEnd;
+    };
+    const Row rows[] = {
+        {5.0, 0.0, 30.0, false, 0.0, 30.0},
+        {25.0, 0.0, 30.0, false, 0.0, 30.0},  // exactly at the last sixth: not yet
+        {26.0, 0.0, 30.0, true, 6.0, 36.0},
+        {100.0, 10.0, 16.0, true, 96.0, 102.0},
+    };
+    for (const Row& r : rows) {
+        double start = r.start, end = r.end;
+        EXPECT_EQ(CKorvexChartDoc::FollowRange(r.latest, start, end), r.moved) << r.latest;
+        EXPECT_DOUBLE_EQ(start, r.newStart) << r.latest;
+        EXPECT_DOUBLE_EQ(end, r.newEnd) << r.latest;
+    }
+
+    DataRoot data;
+    writeRun("run.kvx", {{"_AutoOn(Speed)", "RGB(0,0,255)"}});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    CKorvexChartDoc chart;
+    chart.ChartAutoOn(run);
+    chart.Plot().Set_X_Scale(0.0, 0.3, 1);
+    chart.StartLive(&run);
+    for (int tick = 1; tick <= CKorvexChartDoc::kFollowTicks; ++tick)
+        EXPECT_FALSE(chart.LiveTick()) << tick;
+    EXPECT_TRUE(chart.LiveTick());
+    EXPECT_GT(chart.Plot().X_Scale_End(), 1.0) << "the range moved on to the run's last second";
+    EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_End() - chart.Plot().X_Scale_Start(), 0.3);
+    chart.RemoveRun(run);
+    EXPECT_EQ(chart.LiveRun(), nullptr) << "a closed run is no longer charted live";
+}
+
 // The container form byte by byte: magic 5C 07 04 35, version 34 32 40 8A, the page values as a
 // count and pairs of counted strings, the page sources as a count and counted strings, then the
 // run document (its channel count first).

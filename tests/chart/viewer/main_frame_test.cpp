@@ -601,3 +601,34 @@ TEST(MainFrame, OpenLapTabsChartAndReadFromTheLapStart) {
     EXPECT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.RunCount(), 0);
 }
+
+// Run on a telemetry session whose acquisition cannot start (its real-time link's port is
+// missing) shows the error as an RT Error, leaves it stopped and marks it modified; Run is
+// offered for telemetry sessions only.
+TEST(MainFrame, AcquisitionThatCannotStartIsReported) {
+    Fixture f;
+    f.settings.Write(KorvexChart::kSettingsKey, "LoggerCOMPort", f.folder.path() + "/no-such-port");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    frame.StartAcquisition();
+    EXPECT_FALSE(run.IsModified()) << "not a telemetry session: nothing runs";
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    run.Op_Add("VANTRELREALTIME", "Status", "VantrelBuffer: (0=>0,1=>1)[(0,10),%-5.0lf,]", "0.0", timer.c_str(), 0, 1,
+               0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+    run.SetTelemetrySession(true);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->windowTitle();
+            box->close();
+        }
+    });
+    frame.StartAcquisition();
+    EXPECT_EQ(shown, "RT Error");
+    EXPECT_FALSE(run.IsAcquiringData());
+    EXPECT_FALSE(frame.IsLive());
+    EXPECT_TRUE(run.IsModified());
+}

@@ -95,9 +95,23 @@ CMainFrame::~CMainFrame() {
     CKorvexPageCompiler::SetConfigDownload(nullptr);
     m_Settings.Write(m_SettingsKey, "StatusBar", statusBar()->isHidden() ? "0" : "1");
     m_Settings.Write(m_SettingsKey, "ToolBar", m_ToolBar->isHidden() ? "0" : "1");
-    // The chart's entries and the page view point into the runs: they go first.
+    // The chart's entries and the page view point into the runs: they go first; a run still
+    // acquiring stops.
     ShowDocumentPages(nullptr);
+    m_Chart.StopLive();
     m_Chart.Plot().RemoveAll();
+    for (const auto& run : m_Runs)
+        stopQuietly(*run);
+}
+
+void CMainFrame::stopQuietly(CKorvexItemsDoc& run) {
+    if (!run.IsAcquiringData())
+        return;
+    try {
+        run.StopDACK();
+    } catch (const CRtIoError&) {
+        // The run is closing; nothing is left to report the failed stop to.
+    }
 }
 
 void CMainFrame::ShowDocumentPages(CKorvexItemsDoc* doc) {
@@ -165,6 +179,8 @@ void CMainFrame::buildToolBar() {
 void CMainFrame::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QObject::connect(file->addAction(QStringLiteral("&New\tCtrl+N")), &QAction::triggered, this, [this] { FileNew(); });
+    QObject::connect(file->addAction(QStringLiteral("New &Telem. Session")), &QAction::triggered, this,
+                     [this] { FileNew(true); });
     QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
                      [this] { FileOpen(); });
     QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
@@ -207,6 +223,19 @@ void CMainFrame::buildMenu() {
     QObject::connect(left, &QAction::triggered, this, [this] { Nudge(false); });
     QAction* right = runMenu->addAction(QStringLiteral("Nudge Right"));
     QObject::connect(right, &QAction::triggered, this, [this] { Nudge(true); });
+    QAction* runAction = runMenu->addAction(QStringLiteral("&Run"));
+    QObject::connect(runAction, &QAction::triggered, this, [this] { StartAcquisition(); });
+    QAction* stopAction = runMenu->addAction(QStringLiteral("&Stop"));
+    QObject::connect(stopAction, &QAction::triggered, this, [this] { StopAcquisition(); });
+    QAction* eraseAction = runMenu->addAction(QStringLiteral("&Erase"));
+    QObject::connect(eraseAction, &QAction::triggered, this, [this] { EraseAcquisition(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, runAction, stopAction, eraseAction] {
+        CKorvexItemsDoc* run = CurrentRun();
+        const bool acquiring = run != nullptr && run->IsAcquiringData();
+        runAction->setEnabled(run != nullptr && !run->IsConfigurationMode() && run->IsTelemetrySession() && !acquiring);
+        stopAction->setEnabled(run != nullptr && !run->IsConfigurationMode() && acquiring);
+        eraseAction->setEnabled(run != nullptr && !acquiring);
+    });
     QAction* openLap = runMenu->addAction(QStringLiteral("&Open Lap"));
     QObject::connect(openLap, &QAction::triggered, this, [this] { OpenLap(); });
     QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, openLap] {
@@ -318,7 +347,7 @@ CKorvexItemsDoc& CMainFrame::adopt(std::unique_ptr<CKorvexItemsDoc> run) {
     return opened;
 }
 
-bool CMainFrame::FileNew() {
+bool CMainFrame::FileNew(bool telemetrySession) {
     for (const auto& open : m_Runs)
         if (!SaveModified(*open))
             return false;
@@ -334,15 +363,28 @@ bool CMainFrame::FileNew() {
     if (!run->LoadConfiguration(configuration))
         return false;
     run->ZeroTimeBase();
-    if (!run->Op_NewFile(1))
-        return false;
-    // The upload, by the configuration's logger type.
-    KorvexChart::TransferSettings settings = m_Transfers;
-    settings.m_Port = CRt::m_sSerialDevice;
-    settings.m_LinkBaud = run->PageCompiler().FormOut_GetInt("_ZBUS_BAUD", CKorvexItemsDoc::kDefaultBaud);
-    KorvexChart::LoggerTransfer transfer(*run, pages, m_Messages, settings);
-    if (!transfer.Upload(run->TagValue("_RECTYPE")))
-        return false;
+    const std::string recType = run->TagValue("_RECTYPE");
+    if (telemetrySession) {
+        // The data is acquired later, live, by Run.
+        run->SetTelemetrySession(true);
+        if (!run->Op_NewFile(2))
+            return false;
+        if (!KorvexChart::IsSensorNetworkType(recType) && recType != KorvexChart::kVantrelType) {
+            m_Messages.MessageBox("Hardware Type: " + recType + " does not support telemetering!",
+                                  "Telemetering Error", VykPlatform::kMbOk);
+            return false;
+        }
+    } else {
+        // The upload, by the configuration's logger type.
+        if (!run->Op_NewFile(1))
+            return false;
+        KorvexChart::TransferSettings settings = m_Transfers;
+        settings.m_Port = CRt::m_sSerialDevice;
+        settings.m_LinkBaud = run->PageCompiler().FormOut_GetInt("_ZBUS_BAUD", CKorvexItemsDoc::kDefaultBaud);
+        KorvexChart::LoggerTransfer transfer(*run, pages, m_Messages, settings);
+        if (!transfer.Upload(recType))
+            return false;
+    }
     run->SetConfigurationMode(false);
     std::string title;
     m_Settings.Read(m_SettingsKey, "UserTitle", title);
@@ -372,6 +414,94 @@ bool CMainFrame::FileNew() {
     FileSaveAs(adopted);
     adopted.FindLapChannels();
     return true;
+}
+
+bool CMainFrame::IsLive() const { return m_LiveTimer != nullptr && m_LiveTimer->isActive(); }
+
+void CMainFrame::StartAcquisition() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->IsConfigurationMode() || !run->IsTelemetrySession() || run->IsAcquiringData())
+        return;
+    constexpr unsigned kLivePageCharts = 1;  // general flag: page charts draw live
+    run->PageCompiler().GS_Set(kLivePageCharts);
+    try {
+        run->RestartDACK();
+        m_Chart.StartLive(run);
+        if (m_LiveTimer == nullptr) {
+            m_LiveTimer = new QTimer(this);
+            QObject::connect(m_LiveTimer, &QTimer::timeout, this, [this] { LiveTick(); });
+        }
+        m_LiveTimer->start(std::max(1, static_cast<int>(run->m_RefreshPeriod * 1000.0)));
+    } catch (const CRtIoError& error) {
+        m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+        try {
+            run->StopDACK();
+        } catch (const CRtIoError&) {
+            // The start already failed and was shown.
+        }
+        run->PageCompiler().GS_Clr(kLivePageCharts);
+    }
+    run->SetModifiedFlag();
+}
+
+void CMainFrame::LiveTick() {
+    CKorvexItemsDoc* run = m_Chart.LiveRun();
+    if (run == nullptr) {
+        m_LiveTimer->stop();
+        return;
+    }
+    constexpr int kTimeLimitReached = 51;
+    try {
+        if (run->m_PendingError.m_Code != 0)
+            throw run->m_PendingError;
+        m_Chart.LiveTick();
+        m_Tabs->ShowValues(m_Chart.CursorTime());
+        chartChanged();
+    } catch (const CRtIoError& error) {
+        if (error.m_Code != kTimeLimitReached)
+            m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+        m_LiveTimer->stop();
+        m_Chart.StopLive();
+        try {
+            run->StopDACK();
+        } catch (const CRtIoError&) {
+            // Stopped already by the error being reported.
+        }
+        run->SetModifiedFlag();
+        chartChanged();
+    }
+}
+
+void CMainFrame::StopAcquisition() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || !run->IsAcquiringData())
+        return;
+    if (m_Chart.LiveRun() == run) {
+        m_Chart.StopLive();
+        m_LiveTimer->stop();
+    }
+    try {
+        run->StopDACK();
+        run->PageCompiler().GS_Clr(1);
+    } catch (const CRtIoError& error) {
+        m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    run->SetModifiedFlag();
+    m_Chart.Plot().Scale2Limits();
+    chartChanged();
+}
+
+void CMainFrame::EraseAcquisition() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->IsAcquiringData())
+        return;
+    try {
+        run->ClearDACK();
+    } catch (const CRtIoError& error) {
+        m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    run->SetModifiedFlag();
+    chartChanged();
 }
 
 bool CMainFrame::CanExchangeNetworkConfiguration() const {
@@ -627,6 +757,7 @@ void CMainFrame::CloseCurrentRun() {
             if (m_ShownPages == it->get())
                 ShowDocumentPages(nullptr);
             m_Chart.RemoveRun(**it);
+            stopQuietly(**it);
             m_Tabs->RemoveRun(**it);
             m_Hosts.erase(it->get());
             m_LastLap.erase(it->get());

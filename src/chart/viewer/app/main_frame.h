@@ -17,7 +17,8 @@
 //     under the name its log gives it; Read and Write ZBUS Config on a configuration
 // [x] the logger COM port from "LoggerCOMPort" (default "COM1"), and the hardware configuration
 //     download of a configuration's "SendConfig" page link
-// [ ] the AutoSync unit detection of File New, telemetry sessions
+// [x] New Telem. Session and Run / Stop / Erase, charted live
+// [ ] the AutoSync unit detection of File New
 // [ ] print preview, help commands
 
 #include "chart/viewer/ascii_export.h"
@@ -57,7 +58,15 @@ public:
     void FileOpen();
     // File New: false when no run came of it (no configuration chosen, upload failed or
     // cancelled, run log cancelled); the new run's tab is current otherwise.
-    bool FileNew();
+    bool FileNew(bool telemetrySession = false);
+    // Run, Stop and Erase of the current telemetry session: acquisition charted live (the chart
+    // follows the newest data at the run's refresh period); an acquisition error stops it with an
+    // "RT Error" box (the time limit stops it silently).
+    void StartAcquisition();
+    void StopAcquisition();
+    void EraseAcquisition();
+    void LiveTick();
+    bool IsLive() const;
     // Read / Write ZBUS Config on the current configuration; offered for sensor-network and
     // Vantrel loggers only.
     bool CanExchangeNetworkConfiguration() const;
@@ -137,6 +146,8 @@ private:
     void buildMenu();
     bool readFlag(const char* name);
     void chartChanged();
+    // Stops a closing run's acquisition, reporting nothing.
+    static void stopQuietly(CKorvexItemsDoc& run);
     // Takes an opened or new document as a tab with its hosts, and charts its auto channels.
     CKorvexItemsDoc& adopt(std::unique_ptr<CKorvexItemsDoc> run);
 
@@ -154,6 +165,7 @@ private:
     CKorvexItemsDoc* m_ShownPages = nullptr;
     std::string m_ProgramFolder;
     QTimer* m_PlayTimer = nullptr;
+    QTimer* m_LiveTimer = nullptr;
     Pellam::ProcessLauncher* m_pLauncher = nullptr;
     KorvexChart::TransferSettings m_Transfers;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
