@@ -10,6 +10,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/mfc/message_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -318,6 +319,92 @@ int CKorvexPageCompiler::Execute_Link(const char* type, const char* value, int& 
         host.MessageBox("Unknown CUSTOM Hyperlink: " + link, "KorvexChart", VykPlatform::kMbOk);
     }
     return 0;
+}
+
+// ---- page chart series ----
+
+int CKorvexPageCompiler::beginSeries(std::vector<CRtIo*> channels, double start, double end, double from, double to) {
+    m_Series = std::move(channels);
+    m_Seq.t = std::max(start, from);
+    m_Seq.end = std::min(end, to);
+    if (m_Seq.t >= m_Seq.end)
+        return 1;
+    m_Seq.next = std::numeric_limits<double>::max();
+    for (CRtIo* c : m_Series)
+        c->SeqInit(m_Seq, 0);
+    return 0;
+}
+
+int CKorvexPageCompiler::nextSample(double* out) {
+    for (std::size_t i = 0; i < m_Series.size(); ++i)
+        out[i] = m_Series[i]->SeqValue(m_Seq, 0);
+    m_LastDrawn = m_Seq.t;
+    m_Seq.t = m_Seq.next;
+    m_Seq.next = std::numeric_limits<double>::max();
+    return m_Seq.t >= m_Seq.end ? 1 : 0;
+}
+
+int CKorvexPageCompiler::FormOut_InitDraw(const char* name, double from, double to) {
+    const int index = m_pDoc != nullptr ? m_pDoc->Channel_ID(name) : -1;
+    if (index < 0)
+        return 1;
+    CRtIo* c = m_pDoc->Channel(index);
+    double start = -std::numeric_limits<double>::max();
+    double end = std::numeric_limits<double>::max();
+    c->StartTime(start, 0);
+    c->EndTime(end, 0);
+    return beginSeries({c}, start, end, from, to);
+}
+
+int CKorvexPageCompiler::FormOut_InitDraw(const char* name1, const char* name2, double from, double to) {
+    const int i1 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name1) : -1;
+    const int i2 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name2) : -1;
+    if (i1 < 0 || i2 < 0)
+        return 1;
+    CRtIo* a = m_pDoc->Channel(i1);
+    CRtIo* b = m_pDoc->Channel(i2);
+    return beginSeries({a, b}, m_pDoc->Get_TimeStart(a, b), m_pDoc->Get_TimeEnd(a, b), from, to);
+}
+
+int CKorvexPageCompiler::FormOut_InitDraw(const char* name1, const char* name2, const char* name3, double from,
+                                          double to) {
+    const int i1 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name1) : -1;
+    const int i2 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name2) : -1;
+    const int i3 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name3) : -1;
+    if (i1 < 0 || i2 < 0 || i3 < 0)
+        return 1;
+    CRtIo* a = m_pDoc->Channel(i1);
+    CRtIo* b = m_pDoc->Channel(i2);
+    CRtIo* c = m_pDoc->Channel(i3);
+    double start = m_pDoc->Get_TimeStart(a, b);
+    double end = m_pDoc->Get_TimeEnd(a, b);
+    c->StartTime(start, 0);
+    c->EndTime(end, 0);
+    return beginSeries({a, b, c}, start, end, from, to);
+}
+
+int CKorvexPageCompiler::FormOut_NextDraw(double& a) {
+    double out[1];
+    const int done = nextSample(out);
+    a = out[0];
+    return done;
+}
+
+int CKorvexPageCompiler::FormOut_NextDraw(double& a, double& b) {
+    double out[2];
+    const int done = nextSample(out);
+    a = out[0];
+    b = out[1];
+    return done;
+}
+
+int CKorvexPageCompiler::FormOut_NextDraw(double& a, double& b, double& c) {
+    double out[3];
+    const int done = nextSample(out);
+    a = out[0];
+    b = out[1];
+    c = out[2];
+    return done;
 }
 
 void CKorvexPageCompiler::sendConfig(const std::string& model) {

@@ -142,6 +142,37 @@ TEST(KorvexPageCompiler, ChartAndChannelStatisticsValues) {
     EXPECT_EQ(run.get("$CarretTime"), "0") << "without a chart the cursor is at 0";
 }
 
+// Page charts draw channel series: sample by sample over the time the channels share, within the
+// range asked for; an unknown channel or an empty range gives no series.
+TEST(KorvexPageCompiler, PageChartSeries) {
+    PageRun run;
+    CKorvexPageCompiler& pages = run.doc.PageCompiler();
+    std::vector<std::pair<double, double>> drawn;  // time, value
+    ASSERT_EQ(pages.FormOut_InitDraw("Speed", 2.0, 2.5), 0);
+    for (int done = 0, guard = 0; !done && guard < 100; ++guard) {
+        double v = 0.0;
+        done = pages.FormOut_NextDraw(v);
+        drawn.emplace_back(pages.FormOut_EndTimeDraw(), v);
+    }
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_DOUBLE_EQ(drawn.front().first, 2.0);
+    EXPECT_NEAR(drawn.front().second, 200.0, 1e-3);
+    EXPECT_LT(drawn.back().first, 2.5);
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_GT(drawn[i].first, drawn[i - 1].first) << "times only grow";
+
+    ASSERT_EQ(pages.FormOut_InitDraw("Speed", "Speed", 1.0, 1.3), 0);
+    double a = 0.0, b = 0.0;
+    pages.FormOut_NextDraw(a, b);
+    EXPECT_EQ(a, b);
+    EXPECT_NEAR(a, 100.0, 1e-3);
+
+    EXPECT_EQ(pages.FormOut_InitDraw("Nope", 0.0, 1.0), 1);
+    EXPECT_EQ(pages.FormOut_InitDraw("Speed", "Nope", 0.0, 1.0), 1);
+    EXPECT_EQ(pages.FormOut_InitDraw("Speed", 3.0, 3.0), 1) << "an empty range";
+    EXPECT_EQ(pages.FormOut_InitDraw("Speed", 50.0, 60.0), 1) << "past the data";
+}
+
 // SendConfig downloads only from a configuration and only to the two dash loggers; the program's
 // download is told which one.
 TEST(KorvexPageCompiler, SendConfigReachesTheDownloadFromConfigurationsOnly) {
