@@ -38,6 +38,7 @@ constexpr std::uint8_t kCancel = 0x18;
 constexpr std::uint8_t kPlaybackCancel = 0x5C;
 constexpr std::uint8_t kDataLoadRequest = 0x93;
 constexpr unsigned kCartridgeBaud = 9600;
+constexpr const char* kUploadCaption = "Wait - Uploading Cartridge Data";
 
 template <std::size_t N>
 bool oneOf(const std::string& name, const char* const (&names)[N]) {
@@ -146,7 +147,19 @@ bool LoggerTransfer::converter(const std::string& recType, bool sensorNetwork) {
         if (!received)
             return false;
     }
-    // 2.-4. The header and the records.
+    // 2.-4. The header and the records, under the upload progress window.
+    CBar_ProgressDlg progress(kUploadCaption);
+    progress.Create(nullptr);
+    progress.SetRange(0, 100);
+    progress.SetStep(10);
+    auto step = [&progress](int k) {
+        if (k < 0) {
+            progress.SetRange(0, -k);
+            progress.SetStep(1);
+        } else {
+            progress.StepIt();
+        }
+    };
     try {
         MemoryReader reader(serialSource ? MemoryReader::kBuffered : MemoryReader::kCartridgeCard,
                             m_Settings.m_CardBase, serialSource ? &image : nullptr, m_Settings.m_pCard,
@@ -158,18 +171,24 @@ bool LoggerTransfer::converter(const std::string& recType, bool sensorNetwork) {
             std::snprintf(text, sizeof text,
                           "Unknown Upload System Type: %d\nThis Device is not supported. You may have outdated software!",
                           reader.SystemType() & 0xFF);
+            progress.DestroyWindow();
             m_Boxes.MessageBox(text, "Upload Error", VykPlatform::kMbOk);
             return false;
         }
         if (sensorNetwork)
-            KorvexCanConverter(m_Run, m_Boxes).ReadUploadData(reader);
+            KorvexCanConverter(m_Run, m_Boxes).ReadUploadData(reader, step);
         else
-            KorvexConverter(m_Run, &m_Pages).ReadUploadData(reader);
+            KorvexConverter(m_Run, &m_Pages).ReadUploadData(reader, step);
+        progress.DestroyWindow();
         return true;
     } catch (const CRtIoError& e) {
+        progress.DestroyWindow();
         m_Boxes.MessageBox(e.Description(), "RT Error", VykPlatform::kMbOk);
     } catch (const CKorvex_Error& e) {
+        progress.DestroyWindow();
         m_Boxes.MessageBox(e.Description(), "RT Error", VykPlatform::kMbOk);
+    } catch (const CProgressError&) {
+        progress.DestroyWindow();
     }
     return false;
 }

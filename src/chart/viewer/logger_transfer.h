@@ -14,7 +14,8 @@
 // [x] the dispatch and the error frame of every procedure, with its baud rate and cancel bytes
 // [x] the cartridge card's port I/O is not shipped: without a card the cartridge procedure
 //     reports "interface not supported"
-// [ ] the upload progress dialog (the converters report their steps to a callback instead)
+// [x] the cartridge and sensor-network converters step an upload progress window
+//     ("Wait - Uploading Cartridge Data"), one step per record
 
 #include "chart/viewer/logger_link.h"
 
