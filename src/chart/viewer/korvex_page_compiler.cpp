@@ -300,7 +300,6 @@ void CKorvexPageCompiler::Custom_Enum(const char* name, std::vector<std::string>
 int CKorvexPageCompiler::Execute_Link(const char* type, const char* value, int& changed) {
     if (type == nullptr || std::strcmp(type, "CUSTOM") != 0)
         return CPellam::Execute_Link(type, value, changed);
-    changed = 0;
     const std::string link = value != nullptr ? value : "";
     std::string inside, a, b;
     int n = 0;
@@ -318,7 +317,10 @@ int CKorvexPageCompiler::Execute_Link(const char* type, const char* value, int& 
         VykPlatform::MessageHost& host = m_pDoc != nullptr ? m_pDoc->Messages() : Messages();
         host.MessageBox("Unknown CUSTOM Hyperlink: " + link, "KorvexChart", VykPlatform::kMbOk);
     }
-    return 0;
+    // The page shows the values again (an edited channel's, a download's), and the link counts
+    // as handled.
+    changed = 1;
+    return 1;
 }
 
 // ---- page chart series ----

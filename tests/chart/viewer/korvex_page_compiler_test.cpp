@@ -93,10 +93,12 @@ TEST(KorvexPageCompiler, EnumerationsAndCustomLinks) {
     values.clear();
     run.doc.PageCompiler().Custom_Enum("IONames()", texts, values);
     EXPECT_EQ(texts, (std::vector<std::string>{"T_0.1", "Speed", "Laps"}));
-    int changed = 1;
-    run.doc.PageCompiler().Execute_Link("CUSTOM", "EditIOName(Boost)", changed);
-    run.doc.PageCompiler().Execute_Link("CUSTOM", "Format(C:)", changed);
-    EXPECT_EQ(changed, 0);
+    int changed = 0;
+    EXPECT_EQ(run.doc.PageCompiler().Execute_Link("CUSTOM", "EditIOName(Boost)", changed), 1);
+    EXPECT_EQ(changed, 1) << "the page shows its values again";
+    changed = 0;
+    EXPECT_EQ(run.doc.PageCompiler().Execute_Link("CUSTOM", "Format(C:)", changed), 1);
+    EXPECT_EQ(changed, 1);
     ASSERT_EQ(run.boxes.m_Boxes.size(), 2u);
     EXPECT_EQ(run.boxes.m_Boxes[0].text, "Channel Boost does not exist in this file");
     EXPECT_EQ(run.boxes.m_Boxes[1].text, "Unknown CUSTOM Hyperlink: Format(C:)");
