@@ -406,6 +406,36 @@ void CKorvexItemsDoc::FindLapChannels() {
         m_pValStretch = Channel(m_ValStretchIndex);
 }
 
+int CKorvexItemsDoc::ConvertOldConfigurations(const std::string& source, const std::string& folder,
+                                              VykPlatform::MessageHost& messages) {
+    constexpr std::size_t kNameBytes = 40;  // the set-up's name heads its image
+    std::vector<unsigned char> bytes;
+    if (!readFile(source, bytes)) {
+        messages.MessageBox("Cannot open file: " + source, kCaption, VykPlatform::kMbOk);
+        return 0;
+    }
+    CKorvexItemsDoc run;
+    run.SetMessageHost(&messages);
+    KorvexChart::KorvexConverter converter(run, nullptr);
+    std::size_t pos = 1;
+    int written = 0;
+    try {
+        while (converter.ReadImageFromFile(bytes, pos)) {
+            converter.DefineChannelsFromImage();
+            const auto& image = converter.Image();
+            std::size_t n = 0;
+            while (n < kNameBytes && image[n] != 0)
+                ++n;
+            const std::string name(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
+            if (WriteConfigurationFile(folder, name, run, messages))
+                ++written;
+        }
+    } catch (const CRtIoError& error) {
+        messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    return written;
+}
+
 bool CKorvexItemsDoc::WriteConfigurationFile(const std::string& folder, const std::string& name, CRt& run,
                                              VykPlatform::MessageHost& messages) {
     std::string plain = name;

@@ -20,6 +20,7 @@
 //     (the platform archive); a damaged file is refused with a clear error
 // [x] saving writes a temporary file and renames it, so a failed save leaves the old file and
 //     the document stays modified
+// [x] old set-up files converted into configuration files, one per configuration image
 // [x] old data files of the cartridge loggers: their image's channels, their records and their
 //     notes pages (CRtIoError 60 for a file of another kind)
 //
@@ -76,6 +77,11 @@ public:
     // The archive-form run file held in bytes.
     bool ImportRunArchive(const std::vector<unsigned char>& bytes);
     void FindLapChannels();
+    // Every 4530-byte configuration image of an old set-up file (after its first byte) becomes
+    // folder/<name>.kcg, the name being the text at the image's start; the number of files
+    // written. Messages: "Cannot open file: " + source, "RT Error" (the conversion stops).
+    static int ConvertOldConfigurations(const std::string& source, const std::string& folder,
+                                        VykPlatform::MessageHost& messages);
     // Writes run as folder/name.kcg with empty pages; false after a message.
     static bool WriteConfigurationFile(const std::string& folder, const std::string& name, CRt& run,
                                        VykPlatform::MessageHost& messages);

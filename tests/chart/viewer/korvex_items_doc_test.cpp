@@ -642,3 +642,36 @@ TEST(KorvexItemsDoc, OldCartridgeDataFilesOpenAsRuns) {
     EXPECT_NE(boxes.m_Boxes[0].text.find("Do not know how to open this file type"), std::string::npos)
         << boxes.m_Boxes[0].text;
 }
+
+// An old set-up file: after its first byte, each configuration image becomes a configuration
+// named by the text at its start; a name that would leave the folder is refused, a missing file
+// reported.
+TEST(KorvexItemsDoc, OldSetUpFileBecomesConfigurationFiles) {
+    DataRoot data;
+    std::vector<unsigned char> file = {0};
+    for (const char* name : {"Alpha", "../Evil"}) {
+        std::vector<unsigned char> image(4530, 0);
+        std::copy(name, name + std::strlen(name), image.begin());
+        const char channel[] = "Oil";
+        std::copy(channel, channel + 3, image.begin() + 40);
+        image[40 + 26] = 6;  // COUNT
+        file.insert(file.end(), image.begin(), image.end());
+    }
+    file.push_back(0);  // a tail shorter than an image is not one
+    writeFileBytes(data.root + "Kosetup.dat", file);
+    std::filesystem::create_directories(data.root + "OldConfigs");
+    VykPlatform::RecordingMessageHost boxes;
+    EXPECT_EQ(CKorvexItemsDoc::ConvertOldConfigurations(data.root + "Kosetup.dat", data.root + "OldConfigs/", boxes), 1);
+    ASSERT_EQ(boxes.m_Boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_Boxes[0].text.rfind("Failed writing to file: ", 0), 0u) << boxes.m_Boxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(data.root + "Evil.kcg"));
+    CKorvexItemsDoc alpha;
+    alpha.SetMessageHost(&boxes);
+    ASSERT_TRUE(alpha.LoadConfiguration(data.root + "OldConfigs/Alpha.kcg"));
+    EXPECT_GE(alpha.Channel_ID("Oil"), 0);
+
+    boxes.m_Boxes.clear();
+    EXPECT_EQ(CKorvexItemsDoc::ConvertOldConfigurations(data.root + "missing.dat", data.root + "OldConfigs/", boxes), 0);
+    ASSERT_EQ(boxes.m_Boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Cannot open file: " + data.root + "missing.dat");
+}

@@ -22,6 +22,8 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFont>
 #include <QMenu>
 #include <QMenuBar>
@@ -195,6 +197,8 @@ void CMainFrame::buildMenu() {
         if (CKorvexItemsDoc* run = CurrentRun())
             FileSaveAs(*run);
     });
+    QObject::connect(file->addAction(QStringLiteral("Convert Old Configurations")), &QAction::triggered, this,
+                     [this] { ConvertOldConfigurations(); });
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
     QObject::connect(ascii, &QAction::triggered, this, [this] { SaveAsciiData(); });
     // The command needs a charted channel.
@@ -502,6 +506,23 @@ void CMainFrame::EraseAcquisition() {
     }
     run->SetModifiedFlag();
     chartChanged();
+}
+
+int CMainFrame::ConvertOldConfigurations(const std::string& preset) {
+    const std::string folder = m_DataFolder + "OldConfigs/";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::string source = preset;
+    if (source.empty()) {
+        bool ok = false;
+        const QString chosen =
+            QInputDialog::getText(this, QStringLiteral("Convert Old Configurations"), QStringLiteral("Old configuration file:"),
+                                  QLineEdit::Normal, QStringLiteral("C:\\KOVO\\Kosetup.dat"), &ok);
+        if (!ok)
+            return 0;
+        source = chosen.toStdString();
+    }
+    return CKorvexItemsDoc::ConvertOldConfigurations(source, folder, m_Messages);
 }
 
 bool CMainFrame::CanExchangeNetworkConfiguration() const {

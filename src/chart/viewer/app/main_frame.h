@@ -67,6 +67,9 @@ public:
     void EraseAcquisition();
     void LiveTick();
     bool IsLive() const;
+    // Convert Old Configurations: the old set-up file (asked for unless given) becomes
+    // configuration files in the data folder's "OldConfigs"; the number written.
+    int ConvertOldConfigurations(const std::string& source = std::string());
     // Read / Write ZBUS Config on the current configuration; offered for sensor-network and
     // Vantrel loggers only.
     bool CanExchangeNetworkConfiguration() const;
