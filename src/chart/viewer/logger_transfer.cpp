@@ -61,6 +61,18 @@ const char* LoggerModelName(int type) {
     return nullptr;
 }
 
+AutoSyncUnit AutoSyncUnitPaths(const std::string& dataFolder, const std::string& type, unsigned long id) {
+    AutoSyncUnit unit;
+    std::string root = dataFolder;
+    if (!root.empty() && root.back() != '/')
+        root += '/';
+    const std::string name = type + "_" + std::to_string(id);
+    unit.m_Folder = root + name;
+    unit.m_Configuration = unit.m_Folder + "/" + name + ".kcg";
+    unit.m_Default = root + "ZBUS/" + type + ".kcg";
+    return unit;
+}
+
 bool IsSensorNetworkType(const std::string& name) {
     return oneOf(name, kPlainNetwork) || oneOf(name, kSerialNetwork) || oneOf(name, kNetworkNetwork);
 }

@@ -40,6 +40,15 @@ bool IsSensorNetworkType(const std::string& name);
 inline constexpr const char* kVantrelType = "Vantrel";
 inline constexpr const char* kAutoSyncNetworkType = "ZBus10C";
 
+// The folder and configuration of a detected AutoSync unit: data folder + type + "_" + id, and in
+// it type + "_" + id + ".kcg"; the type's default configuration is ZBUS/<type>.kcg.
+struct AutoSyncUnit {
+    std::string m_Folder;
+    std::string m_Configuration;
+    std::string m_Default;
+};
+AutoSyncUnit AutoSyncUnitPaths(const std::string& dataFolder, const std::string& type, unsigned long id);
+
 struct TransferSettings {
     std::string m_Port;         // the logger COM port
     int m_LinkBaud = 38400;     // serial sensor-network loggers ("_ZBUS_BAUD")

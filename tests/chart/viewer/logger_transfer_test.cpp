@@ -96,6 +96,12 @@ TEST(LoggerTransfer, ModelNamesOfUploadSystemTypes) {
     }
     EXPECT_TRUE(IsSensorNetworkType("ZBus12C"));
     EXPECT_FALSE(IsSensorNetworkType("Vantrel"));
+
+    // A detected AutoSync unit keeps its configuration in a folder of its own.
+    const AutoSyncUnit unit = AutoSyncUnitPaths("/data/", kAutoSyncNetworkType, 1234);
+    EXPECT_EQ(unit.m_Folder, "/data/ZBus10C_1234");
+    EXPECT_EQ(unit.m_Configuration, "/data/ZBus10C_1234/ZBus10C_1234.kcg");
+    EXPECT_EQ(unit.m_Default, "/data/ZBUS/ZBus10C.kcg");
 }
 
 // Each row: a logger type, what the simulated logger does, and the outcome: the message shown,

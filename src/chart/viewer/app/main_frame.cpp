@@ -14,6 +14,7 @@
 #include "chart/viewer/config_sender.h"
 #include "chart/viewer/run_file_name.h"
 #include "chart/dialogs/progress_error.h"
+#include "chart/rundoc/rt_aux_can_device.h"
 #include "chart/rundoc/serial.h"
 #include "platform/mfc/message_host.h"
 #include "platform/process/process_start.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -45,6 +47,7 @@ namespace {
 constexpr int kLogFontPixels = 14;
 constexpr const char* kDefaultLoggerPort = "COM1";
 constexpr unsigned kDashLoggerBaud = 19200;
+constexpr unsigned kAutoSyncBaud = 38400;
 
 } // namespace
 
@@ -357,15 +360,56 @@ bool CMainFrame::FileNew(bool telemetrySession) {
             return false;
     auto run = std::make_unique<CKorvexItemsDoc>();
     run->SetMessageHost(&m_Messages);
-    // The configuration the run is recorded with.
+    // The configuration the run is recorded with: a detected AutoSync unit's own, else the one
+    // the user picks.
     CKorvexPageCompiler& pages = run->PageCompiler();
     pages.Path_SetDataFolder(m_DataFolder);
-    const std::string current = DefaultConfiguration();
-    if (Pellam::Path_TreeConfiguration(pages, m_DataFolder.c_str(), "kcg", current.c_str(), this) != 1)
-        return false;
-    const std::string configuration = pages.Path_GetName();
+    std::string system;
+    m_Settings.Read(m_SettingsKey, "DefaultSystem", system);
+    unsigned long unitId = 0;
+    KorvexChart::AutoSyncUnit unit;
+    std::string configuration;
+    if (system == KorvexChart::kAutoSyncNetworkType) {
+        run->m_BaudRate = kAutoSyncBaud;
+        unitId = CRtAux_CAN_Device::Gang_Read_ID(run.get());
+    }
+    if (unitId != 0) {
+        unit = KorvexChart::AutoSyncUnitPaths(m_DataFolder, system, unitId);
+        std::error_code error;
+        std::filesystem::create_directories(unit.m_Folder, error);
+        std::ifstream readable(unit.m_Configuration, std::ios::binary);
+        configuration = readable ? unit.m_Configuration : unit.m_Default;
+    } else {
+        const std::string current = DefaultConfiguration();
+        if (Pellam::Path_TreeConfiguration(pages, m_DataFolder.c_str(), "kcg", current.c_str(), this) != 1)
+            return false;
+        configuration = pages.Path_GetName();
+    }
     if (!run->LoadConfiguration(configuration))
         return false;
+    if (unitId != 0) {
+        // The unit's network configuration, kept as the unit's own configuration file.
+        KorvexChart::TransferSettings settings = m_Transfers;
+        settings.m_Port = CRt::m_sSerialDevice;
+        KorvexChart::LoggerTransfer(*run, pages, m_Messages, settings).ReadNetworkConfiguration(system);
+        for (const auto& open : m_Runs)
+            if (open->PathName() == unit.m_Configuration) {
+                m_Tabs->setCurrentIndex(m_Tabs->RunTab(*open));
+                CloseCurrentRun();
+                break;
+            }
+        run->OnSaveDocument(unit.m_Configuration);
+        pages.Path_SetName(unit.m_Configuration.c_str());
+        pages.FormOut_Set("_RECTYPE", system.c_str());
+        const char* question = telemetrySession ? "Do you want to view real-time data" : "Do you want to upload recorded data";
+        if (m_Messages.MessageBox(question, "KorvexChart", VykPlatform::kMbYesNo) != VykPlatform::kIdYes) {
+            run->SetConfigurationMode(true);
+            run->SetPathName(unit.m_Configuration);
+            run->FindLapChannels();
+            adopt(std::move(run));
+            return true;
+        }
+    }
     run->ZeroTimeBase();
     const std::string recType = run->TagValue("_RECTYPE");
     if (telemetrySession) {

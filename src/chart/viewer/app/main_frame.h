@@ -18,7 +18,8 @@
 // [x] the logger COM port from "LoggerCOMPort" (default "COM1"), and the hardware configuration
 //     download of a configuration's "SendConfig" page link
 // [x] New Telem. Session and Run / Stop / Erase, charted live
-// [ ] the AutoSync unit detection of File New
+// [x] the AutoSync unit detection of File New ("DefaultSystem" the AutoSync network type): the
+//     unit's own configuration, or its type's default saved under the unit's name
 // [ ] print preview, help commands
 
 #include "chart/viewer/ascii_export.h"
