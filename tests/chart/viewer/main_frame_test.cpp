@@ -632,3 +632,23 @@ TEST(MainFrame, AcquisitionThatCannotStartIsReported) {
     EXPECT_FALSE(frame.IsLive());
     EXPECT_TRUE(run.IsModified());
 }
+
+// A fresh run whose Save As is cancelled stays modified, so closing it asks again instead of
+// losing the upload.
+TEST(MainFrame, CancelledSaveOfAFreshRunKeepsItModified) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.SetModifiedFlag();
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_FALSE(frame.FileSaveAs(run));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(run.IsModified());
+}
