@@ -14,21 +14,22 @@ constexpr int kSymbolSize = 3;
 
 CKorvexChartDoc::CKorvexChartDoc() = default;
 
-int CKorvexChartDoc::find(const CKorvexItemsDoc& run, int channel) const {
+int CKorvexChartDoc::find(const CKorvexItemsDoc& run, int channel, int lap) const {
     auto& plot = const_cast<CRtMultiRtPlot&>(m_Plot);
     for (int i = 0; i < plot.GetSize(); ++i)
-        if (plot.Entry(i).m_pRt == &run && plot.Entry(i).m_YChannel == channel)
+        if (plot.Entry(i).m_pRt == &run && plot.Entry(i).m_YChannel == channel && plot.Entry(i).m_TimeSection == lap)
             return i;
     return -1;
 }
 
-void CKorvexChartDoc::insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid) {
+void CKorvexChartDoc::insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap) {
     const CRtIo* y = run.Channel(channel);
     const int x = run.Channel_ID(y->Channel_Timer().c_str());
     int flags = CRtMultiRtPlot::kAutoscaled;
     if (newGrid || m_Plot.GetSize() == 0)
         flags |= CRtMultiRtPlot::kNewChart;
-    m_Plot.InsertNew(m_Plot.GetSize(), &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, -1, 0.0);
+    m_Plot.InsertNew(m_Plot.GetSize(), &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, lap,
+                     run.LapStart(lap));
 }
 
 void CKorvexChartDoc::ChartAutoOn(CKorvexItemsDoc& run) {
@@ -43,17 +44,18 @@ void CKorvexChartDoc::ChartAutoOn(CKorvexItemsDoc& run) {
         m_Plot.Scale2Limits();
 }
 
-bool CKorvexChartDoc::ToggleChannel(CKorvexItemsDoc& run, int channel) {
-    const int at = find(run, channel);
+bool CKorvexChartDoc::ToggleChannel(CKorvexItemsDoc& run, int channel, int lap) {
+    const int at = find(run, channel, lap);
     if (at >= 0) {
         m_Plot.RemoveY_At(at);
         return false;
     }
+    // A run's (or a lap's) entries share one grid.
     bool newGrid = true;
     for (int i = 0; i < m_Plot.GetSize(); ++i)
-        if (m_Plot.Entry(i).m_pRt == &run)
+        if (m_Plot.Entry(i).m_pRt == &run && m_Plot.Entry(i).m_TimeSection == lap)
             newGrid = false;
-    insert(run, channel, m_Colours.NextColour(), newGrid);
+    insert(run, channel, m_Colours.NextColour(), newGrid, lap);
     m_Plot.Scale2Limits();
     return true;
 }
@@ -71,11 +73,41 @@ bool CKorvexChartDoc::ChartChannelByName(CKorvexItemsDoc& run, const std::string
     return true;
 }
 
-bool CKorvexChartDoc::IsCharted(const CKorvexItemsDoc& run, int channel) const { return find(run, channel) >= 0; }
+bool CKorvexChartDoc::IsCharted(const CKorvexItemsDoc& run, int channel, int lap) const {
+    return find(run, channel, lap) >= 0;
+}
 
-std::uint32_t CKorvexChartDoc::ChannelColour(const CKorvexItemsDoc& run, int channel) const {
-    const int at = find(run, channel);
+std::uint32_t CKorvexChartDoc::ChannelColour(const CKorvexItemsDoc& run, int channel, int lap) const {
+    const int at = find(run, channel, lap);
     return at < 0 ? 0 : const_cast<CRtMultiRtPlot&>(m_Plot).Entry(at).m_Color;
+}
+
+void CKorvexChartDoc::StartLive(CKorvexItemsDoc* run) {
+    m_pLiveRun = run;
+    m_LiveTicks = 0;
+}
+
+bool CKorvexChartDoc::FollowRange(double latest, double& start, double& end) {
+    const double width = end - start;
+    const double third = width / 3.0;
+    if (!(latest > end - third / 2.0))
+        return false;
+    start = latest - width + third;
+    end = latest + third;
+    return true;
+}
+
+bool CKorvexChartDoc::LiveTick() {
+    if (m_Plot.GetSize() == 0 || ++m_LiveTicks <= kFollowTicks)
+        return false;
+    m_LiveTicks = 0;
+    m_Plot.CalculateGlobalTimeLimits();
+    double start = m_Plot.X_Scale_Start();
+    double end = m_Plot.X_Scale_End();
+    if (!FollowRange(m_Plot.m_TimeEnd, start, end))
+        return false;
+    m_Plot.Set_X_Scale(start, end, 1);
+    return true;
 }
 
 int CKorvexChartDoc::MoveCursor(int px) {
@@ -111,6 +143,11 @@ std::string CKorvexChartDoc::GridNameText() {
     return e == nullptr ? std::string("BLANK") : e->m_sYName;
 }
 
+std::string CKorvexChartDoc::GridChannelName() {
+    const CPlotEntry* e = gridEntry();
+    return e == nullptr ? std::string() : e->m_sYName;
+}
+
 std::uint32_t CKorvexChartDoc::GridColour() {
     const CPlotEntry* e = gridEntry();
     return e == nullptr ? 0x0000FF : e->m_Color;
@@ -143,6 +180,8 @@ void CKorvexChartDoc::RemoveRun(const CKorvexItemsDoc& run) {
         if (m_Plot.Entry(i).m_pRt == &run)
             m_Plot.RemoveY_At(i);
     m_GridEntry = -1;
+    if (m_pLiveRun == &run)
+        m_pLiveRun = nullptr;
 }
 
 int CKorvexChartDoc::Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect) {

@@ -3,12 +3,15 @@
 // one channel of one open run; the entries of a run share one grid.
 //
 // [x] charting a run's "_AutoOn" channels in their colours when it opens
-// [x] switching one channel on (next chart colour) and off, as the channel buttons do
+// [x] switching one channel on (next chart colour) and off, as the channel buttons do, over the
+//     whole run or over one lap (the entry's time section, shifted to the lap's start)
 // [x] forgetting every entry of a run that closes
 // [x] drawing: grid, axes and legend, then the curves, on any drawing surface
 // [x] the cursor (time and pixel column), the averaging window and the texts of the view's
 //     fields: cursor time, grid channel name and value, average, minimum and maximum
-// [ ] the settings of the "Settings" section, double grid, alternate X mode, live charting
+// [x] live charting of one acquiring run: every eleventh tick the X range follows the newest
+//     data so that it stays at two thirds of the width
+// [ ] the settings of the "Settings" section, double grid, alternate X mode
 
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/viewer/chart_colors.h"
@@ -26,11 +29,12 @@ public:
     // to the data.
     void ChartAutoOn(CKorvexItemsDoc& run);
     // Adds the channel (with the next colour of the colour list) or removes it when charted;
-    // true when it is charted afterwards.
-    bool ToggleChannel(CKorvexItemsDoc& run, int channel);
-    bool IsCharted(const CKorvexItemsDoc& run, int channel) const;
+    // true when it is charted afterwards. A lap (from 0) charts the channel over that lap, its
+    // times counted from the lap's start; -1 the whole run.
+    bool ToggleChannel(CKorvexItemsDoc& run, int channel, int lap = -1);
+    bool IsCharted(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
     // The colour of the channel's entry; 0 when it is not charted.
-    std::uint32_t ChannelColour(const CKorvexItemsDoc& run, int channel) const;
+    std::uint32_t ChannelColour(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
     void RemoveRun(const CKorvexItemsDoc& run);
     // Charts the run's channel of that name in the colour (nothing when the run has no such
     // channel or it is charted already); true when it was added.
@@ -59,11 +63,25 @@ public:
     // the averaging window ("###" with no window).
     std::string CursorTimeText() const;
     std::string GridNameText();
+    // The name of the channel that carries the grid; empty when there is none.
+    std::string GridChannelName();
     std::uint32_t GridColour();
     std::string GridValueText();
     std::string AverageText();
     std::string MinimumText();
     std::string MaximumText();
+
+    // ---- live charting ----
+    static constexpr int kFollowTicks = 10;  // ticks between two looks at the newest data
+    // The run whose acquisition is charted live (null: none); not owned.
+    void StartLive(CKorvexItemsDoc* run);
+    void StopLive() { m_pLiveRun = nullptr; }
+    CKorvexItemsDoc* LiveRun() const { return m_pLiveRun; }
+    // One refresh of the live chart: true when the X range moved to follow the data.
+    bool LiveTick();
+    // The X range (start, end) that keeps data up to `latest` at two thirds of the width: moved
+    // (true) once the data passes the last sixth before the end, else left alone.
+    static bool FollowRange(double latest, double& start, double& end);
 
     CRtMultiRtPlot& Plot() { return m_Plot; }
     KorvexChart::ChartColorList& Colours() { return m_Colours; }
@@ -71,8 +89,8 @@ public:
     std::uint32_t Background() const { return m_Background; }
 
 private:
-    int find(const CKorvexItemsDoc& run, int channel) const;
-    void insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid);
+    int find(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
+    void insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap = -1);
 
     CPlotEntry* gridEntry();
     std::string windowText(void (CRt::*format)(int, double, double, std::string&));
@@ -83,6 +101,8 @@ private:
     double m_AvgEnd = 0.0;
     int m_GridEntry = -1;
     KorvexChart::ChartColorList m_Colours;
+    CKorvexItemsDoc* m_pLiveRun = nullptr;
+    int m_LiveTicks = 0;
     std::uint32_t m_Foreground = 0x000000;
     std::uint32_t m_Background = 0xFFFFFF;
 };

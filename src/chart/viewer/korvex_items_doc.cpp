@@ -1,5 +1,8 @@
 #include "chart/viewer/korvex_items_doc.h"
 
+#include "chart/viewer/korvex_converter.h"
+#include "chart/viewer/memory_reader.h"
+
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io.h"
 #include "chart/tagpages/safe_path.h"
@@ -245,9 +248,16 @@ void CKorvexItemsDoc::readForeign(const std::vector<unsigned char>& bytes) {
     for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
         magic |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
     if (magic != CUDataArchive::kMagic) {
-        // The cartridge loggers' old data files are not read by this program.
-        showWarning(std::string("File ") + m_Pages.Path_GetName() + " is not a run or configuration file this program reads");
-        throw OpenFailed{};
+        // An old data file of the cartridge loggers: its channels, records and notes pages.
+        KorvexChart::KorvexConverter converter(*this, &m_Pages);
+        try {
+            converter.ReadDataFile(bytes, m_Pages.Path_GetName());
+        } catch (const KorvexChart::CKorvex_Error& error) {
+            Messages().MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+            throw OpenFailed{};
+        }
+        converter.ConvertNotesPages(m_Pages);
+        return;
     }
     if (!ImportRunArchive(bytes))
         throw OpenFailed{};
@@ -396,6 +406,36 @@ void CKorvexItemsDoc::FindLapChannels() {
         m_pValStretch = Channel(m_ValStretchIndex);
 }
 
+int CKorvexItemsDoc::ConvertOldConfigurations(const std::string& source, const std::string& folder,
+                                              VykPlatform::MessageHost& messages) {
+    constexpr std::size_t kNameBytes = 40;  // the set-up's name heads its image
+    std::vector<unsigned char> bytes;
+    if (!readFile(source, bytes)) {
+        messages.MessageBox("Cannot open file: " + source, kCaption, VykPlatform::kMbOk);
+        return 0;
+    }
+    CKorvexItemsDoc run;
+    run.SetMessageHost(&messages);
+    KorvexChart::KorvexConverter converter(run, nullptr);
+    std::size_t pos = 1;
+    int written = 0;
+    try {
+        while (converter.ReadImageFromFile(bytes, pos)) {
+            converter.DefineChannelsFromImage();
+            const auto& image = converter.Image();
+            std::size_t n = 0;
+            while (n < kNameBytes && image[n] != 0)
+                ++n;
+            const std::string name(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
+            if (WriteConfigurationFile(folder, name, run, messages))
+                ++written;
+        }
+    } catch (const CRtIoError& error) {
+        messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    return written;
+}
+
 bool CKorvexItemsDoc::WriteConfigurationFile(const std::string& folder, const std::string& name, CRt& run,
                                              VykPlatform::MessageHost& messages) {
     std::string plain = name;
@@ -520,6 +560,11 @@ bool CKorvexItemsDoc::EditChannelByType(const std::string& type, int instance) {
 }
 
 // ---- state ----
+
+double CKorvexItemsDoc::LapStart(int lap) const {
+    const auto* events = dynamic_cast<const CRtAux_TimeEvent*>(m_pTimeEvent);
+    return lap >= 0 && events != nullptr ? events->EV_SeqEventTime(2, lap) : 0.0;
+}
 
 std::string CKorvexItemsDoc::TagValue(const std::string& name) const {
     return const_cast<CKorvexPageCompiler&>(m_Pages).FormOut_Get(name.c_str());

@@ -20,7 +20,9 @@
 //     (the platform archive); a damaged file is refused with a clear error
 // [x] saving writes a temporary file and renames it, so a failed save leaves the old file and
 //     the document stays modified
-// [ ] old data files of the cartridge loggers: refused as not supported
+// [x] old set-up files converted into configuration files, one per configuration image
+// [x] old data files of the cartridge loggers: their image's channels, their records and their
+//     notes pages (CRtIoError 60 for a file of another kind)
 //
 // Failures are reported through the document's message host; the operations answer false.
 
@@ -33,6 +35,7 @@
 #include <vector>
 
 class CMfcArchive;
+class CKorvexChartDoc;
 
 class CKorvexItemsDoc : public CRtDocument {
 public:
@@ -74,6 +77,11 @@ public:
     // The archive-form run file held in bytes.
     bool ImportRunArchive(const std::vector<unsigned char>& bytes);
     void FindLapChannels();
+    // Every 4530-byte configuration image of an old set-up file (after its first byte) becomes
+    // folder/<name>.kcg, the name being the text at the image's start; the number of files
+    // written. Messages: "Cannot open file: " + source, "RT Error" (the conversion stops).
+    static int ConvertOldConfigurations(const std::string& source, const std::string& folder,
+                                        VykPlatform::MessageHost& messages);
     // Writes run as folder/name.kcg with empty pages; false after a message.
     static bool WriteConfigurationFile(const std::string& folder, const std::string& name, CRt& run,
                                        VykPlatform::MessageHost& messages);
@@ -93,6 +101,9 @@ public:
         m_ActiveLapStart = start;
     }
     int ActiveLap() const { return m_ActiveLap; }
+    // The run time a lap (from 0) starts at: its lap marker's; 0 for -1 or without a TimeEvent
+    // channel.
+    double LapStart(int lap) const;
     // The time from a lap's marker to the end of its n-th segment (1 the first); 0 without
     // events or for segment 0 and below; the largest double when there is no such segment.
     double LapSegmentTime(int lap, int segment) const;
@@ -106,6 +117,13 @@ public:
     CKorvexPageCompiler& PageCompiler() { return m_Pages; }
     const CKorvexPageCompiler& PageCompiler() const { return m_Pages; }
     bool IsConfigurationMode() const { return m_bConfigMode != 0; }
+    void SetConfigurationMode(bool on) { m_bConfigMode = on ? 1 : 0; }
+    // A telemetry session: a run whose data is acquired live instead of uploaded.
+    void SetTelemetrySession(bool on) { m_bTelemetrySession = on; }
+    bool IsTelemetrySession() const { return m_bTelemetrySession; }
+    // The chart its pages read the cursor, range and averaging window of (null: none); not owned.
+    void SetChart(CKorvexChartDoc* chart) { m_pChart = chart; }
+    CKorvexChartDoc* Chart() const { return m_pChart; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
     bool HasCommonPages() const { return m_bCommonPages; }
@@ -148,6 +166,8 @@ private:
 
     bool m_bModified = false;
     std::string m_PathName;
+    CKorvexChartDoc* m_pChart = nullptr;
+    bool m_bTelemetrySession = false;
     const std::vector<unsigned char>* m_pOpenBytes = nullptr;  // the file being read
     std::vector<std::pair<std::string, std::string>> m_Tags;
 };

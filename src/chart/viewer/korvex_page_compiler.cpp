@@ -1,14 +1,20 @@
 #include "chart/viewer/korvex_page_compiler.h"
 
+#include "chart/rundoc/rt_aux_buffer.h"
 #include "chart/rundoc/rt_aux_time_event.h"
+#include "chart/rundoc/rt_aux_val_stretch.h"
+#include "chart/viewer/korvex_chart_doc.h"
 #include "chart/rundoc/rt_io.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/ud_archive.h"
 #include "platform/fs/file_system.h"
 #include "platform/mfc/message_host.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -21,6 +27,24 @@ bool arguments(const std::string& key, const char* name, std::string& inside) {
         return false;
     inside = key.substr(n + 1, key.size() - n - 2);
     return true;
+}
+
+// "name,t0,t1": a name and two numbers.
+bool splitThree(const std::string& text, std::string& name, double& t0, double& t1) {
+    const std::size_t last = text.rfind(',');
+    if (last == std::string::npos || last == 0)
+        return false;
+    const std::size_t first = text.rfind(',', last - 1);
+    if (first == std::string::npos)
+        return false;
+    name = text.substr(0, first);
+    char* end = nullptr;
+    const std::string a = text.substr(first + 1, last - first - 1), b = text.substr(last + 1);
+    t0 = std::strtod(a.c_str(), &end);
+    if (end == a.c_str())
+        return false;
+    t1 = std::strtod(b.c_str(), &end);
+    return end != b.c_str();
 }
 
 // "a,b": the two parts around the last comma.
@@ -75,11 +99,58 @@ const char* CKorvexPageCompiler::dollar(const char* keyText) {
     auto lapStart = [&](int k) { return events != nullptr && k >= 0 ? events->EV_SeqEventTime(2, k) : 0.0; };
     std::string inside, a, b;
     int n = 0, s = 0;
-    double t = 0.0;
-    if (arguments(key, "$IOName2Value", inside) && splitPair(inside, a, b) && toDouble(b, t)) {
+    double t = 0.0, s2 = 0.0;
+    CKorvexChartDoc* chart = doc.Chart();
+    const bool acquiring = doc.IsAcquiringData() != 0;
+    // A time of the chart as a time of this run; 0 without a chart.
+    auto docTime = [&](double x) { return doc.ChartTimeToDocument(x); };
+    const double cursor = docTime(chart != nullptr ? chart->CursorTime() : 0.0);
+    // The channel of a name, null for none.
+    auto named = [&](const std::string& name) -> CRtIo* {
+        const int index = doc.Channel_ID(name.c_str());
+        return index >= 0 ? doc.Channel(index) : nullptr;
+    };
+    auto channelStart = [](CRtIo& c) {
+        double from = -std::numeric_limits<double>::max();
+        c.StartTime(from, 0);
+        return from;
+    };
+    auto channelEnd = [](CRtIo& c) {
+        double to = std::numeric_limits<double>::max();
+        c.EndTime(to, 0);
+        return to;
+    };
+    if (key == "$CarretTime") {
+        int timer = -1;
+        for (int i = 0; i < doc.Total_Channels() && timer < 0; ++i)
+            if (doc.Channel_IS_Timer(i))
+                timer = i;
+        number(acquiring && timer >= 0 ? doc.Channel(timer)->Value() : cursor);
+    } else if (arguments(key, "$IOName2Value", inside) && splitPair(inside, a, b) && toDouble(b, t)) {
         doc.Channel_Format_RawOut(a.c_str(), t, m_Result);
+    } else if (arguments(key, "$IOName2Value", inside)) {
+        if (acquiring)
+            doc.Channel_Format_RawOut(inside.c_str(), m_Result);
+        else
+            doc.Channel_Format_RawOut(inside.c_str(), cursor, m_Result);
     } else if (arguments(key, "$IOName2FmtVal", inside) && splitPair(inside, a, b) && toDouble(b, t)) {
         doc.Channel_Format_Out(a.c_str(), t, m_Result);
+    } else if (arguments(key, "$IOName2FmtVal", inside)) {
+        if (acquiring)
+            doc.Channel_Format_Out(inside.c_str(), m_Result);
+        else
+            doc.Channel_Format_Out(inside.c_str(), cursor, m_Result);
+    } else if (key == "$ChartTimeMin" || key == "$ChartTimeMax") {
+        const double x = chart == nullptr ? 0.0
+                         : key == "$ChartTimeMin" ? chart->Plot().X_Scale_Start()
+                                                  : chart->Plot().X_Scale_End();
+        number(docTime(x));
+    } else if (key == "$AvgTimeMin" || key == "$AvgTimeMax") {
+        const double x = chart == nullptr ? 0.0 : key == "$AvgTimeMin" ? chart->AverageStart() : chart->AverageEnd();
+        number(docTime(x));
+    } else if (key == "$LapLength") {
+        auto* stretch = dynamic_cast<CRtAux_ValStretch*>(doc.ValStretchChannel());
+        number(stretch != nullptr ? stretch->LapLength() : 0.0);
     } else if (key == "$Lap") {
         m_Result = std::to_string(doc.ActiveLap() + 1);
     } else if (arguments(key, "$LapTime", inside) && toInt(inside, n)) {
@@ -98,6 +169,52 @@ const char* CKorvexPageCompiler::dollar(const char* keyText) {
             number(0.0);
         else
             number(lapStart(doc.ActiveLap() + 1));
+    } else if (key == "$GridChannel") {
+        if (chart != nullptr)
+            m_Result = chart->GridChannelName();
+    } else if (arguments(key, "$ChannelTimeMin", inside) || arguments(key, "$ChannelTimeMax", inside)) {
+        CRtIo* c = named(inside);
+        if (c == nullptr)
+            m_Result.assign("0");
+        else
+            number(key.compare(0, 15, "$ChannelTimeMin") == 0 ? channelStart(*c) : channelEnd(*c));
+    } else if (arguments(key, "$IOName2Max", inside) || arguments(key, "$IOName2Min", inside)) {
+        CRtIo* c = named(inside);
+        if (c == nullptr) {
+            m_Result.assign("0");
+        } else {
+            double low = 0.0, high = 0.0;
+            c->Limits(low, high, channelStart(*c), channelEnd(*c));
+            number(key.compare(0, 11, "$IOName2Max") == 0 ? high : low);
+        }
+    } else if ((arguments(key, "$IOChanAvg", inside) || arguments(key, "$IOChanMin", inside) ||
+                arguments(key, "$IOChanMax", inside)) &&
+               splitThree(inside, a, t, s2)) {
+        const int index = doc.Channel_ID(a.c_str());
+        if (index < 0)
+            m_Result.assign("0");
+        else if (key.compare(0, 10, "$IOChanAvg") == 0)
+            doc.Channel_AvgFormat_Out(index, t, s2, m_Result);
+        else if (key.compare(0, 10, "$IOChanMin") == 0)
+            doc.Channel_MinFormat_Out(index, t, s2, m_Result);
+        else
+            doc.Channel_MaxFormat_Out(index, t, s2, m_Result);
+    } else if (key == "$IOBytesPerSec") {
+        unsigned long bytes = 0;
+        for (int i = 0; i < doc.Total_Channels(); ++i)
+            if (auto* scaled = dynamic_cast<CRtAux_ScaledBuffer*>(doc.Channel(i)))
+                bytes += scaled->Channel_BytesPerSec();
+        m_Result = std::to_string(static_cast<int>(bytes));
+    } else if (arguments(key, "$IODType2Name", inside) && splitPair(inside, a, b) && toInt(b, n)) {
+        typeName(doc, a, n, true);
+    } else if (arguments(key, "$IOXType2Name", inside) || arguments(key, "$IOXDType2Name", inside)) {
+        // The stored value of the key names a type and an instance.
+        const char* stored = CPellam::FormOut_Get(inside.c_str());
+        char type[52] = {};
+        if (stored == nullptr || std::sscanf(stored, "%51[^:]:%d", type, &n) != 2)
+            m_Result.assign("-Disconnected-");
+        else
+            typeName(doc, type, n, key.compare(0, 13, "$IOXDType2Name") == 0);
     } else if (key == "$BestTimer") {
         m_Result = "No Timers";
         for (int i = 0; i < doc.Total_Channels(); ++i)
@@ -118,13 +235,22 @@ const char* CKorvexPageCompiler::dollar(const char* keyText) {
         else
             m_Result.assign("-Undefined-");
     } else if (arguments(key, "$IOType2Name", inside) && splitPair(inside, a, b) && toInt(b, n)) {
-        const int index = doc.Channel_TypeID(a.c_str(), n);
-        if (index >= 0)
-            m_Result = doc.Channel(index)->Channel_Name();
-        else
-            m_Result.assign(LookupIOName(a, n, "-Undefined-"));
+        typeName(doc, a, n, false);
     }
     return m_Result.c_str();
+}
+
+void CKorvexPageCompiler::typeName(CKorvexItemsDoc& doc, const std::string& type, int n, bool disabledToo) {
+    const int index = doc.Channel_TypeID(type.c_str(), n);
+    if (index < 0) {
+        m_Result.assign(LookupIOName(type, n, "-Undefined-"));
+        return;
+    }
+    const auto* scaled = dynamic_cast<const CRtAux_ScaledBuffer*>(doc.Channel(index));
+    if (disabledToo && scaled != nullptr && scaled->m_sSubType == "Disabled")
+        m_Result.assign("-Disabled-");
+    else
+        m_Result = doc.Channel(index)->Channel_Name();
 }
 
 int CKorvexPageCompiler::FormOut_Set(const char* key, const char* value) {
@@ -174,7 +300,6 @@ void CKorvexPageCompiler::Custom_Enum(const char* name, std::vector<std::string>
 int CKorvexPageCompiler::Execute_Link(const char* type, const char* value, int& changed) {
     if (type == nullptr || std::strcmp(type, "CUSTOM") != 0)
         return CPellam::Execute_Link(type, value, changed);
-    changed = 0;
     const std::string link = value != nullptr ? value : "";
     std::string inside, a, b;
     int n = 0;
@@ -185,12 +310,118 @@ int CKorvexPageCompiler::Execute_Link(const char* type, const char* value, int& 
             m_pDoc->EditChannel(n);
     } else if (m_pDoc != nullptr && arguments(link, "EditIOType", inside) && splitPair(inside, a, b) && toInt(b, n)) {
         m_pDoc->EditChannelByType(a, n);
+    } else if (m_pDoc != nullptr && arguments(link, "SendConfig", inside)) {
+        sendConfig(inside);
     } else {
         // The document's messages, where its other link errors go.
         VykPlatform::MessageHost& host = m_pDoc != nullptr ? m_pDoc->Messages() : Messages();
         host.MessageBox("Unknown CUSTOM Hyperlink: " + link, "KorvexChart", VykPlatform::kMbOk);
     }
+    // The page shows the values again (an edited channel's, a download's), and the link counts
+    // as handled.
+    changed = 1;
+    return 1;
+}
+
+// ---- page chart series ----
+
+int CKorvexPageCompiler::beginSeries(std::vector<CRtIo*> channels, double start, double end, double from, double to) {
+    m_Series = std::move(channels);
+    m_Seq.t = std::max(start, from);
+    m_Seq.end = std::min(end, to);
+    if (m_Seq.t >= m_Seq.end)
+        return 1;
+    m_Seq.next = std::numeric_limits<double>::max();
+    for (CRtIo* c : m_Series)
+        c->SeqInit(m_Seq, 0);
     return 0;
+}
+
+int CKorvexPageCompiler::nextSample(double* out) {
+    for (std::size_t i = 0; i < m_Series.size(); ++i)
+        out[i] = m_Series[i]->SeqValue(m_Seq, 0);
+    m_LastDrawn = m_Seq.t;
+    m_Seq.t = m_Seq.next;
+    m_Seq.next = std::numeric_limits<double>::max();
+    return m_Seq.t >= m_Seq.end ? 1 : 0;
+}
+
+int CKorvexPageCompiler::FormOut_InitDraw(const char* name, double from, double to) {
+    const int index = m_pDoc != nullptr ? m_pDoc->Channel_ID(name) : -1;
+    if (index < 0)
+        return 1;
+    CRtIo* c = m_pDoc->Channel(index);
+    double start = -std::numeric_limits<double>::max();
+    double end = std::numeric_limits<double>::max();
+    c->StartTime(start, 0);
+    c->EndTime(end, 0);
+    return beginSeries({c}, start, end, from, to);
+}
+
+int CKorvexPageCompiler::FormOut_InitDraw(const char* name1, const char* name2, double from, double to) {
+    const int i1 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name1) : -1;
+    const int i2 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name2) : -1;
+    if (i1 < 0 || i2 < 0)
+        return 1;
+    CRtIo* a = m_pDoc->Channel(i1);
+    CRtIo* b = m_pDoc->Channel(i2);
+    return beginSeries({a, b}, m_pDoc->Get_TimeStart(a, b), m_pDoc->Get_TimeEnd(a, b), from, to);
+}
+
+int CKorvexPageCompiler::FormOut_InitDraw(const char* name1, const char* name2, const char* name3, double from,
+                                          double to) {
+    const int i1 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name1) : -1;
+    const int i2 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name2) : -1;
+    const int i3 = m_pDoc != nullptr ? m_pDoc->Channel_ID(name3) : -1;
+    if (i1 < 0 || i2 < 0 || i3 < 0)
+        return 1;
+    CRtIo* a = m_pDoc->Channel(i1);
+    CRtIo* b = m_pDoc->Channel(i2);
+    CRtIo* c = m_pDoc->Channel(i3);
+    double start = m_pDoc->Get_TimeStart(a, b);
+    double end = m_pDoc->Get_TimeEnd(a, b);
+    c->StartTime(start, 0);
+    c->EndTime(end, 0);
+    return beginSeries({a, b, c}, start, end, from, to);
+}
+
+int CKorvexPageCompiler::FormOut_NextDraw(double& a) {
+    double out[1];
+    const int done = nextSample(out);
+    a = out[0];
+    return done;
+}
+
+int CKorvexPageCompiler::FormOut_NextDraw(double& a, double& b) {
+    double out[2];
+    const int done = nextSample(out);
+    a = out[0];
+    b = out[1];
+    return done;
+}
+
+int CKorvexPageCompiler::FormOut_NextDraw(double& a, double& b, double& c) {
+    double out[3];
+    const int done = nextSample(out);
+    a = out[0];
+    b = out[1];
+    c = out[2];
+    return done;
+}
+
+void CKorvexPageCompiler::sendConfig(const std::string& model) {
+    VykPlatform::MessageHost& host = m_pDoc->Messages();
+    if (!m_pDoc->IsConfigurationMode()) {
+        host.MessageBox("You can only do this from configuration files\nThis is a run file", "KorvexChart",
+                        VykPlatform::kMbOk);
+        return;
+    }
+    if (model != kDashLogger && model != kCanGaugeDashLogger) {
+        host.MessageBox("Unknown SendConfig Hardware Type: " + model, "KorvexChart", VykPlatform::kMbOk);
+        return;
+    }
+    if (s_Download)
+        s_Download(*m_pDoc, model == kCanGaugeDashLogger);
 }
 
 std::vector<CKorvexPageCompiler::IOName> CKorvexPageCompiler::ParseIONames(const std::string& text) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -241,6 +242,44 @@ TEST(KorvexChartDoc, AutoOnEntriesToggleAndDraw) {
     EXPECT_EQ(plot.GetSize(), 0);
     VykPlatform::RecordingDrawSurface empty;
     EXPECT_EQ(chart.Draw(empty, VykPlatform::DrawRect{0, 0, 600, 400}), -1);
+}
+
+// Live charting follows the newest data: once it passes the last sixth of the X range, the range
+// moves so that it sits at two thirds of the width; the chart looks every eleventh tick.
+TEST(KorvexChartDoc, LiveChartingFollowsTheNewestData) {
+    struct Row {
+        double latest, start, end;
+        bool moved;
+        double newStart, newEnd;
+    };
+    const Row rows[] = {
+        {5.0, 0.0, 30.0, false, 0.0, 30.0},
+        {25.0, 0.0, 30.0, false, 0.0, 30.0},  // exactly at the last sixth: not yet
+        {26.0, 0.0, 30.0, true, 6.0, 36.0},
+        {100.0, 10.0, 16.0, true, 96.0, 102.0},
+    };
+    for (const Row& r : rows) {
+        double start = r.start, end = r.end;
+        EXPECT_EQ(CKorvexChartDoc::FollowRange(r.latest, start, end), r.moved) << r.latest;
+        EXPECT_DOUBLE_EQ(start, r.newStart) << r.latest;
+        EXPECT_DOUBLE_EQ(end, r.newEnd) << r.latest;
+    }
+
+    DataRoot data;
+    writeRun("run.kvx", {{"_AutoOn(Speed)", "RGB(0,0,255)"}});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    CKorvexChartDoc chart;
+    chart.ChartAutoOn(run);
+    chart.Plot().Set_X_Scale(0.0, 0.3, 1);
+    chart.StartLive(&run);
+    for (int tick = 1; tick <= CKorvexChartDoc::kFollowTicks; ++tick)
+        EXPECT_FALSE(chart.LiveTick()) << tick;
+    EXPECT_TRUE(chart.LiveTick());
+    EXPECT_GT(chart.Plot().X_Scale_End(), 1.0) << "the range moved on to the run's last second";
+    EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_End() - chart.Plot().X_Scale_Start(), 0.3);
+    chart.RemoveRun(run);
+    EXPECT_EQ(chart.LiveRun(), nullptr) << "a closed run is no longer charted live";
 }
 
 // The container form byte by byte: magic 5C 07 04 35, version 34 32 40 8A, the page values as a
@@ -555,4 +594,84 @@ TEST(KorvexItemsDocCommands, CommonPagesSwitch) {
     EXPECT_FALSE(doc.HasCommonPages());
     EXPECT_EQ(doc.TagValue("_LOGSRC_OVERWRITE"), "0");
     EXPECT_STREQ(doc.PageCompiler().Src_GetAt(0), "<own>");
+}
+
+// An old data file of the cartridge loggers opens as a run: its image's channels filled from
+// its records, its notes pages as tag pages, kept in container form beside it; a file of no
+// known kind is refused with the file-type error.
+TEST(KorvexItemsDoc, OldCartridgeDataFilesOpenAsRuns) {
+    DataRoot data;
+    std::vector<unsigned char> file = {2};
+    std::vector<unsigned char> image(4530, 0);
+    const char name[] = "Oil";
+    std::copy(name, name + 3, image.begin() + 40);
+    image[40 + 26] = 3;  // VOLTAGE
+    const float points[] = {0.0f, 0.0f, 5.0f, 100.0f};
+    std::memcpy(image.data() + 40 + 30, points, sizeof points);
+    image[4264] = 1;  // one descriptor
+    file.insert(file.end(), image.begin(), image.end());
+    std::vector<unsigned char> notes(18860, 0);
+    const char label[] = "Driver";
+    std::copy(label, label + 6, notes.begin() + 40 + 20);
+    std::copy(name, name + 3, notes.begin() + 40 + 270);
+    file.insert(file.end(), notes.begin(), notes.end());
+    const std::vector<unsigned char> descriptor = {3, 0, 10, 0, 2, 0, 0, 0, 0, 0};
+    file.insert(file.end(), descriptor.begin(), descriptor.end());
+    file.push_back(64);
+    file.push_back(128);
+    writeFileBytes(data.root + "old.dat", file);
+
+    VykPlatform::RecordingMessageHost boxes;
+    CKorvexItemsDoc doc;
+    doc.SetMessageHost(&boxes);
+    ASSERT_TRUE(doc.OnOpenDocument(data.root + "old.dat"));
+    EXPECT_TRUE(boxes.m_Boxes.empty());
+    EXPECT_EQ(doc.PathName(), data.root + "old.dat.kvx");
+    const CRtIo* oil = doc.Channel(doc.Channel_ID("Oil"));
+    ASSERT_NE(oil, nullptr);
+    EXPECT_NEAR(oil->Buffer().At(1), 128 * 5.0 / 256, 1e-6);
+    ASSERT_EQ(doc.PageCompiler().Src_GetSize(), 1);
+    EXPECT_EQ(doc.TagValue("_Converted_S0_P0_Q0"), "Oil");
+
+    writeFileBytes(data.root + "odd.dat", {7, 1, 2, 3});
+    CKorvexItemsDoc odd;
+    odd.SetMessageHost(&boxes);
+    EXPECT_FALSE(odd.OnOpenDocument(data.root + "odd.dat"));
+    ASSERT_FALSE(boxes.m_Boxes.empty());
+    EXPECT_EQ(boxes.m_Boxes[0].caption, "RT Error");
+    EXPECT_NE(boxes.m_Boxes[0].text.find("Do not know how to open this file type"), std::string::npos)
+        << boxes.m_Boxes[0].text;
+}
+
+// An old set-up file: after its first byte, each configuration image becomes a configuration
+// named by the text at its start; a name that would leave the folder is refused, a missing file
+// reported.
+TEST(KorvexItemsDoc, OldSetUpFileBecomesConfigurationFiles) {
+    DataRoot data;
+    std::vector<unsigned char> file = {0};
+    for (const char* name : {"Alpha", "../Evil"}) {
+        std::vector<unsigned char> image(4530, 0);
+        std::copy(name, name + std::strlen(name), image.begin());
+        const char channel[] = "Oil";
+        std::copy(channel, channel + 3, image.begin() + 40);
+        image[40 + 26] = 6;  // COUNT
+        file.insert(file.end(), image.begin(), image.end());
+    }
+    file.push_back(0);  // a tail shorter than an image is not one
+    writeFileBytes(data.root + "Kosetup.dat", file);
+    std::filesystem::create_directories(data.root + "OldConfigs");
+    VykPlatform::RecordingMessageHost boxes;
+    EXPECT_EQ(CKorvexItemsDoc::ConvertOldConfigurations(data.root + "Kosetup.dat", data.root + "OldConfigs/", boxes), 1);
+    ASSERT_EQ(boxes.m_Boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_Boxes[0].text.rfind("Failed writing to file: ", 0), 0u) << boxes.m_Boxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(data.root + "Evil.kcg"));
+    CKorvexItemsDoc alpha;
+    alpha.SetMessageHost(&boxes);
+    ASSERT_TRUE(alpha.LoadConfiguration(data.root + "OldConfigs/Alpha.kcg"));
+    EXPECT_GE(alpha.Channel_ID("Oil"), 0);
+
+    boxes.m_Boxes.clear();
+    EXPECT_EQ(CKorvexItemsDoc::ConvertOldConfigurations(data.root + "missing.dat", data.root + "OldConfigs/", boxes), 0);
+    ASSERT_EQ(boxes.m_Boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_Boxes[0].text, "Cannot open file: " + data.root + "missing.dat");
 }

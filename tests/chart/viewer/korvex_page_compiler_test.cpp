@@ -2,6 +2,7 @@
 // CUSTOM links and the sensor-network name list.
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io.h"
+#include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "platform/mfc/message_host.h"
 
@@ -92,13 +93,121 @@ TEST(KorvexPageCompiler, EnumerationsAndCustomLinks) {
     values.clear();
     run.doc.PageCompiler().Custom_Enum("IONames()", texts, values);
     EXPECT_EQ(texts, (std::vector<std::string>{"T_0.1", "Speed", "Laps"}));
-    int changed = 1;
-    run.doc.PageCompiler().Execute_Link("CUSTOM", "EditIOName(Boost)", changed);
-    run.doc.PageCompiler().Execute_Link("CUSTOM", "Format(C:)", changed);
-    EXPECT_EQ(changed, 0);
+    int changed = 0;
+    EXPECT_EQ(run.doc.PageCompiler().Execute_Link("CUSTOM", "EditIOName(Boost)", changed), 1);
+    EXPECT_EQ(changed, 1) << "the page shows its values again";
+    changed = 0;
+    EXPECT_EQ(run.doc.PageCompiler().Execute_Link("CUSTOM", "Format(C:)", changed), 1);
+    EXPECT_EQ(changed, 1);
     ASSERT_EQ(run.boxes.m_Boxes.size(), 2u);
     EXPECT_EQ(run.boxes.m_Boxes[0].text, "Channel Boost does not exist in this file");
     EXPECT_EQ(run.boxes.m_Boxes[1].text, "Unknown CUSTOM Hyperlink: Format(C:)");
+}
+
+// The "$" values read through the document's chart: the cursor, the X range and the averaging
+// window as times of the run, and channel ranges, extremes and statistics by name.
+TEST(KorvexPageCompiler, ChartAndChannelStatisticsValues) {
+    PageRun run;
+    CKorvexChartDoc chart;
+    run.doc.SetChart(&chart);
+    chart.SetCursorTime(2.0);
+    chart.SetAverageStart();
+    chart.SetCursorTime(3.0);
+    chart.SetAverageEnd();
+    chart.SetCursorTime(2.0);
+    run.doc.PageCompiler().FormOut_Set("Sel", "SPEED:0");
+    run.doc.PageCompiler().FormOut_Set("Odd", "no instance");
+    const std::pair<const char*, const char*> rows[] = {
+        {"$CarretTime", "2"},
+        {"$IOName2Value(Speed)", "200"},
+        {"$IOName2Value(Speed,3)", "300"},
+        {"$AvgTimeMin", "2"},
+        {"$AvgTimeMax", "3"},
+        {"$ChannelTimeMin(Speed)", "0.001"},  // the buffer's own start and end times
+        {"$ChannelTimeMax(Speed)", "9.999"},
+        {"$ChannelTimeMin(Nope)", "0"},
+        {"$IOName2Max(Speed)", "990"},
+        {"$IOName2Min(Speed)", "0"},
+        {"$IOChanMax(Speed,1,2)", "190.0"},  // the window ends before 2 s
+        {"$IOChanMin(Speed,1,2)", "100.0"},
+        {"$IOXType2Name(Sel)", "Speed"},
+        {"$IOXType2Name(Odd)", "-Disconnected-"},
+        {"$IODType2Name(SPEED,0)", "Speed"},
+        {"$IODType2Name(SPEED,4)", "-Undefined-"},
+        {"$IOBytesPerSec", "0"},
+        {"$GridChannel", ""},
+        {"$LapLength", "0"},
+    };
+    for (const auto& [key, value] : rows)
+        EXPECT_EQ(run.get(key), value) << key;
+    run.doc.SetChart(nullptr);
+    EXPECT_EQ(run.get("$CarretTime"), "0") << "without a chart the cursor is at 0";
+}
+
+// Page charts draw channel series: sample by sample over the time the channels share, within the
+// range asked for; an unknown channel or an empty range gives no series.
+TEST(KorvexPageCompiler, PageChartSeries) {
+    PageRun run;
+    CKorvexPageCompiler& pages = run.doc.PageCompiler();
+    std::vector<std::pair<double, double>> drawn;  // time, value
+    ASSERT_EQ(pages.FormOut_InitDraw("Speed", 2.0, 2.5), 0);
+    for (int done = 0, guard = 0; !done && guard < 100; ++guard) {
+        double v = 0.0;
+        done = pages.FormOut_NextDraw(v);
+        drawn.emplace_back(pages.FormOut_EndTimeDraw(), v);
+    }
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_DOUBLE_EQ(drawn.front().first, 2.0);
+    EXPECT_NEAR(drawn.front().second, 200.0, 1e-3);
+    EXPECT_LT(drawn.back().first, 2.5);
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_GT(drawn[i].first, drawn[i - 1].first) << "times only grow";
+
+    ASSERT_EQ(pages.FormOut_InitDraw("Speed", "Speed", 1.0, 1.3), 0);
+    double a = 0.0, b = 0.0;
+    pages.FormOut_NextDraw(a, b);
+    EXPECT_EQ(a, b);
+    EXPECT_NEAR(a, 100.0, 1e-3);
+
+    EXPECT_EQ(pages.FormOut_InitDraw("Nope", 0.0, 1.0), 1);
+    EXPECT_EQ(pages.FormOut_InitDraw("Speed", "Nope", 0.0, 1.0), 1);
+    EXPECT_EQ(pages.FormOut_InitDraw("Speed", 3.0, 3.0), 1) << "an empty range";
+    EXPECT_EQ(pages.FormOut_InitDraw("Speed", 50.0, 60.0), 1) << "past the data";
+}
+
+// SendConfig downloads only from a configuration and only to the two dash loggers; the program's
+// download is told which one.
+TEST(KorvexPageCompiler, SendConfigReachesTheDownloadFromConfigurationsOnly) {
+    PageRun run;
+    std::vector<std::pair<CKorvexItemsDoc*, bool>> downloads;
+    CKorvexPageCompiler::SetConfigDownload([&](CKorvexItemsDoc& doc, bool canGauges) { downloads.emplace_back(&doc, canGauges); });
+    struct Row {
+        bool configuration;
+        const char* link;
+        const char* message;  // "" for none
+    };
+    const Row rows[] = {
+        {false, "SendConfig(Dash)", "You can only do this from configuration files\nThis is a run file"},
+        {true, "SendConfig(Pager)", "Unknown SendConfig Hardware Type: Pager"},
+        {true, "SendConfig(Dash)", ""},
+        {true, "SendConfig(CANDash)", ""},
+    };
+    for (const Row& row : rows) {
+        run.boxes.m_Boxes.clear();
+        run.doc.SetConfigurationMode(row.configuration);
+        int changed = 0;
+        run.doc.PageCompiler().Execute_Link("CUSTOM", row.link, changed);
+        if (*row.message == '\0') {
+            EXPECT_TRUE(run.boxes.m_Boxes.empty()) << row.link;
+        } else {
+            ASSERT_EQ(run.boxes.m_Boxes.size(), 1u) << row.link;
+            EXPECT_EQ(run.boxes.m_Boxes[0].text, row.message);
+        }
+    }
+    CKorvexPageCompiler::SetConfigDownload(nullptr);
+    ASSERT_EQ(downloads.size(), 2u);
+    EXPECT_EQ(downloads[0], std::make_pair(&run.doc, false));
+    EXPECT_EQ(downloads[1], std::make_pair(&run.doc, true));
 }
 
 // "HWCAN.txt": name and "type:instance" in double quotation marks, one blank between; the list

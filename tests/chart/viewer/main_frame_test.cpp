@@ -3,6 +3,7 @@
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
@@ -15,9 +16,12 @@
 #include "telemetry/telemetry_test_local.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -29,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
+#include <functional>
 
 using namespace VykTelemetryTest;
 
@@ -439,4 +444,211 @@ TEST(MainFrame, DefaultConfigurationSetsThenClears) {
     EXPECT_EQ(frame.DefaultConfiguration(), configuration);
     frame.ToggleDefaultConfiguration();
     EXPECT_EQ(frame.DefaultConfiguration(), "");
+}
+
+// An opened run has the Qt hosts attached: its timing dialog and a channel's parameter page come
+// up as modal windows over the frame. A Mirrox log created by code without a window gets one
+// from the frame's presenter, which leaves when the frame goes.
+TEST(MainFrame, RunDialogsPagesAndMirroxLogsShowAsWindows) {
+    Fixture f;
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        frame.TabView()->setCurrentIndex(1);
+        CKorvexItemsDoc& run = *frame.CurrentRun();
+        ASSERT_NE(run.Dialogs(), nullptr);
+        ASSERT_NE(run.Pages(), nullptr);
+        struct Opened {
+            const char* what;
+            std::function<int()> open;
+        };
+        const Opened cases[] = {
+            {"timing dialog", [&run] { return run.DlgTimingParms(); }},
+            {"channel page", [&run] { return run.DlgParmsEdit(run.Channel_ID("Speed"), 1, 1); }},
+        };
+        for (const Opened& c : cases) {
+            bool shown = false;
+            QWidget* over = nullptr;
+            QTimer::singleShot(0, [&shown, &over] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    shown = dialog->isVisible();
+                    over = dialog->parentWidget();
+                    dialog->reject();
+                }
+            });
+            EXPECT_EQ(c.open(), 2) << c.what;
+            EXPECT_TRUE(shown) << c.what;
+            EXPECT_EQ(over, &frame) << c.what;
+        }
+
+        ASSERT_EQ(CMirroxDialog::Presenter(), &frame.Presenter());
+        CList_MessageLogDlg log;
+        log.Create(nullptr);
+        QtMirroxWindow* window = frame.Presenter().WindowOf(log);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        log.DestroyWindow();
+        EXPECT_EQ(frame.Presenter().WindowOf(log), nullptr);
+    }
+    EXPECT_EQ(CMirroxDialog::Presenter(), nullptr);
+}
+
+// The logger port comes from "LoggerCOMPort"; a configuration's SendConfig link reaches the
+// download, whose serial failure is shown; Read ZBUS Config is offered on a Vantrel logger's
+// configuration only and reports a port that cannot be opened.
+TEST(MainFrame, LoggerPortDownloadAndNetworkConfiguration) {
+    Fixture f;
+    f.settings.Write(KorvexChart::kSettingsKey, "LoggerCOMPort", f.folder.path() + "/no-such-port");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(CRt::m_sSerialDevice, f.folder.path() + "/no-such-port");
+    const std::string configuration = f.folder.path() + "/run.kcg";
+    ASSERT_TRUE(frame.OpenDocumentFile(configuration));
+    CKorvexItemsDoc& doc = *frame.CurrentRun();
+    ASSERT_TRUE(doc.IsConfigurationMode());
+    EXPECT_FALSE(frame.CanExchangeNetworkConfiguration()) << "no logger type";
+    doc.PageCompiler().FormOut_Set("_RECTYPE", "Vantrel");
+    EXPECT_TRUE(frame.CanExchangeNetworkConfiguration());
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"the download", [&doc] {
+             int changed = 0;
+             doc.PageCompiler().Execute_Link("CUSTOM", "SendConfig(Dash)", changed);
+         }},
+        {"Read ZBUS Config", [&frame] { frame.ReadNetworkConfiguration(); }},
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->close();
+            }
+        });
+        c.run();
+        EXPECT_TRUE(shown.startsWith("Cannot open serial port")) << c.what << ": " << shown.toStdString();
+    }
+    EXPECT_TRUE(doc.IsModified()) << "the read marks the configuration modified";
+}
+
+// Open Lap: the chosen lap gets a tab after the run's, in lap order, whose buttons chart over the
+// lap from its start and whose run reads times from there; choosing it again brings the tab back
+// instead of a second one.
+TEST(MainFrame, OpenLapTabsChartAndReadFromTheLapStart) {
+    Fixture f;
+    {
+        CKorvexItemsDoc config;
+        const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+        config.Op_Add("", "Speed", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+        config.Op_Add("", "Rpm", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+        config.Op_Add("TMEVENT", "Laps", "TimeEvent: [lap]", "", "", 0, 0, 0.0);
+        config.Op_CompileAll_AB();
+        config.Op_CompileAll_C();
+        ASSERT_TRUE(config.OnSaveDocument(f.folder.path() + "/run.kcg"));
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    auto* laps = dynamic_cast<CRtAux_TimeEvent*>(run.TimeEventChannel());
+    ASSERT_NE(laps, nullptr);
+    for (double t : {0.5, 1.0, 1.5})
+        laps->EV_Insert(t, 2);
+
+    auto choose = [&frame](int row) {
+        QTimer::singleShot(0, [row] {
+            if (auto* dialog = dynamic_cast<CSelectLapDlg*>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(dialog->List()->count(), 3);
+                dialog->List()->setCurrentRow(row);
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        frame.OpenLap();
+    };
+    choose(1);
+    ASSERT_EQ(frame.TabView()->count(), 3);
+    EXPECT_EQ(frame.TabView()->tabText(2), "2");
+    EXPECT_EQ(frame.TabView()->currentIndex(), 2);
+    EXPECT_EQ(frame.CurrentRun(), &run);
+    EXPECT_EQ(run.ActiveLap(), 1);
+    EXPECT_EQ(run.ChartTimeToDocument(0.2), 1.2);
+    EXPECT_STREQ(run.PageCompiler().FormOut_Get("$Lap"), "2");
+
+    QPushButton* speed = nullptr;
+    for (QPushButton* b : frame.TabView()->widget(2)->findChildren<QPushButton*>())
+        if (b->text() == "Speed")
+            speed = b;
+    ASSERT_NE(speed, nullptr);
+    speed->click();
+    const int speedChannel = run.Channel_ID("Speed");
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, speedChannel, 1));
+    const int entry = frame.ChartDoc().Plot().GetSize() - 1;
+    EXPECT_EQ(frame.ChartDoc().Plot().Entry(entry).m_TimeSection, 1);
+    EXPECT_EQ(frame.ChartDoc().Plot().Entry(entry).m_TimeShift, 1.0);
+
+    choose(0);
+    ASSERT_EQ(frame.TabView()->count(), 4);
+    EXPECT_EQ(frame.TabView()->tabText(2), "1") << "laps in order after the run's tab";
+    EXPECT_EQ(frame.TabView()->tabText(3), "2");
+    frame.TabView()->setCurrentIndex(1);
+    EXPECT_EQ(run.ActiveLap(), -1);
+    choose(1);
+    EXPECT_EQ(frame.TabView()->count(), 4) << "the lap's tab is brought back";
+    EXPECT_EQ(frame.TabView()->currentIndex(), 3);
+    frame.CloseCurrentRun();
+    EXPECT_EQ(frame.TabView()->count(), 1);
+    EXPECT_EQ(frame.RunCount(), 0);
+}
+
+// Run on a telemetry session whose acquisition cannot start (its real-time link's port is
+// missing) shows the error as an RT Error, leaves it stopped and marks it modified; Run is
+// offered for telemetry sessions only.
+TEST(MainFrame, AcquisitionThatCannotStartIsReported) {
+    Fixture f;
+    f.settings.Write(KorvexChart::kSettingsKey, "LoggerCOMPort", f.folder.path() + "/no-such-port");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    frame.StartAcquisition();
+    EXPECT_FALSE(run.IsModified()) << "not a telemetry session: nothing runs";
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    run.Op_Add("VANTRELREALTIME", "Status", "VantrelBuffer: (0=>0,1=>1)[(0,10),%-5.0lf,]", "0.0", timer.c_str(), 0, 1,
+               0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+    run.SetTelemetrySession(true);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->windowTitle();
+            box->close();
+        }
+    });
+    frame.StartAcquisition();
+    EXPECT_EQ(shown, "RT Error");
+    EXPECT_FALSE(run.IsAcquiringData());
+    EXPECT_FALSE(frame.IsLive());
+    EXPECT_TRUE(run.IsModified());
+}
+
+// A fresh run whose Save As is cancelled stays modified, so closing it asks again instead of
+// losing the upload.
+TEST(MainFrame, CancelledSaveOfAFreshRunKeepsItModified) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.SetModifiedFlag();
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_FALSE(frame.FileSaveAs(run));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(run.IsModified());
 }

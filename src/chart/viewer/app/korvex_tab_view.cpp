@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kButtonColumns = 6;
@@ -22,9 +24,9 @@ CKorvexTabView::CKorvexTabView(CKorvexChartDoc& chart, std::function<void()> cha
     addTab(m_Graph, QStringLiteral("Graph"));
 }
 
-void CKorvexTabView::paintButton(QPushButton* button, const CKorvexItemsDoc& run, int channel) {
-    if (m_Chart.IsCharted(run, channel)) {
-        const QColor colour = QtDrawSurface::Colour(m_Chart.ChannelColour(run, channel));
+void CKorvexTabView::paintButton(QPushButton* button, const CKorvexItemsDoc& run, int channel, int lap) {
+    if (m_Chart.IsCharted(run, channel, lap)) {
+        const QColor colour = QtDrawSurface::Colour(m_Chart.ChannelColour(run, channel, lap));
         const QColor text = colour.lightness() > 110 ? Qt::black : Qt::white;
         button->setStyleSheet(QStringLiteral("background-color: %1; color: %2;").arg(colour.name(), text.name()));
     } else {
@@ -33,8 +35,30 @@ void CKorvexTabView::paintButton(QPushButton* button, const CKorvexItemsDoc& run
 }
 
 void CKorvexTabView::AddRun(CKorvexItemsDoc& run) {
+    RunPage entry = buildPage(run, -1);
+    m_Runs.push_back(entry);
+    setCurrentIndex(addTab(entry.page, QString::fromStdString(run.Title())));
+    Refresh();
+}
+
+void CKorvexTabView::AddLap(CKorvexItemsDoc& run, int lap) {
+    // After the run's tab and its laps below this one.
+    int at = RunTab(run);
+    if (at < 0)
+        return;
+    for (const RunPage& entry : m_Runs)
+        if (entry.run == &run && entry.lap >= 0 && entry.lap < lap)
+            at = std::max(at, indexOf(entry.page));
+    RunPage entry = buildPage(run, lap);
+    m_Runs.push_back(entry);
+    setCurrentIndex(insertTab(at + 1, entry.page, QString::number(lap + 1)));
+    Refresh();
+}
+
+CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap) {
     RunPage entry;
     entry.run = &run;
+    entry.lap = lap;
     auto* inner = new QWidget;
     auto* grid = new QGridLayout(inner);
     int at = 0;
@@ -51,8 +75,8 @@ void CKorvexTabView::AddRun(CKorvexItemsDoc& run) {
         entry.values.push_back(value);
         ++at;
         CKorvexItemsDoc* runPtr = &run;
-        QObject::connect(button, &QPushButton::clicked, this, [this, runPtr, channel] {
-            m_Chart.ToggleChannel(*runPtr, channel);
+        QObject::connect(button, &QPushButton::clicked, this, [this, runPtr, channel, lap] {
+            m_Chart.ToggleChannel(*runPtr, channel, lap);
             Refresh();
             m_ChartChanged();
         });
@@ -63,42 +87,52 @@ void CKorvexTabView::AddRun(CKorvexItemsDoc& run) {
     scroll->setWidget(inner);
     scroll->setWidgetResizable(true);
     entry.page = scroll;
-    m_Runs.push_back(entry);
-    setCurrentIndex(addTab(scroll, QString::fromStdString(run.Title())));
-    Refresh();
+    return entry;
 }
 
 void CKorvexTabView::RemoveRun(CKorvexItemsDoc& run) {
-    for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
+    for (auto it = m_Runs.begin(); it != m_Runs.end();)
         if (it->run == &run) {
-            const int tab = indexOf(it->page);
-            removeTab(tab);
+            removeTab(indexOf(it->page));
             delete it->page;
-            m_Runs.erase(it);
-            break;
+            it = m_Runs.erase(it);
+        } else {
+            ++it;
         }
     Refresh();
 }
 
-int CKorvexTabView::RunTab(const CKorvexItemsDoc& run) const {
+int CKorvexTabView::RunTab(const CKorvexItemsDoc& run) const { return LapTab(run, -1); }
+
+int CKorvexTabView::LapTab(const CKorvexItemsDoc& run, int lap) const {
     for (const RunPage& entry : m_Runs)
-        if (entry.run == &run)
+        if (entry.run == &run && entry.lap == lap)
             return indexOf(entry.page);
     return -1;
+}
+
+CKorvexItemsDoc* CKorvexTabView::TabRun(int index, int& lap) const {
+    lap = -1;
+    for (const RunPage& entry : m_Runs)
+        if (indexOf(entry.page) == index) {
+            lap = entry.lap;
+            return entry.run;
+        }
+    return nullptr;
 }
 
 void CKorvexTabView::ShowValues(double t) {
     for (RunPage& entry : m_Runs)
         for (std::size_t i = 0; i < entry.buttons.size(); ++i) {
             std::string text;
-            entry.run->Channel_Format_Out(entry.buttons[i].first, t, text);
+            entry.run->Channel_Format_Out(entry.buttons[i].first, entry.run->LapStart(entry.lap) + t, text);
             entry.values[i]->setText(QString::fromStdString(text));
         }
 }
 
 QLineEdit* CKorvexTabView::ValueBox(const CKorvexItemsDoc& run, int channel) const {
     for (const RunPage& entry : m_Runs)
-        if (entry.run == &run)
+        if (entry.run == &run && entry.lap < 0)
             for (std::size_t i = 0; i < entry.buttons.size(); ++i)
                 if (entry.buttons[i].first == channel)
                     return entry.values[i];
@@ -115,5 +149,5 @@ void CKorvexTabView::Refresh() {
     }
     for (RunPage& entry : m_Runs)
         for (auto& [channel, button] : entry.buttons)
-            paintButton(button, *entry.run, channel);
+            paintButton(button, *entry.run, channel, entry.lap);
 }

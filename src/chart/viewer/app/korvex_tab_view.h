@@ -2,7 +2,9 @@
 // The tab view: the top pane. Its first tab, "Graph", lists the charted channels; every open run
 // has a tab of channel buttons, a charted channel's button on its chart colour, each with a
 // read-only box beside it showing the channel's value at the chart cursor; a click charts or
-// removes the channel.
+// removes the channel. A lap of a run has a tab of its own ("1", "2", ...) after the run's tab,
+// in lap order, whose buttons chart the channels over that lap and whose values are read from
+// the lap's start.
 
 #include <QTabWidget>
 
@@ -20,9 +22,16 @@ public:
     CKorvexTabView(CKorvexChartDoc& chart, std::function<void()> chartChanged, QWidget* parent = nullptr);
 
     void AddRun(CKorvexItemsDoc& run);
+    // A tab for the run's lap, placed among the run's tabs in lap order; made current.
+    void AddLap(CKorvexItemsDoc& run, int lap);
+    // Removes every tab of the run.
     void RemoveRun(CKorvexItemsDoc& run);
-    // The tab of the run, -1 when it has none.
+    // The tab of the run (the whole-run tab), -1 when it has none.
     int RunTab(const CKorvexItemsDoc& run) const;
+    // The tab of the run's lap, -1 when it has none.
+    int LapTab(const CKorvexItemsDoc& run, int lap) const;
+    // The run and lap (-1 the whole run) of a tab; null for the Graph tab.
+    CKorvexItemsDoc* TabRun(int index, int& lap) const;
     // Rebuilds the "Graph" list and the button colours from the chart.
     void Refresh();
     // Every run tab's value boxes show their channels' values at time t.
@@ -33,11 +42,13 @@ public:
 private:
     struct RunPage {
         CKorvexItemsDoc* run = nullptr;
+        int lap = -1;
         QWidget* page = nullptr;
         std::vector<std::pair<int, QPushButton*>> buttons;  // channel index, button
         std::vector<QLineEdit*> values;                     // beside each button
     };
-    void paintButton(QPushButton* button, const CKorvexItemsDoc& run, int channel);
+    void paintButton(QPushButton* button, const CKorvexItemsDoc& run, int channel, int lap);
+    RunPage buildPage(CKorvexItemsDoc& run, int lap);
 
     CKorvexChartDoc& m_Chart;
     std::function<void()> m_ChartChanged;

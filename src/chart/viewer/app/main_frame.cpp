@@ -4,12 +4,18 @@
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
+#include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/tagpages/process_launcher.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/config_sender.h"
+#include "chart/viewer/run_file_name.h"
+#include "chart/dialogs/progress_error.h"
+#include "chart/rundoc/rt_aux_can_device.h"
+#include "chart/rundoc/serial.h"
 #include "platform/mfc/message_host.h"
 #include "platform/process/process_start.h"
 
@@ -17,6 +23,8 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFont>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,10 +37,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <chrono>
+#include <iostream>
+#include <thread>
 
 namespace {
 
 constexpr int kLogFontPixels = 14;
+constexpr const char* kDefaultLoggerPort = "COM1";
+constexpr unsigned kDashLoggerBaud = 19200;
+constexpr unsigned kAutoSyncBaud = 38400;
 
 } // namespace
 
@@ -52,7 +67,13 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Splitter->addWidget(m_Tabs);
     m_Splitter->addWidget(m_ChartView);
     m_Splitter->addWidget(m_PageView);
-    QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this] { ShowDocumentPages(CurrentRun()); });
+    QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        // The run of a lap tab reads its times from the lap's start.
+        int lap = -1;
+        if (CKorvexItemsDoc* run = m_Tabs->TabRun(index, lap))
+            run->SetActiveLap(lap, run->LapStart(lap));
+        ShowDocumentPages(CurrentRun());
+    });
     // Resizes keep the rows' proportions.
     for (int row = 0; row < 3; ++row)
         m_Splitter->setStretchFactor(row, 1);
@@ -64,14 +85,38 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     if (!readFlag("ToolBar"))
         m_ToolBar->hide();
     buildMenu();
+    CMirroxDialog::SetPresenter(&m_Presenter);
+    // The logger link and the library's serial acquisition open the configured port.
+    std::string port;
+    if (!m_Settings.Read(m_SettingsKey, "LoggerCOMPort", port) || port.empty())
+        port = kDefaultLoggerPort;
+    CRt::m_sSerialDevice = port;
+    m_Transfers.m_Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    CKorvexPageCompiler::SetConfigDownload(
+        [this](CKorvexItemsDoc& doc, bool withCanGauges) { SendHardwareConfiguration(doc, withCanGauges); });
 }
 
 CMainFrame::~CMainFrame() {
+    CKorvexPageCompiler::SetConfigDownload(nullptr);
     m_Settings.Write(m_SettingsKey, "StatusBar", statusBar()->isHidden() ? "0" : "1");
     m_Settings.Write(m_SettingsKey, "ToolBar", m_ToolBar->isHidden() ? "0" : "1");
-    // The chart's entries and the page view point into the runs: they go first.
+    // The chart's entries and the page view point into the runs: they go first; a run still
+    // acquiring stops.
     ShowDocumentPages(nullptr);
+    m_Chart.StopLive();
     m_Chart.Plot().RemoveAll();
+    for (const auto& run : m_Runs)
+        stopQuietly(*run);
+}
+
+void CMainFrame::stopQuietly(CKorvexItemsDoc& run) {
+    if (!run.IsAcquiringData())
+        return;
+    try {
+        run.StopDACK();
+    } catch (const CRtIoError&) {
+        // The run is closing; nothing is left to report the failed stop to.
+    }
 }
 
 void CMainFrame::ShowDocumentPages(CKorvexItemsDoc* doc) {
@@ -138,6 +183,9 @@ void CMainFrame::buildToolBar() {
 
 void CMainFrame::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QObject::connect(file->addAction(QStringLiteral("&New\tCtrl+N")), &QAction::triggered, this, [this] { FileNew(); });
+    QObject::connect(file->addAction(QStringLiteral("New &Telem. Session")), &QAction::triggered, this,
+                     [this] { FileNew(true); });
     QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
                      [this] { FileOpen(); });
     QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
@@ -152,6 +200,8 @@ void CMainFrame::buildMenu() {
         if (CKorvexItemsDoc* run = CurrentRun())
             FileSaveAs(*run);
     });
+    QObject::connect(file->addAction(QStringLiteral("Convert Old Configurations")), &QAction::triggered, this,
+                     [this] { ConvertOldConfigurations(); });
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
     QObject::connect(ascii, &QAction::triggered, this, [this] { SaveAsciiData(); });
     // The command needs a charted channel.
@@ -180,6 +230,25 @@ void CMainFrame::buildMenu() {
     QObject::connect(left, &QAction::triggered, this, [this] { Nudge(false); });
     QAction* right = runMenu->addAction(QStringLiteral("Nudge Right"));
     QObject::connect(right, &QAction::triggered, this, [this] { Nudge(true); });
+    QAction* runAction = runMenu->addAction(QStringLiteral("&Run"));
+    QObject::connect(runAction, &QAction::triggered, this, [this] { StartAcquisition(); });
+    QAction* stopAction = runMenu->addAction(QStringLiteral("&Stop"));
+    QObject::connect(stopAction, &QAction::triggered, this, [this] { StopAcquisition(); });
+    QAction* eraseAction = runMenu->addAction(QStringLiteral("&Erase"));
+    QObject::connect(eraseAction, &QAction::triggered, this, [this] { EraseAcquisition(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, runAction, stopAction, eraseAction] {
+        CKorvexItemsDoc* run = CurrentRun();
+        const bool acquiring = run != nullptr && run->IsAcquiringData();
+        runAction->setEnabled(run != nullptr && !run->IsConfigurationMode() && run->IsTelemetrySession() && !acquiring);
+        stopAction->setEnabled(run != nullptr && !run->IsConfigurationMode() && acquiring);
+        eraseAction->setEnabled(run != nullptr && !acquiring);
+    });
+    QAction* openLap = runMenu->addAction(QStringLiteral("&Open Lap"));
+    QObject::connect(openLap, &QAction::triggered, this, [this] { OpenLap(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, openLap] {
+        CKorvexItemsDoc* run = CurrentRun();
+        openLap->setEnabled(run != nullptr && run->TimeEventChannel() != nullptr);
+    });
     QAction* markers = runMenu->addAction(QStringLiteral("&Edit/Add Segment/Lap Markers"));
     QObject::connect(markers, &QAction::triggered, this, [this] { EditMarkers(); });
     QObject::connect(runMenu->addAction(QStringLiteral("Edit &Log Definition")), &QAction::triggered, this,
@@ -189,6 +258,14 @@ void CMainFrame::buildMenu() {
     QAction* defaults = runMenu->addAction(QStringLiteral("&Default Configuration"));
     defaults->setCheckable(true);
     QObject::connect(defaults, &QAction::triggered, this, [this] { ToggleDefaultConfiguration(); });
+    QAction* readZbus = runMenu->addAction(QStringLiteral("&Read ZBUS Config"));
+    QObject::connect(readZbus, &QAction::triggered, this, [this] { ReadNetworkConfiguration(); });
+    QAction* writeZbus = runMenu->addAction(QStringLiteral("&Write ZBUS Config"));
+    QObject::connect(writeZbus, &QAction::triggered, this, [this] { WriteNetworkConfiguration(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, readZbus, writeZbus] {
+        readZbus->setEnabled(CanExchangeNetworkConfiguration());
+        writeZbus->setEnabled(CanExchangeNetworkConfiguration());
+    });
     QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
     common->setCheckable(true);
     QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
@@ -256,16 +333,290 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     run->SetMessageHost(&m_Messages);
     if (!ok)
         return false;
+    adopt(std::move(run));
+    return true;
+}
+
+CKorvexItemsDoc& CMainFrame::adopt(std::unique_ptr<CKorvexItemsDoc> run) {
     m_Runs.push_back(std::move(run));
     CKorvexItemsDoc& opened = *m_Runs.back();
+    opened.SetChart(&m_Chart);
+    // The run's dialogs and channel pages (opened from its pages' links) show over the frame.
+    m_Hosts[&opened] = std::make_unique<QtRtHosts>(opened, this);
     try {
         m_Chart.ChartAutoOn(opened);
     } catch (const CRtIoError& error) {
         QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
     }
     m_Tabs->AddRun(opened);
+    m_Tabs->setCurrentIndex(m_Tabs->RunTab(opened));
     chartChanged();
+    return opened;
+}
+
+bool CMainFrame::FileNew(bool telemetrySession) {
+    for (const auto& open : m_Runs)
+        if (!SaveModified(*open))
+            return false;
+    auto run = std::make_unique<CKorvexItemsDoc>();
+    run->SetMessageHost(&m_Messages);
+    // The configuration the run is recorded with: a detected AutoSync unit's own, else the one
+    // the user picks.
+    CKorvexPageCompiler& pages = run->PageCompiler();
+    pages.Path_SetDataFolder(m_DataFolder);
+    std::string system;
+    m_Settings.Read(m_SettingsKey, "DefaultSystem", system);
+    unsigned long unitId = 0;
+    KorvexChart::AutoSyncUnit unit;
+    std::string configuration;
+    if (system == KorvexChart::kAutoSyncNetworkType) {
+        run->m_BaudRate = kAutoSyncBaud;
+        unitId = CRtAux_CAN_Device::Gang_Read_ID(run.get());
+    }
+    if (unitId != 0) {
+        unit = KorvexChart::AutoSyncUnitPaths(m_DataFolder, system, unitId);
+        std::error_code error;
+        std::filesystem::create_directories(unit.m_Folder, error);
+        std::ifstream readable(unit.m_Configuration, std::ios::binary);
+        configuration = readable ? unit.m_Configuration : unit.m_Default;
+    } else {
+        const std::string current = DefaultConfiguration();
+        if (Pellam::Path_TreeConfiguration(pages, m_DataFolder.c_str(), "kcg", current.c_str(), this) != 1)
+            return false;
+        configuration = pages.Path_GetName();
+    }
+    if (!run->LoadConfiguration(configuration))
+        return false;
+    if (unitId != 0) {
+        // The unit's network configuration, kept as the unit's own configuration file.
+        KorvexChart::TransferSettings settings = m_Transfers;
+        settings.m_Port = CRt::m_sSerialDevice;
+        KorvexChart::LoggerTransfer(*run, pages, m_Messages, settings).ReadNetworkConfiguration(system);
+        for (const auto& open : m_Runs)
+            if (open->PathName() == unit.m_Configuration) {
+                m_Tabs->setCurrentIndex(m_Tabs->RunTab(*open));
+                CloseCurrentRun();
+                break;
+            }
+        run->OnSaveDocument(unit.m_Configuration);
+        pages.Path_SetName(unit.m_Configuration.c_str());
+        pages.FormOut_Set("_RECTYPE", system.c_str());
+        const char* question = telemetrySession ? "Do you want to view real-time data" : "Do you want to upload recorded data";
+        if (m_Messages.MessageBox(question, "KorvexChart", VykPlatform::kMbYesNo) != VykPlatform::kIdYes) {
+            run->SetConfigurationMode(true);
+            run->SetPathName(unit.m_Configuration);
+            run->FindLapChannels();
+            adopt(std::move(run));
+            return true;
+        }
+    }
+    run->ZeroTimeBase();
+    const std::string recType = run->TagValue("_RECTYPE");
+    if (telemetrySession) {
+        // The data is acquired later, live, by Run.
+        run->SetTelemetrySession(true);
+        if (!run->Op_NewFile(2))
+            return false;
+        if (!KorvexChart::IsSensorNetworkType(recType) && recType != KorvexChart::kVantrelType) {
+            m_Messages.MessageBox("Hardware Type: " + recType + " does not support telemetering!",
+                                  "Telemetering Error", VykPlatform::kMbOk);
+            return false;
+        }
+    } else {
+        // The upload, by the configuration's logger type.
+        if (!run->Op_NewFile(1))
+            return false;
+        KorvexChart::TransferSettings settings = m_Transfers;
+        settings.m_Port = CRt::m_sSerialDevice;
+        settings.m_LinkBaud = run->PageCompiler().FormOut_GetInt("_ZBUS_BAUD", CKorvexItemsDoc::kDefaultBaud);
+        KorvexChart::LoggerTransfer transfer(*run, pages, m_Messages, settings);
+        if (!transfer.Upload(recType))
+            return false;
+    }
+    run->SetConfigurationMode(false);
+    std::string title;
+    m_Settings.Read(m_SettingsKey, "UserTitle", title);
+    run->Set_Header(title);
+    // The run log, filled in by the user.
+    if (pages.Src_GetSize() > 0) {
+        int changed = 0;
+        if (Pellam::Edit_Modal(pages, 0, changed, this) != 1)
+            return false;
+    }
+    // The name the log gives the run, in the folder its level keys name.
+    const std::string name = KorvexChart::RunFileName([&pages](const char* key) {
+        const char* value = pages.FormOut_Get(key);
+        return std::string(value != nullptr ? value : "");
+    });
+    std::string folder = pages.Path_GetSaveName("", 0);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const std::string path = folder + (name.empty() ? std::string("Upload.kvx") : name);
+    pages.FormOut_Set("_LOGSRC_FILE", configuration.c_str());
+    pages.Path_SetName(path.c_str());
+    pages.Path_ClearDirKeys();
+    run->SetModifiedFlag();
+    run->SetPathName(path);
+    CKorvexItemsDoc& adopted = adopt(std::move(run));
+    // A cancelled or failed save keeps the fresh upload marked modified, so closing asks again.
+    FileSaveAs(adopted);
+    adopted.FindLapChannels();
     return true;
+}
+
+bool CMainFrame::IsLive() const { return m_LiveTimer != nullptr && m_LiveTimer->isActive(); }
+
+void CMainFrame::StartAcquisition() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->IsConfigurationMode() || !run->IsTelemetrySession() || run->IsAcquiringData())
+        return;
+    constexpr unsigned kLivePageCharts = 1;  // general flag: page charts draw live
+    run->PageCompiler().GS_Set(kLivePageCharts);
+    try {
+        run->RestartDACK();
+        m_Chart.StartLive(run);
+        if (m_LiveTimer == nullptr) {
+            m_LiveTimer = new QTimer(this);
+            QObject::connect(m_LiveTimer, &QTimer::timeout, this, [this] { LiveTick(); });
+        }
+        m_LiveTimer->start(std::max(1, static_cast<int>(run->m_RefreshPeriod * 1000.0)));
+    } catch (const CRtIoError& error) {
+        m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+        try {
+            run->StopDACK();
+        } catch (const CRtIoError&) {
+            // The start already failed and was shown.
+        }
+        run->PageCompiler().GS_Clr(kLivePageCharts);
+    }
+    run->SetModifiedFlag();
+}
+
+void CMainFrame::LiveTick() {
+    CKorvexItemsDoc* run = m_Chart.LiveRun();
+    if (run == nullptr) {
+        m_LiveTimer->stop();
+        return;
+    }
+    constexpr int kTimeLimitReached = 51;
+    try {
+        if (run->m_PendingError.m_Code != 0)
+            throw run->m_PendingError;
+        m_Chart.LiveTick();
+        m_Tabs->ShowValues(m_Chart.CursorTime());
+        chartChanged();
+    } catch (const CRtIoError& error) {
+        if (error.m_Code != kTimeLimitReached)
+            m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+        m_LiveTimer->stop();
+        m_Chart.StopLive();
+        try {
+            run->StopDACK();
+        } catch (const CRtIoError&) {
+            // Stopped already by the error being reported.
+        }
+        run->SetModifiedFlag();
+        chartChanged();
+    }
+}
+
+void CMainFrame::StopAcquisition() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || !run->IsAcquiringData())
+        return;
+    if (m_Chart.LiveRun() == run) {
+        m_Chart.StopLive();
+        m_LiveTimer->stop();
+    }
+    try {
+        run->StopDACK();
+        run->PageCompiler().GS_Clr(1);
+    } catch (const CRtIoError& error) {
+        m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    run->SetModifiedFlag();
+    m_Chart.Plot().Scale2Limits();
+    chartChanged();
+}
+
+void CMainFrame::EraseAcquisition() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->IsAcquiringData())
+        return;
+    try {
+        run->ClearDACK();
+    } catch (const CRtIoError& error) {
+        m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    run->SetModifiedFlag();
+    chartChanged();
+}
+
+int CMainFrame::ConvertOldConfigurations(const std::string& preset) {
+    const std::string folder = m_DataFolder + "OldConfigs/";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::string source = preset;
+    if (source.empty()) {
+        bool ok = false;
+        const QString chosen =
+            QInputDialog::getText(this, QStringLiteral("Convert Old Configurations"), QStringLiteral("Old configuration file:"),
+                                  QLineEdit::Normal, QStringLiteral("C:\\KOVO\\Kosetup.dat"), &ok);
+        if (!ok)
+            return 0;
+        source = chosen.toStdString();
+    }
+    return CKorvexItemsDoc::ConvertOldConfigurations(source, folder, m_Messages);
+}
+
+bool CMainFrame::CanExchangeNetworkConfiguration() const {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || !run->IsConfigurationMode())
+        return false;
+    const std::string type = run->TagValue("_RECTYPE");
+    return KorvexChart::IsSensorNetworkType(type) || type == KorvexChart::kVantrelType;
+}
+
+void CMainFrame::ReadNetworkConfiguration() {
+    if (!CanExchangeNetworkConfiguration())
+        return;
+    CKorvexItemsDoc& run = *CurrentRun();
+    run.RefreshSettings();
+    KorvexChart::TransferSettings settings = m_Transfers;
+    settings.m_Port = CRt::m_sSerialDevice;
+    KorvexChart::LoggerTransfer(run, run.PageCompiler(), m_Messages, settings)
+        .ReadNetworkConfiguration(run.TagValue("_RECTYPE"));
+    run.FindLapChannels();
+    run.SetModifiedFlag();
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::WriteNetworkConfiguration() {
+    if (!CanExchangeNetworkConfiguration())
+        return;
+    CKorvexItemsDoc& run = *CurrentRun();
+    run.RefreshSettings();
+    KorvexChart::TransferSettings settings = m_Transfers;
+    settings.m_Port = CRt::m_sSerialDevice;
+    KorvexChart::LoggerTransfer(run, run.PageCompiler(), m_Messages, settings)
+        .WriteNetworkConfiguration(run.TagValue("_RECTYPE"));
+}
+
+void CMainFrame::SendHardwareConfiguration(CKorvexItemsDoc& doc, bool withCanGauges) {
+    try {
+        std::unique_ptr<KorvexChart::LinkPort> port =
+            m_Transfers.m_Open ? m_Transfers.m_Open(CRt::m_sSerialDevice, kDashLoggerBaud)
+                               : std::make_unique<KorvexChart::SerialLinkPort>(CRt::m_sSerialDevice, kDashLoggerBaud);
+        KorvexChart::LoggerLink link(*port, std::cout, m_Transfers.m_Sleep);
+        QtDialogOwner owner(this);
+        KorvexChart::ConfigSender sender(link, doc, doc.PageCompiler(), &owner);
+        sender.Send(withCanGauges ? 1 : 0);
+    } catch (const CSerial_Error& error) {
+        m_Messages.MessageBox(error.Description(), "KorvexChart", VykPlatform::kMbOk);
+    } catch (const CProgressError&) {
+        std::cout.clear();
+    }
 }
 
 void CMainFrame::FileOpen() {
@@ -277,10 +628,26 @@ void CMainFrame::FileOpen() {
 }
 
 CKorvexItemsDoc* CMainFrame::CurrentRun() const {
-    for (const auto& run : m_Runs)
-        if (m_Tabs->RunTab(*run) == m_Tabs->currentIndex())
-            return run.get();
-    return nullptr;
+    int lap = -1;
+    return m_Tabs->TabRun(m_Tabs->currentIndex(), lap);
+}
+
+void CMainFrame::OpenLap() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->TimeEventChannel() == nullptr)
+        return;
+    CSelectLapDlg dialog(*run, this);
+    dialog.SetLap(m_LastLap[run]);
+    if (dialog.Run() != QDialog::Accepted)
+        return;
+    const int lap = dialog.Lap();
+    const int tab = m_Tabs->LapTab(*run, lap);
+    if (tab >= 0) {
+        m_Tabs->setCurrentIndex(tab);
+        return;
+    }
+    m_LastLap[run] = lap;
+    m_Tabs->AddLap(*run, lap);
 }
 
 bool CMainFrame::FileSave(CKorvexItemsDoc& run) {
@@ -447,14 +814,18 @@ void CMainFrame::ForceCommonPages() {
 }
 
 void CMainFrame::CloseCurrentRun() {
+    const CKorvexItemsDoc* current = CurrentRun();
     for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
-        if (m_Tabs->RunTab(**it) == m_Tabs->currentIndex()) {
+        if (it->get() == current) {
             if (!SaveModified(**it))
                 return;
             if (m_ShownPages == it->get())
                 ShowDocumentPages(nullptr);
             m_Chart.RemoveRun(**it);
+            stopQuietly(**it);
             m_Tabs->RemoveRun(**it);
+            m_Hosts.erase(it->get());
+            m_LastLap.erase(it->get());
             m_Runs.erase(it);
             chartChanged();
             return;

@@ -9,17 +9,32 @@
 //     written at destruction as 1 or 0 by the bar's visibility
 // [x] "Save Ascii Data" (the charted channels as text, then opened with the desktop's program)
 // [x] the log-page pane: the pages of the current tab's document
+// [x] every opened run has the Qt dialog and page hosts attached, and the frame installs the one
+//     presenter that gives Mirrox dialogs created without a host (the device flows' logs) their
+//     windows, for as long as the frame lives
+// [x] File New: a configuration chosen in the data folder, its logger's recorded run uploaded
+//     (the procedure chosen by "_RECTYPE"), the run log filled in and the run offered for saving
+//     under the name its log gives it; Read and Write ZBUS Config on a configuration
+// [x] the logger COM port from "LoggerCOMPort" (default "COM1"), and the hardware configuration
+//     download of a configuration's "SendConfig" page link
+// [x] New Telem. Session and Run / Stop / Erase, charted live
+// [x] the AutoSync unit detection of File New ("DefaultSystem" the AutoSync network type): the
+//     unit's own configuration, or its type's default saved under the unit's name
 // [ ] print preview, help commands
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/logger_transfer.h"
 #include "chart/viewer/quick_graph.h"
 #include "chart/viewer/screen_sequence.h"
+#include "chart/dialogs/qt_mirrox_window.h"
+#include "chart/rundoc/qt_can_device_page.h"
 #include "chart/tagpages/process_launcher.h"
 #include "chart/tagpages/qt_page_dialogs.h"
 
 #include <QMainWindow>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +57,29 @@ public:
     bool OpenDocumentFile(const std::string& path, bool quiet = false);
     // The File Open dialog in the data folder; every chosen file is opened in turn.
     void FileOpen();
+    // File New: false when no run came of it (no configuration chosen, upload failed or
+    // cancelled, run log cancelled); the new run's tab is current otherwise.
+    bool FileNew(bool telemetrySession = false);
+    // Run, Stop and Erase of the current telemetry session: acquisition charted live (the chart
+    // follows the newest data at the run's refresh period); an acquisition error stops it with an
+    // "RT Error" box (the time limit stops it silently).
+    void StartAcquisition();
+    void StopAcquisition();
+    void EraseAcquisition();
+    void LiveTick();
+    bool IsLive() const;
+    // Convert Old Configurations: the old set-up file (asked for unless given) becomes
+    // configuration files in the data folder's "OldConfigs"; the number written.
+    int ConvertOldConfigurations(const std::string& source = std::string());
+    // Read / Write ZBUS Config on the current configuration; offered for sensor-network and
+    // Vantrel loggers only.
+    bool CanExchangeNetworkConfiguration() const;
+    void ReadNetworkConfiguration();
+    void WriteNetworkConfiguration();
+    // The logger transfers' settings (port, pauses); tests replace the port opener.
+    KorvexChart::TransferSettings& Transfers() { return m_Transfers; }
+    // Runs the hardware configuration download of doc (the SendConfig page link).
+    void SendHardwareConfiguration(CKorvexItemsDoc& doc, bool withCanGauges);
     // Closes the run of the current tab (the "Graph" tab stays).
     void CloseCurrentRun();
     // "Save Ascii Data": the charted channels as delimited text at an interval, then opened with
@@ -60,6 +98,9 @@ public:
     void SetStartTime();
     void Nudge(bool right);
     void ForceCommonPages();
+    // Open Lap: the Select Lap dialog over the current run; the chosen lap's tab is made current
+    // (opened after the run's tab when it has none). Nothing without a TimeEvent channel.
+    void OpenLap();
     // Edit/Add Segment/Lap Markers at the chart cursor (whole run shown, TimeEvent channel).
     void EditMarkers();
     // Edit Log Definition (the page list) and Show Database Values (the page values) of the
@@ -98,6 +139,7 @@ public:
     CKorvexChartView* ChartView() const { return m_ChartView; }
     QSplitter* Splitter() const { return m_Splitter; }
     int RunCount() const { return static_cast<int>(m_Runs.size()); }
+    const QtMirroxPresenter& Presenter() const { return m_Presenter; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +150,10 @@ private:
     void buildMenu();
     bool readFlag(const char* name);
     void chartChanged();
+    // Stops a closing run's acquisition, reporting nothing.
+    static void stopQuietly(CKorvexItemsDoc& run);
+    // Takes an opened or new document as a tab with its hosts, and charts its auto channels.
+    CKorvexItemsDoc& adopt(std::unique_ptr<CKorvexItemsDoc> run);
 
     std::string m_DataFolder;
     Pellam::SettingsStore& m_Settings;
@@ -123,8 +169,14 @@ private:
     CKorvexItemsDoc* m_ShownPages = nullptr;
     std::string m_ProgramFolder;
     QTimer* m_PlayTimer = nullptr;
+    QTimer* m_LiveTimer = nullptr;
     Pellam::ProcessLauncher* m_pLauncher = nullptr;
+    KorvexChart::TransferSettings m_Transfers;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
+    // Declared after the runs, so the hosts leave their documents before the documents go.
+    std::map<const CKorvexItemsDoc*, std::unique_ptr<QtRtHosts>> m_Hosts;
+    std::map<const CKorvexItemsDoc*, int> m_LastLap;  // the lap Select Lap starts on
+    QtMirroxPresenter m_Presenter{m_Messages};
     QSplitter* m_Splitter = nullptr;
     CKorvexTabView* m_Tabs = nullptr;
     CKorvexChartView* m_ChartView = nullptr;
