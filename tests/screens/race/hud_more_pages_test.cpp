@@ -45,7 +45,7 @@ protected:
         for (const char* layout : {"HUDBackupIndicator.sdf", "HUDOverheadTree.sdf", "HUDLinelocIndicator.sdf",
                                    "HUDSlipMeter.sdf", "ButtonsHUD.sdf", "TimerHUD.sdf", "Location.sdf", "LapTimesHUD.sdf",
                                    "HUDSoloResults.sdf", "HUDBracketTime.sdf", "HUDChangeBackdrop.sdf", "HUDLaneChoice.sdf",
-                                   "HUDRaceDescription.sdf", "TimeSlip_Background.sdf"})
+                                   "HUDRaceDescription.sdf", "TimeSlip_Background.sdf", "SectorEditor.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
         VykFile::FileSubsystem::createSingleton();
         auto* files = VykFile::FileSubsystem::getSingletonPtr();
@@ -103,6 +103,9 @@ TEST_F(MorePages, EveryNewLayoutBuildsWithTheWidgetsItsPageNeeds) {
     EXPECT_NE(lineLock->getLineLockOn(), nullptr);
     EXPECT_NE(slip->getSpinBar(), nullptr);
     EXPECT_NE(location->getScrollBar(), nullptr);
+    // The drive-line editor's sector layout.
+    VykApplication::UseCase sectors("SectorLayout");
+    EXPECT_NE(sectors.addScreen(1, "Data\\Screens\\SectorEditor.sdf"), nullptr);
 }
 
 TEST(BackupIndicator, ImageOfEachClassAndItsSlideFromTheLaneCentre) {

@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/events/domain_string_event.h"
+#include "core/events/trigger_event.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/files_test_support.h"
@@ -15,6 +16,11 @@
 #include "track/path.h"
 #include "track/sector.h"
 #include "track/track_world.h"
+#include "ui/widgets/container.h"
+#include "ui/widgets/edit_box.h"
+#include "ui/widgets/push_button.h"
+#include "ui/widgets/recording_impl_factory.h"
+#include "ui/widgets/ui_subsystem.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +181,48 @@ TEST(DriveLineEditorHud, WithoutAWindowItThrowsOnEventsAndHidesNothing) {
     hud.show();  // no UI: no window
     EXPECT_EQ(hud.getWindow(), nullptr);
     EXPECT_THROW(hud.sendDomainEvent(VykUi::DomainStringEvent(50, "1")), VykError::Error);
+}
+
+// Without its screen resource the HUD builds its default window (it was built only when the
+// resource failed with an error, and a missing one left the editor without a HUD); the window
+// and its key bindings are made once however often it is shown.
+TEST(DriveLineEditorHud, DefaultWindowIsBuiltOnceWithItsFieldsAndKeys) {
+    VykUiTest::RecordingImplFactory factory;
+    VykUi::UISubsystem ui;
+    VykResource::ResourceSubsystem::createSingleton();
+    {
+        VykVORNX::DriveLineEditorHud hud(nullptr);
+        hud.show();
+        VykUi::Widget* window = hud.getWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(hud.isDefaultWindow());
+        const std::size_t bindings = window->getBindingCount();
+        EXPECT_EQ(bindings, 22u) << "twelve keys, ten of them with a key-up trigger too";
+        hud.show();
+        EXPECT_EQ(hud.getWindow(), window);
+        EXPECT_EQ(window->getBindingCount(), bindings);
+        EXPECT_TRUE(window->isVisible());
+        // The point-number field raises 44 and shows domain event 50.
+        auto* frame = dynamic_cast<VykUi::Container*>(window->findWidget("PropertyFrame", false));
+        ASSERT_NE(frame, nullptr);
+        VykUi::EditBox* number = nullptr;
+        for (VykUi::Widget* child : frame->getChildren())
+            if (auto* box = dynamic_cast<VykUi::EditBox*>(child); box != nullptr && number == nullptr)
+                number = box;
+        ASSERT_NE(number, nullptr);
+        ASSERT_NE(number->getTriggerEvent(VykUi::kTriggerActivate), nullptr);
+        EXPECT_EQ(number->getTriggerEvent(VykUi::kTriggerActivate)->_id, 44);
+        hud.sendDomainEvent(VykUi::DomainStringEvent(50, "12"));
+        EXPECT_EQ(number->getText(), "12");
+        // A button's face in its active and dragging states is the orange of its normal state.
+        auto* save = dynamic_cast<VykUi::PushButton*>(window->findWidget("Save", false));
+        ASSERT_NE(save, nullptr);
+        for (int state : {VykUi::kActive, VykUi::kDragging})
+            EXPECT_EQ(save->getLayer1().colors.getColor(state), (VykUi::ColorRgba{1.0f, 0.6f, 0.1f, 1.0f})) << state;
+        hud.hide();
+        EXPECT_FALSE(window->isVisible());
+    }
+    VykResource::ResourceSubsystem::destroySingleton();
 }
 
 } // namespace
