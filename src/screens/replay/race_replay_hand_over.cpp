@@ -155,7 +155,11 @@ void RaceReplayHandOver::returnToRace() {
         race->showScreen(DragRaceUseCase::kHudScreen);
     // The results come back as they were: the names and times on screen stay.
     HUDFullResultsUseCase::getInstance()->setKeepTimes(true);
-    HUDManager::getInstance()->enable();
+    HUDManager* hud = HUDManager::getInstance();
+    hud->enable();
+    // REPLAY made the timer and the results insensitive, which drew them in no colour at all:
+    // they come back as they were.
+    hud->setTuningScreensEnabled(true);
     HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
 }
 
