@@ -11,6 +11,8 @@
 #include "ui/widgets/widget.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace VykVORNX {
 
@@ -22,11 +24,17 @@ HUDBackupIndicatorUseCase::HUDBackupIndicatorUseCase() : HudPage("HUDBackupIndic
     registerDomainNames({"DRAGSTER", "FUNNY_CAR", "PS_CAR", "PS_TRUCK"});
     if (!buildScreen("HUDBackupIndicator.sdf"))
         return;
+    std::string missing;
     for (std::size_t i = 0; i < _images.size(); ++i) {
         _images[i] = find<VykUi::ImageBox>(kBackupImageNames[i]);
         if (_images[i] != nullptr)
             _images[i]->hide();
+        else
+            missing += std::string(missing.empty() ? "" : ", ") + kBackupImageNames[i];
     }
+    // A class whose top view is missing shows none; the layout's fault is told once.
+    if (!missing.empty())
+        std::fprintf(stderr, "HUDBackupIndicatorUseCase: the layout has no image %s\n", missing.c_str());
     _selected = _images[0];
 }
 

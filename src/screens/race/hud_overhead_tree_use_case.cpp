@@ -5,6 +5,7 @@
 #include "ui/widgets/image_box.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 namespace VykVORNX {
@@ -61,10 +62,18 @@ HUDOverheadTreeUseCase::HUDOverheadTreeUseCase() : HudPage("HUDOverheadTreeUseCa
             }
     if (!buildScreen("HUDOverheadTree.sdf"))
         return;
-    for (int lamp = 0; lamp < kLamps; ++lamp) {
-        _onImages[std::size_t(lamp)] = find<VykUi::ImageBox>(hudTreeImageName(lamp, true).c_str());
-        _offImages[std::size_t(lamp)] = find<VykUi::ImageBox>(hudTreeImageName(lamp, false).c_str());
-    }
+    std::string missing;
+    for (int lamp = 0; lamp < kLamps; ++lamp)
+        for (bool on : {true, false}) {
+            const std::string name = hudTreeImageName(lamp, on);
+            VykUi::ImageBox* image = find<VykUi::ImageBox>(name.c_str());
+            (on ? _onImages : _offImages)[std::size_t(lamp)] = image;
+            if (image == nullptr)
+                missing += (missing.empty() ? "" : ", ") + name;
+        }
+    // A lamp without its images is skipped; the layout's fault is told once.
+    if (!missing.empty())
+        std::fprintf(stderr, "HUDOverheadTreeUseCase: the layout has no image %s\n", missing.c_str());
 }
 
 HUDOverheadTreeUseCase::~HUDOverheadTreeUseCase() {

@@ -32,6 +32,8 @@
 
 #include <cfloat>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 using namespace VykVORNX;
@@ -165,6 +167,37 @@ TEST_F(MorePages, OverheadTreeShowsExactlyTheLitLamps) {
     }
     EXPECT_EQ(page->getOnImage(3)->getName(), "Amber2_L_On");
     EXPECT_EQ(page->getOnImage(12)->getName(), "Green_R_On");
+}
+
+// A layout missing some images used to leave the pages writing through null images: the missing
+// ones are skipped and the rest still follow the car and the tree.
+TEST_F(MorePages, MissingImagesAreSkipped) {
+    const fs::path screens = _folder.path() / "Data" / "Screens";
+    const auto strip = [&screens](const char* layout, const std::string& name) {
+        std::ifstream in(screens / layout);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t at = text.find("ImageBox " + name + " {");
+        ASSERT_NE(at, std::string::npos) << name;
+        text.replace(at, std::string("ImageBox " + name).size(), "ImageBox Renamed" + name);
+        std::ofstream(screens / layout) << text;
+    };
+    strip("HUDBackupIndicator.sdf", "PSCar");
+    strip("HUDOverheadTree.sdf", "Green_L_On");
+    HUDBackupIndicatorUseCase* backup = HUDBackupIndicatorUseCase::getInstance();
+    EXPECT_FALSE(backup->hasFailed());
+    backup->start();
+    EXPECT_EQ(backup->getSelected(), nullptr) << "class 3's view is missing";
+    placeCar(car, -15.0f, 10.0f);
+    backup->showCar(&car, 0, nullptr);
+    for (int i = 0; i < 4; ++i)
+        if (backup->getImage(i) != nullptr)
+            EXPECT_FALSE(backup->getImage(i)->isVisible()) << i;
+    HUDOverheadTreeUseCase* tree = HUDOverheadTreeUseCase::getInstance();
+    tree->start();
+    EXPECT_EQ(tree->getOnImage(5), nullptr);
+    tree->showLamps(1u << 5 | 1u << 6);
+    EXPECT_FALSE(tree->getOffImage(5)->isVisible());
+    EXPECT_TRUE(tree->getOnImage(6)->isVisible());
 }
 
 TEST_F(MorePages, LineLockBarsAndLamp) {
