@@ -81,6 +81,13 @@ HUDOverheadTreeUseCase::~HUDOverheadTreeUseCase() {
     s_instance = nullptr;
 }
 
+void HUDOverheadTreeUseCase::onStart() {
+    HudPage::onStart();
+    // An image is drawn once it has been shown: without this the lamps of a track without a
+    // tree model would never appear, not even dark.
+    showLamps(0);
+}
+
 void HUDOverheadTreeUseCase::tick() {
     std::uint32_t lit = 0;
     if (lampReader() && lampReader()(lit))

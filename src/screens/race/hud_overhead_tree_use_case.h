@@ -24,6 +24,8 @@ public:
     HUDOverheadTreeUseCase();
     ~HUDOverheadTreeUseCase() override;
 
+    // The frame's start, every lamp dark until the tree model says otherwise.
+    void onStart() override;
     void tick() override;
     // Shows lamp k lit when bit k of `lit` is set.
     void showLamps(std::uint32_t lit);
