@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,27 @@ TEST_F(MorePages, EveryNewLayoutBuildsWithTheWidgetsItsPageNeeds) {
     // The drive-line editor's sector layout.
     VykApplication::UseCase sectors("SectorLayout");
     EXPECT_NE(sectors.addScreen(1, "Data\\Screens\\SectorEditor.sdf"), nullptr);
+}
+
+// The strip pages are shown insensitive; a colour set without its insensitive colour drew them
+// fully transparent, so nothing of the backup indicator, tree, slip meter or line-lock showed.
+TEST_F(MorePages, StripPagesKeepTheirColoursWhileInsensitive) {
+    const struct { HudPage* page; std::vector<const char*> widgets; } rows[] = {
+        {HUDBackupIndicatorUseCase::getInstance(), {"Lane", "Dragster", "PSTruck"}},
+        {HUDOverheadTreeUseCase::getInstance(), {"Backdrop", "Green_L_Off", "Red_R_On"}},
+        {HUDSlipMeterUseCase::getInstance(), {"Backdrop", "SpinOff", "SpinBar"}},
+        {HUDLinelocIndicatorUseCase::getInstance(), {"Backdrop", "LinLocOff", "FrontBrake_ProBar"}}};
+    for (const auto& row : rows) {
+        row.page->start();
+        for (const char* name : row.widgets) {
+            VykUi::Widget* w = widget(row.page, name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_EQ(w->getState(), VykUi::kInsensitive) << name;
+            const auto* image = dynamic_cast<VykUi::ImageBox*>(w);
+            const float alpha = std::max(w->getLayer1Color().alpha, image != nullptr ? image->getImageColor().alpha : 0.0f);
+            EXPECT_GT(alpha, 0.0f) << row.page->getName() << " " << name;
+        }
+    }
 }
 
 TEST(BackupIndicator, ImageOfEachClassAndItsSlideFromTheLaneCentre) {
