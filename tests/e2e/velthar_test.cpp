@@ -421,6 +421,43 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     EXPECT_NE(slip.find("----------------------------------------\n"), std::string::npos) << slip;
 }
 
+// REPLAY on the results' bar plays the run just raced; Escape closes the replay and the results
+// come back with their bar, whose Exit returns to the main menu.
+TEST(Velthar, ReplayAfterATestRunPlaysTheRunAndComesBackToTheResults) {
+    GameFolder folder;
+    const std::string shots = folder.path() + "/";
+    // Replay is the bar's second button, centred at (0.4475, 0.28); Exit its fourth.
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
+                               "12 key Up up\n12.5 key Down down\n22 screenshot " + shots + "results.bmp\n23 key Down up\n"
+                               "23.5 mouse 358 432\n23.7 button left down\n23.8 button left up\n"
+                               "26 screenshot " + shots + "replay.bmp\n26.5 key Escape down\n26.6 key Escape up\n"
+                               "28 screenshot " + shots + "returned.bmp\n28.5 mouse 574 432\n28.7 button left down\n"
+                               "28.8 button left up\n30 screenshot " + shots + "back.bmp\n31 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    const std::string results = folder.read("results.bmp");
+    const std::string replay = folder.read("replay.bmp");
+    ASSERT_FALSE(replay.empty());
+    EXPECT_NE(replay, results) << "the replay viewer replaced the results";
+    EXPECT_NE(folder.read("returned.bmp"), replay) << "Escape left the replay";
+    // The results came back drawn in their colours: the timer's yellow text at the top (the
+    // replay left it insensitive, drawn in no colour).
+    const VykTest::BmpPixels returned = VykTest::readBmp(folder.read("returned.bmp"));
+    ASSERT_EQ(returned.width, 800);
+    int yellow = 0;
+    for (int y = 12; y < 48; ++y)
+        for (int x = 336; x < 464; ++x) {
+            const unsigned char* p = returned.at(x, y);
+            yellow += p[0] > 180 && p[1] > 150 && p[2] < 120;
+        }
+    EXPECT_GT(yellow, 10) << "the timer's text after the replay";
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
+        << "the returned results' Exit went back to the main menu";
+}
+
 TEST(Velthar, EscapeInTheMiddleOfARunLeavesTheRaceForTheMainMenu) {
     // The race's own HUD screen holds Escape; a strip page coming up must not take it away.
     GameFolder folder;

@@ -42,6 +42,9 @@
 #include "screens/tuning/tuning_pages.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
+#include "screens/replay/race_replay_hand_over.h"
+#include "screens/race/hud_button_row_use_case.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/race_screen_ports.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -357,6 +360,14 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("TeamDriverInfoUseCase", [] { return TeamDriverInfoUseCase::getInstance(); });
     registerTuningPages();
     connectReplayViewer();
+    // REPLAY after a run plays it in the replay viewer and comes back to the results.
+    RaceReplayHandOver::install();
+    // The HUD button row asks before leaving the race with the front end's confirm dialog.
+    HUDButtonRowUseCase::services().showConfirmDialog = [](const std::string& title, const std::string& message,
+                                                           const std::string& confirm, const std::string& back,
+                                                           VykApplication::UseCase* client, int answer) {
+        ConfirmDialogUseCase::showConfirmDialog(title, message, back, confirm, client, answer, 0);
+    };
     // Race control puts the player's working tune on the car as it goes to the line, and asks
     // the class screen which class was chosen.
     RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();

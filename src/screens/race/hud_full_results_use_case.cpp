@@ -75,14 +75,15 @@ void HUDFullResultsUseCase::showResults() {
     _resultsShown = true;
     Competitor* local = findLocalCompetitor();
     if (local != nullptr && sources().localCompetitorState() != 0) {
-        if (sources().isOnline() && sources().sendExitTrack)
-            sources().sendExitTrack();
+        sendExitTrackOnce();
         if (isActive()) {
             showInsensitiveScreen();
             writeResults(local->getCurrentTimeSlip());
         }
-        if (const TimeSlip* slip = local->getCurrentTimeSlip(); slip != nullptr && sources().appendToRunList)
+        if (const TimeSlip* slip = local->getCurrentTimeSlip(); slip != nullptr && sources().appendToRunList && !_runAppended) {
             sources().appendToRunList(*slip);
+            _runAppended = true;
+        }
         return;
     }
     showInsensitiveScreen();
@@ -90,9 +91,15 @@ void HUDFullResultsUseCase::showResults() {
     paintLane(0);
 }
 
+void HUDFullResultsUseCase::sendExitTrackOnce() {
+    if (_exitTrackSent || !sources().isOnline() || !sources().sendExitTrack)
+        return;
+    sources().sendExitTrack();
+    _exitTrackSent = true;
+}
+
 void HUDFullResultsUseCase::displayTimeSlip(const TimeSlip* slip) {
-    if (sources().isOnline() && sources().sendExitTrack)
-        sources().sendExitTrack();
+    sendExitTrackOnce();
     if (!isActive())
         return;
     showInsensitiveScreen();
@@ -162,6 +169,7 @@ void HUDFullResultsUseCase::setScreenSensitive(bool sensitive) {
 void HUDFullResultsUseCase::reset() {
     _lanes = {};
     _resultsShown = false;
+    noteRunUnderway();
 }
 
 void HUDFullResultsUseCase::showInsensitiveScreen() {

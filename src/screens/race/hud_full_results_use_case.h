@@ -37,6 +37,10 @@ public:
     void reset();
     void setKeepTimes(bool keep) { _keepTimes = keep; }
     bool areResultsShown() const { return _resultsShown; }
+    // A run is under way (the local car went to the pits, drives or entered the strip): its
+    // results will be reported afresh. A run's results are reported once, to the run list and to
+    // the network, however often they are shown again (after a replay, for one).
+    void noteRunUnderway() { _runAppended = _exitTrackSent = false; }
 
     // What the page reads of race control: the competitor of an id (null when none), whether
     // play is on line, the run-finished notice sent on line, and the run list of the developer
@@ -67,12 +71,15 @@ private:
     void writeLane(int side, const TimeSlip* slip);
     void paintLane(int side);
     void showInsensitiveScreen();
+    void sendExitTrackOnce();
     std::string competitorName(int id) const;
 
     inline static HUDFullResultsUseCase* s_instance = nullptr;
     std::array<Lane, 2> _lanes;  // 0 left, 1 right
     bool _keepTimes = false;
     bool _resultsShown = false;
+    bool _runAppended = false;   // the current run joined the run list
+    bool _exitTrackSent = false; // the network heard that the current run is over
 };
 
 } // namespace VykVORNX

@@ -95,6 +95,10 @@ void HUDManager::handleMessage(const VORNXMessage& message) {
     if ((message.category & VORNXMessage::kApplication) == 0 || (message.type & 1) == 0)
         return;
     const int code = message.code;
+    // Pits, driving and the strip begin a run, whose results are new.
+    if (code >= kPits && code <= kStrip)
+        if (HUDFullResultsUseCase* results = HUDFullResultsUseCase::findInstance())
+            results->noteRunUnderway();
     if (services().isOnline()) {
         if ((code == kResults && _mode == kResults) || (code == kStrip && _mode == kStrip))
             return;

@@ -1,0 +1,97 @@
+#pragma once
+// The HUD button row over the race: replay, standings, save game, load game, data logger, pits,
+// last run and exit, in four button sets (modes 1 to 4); a question before exiting; a watch on
+// the data-logger viewer; a tick list of child pages of its own; and keys, most of them to the
+// race's development switches. A button is enabled by a sensitivity event (true) followed by its
+// "_VIS" name hidden, and disabled by the opposite pair.
+//
+//   mode  replay  standings  save   load   logger  pits  last run      exit
+//   1     off     2/4 only   (a)    (a)    on      off   with results  on
+//   2     off     2/4 only   off    off    off     off   off           on
+//   3     (the set is left as it is, and the row is hidden)
+//   4     off     off        off    off    off     on    off           on
+//   (a) on line the load button is off and the save button unchanged; off line the load button
+//       is on and the save button on in a single event or season (game modes 2 and 4).
+//
+// Keys: Escape asks to exit; P (the first of its two bindings wins) does nothing; W wireframe;
+// S course geometry; V drive paths; G gates; C vertex-colour lighting; D pit view; Pause pauses
+// the race clock in developer mode.
+
+#include "screens/race/hud_page.h"
+
+#include <functional>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace VykVORNX {
+
+class HUDButtonRowUseCase : public HudPage {
+public:
+    enum Events {
+        kShowReplay = 2, kViewStandings = 3, kSaveGame = 4, kLoadGame = 5, kKorvex = 6, kPits = 7, kLastRun = 8,
+        kConfirmExit = 9, kExitAnswer = 10, kResume = 11, kKeyP = 12, kKeyQ = 13, kKeyW = 14, kKeyS = 15, kKeyV = 16,
+        kKeyG = 17, kResetCar = 18, kKeyC = 19, kKeyD = 20, kPauseKey = 21
+    };
+    enum Buttons { kReplay = 1, kStandings, kSaveGameButton, kLoadGameButton, kKorvexButton, kPitsButton, kLastRunButton, kExit };
+    static constexpr int kButtons = 8;
+    static constexpr int kLoadGameRefresh = 18;  // the load dialog's list refresh
+
+    static HUDButtonRowUseCase* getInstance() { return getHudPage(s_instance); }
+    static HUDButtonRowUseCase* findInstance() { return s_instance; }
+    HUDButtonRowUseCase();
+    ~HUDButtonRowUseCase() override;
+
+    void onStart() override;
+    void onStop() override { hideAllScreens(); }
+    void onResume(UseCase* popped) override;
+    void tick() override;
+    void handleEvent(int id) override;
+
+    void enterMode(int mode);
+    void setButton(int button, bool enabled);
+    void enableReplay();
+    void disableReplay();
+    void enableStandings();
+    bool isButtonEnabled(int button) const { return _enabled[std::size_t(button - 1)]; }
+    int getMode() const { return _mode; }
+    bool isPaused() const { return _paused; }
+
+    void addChildPage(UseCase* page) { _pendingChildStarts.push_back(page); }
+    void removeChildPage(UseCase* page) { _pendingChildStops.push_back(page); }
+    const std::list<UseCase*>& getChildPages() const { return _childPages; }
+    void setSensitiveAndRefresh(bool sensitive);
+    bool setScreenSensitive(bool sensitive);
+
+    // What the row reaches beyond the race screens; unset, each does nothing (the game mode is
+    // the single-player settings', multiplayer off).
+    struct Services {
+        std::function<int()> gameMode;
+        std::function<bool()> isMultiplayer;
+        std::function<void()> sendPits;
+        // The exit question: title, message, confirm text, back text, the client and the id its
+        // "Yes" sends back.
+        std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, UseCase*, int)>
+            showConfirmDialog;
+    };
+    static Services& services();
+
+private:
+    void applyButtonSet();
+    void refreshMode(bool screenFetched);
+    void askToExit();
+    void goToPits();
+    void startPage(const char* name);
+
+    inline static HUDButtonRowUseCase* s_instance = nullptr;
+    int _mode = 1;
+    bool _chartRunning = false;
+    bool _paused = false;
+    bool _vertexColorLighting = false;
+    bool _enabled[kButtons] = {};
+    std::list<UseCase*> _childPages;  // not owned
+    std::vector<UseCase*> _pendingChildStarts;
+    std::vector<UseCase*> _pendingChildStops;
+};
+
+} // namespace VykVORNX
