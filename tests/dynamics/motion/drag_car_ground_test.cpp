@@ -92,7 +92,7 @@ const struct SampleGroundCar {
 } kGroundCars[] = {
     {"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, 2145.0f + 180.0f + 4.0f * 6.1f, 1.65f},
     {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel, 2017.0f + 180.0f + 14.0f * 9.5f, 1.5f},
-    {"cars\\FunnyCar\\FunnyCar.car", DRNoSpringDampersCar::kDynamicsModel, 2262.0f + 180.0f + 14.0f * 9.5f, 1.6f},
+    {"cars\\FunnyCar\\FunnyCar.car", DRNoSpringDampersCar::kDynamicsModel, 2262.0f + 180.0f + 14.0f * 9.5f, 1.1f},
     {"cars\\ProStockTruck\\ProStockTruck.car", DRProStockCar::kDynamicsModel, 2195.0f + 180.0f + 4.0f * 6.1f, 1.8f},
 };
 
