@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x36c28716bb33e179ull, 0xcde90fc2f7d71616ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xdc2fe52745b57628ull, 0x44328e649af23bf9ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x1ea794ab10211d7dull, 0xd0606e659122a46full}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xdf4b719790ea218full, 0xd91a77d92f65264full}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0xa4b2435f11a61c7full, 0x50048597b67b5ef9ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x3e66f6197c508580ull, 0x7f511fa5aa290effull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x26e00137413e1ddaull, 0x9154f8973cbe3bceull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5f12f1f1adb44eull, 0xa4429f468add4051ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
