@@ -8,6 +8,7 @@
 #include "dynamics/core/ground_probe.h"
 #include "dynamics/support/factory_car.h"
 #include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/differential.h"
@@ -384,7 +385,9 @@ namespace {
 // spin inertias at their rolling radii. Each car is driven up to 95 mph on its rear wheels
 // (the drive line out of the way), let go, and its speed watched over a second of coasting.
 // Rolling resistance once counted the weight twice, and such a car slowed some 15 % faster.
-// (The nitro cars' wings add a drag of their own, so only the body-drag classes are here.)
+// The nitro cars' wings add a drag of their own: for them the body's drag from the file is
+// checked against the aerodynamics' force less the wings', and the deceleration against the
+// aerodynamics' whole force, so no class gains energy while it coasts.
 TEST(DragCarGround, ACoastingCarSlowsAsItsDragAndRollingResistanceSay) {
     constexpr float kHalfDensity = 0.00118845f;  // slug/ft³ / 2, the standard air's
     constexpr float kCoastFrom = 139.33f;        // ft/s, 95 mph
@@ -393,7 +396,11 @@ TEST(DragCarGround, ACoastingCarSlowsAsItsDragAndRollingResistanceSay) {
     const struct {
         const SampleGroundCar& car;
         float dragCoefficient, referenceArea;  // the car file's base aerodynamics, ft²
-    } cases[] = {{kGroundCars[0], 0.45f, 18.0f}, {kGroundCars[3], 0.45f, 18.0f}};
+        bool wings;
+    } cases[] = {{kGroundCars[0], 0.45f, 18.0f, false},
+                 {kGroundCars[1], 0.7f, 10.0f, true},
+                 {kGroundCars[2], 0.45f, 12.0f, true},
+                 {kGroundCars[3], 0.45f, 18.0f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.car.file);
         VehicleSubSystems::Wheel standIns[2];  // outlive the car, whose differential holds them
@@ -430,7 +437,16 @@ TEST(DragCarGround, ACoastingCarSlowsAsItsDragAndRollingResistanceSay) {
                 const float r = w->_tire.getRollingRadius();
                 inertia += w->_spinInertia / (r * r);
             }
-            const float resistance = kHalfDensity * v * v * c.dragCoefficient * c.referenceArea + 0.01f * loads;
+            const float bodyDrag = kHalfDensity * v * v * c.dragCoefficient * c.referenceArea;
+            float drag = bodyDrag;
+            if (c.wings) {
+                const auto* aero = dynamic_cast<const VehicleSubSystems::TopFuelAerodynamics*>(chassis->getAerodynamics());
+                ASSERT_NE(aero, nullptr);
+                drag = -aero->getForce()[1];
+                if (k == 0)
+                    EXPECT_NEAR(drag + aero->getWingForce(0)[1] + aero->getWingForce(1)[1], bodyDrag, 0.03f * bodyDrag);
+            }
+            const float resistance = drag + 0.01f * loads;
             expected += resistance / (car->mass() + inertia) * kGroundTick;
             drive(0.0f);
         }
