@@ -474,7 +474,8 @@ struct DownhillGround : MotionModels::GroundProbe {
     MotionModels::GroundSample sample;
 };
 
-// Each class on a 5 % grade, facing downhill in neutral: held by its brakes it stands; let off,
+// Each class on a 5 % grade, facing downhill in neutral: held by its brakes it stands, its tires
+// carrying W·sin θ up the grade and W·cos θ across it; let off,
 // it rolls away at g·sin θ less its tires' rolling resistance (0.01 of their loads). The free
 // wheels' spin follows the ground speed through the tires' static solve, so their inertia takes
 // no force and the table counts the body's mass alone. A car whose driven axle stopped in
@@ -497,6 +498,15 @@ TEST(DragCarGround, OnAGradeEachClassStandsOnItsBrakesAndRollsWithoutThem) {
             if (t == kBraked - 60)
                 heldAt = car->pose().row(3)[1];
         }
+        // Held, the ground carries the weight: W·cos θ across the grade, W·sin θ up it.
+        float along = 0.0f, loads = 0.0f;
+        for (int i = 0; i < Car::kCarWheels; ++i) {
+            along += car->parts().getWheel(i)->_longitudinalForce;
+            loads += car->parts().getWheel(i)->getNormalForce();
+        }
+        const float weight = car->mass() * kG;
+        EXPECT_NEAR(-along, weight * std::sin(ground.angle), 0.01f * weight * std::sin(ground.angle));
+        EXPECT_NEAR(loads, weight * std::cos(ground.angle), 0.01f * weight);
         EXPECT_NEAR(car->pose().row(3)[1], heldAt, 0.01f) << "crept on its brakes";
         EXPECT_LT(std::fabs(car->worldVelocity()[1]), 0.01f);
 
