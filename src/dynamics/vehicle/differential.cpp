@@ -19,6 +19,10 @@ constexpr float kWheelRpmPerRadPerSecond = 4.775f;  // half of 9.55: the mean of
 constexpr float kPinionLimit = 3501.651f;          // rpm per unit of ratio
 constexpr float kPinionReverseLimit = -1000.0f;    // rpm
 constexpr float kReleasedClutch = 0.01f;
+// rpm: a pinion turning slower than this has not turned since the axle was let go. Noise of a
+// few thousandths of an rpm about zero, as the tires' static hold and the body's settling leave
+// it, once held a freed axle again within the step, and with it a car on a grade for good.
+constexpr float kTurningPinion = 0.5f;
 
 } // namespace
 
@@ -211,7 +215,9 @@ bool Differential::checkHold() {
         setWheelsHeld(true);
         changed = true;
     }
-    _previousPinionSpeed = _pinionSpeed;
+    // The axle stops when it turns from one way to the other, not when it wavers about zero.
+    if (std::fabs(_pinionSpeed) >= kTurningPinion)
+        _previousPinionSpeed = _pinionSpeed;
     return changed;
 }
 
@@ -227,6 +233,7 @@ bool Differential::checkRelease() {
     }
     if (_held && std::fabs(rolling + brake + _ratio * _currentLoss) < std::fabs(tire)) {
         _held = false;
+        _previousPinionSpeed = 0.0f;
         setWheelsHeld(false);
         return true;
     }

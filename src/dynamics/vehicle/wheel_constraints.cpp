@@ -279,7 +279,13 @@ void Wheel::_updateFrictionAccn() {
         _longitudinalForce = _lonRow >= 0 && m != nullptr ? m->eom.multiplier(_lonRow) : 0.0f;
         _tireTorque = _longitudinalForce * _tire.getRollingRadius();
         break;
-    case 3: _longitudinalForce = stickShare(m != nullptr ? m->stickLongitudinalForce : 0.0f); break;
+    case 3:
+        // The ground torque follows the held share too: the differential releases a held axle
+        // once that torque outweighs its brakes and losses, and a stale one kept a car on a
+        // grade held by the car-level hold it had itself caused.
+        _longitudinalForce = stickShare(m != nullptr ? m->stickLongitudinalForce : 0.0f);
+        _tireTorque = _longitudinalForce * _tire.getRollingRadius();
+        break;
     default: throw VykError::Error("Unknown value of _lonConstraint", "Wheel", "_updateAccn");
     }
     if (_quarterParentPtr != nullptr && _springDamperPtr != nullptr)

@@ -1,16 +1,20 @@
 // The sample drag cars on flat ground as the drag-race factory builds them with their full car
 // motion: held on the brake they settle on four wheels whose loads carry the car's weight, split
 // front to rear as the centre of mass puts them, at the body height their data designs; the
-// brakes of a standing car hold it without pushing it along; and driven by their rear wheels
+// brakes of a standing car hold it without pushing it along, on the level and on a grade, and
+// let off on a grade it rolls away; and driven by their rear wheels
 // they leave the line forward with their front wheels down, the same way every run.
 
+#include "dynamics/core/ground_probe.h"
 #include "dynamics/support/factory_car.h"
 #include "dynamics/support/thrown_text.h"
+#include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/differential.h"
 #include "dynamics/vehicle/suspension_system.h"
 #include "dynamics/vehicle/timing_beam.h"
+#include "dynamics/vehicle/transmission.h"
 #include "dynamics/vehicle/wheel.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +96,7 @@ const struct SampleGroundCar {
 } kGroundCars[] = {
     {"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, 2145.0f + 180.0f + 4.0f * 6.1f, 1.65f},
     {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel, 2017.0f + 180.0f + 14.0f * 9.5f, 1.5f},
-    {"cars\\FunnyCar\\FunnyCar.car", DRNoSpringDampersCar::kDynamicsModel, 2262.0f + 180.0f + 14.0f * 9.5f, 1.6f},
+    {"cars\\FunnyCar\\FunnyCar.car", DRNoSpringDampersCar::kDynamicsModel, 2262.0f + 180.0f + 14.0f * 9.5f, 1.1f},
     {"cars\\ProStockTruck\\ProStockTruck.car", DRProStockCar::kDynamicsModel, 2195.0f + 180.0f + 4.0f * 6.1f, 1.8f},
 };
 
@@ -381,7 +385,9 @@ namespace {
 // spin inertias at their rolling radii. Each car is driven up to 95 mph on its rear wheels
 // (the drive line out of the way), let go, and its speed watched over a second of coasting.
 // Rolling resistance once counted the weight twice, and such a car slowed some 15 % faster.
-// (The nitro cars' wings add a drag of their own, so only the body-drag classes are here.)
+// The nitro cars' wings add a drag of their own: for them the body's drag from the file is
+// checked against the aerodynamics' force less the wings', and the deceleration against the
+// aerodynamics' whole force, so no class gains energy while it coasts.
 TEST(DragCarGround, ACoastingCarSlowsAsItsDragAndRollingResistanceSay) {
     constexpr float kHalfDensity = 0.00118845f;  // slug/ft³ / 2, the standard air's
     constexpr float kCoastFrom = 139.33f;        // ft/s, 95 mph
@@ -390,7 +396,11 @@ TEST(DragCarGround, ACoastingCarSlowsAsItsDragAndRollingResistanceSay) {
     const struct {
         const SampleGroundCar& car;
         float dragCoefficient, referenceArea;  // the car file's base aerodynamics, ft²
-    } cases[] = {{kGroundCars[0], 0.45f, 18.0f}, {kGroundCars[3], 0.45f, 18.0f}};
+        bool wings;
+    } cases[] = {{kGroundCars[0], 0.45f, 18.0f, false},
+                 {kGroundCars[1], 0.7f, 10.0f, true},
+                 {kGroundCars[2], 0.45f, 12.0f, true},
+                 {kGroundCars[3], 0.45f, 18.0f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.car.file);
         VehicleSubSystems::Wheel standIns[2];  // outlive the car, whose differential holds them
@@ -427,7 +437,16 @@ TEST(DragCarGround, ACoastingCarSlowsAsItsDragAndRollingResistanceSay) {
                 const float r = w->_tire.getRollingRadius();
                 inertia += w->_spinInertia / (r * r);
             }
-            const float resistance = kHalfDensity * v * v * c.dragCoefficient * c.referenceArea + 0.01f * loads;
+            const float bodyDrag = kHalfDensity * v * v * c.dragCoefficient * c.referenceArea;
+            float drag = bodyDrag;
+            if (c.wings) {
+                const auto* aero = dynamic_cast<const VehicleSubSystems::TopFuelAerodynamics*>(chassis->getAerodynamics());
+                ASSERT_NE(aero, nullptr);
+                drag = -aero->getForce()[1];
+                if (k == 0)
+                    EXPECT_NEAR(drag + aero->getWingForce(0)[1] + aero->getWingForce(1)[1], bodyDrag, 0.03f * bodyDrag);
+            }
+            const float resistance = drag + 0.01f * loads;
             expected += resistance / (car->mass() + inertia) * kGroundTick;
             drive(0.0f);
         }
@@ -436,6 +455,76 @@ TEST(DragCarGround, ACoastingCarSlowsAsItsDragAndRollingResistanceSay) {
         const float lost = v0 - car->worldVelocity()[1];
         EXPECT_GE(lost, 0.99 * expected);
         EXPECT_LE(lost, 1.08 * expected);
+    }
+}
+
+// Ground falling along the world's y at a grade (drop over run), through the origin: a car
+// facing +y stands facing downhill, its wheelie bar (which meets the plane z = 0) clear above
+// the ground behind it.
+struct DownhillGround : MotionModels::GroundProbe {
+    explicit DownhillGround(float grade) : angle(std::atan(grade)) {
+        sample.normal[1] = std::sin(angle);
+        sample.normal[2] = std::cos(angle);
+    }
+    bool probeGround(const float*, const float*, const float*, bool, MotionModels::GroundSample& out) override {
+        out = sample;
+        return true;
+    }
+    float angle;
+    MotionModels::GroundSample sample;
+};
+
+// Each class on a 5 % grade, facing downhill in neutral: held by its brakes it stands, its tires
+// carrying W·sin θ up the grade and W·cos θ across it; let off,
+// it rolls away at g·sin θ less its tires' rolling resistance (0.01 of their loads). The free
+// wheels' spin follows the ground speed through the tires' static solve, so their inertia takes
+// no force and the table counts the body's mass alone. A car whose driven axle stopped in
+// neutral once stayed held for good on the grade: a few thousandths of an rpm about zero at the
+// pinion read as the axle stopping again as soon as it was let go.
+TEST(DragCarGround, OnAGradeEachClassStandsOnItsBrakesAndRollsWithoutThem) {
+    constexpr float kGrade = 0.05f;
+    constexpr int kBraked = 120, kSettle = 30, kWatched = 150;
+    for (const SampleGroundCar& c : kGroundCars) {
+        SCOPED_TRACE(c.file);
+        VykDynamicsTest::FactoryCar made(c.file, c.model);
+        DownhillGround ground(kGrade);
+        made.motion->state().groundProbe = &ground;
+        DragRaceCar* car = made.car;
+        ASSERT_EQ(car->getChassis()->getTransmission()->_currentGear, VehicleSubSystems::GEAR_NEUTRAL);
+        float heldAt = 0.0f;
+        for (int t = 0; t < kBraked; ++t) {
+            made.device.getChannel(CarChannel::kBrake).floatValue = 1.0f;
+            made.tick(kGroundTick);
+            if (t == kBraked - 60)
+                heldAt = car->pose().row(3)[1];
+        }
+        // Held, the ground carries the weight: W·cos θ across the grade, W·sin θ up it.
+        float along = 0.0f, loads = 0.0f;
+        for (int i = 0; i < Car::kCarWheels; ++i) {
+            along += car->parts().getWheel(i)->_longitudinalForce;
+            loads += car->parts().getWheel(i)->getNormalForce();
+        }
+        const float weight = car->mass() * kG;
+        EXPECT_NEAR(-along, weight * std::sin(ground.angle), 0.01f * weight * std::sin(ground.angle));
+        EXPECT_NEAR(loads, weight * std::cos(ground.angle), 0.01f * weight);
+        EXPECT_NEAR(car->pose().row(3)[1], heldAt, 0.01f) << "crept on its brakes";
+        EXPECT_LT(std::fabs(car->worldVelocity()[1]), 0.01f);
+
+        made.device.getChannel(CarChannel::kBrake).floatValue = 0.0f;
+        for (int t = 0; t < kSettle; ++t)
+            made.tick(kGroundTick);
+        const float v0 = car->worldVelocity()[1];
+        double expected = 0.0;  // ft/s gained down the grade over the watched ticks
+        for (int t = 0; t < kWatched; ++t) {
+            float loads = 0.0f;
+            for (int i = 0; i < Car::kCarWheels; ++i)
+                loads += car->parts().getWheel(i)->getNormalForce();
+            expected += (car->mass() * kG * std::sin(ground.angle) - 0.01f * loads) / car->mass() * kGroundTick;
+            made.tick(kGroundTick);
+        }
+        const float gained = (car->worldVelocity()[1] - v0) / std::cos(ground.angle);
+        EXPECT_GT(v0, 0.1f) << "still standing after its brakes were let off";
+        EXPECT_NEAR(gained, expected, 0.03 * expected);
     }
 }
 

@@ -229,4 +229,43 @@ TEST(EomSolver, SingularMassMatrixIsReportedAndLeavesTheSolution) {
         EXPECT_EQ(body.eom.solution[k], float(f[k]));
 }
 
+// Two sideways rows on one line (a wheelie bar's two wheels held across at one place) and a row
+// with no coefficients make the constraint matrix rank-deficient: the singular-value solve
+// still answers with finite forces whose sum holds the car, through either linear solver.
+TEST(EomSolver, RankDeficientConstraintsSolveWithoutNaN) {
+    const float side[3] = {1.0f, 0.0f, 0.0f};
+    const float none[3] = {0.0f, 0.0f, 0.0f};
+    const double loads[Body::kN] = {120.0, 0.0, -kMass * 32.174, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    for (bool throughChassis : {false, true}) {
+        SCOPED_TRACE(throughChassis ? "chassis solver" : "standard solver");
+        Body body;
+        for (int w : {0, 2, 3})
+            body.addRow(RowKind::Normal, kTires[w], kDown, 0.0f);
+        body.addRow(RowKind::Lateral, kTires[2], side, 0.0f);
+        body.addRow(RowKind::Lateral, kTires[2], side, 0.0f);
+        body.addRow(RowKind::Lateral, kTires[3], none, 0.0f);
+        body.setForces(loads, Body::kN);
+        body.prepare();
+        VykDynamics::VehicleSubSystems::Chassis chassis;
+        VykDynamics::MotionModels::ChassisEomLinearSolver viaChassis(chassis);
+        StandardEomLinearSolver standard;
+        EomSolver solver;
+        ASSERT_TRUE(throughChassis ? solver.solve(body.eom, viaChassis) : solver.solve(body.eom, standard));
+        for (int i = 0; i < Body::kN + 6; ++i)
+            EXPECT_TRUE(std::isfinite(body.eom.solution[i])) << i;
+        // The duplicated rows share the force the single row carries; the empty row carries none.
+        Body single;
+        for (int w : {0, 2, 3})
+            single.addRow(RowKind::Normal, kTires[w], kDown, 0.0f);
+        single.addRow(RowKind::Lateral, kTires[2], side, 0.0f);
+        single.setForces(loads, Body::kN);
+        const std::vector<double> reference = single.reference({true, true, true, true});
+        for (int k = 0; k < Body::kN; ++k)
+            EXPECT_NEAR(body.eom.solution[k], reference[std::size_t(k)], 1e-3 * (1.0 + std::fabs(reference[std::size_t(k)]))) << k;
+        EXPECT_NEAR(body.eom.solution[Body::kN + 3] + body.eom.solution[Body::kN + 4], reference[Body::kN + 3],
+                    1e-3 * (1.0 + std::fabs(reference[Body::kN + 3])));
+        EXPECT_NEAR(body.eom.solution[Body::kN + 5], 0.0f, 1e-3f);
+    }
+}
+
 } // namespace

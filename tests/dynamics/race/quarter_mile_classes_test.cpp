@@ -4,7 +4,7 @@
 // class it races). Each run's state trace is pinned by its hash, so work on the motion's speed
 // is held to the same bits under either compiler. Each car's elapsed time, 60-ft time and trap
 // speed are held to what professional cars of its class ran in the early 2000s, within 10 %, on
-// its wheels (not yet the funny car: see isHeldToItsFigures).
+// its wheels.
 
 #include "quarter_mile_rig.h"
 #include "telemetry/telemetry_test_local.h"
@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x36c28716bb33e179ull, 0xcde90fc2f7d71616ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xdc2fe52745b57628ull, 0x44328e649af23bf9ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xf953a3bc16e2cdbcull, 0xacdada0eb138f601ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x56260b426abf906full, 0x5dc4c5789e5cc1bbull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0xa4b2435f11a61c7full, 0x50048597b67b5ef9ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x3e66f6197c508580ull, 0x7f511fa5aa290effull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x26e00137413e1ddaull, 0x9154f8973cbe3bceull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5f12f1f1adb44eull, 0xa4429f468add4051ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
@@ -100,14 +100,6 @@ TEST_P(QuarterMileClasses, EachLanesStateTraceIsPinned) {
             << nameOf(classes[c]) << " in lane " << c;
 }
 
-// The classes held to their figures. Not yet the funny car: with its centre of mass 1.6 ft high
-// and 3.65 ft ahead of the rear axle it lifts its front wheels at about 2.3 g and rides its
-// wheelie bar down the strip, so its 60-ft time and elapsed time stay slow; its figures are
-// printed all the same.
-bool isHeldToItsFigures(CarClass carClass) {
-    return carClass != CarClass::FunnyCar;
-}
-
 TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
     const Pairing& pairing = GetParam();
     const RunResult& run = raceOf(pairing);
@@ -116,27 +108,18 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
     for (int c = 0; c < kCars; ++c) {
         const CarRecord& car = run.cars[c];
         const CarClass carClass = classes[c];
-        const bool held = isHeldToItsFigures(carClass);
         SCOPED_TRACE(std::string(nameOf(carClass)) + (c == 0 ? ", left lane" : ", right lane"));
         const float start = car.launchTime > 0.0f ? frontTireLeaves(car, laneBeam(c, 2), car.launchTime) : -1.0f;
         const float sixty = firstBroken(car, laneBeam(c, 6));
         const float trapStart = firstBroken(car, laneBeam(c, 14));
         const float finish = firstBroken(car, laneBeam(c, 16));
-        const bool timed = start > 0.0f && sixty > start && trapStart > sixty && finish > trapStart;
-        if (!held) {
-            if (timed)
-                std::printf("%s, lane %d: not held to its figures yet: %.3f s, 60 ft %.3f s, %.1f mph, pitch %.1f deg\n",
-                            nameOf(carClass), c, finish - start, sixty - start, 66.0f / (finish - trapStart) * kMphPerFtPerS,
-                            car.largestPitch * 57.29578f);
-            else
-                std::printf("%s, lane %d: not held to its figures yet; pitch %.1f deg, last phase %d\n", nameOf(carClass),
-                            c, car.largestPitch * 57.29578f, int(car.lastPhase));
-            continue;
-        }
         // Off its wheels: the nose past a wheelstand's 25 degrees (a car going over backwards
         // passes 90).
         EXPECT_LT(car.largestPitch, 25.0f * 3.14159265f / 180.0f) << car.largestPitch * 57.29578f << " deg";
         EXPECT_EQ(car.lastPhase, Phase::Done);
+        // The nitro cars' clutch runs its lock-up schedule to its end after the launch.
+        if (carClass == CarClass::FunnyCar || carClass == CarClass::TopFuel)
+            EXPECT_NEAR(car.largestLockup, 1.0f, 1e-3f);
         ASSERT_GT(car.launchTime, 0.0f) << "never staged";
         ASSERT_GT(start, 0.0f);
         ASSERT_GT(sixty, start);

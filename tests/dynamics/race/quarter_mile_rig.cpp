@@ -18,6 +18,7 @@
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/drafting_coordinator.h"
 #include "dynamics/vehicle/engine.h"
+#include "dynamics/vehicle/top_fuel_clutch.h"
 #include "dynamics/vehicle/transmission.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/wheel.h"
@@ -525,6 +526,13 @@ void race(const RunOptions& options, RunResult& result) {
                     record.lowestWheelLoad = std::min(record.lowestWheelLoad, car.parts().getWheel(w)->getNormalForce());
             // Nose-up pitch: the body's forward axis (row 1) rising out of the ground plane.
             record.largestPitch = std::max(record.largestPitch, std::asin(std::clamp(car.pose().row(1)[2], -1.0f, 1.0f)));
+            // The lock-up fraction as the clutch's weights coefficient carries it (read, not
+            // asked: asking moves the schedule's index).
+            if (const auto* clutch = dynamic_cast<const VehicleSubSystems::TopFuelClutch*>(car.getChassis()->getClutch());
+                clutch != nullptr && clutch->_torqueWeightsSecondary > 0.0f)
+                record.largestLockup =
+                    std::max(record.largestLockup, (clutch->_weightsCoefficient - clutch->_torqueWeightsPrimary) /
+                                                       clutch->_torqueWeightsSecondary);
             if (const VehicleSubSystems::Engine* engine = car.getChassis()->getEngine()) {
                 result.cars[c].peakEngineSpeed = std::max(result.cars[c].peakEngineSpeed, engine->engineSpeed);
                 result.cars[c].revLimiter = engine->selectedRevLimiter();

@@ -6,7 +6,7 @@
 // car's virtual input device at 60 ticks a second through ignition, the burnout (the pro-stock
 // car's on the line lock; the top-fuel car's rolling, past the line, then backed up behind it, as
 // its front brakes cannot hold it), the roll into pre-stage and stage on the front tires, the
-// launch, the shifts and the chute. The run records every
+// launch, the shifts and the chute. The run records the top-fuel clutch's lock-up and every
 // beam crossing the simulator sends, each tick's simulated state, the engine's top speed, and
 // leaves the user logs the car motions write at teardown in the working folder's logs folder.
 //
@@ -97,6 +97,7 @@ struct CarRecord {
     std::vector<float> trace;           // every tick's state of this car (car_state_trace.h)
     float lowestWheelLoad = 1e9f;       // lb, the least normal force on any wheel after launch
     float largestPitch = 0.0f;          // rad, the body's largest nose-up pitch over the run
+    float largestLockup = 0.0f;         // the top-fuel clutch's largest lock-up fraction (0 for others)
 };
 
 constexpr int kMaxTicks = 1020;  // 17 s: staging, backing up and a slow pro-stock run
