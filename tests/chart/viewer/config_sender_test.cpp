@@ -1,4 +1,4 @@
-// The hardware configuration download against a simulated dash logger on a pseudo-terminal:
+// The hardware configuration download against a simulated dash logger behind the link's port:
 // the channel records and frames laid out byte by byte, the command sequence, the progress
 // lines and the EEPROM store's answers.
 #include "chart/rundoc/rt.h"
@@ -6,28 +6,13 @@
 #include "chart/tagpages/pellam.h"
 #include "chart/viewer/config_sender.h"
 #include "platform/mfc/message_host.h"
-#include "support/pty_device.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 using namespace KorvexChart;
-using VykTest::PtyDevice;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-constexpr int kSilenceMs = 5;  // the link's receiver time-out in these tests
-
-VykPlatform::SerialTimeouts senderTimeouts() {
-    VykPlatform::SerialTimeouts t;
-    t.readConstant = kSilenceMs;
-    t.writeConstant = 1000;
-    return t;
-}
 
 class DashRun : public CRtDocument {
 public:
@@ -57,34 +42,68 @@ struct Frame {
     Bytes payload;
 };
 
-// The dash logger: ACKs every command and frame and keeps them; after the store command it
-// stays silent for `silences` receiver time-outs, then answers `completion` (none: -1).
-void serveDash(PtyDevice& device, std::vector<Frame>& frames, int silences, int completion) {
-    device.Serve([&frames, silences, completion](PtyDevice& d) {
-        for (;;) {
-            const int c = d.ReadByte(1000);
-            if (c < 0)
-                return;
-            d.WriteByte(0x06);
-            if (c == 129 || c == 139) {
-                frames.push_back({static_cast<std::uint8_t>(c), {}});
-                if (c == 139)
-                    return;
-            } else if (c == 137) {
-                frames.push_back({137, {}});
-                std::this_thread::sleep_for(std::chrono::milliseconds(kSilenceMs * silences + kSilenceMs / 2));
-                if (completion < 0)
-                    return;
-                d.WriteByte(static_cast<std::uint8_t>(completion));
+// The dash logger, played synchronously behind the link's port so no answer depends on how
+// fast a thread is scheduled: it ACKs every command and frame and keeps them; after the store
+// command it lets `silences` reads time out, then answers `completion` (none: -1, every read
+// after the store then times out).
+class DashPort : public LinkPort {
+public:
+    DashPort(std::vector<Frame>& frames, int silences, int completion)
+        : m_Frames(frames), m_Silences(silences), m_Completion(completion) {}
+
+    int ReadByteOrNone() override {
+        if (m_Pending.empty())
+            return kNone;
+        const int b = m_Pending.front();
+        m_Pending.erase(m_Pending.begin());
+        return b;
+    }
+    void WriteBlock(const std::uint8_t* data, std::size_t n) override {
+        for (std::size_t i = 0; i < n; ++i)
+            take(data[i]);
+    }
+    void Purge() override { m_Pending.clear(); }
+    const std::string& Name() const override { return m_Name; }
+
+private:
+    void take(std::uint8_t b) {
+        if (m_Command < 0) {
+            m_Pending.push_back(0x06);
+            if (b == 129 || b == 139) {
+                m_Frames.push_back({b, {}});
+            } else if (b == 137) {
+                m_Frames.push_back({137, {}});
+                m_Pending.insert(m_Pending.end(), static_cast<std::size_t>(m_Silences), kNone);
+                if (m_Completion >= 0)
+                    m_Pending.push_back(m_Completion);
             } else {
-                const int length = d.ReadByte();
-                Bytes rest = d.Read(static_cast<std::size_t>(length));
-                frames.push_back({static_cast<std::uint8_t>(c), Bytes(rest.begin(), rest.end() - 2)});
-                d.WriteByte(0x06);
+                m_Command = b;
+                m_Length = -1;
+                m_Body.clear();
             }
+            return;
         }
-    });
-}
+        if (m_Length < 0) {
+            m_Length = b;
+            return;
+        }
+        m_Body.push_back(b);
+        if (static_cast<int>(m_Body.size()) == m_Length) {
+            m_Frames.push_back({static_cast<std::uint8_t>(m_Command), Bytes(m_Body.begin(), m_Body.end() - 2)});
+            m_Pending.push_back(0x06);
+            m_Command = -1;
+        }
+    }
+
+    std::vector<Frame>& m_Frames;
+    int m_Silences;
+    int m_Completion;
+    std::vector<int> m_Pending;
+    int m_Command = -1;
+    int m_Length = -1;
+    Bytes m_Body;
+    std::string m_Name = "DASH";
+};
 
 std::vector<std::string> lines(const ConfigSender& sender) {
     std::vector<std::string> out;
@@ -134,15 +153,12 @@ TEST(ConfigSender, DownloadSendsEveryRecordAndFrame) {
     pages.FormOut_Set("CG_Sec_Chan_ID_2", "4095");
     pages.FormOut_Set("CG_Alarm_On_2", "1");
     pages.FormOut_Set("CG_Alarm_Flash_2", "49153");
-    PtyDevice device;
     std::vector<Frame> frames;
-    serveDash(device, frames, 3, 0x06);
-    SerialLinkPort port(device.Path(), 19200, senderTimeouts());
+    DashPort port(frames, 3, 0x06);
     std::ostringstream progress;
     LoggerLink link(port, progress, [](int) {});
     ConfigSender sender(link, run, pages);
     sender.Send(1);
-    device.Join();
 
     std::vector<int> commands;
     for (const Frame& f : frames)
@@ -263,10 +279,8 @@ TEST(ConfigSender, StoreFailuresAndUnknownReferences) {
         CPellam pages;
         if (row.badGauge != nullptr)
             pages.FormOut_Set("_GAUGE_DISPLAY_3", row.badGauge);
-        PtyDevice device;
         std::vector<Frame> frames;
-        serveDash(device, frames, row.completion < 0 ? 210 : 0, row.completion);
-        SerialLinkPort port(device.Path(), 19200, senderTimeouts());
+        DashPort port(frames, row.completion < 0 ? 210 : 0, row.completion);
         std::ostringstream progress;
         LoggerLink link(port, progress, [](int) {});
         ConfigSender sender(link, run, pages);
@@ -279,7 +293,6 @@ TEST(ConfigSender, StoreFailuresAndUnknownReferences) {
                 EXPECT_NE(e.Description().find("Unknown Hardware Channel Type: HWFAST"), std::string::npos)
                     << e.Description();
         }
-        device.Join();
         int gauges = 0;
         for (const Frame& f : frames) {
             EXPECT_NE(f.command, 141) << row.what;
