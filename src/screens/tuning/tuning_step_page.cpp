@@ -1,12 +1,14 @@
 #include "screens/tuning/tuning_step_page.h"
 
 #include "cardata/tuning_descriptor.h"
+#include "content/single_player_settings.h"
 #include "core/error.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_model.h"
+#include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"
 
 #include <iomanip>
@@ -86,6 +88,18 @@ void TuningStepPage::handleEvent(int id) {
 void TuningStepPage::onStart() {
     if (workingTune() == nullptr) return;
     showScreen(0);
+    refreshLabels();
+}
+
+int TuningStepPage::settingsVehicleClass() {
+    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    return settings != nullptr ? settings->getVehicleClass() : 1;
+}
+
+void TuningStepPage::startWithWingCaption(int wingVisId, int vehicleClass) {
+    if (workingTune() == nullptr) return;
+    showScreen(0);
+    sendDomainEvent(0, VykUi::DomainVisibleEvent(wingVisId, vehicleClass == 1 ? 1 : 0));
     refreshLabels();
 }
 
