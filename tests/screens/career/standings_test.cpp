@@ -97,4 +97,32 @@ TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnn
     VykFile::FileSubsystem::destroySingleton();
 }
 
+// The diagnostic dump of one round: every registered competitor, placed ones by place and the
+// unplaced after them with "-"; nothing without an event or for a round the ladder lacks.
+TEST(StandingsDump, OneRoundsPlacesGoToTheLogWithTheUnplacedLast) {
+    namespace fs = std::filesystem;
+    VykFilesTest::TempFolder folder;
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
+    {
+        std::vector<std::unique_ptr<Competitor>> field;
+        field.emplace_back(new Competitor(1, nullptr, "Tessa North", "", 701, true, false, std::nullopt));
+        field.emplace_back(new Competitor(1, nullptr, "Rook Adair", "", 702, false, true, std::nullopt));
+        EXPECT_FALSE(StandingsUseCase::_dumpCompetitorStandings(1));  // no season
+        auto season = std::make_unique<VykVORNX::Season>();
+        for (auto& c : field) season->addCompetitor(c.get());
+        EXPECT_FALSE(StandingsUseCase::_dumpCompetitorStandings(1));  // no event
+        season->addEvent("Harbor Flats", false);
+        for (int round : {0, 6}) EXPECT_FALSE(StandingsUseCase::_dumpCompetitorStandings(round)) << round;
+        EXPECT_FALSE(fs::exists(folder.path() / "Logs" / "Standings.txt"));
+        ASSERT_TRUE(StandingsUseCase::_dumpCompetitorStandings(1));
+        EXPECT_EQ(VykFilesTest::readBytes(folder.path() / "Logs" / "Standings.txt"),
+                  "Standings of Harbor Flats, round 1\n - Tessa North (701)\n - Rook Adair (702)\n");
+        season.reset();
+        field.clear();
+    }
+    VykVORNX::SinglePlayerSettings::destroySingleton();
+    VykFile::FileSubsystem::destroySingleton();
+}
+
 } // namespace
