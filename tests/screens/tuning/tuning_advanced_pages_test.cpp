@@ -377,6 +377,43 @@ TEST_F(AdvancedPages, InRaceGearPageShowsTheMainTunesOverallRatios) {
     EXPECT_FALSE(TuningGearUseCase::getInstance()->isActive());  // the hub's page is another
 }
 
+// One press after another on the gear page and its in-race twin: the head ratio and the first
+// gear held to their steps, the first gear's label its overall ratio (final drive 4.5 x head x
+// gear) and the fifth's the final drive.
+TEST_F(AdvancedPages, GearRatioTable) {
+    const struct {
+        int event;
+        int headStep, firstStep;
+        const char *head, *gear1;
+    } kPresses[] = {
+        {6, 1, 2, "  1.1", " 14.85"},  // GEAR_1_DECREASE: 4.5 x 1.1 x 3
+        {6, 1, 2, "  1.1", " 14.85"},  // at its last step
+        {4, 0, 2, "    1", "  13.5"},  // HEAD_RATIO_DECREASE: 4.5 x 1 x 3
+        {4, 0, 2, "    1", "  13.5"},  // at step 0
+        {5, 0, 1, "    1", " 11.25"},  // GEAR_1_INCREASE: 4.5 x 1 x 2.5
+        {5, 0, 0, "    1", "    9"},
+        {5, 0, 0, "    1", "    9"},   // at step 0
+        {3, 1, 0, "  1.1", "  9.9"},   // HEAD_RATIO_INCREASE
+    };
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(3);
+    startMain();
+    TuningGearUseCase* const pages[] = {TuningGearUseCase::getInstance(), HUDGearAdjustmentUseCase::getInstance()};
+    for (TuningGearUseCase* gear : pages) {
+        tune().getParameter("headGearRatio")->setStep(1);
+        tune().getParameter("firstGearRatio")->setStep(1);
+        gear->start();
+        for (const auto& press : kPresses) {
+            gear->handleEvent(press.event);
+            EXPECT_EQ(stepOf(tune(), "headGearRatio"), press.headStep) << gear->getName() << " " << press.event;
+            EXPECT_EQ(stepOf(tune(), "firstGearRatio"), press.firstStep) << gear->getName() << " " << press.event;
+            EXPECT_EQ(text(gear, "HeadRatioLabel"), press.head) << gear->getName() << " " << press.event;
+            EXPECT_EQ(text(gear, "Gear1Label"), press.gear1) << gear->getName() << " " << press.event;
+            EXPECT_EQ(text(gear, "Gear5Label"), "  4.5");
+        }
+        gear->stop();
+    }
+}
+
 // The in-race main page's timing total and final drive reach the in-race advanced pages, which
 // spread and show the main page's tune.
 TEST_F(AdvancedPages, InRaceMainPageHandsTotalsAndFinalDriveToTheInRacePages) {
