@@ -11,6 +11,8 @@
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"
 
+#include <algorithm>
+#include <cassert>
 #include <iomanip>
 #include <sstream>
 
@@ -105,7 +107,14 @@ void TuningStepPage::startWithWingCaption(int wingVisId, int vehicleClass) {
 
 void TuningStepPage::onStop() { hideAllScreens(); }
 
-void TuningStepPage::tick() { HUDManagerUseCase::getInstance()->update(false); }
+void TuningStepPage::tick() {
+    HUDManagerUseCase* root = HUDManagerUseCase::getInstance();
+    const auto& listed = root->getActivePages();
+    assert(std::find(listed.begin(), listed.end(), this) == listed.end() &&
+           "An advanced tuning page ticks the HUD root itself: did it also call notePageStarted?");
+    (void)listed;
+    root->update(false);
+}
 
 void TuningStepPage::onResume(UseCase*) {
     showScreen(0);

@@ -11,6 +11,7 @@
 #include "content/single_player_settings.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "screens/race/hud_manager_use_case.h"
 #include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
@@ -375,6 +376,25 @@ TEST_F(AdvancedPages, InRaceGearPageShowsTheMainTunesOverallRatios) {
     EXPECT_EQ(stepOf(tune(), "firstGearRatio"), 0);
     EXPECT_EQ(text(gear, "Gear1Label"), "  9.9");
     EXPECT_FALSE(TuningGearUseCase::getInstance()->isActive());  // the hub's page is another
+}
+
+// An advanced page ticks the HUD root itself; one that also entered the root's tick list would
+// be ticked twice a frame, once from inside its own tick, and the assertion says so.
+TEST_F(AdvancedPages, APageBothTickingTheHudRootAndInItsListIsCaught) {
+    startMain();
+    TuningClutchUseCase* clutch = TuningClutchUseCase::getInstance();
+    clutch->start();
+    clutch->tick();  // not in the root's list: the root ticks its pages and nothing more
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            HUDManagerUseCase::notePageStarted(clutch);
+            clutch->tick();
+            clutch->tick();
+        },
+        "did it also call notePageStarted");
+#endif
 }
 
 // One press after another on the gear page and its in-race twin: the head ratio and the first

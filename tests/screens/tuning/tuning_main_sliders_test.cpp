@@ -12,6 +12,7 @@
 #include "files/resources/resource_subsystem.h"
 #include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "telemetry/korvex_hand_off.h"
 #include "tuning_test_support.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/container.h"
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -202,6 +205,40 @@ TEST_F(TuningMainSliders, OverallRatioSliderMovesTheFirstGearTheSameWayOnBothPag
         EXPECT_EQ(race->getTuningDescriptor()->getParameter("firstGearRatio")->getStep(), move.firstGear) << move.position;
         EXPECT_FLOAT_EQ(race->findSlider(2)->getValue(), float(move.firstGear));
     }
+}
+
+struct HandOffWindowStub : VykTelemetry::HandOffWindow {
+    bool isMinimised() const override { return minimised; }
+    void minimise() override { minimised = true; }
+    void restore() override { minimised = false; }
+    bool minimised = false;
+};
+
+// The data-logger button has the car write its run and hands it to the chart viewer; with no
+// converter installed the player is told, the game comes back at once, and the next tick finds
+// no viewer to watch.
+TEST_F(TuningMainSliders, DataLoggerButtonHandsTheRunOverAndATickStopsWatchingAnEndedViewer) {
+    HandOffWindowStub window;
+    std::vector<std::string> told;
+    int written = 0;
+    VykTelemetry::HandOffSettings settings;
+    settings.installFolder = (_folder.path() / "NoTools").string() + "/";
+    settings.toolFolder = (_folder.path() / "NoTools").string();
+    VykTelemetry::setHandOffSettings(settings);
+    VykTelemetry::setHandOffWindow(&window);
+    VykTelemetry::setHandOffReporter([&](const std::string& text) { told.push_back(text); });
+    VykTelemetry::setUserRunWriter([&] { ++written; });
+    TuningMainSlidersUseCase* page = startPage();
+    page->tick();  // nothing handed over yet
+    EXPECT_FALSE(page->isViewerStarted());
+    page->handleEvent(TuningMainSlidersUseCase::kKorvex);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_FALSE(window.minimised);
+    EXPECT_TRUE(page->isViewerStarted());
+    page->tick();
+    EXPECT_FALSE(page->isViewerStarted());
+    VykTelemetry::resetHandOff();
 }
 
 } // namespace
