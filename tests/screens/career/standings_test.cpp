@@ -97,6 +97,45 @@ TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnn
     VykFile::FileSubsystem::destroySingleton();
 }
 
+// Started with no season (and so no event), the screen shows empty places, the unnamed
+// champion and blanks for any focused entry instead of reading an event that is not there.
+TEST(StandingsScreen, WithoutASeasonThePlacesAreEmptyAndFocusShowsBlanks) {
+    namespace fs = std::filesystem;
+    VykFilesTest::TempFolder folder;
+    fs::create_directories(folder.path() / "Data" / "Screens");
+    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "StandingsHUD.sdf",
+                  folder.path() / "Data" / "Screens" / "StandingsHUD.sdf");
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
+    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+    {
+        VykUiTest::RecordingImplFactory factory;
+        VykUi::UISubsystem ui;
+        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+        ASSERT_EQ(VykVORNX::Season::getCurrent(), nullptr);
+        StandingsUseCase* screen = StandingsUseCase::getInstance();
+        screen->start();
+        const auto text = [&](const char* entry) {
+            auto* button = dynamic_cast<VykUi::PushButton*>(screen->getScreen(0)->findWidget(entry, false));
+            return button != nullptr && button->getTextLine() != nullptr ? button->getTextLine()->getText()
+                                                                         : std::string("(none)");
+        };
+        for (const char* entry : {"Firstround01", "Secondround08", "Final02"}) EXPECT_EQ(text(entry), "") << entry;
+        EXPECT_EQ(text("Champion"), "The Winner");
+        // The champion's entry has no pair without a finished event: its focus leaves the text.
+        for (int focus = StandingsUseCase::kFirstFocus; focus <= StandingsUseCase::kChampionFocus; ++focus) {
+            screen->handleEvent(focus);
+            EXPECT_EQ(static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("DriverEt", false))->getText(),
+                      "        ")
+                << focus;
+        }
+        delete screen;
+    }
+    VykVORNX::SinglePlayerSettings::destroySingleton();
+    VykResource::ResourceSubsystem::destroySingleton();
+    VykFile::FileSubsystem::destroySingleton();
+}
+
 // The diagnostic dump of one round: every registered competitor, placed ones by place and the
 // unplaced after them with "-"; nothing without an event or for a round the ladder lacks.
 TEST(StandingsDump, OneRoundsPlacesGoToTheLogWithTheUnplacedLast) {
