@@ -7,9 +7,11 @@
 
 #include "../../content/content_test_support.h"
 #include "cardata/tuning_descriptor.h"
+#include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "screens/frontend/screen_registry.h"
 #include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "telemetry/korvex_hand_off.h"
@@ -205,6 +207,31 @@ TEST_F(TuningMainSliders, OverallRatioSliderMovesTheFirstGearTheSameWayOnBothPag
         EXPECT_EQ(race->getTuningDescriptor()->getParameter("firstGearRatio")->getStep(), move.firstGear) << move.position;
         EXPECT_FLOAT_EQ(race->findSlider(2)->getValue(), float(move.firstGear));
     }
+}
+
+// An online session's class outside 1 to 4 used to end the game in the apply between runs:
+// both main pages log it and the car keeps the tune it has.
+TEST_F(TuningMainSliders, AClassOutsideOneToFourIsLoggedAndTheCarKeepsItsTune) {
+    TuningMainSlidersUseCase* main = startPage();
+    HUDTuningMainUseCase* race = HUDTuningMainUseCase::getInstance();
+    race->start();
+    std::string log;
+    auto savedLog = VykVORNX::FrontEndServices::serviceLog();
+    VykVORNX::FrontEndServices::serviceLog() = [&](const std::string& line) { log += line; };
+    VykVORNX::MultiplayerSettings* online = VykVORNX::MultiplayerSettings::getSingletonPtr();
+    const int onlineSkill = online->skill;
+    online->sessionActive = true;
+    online->skill = 0;  // novice: the crew chief's tune, which needs the class
+    online->vehicleClass = 7;
+    main->handleEvent(TuningMainSlidersUseCase::kApply);
+    race->handleEvent(HUDTuningMainUseCase::kApply);
+    online->sessionActive = false;
+    online->skill = onlineSkill;
+    online->vehicleClass = 1;
+    VykVORNX::FrontEndServices::serviceLog() = savedLog;
+    EXPECT_FALSE(applied.has_value());
+    EXPECT_NE(log.find("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: bad vehicle class 7"), std::string::npos);
+    EXPECT_NE(log.find("HUDTuningMainUseCase::applyTuningToPlayerVehicle: bad vehicle class 7"), std::string::npos);
 }
 
 struct HandOffWindowStub : VykTelemetry::HandOffWindow {
