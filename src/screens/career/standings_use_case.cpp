@@ -1,6 +1,7 @@
 #include "screens/career/standings_use_case.h"
 
 #include "core/error.h"
+#include "files/file_subsystem.h"
 #include "game/race/competitor.h"
 #include "game/race/race_event.h"
 #include "game/race/race_schedule.h"
@@ -17,6 +18,7 @@
 #include "core/events/trigger_event.h"
 #include "ui/widgets/widget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -157,6 +159,30 @@ void StandingsUseCase::_setFocusEntry(int focusId, int round, int place) {
         slip = season->findTimeSlip(holder->getNumber(), -1, round + 2, 999);
     if (slip == nullptr || slip->elapsedTime == std::numeric_limits<float>::max()) return;
     entry = {thousandths(slip->elapsedTime + slip->reactionTime), thousandths(slip->speed)};
+}
+
+bool StandingsUseCase::_dumpCompetitorStandings(int round) {
+    const RaceEvent* event = _eventForDisplay();
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
+    if (event == nullptr || files == nullptr || round < 1 || round > 5) return false;
+    std::vector<std::pair<int, const Competitor*>> rows;
+    for (const Competitor* c : competitors()) rows.emplace_back(event->getPosition(round, c), c);
+    // Placed competitors by place, then the unplaced in registry order.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        const bool aPlaced = a.first >= 0, bPlaced = b.first >= 0;
+        if (aPlaced != bPlaced) return aPlaced;
+        return aPlaced && a.first < b.first;
+    });
+    std::ostringstream text;
+    text << "Standings of " << event->getName() << ", round " << round << "\n";
+    for (const auto& [place, c] : rows) {
+        if (place < 0)
+            text << " -";
+        else
+            text << (place < 10 ? " " : "") << place;
+        text << " " << c->getName() << " (" << c->getNumber() << ")\n";
+    }
+    return files->writeFile("Logs\\Standings.txt", text.str(), false);
 }
 
 void StandingsUseCase::_sendSaveSensitivity() {

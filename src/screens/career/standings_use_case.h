@@ -46,6 +46,13 @@ public:
 
     void restoreScreen();
 
+    // A diagnostic that no operation of the screen calls: the displayed event's places in one
+    // ladder round (1 to 4, 5 the champion) into Logs\Standings.txt, one line per registered
+    // competitor in place order, those without a place last with "-". False, and nothing
+    // written, without a season, an event or a file subsystem, for a round outside 1 to 5, or
+    // when the write fails.
+    static bool _dumpCompetitorStandings(int round);
+
     void onStart() override;
     void onStop() override;
     void onResume(UseCase* popped) override;

@@ -11,6 +11,8 @@
 #include "screens/race/hud_manager.h"
 #include "screens/tuning/load_tune_use_case.h"
 #include "screens/tuning/save_tune_use_case.h"
+#include "screens/tuning/tuning_clutch_use_case.h"
+#include "screens/tuning/tuning_fuel_power_use_case.h"
 #include "screens/tuning/tuning_gear_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_model.h"
@@ -194,11 +196,18 @@ void HUDTuningMainUseCase::_onSliderMoved(int n) {
     VykResource::TuningDescriptor& tune = *_tuningDescriptorPtr;
     TuningModel::applySliderStep(tune, *_layoutPtr, n, TuningModel::positionFromSlider(slider->getUpper(), slider->getValue()));
     const std::string& name = _layoutPtr->getParameter1(n);
-    if (name == "clutchTiming") TuningModel::distributeTiming(tune, "clutchTiming", "clutchTime");
-    if (name == "powerTiming") TuningModel::distributeTiming(tune, "powerTiming", "powerTime");
+    // A moved total spreads over this page's own times; the in-race advanced pages, which show
+    // the tune between runs, then spread and show theirs.
+    if (name == "clutchTiming") {
+        TuningModel::distributeTiming(tune, "clutchTiming", "clutchTime");
+        HUDClutchTuningUseCase::getInstance()->distributeClutchTiming();
+    }
+    if (name == "powerTiming") {
+        TuningModel::distributeTiming(tune, "powerTiming", "powerTime");
+        HUDFuelPowerUseCase::getInstance()->distributePowerTiming();
+    }
     if (name == TuningModel::kFinalDrive || name == TuningModel::kOverallRatio)
-        if (TuningGearUseCase* gear = TuningGearUseCase::findInstance(); gear != nullptr && gear->isActive())
-            gear->refreshLabels();
+        HUDGearAdjustmentUseCase::getInstance()->refreshLabels();
     _refreshSliders();
 }
 

@@ -4,8 +4,10 @@
 // screen of the game opens it; it is found by name in the HUD page table. Its sliders move the
 // class's tuning layout's parameters exactly as the main page's do (the overall-ratio slider
 // included, so that moving it never turns the first gear the other way); a timing total moved
-// here is spread over its three times of this page's tune. The tune dialogs and the advanced
-// pages work on the main page's tune, as between runs. Stopping the page turns the light tree's
+// here is spread over its three times of this page's tune, then the in-race clutch or fuel and
+// power page spreads its own (a moved final drive or overall ratio refreshes the in-race gear
+// page's labels). The tune dialogs and the advanced pages, the in-race ones included, work on the
+// main page's tune, as between runs. Stopping the page turns the light tree's
 // lamps off and leaves the tree's replay recording alone.
 //
 //   event                          action                      (one state, 0)

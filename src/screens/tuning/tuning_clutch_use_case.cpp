@@ -8,9 +8,10 @@ namespace VykVORNX {
 
 namespace {
 
-const char* const kClutchLabels[] = {"CLUTCH1_PERCENT_LABEL", "CLUTCH1_TIME_LABEL", "CLUTCH2_PERCENT",
-                                     "CLUTCH2_TIME_LABEL", "CLUTCH3_TIME_LABEL", "NEXT_HUD_STRING",
-                                     "PREVIOUS_HUD_STRING", "WING_VIS"};
+std::vector<std::string> clutchLabels(const char* clutch2Label) {
+    return {"CLUTCH1_PERCENT_LABEL", "CLUTCH1_TIME_LABEL", clutch2Label,     "CLUTCH2_TIME_LABEL",
+            "CLUTCH3_TIME_LABEL",    "NEXT_HUD_STRING",    "PREVIOUS_HUD_STRING", "WING_VIS"};
+}
 const char* const kClutchParameters[] = {"clutchValue1", "clutchTime1", "clutchValue2", "clutchTime2", "clutchTime3"};
 
 std::vector<TuningStepPage::Button> clutchButtons() {
@@ -32,10 +33,15 @@ TuningClutchUseCase* TuningClutchUseCase::getInstance() {
 }
 
 TuningClutchUseCase::TuningClutchUseCase()
-    : TuningStepPage("TuningClutchUseCase", "Data\\Screens\\Tuning_Clutch.sdf", clutchButtons(),
-                     {std::begin(kClutchLabels), std::end(kClutchLabels)}, true) {}
+    : TuningClutchUseCase("TuningClutchUseCase", "Data\\Screens\\Tuning_Clutch.sdf", "CLUTCH2_PERCENT") {}
 
-TuningClutchUseCase::~TuningClutchUseCase() { s_instance = nullptr; }
+TuningClutchUseCase::TuningClutchUseCase(const char* name, const char* layout, const char* clutch2Label)
+    : TuningStepPage(name, layout, clutchButtons(), clutchLabels(clutch2Label), true) {}
+
+// The in-race twin is one of these too: only the hub page's own end forgets the hub page.
+TuningClutchUseCase::~TuningClutchUseCase() {
+    if (s_instance == this) s_instance = nullptr;
+}
 
 void TuningClutchUseCase::refreshLabels() {
     for (int row = 0; row < 5; ++row)
@@ -52,5 +58,27 @@ void TuningClutchUseCase::distributeClutchTiming() { distributeTimes("clutchTimi
 void TuningClutchUseCase::onBack() { TuningPages::showMiscPage(); }
 
 void TuningClutchUseCase::onNext() { TuningPages::showFuelPowerPage(); }
+
+HUDClutchTuningUseCase* HUDClutchTuningUseCase::getInstance() {
+    if (s_instance == nullptr) s_instance = FrontEnd::registerScreen(new HUDClutchTuningUseCase());
+    return s_instance;
+}
+
+HUDClutchTuningUseCase::HUDClutchTuningUseCase()
+    : TuningClutchUseCase("HUDClutchTuningUseCase", "Data\\Screens\\HUDClutchTuning.sdf", "CLUTCH2_PERCENT_LABEL") {}
+
+HUDClutchTuningUseCase::~HUDClutchTuningUseCase() { s_instance = nullptr; }
+
+void HUDClutchTuningUseCase::onStart() {
+    _vehicleClass = settingsVehicleClass();
+    startWithWingCaption(kWingVis, _vehicleClass);
+}
+
+void HUDClutchTuningUseCase::onBack() {
+    if (_vehicleClass == 1)
+        TuningPages::stopClutchAndFuelPowerPages();
+    else
+        TuningPages::showFuelPowerPage();
+}
 
 } // namespace VykVORNX

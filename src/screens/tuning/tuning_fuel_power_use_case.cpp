@@ -34,10 +34,15 @@ TuningFuelPowerUseCase* TuningFuelPowerUseCase::getInstance() {
 }
 
 TuningFuelPowerUseCase::TuningFuelPowerUseCase()
-    : TuningStepPage("TuningFuelPowerUseCase", "Data\\Screens\\Tuning_FuelPower.sdf", powerButtons(),
-                     {std::begin(kPowerLabels), std::end(kPowerLabels)}, true) {}
+    : TuningFuelPowerUseCase("TuningFuelPowerUseCase", "Data\\Screens\\Tuning_FuelPower.sdf") {}
 
-TuningFuelPowerUseCase::~TuningFuelPowerUseCase() { s_instance = nullptr; }
+TuningFuelPowerUseCase::TuningFuelPowerUseCase(const char* name, const char* layout)
+    : TuningStepPage(name, layout, powerButtons(), {std::begin(kPowerLabels), std::end(kPowerLabels)}, true) {}
+
+// The in-race twin is one of these too: only the hub page's own end forgets the hub page.
+TuningFuelPowerUseCase::~TuningFuelPowerUseCase() {
+    if (s_instance == this) s_instance = nullptr;
+}
 
 void TuningFuelPowerUseCase::refreshLabels() {
     for (int row = 0; row < 6; ++row)
@@ -54,5 +59,29 @@ void TuningFuelPowerUseCase::distributePowerTiming() { distributeTimes("powerTim
 void TuningFuelPowerUseCase::onBack() { TuningPages::showClutchPage(); }
 
 void TuningFuelPowerUseCase::onNext() { TuningPages::showMiscPage(); }
+
+HUDFuelPowerUseCase* HUDFuelPowerUseCase::getInstance() {
+    if (s_instance == nullptr) s_instance = FrontEnd::registerScreen(new HUDFuelPowerUseCase());
+    return s_instance;
+}
+
+HUDFuelPowerUseCase::HUDFuelPowerUseCase()
+    : TuningFuelPowerUseCase("HUDFuelPowerUseCase", "Data\\Screens\\HUDFuelPower.sdf") {}
+
+HUDFuelPowerUseCase::~HUDFuelPowerUseCase() { s_instance = nullptr; }
+
+void HUDFuelPowerUseCase::onStart() {
+    _vehicleClass = settingsVehicleClass();
+    startWithWingCaption(kWingVis, _vehicleClass);
+}
+
+void HUDFuelPowerUseCase::onBack() {
+    if (_vehicleClass == 1)
+        TuningPages::stopClutchAndFuelPowerPages();
+    else
+        TuningPages::showClutchPage();
+}
+
+void HUDFuelPowerUseCase::onNext() { TuningPages::showClutchPage(); }
 
 } // namespace VykVORNX

@@ -33,11 +33,15 @@ TuningGearUseCase* TuningGearUseCase::getInstance() {
     return s_instance;
 }
 
-TuningGearUseCase::TuningGearUseCase()
-    : TuningStepPage("TuningGearUseCase", "Data\\Screens\\Tuning_Gear.sdf", gearButtons(),
-                     {std::begin(kGearLabels), std::end(kGearLabels)}, false) {}
+TuningGearUseCase::TuningGearUseCase() : TuningGearUseCase("TuningGearUseCase", "Data\\Screens\\Tuning_Gear.sdf") {}
 
-TuningGearUseCase::~TuningGearUseCase() { s_instance = nullptr; }
+TuningGearUseCase::TuningGearUseCase(const char* name, const char* layout)
+    : TuningStepPage(name, layout, gearButtons(), {std::begin(kGearLabels), std::end(kGearLabels)}, false) {}
+
+// The in-race twin is one of these too: only the hub page's own end forgets the hub page.
+TuningGearUseCase::~TuningGearUseCase() {
+    if (s_instance == this) s_instance = nullptr;
+}
 
 void TuningGearUseCase::refreshLabels() {
     for (int id = 1; id <= 6; ++id)
@@ -67,5 +71,15 @@ void TuningGearUseCase::_adjustRatio(int labelId, const std::string& name, int c
     }
     TuningMainSlidersUseCase::getInstance()->refreshOverallRatioSliders();
 }
+
+HUDGearAdjustmentUseCase* HUDGearAdjustmentUseCase::getInstance() {
+    if (s_instance == nullptr) s_instance = FrontEnd::registerScreen(new HUDGearAdjustmentUseCase());
+    return s_instance;
+}
+
+HUDGearAdjustmentUseCase::HUDGearAdjustmentUseCase()
+    : TuningGearUseCase("HUDGearAdjustmentUseCase", "Data\\Screens\\GearAdjustHUD.sdf") {}
+
+HUDGearAdjustmentUseCase::~HUDGearAdjustmentUseCase() { s_instance = nullptr; }
 
 } // namespace VykVORNX

@@ -19,6 +19,10 @@ public:
 
     void refreshLabels() override;
 
+protected:
+    // The in-race twin's name and layout.
+    TuningGearUseCase(const char* name, const char* layout);
+
 private:
     TuningGearUseCase();
 
@@ -26,6 +30,21 @@ private:
     void onButton(const Button& button) override;
 
     inline static TuningGearUseCase* s_instance = nullptr;
+};
+
+// The in-race twin on its own layout: the same rows and labels on the same working tune of the
+// main page between runs. Nothing in the game starts it; the in-race main page makes it to
+// refresh its labels after its final-drive or overall-ratio slider moves.
+class HUDGearAdjustmentUseCase : public TuningGearUseCase {
+public:
+    static HUDGearAdjustmentUseCase* getInstance();
+    static HUDGearAdjustmentUseCase* findInstance() { return s_instance; }
+    ~HUDGearAdjustmentUseCase() override;
+
+private:
+    HUDGearAdjustmentUseCase();
+
+    inline static HUDGearAdjustmentUseCase* s_instance = nullptr;
 };
 
 } // namespace VykVORNX

@@ -19,6 +19,7 @@
 #include "screens/tuning/tuning_gear_use_case.h"
 #include "screens/tuning/tuning_pages.h"
 #include "screens/tuning/tuning_model.h"
+#include "telemetry/korvex_hand_off.h"
 #include "ui/widgets/container.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/scroll_bar.h"
@@ -116,8 +117,20 @@ void TuningMainSlidersUseCase::handleEvent(int id) {
     case kResetAll: _resetAll(); break;
     case kSaveTune: _openTuneDialog(SaveTuneUseCase::getInstance()); break;
     case kLoadTune: _openTuneDialog(LoadTuneUseCase::getInstance()); break;
-    default: break;  // the chart viewer is not in this build yet
+    case kKorvex: _startChartViewer(); break;
+    default: break;
     }
+}
+
+void TuningMainSlidersUseCase::_startChartViewer() {
+    VykTelemetry::startKorvexChart(VykTelemetry::korvexClassName(_vehicleClass));
+    _viewerStarted = true;
+}
+
+void TuningMainSlidersUseCase::tick() {
+    if (!_viewerStarted) return;
+    VykTelemetry::restoreAfterKorvexChart();
+    _viewerStarted = VykTelemetry::isKorvexChartRunning(0);
 }
 
 void TuningMainSlidersUseCase::onStart() {

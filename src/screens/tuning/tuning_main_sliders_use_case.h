@@ -3,7 +3,9 @@
 // car's tune taken when the page starts, which every tuning page edits; eight sliders move the
 // parameters the class's tuning layout names, a focused slider shows its hint, and RESET_ALL
 // takes the car's tune again. applyTuningToPlayerVehicle puts the working tune on the car at the
-// professional skill level, and the player's crew chief's tune at the others.
+// professional skill level, and the player's crew chief's tune at the others. The data-logger
+// button (KORVEX) hands the last run to the chart viewer; while the viewer runs, every tick
+// restores the game window once it has ended.
 //
 //   event                          action                      (one state, 0)
 //   3n+1 SLIDER_n_FOCUS            the slider's hint           (n = 1 .. 12)
@@ -63,15 +65,19 @@ public:
     // The working tune as tune text; false when there is no tune or it cannot be written.
     bool saveTuneText(std::string& text) const;
     void setScreenSensitive(bool sensitive);
+    // True from the data-logger button until a tick finds the chart viewer ended.
+    bool isViewerStarted() const { return _viewerStarted; }
 
     void onStart() override;
     void onStop() override;
     void onResume(UseCase* popped) override;
+    void tick() override;
     void handleEvent(int id) override;
 
 private:
     TuningMainSlidersUseCase();
 
+    void _startChartViewer();
     VykUi::Slider* _findSlider(int n);
     void _showSliderHint(int n);
     void _onSliderMoved(int n);
@@ -91,6 +97,7 @@ private:
     std::unique_ptr<TuningLayout> _layoutPtr;
     int _vehicleClass = 1;
     bool _advancedOpen = false;
+    bool _viewerStarted = false;
     bool _built = false;
 };
 

@@ -48,6 +48,9 @@ void registerTuningPages() {
     HudPageTable::add("TuningWingUseCase", [] { return TuningWingUseCase::getInstance(); });
     HudPageTable::add("HUDWingAttackUseCase", [] { return HUDWingAttackUseCase::getInstance(); });
     HudPageTable::add("HUDTuningMainUseCase", [] { return HUDTuningMainUseCase::getInstance(); });
+    HudPageTable::add("HUDClutchTuningUseCase", [] { return HUDClutchTuningUseCase::getInstance(); });
+    HudPageTable::add("HUDFuelPowerUseCase", [] { return HUDFuelPowerUseCase::getInstance(); });
+    HudPageTable::add("HUDGearAdjustmentUseCase", [] { return HUDGearAdjustmentUseCase::getInstance(); });
     HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
     HudPageTable::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
@@ -104,6 +107,10 @@ void showMiscPage() {
 void showGearPage() { startPage("TuningGearUseCase"); }
 void stopClutchPage() { stopPage("TuningClutchUseCase"); }
 void stopFuelPowerPage() { stopPage("TuningFuelPowerUseCase"); }
+void stopClutchAndFuelPowerPages() {
+    stopClutchPage();
+    stopFuelPowerPage();
+}
 void stopMiscPage() { stopPage("TuningMiscUseCase"); }
 void stopGearPage() { stopPage("TuningGearUseCase"); }
 

@@ -16,6 +16,7 @@ void showFuelPowerPage();  // stops clutch and (classes 1, 2) miscellaneous, sta
 void showMiscPage();       // stops clutch and fuel and power, starts miscellaneous (classes 1, 2)
 void showGearPage();
 void stopClutchPage();
+void stopClutchAndFuelPowerPages();
 void stopFuelPowerPage();
 void stopMiscPage();
 void stopGearPage();

@@ -1,14 +1,18 @@
 #include "screens/tuning/tuning_step_page.h"
 
 #include "cardata/tuning_descriptor.h"
+#include "content/single_player_settings.h"
 #include "core/error.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_model.h"
+#include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"
 
+#include <algorithm>
+#include <cassert>
 #include <iomanip>
 #include <sstream>
 
@@ -89,9 +93,28 @@ void TuningStepPage::onStart() {
     refreshLabels();
 }
 
+int TuningStepPage::settingsVehicleClass() {
+    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    return settings != nullptr ? settings->getVehicleClass() : 1;
+}
+
+void TuningStepPage::startWithWingCaption(int wingVisId, int vehicleClass) {
+    if (workingTune() == nullptr) return;
+    showScreen(0);
+    sendDomainEvent(0, VykUi::DomainVisibleEvent(wingVisId, vehicleClass == 1 ? 1 : 0));
+    refreshLabels();
+}
+
 void TuningStepPage::onStop() { hideAllScreens(); }
 
-void TuningStepPage::tick() { HUDManagerUseCase::getInstance()->update(false); }
+void TuningStepPage::tick() {
+    HUDManagerUseCase* root = HUDManagerUseCase::getInstance();
+    const auto& listed = root->getActivePages();
+    assert(std::find(listed.begin(), listed.end(), this) == listed.end() &&
+           "An advanced tuning page ticks the HUD root itself: did it also call notePageStarted?");
+    (void)listed;
+    root->update(false);
+}
 
 void TuningStepPage::onResume(UseCase*) {
     showScreen(0);

@@ -68,6 +68,12 @@ protected:
     // the page is started, sends the times' labels.
     void distributeTimes(const char* total, const char* prefix, const int (&labelIds)[3]);
 
+    // The single-player settings' vehicle class (1 without settings).
+    static int settingsVehicleClass();
+    // The in-race twins' start: with a working tune, screen 0 shown, the wing caption's
+    // visibility (id `wingVisId`: shown for a dragster only), then the labels; nothing without.
+    void startWithWingCaption(int wingVisId, int vehicleClass);
+
     virtual void onButton(const Button& button) = 0;
     virtual void onBack() {}
     virtual void onNext() {}

@@ -97,4 +97,71 @@ TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnn
     VykFile::FileSubsystem::destroySingleton();
 }
 
+// Started with no season (and so no event), the screen shows empty places, the unnamed
+// champion and blanks for any focused entry instead of reading an event that is not there.
+TEST(StandingsScreen, WithoutASeasonThePlacesAreEmptyAndFocusShowsBlanks) {
+    namespace fs = std::filesystem;
+    VykFilesTest::TempFolder folder;
+    fs::create_directories(folder.path() / "Data" / "Screens");
+    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "StandingsHUD.sdf",
+                  folder.path() / "Data" / "Screens" / "StandingsHUD.sdf");
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
+    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+    {
+        VykUiTest::RecordingImplFactory factory;
+        VykUi::UISubsystem ui;
+        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+        ASSERT_EQ(VykVORNX::Season::getCurrent(), nullptr);
+        StandingsUseCase* screen = StandingsUseCase::getInstance();
+        screen->start();
+        const auto text = [&](const char* entry) {
+            auto* button = dynamic_cast<VykUi::PushButton*>(screen->getScreen(0)->findWidget(entry, false));
+            return button != nullptr && button->getTextLine() != nullptr ? button->getTextLine()->getText()
+                                                                         : std::string("(none)");
+        };
+        for (const char* entry : {"Firstround01", "Secondround08", "Final02"}) EXPECT_EQ(text(entry), "") << entry;
+        EXPECT_EQ(text("Champion"), "The Winner");
+        // The champion's entry has no pair without a finished event: its focus leaves the text.
+        for (int focus = StandingsUseCase::kFirstFocus; focus <= StandingsUseCase::kChampionFocus; ++focus) {
+            screen->handleEvent(focus);
+            EXPECT_EQ(static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("DriverEt", false))->getText(),
+                      "        ")
+                << focus;
+        }
+        delete screen;
+    }
+    VykVORNX::SinglePlayerSettings::destroySingleton();
+    VykResource::ResourceSubsystem::destroySingleton();
+    VykFile::FileSubsystem::destroySingleton();
+}
+
+// The diagnostic dump of one round: every registered competitor, placed ones by place and the
+// unplaced after them with "-"; nothing without an event or for a round the ladder lacks.
+TEST(StandingsDump, OneRoundsPlacesGoToTheLogWithTheUnplacedLast) {
+    namespace fs = std::filesystem;
+    VykFilesTest::TempFolder folder;
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
+    {
+        std::vector<std::unique_ptr<Competitor>> field;
+        field.emplace_back(new Competitor(1, nullptr, "Tessa North", "", 701, true, false, std::nullopt));
+        field.emplace_back(new Competitor(1, nullptr, "Rook Adair", "", 702, false, true, std::nullopt));
+        EXPECT_FALSE(StandingsUseCase::_dumpCompetitorStandings(1));  // no season
+        auto season = std::make_unique<VykVORNX::Season>();
+        for (auto& c : field) season->addCompetitor(c.get());
+        EXPECT_FALSE(StandingsUseCase::_dumpCompetitorStandings(1));  // no event
+        season->addEvent("Harbor Flats", false);
+        for (int round : {0, 6}) EXPECT_FALSE(StandingsUseCase::_dumpCompetitorStandings(round)) << round;
+        EXPECT_FALSE(fs::exists(folder.path() / "Logs" / "Standings.txt"));
+        ASSERT_TRUE(StandingsUseCase::_dumpCompetitorStandings(1));
+        EXPECT_EQ(VykFilesTest::readBytes(folder.path() / "Logs" / "Standings.txt"),
+                  "Standings of Harbor Flats, round 1\n - Tessa North (701)\n - Rook Adair (702)\n");
+        season.reset();
+        field.clear();
+    }
+    VykVORNX::SinglePlayerSettings::destroySingleton();
+    VykFile::FileSubsystem::destroySingleton();
+}
+
 } // namespace

@@ -117,4 +117,17 @@ TEST_F(TuneDialogs, UnsafeNamesAreNotSaved) {
     EXPECT_FALSE(std::filesystem::exists(_folder.path() / "escape.dtf"));
 }
 
+// Saving used to report success whatever happened; with no working tune to write the dialog
+// says so, stays open and writes no file.
+TEST_F(TuneDialogs, WithoutAWorkingTuneSavingSaysSaveErrorAndWritesNothing) {
+    TuningMainSlidersUseCase::playerCar().tune = [] { return static_cast<const VykResource::TuningDescriptor*>(nullptr); };
+    TuningMainSlidersUseCase::getInstance()->handleEvent(TuningMainSlidersUseCase::kResetAll);
+    ASSERT_EQ(TuningMainSlidersUseCase::getInstance()->getTuningDescriptor(), nullptr);
+    saveAs("empty");
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getTitle(), "SAVE ERROR");  // titles show in capitals
+    EXPECT_FALSE(SaveTuneUseCase::getInstance()->isStopped());
+    EXPECT_FALSE(std::filesystem::exists(userFile("Tune", "empty.dtf")));
+}
+
 } // namespace

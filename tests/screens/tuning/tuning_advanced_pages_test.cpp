@@ -1,15 +1,18 @@
-// The advanced tuning pages (clutch, fuel and power, gears) on their shipped layouts over the
-// main page's working tune: steps held to their ranges, labels as the pages print them, the
-// timing totals kept consistent both ways, the gears' overall ratios, and the moves between the
-// pages.
+// The advanced tuning pages (clutch, fuel and power, gears) and their in-race twins on their
+// shipped layouts over the main page's working tune: steps held to their ranges, labels as the
+// pages print them, the timing totals kept consistent both ways, the gears' overall ratios, and
+// the moves between the pages.
 
 #include "ui/widgets/recording_impl_factory.h"
 
 #include "../../content/content_test_support.h"
+#include "../../files/files_test_support.h"
 #include "cardata/tuning_descriptor.h"
 #include "content/single_player_settings.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "screens/race/hud_manager_use_case.h"
+#include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
 #include "screens/tuning/tuning_gear_use_case.h"
@@ -56,11 +59,13 @@ protected:
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* file : {"Tuning_MainSliders.sdf", "Dragster.tpl", "ProStock.tpl", "Tuning_Clutch.sdf",
                                  "Tuning_FuelPower.sdf", "Tuning_Gear.sdf", "Tuning_Rail_Misc.sdf",
-                                 "Tuning_FC_Misc.sdf", "Tuning_Wing.sdf", "HUDWingAdjustment.sdf"})
+                                 "Tuning_FC_Misc.sdf", "Tuning_Wing.sdf", "HUDWingAdjustment.sdf",
+                                 "HUDClutchTuning.sdf", "HUDFuelPower.sdf", "GearAdjustHUD.sdf", "TuningAdjustments.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / file, _folder.path() / "Data" / "Screens" / file);
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         carTune.addParameter(continuous("clutchValue1", 10, 11, 0.0f, 100.0f));
         carTune.addParameter(continuous("clutchTime1", 2, 21, 0.0f, 2.0f));   // 0.2 s
+        carTune.addParameter(continuous("clutchValue2", 3, 11, 0.0f, 100.0f));
         carTune.addParameter(continuous("clutchTime2", 4, 21, 0.0f, 2.0f));   // 0.4 s
         carTune.addParameter(continuous("clutchTime3", 6, 21, 0.0f, 2.0f));   // 0.6 s
         carTune.addParameter(continuous("clutchTiming", 12, 61, 0.0f, 6.0f)); // 1.2 s
@@ -90,6 +95,10 @@ protected:
         delete VykVORNX::TuningMiscUseCase::findInstance();
         delete TuningWingUseCase::findInstance();
         delete HUDWingAttackUseCase::findInstance();
+        delete HUDClutchTuningUseCase::findInstance();
+        delete HUDFuelPowerUseCase::findInstance();
+        delete HUDGearAdjustmentUseCase::findInstance();
+        delete HUDTuningMainUseCase::findInstance();
         delete TuningMainSlidersUseCase::findInstance();
         _useCases.reset();
         VykResource::ResourceSubsystem::destroySingleton();
@@ -103,6 +112,9 @@ protected:
     VykResource::TuningDescriptor& tune() { return *TuningMainSlidersUseCase::getInstance()->getTuningDescriptor(); }
     static std::string text(VykApplication::UseCase* page, const char* widget) {
         return static_cast<VykUi::TextLine*>(page->getScreen(0)->findWidget(widget, false))->getText();
+    }
+    static bool shown(VykApplication::UseCase* page, const char* widget) {
+        return page->getScreen(0)->findWidget(widget, false)->isVisible();
     }
 
     VykUiTest::RecordingImplFactory factory;
@@ -290,6 +302,160 @@ TEST_F(AdvancedPages, WingPagesSetTheWingAngleFromTheSliderPosition) {
         TuningPages::stopFuelPowerPage();
         wing->stop();
     }
+}
+
+// The in-race clutch and fuel and power pages edit the main page's working tune on their own
+// layouts (the clutch twin's second percent listens to "CLUTCH2_PERCENT_LABEL"), show the wing
+// caption for a dragster only, and their BACK closes the hub's pages for a dragster but opens the
+// neighbouring hub page for a funny car.
+TEST_F(AdvancedPages, InRaceTwinsEditTheMainTuneOnTheirLayoutsAndMoveByClass) {
+    HUDClutchTuningUseCase* clutch = HUDClutchTuningUseCase::getInstance();
+    HUDFuelPowerUseCase* power = HUDFuelPowerUseCase::getInstance();
+    EXPECT_EQ(clutch->getName(), "HUDClutchTuningUseCase");
+    EXPECT_EQ(power->getName(), "HUDFuelPowerUseCase");
+    clutch->start();  // no working tune yet: nothing shown
+    EXPECT_FALSE(clutch->getScreen(0)->isVisible());
+    clutch->stop();
+    TuningMainSlidersUseCase* main = startMain();
+    clutch->start();
+    EXPECT_TRUE(shown(clutch, "WingCaption"));
+    EXPECT_EQ(text(clutch, "Clutch2Percent"), "   30");
+    EXPECT_EQ(text(clutch, "Clutch1TimeLabel"), "  0.2");
+    clutch->handleEvent(6);  // CLUTCH1_TIME_INCREASE
+    EXPECT_EQ(stepOf(tune(), "clutchTime1"), 3);
+    EXPECT_EQ(stepOf(tune(), "clutchTiming"), 13);  // 0.3 + 0.4 + 0.6, recomputed on the main page
+    // RESET_ALL gives the main page a new working tune; the started twin edits that one.
+    main->handleEvent(TuningMainSlidersUseCase::kResetAll);
+    EXPECT_EQ(stepOf(tune(), "clutchTime1"), 2);
+    clutch->handleEvent(6);
+    EXPECT_EQ(stepOf(tune(), "clutchTime1"), 3);
+    EXPECT_EQ(text(clutch, "Clutch1TimeLabel"), "  0.3");
+    power->start();
+    EXPECT_TRUE(shown(power, "WingCaption"));
+    EXPECT_EQ(text(power, "InitialFlowLabel"), "  100");
+    power->handleEvent(9);  // LEVEL2_SECONDS_INCREASE
+    EXPECT_EQ(stepOf(tune(), "powerTime1"), 1);
+    EXPECT_EQ(stepOf(tune(), "powerTiming"), 1);  // 0.1 + 0 + 0
+
+    // A dragster: BACK on either twin stops the hub's clutch and fuel and power pages, starts none.
+    for (TuningStepPage* twin : std::initializer_list<TuningStepPage*>{clutch, power}) {
+        TuningPages::showClutchPage();
+        twin->handleEvent(TuningStepPage::kBack);
+        EXPECT_FALSE(TuningClutchUseCase::getInstance()->isActive()) << twin->getName();
+        EXPECT_FALSE(TuningFuelPowerUseCase::getInstance()->isActive()) << twin->getName();
+        EXPECT_TRUE(twin->isActive()) << twin->getName();
+    }
+    // A funny car: no wing caption; the clutch twin moves to the hub's fuel and power page both
+    // ways, the fuel and power twin to the hub's clutch page both ways.
+    clutch->stop();
+    power->stop();
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(2);
+    clutch->start();
+    power->start();
+    EXPECT_FALSE(shown(clutch, "WingCaption"));
+    EXPECT_FALSE(shown(power, "WingCaption"));
+    for (int event : {int(TuningStepPage::kBack), int(TuningStepPage::kNext)}) {
+        TuningPages::stopClutchAndFuelPowerPages();
+        clutch->handleEvent(event);
+        EXPECT_TRUE(TuningFuelPowerUseCase::getInstance()->isActive()) << event;
+        power->handleEvent(event);
+        EXPECT_TRUE(TuningClutchUseCase::getInstance()->isActive()) << event;
+        EXPECT_FALSE(TuningFuelPowerUseCase::getInstance()->isActive()) << event;
+    }
+}
+
+TEST_F(AdvancedPages, InRaceGearPageShowsTheMainTunesOverallRatios) {
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(3);
+    startMain();
+    HUDGearAdjustmentUseCase* gear = HUDGearAdjustmentUseCase::getInstance();
+    EXPECT_EQ(gear->getName(), "HUDGearAdjustmentUseCase");
+    gear->start();
+    EXPECT_EQ(text(gear, "Gear1Label"), "12.375");
+    EXPECT_EQ(text(gear, "Gear5Label"), "  4.5");
+    gear->handleEvent(5);  // GEAR_1_INCREASE lowers the step
+    EXPECT_EQ(stepOf(tune(), "firstGearRatio"), 0);
+    EXPECT_EQ(text(gear, "Gear1Label"), "  9.9");
+    EXPECT_FALSE(TuningGearUseCase::getInstance()->isActive());  // the hub's page is another
+}
+
+// An advanced page ticks the HUD root itself; one that also entered the root's tick list would
+// be ticked twice a frame, once from inside its own tick, and the assertion says so.
+TEST_F(AdvancedPages, APageBothTickingTheHudRootAndInItsListIsCaught) {
+    startMain();
+    TuningClutchUseCase* clutch = TuningClutchUseCase::getInstance();
+    clutch->start();
+    clutch->tick();  // not in the root's list: the root ticks its pages and nothing more
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            HUDManagerUseCase::notePageStarted(clutch);
+            clutch->tick();
+            clutch->tick();
+        },
+        "did it also call notePageStarted");
+#endif
+}
+
+// One press after another on the gear page and its in-race twin: the head ratio and the first
+// gear held to their steps, the first gear's label its overall ratio (final drive 4.5 x head x
+// gear) and the fifth's the final drive.
+TEST_F(AdvancedPages, GearRatioTable) {
+    const struct {
+        int event;
+        int headStep, firstStep;
+        const char *head, *gear1;
+    } kPresses[] = {
+        {6, 1, 2, "  1.1", " 14.85"},  // GEAR_1_DECREASE: 4.5 x 1.1 x 3
+        {6, 1, 2, "  1.1", " 14.85"},  // at its last step
+        {4, 0, 2, "    1", "  13.5"},  // HEAD_RATIO_DECREASE: 4.5 x 1 x 3
+        {4, 0, 2, "    1", "  13.5"},  // at step 0
+        {5, 0, 1, "    1", " 11.25"},  // GEAR_1_INCREASE: 4.5 x 1 x 2.5
+        {5, 0, 0, "    1", "    9"},
+        {5, 0, 0, "    1", "    9"},   // at step 0
+        {3, 1, 0, "  1.1", "  9.9"},   // HEAD_RATIO_INCREASE
+    };
+    VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(3);
+    startMain();
+    TuningGearUseCase* const pages[] = {TuningGearUseCase::getInstance(), HUDGearAdjustmentUseCase::getInstance()};
+    for (TuningGearUseCase* gear : pages) {
+        tune().getParameter("headGearRatio")->setStep(1);
+        tune().getParameter("firstGearRatio")->setStep(1);
+        gear->start();
+        for (const auto& press : kPresses) {
+            gear->handleEvent(press.event);
+            EXPECT_EQ(stepOf(tune(), "headGearRatio"), press.headStep) << gear->getName() << " " << press.event;
+            EXPECT_EQ(stepOf(tune(), "firstGearRatio"), press.firstStep) << gear->getName() << " " << press.event;
+            EXPECT_EQ(text(gear, "HeadRatioLabel"), press.head) << gear->getName() << " " << press.event;
+            EXPECT_EQ(text(gear, "Gear1Label"), press.gear1) << gear->getName() << " " << press.event;
+            EXPECT_EQ(text(gear, "Gear5Label"), "  4.5");
+        }
+        gear->stop();
+    }
+}
+
+// The in-race main page's timing total and final drive reach the in-race advanced pages, which
+// spread and show the main page's tune.
+TEST_F(AdvancedPages, InRaceMainPageHandsTotalsAndFinalDriveToTheInRacePages) {
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "Screens" / "Dragster.tpl",
+                             "<TUNING_LAYOUT><SLIDER_1><PARAMETER1>clutchTiming</PARAMETER1></SLIDER_1>"
+                             "<SLIDER_2><PARAMETER1>finalDriveRatio</PARAMETER1></SLIDER_2></TUNING_LAYOUT>");
+    startMain();
+    tune().getParameter("clutchTiming")->setStep(24);  // 2.4 s over times of 1.2 s
+    tune().getParameter("headGearRatio")->setStep(2);  // 1.2
+    HUDClutchTuningUseCase::getInstance()->start();
+    HUDGearAdjustmentUseCase::getInstance()->start();
+    HUDTuningMainUseCase* race = HUDTuningMainUseCase::getInstance();
+    race->start();
+    race->findSlider(1)->setValue(36.0f);  // step 24 of its own copy
+    race->handleEvent(HUDTuningMainUseCase::activateEvent(1));
+    EXPECT_EQ(race->getTuningDescriptor()->getParameter("clutchTime3")->getStep(), 12);
+    EXPECT_EQ(stepOf(tune(), "clutchTime1"), 4);
+    EXPECT_EQ(stepOf(tune(), "clutchTime3"), 12);
+    EXPECT_EQ(text(HUDClutchTuningUseCase::getInstance(), "Clutch3TimeLabel"), "  1.2");
+    race->findSlider(2)->setValue(1.0f);
+    race->handleEvent(HUDTuningMainUseCase::activateEvent(2));
+    EXPECT_EQ(text(HUDGearAdjustmentUseCase::getInstance(), "Gear1Label"), "  13.5");  // 4.5 x 1.2 x 2.5
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 
 #include "../../content/content_test_support.h"
 #include "cardata/tuning_descriptor.h"
+#include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "screens/frontend/screen_registry.h"
 #include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "telemetry/korvex_hand_off.h"
 #include "tuning_test_support.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/container.h"
@@ -25,6 +28,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -202,6 +207,65 @@ TEST_F(TuningMainSliders, OverallRatioSliderMovesTheFirstGearTheSameWayOnBothPag
         EXPECT_EQ(race->getTuningDescriptor()->getParameter("firstGearRatio")->getStep(), move.firstGear) << move.position;
         EXPECT_FLOAT_EQ(race->findSlider(2)->getValue(), float(move.firstGear));
     }
+}
+
+// An online session's class outside 1 to 4 used to end the game in the apply between runs:
+// both main pages log it and the car keeps the tune it has.
+TEST_F(TuningMainSliders, AClassOutsideOneToFourIsLoggedAndTheCarKeepsItsTune) {
+    TuningMainSlidersUseCase* main = startPage();
+    HUDTuningMainUseCase* race = HUDTuningMainUseCase::getInstance();
+    race->start();
+    std::string log;
+    auto savedLog = VykVORNX::FrontEndServices::serviceLog();
+    VykVORNX::FrontEndServices::serviceLog() = [&](const std::string& line) { log += line; };
+    VykVORNX::MultiplayerSettings* online = VykVORNX::MultiplayerSettings::getSingletonPtr();
+    const int onlineSkill = online->skill;
+    online->sessionActive = true;
+    online->skill = 0;  // novice: the crew chief's tune, which needs the class
+    online->vehicleClass = 7;
+    main->handleEvent(TuningMainSlidersUseCase::kApply);
+    race->handleEvent(HUDTuningMainUseCase::kApply);
+    online->sessionActive = false;
+    online->skill = onlineSkill;
+    online->vehicleClass = 1;
+    VykVORNX::FrontEndServices::serviceLog() = savedLog;
+    EXPECT_FALSE(applied.has_value());
+    EXPECT_NE(log.find("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: bad vehicle class 7"), std::string::npos);
+    EXPECT_NE(log.find("HUDTuningMainUseCase::applyTuningToPlayerVehicle: bad vehicle class 7"), std::string::npos);
+}
+
+struct HandOffWindowStub : VykTelemetry::HandOffWindow {
+    bool isMinimised() const override { return minimised; }
+    void minimise() override { minimised = true; }
+    void restore() override { minimised = false; }
+    bool minimised = false;
+};
+
+// The data-logger button has the car write its run and hands it to the chart viewer; with no
+// converter installed the player is told, the game comes back at once, and the next tick finds
+// no viewer to watch.
+TEST_F(TuningMainSliders, DataLoggerButtonHandsTheRunOverAndATickStopsWatchingAnEndedViewer) {
+    HandOffWindowStub window;
+    std::vector<std::string> told;
+    int written = 0;
+    VykTelemetry::HandOffSettings settings;
+    settings.installFolder = (_folder.path() / "NoTools").string() + "/";
+    settings.toolFolder = (_folder.path() / "NoTools").string();
+    VykTelemetry::setHandOffSettings(settings);
+    VykTelemetry::setHandOffWindow(&window);
+    VykTelemetry::setHandOffReporter([&](const std::string& text) { told.push_back(text); });
+    VykTelemetry::setUserRunWriter([&] { ++written; });
+    TuningMainSlidersUseCase* page = startPage();
+    page->tick();  // nothing handed over yet
+    EXPECT_FALSE(page->isViewerStarted());
+    page->handleEvent(TuningMainSlidersUseCase::kKorvex);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_FALSE(window.minimised);
+    EXPECT_TRUE(page->isViewerStarted());
+    page->tick();
+    EXPECT_FALSE(page->isViewerStarted());
+    VykTelemetry::resetHandOff();
 }
 
 } // namespace

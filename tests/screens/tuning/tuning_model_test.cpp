@@ -111,4 +111,30 @@ TEST(TuningModel, ZeroTimingSumSpreadsTheTotalInThirds) {
     EXPECT_EQ(stepOf(tune, "clutchTiming"), 9);
 }
 
+// Steps of 0.1 s: the total over three parts before and after a spread. The parts keep their
+// proportions as far as their steps allow, and the total follows the snapped parts, not the
+// total asked for.
+TEST(TuningModel, DistributionTable) {
+    const struct {
+        int total, t1, t2, t3;
+        int wantTotal, want1, want2, want3;
+    } cases[] = {
+        {6, 1, 2, 3, 6, 1, 2, 3},     // already consistent: unchanged
+        {12, 1, 2, 3, 12, 2, 4, 6},   // doubled
+        {3, 2, 2, 2, 3, 1, 1, 1},     // halved
+        {10, 1, 1, 1, 9, 3, 3, 3},    // a third of 1.0 snaps to 0.3, the total to 0.9
+        {30, 1, 2, 3, 25, 5, 10, 10}, // parts held to their last step
+        {0, 1, 2, 3, 0, 0, 0, 0},
+        {9, 0, 0, 0, 9, 3, 3, 3},     // parts summing to nothing: thirds
+    };
+    for (const auto& c : cases) {
+        TuningDescriptor tune = clutchTune(c.total, c.t1, c.t2, c.t3);
+        ASSERT_TRUE(Model::distributeTiming(tune, "clutchTiming", "clutchTime"));
+        EXPECT_EQ(stepOf(tune, "clutchTime1"), c.want1) << c.total << " " << c.t1;
+        EXPECT_EQ(stepOf(tune, "clutchTime2"), c.want2) << c.total << " " << c.t2;
+        EXPECT_EQ(stepOf(tune, "clutchTime3"), c.want3) << c.total << " " << c.t3;
+        EXPECT_EQ(stepOf(tune, "clutchTiming"), c.wantTotal) << c.total;
+    }
+}
+
 } // namespace
