@@ -180,9 +180,8 @@ TEST_F(SpinTestScreen, SaveWritesTheModelsConfigurationWithTheChangedValues) {
     const std::string saved = savedConfig("Dragster");
     ASSERT_FALSE(saved.empty());
 
-    // A fresh display of the model reads the saved values back.
+    // A fresh display of the model reads the saved values back as it is made.
     UISpinningCar reread("Dragster");
-    ASSERT_TRUE(reread.loadSpinConfig("Dragster"));
     EXPECT_FLOAT_EQ(reread.carLocation.x, carX + 1.0f);
     EXPECT_FLOAT_EQ(reread.cameraLocation.x, camera.x);
     EXPECT_FLOAT_EQ(reread.cameraLocation.y, camera.y);

@@ -7,7 +7,10 @@
 #include "core/events/domain_string_event.h"
 #include "core/events/domain_value_event.h"
 #include "core/time/clock.h"
+#include "core/time/timer_factory.h"
+#include "core/usecase/use_case_subsystem.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
+#include "dynamics/vehicle/timing_beam.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/track_descriptor.h"
@@ -25,6 +28,8 @@
 #include "track/track.h"
 #include "ui/widgets/widget.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <list>
 
@@ -60,8 +65,11 @@ std::vector<VykResource::TrackDescriptor*> acquireTracks() {
         return found;
     std::unique_ptr<std::list<std::string>> names(files->listFiles("tracks\\", "trk", false));
     for (const std::string& path : names ? *names : std::list<std::string>()) {
-        // Scenes are read by names below the roots, so the name is taken from "Tracks\" on.
-        const std::size_t tracks = path.rfind("\\Tracks\\");
+        // Scenes are read by names below the roots, so the name is taken from the track folder
+        // on, whatever the case of the folder's name in the list.
+        std::string lower = path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const std::size_t tracks = lower.rfind("\\tracks\\");
         const std::string name = tracks != std::string::npos ? path.substr(tracks + 1) : path;
         if (auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(registry->acquire(name)))
             found.push_back(descriptor);
@@ -87,8 +95,12 @@ VykResource::TrackDescriptor* acquireTrackOf(const std::string& eventName) {
 } // namespace
 
 TestUseCase* TestUseCase::getInstance() {
-    if (s_instance == nullptr)
+    if (s_instance == nullptr) {
         new TestUseCase();
+        // The use-case subsystem deletes it at program end, so that a race it loaded does not
+        // outlive the program's shutdown.
+        VykApplication::UseCaseSubsystem::getSingletonPtr()->registerUseCase(s_instance);
+    }
     return s_instance;
 }
 
@@ -146,6 +158,8 @@ void TestUseCase::bindKeys() {
 }
 
 TestUseCase::~TestUseCase() {
+    if (VykApplication::UseCaseSubsystem* subsystem = VykApplication::UseCaseSubsystem::findSingletonPtr())
+        subsystem->unregisterUseCase(this);
     removeAllScreens();
     releaseRace();
     _loading.reset();
@@ -153,7 +167,15 @@ TestUseCase::~TestUseCase() {
     _trackTask.reset();
     _carTask.reset();
     _physicsTask.reset();
+    // The race view with what the loading gave it beside the view: the track, the timing beams
+    // and the race clock.
+    RaceWorldView* view = RaceWorldView::findInstance();
+    VykTime::Clock* clock = view != nullptr ? view->getRaceClock() : nullptr;
     RaceWorldView::destroyInstance();
+    Track::destroySingleton();
+    VykDynamics::TimingBeam::destroyAll();
+    if (clock != nullptr)
+        VykTime::TimerFactory::destroyClock(clock);
     PlayerRecords::destroyInstance();  // saves the records
     _ownEvent.reset();
     _ownCompetitors.clear();
@@ -195,8 +217,10 @@ void TestUseCase::makeOwnRaceEvent() {
                                                            std::nullopt));
     _ownCompetitors.push_back(std::make_unique<Competitor>(kDragsterClass, nullptr, "Computer", "Dragster", 1, true, true,
                                                            std::nullopt));
-    for (auto& competitor : _ownCompetitors)
+    for (auto& competitor : _ownCompetitors) {
+        competitor->setActive(true);
         _ownEvent->addCompetitor(competitor.get());
+    }
     _raceEvent = _ownEvent.get();
 }
 
@@ -272,6 +296,14 @@ void TestUseCase::startRace() {
     showScreen(kHudScreen);
     if (_raceEvent != nullptr)
         _raceEvent->begin();
+    // 5. The race world runs from here on, on the race clock the loading made: race control
+    // only reads whether it runs.
+    if (VykTime::Clock* clock = view->getRaceClock(); clock != nullptr && !clock->isRunning())
+        clock->start();
+    if (!view->isRunning()) {
+        view->start();
+        view->leavePitView();
+    }
 }
 
 // ---- stopping

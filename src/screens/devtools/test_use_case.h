@@ -16,10 +16,16 @@
 // (0.01 s at construction) and gives the result to the race clock of the race view: every stop
 // lets the race clock take a larger step, as developers tuning the frame budget expect.
 //
+// The race loaded, the screen shows the HUD, begins the race event and starts the race view on
+// the loading's race clock, with the race cameras on the track (race control moves the cars).
+//
 // The screen owns the race event it makes for itself and its competitors (a local driver and a
 // computer driver); an event handed in by setRaceEvent, or taken from the season by the
 // saved-game check, stays its owner's. The car descriptors acquired for a load are held until
-// the race is stopped. Failure: a load that finds no track or car logs why and stops the screen.
+// the race is stopped. getInstance registers the screen with the use-case subsystem, which
+// deletes it at program end: its destructor takes down the race view, the track, the timing
+// beams and the race clock a load made. Failure: a load that finds no track or car logs why and
+// stops the screen.
 
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
