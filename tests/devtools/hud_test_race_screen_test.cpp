@@ -193,6 +193,15 @@ TEST_F(HudTestRaceScreen, DeveloperKeysAreBoundOnlyInDeveloperMode) {
     }
 }
 
+// The screen is made by name and left to the game's end: the use-case subsystem deletes it then,
+// and the accessor makes a new one afterwards.
+TEST_F(HudTestRaceScreen, ProgramEndDeletesTheScreenMadeByItsAccessor) {
+    TestUseCase* made = TestUseCase::getInstance();
+    EXPECT_EQ(TestUseCase::getInstance(), made);
+    _useCases.reset();
+    EXPECT_EQ(TestUseCase::findInstance(), nullptr);
+}
+
 // The round trip runs when the current race's second competitor is number 5, once in a program
 // run: a second race, or a screen made again, does not repeat it.
 TEST_F(HudTestRaceScreen, SavedGameRoundTripRunsOnceAndTakesTheSeasonsEvent) {
