@@ -27,6 +27,8 @@
 #include "files/scripts/vid_mapping.h"
 #include "platform/process/message_box.h"
 #include "screens/career/crew_chief_use_case.h"
+#include "screens/devtools/spin_test_use_case.h"
+#include "screens/devtools/test_use_case.h"
 #include "screens/career/skill_level_use_case.h"
 #include "screens/career/opponent_class_use_case.h"
 #include "screens/career/opponent_select_use_case.h"
@@ -358,6 +360,8 @@ void VORNXApplication::setFrontEndServices() {
     ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
     ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
     ScreenRegistry::add("TeamDriverInfoUseCase", [] { return TeamDriverInfoUseCase::getInstance(); });
+    ScreenRegistry::add("SpinTestUseCase", [] { return SpinTestUseCase::getInstance(); });
+    ScreenRegistry::add("TestUseCase", [] { return TestUseCase::getInstance(); });
     registerTuningPages();
     connectReplayViewer();
     // REPLAY after a run plays it in the replay viewer and comes back to the results.
