@@ -8,6 +8,7 @@
 #include "core/events/vornx_message_router.h"
 #include "core/time/timeout_timer_factory.h"
 #include "core/time/timer_factory.h"
+#include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/vorn_car.h"
@@ -316,8 +317,10 @@ void Competitor::_addToDynamics(VORNCar* vehicle, bool isTow) {
     VykDynamics::VehicleDynamicsSimulator* sim = simulator();
     if (sim == nullptr || vehicle == nullptr || sim->findVehicle(vehicle) != nullptr)
         return;
+    // The tow vehicle is no car of the factory's: it joins as a vehicle of dynamics model 4,
+    // moved along its spline (as a car it would be refused as a bad dynamics model).
     if (isTow)
-        sim->addVehicle(vehicle, 4, false, 1, false, false);
+        sim->addNonCarVehicle(vehicle, VykDynamics::DragRaceCarFactory::kTowVehicle, false, 1, false, false);
     else
         sim->addVehicle(vehicle, dynamicsModel(vehicle), false, 1, true, true);
 }
@@ -327,7 +330,7 @@ void Competitor::_removeFromDynamics() {
         if (_carPtr != nullptr && sim->findVehicle(_carPtr) != nullptr)
             sim->removeVehicle(_carPtr);
         if (_towVehiclePtr != nullptr && sim->findVehicle(_towVehiclePtr) != nullptr)
-            sim->removeVehicle(_towVehiclePtr);
+            sim->removeNonCarVehicle(_towVehiclePtr);
         if (RaceView* view = RaceView::getInstance())
             view->rebuildCarSoundManager();
     }

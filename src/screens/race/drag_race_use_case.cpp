@@ -1,7 +1,10 @@
 #include "screens/race/drag_race_use_case.h"
 
 #include "cardata/car_descriptor.h"
+#include "content/driver_info.h"
+#include "content/season_file.h"
 #include "content/single_player_settings.h"
+#include "content/vehicle_list.h"
 #include "content/track_info.h"
 #include "core/error.h"
 #include "core/events/domain_string_event.h"
@@ -17,6 +20,13 @@
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/track_descriptor.h"
 #include "game/car/vorn_car.h"
+#include "game/race/competitor.h"
+#include "game/race/environmental_audio.h"
+#include "game/race/race.h"
+#include "game/race/race_event.h"
+#include "game/race/race_messages.h"
+#include "game/race/race_schedule.h"
+#include "game/race/season.h"
 #include "input/player/camera_director.h"
 #include "media/sound_subsystem.h"
 #include "screens/race/hud_full_results_use_case.h"
@@ -31,12 +41,14 @@
 #include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
 #include "track/track.h"
+#include "track/weather_manager.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/widget.h"
 
 #include <cmath>
 #include <cstdio>
 #include <list>
+#include <strings.h>
 
 namespace VykVORNX {
 
@@ -45,6 +57,7 @@ namespace {
 constexpr const char* kClassName = "DragRaceUseCase";
 constexpr int kNoKeyClass = 128;  // a class no key of the keyboard map has
 constexpr float kAtRest = 1.0f;   // ft/s: a car this slow has come to rest
+constexpr std::size_t kStackFromMainMenu = 2;  // the main menu and the race
 
 // The car file of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4 pro-stock truck).
 std::string carFileOfClass(int vehicleClass) {
@@ -53,14 +66,54 @@ std::string carFileOfClass(int vehicleClass) {
     return std::string("cars\\") + folder + "\\" + folder + ".car";
 }
 
-// The track the player chose, else the first of the track list.
-std::string chosenTrackName() {
-    const std::string chosen = SinglePlayerSettings::getSingletonPtr()->getTrack();
-    TrackList* tracks = TrackList::getSingletonPtr();
-    if (!chosen.empty() && tracks->findByName(chosen) != nullptr)
+// The default car model of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4
+// pro-stock truck; any other value the dragster's).
+const char* defaultCarName(int vehicleClass) {
+    static const char* const kNames[] = {"Dragster", "FunnyCar", "ProStockCar", "ProStockTruck"};
+    return vehicleClass >= 1 && vehicleClass <= 4 ? kNames[vehicleClass - 1] : kNames[0];
+}
+
+// A copy of the driver list of a class (class 1's for any value but 2, 3 and 4).
+std::list<DriverInfo*> driversOfClass(int vehicleClass) {
+    DriverList* drivers = DriverList::getSingletonPtr();
+    switch (vehicleClass) {
+    case 2: return drivers->getFunnyCarDrivers();
+    case 3: return drivers->getProStockCarDrivers();
+    case 4: return drivers->getProStockTruckDrivers();
+    default: return drivers->getRailDrivers();
+    }
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() && strcasecmp(text.c_str() + (text.size() - ending.size()), ending.c_str()) == 0;
+}
+
+// A car's name: its file's name without folder and extension.
+std::string carName(const VykResource::CarDescriptor& car) {
+    const std::string& base = car.getBaseName();
+    const std::size_t slash = base.find_last_of("\\/");
+    return slash == std::string::npos ? base : base.substr(slash + 1);
+}
+
+// The player's chosen vehicle of the class: the settings' identifier, else the class's first.
+VehicleInfo* playerVehicle(int vehicleClass) {
+    VehicleList* vehicles = VehicleList::getSingletonPtr();
+    if (VehicleInfo* chosen = vehicles->findByGuidText(SinglePlayerSettings::getSingletonPtr()->getPlayerVehicleGuid()))
         return chosen;
-    const std::vector<std::string> names = tracks->getTrackNames();
-    return names.empty() ? chosen : names.front();
+    std::list<VehicleInfo*>& list = vehicles->vehiclesOfClass(vehicleClass);
+    return list.empty() ? nullptr : list.front();
+}
+
+// The competitor's vehicle identifier, skins and chute from its vehicle; it races.
+void dressCompetitor(Competitor& competitor, const VehicleInfo* vehicle) {
+    if (vehicle != nullptr) {
+        competitor._vehicleGuid = vehicle->getGuidText();
+        competitor._skin = vehicle->skin;
+        competitor._towSkin = vehicle->towSkin;
+        competitor._chuteModel = vehicle->chuteModel;
+        competitor._chuteSkin = vehicle->chuteSkin;
+    }
+    competitor.setActive(true);
 }
 
 } // namespace
@@ -127,9 +180,15 @@ DragRaceUseCase::~DragRaceUseCase() {
         tearDown();
     RaceWorldView* view = RaceWorldView::findInstance();
     VykTime::Clock* clock = view != nullptr ? view->getRaceClock() : nullptr;
+    // The competitors let go of their cars before the view deletes them.
+    std::vector<Competitor*> all;
+    Competitor::collectAll(all);
+    for (Competitor* competitor : all)
+        competitor->releaseCars();
     RaceWorldView::destroyInstance();
-    _player.reset();
     _season.reset();
+    _player.reset();
+    Competitor::deleteAll();
     Track::destroySingleton();
     VykDynamics::TimingBeam::destroyAll();
     if (clock != nullptr)
@@ -140,6 +199,10 @@ DragRaceUseCase::~DragRaceUseCase() {
 }
 
 void DragRaceUseCase::onStart() {
+    // Opened straight from the main menu (a script's start: the menu alone below it), the race
+    // is the player's test run; reached through the single-player screens, race control's event.
+    auto* useCases = VykApplication::UseCaseSubsystem::findSingletonPtr();
+    _testRun = useCases != nullptr && useCases->getStackSize() <= kStackFromMainMenu;
     handleEvent(StartRace);
 }
 
@@ -157,36 +220,77 @@ void DragRaceUseCase::onResume(UseCase*) {
         handleEvent(ChildFinished);
 }
 
-VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const {
-    const std::string wanted = chosenTrackName();
-    VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
+void DragRaceUseCase::listFilesWithEndings(std::vector<VykResource::Resource*>& list, std::string folder, const std::string& extension,
+                                           const std::vector<std::string>& excludedEndings) {
+    if (!folder.empty() && folder.back() != '\\')
+        folder += '\\';
+    std::unique_ptr<std::list<std::string>> names(VykFile::FileSubsystem::getSingletonPtr()->listFiles(folder, extension, false));
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    std::unique_ptr<std::list<std::string>> names(files->listFiles("Tracks\\", "trk", false));
-    VykResource::TrackDescriptor* first = nullptr;
     for (const std::string& path : names ? *names : std::list<std::string>()) {
-        // Scenes are read by names below the roots, so the name is taken from "Tracks\" on.
-        const std::size_t tracks = path.rfind("\\Tracks\\");
-        if (tracks == std::string::npos)
+        bool excluded = false;
+        for (const std::string& ending : excludedEndings)
+            excluded = excluded || endsWithNoCase(path, ending);
+        if (excluded)
             continue;
-        auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(registry->acquire(path.substr(tracks + 1)));
-        if (descriptor == nullptr)
-            continue;
-        if (descriptor->getDisplayName() == wanted) {
-            if (first != nullptr)
-                first->release();
-            return descriptor;
-        }
-        if (first == nullptr)
-            first = descriptor;
-        else
-            descriptor->release();
+        // Resources are read by names below the roots: the name is taken from the folder on.
+        std::string name = path;
+        for (std::size_t at = 0; at + folder.size() <= path.size(); ++at)
+            if (strncasecmp(path.c_str() + at, folder.c_str(), folder.size()) == 0 && (at == 0 || path[at - 1] == '\\' || path[at - 1] == '/')) {
+                name = path.substr(at);
+                break;
+            }
+        if (VykResource::Resource* resource = registry->acquire(name))
+            list.push_back(resource);
     }
-    return first;
+}
+
+VykResource::CarDescriptor* DragRaceUseCase::findCarDescriptor(const std::string& name) {
+    std::vector<VykResource::Resource*> cars;
+    // The content keeps its car folders under "cars"; the file layer matches folder names with case.
+    listFilesWithEndings(cars, "cars\\", "car", {});
+    VykResource::CarDescriptor* found = nullptr;
+    for (VykResource::Resource* resource : cars) {
+        auto* car = dynamic_cast<VykResource::CarDescriptor*>(resource);
+        // The resource registry keeps names in lower case: the car name is compared without it.
+        if (found == nullptr && car != nullptr && strcasecmp(carName(*car).c_str(), name.c_str()) == 0) {
+            found = car;
+            found->addRef();
+        }
+    }
+    for (VykResource::Resource* resource : cars)
+        resource->release();
+    return found;
+}
+
+VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const {
+    const std::string wanted = SinglePlayerSettings::getSingletonPtr()->getTrack();
+    std::vector<VykResource::Resource*> tracks;
+    listFilesWithEndings(tracks, "Tracks\\", "trk", {});
+    VykResource::TrackDescriptor* result = nullptr;
+    for (VykResource::Resource* resource : tracks) {
+        auto* track = dynamic_cast<VykResource::TrackDescriptor*>(resource);
+        if (track != nullptr && (result == nullptr || (track->getDisplayName() == wanted && result->getDisplayName() != wanted)))
+            result = track;
+    }
+    if (result != nullptr)
+        result->addRef();
+    for (VykResource::Resource* resource : tracks)
+        resource->release();
+    return result;
+}
+
+bool DragRaceUseCase::isQualifyingRound() const {
+    Season* season = Season::getCurrent();
+    RaceEvent* event = season != nullptr ? season->getCurrentEvent() : nullptr;
+    return event != nullptr && event->getSchedule() != nullptr && event->getSchedule()->getElimination() == 0;
 }
 
 void DragRaceUseCase::loadRace() {
     try {
-        prepareLoad();
+        if (_testRun)
+            prepareTestRun();
+        else
+            prepareLoad();
     } catch (const VykError::Error& error) {
         // A race whose car or track cannot be read is not started: the player is told why and
         // comes back to the screen below.
@@ -196,42 +300,129 @@ void DragRaceUseCase::loadRace() {
         setDone(true);
         return;
     }
-    _resultsPosted = false;
     _loadingScreen->start();
 }
 
-void DragRaceUseCase::prepareLoad() {
-    const std::string trackName = chosenTrackName();
-    LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
+void DragRaceUseCase::setUpCompetitors() {
+    SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    const int vehicleClass = settings->getVehicleClass();
+    const std::string fallback = defaultCarName(vehicleClass);
+    VehicleList* vehicles = VehicleList::getSingletonPtr();
+    auto addModels = [this, &fallback](const VehicleInfo* vehicle) {
+        VykResource::CarDescriptor* car = vehicle != nullptr && !vehicle->model.empty() ? findCarDescriptor(vehicle->model) : nullptr;
+        VykResource::CarDescriptor* tow = vehicle != nullptr && !vehicle->towVehicle.empty() ? findCarDescriptor(vehicle->towVehicle) : nullptr;
+        _carModels.push_back(car != nullptr ? car : findCarDescriptor(fallback));
+        _towVehicles.push_back(tow != nullptr ? tow : findCarDescriptor("TowTruck"));
+    };
+    _competitors.clear();
+    if (_continueSeason) {
+        Competitor::collectAll(_competitors);
+        for (Competitor* competitor : _competitors)
+            addModels(vehicles->findByGuidText(competitor->_vehicleGuid));
+        return;
+    }
+    std::list<DriverInfo*> drivers = driversOfClass(vehicleClass);
+    VehicleInfo* mine = playerVehicle(vehicleClass);
+    Competitor* player = Competitor::findRegistered(0);
+    if (player == nullptr) {
+        player = new Competitor(std::uint32_t(vehicleClass), nullptr, settings->getPlayerName(), "", 0, true, false, std::nullopt);
+        dressCompetitor(*player, mine);
+        const int mode = settings->getMode();
+        if (mode == 3) {
+            const std::string opponent = settings->getOpponentVehicleGuid();
+            DriverInfo* owner = nullptr;
+            for (DriverInfo* driver : drivers)
+                for (const auto& [carName, vehicle] : driver->cars)
+                    if (owner == nullptr && vehicle != nullptr && vehicle->getGuidText() == opponent)
+                        owner = driver;
+            if (owner == nullptr && drivers.size() > 1)
+                owner = drivers.back();
+            if (owner != nullptr)
+                drivers = {owner};
+        } else if (mode == 1) {
+            drivers.clear();
+        }
+    }
+    _competitors.push_back(player);
+    addModels(mine);
+    std::int32_t number = 1;
+    for (DriverInfo* driver : drivers) {
+        const VehicleInfo* vehicle = driver->cars.empty() ? nullptr : driver->cars.front().second;
+        if (vehicle == nullptr)
+            continue;
+        if (settings->getMode() != 3 && mine != nullptr && vehicle->guid == mine->guid)
+            continue;
+        delete Competitor::findRegistered(number);
+        const CrewChiefNumbers chief{driver->efficiency, driver->tireSmokeFraction, true};
+        const std::string name = driver->nickname.empty() ? driver->name : driver->nickname;
+        auto* computer = new Competitor(std::uint32_t(vehicleClass), nullptr, name, vehicle->name, number, true, true, chief);
+        addModels(vehicle);
+        dressCompetitor(*computer, vehicle);
+        _competitors.push_back(computer);
+        ++number;
+    }
+}
+
+void DragRaceUseCase::setUpSeason() {
+    if (_season && _season->getCurrentEventIndex() >= std::uint32_t(_season->getEventCount()))
+        _season.reset();
+    if (_season)
+        return;
+    _season = std::make_unique<Season>();
+    for (Competitor* competitor : _competitors)
+        _season->addCompetitor(competitor);
+    const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
+    if (mode >= 1 && mode <= 3) {
+        VykResource::TrackDescriptor* track = acquireTrack();
+        if (track == nullptr)
+            throw VykError::Error("No track to race on: " + SinglePlayerSettings::getSingletonPtr()->getTrack(), kClassName, "_loadRace");
+        _season->addEvent(track->getDisplayName(), false);
+        track->release();
+    } else if (mode == 4) {
+        const SeasonFile file(SeasonFile::kDefaultPath);
+        if (file.events.empty())
+            return;
+        std::vector<VykResource::Resource*> tracks;
+        listFilesWithEndings(tracks, "Tracks\\", "trk", {});
+        for (const std::string& name : file.events)
+            for (VykResource::Resource* resource : tracks)
+                if (auto* track = dynamic_cast<VykResource::TrackDescriptor*>(resource); track != nullptr && track->getDisplayName() == name)
+                    _season->addEvent(name, false);
+        for (VykResource::Resource* resource : tracks)
+            resource->release();
+    }
+}
+
+void DragRaceUseCase::prepareTestRun() {
+    SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
     _loadingScreen = std::make_unique<LoadingUseCase>();
     if (auto* sound = VykSound::SoundSubsystem::getSingletonPtr())
         sound->getPlaylist().fadeOut(0.0f);
-
-    // The test run's competitor: the player, with the car of the chosen vehicle class.
     clearRaceResources();
-    SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
+    _resultsPosted = false;
+    VykResource::TrackDescriptor* track = acquireTrack();
+    if (track == nullptr)
+        throw VykError::Error("No track to race on: " + settings->getTrack(), kClassName, "_loadRace");
+    const std::string trackName = track->getDisplayName();
+    LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
+    // The test run's competitor: the player, with the car of the chosen vehicle class.
     _player = std::make_unique<TestRunCompetitor>(settings->getPlayerName());
     _season = std::make_unique<TestRunSeason>(_player.get());
     const std::string carFile = carFileOfClass(HUDManager::services().vehicleClass());
-    _carModel = dynamic_cast<VykResource::CarDescriptor*>(VykResource::ResourceSubsystem::getSingletonPtr()->acquire(carFile));
-    if (_carModel == nullptr)
+    _testRunModel = dynamic_cast<VykResource::CarDescriptor*>(VykResource::ResourceSubsystem::getSingletonPtr()->acquire(carFile));
+    if (_testRunModel == nullptr) {
+        track->release();
         throw VykError::Error("No car file " + carFile, kClassName, "_loadRace");
-    _tunedCarModel = std::make_unique<VykResource::TunableCarDescriptor>(*_carModel);
-
+    }
     RaceCarOrder order;
-    order.carModel = _tunedCarModel.get();
+    order.carModel = _tunedModels.emplace_back(std::make_unique<VykResource::TunableCarDescriptor>(*_testRunModel)).get();
     order.local = true;
     order.firstOnGrid = true;
     TestRunCompetitor* player = _player.get();
     order.built = [player](VORNCar* car, VORNCar* tow) { player->setCars(car, tow); };
-
-    VykResource::TrackDescriptor* track = acquireTrack();
-    if (track == nullptr)
-        throw VykError::Error("No track to race on: " + trackName, kClassName, "_loadRace");
     _basicTask = std::make_unique<RaceUseCaseBasicFactory>();
     _trackTask = std::make_unique<RaceUseCaseTrackFactory>(track);
-    if (track != nullptr)
-        track->release();  // the task keeps its own reference
+    track->release();  // the task keeps its own reference
     _physicsTask = std::make_unique<RaceUseCasePhysicsFactory>();
     _carTask = std::make_unique<RaceUseCaseCarFactory>(std::vector<RaceCarOrder>{order});
     _loadingScreen->addTask(_basicTask.get());
@@ -240,12 +431,7 @@ void DragRaceUseCase::prepareLoad() {
     _loadingScreen->addTask(_carTask.get());
 }
 
-void DragRaceUseCase::beginRace() {
-    _loadingScreen.reset();
-    _basicTask.reset();
-    _trackTask.reset();
-    _physicsTask.reset();
-    _carTask.reset();
+void DragRaceUseCase::beginTestRun() {
     RaceWorldView* view = RaceWorldView::getInstance();
     // The player's car takes part in the simulation once every car of the race exists.
     if (VORNCar* car = _player ? _player->getRaceCar() : nullptr; car != nullptr && view->getVehicleSimulator() != nullptr) {
@@ -267,6 +453,130 @@ void DragRaceUseCase::beginRace() {
     strip.type = 1;
     strip.code = HUDManager::kStrip;
     VORNXMessageRouter::getSingletonPtr()->postMessage(strip, 1);
+}
+
+void DragRaceUseCase::postRunOver() {
+    const VORNCar* car = _player->getRaceCar();
+    if (_resultsPosted || car == nullptr || !_player->hasFinished() || std::fabs(car->getSpeed()) > kAtRest)
+        return;
+    // As the race does when both lanes have come to rest: the local run is over.
+    _resultsPosted = true;
+    VORNXMessage over;
+    over.category = VORNXMessage::kApplication;
+    over.type = 1;
+    over.code = HUDManager::kResults;
+    VORNXMessageRouter::getSingletonPtr()->postMessage(over, 1);
+    HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
+}
+
+void DragRaceUseCase::prepareLoad() {
+    _loadingScreen = std::make_unique<LoadingUseCase>();
+    if (auto* sound = VykSound::SoundSubsystem::getSingletonPtr())
+        sound->getPlaylist().fadeOut(0.0f);
+    clearRaceResources();
+    setUpCompetitors();
+    setUpSeason();
+    RaceEvent* event = _season->getCurrentEvent();
+    if (event == nullptr)
+        throw VykError::Error("No race event to load", kClassName, "_loadRace");
+    const std::string trackName = event->getName();
+    LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
+
+    std::vector<RaceCarOrder> orders;
+    for (std::size_t i = 0; i < _competitors.size(); ++i) {
+        if (_carModels[i] == nullptr)
+            throw VykError::Error("No car file for " + _competitors[i]->getName(), kClassName, "_loadRace");
+        Competitor* competitor = _competitors[i];
+        RaceCarOrder order;
+        order.carModel = _tunedModels.emplace_back(std::make_unique<VykResource::TunableCarDescriptor>(*_carModels[i])).get();
+        // The tow vehicle brings the race car from the pits to the line.
+        if (_towVehicles[i] != nullptr)
+            order.towModel = _tunedModels.emplace_back(std::make_unique<VykResource::TunableCarDescriptor>(*_towVehicles[i])).get();
+        order.skin = competitor->_skin;
+        order.towSkin = competitor->_towSkin;
+        order.chuteModel = competitor->_chuteModel;
+        order.chuteSkin = competitor->_chuteSkin;
+        order.local = competitor->isLocalHuman();
+        order.firstOnGrid = i == 0;
+        order.built = [competitor](VORNCar* car, VORNCar* tow) {
+            competitor->setCar(car);
+            competitor->setTowVehicle(tow);
+        };
+        orders.push_back(std::move(order));
+    }
+
+    // The track of the event: the descriptor whose display name the event carries.
+    VykResource::TrackDescriptor* track = nullptr;
+    {
+        std::vector<VykResource::Resource*> tracks;
+        listFilesWithEndings(tracks, "Tracks\\", "trk", {});
+        for (VykResource::Resource* resource : tracks)
+            if (auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(resource); track == nullptr && descriptor != nullptr &&
+                                                                                           descriptor->getDisplayName() == trackName) {
+                track = descriptor;
+                track->addRef();
+            }
+        for (VykResource::Resource* resource : tracks)
+            resource->release();
+    }
+    if (track == nullptr)
+        throw VykError::Error("No track to race on: " + trackName, kClassName, "_loadRace");
+    _basicTask = std::make_unique<RaceUseCaseBasicFactory>();
+    _trackTask = std::make_unique<RaceUseCaseTrackFactory>(track);
+    track->release();  // the task keeps its own reference
+    _physicsTask = std::make_unique<RaceUseCasePhysicsFactory>();
+    _carTask = std::make_unique<RaceUseCaseCarFactory>(std::move(orders));
+    _loadingScreen->addTask(_basicTask.get());
+    _loadingScreen->addTask(_trackTask.get());
+    _loadingScreen->addTask(_physicsTask.get());
+    _loadingScreen->addTask(_carTask.get());
+}
+
+void DragRaceUseCase::beginRace() {
+    RaceEvent* event = _season && !_testRun ? _season->getCurrentEvent() : nullptr;
+    _loadingScreen.reset();
+    _basicTask.reset();
+    _trackTask.reset();
+    _physicsTask.reset();
+    _carTask.reset();
+    if (_testRun) {
+        beginTestRun();
+        return;
+    }
+    RaceWorldView::getInstance();
+    showScreen(kHudScreen);
+    HUDManagerUseCase::notePageStarted(this);
+    EnvironmentalAudio::getInstance();
+    // The session's weather: the track's nominal weather, fixed for a test run, drawn otherwise.
+    if (WeatherManager* weather = WeatherManager::getSingletonPtr()) {
+        VykResource::TDFNominalWeather nominal;
+        std::string name = "Default";
+        if (Track* track = Track::getSingletonPtr()) {
+            name = track->getName();
+            if (track->getTrackDescriptorPtr() != nullptr)
+                nominal = track->getTrackDescriptorPtr()->getTrackData().nominalWeather;
+        }
+        const int mode = SinglePlayerSettings::getSingletonPtr()->getMode();
+        const bool random = mode != 1;
+        const bool second = mode >= 1 && mode <= 3;
+        weather->setSessionWeather(WeatherManager::facilityCodeByName(name), random, second, true, false, nominal.airTemp,
+                                   nominal.corrAlt, nominal.relHumid, nominal.pSun, nominal.trackSurfaceFacilityID);
+    }
+    HUDFullResultsUseCase::Sources& results = HUDFullResultsUseCase::sources();
+    results.competitorById = [](int id) { return Competitor::findRegistered(id); };
+    results.localCompetitorState = [] {
+        Competitor* local = Competitor::findLocalCompetitor();
+        return local != nullptr ? int(local->getState()) : 0;
+    };
+    if (event != nullptr)
+        event->begin();
+    HUDManager::getInstance()->enable();
+    // No pit page sends the player to the line yet: the player's car goes to its lane at once,
+    // let go by its tow vehicle where it stands. (Towed from where it was left, it would be
+    // dragged onto the tow vehicle's drive line between the lanes and race from there.)
+    if (Competitor* local = Competitor::findLocalCompetitor(); local != nullptr && event != nullptr && event->currentRaceNeedsPlayer()) {
+        local->postEvent(Competitor::GO_TO_RACING_LANE);
+    }
 }
 
 void DragRaceUseCase::exitToMainMenu() {
@@ -301,16 +611,40 @@ void DragRaceUseCase::focusHud() {
 void DragRaceUseCase::clearRaceResources() {
     if (_player)
         _player->clearCars();
+    if (_testRunModel != nullptr) {
+        _testRunModel->release();
+        _testRunModel = nullptr;
+    }
+    for (VykResource::CarDescriptor* model : _carModels)
+        if (model != nullptr)
+            model->release();
+    for (VykResource::CarDescriptor* model : _towVehicles)
+        if (model != nullptr)
+            model->release();
+    _carModels.clear();
+    _towVehicles.clear();
+    if (_season) {
+        if (RaceEvent* event = _season->getCurrentEvent(); event != nullptr && event->isRunning())
+            event->abandon();
+    }
+    // The competitors let go of the cars the view is about to delete.
+    std::vector<Competitor*> all;
+    Competitor::collectAll(all);
+    for (Competitor* competitor : all)
+        competitor->releaseCars();
     if (RaceWorldView* view = RaceWorldView::findInstance()) {
         if (view->isRunning())
             view->stop();
         view->releaseRace();
     }
-    _tunedCarModel.reset();
-    if (_carModel != nullptr) {
-        _carModel->release();
-        _carModel = nullptr;
-    }
+    _tunedModels.clear();
+}
+
+void DragRaceUseCase::showStandings() {
+    HUDManager::getInstance()->disable();
+    // The standings screen comes with the single-player screens; until then an event that is
+    // over returns to the screen below the race.
+    exitToMainMenu();
 }
 
 void DragRaceUseCase::tick() {
@@ -328,38 +662,58 @@ void DragRaceUseCase::tick() {
     const float now = clock->getElapsed();
     const bool advanced = now > _lastClockTime;
     _lastClockTime = now;
-    if (!advanced || getState() == Loading || getState() == Idle)
+    if (!advanced || getState() == Loading || getState() == Idle || getState() == ViewingReplay)
         return;
+    if (_continueSeason) {
+        hideHud();
+        HUDManager::getInstance()->disable();
+        _continueSeason = false;
+        handleEvent(NextRace);
+        return;
+    }
+    if (_testRun) {
+        if (!view->isRunning()) {
+            view->start();
+            // The test run's player is on the strip from the start: the race cameras follow it.
+            view->leavePitView();
+        }
+        view->update();
+        if (_player) {
+            _player->follow(now);
+            postRunOver();
+            sendReadouts();
+        }
+        return;
+    }
+    RaceEvent* event = nullptr;
+    if (_season && _season->getEventCount() > 0) {
+        const int index = std::min<int>(int(_season->getCurrentEventIndex()), _season->getEventCount() - 1);
+        event = _season->getEvent(index);
+    }
+    // The race world runs (and is drawn) from the first tick of a loaded race.
     if (!view->isRunning()) {
         view->start();
-        // The test run's player is on the strip from the start: the race cameras follow it.
-        if (_player)
+        // The view starts on the pit camera; a player's car already sent to its lane is
+        // followed on the strip.
+        if (!view->isInPitView())
             view->leavePitView();
     }
-    view->update();
-    if (_player) {
-        _player->follow(now);
-        postRunOver();
-        sendReadouts();
+    if (_season) {
+        _season->advanceEvent();
+        if (event != nullptr && event->isFinished()) {
+            showStandings();
+            return;
+        }
     }
-}
-
-void DragRaceUseCase::postRunOver() {
-    const VORNCar* car = _player->getRaceCar();
-    if (_resultsPosted || car == nullptr || !_player->hasFinished() || std::fabs(car->getSpeed()) > kAtRest)
-        return;
-    // As the race does when both lanes have come to rest: the local run is over.
-    _resultsPosted = true;
-    VORNXMessage over;
-    over.category = VORNXMessage::kApplication;
-    over.type = 1;
-    over.code = HUDManager::kResults;
-    VORNXMessageRouter::getSingletonPtr()->postMessage(over, 1);
-    HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
+    if (view->isRunning())
+        view->update();
+    if (Competitor::findLocalCompetitor() != nullptr)
+        sendReadouts();
 }
 
 void DragRaceUseCase::sendReadouts() {
-    const VORNCar* car = _player ? _player->getRaceCar() : nullptr;
+    Competitor* local = _testRun ? _player.get() : Competitor::findLocalCompetitor();
+    const VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
     sendDomainEvent(kHudScreen, VykUi::DomainValueEvent(kSetCurrentRpm, car != nullptr ? car->getEngineRpm() : 0.0f));
     if (car != nullptr) {
         const auto [gear, unit] = gearTexts(car->getGear());
@@ -370,11 +724,31 @@ void DragRaceUseCase::sendReadouts() {
 }
 
 void DragRaceUseCase::handleMessage(const VORNXMessage& message) {
+    if ((message.category & VORNXMessage::kRace) != 0 && (message.type & RaceMessage::RACE_FINISHED) != 0 && message.code == 0) {
+        _finishedRace = static_cast<Race*>(message.laneObject);
+        _finishedTrack = message.value0Object;
+        return;
+    }
     if ((message.category & VORNXMessage::kApplication) == 0 || (message.type & 1) == 0)
         return;
-    if (message.code == 3 && _player && _player->getRaceCar() != nullptr)
-        if (RaceWorldView* view = RaceWorldView::findInstance())
-            view->getCameraDirector().setHomeCar(_player->getRaceCar());
+    if (message.code != 3)
+        return;
+    _finishedRace = nullptr;
+    _finishedTrack = nullptr;
+    Competitor* local = _testRun ? _player.get() : Competitor::findLocalCompetitor();
+    RaceWorldView* view = RaceWorldView::findInstance();
+    if (local == nullptr || local->getRaceCar() == nullptr || view == nullptr)
+        return;
+    // The cameras follow the player's car, with the first other competitor in a run as the
+    // opponent.
+    VORNCar* opponent = nullptr;
+    std::vector<Competitor*> all;
+    Competitor::collectAll(all);
+    for (Competitor* other : all)
+        if (opponent == nullptr && other != local && other->isRunActive())
+            opponent = other->getRaceCar();
+    view->getCameraDirector().setHomeCar(local->getRaceCar());
+    view->getCameraDirector().setOpponentCar(opponent);
 }
 
 void DragRaceUseCase::onStop() {
@@ -395,7 +769,12 @@ void DragRaceUseCase::tearDown() {
     if (VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull(); root != nullptr && !root->isPointerVisible())
         root->showPointer();
     _stateMachine.setState(Idle);
+    _competitors.clear();
+    _continueSeason = false;
+    _finishedRace = nullptr;
+    _finishedTrack = nullptr;
     _player.reset();
+    Competitor::deleteAll();
     Track::destroySingleton();
     _lastClockTime = -99999.9f;
 }

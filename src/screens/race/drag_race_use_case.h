@@ -14,9 +14,19 @@
 //   18 TogglePause      Racing         pauseRace          Paused
 //   18 TogglePause      Paused         resumeRace         Racing
 //
-// A test run (the game mode of the single-player settings, or a run started by name from a
-// script) races the player alone: the competitor is the player's own stand-in with the car of
-// the chosen vehicle class on the chosen track.
+// The race itself is race control's: loading sets up the season, its event and the competitors
+// (the player, and in every game mode but a test run the computer drivers of the chosen class,
+// each with the car and tow vehicle of its vehicle); beginning the race begins the event, whose
+// races the tick advances. The cars belong to the race view (the competitors only drive them);
+// the season belongs to this screen while a race is loaded; the competitors stay registered
+// until the screen stops, so a season that goes on keeps them from event to event.
+//
+// The pit pages that send the player to the line are not there yet: when the event begins, the
+// player's car goes to its lane at once, where it stands, and its tow vehicle drives off.
+//
+// A race opened straight from the main menu (a script's start, before the selection screens)
+// is the player's test run instead: the player alone with the car of the chosen vehicle class,
+// the slip timed by the run itself and appended to the run log.
 
 #include "core/events/vornx_message_consumer.h"
 #include "core/usecase/state_machine.h"
@@ -25,8 +35,11 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 namespace VykResource {
 class CarDescriptor;
+class Resource;
 class TrackDescriptor;
 class TunableCarDescriptor;
 }
@@ -38,9 +51,11 @@ class RaceUseCaseBasicFactory;
 class RaceUseCaseCarFactory;
 class RaceUseCasePhysicsFactory;
 class RaceUseCaseTrackFactory;
-class TestRunCompetitor;
-class TestRunSeason;
+class Competitor;
+class Race;
 class RaceScreenPorts;
+class Season;
+class TestRunCompetitor;
 
 class DragRaceUseCase : public VykApplication::UseCase, public VORNXMessageConsumer {
 public:
@@ -71,10 +86,26 @@ public:
     // Gives the race's HUD screen the keyboard focus when it is shown.
     void focusHud();
     void clearRaceResources();
-    bool isQualifyingRound() const { return false; }
+    // A season's current event runs a qualifying session (its schedule is no elimination ladder).
+    bool isQualifyingRound() const;
+    // Set by the load-game screen: the next tick loads the season's current event.
+    void setContinueSeason(bool on) { _continueSeason = on; }
+    bool getContinueSeason() const { return _continueSeason; }
 
     RaceState getState() const { return _stateMachine.getState(); }
+    // The competitors of the loaded race, in car order (the player first in a new event).
+    const std::vector<Competitor*>& getRaceCompetitors() const { return _competitors; }
+    // The player of a test run; null in race control's races.
     TestRunCompetitor* getPlayer() const { return _player.get(); }
+
+    // Appends every file of `folder` with that extension, acquired as a resource, to `list`,
+    // except names ending in one of `excludedEndings` (without case). Each held resource keeps
+    // the reference its acquisition added.
+    static void listFilesWithEndings(std::vector<VykResource::Resource*>& list, std::string folder, const std::string& extension,
+                                     const std::vector<std::string>& excludedEndings);
+    // The car descriptor whose car name (its file's base name) is `name`, with one reference
+    // for the caller; null when none is.
+    static VykResource::CarDescriptor* findCarDescriptor(const std::string& name);
 
     // The texts of a gear index: "R"/"EV", "N"/"TR", "1"/"ST" ... "7"/"TH"; an index outside
     // 0..8 throws.
@@ -90,14 +121,24 @@ private:
     // The competitors, car models and loading tasks of the race; throws when the car or the
     // track cannot be read.
     void prepareLoad();
+    // The competitors of a new event (the player as number 0, then the computer drivers), or
+    // those of a season that goes on; fills _carModels and _towVehicles in competitor order.
+    void setUpCompetitors();
+    // Makes sure a season exists with the events of the game mode.
+    void setUpSeason();
+    void showStandings();
+    // The player's test run: the player alone in the left lane, the car of the chosen class,
+    // the slip timed by the run itself.
+    void prepareTestRun();
+    void beginTestRun();
+    // Once the player's run has crossed the finish and the car has come to rest, the run is
+    // over: the HUD switches to its results.
+    void postRunOver();
     void beginRace();
     void exitToMainMenu();
     void pauseRace();
     void resumeRace();
     void sendReadouts();
-    // Once the player's run has crossed the finish and the car has come to rest, the run is
-    // over: the HUD switches to its results.
-    void postRunOver();
     void tearDown();
     VykResource::TrackDescriptor* acquireTrack() const;
 
@@ -108,11 +149,20 @@ private:
     std::unique_ptr<RaceUseCaseTrackFactory> _trackTask;
     std::unique_ptr<RaceUseCasePhysicsFactory> _physicsTask;
     std::unique_ptr<RaceUseCaseCarFactory> _carTask;
-    VykResource::CarDescriptor* _carModel = nullptr;  // one reference while a race is loaded
-    std::unique_ptr<VykResource::TunableCarDescriptor> _tunedCarModel;
-    std::unique_ptr<TestRunCompetitor> _player;
-    std::unique_ptr<TestRunSeason> _season;
+    // One reference each while a race is loaded, index-aligned with _competitors.
+    std::vector<VykResource::CarDescriptor*> _carModels;
+    std::vector<VykResource::CarDescriptor*> _towVehicles;
+    // The tunable copies the cars are built from (a car keeps a pointer to its own).
+    std::vector<std::unique_ptr<VykResource::TunableCarDescriptor>> _tunedModels;
+    std::vector<Competitor*> _competitors;
+    std::unique_ptr<Season> _season;
     std::unique_ptr<RaceScreenPorts> _ports;
+    Race* _finishedRace = nullptr;          // named by the last race-finished message
+    const void* _finishedTrack = nullptr;   // its track descriptor
+    bool _continueSeason = false;
+    bool _testRun = false;
+    VykResource::CarDescriptor* _testRunModel = nullptr;  // one reference while a test run is loaded
+    std::unique_ptr<TestRunCompetitor> _player;
     bool _resultsPosted = false;
     float _lastClockTime = -99999.9f;
 };

@@ -297,10 +297,20 @@ VORNCar* RaceUseCaseCarFactory::createRaceCar(const RaceCarOrder& order, int gri
 
 VORNCar* RaceUseCaseCarFactory::createTowTruck(const RaceCarOrder& order, int gridSlot) {
     VORNCar* tow = buildCar(order.towModel, order.towSkin, gridSlot, false, std::string(), std::string());
-    if (Track* track = Track::getSingletonPtr(); track != nullptr && track->getFirstPath() == nullptr) {
-        delete tow;
-        throw VykError::Error("No first path, but required for init", kErrorClass, "_createTowTruck");
+    // The tow vehicle drives along the first drive path from its second point: its spline motion
+    // starts from the current drive-line point and refuses a vehicle without one.
+    VykTrack::DriveLinePoint* start = nullptr;
+    if (Track* track = Track::getSingletonPtr()) {
+        VykTrack::Path* path = track->getFirstPath();
+        if (path == nullptr) {
+            delete tow;
+            throw VykError::Error("No first path, but required for init", kErrorClass, "_createTowTruck");
+        }
+        if (path->getPoints().size() >= 2)
+            start = path->getPoints()[1];
     }
+    tow->setCurrentPathPoint(start);
+    tow->setPathParameter(-10.0f);
     return tow;
 }
 

@@ -233,14 +233,19 @@ void RaceWorldView::releaseRace() {
     _backgroundRoot = nullptr;
     _cameraTargets.clear();
     _cameraDirector->setFollowedCar(nullptr);
-    for (std::vector<VORNCar*>* cars : {&_raceCars, &_towVehicles}) {
-        for (VORNCar* car : *cars) {
-            if (_vehicleSimulator && _vehicleSimulator->findVehicle(car) != nullptr)
-                _vehicleSimulator->removeVehicle(car);
-            delete car;
-        }
-        cars->clear();
+    // The tow vehicles joined the simulation as vehicles, the race cars as cars.
+    for (VORNCar* tow : _towVehicles) {
+        if (tow != nullptr && _vehicleSimulator && _vehicleSimulator->findVehicle(tow) != nullptr)
+            _vehicleSimulator->removeNonCarVehicle(tow);
+        delete tow;
     }
+    _towVehicles.clear();
+    for (VORNCar* car : _raceCars) {
+        if (_vehicleSimulator && _vehicleSimulator->findVehicle(car) != nullptr)
+            _vehicleSimulator->removeVehicle(car);
+        delete car;
+    }
+    _raceCars.clear();
     _lineCrossingManager.reset();
     VykTrack::ProximityAdvisor::destroySingleton();
     setVehicleSimulator(nullptr);

@@ -1,0 +1,148 @@
+// A whole single-player race, headless: Single Player on the main menu leads through the skill,
+// game mode, class, vehicle and track screens into a single event against the class's computer
+// driver. Race control runs it on the real cars: both cars burn out, stage on the tree, launch
+// and cross the finish, each lane's slip goes to Logs/TimeSlip.txt, the results' button bar
+// comes up and its Exit returns to the main menu. A scripted run moves the game a fixed step a
+// tick, so the race is the same on any machine.
+#include "content/game_file_store.h"
+#include "content/secrets_manager.h"
+#include "golden_image.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using VykTest::ProgramRun;
+using VykTest::TemporaryFolder;
+
+namespace {
+
+const std::string kRaceGame = std::string(VYK_RUN_DIR) + "/velthar";
+
+// The vehicle screen lets the player on only with a vehicle the player's secrets leave unlocked,
+// and without any secret list every vehicle is locked: a run folder that has none yet gets the
+// player's empty list, as the game writes it when it closes.
+void ensurePlayerSecretList() {
+    const std::filesystem::path list =
+        std::filesystem::path(VYK_RUN_DIR) / "userdata" / VykVORNX::SecretsManager::kFolder / VykVORNX::SecretsManager::kPlayerFile;
+    if (std::filesystem::exists(list))
+        return;
+    // A game file as the store writes it: magic, version, eight blanks, then the list padded
+    // to whole cipher blocks and enciphered with the store's key.
+    using VykVORNX::GameFileStore;
+    const std::string text = "<SECRETLIST/>";
+    std::string body(GameFileStore::paddedLength(text.size()), '\0');
+    body.replace(0, text.size(), text);
+    ASSERT_TRUE(GameFileStore::encipherBody(reinterpret_cast<std::uint8_t*>(body.data()), body.size(), GameFileStore::cipherKey()));
+    std::filesystem::create_directories(list.parent_path());
+    std::ofstream out(list, std::ios::binary);
+    out << "SCMF0010        " << body;
+    ASSERT_TRUE(out.good());
+}
+
+// The slip blocks of a run log, each up to and with its line of dashes.
+std::vector<std::string> slipBlocks(const std::string& text) {
+    std::vector<std::string> blocks;
+    const std::string dashes = "----------------------------------------\n";
+    std::size_t from = 0;
+    for (std::size_t at = text.find(dashes); at != std::string::npos; at = text.find(dashes, from)) {
+        blocks.push_back(text.substr(from, at - from));
+        from = at + dashes.size();
+    }
+    return blocks;
+}
+
+// Keeps a run-folder file as it was: the single-player screens save the player's choices, which
+// later runs of the content folder read.
+class KeptFile {
+public:
+    explicit KeptFile(std::filesystem::path path) : _path(std::move(path)), _existed(std::filesystem::exists(_path)) {
+        if (_existed) {
+            std::ifstream in(_path, std::ios::binary);
+            _bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    ~KeptFile() {
+        std::error_code ignored;
+        if (!_existed) {
+            std::filesystem::remove(_path, ignored);
+            return;
+        }
+        std::ofstream out(_path, std::ios::binary | std::ios::trunc);
+        out << _bytes;
+    }
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+private:
+    std::filesystem::path _path;
+    bool _existed;
+    std::string _bytes;
+};
+
+} // namespace
+
+TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToTheMenu) {
+    ensurePlayerSecretList();
+    const KeptFile choices(std::filesystem::path(VYK_RUN_DIR) / "userdata" / "Settings" / "SinglePlayer.set");
+    TemporaryFolder folder;
+    const std::string shots = folder.path() + "/";
+    // Window pixels of the 800 x 600 screens: Next on the skill and game-mode screens (a single
+    // event is the default mode), the pro-stock class and Next, Next on the vehicle screen, Race
+    // on the track screen; then, once the race is over, Exit on the results' button bar.
+    folder.write("script.txt", "0.5 focus\n1 key Return down\n1.1 key Return up\n"
+                               "2.5 mouse 600 466\n2.7 button left down\n2.8 button left up\n"
+                               "4.5 mouse 600 496\n4.7 button left down\n4.8 button left up\n"
+                               "6.5 mouse 200 304\n6.7 button left down\n6.8 button left up\n"
+                               "8.5 mouse 600 466\n8.7 button left down\n8.8 button left up\n"
+                               "11 mouse 600 544\n11.2 button left down\n11.3 button left up\n"
+                               "13 mouse 600 545\n13.2 button left down\n13.3 button left up\n"
+                               "30 screenshot " + shots + "race.bmp\n"
+                               "61 screenshot " + shots + "results.bmp\n"
+                               "62 mouse 574 432\n62.2 button left down\n62.3 button left up\n"
+                               "66 screenshot " + shots + "back.bmp\n67 close\n");
+    const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "Logs" / "TimeSlip.txt";
+    std::error_code noLog;
+    const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
+    const ProgramRun run = VykTest::runProgram(kRaceGame, VYK_RUN_DIR,
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+    ASSERT_FALSE(folder.read("race.bmp").empty());
+    EXPECT_NE(folder.read("results.bmp"), folder.read("race.bmp")) << "the results' bar came up";
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "") << "Exit returned to the main menu";
+
+    std::ifstream log(slipLog);
+    ASSERT_TRUE(log) << "the race's slips went to " << slipLog;
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    ASSERT_GT(text.size(), logged);
+    const std::vector<std::string> slips = slipBlocks(text.substr(logged));
+    ASSERT_EQ(slips.size(), 2u) << text.substr(logged);
+    // One slip a lane: the player (0) against the computer driver (1) and the other way round,
+    // each timed from the light tree to the finish.
+    bool player = false, computer = false;
+    for (const std::string& slip : slips) {
+        player = player || (slip.find("This Competitor's ID: 0;\nOpponent ID:          1;") != std::string::npos);
+        computer = computer || (slip.find("This Competitor's ID: 1;\nOpponent ID:          0;") != std::string::npos);
+        for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ", "Elapsed Time (E/T):   ",
+                                 "Speed (MPH):          "}) {
+            EXPECT_NE(slip.find(line), std::string::npos) << slip;
+            EXPECT_EQ(slip.find(std::string(line) + "INVALID"), std::string::npos) << line << " timed: " << slip;
+        }
+    }
+    EXPECT_TRUE(player) << text.substr(logged);
+    EXPECT_TRUE(computer) << text.substr(logged);
+}
