@@ -22,7 +22,7 @@ using VykTest::TemporaryFolder;
 
 namespace {
 
-const std::string kRaceGame = std::string(VYK_RUN_DIR) + "/velthar";
+const std::string kSinglePlayerGame = std::string(VYK_RUN_DIR) + "/velthar";
 
 // The vehicle screen lets the player on only with a vehicle the player's secrets leave unlocked,
 // and without any secret list every vehicle is locked: a run folder that has none yet gets the
@@ -109,7 +109,7 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "Logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
-    const ProgramRun run = VykTest::runProgram(kRaceGame, VYK_RUN_DIR,
+    const ProgramRun run = VykTest::runProgram(kSinglePlayerGame, VYK_RUN_DIR,
                                                {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
                                                 {"XDG_RUNTIME_DIR", folder.path()},
                                                 {"SDL_VIDEODRIVER", "offscreen"},
