@@ -237,4 +237,40 @@ TEST(NetworkCompetitor, ANewPlayerBecomesACompetitorFoundByItsSlot) {
     delete opponent;
 }
 
+// A race screen that ends without deleting its competitors (the drag-race screen's test run)
+// left the arena's opponent registered for ever: when the on-line session ends its network
+// competitors go, while one deleted earlier, or a competitor of the same slot made by somebody
+// else, is left alone.
+TEST(NetworkCompetitor, TheSessionsEndDeletesTheNetworkCompetitorsItMade) {
+    VykOnline::RaceControlGame game;
+    VykOnline::NetworkRace& race = VykOnline::NetworkRace::instance();
+    race.reset();
+    race.setGame(&game);
+    race.state.mode = 1;
+    const auto newPlayer = [&](char slot, const char* name) {
+        std::string packet(60, '\0');
+        packet[20] = slot;
+        std::memcpy(packet.data() + 46, name, std::strlen(name));
+        race.ProcessNewPlayer(reinterpret_cast<const std::uint8_t*>(packet.data()), 60);
+    };
+    newPlayer(1, "rival");
+    newPlayer(2, "gone");
+    ASSERT_NE(VykVORNX::Competitor::findBySlot(1), nullptr);
+    delete VykVORNX::Competitor::findBySlot(2);  // the race screen deleted this one already
+    auto* other = new VykVORNX::Competitor(1, nullptr, "Other", "", 7, false, false, std::nullopt);
+    other->setSlot(2);
+    game.endSession();
+    EXPECT_EQ(VykVORNX::Competitor::findBySlot(1), nullptr);
+    EXPECT_EQ(VykVORNX::Competitor::findBySlot(2), other);
+    std::vector<VykVORNX::Competitor*> all;
+    VykVORNX::Competitor::collectAll(all);
+    EXPECT_EQ(all, std::vector<VykVORNX::Competitor*>{other});
+    // Nothing is made twice over: a second end finds nothing more of its own.
+    game.endSession();
+    EXPECT_EQ(VykVORNX::Competitor::findBySlot(2), other);
+    delete other;
+    race.setGame(nullptr);
+    race.reset();
+}
+
 } // namespace
