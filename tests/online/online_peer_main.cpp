@@ -9,16 +9,18 @@
 //   entry on the track) -> the opponent's run when the player's lane is staged -> the player's
 //   elapsed time (both times then go to the lobby's speedcast).
 //
-// Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>]
+// Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
-// written to <folder>/peer_record.txt when it stops. It stops by itself: 3 s after both times
-// went to the speedcast (exit 0), or at the time limit (exit 2). Nothing but loopback is used.
+// written to <folder>/peer_record.txt when it stops. It stops by itself: 3 s after its last
+// stage (exit 0), or at the time limit (exit 2). The last stage is the speedcast unless --until
+// names an earlier one (reserved, racing-lanes, session). Nothing but loopback is used.
 #include "support/online_peer/fake_servers.h"
 #include "support/online_peer/fake_web_site.h"
 
 #include "online/arena_packet.h"
 #include "online/hub_cipher.h"
+#include "online/net_clock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,7 +52,21 @@ struct Options {
     std::string folder;
     double seconds = 180.0;
     double sessionDelay = 6.0;
+    int lastStage = 5;  // the stage after which the peer is done
 };
+
+// The stages --until may name, by the stage number reached after them.
+int stageNamed(const std::string& name) {
+    if (name == "reserved")
+        return 1;
+    if (name == "racing-lanes")
+        return 2;
+    if (name == "session")
+        return 3;
+    if (name == "speedcast")
+        return 5;
+    return -1;
+}
 
 bool parse(int argc, char** argv, Options& options) {
     if (argc < 2)
@@ -58,6 +74,12 @@ bool parse(int argc, char** argv, Options& options) {
     options.folder = argv[1];
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
+        if (name == "--until") {
+            options.lastStage = stageNamed(argv[i + 1]);
+            if (options.lastStage < 0)
+                return false;
+            continue;
+        }
         char* end = nullptr;
         const double value = std::strtod(argv[i + 1], &end);
         if (end == argv[i + 1] || *end != '\0' || value < 0.0)
@@ -124,6 +146,8 @@ public:
             _chat.poll(0);
             _arena.poll(0);
             step();
+            if (!_finishedAt.has_value() && _stage >= _options.lastStage)
+                _finishedAt = Clock::now();
             if (_finishedAt.has_value() && seconds(*_finishedAt) >= kLingerSeconds)
                 return true;
         }
@@ -193,7 +217,7 @@ private:
             _hub.push(std::string("RIGHTRACINGLANE UPDATE:") + kOpponent);
             _hub.push(std::string("LS ") + kCustomer + " 0 " + kOpponent + " 1");
             _movedAt = Clock::now();
-            note("racing lanes");
+            note("racing-lanes");
             ++_stage;
             return;
         case 2:  // the arena's race session, once the race has had time to load
@@ -220,7 +244,6 @@ private:
             std::snprintf(line, sizeof line, "RET %.3f %s", kOpponentElapsed, kOpponent);
             _hub.push(line);
             note(std::string("speedcast ") + line);
-            _finishedAt = Clock::now();
             ++_stage;
             return;
         }
@@ -255,10 +278,12 @@ private:
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>]\n");
+        std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]\n");
         return 64;
     }
     try {
+        // The arena's time stamps are calendar time, as the client's are.
+        VykOnline::SeedNetClockFromSteadyClock();
         Peer peer(options);
         const std::string ports = peer.ports();
         {
