@@ -63,6 +63,9 @@ std::array<std::uint8_t, 16> guidBytes(const std::string& text) {
 void RaceControlGame::newPlayer(std::int16_t slot, const std::string& name, const std::array<std::uint8_t, 16>&) {
     if (VykVORNX::Competitor* known = VykVORNX::Competitor::findBySlot(slot)) {
         known->setActive(true);
+        // A player who joins again with a car already in the race: the car follows the network.
+        if (!known->isLocal() && !known->isAi() && known->getRaceCar() != nullptr)
+            known->takeOverNetworkCar();
         return;
     }
     const int vehicleClass = VykVORNX::MultiplayerSettings::getSingletonPtr()->vehicleClass;

@@ -25,7 +25,8 @@ public:
     static constexpr std::int32_t kNetworkCompetitorNumbers = 100000;
 
     // The player of a slot becomes a network competitor (neither local nor computer driven) in
-    // the current race event, found by its slot from then on; a known slot is only marked active.
+    // the current race event, found by its slot from then on; a known slot is marked active, and
+    // its car, when it has one, is taken over by the network motion.
     void newPlayer(std::int16_t slot, const std::string& name, const std::array<std::uint8_t, 16>& vehicle) override;
     // The network competitors made here that are still registered are deleted: a race screen
     // that ends without deleting its competitors leaves none behind.

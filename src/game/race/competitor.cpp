@@ -324,7 +324,7 @@ void Competitor::_addToDynamics(VORNCar* vehicle, bool isTow) {
         sim->addVehicle(vehicle, dynamicsModel(vehicle), false, 1, true, true);
 }
 
-void Competitor::_takeOverNetworkCar() {
+void Competitor::takeOverNetworkCar() {
     // The dynamics data has no packet mode, so its value is 0: the car's recorder keeps the
     // network samples only.
     constexpr int kPacketMode = 0;
@@ -510,7 +510,7 @@ void Competitor::_goToRacingLane() {
     }
     _unhitch();
     if (!_isLocal && !_isAi)
-        _takeOverNetworkCar();
+        takeOverNetworkCar();
     setRaw(_carPtr, Channel::kSimulationDetail, VykDynamics::BaseCarVirtualInputDevice::kNoSimulationDetail);
     if (_towVehiclePtr != nullptr && _carPtr != nullptr && _towVehiclePtr->isRightLane() != _carPtr->isRightLane())
         _towVehiclePtr->setRightLane(_carPtr->isRightLane());

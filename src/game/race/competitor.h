@@ -122,6 +122,10 @@ public:
     VykTrack::CarDriver* getTowDriver() const { return _towDriverPtr.get(); }
     // Installs a driver of the caller's (the human input driver); the competitor owns it.
     void setDriver(std::unique_ptr<VykTrack::CarDriver> driver);
+    // A network opponent's race car (in the racing lane, or already there when its player joins)
+    // goes back into the simulator with a fresh recorder of network samples and is moved by its
+    // network motion. Nothing without a car or a simulator.
+    void takeOverNetworkCar();
     // The network opponent's car motion while its car is in the racing lane; null otherwise.
     VORNXNetworkGVMotion* getNetworkMotion() const { return _networkMotion.get(); }
     CarRaceSignals& getRaceSignals() { return _carSignals; }
@@ -192,9 +196,6 @@ private:
     void _installHumanDriver();
     void _writePoints();
     void _addToDynamics(VORNCar* vehicle, bool isTow);
-    // A network opponent's race car in the racing lane: back into the simulator with a fresh
-    // recorder, moved by its network motion.
-    void _takeOverNetworkCar();
     void _removeFromDynamics();
     void _hitchTowVehicle();
     void _unhitch();

@@ -117,6 +117,24 @@ TEST_F(CompetitorNetworkCar, TheOpponentsCarIsMovedByItsNetworkMotionInTheRacing
     EXPECT_EQ(factory.alive, 0);
 }
 
+// A player who joins again while the car is already in the race: the car gets one vehicle in the
+// simulator, moved by the network motion, however often it is taken over.
+TEST_F(CompetitorNetworkCar, ACarAlreadyInTheRaceIsTakenOverWhenItsPlayerJoinsAgain) {
+    auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
+    rival->beginRound();
+    for (int time = 0; time < 2; ++time) {
+        rival->takeOverNetworkCar();
+        ASSERT_NE(rival->getNetworkMotion(), nullptr);
+        EXPECT_EQ(vehicleOf(made.car.get())->getActiveMotion(), rival->getNetworkMotion());
+        EXPECT_EQ(factory.alive, 1);  // the car's one vehicle; there is no tow vehicle
+    }
+    // Without a simulator nothing is taken over.
+    view.simulator = nullptr;
+    rival->takeOverNetworkCar();
+    EXPECT_EQ(rival->getNetworkMotion(), nullptr);
+    view.simulator = simulator.get();
+}
+
 TEST_F(CompetitorNetworkCar, LocalPlayersAndComputerOpponentsGetNoNetworkMotion) {
     for (const bool ai : {false, true}) {
         SCOPED_TRACE(ai ? "computer opponent" : "local player");
