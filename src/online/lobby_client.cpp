@@ -125,6 +125,8 @@ void stopLobbyClient() {
     if (VykVORNX::INetworkRace::getInstance() == &NetworkRace::instance())
         VykVORNX::INetworkRace::install(nullptr);
     installCarStateSender(false);
+    if (NetworkRaceGame* game = NetworkRace::instance().game())
+        game->endSession();
     s.client.reset();
     clearAllCallbacks();
 }

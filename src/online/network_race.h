@@ -41,6 +41,8 @@ public:
     virtual ~NetworkRaceGame() = default;
     // A NewPlayer for a slot: the network competitor (created, or renamed) and its remote car.
     virtual void newPlayer(std::int16_t /*slot*/, const std::string& /*name*/, const std::array<std::uint8_t, 16>& /*vehicle*/) {}
+    // The on-line client stops: whatever the session made for its players goes.
+    virtual void endSession() {}
     virtual void stopLocalRun() {}
     // The tuning hub: lane-choice box shown (true) or status text cleared (false), round title.
     virtual void showLaneChoice(bool /*choice*/) {}

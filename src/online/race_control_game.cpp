@@ -11,6 +11,7 @@
 #include "game/race/season.h"
 #include "track/tree.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace VykOnline {
@@ -62,6 +63,9 @@ std::array<std::uint8_t, 16> guidBytes(const std::string& text) {
 void RaceControlGame::newPlayer(std::int16_t slot, const std::string& name, const std::array<std::uint8_t, 16>&) {
     if (VykVORNX::Competitor* known = VykVORNX::Competitor::findBySlot(slot)) {
         known->setActive(true);
+        // A player who joins again with a car already in the race: the car follows the network.
+        if (!known->isLocal() && !known->isAi() && known->getRaceCar() != nullptr)
+            known->takeOverNetworkCar();
         return;
     }
     const int vehicleClass = VykVORNX::MultiplayerSettings::getSingletonPtr()->vehicleClass;
@@ -70,9 +74,27 @@ void RaceControlGame::newPlayer(std::int16_t slot, const std::string& name, cons
                                                 kNetworkCompetitorNumbers + slot, false, false, std::nullopt);
     competitor->setSlot(slot);
     competitor->setActive(true);
+    _madeSlots.push_back(slot);
     VykVORNX::Season* season = VykVORNX::Season::getCurrent();
     if (VykVORNX::RaceEvent* event = season ? season->getCurrentEvent() : nullptr)
         event->addCompetitor(competitor);
+}
+
+void RaceControlGame::endSession() {
+    for (const std::int16_t slot : _madeSlots) {
+        // Only the competitor made for the slot, if nobody deleted it yet.
+        VykVORNX::Competitor* competitor = VykVORNX::Competitor::findBySlot(slot);
+        if (competitor == nullptr || competitor->isLocal() || competitor->getNumber() != kNetworkCompetitorNumbers + slot)
+            continue;
+        // A running event still races it: the race screen deletes it with the event's others.
+        VykVORNX::Season* season = VykVORNX::Season::getCurrent();
+        VykVORNX::RaceEvent* event = season != nullptr ? season->getCurrentEvent() : nullptr;
+        if (event != nullptr && std::find(event->getCompetitors().begin(), event->getCompetitors().end(), competitor) !=
+                                    event->getCompetitors().end())
+            continue;
+        delete competitor;
+    }
+    _madeSlots.clear();
 }
 
 std::array<std::uint8_t, 16> RaceControlGame::currentVehicle() {

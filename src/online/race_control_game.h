@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VykOnline {
 
@@ -24,8 +25,12 @@ public:
     static constexpr std::int32_t kNetworkCompetitorNumbers = 100000;
 
     // The player of a slot becomes a network competitor (neither local nor computer driven) in
-    // the current race event, found by its slot from then on; a known slot is only marked active.
+    // the current race event, found by its slot from then on; a known slot is marked active, and
+    // its car, when it has one, is taken over by the network motion.
     void newPlayer(std::int16_t slot, const std::string& name, const std::array<std::uint8_t, 16>& vehicle) override;
+    // The network competitors made here that are still registered are deleted: a race screen
+    // that ends without deleting its competitors leaves none behind.
+    void endSession() override;
     // The player's vehicle of the multiplayer settings.
     std::array<std::uint8_t, 16> currentVehicle() override;
     // The multiplayer settings' run-time lane and lane-choice flag follow the arena.
@@ -40,6 +45,9 @@ public:
     // The update goes to the replay recorder of the slot's race car, which the network motion
     // of that car plays; the recorder refuses implausible values and stale time stamps.
     void recordNetworkSample(std::int16_t slot, const std::uint8_t* packet, int length) override;
+
+private:
+    std::vector<std::int16_t> _madeSlots;  // slots whose network competitor was made here
 };
 
 } // namespace VykOnline

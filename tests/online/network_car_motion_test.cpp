@@ -4,11 +4,14 @@
 
 #include "core/math/matrix3x3.h"
 #include "dynamics/motion/ground_vehicle.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_factory.h"
 #include "files/replay_buffer.h"
 #include "files/replay_packet_positional.h"
 #include "files/replay_packet_time_offset.h"
 #include "game/race/game_replay_recorder.h"
 #include "game/race/competitor.h"
+#include "game/race/race_view.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "online/network_race.h"
 #include "online/race_control_game.h"
@@ -235,6 +238,103 @@ TEST(NetworkCompetitor, ANewPlayerBecomesACompetitorFoundByItsSlot) {
     race.setGame(nullptr);
     race.reset();
     delete opponent;
+}
+
+// Ready ground vehicles for the simulator of a race view that has nothing else.
+struct ReadyVehicleFactory : VykDynamics::VehicleFactory {
+    VykDynamics::Vehicle* createCar(VykDynamics::VehicleDynamicsSimulator*, VykDynamics::BaseCarInterface* car, std::int32_t,
+                                    bool, std::int32_t, bool, bool) override {
+        auto* vehicle = new TestVehicle();
+        vehicle->setInterface(car);
+        vehicle->setSetupComplete(true);
+        return vehicle;
+    }
+    VykDynamics::Vehicle* createVehicle(VykDynamics::VehicleDynamicsSimulator* sim, VykDynamics::BaseVehicleInterface*,
+                                        std::int32_t, bool, std::int32_t, bool, bool) override {
+        return createCar(sim, nullptr, 0, false, 0, false, false);
+    }
+    bool destroyVehicle(VykDynamics::Vehicle* vehicle) override {
+        delete vehicle;
+        return true;
+    }
+};
+
+struct SimulatingView : VykVORNX::RaceView {
+    void setVehicleHealth(VykVORNX::VORNCar&, float) override {}
+    void setVehicleWrecked(VykVORNX::VORNCar&) override {}
+    bool hasCarSoundManager() const override { return false; }
+    void playCollisionSound(const VykCollision::CollisionMessage&) override {}
+    VykTime::Clock* getRaceClock() override { return clock; }
+    VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return simulator; }
+    VykTime::Clock* clock = nullptr;
+    VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
+};
+
+// The arena's NewPlayer for a slot whose network competitor already has a car in the race: the
+// car is taken over by the network motion over its recorder.
+TEST(NetworkCompetitor, ANewPlayerWhoseCompetitorHasACarHandsTheCarToTheNetworkMotion) {
+    VykVORNX::GameReplayRecorder::install();
+    {
+        RaceCarTest::SampleRaceCar made;
+        ReadyVehicleFactory factory;
+        VykDynamics::VehicleFactory::install(&factory);
+        auto simulator = std::make_unique<VykDynamics::VehicleDynamicsSimulator>(made.raceClock);
+        SimulatingView view;
+        view.clock = made.raceClock;
+        view.simulator = simulator.get();
+        auto* rival = new VykVORNX::Competitor(1, made.car.get(), "rival", "network car",
+                                               VykOnline::RaceControlGame::kNetworkCompetitorNumbers + 1, false, false,
+                                               std::nullopt);
+        rival->setSlot(1);
+        VykOnline::RaceControlGame game;
+        std::array<std::uint8_t, 16> vehicle{};
+        game.newPlayer(1, "rival", vehicle);
+        ASSERT_NE(rival->getNetworkMotion(), nullptr);
+        auto* ground = dynamic_cast<VykDynamics::GroundVehicle*>(simulator->findVehicle(made.car.get()));
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->getActiveMotion(), rival->getNetworkMotion());
+        EXPECT_EQ(made.car->getReplayRecorder()->getMode(), VykVORNX::ReplayRecorder::kNetworkSamples);
+        VykVORNX::Competitor::deleteAll();
+        simulator.reset();
+        VykDynamics::VehicleFactory::install(nullptr);
+    }
+    VykVORNX::ReplayRecorder::maker() = nullptr;
+}
+
+// A race screen that ends without deleting its competitors (the drag-race screen's test run)
+// left the arena's opponent registered for ever: when the on-line session ends its network
+// competitors go, while one deleted earlier, or a competitor of the same slot made by somebody
+// else, is left alone.
+TEST(NetworkCompetitor, TheSessionsEndDeletesTheNetworkCompetitorsItMade) {
+    VykOnline::RaceControlGame game;
+    VykOnline::NetworkRace& race = VykOnline::NetworkRace::instance();
+    race.reset();
+    race.setGame(&game);
+    race.state.mode = 1;
+    const auto newPlayer = [&](char slot, const char* name) {
+        std::string packet(60, '\0');
+        packet[20] = slot;
+        std::memcpy(packet.data() + 46, name, std::strlen(name));
+        race.ProcessNewPlayer(reinterpret_cast<const std::uint8_t*>(packet.data()), 60);
+    };
+    newPlayer(1, "rival");
+    newPlayer(2, "gone");
+    ASSERT_NE(VykVORNX::Competitor::findBySlot(1), nullptr);
+    delete VykVORNX::Competitor::findBySlot(2);  // the race screen deleted this one already
+    auto* other = new VykVORNX::Competitor(1, nullptr, "Other", "", 7, false, false, std::nullopt);
+    other->setSlot(2);
+    game.endSession();
+    EXPECT_EQ(VykVORNX::Competitor::findBySlot(1), nullptr);
+    EXPECT_EQ(VykVORNX::Competitor::findBySlot(2), other);
+    std::vector<VykVORNX::Competitor*> all;
+    VykVORNX::Competitor::collectAll(all);
+    EXPECT_EQ(all, std::vector<VykVORNX::Competitor*>{other});
+    // Nothing is made twice over: a second end finds nothing more of its own.
+    game.endSession();
+    EXPECT_EQ(VykVORNX::Competitor::findBySlot(2), other);
+    delete other;
+    race.setGame(nullptr);
+    race.reset();
 }
 
 } // namespace

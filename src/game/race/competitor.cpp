@@ -9,6 +9,7 @@
 #include "core/time/timeout_timer_factory.h"
 #include "core/time/timer_factory.h"
 #include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/motion/ground_vehicle.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/vorn_car.h"
@@ -17,6 +18,7 @@
 #include "game/race/race_screens.h"
 #include "game/race/race_view.h"
 #include "game/race/season.h"
+#include "game/race/vornx_network_gv_motion.h"
 #include "input/player/input_car_driver.h"
 #include "track/path.h"
 #include "track/track.h"
@@ -325,7 +327,25 @@ void Competitor::_addToDynamics(VORNCar* vehicle, bool isTow) {
         sim->addVehicle(vehicle, dynamicsModel(vehicle), false, 1, true, true);
 }
 
+void Competitor::takeOverNetworkCar() {
+    // The dynamics data has no packet mode, so its value is 0: the car's recorder keeps the
+    // network samples only.
+    constexpr int kPacketMode = 0;
+    if (_isInDynamics)
+        _removeFromDynamics();
+    VykDynamics::VehicleDynamicsSimulator* sim = simulator();
+    if (sim == nullptr || _carPtr == nullptr)
+        return;
+    _carPtr->setupScene(VORNCar::kExterior);  // the opponent is only ever seen from outside
+    sim->addVehicle(_carPtr, dynamicsModel(_carPtr), true, 2, false, true);
+    auto* vehicle = dynamic_cast<VykDynamics::GroundVehicle*>(sim->findVehicle(_carPtr));
+    _networkMotion = VORNXNetworkGVMotion::takeOver(*_carPtr, vehicle, kPacketMode >= 1);
+    _isInDynamics = true;
+}
+
 void Competitor::_removeFromDynamics() {
+    // The motion lets go of its vehicle before the simulator deletes the vehicle.
+    _networkMotion.reset();
     if (VykDynamics::VehicleDynamicsSimulator* sim = simulator()) {
         if (_carPtr != nullptr && sim->findVehicle(_carPtr) != nullptr)
             sim->removeVehicle(_carPtr);
@@ -492,6 +512,8 @@ void Competitor::_goToRacingLane() {
         _attachToTrack();
     }
     _unhitch();
+    if (!_isLocal && !_isAi)
+        takeOverNetworkCar();
     setRaw(_carPtr, Channel::kSimulationDetail, VykDynamics::BaseCarVirtualInputDevice::kNoSimulationDetail);
     if (_towVehiclePtr != nullptr && _carPtr != nullptr && _towVehiclePtr->isRightLane() != _carPtr->isRightLane())
         _towVehiclePtr->setRightLane(_carPtr->isRightLane());

@@ -42,6 +42,7 @@ class CarDriver;
 namespace VykVORNX {
 
 class VORNCar;
+class VORNXNetworkGVMotion;
 
 class Competitor {
 public:
@@ -121,6 +122,12 @@ public:
     VykTrack::CarDriver* getTowDriver() const { return _towDriverPtr.get(); }
     // Installs a driver of the caller's (the human input driver); the competitor owns it.
     void setDriver(std::unique_ptr<VykTrack::CarDriver> driver);
+    // A network opponent's race car (in the racing lane, or already there when its player joins)
+    // goes back into the simulator with a fresh recorder of network samples and is moved by its
+    // network motion. Nothing without a car or a simulator.
+    void takeOverNetworkCar();
+    // The network opponent's car motion while its car is in the racing lane; null otherwise.
+    VORNXNetworkGVMotion* getNetworkMotion() const { return _networkMotion.get(); }
     CarRaceSignals& getRaceSignals() { return _carSignals; }
     CarRaceSignals& getTowSignals() { return _towSignals; }
 
@@ -204,6 +211,7 @@ private:
     std::string _vehicleName;
     std::unique_ptr<VykTrack::CarDriver> _driverPtr;
     std::unique_ptr<VykTrack::CarDriver> _towDriverPtr;
+    std::unique_ptr<VORNXNetworkGVMotion> _networkMotion;  // destroyed before the car leaves the simulator
     VORNCar* _carPtr = nullptr;  // not owned
     VORNCar* _towVehiclePtr = nullptr;
     int _lane = 0;

@@ -1,0 +1,168 @@
+// The built game's on-line event against the test peer program on loopback, headless and
+// driven by a script of timed clicks: the log-in over the peer's web site and hub, the event
+// table, the reservation, the vehicle, and the event lobby until the peer moves the player to a
+// racing lane and the race begins.
+#include "linked_run_folder.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+const std::string kOnlineGame = std::string(VYK_RUN_DIR) + "/velthar";
+// The peer program is built beside the test programs.
+std::string onlinePeerProgram() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "online_test_peer").string();
+}
+
+// "<name> <value>" lines of the peer's ports file.
+std::map<std::string, std::string> readPeerPairs(const std::string& text) {
+    std::map<std::string, std::string> pairs;
+    std::istringstream in(text);
+    std::string name, value;
+    while (in >> name && std::getline(in >> std::ws, value))
+        pairs[name] = value;
+    return pairs;
+}
+
+// A linked run folder whose Client.ini is the test's own.
+class OnlineRunFolder : public VykTest::LinkedRunFolder {
+public:
+    OnlineRunFolder() {
+        std::filesystem::remove(std::filesystem::path(path()) / "Client.ini");
+        std::filesystem::remove(std::filesystem::path(path()) / "ClientLog.txt");
+    }
+};
+
+// Waits (at most 20 s, in 50 ms steps) for the peer's ports file.
+std::map<std::string, std::string> waitForPeerPorts(const VykTest::TemporaryFolder& folder) {
+    const std::string file = folder.path() + "/peer_ports.txt";
+    for (int i = 0; i < 400 && !std::filesystem::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return readPeerPairs(folder.read("peer_ports.txt"));
+}
+
+// Window pixels of an 800 x 600 screen from layout coordinates (x right, y up, 0..1).
+std::string onlinePixels(double x, double y) {
+    return std::to_string(int(x * 800)) + " " + std::to_string(int((1.0 - y) * 600));
+}
+
+std::string onlineClick(double at, double x, double y) {
+    std::ostringstream line;
+    line << at << " mouse " << onlinePixels(x, y) << "\n" << at + 0.3 << " button left down\n" << at + 0.4 << " button left up\n";
+    return line.str();
+}
+
+// The remembered account fills the log-in boxes; the screens are clicked through at times
+// well past the peer's answers: Log In, Join on the event table (the one event is preselected),
+// Next on the vehicle selection, whose vehicle the lobby then sends.
+std::string onlineScript(const std::string& rest) {
+    return "0.5 focus\n1 start MultiplayerLoginUseCase\n" + onlineClick(3, 0.5, 0.47) + onlineClick(20, 0.86, 0.05) +
+           onlineClick(28, 0.75, 0.09) + rest;
+}
+
+struct OnlineRun {
+    VykTest::ProgramRun game;
+    VykTest::ProgramRun peer;
+    std::string record;     // what the peer received
+    std::string clientLog;  // the game's on-line log, every level
+    std::string password;
+};
+
+// Starts the peer in the folder (playing up to `until`), points the game's Client.ini at it and
+// runs the game with the script; both end by themselves.
+OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, const std::string& script) {
+    OnlineRun result;
+    VykTest::RunningProgram peer(onlinePeerProgram(), folder.path(), {},
+                                 {folder.path(), "--seconds", "240", "--session-delay", "2", "--until", until});
+    const std::map<std::string, std::string> ports = waitForPeerPorts(folder);
+    if (ports.count("web") == 0 || ports.count("ca") == 0) {
+        result.peer = peer.finish(5.0);
+        return result;
+    }
+    result.password = ports.at("password");
+    folder.write("Client.ini", "RootUrl \"https://127.0.0.1:" + ports.at("web") + "/user/root\"\n"
+                               "Root2Url \"https://127.0.0.1:" + ports.at("web") + "/none\"\n"
+                               "LoggingLevelFlags 2147483647\nCUSTID \"" + ports.at("customer") + "\"\nPASSWD \"" +
+                               result.password + "\"\nREMPW 1\n");
+    folder.write("script.txt", script);
+    result.game = VykTest::runProgram(kOnlineGame, folder.path(),
+                                      {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                       {"VELTHAR_CA_FILE", ports.at("ca")},
+                                       {"XDG_RUNTIME_DIR", folder.path()},
+                                       {"SDL_VIDEODRIVER", "offscreen"},
+                                       {"SDL_AUDIODRIVER", "dummy"},
+                                       {"ALSOFT_DRIVERS", "null"},
+                                       {"LP_NUM_THREADS", "0"}},
+                                      300.0);
+    result.peer = peer.finish(60.0);
+    result.record = folder.read("peer_record.txt");
+    result.clientLog = folder.read("ClientLog.txt");
+    return result;
+}
+
+bool onlineHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+// The on-line front end against the peer: the log-in over HTTPS and the hub, the event table,
+// the reservation with the arena's clock, the lobby's chat channel and vehicle, and the lobby
+// handing the player to the race once the peer moved the player to a racing lane; the arena's
+// session for the race arrives, and the game closes with 0.
+TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
+    OnlineRunFolder folder;
+    const std::string shot = folder.path() + "/race.bmp";
+    const OnlineRun run = runOnlineEvent(folder, "session", onlineScript("55 screenshot " + shot + "\n65 close\n"));
+    ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "authenticated yes")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "web POST /auth")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "hub RESERVE_ARENA=racer1,7")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "chat join Main Street:7")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "hub VEHICLE_SELECTION=")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage session")) << run.record;
+    EXPECT_TRUE(onlineHas(run.clientLog, "Final Client Clock Offset: (39)"));
+    EXPECT_TRUE(onlineHas(run.clientLog, "Handle LaneListUpdate: LEFTRACINGLANE UPDATE:racer1"));
+    EXPECT_TRUE(onlineHas(run.clientLog, "ACVORNP::HandleEnterTrackMessage() Received"));
+    EXPECT_FALSE(onlineHas(run.clientLog, run.password));
+    // The race is on the screen: the car's red body in the lower middle.
+    const std::string picture = folder.read("race.bmp");
+    ASSERT_GE(picture.size(), 54u + 800u * 600u * 3u) << "no screen shot of the race";
+    int red = 0;
+    const std::size_t offset = static_cast<unsigned char>(picture[10]) | static_cast<unsigned char>(picture[11]) << 8;
+    const int bytes = static_cast<unsigned char>(picture[28]) / 8;
+    for (int row = 0; row < 150; ++row)  // bottom-up rows: the lowest quarter
+        for (int x = 300; x < 500; ++x) {
+            const std::size_t at = offset + (std::size_t(row) * 800 + std::size_t(x)) * std::size_t(bytes);
+            const auto b = static_cast<unsigned char>(picture[at]);
+            const auto g = static_cast<unsigned char>(picture[at + 1]);
+            const auto r = static_cast<unsigned char>(picture[at + 2]);
+            red += r > 140 && g < 60 && b < 60;
+        }
+    EXPECT_GT(red, 10000) << "the player's car on the strip";
+}
+
+// The whole event: the race against the peer's scripted opponent and both times in the lobby's
+// speedcast. Disabled while the drag-race screen plays a test run of the player alone: the
+// arena's opponent never gets a car there and the player's run reports nothing to the arena, so
+// the peer never starts the opponent's run.
+TEST(VeltharOnline, DISABLED_RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
+    OnlineRunFolder folder;
+    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript("180 close\n"));
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage opponent started")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
+    EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:racer1 1320FT:"));
+    EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:rival 1320FT:6.900"));
+}

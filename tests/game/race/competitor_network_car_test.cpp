@@ -1,0 +1,152 @@
+// The network opponent's race car in the racing lane: it goes back into the simulator with a
+// fresh recorder of network samples and is moved by its network motion, which is gone again
+// before the car's vehicle leaves the simulator. The other kinds of competitor keep their own
+// motions.
+#include "dynamics/motion/ground_vehicle.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
+#include "dynamics/motion/vehicle_factory.h"
+#include "game/car/sample_race_car.h"
+#include "game/race/competitor.h"
+#include "game/race/game_replay_recorder.h"
+#include "game/race/replay_recorder.h"
+#include "game/race/vornx_network_gv_motion.h"
+#include "race_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using VykVORNX::Competitor;
+
+struct ReadyVehicle : VykDynamics::GroundVehicle {
+    explicit ReadyVehicle(VykDynamics::BaseVehicleInterface* car) : GroundVehicle(car) {
+        setWheelCount(4);
+        setSetupComplete(true);
+    }
+};
+
+// Makes ready ground vehicles and records how each car was added.
+struct RecordingFactory : VykDynamics::VehicleFactory {
+    VykDynamics::Vehicle* createCar(VykDynamics::VehicleDynamicsSimulator*, VykDynamics::BaseCarInterface* car, std::int32_t,
+                                    bool motionFlag, std::int32_t motionKind, bool simple, bool towed) override {
+        added.push_back(std::to_string(motionFlag) + "/" + std::to_string(motionKind) + "/" + std::to_string(simple) + "/" +
+                        std::to_string(towed));
+        ++alive;
+        return new ReadyVehicle(car);
+    }
+    VykDynamics::Vehicle* createVehicle(VykDynamics::VehicleDynamicsSimulator*, VykDynamics::BaseVehicleInterface* vehicle,
+                                        std::int32_t, bool, std::int32_t, bool, bool) override {
+        ++alive;
+        return new ReadyVehicle(vehicle);
+    }
+    bool destroyVehicle(VykDynamics::Vehicle* vehicle) override {
+        --alive;
+        delete vehicle;
+        return true;
+    }
+    std::vector<std::string> added;  // "motion flag/motion kind/simple motion/towed motion"
+    int alive = 0;
+};
+
+struct SimulatingRaceView : RaceTest::TestRaceView {
+    VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return simulator; }
+    VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
+};
+
+// The game's recorder is installed before the car is made: the car takes its recorder then.
+struct RecorderInstalled {
+    RecorderInstalled() { VykVORNX::GameReplayRecorder::install(); }
+};
+
+class CompetitorNetworkCar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykDynamics::VehicleFactory::install(&factory);
+        simulator = std::make_unique<VykDynamics::VehicleDynamicsSimulator>(made.raceClock);
+        view.clock = made.raceClock;
+        view.simulator = simulator.get();
+        view.multiplayer = true;
+    }
+    void TearDown() override {
+        Competitor::deleteAll();
+        simulator.reset();
+        VykDynamics::VehicleFactory::install(nullptr);
+    }
+    VykDynamics::GroundVehicle* vehicleOf(VykVORNX::VORNCar* car) {
+        return dynamic_cast<VykDynamics::GroundVehicle*>(simulator->findVehicle(car));
+    }
+
+    RecorderInstalled recorderInstalled;
+    RaceCarTest::SampleRaceCar made;
+    RecordingFactory factory;
+    std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> simulator;
+    SimulatingRaceView view;
+};
+
+TEST_F(CompetitorNetworkCar, TheOpponentsCarIsMovedByItsNetworkMotionInTheRacingLane) {
+    auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
+    rival->beginRound();
+    ASSERT_EQ(rival->getState(), Competitor::IN_PIT_LANE);
+    EXPECT_EQ(rival->getNetworkMotion(), nullptr);
+    factory.added.clear();
+
+    rival->postEvent(Competitor::GO_TO_RACING_LANE);
+    ASSERT_EQ(rival->getState(), Competitor::IN_RACING_LANE);
+    VykVORNX::VORNXNetworkGVMotion* motion = rival->getNetworkMotion();
+    ASSERT_NE(motion, nullptr);
+    // Added once more, as a car whose simulated motions give way to the network motion.
+    EXPECT_EQ(factory.added.back(), "1/2/0/1");
+    VykDynamics::GroundVehicle* vehicle = vehicleOf(made.car.get());
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_EQ(vehicle->getMotionMode(), 3);
+    EXPECT_EQ(vehicle->getActiveMotion(), motion);
+    EXPECT_EQ(motion->getCar(), made.car.get());
+    EXPECT_TRUE(rival->isInDynamics());
+    // The recorder keeps the network samples only.
+    VykVORNX::ReplayRecorder* recorder = made.car->getReplayRecorder();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->getMode(), VykVORNX::ReplayRecorder::kNetworkSamples);
+
+    // Back to the pits: the motion is gone, and so is the vehicle it ran on.
+    rival->postEvent(Competitor::GO_TO_PIT_LANE);
+    EXPECT_EQ(rival->getNetworkMotion(), nullptr);
+    rival->releaseCars();
+    EXPECT_EQ(factory.alive, 0);
+}
+
+// A player who joins again while the car is already in the race: the car gets one vehicle in the
+// simulator, moved by the network motion, however often it is taken over.
+TEST_F(CompetitorNetworkCar, ACarAlreadyInTheRaceIsTakenOverWhenItsPlayerJoinsAgain) {
+    auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
+    rival->beginRound();
+    for (int time = 0; time < 2; ++time) {
+        rival->takeOverNetworkCar();
+        ASSERT_NE(rival->getNetworkMotion(), nullptr);
+        EXPECT_EQ(vehicleOf(made.car.get())->getActiveMotion(), rival->getNetworkMotion());
+        EXPECT_EQ(factory.alive, 1);  // the car's one vehicle; there is no tow vehicle
+    }
+    // Without a simulator nothing is taken over.
+    view.simulator = nullptr;
+    rival->takeOverNetworkCar();
+    EXPECT_EQ(rival->getNetworkMotion(), nullptr);
+    view.simulator = simulator.get();
+}
+
+TEST_F(CompetitorNetworkCar, LocalPlayersAndComputerOpponentsGetNoNetworkMotion) {
+    for (const bool ai : {false, true}) {
+        SCOPED_TRACE(ai ? "computer opponent" : "local player");
+        auto* local = new Competitor(1, made.car.get(), "local", "", 1, true, ai, std::nullopt);
+        local->beginRound();
+        local->postEvent(Competitor::GO_TO_RACING_LANE);
+        EXPECT_EQ(local->getState(), Competitor::IN_RACING_LANE);
+        EXPECT_EQ(local->getNetworkMotion(), nullptr);
+        ASSERT_NE(vehicleOf(made.car.get()), nullptr);
+        EXPECT_NE(vehicleOf(made.car.get())->getMotionMode(), 3);
+        Competitor::deleteAll();
+    }
+}
+
+} // namespace

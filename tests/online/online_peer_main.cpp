@@ -1,0 +1,307 @@
+// online_test_peer: the on-line client's test peer as a program of its own, for whole-program
+// runs of the game. It serves the web site (HTTPS under a test certificate authority), the hub,
+// the chat server and the arena on loopback ports and plays one scripted event:
+//
+//   log-in with the account "racer1" -> an event table of one professional match race ->
+//   the reservation (the player and the scripted opponent "rival" appear in the pit lane) ->
+//   the player's vehicle selection from the event lobby (both are moved to the racing lanes) ->
+//   the arena's race session a few seconds later (the opponent's NewPlayer, the lanes, its
+//   entry on the track) -> the opponent's run when the player's lane is staged -> the player's
+//   elapsed time (both times then go to the lobby's speedcast).
+//
+// Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
+// The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
+// standard output) as "<name> <value>" lines once everything listens; what the peer received is
+// written to <folder>/peer_record.txt when it stops. It stops by itself: 3 s after its last
+// stage (exit 0), or at the time limit (exit 2). The last stage is the speedcast unless --until
+// names an earlier one (reserved, racing-lanes, session). Nothing but loopback is used.
+#include "support/online_peer/fake_servers.h"
+#include "support/online_peer/fake_web_site.h"
+
+#include "online/arena_packet.h"
+#include "online/hub_cipher.h"
+#include "online/net_clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace VykTest::OnlinePeer;
+namespace P = VykOnline::ArenaPacket;
+using Clock = std::chrono::steady_clock;
+
+const VykOnline::AccountKey kKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+constexpr const char* kCustomer = "racer1";
+constexpr const char* kPassword = "s3cret";
+constexpr const char* kOpponent = "rival";
+constexpr const char* kSession = "7";
+constexpr double kOpponentElapsed = 6.9;  // s, the opponent's scripted run
+constexpr double kLingerSeconds = 3.0;    // after the last speedcast line
+
+struct Options {
+    std::string folder;
+    double seconds = 180.0;
+    double sessionDelay = 6.0;
+    int lastStage = 5;  // the stage after which the peer is done
+};
+
+// The stages --until may name, by the stage number reached after them.
+int stageNamed(const std::string& name) {
+    if (name == "reserved")
+        return 1;
+    if (name == "racing-lanes")
+        return 2;
+    if (name == "session")
+        return 3;
+    if (name == "speedcast")
+        return 5;
+    return -1;
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    if (argc < 2)
+        return false;
+    options.folder = argv[1];
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--until") {
+            options.lastStage = stageNamed(argv[i + 1]);
+            if (options.lastStage < 0)
+                return false;
+            continue;
+        }
+        char* end = nullptr;
+        const double value = std::strtod(argv[i + 1], &end);
+        if (end == argv[i + 1] || *end != '\0' || value < 0.0)
+            return false;
+        if (name == "--seconds")
+            options.seconds = std::min(value, 900.0);
+        else if (name == "--session-delay")
+            options.sessionDelay = std::min(value, 120.0);
+        else
+            return false;
+    }
+    return (argc % 2) == 0;
+}
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string typeOf(const std::string& packet) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(packet.data());
+    return std::to_string(static_cast<unsigned>(p[5])) + "/" + std::to_string(P::getU16(p, 6));
+}
+
+class Peer {
+public:
+    explicit Peer(const Options& options)
+        : _options(options), _site(options.folder), _hub(kKey, kCustomer, kPassword), _arena(39, {40, -5, 2}) {
+        _hub.chatPort = _chat.port();
+        _hub.arenaPorts[kSession] = _arena.port();
+        // One professional (skill 1) match race (mode 1) of pro stock cars (class 6) at venue 1.
+        _hub.arenaLines = {std::string("SESSION_ID:") + kSession +
+                           " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 SKILL_LEVEL:1 EVENT_MODE:1 CLASS_ID:6"
+                           " TRACK_DBID:00000001"};
+        const std::string key = VykOnline::Base64Encode(std::string(kKey.begin(), kKey.end()));
+        _site.setPage("/user/root", "<ROOT><OBJECT GAME=\"VORNX\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"
+                                    "<PARAM NAME=\"HubPort\" VALUE=\"" + std::to_string(_hub.port()) + "\"/>"
+                                    "<PARAM NAME=\"AuthenticateUrl\" VALUE=\"" + _site.url("/auth") + "\"/>"
+                                    "</OBJECT></ROOT>");
+        // The account page: its inputs are filled and posted back, and the same page answers with
+        // the account key.
+        _site.setPage("/auth", "<REPLY><PARAM NAME=\"AcctNumber\" VALUE=\"" + key +
+                                   "\"/><input NAME=\"CUST_ID\"/><input NAME=\"CUST_PASSWD\"/></REPLY>");
+        FakeArena::OpponentRun run;
+        run.startDelayMs = 500;
+        run.opponentDeltaMs = 0;
+        run.carStates = 20;
+        run.progress = {{10, static_cast<std::int32_t>(0x80030000u)}, {12, 450000},  {13, 1050000},
+                        {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
+                        {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
+        _arena.scriptOpponent(run);
+    }
+
+    std::string ports() const {
+        std::ostringstream out;
+        out << "web " << _site.port() << "\nhub " << _hub.port() << "\nchat " << _chat.port() << "\narena "
+            << _arena.port() << "\nca " << _site.certificateFile() << "\ncustomer " << kCustomer << "\npassword "
+            << kPassword << "\nsession " << kSession << "\n";
+        return out.str();
+    }
+
+    // Runs the event; true when it reached its end before the time limit.
+    bool run() {
+        const Clock::time_point deadline = _start + std::chrono::milliseconds(static_cast<long>(_options.seconds * 1000.0));
+        while (Clock::now() < deadline) {
+            _hub.poll(5);
+            _chat.poll(0);
+            _arena.poll(0);
+            step();
+            if (!_finishedAt.has_value() && _stage >= _options.lastStage)
+                _finishedAt = Clock::now();
+            if (_finishedAt.has_value() && seconds(*_finishedAt) >= kLingerSeconds)
+                return true;
+        }
+        return false;
+    }
+
+    std::string record() {
+        std::ostringstream out;
+        for (const std::string& note : _notes)
+            out << "stage " << note << "\n";
+        out << "authenticated " << (_hub.authenticated ? "yes" : "no") << "\n";
+        // The client's commands in order; its enciphered password block is left out.
+        static const char* const kCommands[] = {"Check Credit Record", "Request Arena List", "Ready For Arena List",
+                                                "Request Chat Reservation", "RESERVE_ARENA=", "VEHICLE_SELECTION=",
+                                                "STAGE=", "PITS=", "READY", "TUNING_COMPLETE"};
+        for (const std::string& line : _hub.lines)
+            if (std::any_of(std::begin(kCommands), std::end(kCommands), [&line](const char* c) { return startsWith(line, c); }))
+                out << "hub " << line << "\n";
+        for (const WebRequestRecord& request : _site.requests())
+            out << "web " << request.method << " " << request.target << "\n";
+        for (const std::string& join : _chat.joins)
+            out << "chat join " << join << "\n";
+        for (const std::string& packet : _arena.received) {
+            out << "arena " << typeOf(packet);
+            if (packet.size() >= 28 && packet[5] == 4)
+                out << " " << P::getI32(reinterpret_cast<const std::uint8_t*>(packet.data()), 24);
+            out << "\n";
+        }
+        out << "arena datagrams " << _arena.datagrams.size() << "\n";
+        return out.str();
+    }
+
+private:
+    double seconds(Clock::time_point since) const { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+    void note(const std::string& what) {
+        _notes.push_back(what);
+        std::printf("peer %.1f s: %s\n", seconds(_start), what.c_str());
+        std::fflush(stdout);
+    }
+
+    bool hubReceived(const char* prefix) const {
+        return std::any_of(_hub.lines.begin(), _hub.lines.end(), [prefix](const std::string& l) { return startsWith(l, prefix); });
+    }
+
+    const std::string* arenaReceived(const char* type) const {
+        for (const std::string& packet : _arena.received)
+            if (typeOf(packet) == type)
+                return &packet;
+        return nullptr;
+    }
+
+    void step() {
+        switch (_stage) {
+        case 0:  // the reservation: the player and the opponent wait in the pit lane
+            if (!hubReceived((std::string("RESERVE_ARENA=") + kCustomer + "," + kSession).c_str()))
+                return;
+            _hub.push(std::string("PITLANE ADD:") + kOpponent);
+            _hub.push(std::string("PITLANE ADD:") + kCustomer);
+            note("reserved");
+            ++_stage;
+            return;
+        case 1:  // the player's vehicle from the lobby: both go to the racing lanes
+            if (!hubReceived("VEHICLE_SELECTION="))
+                return;
+            _hub.push(std::string("LEFTRACINGLANE UPDATE:") + kCustomer);
+            _hub.push(std::string("RIGHTRACINGLANE UPDATE:") + kOpponent);
+            _hub.push(std::string("LS ") + kCustomer + " 0 " + kOpponent + " 1");
+            _movedAt = Clock::now();
+            note("racing-lanes");
+            ++_stage;
+            return;
+        case 2:  // the arena's race session, once the race has had time to load
+            if (seconds(_movedAt) < _options.sessionDelay || !_arena.inArena())
+                return;
+            sendSession();
+            note("session");
+            ++_stage;
+            return;
+        case 3:
+            if (_arena.opponentStarted()) {
+                note("opponent started");
+                ++_stage;
+            }
+            return;
+        case 4: {  // the player's elapsed time: both times go to the speedcast
+            const std::string* elapsed = arenaReceived("4/18");
+            if (elapsed == nullptr)
+                return;
+            const double own = P::getI32(reinterpret_cast<const std::uint8_t*>(elapsed->data()), 24) * 1e-6;
+            char line[64];
+            std::snprintf(line, sizeof line, "LET %.3f %s", own, kCustomer);
+            _hub.push(line);
+            std::snprintf(line, sizeof line, "RET %.3f %s", kOpponentElapsed, kOpponent);
+            _hub.push(line);
+            note(std::string("speedcast ") + line);
+            ++_stage;
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    void sendSession() {
+        std::string mode = _arena.gamePacket(24, 2, 3, 0);
+        P::putU16(reinterpret_cast<std::uint8_t*>(mode.data()), 22, 1);
+        std::string opponent = _arena.gamePacket(60, 2, 1, 1);
+        std::memcpy(opponent.data() + 46, kOpponent, std::strlen(kOpponent));
+        std::string laneInfo = _arena.gamePacket(24, 2, 6, 0);  // no lane choice, the player on the left
+        _arena.send(mode + _arena.gamePacket(32, 2, 4, 0) + opponent + laneInfo + _arena.gamePacket(24, 2, 12, 1));
+    }
+
+    Options _options;
+    Clock::time_point _start = Clock::now();
+    FakeWebSite _site;
+    FakeHub _hub;
+    FakeChat _chat;
+    FakeArena _arena;
+    int _stage = 0;
+    Clock::time_point _movedAt;
+    std::optional<Clock::time_point> _finishedAt;
+    std::vector<std::string> _notes;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]\n");
+        return 64;
+    }
+    try {
+        // The arena's time stamps are calendar time, as the client's are.
+        VykOnline::SeedNetClockFromSteadyClock();
+        Peer peer(options);
+        const std::string ports = peer.ports();
+        {
+            std::ofstream file(options.folder + "/peer_ports.txt.part");
+            file << ports;
+        }
+        // Renamed once complete, so a reader never sees half a file.
+        if (std::rename((options.folder + "/peer_ports.txt.part").c_str(), (options.folder + "/peer_ports.txt").c_str()) != 0)
+            return 3;
+        std::fputs(ports.c_str(), stdout);
+        std::fflush(stdout);
+        const bool finished = peer.run();
+        std::ofstream(options.folder + "/peer_record.txt") << peer.record();
+        if (!finished)
+            std::printf("peer: time limit reached\n");
+        return finished ? 0 : 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "online_test_peer: %s\n", e.what());
+        return 3;
+    }
+}
