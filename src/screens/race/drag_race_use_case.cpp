@@ -17,6 +17,7 @@
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/track_descriptor.h"
 #include "game/car/vorn_car.h"
+#include "game/race/run_result_history.h"
 #include "input/player/camera_director.h"
 #include "media/sound_subsystem.h"
 #include "screens/race/hud_full_results_use_case.h"
@@ -385,6 +386,7 @@ void DragRaceUseCase::tearDown() {
     HUDManagerUseCase::notePageStopped(this);
     clearRaceResources();
     HUDManager::destroyInstance();
+    clearRunResults();  // the lap times list the runs since the race screen last stopped
     HUDFullResultsUseCase::sources().competitorById = [](int) -> Competitor* { return nullptr; };
     HUDFullResultsUseCase::sources().localCompetitorState = [] { return 0; };
     _season.reset();
