@@ -61,3 +61,28 @@ TEST(VeltharRaceHud, TheStripPagesAreDrawnOverTheRaceAndMatchTheirGoldenImage) {
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(shot, "race_hud_strip", kTolerance), "");
 }
+
+// Driven down the strip and brought to rest, the run's results come up: the time slip is drawn,
+// insensitive, on its cream panel with its dark names and times (a slip without its insensitive
+// colours drew nothing over the race).
+TEST(VeltharRaceHud, TheResultsShowTheRunsTimeSlip) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
+                               "12 key Up up\n12.5 key Down down\n22 screenshot " + shots + "results.bmp\n23 key Down up\n24 close\n");
+    const ProgramRun run = VykTest::runProgram(kHudGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const BmpPixels results = VykTest::readBmp(folder.read("results.bmp"));
+    ASSERT_EQ(results.width, 800) << "no screen shot of the results";
+    const auto cream = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 180 && p[2] < 235; };
+    const auto ink = [](const unsigned char* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    EXPECT_GT(countHudPixels(results, 0.25f, 0.85f, 0.75f, 0.35f, cream), 40000) << "the slip's panel";
+    EXPECT_GT(countHudPixels(results, 0.25f, 0.85f, 0.75f, 0.35f, ink), 300) << "the slip's names and times";
+}
