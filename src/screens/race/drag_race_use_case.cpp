@@ -27,6 +27,7 @@
 #include "game/race/race_messages.h"
 #include "game/race/race_schedule.h"
 #include "game/race/season.h"
+#include "game/race/run_result_history.h"
 #include "input/player/camera_director.h"
 #include "media/sound_subsystem.h"
 #include "screens/race/hud_full_results_use_case.h"
@@ -759,6 +760,7 @@ void DragRaceUseCase::tearDown() {
     HUDManagerUseCase::notePageStopped(this);
     clearRaceResources();
     HUDManager::destroyInstance();
+    clearRunResults();  // the lap times list the runs since the race screen last stopped
     HUDFullResultsUseCase::sources().competitorById = [](int) -> Competitor* { return nullptr; };
     HUDFullResultsUseCase::sources().localCompetitorState = [] { return 0; };
     _season.reset();

@@ -2,6 +2,7 @@
 
 #include "core/events/domain_string_event.h"
 #include "game/race/competitor.h"
+#include "game/race/run_result_history.h"
 #include "game/race/time_slip.h"
 #include "screens/race/hud_readouts.h"
 #include "screens/race/local_car.h"
@@ -24,8 +25,9 @@ const char* const kCells[HUDFullResultsUseCase::kColumns] = {"RT", "60", "330", 
 } // namespace
 
 HUDFullResultsUseCase::Sources& HUDFullResultsUseCase::sources() {
-    static Sources table{[](int) -> Competitor* { return nullptr; }, [] { return false; }, nullptr, nullptr,
-                         [] { return 0; }};
+    // Each shown local run joins the program's run list, which the lap-times page reads.
+    static Sources table{[](int) -> Competitor* { return nullptr; }, [] { return false; }, nullptr,
+                         [](const TimeSlip& slip) { addRunResult(slip); }, [] { return 0; }};
     return table;
 }
 

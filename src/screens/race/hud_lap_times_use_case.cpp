@@ -3,6 +3,7 @@
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "core/events/domain_string_event.h"
+#include "game/race/run_result_history.h"
 #include "ui/widgets/widget.h"
 
 #include <cfloat>
@@ -21,10 +22,18 @@ std::string lapTimesPlayerName() {
     return SinglePlayerSettings::getSingletonPtr()->getPlayerName();
 }
 
+// A copy of the program's run list, newest run first.
+std::vector<HUDLapTimesUseCase::RunRecord> lapTimesRunList() {
+    std::vector<HUDLapTimesUseCase::RunRecord> runs;
+    for (const auto& run : getRunResults())
+        runs.push_back({run->speed, run->elapsedTime, run->reactionTime});
+    return runs;
+}
+
 } // namespace
 
 HUDLapTimesUseCase::Sources& HUDLapTimesUseCase::sources() {
-    static Sources table{[] { return std::vector<RunRecord>(); }, &lapTimesPlayerName};
+    static Sources table{&lapTimesRunList, &lapTimesPlayerName};
     return table;
 }
 

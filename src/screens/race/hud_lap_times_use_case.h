@@ -1,7 +1,8 @@
 #pragma once
-// The lap times: the local player's first ten runs since the race screen last stopped, one line
-// each with its elapsed time, trap speed and reaction time, under "For <player>". The lines are
-// written when the page starts; it has no tick work.
+// The lap times: the local player's runs since the race screen last stopped, newest first as the
+// program's run list keeps them, one line each for the ten newest with its elapsed time, trap
+// speed and reaction time, under "For <player>". The lines are written when the page starts; it
+// has no tick work.
 //
 //   run record (s, mph, s)              line
 //   4.56781, 301.25, 0.41234            "4.5678 ET, 301 mph, 0.41234 RT"
@@ -43,8 +44,8 @@ public:
     // The line of run n (1-based) of the list.
     static std::string lineText(const std::vector<RunRecord>& runs, int n);
 
-    // The run list and the player's name; unset, no runs and the single-player name (the
-    // multiplayer name on line).
+    // The run list and the player's name; by default a copy of the program's run list and the
+    // single-player name (the multiplayer name on line).
     struct Sources {
         std::function<std::vector<RunRecord>()> runList;
         std::function<std::string()> playerName;

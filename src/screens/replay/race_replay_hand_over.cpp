@@ -157,8 +157,7 @@ void RaceReplayHandOver::returnToRace() {
     HUDFullResultsUseCase::getInstance()->setKeepTimes(true);
     HUDManager* hud = HUDManager::getInstance();
     hud->enable();
-    // REPLAY made the timer and the results insensitive, which drew them in no colour at all:
-    // they come back as they were.
+    // REPLAY made the timer and the results insensitive: they come back as they were.
     hud->setTuningScreensEnabled(true);
     HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
 }

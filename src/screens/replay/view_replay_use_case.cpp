@@ -16,6 +16,7 @@
 #include "files/resources/track_descriptor.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
+#include "game/race/developer_tool_hooks.h"
 #include "game/race/game_replay_recorder.h"
 #include "input/player/camera_director.h"
 #include "screens/frontend/main_menu_use_case.h"
@@ -113,7 +114,29 @@ float ViewReplayUseCase::_carStart(VORNCar* car) const {
     return recorder != nullptr ? float(double(recorder->getBaseTime()) / ReplayPlayback::kTicksPerSecond) : 0.0f;
 }
 
+bool ViewReplayUseCase::_runQuickRunInstead() {
+    static const std::string kQuickRunSetup = "QuickRunTest.txt";
+    // Whether the harness is wanted is asked once per program run, at the first opening from
+    // the main menu; once wanted, every later opening runs it again.
+    if (_quickRunSwitch < 0) {
+        _quickRunSwitch = DeveloperToolHooks::runQuickRunIfRequested(kQuickRunSetup) ? 1 : 0;
+        return _quickRunSwitch == 1;
+    }
+    if (_quickRunSwitch == 0 || !DeveloperToolHooks::get().runQuickRun)
+        return false;
+    DeveloperToolHooks::get().runQuickRun(kQuickRunSetup);
+    return true;
+}
+
 void ViewReplayUseCase::onStart() {
+    // Opened from the main menu with the developer switch set, the quick-run harness replaces
+    // the whole screen: nothing is shown and the viewer leaves at once.
+    if (_fromMainMenu && _runQuickRunInstead()) {
+        _closed = true;
+        _replayLoaded = false;
+        setDone(true);
+        return;
+    }
     // The replay clock becomes the race clock; the race's own is kept to be put back.
     RaceWorldView* view = RaceWorldView::getInstance();
     VykTime::Clock* current = view->getRaceClock();

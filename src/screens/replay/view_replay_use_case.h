@@ -93,6 +93,8 @@ private:
     void _sendCameraName();
     void _setUpCameraDirector();
     void _teardownBrowsing();
+    // Runs the quick-run harness when it is wanted; true when it ran.
+    bool _runQuickRunInstead();
     void _setClockRunning(bool running);
     void _showPointer();
     float _carStart(VORNCar* car) const;
@@ -110,6 +112,7 @@ private:
     bool _fromMainMenu = false;
     bool _replayLoaded = false;
     bool _closed = false;
+    int _quickRunSwitch = -1;  // -1 not asked yet, 0 off, 1 on
     VykResource::TrackDescriptor* _trackDescriptor = nullptr;  // not owned
     std::vector<Competitor*> _competitors;                     // borrowed in race mode
     std::vector<VORNCar*> _cars;                               // per competitor: race car, tow vehicle

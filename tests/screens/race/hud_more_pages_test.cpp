@@ -289,6 +289,7 @@ TEST(LapTimes, LineOfEachRun) {
 }
 
 TEST_F(MorePages, LapTimesWritesItsTenLinesAndThePlayersNameAtStart) {
+    const HUDLapTimesUseCase::Sources saved = HUDLapTimesUseCase::sources();
     HUDLapTimesUseCase::sources().runList = [] {
         return std::vector<HUDLapTimesUseCase::RunRecord>{{301.25f, 4.56781f, 0.41234f}};
     };
@@ -298,7 +299,7 @@ TEST_F(MorePages, LapTimesWritesItsTenLinesAndThePlayersNameAtStart) {
     EXPECT_EQ(dynamic_cast<VykUi::TextLine*>(widget(page, "LapInfo1"))->getText(), "4.5678 ET, 301 mph, 0.41234 RT");
     EXPECT_EQ(dynamic_cast<VykUi::TextLine*>(widget(page, "LapInfo2"))->getText(), "-----");
     EXPECT_EQ(dynamic_cast<VykUi::TextLine*>(widget(page, "ForCompetitor"))->getText(), "For Tessa North");
-    HUDLapTimesUseCase::sources() = {};
+    HUDLapTimesUseCase::sources() = saved;
 }
 
 TEST(RaceCountdown, TimeTextOfEachMode) {

@@ -9,6 +9,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "game/race/run_result_history.h"
 #include "game/race/time_slip.h"
 #include "core/error.h"
 #include "content/single_player_settings.h"
@@ -16,6 +17,7 @@
 #include "screens/race/hud_analog_cluster_use_case.h"
 #include "screens/race/hud_digital_cluster_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
+#include "screens/race/hud_lap_times_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_staging_indicator_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
@@ -49,7 +51,7 @@ protected:
     void SetUp() override {
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* layout : {"HUD.sdf", "Loading.sdf", "Timer.sdf", "TimeSlip.sdf", "HUDAnalogCluster.sdf",
-                                   "HUDDigitalCluster.sdf", "HUDStagingIndicator.sdf", "TimeSlip_Background.sdf"})
+                                   "HUDDigitalCluster.sdf", "HUDStagingIndicator.sdf", "TimeSlip_Background.sdf", "LapTimesHUD.sdf"})
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
         VykFile::FileSubsystem::createSingleton();
         auto* files = VykFile::FileSubsystem::getSingletonPtr();
@@ -393,4 +395,48 @@ TEST_F(Pages, ReplacingTheCarSoundManagerDeletesTheOldOne) {
     EXPECT_TRUE(view->hasCarSoundManager());
     RaceWorldView::destroyInstance();
     EXPECT_EQ(RaceWorldView::findInstance(), nullptr);
+}
+
+// Each finished run joins the program's run list once, however often its results are shown again
+// (coming back from a replay, say); the lap-times page lists the list newest first, and the race
+// screen empties it when it stops.
+TEST_F(Pages, FinishedRunsJoinTheRunListOnceTheLapTimesListThemAndTheRaceScreenClearsThem) {
+    clearRunResults();
+    const HUDFullResultsUseCase::Sources savedResults = HUDFullResultsUseCase::sources();
+    const HUDLapTimesUseCase::Sources savedLaps = HUDLapTimesUseCase::sources();
+    HUDFullResultsUseCase::sources().localCompetitorState = [] { return 3; };
+    HUDLapTimesUseCase::sources().playerName = [] { return std::string("Tessa North"); };
+    {
+        TestRunCompetitor player("Tessa North");
+        TimeSlip* slip = player.getCurrentTimeSlip();
+        slip->elapsedTime = 6.25f;
+        slip->speed = 201.25f;
+        slip->reactionTime = 0.45f;
+        HUDFullResultsUseCase* results = HUDFullResultsUseCase::getInstance();
+        results->start();
+        results->showResults();
+        results->showResults();
+        EXPECT_EQ(getRunResults().size(), 1u) << "a run shown twice was listed twice";
+        results->noteRunUnderway();
+        slip->elapsedTime = 6.0f;
+        results->showResults();
+        ASSERT_EQ(getRunResults().size(), 2u);
+        results->stop();
+
+        HUDLapTimesUseCase* laps = HUDLapTimesUseCase::getInstance();
+        laps->start();
+        const auto line = [laps](const char* name) {
+            const auto* text = dynamic_cast<VykUi::TextLine*>(laps->getScreen(0)->findWidget(name, false));
+            return text != nullptr ? text->getText() : std::string("(missing)");
+        };
+        EXPECT_EQ(line("LapInfo1"), "000006 ET, 201 mph, 000.45 RT");
+        EXPECT_EQ(line("LapInfo2"), "006.25 ET, 201 mph, 000.45 RT");
+        EXPECT_EQ(line("LapInfo3"), "-----");
+        laps->stop();
+    }
+    DragRaceUseCase::getInstance()->onStop();
+    EXPECT_TRUE(getRunResults().empty());
+    DragRaceUseCase::destroyInstance();
+    HUDFullResultsUseCase::sources() = savedResults;
+    HUDLapTimesUseCase::sources() = savedLaps;
 }

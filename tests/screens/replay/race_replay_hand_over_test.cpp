@@ -53,8 +53,7 @@ protected:
     void TearDown() override {
         RaceReplayHandOver::uninstall();
         HUDManager::destroyInstance();
-        HUDFullResultsUseCase::sources() = {[](int) -> Competitor* { return nullptr; }, [] { return false; }, nullptr,
-                                            nullptr, [] { return 0; }};
+        HUDFullResultsUseCase::sources() = savedSources;
         RaceReplayHandOver::viewer() = {};
         useCases.reset();
     }
@@ -67,6 +66,7 @@ protected:
     }
     bool replay() { return HUDTimeslipAdvanceUseCase::services().startReplay(); }
 
+    const HUDFullResultsUseCase::Sources savedSources = HUDFullResultsUseCase::sources();
     std::unique_ptr<VykApplication::UseCaseSubsystem> useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
     VykApplication::UseCase base{"MainMenuUseCase"};
     RaceCarTest::SampleRaceCar made;

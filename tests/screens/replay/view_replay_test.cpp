@@ -7,7 +7,9 @@
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "game/car/sample_race_car.h"
+#include "game/race/developer_tool_hooks.h"
 #include "game/race/game_replay_recorder.h"
+#include "screens/frontend/screen_registry.h"
 #include "screens/race/race_world_view.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/recording_impl_factory.h"
@@ -128,6 +130,57 @@ TEST_F(ViewReplay, WithoutCompetitorsTheViewerClosesAtItsFirstTick) {
     useCases->update(false);
     EXPECT_TRUE(viewer->isClosed());
     EXPECT_FALSE(viewer->isActive());
+}
+
+// Opened from the main menu, the viewer asks once per program run whether the quick-run harness
+// is wanted; when it is, the harness runs with its set-up name in place of the viewer, which
+// shows nothing, opens no load dialog and leaves at once, and every later opening runs it again.
+// Not wanted, the viewer browses and does not ask again; a race's replay never asks.
+TEST_F(ViewReplay, OpenedFromTheMenuTheQuickRunHarnessReplacesTheViewerWhenWanted) {
+    const DeveloperToolHooks saved = DeveloperToolHooks::get();
+    VykApplication::UseCase loadDialog("LoadReplayUseCase");
+    ScreenRegistry::add("LoadReplayUseCase", [&loadDialog] { return &loadDialog; });
+    int asked = 0;
+    std::vector<std::string> runs;
+    bool wanted = true;
+    DeveloperToolHooks::get().quickRunRequested = [&] {
+        ++asked;
+        return wanted;
+    };
+    DeveloperToolHooks::get().runQuickRun = [&runs](const std::string& name) { runs.push_back(name); };
+
+    ViewReplayUseCase* viewer = ViewReplayUseCase::getInstance();
+    for (int opening = 1; opening <= 2; ++opening) {
+        viewer->setFromMainMenu(true);  // as the main menu does at each opening
+        viewer->start();
+        EXPECT_EQ(asked, 1) << "opening " << opening;
+        EXPECT_EQ(runs, std::vector<std::string>(std::size_t(opening), "QuickRunTest.txt")) << "opening " << opening;
+        EXPECT_TRUE(viewer->isDone());
+        EXPECT_TRUE(viewer->isClosed());
+        EXPECT_FALSE(loadDialog.isActive()) << "the harness replaces browsing";
+        useCases->update(false);
+        EXPECT_FALSE(viewer->isActive()) << "opening " << opening;
+    }
+    useCases.reset();  // a new program run: a new viewer
+
+    useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+    wanted = false;
+    asked = 0;
+    viewer = ViewReplayUseCase::getInstance();
+    viewer->addCompetitor(&first);
+    viewer->start();  // race mode
+    EXPECT_EQ(asked, 0);
+    viewer->stop();
+    viewer->clearCompetitors();
+    viewer->setFromMainMenu(true);
+    viewer->start();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(viewer->isDone());
+    EXPECT_TRUE(loadDialog.isActive()) << "not wanted, the viewer browses";
+    EXPECT_EQ(runs.size(), 2u);
+
+    ScreenRegistry::clear();
+    DeveloperToolHooks::get() = saved;
 }
 
 } // namespace

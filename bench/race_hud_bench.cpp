@@ -1,0 +1,168 @@
+// What a test run of the sample content costs, in the game as the program runs it:
+//   loadingSteps      the race's loading from the main menu: each loading step's wall time,
+//                     summed over the frames it took (counters "<step> ms" and "<step> frames",
+//                     per load), the loading screen showing one step a frame
+//   stripHudTick      one whole tick of the race on the strip with the strip's HUD pages shown
+//                     (the clusters, backup indicator, staging coach, tree and slip meter) and the
+//                     race's own HUD screen
+//   stripNoHudTick    the same race with every HUD page stopped and the race's HUD screen hidden
+// Counters of the ticks: cpu_ms_per_frame (all threads) and wall_ms_per_frame. Runs headless (SDL's
+// offscreen driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else
+// build/release/run). Run: build/release/bench/race_hud_bench (built with -DVYK_BUILD_BENCH=ON).
+#include "core/time/master_clock.h"
+#include "core/usecase/use_case_subsystem.h"
+#include "core/win32_application_implementation.h"
+#include "core/win32_window.h"
+#include "game/app/vornx_application.h"
+#include "game/app/win32_subsystem_factory.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/race/drag_race_use_case.h"
+#include "screens/race/hud_manager.h"
+#include "screens/race/loading_use_case.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using VykVORNX::DragRaceUseCase;
+
+constexpr int kWarmUpTicks = 120;      // the intro screen ends and the menu is built
+constexpr int kLoadTickLimit = 2000;   // a load that takes longer has gone wrong
+constexpr int kStripSettleTicks = 60;  // the strip group's pages are started and shown
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The game started as the program starts it, on its main menu.
+struct Game {
+    Game() {
+        VykApplication::SubsystemFactory::setMaker(&VykVORNX::Win32SubsystemFactory::make);
+        application = std::make_unique<VykVORNX::VORNXApplication>("Race", "RACE");
+        VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getWindow()->show();
+        ready = application->init();
+        VykTime::MasterClock::getSingletonPtr()->start();
+        for (int i = 0; ready && i < kWarmUpTicks; ++i)
+            application->update();
+    }
+    // Opens a test run as a scripted "start DragRaceUseCase" does: the menu gives way to it.
+    bool startTestRun() {
+        VykApplication::UseCase* race = VykVORNX::ScreenRegistry::get("DragRaceUseCase");
+        if (race == nullptr)
+            return false;
+        if (VykApplication::UseCase* top = VykApplication::UseCaseSubsystem::getSingletonPtr()->top())
+            top->hideAllScreens();
+        race->start();
+        return true;
+    }
+    static bool loading() {
+        DragRaceUseCase* race = DragRaceUseCase::findInstance();
+        return race != nullptr && race->getState() == DragRaceUseCase::Loading;
+    }
+    // Back to the main menu as Escape on the strip does.
+    void leaveRace() {
+        if (DragRaceUseCase* race = DragRaceUseCase::findInstance(); race != nullptr && race->getState() == DragRaceUseCase::Racing)
+            race->handleEvent(DragRaceUseCase::ExitToMainMenu);
+        for (int i = 0; i < 10; ++i)
+            application->update();
+    }
+    std::unique_ptr<VykVORNX::VORNXApplication> application;
+    bool ready = false;
+};
+
+void loadingSteps(benchmark::State& state) {
+    Game game;
+    if (!game.ready)
+        return state.SkipWithError("the game did not start");
+    std::map<std::string, double> seconds;
+    std::map<std::string, int> frames;
+    for (auto _ : state) {
+        if (!game.startTestRun())
+            return state.SkipWithError("no race screen");
+        for (int i = 0; i < kLoadTickLimit && Game::loading(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            game.application->update();
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            // The step run this frame is the loading screen's last described one.
+            auto* screen = dynamic_cast<VykVORNX::LoadingUseCase*>(VykApplication::UseCaseSubsystem::getSingletonPtr()->top());
+            const std::string step = screen != nullptr && !screen->getDescription().empty() ? screen->getDescription() : "(race start)";
+            seconds[step] += wall;
+            ++frames[step];
+        }
+        if (Game::loading())
+            return state.SkipWithError("the race did not finish loading");
+        state.PauseTiming();
+        game.leaveRace();
+        state.ResumeTiming();
+    }
+    for (const auto& [step, total] : seconds) {
+        state.counters[step + " ms"] = benchmark::Counter(1000.0 * total, benchmark::Counter::kAvgIterations);
+        state.counters[step + " frames"] = benchmark::Counter(double(frames[step]), benchmark::Counter::kAvgIterations);
+    }
+}
+BENCHMARK(loadingSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A race on the strip, loaded and settled, its HUD shown or not.
+void measureStrip(benchmark::State& state, bool withHud) {
+    Game game;
+    if (!game.ready || !game.startTestRun())
+        return state.SkipWithError("the game did not start a race");
+    for (int i = 0; i < kLoadTickLimit && Game::loading(); ++i)
+        game.application->update();
+    for (int i = 0; i < kStripSettleTicks; ++i)
+        game.application->update();
+    if (DragRaceUseCase* race = DragRaceUseCase::findInstance(); race == nullptr || race->getState() != DragRaceUseCase::Racing)
+        return state.SkipWithError("the race is not running");
+    if (!withHud) {
+        if (VykVORNX::HUDManager* hud = VykVORNX::HUDManager::findInstance())
+            hud->disable();
+        DragRaceUseCase::findInstance()->hideHud();
+        game.application->update();
+    }
+    const double cpuStart = processCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        game.application->update();
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    state.counters["cpu_ms_per_frame"] = 1000.0 * (processCpuSeconds() - cpuStart) / double(frames);
+    state.counters["wall_ms_per_frame"] = 1000.0 * wall / double(frames);
+}
+
+void stripHudTick(benchmark::State& state) {
+    measureStrip(state, true);
+}
+BENCHMARK(stripHudTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void stripNoHudTick(benchmark::State& state) {
+    measureStrip(state, false);
+}
+BENCHMARK(stripNoHudTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    unsetenv("VELTHAR_SCRIPT");
+    const char* folder = std::getenv("VYK_RUN_DIR");
+    std::error_code ignored;
+    std::filesystem::current_path(folder != nullptr ? folder : "build/release/run", ignored);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,88 @@
+// The strip's HUD over a test run, headless: the pages the strip group starts (the digital
+// cluster of the default top fuel dragster, the backup indicator, the staging coach, the
+// overhead tree and the slip meter) are drawn over the race, against a golden image. The pages
+// are shown insensitive; a page whose colours had no insensitive entry drew nothing at all.
+#include "golden_image.h"
+#include "linked_run_folder.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using VykTest::BmpPixels;
+using VykTest::ProgramRun;
+
+namespace {
+
+const std::string kHudGame = std::string(VYK_RUN_DIR) + "/velthar";
+
+// Pixels of a window-unit box (y measured up from the bottom, as the layouts place widgets) that
+// pass the test.
+int countHudPixels(const BmpPixels& pixels, float left, float top, float right, float bottom,
+                const std::function<bool(const unsigned char*)>& test) {
+    const int x0 = int(left * float(pixels.width)), x1 = int(right * float(pixels.width));
+    const int y0 = int((1.0f - top) * float(pixels.height)), y1 = int((1.0f - bottom) * float(pixels.height));
+    int count = 0;
+    for (int y = y0; y < y1 && y < pixels.height; ++y)
+        for (int x = x0; x < x1 && x < pixels.width; ++x)
+            count += test(pixels.at(x, y)) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(VeltharRaceHud, TheStripPagesAreDrawnOverTheRaceAndMatchTheirGoldenImage) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n10 screenshot " + shots + "hud.bmp\n11 close\n");
+    const ProgramRun run = VykTest::runProgram(kHudGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string shot = folder.read("hud.bmp");
+    const BmpPixels hud = VykTest::readBmp(shot);
+    ASSERT_EQ(hud.width, 800) << "no screen shot of the HUD";
+
+    // The digital cluster's dark panel under the engine speed, bottom right; the staging coach's
+    // green distance bar above the strip; the overhead tree's dark lamps at the top right.
+    const auto dark = [](const unsigned char* p) { return p[0] < 70 && p[1] < 70 && p[2] < 70; };
+    const auto green = [](const unsigned char* p) { return p[1] > 180 && p[0] < 80 && p[2] < 80; };
+    EXPECT_GT(countHudPixels(hud, 0.81f, 0.155f, 0.95f, 0.105f, dark), 1000) << "the digital cluster";
+    EXPECT_GT(countHudPixels(hud, 0.4f, 0.8f, 0.6f, 0.78f, green), 1000) << "the staging coach's distance bar";
+    EXPECT_GT(countHudPixels(hud, 0.86f, 0.95f, 0.98f, 0.55f, dark), 5000) << "the overhead tree";
+
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(shot, "race_hud_strip", kTolerance), "");
+}
+
+// Driven down the strip and brought to rest, the run's results come up: the time slip is drawn,
+// insensitive, on its cream panel with its dark names and times (a slip without its insensitive
+// colours drew nothing over the race).
+TEST(VeltharRaceHud, TheResultsShowTheRunsTimeSlip) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
+                               "12 key Up up\n12.5 key Down down\n22 screenshot " + shots + "results.bmp\n23 key Down up\n24 close\n");
+    const ProgramRun run = VykTest::runProgram(kHudGame, folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"}});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const BmpPixels results = VykTest::readBmp(folder.read("results.bmp"));
+    ASSERT_EQ(results.width, 800) << "no screen shot of the results";
+    const auto cream = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 180 && p[2] < 235; };
+    const auto ink = [](const unsigned char* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    EXPECT_GT(countHudPixels(results, 0.25f, 0.85f, 0.75f, 0.35f, cream), 40000) << "the slip's panel";
+    EXPECT_GT(countHudPixels(results, 0.25f, 0.85f, 0.75f, 0.35f, ink), 300) << "the slip's names and times";
+}
