@@ -51,11 +51,6 @@ struct RecordingFactory : VykDynamics::VehicleFactory {
     int alive = 0;
 };
 
-struct SimulatingRaceView : RaceTest::TestRaceView {
-    VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return simulator; }
-    VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
-};
-
 // The game's recorder is installed before the car is made: the car takes its recorder then.
 struct RecorderInstalled {
     RecorderInstalled() { VykVORNX::GameReplayRecorder::install(); }
@@ -83,7 +78,7 @@ protected:
     RaceCarTest::SampleRaceCar made;
     RecordingFactory factory;
     std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> simulator;
-    SimulatingRaceView view;
+    RaceTest::SimulatingRaceView view;
 };
 
 TEST_F(CompetitorNetworkCar, TheOpponentsCarIsMovedByItsNetworkMotionInTheRacingLane) {

@@ -42,11 +42,6 @@ struct Ring {
     std::array<std::unique_ptr<DriveLinePoint>, kPoints> points;
 };
 
-struct SimulatingRaceView : RaceTest::TestRaceView {
-    VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return simulator; }
-    VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
-};
-
 TEST(CompetitorTowVehicle, TowVehicleJoinsTheSimulationAsAVehicleInsteadOfBeingRefusedAsABadCarModel) {
     RaceCarTest::SampleRaceCar made;
     VykDynamicsTest::SampleCarFile towFile("cars\\TowTruck\\TowTruck.car");
@@ -60,7 +55,7 @@ TEST(CompetitorTowVehicle, TowVehicleJoinsTheSimulationAsAVehicleInsteadOfBeingR
 
     DragRaceCarFactory::select(DragRaceCarFactory::kKind);
     VykDynamics::VehicleDynamicsSimulator simulator(made.raceClock);
-    SimulatingRaceView view;
+    RaceTest::SimulatingRaceView view;
     view.clock = made.raceClock;
     view.simulator = &simulator;
     {

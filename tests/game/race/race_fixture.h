@@ -34,6 +34,12 @@ struct TestRaceView : VykVORNX::RaceView {
     bool multiplayer = false;
 };
 
+// A race view whose simulator is the test's own, for competitors that put their cars into it.
+struct SimulatingRaceView : TestRaceView {
+    VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return simulator; }
+    VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
+};
+
 // A light tree's host on the test's race clock, outside any online session.
 struct TestTreeHost : VykVORNX::TreeHost {
     VykTime::Timer* getRaceClock() override { return clock; }
