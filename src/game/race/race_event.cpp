@@ -6,10 +6,13 @@
 #include "core/time/clock.h"
 #include "game/race/race_view.h"
 #include "game/race/saved_game_io.h"
+#include "game/race/slip_table.h"
 #include "track/traffic_control.h"
 #include "track/track.h"
 
 #include <algorithm>
+#include <array>
+#include <set>
 
 namespace VykVORNX {
 
@@ -282,10 +285,9 @@ void RaceEvent::_startEliminations() {
             dropped->endRound();
         _competitors.pop_back();
     }
-    const int row = std::clamp(_round, 0, kPositionRows - 1);
     for (int seed = 0; seed < kLadder; ++seed)
         if (_competitors[std::size_t(seed)] != nullptr)
-            _positions[row][_competitors[std::size_t(seed)]->getNumber()] = seed;
+            _positions[kSeedRow][_competitors[std::size_t(seed)]->getNumber()] = seed;
     for (const LadderRace& r : kFirstRound)
         fresh->addRace(_competitors[std::size_t(r.left - 1)], _competitors[std::size_t(r.right - 1)], r.key);
     for (Race* race : fresh->getRaces())
@@ -302,7 +304,7 @@ void RaceEvent::_nextEliminationRound() {
         finished.addRace(nullptr, nullptr, std::int32_t(finished.getRaceCount()));
     const std::int32_t last = std::int32_t(finished.getRaceCount()) - 1;
     const auto& races = finished.getRaces();
-    const int row = std::clamp(_round, 0, kPositionRows - 1);
+    const int row = _winnersRow(races.size());
     for (std::size_t i = 0; i + 1 < races.size(); i += 2) {
         Race* a = races[i];
         Race* b = races[i + 1];
@@ -318,6 +320,13 @@ void RaceEvent::_nextEliminationRound() {
     fresh->renumber();
     _previousSchedulePtr = std::move(_schedulePtr);
     _schedulePtr = std::move(fresh);
+}
+
+int RaceEvent::_winnersRow(std::size_t finishedRaceCount) {
+    // Filed by the ladder round rather than the round counter, so an event that started with the
+    // ladder (round counter 0 at its seeding) keeps its places where getPosition reads them.
+    const int ladderRound = finishedRaceCount > 4 ? 0 : finishedRaceCount >= 3 ? 1 : finishedRaceCount == 2 ? 2 : 3;
+    return std::min(kSeedRow + 1 + ladderRound, kPositionRows - 1);
 }
 
 void RaceEvent::_assignLaneChoice(Competitor* first, Competitor* second) {
@@ -439,6 +448,133 @@ void RaceEvent::readRecord(const std::uint8_t* buffer, std::size_t length, std::
     _round = in.count(8);
     _name = in.text();
     pos = in.position();
+}
+
+void RaceEvent::restoreLadder(const SlipTable* slips) {
+    for (auto& row : _positions)
+        row.clear();
+    if (!_eliminationsStarted || _schedulePtr == nullptr || _schedulePtr->getElimination() != 1)
+        return;
+    // Ladder rounds finished before the current schedule, from its race count.
+    int done = 0;
+    switch (_schedulePtr->getRaceCount()) {
+    case 8: done = 0; break;
+    case 4: done = 1; break;
+    case 2: done = 2; break;
+    case 1: done = 3; break;
+    default: return;
+    }
+    // The round counter of the ladder's first round, under which its slips are filed: 4 after
+    // four qualifying sessions (0 to 3), 0 for an event that started with the ladder; the counter
+    // is one further once the final has been decided.
+    constexpr int kAfterQualifying = 4;
+    int first = _round - done;
+    if (done == 3 && first != 0 && first != kAfterQualifying)
+        --first;
+    if (first != 0 && first != kAfterQualifying)
+        return;
+
+    auto entrant = [this](std::int32_t number) -> Competitor* {
+        for (Competitor* c : _competitors)
+            if (c != nullptr && c->getNumber() == number)
+                return c;
+        return nullptr;
+    };
+    // The entrants whose slips are filed under a round and race key, in either lane.
+    auto slipsOf = [&](int round, int key) {
+        std::vector<Competitor*> found;
+        for (int lane = 0; lane < 2 && slips != nullptr; ++lane)
+            if (const TimeSlip* slip = slips->getCell(lane, round, key); slip != nullptr && slip->roundIndex == round)
+                if (Competitor* c = entrant(slip->competitorId); c != nullptr && std::find(found.begin(), found.end(), c) == found.end())
+                    found.push_back(c);
+        return found;
+    };
+
+    // Seeds: the order the ladder was seeded in (fastest qualifying time first, list order among
+    // equal times); each first-round race's pair, taken from the schedule or the slips, puts its
+    // two entrants under that race's two seeds, the better-ranked one under the higher seed.
+    std::vector<Competitor*> ranked;
+    for (Competitor* c : _competitors)
+        if (c != nullptr)
+            ranked.push_back(c);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Competitor* a, const Competitor* b) { return a->getQualifyingTime() < b->getQualifyingTime(); });
+    auto rank = [&](const Competitor* c) { return std::find(ranked.begin(), ranked.end(), c) - ranked.begin(); };
+    std::array<Competitor*, kLadder> seeds{};
+    std::set<const Competitor*> placed;
+    for (const LadderRace& r : kFirstRound) {
+        std::vector<Competitor*> pair;
+        if (done == 0) {
+            if (const Race* race = _schedulePtr->getRace(r.key))
+                for (Competitor* c : {race->getLeft(), race->getRight()})
+                    if (c != nullptr)
+                        pair.push_back(c);
+        } else {
+            pair = slipsOf(first, r.key);
+        }
+        std::erase_if(pair, [&](const Competitor* c) { return placed.count(c) != 0; });
+        if (pair.empty()) {
+            // Nothing recorded for this race: the seeding order stands.
+            for (int seed : {r.left, r.right})
+                if (std::size_t(seed - 1) < ranked.size() && placed.count(ranked[std::size_t(seed - 1)]) == 0)
+                    pair.push_back(ranked[std::size_t(seed - 1)]);
+        }
+        std::stable_sort(pair.begin(), pair.end(), [&](const Competitor* a, const Competitor* b) { return rank(a) < rank(b); });
+        if (!pair.empty())
+            seeds[std::size_t(r.left - 1)] = pair[0];
+        if (pair.size() > 1)
+            seeds[std::size_t(r.right - 1)] = pair[1];
+        placed.insert(pair.begin(), pair.end());
+    }
+    for (int seed = 0; seed < kLadder; ++seed)
+        if (seeds[std::size_t(seed)] != nullptr)
+            _positions[kSeedRow][seeds[std::size_t(seed)]->getNumber()] = seed;
+
+    // The finished rounds played again on paper: a race's winner is whichever of its two went on
+    // to race in a later round (its slips) or stands in the current schedule.
+    struct Slot {
+        Competitor* left;
+        Competitor* right;
+        std::int32_t key;
+    };
+    std::vector<Slot> round;
+    for (const LadderRace& r : kFirstRound)
+        round.push_back({seeds[std::size_t(r.left - 1)], seeds[std::size_t(r.right - 1)], r.key});
+    for (int j = 0; j < done; ++j) {
+        std::set<const Competitor*> wentOn;
+        for (Race* race : _schedulePtr->getRaces())
+            wentOn.insert({race->getLeft(), race->getRight()});
+        for (int later = j + 1; later < done; ++later)
+            for (int key = 0; key < SlipTable::kSlots; ++key)
+                for (Competitor* c : slipsOf(first + later, key))
+                    wentOn.insert(c);
+        wentOn.erase(nullptr);
+        auto winnerOf = [&](const Slot& s) -> Competitor* {
+            if (s.left != nullptr && wentOn.count(s.left) != 0)
+                return s.left;
+            return s.right != nullptr && wentOn.count(s.right) != 0 ? s.right : nullptr;
+        };
+        const std::int32_t last = std::int32_t(round.size()) - 1;
+        const int row = _winnersRow(round.size());
+        std::vector<Slot> next;
+        for (std::size_t i = 0; i + 1 < round.size(); i += 2) {
+            Competitor* wa = winnerOf(round[i]);
+            Competitor* wb = winnerOf(round[i + 1]);
+            if (wa != nullptr)
+                _positions[row][wa->getNumber()] = last - round[i].key;
+            if (wb != nullptr)
+                _positions[row][wb->getNumber()] = last - round[i + 1].key;
+            next.push_back({wa, wb, std::max(round[i].key, round[i + 1].key)});
+        }
+        // Keys renumbered 0, 1, 2, ... in key order, as the next round was made.
+        std::vector<std::int32_t> keys;
+        for (const Slot& s : next)
+            keys.push_back(s.key);
+        std::sort(keys.begin(), keys.end());
+        for (Slot& s : next)
+            s.key = std::int32_t(std::lower_bound(keys.begin(), keys.end(), s.key) - keys.begin());
+        round = std::move(next);
+    }
 }
 
 } // namespace VykVORNX

@@ -22,12 +22,17 @@ namespace VykVORNX {
 class Competitor;
 class Race;
 class RaceSchedule;
+class SlipTable;
 
 class RaceEvent {
 public:
     static constexpr std::uint32_t kEventTag = 0x52454753;  // "SGER"
     static constexpr int kLadder = 16;
     static constexpr int kPositionRows = 10;
+    // The ladder's places: the seeds in row 3, the winners of its rounds of 8, 4 and 2 races in
+    // rows 4 to 6 (read back through getPosition(round) as rows round + 2), whether or not the
+    // event qualified first.
+    static constexpr int kSeedRow = 3;
 
     RaceEvent(const std::string& name, bool startWithEliminations, bool matchMode);
     ~RaceEvent();
@@ -61,6 +66,10 @@ public:
 
     void writeRecord(std::uint8_t* buffer, std::size_t capacity, std::size_t& pos) const;
     void readRecord(const std::uint8_t* buffer, std::size_t length, std::size_t& pos);
+    // A loaded event's ladder places, which the saved game does not hold: rebuilt, once the
+    // competitors are back, from their qualifying times, the current schedule and the event's
+    // time slips (`slips` may be null). Events outside the ladder get an empty table.
+    void restoreLadder(const SlipTable* slips);
 
 private:
     void _newQualifyingSession();
@@ -72,6 +81,7 @@ private:
     void _awardRoundPoints(const RaceSchedule& schedule);
     void _sortCompetitors();
     void _newSchedule(std::int32_t elimination);
+    static int _winnersRow(std::size_t finishedRaceCount);
 
     std::string _name;
     std::vector<Competitor*> _competitors;

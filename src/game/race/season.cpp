@@ -343,6 +343,13 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
         c->_chuteSkin = r.texts[7];
         made.push_back(c);
     }
+    std::vector<std::unique_ptr<SlipTable>> slipTables;
+    for (const auto& tableCells : cells) {
+        auto table = std::make_unique<SlipTable>();
+        for (const Cell& cell : tableCells)
+            table->storeSlip(cell.lane, cell.row, cell.race, cell.slip);
+        slipTables.push_back(std::move(table));
+    }
     std::vector<std::unique_ptr<RaceEvent>> events;
     std::size_t pos = eventsAt;
     for (std::int32_t e = 0; e < eventCount; ++e) {
@@ -350,17 +357,12 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
         event->readRecord(buffer, length, pos);
         for (Competitor* c : made)
             event->restoreCompetitor(c);
+        event->restoreLadder(std::size_t(e) < slipTables.size() ? slipTables[std::size_t(e)].get() : nullptr);
         events.push_back(std::move(event));
     }
     _skill = skill;
     _competitors = made;
-    _slipTables.clear();
-    for (const auto& tableCells : cells) {
-        auto table = std::make_unique<SlipTable>();
-        for (const Cell& cell : tableCells)
-            table->storeSlip(cell.lane, cell.row, cell.race, cell.slip);
-        _slipTables.push_back(std::move(table));
-    }
+    _slipTables = std::move(slipTables);
     _events = std::move(events);
     _currentEvent = std::uint32_t(currentEvent);
 }
