@@ -8,9 +8,11 @@
 #include "platform/synth/synth_core.h"
 #include "platform/synth/synth_library.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace VykSound {
@@ -135,6 +137,14 @@ void EngineSoundSynthesizer::cacheControllers(int slot, bool dragster) {
     _tablesFilled[slot] = true;
 }
 
+void EngineSoundSynthesizer::clearControllers(int slot) {
+    if (slot < 0 || slot > 2)
+        return;
+    std::fill(std::begin(_dragsterTable[slot]), std::end(_dragsterTable[slot]), -1);
+    std::fill(std::begin(_proStockTable[slot]), std::end(_proStockTable[slot]), -1);
+    _tablesFilled[slot] = false;
+}
+
 // Sends by cached index; a slot whose tables were never filled sends nothing rather than
 // hitting whatever controller an unset index would name.
 void EngineSoundSynthesizer::send(int slot, int part, std::int32_t index, double value) {
@@ -180,7 +190,11 @@ bool EngineSoundSynthesizer::initialize(bool dragster) {
     const std::int32_t started = lib.initialize(Synth::InitializationRecord(), Synth::DeviceRecord{_window, device, 2});
     if (started < 0) {
         report("SCInitialize failed", started);
-    } else if (lib.registerPlugins(PathBuffer(_installFolder).text, PathBuffer("Hushvane.sug").text) >= 0) {
+    } else if (lib.registerPlugins(PathBuffer(_installFolder).text, PathBuffer("Hushvane.sug").text) < 0) {
+        // Without its noise plug-in the library never gets its instances: close it again, or
+        // every later start (the next race's) would find it still open and fail.
+        lib.close();
+    } else {
         const std::int32_t slots[3] = {2, 0, 1};  // the default instance first
         auto assignAll = [&](const char* algorithm, std::int32_t part, const char* volume) {
             for (int slot : slots) {
@@ -209,8 +223,16 @@ bool EngineSoundSynthesizer::initialize(bool dragster) {
             lib.close();
         }
     }
-    for (int slot : {0, 1})
-        cacheControllers(slot, dragster);
+    // A failed start leaves no instance with parts: their controllers are not looked up (each
+    // lookup would only report a part that was never allocated) and the tables stay unfilled,
+    // so nothing is sent. The tuning is still read.
+    _partsAllocated = result;
+    for (int slot : {0, 1}) {
+        if (result)
+            cacheControllers(slot, dragster);
+        else
+            clearControllers(slot);
+    }
     for (int slot : {0, 1, 2})
         loadTuning(slot, dragster, false);
     for (int slot : {0, 1, 2}) {
@@ -241,6 +263,9 @@ bool EngineSoundSynthesizer::shutdown() {
     const bool deleted0 = lib.deleteInstance(s_instances[0]) >= 0;
     if (lib.close() < 0)
         return false;
+    _partsAllocated = false;
+    for (int slot : {0, 1, 2})
+        clearControllers(slot);
     const bool result = deleted0 && deleted1;
     if (result)
         _initialised = false;
@@ -263,6 +288,8 @@ void EngineSoundSynthesizer::setPartVolume(int slot, float volume) {
         sendChute(slot, kCVolume, _volume, !_dragster);
         return;
     }
+    if (!_partsAllocated)
+        return;  // not started: no part to set
     if (_dragster)
         setControllerByName(handle, 0, "volume", _volume);
     else
@@ -286,6 +313,12 @@ float EngineSoundSynthesizer::readValue(const std::string& section, const char* 
     return static_cast<float>(std::strtod(text.c_str(), nullptr));
 }
 
+// The tuning values sent by name, to part 0; only while the instances have their parts.
+void EngineSoundSynthesizer::tuneByName(std::int32_t handle, const char* name, double value) {
+    if (_partsAllocated)
+        setControllerByName(handle, 0, name, value);
+}
+
 bool EngineSoundSynthesizer::loadTuning(int slot, bool dragster, bool truck) {
     _dragster = dragster;
     if (slot < 0 || slot > 2)
@@ -304,13 +337,13 @@ bool EngineSoundSynthesizer::loadTuning(int slot, bool dragster, bool truck) {
     d.burnoutLevel = readValue(section, "BurnoutLevel", "0.592");
     sendDragster(slot, kDBurnoutLevel, d.burnoutLevel);
     d.res1Freq = readValue(section, "Res1Freq", "222.2");
-    setControllerByName(handle, 0, "res1Freq", d.res1Freq);
+    tuneByName(handle, "res1Freq", d.res1Freq);
     d.res1Gain = readValue(section, "Res1Gain", "0.039");
-    setControllerByName(handle, 0, "res1Gain", d.res1Gain);
+    tuneByName(handle, "res1Gain", d.res1Gain);
     d.res2Freq = readValue(section, "Res2Freq", "115.0");
-    setControllerByName(handle, 0, "res2Freq", d.res2Freq);
+    tuneByName(handle, "res2Freq", d.res2Freq);
     d.res2Gain = readValue(section, "Res2Gain", "0.039");
-    setControllerByName(handle, 0, "res2Gain", d.res2Gain);
+    tuneByName(handle, "res2Gain", d.res2Gain);
     d.chuteVolume = readValue(section, "ChuteVolume", "1.000");
     sendChute(slot, kCVolume, d.chuteVolume, false);
     d.chuteIntensity = readValue(section, "ChuteIntensity", "0.666");

@@ -143,6 +143,8 @@ private:
     void sendDragster(int slot, int controller, double value);
     void sendChute(int slot, int controller, double value, bool proStockTable);
     void sendProStock(int slot, int controller, double value);
+    void clearControllers(int slot);
+    void tuneByName(std::int32_t handle, const char* name, double value);
     float readValue(const std::string& section, const char* key, const char* fallback);
     void place(int slot, float x, float y, float z, float vx, float vy, float vz);
     void followPause(bool paused);
@@ -152,6 +154,7 @@ private:
 
     std::int32_t _startStatus = 0;
     bool _initialised = false;
+    bool _partsAllocated = false;  // the last start made the instances and assigned their parts
     bool _dragster = true;
     bool _paused = false;
     bool _absolutePositions = true;

@@ -112,12 +112,14 @@ TEST_F(EngineSoundTest, NoWindowOrNoDeviceChangesNothing) {
     EXPECT_TRUE(library.calls.empty());
 }
 
-TEST_F(EngineSoundTest, FailedStepsCloseTheLibraryYetFillTheCaches) {
+// A start that fails after the library opened closes it again, and asks for no controller of
+// the parts it never assigned.
+TEST_F(EngineSoundTest, FailedStepsCloseTheLibraryAndLookUpNoControllers) {
     struct Case {
         int ordinal;
         bool closes;
     };
-    for (Case c : {Case{30, false}, Case{58, false}, Case{31, true}, Case{4, true}, Case{44, true}}) {
+    for (Case c : {Case{30, false}, Case{58, true}, Case{31, true}, Case{4, true}, Case{44, true}}) {
         RecordingSynthLibrary failing;
         failing.failures[c.ordinal] = -9993;
         EngineSoundSynthesizer::setLibrary(&failing);
@@ -130,8 +132,40 @@ TEST_F(EngineSoundTest, FailedStepsCloseTheLibraryYetFillTheCaches) {
         if (c.ordinal == 30) {
             EXPECT_NE(out.find("SCInitialize failed; Error == SCErr_FileError\n"), std::string::npos) << out;
         }
+        EXPECT_EQ(out.find("SCGetPartControllerInfo"), std::string::npos) << c.ordinal << "\n" << out;
+        const std::string trace = failing.trace();
+        const std::size_t closedAt = trace.find("50 close");
+        EXPECT_EQ(trace.find("70 getPartInfo", closedAt == std::string::npos ? 0 : closedAt), std::string::npos)
+            << c.ordinal;
+        testing::internal::CaptureStdout();
+        synth().setPartVolume(0, 1.0f);  // a car set up on a synthesizer that did not start
+        EXPECT_EQ(testing::internal::GetCapturedStdout().size(), 0u);
     }
     EngineSoundSynthesizer::setLibrary(&library);
+}
+
+// Without its noise plug-in the synthesizer does not start. The failed start used to leave the
+// library open: its controller lookups on never-assigned parts printed a stream of
+// "SCGetPartControllerInfo; Error == SCErr_PartNotAllocated", and the next race's start printed
+// "SCInitialize failed; Error == SCErr_SCAlreadyInitialized". Now every start tries afresh,
+// quietly, and one with the plug-in back starts as the first start of a session does.
+TEST_F(EngineSoundTest, MissingPluginGivesNoPartNotAllocatedFloodAndNoAlreadyInitializedOnTheNextRace) {
+    library.recordLookups = true;
+    library.failures[58] = -9991;  // file not found
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(synth().initialize(false));
+    EXPECT_FALSE(synth().initialize(false));  // the next race asks again
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(library.trace().find("-> -9999"), std::string::npos) << library.trace();
+
+    library.failures.erase(58);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(synth().initialize(false));
+    synth().cacheControllers(0, false);
+    synth().setPartVolume(0, 1.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(library.lastValue(synth().getInstance(0), 2, "Volume"), 127.0);
 }
 
 TEST_F(EngineSoundTest, ErrorNames) {

@@ -1,6 +1,7 @@
 // The sample cars' and tires' scenes: simple boxes under the names their car and tire files
-// give, so that every model a car names loads. The body carries the race car's named locators
-// ("Vyk_Body", "Vyk_Engine", the header pipes ...), the cockpit the dash panel's
+// give, so that every model a car names loads. The body is painted with the car folder's
+// "body.tga" (a team's skin replaces it, "body_gloss.tga" says how it shines) and carries the
+// race car's named locators ("Vyk_Body", "Vyk_Engine", the header pipes ...), the cockpit the dash panel's
 // "Vyk_gauge_locator", and the gauges scene one instrument of each kind the dash panel reads:
 // a tachometer needle, a speed readout of LCD digits, a gear digit of pictures, a light bar and
 // the shift and gear lamps.
@@ -153,7 +154,10 @@ bool VykSceneBuilder::WriteCarModels(const std::string& kFolder, const std::stri
         QmRef<QmNode> spRoot = new QmNode;
         spRoot->AssignName(kName.c_str());
         const QmPoint3 kHalf = PartHalfExtents(i, kBody);
-        QmTriShape* pkShape = MakeBox(kPart.pcNode, kHalf, kPart.kColor);
+        // The body is painted: its picture "body.tga" (beside the scenes), named "body", the
+        // name a team's skin and the car's gloss map are found by.
+        QmTriShape* pkShape = i == 0 ? MakeTexturedBox(kPart.pcNode, kHalf, "body.tga", "body")
+                                     : MakeBox(kPart.pcNode, kHalf, kPart.kColor);
         // The body sits on its wheels: its underside half a foot above the ground, the
         // reference point at ground level under its centre.
         pkShape->SetTranslate({0.0f, 0.0f, kHalf.z + 0.5f});

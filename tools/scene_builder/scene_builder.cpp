@@ -1,7 +1,9 @@
 #include "scene_builder/scene_builder.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "engine/scene/qm_extra_data.h"
 #include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_point_light.h"
 #include "engine/scene/qm_stream.h"
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr float kStandInReflectance = 0.3f;  // ambient and diffuse of an untextured quad's material
+constexpr float kRoofPatch = 0.08f;  // share of a textured box's picture on its top and bottom
 
 template <class T>
 T* CopyArray(const std::vector<T>& kValues) {
@@ -29,6 +32,45 @@ void AddFace(std::vector<QmPoint3>& kV, std::vector<QmPoint3>& kN, std::vector<s
         kN.push_back(kNormal);
     }
     for (std::uint16_t us : {0, 1, 2, 0, 2, 3}) kI.push_back(static_cast<std::uint16_t>(usBase + us));
+}
+
+// A box of one colour with flat normals; with texture coordinates, each side and end shows the
+// whole picture upright as seen from outside (u to the right, v down, +z up), and the top and
+// the bottom only the picture's top left corner: a car's number goes on its sides, not on its
+// roof, where the chase views look down on it.
+QmTriShape* BoxShape(const char* pcName, const QmPoint3& kHalf, const QmRGBA& kColor, bool bTextured) {
+    const float x = kHalf.x, y = kHalf.y, z = kHalf.z;
+    std::vector<QmPoint3> kV, kN;
+    std::vector<std::uint16_t> kI;
+    AddFace(kV, kN, kI, {{x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}}, {1, 0, 0});
+    AddFace(kV, kN, kI, {{-x, -y, z}, {-x, y, z}, {-x, y, -z}, {-x, -y, -z}}, {-1, 0, 0});
+    AddFace(kV, kN, kI, {{-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}}, {0, 1, 0});
+    AddFace(kV, kN, kI, {{-x, -y, z}, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}}, {0, -1, 0});
+    AddFace(kV, kN, kI, {{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}}, {0, 0, 1});
+    AddFace(kV, kN, kI, {{x, -y, -z}, {-x, -y, -z}, {-x, y, -z}, {x, y, -z}}, {0, 0, -1});
+    std::vector<QmRGBA> kC(kV.size(), kColor);
+    QmPoint2D* pkTextures = nullptr;
+    if (bTextured) {
+        std::vector<QmPoint2D> kT(kV.size());
+        for (std::size_t i = 0; i < kV.size(); ++i) {
+            const QmPoint3& n = kN[i];
+            const QmPoint3 kUp = std::fabs(n.z) > 0.5f ? QmPoint3(0, 1, 0) : QmPoint3(0, 0, 1);
+            const QmPoint3 kRight = QmPoint3(-n.x, -n.y, -n.z).Cross(kUp);
+            const float fRight = std::fabs(kRight.x) * x + std::fabs(kRight.y) * y + std::fabs(kRight.z) * z;
+            const float fUp = std::fabs(kUp.x) * x + std::fabs(kUp.y) * y + std::fabs(kUp.z) * z;
+            kT[i] = QmPoint2D(0.5f + 0.5f * kV[i].Dot(kRight) / fRight, 0.5f - 0.5f * kV[i].Dot(kUp) / fUp);
+            if (std::fabs(n.z) > 0.5f)
+                kT[i] = QmPoint2D(kRoofPatch * kT[i].x, kRoofPatch * kT[i].y);
+        }
+        pkTextures = CopyArray(kT);
+    }
+    QmTriShape* pkShape = new QmTriShape(static_cast<std::uint16_t>(kV.size()), CopyArray(kV), CopyArray(kN),
+                                         CopyArray(kC), pkTextures, static_cast<std::uint16_t>(kI.size() / 3), CopyArray(kI));
+    pkShape->AssignName(pcName);
+    QmVertexColorProperty* pkVertexColor = new QmVertexColorProperty;
+    pkVertexColor->SetSourceMode(QmVertexColorProperty::SOURCE_AMB_DIFF);
+    pkShape->AddProperty(pkVertexColor);
+    return pkShape;
 }
 
 QmNode* MakeDemoScene() {
@@ -74,22 +116,16 @@ QmNode* MakeQualitySample() {
 }  // namespace
 
 QmTriShape* VykSceneBuilder::MakeBox(const char* pcName, const QmPoint3& kHalf, const QmRGBA& kColor) {
-    const float x = kHalf.x, y = kHalf.y, z = kHalf.z;
-    std::vector<QmPoint3> kV, kN;
-    std::vector<std::uint16_t> kI;
-    AddFace(kV, kN, kI, {{x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}}, {1, 0, 0});
-    AddFace(kV, kN, kI, {{-x, -y, z}, {-x, y, z}, {-x, y, -z}, {-x, -y, -z}}, {-1, 0, 0});
-    AddFace(kV, kN, kI, {{-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}}, {0, 1, 0});
-    AddFace(kV, kN, kI, {{-x, -y, z}, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}}, {0, -1, 0});
-    AddFace(kV, kN, kI, {{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}}, {0, 0, 1});
-    AddFace(kV, kN, kI, {{x, -y, -z}, {-x, -y, -z}, {-x, y, -z}, {x, y, -z}}, {0, 0, -1});
-    std::vector<QmRGBA> kC(kV.size(), kColor);
-    QmTriShape* pkShape = new QmTriShape(static_cast<std::uint16_t>(kV.size()), CopyArray(kV), CopyArray(kN),
-                                         CopyArray(kC), nullptr, static_cast<std::uint16_t>(kI.size() / 3), CopyArray(kI));
-    pkShape->AssignName(pcName);
-    QmVertexColorProperty* pkVertexColor = new QmVertexColorProperty;
-    pkVertexColor->SetSourceMode(QmVertexColorProperty::SOURCE_AMB_DIFF);
-    pkShape->AddProperty(pkVertexColor);
+    return BoxShape(pcName, kHalf, kColor, false);
+}
+
+QmTriShape* VykSceneBuilder::MakeTexturedBox(const char* pcName, const QmPoint3& kHalf, const char* pcTexture,
+                                              const char* pcTextureName) {
+    QmTriShape* pkShape = BoxShape(pcName, kHalf, {1.0f, 1.0f, 1.0f, 1.0f}, true);
+    QmTexturingProperty* pkTexturing = new QmTexturingProperty(pcTexture);
+    if (pcTextureName != nullptr)
+        pkTexturing->GetMap(QmTexturingProperty::BASE_INDEX)->m_spTexture->PrependExtraData(new QmStringExtraData(pcTextureName));
+    pkShape->AddProperty(pkTexturing);
     return pkShape;
 }
 

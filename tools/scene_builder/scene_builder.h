@@ -24,6 +24,12 @@ namespace VykSceneBuilder {
 // flat normals (each face has its own four vertices).
 QmTriShape* MakeBox(const char* pcName, const QmPoint3& kHalfExtents, const QmRGBA& kColor);
 
+// The same box white, with texture coordinates and a texturing property on the texture file;
+// a texture name, when given, goes on the texture as its name (string extra data), the name
+// the skin and gloss-map searches look for.
+QmTriShape* MakeTexturedBox(const char* pcName, const QmPoint3& kHalfExtents, const char* pcTexture,
+                            const char* pcTextureName);
+
 // A flat rectangle in the x-z plane, facing +y, with texture coordinates 0-1 and, when a texture
 // file is named, a texturing property on it.
 QmTriShape* MakeQuad(const char* pcName, float fWidth, float fDepth, const char* pcTexture);

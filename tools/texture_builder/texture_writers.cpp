@@ -70,6 +70,29 @@ std::uint8_t DragStripChannel(std::uint32_t x, std::uint32_t y, std::uint32_t w,
     return std::uint8_t(c == 2 ? 50 : 44);  // asphalt
 }
 
+// The digits 0-9 in a 3 x 5 block font, one row of three bits a line, top row first.
+constexpr std::uint8_t DIGIT_ROWS[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+// One channel of a "number<digits>" picture (row 0 is the top), a painted race car panel:
+// colour A all over, a round disc of colour B in the middle and the digits in colour A on it.
+std::uint8_t NumberChannel(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::string& kDigits,
+                           const std::uint8_t aucA[4], const std::uint8_t aucB[4], int c) {
+    const double dx = x + 0.5 - 0.5 * w, dy = y + 0.5 - 0.5 * h;
+    const double dRadius = 0.4 * std::min(w, h);
+    if (dx * dx + dy * dy > dRadius * dRadius) return aucA[c];
+    // Digits of 3 x 5 cells with one cell between, as large as fit across the disc's middle.
+    const int iCellsWide = int(kDigits.size()) * 4 - 1;
+    const int iCell = std::max(1, int(1.3 * dRadius) / std::max(iCellsWide, 5));
+    const int iLeft = int(0.5 * w) - iCellsWide * iCell / 2, iTop = int(0.5 * h) - 5 * iCell / 2;
+    const int iCol = (int(x) - iLeft) / iCell, iRow = (int(y) - iTop) / iCell;
+    if (int(x) < iLeft || int(y) < iTop || iCol >= iCellsWide || iRow >= 5 || iCol % 4 == 3) return aucB[c];
+    const int iDigit = kDigits[std::size_t(iCol / 4)] - '0';
+    const bool bInk = (DIGIT_ROWS[iDigit][iRow] >> (2 - iCol % 4)) & 1;
+    return (bInk ? aucA : aucB)[c];
+}
+
 bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::uint8_t aucB[4], Image& kImage) {
     kImage.m_kRgba.resize(std::size_t(kImage.m_uiWidth) * kImage.m_uiHeight * 4);
     for (std::uint32_t y = 0; y < kImage.m_uiHeight; ++y) {
@@ -92,6 +115,9 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
                     p[c] = std::uint8_t(std::lround(aucA[c] * (1.0 - t) + aucB[c] * t));
                 } else if (kPattern == "dragstrip") {
                     p[c] = DragStripChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, aucA, aucB, c);
+                } else if (kPattern.size() > 6 && kPattern.size() <= 9 && kPattern.rfind("number", 0) == 0 &&
+                           kPattern.find_first_not_of("0123456789", 6) == std::string::npos) {
+                    p[c] = NumberChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, kPattern.substr(6), aucA, aucB, c);
                 } else if (kPattern == "flat") {
                     p[c] = aucA[c];
                 } else if (kPattern == "arrow") {

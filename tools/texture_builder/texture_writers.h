@@ -7,8 +7,10 @@
 //   <file name> <encoding> <width> <height> <pattern> <colour A> <colour B>
 // with colours as r,g,b,a (0-255) and patterns checker (8-pixel cells), stripes (4-pixel
 // columns), gradient (A at the left to B at the right), radial (A at the centre to B at the
-// edge), flat (A), arrow (a pointer arrow in A on B) and dragstrip (a sky from A at the top to B
-// at the horizon over a drag strip narrowing into the distance). Encodings: see Encodings().
+// edge), flat (A), arrow (a pointer arrow in A on B), dragstrip (a sky from A at the top to B
+// at the horizon over a drag strip narrowing into the distance) and number<digits> (a race car
+// panel: A all over, a disc of B in the middle with the one to three digits in A on it).
+// Encodings: see Encodings().
 // '#' starts a comment.
 
 #include <cstdint>

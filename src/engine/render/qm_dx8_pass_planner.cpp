@@ -547,6 +547,9 @@ void QmDX8PassPlanner::PlaceEnvironment(const QmTexturingProperty* pkTexturing, 
         if (!bPlaced) {
             QmDX8TexturePass* pkPass = GetPass(2, 2);
             bPlaced = (pkPass->AppendStagePair(E, pkGloss) & 2) != 0 || pkPass->StagesInUse() > 0;
+            // Drawn after the base pass, the shine adds to what is there rather than replacing it.
+            if (m_uiPassCount > 0 && pkPass->Stage(0))
+                pkPass->SetBlend(m_pkManager->BlendPreset(pkPass->Stage(0)->m_uiPreset));
             FinishStage(E);
         } else {
             AddStage(pkGloss, 1, 1);

@@ -429,6 +429,20 @@ TEST_F(PlannerCase, BumpEnvironmentAndGlossOnTwoStagesDropTheGloss) {
         }
 }
 
+// A gloss-mapped reflection on a textured body is a pass of its own after the base pass; it
+// used to be drawn without a blend and so replaced the painted body (a car on the turntable
+// came out black, or the grey of its gloss map) instead of adding its shine to it.
+TEST_F(PlannerCase, GlossMappedReflectionPassAddsToTheBasePassInsteadOfReplacingIt) {
+    AddMap(QmTexturingProperty::BASE_INDEX);
+    AddMap(QmTexturingProperty::GLOSS_INDEX);
+    AddEffect(QmTextureEffect::ENVIRONMENT_MAP);
+    Configure();
+    ASSERT_EQ(Planner().PassCount(), 2u);
+    EXPECT_EQ(Planner().PassAt(0)->Stage(0)->m_pvSource, Texturing()->GetMap(QmTexturingProperty::BASE_INDEX)->m_spTexture.Get());
+    EXPECT_EQ(Planner().PassAt(1)->StagesInUse(), 2);
+    EXPECT_EQ(Planner().PassAt(1)->Blend(), Manager().BlendPreset(0)) << "added onto the painted body";
+}
+
 // The drawing loop repeats while a pass says more follow: every pass is drawn exactly once.
 TEST_F(PlannerCase, EachPassOfAMultipassObjectIsDrawnOnce) {
     AddMap(QmTexturingProperty::BASE_INDEX);

@@ -11,12 +11,19 @@
 #include "game/car/sample_race_car.h"
 #include "game/car/timed_shake.h"
 #include "dynamics/vehicle/game_tire.h"
+#include "content/vehicle_info.h"
 #include "content/video_settings.h"
+#include "engine/render/qm_source_texture.h"
+#include "engine/scene/qm_extra_data.h"
+#include "engine/scene/qm_texturing_property.h"
+#include "engine/scene/qm_tri_shape.h"
 #include "graphics/particle_subsystem.h"
 #include "graphics/particle_type.h"
 #include "graphics/qm_resources.h"
 #include "scene_builder/scene_builder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <unistd.h>
 
@@ -364,3 +371,61 @@ TEST(RaceCarContent, AChuteModelWithoutItsChuteRootGivesTheCarNoChute) {
 }
 
 } // namespace
+
+// Every sample class's car is painted: its body carries the car folder's "body.tga" under the
+// name "body", a team's vehicle file names a skin whose "<team>_body.tga" replaces it, and the
+// car folder's "body_gloss.tga" becomes the body's gloss map.
+TEST(RaceCarContent, EverySampleClassIsPaintedTakesItsTeamSkinAndItsGlossMap) {
+    struct Case {
+        const char* carFile;
+        const char* vehicleFile;
+        const char* teamTexture;
+    };
+    const Case cases[] = {
+        {"cars\\Dragster\\Dragster.car", "Drivers\\Rail\\CobaltCometRacing.VEH", "CobaltCometRacing_body"},
+        {"cars\\FunnyCar\\FunnyCar.car", "Drivers\\Funny Car\\RedlineVipers.VEH", "RedlineVipers_body"},
+        {"cars\\ProStockCar\\ProStockCar.car", "Drivers\\Pro Stock Car\\NorthgateSpeed.VEH", "NorthgateSpeed_body"},
+        {"cars\\ProStockTruck\\ProStockTruck.car", "Drivers\\Pro Stock Truck\\GraniteHaulers.VEH",
+         "GraniteHaulers_body"},
+    };
+    VideoSettings* video = VideoSettings::getSingletonPtr();
+    video->environmentMaps = video->glossMaps = true;
+    for (const Case& c : cases) {
+        SceneCar made(c.carFile);
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmTextureResource::load, "tga");
+        VORNCar& car = *made.car;
+        car.setupScene(VORNCar::kBoth);
+        auto* body = dynamic_cast<QmTriShape*>(car.getChassisNode()->FindObjectByName("Body"));
+        ASSERT_NE(body, nullptr) << c.carFile;
+        auto* paint = dynamic_cast<QmTexturingProperty*>(body->FindPropertyOfKind(QmProperty::TEXTURING));
+        ASSERT_NE(paint, nullptr) << c.carFile;
+        auto baseFile = [&] {
+            auto* texture = QmDynamicCast<QmSourceTexture>(paint->GetMap(QmTexturingProperty::BASE_INDEX)->m_spTexture.Get());
+            return std::string(texture != nullptr && texture->GetFilename() != nullptr ? texture->GetFilename() : "");
+        };
+        EXPECT_NE(baseFile().find("body.tga"), std::string::npos) << c.carFile << ": " << baseFile();
+        auto* name = QmDynamicCast<QmStringExtraData>(paint->GetMap(QmTexturingProperty::BASE_INDEX)->m_spTexture->FirstExtraData());
+        ASSERT_NE(name, nullptr) << c.carFile;
+        EXPECT_STREQ(name->Value(), "body");
+
+        // The car's own gloss map first (as its reflection is made), then the team's skin, which
+        // keeps it.
+        car.applyGlossMaps(made.carFile.tunable()->getPath());
+        auto glossFile = [&] {
+            QmTexturingProperty::Map* gloss = paint->GetMap(QmTexturingProperty::GLOSS_INDEX);
+            auto* texture = gloss != nullptr ? QmDynamicCast<QmSourceTexture>(gloss->m_spTexture.Get()) : nullptr;
+            return std::string(texture != nullptr && texture->GetFilename() != nullptr ? texture->GetFilename() : "");
+        };
+        EXPECT_NE(glossFile().find("body_gloss.tga"), std::string::npos) << c.carFile << ": " << glossFile();
+
+        const VehicleInfo team(c.vehicleFile);
+        ASSERT_FALSE(team.skin.empty()) << c.vehicleFile;
+        EXPECT_TRUE(car.applySkin(team.skin));
+        std::string skinned = baseFile();
+        std::transform(skinned.begin(), skinned.end(), skinned.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        std::string expected = c.teamTexture;
+        std::transform(expected.begin(), expected.end(), expected.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        EXPECT_NE(skinned.find(expected), std::string::npos) << c.vehicleFile << ": " << skinned;
+        EXPECT_NE(glossFile().find("body_gloss.tga"), std::string::npos) << "the skin keeps the gloss map";
+    }
+}

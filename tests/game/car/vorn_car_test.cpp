@@ -753,9 +753,20 @@ TEST(VORNCar, SceneHasThirteenCameraViewsPlacedFromTheCarFile) {
     EXPECT_FLOAT_EQ(nearChase->_offset.y, -25.0f);
     EXPECT_FLOAT_EQ(nearChase->_offset.z, 8.0f);
     EXPECT_NEAR(car.getCamera(1)->getFieldOfView(), 50.0f, 1e-3f);
-    // The forward bumper view sits half a foot ahead of its (zero) entry; the rear one does not.
-    EXPECT_FLOAT_EQ(dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(4))->_offset.y, 0.5f);
+    // The forward bumper view sits half a foot ahead of its entry (low at the nose, 7.6 ft
+    // ahead); the rear one, which the file leaves out, does not move.
+    const QmPoint3 bumper = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(4))->_offset;
+    EXPECT_FLOAT_EQ(bumper.y, 8.1f);
+    EXPECT_FLOAT_EQ(bumper.z, 0.9f);
     EXPECT_FLOAT_EQ(dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(9))->_offset.y, 0.0f);
+    // The hood view looks ahead from above the hood; the look-behind view from the driver's seat.
+    const QmPoint3 hood = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(3))->_offset;
+    EXPECT_GT(hood.y, 0.0f);
+    EXPECT_GT(hood.z, 4.5f) << "above the body's top";
+    const QmPoint3 behind = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(6))->_offset;
+    const QmPoint3 seat = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(2))->_offset;
+    EXPECT_EQ(behind.y, seat.y);
+    EXPECT_EQ(behind.z, seat.z);
     // Selecting shows that child of the switch node; 13 and the director's "none" show nothing.
     car.setActiveCamera(2);
     EXPECT_EQ(car.getSelectedView(), 2);

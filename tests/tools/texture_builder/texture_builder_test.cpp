@@ -98,6 +98,31 @@ TEST(TextureBuilder, RadialSpotFadesFromTheCentreToTheEdge) {
     EXPECT_GT(Pixel(3, 3)[3], 200) << "the middle is nearly A";
 }
 
+// A race number: paint A round a disc of B, the digits in A on the disc. "number1" on 16 x 16:
+// the disc (radius 6.4) holds one digit of 3 x 5 one-pixel cells, from (7, 6) to (9, 10).
+TEST(TextureBuilder, NumberPanelPaintsTheDigitsOnADisc) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("n.tga tga-rgb24 16 16 number1 200,0,0,255 255,255,255,255\n", kLines, kError)) << kError;
+    const Image& kImage = kLines[0].m_kImage;
+    auto Red = [&kImage](std::uint32_t x, std::uint32_t y) { return kImage.m_kRgba[(y * 16 + x) * 4 + 1] == 0; };
+    EXPECT_TRUE(Red(0, 0)) << "paint outside the disc";
+    EXPECT_TRUE(Red(15, 8));
+    EXPECT_FALSE(Red(4, 8)) << "the disc left of the digit";
+    // The "1": the top of its stem, its serif, the stem and its full foot, with the disc
+    // showing beside them.
+    const struct {
+        std::uint32_t x, y;
+        bool bInk;
+    } akCells[] = {{8, 6, true},  {7, 6, false}, {7, 7, true},  {9, 7, false}, {8, 9, true},
+                   {7, 9, false}, {7, 10, true}, {9, 10, true}, {8, 11, false}};
+    for (const auto& k : akCells) EXPECT_EQ(Red(k.x, k.y), k.bInk) << k.x << "," << k.y;
+    for (const char* pcBad : {"number", "numberX", "number1234", "number-1"}) {
+        const std::string kLine = std::string("n.tga tga-rgb24 16 16 ") + pcBad + " 1,2,3,4 1,2,3,4\n";
+        EXPECT_FALSE(ParseSource(kLine, kLines, kError)) << pcBad;
+    }
+}
+
 TEST(TextureBuilder, BadLinesNameTheirLine) {
     const struct {
         const char* m_pcText;
