@@ -25,6 +25,11 @@ float signOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 float rootOrZero(float v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
 
+// sin(c atan(x)), the shape of each force curve. At x = ±0 the arctangent and the sine both
+// return their argument, so the product c x is the same signed zero without the two library
+// calls: a car running straight has no slip angle on most evaluations.
+float sineOfArctangent(float c, float x) { return x == 0.0f ? c * x : std::sin(c * std::atan(x)); }
+
 void requireNonZero(float value, const char* member) {
     if (std::fabs(value) < kSmallestValid)
         throw VykError::Error(std::string(member) + " = zero not valid", "WMTF", "init");
@@ -142,18 +147,18 @@ void WMTF::evaluate(float fzIn, float alpha, float gamma, float sigma, float p, 
     // Lateral coefficient.
     const float a = alpha - gc * _p.aOff;
     if (std::fabs(alpha) <= alphaPeak)
-        lateralCoefficient = muY * std::sin(-_p.cX1 * std::atan(a * _tanX1 / alphaPeak));
+        lateralCoefficient = muY * sineOfArctangent(-_p.cX1, a * _tanX1 / alphaPeak);
     else if (_p.cY1 >= 1.0f)
-        lateralCoefficient = muY * std::sin(-_p.cY1 * std::atan(a * _tanY1 / alphaPeak));
+        lateralCoefficient = muY * sineOfArctangent(-_p.cY1, a * _tanY1 / alphaPeak);
     else
         lateralCoefficient = (alpha <= 0.0f ? 1.0f : -1.0f) * muY *
                              VykMath::interpolate(false, std::fabs(alpha), alphaPeak, VykMath::kHalfPi, 1.0f,
                                                   2.0f - _p.cY1);
     // Longitudinal coefficient.
     if (std::fabs(sigma) <= sigmaPeak)
-        longitudinalCoefficient = muX * std::sin(_p.cX0 * std::atan(sigma * _tanX0 / sigmaPeak));
+        longitudinalCoefficient = muX * sineOfArctangent(_p.cX0, sigma * _tanX0 / sigmaPeak);
     else
-        longitudinalCoefficient = muX * std::sin(_p.cY0 * std::atan(sigma * _tanY0 / sigmaPeak));
+        longitudinalCoefficient = muX * sineOfArctangent(_p.cY0, sigma * _tanY0 / sigmaPeak);
     // Forces.
     fy = lateralCoefficient * fzIn;
     fx = longitudinalCoefficient * fzIn;
