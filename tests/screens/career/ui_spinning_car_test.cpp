@@ -240,6 +240,28 @@ TEST_F(Turntable, SpinConfigurationNamesTheModelAndPlacesTheCar) {
     EXPECT_EQ(empty->getCar(), nullptr);
 }
 
+// Loading a configuration again on a built display replaces its set, car and camera: the old
+// camera leaves the old set and is destroyed (a leak under the address sanitizer otherwise).
+TEST_F(Turntable, LoadingAConfigurationAgainReplacesTheSceneAndItsCamera) {
+    writeConfig("Showroom", "<MODEL>Dragster</MODEL><FIELDOFVIEW>60</FIELDOFVIEW>");
+    UISpinningCar* car = display("Showroom");
+    ASSERT_NE(car->getCamera(), nullptr);
+    const QmRef<QmNode> oldRoot = car->getRoot();
+    ASSERT_NE(oldRoot->FindObjectByName("Vyk_CameraUi1"), nullptr);
+
+    writeConfig("Showroom", "<MODEL>Dragster</MODEL><FIELDOFVIEW>90</FIELDOFVIEW>");
+    ASSERT_TRUE(car->loadSpinConfig("Showroom"));
+    EXPECT_NE(car->getRoot(), oldRoot);
+    EXPECT_EQ(oldRoot->FindObjectByName("Vyk_CameraUi1"), nullptr) << "the old camera left the old set";
+    ASSERT_NE(car->getCamera(), nullptr);
+    EXPECT_EQ(car->getCamera()->getQmCamera()->GetParent(), root(car));
+    EXPECT_NEAR(car->getCamera()->getQmCamera()->GetFrustum().m_fRight, 1.0f, 1e-5f);
+    ASSERT_NE(car->getCar(), nullptr);
+    car->start();
+    clock->advance(0.5f);  // the running timer turns the new set
+    car->stop();
+}
+
 TEST_F(Turntable, SavedConfigurationReadsBackAndWritesPlainNumbers) {
     UISpinningCar* car = display("Dragster");
     car->setCarLocation(0.0f, 2.0f, 0.5f);
