@@ -8,8 +8,6 @@
 #include "cardata/car_descriptor.h"
 #include "content/single_player_settings.h"
 #include "core/error.h"
-#include "core/time/master_clock.h"
-#include "core/time/master_clock_implementation.h"
 #include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_geometry_classes.h"
 #include "files/resources/resource.h"
@@ -17,6 +15,7 @@
 #include "game/car/vorn_car.h"
 #include "graphics/camera.h"
 #include "graphics/qm_resources.h"
+#include "support/manual_master_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +28,7 @@ namespace {
 
 using VykVORNX::UISpinningCar;
 using VykVORNX::UISpinningCarRegistry;
-
-class ManualClock {
-public:
-    void advance(float seconds) {
-        time.ms += std::llround(double(seconds) * 1000.0);
-        clock.tick();
-    }
-
-private:
-    struct Time : VykTime::MasterClockImplementation {
-        std::int64_t ms = 0;
-        std::int64_t getElapsedMilliseconds() const override { return ms; }
-        std::int64_t getMilliseconds() const override { return ms; }
-        std::int64_t getMicroseconds() const override { return ms * 1000; }
-    };
-    Time time;
-
-public:
-    VykTime::MasterClock clock{time};
-};
+using ManualClock = VykTest::ManualMasterClock;
 
 class Turntable : public VykContentTest::ContentTest {
 protected:

@@ -18,11 +18,10 @@
 #include "screens/career/records_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/ui_spinning_car.h"
-#include "core/time/master_clock.h"
-#include "core/time/master_clock_implementation.h"
 #include "ui/widgets/scene.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "support/manual_master_clock.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/image_box.h"
 #include "ui/widgets/text_line.h"
@@ -269,14 +268,8 @@ TEST_F(VehicleAndTrackScreens, NextStoresTheVehicleAndOpensTheScreenOfTheGameMod
 // vehicle's model, each in the layout's scene widget, the one shown before stopped; going on to
 // the next screen ends every display.
 TEST_F(VehicleAndTrackScreens, TurntableShowsTheVehicleUnderTheCursorOrTheLock) {
-    struct Time : VykTime::MasterClockImplementation {
-        std::int64_t ms = 0;
-        std::int64_t getElapsedMilliseconds() const override { return ms; }
-        std::int64_t getMilliseconds() const override { return ms; }
-        std::int64_t getMicroseconds() const override { return ms * 1000; }
-    } time;
-    VykTime::MasterClock clock{time};
-    clock.start();
+    VykTest::ManualMasterClock time;
+    time.clock.start();
     writeFourVehicles();
     PlayerVehicleSelectUseCase* screen = startVehicles(kB, 3);
     auto* scene = dynamic_cast<VykUi::Scene*>(screen->getScreen(0)->findWidget("ClassRotation_Scene", false));
@@ -300,8 +293,7 @@ TEST_F(VehicleAndTrackScreens, TurntableShowsTheVehicleUnderTheCursorOrTheLock) 
     screen->stop();
     delete screen;  // ends every display with the screen
     EXPECT_EQ(VykVORNX::UISpinningCarRegistry::findInstance(), nullptr);
-    time.ms += 20;
-    clock.tick();  // the ended timers go with the next tick
+    time.advanceMilliseconds(20);  // the ended timers go with the next tick
 }
 
 void writeTrack(const fs::path& folder, const std::string& file, const std::string& order, const std::string& name,
