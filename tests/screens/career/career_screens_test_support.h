@@ -1,15 +1,18 @@
 // What the career screen tests on shipped layouts share: four rail vehicles' identifiers, a stub
 // screen that counts its starts and records its events, and a fixture that copies the named
 // layouts into the test's data folder, registers stubs under screen names, writes vehicle and
-// unlockables files and reads what the screens show.
+// unlockables files and reads what the screens show; and a smaller rig for a test that shows one
+// shipped layout without the content settings' fixture.
 #pragma once
 
 #include "ui/widgets/recording_impl_factory.h"
 
 #include "../../content/content_test_support.h"
 #include "files/files_test_support.h"
+#include "content/single_player_settings.h"
 #include "content/vehicle_list.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -92,6 +95,40 @@ protected:
     VykUiTest::RecordingImplFactory factory;
     VykUi::UISubsystem ui;
     std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+};
+
+// One shipped layout in a temporary data folder, the file and resource subsystems reading it, the
+// UI and the use-case subsystem; going, it ends them and the settings the screens made. Declare
+// it before anything a screen holds, so that those go first.
+class ShippedLayoutRig {
+public:
+    explicit ShippedLayoutRig(const char* layout) : _subsystems(_folder.path(), layout) {}
+    ShippedLayoutRig(const ShippedLayoutRig&) = delete;
+    ShippedLayoutRig& operator=(const ShippedLayoutRig&) = delete;
+
+private:
+    struct Subsystems {
+        Subsystems(const std::filesystem::path& folder, const char* layout) {
+            const std::filesystem::path screens = folder / "Data" / "Screens";
+            std::filesystem::create_directories(screens);
+            std::filesystem::copy_file(std::filesystem::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, screens / layout);
+            VykFile::FileSubsystem::createSingleton();
+            VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.string());
+            VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        }
+        ~Subsystems() {
+            VykVORNX::SinglePlayerSettings::destroySingleton();
+            VykResource::ResourceSubsystem::destroySingleton();
+            VykFile::FileSubsystem::destroySingleton();
+        }
+    };
+    VykFilesTest::TempFolder _folder;
+    Subsystems _subsystems;
+
+public:
+    VykUiTest::RecordingImplFactory factory;
+    VykUi::UISubsystem ui;
+    std::unique_ptr<VykApplication::UseCaseSubsystem> useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
 };
 
 } // namespace VykCareerTest
