@@ -35,6 +35,13 @@ bool reserveChosenEvent(VykApplication::UseCase* list, std::string& joined, int 
     return true;
 }
 
+VykOnline::LobbyRow* activeSessionEvent() {
+    const MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
+    if (!settings->sessionActive)
+        return nullptr;
+    return VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", settings->sessionId);
+}
+
 std::list<std::string> reservedSessionPlayers() {
     std::list<std::string> names;
     const std::string reserved = MultiplayerSettings::getSingletonPtr()->sessionId;

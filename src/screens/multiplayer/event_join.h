@@ -10,6 +10,9 @@
 namespace VykApplication {
 class UseCase;
 }
+namespace VykOnline {
+class LobbyRow;
+}
 
 namespace VykVORNX::EventJoin {
 
@@ -28,6 +31,10 @@ void joinMainChannel(VykApplication::UseCase* list);
 // event chosen nothing is sent, the list goes insensitive and an error dialog answering
 // `dialogAnswer` asks for one. True when the request was sent.
 bool reserveChosenEvent(VykApplication::UseCase* list, std::string& joined, int dialogAnswer);
+
+// The arena row of the session the player takes part in; null when none is active or the arena
+// list does not hold it.
+VykOnline::LobbyRow* activeSessionEvent();
 
 // The customer names of the players in the session reserved.
 std::list<std::string> reservedSessionPlayers();

@@ -1,7 +1,6 @@
 #include "screens/tuning/hud_tuning_main_use_case.h"
 
 #include "cardata/tuning_descriptor.h"
-#include "core/error.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager.h"
@@ -41,17 +40,8 @@ HUDTuningMainUseCase::HUDTuningMainUseCase()
     registerTriggerEvent("LOAD_TUNE", kLoadTune);
     registerTriggerEvent("RESET_ALL", kResetAll);
     _registerSliderDomainEvents();
-    registerDomainEvent("HUD_HINT_TEXT", kHudHintText);
-    registerDomainEvent("TF_DRAGSTER_VIS", kDragsterVis);
-    registerDomainEvent("FUNNYCAR_VIS", kFunnyCarVis);
-    registerDomainEvent("PRO_STOCK_VIS", kProStockVis);
     registerDomainEvent("SET_BACKGROUND_IMAGE", kBackgroundImage);
-    try {
-        FrontEnd::requireScreen(addScreen(kScreen, kLayout), kLayout, "HUDTuningMainUseCase");
-        _built = true;
-    } catch (const VykError::Error&) {
-        setDone(true);
-    }
+    _buildScreen(kLayout);
 }
 
 HUDTuningMainUseCase::~HUDTuningMainUseCase() {

@@ -2,7 +2,6 @@
 
 #include "cardata/tuning_descriptor.h"
 #include "content/single_player_settings.h"
-#include "core/error.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
 #include "screens/frontend/frontend_local.h"
@@ -67,17 +66,8 @@ TuningMainSlidersUseCase::TuningMainSlidersUseCase()
     _registerSliderDomainEvents();
     registerDomainEvent("KORVEX_SENSITIZE", 49);
     registerDomainEvent("KORVEX_VIS", 50);
-    registerDomainEvent("HUD_HINT_TEXT", kHudHintText);
-    registerDomainEvent("TF_DRAGSTER_VIS", kDragsterVis);
-    registerDomainEvent("FUNNYCAR_VIS", kFunnyCarVis);
-    registerDomainEvent("PRO_STOCK_VIS", kProStockVis);
     registerDomainEvent("SET_BACKGROUND_IMAGE", 55);
-    try {
-        FrontEnd::requireScreen(addScreen(kScreen, kLayout), kLayout, "TuningMainSlidersUseCase");
-        _built = true;
-    } catch (const VykError::Error&) {
-        setDone(true);
-    }
+    _buildScreen(kLayout);
 }
 
 TuningMainSlidersUseCase::~TuningMainSlidersUseCase() {

@@ -2,6 +2,7 @@
 
 #include "cardata/tuning_descriptor.h"
 #include "content/single_player_settings.h"
+#include "core/error.h"
 #include "game/ai/ai_crew_chief.h"
 #include "game/race/competitor.h"
 #include "screens/career/crew_chief_values.h"
@@ -34,6 +35,19 @@ void TuningSlidersPage::_registerSliderDomainEvents() {
         registerDomainEvent("SLIDER_" + number + "_RANGE", 4 * n - 2);
         registerDomainEvent("LABEL_" + number + "_STRING", 4 * n - 1);
         registerDomainEvent("VALUE_" + number + "_STRING", valueTextId(n));
+    }
+    registerDomainEvent("HUD_HINT_TEXT", _page.hintText);
+    registerDomainEvent("TF_DRAGSTER_VIS", _page.dragsterVis);
+    registerDomainEvent("FUNNYCAR_VIS", _page.funnyCarVis);
+    registerDomainEvent("PRO_STOCK_VIS", _page.proStockVis);
+}
+
+void TuningSlidersPage::_buildScreen(const char* layout) {
+    try {
+        FrontEnd::requireScreen(addScreen(kScreen, layout), layout, _page.className);
+        _built = true;
+    } catch (const VykError::Error&) {
+        setDone(true);
     }
 }
 

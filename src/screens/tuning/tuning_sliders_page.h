@@ -49,8 +49,11 @@ protected:
     };
     explicit TuningSlidersPage(const Page& page);
 
-    // SLIDER_n_VALUE, SLIDER_n_RANGE, LABEL_n_STRING and VALUE_n_STRING of every slider.
+    // SLIDER_n_VALUE, SLIDER_n_RANGE, LABEL_n_STRING and VALUE_n_STRING of every slider, the
+    // hint text and the class pictures.
     void _registerSliderDomainEvents();
+    // Builds the page's layout as its screen; a layout that does not build leaves the page done.
+    void _buildScreen(const char* layout);
     // The start of the page: the class, its layout, the car's tune, the screen with the class's
     // pictures and the sliders.
     void _startPage();
