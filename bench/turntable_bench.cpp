@@ -6,13 +6,12 @@
 // the run folder with the turntable sets and the sample cars, build/release/run by default).
 
 #include "cardata/car_descriptor.h"
-#include "core/time/master_clock.h"
-#include "core/time/master_clock_implementation.h"
 #include "engine/scene/qm_geometry_classes.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "graphics/qm_resources.h"
 #include "screens/career/ui_spinning_car.h"
+#include "support/manual_master_clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,25 +28,10 @@ std::string runFolder() {
 }
 
 // A master clock whose time the bench moves by one frame of 1/60 s at a time.
-class FrameClock {
+class FrameClock : public VykTest::ManualMasterClock {
 public:
     FrameClock() { clock.start(); }
-    void frame() {
-        time.ms += 17;
-        clock.tick();
-    }
-
-private:
-    struct Time : VykTime::MasterClockImplementation {
-        std::int64_t ms = 0;
-        std::int64_t getElapsedMilliseconds() const override { return ms; }
-        std::int64_t getMilliseconds() const override { return ms; }
-        std::int64_t getMicroseconds() const override { return ms * 1000; }
-    };
-    Time time;
-
-public:
-    VykTime::MasterClock clock{time};
+    void frame() { advanceMilliseconds(17); }
 };
 
 // The display's surroundings: the run folder's roots, the scene and car loaders, the clock.

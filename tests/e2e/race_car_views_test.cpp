@@ -3,6 +3,7 @@
 // show in them whatever the goldens hold.
 #include "golden_image.h"
 #include "linked_run_folder.h"
+#include "game_script.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@ using VykTest::BmpPixels;
 using VykTest::ProgramRun;
 
 namespace {
-
-const std::string kRaceGame = std::string(VYK_RUN_DIR) + "/velthar";
 
 int countPixels(const BmpPixels& pixels, int left, int top, int right, int bottom,
                 const std::function<bool(const unsigned char*)>& test) {
@@ -44,13 +43,7 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n10 key F1 down\n10.1 key F1 up\n"
                                "11 screenshot " + shots + "outside.bmp\n11.5 key F3 down\n11.6 key F3 up\n"
                                "13 screenshot " + shots + "cockpit.bmp\n14 close\n");
-    const ProgramRun run = VykTest::runProgram(kRaceGame, folder.path(),
-                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
-                                                {"XDG_RUNTIME_DIR", folder.path()},
-                                                {"SDL_VIDEODRIVER", "offscreen"},
-                                                {"SDL_AUDIODRIVER", "dummy"},
-                                                {"ALSOFT_DRIVERS", "null"},
-                                                {"LP_NUM_THREADS", "0"}});
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     const std::string outsideShot = folder.read("outside.bmp");

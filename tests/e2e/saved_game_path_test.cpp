@@ -5,6 +5,7 @@
 // settings block and season body, the settings files and the player's mappings.
 #include "golden_image.h"
 #include "linked_run_folder.h"
+#include "game_script.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,11 @@
 
 using VykTest::BmpPixels;
 using VykTest::ProgramRun;
+using VykTest::scriptClick;
+using VykTest::scriptKey;
+using VykTest::scriptShot;
 
 namespace {
-
-const std::string kSavingGame = std::string(VYK_RUN_DIR) + "/velthar";
 
 constexpr std::size_t kSettingsBlock = 102400;  // bytes of settings text and zeros before the season
 
@@ -43,25 +45,6 @@ std::string savedGame(const std::string& settings, const std::string& season) {
     return "VSFF0100        " + body;
 }
 
-std::string pressKey(double at, const std::string& key) {
-    std::ostringstream out;
-    out << at << " key " << key << " down\n" << at + 0.1 << " key " << key << " up\n";
-    return out.str();
-}
-
-// A left click at window pixel x, y of the 800 x 600 window.
-std::string clickAt(double at, int x, int y) {
-    std::ostringstream out;
-    out << at << " mouse " << x << " " << y << "\n" << at + 0.1 << " button left down\n" << at + 0.2 << " button left up\n";
-    return out.str();
-}
-
-std::string shotAt(double at, const std::string& file) {
-    std::ostringstream out;
-    out << at << " screenshot " << file << "\n";
-    return out.str();
-}
-
 // The red body of the player's car in the lower middle of the race view.
 int carPixels(const BmpPixels& pixels) {
     int count = 0;
@@ -84,34 +67,28 @@ TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirF
 
     // Main menu (Load Game at y 330, Save Game at 285, Options at 465); the file dialogs' first
     // line at (380, 135) and their action button at (180, 486).
-    std::string script = "0.5 focus\n" + shotAt(1, shots + "menu.bmp");
-    script += clickAt(1.5, 400, 330) + clickAt(2.5, 380, 135) + clickAt(3.5, 180, 486);  // load "first"
-    script += shotAt(12, shots + "loaded.bmp") + pressKey(12.5, "Escape");              // the race, then the menu
+    std::string script = "0.5 focus\n" + scriptShot(1, shots + "menu.bmp");
+    script += scriptClick(1.5, 400, 330) + scriptClick(2.5, 380, 135) + scriptClick(3.5, 180, 486);  // load "first"
+    script += scriptShot(12, shots + "loaded.bmp") + scriptKey(12.5, "Escape");              // the race, then the menu
     // The options path: Game (a new name), Sound (DEFAULT), Controllers (B for the throttle).
-    script += clickAt(14.5, 400, 465) + clickAt(15.5, 400, 198) + clickAt(16.5, 480, 135);
+    script += scriptClick(14.5, 400, 465) + scriptClick(15.5, 400, 198) + scriptClick(16.5, 480, 135);
     for (int i = 0; i < 8; ++i)
-        script += pressKey(17.0 + 0.3 * i, "Backspace");
-    script += pressKey(19.5, "Z") + pressKey(19.8, "O") + pressKey(20.1, "E") + pressKey(20.6, "Return");
-    script += pressKey(21.5, "Escape");                                 // game options stop: the name is stored
-    script += clickAt(22.5, 400, 306) + clickAt(23.5, 240, 498) + pressKey(24.5, "Escape");  // sound: DEFAULT
-    script += clickAt(25.5, 400, 360) + clickAt(26.5, 152, 186) + pressKey(27.5, "B");      // the throttle takes B
-    script += pressKey(29, "Escape") + pressKey(30, "Escape");             // input configuration, options menu
+        script += scriptKey(17.0 + 0.3 * i, "Backspace");
+    script += scriptKey(19.5, "Z") + scriptKey(19.8, "O") + scriptKey(20.1, "E") + scriptKey(20.6, "Return");
+    script += scriptKey(21.5, "Escape");                                 // game options stop: the name is stored
+    script += scriptClick(22.5, 400, 306) + scriptClick(23.5, 240, 498) + scriptKey(24.5, "Escape");  // sound: DEFAULT
+    script += scriptClick(25.5, 400, 360) + scriptClick(26.5, 152, 186) + scriptKey(27.5, "B");      // the throttle takes B
+    script += scriptKey(29, "Escape") + scriptKey(30, "Escape");             // input configuration, options menu
     // Save over "first", then load it again and leave its race.
-    script += clickAt(31.5, 400, 285) + clickAt(32.5, 380, 135) + clickAt(33.5, 180, 486);
-    script += shotAt(35, shots + "saved.bmp");
-    script += clickAt(35.5, 400, 330) + clickAt(36.5, 380, 135) + clickAt(37.5, 180, 486);
-    script += shotAt(46, shots + "again.bmp") + pressKey(46.5, "Escape");
-    script += pressKey(48.5, "Escape") + pressKey(49.5, "Y");  // exit
+    script += scriptClick(31.5, 400, 285) + scriptClick(32.5, 380, 135) + scriptClick(33.5, 180, 486);
+    script += scriptShot(35, shots + "saved.bmp");
+    script += scriptClick(35.5, 400, 330) + scriptClick(36.5, 380, 135) + scriptClick(37.5, 180, 486);
+    script += scriptShot(46, shots + "again.bmp") + scriptKey(46.5, "Escape");
+    script += scriptKey(48.5, "Escape") + scriptKey(49.5, "Y");  // exit
     script += "200 close\n";  // after the wait: only the exit question ends the game in time
     folder.write("script.txt", script);
 
-    const ProgramRun run = VykTest::runProgram(kSavingGame, folder.path(),
-                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
-                                                {"XDG_RUNTIME_DIR", folder.path()},
-                                                {"SDL_VIDEODRIVER", "offscreen"},
-                                                {"SDL_AUDIODRIVER", "dummy"},
-                                                {"ALSOFT_DRIVERS", "null"},
-                                                {"LP_NUM_THREADS", "0"}});
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
     ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
     ASSERT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;

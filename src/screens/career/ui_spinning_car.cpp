@@ -116,6 +116,10 @@ void UISpinningCar::_release() {
         VykTime::TimerFactory::destroyTimer(_spinTimerPtr);
         _spinTimerPtr = nullptr;
     }
+    _releaseScene();
+}
+
+void UISpinningCar::_releaseScene() {
     if (_cameraPtr != nullptr) {
         QmCamera* engineCamera = _cameraPtr->getQmCamera();
         if (QmNode* parent = engineCamera->GetParent()) parent->RemoveChild(engineCamera);
@@ -204,9 +208,13 @@ bool UISpinningCar::loadSpinConfig(const std::string& name) {
             if (in >> read && std::isfinite(read)) *value = read;
         }
     }
-    // 3. The scene of the model it names.
+    // 3. The scene of the model it names, in place of the one the display shows (its camera,
+    // car and set go first, so that loading again on a built display leaks none of them).
     const bool built = !_name.empty();
-    if (built) _buildScene();
+    if (built) {
+        _releaseScene();
+        _buildScene();
+    }
     _placeCarNode();
     return built;
 }

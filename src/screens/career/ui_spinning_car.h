@@ -98,6 +98,7 @@ public:
 
 private:
     void _release();
+    void _releaseScene();  // the camera, car and set; the timer stays
     void _buildScene();
     void _attachBackdrop();
     void _attachCar(QmNode* root);

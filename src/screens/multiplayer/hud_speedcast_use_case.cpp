@@ -8,6 +8,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/event_join.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
 #include "screens/race/hud_manager.h"
@@ -201,12 +202,10 @@ void HUDSpeedcastUseCase::setInfo(const char* name, const std::string& text) {
 }
 
 void HUDSpeedcastUseCase::refreshEventInfo() {
-    const MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
-    if (!settings->sessionActive)
-        return;
-    VykOnline::LobbyRow* event = VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", settings->sessionId);
+    VykOnline::LobbyRow* event = EventJoin::activeSessionEvent();
     if (event == nullptr)
         return;
+    const MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
     if (const char* name = event->getString("ARENA_NAME"))
         setInfo("RoomName_Textline", name);
     const Track* track = Track::getSingletonPtr();

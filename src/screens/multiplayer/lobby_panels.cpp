@@ -3,6 +3,7 @@
 #include "content/multiplayer_settings.h"
 #include "online/lobby_tables.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/multiplayer/event_join.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
 #include "track/track.h"
@@ -359,10 +360,7 @@ LobbyPanels::EventWeather LobbyPanels::applyEventWeather(const VykOnline::LobbyR
 }
 
 void LobbyPanels::refreshEventInfo() {
-    const MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
-    if (!settings->sessionActive)
-        return;
-    VykOnline::LobbyRow* event = VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", settings->sessionId);
+    VykOnline::LobbyRow* event = EventJoin::activeSessionEvent();
     if (event == nullptr)
         return;
     std::string trackName = "Unknown";

@@ -11,6 +11,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/event_codes.h"
+#include "screens/multiplayer/event_join.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
 #include "ui/widgets/scroll_bar.h"
@@ -27,6 +28,10 @@ namespace {
 using namespace FrontEndKeys;
 
 constexpr const char* kEnd = "\n\r";
+static_assert(MultiplayerEventSelectUseCase::kSetEventCheck == EventJoin::kSetEventCheck &&
+              MultiplayerEventSelectUseCase::kSetMainCheck == EventJoin::kSetMainCheck &&
+              MultiplayerEventSelectUseCase::kMainCheckVis == EventJoin::kMainCheckVis &&
+              MultiplayerEventSelectUseCase::kEventCheckVis == EventJoin::kEventCheckVis);
 
 } // namespace
 
@@ -216,13 +221,7 @@ void MultiplayerEventSelectUseCase::preference() {
     rebuildList();
 }
 
-void MultiplayerEventSelectUseCase::mainChannel() {
-    FrontEnd::sendValue(this, 0, kSetEventCheck, 0.0f);
-    FrontEnd::sendValue(this, 0, kSetMainCheck, 1.0f);
-    Multiplayer::sendVisible(this, 0, kEventCheckVis, false);
-    Multiplayer::sendVisible(this, 0, kMainCheckVis, true);
-    VykComm::ChatManager::getSingletonPtr()->joinChannel("Main:0");
-}
+void MultiplayerEventSelectUseCase::mainChannel() { EventJoin::joinMainChannel(this); }
 
 void MultiplayerEventSelectUseCase::eventChannel() {
     VykOnline::LobbyRow* row = rowAt(_selectedIndex);
@@ -231,22 +230,10 @@ void MultiplayerEventSelectUseCase::eventChannel() {
     if (arena == nullptr || session == nullptr)
         return;
     VykComm::ChatManager::getSingletonPtr()->joinChannel(std::string(arena) + ":" + session);
-    FrontEnd::sendValue(this, 0, kSetEventCheck, 1.0f);
-    FrontEnd::sendValue(this, 0, kSetMainCheck, 0.0f);
-    Multiplayer::sendVisible(this, 0, kEventCheckVis, true);
-    Multiplayer::sendVisible(this, 0, kMainCheckVis, false);
+    EventJoin::showChannel(this, true);
 }
 
-void MultiplayerEventSelectUseCase::join() {
-    const std::string session = MultiplayerSettings::getSingletonPtr()->selectedSessionId;
-    if (session.empty() || session == "0") {
-        Multiplayer::setScreenSensitive(this, 0, false);
-        ConfirmDialogUseCase::showConfirmDialog("Error", "You must select an event to join", "", "OK", this, kReenable, 0);
-        return;
-    }
-    _joinedSession = session;
-    VykOnline::sendReserveArena(session.c_str(), nullptr, nullptr);
-}
+void MultiplayerEventSelectUseCase::join() { EventJoin::reserveChosenEvent(this, _joinedSession, kReenable); }
 
 void MultiplayerEventSelectUseCase::create() {
     hideAllScreens();
@@ -344,15 +331,7 @@ void MultiplayerEventSelectUseCase::showRows() {
 }
 
 void MultiplayerEventSelectUseCase::rebuildPlayers() {
-    _playerNames.clear();
-    const std::string reserved = MultiplayerSettings::getSingletonPtr()->sessionId;
-    VykOnline::PlayerListTable* players = VykOnline::PlayerListTable::getSingletonPtr();
-    for (VykOnline::LobbyRow* row = players->first(); row != nullptr; row = players->next()) {
-        const char* session = row->getString("SESSION_ID");
-        const char* customer = row->getString("CUSTID");
-        if (session != nullptr && customer != nullptr && reserved == session)
-            _playerNames.push_back(customer);
-    }
+    _playerNames = EventJoin::reservedSessionPlayers();
     Multiplayer::sendList(this, 0, kPlayerScrollAdd, _playerNames);
 }
 
@@ -373,18 +352,10 @@ void MultiplayerEventSelectUseCase::lobbyStatus(const std::string& kind, const s
 }
 
 void MultiplayerEventSelectUseCase::reservationAccepted() {
-    MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
-    settings->sessionId = _joinedSession.empty() ? settings->selectedSessionId : _joinedSession;
-    VykOnline::LobbyRow* row = VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", settings->sessionId);
-    if (row == nullptr) {
-        Multiplayer::setScreenSensitive(this, 0, false);
-        ConfirmDialogUseCase::showConfirmDialog("record error", "unable to retrieve the record", "", "OK", this, kReenable, 0);
+    UseCase* next = nullptr;
+    if (!EventJoin::acceptReservation(this, _joinedSession, kReenable, next))
         return;
-    }
-    EventCodes::copyEventSettings(*row, *settings);
-    hideAllScreens();
-    const bool professional = settings->skill == int(EventCodes::Skill::Professional);
-    if (UseCase* next = ScreenRegistry::get(professional ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase"))
+    if (next != nullptr)
         next->start();
     else
         reenable();

@@ -9,6 +9,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/event_codes.h"
+#include "screens/multiplayer/event_join.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/root_window.h"
@@ -20,6 +21,10 @@ namespace VykVORNX {
 namespace {
 
 using namespace FrontEndKeys;
+static_assert(MultiplayerNewEventSelectUseCase::kSetEventCheck == EventJoin::kSetEventCheck &&
+              MultiplayerNewEventSelectUseCase::kSetMainCheck == EventJoin::kSetMainCheck &&
+              MultiplayerNewEventSelectUseCase::kMainCheckVis == EventJoin::kMainCheckVis &&
+              MultiplayerNewEventSelectUseCase::kEventCheckVis == EventJoin::kEventCheckVis);
 
 } // namespace
 
@@ -187,16 +192,7 @@ int MultiplayerNewEventSelectUseCase::currentEventId() {
     return event != nullptr ? event->_id : 0;
 }
 
-void MultiplayerNewEventSelectUseCase::join() {
-    const std::string session = MultiplayerSettings::getSingletonPtr()->selectedSessionId;
-    if (!session.empty() && session != "0") {
-        _joinedSession = session;
-        VykOnline::sendReserveArena(session.c_str(), nullptr, nullptr);
-        return;
-    }
-    Multiplayer::setScreenSensitive(this, 0, false);
-    ConfirmDialogUseCase::showConfirmDialog("Error", "You must select an event to join", "", "OK", this, kDialogAnswer, 0);
-}
+void MultiplayerNewEventSelectUseCase::join() { EventJoin::reserveChosenEvent(this, _joinedSession, kDialogAnswer); }
 
 void MultiplayerNewEventSelectUseCase::createEvent() {
     hideAllScreens();
@@ -218,23 +214,14 @@ void MultiplayerNewEventSelectUseCase::send() {
         _chatItem->sendInputLine(true);
 }
 
-void MultiplayerNewEventSelectUseCase::mainChannel() {
-    FrontEnd::sendValue(this, 0, kSetEventCheck, 0.0f);
-    FrontEnd::sendValue(this, 0, kSetMainCheck, 1.0f);
-    Multiplayer::sendVisible(this, 0, kEventCheckVis, false);
-    Multiplayer::sendVisible(this, 0, kMainCheckVis, true);
-    VykComm::ChatManager::getSingletonPtr()->joinChannel("Main:0");
-}
+void MultiplayerNewEventSelectUseCase::mainChannel() { EventJoin::joinMainChannel(this); }
 
 void MultiplayerNewEventSelectUseCase::eventChannel() {
     const EventTableRow* row = _table.selected();
     if (row == nullptr)
         return;
     VykComm::ChatManager::getSingletonPtr()->joinChannel(row->chatChannel);
-    FrontEnd::sendValue(this, 0, kSetEventCheck, 1.0f);
-    FrontEnd::sendValue(this, 0, kSetMainCheck, 0.0f);
-    Multiplayer::sendVisible(this, 0, kEventCheckVis, true);
-    Multiplayer::sendVisible(this, 0, kMainCheckVis, false);
+    EventJoin::showChannel(this, true);
 }
 
 void MultiplayerNewEventSelectUseCase::sendFilterMarks() {
@@ -267,15 +254,7 @@ void MultiplayerNewEventSelectUseCase::sortByHeader() {
 }
 
 void MultiplayerNewEventSelectUseCase::refreshPlayers() {
-    _players.clear();
-    const std::string reserved = MultiplayerSettings::getSingletonPtr()->sessionId;
-    VykOnline::PlayerListTable* table = VykOnline::PlayerListTable::getSingletonPtr();
-    for (VykOnline::LobbyRow* row = table->first(); row != nullptr; row = table->next()) {
-        const char* session = row->getString("SESSION_ID");
-        const char* customer = row->getString("CUSTID");
-        if (session != nullptr && customer != nullptr && reserved == session)
-            _players.push_back(customer);
-    }
+    _players = EventJoin::reservedSessionPlayers();
     Multiplayer::sendList(this, 0, kLobbyList, _players);
 }
 
@@ -296,19 +275,9 @@ void MultiplayerNewEventSelectUseCase::lobbyStatus(const std::string& kind, cons
 }
 
 void MultiplayerNewEventSelectUseCase::reservationAccepted() {
-    MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
-    settings->sessionId = _joinedSession.empty() ? settings->selectedSessionId : _joinedSession;
-    VykOnline::LobbyRow* row = VykOnline::ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", settings->sessionId);
-    if (row == nullptr) {
-        Multiplayer::setScreenSensitive(this, 0, false);
-        ConfirmDialogUseCase::showConfirmDialog("record error", "unable to retrieve the record", "", "OK", this,
-                                                kDialogAnswer, 0);
+    UseCase* next = nullptr;
+    if (!EventJoin::acceptReservation(this, _joinedSession, kDialogAnswer, next))
         return;
-    }
-    EventCodes::copyEventSettings(*row, *settings);
-    hideAllScreens();
-    const bool professional = settings->skill == int(EventCodes::Skill::Professional);
-    UseCase* next = ScreenRegistry::get(professional ? "PlayerVehicleSelectUseCase" : "CrewChiefUseCase");
     if (next != nullptr)
         next->start();
     else

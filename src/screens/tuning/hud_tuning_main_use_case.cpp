@@ -1,11 +1,6 @@
 #include "screens/tuning/hud_tuning_main_use_case.h"
 
 #include "cardata/tuning_descriptor.h"
-#include "content/single_player_settings.h"
-#include "core/error.h"
-#include "game/ai/ai_crew_chief.h"
-#include "game/race/competitor.h"
-#include "screens/career/crew_chief_values.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager.h"
@@ -14,27 +9,17 @@
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
 #include "screens/tuning/tuning_gear_use_case.h"
-#include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_model.h"
-#include "screens/tuning/tuning_pages.h"
 #include "track/track.h"
 #include "track/vornx_mass_tree.h"
-#include "ui/widgets/domain_events.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
-
-#include <sstream>
 
 namespace VykVORNX {
 
 namespace {
 
 constexpr const char* kLayout = "Data\\Screens\\TuningAdjustments.sdf";
-
-int settingsValue(int (SinglePlayerSettings::*get)() const, int fallback) {
-    const SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
-    return settings != nullptr ? (settings->*get)() : fallback;
-}
 
 } // namespace
 
@@ -43,7 +28,8 @@ HUDTuningMainUseCase* HUDTuningMainUseCase::getInstance() {
     return s_instance;
 }
 
-HUDTuningMainUseCase::HUDTuningMainUseCase() : UseCase("HUDTuningMainUseCase") {
+HUDTuningMainUseCase::HUDTuningMainUseCase()
+    : TuningSlidersPage({"HUDTuningMainUseCase", kHudHintText, kDragsterVis, kFunnyCarVis, kProStockVis, false, false}) {
     for (int n = 1; n <= kSliderCount; ++n) {
         const std::string slider = "SLIDER_" + std::to_string(n);
         registerTriggerEvent(slider + "_FOCUS", focusEvent(n));
@@ -53,24 +39,9 @@ HUDTuningMainUseCase::HUDTuningMainUseCase() : UseCase("HUDTuningMainUseCase") {
     registerTriggerEvent("SAVE_TUNE", kSaveTune);
     registerTriggerEvent("LOAD_TUNE", kLoadTune);
     registerTriggerEvent("RESET_ALL", kResetAll);
-    for (int n = 1; n <= kSliderCount; ++n) {
-        const std::string number = std::to_string(n);
-        registerDomainEvent("SLIDER_" + number + "_VALUE", 4 * n - 3);
-        registerDomainEvent("SLIDER_" + number + "_RANGE", 4 * n - 2);
-        registerDomainEvent("LABEL_" + number + "_STRING", 4 * n - 1);
-        registerDomainEvent("VALUE_" + number + "_STRING", valueTextId(n));
-    }
-    registerDomainEvent("HUD_HINT_TEXT", kHudHintText);
-    registerDomainEvent("TF_DRAGSTER_VIS", kDragsterVis);
-    registerDomainEvent("FUNNYCAR_VIS", kFunnyCarVis);
-    registerDomainEvent("PRO_STOCK_VIS", kProStockVis);
+    _registerSliderDomainEvents();
     registerDomainEvent("SET_BACKGROUND_IMAGE", kBackgroundImage);
-    try {
-        FrontEnd::requireScreen(addScreen(kScreen, kLayout), kLayout, "HUDTuningMainUseCase");
-        _built = true;
-    } catch (const VykError::Error&) {
-        setDone(true);
-    }
+    _buildScreen(kLayout);
 }
 
 HUDTuningMainUseCase::~HUDTuningMainUseCase() {
@@ -98,18 +69,7 @@ void HUDTuningMainUseCase::handleEvent(int id) {
     }
 }
 
-void HUDTuningMainUseCase::onStart() {
-    if (!_built) setDone(true);
-    _vehicleClass = settingsValue(&SinglePlayerSettings::getVehicleClass, 1);
-    _advancedOpen = false;
-    _layoutPtr = std::make_unique<TuningLayout>(TuningLayout::fileNameForClass(_vehicleClass));
-    _takeCarTune();
-    showScreen(kScreen);
-    sendDomainEvent(kScreen, VykUi::DomainVisibleEvent(kDragsterVis, _vehicleClass == 1 ? 1 : 0));
-    sendDomainEvent(kScreen, VykUi::DomainVisibleEvent(kFunnyCarVis, _vehicleClass == 2 ? 1 : 0));
-    sendDomainEvent(kScreen, VykUi::DomainVisibleEvent(kProStockVis, _vehicleClass >= 3 ? 1 : 0));
-    _refreshSliders();
-}
+void HUDTuningMainUseCase::onStart() { _startPage(); }
 
 void HUDTuningMainUseCase::onStop() {
     hideAllScreens();
@@ -120,74 +80,11 @@ void HUDTuningMainUseCase::onStop() {
             for (TreeLamp& lamp : set->lamps) lamp.set(false);
 }
 
-void HUDTuningMainUseCase::onResume(UseCase*) { showScreen(kScreen); }
-
-void HUDTuningMainUseCase::_takeCarTune() {
-    const TuningMainSlidersUseCase::PlayerCar& car = TuningMainSlidersUseCase::playerCar();
-    const VykResource::TuningDescriptor* carTune = car.tune ? car.tune() : nullptr;
-    _tuningDescriptorPtr.reset(carTune != nullptr ? new VykResource::TuningDescriptor(*carTune) : nullptr);
-}
-
-void HUDTuningMainUseCase::_toggleAdvancedTuning() {
-    const bool topFuel = _vehicleClass == 1 || _vehicleClass == 2;
-    const bool proStock = _vehicleClass == 3 || _vehicleClass == 4;
-    if (_advancedOpen) {
-        if (topFuel) {
-            TuningPages::stopClutchPage();
-            TuningPages::stopFuelPowerPage();
-        }
-        if (proStock) TuningPages::stopGearPage();
-    } else {
-        if (topFuel) TuningPages::showClutchPage();
-        if (proStock) TuningPages::showGearPage();
-    }
-    _advancedOpen = !_advancedOpen;
-}
-
-void HUDTuningMainUseCase::_resetAll() {
-    TuningPages::stopClutchPage();
-    TuningPages::stopFuelPowerPage();
-    TuningPages::stopGearPage();
-    _advancedOpen = false;
-    _takeCarTune();
-    if (_tuningDescriptorPtr) _refreshSliders();
-}
-
 VykUi::Slider* HUDTuningMainUseCase::findSlider(int n) {
     VykUi::Widget* screen = getScreen(kScreen);
     const std::string name = "Scrollbar" + std::to_string(n) + "_Scrollbar";
     auto* bar = dynamic_cast<VykUi::ScrollBar*>(screen != nullptr ? screen->findWidget(name, false) : nullptr);
     return bar != nullptr ? bar->getSlider() : nullptr;
-}
-
-void HUDTuningMainUseCase::_sendValueText(int n, float value) {
-    if (n < 1 || n > TuningLayout::kSliderCount) return;
-    std::ostringstream text;
-    text << value;
-    FrontEnd::sendText(this, kScreen, valueTextId(n), text.str());
-}
-
-void HUDTuningMainUseCase::_showSliderHint(int n) {
-    FrontEnd::sendText(this, kScreen, kHudHintText, _layoutPtr ? _layoutPtr->getHint(n) : std::string());
-}
-
-void HUDTuningMainUseCase::_refreshSliders() {
-    if (!_tuningDescriptorPtr || !_layoutPtr) return;
-    VykResource::TuningDescriptor& tune = *_tuningDescriptorPtr;
-    for (int n = 1; n <= TuningLayout::kSliderCount; ++n) {
-        const std::string& name = _layoutPtr->getParameter1(n);
-        if (name.empty()) continue;
-        VykUi::Slider* slider = findSlider(n);
-        // The overall-ratio slider shows the first gear's step, its value the overall ratio.
-        const bool overall = name == TuningModel::kOverallRatio;
-        const VykResource::TuningParameter* parameter = tune.getParameter(overall ? TuningModel::kFirstGear : name);
-        if (parameter == nullptr) continue;
-        if (slider != nullptr) {
-            slider->setRange(float(parameter->getSteps() - 1), 0.0f);
-            slider->setValue(float(overall ? parameter->getStep() : TuningModel::sliderPosition(*parameter)));
-        }
-        _sendValueText(n, overall ? TuningModel::overallFirstGearRatio(tune) : parameter->getLabelValue());
-    }
 }
 
 void HUDTuningMainUseCase::_onSliderMoved(int n) {
@@ -209,25 +106,6 @@ void HUDTuningMainUseCase::_onSliderMoved(int n) {
     if (name == TuningModel::kFinalDrive || name == TuningModel::kOverallRatio)
         HUDGearAdjustmentUseCase::getInstance()->refreshLabels();
     _refreshSliders();
-}
-
-void HUDTuningMainUseCase::applyTuningToPlayerVehicle() {
-    const TuningMainSlidersUseCase::PlayerCar& car = TuningMainSlidersUseCase::playerCar();
-    if (settingsValue(&SinglePlayerSettings::getSkill, 3) == 3) {
-        if (_tuningDescriptorPtr && car.apply) car.apply(*_tuningDescriptorPtr);
-        return;
-    }
-    const int vehicleClass = settingsValue(&SinglePlayerSettings::getVehicleClass, 1);
-    if (vehicleClass < 1 || vehicleClass > 4) {
-        // A class the settings should never hold: the car keeps the tune it has.
-        FrontEndServices::serviceLog()("HUDTuningMainUseCase::applyTuningToPlayerVehicle: bad vehicle class " +
-                                       std::to_string(vehicleClass) + "\n");
-        return;
-    }
-    Competitor* local = Competitor::findLocalCompetitor();
-    const VykAi::AiCrewChief chief = playerCrewChief();
-    _aiTuningPtr.reset(chief.buildTuning(local != nullptr ? local->getRaceCar() : nullptr, vehicleClass - 1, false));
-    if (_aiTuningPtr && car.apply) car.apply(*_aiTuningPtr);
 }
 
 } // namespace VykVORNX

@@ -15,63 +15,34 @@
 //   2n+3 SLIDER_n_ACTIVATE         the slider's step onto the tune
 //   2 (stop)   28 (apply)   29 ADVANCED_TUNING   30 SAVE_TUNE   31 LOAD_TUNE   32 RESET_ALL
 
-#include "core/usecase/use_case.h"
-#include "screens/tuning/tuning_layout.h"
-
-#include <memory>
-
-namespace VykResource {
-class TuningDescriptor;
-}
-namespace VykUi {
-class Slider;
-}
+#include "screens/tuning/tuning_sliders_page.h"
 
 namespace VykVORNX {
 
-class HUDTuningMainUseCase : public VykApplication::UseCase {
+class HUDTuningMainUseCase : public TuningSlidersPage {
 public:
-    static constexpr int kScreen = 10;
-    static constexpr int kSliderCount = 12;
     enum Events { kStop = 2, kApply = 28, kAdvanced = 29, kSaveTune = 30, kLoadTune = 31, kResetAll = 32 };
     enum Domain { kHudHintText = 49, kDragsterVis = 50, kFunnyCarVis = 51, kProStockVis = 52, kBackgroundImage = 53 };
     static constexpr int focusEvent(int n) { return 2 * n + 2; }
     static constexpr int activateEvent(int n) { return 2 * n + 3; }
-    static constexpr int valueTextId(int n) { return 4 * n; }
 
     static HUDTuningMainUseCase* getInstance();
     static HUDTuningMainUseCase* findInstance() { return s_instance; }
     ~HUDTuningMainUseCase() override;
 
-    VykResource::TuningDescriptor* getTuningDescriptor() { return _tuningDescriptorPtr.get(); }
-    // The working tune (at the professional level) or the player's crew chief's onto the car.
-    void applyTuningToPlayerVehicle();
-    VykUi::Slider* findSlider(int n);
+    // The slider of the layout's n-th scroll bar (Scrollbar<n>_Scrollbar), or null.
+    VykUi::Slider* findSlider(int n) override;
 
     void onStart() override;
     void onStop() override;
-    void onResume(UseCase* popped) override;
     void handleEvent(int id) override;
 
 private:
     HUDTuningMainUseCase();
 
-    void _showSliderHint(int n);
     void _onSliderMoved(int n);
-    void _refreshSliders();
-    void _sendValueText(int n, float value);
-    void _toggleAdvancedTuning();
-    void _resetAll();
-    void _takeCarTune();
 
     inline static HUDTuningMainUseCase* s_instance = nullptr;
-
-    std::unique_ptr<VykResource::TuningDescriptor> _tuningDescriptorPtr;
-    std::unique_ptr<VykResource::TuningDescriptor> _aiTuningPtr;
-    std::unique_ptr<TuningLayout> _layoutPtr;
-    int _vehicleClass = 1;
-    bool _advancedOpen = false;
-    bool _built = false;
 };
 
 } // namespace VykVORNX

@@ -15,33 +15,20 @@
 // The working tune outlives a stop, so race control's apply before the next run keeps the
 // player's edits; it goes on RESET_ALL, a new start and with the page.
 
-#include "core/usecase/use_case.h"
-#include "screens/tuning/tuning_layout.h"
+#include "screens/tuning/tuning_sliders_page.h"
 
 #include <functional>
-#include <memory>
 #include <string>
-
-namespace VykResource {
-class TuningDescriptor;
-}
-
-namespace VykUi {
-class Slider;
-}
 
 namespace VykVORNX {
 
-class TuningMainSlidersUseCase : public VykApplication::UseCase {
+class TuningMainSlidersUseCase : public TuningSlidersPage {
 public:
-    static constexpr int kScreen = 10;
-    static constexpr int kSliderCount = 12;
     enum Events { kStop = 2, kApply = 40, kAdvanced = 41, kKorvex = 42, kSaveTune = 43, kLoadTune = 44, kResetAll = 45 };
     enum Domain { kHudHintText = 51, kDragsterVis = 52, kFunnyCarVis = 53, kProStockVis = 54 };
     static constexpr int focusEvent(int n) { return 3 * n + 1; }
     static constexpr int activateEvent(int n) { return 3 * n + 2; }
     static constexpr int dragEvent(int n) { return 3 * n + 3; }
-    static constexpr int valueTextId(int n) { return 4 * n; }
 
     // How the page reaches the player's car: its current tune (null without a car) and applying
     // a tune to it. By default the local competitor's race car.
@@ -55,11 +42,9 @@ public:
     static TuningMainSlidersUseCase* findInstance() { return s_instance; }
     ~TuningMainSlidersUseCase() override;
 
-    VykResource::TuningDescriptor* getTuningDescriptor() { return _tuningDescriptorPtr.get(); }
     void refreshOverallRatioSliders();
     void updatePowerTiming();
     void updateClutchTiming();
-    void applyTuningToPlayerVehicle();
     // Steps of the working tune from tune text (exactly `length` bytes); false on refused text.
     bool loadTuneText(const char* text, std::size_t length);
     // The working tune as tune text; false when there is no tune or it cannot be written.
@@ -70,7 +55,6 @@ public:
 
     void onStart() override;
     void onStop() override;
-    void onResume(UseCase* popped) override;
     void tick() override;
     void handleEvent(int id) override;
 
@@ -78,27 +62,16 @@ private:
     TuningMainSlidersUseCase();
 
     void _startChartViewer();
-    VykUi::Slider* _findSlider(int n);
-    void _showSliderHint(int n);
+    // The slider of the screen's n-th scroll bar, or null.
+    VykUi::Slider* findSlider(int n) override;
     void _onSliderMoved(int n);
     void _applySliderStep(int n, int s);
     void _updateOverallRatio(int n);
-    void _refreshSliders();
-    void _sendValueText(int n, float value);
     void _openTuneDialog(UseCase* dialog);
-    void _toggleAdvancedTuning();
-    void _resetAll();
-    void _takeCarTune();
 
     inline static TuningMainSlidersUseCase* s_instance = nullptr;
 
-    std::unique_ptr<VykResource::TuningDescriptor> _tuningDescriptorPtr;
-    std::unique_ptr<VykResource::TuningDescriptor> _aiTuningPtr;
-    std::unique_ptr<TuningLayout> _layoutPtr;
-    int _vehicleClass = 1;
-    bool _advancedOpen = false;
     bool _viewerStarted = false;
-    bool _built = false;
 };
 
 } // namespace VykVORNX

@@ -5,7 +5,7 @@
 
 #include "ui/widgets/recording_impl_factory.h"
 
-#include "../../content/content_test_support.h"
+#include "career_screens_test_support.h"
 #include "content/driver_info.h"
 #include "content/single_player_settings.h"
 #include "content/vehicle_list.h"
@@ -32,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using VykApplication::UseCase;
-using VykContentTest::encipheredBody;
-using VykContentTest::gameFileBytes;
 using VykVORNX::OpponentClassUseCase;
 using VykVORNX::OpponentSelectUseCase;
 using VykVORNX::OpponentVehicleSelectUseCase;
@@ -41,29 +39,17 @@ using VykVORNX::SinglePlayerSettings;
 
 // Rail vehicles; Bravo and Delta are raced by drivers, Alpha and Charlie by none. Bravo is locked,
 // which the opponent's screen does not mind.
-const std::string kA = "00000001-0101-4000-8000-00000000000A";
-const std::string kB = "01010002-0101-4000-8000-00000000000B";
-const std::string kC = "00000003-0101-4000-8000-00000000000C";
-const std::string kD = "00000004-0101-4000-8000-00000000000D";
+using VykCareerTest::kA;
+using VykCareerTest::kB;
+using VykCareerTest::kC;
+using VykCareerTest::kD;
+using VykCareerTest::TargetStub;
 
-class TargetStub : public UseCase {
-public:
-    explicit TargetStub(const std::string& name) : UseCase(name) {}
-    void onStart() override { ++starts; }
-    void handleEvent(int id) override { events.push_back(id); }
-    int starts = 0;
-    std::vector<int> events;
-};
-
-class OpponentScreens : public VykContentTest::ContentTest {
+class OpponentScreens : public VykCareerTest::CareerScreens {
 protected:
     void SetUp() override {
-        ContentTest::SetUp();
-        fs::create_directories(_folder.path() / "Data" / "Screens");
-        for (const char* layout : {"OpponentSelection_Background.sdf", "OpponentSelection_Forground.sdf", "OpponentClass.sdf",
-                                   "OpponentSelect.sdf", "GeneralError.sdf", "GeneralMessage.sdf"})
-            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
-        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        setUpLayouts({"OpponentSelection_Background.sdf", "OpponentSelection_Forground.sdf", "OpponentClass.sdf",
+                      "OpponentSelect.sdf", "GeneralError.sdf", "GeneralMessage.sdf"});
         tracks = addStub("TrackSelectUseCase");
         vehicles = addStub("OpponentVehicleSelectUseCase");
     }
@@ -72,25 +58,14 @@ protected:
         delete OpponentClassUseCase::findInstance();
         delete OpponentSelectUseCase::findInstance();
         delete VykVORNX::ConfirmDialogUseCase::findInstance();
-        _useCases.reset();
-        VykVORNX::ScreenRegistry::clear();
-        VykResource::ResourceSubsystem::destroySingleton();
-        ContentTest::TearDown();
-    }
-    TargetStub* addStub(const std::string& name) {
-        auto* stub = new TargetStub(name);
-        _useCases->registerUseCase(stub);
-        VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
-        return stub;
+        CareerScreens::TearDown();
     }
     void write(const std::string& category, const std::string& file, const std::string& text) {
         VykFilesTest::writeBytes(_folder.path() / "Data" / "Drivers" / category / file, text);
     }
     void writeVehicle(const std::string& category, const std::string& file, const std::string& guid,
                       const std::string& name) {
-        write(category, file + ".VEH",
-              "<CAR><GUID>" + guid + "</GUID><NAME>" + name + "</NAME><THUMBNAIL>" + name +
-                  ".tga</THUMBNAIL><MODEL>Model" + name + "</MODEL></CAR>");
+        CareerScreens::writeVehicle(category, file, guid, name, "Model" + name);
     }
     void writeDriver(const std::string& file, const std::string& name, const std::vector<std::string>& cars) {
         std::string list;
@@ -107,10 +82,7 @@ protected:
         writeVehicle("Rail", "4", kD, "Delta");
         writeDriver("Pat", "Pat Ransome", {"2"});
         writeDriver("Quinn", "Quinn Hale", {"4"});
-        VykFilesTest::writeBytes(userFile("Secrets", "SecretsFile.sff"),
-                                 gameFileBytes("SCMF", "0010",
-                                               encipheredBody("<SECRETLIST><SECRET><GUID>" + kB +
-                                                              "</GUID></SECRET></SECRETLIST>")));
+        writeSecrets(kB);
     }
     OpponentVehicleSelectUseCase* startOpponents(int vehicleClass, const std::string& storedGuid) {
         SinglePlayerSettings* settings = SinglePlayerSettings::getSingletonPtr();
@@ -121,19 +93,9 @@ protected:
         _useCases->update(false);
         return screen;
     }
-    static std::string text(UseCase* screen, int id, const char* widget) {
-        return static_cast<VykUi::TextLine*>(screen->getScreen(id)->findWidget(widget, false))->getText();
-    }
-    static std::string portrait(UseCase* screen) {
-        const auto* box = static_cast<VykUi::ImageBox*>(screen->getScreen(1)->findWidget("Portrait", false));
-        const VykUi::TextureInfo* texture = box->getImagePattern().texture;
-        return texture != nullptr ? texture->getFileName() : std::string();
-    }
+    static std::string portrait(UseCase* screen) { return picture(screen, 1, "Portrait"); }
     static std::string storedOpponent() { return SinglePlayerSettings::getSingletonPtr()->getOpponentVehicleGuid(); }
 
-    VykUiTest::RecordingImplFactory factory;
-    VykUi::UISubsystem ui;
-    std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
     TargetStub* tracks = nullptr;
     TargetStub* vehicles = nullptr;
 };

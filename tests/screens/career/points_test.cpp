@@ -3,6 +3,8 @@
 
 #include "ui/widgets/recording_impl_factory.h"
 
+#include "career_screens_test_support.h"
+
 #include "content/single_player_settings.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
@@ -78,43 +80,28 @@ TEST(PointsTable, HeadingNamesTrackAndClass) {
 }
 
 TEST(PointsPage, ASmallerFieldOnALaterStartLeavesNoStaleRows) {
-    namespace fs = std::filesystem;
-    VykFilesTest::TempFolder folder;
-    fs::create_directories(folder.path() / "Data" / "Screens");
-    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "PointsHUD.sdf",
-                  folder.path() / "Data" / "Screens" / "PointsHUD.sdf");
-    VykFile::FileSubsystem::createSingleton();
-    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
-    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
-    {
-        VykUiTest::RecordingImplFactory factory;
-        VykUi::UISubsystem ui;
-        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
-        auto* first = competitor("Ash", 3.0f, 0.0f);
-        auto* second = competitor("Bo", 2.0f, 0.0f);
-        PointsUseCase* page = PointsUseCase::getInstance();
-        page->start();
-        const auto text = [&](const char* widget) {
-            return static_cast<VykUi::TextLine*>(page->getScreen(0)->findWidget(widget, false))->getText();
-        };
-        EXPECT_EQ(text("Player02"), "Bo ");
-        EXPECT_EQ(text("Wins02"), "0 ");
-        page->stop();
-        delete second;
-        page->start();
-        EXPECT_EQ(text("Player01"), "Ash ");
-        EXPECT_EQ(text("Player02"), "");
-        EXPECT_EQ(text("Points02"), "");
-        EXPECT_EQ(text("Place02"), "");
-        EXPECT_EQ(text("Wins02"), "");
-        page->handleEvent(PointsUseCase::kBack);
-        EXPECT_FALSE(page->isActive());
-        delete first;
-        delete page;
-    }
-    VykVORNX::SinglePlayerSettings::destroySingleton();
-    VykResource::ResourceSubsystem::destroySingleton();
-    VykFile::FileSubsystem::destroySingleton();
+    VykCareerTest::ShippedLayoutRig rig("PointsHUD.sdf");
+    auto* first = competitor("Ash", 3.0f, 0.0f);
+    auto* second = competitor("Bo", 2.0f, 0.0f);
+    PointsUseCase* page = PointsUseCase::getInstance();
+    page->start();
+    const auto text = [&](const char* widget) {
+        return static_cast<VykUi::TextLine*>(page->getScreen(0)->findWidget(widget, false))->getText();
+    };
+    EXPECT_EQ(text("Player02"), "Bo ");
+    EXPECT_EQ(text("Wins02"), "0 ");
+    page->stop();
+    delete second;
+    page->start();
+    EXPECT_EQ(text("Player01"), "Ash ");
+    EXPECT_EQ(text("Player02"), "");
+    EXPECT_EQ(text("Points02"), "");
+    EXPECT_EQ(text("Place02"), "");
+    EXPECT_EQ(text("Wins02"), "");
+    page->handleEvent(PointsUseCase::kBack);
+    EXPECT_FALSE(page->isActive());
+    delete first;
+    delete page;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "ui/widgets/recording_impl_factory.h"
 
+#include "career_screens_test_support.h"
+
 #include "content/single_player_settings.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
@@ -27,6 +29,17 @@ namespace {
 using VykVORNX::Competitor;
 using VykVORNX::StandingsUseCase;
 
+// The text of a ladder entry's button, "(none)" for an entry the layout lacks.
+std::string entryText(StandingsUseCase* screen, const char* entry) {
+    auto* button = dynamic_cast<VykUi::PushButton*>(screen->getScreen(0)->findWidget(entry, false));
+    return button != nullptr && button->getTextLine() != nullptr ? button->getTextLine()->getText() : std::string("(none)");
+}
+
+// The focused entry's elapsed time as shown.
+std::string driverEt(StandingsUseCase* screen) {
+    return static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("DriverEt", false))->getText();
+}
+
 TEST(StandingsNames, InitialAndSurnameAndNoNameForAnEmptyOne) {
     const struct {
         const char* name;
@@ -44,96 +57,55 @@ TEST(StandingsMoney, MoneyInTheMillionsShowsInFixedNotationNotExponentForm) {
 }
 
 TEST(StandingsScreen, BeforeSeedingTheFirstRoundListsTheFieldAndTheChampionIsUnnamed) {
-    namespace fs = std::filesystem;
-    VykFilesTest::TempFolder folder;
-    fs::create_directories(folder.path() / "Data" / "Screens");
-    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "StandingsHUD.sdf",
-                  folder.path() / "Data" / "Screens" / "StandingsHUD.sdf");
-    VykFile::FileSubsystem::createSingleton();
-    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
-    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
-    {
-        VykUiTest::RecordingImplFactory factory;
-        VykUi::UISubsystem ui;
-        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
-        std::vector<std::unique_ptr<Competitor>> field;
-        field.emplace_back(new Competitor(1, nullptr, "Tessa North", "", 701, true, false, std::nullopt));
-        field.emplace_back(new Competitor(1, nullptr, "Rook Adair", "", 702, false, true, std::nullopt));
-        field.emplace_back(new Competitor(1, nullptr, "", "", 703, false, true, std::nullopt));
-        field[0]->setActive(true);
-        auto season = std::make_unique<VykVORNX::Season>();
-        for (auto& c : field) season->addCompetitor(c.get());
-        season->addEvent("Harbor Flats", false);
-        field[0]->setMoney(1234567.0f);
-        StandingsUseCase* screen = StandingsUseCase::getInstance();
-        screen->start();
-        const auto text = [&](const char* entry) {
-            auto* button = dynamic_cast<VykUi::PushButton*>(screen->getScreen(0)->findWidget(entry, false));
-            return button != nullptr && button->getTextLine() != nullptr ? button->getTextLine()->getText()
-                                                                         : std::string("(none)");
-        };
-        EXPECT_EQ(static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("Monies", false))->getText(),
-                  "$1234567");
-        EXPECT_EQ(text("Firstround01"), "T North");
-        EXPECT_EQ(text("Firstround02"), "R Adair");
-        EXPECT_EQ(text("Firstround03"), "no name");
-        EXPECT_EQ(text("Firstround04"), "");
-        EXPECT_EQ(text("Secondround01"), "");
-        EXPECT_EQ(text("Champion"), "The Winner");
-        // An entry without a time slip shows blanks.
-        screen->handleEvent(StandingsUseCase::kFirstFocus);
-        EXPECT_EQ(static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("DriverEt", false))->getText(),
-                  "        ");
-        screen->handleEvent(StandingsUseCase::kBack);
-        EXPECT_TRUE(screen->isActive());
-        screen->handleEvent(StandingsUseCase::kNext);
-        EXPECT_FALSE(screen->isActive());
-        delete screen;
-        season.reset();
-        field.clear();
-    }
-    VykVORNX::SinglePlayerSettings::destroySingleton();
-    VykResource::ResourceSubsystem::destroySingleton();
-    VykFile::FileSubsystem::destroySingleton();
+    VykCareerTest::ShippedLayoutRig rig("StandingsHUD.sdf");
+    std::vector<std::unique_ptr<Competitor>> field;
+    field.emplace_back(new Competitor(1, nullptr, "Tessa North", "", 701, true, false, std::nullopt));
+    field.emplace_back(new Competitor(1, nullptr, "Rook Adair", "", 702, false, true, std::nullopt));
+    field.emplace_back(new Competitor(1, nullptr, "", "", 703, false, true, std::nullopt));
+    field[0]->setActive(true);
+    auto season = std::make_unique<VykVORNX::Season>();
+    for (auto& c : field) season->addCompetitor(c.get());
+    season->addEvent("Harbor Flats", false);
+    field[0]->setMoney(1234567.0f);
+    StandingsUseCase* screen = StandingsUseCase::getInstance();
+    screen->start();
+    const auto text = [screen](const char* entry) { return entryText(screen, entry); };
+    EXPECT_EQ(static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("Monies", false))->getText(),
+              "$1234567");
+    EXPECT_EQ(text("Firstround01"), "T North");
+    EXPECT_EQ(text("Firstround02"), "R Adair");
+    EXPECT_EQ(text("Firstround03"), "no name");
+    EXPECT_EQ(text("Firstround04"), "");
+    EXPECT_EQ(text("Secondround01"), "");
+    EXPECT_EQ(text("Champion"), "The Winner");
+    // An entry without a time slip shows blanks.
+    screen->handleEvent(StandingsUseCase::kFirstFocus);
+    EXPECT_EQ(driverEt(screen), "        ");
+    screen->handleEvent(StandingsUseCase::kBack);
+    EXPECT_TRUE(screen->isActive());
+    screen->handleEvent(StandingsUseCase::kNext);
+    EXPECT_FALSE(screen->isActive());
+    delete screen;
+    season.reset();
+    field.clear();
 }
 
 // Started with no season (and so no event), the screen shows empty places, the unnamed
 // champion and blanks for any focused entry instead of reading an event that is not there.
 TEST(StandingsScreen, WithoutASeasonThePlacesAreEmptyAndFocusShowsBlanks) {
-    namespace fs = std::filesystem;
-    VykFilesTest::TempFolder folder;
-    fs::create_directories(folder.path() / "Data" / "Screens");
-    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "StandingsHUD.sdf",
-                  folder.path() / "Data" / "Screens" / "StandingsHUD.sdf");
-    VykFile::FileSubsystem::createSingleton();
-    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
-    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
-    {
-        VykUiTest::RecordingImplFactory factory;
-        VykUi::UISubsystem ui;
-        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
-        ASSERT_EQ(VykVORNX::Season::getCurrent(), nullptr);
-        StandingsUseCase* screen = StandingsUseCase::getInstance();
-        screen->start();
-        const auto text = [&](const char* entry) {
-            auto* button = dynamic_cast<VykUi::PushButton*>(screen->getScreen(0)->findWidget(entry, false));
-            return button != nullptr && button->getTextLine() != nullptr ? button->getTextLine()->getText()
-                                                                         : std::string("(none)");
-        };
-        for (const char* entry : {"Firstround01", "Secondround08", "Final02"}) EXPECT_EQ(text(entry), "") << entry;
-        EXPECT_EQ(text("Champion"), "The Winner");
-        // The champion's entry has no pair without a finished event: its focus leaves the text.
-        for (int focus = StandingsUseCase::kFirstFocus; focus <= StandingsUseCase::kChampionFocus; ++focus) {
-            screen->handleEvent(focus);
-            EXPECT_EQ(static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget("DriverEt", false))->getText(),
-                      "        ")
-                << focus;
-        }
-        delete screen;
+    VykCareerTest::ShippedLayoutRig rig("StandingsHUD.sdf");
+    ASSERT_EQ(VykVORNX::Season::getCurrent(), nullptr);
+    StandingsUseCase* screen = StandingsUseCase::getInstance();
+    screen->start();
+    const auto text = [screen](const char* entry) { return entryText(screen, entry); };
+    for (const char* entry : {"Firstround01", "Secondround08", "Final02"}) EXPECT_EQ(text(entry), "") << entry;
+    EXPECT_EQ(text("Champion"), "The Winner");
+    // The champion's entry has no pair without a finished event: its focus leaves the text.
+    for (int focus = StandingsUseCase::kFirstFocus; focus <= StandingsUseCase::kChampionFocus; ++focus) {
+        screen->handleEvent(focus);
+        EXPECT_EQ(driverEt(screen), "        ") << focus;
     }
-    VykVORNX::SinglePlayerSettings::destroySingleton();
-    VykResource::ResourceSubsystem::destroySingleton();
-    VykFile::FileSubsystem::destroySingleton();
+    delete screen;
 }
 
 // The diagnostic dump of one round: every registered competitor, placed ones by place and the

@@ -8,8 +8,6 @@
 #include "cardata/car_descriptor.h"
 #include "content/single_player_settings.h"
 #include "core/error.h"
-#include "core/time/master_clock.h"
-#include "core/time/master_clock_implementation.h"
 #include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_geometry_classes.h"
 #include "files/resources/resource.h"
@@ -17,6 +15,7 @@
 #include "game/car/vorn_car.h"
 #include "graphics/camera.h"
 #include "graphics/qm_resources.h"
+#include "support/manual_master_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -29,26 +28,7 @@ namespace {
 
 using VykVORNX::UISpinningCar;
 using VykVORNX::UISpinningCarRegistry;
-
-class ManualClock {
-public:
-    void advance(float seconds) {
-        time.ms += std::llround(double(seconds) * 1000.0);
-        clock.tick();
-    }
-
-private:
-    struct Time : VykTime::MasterClockImplementation {
-        std::int64_t ms = 0;
-        std::int64_t getElapsedMilliseconds() const override { return ms; }
-        std::int64_t getMilliseconds() const override { return ms; }
-        std::int64_t getMicroseconds() const override { return ms * 1000; }
-    };
-    Time time;
-
-public:
-    VykTime::MasterClock clock{time};
-};
+using ManualClock = VykTest::ManualMasterClock;
 
 class Turntable : public VykContentTest::ContentTest {
 protected:
@@ -238,6 +218,28 @@ TEST_F(Turntable, SpinConfigurationNamesTheModelAndPlacesTheCar) {
     writeConfig("Empty", "<CARZLOCATION>2</CARZLOCATION>");  // no MODEL: the name's own set, no car
     UISpinningCar* empty = display("Empty");
     EXPECT_EQ(empty->getCar(), nullptr);
+}
+
+// Loading a configuration again on a built display replaces its set, car and camera: the old
+// camera leaves the old set and is destroyed (a leak under the address sanitizer otherwise).
+TEST_F(Turntable, LoadingAConfigurationAgainReplacesTheSceneAndItsCamera) {
+    writeConfig("Showroom", "<MODEL>Dragster</MODEL><FIELDOFVIEW>60</FIELDOFVIEW>");
+    UISpinningCar* car = display("Showroom");
+    ASSERT_NE(car->getCamera(), nullptr);
+    const QmRef<QmNode> oldRoot = car->getRoot();
+    ASSERT_NE(oldRoot->FindObjectByName("Vyk_CameraUi1"), nullptr);
+
+    writeConfig("Showroom", "<MODEL>Dragster</MODEL><FIELDOFVIEW>90</FIELDOFVIEW>");
+    ASSERT_TRUE(car->loadSpinConfig("Showroom"));
+    EXPECT_NE(car->getRoot(), oldRoot);
+    EXPECT_EQ(oldRoot->FindObjectByName("Vyk_CameraUi1"), nullptr) << "the old camera left the old set";
+    ASSERT_NE(car->getCamera(), nullptr);
+    EXPECT_EQ(car->getCamera()->getQmCamera()->GetParent(), root(car));
+    EXPECT_NEAR(car->getCamera()->getQmCamera()->GetFrustum().m_fRight, 1.0f, 1e-5f);
+    ASSERT_NE(car->getCar(), nullptr);
+    car->start();
+    clock->advance(0.5f);  // the running timer turns the new set
+    car->stop();
 }
 
 TEST_F(Turntable, SavedConfigurationReadsBackAndWritesPlainNumbers) {

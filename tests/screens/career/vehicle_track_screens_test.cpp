@@ -4,7 +4,7 @@
 
 #include "ui/widgets/recording_impl_factory.h"
 
-#include "../../content/content_test_support.h"
+#include "career_screens_test_support.h"
 #include "content/multiplayer_settings.h"
 #include "content/secrets_manager.h"
 #include "content/single_player_settings.h"
@@ -18,11 +18,10 @@
 #include "screens/career/records_use_case.h"
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/ui_spinning_car.h"
-#include "core/time/master_clock.h"
-#include "core/time/master_clock_implementation.h"
 #include "ui/widgets/scene.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
+#include "support/manual_master_clock.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/image_box.h"
 #include "ui/widgets/text_line.h"
@@ -39,35 +38,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using VykApplication::UseCase;
-using VykContentTest::encipheredBody;
-using VykContentTest::gameFileBytes;
 using VykVORNX::PlayerVehicleSelectUseCase;
 using VykVORNX::SinglePlayerSettings;
 using VykVORNX::TrackSelectUseCase;
 
-// Rail vehicles A, B (locked), C, D in file order; a locked vehicle's GUID starts with 0101.
-const std::string kA = "00000001-0101-4000-8000-00000000000A";
-const std::string kB = "01010002-0101-4000-8000-00000000000B";
-const std::string kC = "00000003-0101-4000-8000-00000000000C";
-const std::string kD = "00000004-0101-4000-8000-00000000000D";
+// Rail vehicles A, B (locked), C, D in file order.
+using VykCareerTest::kA;
+using VykCareerTest::kB;
+using VykCareerTest::kC;
+using VykCareerTest::kD;
+using VykCareerTest::TargetStub;
 
-class TargetStub : public UseCase {
-public:
-    explicit TargetStub(const std::string& name) : UseCase(name) {}
-    void onStart() override { ++starts; }
-    void handleEvent(int id) override { events.push_back(id); }
-    int starts = 0;
-    std::vector<int> events;
-};
-
-class VehicleAndTrackScreens : public VykContentTest::ContentTest {
+class VehicleAndTrackScreens : public VykCareerTest::CareerScreens {
 protected:
     void SetUp() override {
-        ContentTest::SetUp();
-        fs::create_directories(_folder.path() / "Data" / "Screens");
-        for (const char* layout : {"VehicleSelection.sdf", "TrackSelection.sdf", "GeneralError.sdf", "GeneralMessage.sdf"})
-            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
-        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        setUpLayouts({"VehicleSelection.sdf", "TrackSelection.sdf", "GeneralError.sdf", "GeneralMessage.sdf"});
         drag = addStub("DragRaceUseCase");
         opponents = addStub("OpponentVehicleSelectUseCase");
         VykVORNX::ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
@@ -76,28 +61,10 @@ protected:
         delete PlayerVehicleSelectUseCase::findInstance();
         delete TrackSelectUseCase::findInstance();
         delete VykVORNX::ConfirmDialogUseCase::findInstance();
-        _useCases.reset();
-        VykVORNX::ScreenRegistry::clear();
-        VykVORNX::VehicleList::releaseSingleton();
-        VykResource::ResourceSubsystem::destroySingleton();
-        ContentTest::TearDown();
-    }
-    TargetStub* addStub(const std::string& name) {
-        auto* stub = new TargetStub(name);
-        _useCases->registerUseCase(stub);
-        VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
-        return stub;
+        CareerScreens::TearDown();
     }
     void writeVehicle(const std::string& file, const std::string& guid, const std::string& name) {
-        VykFilesTest::writeBytes(_folder.path() / "Data" / "Drivers" / "Rail" / (file + ".VEH"),
-                                 "<CAR><GUID>" + guid + "</GUID><NAME>" + name + "</NAME><THUMBNAIL>" + name +
-                                     ".tga</THUMBNAIL><MODEL>Dragster</MODEL></CAR>");
-    }
-    void writeSecrets(const std::string& lockedGuid) {
-        VykFilesTest::writeBytes(userFile("Secrets", "SecretsFile.sff"),
-                                 gameFileBytes("SCMF", "0010",
-                                               encipheredBody("<SECRETLIST><SECRET><GUID>" + lockedGuid +
-                                                              "</GUID></SECRET></SECRETLIST>")));
+        CareerScreens::writeVehicle("Rail", file, guid, name, "Dragster");
     }
     void writeFourVehicles() {
         writeVehicle("1", kA, "Alpha");
@@ -116,13 +83,9 @@ protected:
         _useCases->update(false);
         return screen;
     }
-    std::string shownName(UseCase* screen, const char* widget) {
-        return static_cast<VykUi::TextLine*>(screen->getScreen(0)->findWidget(widget, false))->getText();
-    }
-    std::string picture(UseCase* screen, const std::string& widget) {
-        const auto* box = static_cast<VykUi::ImageBox*>(screen->getScreen(0)->findWidget(widget, false));
-        const VykUi::TextureInfo* texture = box->getImagePattern().texture;
-        return texture != nullptr ? texture->getFileName() : std::string();
+    static std::string shownName(UseCase* screen, const char* widget) { return text(screen, 0, widget); }
+    static std::string picture(UseCase* screen, const std::string& widget) {
+        return CareerScreens::picture(screen, 0, widget);
     }
     std::string carousel(UseCase* screen) {
         std::string shown;
@@ -132,9 +95,6 @@ protected:
     }
     std::string storedGuid() const { return SinglePlayerSettings::getSingletonPtr()->getPlayerVehicleGuid(); }
 
-    VykUiTest::RecordingImplFactory factory;
-    VykUi::UISubsystem ui;
-    std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
     TargetStub* drag = nullptr;
     TargetStub* opponents = nullptr;
 };
@@ -269,14 +229,8 @@ TEST_F(VehicleAndTrackScreens, NextStoresTheVehicleAndOpensTheScreenOfTheGameMod
 // vehicle's model, each in the layout's scene widget, the one shown before stopped; going on to
 // the next screen ends every display.
 TEST_F(VehicleAndTrackScreens, TurntableShowsTheVehicleUnderTheCursorOrTheLock) {
-    struct Time : VykTime::MasterClockImplementation {
-        std::int64_t ms = 0;
-        std::int64_t getElapsedMilliseconds() const override { return ms; }
-        std::int64_t getMilliseconds() const override { return ms; }
-        std::int64_t getMicroseconds() const override { return ms * 1000; }
-    } time;
-    VykTime::MasterClock clock{time};
-    clock.start();
+    VykTest::ManualMasterClock time;
+    time.clock.start();
     writeFourVehicles();
     PlayerVehicleSelectUseCase* screen = startVehicles(kB, 3);
     auto* scene = dynamic_cast<VykUi::Scene*>(screen->getScreen(0)->findWidget("ClassRotation_Scene", false));
@@ -300,8 +254,7 @@ TEST_F(VehicleAndTrackScreens, TurntableShowsTheVehicleUnderTheCursorOrTheLock) 
     screen->stop();
     delete screen;  // ends every display with the screen
     EXPECT_EQ(VykVORNX::UISpinningCarRegistry::findInstance(), nullptr);
-    time.ms += 20;
-    clock.tick();  // the ended timers go with the next tick
+    time.advanceMilliseconds(20);  // the ended timers go with the next tick
 }
 
 void writeTrack(const fs::path& folder, const std::string& file, const std::string& order, const std::string& name,

@@ -2,8 +2,7 @@
 // the event texts, the preference order and its check marks, the four rows with their markers,
 // shading and scroll range, the chat channels, JOIN and the accepted reservation.
 
-#include "../frontend/option_screens_test_support.h"
-#include "multiplayer_test_support.h"
+#include "event_list_test_support.h"
 
 #include "content/multiplayer_settings.h"
 #include "core/developer_mode.h"
@@ -32,32 +31,16 @@ using VykVORNX::ConfirmDialogUseCase;
 using VykVORNX::MultiplayerSettings;
 using List = VykVORNX::MultiplayerEventSelectUseCase;
 
-class ArenaEventList : public VykFrontEndTest::ScreenTest {
+class ArenaEventList : public VykMultiplayerTest::EventListTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        ArenaListTable::getSingletonPtr()->clear();
-        PlayerListTable::getSingletonPtr()->clear();
-        VykOnline::lobbySettingsHooks().setReservedSession = [](const std::string& session) {
-            MultiplayerSettings::getSingletonPtr()->sessionId = session;
-        };
+        EventListTest::SetUp();
         MultiplayerSettings::getSingletonPtr()->selectedSessionId = "0";
-        for (const char* name : {"CrewChiefUseCase", "PlayerVehicleSelectUseCase", "MultiplayerCreateEventUseCase"}) {
-            auto* stub = new StubScreen(name);
-            _useCases->registerUseCase(stub);
-            stubs[name] = stub;
-            VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
-        }
     }
     void TearDown() override {
         VykApplication::setDeveloperModeEnabled(false);
         delete List::findInstance();
-        delete ConfirmDialogUseCase::findInstance();
-        VykComm::ChatManager::deleteSingleton();
-        ArenaListTable::getSingletonPtr()->clear();
-        PlayerListTable::getSingletonPtr()->clear();
-        VykOnline::lobbySettingsHooks() = {};
-        ScreenTest::TearDown();
+        EventListTest::TearDown();
     }
     void row(const std::string& columns) { ASSERT_TRUE(ArenaListTable::getSingletonPtr()->update(columns)); }
     // An event with a session, an arena name and the three preference columns.
@@ -70,10 +53,6 @@ protected:
         list->start();
         update();
         return list;
-    }
-    void trigger(List* list, int id) {
-        VykUi::TriggerEvent event(id);
-        list->onTriggerEvent(event);
     }
     void scrollTo(List* list, int value) {
         auto* bar = widget<VykUi::ScrollBar>(list, "EventsList_Scrollbar");
@@ -96,7 +75,6 @@ protected:
         return shown;
     }
     bool checked(List* list, const std::string& name) { return widget<VykUi::CheckBox>(list, "Prefer_" + name)->isChecked(); }
-    std::map<std::string, StubScreen*> stubs;
 };
 
 TEST_F(ArenaEventList, TheLayoutHasTheWidgetsTheScreenLooksUpAndOnlyNamesItKnows) {
@@ -256,17 +234,7 @@ TEST_F(ArenaEventList, EventCheckMarksTheSelectedEventsChannelAndMainCheckTheLob
 }
 
 TEST_F(ArenaEventList, JoinWithoutASelectedEventShowsTheErrorAndTheAnswerReenables) {
-    List* list = startList();
-    trigger(list, List::kJoin);
-    EXPECT_FALSE(list->getScreen(0)->isSensitive());
-    ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->isActive());
-    update();
-    VykUi::TriggerEvent ok(ConfirmDialogUseCase::kConfirm);
-    dialog->onTriggerEvent(ok);
-    update();
-    EXPECT_TRUE(list->getScreen(0)->isSensitive());
+    expectJoinAsksForAnEventUntilOk(startList(), List::kJoin);
 }
 
 TEST_F(ArenaEventList, AnAcceptedReservationCopiesTheEventAndLeadsOnBySkill) {

@@ -2,8 +2,7 @@
 // player tables filled directly: lines, display names, the sort with its history, numeric
 // occupancy, the preselection of an open event, filters, JOIN and the accepted reservation.
 
-#include "../frontend/option_screens_test_support.h"
-#include "multiplayer_test_support.h"
+#include "event_list_test_support.h"
 
 #include "content/multiplayer_settings.h"
 #include "online/chat_manager.h"
@@ -34,30 +33,11 @@ using VykVORNX::MultiplayerSettings;
 using VykVORNX::VenueTable;
 using Select = VykVORNX::MultiplayerNewEventSelectUseCase;
 
-class EventSelection : public VykFrontEndTest::ScreenTest {
+class EventSelection : public VykMultiplayerTest::EventListTest {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ArenaListTable::getSingletonPtr()->clear();
-        PlayerListTable::getSingletonPtr()->clear();
-        VykOnline::lobbySettingsHooks().setReservedSession = [](const std::string& session) {
-            MultiplayerSettings::getSingletonPtr()->sessionId = session;
-        };
-        for (const char* name : {"CrewChiefUseCase", "PlayerVehicleSelectUseCase", "MultiplayerCreateEventUseCase"}) {
-            auto* stub = new StubScreen(name);
-            _useCases->registerUseCase(stub);
-            stubs[name] = stub;
-            VykVORNX::ScreenRegistry::add(name, [stub] { return stub; });
-        }
-    }
     void TearDown() override {
         delete Select::findInstance();
-        delete ConfirmDialogUseCase::findInstance();
-        VykComm::ChatManager::deleteSingleton();
-        ArenaListTable::getSingletonPtr()->clear();
-        PlayerListTable::getSingletonPtr()->clear();
-        VykOnline::lobbySettingsHooks() = {};
-        ScreenTest::TearDown();
+        EventListTest::TearDown();
     }
     // An arena row: session, name, skill, mode, class, track, occupancy, maximum.
     void arena(int session, const std::string& name, int skill, int mode, int vehicleClass, const std::string& track,
@@ -72,10 +52,6 @@ protected:
         select->start();
         update();
         return select;
-    }
-    void trigger(Select* select, int id) {
-        VykUi::TriggerEvent event(id);
-        select->onTriggerEvent(event);
     }
     std::string text(Select* select, const std::string& name) {
         auto* line = widget<VykUi::TextLine>(select, name);
@@ -99,7 +75,6 @@ protected:
             out.push_back(row.sessionId);
         return out;
     }
-    std::map<std::string, StubScreen*> stubs;
 };
 
 TEST_F(EventSelection, TheLayoutUsesOnlyNamesTheScreenKnows) {
@@ -228,16 +203,7 @@ TEST_F(EventSelection, FiltersListOnlyTheirCodesAndPressingTwiceSwitchesOff) {
 TEST_F(EventSelection, JoinWithNothingSelectedAsksForAnEventAndOkMakesTheScreenUsableAgain) {
     Select* select = startSelect();
     EXPECT_EQ(MultiplayerSettings::getSingletonPtr()->selectedSessionId, "0");
-    trigger(select, Select::kJoin);
-    EXPECT_FALSE(select->getScreen(0)->isSensitive());
-    ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->isActive());
-    update();
-    VykUi::TriggerEvent ok(ConfirmDialogUseCase::kConfirm);
-    dialog->onTriggerEvent(ok);
-    update();
-    EXPECT_TRUE(select->getScreen(0)->isSensitive());
+    expectJoinAsksForAnEventUntilOk(select, Select::kJoin);
 }
 
 TEST_F(EventSelection, AnAcceptedReservationIsTheEventJoinNamedEvenAfterARebuildSelectedAnother) {

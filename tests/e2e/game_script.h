@@ -1,0 +1,46 @@
+#pragma once
+// Scripted headless runs of the game for the whole-program tests: the script lines of a key
+// press, a left click and a screen shot, and a run of the game in a folder of its own on the
+// script written there as script.txt, with no display, no sound device and no extra render
+// threads.
+#include "program_runner.h"
+
+#include <sstream>
+#include <string>
+
+namespace VykTest {
+
+inline std::string gameProgram() { return std::string(VYK_RUN_DIR) + "/velthar"; }
+
+// The key down at `at` seconds and up a tenth of a second later.
+inline std::string scriptKey(double at, const std::string& key) {
+    std::ostringstream out;
+    out << at << " key " << key << " down\n" << at + 0.1 << " key " << key << " up\n";
+    return out.str();
+}
+
+// A left click at window pixel x, y of the 800 x 600 window (layouts count y from the bottom).
+inline std::string scriptClick(double at, int x, int y) {
+    std::ostringstream out;
+    out << at << " mouse " << x << " " << y << "\n" << at + 0.1 << " button left down\n" << at + 0.2 << " button left up\n";
+    return out.str();
+}
+
+inline std::string scriptShot(double at, const std::string& file) {
+    std::ostringstream out;
+    out << at << " screenshot " << file << "\n";
+    return out.str();
+}
+
+// The game run in `folder` on folder/script.txt.
+inline ProgramRun runScriptedGame(const std::string& folder) {
+    return runProgram(gameProgram(), folder,
+                      {{"VELTHAR_SCRIPT", folder + "/script.txt"},
+                       {"XDG_RUNTIME_DIR", folder},
+                       {"SDL_VIDEODRIVER", "offscreen"},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"ALSOFT_DRIVERS", "null"},
+                       {"LP_NUM_THREADS", "0"}});
+}
+
+} // namespace VykTest
