@@ -73,6 +73,40 @@ bool CKorvexChartDoc::ChartChannelByName(CKorvexItemsDoc& run, const std::string
     return true;
 }
 
+void CKorvexChartDoc::ChangeGrid(bool second) {
+    const int mark = second ? CRtMultiRtPlot::kRightAxisEntry : CRtMultiRtPlot::kXMaster;
+    const int n = m_Plot.GetSize();
+    if (n == 0)
+        return;
+    int marked = 0;
+    for (int i = 0; i < n; ++i)
+        if (m_Plot.Y_Flags(i) & mark) {
+            marked = i;
+            m_Plot.Y_Flags(i) &= ~mark;
+            break;
+        }
+    m_Plot.Y_Flags((marked + 1) % n) |= mark;
+    m_Plot.m_bValid = 0;
+}
+
+int CKorvexChartDoc::ClearGraphs(const CKorvexItemsDoc* current, int lap, std::int64_t nowMs) {
+    const bool everything = current == nullptr || (m_bCleared && nowMs - m_LastClearMs < kDoubleClearMs);
+    int removed = 0;
+    for (int i = 0; i < m_Plot.GetSize();) {
+        const CPlotEntry& e = m_Plot.Entry(i);
+        if (everything || (e.m_pRt == current && e.m_TimeSection == lap)) {
+            m_Plot.RemoveY_At(i);
+            ++removed;
+        } else {
+            ++i;
+        }
+    }
+    m_Colours.ResetNext();
+    m_LastClearMs = nowMs;
+    m_bCleared = true;
+    return removed;
+}
+
 bool CKorvexChartDoc::IsCharted(const CKorvexItemsDoc& run, int channel, int lap) const {
     return find(run, channel, lap) >= 0;
 }

@@ -11,7 +11,11 @@
 //     fields: cursor time, grid channel name and value, average, minimum and maximum
 // [x] live charting of one acquiring run: every eleventh tick the X range follows the newest
 //     data so that it stays at two thirds of the width
-// [ ] the settings of the "Settings" section, double grid, alternate X mode
+// [x] Change Grid Legend moves the grid mark (or the second-grid mark) to the next entry
+// [x] Clear All Graphs clears the current run's entries of its current lap, or every entry when
+//     two clears come within 400 ms, and restarts the colour sequence
+// [x] double grid: the second grid on the right axis of each grid
+// [ ] the settings of the "Settings" section, alternate X mode
 
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/viewer/chart_colors.h"
@@ -39,6 +43,27 @@ public:
     // Charts the run's channel of that name in the colour (nothing when the run has no such
     // channel or it is charted already); true when it was added.
     bool ChartChannelByName(CKorvexItemsDoc& run, const std::string& name, std::uint32_t colour);
+
+    // ---- chart commands ----
+    static constexpr std::int64_t kDoubleClearMs = 400;  // two clears this close clear everything
+    // Moves the grid mark (second: the second-grid mark) from the first marked entry (entry 0
+    // when none is marked) to the next, wrapping to entry 0 after the last.
+    void ChangeGrid(bool second = false);
+    // Clears the entries of `current` over lap `lap` (-1: the whole run), or every entry when
+    // `current` is null or the last clear was less than kDoubleClearMs before `nowMs`; the colour
+    // sequence starts again. The number of entries removed.
+    int ClearGraphs(const CKorvexItemsDoc* current, int lap, std::int64_t nowMs);
+    // After a run's channels changed: the averaging window is reset and every entry finds its
+    // channels again by name; entries whose channel is gone are dropped.
+    void Recompile() {
+        m_AvgStart = m_AvgEnd = 0.0;
+        m_Plot.ReCompile();
+    }
+    bool DoubleGrid() const { return m_Plot.m_RightAxis != 0; }
+    void SetDoubleGrid(bool on) {
+        m_Plot.m_RightAxis = on ? 1 : 0;
+        m_Plot.m_bValid = 0;
+    }
 
     // Draws the chart into rect; the index of the grid entry, or -1 for an empty chart.
     int Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect);
@@ -105,4 +130,6 @@ private:
     int m_LiveTicks = 0;
     std::uint32_t m_Foreground = 0x000000;
     std::uint32_t m_Background = 0xFFFFFF;
+    std::int64_t m_LastClearMs = 0;
+    bool m_bCleared = false;  // m_LastClearMs holds a clear
 };

@@ -282,6 +282,59 @@ TEST(KorvexChartDoc, LiveChartingFollowsTheNewestData) {
     EXPECT_EQ(chart.LiveRun(), nullptr) << "a closed run is no longer charted live";
 }
 
+// Change Grid Legend walks the grid mark (and, apart from it, the second-grid mark) through the
+// entries and wraps; Clear All Graphs clears the current run's lap alone, but everything when a
+// second clear follows within 400 ms, and the colour sequence starts again.
+TEST(KorvexChartDoc, ChangeGridAndClearAllGraphs) {
+    DataRoot data;
+    writeRun("a.kvx", {{"_AutoOn(EngineRPM)", "RGB(255,0,0)"}, {"_AutoOn(Speed)", "RGB(0,0,255)"}});
+    writeRun("b.kvx", {{"_AutoOn(Speed)", "RGB(0,255,0)"}});
+    CKorvexItemsDoc a, b;
+    ASSERT_TRUE(a.OnOpenDocument("a.kvx"));
+    ASSERT_TRUE(b.OnOpenDocument("b.kvx"));
+    CKorvexChartDoc chart;
+    chart.ChartAutoOn(a);
+    chart.ChartAutoOn(b);
+    CRtMultiRtPlot& plot = chart.Plot();
+    ASSERT_EQ(plot.GetSize(), 3);
+    auto marked = [&](int flag) {
+        std::vector<int> at;
+        for (int i = 0; i < plot.GetSize(); ++i)
+            if (plot.Entry(i).m_Flags & flag)
+                at.push_back(i);
+        return at;
+    };
+    for (int flag : {int(CRtMultiRtPlot::kXMaster), int(CRtMultiRtPlot::kRightAxisEntry)}) {
+        const bool second = flag == CRtMultiRtPlot::kRightAxisEntry;
+        for (int expected : {1, 2, 0, 1}) {
+            chart.ChangeGrid(second);
+            EXPECT_EQ(marked(flag), std::vector<int>{expected}) << "flag " << flag;
+        }
+    }
+    EXPECT_EQ(marked(CRtMultiRtPlot::kXMaster), std::vector<int>{1}) << "the second-grid mark moved alone";
+    EXPECT_FALSE(chart.DoubleGrid());
+    chart.SetDoubleGrid(true);
+    EXPECT_TRUE(chart.DoubleGrid());
+
+    const std::uint32_t first = chart.Colours().NextColour();
+    chart.Colours().NextColour();
+    EXPECT_EQ(chart.ClearGraphs(&a, -1, 10000), 2) << "only the current run's entries";
+    ASSERT_EQ(plot.GetSize(), 1);
+    EXPECT_EQ(plot.Entry(0).m_pRt, &b);
+    EXPECT_EQ(chart.Colours().NextColour(), first) << "the colour sequence starts again";
+    chart.ChartAutoOn(a);
+    EXPECT_EQ(chart.ClearGraphs(&a, 0, 20000), 0) << "no entry of lap 0";
+    EXPECT_EQ(chart.ClearGraphs(&a, 0, 20000 + CKorvexChartDoc::kDoubleClearMs - 1), 3)
+        << "a second clear within 400 ms clears every file";
+    chart.ChartAutoOn(a);
+    chart.ChartAutoOn(b);
+    EXPECT_EQ(chart.ClearGraphs(&b, -1, 30000), 1);
+    EXPECT_EQ(chart.ClearGraphs(&b, -1, 30000 + CKorvexChartDoc::kDoubleClearMs), 0) << "400 ms apart: not a double";
+    EXPECT_EQ(chart.ClearGraphs(nullptr, -1, 40000), 2) << "no current run: everything";
+    chart.ChangeGrid();
+    EXPECT_EQ(plot.GetSize(), 0);
+}
+
 // The container form byte by byte: magic 5C 07 04 35, version 34 32 40 8A, the page values as a
 // count and pairs of counted strings, the page sources as a count and counted strings, then the
 // run document (its channel count first).

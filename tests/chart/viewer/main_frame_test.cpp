@@ -652,3 +652,63 @@ TEST(MainFrame, CancelledSaveOfAFreshRunKeepsItModified) {
     EXPECT_TRUE(asked);
     EXPECT_TRUE(run.IsModified());
 }
+
+// The chart commands and the run's own dialogs from the frame: Clear All Graphs empties the
+// chart and the buttons follow; Double Grid is kept in "DoubleGrid" and read back by the next
+// frame; Time Boundaries and Channel Maintenance open over the frame, and a cancelled Time
+// Boundaries leaves the run unmodified.
+TEST(MainFrame, ChartCommandsAndRunDialogs) {
+    Fixture f;
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        frame.TabView()->setCurrentIndex(1);
+        CKorvexItemsDoc& run = *frame.CurrentRun();
+        ASSERT_EQ(frame.ChartDoc().Plot().GetSize(), 1);
+        frame.ChangeGridLegend();
+        EXPECT_TRUE(frame.ChartDoc().Plot().Entry(0).m_Flags & CRtMultiRtPlot::kXMaster) << "one entry: itself again";
+        frame.ClearAllGraphs();
+        EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 0);
+        EXPECT_FALSE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Speed")));
+
+        EXPECT_FALSE(frame.ChartDoc().DoubleGrid());
+        frame.ToggleDoubleGrid();
+        EXPECT_TRUE(frame.ChartDoc().DoubleGrid());
+        std::string stored;
+        ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "DoubleGrid", stored));
+        EXPECT_EQ(stored, "1");
+
+        struct Opened {
+            const char* what;
+            std::function<void()> open;
+        };
+        const Opened cases[] = {
+            {"Time Boundaries", [&frame] { frame.TimeBoundaries(); }},
+            {"Channel Maintenance", [&frame] { frame.ChannelMaintenance(); }},
+        };
+        for (const Opened& c : cases) {
+            run.SetModifiedFlag(false);
+            bool shown = false;
+            QWidget* over = nullptr;
+            QTimer::singleShot(0, [&shown, &over] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    shown = dialog->isVisible();
+                    over = dialog->parentWidget();
+                    dialog->reject();
+                }
+            });
+            c.open();
+            EXPECT_TRUE(shown) << c.what;
+            EXPECT_EQ(over, &frame) << c.what;
+        }
+        run.SetModifiedFlag(false);
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        frame.TimeBoundaries();
+        EXPECT_FALSE(run.IsModified());
+    }
+    CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_TRUE(again.ChartDoc().DoubleGrid());
+}

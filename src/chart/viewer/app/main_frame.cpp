@@ -11,6 +11,9 @@
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/logger_transfer.h"
+#include "chart/dialogs/mirrox_dialogs.h"
+#include "chart/rundoc/rt_aux_val_stretch.h"
 #include "chart/viewer/config_sender.h"
 #include "chart/viewer/run_file_name.h"
 #include "chart/dialogs/progress_error.h"
@@ -84,6 +87,8 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         statusBar()->hide();
     if (!readFlag("ToolBar"))
         m_ToolBar->hide();
+    std::string doubleGrid;
+    m_Chart.SetDoubleGrid(m_Settings.Read(m_SettingsKey, "DoubleGrid", doubleGrid) && std::atoi(doubleGrid.c_str()) != 0);
     buildMenu();
     CMirroxDialog::SetPresenter(&m_Presenter);
     // The logger link and the library's serial acquisition open the configured port.
@@ -173,6 +178,7 @@ void CMainFrame::buildToolBar() {
     add("Open", "Open an existing document", [this] { FileOpen(); });
     add("Close", "Close the active document", [this] { CloseCurrentRun(); });
     add("Organize", "Organize the panes", [this] { OrganizePanes(); });
+    add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); });
     bar->addSeparator();
     add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); });
     add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); });
@@ -281,6 +287,34 @@ void CMainFrame::buildMenu() {
         const bool shared = run != nullptr && !run->TagValue("_LOGSRC_FILE").empty();
         common->setEnabled(shared);
         common->setChecked(shared && run->PageCompiler().FormOut_GetInt("_LOGSRC_OVERWRITE", 0) != 0);
+    });
+    QAction* maintenance = runMenu->addAction(QStringLiteral("&Channel Maintenance\tCtrl+M"));
+    maintenance->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
+    QObject::connect(maintenance, &QAction::triggered, this, [this] { ChannelMaintenance(); });
+    QObject::connect(runMenu->addAction(QStringLiteral("Time &Boundaries")), &QAction::triggered, this,
+                     [this] { TimeBoundaries(); });
+    QObject::connect(runMenu->addAction(QStringLiteral("Recording &Parameters")), &QAction::triggered, this,
+                     [this] { RecordingParameters(); });
+    QAction* autoCorrect = runMenu->addAction(QStringLiteral("Auto Correct &Lap Info"));
+    QObject::connect(autoCorrect, &QAction::triggered, this, [this] { AutoCorrectLapInfo(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, maintenance, autoCorrect] {
+        CKorvexItemsDoc* run = CurrentRun();
+        maintenance->setEnabled(run != nullptr && !run->IsAcquiringData());
+        autoCorrect->setEnabled(run != nullptr && run->ActiveLap() < 0 && run->TimeEventChannel() != nullptr &&
+                                run->ValStretchChannel() != nullptr);
+    });
+    QMenu* chartMenu = menuBar()->addMenu(QStringLiteral("&Chart"));
+    QAction* gridLegend = chartMenu->addAction(QStringLiteral("Change &Grid Legend"));
+    QObject::connect(gridLegend, &QAction::triggered, this, [this] { ChangeGridLegend(); });
+    QAction* clear = chartMenu->addAction(QStringLiteral("&Clear All Graphs"));
+    QObject::connect(clear, &QAction::triggered, this, [this] { ClearAllGraphs(); });
+    QAction* doubleGrid = chartMenu->addAction(QStringLiteral("&Double Grid"));
+    doubleGrid->setCheckable(true);
+    QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
+    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, gridLegend, clear, doubleGrid] {
+        gridLegend->setEnabled(m_Chart.Plot().GetSize() > 0);
+        clear->setEnabled(m_Chart.Plot().GetSize() > 0);
+        doubleGrid->setChecked(m_Chart.DoubleGrid());
     });
     QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("&Settings"));
     QObject::connect(settingsMenu->addAction(QStringLiteral("C&ustom Settings")), &QAction::triggered, this, [this] {
@@ -720,6 +754,84 @@ void CMainFrame::EditMarkers() {
         return;
     run->SetModifiedFlag();
     run->Op_CompileAll_C();
+    chartChanged();
+}
+
+void CMainFrame::ChangeGridLegend() {
+    if (m_Chart.Plot().GetSize() == 0)
+        return;
+    m_Chart.ChangeGrid();
+    chartChanged();
+}
+
+void CMainFrame::ClearAllGraphs() {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    CKorvexItemsDoc* run = CurrentRun();
+    m_Chart.ClearGraphs(run, run != nullptr ? run->ActiveLap() : -1, now);
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::ToggleDoubleGrid() {
+    m_Chart.SetDoubleGrid(!m_Chart.DoubleGrid());
+    m_Settings.Write(m_SettingsKey, "DoubleGrid", m_Chart.DoubleGrid() ? "1" : "0");
+    chartChanged();
+}
+
+void CMainFrame::ChannelMaintenance() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->IsAcquiringData())
+        return;
+    const bool sensorNetwork = KorvexChart::IsSensorNetworkType(run->TagValue("_RECTYPE"));
+    try {
+        run->DlgChannelsMaintenance(1, 1, 1, sensorNetwork ? 1 : 0);
+    } catch (const CRtIoError& error) {
+        run->Messages().MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    run->FindLapChannels();
+    run->SetModifiedFlag();
+    m_Chart.Recompile();
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::TimeBoundaries() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->DlgTimeBoundaries() != 1)
+        return;
+    run->SetModifiedFlag();
+    m_Chart.Recompile();
+    chartChanged();
+}
+
+void CMainFrame::RecordingParameters() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->DlgTelemParms() != 1)
+        return;
+    run->SetModifiedFlag();
+    m_Chart.Recompile();
+    chartChanged();
+}
+
+void CMainFrame::AutoCorrectLapInfo() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->ActiveLap() >= 0 || run->TimeEventChannel() == nullptr)
+        return;
+    auto* stretch = dynamic_cast<CRtAux_ValStretch*>(run->ValStretchChannel());
+    if (stretch == nullptr)
+        return;
+    // The correction reports through cout into the log, which stays up until its OK.
+    CList_MessageLogDlg log;
+    log.SetMessageHost(&run->Messages());
+    log.Create(nullptr);
+    try {
+        stretch->Auto_Correct();
+    } catch (const CProgressError&) {
+        // Cancelled from the log: the markers stay as the correction left them.
+    }
+    log.WaitOK();
     chartChanged();
 }
 

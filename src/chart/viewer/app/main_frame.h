@@ -107,6 +107,19 @@ public:
     // current run; both leave it modified.
     void EditLogDefinition();
     void ShowDatabaseValues();
+    // The chart commands: Change Grid Legend moves the grid to the next entry; Clear All Graphs
+    // clears the current run's charted channels of its current lap, or every file's when
+    // pressed twice within 400 ms; Double Grid switches the second grid ("DoubleGrid").
+    void ChangeGridLegend();
+    void ClearAllGraphs();
+    void ToggleDoubleGrid();
+    // The run's own dialogs on the current run: Channel Maintenance (not while acquiring),
+    // Time Boundaries and Recording Parameters (modified when they end with OK), and Auto
+    // Correct Lap Info (whole run shown, TimeEvent and ValStretch channels) with its log.
+    void ChannelMaintenance();
+    void TimeBoundaries();
+    void RecordingParameters();
+    void AutoCorrectLapInfo();
     // Default Configuration: the current configuration becomes the one opened at start-up, or,
     // when it is that one already, there is none ("DefaultConfiguration", written at once).
     void ToggleDefaultConfiguration();
