@@ -5,6 +5,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
+#include "chart/viewer/app/paste_runlog_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
@@ -16,6 +17,7 @@
 #include "telemetry/telemetry_test_local.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -711,4 +713,73 @@ TEST(MainFrame, ChartCommandsAndRunDialogs) {
     }
     CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
     EXPECT_TRUE(again.ChartDoc().DoubleGrid());
+}
+
+// Copy Runlog on a configuration, Paste Runlog on the run: the values but the excluded keys and
+// the pages arrive and the run is modified; a key excluded in the key dialog is written to
+// "Exclude.txt" in sorted order; closing the source forgets it.
+TEST(MainFrame, CopyAndPasteRunlogWithTheExclusionList) {
+    Fixture f;
+    const std::string program = f.folder.path() + "/program";
+    std::filesystem::create_directories(program);
+    {
+        std::ofstream exclude(program + "/Exclude.txt");
+        exclude << "\"Track\"\n";
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.SetProgramFolder(program);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    ASSERT_TRUE(frame.OpenDocumentFile(f.folder.path() + "/run.kcg"));
+    frame.TabView()->setCurrentIndex(2);
+    CKorvexItemsDoc& source = *frame.CurrentRun();
+    source.PageCompiler().FormOut_Set("Track", "Oval");
+    source.PageCompiler().FormOut_Set("Driver", "Me");
+    source.PageCompiler().FormOut_Set("Car", "Red");
+    source.PageCompiler().Src_Add("<TITLE>Setup</TITLE>");
+    frame.CopyRunLog();
+    EXPECT_EQ(frame.CopySource(), &source);
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.SetModifiedFlag(false);
+
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    frame.PasteRunLog();
+    EXPECT_FALSE(run.IsModified()) << "a cancelled paste changes nothing";
+
+    QTimer::singleShot(0, [] {
+        auto* paste = dynamic_cast<CPasteItemsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(paste, nullptr);
+        EXPECT_TRUE(paste->DataBox()->isChecked());
+        EXPECT_TRUE(paste->LayoutsBox()->isChecked());
+        QTimer::singleShot(0, [] {
+            auto* keys = dynamic_cast<CKeyExcludeDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(keys, nullptr);
+            const auto found = keys->SourceList()->findItems(QStringLiteral("Driver"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            keys->SourceList()->setCurrentItem(found[0]);
+            keys->ExcludeSelected();
+            keys->ExcludeSelected();  // already excluded: nothing more
+            EXPECT_EQ(keys->ExcludedList()->count(), 2);
+            keys->accept();
+        });
+        paste->EditKeysButton()->click();
+        paste->accept();
+    });
+    frame.PasteRunLog();
+    EXPECT_TRUE(run.IsModified());
+    EXPECT_STREQ(run.PageCompiler().FormOut_Get("Car"), "Red");
+    EXPECT_STREQ(run.PageCompiler().FormOut_Get("Track"), "") << "excluded from the start";
+    EXPECT_STREQ(run.PageCompiler().FormOut_Get("Driver"), "") << "excluded in the key dialog";
+    ASSERT_EQ(run.PageCompiler().Src_GetSize(), source.PageCompiler().Src_GetSize());
+    EXPECT_STREQ(run.PageCompiler().Src_GetAt(run.PageCompiler().Src_GetSize() - 1), "<TITLE>Setup</TITLE>");
+    std::ifstream written(program + "/Exclude.txt");
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\"Driver\"\n\"Track\"\n");
+
+    frame.TabView()->setCurrentIndex(2);
+    frame.CloseCurrentRun();
+    EXPECT_EQ(frame.CopySource(), nullptr);
 }

@@ -5,6 +5,8 @@
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
+#include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/exclusion_list.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/tagpages/process_launcher.h"
@@ -302,6 +304,15 @@ void CMainFrame::buildMenu() {
         maintenance->setEnabled(run != nullptr && !run->IsAcquiringData());
         autoCorrect->setEnabled(run != nullptr && run->ActiveLap() < 0 && run->TimeEventChannel() != nullptr &&
                                 run->ValStretchChannel() != nullptr);
+    });
+    QAction* copyLog = runMenu->addAction(QStringLiteral("&Copy Runlog"));
+    QObject::connect(copyLog, &QAction::triggered, this, [this] { CopyRunLog(); });
+    QAction* pasteLog = runMenu->addAction(QStringLiteral("&Paste Runlog"));
+    QObject::connect(pasteLog, &QAction::triggered, this, [this] { PasteRunLog(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, copyLog, pasteLog] {
+        CKorvexItemsDoc* run = CurrentRun();
+        copyLog->setEnabled(run != nullptr);
+        pasteLog->setEnabled(run != nullptr && m_pCopySource != nullptr && m_pCopySource != run);
     });
     QMenu* chartMenu = menuBar()->addMenu(QStringLiteral("&Chart"));
     QAction* gridLegend = chartMenu->addAction(QStringLiteral("Change &Grid Legend"));
@@ -835,6 +846,32 @@ void CMainFrame::AutoCorrectLapInfo() {
     chartChanged();
 }
 
+void CMainFrame::CopyRunLog() {
+    if (CKorvexItemsDoc* run = CurrentRun())
+        m_pCopySource = run;
+}
+
+void CMainFrame::PasteRunLog() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || m_pCopySource == nullptr || m_pCopySource == run)
+        return;
+    const std::string folder = m_ProgramFolder.empty() ? VykPlatform::getProgramFolder() : m_ProgramFolder;
+    const std::string excludePath = folder + (!folder.empty() && folder.back() != '/' ? "/" : "") + "Exclude.txt";
+    KorvexChart::ExclusionList list;
+    list.Load(excludePath);
+    CPasteItemsDlg dialog(m_pCopySource->PageCompiler(), list, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The page view lets the pages go while they are replaced.
+    const bool shown = m_ShownPages == run;
+    if (shown)
+        ShowDocumentPages(nullptr);
+    KorvexChart::PasteRunLog(run->PageCompiler(), m_pCopySource->PageCompiler(), list, dialog.Choice(), excludePath);
+    if (shown)
+        ShowDocumentPages(run);
+    run->SetModifiedFlag();
+}
+
 void CMainFrame::LoadQuickGraph(const std::string& name) {
     CKorvexItemsDoc* run = CurrentRun();
     if (run == nullptr)
@@ -934,6 +971,8 @@ void CMainFrame::CloseCurrentRun() {
             if (m_ShownPages == it->get())
                 ShowDocumentPages(nullptr);
             m_Chart.RemoveRun(**it);
+            if (m_pCopySource == it->get())
+                m_pCopySource = nullptr;
             stopQuietly(**it);
             m_Tabs->RemoveRun(**it);
             m_Hosts.erase(it->get());

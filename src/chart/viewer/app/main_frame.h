@@ -120,6 +120,12 @@ public:
     void TimeBoundaries();
     void RecordingParameters();
     void AutoCorrectLapInfo();
+    // Copy Runlog remembers the current run as the copy source (forgotten when it closes);
+    // Paste Runlog copies its page values less the keys of "Exclude.txt" and its pages into
+    // the current run through the "Select Items to Paste" dialog, which may edit the list.
+    void CopyRunLog();
+    void PasteRunLog();
+    const CKorvexItemsDoc* CopySource() const { return m_pCopySource; }
     // Default Configuration: the current configuration becomes the one opened at start-up, or,
     // when it is that one already, there is none ("DefaultConfiguration", written at once).
     void ToggleDefaultConfiguration();
@@ -186,6 +192,7 @@ private:
     Pellam::ProcessLauncher* m_pLauncher = nullptr;
     KorvexChart::TransferSettings m_Transfers;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
+    CKorvexItemsDoc* m_pCopySource = nullptr;
     // Declared after the runs, so the hosts leave their documents before the documents go.
     std::map<const CKorvexItemsDoc*, std::unique_ptr<QtRtHosts>> m_Hosts;
     std::map<const CKorvexItemsDoc*, int> m_LastLap;  // the lap Select Lap starts on
