@@ -3,6 +3,7 @@
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/korvex_search_log.h"
 #include "chart/viewer/ud_archive.h"
 #include "platform/mfc/draw_surface.h"
 #include "platform/mfc/message_host.h"
@@ -727,4 +728,39 @@ TEST(KorvexItemsDoc, OldSetUpFileBecomesConfigurationFiles) {
     EXPECT_EQ(CKorvexItemsDoc::ConvertOldConfigurations(data.root + "missing.dat", data.root + "OldConfigs/", boxes), 0);
     ASSERT_EQ(boxes.m_Boxes.size(), 1u);
     EXPECT_EQ(boxes.m_Boxes[0].text, "Cannot open file: " + data.root + "missing.dat");
+}
+
+// The search object reads the page values of container files, runs and configurations alike;
+// a file of another form holds no values, even right after a file that matched.
+TEST(KorvexSearchLog, ContainerFilesAreSearchedByTheirValues) {
+    DataRoot data;
+    auto save = [&](const std::string& name, const char* track) {
+        CKorvexItemsDoc doc;
+        doc.PageCompiler().FormOut_Set("Track", track);
+        doc.PageCompiler().Src_Add("<TITLE>Run</TITLE>");
+        doc.Op_CompileAll_AB();
+        doc.Op_CompileAll_C();
+        ASSERT_TRUE(doc.OnSaveDocument(data.root + name));
+    };
+    save("a.kvx", "Oval");
+    save("b.kvx", "Strip");
+    // Sorted after a.kvx, a file of another form that a stale value would let through.
+    writeFileBytes(data.root + "a_old.kvx", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+
+    CKorvexSearchLog search;
+    ASSERT_EQ(search.File_Read((data.root + "a.kvx").c_str()), 0);
+    EXPECT_STREQ(search.FormOut_Get("Track"), "Oval");
+    EXPECT_EQ(search.Src_GetSize(), 1);
+    EXPECT_EQ(search.GetSubsetType(), 100);
+    ASSERT_EQ(search.File_Read((data.root + "a_old.kvx").c_str()), 0);
+    EXPECT_STREQ(search.FormOut_Get("Track"), "");
+    EXPECT_EQ(search.Src_GetSize(), 0);
+
+    search.Conditions_ForceSize(1);
+    search.Conditions_Set(0, 1, "Track", "Oval", "");
+    std::vector<std::string> found;
+    search.Search(found, data.root.c_str(), "kvx");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].ends_with("a.kvx")) << found[0];
+    EXPECT_TRUE(search.Unreadable().empty());
 }

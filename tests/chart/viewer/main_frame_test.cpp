@@ -783,3 +783,28 @@ TEST(MainFrame, CopyAndPasteRunlogWithTheExclusionList) {
     frame.CloseCurrentRun();
     EXPECT_EQ(frame.CopySource(), nullptr);
 }
+
+// Search Database runs only with "EnableSearchPellam" set; its conditions dialog comes up over
+// the frame and, cancelled, opens nothing.
+TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    bool shown = false;
+    auto closeModal = [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    };
+    EXPECT_FALSE(frame.SearchEnabled());
+    QTimer::singleShot(0, closeModal);
+    frame.SearchDatabase();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableSearchPellam", "1");
+    EXPECT_TRUE(frame.SearchEnabled());
+    QTimer::singleShot(0, closeModal);
+    frame.SearchDatabase();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(frame.RunCount(), 0);
+}

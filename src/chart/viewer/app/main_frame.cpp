@@ -208,6 +208,11 @@ void CMainFrame::buildMenu() {
         if (CKorvexItemsDoc* run = CurrentRun())
             FileSaveAs(*run);
     });
+    QObject::connect(file->addAction(QStringLiteral("Open Car &Configuration")), &QAction::triggered, this,
+                     [this] { OpenCarConfiguration(); });
+    QAction* search = file->addAction(QStringLiteral("Sea&rch Database"));
+    QObject::connect(search, &QAction::triggered, this, [this] { SearchDatabase(); });
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, search] { search->setEnabled(SearchEnabled()); });
     QObject::connect(file->addAction(QStringLiteral("Convert Old Configurations")), &QAction::triggered, this,
                      [this] { ConvertOldConfigurations(); });
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
@@ -670,6 +675,29 @@ void CMainFrame::FileOpen() {
                                                             QStringLiteral("Korvex Files (*.kvx)"));
     for (const QString& file : files)
         OpenDocumentFile(file.toStdString());
+}
+
+void CMainFrame::OpenCarConfiguration() {
+    std::string path;
+    if (Pellam::Static_TreeConfiguration(m_DataFolder.c_str(), "kcg", path, this) == 1)
+        OpenDocumentFile(path);
+}
+
+bool CMainFrame::SearchEnabled() {
+    std::string value;
+    return m_Settings.Read(m_SettingsKey, "EnableSearchPellam", value) && std::atoi(value.c_str()) != 0;
+}
+
+void CMainFrame::SearchDatabase() {
+    if (!SearchEnabled())
+        return;
+    Pellam::SEDIT_Fixed(m_Search, m_DataFolder.c_str(), "kvx", this);
+    // Opening may show boxes: the list is taken first.
+    std::vector<std::string> files;
+    for (int i = 0; i < m_Search.ResFile_GetSize(); ++i)
+        files.emplace_back(m_Search.ResFile_GetFile(i));
+    for (const std::string& path : files)
+        OpenDocumentFile(path);
 }
 
 CKorvexItemsDoc* CMainFrame::CurrentRun() const {

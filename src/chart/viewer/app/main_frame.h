@@ -24,6 +24,7 @@
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/korvex_search_log.h"
 #include "chart/viewer/logger_transfer.h"
 #include "chart/viewer/quick_graph.h"
 #include "chart/viewer/screen_sequence.h"
@@ -120,6 +121,13 @@ public:
     void TimeBoundaries();
     void RecordingParameters();
     void AutoCorrectLapInfo();
+    // Open Car Configuration: the configuration tree chooser over the data folder, then open.
+    // Search Database (with "EnableSearchPellam" set): the search over the data folder's run
+    // files, then every file found is opened in the order listed.
+    void OpenCarConfiguration();
+    void SearchDatabase();
+    bool SearchEnabled();
+    CKorvexSearchLog& Search() { return m_Search; }
     // Copy Runlog remembers the current run as the copy source (forgotten when it closes);
     // Paste Runlog copies its page values less the keys of "Exclude.txt" and its pages into
     // the current run through the "Select Items to Paste" dialog, which may edit the list.
@@ -193,6 +201,7 @@ private:
     KorvexChart::TransferSettings m_Transfers;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
     CKorvexItemsDoc* m_pCopySource = nullptr;
+    CKorvexSearchLog m_Search;
     // Declared after the runs, so the hosts leave their documents before the documents go.
     std::map<const CKorvexItemsDoc*, std::unique_ptr<QtRtHosts>> m_Hosts;
     std::map<const CKorvexItemsDoc*, int> m_LastLap;  // the lap Select Lap starts on
