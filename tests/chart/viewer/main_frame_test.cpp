@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/new_configuration_dialogs.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -807,4 +809,62 @@ TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
     frame.SearchDatabase();
     EXPECT_TRUE(shown);
     EXPECT_EQ(frame.RunCount(), 0);
+}
+
+// New Car Configuration from a chosen configuration: the name proposed is the source's, the
+// folder the source's folder; the copy opens as a configuration. The same name again is
+// reported as taken and asked for anew, where Cancel ends.
+TEST(MainFrame, NewCarConfigurationCopiesAndOpens) {
+    Fixture f;
+    const std::string data = f.folder.path() + "/";
+    std::filesystem::create_directories(data + "Tarnwick");
+    std::filesystem::copy_file(data + "run.kcg", data + "Tarnwick/TopFuel.kcg");
+    CMainFrame frame(data, f.settings, KorvexChart::kSettingsKey);
+    std::vector<std::string> seen;
+    auto answer = [&seen](const char* name) {
+        QTimer::singleShot(0, [&seen, name] {
+            auto* dialog = dynamic_cast<CConfigNameDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen.push_back(dialog->Name());
+            dialog->Edit()->clear();
+            EXPECT_FALSE(dialog->NextButton()->isEnabled());
+            dialog->Edit()->setText(QString::fromLatin1(name));
+            QTimer::singleShot(0, [&seen] {
+                auto* folder = dynamic_cast<CConfigFolderDlg*>(QApplication::activeModalWidget());
+                ASSERT_NE(folder, nullptr);
+                seen.push_back(folder->Combo()->currentText().toStdString());
+                folder->TryAccept();
+            });
+            dialog->accept();
+        });
+    };
+    answer("Copy");
+    frame.NewCarConfiguration(data + "Tarnwick/TopFuel.kcg");
+    EXPECT_EQ(seen, (std::vector<std::string>{"TopFuel", "Tarnwick"}));
+    EXPECT_TRUE(std::filesystem::exists(data + "Tarnwick/Copy.kcg"));
+    ASSERT_EQ(frame.RunCount(), 1);
+    EXPECT_TRUE(frame.CurrentRun()->IsConfigurationMode());
+
+    seen.clear();
+    answer("Copy");
+    bool taken = false;
+    // Watches for the message box, which comes after both dialogs.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&taken, &watch] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        watch.stop();
+        taken = box->text().startsWith("File with that name already exists!");
+        QTimer::singleShot(0, [] {
+            if (auto* again = dynamic_cast<CConfigNameDlg*>(QApplication::activeModalWidget()))
+                again->reject();
+        });
+        box->accept();
+    });
+    watch.start(5);
+    frame.NewCarConfiguration(data + "Tarnwick/TopFuel.kcg");
+    watch.stop();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(frame.RunCount(), 1);
 }

@@ -6,6 +6,8 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/new_configuration_dialogs.h"
+#include "chart/viewer/new_configuration.h"
 #include "chart/viewer/exclusion_list.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
@@ -21,6 +23,7 @@
 #include "chart/dialogs/progress_error.h"
 #include "chart/rundoc/rt_aux_can_device.h"
 #include "chart/rundoc/serial.h"
+#include "platform/fs/file_system.h"
 #include "platform/mfc/message_host.h"
 #include "platform/process/process_start.h"
 
@@ -210,6 +213,8 @@ void CMainFrame::buildMenu() {
     });
     QObject::connect(file->addAction(QStringLiteral("Open Car &Configuration")), &QAction::triggered, this,
                      [this] { OpenCarConfiguration(); });
+    QObject::connect(file->addAction(QStringLiteral("New Ca&r Configuration")), &QAction::triggered, this,
+                     [this] { NewCarConfiguration(); });
     QAction* search = file->addAction(QStringLiteral("Sea&rch Database"));
     QObject::connect(search, &QAction::triggered, this, [this] { SearchDatabase(); });
     QObject::connect(file, &QMenu::aboutToShow, this, [this, search] { search->setEnabled(SearchEnabled()); });
@@ -681,6 +686,45 @@ void CMainFrame::OpenCarConfiguration() {
     std::string path;
     if (Pellam::Static_TreeConfiguration(m_DataFolder.c_str(), "kcg", path, this) == 1)
         OpenDocumentFile(path);
+}
+
+void CMainFrame::NewCarConfiguration(const std::string& chosen) {
+    std::string source = chosen;
+    if (source.empty() && Pellam::Static_TreeConfiguration(m_DataFolder.c_str(), "kcg", source, this) != 1)
+        return;
+    const std::filesystem::path sourcePath(VykPlatform::toNativePath(source));
+    std::string name = sourcePath.stem().string();
+    const std::string folderProposal = sourcePath.parent_path().filename().string();
+    for (;;) {
+        CConfigNameDlg nameDialog(name, this);
+        if (nameDialog.exec() != QDialog::Accepted)
+            return;
+        name = nameDialog.Name();
+        CConfigFolderDlg folderDialog(m_DataFolder, folderProposal, this);
+        if (folderDialog.exec() != QDialog::Accepted)
+            return;
+        std::string target;
+        switch (KorvexChart::MakeNewConfigurationTarget(m_DataFolder, folderDialog.Name(), name, target)) {
+        case KorvexChart::NewConfigurationTarget::kExists:
+            QMessageBox::information(this, QStringLiteral("KorvexChart"),
+                                     QStringLiteral("File with that name already exists!\nChoose a different file name or directory."));
+            continue;
+        case KorvexChart::NewConfigurationTarget::kBadName:
+            // A name or folder that would leave the data folder is never created.
+            QMessageBox::critical(this, QString::fromStdString(folderDialog.Name() + "/" + name),
+                                  QStringLiteral("Could not copy configuration file!\nName is incorrect or already used!"));
+            return;
+        case KorvexChart::NewConfigurationTarget::kReady:
+            break;
+        }
+        if (KorvexChart::CopyFileData(target, source) != 0) {
+            QMessageBox::critical(this, QString::fromStdString(target),
+                                  QStringLiteral("Could not copy configuration file!\nName is incorrect or already used!"));
+            return;
+        }
+        OpenDocumentFile(target);
+        return;
+    }
 }
 
 bool CMainFrame::SearchEnabled() {

@@ -125,6 +125,10 @@ public:
     // Search Database (with "EnableSearchPellam" set): the search over the data folder's run
     // files, then every file found is opened in the order listed.
     void OpenCarConfiguration();
+    // New Car Configuration: a configuration chosen in the tree, copied under a new name into a
+    // folder of the data folder and opened; a name taken there is asked for again. With source
+    // set the tree is skipped.
+    void NewCarConfiguration(const std::string& source = std::string());
     void SearchDatabase();
     bool SearchEnabled();
     CKorvexSearchLog& Search() { return m_Search; }
