@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/screen_sequence_dialog.h"
 #include "chart/viewer/app/new_configuration_dialogs.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
@@ -867,4 +868,40 @@ TEST(MainFrame, NewCarConfigurationCopiesAndOpens) {
     watch.stop();
     EXPECT_TRUE(taken);
     EXPECT_EQ(frame.RunCount(), 1);
+}
+
+// The screen sequence dialog: the new installation's rows, a typed share lowering the other
+// one, a share over 100 rewritten, every row unchecked leaving preset 0 checked; OK stores.
+TEST(MainFrame, ScreenSequenceDialogRows) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    KorvexChart::ScreenSequence sequence(f.settings);
+    CScreenSequenceDlg dialog(sequence, &frame);
+    const int expected[4][3] = {{50, 50, 0}, {0, 50, 50}, {50, 0, 50}, {30, 30, 40}};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(dialog.Enabled(row)->isChecked()) << row;
+        EXPECT_EQ(dialog.Channels(row)->text().toInt(), expected[row][0]) << row;
+        EXPECT_EQ(dialog.Chart(row)->text().toInt(), expected[row][1]) << row;
+        EXPECT_EQ(dialog.Log(row)->text().toInt(), expected[row][2]) << row;
+    }
+    EXPECT_FALSE(dialog.Enabled(4)->isChecked());
+    EXPECT_FALSE(dialog.Channels(4)->isEnabled());
+
+    dialog.Channels(0)->setText(QStringLiteral("80"));
+    Q_EMIT dialog.Channels(0)->textEdited(QStringLiteral("80"));
+    EXPECT_EQ(dialog.Chart(0)->text(), "20");
+    EXPECT_EQ(dialog.Log(0)->text(), "0");
+    dialog.Chart(1)->setText(QStringLiteral("150"));
+    Q_EMIT dialog.Chart(1)->textEdited(QStringLiteral("150"));
+    EXPECT_EQ(dialog.Chart(1)->text(), "100");
+    for (int row = 0; row < 4; ++row)
+        dialog.Enabled(row)->click();
+    EXPECT_TRUE(dialog.Enabled(0)->isChecked()) << "at least one preset";
+    EXPECT_TRUE(dialog.Channels(0)->isEnabled());
+    EXPECT_FALSE(dialog.Enabled(3)->isChecked());
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    KorvexChart::ScreenSequence stored(f.settings);
+    EXPECT_EQ(stored.Channels(0), 80);
+    EXPECT_EQ(stored.Chart(0), 20);
+    EXPECT_FALSE(stored.Enabled(3));
 }

@@ -6,6 +6,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/screen_sequence_dialog.h"
 #include "chart/viewer/app/new_configuration_dialogs.h"
 #include "chart/viewer/new_configuration.h"
 #include "chart/viewer/exclusion_list.h"
@@ -169,6 +170,11 @@ void CMainFrame::OrganizePanes() {
     m_Splitter->setSizes(PresetHeights(m_Splitter->height()));
 }
 
+void CMainFrame::EditScreenSequence() {
+    CScreenSequenceDlg dialog(m_Sequence, this);
+    dialog.exec();
+}
+
 void CMainFrame::buildToolBar() {
     auto* bar = new QToolBar(QStringLiteral("Toolbar"));
     m_ToolBar = bar;
@@ -241,6 +247,8 @@ void CMainFrame::buildMenu() {
     QObject::connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     QObject::connect(view->addAction(QStringLiteral("&Organize Panes")), &QAction::triggered, this,
                      [this] { OrganizePanes(); });
+    QObject::connect(view->addAction(QStringLiteral("&Screen Sequence Sizes")), &QAction::triggered, this,
+                     [this] { EditScreenSequence(); });
     QMenu* runMenu = menuBar()->addMenu(QStringLiteral("&Run"));
     QAction* start = runMenu->addAction(QStringLiteral("&Set Start Time"));
     QObject::connect(start, &QAction::triggered, this, [this] { SetStartTime(); });

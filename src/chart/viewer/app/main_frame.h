@@ -158,6 +158,8 @@ public:
     void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
     // The next enabled preset of the screen-size sequence sets the row heights.
     void OrganizePanes();
+    // "Screen Sequence Sizes": the sequence's dialog; OK stores the presets.
+    void EditScreenSequence();
     // The row heights for the current preset in a client height (rows 0 and 1 by their
     // percentages, truncated; row 2 the rest).
     QList<int> PresetHeights(int height) const;
