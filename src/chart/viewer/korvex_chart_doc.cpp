@@ -107,6 +107,34 @@ int CKorvexChartDoc::ClearGraphs(const CKorvexItemsDoc* current, int lap, std::i
     return removed;
 }
 
+CKorvexItemsDoc* CKorvexChartDoc::GridRun() {
+    if (m_Plot.GetSize() == 0)
+        return nullptr;
+    return static_cast<CKorvexItemsDoc*>(m_Plot.Entry(m_Plot.GetFirstGrid_Inx()).m_pRt);
+}
+
+bool CKorvexChartDoc::NudgeGrid(bool up) {
+    CKorvexItemsDoc* run = GridRun();
+    if (run == nullptr)
+        return false;
+    const int grid = m_Plot.GetFirstGrid_Inx();
+    const double range = m_Plot.Y_Scale_End(grid) - m_Plot.Y_Scale_Start(grid);
+    const int channel = m_Plot.Entry(grid).m_YChannel;
+    if (run->Channel_ShiftScaling(channel, range * (up ? kNudgeStep : -kNudgeStep)) == 0)
+        return false;
+    run->SetModifiedFlag();
+    return true;
+}
+
+bool CKorvexChartDoc::ResetGridScaling() {
+    CKorvexItemsDoc* run = GridRun();
+    if (run == nullptr)
+        return false;
+    run->Channel_ParmsReset(m_Plot.Entry(m_Plot.GetFirstGrid_Inx()).m_YChannel);
+    run->SetModifiedFlag();
+    return true;
+}
+
 bool CKorvexChartDoc::IsCharted(const CKorvexItemsDoc& run, int channel, int lap) const {
     return find(run, channel, lap) >= 0;
 }

@@ -15,6 +15,8 @@
 // [x] Clear All Graphs clears the current run's entries of its current lap, or every entry when
 //     two clears come within 400 ms, and restarts the colour sequence
 // [x] double grid: the second grid on the right axis of each grid
+// [x] Nudge Up/Down shift the grid channel's scaling by 0.0025 of its Y range, Nudge Reset
+//     restores its definition from before the shifts
 // [ ] the settings of the "Settings" section, alternate X mode
 
 #include "chart/rundoc/rt_multi_plot.h"
@@ -53,6 +55,15 @@ public:
     // `current` is null or the last clear was less than kDoubleClearMs before `nowMs`; the colour
     // sequence starts again. The number of entries removed.
     int ClearGraphs(const CKorvexItemsDoc* current, int lap, std::int64_t nowMs);
+    static constexpr double kNudgeStep = 0.0025;  // of the grid entry's Y range
+    // The run whose channel carries the grid (first grid-marked entry, else entry 0); null for
+    // an empty chart.
+    CKorvexItemsDoc* GridRun();
+    // Nudge Up (up) or Down: the grid channel's scaling shifted by kNudgeStep of the entry's Y
+    // range; true when the channel took the shift (its run is then modified).
+    bool NudgeGrid(bool up);
+    // Nudge Reset: the grid channel's definition from before its shifts; false for an empty chart.
+    bool ResetGridScaling();
     // After a run's channels changed: the averaging window is reset and every entry finds its
     // channels again by name; entries whose channel is gone are dropped.
     void Recompile() {

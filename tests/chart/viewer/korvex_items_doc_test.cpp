@@ -336,6 +336,40 @@ TEST(KorvexChartDoc, ChangeGridAndClearAllGraphs) {
     EXPECT_EQ(plot.GetSize(), 0);
 }
 
+// Nudge Up on a grid channel scaled 0 .. 100 shifts its scaling by 0.25, Down back; Reset
+// restores the definition; a channel whose scaling cannot shift is left alone.
+TEST(KorvexChartDoc, NudgesShiftTheGridChannel) {
+    CKorvexItemsDoc run;
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    run.Op_Add("", "Oil", "ScaledBuffer: (0=>0,1=>1) [(0,100),%.2lf,PSI]", "0.0", timer.c_str(), 0, 1, 0.0);
+    run.Op_Add("", "Plain", "SimpleBuffer: [%.1lf,]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+    CKorvexChartDoc chart;
+    EXPECT_FALSE(chart.NudgeGrid(true)) << "empty chart";
+    EXPECT_FALSE(chart.ResetGridScaling());
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Oil")));
+    chart.Plot().Entry(0).m_Plot.m_YStart = 0.0;
+    chart.Plot().Entry(0).m_Plot.m_YEnd = 100.0;
+    const std::string before = run.Channel(run.Channel_ID("Oil"))->Channel_Definition();
+    ASSERT_TRUE(chart.NudgeGrid(true));
+    EXPECT_TRUE(run.IsModified());
+    const CRtIo* oil = run.Channel(run.Channel_ID("Oil"));
+    EXPECT_NE(oil->Channel_Definition().find("(0=>0.25,1=>1.25)"), std::string::npos) << oil->Channel_Definition();
+    ASSERT_TRUE(chart.NudgeGrid(false));
+    EXPECT_NE(run.Channel(run.Channel_ID("Oil"))->Channel_Definition().find("(0=>0,1=>1)"), std::string::npos);
+    ASSERT_TRUE(chart.NudgeGrid(true));
+    ASSERT_TRUE(chart.ResetGridScaling());
+    EXPECT_EQ(run.Channel(run.Channel_ID("Oil"))->Channel_Definition(), before);
+
+    chart.RemoveRun(run);
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Plain")));
+    run.SetModifiedFlag(false);
+    EXPECT_FALSE(chart.NudgeGrid(true));
+    EXPECT_FALSE(run.IsModified());
+    chart.RemoveRun(run);
+}
+
 // The container form byte by byte: magic 5C 07 04 35, version 34 32 40 8A, the page values as a
 // count and pairs of counted strings, the page sources as a count and counted strings, then the
 // run document (its channel count first).

@@ -196,6 +196,10 @@ void CMainFrame::buildToolBar() {
     add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); });
     add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); });
     add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); });
+    bar->addSeparator();
+    add("Nudge Up", "Nudge up channel that has the grid", [this] { NudgeGrid(true); });
+    add("Nudge Down", "Nudge down channel that has the grid", [this] { NudgeGrid(false); });
+    add("Nudge Reset", "Reset the scaling of the channel that has the grid", [this] { ResetGridScaling(); });
 }
 
 void CMainFrame::buildMenu() {
@@ -863,6 +867,16 @@ void CMainFrame::ClearAllGraphs() {
     m_Chart.ClearGraphs(run, run != nullptr ? run->ActiveLap() : -1, now);
     m_Tabs->Refresh();
     chartChanged();
+}
+
+void CMainFrame::NudgeGrid(bool up) {
+    if (m_Chart.NudgeGrid(up))
+        chartChanged();
+}
+
+void CMainFrame::ResetGridScaling() {
+    if (m_Chart.ResetGridScaling())
+        chartChanged();
 }
 
 void CMainFrame::ToggleDoubleGrid() {

@@ -114,6 +114,9 @@ public:
     void ChangeGridLegend();
     void ClearAllGraphs();
     void ToggleDoubleGrid();
+    // Nudge Up/Down and Nudge Reset (tool bar) of the channel that has the grid.
+    void NudgeGrid(bool up);
+    void ResetGridScaling();
     // The run's own dialogs on the current run: Channel Maintenance (not while acquiring),
     // Time Boundaries and Recording Parameters (modified when they end with OK), and Auto
     // Correct Lap Info (whole run shown, TimeEvent and ValStretch channels) with its log.
