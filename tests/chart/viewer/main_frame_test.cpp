@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/autosync_dialog.h"
 #include "chart/viewer/app/screen_sequence_dialog.h"
 #include "chart/viewer/app/new_configuration_dialogs.h"
 #include "chart/rundoc/rt_aux_time_event.h"
@@ -904,4 +905,39 @@ TEST(MainFrame, ScreenSequenceDialogRows) {
     EXPECT_EQ(stored.Channels(0), 80);
     EXPECT_EQ(stored.Chart(0), 20);
     EXPECT_FALSE(stored.Enabled(3));
+}
+
+// AutoSync System Type: a stored name that is no button's shows none selected and OK keeps it;
+// choosing the network model stores its name, "Disabled" the empty text; only the first model
+// can be chosen.
+TEST(MainFrame, AutoSyncSystemTypeDialog) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    struct Row {
+        const char* stored;
+        int click;  // button index, -1 none
+        const char* expected;
+    };
+    const Row rows[] = {{"Other", -1, "Other"}, {"", 1, "ZBus10C"}, {"ZBus10C", 0, ""}};
+    for (const Row& row : rows) {
+        f.settings.Write(KorvexChart::kSettingsKey, "DefaultSystem", row.stored);
+        QTimer::singleShot(0, [&row] {
+            auto* dialog = dynamic_cast<CAutoSyncTypeDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->Buttons().size(), 5u);
+            int checked = 0;
+            for (QRadioButton* b : dialog->Buttons())
+                checked += b->isChecked() ? 1 : 0;
+            EXPECT_EQ(checked, std::string(row.stored) == "Other" ? 0 : 1) << row.stored;
+            EXPECT_TRUE(dialog->Buttons()[1]->isEnabled());
+            EXPECT_FALSE(dialog->Buttons()[2]->isEnabled());
+            if (row.click >= 0)
+                dialog->Buttons()[static_cast<std::size_t>(row.click)]->click();
+            dialog->accept();
+        });
+        frame.AutoSyncSystemType();
+        std::string stored;
+        f.settings.Read(KorvexChart::kSettingsKey, "DefaultSystem", stored);
+        EXPECT_EQ(stored, row.expected) << row.stored;
+    }
 }

@@ -6,6 +6,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/autosync_dialog.h"
 #include "chart/viewer/app/screen_sequence_dialog.h"
 #include "chart/viewer/app/new_configuration_dialogs.h"
 #include "chart/viewer/new_configuration.h"
@@ -344,6 +345,8 @@ void CMainFrame::buildMenu() {
     QAction* doubleGrid = chartMenu->addAction(QStringLiteral("&Double Grid"));
     doubleGrid->setCheckable(true);
     QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&AutoSync System Type")), &QAction::triggered, this,
+                     [this] { AutoSyncSystemType(); });
     QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, gridLegend, clear, doubleGrid] {
         gridLegend->setEnabled(m_Chart.Plot().GetSize() > 0);
         clear->setEnabled(m_Chart.Plot().GetSize() > 0);
@@ -877,6 +880,14 @@ void CMainFrame::NudgeGrid(bool up) {
 void CMainFrame::ResetGridScaling() {
     if (m_Chart.ResetGridScaling())
         chartChanged();
+}
+
+void CMainFrame::AutoSyncSystemType() {
+    std::string system;
+    m_Settings.Read(m_SettingsKey, "DefaultSystem", system);
+    CAutoSyncTypeDlg dialog(system, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_Settings.Write(m_SettingsKey, "DefaultSystem", dialog.System());
 }
 
 void CMainFrame::ToggleDoubleGrid() {

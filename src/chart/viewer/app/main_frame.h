@@ -114,6 +114,8 @@ public:
     void ChangeGridLegend();
     void ClearAllGraphs();
     void ToggleDoubleGrid();
+    // "AutoSync System Type": the dialog; OK writes the choice to "DefaultSystem".
+    void AutoSyncSystemType();
     // Nudge Up/Down and Nudge Reset (tool bar) of the channel that has the grid.
     void NudgeGrid(bool up);
     void ResetGridScaling();
