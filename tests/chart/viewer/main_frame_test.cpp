@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/preferences_dialog.h"
 #include "chart/viewer/app/autosync_dialog.h"
 #include "chart/viewer/app/screen_sequence_dialog.h"
 #include "chart/viewer/app/new_configuration_dialogs.h"
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -940,4 +942,72 @@ TEST(MainFrame, AutoSyncSystemTypeDialog) {
         f.settings.Read(KorvexChart::kSettingsKey, "DefaultSystem", stored);
         EXPECT_EQ(stored, row.expected) << row.stored;
     }
+}
+
+// Preferences: the empty settings' defaults, a card address of 65536 taken and 65537 refused,
+// a scale shorter than a second refused, an unknown stored port kept unless a port is clicked;
+// OK writes the settings and the serial device. Print Type stores 0 or 10.
+TEST(MainFrame, PreferencesAndPrintTypeDialogs) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    auto closeBoxes = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible())
+                box->accept();
+    };
+    {
+        PreferenceValues values;
+        values.m_ComPort = "/dev/ttyUSB0";
+        CPreferencesDlg dialog(values, &frame);
+        EXPECT_TRUE(dialog.PortButton(0)->isChecked());
+        struct Row {
+            const char* begin;
+            const char* end;
+            const char* address;
+            bool taken;
+        };
+        const Row rows[] = {{"0", "0.5", "768", false}, {"0", "1", "65537", false}, {"x", "1", "768", false},
+                            {"0", "1", "-1", false},    {"0", "1", "65536", true}};
+        for (const Row& row : rows) {
+            dialog.BeginEdit()->setText(QString::fromLatin1(row.begin));
+            dialog.EndEdit()->setText(QString::fromLatin1(row.end));
+            dialog.AddressEdit()->setText(QString::fromLatin1(row.address));
+            QTimer::singleShot(0, closeBoxes);
+            EXPECT_EQ(dialog.TryAccept(), row.taken) << row.begin << " " << row.end << " " << row.address;
+        }
+        EXPECT_EQ(dialog.Values().m_CardAddress, 65536u);
+        EXPECT_EQ(dialog.Values().m_ComPort, "/dev/ttyUSB0");
+    }
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CPreferencesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->BeginEdit()->text(), "-0.5");
+        EXPECT_EQ(dialog->EndEdit()->text(), "10");
+        EXPECT_EQ(dialog->AddressEdit()->text(), "768");
+        EXPECT_EQ(dialog->ChannelFontSlider()->value(), 16);
+        dialog->PortButton(3)->click();
+        dialog->EndEdit()->setText(QStringLiteral("20"));
+        ASSERT_TRUE(dialog->TryAccept());
+        dialog->accept();
+    });
+    frame.EditPreferences();
+    std::string port, end;
+    f.settings.Read(KorvexChart::kSettingsKey, "LoggerCOMPort", port);
+    f.settings.Read(KorvexChart::kSettingsKey, "UserWindowSeconds_End", end);
+    EXPECT_EQ(port, "COM4");
+    EXPECT_EQ(end, "20");
+    EXPECT_EQ(CRt::m_sSerialDevice, "COM4");
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CPrintTypeDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->Button(0)->isChecked());
+        dialog->Button(1)->click();
+        EXPECT_FALSE(dialog->Button(0)->isChecked());
+        dialog->accept();
+    });
+    frame.SelectPrintType();
+    std::string type;
+    f.settings.Read(KorvexChart::kSettingsKey, "PrintingType", type);
+    EXPECT_EQ(type, "10");
 }

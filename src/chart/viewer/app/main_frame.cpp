@@ -6,6 +6,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/preferences_dialog.h"
 #include "chart/viewer/app/autosync_dialog.h"
 #include "chart/viewer/app/screen_sequence_dialog.h"
 #include "chart/viewer/app/new_configuration_dialogs.h"
@@ -45,6 +46,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -345,6 +347,10 @@ void CMainFrame::buildMenu() {
     QAction* doubleGrid = chartMenu->addAction(QStringLiteral("&Double Grid"));
     doubleGrid->setCheckable(true);
     QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&Preferences")), &QAction::triggered, this,
+                     [this] { EditPreferences(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("Print &Type")), &QAction::triggered, this,
+                     [this] { SelectPrintType(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&AutoSync System Type")), &QAction::triggered, this,
                      [this] { AutoSyncSystemType(); });
     QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, gridLegend, clear, doubleGrid] {
@@ -880,6 +886,50 @@ void CMainFrame::NudgeGrid(bool up) {
 void CMainFrame::ResetGridScaling() {
     if (m_Chart.ResetGridScaling())
         chartChanged();
+}
+
+void CMainFrame::EditPreferences() {
+    auto text = [this](const char* name, const std::string& def) {
+        std::string value;
+        return m_Settings.Read(m_SettingsKey, name, value) && !value.empty() ? value : def;
+    };
+    auto number = [&](const char* name, double def) {
+        const std::string value = text(name, "");
+        return value.empty() ? def : std::strtod(value.c_str(), nullptr);
+    };
+    PreferenceValues values;
+    values.m_UserBegin = number("UserWindowSeconds_Begin", -0.5);
+    values.m_UserEnd = number("UserWindowSeconds_End", 10.0);
+    values.m_MouseStyle = static_cast<int>(number("WindowsMouseStyle", 0));
+    values.m_CardAddress = static_cast<unsigned>(number("TBX_Address", 768));
+    values.m_ComPort = text("LoggerCOMPort", kDefaultLoggerPort);
+    values.m_ChannelFont = static_cast<int>(number("ChannelFont_Size", 16));
+    values.m_LogFont = static_cast<int>(number("LogFont_Size", 16));
+    values.m_UserTitle = text("UserTitle", "");
+    CPreferencesDlg dialog(values, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PreferenceValues& v = dialog.Values();
+    char begin[32], end[32];
+    std::snprintf(begin, sizeof begin, "%g", v.m_UserBegin);
+    std::snprintf(end, sizeof end, "%g", v.m_UserEnd);
+    m_Settings.Write(m_SettingsKey, "UserWindowSeconds_Begin", begin);
+    m_Settings.Write(m_SettingsKey, "UserWindowSeconds_End", end);
+    m_Settings.Write(m_SettingsKey, "LoggerCOMPort", v.m_ComPort);
+    m_Settings.Write(m_SettingsKey, "WindowsMouseStyle", std::to_string(v.m_MouseStyle));
+    m_Settings.Write(m_SettingsKey, "TBX_Address", std::to_string(v.m_CardAddress));
+    m_Settings.Write(m_SettingsKey, "UserTitle", v.m_UserTitle);
+    m_Settings.Write(m_SettingsKey, "ChannelFont_Size", std::to_string(v.m_ChannelFont));
+    m_Settings.Write(m_SettingsKey, "LogFont_Size", std::to_string(v.m_LogFont));
+    CRt::m_sSerialDevice = v.m_ComPort;
+}
+
+void CMainFrame::SelectPrintType() {
+    std::string stored;
+    m_Settings.Read(m_SettingsKey, "PrintingType", stored);
+    CPrintTypeDlg dialog(std::atoi(stored.c_str()), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_Settings.Write(m_SettingsKey, "PrintingType", std::to_string(dialog.Type()));
 }
 
 void CMainFrame::AutoSyncSystemType() {

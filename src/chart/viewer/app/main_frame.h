@@ -116,6 +116,12 @@ public:
     void ToggleDoubleGrid();
     // "AutoSync System Type": the dialog; OK writes the choice to "DefaultSystem".
     void AutoSyncSystemType();
+    // "Preferences": the preferences read from and, on OK, written to the settings
+    // ("UserWindowSeconds_Begin"/"_End", "WindowsMouseStyle", "TBX_Address", "LoggerCOMPort",
+    // "ChannelFont_Size", "LogFont_Size", "UserTitle"); the COM port becomes the serial device.
+    // "Print Type": "PrintingType".
+    void EditPreferences();
+    void SelectPrintType();
     // Nudge Up/Down and Nudge Reset (tool bar) of the channel that has the grid.
     void NudgeGrid(bool up);
     void ResetGridScaling();
