@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/quick_graph_dialog.h"
 #include "chart/viewer/app/preferences_dialog.h"
 #include "chart/viewer/app/autosync_dialog.h"
 #include "chart/viewer/app/screen_sequence_dialog.h"
@@ -1010,4 +1011,79 @@ TEST(MainFrame, PreferencesAndPrintTypeDialogs) {
     std::string type;
     f.settings.Read(KorvexChart::kSettingsKey, "PrintingType", type);
     EXPECT_EQ(type, "10");
+}
+
+// The QuickGraph dialog over a run: Save writes its charted channel with its colour, Load
+// charts a set instead of the charted channels, a missing set is reported and the dialog stays;
+// Set As Auto QGraph stores the name, and the set is charted when the run becomes current
+// again and taken off when it stops being current.
+TEST(MainFrame, QuickGraphDialogAndAutoQGraph) {
+    Fixture f;
+    const std::string program = f.folder.path() + "/program";
+    std::filesystem::create_directories(program + "/QGraphs");
+    {
+        std::ofstream rpm(program + "/QGraphs/RpmOnly.qgr");
+        rpm << "'Rpm',\t(0,255,0)\n";
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.SetProgramFolder(program);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    auto onDialog = [](std::function<void(CQuickGraphDlg&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = dynamic_cast<CQuickGraphDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+        });
+    };
+    onDialog([](CQuickGraphDlg& d) {
+        EXPECT_EQ(d.Names()->count(), 1);
+        d.Names()->setEditText(QStringLiteral("Mine"));
+        d.SaveSet();
+    });
+    frame.QuickGraphDialog();
+    std::ifstream saved(program + "/QGraphs/Mine.qgr");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "'Speed',\t(0,0,255)\n");
+
+    bool reported = false;
+    onDialog([&reported](CQuickGraphDlg& d) {
+        d.Names()->setEditText(QStringLiteral("Absent"));
+        QTimer::singleShot(0, [&reported] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                reported = box->windowTitle() == "Cannot Open File";
+                box->accept();
+            }
+        });
+        d.LoadSet();
+        EXPECT_TRUE(d.isVisible()) << "the dialog stays";
+        d.Names()->setEditText(QStringLiteral("RpmOnly"));
+        d.LoadSet();
+    });
+    frame.QuickGraphDialog();
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Rpm")));
+    EXPECT_FALSE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Speed")));
+    EXPECT_EQ(frame.ChartDoc().ChannelColour(run, run.Channel_ID("Rpm")), 0x00FF00u);
+
+    onDialog([](CQuickGraphDlg& d) {
+        d.Names()->setEditText(QStringLiteral("Mine"));
+        d.SetAuto();
+    });
+    frame.QuickGraphDialog();
+    EXPECT_EQ(frame.AutoQGraph(), "Mine");
+    std::string stored;
+    f.settings.Read(KorvexChart::kSettingsKey, "AutoQGraph", stored);
+    EXPECT_EQ(stored, "Mine");
+    frame.TabView()->setCurrentIndex(0);
+    frame.TabView()->setCurrentIndex(1);
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Speed"))) << "charted on becoming current";
+    frame.TabView()->setCurrentIndex(0);
+    EXPECT_FALSE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Speed"))) << "taken off when it stops";
+
+    onDialog([](CQuickGraphDlg& d) { d.ClearAuto(); });
+    frame.QuickGraphDialog();
+    CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(again.AutoQGraph(), "");
 }

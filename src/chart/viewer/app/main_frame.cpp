@@ -6,6 +6,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/quick_graph_dialog.h"
 #include "chart/viewer/app/preferences_dialog.h"
 #include "chart/viewer/app/autosync_dialog.h"
 #include "chart/viewer/app/screen_sequence_dialog.h"
@@ -85,6 +86,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         if (CKorvexItemsDoc* run = m_Tabs->TabRun(index, lap))
             run->SetActiveLap(lap, run->LapStart(lap));
         ShowDocumentPages(CurrentRun());
+        applyAutoQGraph(CurrentRun());
     });
     // Resizes keep the rows' proportions.
     for (int row = 0; row < 3; ++row)
@@ -98,6 +100,9 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         m_ToolBar->hide();
     std::string doubleGrid;
     m_Chart.SetDoubleGrid(m_Settings.Read(m_SettingsKey, "DoubleGrid", doubleGrid) && std::atoi(doubleGrid.c_str()) != 0);
+    std::string autoQGraph;
+    m_Settings.Read(m_SettingsKey, "AutoQGraph", autoQGraph);
+    SetAutoQGraph(autoQGraph);
     buildMenu();
     CMirroxDialog::SetPresenter(&m_Presenter);
     // The logger link and the library's serial acquisition open the configured port.
@@ -347,6 +352,8 @@ void CMainFrame::buildMenu() {
     QAction* doubleGrid = chartMenu->addAction(QStringLiteral("&Double Grid"));
     doubleGrid->setCheckable(true);
     QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&QuickGraph")), &QAction::triggered, this,
+                     [this] { QuickGraphDialog(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&Preferences")), &QAction::triggered, this,
                      [this] { EditPreferences(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("Print &Type")), &QAction::triggered, this,
@@ -1027,12 +1034,74 @@ void CMainFrame::PasteRunLog() {
     run->SetModifiedFlag();
 }
 
+std::string CMainFrame::programFolder() const {
+    return m_ProgramFolder.empty() ? VykPlatform::getProgramFolder() : m_ProgramFolder;
+}
+
+void CMainFrame::SetAutoQGraph(const std::string& name) {
+    m_AutoQGraph = name;
+    m_Settings.Write(m_SettingsKey, "AutoQGraph", name);
+    m_AutoList.clear();
+    if (!name.empty())
+        KorvexChart::ReadQuickGraphList(KorvexChart::QuickGraphPath(programFolder(), name), m_AutoList);
+}
+
+void CMainFrame::applyAutoQGraph(CKorvexItemsDoc* current) {
+    if (current == m_pAutoRun)
+        return;
+    bool changed = false;
+    if (m_pAutoRun != nullptr && std::any_of(m_Runs.begin(), m_Runs.end(), [this](const auto& r) { return r.get() == m_pAutoRun; }))
+        for (const KorvexChart::QuickGraphEntry& e : m_AutoList) {
+            const int channel = m_pAutoRun->Channel_ID(e.m_Channel.c_str());
+            if (channel >= 0 && m_Chart.IsCharted(*m_pAutoRun, channel)) {
+                m_Chart.ToggleChannel(*m_pAutoRun, channel);
+                changed = true;
+            }
+        }
+    m_pAutoRun = current;
+    if (current != nullptr)
+        for (const KorvexChart::QuickGraphEntry& e : m_AutoList)
+            changed = m_Chart.ChartChannelByName(*current, e.m_Channel, e.m_Colour) || changed;
+    if (changed) {
+        m_Tabs->Refresh();
+        chartChanged();
+    }
+}
+
+void CMainFrame::QuickGraphDialog() {
+    CKorvexItemsDoc* run = CurrentRun();
+    std::string autoName = m_AutoQGraph;
+    CQuickGraphDlg dialog(
+        programFolder(), autoName,
+        [this, run](const std::vector<KorvexChart::QuickGraphEntry>& entries) {
+            if (run == nullptr)
+                return;
+            m_Chart.RemoveRun(*run);
+            for (const KorvexChart::QuickGraphEntry& e : entries)
+                m_Chart.ChartChannelByName(*run, e.m_Channel, e.m_Colour);
+            m_Tabs->Refresh();
+            chartChanged();
+        },
+        [this, run] {
+            // The run's charted channels in channel order, with their colours.
+            std::vector<KorvexChart::QuickGraphEntry> entries;
+            if (run != nullptr)
+                for (int c = 0; c < run->Total_Channels(); ++c)
+                    if (m_Chart.IsCharted(*run, c, run->ActiveLap()))
+                        entries.push_back({run->Channel(c)->Channel_Name(), m_Chart.ChannelColour(*run, c, run->ActiveLap())});
+            return entries;
+        },
+        this);
+    dialog.exec();
+    SetAutoQGraph(autoName);
+}
+
 void CMainFrame::LoadQuickGraph(const std::string& name) {
     CKorvexItemsDoc* run = CurrentRun();
     if (run == nullptr)
         return;
     std::vector<KorvexChart::QuickGraphEntry> entries;
-    if (!KorvexChart::ReadQuickGraphList(KorvexChart::QuickGraphPath(m_ProgramFolder.empty() ? VykPlatform::getProgramFolder() : m_ProgramFolder, name), entries))
+    if (!KorvexChart::ReadQuickGraphList(KorvexChart::QuickGraphPath(programFolder(), name), entries))
         return;
     m_Chart.RemoveRun(*run);
     for (const KorvexChart::QuickGraphEntry& e : entries)
@@ -1128,6 +1197,8 @@ void CMainFrame::CloseCurrentRun() {
             m_Chart.RemoveRun(**it);
             if (m_pCopySource == it->get())
                 m_pCopySource = nullptr;
+            if (m_pAutoRun == it->get())
+                m_pAutoRun = nullptr;
             stopQuietly(**it);
             m_Tabs->RemoveRun(**it);
             m_Hosts.erase(it->get());

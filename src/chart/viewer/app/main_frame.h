@@ -156,6 +156,12 @@ public:
     // The QuickGraph of that name charted on the current run instead of its charted channels;
     // a missing set changes nothing. PLAY (in no menu) alternately clears and loads "PLAY".
     void LoadQuickGraph(const std::string& name);
+    // "QuickGraph": the QuickGraph dialog over the current run; afterwards the Auto QGraph
+    // name it leaves is stored ("AutoQGraph") and its set read again. The Auto QGraph's
+    // channels are charted on a run when it becomes current and taken off when it stops.
+    void QuickGraphDialog();
+    void SetAutoQGraph(const std::string& name);
+    const std::string& AutoQGraph() const { return m_AutoQGraph; }
     void TogglePlay();
     void PlayTick();
     bool IsPlaying() const { return m_Play.Running(); }
@@ -194,6 +200,8 @@ private:
     void buildMenu();
     bool readFlag(const char* name);
     void chartChanged();
+    void applyAutoQGraph(CKorvexItemsDoc* current);
+    std::string programFolder() const;
     // Stops a closing run's acquisition, reporting nothing.
     static void stopQuietly(CKorvexItemsDoc& run);
     // Takes an opened or new document as a tab with its hosts, and charts its auto channels.
@@ -219,6 +227,9 @@ private:
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
     CKorvexItemsDoc* m_pCopySource = nullptr;
     CKorvexSearchLog m_Search;
+    std::string m_AutoQGraph;
+    std::vector<KorvexChart::QuickGraphEntry> m_AutoList;
+    CKorvexItemsDoc* m_pAutoRun = nullptr;  // the run the Auto QGraph is charted on
     // Declared after the runs, so the hosts leave their documents before the documents go.
     std::map<const CKorvexItemsDoc*, std::unique_ptr<QtRtHosts>> m_Hosts;
     std::map<const CKorvexItemsDoc*, int> m_LastLap;  // the lap Select Lap starts on
