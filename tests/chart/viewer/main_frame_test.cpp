@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/select_colors_dialog.h"
 #include "chart/viewer/app/quick_graph_dialog.h"
 #include "chart/viewer/app/preferences_dialog.h"
 #include "chart/viewer/app/autosync_dialog.h"
@@ -1086,4 +1087,39 @@ TEST(MainFrame, QuickGraphDialogAndAutoQGraph) {
     frame.QuickGraphDialog();
     CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
     EXPECT_EQ(again.AutoQGraph(), "");
+}
+
+// Pick Colors: a double click switches a colour off, so new entries skip it; with every colour
+// off OK is refused and the dialog stays; OK with one on writes ChartColors.txt.
+TEST(MainFrame, PickColorsSwitchesColoursAndWritesTheList) {
+    Fixture f;
+    const std::string file = f.folder.path() + "/ChartColors.txt";
+    {
+        std::ofstream colours(file);
+        colours << "Y 255 0 0\nN 0 255 0\nY 0 0 255\n";
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    KorvexChart::ChartColorList& list = frame.ChartDoc().Colours();
+    list.SetFile(file);
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CSelectColorsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->List()->count(), 3);
+        dialog->ToggleRow(0);
+        dialog->ToggleRow(2);
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        EXPECT_FALSE(dialog->TryAccept()) << "no colour on";
+        dialog->ToggleRow(1);
+        EXPECT_TRUE(dialog->TryAccept());
+        dialog->accept();
+    });
+    frame.PickColors();
+    EXPECT_EQ(list.NextColour(), 0x00FF00u);
+    EXPECT_EQ(list.NextColour(), 0x00FF00u);
+    std::ifstream written(file);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "N\t255\t  0\t  0\nY\t  0\t255\t  0\nN\t  0\t  0\t255\n");
 }

@@ -6,6 +6,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/select_colors_dialog.h"
 #include "chart/viewer/app/quick_graph_dialog.h"
 #include "chart/viewer/app/preferences_dialog.h"
 #include "chart/viewer/app/autosync_dialog.h"
@@ -354,6 +355,8 @@ void CMainFrame::buildMenu() {
     QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&QuickGraph")), &QAction::triggered, this,
                      [this] { QuickGraphDialog(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&Pick Colors")), &QAction::triggered, this,
+                     [this] { PickColors(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&Preferences")), &QAction::triggered, this,
                      [this] { EditPreferences(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("Print &Type")), &QAction::triggered, this,
@@ -937,6 +940,11 @@ void CMainFrame::SelectPrintType() {
     CPrintTypeDlg dialog(std::atoi(stored.c_str()), this);
     if (dialog.exec() == QDialog::Accepted)
         m_Settings.Write(m_SettingsKey, "PrintingType", std::to_string(dialog.Type()));
+}
+
+void CMainFrame::PickColors() {
+    CSelectColorsDlg dialog(m_Chart.Colours(), this);
+    dialog.exec();
 }
 
 void CMainFrame::AutoSyncSystemType() {

@@ -116,6 +116,8 @@ public:
     void ToggleDoubleGrid();
     // "AutoSync System Type": the dialog; OK writes the choice to "DefaultSystem".
     void AutoSyncSystemType();
+    // "Pick Colors": the chart's colour list in its dialog; OK writes ChartColors.txt.
+    void PickColors();
     // "Preferences": the preferences read from and, on OK, written to the settings
     // ("UserWindowSeconds_Begin"/"_End", "WindowsMouseStyle", "TBX_Address", "LoggerCOMPort",
     // "ChannelFont_Size", "LogFont_Size", "UserTitle"); the COM port becomes the serial device.

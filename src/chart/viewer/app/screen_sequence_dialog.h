@@ -29,5 +29,4 @@ private:
     std::array<QLineEdit*, KorvexChart::ScreenSequence::kPresets> m_Channels{};
     std::array<QLineEdit*, KorvexChart::ScreenSequence::kPresets> m_Chart{};
     std::array<QLineEdit*, KorvexChart::ScreenSequence::kPresets> m_Log{};
-    bool m_Filling = false;
 };
