@@ -246,6 +246,13 @@ void CKorvexChartDoc::RemoveRun(const CKorvexItemsDoc& run) {
         m_pLiveRun = nullptr;
 }
 
+void CKorvexChartDoc::SetColours(std::uint32_t foreground, std::uint32_t background, std::uint32_t average) {
+    m_Foreground = foreground;
+    m_Background = background;
+    m_AvgColour = average;
+    CRtMultiRtPlot::ResetColors(foreground);
+}
+
 int CKorvexChartDoc::Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect) {
     dc.FillRect(rect, m_Background);
     dc.SetTextColour(m_Foreground);

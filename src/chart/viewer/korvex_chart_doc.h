@@ -123,6 +123,10 @@ public:
     KorvexChart::ChartColorList& Colours() { return m_Colours; }
     std::uint32_t Foreground() const { return m_Foreground; }
     std::uint32_t Background() const { return m_Background; }
+    std::uint32_t AverageColour() const { return m_AvgColour; }
+    // The chart's text and grid colour, its background and the averaging cursors' colour
+    // (0x00BBGGRR); the plots' shared colours follow the foreground.
+    void SetColours(std::uint32_t foreground, std::uint32_t background, std::uint32_t average);
 
 private:
     int find(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
@@ -141,6 +145,7 @@ private:
     int m_LiveTicks = 0;
     std::uint32_t m_Foreground = 0x000000;
     std::uint32_t m_Background = 0xFFFFFF;
+    std::uint32_t m_AvgColour = 0x000000;
     std::int64_t m_LastClearMs = 0;
     bool m_bCleared = false;  // m_LastClearMs holds a clear
 };

@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/chart_colors_dialog.h"
 #include "chart/viewer/app/select_colors_dialog.h"
 #include "chart/viewer/app/quick_graph_dialog.h"
 #include "chart/viewer/app/preferences_dialog.h"
@@ -20,6 +21,7 @@
 #include "chart/viewer/app/startup_splash.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/ud_archive.h"
+#include "platform/mfc/draw_surface.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <QApplication>
@@ -1122,4 +1124,49 @@ TEST(MainFrame, PickColorsSwitchesColoursAndWritesTheList) {
     std::ifstream written(file);
     const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "N\t255\t  0\t  0\nY\t  0\t255\t  0\nN\t  0\t  0\t255\n");
+}
+
+// Chart Colors: the lists hold ChartColors.txt's colours (switched off ones too), a preset not
+// among them selects black or white; choosing colours without the desktop's writes the four
+// settings and the chart draws on the chosen background; the next frame reads them back.
+TEST(MainFrame, ChartColorsChooseAndKeepTheChartColours) {
+    Fixture f;
+    const std::string program = f.folder.path() + "/program";
+    std::filesystem::create_directories(program);
+    {
+        std::ofstream colours(program + "/ChartColors.txt");
+        colours << "Y 255 0 0\nN 255 255 255\nY 0 0 0\nY 0 0 255\n";
+    }
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        frame.SetProgramFolder(program);
+        EXPECT_EQ(frame.ChartDoc().Background(), 0xFFFFFFu) << "the desktop's window colour";
+        QTimer::singleShot(0, [] {
+            auto* dialog = dynamic_cast<CChartColorsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->List(0)->count(), 4);
+            EXPECT_TRUE(dialog->WindowsBox()->isChecked());
+            EXPECT_EQ(dialog->List(CChartColorsDlg::kBackground)->currentRow(), 1);
+            EXPECT_EQ(dialog->List(CChartColorsDlg::kForeground)->currentRow(), 2);
+            dialog->WindowsBox()->setChecked(false);
+            dialog->List(CChartColorsDlg::kForeground)->setCurrentRow(3);
+            dialog->List(CChartColorsDlg::kBackground)->setCurrentRow(2);
+            dialog->List(CChartColorsDlg::kAverage)->setCurrentRow(0);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        frame.ChartColors();
+        EXPECT_EQ(frame.ChartDoc().Foreground(), 0xFF0000u);
+        EXPECT_EQ(frame.ChartDoc().Background(), 0x000000u);
+        EXPECT_EQ(frame.ChartDoc().AverageColour(), 0x0000FFu);
+        VykPlatform::RecordingDrawSurface surface;
+        frame.ChartDoc().Draw(surface, VykPlatform::DrawRect{0, 0, 100, 100});
+        ASSERT_FALSE(surface.m_Calls.empty());
+        EXPECT_NE(surface.m_Calls.front().find("000000"), std::string::npos) << surface.m_Calls.front();
+    }
+    std::string flag;
+    f.settings.Read(KorvexChart::kSettingsKey, "ChartWindowsColors", flag);
+    EXPECT_EQ(flag, "0");
+    CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(again.ChartDoc().Foreground(), 0xFF0000u);
+    EXPECT_EQ(again.ChartDoc().Background(), 0x000000u);
 }

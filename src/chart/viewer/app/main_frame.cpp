@@ -6,6 +6,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/chart_colors_dialog.h"
 #include "chart/viewer/app/select_colors_dialog.h"
 #include "chart/viewer/app/quick_graph_dialog.h"
 #include "chart/viewer/app/preferences_dialog.h"
@@ -33,6 +34,8 @@
 #include "platform/process/process_start.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QFileDialog>
@@ -101,6 +104,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         m_ToolBar->hide();
     std::string doubleGrid;
     m_Chart.SetDoubleGrid(m_Settings.Read(m_SettingsKey, "DoubleGrid", doubleGrid) && std::atoi(doubleGrid.c_str()) != 0);
+    applyChartColours();
     std::string autoQGraph;
     m_Settings.Read(m_SettingsKey, "AutoQGraph", autoQGraph);
     SetAutoQGraph(autoQGraph);
@@ -355,6 +359,8 @@ void CMainFrame::buildMenu() {
     QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&QuickGraph")), &QAction::triggered, this,
                      [this] { QuickGraphDialog(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&Chart Colors")), &QAction::triggered, this,
+                     [this] { ChartColors(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&Pick Colors")), &QAction::triggered, this,
                      [this] { PickColors(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&Preferences")), &QAction::triggered, this,
@@ -940,6 +946,75 @@ void CMainFrame::SelectPrintType() {
     CPrintTypeDlg dialog(std::atoi(stored.c_str()), this);
     if (dialog.exec() == QDialog::Accepted)
         m_Settings.Write(m_SettingsKey, "PrintingType", std::to_string(dialog.Type()));
+}
+
+namespace {
+
+std::uint32_t colourRef(const QColor& c) {
+    return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+           static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+} // namespace
+
+// The desktop's colours stand for the window text, window and inactive caption colours.
+void CMainFrame::applyChartColours() {
+    auto number = [this](const char* name, long def) {
+        std::string value;
+        return m_Settings.Read(m_SettingsKey, name, value) && !value.empty() ? std::strtol(value.c_str(), nullptr, 10)
+                                                                            : def;
+    };
+    if (number("ChartWindowsColors", 1) != 0) {
+        const QPalette palette = QApplication::palette();
+        m_Chart.SetColours(colourRef(palette.color(QPalette::Text)), colourRef(palette.color(QPalette::Base)),
+                           colourRef(palette.color(QPalette::Inactive, QPalette::Highlight)));
+        return;
+    }
+    m_Chart.SetColours(static_cast<std::uint32_t>(number("ChartForegroundColor", 0)),
+                       static_cast<std::uint32_t>(number("ChartBackgroundColor", 0xFFFFFF)),
+                       static_cast<std::uint32_t>(number("ChartAvgCursorsColor", 0)));
+}
+
+void CMainFrame::ChartColors() {
+    if (m_ColourTable.empty()) {
+        const std::string path = programFolder() + (programFolder().empty() || programFolder().back() == '/' ? "" : "/") +
+                                 "ChartColors.txt";
+        std::string text;
+        std::FILE* file = VykPlatform::openStream(path, "rb");
+        if (file == nullptr) {
+            QMessageBox::information(this, QStringLiteral("KorvexChart"),
+                                     QString::fromStdString("ChartColorsListBox: Cannot read file: " + path));
+        } else {
+            char block[4096];
+            std::size_t n = 0;
+            while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+                text.append(block, n);
+            std::fclose(file);
+            KorvexChart::ChartColorList list;
+            list.LoadText(text);
+            for (std::uint32_t c : list.Colours())
+                m_ColourTable.push_back(c & KorvexChart::ChartColorList::kColourBits);
+            if (m_ColourTable.empty())
+                QMessageBox::information(this, QStringLiteral("KorvexChart"),
+                                         QString::fromStdString("SelectColorsListBox: No colors were read from file: " + path));
+        }
+    }
+    std::string flag;
+    m_Settings.Read(m_SettingsKey, "ChartWindowsColors", flag);
+    const std::uint32_t chosen[3] = {m_Chart.Foreground(), m_Chart.Background(), m_Chart.AverageColour()};
+    CChartColorsDlg dialog(m_ColourTable, flag.empty() || std::atoi(flag.c_str()) != 0, chosen, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_Settings.Write(m_SettingsKey, "ChartWindowsColors", dialog.WindowsColours() ? "1" : "0");
+    if (!dialog.WindowsColours())
+        m_Chart.SetColours(dialog.Chosen(CChartColorsDlg::kForeground), dialog.Chosen(CChartColorsDlg::kBackground),
+                           dialog.Chosen(CChartColorsDlg::kAverage));
+    else
+        applyChartColours();
+    m_Settings.Write(m_SettingsKey, "ChartForegroundColor", std::to_string(m_Chart.Foreground()));
+    m_Settings.Write(m_SettingsKey, "ChartBackgroundColor", std::to_string(m_Chart.Background()));
+    m_Settings.Write(m_SettingsKey, "ChartAvgCursorsColor", std::to_string(m_Chart.AverageColour()));
+    chartChanged();
 }
 
 void CMainFrame::PickColors() {

@@ -118,6 +118,11 @@ public:
     void AutoSyncSystemType();
     // "Pick Colors": the chart's colour list in its dialog; OK writes ChartColors.txt.
     void PickColors();
+    // "Chart Colors": foreground, background and averaging-cursor colours from the colours of
+    // ChartColors.txt (read once) or the desktop's; stored in "ChartWindowsColors",
+    // "ChartForegroundColor", "ChartBackgroundColor" and "ChartAvgCursorsColor" and read at
+    // construction.
+    void ChartColors();
     // "Preferences": the preferences read from and, on OK, written to the settings
     // ("UserWindowSeconds_Begin"/"_End", "WindowsMouseStyle", "TBX_Address", "LoggerCOMPort",
     // "ChannelFont_Size", "LogFont_Size", "UserTitle"); the COM port becomes the serial device.
@@ -203,6 +208,7 @@ private:
     bool readFlag(const char* name);
     void chartChanged();
     void applyAutoQGraph(CKorvexItemsDoc* current);
+    void applyChartColours();
     std::string programFolder() const;
     // Stops a closing run's acquisition, reporting nothing.
     static void stopQuietly(CKorvexItemsDoc& run);
@@ -230,6 +236,7 @@ private:
     CKorvexItemsDoc* m_pCopySource = nullptr;
     CKorvexSearchLog m_Search;
     std::string m_AutoQGraph;
+    std::vector<std::uint32_t> m_ColourTable;  // ChartColors.txt's colours, read once
     std::vector<KorvexChart::QuickGraphEntry> m_AutoList;
     CKorvexItemsDoc* m_pAutoRun = nullptr;  // the run the Auto QGraph is charted on
     // Declared after the runs, so the hosts leave their documents before the documents go.
