@@ -17,7 +17,9 @@
 // [x] double grid: the second grid on the right axis of each grid
 // [x] Nudge Up/Down shift the grid channel's scaling by 0.0025 of its Y range, Nudge Reset
 //     restores its definition from before the shifts
-// [ ] the settings of the "Settings" section, alternate X mode
+// [x] alternate X mode: entries drawn against their run's alternate-axis (distance) channel;
+//     a run without one cannot be charted in that mode (a warning, nothing added)
+// [ ] the settings of the "Settings" section beyond the colours and the double grid
 
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/viewer/chart_colors.h"
@@ -64,6 +66,11 @@ public:
     bool NudgeGrid(bool up);
     // Nudge Reset: the grid channel's definition from before its shifts; false for an empty chart.
     bool ResetGridScaling();
+    // Alternate X mode: every entry's X channel becomes its run's alternate-axis channel (on)
+    // or its Y channel's timer (off); an entry without the channel it needs keeps its X. The
+    // averaging window is reset and the X scale set to start..end with full rescaling.
+    bool AlternateX() const { return m_bAlternateX; }
+    void SetAlternateX(bool on, double start, double end);
     // After a run's channels changed: the averaging window is reset and every entry finds its
     // channels again by name; entries whose channel is gone are dropped.
     void Recompile() {
@@ -130,7 +137,8 @@ public:
 
 private:
     int find(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
-    void insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap = -1);
+    // False (with the warning) when the run has no X channel for the axis mode.
+    bool insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap = -1);
 
     CPlotEntry* gridEntry();
     std::string windowText(void (CRt::*format)(int, double, double, std::string&));
@@ -148,4 +156,5 @@ private:
     std::uint32_t m_AvgColour = 0x000000;
     std::int64_t m_LastClearMs = 0;
     bool m_bCleared = false;  // m_LastClearMs holds a clear
+    bool m_bAlternateX = false;
 };

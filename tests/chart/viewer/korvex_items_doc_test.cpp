@@ -370,6 +370,47 @@ TEST(KorvexChartDoc, NudgesShiftTheGridChannel) {
     chart.RemoveRun(run);
 }
 
+// Alternate X mode: entries move to their run's distance channel and back to their timer, the
+// X scale takes the mode's user scale; a run without a distance channel cannot be charted in
+// that mode and says so.
+TEST(KorvexChartDoc, AlternateXModeChartsAgainstTheDistanceChannel) {
+    VykPlatform::RecordingMessageHost boxes;
+    CKorvexItemsDoc run;
+    run.SetMessageHost(&boxes);
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    run.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_Add("", "Dist", "SimpleBuffer: [%.1lf,ft]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+    CKorvexItemsDoc plain;
+    plain.SetMessageHost(&boxes);
+    plain.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", plain.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1).c_str(),
+                 0, 1, 0.0);
+    plain.Op_CompileAll_AB();
+    plain.Op_CompileAll_C();
+    run.m_AltAxisChannel = run.Channel_ID("Dist");
+    CKorvexChartDoc chart;
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Speed")));
+    const int timerIndex = chart.Plot().Entry(0).m_XChannel;
+    EXPECT_NE(timerIndex, run.Channel_ID("Dist"));
+    chart.SetAlternateX(true, -200.0, 1500.0);
+    EXPECT_TRUE(chart.AlternateX());
+    EXPECT_EQ(chart.Plot().Entry(0).m_XChannel, run.Channel_ID("Dist"));
+    EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_Start(), -200.0);
+    EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_End(), 1500.0);
+
+    EXPECT_FALSE(chart.ToggleChannel(plain, plain.Channel_ID("Speed")));
+    ASSERT_EQ(boxes.m_Boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_Boxes[0].text.rfind("Selected file does not support alternate(non-time) X axis", 0), 0u);
+    EXPECT_EQ(chart.Plot().GetSize(), 1);
+
+    chart.SetAlternateX(false, -0.5, 10.0);
+    EXPECT_EQ(chart.Plot().Entry(0).m_XChannel, timerIndex);
+    EXPECT_TRUE(chart.ToggleChannel(plain, plain.Channel_ID("Speed")));
+    chart.RemoveRun(plain);
+    chart.RemoveRun(run);
+}
+
 // The container form byte by byte: magic 5C 07 04 35, version 34 32 40 8A, the page values as a
 // count and pairs of counted strings, the page sources as a count and counted strings, then the
 // run document (its channel count first).

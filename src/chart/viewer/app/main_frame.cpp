@@ -354,6 +354,10 @@ void CMainFrame::buildMenu() {
     QObject::connect(gridLegend, &QAction::triggered, this, [this] { ChangeGridLegend(); });
     QAction* clear = chartMenu->addAction(QStringLiteral("&Clear All Graphs"));
     QObject::connect(clear, &QAction::triggered, this, [this] { ClearAllGraphs(); });
+    QAction* alternate = chartMenu->addAction(QStringLiteral("Alternate &X Mode"));
+    alternate->setCheckable(true);
+    QObject::connect(alternate, &QAction::triggered, this, [this] { ToggleAlternateX(); });
+    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, alternate] { alternate->setChecked(m_Chart.AlternateX()); });
     QAction* doubleGrid = chartMenu->addAction(QStringLiteral("&Double Grid"));
     doubleGrid->setCheckable(true);
     QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
@@ -1028,6 +1032,23 @@ void CMainFrame::AutoSyncSystemType() {
     CAutoSyncTypeDlg dialog(system, this);
     if (dialog.exec() == QDialog::Accepted)
         m_Settings.Write(m_SettingsKey, "DefaultSystem", dialog.System());
+}
+
+void CMainFrame::ToggleAlternateX() {
+    const bool on = !m_Chart.AlternateX();
+    auto number = [this](const char* name, double def) {
+        std::string value;
+        return m_Settings.Read(m_SettingsKey, name, value) && !value.empty() ? std::strtod(value.c_str(), nullptr) : def;
+    };
+    const double start = on ? number("UserWindowAlt_Begin", -200.0) : number("UserWindowSeconds_Begin", -0.5);
+    const double end = on ? number("UserWindowAlt_End", 1500.0) : number("UserWindowSeconds_End", 10.0);
+    try {
+        m_Chart.SetAlternateX(on, start, end);
+    } catch (const CRtIoError& error) {
+        QMessageBox::warning(this, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+    }
+    m_Tabs->Refresh();
+    chartChanged();
 }
 
 void CMainFrame::ToggleDoubleGrid() {

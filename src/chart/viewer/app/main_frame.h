@@ -114,6 +114,9 @@ public:
     void ChangeGridLegend();
     void ClearAllGraphs();
     void ToggleDoubleGrid();
+    // "Alternate X Mode": the chart against the runs' distance channels or back against time,
+    // on the mode's user scale ("UserWindowAlt_Begin"/"_End", "UserWindowSeconds_Begin"/"_End").
+    void ToggleAlternateX();
     // "AutoSync System Type": the dialog; OK writes the choice to "DefaultSystem".
     void AutoSyncSystemType();
     // "Pick Colors": the chart's colour list in its dialog; OK writes ChartColors.txt.
