@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/page_title_dialog.h"
 #include "chart/viewer/app/chart_colors_dialog.h"
 #include "chart/viewer/app/select_colors_dialog.h"
 #include "chart/viewer/app/quick_graph_dialog.h"
@@ -38,6 +39,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -1169,4 +1171,48 @@ TEST(MainFrame, ChartColorsChooseAndKeepTheChartColours) {
     CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
     EXPECT_EQ(again.ChartDoc().Foreground(), 0xFF0000u);
     EXPECT_EQ(again.ChartDoc().Background(), 0x000000u);
+}
+
+// Renaming a log page from its tab: a configuration's page takes the new title on its tab and
+// in its source and the configuration is modified; a run's tabs cannot be renamed.
+TEST(MainFrame, PageTabOfAConfigurationIsRenamed) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.folder.path() + "/run.kcg"));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& config = *frame.CurrentRun();
+    ASSERT_TRUE(config.IsConfigurationMode());
+    config.PageCompiler().Src_Add("<TITLE>Setup</TITLE>Text");
+    frame.ShowDocumentPages(nullptr);
+    frame.ShowDocumentPages(&config);
+    ASSERT_GE(frame.PageView()->Tabs().count(), 1);
+    const int tab = frame.PageView()->Tabs().count() - 1;
+    config.SetModifiedFlag(false);
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CPageTitleDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Title(), "Setup");
+        dialog->Edit()->setText(QStringLiteral("Tyres"));
+        dialog->accept();
+    });
+    frame.RenamePageTab(tab);
+    EXPECT_EQ(frame.PageView()->Tabs().tabText(tab), "Tyres");
+    std::string title;
+    config.PageCompiler().Src_GetTitle(tab, title);
+    EXPECT_EQ(title, "Tyres");
+    EXPECT_TRUE(config.IsModified());
+
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(2);
+    ASSERT_FALSE(frame.CurrentRun()->IsConfigurationMode());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = true;
+            w->close();
+        }
+    });
+    frame.RenamePageTab(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
 }

@@ -6,6 +6,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/page_title_dialog.h"
 #include "chart/viewer/app/chart_colors_dialog.h"
 #include "chart/viewer/app/select_colors_dialog.h"
 #include "chart/viewer/app/quick_graph_dialog.h"
@@ -84,6 +85,9 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Splitter->addWidget(m_Tabs);
     m_Splitter->addWidget(m_ChartView);
     m_Splitter->addWidget(m_PageView);
+    m_PageView->Tabs().setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&m_PageView->Tabs(), &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& at) { RenamePageTab(m_PageView->Tabs().tabAt(at)); });
     QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this](int index) {
         // The run of a lap tab reads its times from the lap's start.
         int lap = -1;
@@ -141,6 +145,20 @@ void CMainFrame::stopQuietly(CKorvexItemsDoc& run) {
     } catch (const CRtIoError&) {
         // The run is closing; nothing is left to report the failed stop to.
     }
+}
+
+void CMainFrame::RenamePageTab(int tab) {
+    if (m_ShownPages == nullptr || !m_ShownPages->IsConfigurationMode() || tab < 0 ||
+        tab >= m_PageView->Tabs().count())
+        return;
+    std::string title;
+    m_ShownPages->PageCompiler().Src_GetTitle(tab, title);
+    CPageTitleDlg dialog(title, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_PageView->Logic().SetTitle(tab, dialog.Title().c_str());
+    m_PageView->Logic().FillActiveTag(nullptr);
+    m_ShownPages->SetModifiedFlag();
 }
 
 void CMainFrame::ShowDocumentPages(CKorvexItemsDoc* doc) {

@@ -178,6 +178,9 @@ public:
     // The bottom pane shows the log pages of doc (none for null); the same document again
     // changes nothing.
     void ShowDocumentPages(CKorvexItemsDoc* doc);
+    // A right click on a page tab while a configuration's pages are shown: "Edit Log Page
+    // Title" renames the page; OK changes the tab at once and marks the document modified.
+    void RenamePageTab(int tab);
     const CKorvexItemsDoc* ShownPages() const { return m_ShownPages; }
     Pellam::QtPageView* PageView() const { return m_PageView; }
     // The folder holding "QGraphs" (the program's own folder unless set).
