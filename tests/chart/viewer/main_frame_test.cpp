@@ -1216,3 +1216,20 @@ TEST(MainFrame, PageTabOfAConfigurationIsRenamed) {
     QApplication::processEvents();
     EXPECT_FALSE(shown);
 }
+
+// User Scale: the time axis's user scale, -0.5 to 10 s on a new installation, then what the
+// preferences stored.
+TEST(MainFrame, UserScaleTakesTheStoredTimeScale) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    frame.UserScale();
+    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), -0.5);
+    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 10.0);
+    f.settings.Write(KorvexChart::kSettingsKey, "UserWindowSeconds_Begin", "1");
+    f.settings.Write(KorvexChart::kSettingsKey, "UserWindowSeconds_End", "3");
+    frame.UserScale();
+    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), 1.0);
+    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 3.0);
+}

@@ -225,6 +225,7 @@ void CMainFrame::buildToolBar() {
     add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); });
     add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); });
     add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); });
+    add("User Scale", "Scale the time axis to the user scale", [this] { UserScale(); });
     add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); });
     add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); });
     bar->addSeparator();
@@ -372,6 +373,8 @@ void CMainFrame::buildMenu() {
     QObject::connect(gridLegend, &QAction::triggered, this, [this] { ChangeGridLegend(); });
     QAction* clear = chartMenu->addAction(QStringLiteral("&Clear All Graphs"));
     QObject::connect(clear, &QAction::triggered, this, [this] { ClearAllGraphs(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&User Scale")), &QAction::triggered, this,
+                     [this] { UserScale(); });
     QAction* alternate = chartMenu->addAction(QStringLiteral("Alternate &X Mode"));
     alternate->setCheckable(true);
     QObject::connect(alternate, &QAction::triggered, this, [this] { ToggleAlternateX(); });
@@ -1052,12 +1055,41 @@ void CMainFrame::AutoSyncSystemType() {
         m_Settings.Write(m_SettingsKey, "DefaultSystem", dialog.System());
 }
 
+namespace {
+
+double settingNumber(Pellam::SettingsStore& settings, const std::string& key, const char* name, double def) {
+    std::string value;
+    return settings.Read(key, name, value) && !value.empty() ? std::strtod(value.c_str(), nullptr) : def;
+}
+
+} // namespace
+
+void CMainFrame::UserScale() {
+    double start = 0.0, end = 0.0;
+    if (m_Chart.AlternateX()) {
+        start = settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_Begin", -200.0);
+        end = settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_End", 1500.0);
+    } else if (m_ShownPages != nullptr && m_ShownPages->ActiveLap() >= 0) {
+        const int lap = m_ShownPages->ActiveLap();
+        start = -2.5;
+        end = m_ShownPages->LapStart(lap + 1) - m_ShownPages->LapStart(lap) + 2.5;
+    } else {
+        start = settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_Begin", -0.5);
+        end = settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_End", 10.0);
+    }
+    if (m_Chart.Plot().GetSize() > 0) {
+        try {
+            m_Chart.Plot().Set_X_Scale(start, end, 1);
+        } catch (const CRtIoError& error) {
+            QMessageBox::warning(this, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+        }
+    }
+    chartChanged();
+}
+
 void CMainFrame::ToggleAlternateX() {
     const bool on = !m_Chart.AlternateX();
-    auto number = [this](const char* name, double def) {
-        std::string value;
-        return m_Settings.Read(m_SettingsKey, name, value) && !value.empty() ? std::strtod(value.c_str(), nullptr) : def;
-    };
+    auto number = [this](const char* name, double def) { return settingNumber(m_Settings, m_SettingsKey, name, def); };
     const double start = on ? number("UserWindowAlt_Begin", -200.0) : number("UserWindowSeconds_Begin", -0.5);
     const double end = on ? number("UserWindowAlt_End", 1500.0) : number("UserWindowSeconds_End", 10.0);
     try {

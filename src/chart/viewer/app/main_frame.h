@@ -20,7 +20,14 @@
 // [x] New Telem. Session and Run / Stop / Erase, charted live
 // [x] the AutoSync unit detection of File New ("DefaultSystem" the AutoSync network type): the
 //     unit's own configuration, or its type's default saved under the unit's name
-// [ ] print preview, help commands
+// [x] Open Car Configuration, New Car Configuration, Search Database; Copy and Paste Runlog;
+//     Channel Maintenance, Time Boundaries, Recording Parameters, Auto Correct Lap Info
+// [x] the chart commands: grid legend, nudges, Clear All Graphs, double grid, alternate X mode,
+//     Chart Colors, Pick Colors, QuickGraph with the Auto QGraph, Preferences, Print Type,
+//     AutoSync System Type, Screen Sequence Sizes; renaming a configuration's log page
+// [x] User Scale
+// [ ] printing (Print, Print Setup, print preview), help commands; the font sizes
+//     and mouse style of the preferences are stored but not yet applied to the panes
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
@@ -117,6 +124,9 @@ public:
     // "Alternate X Mode": the chart against the runs' distance channels or back against time,
     // on the mode's user scale ("UserWindowAlt_Begin"/"_End", "UserWindowSeconds_Begin"/"_End").
     void ToggleAlternateX();
+    // "User Scale": the X axis on the alternate user scale in alternate X mode; else on the lap
+    // shown in the page pane with 2.5 s on either side; else on the time axis's user scale.
+    void UserScale();
     // "AutoSync System Type": the dialog; OK writes the choice to "DefaultSystem".
     void AutoSyncSystemType();
     // "Pick Colors": the chart's colour list in its dialog; OK writes ChartColors.txt.
