@@ -993,6 +993,7 @@ TEST(MainFrame, PreferencesAndPrintTypeDialogs) {
         EXPECT_EQ(dialog->ChannelFontSlider()->value(), 16);
         dialog->PortButton(3)->click();
         dialog->EndEdit()->setText(QStringLiteral("20"));
+        dialog->LogFontSlider()->setValue(24);
         ASSERT_TRUE(dialog->TryAccept());
         dialog->accept();
     });
@@ -1003,6 +1004,7 @@ TEST(MainFrame, PreferencesAndPrintTypeDialogs) {
     EXPECT_EQ(port, "COM4");
     EXPECT_EQ(end, "20");
     EXPECT_EQ(CRt::m_sSerialDevice, "COM4");
+    EXPECT_EQ(frame.PageView()->Page().Font().pixelSize(), 24) << "the log pages take the new size";
 
     QTimer::singleShot(0, [] {
         auto* dialog = dynamic_cast<CPrintTypeDlg*>(QApplication::activeModalWidget());

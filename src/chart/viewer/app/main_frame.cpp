@@ -62,7 +62,7 @@
 
 namespace {
 
-constexpr int kLogFontPixels = 14;
+constexpr int kLogFontPixels = 16;  // "LogFont_Size" when it is not set
 constexpr const char* kDefaultLoggerPort = "COM1";
 constexpr unsigned kDashLoggerBaud = 19200;
 constexpr unsigned kAutoSyncBaud = 38400;
@@ -79,7 +79,10 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_ChartView->SetCursorListener([this](double t) { m_Tabs->ShowValues(t); });
     // The log pages of the current tab's document, in a bold font.
     QFont pageFont(QStringLiteral("Arial"));
-    pageFont.setPixelSize(kLogFontPixels);
+    std::string logFont;
+    pageFont.setPixelSize(m_Settings.Read(m_SettingsKey, "LogFont_Size", logFont) && std::atoi(logFont.c_str()) > 0
+                              ? std::atoi(logFont.c_str())
+                              : kLogFontPixels);
     pageFont.setBold(true);
     m_PageView = new Pellam::QtPageView(nullptr, pageFont);
     m_Splitter->addWidget(m_Tabs);
@@ -963,6 +966,14 @@ void CMainFrame::EditPreferences() {
     m_Settings.Write(m_SettingsKey, "ChannelFont_Size", std::to_string(v.m_ChannelFont));
     m_Settings.Write(m_SettingsKey, "LogFont_Size", std::to_string(v.m_LogFont));
     CRt::m_sSerialDevice = v.m_ComPort;
+    // The log pages are built again in the new font size.
+    if (v.m_LogFont != values.m_LogFont) {
+        QFont font = m_PageView->Page().Font();
+        font.setPixelSize(v.m_LogFont);
+        m_PageView->Page().SetFont(font);
+        if (m_ShownPages != nullptr)
+            m_PageView->Logic().FillActiveTag(nullptr);
+    }
 }
 
 void CMainFrame::SelectPrintType() {

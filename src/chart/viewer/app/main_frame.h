@@ -26,7 +26,8 @@
 //     Chart Colors, Pick Colors, QuickGraph with the Auto QGraph, Preferences, Print Type,
 //     AutoSync System Type, Screen Sequence Sizes; renaming a configuration's log page
 // [x] User Scale
-// [ ] printing (Print, Print Setup, print preview), help commands; the font sizes
+// [x] the log font size of the preferences rebuilds the log pages
+// [ ] printing (Print, Print Setup, print preview), help commands; the channel font size
 //     and mouse style of the preferences are stored but not yet applied to the panes
 
 #include "chart/viewer/ascii_export.h"

@@ -36,6 +36,7 @@ public:
     QLineEdit* AddressEdit() const { return m_Address; }
     QRadioButton* PortButton(int n) const { return m_Ports[n]; }
     QSlider* ChannelFontSlider() const { return m_ChannelFont; }
+    QSlider* LogFontSlider() const { return m_LogFont; }
 
 private:
     PreferenceValues m_Values;
