@@ -1235,3 +1235,26 @@ TEST(MainFrame, UserScaleTakesTheStoredTimeScale) {
     EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), 1.0);
     EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 3.0);
 }
+
+// A right click on a channel button opens the channel's parameter page over the frame; closed
+// without OK it leaves the run unmodified.
+TEST(MainFrame, RightClickOnAChannelButtonEditsTheChannel) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.SetModifiedFlag(false);
+    QList<QPushButton*> buttons = frame.TabView()->widget(1)->findChildren<QPushButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    Q_EMIT buttons[0]->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(run.IsModified());
+}

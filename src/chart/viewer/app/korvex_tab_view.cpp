@@ -80,6 +80,9 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
             Refresh();
             m_ChartChanged();
         });
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(button, &QWidget::customContextMenuRequested, this,
+                         [this, runPtr, channel] { EditChannel(*runPtr, channel); });
         entry.buttons.emplace_back(channel, button);
     }
     grid->setRowStretch(at / kButtonColumns + 1, 1);
@@ -88,6 +91,17 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
     scroll->setWidgetResizable(true);
     entry.page = scroll;
     return entry;
+}
+
+bool CKorvexTabView::EditChannel(CKorvexItemsDoc& run, int channel) {
+    if (run.DlgParmsEdit(channel, 1, 1) != 1)
+        return false;
+    run.FindLapChannels();
+    run.SetModifiedFlag();
+    m_Chart.Recompile();
+    Refresh();
+    m_ChartChanged();
+    return true;
 }
 
 void CKorvexTabView::RemoveRun(CKorvexItemsDoc& run) {

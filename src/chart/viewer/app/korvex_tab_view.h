@@ -4,7 +4,7 @@
 // read-only box beside it showing the channel's value at the chart cursor; a click charts or
 // removes the channel. A lap of a run has a tab of its own ("1", "2", ...) after the run's tab,
 // in lap order, whose buttons chart the channels over that lap and whose values are read from
-// the lap's start.
+// the lap's start. A right click on a channel button opens the channel's parameter page.
 
 #include <QTabWidget>
 
@@ -38,6 +38,9 @@ public:
     void ShowValues(double t);
     // The value box beside the run's channel button, null when there is none.
     QLineEdit* ValueBox(const CKorvexItemsDoc& run, int channel) const;
+    // The right click on a channel's button: its parameter page; OK finds the lap channels
+    // again, marks the run modified and recompiles the chart. True when the page ended with OK.
+    bool EditChannel(CKorvexItemsDoc& run, int channel);
 
 private:
     struct RunPage {

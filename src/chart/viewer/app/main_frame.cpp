@@ -397,6 +397,13 @@ void CMainFrame::buildMenu() {
                      [this] { SelectPrintType(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&AutoSync System Type")), &QAction::triggered, this,
                      [this] { AutoSyncSystemType(); });
+    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, chartMenu] {
+        // QuickGraph works on a run's channels, not on a configuration's.
+        CKorvexItemsDoc* run = CurrentRun();
+        for (QAction* action : chartMenu->actions())
+            if (action->text() == QStringLiteral("&QuickGraph"))
+                action->setEnabled(run != nullptr && !run->IsConfigurationMode());
+    });
     QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, gridLegend, clear, doubleGrid] {
         gridLegend->setEnabled(m_Chart.Plot().GetSize() > 0);
         clear->setEnabled(m_Chart.Plot().GetSize() > 0);
