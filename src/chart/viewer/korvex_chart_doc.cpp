@@ -136,6 +136,17 @@ void CKorvexChartDoc::SetAlternateX(bool on, double start, double end) {
         m_Plot.Set_X_Scale(start, end, 1);
 }
 
+void CKorvexChartDoc::ChangeLap(const CKorvexItemsDoc& run, int oldLap, int newLap) {
+    for (int i = 0; i < m_Plot.GetSize(); ++i) {
+        CPlotEntry& e = m_Plot.Entry(i);
+        if (e.m_pRt != &run || e.m_TimeSection != oldLap)
+            continue;
+        e.m_TimeSection = newLap;
+        m_Plot.Set_TimeShift(i, run.LapStart(newLap));
+    }
+    m_Plot.m_bValid = 0;
+}
+
 CKorvexItemsDoc* CKorvexChartDoc::GridRun() {
     if (m_Plot.GetSize() == 0)
         return nullptr;

@@ -71,6 +71,9 @@ public:
     // averaging window is reset and the X scale set to start..end with full rescaling.
     bool AlternateX() const { return m_bAlternateX; }
     void SetAlternateX(bool on, double start, double end);
+    // A lap tab showing another lap: the run's entries over oldLap move to newLap, their times
+    // counted from the new lap's start.
+    void ChangeLap(const CKorvexItemsDoc& run, int oldLap, int newLap);
     // After a run's channels changed: the averaging window is reset and every entry finds its
     // channels again by name; entries whose channel is gone are dropped.
     void Recompile() {

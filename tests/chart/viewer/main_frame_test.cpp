@@ -611,6 +611,30 @@ TEST(MainFrame, OpenLapTabsChartAndReadFromTheLapStart) {
     choose(1);
     EXPECT_EQ(frame.TabView()->count(), 4) << "the lap's tab is brought back";
     EXPECT_EQ(frame.TabView()->currentIndex(), 3);
+
+    // A right click on lap 2's tab choosing lap 3: the tab and its charted entry move there.
+    auto reselect = [&frame](int tab, int row) {
+        QTimer::singleShot(0, [row] {
+            if (auto* dialog = dynamic_cast<CSelectLapDlg*>(QApplication::activeModalWidget())) {
+                dialog->List()->setCurrentRow(row);
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        frame.ReselectLap(tab);
+    };
+    reselect(3, 2);
+    ASSERT_EQ(frame.TabView()->count(), 4);
+    EXPECT_EQ(frame.TabView()->tabText(3), "3");
+    EXPECT_EQ(frame.TabView()->currentIndex(), 3);
+    EXPECT_EQ(run.ActiveLap(), 2);
+    EXPECT_FALSE(frame.ChartDoc().IsCharted(run, speedChannel, 1));
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, speedChannel, 2));
+    EXPECT_EQ(frame.ChartDoc().Plot().Entry(entry).m_TimeShift, 1.5);
+    reselect(2, 2);
+    EXPECT_EQ(frame.TabView()->count(), 4) << "lap 3 is open: its tab is selected";
+    EXPECT_EQ(frame.TabView()->currentIndex(), 3);
+    EXPECT_EQ(frame.TabView()->tabText(2), "1");
+
     frame.CloseCurrentRun();
     EXPECT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.RunCount(), 0);

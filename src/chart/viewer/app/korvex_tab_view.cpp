@@ -55,6 +55,18 @@ void CKorvexTabView::AddLap(CKorvexItemsDoc& run, int lap) {
     Refresh();
 }
 
+void CKorvexTabView::ChangeLap(CKorvexItemsDoc& run, int oldLap, int newLap) {
+    for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
+        if (it->run == &run && it->lap == oldLap && oldLap >= 0) {
+            QWidget* old = it->page;
+            removeTab(indexOf(old));
+            m_Runs.erase(it);
+            delete old;
+            AddLap(run, newLap);
+            return;
+        }
+}
+
 CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap) {
     RunPage entry;
     entry.run = &run;

@@ -24,6 +24,9 @@ public:
     void AddRun(CKorvexItemsDoc& run);
     // A tab for the run's lap, placed among the run's tabs in lap order; made current.
     void AddLap(CKorvexItemsDoc& run, int lap);
+    // The tab of the run's oldLap shows newLap: its buttons chart over the new lap, its caption
+    // is the new lap's number and it moves among the run's tabs by lap; made current.
+    void ChangeLap(CKorvexItemsDoc& run, int oldLap, int newLap);
     // Removes every tab of the run.
     void RemoveRun(CKorvexItemsDoc& run);
     // The tab of the run (the whole-run tab), -1 when it has none.

@@ -46,6 +46,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTimer>
 #include <QSplitter>
 #include <QStatusBar>
@@ -91,6 +92,9 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_PageView->Tabs().setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(&m_PageView->Tabs(), &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& at) { RenamePageTab(m_PageView->Tabs().tabAt(at)); });
+    m_Tabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_Tabs->tabBar(), &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& at) { ReselectLap(m_Tabs->tabBar()->tabAt(at)); });
     QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this](int index) {
         // The run of a lap tab reads its times from the lap's start.
         int lap = -1;
@@ -819,6 +823,32 @@ void CMainFrame::SearchDatabase() {
 CKorvexItemsDoc* CMainFrame::CurrentRun() const {
     int lap = -1;
     return m_Tabs->TabRun(m_Tabs->currentIndex(), lap);
+}
+
+void CMainFrame::ReselectLap(int tab) {
+    int lap = -1;
+    CKorvexItemsDoc* run = m_Tabs->TabRun(tab, lap);
+    if (run == nullptr)
+        return;
+    m_Tabs->setCurrentIndex(tab);
+    if (lap < 0) {
+        OpenLap();
+        return;
+    }
+    CSelectLapDlg dialog(*run, this);
+    dialog.SetLap(lap);
+    if (dialog.Run() != QDialog::Accepted || dialog.Lap() == lap)
+        return;
+    const int chosen = dialog.Lap();
+    const int open = m_Tabs->LapTab(*run, chosen);
+    if (open >= 0) {
+        m_Tabs->setCurrentIndex(open);
+        return;
+    }
+    m_Chart.ChangeLap(*run, lap, chosen);
+    m_LastLap[run] = chosen;
+    m_Tabs->ChangeLap(*run, lap, chosen);
+    chartChanged();
 }
 
 void CMainFrame::OpenLap() {

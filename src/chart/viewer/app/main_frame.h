@@ -110,6 +110,9 @@ public:
     // Open Lap: the Select Lap dialog over the current run; the chosen lap's tab is made current
     // (opened after the run's tab when it has none). Nothing without a TimeEvent channel.
     void OpenLap();
+    // A right click on a tab: on a run's tab Open Lap for that run; on a lap's tab the Select
+    // Lap dialog, whose other lap the tab then shows (or whose tab, when open, is selected).
+    void ReselectLap(int tab);
     // Edit/Add Segment/Lap Markers at the chart cursor (whole run shown, TimeEvent channel).
     void EditMarkers();
     // Edit Log Definition (the page list) and Show Database Values (the page values) of the
