@@ -1282,3 +1282,15 @@ TEST(MainFrame, RightClickOnAChannelButtonEditsTheChannel) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(run.IsModified());
 }
+
+// The menu commands with keys of their own.
+TEST(MainFrame, AcceleratorKeys) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    std::vector<std::string> keys;
+    for (QAction* action : frame.findChildren<QAction*>())
+        if (!action->shortcut().isEmpty())
+            keys.push_back(action->shortcut().toString().toStdString());
+    for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+M"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+}

@@ -243,11 +243,14 @@ void CMainFrame::buildToolBar() {
 
 void CMainFrame::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QObject::connect(file->addAction(QStringLiteral("&New\tCtrl+N")), &QAction::triggered, this, [this] { FileNew(); });
+    QAction* fileNew = file->addAction(QStringLiteral("&New\tCtrl+N"));
+    fileNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    QObject::connect(fileNew, &QAction::triggered, this, [this] { FileNew(); });
     QObject::connect(file->addAction(QStringLiteral("New &Telem. Session")), &QAction::triggered, this,
                      [this] { FileNew(true); });
-    QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
-                     [this] { FileOpen(); });
+    QAction* fileOpen = file->addAction(QStringLiteral("&Open...\tCtrl+O"));
+    fileOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    QObject::connect(fileOpen, &QAction::triggered, this, [this] { FileOpen(); });
     QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
     QAction* save = file->addAction(QStringLiteral("&Save\tCtrl+S"));
     save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
