@@ -6,6 +6,7 @@
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/start_time_dialog.h"
 #include "chart/viewer/app/page_title_dialog.h"
 #include "chart/viewer/app/chart_colors_dialog.h"
 #include "chart/viewer/app/select_colors_dialog.h"
@@ -1293,4 +1294,33 @@ TEST(MainFrame, AcceleratorKeys) {
             keys.push_back(action->shortcut().toString().toStdString());
     for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+M"})
         EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+}
+
+// Set Start Time confirms with the run's name and the cursor time; Cancel changes nothing, OK
+// makes the cursor's moment time 0 and marks the run modified.
+TEST(MainFrame, SetStartTimeIsConfirmedFirst) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.SetModifiedFlag(false);
+    frame.ChartDoc().SetCursorTime(0.5);
+    const double before = run.Channel_FileStartTime();
+    for (bool ok : {false, true}) {
+        QTimer::singleShot(0, [ok, &run] {
+            auto* dialog = dynamic_cast<CStartTimeDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->FileEdit()->text().toStdString(), run.Title());
+            EXPECT_EQ(dialog->TimeEdit()->text(), "0.5");
+            EXPECT_TRUE(dialog->TimeEdit()->isReadOnly());
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        frame.SetStartTime();
+        EXPECT_EQ(run.IsModified(), ok);
+    }
+    EXPECT_NEAR(run.Channel_FileStartTime(), before - 0.5, 1e-12);
 }

@@ -6,6 +6,7 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/start_time_dialog.h"
 #include "chart/viewer/app/page_title_dialog.h"
 #include "chart/viewer/app/chart_colors_dialog.h"
 #include "chart/viewer/app/select_colors_dialog.h"
@@ -914,11 +915,8 @@ void CMainFrame::SetStartTime() {
     CKorvexItemsDoc* run = CurrentRun();
     if (run == nullptr || m_Chart.CursorTime() == 0.0)
         return;
-    const QString text = QStringLiteral("Set the start of %1 to the cursor time %2 s?")
-                             .arg(QString::fromStdString(run->Title()))
-                             .arg(m_Chart.CursorTime(), 0, 'f', 3);
-    if (QMessageBox::question(this, QStringLiteral("Confirm Data Start Time Change"), text,
-                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    CStartTimeDlg dialog(run->Title(), m_Chart.CursorTime(), this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
     run->SetStartTime(m_Chart.CursorTime());
     chartChanged();
