@@ -1019,6 +1019,7 @@ TEST(MainFrame, PreferencesAndPrintTypeDialogs) {
         dialog->PortButton(3)->click();
         dialog->EndEdit()->setText(QStringLiteral("20"));
         dialog->LogFontSlider()->setValue(24);
+        dialog->ChannelFontSlider()->setValue(20);
         ASSERT_TRUE(dialog->TryAccept());
         dialog->accept();
     });
@@ -1030,6 +1031,9 @@ TEST(MainFrame, PreferencesAndPrintTypeDialogs) {
     EXPECT_EQ(end, "20");
     EXPECT_EQ(CRt::m_sSerialDevice, "COM4");
     EXPECT_EQ(frame.PageView()->Page().Font().pixelSize(), 24) << "the log pages take the new size";
+    EXPECT_EQ(frame.TabView()->widget(0)->font().pixelSize(), 20) << "the channel lists take theirs";
+    CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(again.TabView()->ChannelFontPixels(), 20);
 
     QTimer::singleShot(0, [] {
         auto* dialog = dynamic_cast<CPrintTypeDlg*>(QApplication::activeModalWidget());

@@ -102,7 +102,21 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
     scroll->setWidget(inner);
     scroll->setWidgetResizable(true);
     entry.page = scroll;
+    if (m_FontPixels > 0) {
+        QFont font = scroll->font();
+        font.setPixelSize(m_FontPixels);
+        scroll->setFont(font);
+    }
     return entry;
+}
+
+void CKorvexTabView::SetChannelFont(int pixelSize) {
+    m_FontPixels = pixelSize;
+    for (int i = 0; i < count(); ++i) {
+        QFont font = widget(i)->font();
+        font.setPixelSize(pixelSize);
+        widget(i)->setFont(font);
+    }
 }
 
 bool CKorvexTabView::EditChannel(CKorvexItemsDoc& run, int channel) {

@@ -6,6 +6,7 @@
 // in lap order, whose buttons chart the channels over that lap and whose values are read from
 // the lap's start. A right click on a channel button opens the channel's parameter page.
 
+#include <QFont>
 #include <QTabWidget>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
     // The right click on a channel's button: its parameter page; OK finds the lap channels
     // again, marks the run modified and recompiles the chart. True when the page ended with OK.
     bool EditChannel(CKorvexItemsDoc& run, int channel);
+    // The font of the channel lists and buttons (pixels), on every page now and later.
+    void SetChannelFont(int pixelSize);
+    int ChannelFontPixels() const { return m_FontPixels; }
 
 private:
     struct RunPage {
@@ -60,4 +64,5 @@ private:
     std::function<void()> m_ChartChanged;
     QListWidget* m_Graph = nullptr;
     std::vector<RunPage> m_Runs;
+    int m_FontPixels = 0;  // 0: the toolkit's font
 };

@@ -117,6 +117,10 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     std::string doubleGrid;
     m_Chart.SetDoubleGrid(m_Settings.Read(m_SettingsKey, "DoubleGrid", doubleGrid) && std::atoi(doubleGrid.c_str()) != 0);
     applyChartColours();
+    // A channel font size chosen in the preferences; without one the toolkit's font stays.
+    std::string channelFont;
+    if (m_Settings.Read(m_SettingsKey, "ChannelFont_Size", channelFont) && std::atoi(channelFont.c_str()) > 0)
+        m_Tabs->SetChannelFont(std::atoi(channelFont.c_str()));
     std::string autoQGraph;
     m_Settings.Read(m_SettingsKey, "AutoQGraph", autoQGraph);
     SetAutoQGraph(autoQGraph);
@@ -1004,6 +1008,8 @@ void CMainFrame::EditPreferences() {
     m_Settings.Write(m_SettingsKey, "ChannelFont_Size", std::to_string(v.m_ChannelFont));
     m_Settings.Write(m_SettingsKey, "LogFont_Size", std::to_string(v.m_LogFont));
     CRt::m_sSerialDevice = v.m_ComPort;
+    if (v.m_ChannelFont != values.m_ChannelFont)
+        m_Tabs->SetChannelFont(v.m_ChannelFont);
     // The log pages are built again in the new font size.
     if (v.m_LogFont != values.m_LogFont) {
         QFont font = m_PageView->Page().Font();

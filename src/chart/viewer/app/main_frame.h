@@ -26,9 +26,9 @@
 //     Chart Colors, Pick Colors, QuickGraph with the Auto QGraph, Preferences, Print Type,
 //     AutoSync System Type, Screen Sequence Sizes; renaming a configuration's log page
 // [x] User Scale
-// [x] the log font size of the preferences rebuilds the log pages
-// [ ] printing (Print, Print Setup, print preview), help commands; the channel font size
-//     and mouse style of the preferences are stored but not yet applied to the panes
+// [x] the font sizes of the preferences rebuild the log pages and the channel lists
+// [ ] printing (Print, Print Setup, print preview), help commands; the mouse style
+//     of the preferences is stored but not yet applied to the chart view
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
