@@ -34,6 +34,14 @@ vyk_add_fuzz(chart_viewer_text_fuzz
 vyk_add_fuzz(chart_viewer_device_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_device_fuzz.cpp
   DEPS vyk_chart_logger_link)
+# The viewer's readers of logger data: the Vantrel uploads and configuration block, the
+# cartridge loggers' old data files, configuration images and uploads, the sensor-network
+# records and the playback recorders' words.
+foreach(target vantrel cartridge sensor playback)
+  vyk_add_fuzz(chart_viewer_${target}_fuzz
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_${target}_fuzz.cpp
+    DEPS vyk_chart_logger_link)
+endforeach()
 # The viewer's run files as the program opens them.
 vyk_add_fuzz(chart_viewer_run_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_run_fuzz.cpp

@@ -27,6 +27,9 @@ public:
     ~QtPageWindow() override;
 
     void SetHandler(Handler handler) { m_Handler = std::move(handler); }
+    // The font of the controls built from now on (the page is rebuilt by its view).
+    void SetFont(const QFont& font) { m_Font = font; }
+    const QFont& Font() const { return m_Font; }
     PageControl* CreateControl(const ControlSpec& spec) override;
     PageControl* Control(int id) override;
     void DestroyControls() override;

@@ -1,6 +1,7 @@
 #include "chart/viewer/korvex_chart_doc.h"
 
 #include "chart/viewer/korvex_items_doc.h"
+#include "platform/mfc/message_host.h"
 
 #include <cstdio>
 
@@ -22,14 +23,22 @@ int CKorvexChartDoc::find(const CKorvexItemsDoc& run, int channel, int lap) cons
     return -1;
 }
 
-void CKorvexChartDoc::insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap) {
+bool CKorvexChartDoc::insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap) {
     const CRtIo* y = run.Channel(channel);
-    const int x = run.Channel_ID(y->Channel_Timer().c_str());
+    const int x = m_bAlternateX ? run.m_AltAxisChannel : run.Channel_ID(y->Channel_Timer().c_str());
+    if (x < 0 || x >= run.Total_Channels()) {
+        if (m_bAlternateX)
+            run.Messages().MessageBox("Selected file does not support alternate(non-time) X axis\nDisable alternate X mode "
+                                      "if you want to view channels from this file",
+                                      "KorvexChart", VykPlatform::kMbOk);
+        return false;
+    }
     int flags = CRtMultiRtPlot::kAutoscaled;
     if (newGrid || m_Plot.GetSize() == 0)
         flags |= CRtMultiRtPlot::kNewChart;
     m_Plot.InsertNew(m_Plot.GetSize(), &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, lap,
                      run.LapStart(lap));
+    return true;
 }
 
 void CKorvexChartDoc::ChartAutoOn(CKorvexItemsDoc& run) {
@@ -37,7 +46,8 @@ void CKorvexChartDoc::ChartAutoOn(CKorvexItemsDoc& run) {
     for (const CKorvexItemsDoc::AutoOn& on : run.AutoOnChannels()) {
         if (find(run, on.channel) >= 0)
             continue;
-        insert(run, on.channel, on.colour, first);
+        if (!insert(run, on.channel, on.colour, first))
+            return;
         first = false;
     }
     if (m_Plot.GetSize() > 0)
@@ -55,7 +65,8 @@ bool CKorvexChartDoc::ToggleChannel(CKorvexItemsDoc& run, int channel, int lap) 
     for (int i = 0; i < m_Plot.GetSize(); ++i)
         if (m_Plot.Entry(i).m_pRt == &run && m_Plot.Entry(i).m_TimeSection == lap)
             newGrid = false;
-    insert(run, channel, m_Colours.NextColour(), newGrid, lap);
+    if (!insert(run, channel, m_Colours.NextColour(), newGrid, lap))
+        return false;
     m_Plot.Scale2Limits();
     return true;
 }
@@ -68,8 +79,99 @@ bool CKorvexChartDoc::ChartChannelByName(CKorvexItemsDoc& run, const std::string
     for (int i = 0; i < m_Plot.GetSize(); ++i)
         if (m_Plot.Entry(i).m_pRt == &run)
             newGrid = false;
-    insert(run, channel, colour, newGrid);
+    if (!insert(run, channel, colour, newGrid))
+        return false;
     m_Plot.Scale2Limits();
+    return true;
+}
+
+void CKorvexChartDoc::ChangeGrid(bool second) {
+    const int mark = second ? CRtMultiRtPlot::kRightAxisEntry : CRtMultiRtPlot::kXMaster;
+    const int n = m_Plot.GetSize();
+    if (n == 0)
+        return;
+    int marked = 0;
+    for (int i = 0; i < n; ++i)
+        if (m_Plot.Y_Flags(i) & mark) {
+            marked = i;
+            m_Plot.Y_Flags(i) &= ~mark;
+            break;
+        }
+    m_Plot.Y_Flags((marked + 1) % n) |= mark;
+    m_Plot.m_bValid = 0;
+}
+
+int CKorvexChartDoc::ClearGraphs(const CKorvexItemsDoc* current, int lap, std::int64_t nowMs) {
+    const bool everything = current == nullptr || (m_bCleared && nowMs - m_LastClearMs < kDoubleClearMs);
+    int removed = 0;
+    for (int i = 0; i < m_Plot.GetSize();) {
+        const CPlotEntry& e = m_Plot.Entry(i);
+        if (everything || (e.m_pRt == current && e.m_TimeSection == lap)) {
+            m_Plot.RemoveY_At(i);
+            ++removed;
+        } else {
+            ++i;
+        }
+    }
+    m_Colours.ResetNext();
+    m_LastClearMs = nowMs;
+    m_bCleared = true;
+    return removed;
+}
+
+void CKorvexChartDoc::SetAlternateX(bool on, double start, double end) {
+    m_bAlternateX = on;
+    for (int i = 0; i < m_Plot.GetSize(); ++i) {
+        CPlotEntry& e = m_Plot.Entry(i);
+        CRtIo* y = e.Y();
+        if (e.m_pRt == nullptr || y == nullptr)
+            continue;
+        const int x = on ? e.m_pRt->m_AltAxisChannel : e.m_pRt->Channel_ID(y->Channel_Timer().c_str());
+        if (x >= 0 && x < e.m_pRt->Total_Channels())
+            m_Plot.Change_X_Channel(i, x);
+    }
+    m_Plot.ReCompile();
+    m_AvgStart = m_AvgEnd = 0.0;
+    if (m_Plot.GetSize() > 0)
+        m_Plot.Set_X_Scale(start, end, 1);
+}
+
+void CKorvexChartDoc::ChangeLap(const CKorvexItemsDoc& run, int oldLap, int newLap) {
+    for (int i = 0; i < m_Plot.GetSize(); ++i) {
+        CPlotEntry& e = m_Plot.Entry(i);
+        if (e.m_pRt != &run || e.m_TimeSection != oldLap)
+            continue;
+        e.m_TimeSection = newLap;
+        m_Plot.Set_TimeShift(i, run.LapStart(newLap));
+    }
+    m_Plot.m_bValid = 0;
+}
+
+CKorvexItemsDoc* CKorvexChartDoc::GridRun() {
+    if (m_Plot.GetSize() == 0)
+        return nullptr;
+    return static_cast<CKorvexItemsDoc*>(m_Plot.Entry(m_Plot.GetFirstGrid_Inx()).m_pRt);
+}
+
+bool CKorvexChartDoc::NudgeGrid(bool up) {
+    CKorvexItemsDoc* run = GridRun();
+    if (run == nullptr)
+        return false;
+    const int grid = m_Plot.GetFirstGrid_Inx();
+    const double range = m_Plot.Y_Scale_End(grid) - m_Plot.Y_Scale_Start(grid);
+    const int channel = m_Plot.Entry(grid).m_YChannel;
+    if (run->Channel_ShiftScaling(channel, range * (up ? kNudgeStep : -kNudgeStep)) == 0)
+        return false;
+    run->SetModifiedFlag();
+    return true;
+}
+
+bool CKorvexChartDoc::ResetGridScaling() {
+    CKorvexItemsDoc* run = GridRun();
+    if (run == nullptr)
+        return false;
+    run->Channel_ParmsReset(m_Plot.Entry(m_Plot.GetFirstGrid_Inx()).m_YChannel);
+    run->SetModifiedFlag();
     return true;
 }
 
@@ -182,6 +284,13 @@ void CKorvexChartDoc::RemoveRun(const CKorvexItemsDoc& run) {
     m_GridEntry = -1;
     if (m_pLiveRun == &run)
         m_pLiveRun = nullptr;
+}
+
+void CKorvexChartDoc::SetColours(std::uint32_t foreground, std::uint32_t background, std::uint32_t average) {
+    m_Foreground = foreground;
+    m_Background = background;
+    m_AvgColour = average;
+    CRtMultiRtPlot::ResetColors(foreground);
 }
 
 int CKorvexChartDoc::Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect) {

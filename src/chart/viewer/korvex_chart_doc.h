@@ -11,7 +11,15 @@
 //     fields: cursor time, grid channel name and value, average, minimum and maximum
 // [x] live charting of one acquiring run: every eleventh tick the X range follows the newest
 //     data so that it stays at two thirds of the width
-// [ ] the settings of the "Settings" section, double grid, alternate X mode
+// [x] Change Grid Legend moves the grid mark (or the second-grid mark) to the next entry
+// [x] Clear All Graphs clears the current run's entries of its current lap, or every entry when
+//     two clears come within 400 ms, and restarts the colour sequence
+// [x] double grid: the second grid on the right axis of each grid
+// [x] Nudge Up/Down shift the grid channel's scaling by 0.0025 of its Y range, Nudge Reset
+//     restores its definition from before the shifts
+// [x] alternate X mode: entries drawn against their run's alternate-axis (distance) channel;
+//     a run without one cannot be charted in that mode (a warning, nothing added)
+// [ ] the settings of the "Settings" section beyond the colours and the double grid
 
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/viewer/chart_colors.h"
@@ -39,6 +47,44 @@ public:
     // Charts the run's channel of that name in the colour (nothing when the run has no such
     // channel or it is charted already); true when it was added.
     bool ChartChannelByName(CKorvexItemsDoc& run, const std::string& name, std::uint32_t colour);
+
+    // ---- chart commands ----
+    static constexpr std::int64_t kDoubleClearMs = 400;  // two clears this close clear everything
+    // Moves the grid mark (second: the second-grid mark) from the first marked entry (entry 0
+    // when none is marked) to the next, wrapping to entry 0 after the last.
+    void ChangeGrid(bool second = false);
+    // Clears the entries of `current` over lap `lap` (-1: the whole run), or every entry when
+    // `current` is null or the last clear was less than kDoubleClearMs before `nowMs`; the colour
+    // sequence starts again. The number of entries removed.
+    int ClearGraphs(const CKorvexItemsDoc* current, int lap, std::int64_t nowMs);
+    static constexpr double kNudgeStep = 0.0025;  // of the grid entry's Y range
+    // The run whose channel carries the grid (first grid-marked entry, else entry 0); null for
+    // an empty chart.
+    CKorvexItemsDoc* GridRun();
+    // Nudge Up (up) or Down: the grid channel's scaling shifted by kNudgeStep of the entry's Y
+    // range; true when the channel took the shift (its run is then modified).
+    bool NudgeGrid(bool up);
+    // Nudge Reset: the grid channel's definition from before its shifts; false for an empty chart.
+    bool ResetGridScaling();
+    // Alternate X mode: every entry's X channel becomes its run's alternate-axis channel (on)
+    // or its Y channel's timer (off); an entry without the channel it needs keeps its X. The
+    // averaging window is reset and the X scale set to start..end with full rescaling.
+    bool AlternateX() const { return m_bAlternateX; }
+    void SetAlternateX(bool on, double start, double end);
+    // A lap tab showing another lap: the run's entries over oldLap move to newLap, their times
+    // counted from the new lap's start.
+    void ChangeLap(const CKorvexItemsDoc& run, int oldLap, int newLap);
+    // After a run's channels changed: the averaging window is reset and every entry finds its
+    // channels again by name; entries whose channel is gone are dropped.
+    void Recompile() {
+        m_AvgStart = m_AvgEnd = 0.0;
+        m_Plot.ReCompile();
+    }
+    bool DoubleGrid() const { return m_Plot.m_RightAxis != 0; }
+    void SetDoubleGrid(bool on) {
+        m_Plot.m_RightAxis = on ? 1 : 0;
+        m_Plot.m_bValid = 0;
+    }
 
     // Draws the chart into rect; the index of the grid entry, or -1 for an empty chart.
     int Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect);
@@ -87,10 +133,15 @@ public:
     KorvexChart::ChartColorList& Colours() { return m_Colours; }
     std::uint32_t Foreground() const { return m_Foreground; }
     std::uint32_t Background() const { return m_Background; }
+    std::uint32_t AverageColour() const { return m_AvgColour; }
+    // The chart's text and grid colour, its background and the averaging cursors' colour
+    // (0x00BBGGRR); the plots' shared colours follow the foreground.
+    void SetColours(std::uint32_t foreground, std::uint32_t background, std::uint32_t average);
 
 private:
     int find(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
-    void insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap = -1);
+    // False (with the warning) when the run has no X channel for the axis mode.
+    bool insert(CKorvexItemsDoc& run, int channel, std::uint32_t colour, bool newGrid, int lap = -1);
 
     CPlotEntry* gridEntry();
     std::string windowText(void (CRt::*format)(int, double, double, std::string&));
@@ -105,4 +156,8 @@ private:
     int m_LiveTicks = 0;
     std::uint32_t m_Foreground = 0x000000;
     std::uint32_t m_Background = 0xFFFFFF;
+    std::uint32_t m_AvgColour = 0x000000;
+    std::int64_t m_LastClearMs = 0;
+    bool m_bCleared = false;  // m_LastClearMs holds a clear
+    bool m_bAlternateX = false;
 };

@@ -24,7 +24,8 @@
 // [x] a quote in a record's name becomes '_' in its channel's name too, as in the RATIO
 //     arguments that name it, so a ratio over such a channel compiles instead of failing the
 //     whole conversion with an unknown identifier
-// [ ] RATIO subtypes outside 0 to 23 give no channel, as subtype 0 does
+// [x] RATIO subtypes outside 1 to 23 give no channel, as subtype 0 does, instead of reading a
+//     pair past the table
 //
 // Failures: CRtIoError (60 file type, 61 channel, 62 data type), CKorvex_Error (3 image ends,
 // 4 record kind), CArchiveIoError for a data file that ends early.

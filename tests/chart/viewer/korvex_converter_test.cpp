@@ -112,6 +112,8 @@ TEST(KorvexConverter, ImageRecordsBecomeChannels) {
         {"Slip", 2, 5, 0, 0, 0, 3.0f, 0, ""},
         {"", 17, 0},
         {"Gone", 7, 0},
+        {"Far", 2, 30, 0, 0, 0, 3.0f, 0, ""},   // a RATIO subtype past the pair table: no channel
+        {"Neg", 2, -3, 0, 0, 0, 3.0f, 0, ""},
     });
     converter.DefineChannelsFromImage();
     struct Row {

@@ -3,6 +3,7 @@
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/korvex_search_log.h"
 #include "chart/viewer/ud_archive.h"
 #include "platform/mfc/draw_surface.h"
 #include "platform/mfc/message_host.h"
@@ -280,6 +281,134 @@ TEST(KorvexChartDoc, LiveChartingFollowsTheNewestData) {
     EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_End() - chart.Plot().X_Scale_Start(), 0.3);
     chart.RemoveRun(run);
     EXPECT_EQ(chart.LiveRun(), nullptr) << "a closed run is no longer charted live";
+}
+
+// Change Grid Legend walks the grid mark (and, apart from it, the second-grid mark) through the
+// entries and wraps; Clear All Graphs clears the current run's lap alone, but everything when a
+// second clear follows within 400 ms, and the colour sequence starts again.
+TEST(KorvexChartDoc, ChangeGridAndClearAllGraphs) {
+    DataRoot data;
+    writeRun("a.kvx", {{"_AutoOn(EngineRPM)", "RGB(255,0,0)"}, {"_AutoOn(Speed)", "RGB(0,0,255)"}});
+    writeRun("b.kvx", {{"_AutoOn(Speed)", "RGB(0,255,0)"}});
+    CKorvexItemsDoc a, b;
+    ASSERT_TRUE(a.OnOpenDocument("a.kvx"));
+    ASSERT_TRUE(b.OnOpenDocument("b.kvx"));
+    CKorvexChartDoc chart;
+    chart.ChartAutoOn(a);
+    chart.ChartAutoOn(b);
+    CRtMultiRtPlot& plot = chart.Plot();
+    ASSERT_EQ(plot.GetSize(), 3);
+    auto marked = [&](int flag) {
+        std::vector<int> at;
+        for (int i = 0; i < plot.GetSize(); ++i)
+            if (plot.Entry(i).m_Flags & flag)
+                at.push_back(i);
+        return at;
+    };
+    for (int flag : {int(CRtMultiRtPlot::kXMaster), int(CRtMultiRtPlot::kRightAxisEntry)}) {
+        const bool second = flag == CRtMultiRtPlot::kRightAxisEntry;
+        for (int expected : {1, 2, 0, 1}) {
+            chart.ChangeGrid(second);
+            EXPECT_EQ(marked(flag), std::vector<int>{expected}) << "flag " << flag;
+        }
+    }
+    EXPECT_EQ(marked(CRtMultiRtPlot::kXMaster), std::vector<int>{1}) << "the second-grid mark moved alone";
+    EXPECT_FALSE(chart.DoubleGrid());
+    chart.SetDoubleGrid(true);
+    EXPECT_TRUE(chart.DoubleGrid());
+
+    const std::uint32_t first = chart.Colours().NextColour();
+    chart.Colours().NextColour();
+    EXPECT_EQ(chart.ClearGraphs(&a, -1, 10000), 2) << "only the current run's entries";
+    ASSERT_EQ(plot.GetSize(), 1);
+    EXPECT_EQ(plot.Entry(0).m_pRt, &b);
+    EXPECT_EQ(chart.Colours().NextColour(), first) << "the colour sequence starts again";
+    chart.ChartAutoOn(a);
+    EXPECT_EQ(chart.ClearGraphs(&a, 0, 20000), 0) << "no entry of lap 0";
+    EXPECT_EQ(chart.ClearGraphs(&a, 0, 20000 + CKorvexChartDoc::kDoubleClearMs - 1), 3)
+        << "a second clear within 400 ms clears every file";
+    chart.ChartAutoOn(a);
+    chart.ChartAutoOn(b);
+    EXPECT_EQ(chart.ClearGraphs(&b, -1, 30000), 1);
+    EXPECT_EQ(chart.ClearGraphs(&b, -1, 30000 + CKorvexChartDoc::kDoubleClearMs), 0) << "400 ms apart: not a double";
+    EXPECT_EQ(chart.ClearGraphs(nullptr, -1, 40000), 2) << "no current run: everything";
+    chart.ChangeGrid();
+    EXPECT_EQ(plot.GetSize(), 0);
+}
+
+// Nudge Up on a grid channel scaled 0 .. 100 shifts its scaling by 0.25, Down back; Reset
+// restores the definition; a channel whose scaling cannot shift is left alone.
+TEST(KorvexChartDoc, NudgesShiftTheGridChannel) {
+    CKorvexItemsDoc run;
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    run.Op_Add("", "Oil", "ScaledBuffer: (0=>0,1=>1) [(0,100),%.2lf,PSI]", "0.0", timer.c_str(), 0, 1, 0.0);
+    run.Op_Add("", "Plain", "SimpleBuffer: [%.1lf,]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+    CKorvexChartDoc chart;
+    EXPECT_FALSE(chart.NudgeGrid(true)) << "empty chart";
+    EXPECT_FALSE(chart.ResetGridScaling());
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Oil")));
+    chart.Plot().Entry(0).m_Plot.m_YStart = 0.0;
+    chart.Plot().Entry(0).m_Plot.m_YEnd = 100.0;
+    const std::string before = run.Channel(run.Channel_ID("Oil"))->Channel_Definition();
+    ASSERT_TRUE(chart.NudgeGrid(true));
+    EXPECT_TRUE(run.IsModified());
+    const CRtIo* oil = run.Channel(run.Channel_ID("Oil"));
+    EXPECT_NE(oil->Channel_Definition().find("(0=>0.25,1=>1.25)"), std::string::npos) << oil->Channel_Definition();
+    ASSERT_TRUE(chart.NudgeGrid(false));
+    EXPECT_NE(run.Channel(run.Channel_ID("Oil"))->Channel_Definition().find("(0=>0,1=>1)"), std::string::npos);
+    ASSERT_TRUE(chart.NudgeGrid(true));
+    ASSERT_TRUE(chart.ResetGridScaling());
+    EXPECT_EQ(run.Channel(run.Channel_ID("Oil"))->Channel_Definition(), before);
+
+    chart.RemoveRun(run);
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Plain")));
+    run.SetModifiedFlag(false);
+    EXPECT_FALSE(chart.NudgeGrid(true));
+    EXPECT_FALSE(run.IsModified());
+    chart.RemoveRun(run);
+}
+
+// Alternate X mode: entries move to their run's distance channel and back to their timer, the
+// X scale takes the mode's user scale; a run without a distance channel cannot be charted in
+// that mode and says so.
+TEST(KorvexChartDoc, AlternateXModeChartsAgainstTheDistanceChannel) {
+    VykPlatform::RecordingMessageHost boxes;
+    CKorvexItemsDoc run;
+    run.SetMessageHost(&boxes);
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    run.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_Add("", "Dist", "SimpleBuffer: [%.1lf,ft]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+    CKorvexItemsDoc plain;
+    plain.SetMessageHost(&boxes);
+    plain.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", plain.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1).c_str(),
+                 0, 1, 0.0);
+    plain.Op_CompileAll_AB();
+    plain.Op_CompileAll_C();
+    run.m_AltAxisChannel = run.Channel_ID("Dist");
+    CKorvexChartDoc chart;
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Speed")));
+    const int timerIndex = chart.Plot().Entry(0).m_XChannel;
+    EXPECT_NE(timerIndex, run.Channel_ID("Dist"));
+    chart.SetAlternateX(true, -200.0, 1500.0);
+    EXPECT_TRUE(chart.AlternateX());
+    EXPECT_EQ(chart.Plot().Entry(0).m_XChannel, run.Channel_ID("Dist"));
+    EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_Start(), -200.0);
+    EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_End(), 1500.0);
+
+    EXPECT_FALSE(chart.ToggleChannel(plain, plain.Channel_ID("Speed")));
+    ASSERT_EQ(boxes.m_Boxes.size(), 1u);
+    EXPECT_EQ(boxes.m_Boxes[0].text.rfind("Selected file does not support alternate(non-time) X axis", 0), 0u);
+    EXPECT_EQ(chart.Plot().GetSize(), 1);
+
+    chart.SetAlternateX(false, -0.5, 10.0);
+    EXPECT_EQ(chart.Plot().Entry(0).m_XChannel, timerIndex);
+    EXPECT_TRUE(chart.ToggleChannel(plain, plain.Channel_ID("Speed")));
+    chart.RemoveRun(plain);
+    chart.RemoveRun(run);
 }
 
 // The container form byte by byte: magic 5C 07 04 35, version 34 32 40 8A, the page values as a
@@ -674,4 +803,39 @@ TEST(KorvexItemsDoc, OldSetUpFileBecomesConfigurationFiles) {
     EXPECT_EQ(CKorvexItemsDoc::ConvertOldConfigurations(data.root + "missing.dat", data.root + "OldConfigs/", boxes), 0);
     ASSERT_EQ(boxes.m_Boxes.size(), 1u);
     EXPECT_EQ(boxes.m_Boxes[0].text, "Cannot open file: " + data.root + "missing.dat");
+}
+
+// The search object reads the page values of container files, runs and configurations alike;
+// a file of another form holds no values, even right after a file that matched.
+TEST(KorvexSearchLog, ContainerFilesAreSearchedByTheirValues) {
+    DataRoot data;
+    auto save = [&](const std::string& name, const char* track) {
+        CKorvexItemsDoc doc;
+        doc.PageCompiler().FormOut_Set("Track", track);
+        doc.PageCompiler().Src_Add("<TITLE>Run</TITLE>");
+        doc.Op_CompileAll_AB();
+        doc.Op_CompileAll_C();
+        ASSERT_TRUE(doc.OnSaveDocument(data.root + name));
+    };
+    save("a.kvx", "Oval");
+    save("b.kvx", "Strip");
+    // Sorted after a.kvx, a file of another form that a stale value would let through.
+    writeFileBytes(data.root + "a_old.kvx", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+
+    CKorvexSearchLog search;
+    ASSERT_EQ(search.File_Read((data.root + "a.kvx").c_str()), 0);
+    EXPECT_STREQ(search.FormOut_Get("Track"), "Oval");
+    EXPECT_EQ(search.Src_GetSize(), 1);
+    EXPECT_EQ(search.GetSubsetType(), 100);
+    ASSERT_EQ(search.File_Read((data.root + "a_old.kvx").c_str()), 0);
+    EXPECT_STREQ(search.FormOut_Get("Track"), "");
+    EXPECT_EQ(search.Src_GetSize(), 0);
+
+    search.Conditions_ForceSize(1);
+    search.Conditions_Set(0, 1, "Track", "Oval", "");
+    std::vector<std::string> found;
+    search.Search(found, data.root.c_str(), "kvx");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].ends_with("a.kvx")) << found[0];
+    EXPECT_TRUE(search.Unreadable().empty());
 }

@@ -5,6 +5,16 @@
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
+#include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/start_time_dialog.h"
+#include "chart/viewer/app/page_title_dialog.h"
+#include "chart/viewer/app/chart_colors_dialog.h"
+#include "chart/viewer/app/select_colors_dialog.h"
+#include "chart/viewer/app/quick_graph_dialog.h"
+#include "chart/viewer/app/preferences_dialog.h"
+#include "chart/viewer/app/autosync_dialog.h"
+#include "chart/viewer/app/screen_sequence_dialog.h"
+#include "chart/viewer/app/new_configuration_dialogs.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_chart_view.h"
@@ -13,9 +23,12 @@
 #include "chart/viewer/app/startup_splash.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/ud_archive.h"
+#include "platform/mfc/draw_surface.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -24,8 +37,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -597,6 +612,30 @@ TEST(MainFrame, OpenLapTabsChartAndReadFromTheLapStart) {
     choose(1);
     EXPECT_EQ(frame.TabView()->count(), 4) << "the lap's tab is brought back";
     EXPECT_EQ(frame.TabView()->currentIndex(), 3);
+
+    // A right click on lap 2's tab choosing lap 3: the tab and its charted entry move there.
+    auto reselect = [&frame](int tab, int row) {
+        QTimer::singleShot(0, [row] {
+            if (auto* dialog = dynamic_cast<CSelectLapDlg*>(QApplication::activeModalWidget())) {
+                dialog->List()->setCurrentRow(row);
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        frame.ReselectLap(tab);
+    };
+    reselect(3, 2);
+    ASSERT_EQ(frame.TabView()->count(), 4);
+    EXPECT_EQ(frame.TabView()->tabText(3), "3");
+    EXPECT_EQ(frame.TabView()->currentIndex(), 3);
+    EXPECT_EQ(run.ActiveLap(), 2);
+    EXPECT_FALSE(frame.ChartDoc().IsCharted(run, speedChannel, 1));
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, speedChannel, 2));
+    EXPECT_EQ(frame.ChartDoc().Plot().Entry(entry).m_TimeShift, 1.5);
+    reselect(2, 2);
+    EXPECT_EQ(frame.TabView()->count(), 4) << "lap 3 is open: its tab is selected";
+    EXPECT_EQ(frame.TabView()->currentIndex(), 3);
+    EXPECT_EQ(frame.TabView()->tabText(2), "1");
+
     frame.CloseCurrentRun();
     EXPECT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.RunCount(), 0);
@@ -651,4 +690,641 @@ TEST(MainFrame, CancelledSaveOfAFreshRunKeepsItModified) {
     EXPECT_FALSE(frame.FileSaveAs(run));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(run.IsModified());
+}
+
+// The chart commands and the run's own dialogs from the frame: Clear All Graphs empties the
+// chart and the buttons follow; Double Grid is kept in "DoubleGrid" and read back by the next
+// frame; Time Boundaries and Channel Maintenance open over the frame, and a cancelled Time
+// Boundaries leaves the run unmodified.
+TEST(MainFrame, ChartCommandsAndRunDialogs) {
+    Fixture f;
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        frame.TabView()->setCurrentIndex(1);
+        CKorvexItemsDoc& run = *frame.CurrentRun();
+        ASSERT_EQ(frame.ChartDoc().Plot().GetSize(), 1);
+        frame.ChangeGridLegend();
+        EXPECT_TRUE(frame.ChartDoc().Plot().Entry(0).m_Flags & CRtMultiRtPlot::kXMaster) << "one entry: itself again";
+        frame.ClearAllGraphs();
+        EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 0);
+        EXPECT_FALSE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Speed")));
+
+        EXPECT_FALSE(frame.ChartDoc().DoubleGrid());
+        frame.ToggleDoubleGrid();
+        EXPECT_TRUE(frame.ChartDoc().DoubleGrid());
+        std::string stored;
+        ASSERT_TRUE(f.settings.Read(KorvexChart::kSettingsKey, "DoubleGrid", stored));
+        EXPECT_EQ(stored, "1");
+
+        struct Opened {
+            const char* what;
+            std::function<void()> open;
+        };
+        const Opened cases[] = {
+            {"Time Boundaries", [&frame] { frame.TimeBoundaries(); }},
+            {"Channel Maintenance", [&frame] { frame.ChannelMaintenance(); }},
+        };
+        for (const Opened& c : cases) {
+            run.SetModifiedFlag(false);
+            bool shown = false;
+            QWidget* over = nullptr;
+            QTimer::singleShot(0, [&shown, &over] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    shown = dialog->isVisible();
+                    over = dialog->parentWidget();
+                    dialog->reject();
+                }
+            });
+            c.open();
+            EXPECT_TRUE(shown) << c.what;
+            EXPECT_EQ(over, &frame) << c.what;
+        }
+        run.SetModifiedFlag(false);
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        frame.TimeBoundaries();
+        EXPECT_FALSE(run.IsModified());
+    }
+    CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_TRUE(again.ChartDoc().DoubleGrid());
+}
+
+// Copy Runlog on a configuration, Paste Runlog on the run: the values but the excluded keys and
+// the pages arrive and the run is modified; a key excluded in the key dialog is written to
+// "Exclude.txt" in sorted order; closing the source forgets it.
+TEST(MainFrame, CopyAndPasteRunlogWithTheExclusionList) {
+    Fixture f;
+    const std::string program = f.folder.path() + "/program";
+    std::filesystem::create_directories(program);
+    {
+        std::ofstream exclude(program + "/Exclude.txt");
+        exclude << "\"Track\"\n";
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.SetProgramFolder(program);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    ASSERT_TRUE(frame.OpenDocumentFile(f.folder.path() + "/run.kcg"));
+    frame.TabView()->setCurrentIndex(2);
+    CKorvexItemsDoc& source = *frame.CurrentRun();
+    source.PageCompiler().FormOut_Set("Track", "Oval");
+    source.PageCompiler().FormOut_Set("Driver", "Me");
+    source.PageCompiler().FormOut_Set("Car", "Red");
+    source.PageCompiler().Src_Add("<TITLE>Setup</TITLE>");
+    frame.CopyRunLog();
+    EXPECT_EQ(frame.CopySource(), &source);
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.SetModifiedFlag(false);
+
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    frame.PasteRunLog();
+    EXPECT_FALSE(run.IsModified()) << "a cancelled paste changes nothing";
+
+    QTimer::singleShot(0, [] {
+        auto* paste = dynamic_cast<CPasteItemsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(paste, nullptr);
+        EXPECT_TRUE(paste->DataBox()->isChecked());
+        EXPECT_TRUE(paste->LayoutsBox()->isChecked());
+        QTimer::singleShot(0, [] {
+            auto* keys = dynamic_cast<CKeyExcludeDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(keys, nullptr);
+            const auto found = keys->SourceList()->findItems(QStringLiteral("Driver"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            keys->SourceList()->setCurrentItem(found[0]);
+            keys->ExcludeSelected();
+            keys->ExcludeSelected();  // already excluded: nothing more
+            EXPECT_EQ(keys->ExcludedList()->count(), 2);
+            keys->accept();
+        });
+        paste->EditKeysButton()->click();
+        paste->accept();
+    });
+    frame.PasteRunLog();
+    EXPECT_TRUE(run.IsModified());
+    EXPECT_STREQ(run.PageCompiler().FormOut_Get("Car"), "Red");
+    EXPECT_STREQ(run.PageCompiler().FormOut_Get("Track"), "") << "excluded from the start";
+    EXPECT_STREQ(run.PageCompiler().FormOut_Get("Driver"), "") << "excluded in the key dialog";
+    ASSERT_EQ(run.PageCompiler().Src_GetSize(), source.PageCompiler().Src_GetSize());
+    EXPECT_STREQ(run.PageCompiler().Src_GetAt(run.PageCompiler().Src_GetSize() - 1), "<TITLE>Setup</TITLE>");
+    std::ifstream written(program + "/Exclude.txt");
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\"Driver\"\n\"Track\"\n");
+
+    frame.TabView()->setCurrentIndex(2);
+    frame.CloseCurrentRun();
+    EXPECT_EQ(frame.CopySource(), nullptr);
+}
+
+// Search Database runs only with "EnableSearchPellam" set; its conditions dialog comes up over
+// the frame and, cancelled, opens nothing.
+TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    bool shown = false;
+    auto closeModal = [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    };
+    EXPECT_FALSE(frame.SearchEnabled());
+    QTimer::singleShot(0, closeModal);
+    frame.SearchDatabase();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableSearchPellam", "1");
+    EXPECT_TRUE(frame.SearchEnabled());
+    QTimer::singleShot(0, closeModal);
+    frame.SearchDatabase();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(frame.RunCount(), 0);
+}
+
+// New Car Configuration from a chosen configuration: the name proposed is the source's, the
+// folder the source's folder; the copy opens as a configuration. The same name again is
+// reported as taken and asked for anew, where Cancel ends.
+TEST(MainFrame, NewCarConfigurationCopiesAndOpens) {
+    Fixture f;
+    const std::string data = f.folder.path() + "/";
+    std::filesystem::create_directories(data + "Tarnwick");
+    std::filesystem::copy_file(data + "run.kcg", data + "Tarnwick/TopFuel.kcg");
+    CMainFrame frame(data, f.settings, KorvexChart::kSettingsKey);
+    std::vector<std::string> seen;
+    auto answer = [&seen](const char* name) {
+        QTimer::singleShot(0, [&seen, name] {
+            auto* dialog = dynamic_cast<CConfigNameDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen.push_back(dialog->Name());
+            dialog->Edit()->clear();
+            EXPECT_FALSE(dialog->NextButton()->isEnabled());
+            dialog->Edit()->setText(QString::fromLatin1(name));
+            QTimer::singleShot(0, [&seen] {
+                auto* folder = dynamic_cast<CConfigFolderDlg*>(QApplication::activeModalWidget());
+                ASSERT_NE(folder, nullptr);
+                seen.push_back(folder->Combo()->currentText().toStdString());
+                folder->TryAccept();
+            });
+            dialog->accept();
+        });
+    };
+    answer("Copy");
+    frame.NewCarConfiguration(data + "Tarnwick/TopFuel.kcg");
+    EXPECT_EQ(seen, (std::vector<std::string>{"TopFuel", "Tarnwick"}));
+    EXPECT_TRUE(std::filesystem::exists(data + "Tarnwick/Copy.kcg"));
+    ASSERT_EQ(frame.RunCount(), 1);
+    EXPECT_TRUE(frame.CurrentRun()->IsConfigurationMode());
+
+    seen.clear();
+    answer("Copy");
+    bool taken = false;
+    // Watches for the message box, which comes after both dialogs.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&taken, &watch] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        watch.stop();
+        taken = box->text().startsWith("File with that name already exists!");
+        QTimer::singleShot(0, [] {
+            if (auto* again = dynamic_cast<CConfigNameDlg*>(QApplication::activeModalWidget()))
+                again->reject();
+        });
+        box->accept();
+    });
+    watch.start(5);
+    frame.NewCarConfiguration(data + "Tarnwick/TopFuel.kcg");
+    watch.stop();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(frame.RunCount(), 1);
+}
+
+// The screen sequence dialog: the new installation's rows, a typed share lowering the other
+// one, a share over 100 rewritten, every row unchecked leaving preset 0 checked; OK stores.
+TEST(MainFrame, ScreenSequenceDialogRows) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    KorvexChart::ScreenSequence sequence(f.settings);
+    CScreenSequenceDlg dialog(sequence, &frame);
+    const int expected[4][3] = {{50, 50, 0}, {0, 50, 50}, {50, 0, 50}, {30, 30, 40}};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(dialog.Enabled(row)->isChecked()) << row;
+        EXPECT_EQ(dialog.Channels(row)->text().toInt(), expected[row][0]) << row;
+        EXPECT_EQ(dialog.Chart(row)->text().toInt(), expected[row][1]) << row;
+        EXPECT_EQ(dialog.Log(row)->text().toInt(), expected[row][2]) << row;
+    }
+    EXPECT_FALSE(dialog.Enabled(4)->isChecked());
+    EXPECT_FALSE(dialog.Channels(4)->isEnabled());
+
+    dialog.Channels(0)->setText(QStringLiteral("80"));
+    Q_EMIT dialog.Channels(0)->textEdited(QStringLiteral("80"));
+    EXPECT_EQ(dialog.Chart(0)->text(), "20");
+    EXPECT_EQ(dialog.Log(0)->text(), "0");
+    dialog.Chart(1)->setText(QStringLiteral("150"));
+    Q_EMIT dialog.Chart(1)->textEdited(QStringLiteral("150"));
+    EXPECT_EQ(dialog.Chart(1)->text(), "100");
+    for (int row = 0; row < 4; ++row)
+        dialog.Enabled(row)->click();
+    EXPECT_TRUE(dialog.Enabled(0)->isChecked()) << "at least one preset";
+    EXPECT_TRUE(dialog.Channels(0)->isEnabled());
+    EXPECT_FALSE(dialog.Enabled(3)->isChecked());
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    KorvexChart::ScreenSequence stored(f.settings);
+    EXPECT_EQ(stored.Channels(0), 80);
+    EXPECT_EQ(stored.Chart(0), 20);
+    EXPECT_FALSE(stored.Enabled(3));
+}
+
+// AutoSync System Type: a stored name that is no button's shows none selected and OK keeps it;
+// choosing the network model stores its name, "Disabled" the empty text; only the first model
+// can be chosen.
+TEST(MainFrame, AutoSyncSystemTypeDialog) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    struct Row {
+        const char* stored;
+        int click;  // button index, -1 none
+        const char* expected;
+    };
+    const Row rows[] = {{"Other", -1, "Other"}, {"", 1, "ZBus10C"}, {"ZBus10C", 0, ""}};
+    for (const Row& row : rows) {
+        f.settings.Write(KorvexChart::kSettingsKey, "DefaultSystem", row.stored);
+        QTimer::singleShot(0, [&row] {
+            auto* dialog = dynamic_cast<CAutoSyncTypeDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->Buttons().size(), 5u);
+            int checked = 0;
+            for (QRadioButton* b : dialog->Buttons())
+                checked += b->isChecked() ? 1 : 0;
+            EXPECT_EQ(checked, std::string(row.stored) == "Other" ? 0 : 1) << row.stored;
+            EXPECT_TRUE(dialog->Buttons()[1]->isEnabled());
+            EXPECT_FALSE(dialog->Buttons()[2]->isEnabled());
+            if (row.click >= 0)
+                dialog->Buttons()[static_cast<std::size_t>(row.click)]->click();
+            dialog->accept();
+        });
+        frame.AutoSyncSystemType();
+        std::string stored;
+        f.settings.Read(KorvexChart::kSettingsKey, "DefaultSystem", stored);
+        EXPECT_EQ(stored, row.expected) << row.stored;
+    }
+}
+
+// Preferences: the empty settings' defaults, a card address of 65536 taken and 65537 refused,
+// a scale shorter than a second refused, an unknown stored port kept unless a port is clicked;
+// OK writes the settings and the serial device. Print Type stores 0 or 10.
+TEST(MainFrame, PreferencesAndPrintTypeDialogs) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    auto closeBoxes = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible())
+                box->accept();
+    };
+    {
+        PreferenceValues values;
+        values.m_ComPort = "/dev/ttyUSB0";
+        CPreferencesDlg dialog(values, &frame);
+        EXPECT_TRUE(dialog.PortButton(0)->isChecked());
+        struct Row {
+            const char* begin;
+            const char* end;
+            const char* address;
+            bool taken;
+        };
+        const Row rows[] = {{"0", "0.5", "768", false}, {"0", "1", "65537", false}, {"x", "1", "768", false},
+                            {"0", "1", "-1", false},    {"0", "1", "65536", true}};
+        for (const Row& row : rows) {
+            dialog.BeginEdit()->setText(QString::fromLatin1(row.begin));
+            dialog.EndEdit()->setText(QString::fromLatin1(row.end));
+            dialog.AddressEdit()->setText(QString::fromLatin1(row.address));
+            QTimer::singleShot(0, closeBoxes);
+            EXPECT_EQ(dialog.TryAccept(), row.taken) << row.begin << " " << row.end << " " << row.address;
+        }
+        EXPECT_EQ(dialog.Values().m_CardAddress, 65536u);
+        EXPECT_EQ(dialog.Values().m_ComPort, "/dev/ttyUSB0");
+    }
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CPreferencesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->BeginEdit()->text(), "-0.5");
+        EXPECT_EQ(dialog->EndEdit()->text(), "10");
+        EXPECT_EQ(dialog->AddressEdit()->text(), "768");
+        EXPECT_EQ(dialog->ChannelFontSlider()->value(), 16);
+        dialog->PortButton(3)->click();
+        dialog->EndEdit()->setText(QStringLiteral("20"));
+        dialog->LogFontSlider()->setValue(24);
+        dialog->ChannelFontSlider()->setValue(20);
+        ASSERT_TRUE(dialog->TryAccept());
+        dialog->accept();
+    });
+    frame.EditPreferences();
+    std::string port, end;
+    f.settings.Read(KorvexChart::kSettingsKey, "LoggerCOMPort", port);
+    f.settings.Read(KorvexChart::kSettingsKey, "UserWindowSeconds_End", end);
+    EXPECT_EQ(port, "COM4");
+    EXPECT_EQ(end, "20");
+    EXPECT_EQ(CRt::m_sSerialDevice, "COM4");
+    EXPECT_EQ(frame.PageView()->Page().Font().pixelSize(), 24) << "the log pages take the new size";
+    EXPECT_EQ(frame.TabView()->widget(0)->font().pixelSize(), 20) << "the channel lists take theirs";
+    CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(again.TabView()->ChannelFontPixels(), 20);
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CPrintTypeDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->Button(0)->isChecked());
+        dialog->Button(1)->click();
+        EXPECT_FALSE(dialog->Button(0)->isChecked());
+        dialog->accept();
+    });
+    frame.SelectPrintType();
+    std::string type;
+    f.settings.Read(KorvexChart::kSettingsKey, "PrintingType", type);
+    EXPECT_EQ(type, "10");
+}
+
+// The QuickGraph dialog over a run: Save writes its charted channel with its colour, Load
+// charts a set instead of the charted channels, a missing set is reported and the dialog stays;
+// Set As Auto QGraph stores the name, and the set is charted when the run becomes current
+// again and taken off when it stops being current.
+TEST(MainFrame, QuickGraphDialogAndAutoQGraph) {
+    Fixture f;
+    const std::string program = f.folder.path() + "/program";
+    std::filesystem::create_directories(program + "/QGraphs");
+    {
+        std::ofstream rpm(program + "/QGraphs/RpmOnly.qgr");
+        rpm << "'Rpm',\t(0,255,0)\n";
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.SetProgramFolder(program);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    auto onDialog = [](std::function<void(CQuickGraphDlg&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = dynamic_cast<CQuickGraphDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+        });
+    };
+    onDialog([](CQuickGraphDlg& d) {
+        EXPECT_EQ(d.Names()->count(), 1);
+        d.Names()->setEditText(QStringLiteral("Mine"));
+        d.SaveSet();
+    });
+    frame.QuickGraphDialog();
+    std::ifstream saved(program + "/QGraphs/Mine.qgr");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "'Speed',\t(0,0,255)\n");
+
+    bool reported = false;
+    onDialog([&reported](CQuickGraphDlg& d) {
+        d.Names()->setEditText(QStringLiteral("Absent"));
+        QTimer::singleShot(0, [&reported] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                reported = box->windowTitle() == "Cannot Open File";
+                box->accept();
+            }
+        });
+        d.LoadSet();
+        EXPECT_TRUE(d.isVisible()) << "the dialog stays";
+        d.Names()->setEditText(QStringLiteral("RpmOnly"));
+        d.LoadSet();
+    });
+    frame.QuickGraphDialog();
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Rpm")));
+    EXPECT_FALSE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Speed")));
+    EXPECT_EQ(frame.ChartDoc().ChannelColour(run, run.Channel_ID("Rpm")), 0x00FF00u);
+
+    onDialog([](CQuickGraphDlg& d) {
+        d.Names()->setEditText(QStringLiteral("Mine"));
+        d.SetAuto();
+    });
+    frame.QuickGraphDialog();
+    EXPECT_EQ(frame.AutoQGraph(), "Mine");
+    std::string stored;
+    f.settings.Read(KorvexChart::kSettingsKey, "AutoQGraph", stored);
+    EXPECT_EQ(stored, "Mine");
+    frame.TabView()->setCurrentIndex(0);
+    frame.TabView()->setCurrentIndex(1);
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Speed"))) << "charted on becoming current";
+    frame.TabView()->setCurrentIndex(0);
+    EXPECT_FALSE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Speed"))) << "taken off when it stops";
+
+    onDialog([](CQuickGraphDlg& d) { d.ClearAuto(); });
+    frame.QuickGraphDialog();
+    CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(again.AutoQGraph(), "");
+}
+
+// Pick Colors: a double click switches a colour off, so new entries skip it; with every colour
+// off OK is refused and the dialog stays; OK with one on writes ChartColors.txt.
+TEST(MainFrame, PickColorsSwitchesColoursAndWritesTheList) {
+    Fixture f;
+    const std::string file = f.folder.path() + "/ChartColors.txt";
+    {
+        std::ofstream colours(file);
+        colours << "Y 255 0 0\nN 0 255 0\nY 0 0 255\n";
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    KorvexChart::ChartColorList& list = frame.ChartDoc().Colours();
+    list.SetFile(file);
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CSelectColorsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->List()->count(), 3);
+        dialog->ToggleRow(0);
+        dialog->ToggleRow(2);
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        EXPECT_FALSE(dialog->TryAccept()) << "no colour on";
+        dialog->ToggleRow(1);
+        EXPECT_TRUE(dialog->TryAccept());
+        dialog->accept();
+    });
+    frame.PickColors();
+    EXPECT_EQ(list.NextColour(), 0x00FF00u);
+    EXPECT_EQ(list.NextColour(), 0x00FF00u);
+    std::ifstream written(file);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "N\t255\t  0\t  0\nY\t  0\t255\t  0\nN\t  0\t  0\t255\n");
+}
+
+// Chart Colors: the lists hold ChartColors.txt's colours (switched off ones too), a preset not
+// among them selects black or white; choosing colours without the desktop's writes the four
+// settings and the chart draws on the chosen background; the next frame reads them back.
+TEST(MainFrame, ChartColorsChooseAndKeepTheChartColours) {
+    Fixture f;
+    const std::string program = f.folder.path() + "/program";
+    std::filesystem::create_directories(program);
+    {
+        std::ofstream colours(program + "/ChartColors.txt");
+        colours << "Y 255 0 0\nN 255 255 255\nY 0 0 0\nY 0 0 255\n";
+    }
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        frame.SetProgramFolder(program);
+        EXPECT_EQ(frame.ChartDoc().Background(), 0xFFFFFFu) << "the desktop's window colour";
+        QTimer::singleShot(0, [] {
+            auto* dialog = dynamic_cast<CChartColorsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->List(0)->count(), 4);
+            EXPECT_TRUE(dialog->WindowsBox()->isChecked());
+            EXPECT_EQ(dialog->List(CChartColorsDlg::kBackground)->currentRow(), 1);
+            EXPECT_EQ(dialog->List(CChartColorsDlg::kForeground)->currentRow(), 2);
+            dialog->WindowsBox()->setChecked(false);
+            dialog->List(CChartColorsDlg::kForeground)->setCurrentRow(3);
+            dialog->List(CChartColorsDlg::kBackground)->setCurrentRow(2);
+            dialog->List(CChartColorsDlg::kAverage)->setCurrentRow(0);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        frame.ChartColors();
+        EXPECT_EQ(frame.ChartDoc().Foreground(), 0xFF0000u);
+        EXPECT_EQ(frame.ChartDoc().Background(), 0x000000u);
+        EXPECT_EQ(frame.ChartDoc().AverageColour(), 0x0000FFu);
+        VykPlatform::RecordingDrawSurface surface;
+        frame.ChartDoc().Draw(surface, VykPlatform::DrawRect{0, 0, 100, 100});
+        ASSERT_FALSE(surface.m_Calls.empty());
+        EXPECT_NE(surface.m_Calls.front().find("000000"), std::string::npos) << surface.m_Calls.front();
+    }
+    std::string flag;
+    f.settings.Read(KorvexChart::kSettingsKey, "ChartWindowsColors", flag);
+    EXPECT_EQ(flag, "0");
+    CMainFrame again(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(again.ChartDoc().Foreground(), 0xFF0000u);
+    EXPECT_EQ(again.ChartDoc().Background(), 0x000000u);
+}
+
+// Renaming a log page from its tab: a configuration's page takes the new title on its tab and
+// in its source and the configuration is modified; a run's tabs cannot be renamed.
+TEST(MainFrame, PageTabOfAConfigurationIsRenamed) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.folder.path() + "/run.kcg"));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& config = *frame.CurrentRun();
+    ASSERT_TRUE(config.IsConfigurationMode());
+    config.PageCompiler().Src_Add("<TITLE>Setup</TITLE>Text");
+    frame.ShowDocumentPages(nullptr);
+    frame.ShowDocumentPages(&config);
+    ASSERT_GE(frame.PageView()->Tabs().count(), 1);
+    const int tab = frame.PageView()->Tabs().count() - 1;
+    config.SetModifiedFlag(false);
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CPageTitleDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Title(), "Setup");
+        dialog->Edit()->setText(QStringLiteral("Tyres"));
+        dialog->accept();
+    });
+    frame.RenamePageTab(tab);
+    EXPECT_EQ(frame.PageView()->Tabs().tabText(tab), "Tyres");
+    std::string title;
+    config.PageCompiler().Src_GetTitle(tab, title);
+    EXPECT_EQ(title, "Tyres");
+    EXPECT_TRUE(config.IsModified());
+
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(2);
+    ASSERT_FALSE(frame.CurrentRun()->IsConfigurationMode());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = true;
+            w->close();
+        }
+    });
+    frame.RenamePageTab(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+}
+
+// User Scale: the time axis's user scale, -0.5 to 10 s on a new installation, then what the
+// preferences stored.
+TEST(MainFrame, UserScaleTakesTheStoredTimeScale) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    frame.UserScale();
+    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), -0.5);
+    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 10.0);
+    f.settings.Write(KorvexChart::kSettingsKey, "UserWindowSeconds_Begin", "1");
+    f.settings.Write(KorvexChart::kSettingsKey, "UserWindowSeconds_End", "3");
+    frame.UserScale();
+    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), 1.0);
+    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 3.0);
+}
+
+// A right click on a channel button opens the channel's parameter page over the frame; closed
+// without OK it leaves the run unmodified.
+TEST(MainFrame, RightClickOnAChannelButtonEditsTheChannel) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.SetModifiedFlag(false);
+    QList<QPushButton*> buttons = frame.TabView()->widget(1)->findChildren<QPushButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    Q_EMIT buttons[0]->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(run.IsModified());
+}
+
+// The menu commands with keys of their own.
+TEST(MainFrame, AcceleratorKeys) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    std::vector<std::string> keys;
+    for (QAction* action : frame.findChildren<QAction*>())
+        if (!action->shortcut().isEmpty())
+            keys.push_back(action->shortcut().toString().toStdString());
+    for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+M"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+}
+
+// Set Start Time confirms with the run's name and the cursor time; Cancel changes nothing, OK
+// makes the cursor's moment time 0 and marks the run modified.
+TEST(MainFrame, SetStartTimeIsConfirmedFirst) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.TabView()->setCurrentIndex(1);
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.SetModifiedFlag(false);
+    frame.ChartDoc().SetCursorTime(0.5);
+    const double before = run.Channel_FileStartTime();
+    for (bool ok : {false, true}) {
+        QTimer::singleShot(0, [ok, &run] {
+            auto* dialog = dynamic_cast<CStartTimeDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->FileEdit()->text().toStdString(), run.Title());
+            EXPECT_EQ(dialog->TimeEdit()->text(), "0.5");
+            EXPECT_TRUE(dialog->TimeEdit()->isReadOnly());
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        frame.SetStartTime();
+        EXPECT_EQ(run.IsModified(), ok);
+    }
+    EXPECT_NEAR(run.Channel_FileStartTime(), before - 0.5, 1e-12);
 }

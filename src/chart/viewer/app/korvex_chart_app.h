@@ -7,7 +7,7 @@
 // [x] settings: "DefaultConfiguration" in the file store under "TOVRANEM3\KorvexChart\Settings";
 //     a default that fails to open is forgotten (written empty) and start-up goes on
 // [x] SIGTERM closes the program at once with exit code 0, saving nothing
-// [ ] configuration documents, the splash window, the configuration and search commands
+// [x] the configuration and search commands (in the main frame)
 
 #include <string>
 #include <vector>

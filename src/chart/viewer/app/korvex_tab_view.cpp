@@ -55,6 +55,18 @@ void CKorvexTabView::AddLap(CKorvexItemsDoc& run, int lap) {
     Refresh();
 }
 
+void CKorvexTabView::ChangeLap(CKorvexItemsDoc& run, int oldLap, int newLap) {
+    for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
+        if (it->run == &run && it->lap == oldLap && oldLap >= 0) {
+            QWidget* old = it->page;
+            removeTab(indexOf(old));
+            m_Runs.erase(it);
+            delete old;
+            AddLap(run, newLap);
+            return;
+        }
+}
+
 CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap) {
     RunPage entry;
     entry.run = &run;
@@ -80,6 +92,9 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
             Refresh();
             m_ChartChanged();
         });
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(button, &QWidget::customContextMenuRequested, this,
+                         [this, runPtr, channel] { EditChannel(*runPtr, channel); });
         entry.buttons.emplace_back(channel, button);
     }
     grid->setRowStretch(at / kButtonColumns + 1, 1);
@@ -87,7 +102,32 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
     scroll->setWidget(inner);
     scroll->setWidgetResizable(true);
     entry.page = scroll;
+    if (m_FontPixels > 0) {
+        QFont font = scroll->font();
+        font.setPixelSize(m_FontPixels);
+        scroll->setFont(font);
+    }
     return entry;
+}
+
+void CKorvexTabView::SetChannelFont(int pixelSize) {
+    m_FontPixels = pixelSize;
+    for (int i = 0; i < count(); ++i) {
+        QFont font = widget(i)->font();
+        font.setPixelSize(pixelSize);
+        widget(i)->setFont(font);
+    }
+}
+
+bool CKorvexTabView::EditChannel(CKorvexItemsDoc& run, int channel) {
+    if (run.DlgParmsEdit(channel, 1, 1) != 1)
+        return false;
+    run.FindLapChannels();
+    run.SetModifiedFlag();
+    m_Chart.Recompile();
+    Refresh();
+    m_ChartChanged();
+    return true;
 }
 
 void CKorvexTabView::RemoveRun(CKorvexItemsDoc& run) {

@@ -4,8 +4,9 @@
 // read-only box beside it showing the channel's value at the chart cursor; a click charts or
 // removes the channel. A lap of a run has a tab of its own ("1", "2", ...) after the run's tab,
 // in lap order, whose buttons chart the channels over that lap and whose values are read from
-// the lap's start.
+// the lap's start. A right click on a channel button opens the channel's parameter page.
 
+#include <QFont>
 #include <QTabWidget>
 
 #include <functional>
@@ -24,6 +25,9 @@ public:
     void AddRun(CKorvexItemsDoc& run);
     // A tab for the run's lap, placed among the run's tabs in lap order; made current.
     void AddLap(CKorvexItemsDoc& run, int lap);
+    // The tab of the run's oldLap shows newLap: its buttons chart over the new lap, its caption
+    // is the new lap's number and it moves among the run's tabs by lap; made current.
+    void ChangeLap(CKorvexItemsDoc& run, int oldLap, int newLap);
     // Removes every tab of the run.
     void RemoveRun(CKorvexItemsDoc& run);
     // The tab of the run (the whole-run tab), -1 when it has none.
@@ -38,6 +42,12 @@ public:
     void ShowValues(double t);
     // The value box beside the run's channel button, null when there is none.
     QLineEdit* ValueBox(const CKorvexItemsDoc& run, int channel) const;
+    // The right click on a channel's button: its parameter page; OK finds the lap channels
+    // again, marks the run modified and recompiles the chart. True when the page ended with OK.
+    bool EditChannel(CKorvexItemsDoc& run, int channel);
+    // The font of the channel lists and buttons (pixels), on every page now and later.
+    void SetChannelFont(int pixelSize);
+    int ChannelFontPixels() const { return m_FontPixels; }
 
 private:
     struct RunPage {
@@ -54,4 +64,5 @@ private:
     std::function<void()> m_ChartChanged;
     QListWidget* m_Graph = nullptr;
     std::vector<RunPage> m_Runs;
+    int m_FontPixels = 0;  // 0: the toolkit's font
 };

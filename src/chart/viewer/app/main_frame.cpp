@@ -5,21 +5,39 @@
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
 #include "chart/viewer/app/select_lap_dialog.h"
+#include "chart/viewer/app/paste_runlog_dialog.h"
+#include "chart/viewer/app/start_time_dialog.h"
+#include "chart/viewer/app/page_title_dialog.h"
+#include "chart/viewer/app/chart_colors_dialog.h"
+#include "chart/viewer/app/select_colors_dialog.h"
+#include "chart/viewer/app/quick_graph_dialog.h"
+#include "chart/viewer/app/preferences_dialog.h"
+#include "chart/viewer/app/autosync_dialog.h"
+#include "chart/viewer/app/screen_sequence_dialog.h"
+#include "chart/viewer/app/new_configuration_dialogs.h"
+#include "chart/viewer/new_configuration.h"
+#include "chart/viewer/exclusion_list.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/tagpages/process_launcher.h"
 #include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/logger_transfer.h"
+#include "chart/dialogs/mirrox_dialogs.h"
+#include "chart/rundoc/rt_aux_val_stretch.h"
 #include "chart/viewer/config_sender.h"
 #include "chart/viewer/run_file_name.h"
 #include "chart/dialogs/progress_error.h"
 #include "chart/rundoc/rt_aux_can_device.h"
 #include "chart/rundoc/serial.h"
+#include "platform/fs/file_system.h"
 #include "platform/mfc/message_host.h"
 #include "platform/process/process_start.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QFileDialog>
@@ -29,12 +47,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTimer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +64,7 @@
 
 namespace {
 
-constexpr int kLogFontPixels = 14;
+constexpr int kLogFontPixels = 16;  // "LogFont_Size" when it is not set
 constexpr const char* kDefaultLoggerPort = "COM1";
 constexpr unsigned kDashLoggerBaud = 19200;
 constexpr unsigned kAutoSyncBaud = 38400;
@@ -61,18 +81,28 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_ChartView->SetCursorListener([this](double t) { m_Tabs->ShowValues(t); });
     // The log pages of the current tab's document, in a bold font.
     QFont pageFont(QStringLiteral("Arial"));
-    pageFont.setPixelSize(kLogFontPixels);
+    std::string logFont;
+    pageFont.setPixelSize(m_Settings.Read(m_SettingsKey, "LogFont_Size", logFont) && std::atoi(logFont.c_str()) > 0
+                              ? std::atoi(logFont.c_str())
+                              : kLogFontPixels);
     pageFont.setBold(true);
     m_PageView = new Pellam::QtPageView(nullptr, pageFont);
     m_Splitter->addWidget(m_Tabs);
     m_Splitter->addWidget(m_ChartView);
     m_Splitter->addWidget(m_PageView);
+    m_PageView->Tabs().setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&m_PageView->Tabs(), &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& at) { RenamePageTab(m_PageView->Tabs().tabAt(at)); });
+    m_Tabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_Tabs->tabBar(), &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& at) { ReselectLap(m_Tabs->tabBar()->tabAt(at)); });
     QObject::connect(m_Tabs, &QTabWidget::currentChanged, this, [this](int index) {
         // The run of a lap tab reads its times from the lap's start.
         int lap = -1;
         if (CKorvexItemsDoc* run = m_Tabs->TabRun(index, lap))
             run->SetActiveLap(lap, run->LapStart(lap));
         ShowDocumentPages(CurrentRun());
+        applyAutoQGraph(CurrentRun());
     });
     // Resizes keep the rows' proportions.
     for (int row = 0; row < 3; ++row)
@@ -84,6 +114,16 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         statusBar()->hide();
     if (!readFlag("ToolBar"))
         m_ToolBar->hide();
+    std::string doubleGrid;
+    m_Chart.SetDoubleGrid(m_Settings.Read(m_SettingsKey, "DoubleGrid", doubleGrid) && std::atoi(doubleGrid.c_str()) != 0);
+    applyChartColours();
+    // A channel font size chosen in the preferences; without one the toolkit's font stays.
+    std::string channelFont;
+    if (m_Settings.Read(m_SettingsKey, "ChannelFont_Size", channelFont) && std::atoi(channelFont.c_str()) > 0)
+        m_Tabs->SetChannelFont(std::atoi(channelFont.c_str()));
+    std::string autoQGraph;
+    m_Settings.Read(m_SettingsKey, "AutoQGraph", autoQGraph);
+    SetAutoQGraph(autoQGraph);
     buildMenu();
     CMirroxDialog::SetPresenter(&m_Presenter);
     // The logger link and the library's serial acquisition open the configured port.
@@ -117,6 +157,20 @@ void CMainFrame::stopQuietly(CKorvexItemsDoc& run) {
     } catch (const CRtIoError&) {
         // The run is closing; nothing is left to report the failed stop to.
     }
+}
+
+void CMainFrame::RenamePageTab(int tab) {
+    if (m_ShownPages == nullptr || !m_ShownPages->IsConfigurationMode() || tab < 0 ||
+        tab >= m_PageView->Tabs().count())
+        return;
+    std::string title;
+    m_ShownPages->PageCompiler().Src_GetTitle(tab, title);
+    CPageTitleDlg dialog(title, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_PageView->Logic().SetTitle(tab, dialog.Title().c_str());
+    m_PageView->Logic().FillActiveTag(nullptr);
+    m_ShownPages->SetModifiedFlag();
 }
 
 void CMainFrame::ShowDocumentPages(CKorvexItemsDoc* doc) {
@@ -159,6 +213,11 @@ void CMainFrame::OrganizePanes() {
     m_Splitter->setSizes(PresetHeights(m_Splitter->height()));
 }
 
+void CMainFrame::EditScreenSequence() {
+    CScreenSequenceDlg dialog(m_Sequence, this);
+    dialog.exec();
+}
+
 void CMainFrame::buildToolBar() {
     auto* bar = new QToolBar(QStringLiteral("Toolbar"));
     m_ToolBar = bar;
@@ -173,21 +232,30 @@ void CMainFrame::buildToolBar() {
     add("Open", "Open an existing document", [this] { FileOpen(); });
     add("Close", "Close the active document", [this] { CloseCurrentRun(); });
     add("Organize", "Organize the panes", [this] { OrganizePanes(); });
+    add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); });
     bar->addSeparator();
     add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); });
     add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); });
     add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); });
+    add("User Scale", "Scale the time axis to the user scale", [this] { UserScale(); });
     add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); });
     add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); });
+    bar->addSeparator();
+    add("Nudge Up", "Nudge up channel that has the grid", [this] { NudgeGrid(true); });
+    add("Nudge Down", "Nudge down channel that has the grid", [this] { NudgeGrid(false); });
+    add("Nudge Reset", "Reset the scaling of the channel that has the grid", [this] { ResetGridScaling(); });
 }
 
 void CMainFrame::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QObject::connect(file->addAction(QStringLiteral("&New\tCtrl+N")), &QAction::triggered, this, [this] { FileNew(); });
+    QAction* fileNew = file->addAction(QStringLiteral("&New\tCtrl+N"));
+    fileNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    QObject::connect(fileNew, &QAction::triggered, this, [this] { FileNew(); });
     QObject::connect(file->addAction(QStringLiteral("New &Telem. Session")), &QAction::triggered, this,
                      [this] { FileNew(true); });
-    QObject::connect(file->addAction(QStringLiteral("&Open...\tCtrl+O")), &QAction::triggered, this,
-                     [this] { FileOpen(); });
+    QAction* fileOpen = file->addAction(QStringLiteral("&Open...\tCtrl+O"));
+    fileOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    QObject::connect(fileOpen, &QAction::triggered, this, [this] { FileOpen(); });
     QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
     QAction* save = file->addAction(QStringLiteral("&Save\tCtrl+S"));
     save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -200,6 +268,13 @@ void CMainFrame::buildMenu() {
         if (CKorvexItemsDoc* run = CurrentRun())
             FileSaveAs(*run);
     });
+    QObject::connect(file->addAction(QStringLiteral("Open Car &Configuration")), &QAction::triggered, this,
+                     [this] { OpenCarConfiguration(); });
+    QObject::connect(file->addAction(QStringLiteral("New Ca&r Configuration")), &QAction::triggered, this,
+                     [this] { NewCarConfiguration(); });
+    QAction* search = file->addAction(QStringLiteral("Sea&rch Database"));
+    QObject::connect(search, &QAction::triggered, this, [this] { SearchDatabase(); });
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, search] { search->setEnabled(SearchEnabled()); });
     QObject::connect(file->addAction(QStringLiteral("Convert Old Configurations")), &QAction::triggered, this,
                      [this] { ConvertOldConfigurations(); });
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
@@ -223,6 +298,8 @@ void CMainFrame::buildMenu() {
     QObject::connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     QObject::connect(view->addAction(QStringLiteral("&Organize Panes")), &QAction::triggered, this,
                      [this] { OrganizePanes(); });
+    QObject::connect(view->addAction(QStringLiteral("&Screen Sequence Sizes")), &QAction::triggered, this,
+                     [this] { EditScreenSequence(); });
     QMenu* runMenu = menuBar()->addMenu(QStringLiteral("&Run"));
     QAction* start = runMenu->addAction(QStringLiteral("&Set Start Time"));
     QObject::connect(start, &QAction::triggered, this, [this] { SetStartTime(); });
@@ -281,6 +358,68 @@ void CMainFrame::buildMenu() {
         const bool shared = run != nullptr && !run->TagValue("_LOGSRC_FILE").empty();
         common->setEnabled(shared);
         common->setChecked(shared && run->PageCompiler().FormOut_GetInt("_LOGSRC_OVERWRITE", 0) != 0);
+    });
+    QAction* maintenance = runMenu->addAction(QStringLiteral("&Channel Maintenance\tCtrl+M"));
+    maintenance->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
+    QObject::connect(maintenance, &QAction::triggered, this, [this] { ChannelMaintenance(); });
+    QObject::connect(runMenu->addAction(QStringLiteral("Time &Boundaries")), &QAction::triggered, this,
+                     [this] { TimeBoundaries(); });
+    QObject::connect(runMenu->addAction(QStringLiteral("Recording &Parameters")), &QAction::triggered, this,
+                     [this] { RecordingParameters(); });
+    QAction* autoCorrect = runMenu->addAction(QStringLiteral("Auto Correct &Lap Info"));
+    QObject::connect(autoCorrect, &QAction::triggered, this, [this] { AutoCorrectLapInfo(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, maintenance, autoCorrect] {
+        CKorvexItemsDoc* run = CurrentRun();
+        maintenance->setEnabled(run != nullptr && !run->IsAcquiringData());
+        autoCorrect->setEnabled(run != nullptr && run->ActiveLap() < 0 && run->TimeEventChannel() != nullptr &&
+                                run->ValStretchChannel() != nullptr);
+    });
+    QAction* copyLog = runMenu->addAction(QStringLiteral("&Copy Runlog"));
+    QObject::connect(copyLog, &QAction::triggered, this, [this] { CopyRunLog(); });
+    QAction* pasteLog = runMenu->addAction(QStringLiteral("&Paste Runlog"));
+    QObject::connect(pasteLog, &QAction::triggered, this, [this] { PasteRunLog(); });
+    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, copyLog, pasteLog] {
+        CKorvexItemsDoc* run = CurrentRun();
+        copyLog->setEnabled(run != nullptr);
+        pasteLog->setEnabled(run != nullptr && m_pCopySource != nullptr && m_pCopySource != run);
+    });
+    QMenu* chartMenu = menuBar()->addMenu(QStringLiteral("&Chart"));
+    QAction* gridLegend = chartMenu->addAction(QStringLiteral("Change &Grid Legend"));
+    QObject::connect(gridLegend, &QAction::triggered, this, [this] { ChangeGridLegend(); });
+    QAction* clear = chartMenu->addAction(QStringLiteral("&Clear All Graphs"));
+    QObject::connect(clear, &QAction::triggered, this, [this] { ClearAllGraphs(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&User Scale")), &QAction::triggered, this,
+                     [this] { UserScale(); });
+    QAction* alternate = chartMenu->addAction(QStringLiteral("Alternate &X Mode"));
+    alternate->setCheckable(true);
+    QObject::connect(alternate, &QAction::triggered, this, [this] { ToggleAlternateX(); });
+    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, alternate] { alternate->setChecked(m_Chart.AlternateX()); });
+    QAction* doubleGrid = chartMenu->addAction(QStringLiteral("&Double Grid"));
+    doubleGrid->setCheckable(true);
+    QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&QuickGraph")), &QAction::triggered, this,
+                     [this] { QuickGraphDialog(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&Chart Colors")), &QAction::triggered, this,
+                     [this] { ChartColors(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&Pick Colors")), &QAction::triggered, this,
+                     [this] { PickColors(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&Preferences")), &QAction::triggered, this,
+                     [this] { EditPreferences(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("Print &Type")), &QAction::triggered, this,
+                     [this] { SelectPrintType(); });
+    QObject::connect(chartMenu->addAction(QStringLiteral("&AutoSync System Type")), &QAction::triggered, this,
+                     [this] { AutoSyncSystemType(); });
+    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, chartMenu] {
+        // QuickGraph works on a run's channels, not on a configuration's.
+        CKorvexItemsDoc* run = CurrentRun();
+        for (QAction* action : chartMenu->actions())
+            if (action->text() == QStringLiteral("&QuickGraph"))
+                action->setEnabled(run != nullptr && !run->IsConfigurationMode());
+    });
+    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, gridLegend, clear, doubleGrid] {
+        gridLegend->setEnabled(m_Chart.Plot().GetSize() > 0);
+        clear->setEnabled(m_Chart.Plot().GetSize() > 0);
+        doubleGrid->setChecked(m_Chart.DoubleGrid());
     });
     QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("&Settings"));
     QObject::connect(settingsMenu->addAction(QStringLiteral("C&ustom Settings")), &QAction::triggered, this, [this] {
@@ -627,9 +766,97 @@ void CMainFrame::FileOpen() {
         OpenDocumentFile(file.toStdString());
 }
 
+void CMainFrame::OpenCarConfiguration() {
+    std::string path;
+    if (Pellam::Static_TreeConfiguration(m_DataFolder.c_str(), "kcg", path, this) == 1)
+        OpenDocumentFile(path);
+}
+
+void CMainFrame::NewCarConfiguration(const std::string& chosen) {
+    std::string source = chosen;
+    if (source.empty() && Pellam::Static_TreeConfiguration(m_DataFolder.c_str(), "kcg", source, this) != 1)
+        return;
+    const std::filesystem::path sourcePath(VykPlatform::toNativePath(source));
+    std::string name = sourcePath.stem().string();
+    const std::string folderProposal = sourcePath.parent_path().filename().string();
+    for (;;) {
+        CConfigNameDlg nameDialog(name, this);
+        if (nameDialog.exec() != QDialog::Accepted)
+            return;
+        name = nameDialog.Name();
+        CConfigFolderDlg folderDialog(m_DataFolder, folderProposal, this);
+        if (folderDialog.exec() != QDialog::Accepted)
+            return;
+        std::string target;
+        switch (KorvexChart::MakeNewConfigurationTarget(m_DataFolder, folderDialog.Name(), name, target)) {
+        case KorvexChart::NewConfigurationTarget::kExists:
+            QMessageBox::information(this, QStringLiteral("KorvexChart"),
+                                     QStringLiteral("File with that name already exists!\nChoose a different file name or directory."));
+            continue;
+        case KorvexChart::NewConfigurationTarget::kBadName:
+            // A name or folder that would leave the data folder is never created.
+            QMessageBox::critical(this, QString::fromStdString(folderDialog.Name() + "/" + name),
+                                  QStringLiteral("Could not copy configuration file!\nName is incorrect or already used!"));
+            return;
+        case KorvexChart::NewConfigurationTarget::kReady:
+            break;
+        }
+        if (KorvexChart::CopyFileData(target, source) != 0) {
+            QMessageBox::critical(this, QString::fromStdString(target),
+                                  QStringLiteral("Could not copy configuration file!\nName is incorrect or already used!"));
+            return;
+        }
+        OpenDocumentFile(target);
+        return;
+    }
+}
+
+bool CMainFrame::SearchEnabled() {
+    std::string value;
+    return m_Settings.Read(m_SettingsKey, "EnableSearchPellam", value) && std::atoi(value.c_str()) != 0;
+}
+
+void CMainFrame::SearchDatabase() {
+    if (!SearchEnabled())
+        return;
+    Pellam::SEDIT_Fixed(m_Search, m_DataFolder.c_str(), "kvx", this);
+    // Opening may show boxes: the list is taken first.
+    std::vector<std::string> files;
+    for (int i = 0; i < m_Search.ResFile_GetSize(); ++i)
+        files.emplace_back(m_Search.ResFile_GetFile(i));
+    for (const std::string& path : files)
+        OpenDocumentFile(path);
+}
+
 CKorvexItemsDoc* CMainFrame::CurrentRun() const {
     int lap = -1;
     return m_Tabs->TabRun(m_Tabs->currentIndex(), lap);
+}
+
+void CMainFrame::ReselectLap(int tab) {
+    int lap = -1;
+    CKorvexItemsDoc* run = m_Tabs->TabRun(tab, lap);
+    if (run == nullptr)
+        return;
+    m_Tabs->setCurrentIndex(tab);
+    if (lap < 0) {
+        OpenLap();
+        return;
+    }
+    CSelectLapDlg dialog(*run, this);
+    dialog.SetLap(lap);
+    if (dialog.Run() != QDialog::Accepted || dialog.Lap() == lap)
+        return;
+    const int chosen = dialog.Lap();
+    const int open = m_Tabs->LapTab(*run, chosen);
+    if (open >= 0) {
+        m_Tabs->setCurrentIndex(open);
+        return;
+    }
+    m_Chart.ChangeLap(*run, lap, chosen);
+    m_LastLap[run] = chosen;
+    m_Tabs->ChangeLap(*run, lap, chosen);
+    chartChanged();
 }
 
 void CMainFrame::OpenLap() {
@@ -692,11 +919,8 @@ void CMainFrame::SetStartTime() {
     CKorvexItemsDoc* run = CurrentRun();
     if (run == nullptr || m_Chart.CursorTime() == 0.0)
         return;
-    const QString text = QStringLiteral("Set the start of %1 to the cursor time %2 s?")
-                             .arg(QString::fromStdString(run->Title()))
-                             .arg(m_Chart.CursorTime(), 0, 'f', 3);
-    if (QMessageBox::question(this, QStringLiteral("Confirm Data Start Time Change"), text,
-                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    CStartTimeDlg dialog(run->Title(), m_Chart.CursorTime(), this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
     run->SetStartTime(m_Chart.CursorTime());
     chartChanged();
@@ -723,12 +947,370 @@ void CMainFrame::EditMarkers() {
     chartChanged();
 }
 
+void CMainFrame::ChangeGridLegend() {
+    if (m_Chart.Plot().GetSize() == 0)
+        return;
+    m_Chart.ChangeGrid();
+    chartChanged();
+}
+
+void CMainFrame::ClearAllGraphs() {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    CKorvexItemsDoc* run = CurrentRun();
+    m_Chart.ClearGraphs(run, run != nullptr ? run->ActiveLap() : -1, now);
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::NudgeGrid(bool up) {
+    if (m_Chart.NudgeGrid(up))
+        chartChanged();
+}
+
+void CMainFrame::ResetGridScaling() {
+    if (m_Chart.ResetGridScaling())
+        chartChanged();
+}
+
+void CMainFrame::EditPreferences() {
+    auto text = [this](const char* name, const std::string& def) {
+        std::string value;
+        return m_Settings.Read(m_SettingsKey, name, value) && !value.empty() ? value : def;
+    };
+    auto number = [&](const char* name, double def) {
+        const std::string value = text(name, "");
+        return value.empty() ? def : std::strtod(value.c_str(), nullptr);
+    };
+    PreferenceValues values;
+    values.m_UserBegin = number("UserWindowSeconds_Begin", -0.5);
+    values.m_UserEnd = number("UserWindowSeconds_End", 10.0);
+    values.m_MouseStyle = static_cast<int>(number("WindowsMouseStyle", 0));
+    values.m_CardAddress = static_cast<unsigned>(number("TBX_Address", 768));
+    values.m_ComPort = text("LoggerCOMPort", kDefaultLoggerPort);
+    values.m_ChannelFont = static_cast<int>(number("ChannelFont_Size", 16));
+    values.m_LogFont = static_cast<int>(number("LogFont_Size", 16));
+    values.m_UserTitle = text("UserTitle", "");
+    CPreferencesDlg dialog(values, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PreferenceValues& v = dialog.Values();
+    char begin[32], end[32];
+    std::snprintf(begin, sizeof begin, "%g", v.m_UserBegin);
+    std::snprintf(end, sizeof end, "%g", v.m_UserEnd);
+    m_Settings.Write(m_SettingsKey, "UserWindowSeconds_Begin", begin);
+    m_Settings.Write(m_SettingsKey, "UserWindowSeconds_End", end);
+    m_Settings.Write(m_SettingsKey, "LoggerCOMPort", v.m_ComPort);
+    m_Settings.Write(m_SettingsKey, "WindowsMouseStyle", std::to_string(v.m_MouseStyle));
+    m_Settings.Write(m_SettingsKey, "TBX_Address", std::to_string(v.m_CardAddress));
+    m_Settings.Write(m_SettingsKey, "UserTitle", v.m_UserTitle);
+    m_Settings.Write(m_SettingsKey, "ChannelFont_Size", std::to_string(v.m_ChannelFont));
+    m_Settings.Write(m_SettingsKey, "LogFont_Size", std::to_string(v.m_LogFont));
+    CRt::m_sSerialDevice = v.m_ComPort;
+    if (v.m_ChannelFont != values.m_ChannelFont)
+        m_Tabs->SetChannelFont(v.m_ChannelFont);
+    // The log pages are built again in the new font size.
+    if (v.m_LogFont != values.m_LogFont) {
+        QFont font = m_PageView->Page().Font();
+        font.setPixelSize(v.m_LogFont);
+        m_PageView->Page().SetFont(font);
+        if (m_ShownPages != nullptr)
+            m_PageView->Logic().FillActiveTag(nullptr);
+    }
+}
+
+void CMainFrame::SelectPrintType() {
+    std::string stored;
+    m_Settings.Read(m_SettingsKey, "PrintingType", stored);
+    CPrintTypeDlg dialog(std::atoi(stored.c_str()), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_Settings.Write(m_SettingsKey, "PrintingType", std::to_string(dialog.Type()));
+}
+
+namespace {
+
+std::uint32_t colourRef(const QColor& c) {
+    return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+           static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+} // namespace
+
+// The desktop's colours stand for the window text, window and inactive caption colours.
+void CMainFrame::applyChartColours() {
+    auto number = [this](const char* name, long def) {
+        std::string value;
+        return m_Settings.Read(m_SettingsKey, name, value) && !value.empty() ? std::strtol(value.c_str(), nullptr, 10)
+                                                                            : def;
+    };
+    if (number("ChartWindowsColors", 1) != 0) {
+        const QPalette palette = QApplication::palette();
+        m_Chart.SetColours(colourRef(palette.color(QPalette::Text)), colourRef(palette.color(QPalette::Base)),
+                           colourRef(palette.color(QPalette::Inactive, QPalette::Highlight)));
+        return;
+    }
+    m_Chart.SetColours(static_cast<std::uint32_t>(number("ChartForegroundColor", 0)),
+                       static_cast<std::uint32_t>(number("ChartBackgroundColor", 0xFFFFFF)),
+                       static_cast<std::uint32_t>(number("ChartAvgCursorsColor", 0)));
+}
+
+void CMainFrame::ChartColors() {
+    if (m_ColourTable.empty()) {
+        const std::string path = programFolder() + (programFolder().empty() || programFolder().back() == '/' ? "" : "/") +
+                                 "ChartColors.txt";
+        std::string text;
+        std::FILE* file = VykPlatform::openStream(path, "rb");
+        if (file == nullptr) {
+            QMessageBox::information(this, QStringLiteral("KorvexChart"),
+                                     QString::fromStdString("ChartColorsListBox: Cannot read file: " + path));
+        } else {
+            char block[4096];
+            std::size_t n = 0;
+            while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+                text.append(block, n);
+            std::fclose(file);
+            KorvexChart::ChartColorList list;
+            list.LoadText(text);
+            for (std::uint32_t c : list.Colours())
+                m_ColourTable.push_back(c & KorvexChart::ChartColorList::kColourBits);
+            if (m_ColourTable.empty())
+                QMessageBox::information(this, QStringLiteral("KorvexChart"),
+                                         QString::fromStdString("SelectColorsListBox: No colors were read from file: " + path));
+        }
+    }
+    std::string flag;
+    m_Settings.Read(m_SettingsKey, "ChartWindowsColors", flag);
+    const std::uint32_t chosen[3] = {m_Chart.Foreground(), m_Chart.Background(), m_Chart.AverageColour()};
+    CChartColorsDlg dialog(m_ColourTable, flag.empty() || std::atoi(flag.c_str()) != 0, chosen, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_Settings.Write(m_SettingsKey, "ChartWindowsColors", dialog.WindowsColours() ? "1" : "0");
+    if (!dialog.WindowsColours())
+        m_Chart.SetColours(dialog.Chosen(CChartColorsDlg::kForeground), dialog.Chosen(CChartColorsDlg::kBackground),
+                           dialog.Chosen(CChartColorsDlg::kAverage));
+    else
+        applyChartColours();
+    m_Settings.Write(m_SettingsKey, "ChartForegroundColor", std::to_string(m_Chart.Foreground()));
+    m_Settings.Write(m_SettingsKey, "ChartBackgroundColor", std::to_string(m_Chart.Background()));
+    m_Settings.Write(m_SettingsKey, "ChartAvgCursorsColor", std::to_string(m_Chart.AverageColour()));
+    chartChanged();
+}
+
+void CMainFrame::PickColors() {
+    CSelectColorsDlg dialog(m_Chart.Colours(), this);
+    dialog.exec();
+}
+
+void CMainFrame::AutoSyncSystemType() {
+    std::string system;
+    m_Settings.Read(m_SettingsKey, "DefaultSystem", system);
+    CAutoSyncTypeDlg dialog(system, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_Settings.Write(m_SettingsKey, "DefaultSystem", dialog.System());
+}
+
+namespace {
+
+double settingNumber(Pellam::SettingsStore& settings, const std::string& key, const char* name, double def) {
+    std::string value;
+    return settings.Read(key, name, value) && !value.empty() ? std::strtod(value.c_str(), nullptr) : def;
+}
+
+} // namespace
+
+void CMainFrame::UserScale() {
+    double start = 0.0, end = 0.0;
+    if (m_Chart.AlternateX()) {
+        start = settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_Begin", -200.0);
+        end = settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_End", 1500.0);
+    } else if (m_ShownPages != nullptr && m_ShownPages->ActiveLap() >= 0) {
+        const int lap = m_ShownPages->ActiveLap();
+        start = -2.5;
+        end = m_ShownPages->LapStart(lap + 1) - m_ShownPages->LapStart(lap) + 2.5;
+    } else {
+        start = settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_Begin", -0.5);
+        end = settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_End", 10.0);
+    }
+    if (m_Chart.Plot().GetSize() > 0) {
+        try {
+            m_Chart.Plot().Set_X_Scale(start, end, 1);
+        } catch (const CRtIoError& error) {
+            QMessageBox::warning(this, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+        }
+    }
+    chartChanged();
+}
+
+void CMainFrame::ToggleAlternateX() {
+    const bool on = !m_Chart.AlternateX();
+    auto number = [this](const char* name, double def) { return settingNumber(m_Settings, m_SettingsKey, name, def); };
+    const double start = on ? number("UserWindowAlt_Begin", -200.0) : number("UserWindowSeconds_Begin", -0.5);
+    const double end = on ? number("UserWindowAlt_End", 1500.0) : number("UserWindowSeconds_End", 10.0);
+    try {
+        m_Chart.SetAlternateX(on, start, end);
+    } catch (const CRtIoError& error) {
+        QMessageBox::warning(this, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+    }
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::ToggleDoubleGrid() {
+    m_Chart.SetDoubleGrid(!m_Chart.DoubleGrid());
+    m_Settings.Write(m_SettingsKey, "DoubleGrid", m_Chart.DoubleGrid() ? "1" : "0");
+    chartChanged();
+}
+
+void CMainFrame::ChannelMaintenance() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->IsAcquiringData())
+        return;
+    const bool sensorNetwork = KorvexChart::IsSensorNetworkType(run->TagValue("_RECTYPE"));
+    try {
+        run->DlgChannelsMaintenance(1, 1, 1, sensorNetwork ? 1 : 0);
+    } catch (const CRtIoError& error) {
+        run->Messages().MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    run->FindLapChannels();
+    run->SetModifiedFlag();
+    m_Chart.Recompile();
+    m_Tabs->Refresh();
+    chartChanged();
+}
+
+void CMainFrame::TimeBoundaries() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->DlgTimeBoundaries() != 1)
+        return;
+    run->SetModifiedFlag();
+    m_Chart.Recompile();
+    chartChanged();
+}
+
+void CMainFrame::RecordingParameters() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->DlgTelemParms() != 1)
+        return;
+    run->SetModifiedFlag();
+    m_Chart.Recompile();
+    chartChanged();
+}
+
+void CMainFrame::AutoCorrectLapInfo() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || run->ActiveLap() >= 0 || run->TimeEventChannel() == nullptr)
+        return;
+    auto* stretch = dynamic_cast<CRtAux_ValStretch*>(run->ValStretchChannel());
+    if (stretch == nullptr)
+        return;
+    // The correction reports through cout into the log, which stays up until its OK.
+    CList_MessageLogDlg log;
+    log.SetMessageHost(&run->Messages());
+    log.Create(nullptr);
+    try {
+        stretch->Auto_Correct();
+    } catch (const CProgressError&) {
+        // Cancelled from the log: the markers stay as the correction left them.
+    }
+    log.WaitOK();
+    chartChanged();
+}
+
+void CMainFrame::CopyRunLog() {
+    if (CKorvexItemsDoc* run = CurrentRun())
+        m_pCopySource = run;
+}
+
+void CMainFrame::PasteRunLog() {
+    CKorvexItemsDoc* run = CurrentRun();
+    if (run == nullptr || m_pCopySource == nullptr || m_pCopySource == run)
+        return;
+    const std::string folder = m_ProgramFolder.empty() ? VykPlatform::getProgramFolder() : m_ProgramFolder;
+    const std::string excludePath = folder + (!folder.empty() && folder.back() != '/' ? "/" : "") + "Exclude.txt";
+    KorvexChart::ExclusionList list;
+    list.Load(excludePath);
+    CPasteItemsDlg dialog(m_pCopySource->PageCompiler(), list, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The page view lets the pages go while they are replaced.
+    const bool shown = m_ShownPages == run;
+    if (shown)
+        ShowDocumentPages(nullptr);
+    KorvexChart::PasteRunLog(run->PageCompiler(), m_pCopySource->PageCompiler(), list, dialog.Choice(), excludePath);
+    if (shown)
+        ShowDocumentPages(run);
+    run->SetModifiedFlag();
+}
+
+std::string CMainFrame::programFolder() const {
+    return m_ProgramFolder.empty() ? VykPlatform::getProgramFolder() : m_ProgramFolder;
+}
+
+void CMainFrame::SetAutoQGraph(const std::string& name) {
+    m_AutoQGraph = name;
+    m_Settings.Write(m_SettingsKey, "AutoQGraph", name);
+    m_AutoList.clear();
+    if (!name.empty())
+        KorvexChart::ReadQuickGraphList(KorvexChart::QuickGraphPath(programFolder(), name), m_AutoList);
+}
+
+void CMainFrame::applyAutoQGraph(CKorvexItemsDoc* current) {
+    if (current == m_pAutoRun)
+        return;
+    bool changed = false;
+    if (m_pAutoRun != nullptr && std::any_of(m_Runs.begin(), m_Runs.end(), [this](const auto& r) { return r.get() == m_pAutoRun; }))
+        for (const KorvexChart::QuickGraphEntry& e : m_AutoList) {
+            const int channel = m_pAutoRun->Channel_ID(e.m_Channel.c_str());
+            if (channel >= 0 && m_Chart.IsCharted(*m_pAutoRun, channel)) {
+                m_Chart.ToggleChannel(*m_pAutoRun, channel);
+                changed = true;
+            }
+        }
+    m_pAutoRun = current;
+    if (current != nullptr)
+        for (const KorvexChart::QuickGraphEntry& e : m_AutoList)
+            changed = m_Chart.ChartChannelByName(*current, e.m_Channel, e.m_Colour) || changed;
+    if (changed) {
+        m_Tabs->Refresh();
+        chartChanged();
+    }
+}
+
+void CMainFrame::QuickGraphDialog() {
+    CKorvexItemsDoc* run = CurrentRun();
+    std::string autoName = m_AutoQGraph;
+    CQuickGraphDlg dialog(
+        programFolder(), autoName,
+        [this, run](const std::vector<KorvexChart::QuickGraphEntry>& entries) {
+            if (run == nullptr)
+                return;
+            m_Chart.RemoveRun(*run);
+            for (const KorvexChart::QuickGraphEntry& e : entries)
+                m_Chart.ChartChannelByName(*run, e.m_Channel, e.m_Colour);
+            m_Tabs->Refresh();
+            chartChanged();
+        },
+        [this, run] {
+            // The run's charted channels in channel order, with their colours.
+            std::vector<KorvexChart::QuickGraphEntry> entries;
+            if (run != nullptr)
+                for (int c = 0; c < run->Total_Channels(); ++c)
+                    if (m_Chart.IsCharted(*run, c, run->ActiveLap()))
+                        entries.push_back({run->Channel(c)->Channel_Name(), m_Chart.ChannelColour(*run, c, run->ActiveLap())});
+            return entries;
+        },
+        this);
+    dialog.exec();
+    SetAutoQGraph(autoName);
+}
+
 void CMainFrame::LoadQuickGraph(const std::string& name) {
     CKorvexItemsDoc* run = CurrentRun();
     if (run == nullptr)
         return;
     std::vector<KorvexChart::QuickGraphEntry> entries;
-    if (!KorvexChart::ReadQuickGraphList(KorvexChart::QuickGraphPath(m_ProgramFolder.empty() ? VykPlatform::getProgramFolder() : m_ProgramFolder, name), entries))
+    if (!KorvexChart::ReadQuickGraphList(KorvexChart::QuickGraphPath(programFolder(), name), entries))
         return;
     m_Chart.RemoveRun(*run);
     for (const KorvexChart::QuickGraphEntry& e : entries)
@@ -822,6 +1404,10 @@ void CMainFrame::CloseCurrentRun() {
             if (m_ShownPages == it->get())
                 ShowDocumentPages(nullptr);
             m_Chart.RemoveRun(**it);
+            if (m_pCopySource == it->get())
+                m_pCopySource = nullptr;
+            if (m_pAutoRun == it->get())
+                m_pAutoRun = nullptr;
             stopQuietly(**it);
             m_Tabs->RemoveRun(**it);
             m_Hosts.erase(it->get());

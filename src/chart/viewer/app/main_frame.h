@@ -20,10 +20,19 @@
 // [x] New Telem. Session and Run / Stop / Erase, charted live
 // [x] the AutoSync unit detection of File New ("DefaultSystem" the AutoSync network type): the
 //     unit's own configuration, or its type's default saved under the unit's name
-// [ ] print preview, help commands
+// [x] Open Car Configuration, New Car Configuration, Search Database; Copy and Paste Runlog;
+//     Channel Maintenance, Time Boundaries, Recording Parameters, Auto Correct Lap Info
+// [x] the chart commands: grid legend, nudges, Clear All Graphs, double grid, alternate X mode,
+//     Chart Colors, Pick Colors, QuickGraph with the Auto QGraph, Preferences, Print Type,
+//     AutoSync System Type, Screen Sequence Sizes; renaming a configuration's log page
+// [x] User Scale
+// [x] the font sizes of the preferences rebuild the log pages and the channel lists
+// [ ] printing (Print, Print Setup, print preview), help commands; the mouse style
+//     of the preferences is stored but not yet applied to the chart view
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/korvex_search_log.h"
 #include "chart/viewer/logger_transfer.h"
 #include "chart/viewer/quick_graph.h"
 #include "chart/viewer/screen_sequence.h"
@@ -101,12 +110,69 @@ public:
     // Open Lap: the Select Lap dialog over the current run; the chosen lap's tab is made current
     // (opened after the run's tab when it has none). Nothing without a TimeEvent channel.
     void OpenLap();
+    // A right click on a tab: on a run's tab Open Lap for that run; on a lap's tab the Select
+    // Lap dialog, whose other lap the tab then shows (or whose tab, when open, is selected).
+    void ReselectLap(int tab);
     // Edit/Add Segment/Lap Markers at the chart cursor (whole run shown, TimeEvent channel).
     void EditMarkers();
     // Edit Log Definition (the page list) and Show Database Values (the page values) of the
     // current run; both leave it modified.
     void EditLogDefinition();
     void ShowDatabaseValues();
+    // The chart commands: Change Grid Legend moves the grid to the next entry; Clear All Graphs
+    // clears the current run's charted channels of its current lap, or every file's when
+    // pressed twice within 400 ms; Double Grid switches the second grid ("DoubleGrid").
+    void ChangeGridLegend();
+    void ClearAllGraphs();
+    void ToggleDoubleGrid();
+    // "Alternate X Mode": the chart against the runs' distance channels or back against time,
+    // on the mode's user scale ("UserWindowAlt_Begin"/"_End", "UserWindowSeconds_Begin"/"_End").
+    void ToggleAlternateX();
+    // "User Scale": the X axis on the alternate user scale in alternate X mode; else on the lap
+    // shown in the page pane with 2.5 s on either side; else on the time axis's user scale.
+    void UserScale();
+    // "AutoSync System Type": the dialog; OK writes the choice to "DefaultSystem".
+    void AutoSyncSystemType();
+    // "Pick Colors": the chart's colour list in its dialog; OK writes ChartColors.txt.
+    void PickColors();
+    // "Chart Colors": foreground, background and averaging-cursor colours from the colours of
+    // ChartColors.txt (read once) or the desktop's; stored in "ChartWindowsColors",
+    // "ChartForegroundColor", "ChartBackgroundColor" and "ChartAvgCursorsColor" and read at
+    // construction.
+    void ChartColors();
+    // "Preferences": the preferences read from and, on OK, written to the settings
+    // ("UserWindowSeconds_Begin"/"_End", "WindowsMouseStyle", "TBX_Address", "LoggerCOMPort",
+    // "ChannelFont_Size", "LogFont_Size", "UserTitle"); the COM port becomes the serial device.
+    // "Print Type": "PrintingType".
+    void EditPreferences();
+    void SelectPrintType();
+    // Nudge Up/Down and Nudge Reset (tool bar) of the channel that has the grid.
+    void NudgeGrid(bool up);
+    void ResetGridScaling();
+    // The run's own dialogs on the current run: Channel Maintenance (not while acquiring),
+    // Time Boundaries and Recording Parameters (modified when they end with OK), and Auto
+    // Correct Lap Info (whole run shown, TimeEvent and ValStretch channels) with its log.
+    void ChannelMaintenance();
+    void TimeBoundaries();
+    void RecordingParameters();
+    void AutoCorrectLapInfo();
+    // Open Car Configuration: the configuration tree chooser over the data folder, then open.
+    // Search Database (with "EnableSearchPellam" set): the search over the data folder's run
+    // files, then every file found is opened in the order listed.
+    void OpenCarConfiguration();
+    // New Car Configuration: a configuration chosen in the tree, copied under a new name into a
+    // folder of the data folder and opened; a name taken there is asked for again. With source
+    // set the tree is skipped.
+    void NewCarConfiguration(const std::string& source = std::string());
+    void SearchDatabase();
+    bool SearchEnabled();
+    CKorvexSearchLog& Search() { return m_Search; }
+    // Copy Runlog remembers the current run as the copy source (forgotten when it closes);
+    // Paste Runlog copies its page values less the keys of "Exclude.txt" and its pages into
+    // the current run through the "Select Items to Paste" dialog, which may edit the list.
+    void CopyRunLog();
+    void PasteRunLog();
+    const CKorvexItemsDoc* CopySource() const { return m_pCopySource; }
     // Default Configuration: the current configuration becomes the one opened at start-up, or,
     // when it is that one already, there is none ("DefaultConfiguration", written at once).
     void ToggleDefaultConfiguration();
@@ -114,12 +180,21 @@ public:
     // The QuickGraph of that name charted on the current run instead of its charted channels;
     // a missing set changes nothing. PLAY (in no menu) alternately clears and loads "PLAY".
     void LoadQuickGraph(const std::string& name);
+    // "QuickGraph": the QuickGraph dialog over the current run; afterwards the Auto QGraph
+    // name it leaves is stored ("AutoQGraph") and its set read again. The Auto QGraph's
+    // channels are charted on a run when it becomes current and taken off when it stops.
+    void QuickGraphDialog();
+    void SetAutoQGraph(const std::string& name);
+    const std::string& AutoQGraph() const { return m_AutoQGraph; }
     void TogglePlay();
     void PlayTick();
     bool IsPlaying() const { return m_Play.Running(); }
     // The bottom pane shows the log pages of doc (none for null); the same document again
     // changes nothing.
     void ShowDocumentPages(CKorvexItemsDoc* doc);
+    // A right click on a page tab while a configuration's pages are shown: "Edit Log Page
+    // Title" renames the page; OK changes the tab at once and marks the document modified.
+    void RenamePageTab(int tab);
     const CKorvexItemsDoc* ShownPages() const { return m_ShownPages; }
     Pellam::QtPageView* PageView() const { return m_PageView; }
     // The folder holding "QGraphs" (the program's own folder unless set).
@@ -127,6 +202,8 @@ public:
     void SetLauncher(Pellam::ProcessLauncher* launcher) { m_pLauncher = launcher; }
     // The next enabled preset of the screen-size sequence sets the row heights.
     void OrganizePanes();
+    // "Screen Sequence Sizes": the sequence's dialog; OK stores the presets.
+    void EditScreenSequence();
     // The row heights for the current preset in a client height (rows 0 and 1 by their
     // percentages, truncated; row 2 the rest).
     QList<int> PresetHeights(int height) const;
@@ -150,6 +227,9 @@ private:
     void buildMenu();
     bool readFlag(const char* name);
     void chartChanged();
+    void applyAutoQGraph(CKorvexItemsDoc* current);
+    void applyChartColours();
+    std::string programFolder() const;
     // Stops a closing run's acquisition, reporting nothing.
     static void stopQuietly(CKorvexItemsDoc& run);
     // Takes an opened or new document as a tab with its hosts, and charts its auto channels.
@@ -173,6 +253,12 @@ private:
     Pellam::ProcessLauncher* m_pLauncher = nullptr;
     KorvexChart::TransferSettings m_Transfers;
     std::vector<std::unique_ptr<CKorvexItemsDoc>> m_Runs;
+    CKorvexItemsDoc* m_pCopySource = nullptr;
+    CKorvexSearchLog m_Search;
+    std::string m_AutoQGraph;
+    std::vector<std::uint32_t> m_ColourTable;  // ChartColors.txt's colours, read once
+    std::vector<KorvexChart::QuickGraphEntry> m_AutoList;
+    CKorvexItemsDoc* m_pAutoRun = nullptr;  // the run the Auto QGraph is charted on
     // Declared after the runs, so the hosts leave their documents before the documents go.
     std::map<const CKorvexItemsDoc*, std::unique_ptr<QtRtHosts>> m_Hosts;
     std::map<const CKorvexItemsDoc*, int> m_LastLap;  // the lap Select Lap starts on
