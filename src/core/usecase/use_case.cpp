@@ -23,6 +23,9 @@ UseCase::UseCase(const std::string& name) : _name(name) {}
 UseCase::~UseCase() {
     if (_active)
         markStopped();  // neither onStop nor the stack: the subsystem is going down
+    // A deleted use case must not stay on the stack, where a later pop would resume it.
+    if (UseCaseSubsystem* subsystem = UseCaseSubsystem::findSingletonPtr())
+        subsystem->forget(this);
     _shownList.clear();
     destroyScreens();
 }

@@ -16,6 +16,9 @@ UseCaseSubsystem::UseCaseSubsystem() {
 }
 
 UseCaseSubsystem::~UseCaseSubsystem() {
+    // The stack goes first: a use case stopping another while it is deleted must not resume one
+    // that was deleted before it.
+    _stack.clear();
     while (!_registry.empty()) {
         UseCase* last = _registry.back();
         _registry.remove(last);
@@ -23,7 +26,6 @@ UseCaseSubsystem::~UseCaseSubsystem() {
     }
     if (g_useCaseSubsystem == this)
         g_useCaseSubsystem = nullptr;
-    _stack.clear();
 }
 
 UseCaseSubsystem* UseCaseSubsystem::getSingletonPtr() {
@@ -48,6 +50,10 @@ bool UseCaseSubsystem::remove(UseCase* useCase) {
             return true;
         }
     return false;
+}
+
+void UseCaseSubsystem::forget(UseCase* useCase) {
+    std::erase(_stack, useCase);
 }
 
 void UseCaseSubsystem::registerUseCase(UseCase* useCase) {

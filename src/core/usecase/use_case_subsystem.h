@@ -35,6 +35,8 @@ public:
     // Takes the use case's topmost entry off the stack wherever it stands; when it was the top,
     // this is pop. False when it is not on the stack.
     bool remove(UseCase* useCase);
+    // Takes every entry of a use case that is going away off the stack, resuming nobody.
+    void forget(UseCase* useCase);
 
     // Ticks the top; a done top is stopped and popped first, and the next top looked at.
     void update(bool skip) override;

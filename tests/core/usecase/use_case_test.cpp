@@ -179,16 +179,42 @@ TEST_F(UseCaseTest, SuspendThenResumeRestoresVisibleScreensAndHiddenWidgets) {
     EXPECT_EQ(hud->getScreen(UseCase::kFrontScreen), shown);
 }
 
-TEST_F(UseCaseTest, DestroyingAnActiveUseCaseLeavesTheStackAlone) {
-    auto* menu = new LoggingUseCase("menu", log);
-    menu->addScreen(0, "main");
+// A use case deleted while on the stack (its owner let it go) leaves the stack without onStop,
+// so a later pop never resumes the deleted object.
+TEST_F(UseCaseTest, DestroyingAnActiveUseCaseTakesItOffTheStackWithoutStoppingIt) {
+    LoggingUseCase* menu = make("menu");
+    auto* race = new LoggingUseCase("race", log);
+    LoggingUseCase* dialog = make("dialog");
+    race->addScreen(0, "main");
     menu->start();
+    race->start();
+    dialog->start();
     log.clear();
-    delete menu;
-    EXPECT_EQ(log, (Log{"delete menu"}));  // no onStop
+    delete race;
+    EXPECT_EQ(log, (Log{"delete race"}));  // no onStop
     EXPECT_EQ(ui.destroyed, (Log{"main"}));
-    EXPECT_EQ(subsystem->getStackSize(), 1u);
-    subsystem->pop();
+    EXPECT_EQ(subsystem->getStackSize(), 2u);
+    dialog->stop();
+    EXPECT_EQ(log, (Log{"delete race", "stop dialog", "resume menu after dialog"}));
+}
+
+// Going down, a use case whose destructor stops another must not resume one deleted before it.
+TEST_F(UseCaseTest, ShutdownResumesNoUseCaseAlreadyDeleted) {
+    struct Closing : LoggingUseCase {
+        Closing(std::vector<std::string>& log, UseCase* page) : LoggingUseCase("closing", log), page(page) {}
+        ~Closing() override { page->stop(); }
+        UseCase* page;
+    };
+    LoggingUseCase* page = make("page");
+    auto* closing = new Closing(log, page);
+    subsystem->registerUseCase(closing);
+    LoggingUseCase* hud = make("hud");  // deleted first, though it lies below the page
+    hud->start();
+    closing->start();
+    page->start();
+    log.clear();
+    subsystem.reset();
+    EXPECT_EQ(log, (Log{"delete hud", "stop page", "delete closing", "delete page"}));
 }
 
 TEST(UseCaseWithoutUi, ScreensOutliveTheUiSubsystemSafely) {
