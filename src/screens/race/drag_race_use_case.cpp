@@ -117,6 +117,16 @@ void dressCompetitor(Competitor& competitor, const VehicleInfo* vehicle) {
     competitor.setActive(true);
 }
 
+// The track the player chose, else the first of the track list.
+std::string chosenTrackName() {
+    const std::string chosen = SinglePlayerSettings::getSingletonPtr()->getTrack();
+    TrackList* tracks = TrackList::getSingletonPtr();
+    if (!chosen.empty() && tracks->findByName(chosen) != nullptr)
+        return chosen;
+    const std::vector<std::string> names = tracks->getTrackNames();
+    return names.empty() ? chosen : names.front();
+}
+
 } // namespace
 
 DragRaceUseCase* DragRaceUseCase::getInstance() {
@@ -264,7 +274,7 @@ VykResource::CarDescriptor* DragRaceUseCase::findCarDescriptor(const std::string
 }
 
 VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const {
-    const std::string wanted = SinglePlayerSettings::getSingletonPtr()->getTrack();
+    const std::string wanted = chosenTrackName();
     std::vector<VykResource::Resource*> tracks;
     listFilesWithEndings(tracks, "Tracks\\", "trk", {});
     VykResource::TrackDescriptor* result = nullptr;
