@@ -297,7 +297,7 @@ void KorvexConverter::convertChannel(const KorvexDescriptor& d) {
             s.identity();
             s.low = 0;
             s.high = 5;
-            s.unit = "V";
+            s.unit.assign(1, 'V');  // g++ 12 warns falsely of an overlap on a one-character literal
             s.format = "%5.2lf";
         } else if (subtype == 4) {
             value = scale(s16, 5.0 / 32768);

@@ -22,6 +22,7 @@
 #include "core/usecase/use_case.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_point3.h"
+#include "engine/scene/qm_rgba.h"
 
 #include <functional>
 #include <memory>

@@ -7,6 +7,7 @@
 #include "game/race/competitor.h"
 #include "screens/career/crew_chief_values.h"
 #include "screens/frontend/frontend_local.h"
+#include "screens/frontend/screen_registry.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_model.h"
 #include "screens/tuning/tuning_pages.h"
