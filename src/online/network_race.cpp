@@ -59,6 +59,11 @@ bool decodeCarStateUpdate(const std::uint8_t* packet, int length, VykVORNX::Netw
     return true;
 }
 
+NetworkRaceGame::~NetworkRaceGame() {
+    if (NetworkRace::instance().game() == this)
+        NetworkRace::instance().setGame(nullptr);
+}
+
 NetworkRace& NetworkRace::instance() {
     static NetworkRace race;
     return race;

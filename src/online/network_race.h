@@ -38,7 +38,9 @@ bool decodeCarStateUpdate(const std::uint8_t* packet, int length, VykVORNX::Netw
 
 class NetworkRaceGame {
 public:
-    virtual ~NetworkRaceGame() = default;
+    // A game that goes away is no longer the race's game, so nothing calls it afterwards (the
+    // client's stop at program exit included).
+    virtual ~NetworkRaceGame();
     // A NewPlayer for a slot: the network competitor (created, or renamed) and its remote car.
     virtual void newPlayer(std::int16_t /*slot*/, const std::string& /*name*/, const std::array<std::uint8_t, 16>& /*vehicle*/) {}
     // The on-line client stops: whatever the session made for its players goes.

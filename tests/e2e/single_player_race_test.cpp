@@ -4,8 +4,6 @@
 // and cross the finish, each lane's slip goes to Logs/TimeSlip.txt, the results' button bar
 // comes up and its Exit returns to the main menu. A scripted run moves the game a fixed step a
 // tick, so the race is the same on any machine.
-#include "content/game_file_store.h"
-#include "content/secrets_manager.h"
 #include "golden_image.h"
 #include "program_runner.h"
 
@@ -23,27 +21,6 @@ using VykTest::TemporaryFolder;
 namespace {
 
 const std::string kSinglePlayerGame = std::string(VYK_RUN_DIR) + "/velthar";
-
-// The vehicle screen lets the player on only with a vehicle the player's secrets leave unlocked,
-// and without any secret list every vehicle is locked: a run folder that has none yet gets the
-// player's empty list, as the game writes it when it closes.
-void ensurePlayerSecretList() {
-    const std::filesystem::path list =
-        std::filesystem::path(VYK_RUN_DIR) / "userdata" / VykVORNX::SecretsManager::kFolder / VykVORNX::SecretsManager::kPlayerFile;
-    if (std::filesystem::exists(list))
-        return;
-    // A game file as the store writes it: magic, version, eight blanks, then the list padded
-    // to whole cipher blocks and enciphered with the store's key.
-    using VykVORNX::GameFileStore;
-    const std::string text = "<SECRETLIST/>";
-    std::string body(GameFileStore::paddedLength(text.size()), '\0');
-    body.replace(0, text.size(), text);
-    ASSERT_TRUE(GameFileStore::encipherBody(reinterpret_cast<std::uint8_t*>(body.data()), body.size(), GameFileStore::cipherKey()));
-    std::filesystem::create_directories(list.parent_path());
-    std::ofstream out(list, std::ios::binary);
-    out << "SCMF0010        " << body;
-    ASSERT_TRUE(out.good());
-}
 
 // The slip blocks of a run log, each up to and with its line of dashes.
 std::vector<std::string> slipBlocks(const std::string& text) {
@@ -88,7 +65,6 @@ private:
 } // namespace
 
 TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToTheMenu) {
-    ensurePlayerSecretList();
     const KeptFile choices(std::filesystem::path(VYK_RUN_DIR) / "userdata" / "Settings" / "SinglePlayer.set");
     TemporaryFolder folder;
     const std::string shots = folder.path() + "/";
