@@ -33,7 +33,8 @@ constexpr float kWall = 90.0f;           // ft from the centre line
 constexpr float kEdge = 80.0f;           // ft from the centre line
 constexpr float kTurnRadii[4] = {kTurnX + kWall, kTurnX + kEdge, kTurnX - kEdge, kTurnX - kWall};
 // Drive paths: the main ring has 20 points up the strip and 20 down the return road; branch i
-// (1 to 10) leaves at main point 2i - 1 and rejoins at main point 2i + 18 through 12 points.
+// (1 to 10) leaves the ring and rejoins it through 12 points: the placement branches below where
+// they are laid out, every other one from main point 2i - 1 to main point 2i + 18.
 constexpr int kPointsPerSide = 20;
 constexpr float kPointSpacing = 100.0f;  // ft
 constexpr float kFirstPointY = -260.0f;  // ft

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -121,6 +122,26 @@ TEST_F(SampleStripPlacement, IgnitionPutsTheCarInItsLaneBehindTheBurnoutBoxAndTh
         EXPECT_EQ(tow->getPositionX() > 0.0f, right);
         EXPECT_LT(std::fabs(tow->getPositionY() - car.getPositionY()), 30.0f);
         EXPECT_LT(tow->getPositionY(), 0.0f);
+    }
+}
+
+TEST_F(SampleStripPlacement, EveryClassStartsBehindTheBurnoutBoxInBothLanes) {
+    for (const char* file : {"cars\\Dragster\\Dragster.car", "cars\\FunnyCar\\FunnyCar.car",
+                             "cars\\ProStockCar\\ProStockCar.car", "cars\\ProStockTruck\\ProStockTruck.car"}) {
+        VykDynamicsTest::SampleCarFile carFile(file);
+        VORNCar car(carFile.tunable(), "Race car", 0, nullptr);
+        car.setTowVehicle(tow.get());
+        for (int lane : {0, 1}) {
+            SCOPED_TRACE(std::string(file) + (lane == 1 ? " right lane" : " left lane"));
+            float at[3] = {};
+            float h = 1.0f;
+            ASSERT_TRUE(VykVORNX::placeCarOnTrack(car, 4, lane, at, h));
+            EXPECT_FLOAT_EQ(at[0], lane == 1 ? 15.0f : -15.0f);
+            EXPECT_GT(at[1], kDriverIdleY);
+            EXPECT_LT(at[1], kBoxApproachY);
+            EXPECT_FLOAT_EQ(h, 0.0f);
+        }
+        car.setTowVehicle(nullptr);
     }
 }
 
