@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace VykTrackBuilder {
@@ -32,7 +33,8 @@ constexpr float kWall = 90.0f;           // ft from the centre line
 constexpr float kEdge = 80.0f;           // ft from the centre line
 constexpr float kTurnRadii[4] = {kTurnX + kWall, kTurnX + kEdge, kTurnX - kEdge, kTurnX - kWall};
 // Drive paths: the main ring has 20 points up the strip and 20 down the return road; branch i
-// (1 to 10) leaves at main point 2i - 1 and rejoins at main point 2i + 18 through 12 points.
+// (1 to 10) leaves the ring and rejoins it through 12 points: the placement branches below where
+// they are laid out, every other one from main point 2i - 1 to main point 2i + 18.
 constexpr int kPointsPerSide = 20;
 constexpr float kPointSpacing = 100.0f;  // ft
 constexpr float kFirstPointY = -260.0f;  // ft
@@ -89,6 +91,30 @@ QmPoint3 mainPoint(int k) {
     const int down = k - kPointsPerSide;
     return QmPoint3(kReturnX, kFirstPointY + kPointSpacing * static_cast<float>(kPointsPerSide - 1 - down), 0.0f);
 }
+
+// The branches whose points the traffic control reads as places to put cars, laid where those
+// places belong: point 4 of each is the place (the cars stand on the straight that arrives at it,
+// running up +y). The other branches cross from the strip to the return road.
+//   paths 2 and 1: the two pit spots, in the pit area left of the strip behind the start line,
+//     far enough from the lanes (over 360 ft) that the cars there count as in the pits and the
+//     cars in the burnout box do not;
+//   paths 7 and 8: the ignition spots of the left and right lane, beside each lane just behind
+//     the burnout box (the race car is put in its lane there, the tow vehicle beside it).
+struct PlacedBranch {
+    int path;
+    int split, join;  // main ring points
+    std::pair<float, float> points[kBranchPoints];
+};
+constexpr PlacedBranch kPlacedBranches[] = {
+    {2, 1, 3, {{-200, -240}, {-390, -260}, {-390, -190}, {-390, -110}, {-390, -30}, {-390, 50}, {-320, 100},
+               {-240, 100}, {-160, 100}, {-100, 80}, {-60, 60}, {-30, 50}}},
+    {1, 2, 4, {{-120, -150}, {-355, -250}, {-355, -190}, {-355, -110}, {-355, -30}, {-355, 30}, {-300, 160},
+               {-240, 170}, {-180, 170}, {-120, 165}, {-70, 155}, {-30, 145}}},
+    {7, 0, 13, {{-45, -245}, {-45, -225}, {-45, -195}, {-45, -165}, {-45, -100}, {-45, 0}, {-45, 200}, {-45, 400},
+                {-45, 600}, {-45, 800}, {-45, 900}, {-30, 1000}}},
+    {8, 39, 15, {{45, -245}, {45, -225}, {45, -195}, {45, -165}, {45, -100}, {45, 0}, {45, 200}, {45, 400},
+                 {45, 600}, {45, 800}, {45, 1000}, {30, 1150}}},
+};
 
 // A flat rectangle in the ground plane, facing up, with a surface tag.
 QmTriShape* groundQuad(const char* name, float x0, float y0, float x1, float y1, float z, const QmRGBA& colour,
@@ -209,10 +235,19 @@ VykScript::DrivingPathData makeStripPaths() {
         VykScript::DRPPath branch;
         branch.id = static_cast<std::uint32_t>(i);
         branch.name = "Branch " + std::to_string(i);
-        const QmPoint3 from = mainPoint(2 * i - 1);
-        const QmPoint3 to = mainPoint(2 * i + 18);
+        const PlacedBranch* placed = nullptr;
+        for (const PlacedBranch& candidate : kPlacedBranches)
+            if (candidate.path == i)
+                placed = &candidate;
+        const QmPoint3 from = mainPoint(placed != nullptr ? placed->split : 2 * i - 1);
+        const QmPoint3 to = mainPoint(placed != nullptr ? placed->join : 2 * i + 18);
         branch.segments.push_back(segmentAt(from.x, from.y, 1.0f));
         for (int m = 1; m <= kBranchPoints; ++m) {
+            if (placed != nullptr) {
+                const auto [x, y] = placed->points[m - 1];
+                branch.segments.push_back(segmentAt(x, y, 1.0f));
+                continue;
+            }
             const float t = static_cast<float>(m) / static_cast<float>(kBranchPoints + 1);
             branch.segments.push_back(segmentAt(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 1.0f));
         }

@@ -21,6 +21,7 @@
 #include "game/car/car_sound_manager.h"
 #include "game/car/vorn_car.h"
 #include "game/race/line_crossing_manager.h"
+#include "game/race/track_placement.h"
 #include "graphics/camera.h"
 #include "graphics/graphics_subsystem.h"
 #include "graphics/particle_subsystem.h"
@@ -247,6 +248,9 @@ float RaceUseCasePhysicsFactory::step() {
                 // A track without usable drive paths races on its course alone.
             }
         }
+        // Car resets put the cars where the track's traffic control places them; without this
+        // a reset would leave a car wherever it stood.
+        installTrackPlacement();
         _counter = 0;
         return 1.0f;
     default: return 0.0f;

@@ -1,0 +1,59 @@
+#include "game/race/track_placement.h"
+
+#include "core/error.h"
+#include "core/math/hermite3_bspline.h"
+#include "core/math/operations.h"
+#include "game/car/vorn_car.h"
+#include "track/drive_line_point.h"
+#include "track/track.h"
+#include "track/traffic_control.h"
+
+namespace VykVORNX {
+
+namespace {
+
+constexpr float kHeadingSpan = 0.1f;  // ft between the two samples a heading is taken from
+
+void write(const QmPoint3& from, float* position) {
+    position[0] = from.x;
+    position[1] = from.y;
+    position[2] = from.z;
+}
+
+} // namespace
+
+bool placeCarOnTrack(const VORNCar& car, int placement, int index, float* position, float& heading) {
+    Track* track = Track::getSingletonPtr();
+    TrafficControl* traffic = track != nullptr ? track->getTrafficControl() : nullptr;
+    if (traffic == nullptr || position == nullptr)
+        return false;
+    try {
+        if (const VORNCar* tow = car.getTowVehicle(); tow != nullptr) {
+            QmPoint3 at;
+            float h = 0.0f;
+            if (!traffic->getStagingTarget(tow, &car, placement, index, at, h))
+                return false;
+            write(at, position);
+            heading = h;
+            return true;
+        }
+        float distance = 0.0f;
+        VykTrack::DriveLinePoint* point = traffic->findZonePointAhead(&car, car.getTowedCar(), placement, index, distance);
+        VykMath::Hermite3BSpline* spline = point != nullptr ? point->getMainSpline() : nullptr;
+        if (spline == nullptr)
+            return false;
+        const QmPoint3 ahead = spline->getPosition(spline->getParameterAtDistance(distance));
+        const QmPoint3 behind = spline->getPosition(spline->getParameterAtDistance(distance - kHeadingSpan));
+        heading = VykMath::Operations::lineHeading(behind, ahead);
+        write(ahead, position);
+        return true;
+    } catch (const VykError::Error&) {
+        // A place whose drive line cannot be sampled (coincident samples) is no place: the car
+        // stays where it is rather than the reset failing.
+        return false;
+    }
+}
+
+void installTrackPlacement() { VORNCar::trackPlacement() = &placeCarOnTrack; }
+
+} // namespace VykVORNX

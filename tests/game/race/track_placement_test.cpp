@@ -1,0 +1,196 @@
+// Race car resets on the sample strip, with the race's track placement installed: a car sent to
+// the pits stands in the pit area behind the start line beside the strip, and a car sent to the
+// ignition spot stands in its own lane behind the burnout box, with its tow vehicle beside the
+// lane; a computer driver starting there pulls forward into the box instead of finding itself
+// far down the strip.
+
+#include "collision/collision_subsystem.h"
+#include "core/math/matrix3x3.h"
+#include "files/resources/driving_path_descriptor.h"
+#include "files/resources/resource_subsystem.h"
+#include "files/resources/sectors_descriptor.h"
+#include "files/resources/track_descriptor.h"
+#include "files/xml.h"
+#include "game/car/sample_race_car.h"
+#include "game/car/vorn_car.h"
+#include "game/race/track_placement.h"
+#include "track/authority_to_proceed_token.h"
+#include "track/track.h"
+#include "track_builder/strip_content.h"
+
+#include "../../track/track_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using VykVORNX::Track;
+using VykVORNX::VORNCar;
+
+// From the strip's own frame: the start line at y = 0, lanes at x = -15 and +15.
+constexpr float kBurnoutBoxY = -127.5f;  // the driver's burnout target
+constexpr float kBoxApproachY = -132.5f; // behind this the driver drives forward into the box
+constexpr float kDriverIdleY = -230.0f;  // behind this the driver does nothing at all
+constexpr float kQuietRadius = 360.0f;   // ft around the pit spot where the engine is silent
+
+class SampleStripPlacement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykCollision::CollisionSubsystem::createSingleton();
+        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&analyzer);
+        analyzer.flat();
+        VykTrack::AuthorityToProceedToken::s_allClosed = true;
+        Track::sceneSwitchesSource = [] { return Track::SceneSwitches(); };
+        VykFile::Xml xml;
+        ASSERT_TRUE(xml.parseText(VykTrackBuilder::makeStripDescription().c_str()));
+        std::unique_ptr<VykResource::TrackData> data = VykResource::readTrackData(xml);
+        ASSERT_NE(data, nullptr);
+        VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+        registry->registerLoader([data = *data](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::TrackDescriptor("tracks\\strip\\", name, std::make_unique<VykResource::TrackData>(data));
+        }, "trk");
+        registry->registerLoader([](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::SectorsDescriptor("", name,
+                                                      std::make_unique<VykScript::SectorsData>(VykTrackBuilder::makeStripSectors()));
+        }, "sec");
+        registry->registerLoader([](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::DrivingPathDescriptor("", name,
+                                                          std::make_unique<VykScript::DrivingPathData>(VykTrackBuilder::makeStripPaths()));
+        }, "drp");
+        auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(registry->acquire("tracks\\strip\\strip.trk"));
+        ASSERT_NE(descriptor, nullptr);
+        track = Track::createSingleton(descriptor);
+        descriptor->release();
+        ASSERT_TRUE(track->buildCourseModel());
+        ASSERT_TRUE(track->buildDrivePaths());
+
+        tow = std::make_unique<VORNCar>(towFile.tunable(), "Tow", 0, nullptr);
+        tow->setClock(made.raceClock);
+        made.car->setTowVehicle(tow.get());
+        tow->setTowedCar(made.car.get());
+        VykVORNX::installTrackPlacement();
+    }
+    void TearDown() override {
+        VORNCar::trackPlacement() = nullptr;
+        made.car->setTowVehicle(nullptr);
+        tow.reset();
+        Track::destroySingleton();
+        Track::sceneSwitchesSource = nullptr;
+        VykTrack::AuthorityToProceedToken::s_allClosed = true;
+        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&analyzer);
+        VykCollision::CollisionSubsystem::destroySingleton();
+    }
+    static float heading(const VORNCar& car) {
+        const VykMath::Matrix3x3& r = car.getRotation();
+        return std::atan2(r.m[0][1], r.m[0][0]);
+    }
+
+    TrackTest::GroundAnalyzer analyzer;
+    RaceCarTest::SampleRaceCar made{"cars\\Dragster\\Dragster.car"};
+    VykDynamicsTest::SampleCarFile towFile{"cars\\TowTruck\\TowTruck.car"};
+    std::unique_ptr<VORNCar> tow;
+    Track* track = nullptr;
+};
+
+TEST_F(SampleStripPlacement, IgnitionPutsTheCarInItsLaneBehindTheBurnoutBoxAndTheTowVehicleBesideIt) {
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right lane" : "left lane");
+        VORNCar& car = *made.car;
+        car.setRightLane(right);
+        tow->setRightLane(right);
+        // Where a reset without a placement would have left them: far down the strip.
+        const float downTheStrip[3] = {0.0f, 900.0f, 0.0f};
+        car.setPosition(downTheStrip);
+        tow->setPosition(downTheStrip);
+        tow->resetToIgnition();
+        car.resetToIgnition();
+
+        const float lane = right ? 15.0f : -15.0f;
+        EXPECT_FLOAT_EQ(car.getPositionX(), lane);
+        EXPECT_GT(car.getPositionY(), kDriverIdleY);
+        EXPECT_LT(car.getPositionY(), kBoxApproachY) << "the driver drives forward into the box at " << kBurnoutBoxY;
+        EXPECT_NEAR(heading(car), 0.0f, 1e-5f) << "facing down the strip";
+        EXPECT_EQ(car.getPlacement(), 5);
+        EXPECT_FALSE(car.isNearReturnPoint()) << "the engine is heard in the burnout box";
+
+        // The tow vehicle stands on its drive line beside the lane, out of the beams, level with the car.
+        EXPECT_GT(std::fabs(tow->getPositionX()), 31.0f);
+        EXPECT_EQ(tow->getPositionX() > 0.0f, right);
+        EXPECT_LT(std::fabs(tow->getPositionY() - car.getPositionY()), 30.0f);
+        EXPECT_LT(tow->getPositionY(), 0.0f);
+    }
+}
+
+TEST_F(SampleStripPlacement, EveryClassStartsBehindTheBurnoutBoxInBothLanes) {
+    for (const char* file : {"cars\\Dragster\\Dragster.car", "cars\\FunnyCar\\FunnyCar.car",
+                             "cars\\ProStockCar\\ProStockCar.car", "cars\\ProStockTruck\\ProStockTruck.car"}) {
+        VykDynamicsTest::SampleCarFile carFile(file);
+        VORNCar car(carFile.tunable(), "Race car", 0, nullptr);
+        car.setTowVehicle(tow.get());
+        for (int lane : {0, 1}) {
+            SCOPED_TRACE(std::string(file) + (lane == 1 ? " right lane" : " left lane"));
+            float at[3] = {};
+            float h = 1.0f;
+            ASSERT_TRUE(VykVORNX::placeCarOnTrack(car, 4, lane, at, h));
+            EXPECT_FLOAT_EQ(at[0], lane == 1 ? 15.0f : -15.0f);
+            EXPECT_GT(at[1], kDriverIdleY);
+            EXPECT_LT(at[1], kBoxApproachY);
+            EXPECT_FLOAT_EQ(h, 0.0f);
+        }
+        car.setTowVehicle(nullptr);
+    }
+}
+
+TEST_F(SampleStripPlacement, BothPitSpotsAreBesideTheStripBehindTheStartLine) {
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        float carAt[3] = {}, towAt[3] = {};
+        float carHeading = 0.0f, towHeading = 0.0f;
+        ASSERT_TRUE(VykVORNX::placeCarOnTrack(*made.car, 9, side, carAt, carHeading));
+        ASSERT_TRUE(VykVORNX::placeCarOnTrack(*tow, 9, side, towAt, towHeading));
+        for (const float* at : {carAt, towAt}) {
+            EXPECT_LT(at[0], -100.0f) << "the pit area left of the strip";
+            EXPECT_GE(at[1], -192.25f);
+            EXPECT_LT(at[1], 0.0f) << "behind the start line";
+        }
+        // The race car waits behind its tow vehicle on the same pit lane, facing the same way.
+        EXPECT_NEAR(carAt[0], towAt[0], 1.0f);
+        EXPECT_LT(carAt[1], towAt[1] - 20.0f);
+        EXPECT_NEAR(carHeading, towHeading, 0.05f);
+    }
+}
+
+TEST_F(SampleStripPlacement, ResetToPitsMovesThePairIntoThePitsWhereTheEngineIsQuiet) {
+    VORNCar& car = *made.car;
+    const float onTheLine[3] = {-15.0f, 0.0f, 0.0f};
+    car.setPosition(onTheLine);
+    tow->setPosition(onTheLine);
+    tow->resetToPits();
+    car.resetToPits();
+    EXPECT_EQ(car.getPlacement(), 3);
+    EXPECT_LT(car.getPositionX(), -100.0f);
+    EXPECT_LT(car.getPositionY(), 0.0f);
+    EXPECT_LT(car.getPositionY(), tow->getPositionY());
+    EXPECT_TRUE(car.isNearReturnPoint()) << "in the pits the engine is quiet";
+    // Both lanes' burnout spots lie out of that quiet circle.
+    float quietAt[3] = {};
+    float h = 0.0f;
+    ASSERT_TRUE(VykVORNX::placeCarOnTrack(car, 9, 0, quietAt, h));
+    for (float lane : {-15.0f, 15.0f})
+        EXPECT_GT(std::hypot(quietAt[0] - lane, quietAt[1] - kBurnoutBoxY), kQuietRadius);
+}
+
+TEST_F(SampleStripPlacement, WithoutATrackAResetLeavesTheCarWhereItStands) {
+    Track::destroySingleton();
+    const float here[3] = {-15.0f, 40.0f, 0.0f};
+    made.car->setPosition(here);
+    made.car->resetToIgnition();
+    EXPECT_FLOAT_EQ(made.car->getPositionX(), -15.0f);
+    EXPECT_FLOAT_EQ(made.car->getPositionY(), 40.0f);
+}
+
+} // namespace
