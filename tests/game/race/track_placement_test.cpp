@@ -2,7 +2,7 @@
 // the pits stands in the pit area behind the start line beside the strip, and a car sent to the
 // ignition spot stands in its own lane behind the burnout box, with its tow vehicle beside the
 // lane; a computer driver starting there pulls forward into the box instead of finding itself
-// far down the strip.
+// far down the strip. A tow vehicle reset in the simulation stays where it was put.
 
 #include "collision/collision_subsystem.h"
 #include "core/math/matrix3x3.h"
