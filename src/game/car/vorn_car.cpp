@@ -377,18 +377,29 @@ void VORNCar::setPose(const float* startPosition, const VykMath::Matrix3x3& star
         _rootNodeSPtr->UpdateBranch(0.0f, false);
 }
 
-std::function<bool(const VORNCar&, int, int, float*, float&)>& VORNCar::trackPlacement() {
-    static std::function<bool(const VORNCar&, int, int, float*, float&)> placement;
+VORNCar::TrackPlacement& VORNCar::trackPlacement() {
+    static TrackPlacement placement;
     return placement;
 }
 
 void VORNCar::_placeOnTrack(int placement, int index) {
     float position[3] = {getPositionX(), getPositionY(), getPositionZ()};
     float heading = 0.0f;
-    if (!trackPlacement() || !trackPlacement()(*this, placement, index, position, heading))
+    PathPoint* point = nullptr;
+    float distance = 0.0f;
+    if (!trackPlacement() || !trackPlacement()(*this, placement, index, position, heading, point, distance))
         return;  // no place of that kind on this track: the car stays where it is
     setPosition(position);
     setRotation(headingRotation(heading));
+    if (point != nullptr) {
+        // A car driven along the drive line (the tow vehicle) continues from the new place: its
+        // motion restarts from the current point and distance, and left on the old ones it would
+        // jump straight back. Set twice, the previous point is the point's main predecessor (the
+        // spline the distance runs along) whatever point the car stood on before.
+        setCurrentPathPoint(point);
+        setCurrentPathPoint(point);
+        setPathParameter(distance);
+    }
 }
 
 void VORNCar::_reset(int kind) {

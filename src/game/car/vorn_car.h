@@ -127,8 +127,12 @@ public:
     QmNode* getCockpitNode() const { return _cockpitNodePtr.Get(); }
     QmAVObject* findLocator(const std::string& name) const;
     // Where the track places a car for a placement kind and index: position (ft) and heading
-    // (rad); false when the track has no such place. Installed by the track's set-up.
-    static std::function<bool(const VORNCar&, int placement, int index, float* position, float& heading)>& trackPlacement();
+    // (rad), and for a car placed on the drive line the drive-line point reached and the distance
+    // along its main spline (null where the place is off the drive line); false when the track
+    // has no such place. Installed by the track's set-up.
+    using TrackPlacement = std::function<bool(const VORNCar&, int placement, int index, float* position, float& heading,
+                                              PathPoint*& point, float& distance)>;
+    static TrackPlacement& trackPlacement();
     std::int32_t getPlacement() const { return _placement; }
     bool isNitroCar() const { return _isNitroCar; }
     bool isSettling() const { return _settleFlag; }

@@ -587,8 +587,10 @@ int VORNCar::cornerIndexFromBits(std::uint32_t bits) {
 bool VORNCar::isNearReturnPoint() const {
     float target[3] = {0.0f, 0.0f, 0.0f};
     float heading = 0.0f;
+    PathPoint* point = nullptr;
+    float distance = 0.0f;
     if (trackPlacement())
-        trackPlacement()(*this, 9, 0, target, heading);
+        trackPlacement()(*this, 9, 0, target, heading, point, distance);
     const float dx = getPositionX() - target[0], dy = getPositionY() - target[1], dz = getPositionZ() - target[2];
     return dx * dx + dy * dy + dz * dz < 129600.0f;
 }

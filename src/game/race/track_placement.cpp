@@ -22,7 +22,8 @@ void write(const QmPoint3& from, float* position) {
 
 } // namespace
 
-bool placeCarOnTrack(const VORNCar& car, int placement, int index, float* position, float& heading) {
+bool placeCarOnTrack(const VORNCar& car, int placement, int index, float* position, float& heading,
+                     VykDynamics::CarPathPoint*& point, float& distance) {
     Track* track = Track::getSingletonPtr();
     TrafficControl* traffic = track != nullptr ? track->getTrafficControl() : nullptr;
     if (traffic == nullptr || position == nullptr)
@@ -35,17 +36,20 @@ bool placeCarOnTrack(const VORNCar& car, int placement, int index, float* positi
                 return false;
             write(at, position);
             heading = h;
+            point = nullptr;
             return true;
         }
-        float distance = 0.0f;
-        VykTrack::DriveLinePoint* point = traffic->findZonePointAhead(&car, car.getTowedCar(), placement, index, distance);
-        VykMath::Hermite3BSpline* spline = point != nullptr ? point->getMainSpline() : nullptr;
+        float d = 0.0f;
+        VykTrack::DriveLinePoint* reached = traffic->findZonePointAhead(&car, car.getTowedCar(), placement, index, d);
+        VykMath::Hermite3BSpline* spline = reached != nullptr ? reached->getMainSpline() : nullptr;
         if (spline == nullptr)
             return false;
-        const QmPoint3 ahead = spline->getPosition(spline->getParameterAtDistance(distance));
-        const QmPoint3 behind = spline->getPosition(spline->getParameterAtDistance(distance - kHeadingSpan));
+        const QmPoint3 ahead = spline->getPosition(spline->getParameterAtDistance(d));
+        const QmPoint3 behind = spline->getPosition(spline->getParameterAtDistance(d - kHeadingSpan));
         heading = VykMath::Operations::lineHeading(behind, ahead);
         write(ahead, position);
+        point = reached;
+        distance = d;
         return true;
     } catch (const VykError::Error&) {
         // A place whose drive line cannot be sampled (coincident samples) is no place: the car

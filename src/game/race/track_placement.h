@@ -5,13 +5,20 @@
 // on the drive line at the zone point. The race installs it as the cars' placement hook when it
 // loads, so a car reset actually moves the car.
 
+namespace VykDynamics {
+class CarPathPoint;
+}
+
 namespace VykVORNX {
 
 class VORNCar;
 
-// Position (ft) and heading (rad) for a placement kind and index of the current track; false
-// (nothing written) without a track, without such a place, or where the place cannot be sampled.
-bool placeCarOnTrack(const VORNCar& car, int placement, int index, float* position, float& heading);
+// Position (ft) and heading (rad) for a placement kind and index of the current track, with the
+// drive-line point reached and the distance along its main spline for a car placed on the drive
+// line (point null for a race car placed behind its tow vehicle); false (nothing written) without
+// a track, without such a place, or where the place cannot be sampled.
+bool placeCarOnTrack(const VORNCar& car, int placement, int index, float* position, float& heading,
+                     VykDynamics::CarPathPoint*& point, float& distance);
 
 // Makes placeCarOnTrack the cars' track placement.
 void installTrackPlacement();

@@ -92,7 +92,7 @@ TEST(VORNCar, ResetsPlaceTheCarAndAllButTheDriversResetClearTheDamage) {
     SampleRaceCar made;
     VORNCar& car = *made.car;
     std::vector<std::pair<int, int>> asked;
-    VORNCar::trackPlacement() = [&](const VORNCar&, int placement, int index, float* p, float& heading) {
+    VORNCar::trackPlacement() = [&](const VORNCar&, int placement, int index, float* p, float& heading, VORNCar::PathPoint*&, float&) {
         asked.emplace_back(placement, index);
         p[0] = float(placement);
         p[1] = 100.0f + float(index);
@@ -455,7 +455,7 @@ TEST(VORNCar, RunEndsOffTheStripOrAfterTheRunTimeOrWhenBothLanesAreRed) {
         car.setPosition(p);
     };
     // The pit return point lies well away from the strip.
-    VORNCar::trackPlacement() = [](const VORNCar&, int placement, int, float* p, float& heading) {
+    VORNCar::trackPlacement() = [](const VORNCar&, int placement, int, float* p, float& heading, VORNCar::PathPoint*&, float&) {
         p[0] = -400.0f, p[1] = -300.0f, p[2] = 0.0f, heading = 0.0f;
         return placement == 9;
     };

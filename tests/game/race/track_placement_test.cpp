@@ -2,10 +2,13 @@
 // the pits stands in the pit area behind the start line beside the strip, and a car sent to the
 // ignition spot stands in its own lane behind the burnout box, with its tow vehicle beside the
 // lane; a computer driver starting there pulls forward into the box instead of finding itself
-// far down the strip.
+// far down the strip. A tow vehicle reset in the simulation stays where it was put.
 
 #include "collision/collision_subsystem.h"
 #include "core/math/matrix3x3.h"
+#include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
+#include "dynamics/vehicle/drafting_coordinator.h"
 #include "files/resources/driving_path_descriptor.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/sectors_descriptor.h"
@@ -15,6 +18,7 @@
 #include "game/car/vorn_car.h"
 #include "game/race/track_placement.h"
 #include "track/authority_to_proceed_token.h"
+#include "track/path.h"
 #include "track/track.h"
 #include "track_builder/strip_content.h"
 
@@ -84,6 +88,11 @@ protected:
         VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&analyzer);
         VykCollision::CollisionSubsystem::destroySingleton();
     }
+    static bool place(const VORNCar& car, int placement, int index, float* at, float& h) {
+        VORNCar::PathPoint* point = nullptr;
+        float distance = 0.0f;
+        return VykVORNX::placeCarOnTrack(car, placement, index, at, h, point, distance);
+    }
     static float heading(const VORNCar& car) {
         const VykMath::Matrix3x3& r = car.getRotation();
         return std::atan2(r.m[0][1], r.m[0][0]);
@@ -135,7 +144,7 @@ TEST_F(SampleStripPlacement, EveryClassStartsBehindTheBurnoutBoxInBothLanes) {
             SCOPED_TRACE(std::string(file) + (lane == 1 ? " right lane" : " left lane"));
             float at[3] = {};
             float h = 1.0f;
-            ASSERT_TRUE(VykVORNX::placeCarOnTrack(car, 4, lane, at, h));
+            ASSERT_TRUE(place(car, 4, lane, at, h));
             EXPECT_FLOAT_EQ(at[0], lane == 1 ? 15.0f : -15.0f);
             EXPECT_GT(at[1], kDriverIdleY);
             EXPECT_LT(at[1], kBoxApproachY);
@@ -150,8 +159,14 @@ TEST_F(SampleStripPlacement, BothPitSpotsAreBesideTheStripBehindTheStartLine) {
         SCOPED_TRACE(side);
         float carAt[3] = {}, towAt[3] = {};
         float carHeading = 0.0f, towHeading = 0.0f;
-        ASSERT_TRUE(VykVORNX::placeCarOnTrack(*made.car, 9, side, carAt, carHeading));
-        ASSERT_TRUE(VykVORNX::placeCarOnTrack(*tow, 9, side, towAt, towHeading));
+        VORNCar::PathPoint* carPoint = nullptr;
+        VORNCar::PathPoint* towPoint = nullptr;
+        float carDistance = 0.0f, towDistance = -1.0f;
+        ASSERT_TRUE(VykVORNX::placeCarOnTrack(*made.car, 9, side, carAt, carHeading, carPoint, carDistance));
+        ASSERT_TRUE(VykVORNX::placeCarOnTrack(*tow, 9, side, towAt, towHeading, towPoint, towDistance));
+        EXPECT_EQ(carPoint, nullptr) << "the hitched race car stands off the drive line";
+        ASSERT_NE(towPoint, nullptr) << "the tow vehicle stands on the drive line";
+        EXPECT_GE(towDistance, 0.0f);
         for (const float* at : {carAt, towAt}) {
             EXPECT_LT(at[0], -100.0f) << "the pit area left of the strip";
             EXPECT_GE(at[1], -192.25f);
@@ -179,9 +194,45 @@ TEST_F(SampleStripPlacement, ResetToPitsMovesThePairIntoThePitsWhereTheEngineIsQ
     // Both lanes' burnout spots lie out of that quiet circle.
     float quietAt[3] = {};
     float h = 0.0f;
-    ASSERT_TRUE(VykVORNX::placeCarOnTrack(car, 9, 0, quietAt, h));
+    ASSERT_TRUE(place(car, 9, 0, quietAt, h));
     for (float lane : {-15.0f, 15.0f})
         EXPECT_GT(std::hypot(quietAt[0] - lane, quietAt[1] - kBurnoutBoxY), kQuietRadius);
+}
+
+// The tow vehicle's motion restarts from the drive-line point and distance the car holds; a reset
+// into the pits that left them on the old place had it jump straight back there.
+TEST_F(SampleStripPlacement, TowVehicleResetIntoThePitsStaysThereWhileItsMotionRuns) {
+    // As the race's car task leaves it: on the first drive path's second point, 10 ft before its end.
+    VykTrack::Path* path = track->getFirstPath();
+    ASSERT_NE(path, nullptr);
+    ASSERT_GE(path->getPoints().size(), 2u);
+    tow->setCurrentPathPoint(path->getPoints()[1]);
+    tow->setPathParameter(-10.0f);
+
+    VykDynamics::DragRaceCarFactory::select(VykDynamics::DragRaceCarFactory::kKind);
+    {
+        // Without drafting: the track's traffic for it is set up by the race, not here.
+        VykDynamics::VehicleDynamicsSimulator simulator(made.raceClock, std::make_unique<VykDynamics::DraftingCoordinator>(false));
+        simulator.addNonCarVehicle(tow.get(), VykDynamics::DragRaceCarFactory::kTowVehicle, false, 1, false, false);
+        ASSERT_NE(simulator.findVehicle(tow.get()), nullptr);
+        simulator.start();
+        const float before[2] = {tow->getPositionX(), tow->getPositionY()};
+
+        tow->resetToPits();
+        const float pit[2] = {tow->getPositionX(), tow->getPositionY()};
+        ASSERT_GT(std::hypot(pit[0] - before[0], pit[1] - before[1]), 50.0f) << "the reset moved it";
+        EXPECT_NE(tow->getCurrentPathPoint(), path->getPoints()[1]);
+        simulator.resetVehicle(tow.get());
+        for (int tick = 0; tick < 30; ++tick) {
+            made.advance(1.0f / 60.0f);
+            simulator.step(1);
+            simulator.step(2);
+        }
+        EXPECT_LT(std::hypot(tow->getPositionX() - pit[0], tow->getPositionY() - pit[1]), 1.0f)
+            << "the tow vehicle stays in the pits";
+        simulator.removeNonCarVehicle(tow.get());
+    }
+    VykDynamics::DragRaceCarFactory::release();
 }
 
 TEST_F(SampleStripPlacement, WithoutATrackAResetLeavesTheCarWhereItStands) {
