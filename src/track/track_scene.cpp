@@ -348,6 +348,8 @@ void Track::setLitScene(QmAVObject* node) {
     VykQm::QmObjectFinder<QmCamera> cameras;
     cameras.forEach(node, [this](QmCamera* camera) { _cameras.push_back(std::make_unique<VykGraphics::Camera>(camera)); });
     VykTrack::updateBelow(_trackSortNode);
+    // The cars already on the track take the lights now, not at their next re-hanging.
+    _dynamicObjects->RebuildEffectState();
     _litScene = node;
 }
 

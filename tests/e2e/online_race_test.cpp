@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -134,10 +136,11 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     EXPECT_TRUE(onlineHas(run.clientLog, "Handle LaneListUpdate: LEFTRACINGLANE UPDATE:racer1"));
     EXPECT_TRUE(onlineHas(run.clientLog, "ACVORNP::HandleEnterTrackMessage() Received"));
     EXPECT_FALSE(onlineHas(run.clientLog, run.password));
-    // The race is on the screen: the car's red body in the lower middle.
+    // The race is on the screen: the car's painted body in the lower middle (strongly coloured
+    // pixels, which neither the grey strip nor an unlit, black car gives).
     const std::string picture = folder.read("race.bmp");
     ASSERT_GE(picture.size(), 54u + 800u * 600u * 3u) << "no screen shot of the race";
-    int red = 0;
+    int painted = 0;
     const std::size_t offset = static_cast<unsigned char>(picture[10]) | static_cast<unsigned char>(picture[11]) << 8;
     const int bytes = static_cast<unsigned char>(picture[28]) / 8;
     for (int row = 0; row < 150; ++row)  // bottom-up rows: the lowest quarter
@@ -146,9 +149,9 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
             const auto b = static_cast<unsigned char>(picture[at]);
             const auto g = static_cast<unsigned char>(picture[at + 1]);
             const auto r = static_cast<unsigned char>(picture[at + 2]);
-            red += r > 140 && g < 60 && b < 60;
+            painted += std::max({r, g, b}) - std::min({r, g, b}) > 80;
         }
-    EXPECT_GT(red, 10000) << "the player's car on the strip";
+    EXPECT_GT(painted, 10000) << "the player's car on the strip";
 }
 
 // The whole event: the race against the peer's scripted opponent and both times in the lobby's

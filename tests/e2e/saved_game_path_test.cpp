@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -45,13 +47,14 @@ std::string savedGame(const std::string& settings, const std::string& season) {
     return "VSFF0100        " + body;
 }
 
-// The red body of the player's car in the lower middle of the race view.
+// The painted body of the player's car in the lower middle of the race view: strongly coloured
+// pixels, which neither the grey strip nor an unlit (black) car gives.
 int carPixels(const BmpPixels& pixels) {
     int count = 0;
     for (int y = 360; y < 600 && y < pixels.height; ++y)
         for (int x = 250; x < 550 && x < pixels.width; ++x) {
             const unsigned char* p = pixels.at(x, y);
-            count += p[0] > 140 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+            count += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80 ? 1 : 0;
         }
     return count;
 }

@@ -731,6 +731,9 @@ void VORNCar::setupScene(int view) {
     }
     _rootNodeSPtr->UpdateBranch(0.0f, true);
     _rootNodeSPtr->RebuildPropertyState();
+    // The parts were hung again after the car joined the track's dynamic objects: they take the
+    // track's lights only from a rebuilt effect state, else they are drawn unlit (black).
+    _rootNodeSPtr->RebuildEffectState();
 }
 
 // ---- hooks
