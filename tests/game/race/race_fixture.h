@@ -7,6 +7,7 @@
 #include "core/events/vornx_message_router.h"
 #include "core/time/timer_factory.h"
 #include "core/time/timer_tree_fixture.h"
+#include "game/race/ai_driver_factory.h"
 #include "game/race/i_network_race.h"
 #include "game/race/race_messages.h"
 #include "game/race/race_view.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +55,27 @@ struct TestTreeHost : VykVORNX::TreeHost {
     void logBeamCrossing(const std::string&) override {}
     void SendTreeLights(int, unsigned) override {}
     VykTime::Timer* clock = nullptr;
+};
+
+// Computer runs predicted from the crew chief alone: ET 4.5 s plus 2 s per missing point of
+// efficiency, speed 300 mph plus 20 per point; no drivers or tunings are built.
+struct ChiefRunTuning : VykVORNX::AiDriverFactory {
+    std::unique_ptr<VykTrack::CarDriver> createRaceCarDriver(const std::string&, const std::string&, const std::string&, int,
+                                                             VykVORNX::VORNCar&, bool, const VykVORNX::CarRaceSignals&) override {
+        return nullptr;
+    }
+    std::unique_ptr<VykTrack::CarDriver> createTowTruckDriver(VykVORNX::VORNCar&, VykTrack::DriveLinePoint*,
+                                                              const VykVORNX::CarRaceSignals&) override {
+        return nullptr;
+    }
+    void predictRun(float& et, float& speed, const VykVORNX::CrewChiefNumbers& chief, int, bool) override {
+        et = 4.5f + 2.0f * (1.0f - chief.efficiency);
+        speed = 300.0f + 20.0f * chief.efficiency;
+    }
+    std::unique_ptr<VykResource::TuningDescriptor> buildTuning(VykVORNX::VORNCar&, const VykVORNX::CrewChiefNumbers&, int,
+                                                               bool) override {
+        return nullptr;
+    }
 };
 
 class Recorder : public VykVORNX::VORNXMessageConsumer {

@@ -25,25 +25,6 @@ using VykVORNX::Season;
 
 namespace RaceTest {
 
-// Simulated runs from the crew chief alone: the higher the efficiency, the quicker.
-struct LadderTuning : VykVORNX::AiDriverFactory {
-    std::unique_ptr<VykTrack::CarDriver> createRaceCarDriver(const std::string&, const std::string&, const std::string&, int,
-                                                             VykVORNX::VORNCar&, bool, const VykVORNX::CarRaceSignals&) override {
-        return nullptr;
-    }
-    std::unique_ptr<VykTrack::CarDriver> createTowTruckDriver(VykVORNX::VORNCar&, VykTrack::DriveLinePoint*,
-                                                              const VykVORNX::CarRaceSignals&) override {
-        return nullptr;
-    }
-    void predictRun(float& et, float& speed, const CrewChiefNumbers& chief, int, bool) override {
-        et = 4.5f + 2.0f * (1.0f - chief.efficiency);
-        speed = 300.0f + 20.0f * chief.efficiency;
-    }
-    std::unique_ptr<VykResource::TuningDescriptor> buildTuning(VykVORNX::VORNCar&, const CrewChiefNumbers&, int, bool) override {
-        return nullptr;
-    }
-};
-
 class LadderTest : public RaceControlTest {
 protected:
     void SetUp() override {
@@ -105,7 +86,7 @@ protected:
     }
 
     std::filesystem::path folder, previous;
-    LadderTuning tuning;
+    ChiefRunTuning tuning;
     std::unique_ptr<Season> season;
 };
 

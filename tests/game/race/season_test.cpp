@@ -29,26 +29,13 @@ using VykVORNX::TimeSlip;
 
 namespace RaceTest {
 
-// Runs predicted from the crew chief alone: ET 4.5 s plus 2 s per missing point of efficiency,
-// speed 300 mph plus 20 per point; classes and boosts are recorded.
-struct FakeTuning : VykVORNX::AiDriverFactory {
-    std::unique_ptr<VykTrack::CarDriver> createRaceCarDriver(const std::string&, const std::string&, const std::string&, int,
-                                                             VykVORNX::VORNCar&, bool, const VykVORNX::CarRaceSignals&) override {
-        return nullptr;
-    }
-    std::unique_ptr<VykTrack::CarDriver> createTowTruckDriver(VykVORNX::VORNCar&, VykTrack::DriveLinePoint*,
-                                                              const VykVORNX::CarRaceSignals&) override {
-        return nullptr;
-    }
-    void predictRun(float& et, float& speed, const CrewChiefNumbers& chief, int raceClass, bool) override {
+// The chief's runs, checking the defaults each prediction starts from and recording the classes.
+struct FakeTuning : ChiefRunTuning {
+    void predictRun(float& et, float& speed, const CrewChiefNumbers& chief, int raceClass, bool boost) override {
         EXPECT_EQ(et, 4.5f);
         EXPECT_EQ(speed, 325.0f);
-        et = 4.5f + 2.0f * (1.0f - chief.efficiency);
-        speed = 300.0f + 20.0f * chief.efficiency;
+        ChiefRunTuning::predictRun(et, speed, chief, raceClass, boost);
         classes.push_back(raceClass);
-    }
-    std::unique_ptr<VykResource::TuningDescriptor> buildTuning(VykVORNX::VORNCar&, const CrewChiefNumbers&, int, bool) override {
-        return nullptr;
     }
     std::vector<int> classes;
 };

@@ -34,27 +34,6 @@ namespace fs = std::filesystem;
 using VykVORNX::Competitor;
 using VykVORNX::StandingsUseCase;
 
-// Runs from the chief alone: ET 4.5 s plus 2 s per missing point of efficiency, speed 300 mph
-// plus 20 per point.
-struct ChiefRuns : VykVORNX::AiDriverFactory {
-    std::unique_ptr<VykTrack::CarDriver> createRaceCarDriver(const std::string&, const std::string&, const std::string&, int,
-                                                             VykVORNX::VORNCar&, bool, const VykVORNX::CarRaceSignals&) override {
-        return nullptr;
-    }
-    std::unique_ptr<VykTrack::CarDriver> createTowTruckDriver(VykVORNX::VORNCar&, VykTrack::DriveLinePoint*,
-                                                              const VykVORNX::CarRaceSignals&) override {
-        return nullptr;
-    }
-    void predictRun(float& et, float& speed, const VykVORNX::CrewChiefNumbers& chief, int, bool) override {
-        et = 4.5f + 2.0f * (1.0f - chief.efficiency);
-        speed = 300.0f + 20.0f * chief.efficiency;
-    }
-    std::unique_ptr<VykResource::TuningDescriptor> buildTuning(VykVORNX::VORNCar&, const VykVORNX::CrewChiefNumbers&, int,
-                                                               bool) override {
-        return nullptr;
-    }
-};
-
 class StandingsLadder : public RaceTest::RaceControlTest {
 protected:
     void SetUp() override {
@@ -104,7 +83,7 @@ protected:
 
     VykFilesTest::TempFolder folder;
     fs::path previous;
-    ChiefRuns runs;
+    RaceTest::ChiefRunTuning runs;
     std::unique_ptr<VykVORNX::Season> season;
     VykUiTest::RecordingImplFactory factory;
     VykUi::UISubsystem ui;
