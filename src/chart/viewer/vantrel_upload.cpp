@@ -441,31 +441,31 @@ void VantrelUpload::ConvertVantrelFast(const std::vector<std::uint8_t>& image) {
 
 // ---- the exchanges ----
 
-void VantrelUpload::ReadVantrel() {
+// Wakes the logger and takes its file over XModem; a file shorter than `least` bytes cannot hold
+// a configuration and one record, so it is refused.
+const std::vector<std::uint8_t>& VantrelUpload::receiveFile(std::size_t least) {
     m_Link.Progress() << "Reading XModem File\n" << std::flush;
     m_Link.Port().WriteByte(kEsc);
     m_Link.Pause(3000);
     ByteBuffer& buffer = m_Link.Buffer();
     buffer.Clear();
     m_Link.ReceiveXModem(buffer);
-    if (buffer.Count() < kConfig + kBlock)
+    if (buffer.Count() < least)
         throw CRtIoError(67, nullptr, "");
-    InterpretConfiguration(buffer.m_Data.data());
-    ConvertVantrel(buffer.m_Data);
+    return buffer.m_Data;
+}
+
+void VantrelUpload::ReadVantrel() {
+    const std::vector<std::uint8_t>& image = receiveFile(kConfig + kBlock);
+    InterpretConfiguration(image.data());
+    ConvertVantrel(image);
     m_Run.Op_CompileAll_C();
 }
 
 void VantrelUpload::ReadVantrelFast() {
-    m_Link.Progress() << "Reading XModem File\n" << std::flush;
-    m_Link.Port().WriteByte(kEsc);
-    m_Link.Pause(3000);
-    ByteBuffer& buffer = m_Link.Buffer();
-    buffer.Clear();
-    m_Link.ReceiveXModem(buffer);
-    if (buffer.Count() < kConfig + kRecord)
-        throw CRtIoError(67, nullptr, "");
-    InterpretConfigurationFast(buffer.m_Data.data());
-    ConvertVantrelFast(buffer.m_Data);
+    const std::vector<std::uint8_t>& image = receiveFile(kConfig + kRecord);
+    InterpretConfigurationFast(image.data());
+    ConvertVantrelFast(image);
     m_Run.Op_CompileAll_C();
 }
 

@@ -113,6 +113,7 @@ public:
 
 private:
     void handshake();
+    const std::vector<std::uint8_t>& receiveFile(std::size_t least);
     void defineRpm(const VantrelConfiguration& config, const std::string& timer);
     void fill(const char* type, unsigned instance, std::vector<float> values);
 
