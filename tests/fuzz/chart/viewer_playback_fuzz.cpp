@@ -1,10 +1,9 @@
 // Reads arbitrary bytes as a playback recorder's words: the first byte picks the recorder (bit
 // 0: the playback logger, else the replay recorder), the next 128 bytes are the configuration
 // block (analog codes and custom words) and the rest the 22-byte blocks of eleven words.
-#include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_io_error.h"
 #include "chart/viewer/playback_upload.h"
-#include "platform/mfc/message_host.h"
+#include "logger_upload_fuzz.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,23 +13,10 @@
 
 namespace {
 
-class SilentPort : public KorvexChart::LinkPort {
-public:
-    int ReadByteOrNone() override { return kNone; }
-    void WriteBlock(const std::uint8_t*, std::size_t) override {}
-    void Purge() override {}
-    const std::string& Name() const override { return m_Name; }
-
-private:
-    std::string m_Name = "fuzz";
-};
-
 // The eleven channels both recorders fill, sampled at the playback logger's rate.
-class FuzzRun : public CRtDocument {
+class FuzzRun : public VykFuzz::UploadRun {
 public:
     FuzzRun() {
-        CRt::Add_All_Templates();
-        SetMessageHost(&boxes);
         const std::string timer = GetAllocate_Timer("BogoTimer", "T_play", 0.2);
         const char* const types[] = {"RPM", "RPM", "RPM", "TEMP", "TEMP", "TEMP",
                                      "TEMP", "ANALOG", "ANALOG", "ANALOG", "ANALOG"};
@@ -40,8 +26,6 @@ public:
         Op_CompileAll_AB();
         Op_CompileAll_C();
     }
-    ~FuzzRun() override { RemoveAll(); }
-    VykPlatform::RecordingMessageHost boxes;
 };
 
 } // namespace
@@ -50,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using KorvexChart::PlaybackUpload;
     if (size < 1 + PlaybackUpload::kConfig)
         return 0;
-    SilentPort port;
+    VykFuzz::SilentPort port;
     std::ostringstream progress;
     KorvexChart::LoggerLink link(port, progress, [](int) {});
     FuzzRun run;

@@ -1,10 +1,9 @@
 // Reads arbitrary bytes as a Vantrel logger's upload: the first byte picks the logger (bit 0:
 // the high-speed one), the rest is the image, a 512-byte configuration block and its samples.
 // The block is also parsed, built and parsed again, which must give the same fields.
-#include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_io_error.h"
 #include "chart/viewer/vantrel_upload.h"
-#include "platform/mfc/message_host.h"
+#include "logger_upload_fuzz.h"
 
 #include <cstdint>
 #include <sstream>
@@ -12,28 +11,6 @@
 #include <vector>
 
 namespace {
-
-// A line that never answers: the conversions only write progress text.
-class SilentPort : public KorvexChart::LinkPort {
-public:
-    int ReadByteOrNone() override { return kNone; }
-    void WriteBlock(const std::uint8_t*, std::size_t) override {}
-    void Purge() override {}
-    const std::string& Name() const override { return m_Name; }
-
-private:
-    std::string m_Name = "fuzz";
-};
-
-class FuzzRun : public CRtDocument {
-public:
-    FuzzRun() {
-        CRt::Add_All_Templates();
-        SetMessageHost(&boxes);
-    }
-    ~FuzzRun() override { RemoveAll(); }
-    VykPlatform::RecordingMessageHost boxes;
-};
 
 bool sameFields(const KorvexChart::VantrelConfiguration& a, const KorvexChart::VantrelConfiguration& b) {
     for (std::size_t r = 0; r < KorvexChart::VantrelConfiguration::kRpm; ++r) {
@@ -64,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> built = parsed.Build();
     if (!sameFields(parsed, VantrelConfiguration::Parse(built.data())))
         __builtin_trap();
-    SilentPort port;
+    VykFuzz::SilentPort port;
     std::ostringstream progress;
     KorvexChart::LoggerLink link(port, progress, [](int) {});
-    FuzzRun run;
+    VykFuzz::UploadRun run;
     VantrelUpload upload(link, run);
     try {
         if (fast) {
