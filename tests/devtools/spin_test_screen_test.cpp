@@ -8,13 +8,13 @@
 #include "../ui/widgets/recording_impl_factory.h"
 #include "cardata/car_descriptor.h"
 #include "core/events/trigger_event.h"
-#include "core/time/master_clock.h"
-#include "core/time/master_clock_implementation.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "engine/scene/qm_geometry_classes.h"
 #include "files/resources/resource_subsystem.h"
 #include "graphics/qm_resources.h"
 #include "screens/career/ui_spinning_car.h"
+#include "support/manual_master_clock.h"
+#include "support/turntable_content.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -36,35 +36,18 @@ using VykVORNX::SpinTestUseCase;
 using VykVORNX::UISpinningCar;
 using VykVORNX::UISpinningCarRegistry;
 
-struct FixedTime : VykTime::MasterClockImplementation {
-    std::int64_t ms = 0;
-    std::int64_t getElapsedMilliseconds() const override { return ms; }
-    std::int64_t getMilliseconds() const override { return ms; }
-    std::int64_t getMicroseconds() const override { return ms * 1000; }
-};
-
 class SpinTestScreen : public VykContentTest::ContentTest {
 protected:
     void SetUp() override {
         ContentTest::SetUp();
-        QmRegisterGeometryClasses();
-        QmRegisterRenderStateClasses();
-        VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
-        files->addRoot(std::string(VYK_RUN_DIR) + "\\Data");
-        files->addRoot(VYK_RUN_DIR);
-        VykResource::ResourceSubsystem* resources = VykResource::ResourceSubsystem::createSingleton();
-        resources->registerLoader(&VykQm::QmfResource::load, "qmf");
-        resources->registerLoader(&VykResource::CarDescriptor::load, "car");
-        resources->registerLoader(&VykResource::getScreenDescriptor, "sdf");
-        std::filesystem::create_directories(_folder.path() / "Data" / "Screens" / "SpinConfig");
-        clock.start();
+        VykTest::openTurntableContent(_folder.path())->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        clock.clock.start();
         SpinTestUseCase::setCurrentModel(1);
     }
     void TearDown() override {
         delete SpinTestUseCase::findInstance();
         UISpinningCarRegistry::destroyInstance();
-        time.ms += 20;
-        clock.tick();  // the destroyed timers go with the next tick
+        clock.advance(0.02f);  // the destroyed timers go with the next tick
         _useCases.reset();
         VykResource::ResourceSubsystem::destroySingleton();
         ContentTest::TearDown();
@@ -80,8 +63,7 @@ protected:
         return VykFilesTest::readBytes(_folder.path() / "Data" / "Screens" / "SpinConfig" / (model + ".sccf"));
     }
 
-    FixedTime time;
-    VykTime::MasterClock clock{time};
+    VykTest::ManualMasterClock clock;
     VykUiTest::RecordingImplFactory factory;
     VykUi::UISubsystem ui;
     std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();

@@ -16,6 +16,7 @@
 #include "graphics/camera.h"
 #include "graphics/qm_resources.h"
 #include "support/manual_master_clock.h"
+#include "support/turntable_content.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,7 @@ class Turntable : public VykContentTest::ContentTest {
 protected:
     void SetUp() override {
         ContentTest::SetUp();
-        QmRegisterGeometryClasses();
-        QmRegisterRenderStateClasses();
-        VykFile::FileSubsystem* files = VykFile::FileSubsystem::getSingletonPtr();
-        files->addRoot(std::string(VYK_RUN_DIR) + "\\Data");
-        files->addRoot(VYK_RUN_DIR);
-        VykResource::ResourceSubsystem* resources = VykResource::ResourceSubsystem::createSingleton();
-        resources->registerLoader(&VykQm::QmfResource::load, "qmf");
-        resources->registerLoader(&VykResource::CarDescriptor::load, "car");
-        std::filesystem::create_directories(_folder.path() / "Data" / "Screens" / "SpinConfig");
+        VykTest::openTurntableContent(_folder.path());
         clock = std::make_unique<ManualClock>();
         clock->clock.start();
         setClass(1);
