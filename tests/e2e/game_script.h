@@ -32,9 +32,9 @@ inline std::string scriptShot(double at, const std::string& file) {
     return out.str();
 }
 
-// The game run in `folder` on folder/script.txt.
-inline ProgramRun runScriptedGame(const std::string& folder) {
-    return runProgram(gameProgram(), folder,
+// The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`.
+inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder) {
+    return runProgram(gameProgram(), workingFolder,
                       {{"VELTHAR_SCRIPT", folder + "/script.txt"},
                        {"XDG_RUNTIME_DIR", folder},
                        {"SDL_VIDEODRIVER", "offscreen"},
@@ -42,5 +42,8 @@ inline ProgramRun runScriptedGame(const std::string& folder) {
                        {"ALSOFT_DRIVERS", "null"},
                        {"LP_NUM_THREADS", "0"}});
 }
+
+// The game run in `folder` on folder/script.txt.
+inline ProgramRun runScriptedGame(const std::string& folder) { return runScriptedGame(folder, folder); }
 
 } // namespace VykTest

@@ -2,6 +2,7 @@
 // cluster of the default top fuel dragster, the backup indicator, the staging coach, the
 // overhead tree and the slip meter) are drawn over the race, against a golden image. The pages
 // are shown insensitive; a page whose colours had no insensitive entry drew nothing at all.
+#include "game_script.h"
 #include "golden_image.h"
 #include "linked_run_folder.h"
 #include "program_runner.h"
@@ -15,8 +16,6 @@ using VykTest::BmpPixels;
 using VykTest::ProgramRun;
 
 namespace {
-
-const std::string kHudGame = std::string(VYK_RUN_DIR) + "/velthar";
 
 // Pixels of a window-unit box (y measured up from the bottom, as the layouts place widgets) that
 // pass the test.
@@ -37,13 +36,7 @@ TEST(VeltharRaceHud, TheStripPagesAreDrawnOverTheRaceAndMatchTheirGoldenImage) {
     VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n10 screenshot " + shots + "hud.bmp\n11 close\n");
-    const ProgramRun run = VykTest::runProgram(kHudGame, folder.path(),
-                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
-                                                {"XDG_RUNTIME_DIR", folder.path()},
-                                                {"SDL_VIDEODRIVER", "offscreen"},
-                                                {"SDL_AUDIODRIVER", "dummy"},
-                                                {"ALSOFT_DRIVERS", "null"},
-                                                {"LP_NUM_THREADS", "0"}});
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     const std::string shot = folder.read("hud.bmp");
@@ -70,13 +63,7 @@ TEST(VeltharRaceHud, TheResultsShowTheRunsTimeSlip) {
     const std::string shots = folder.path() + "/";
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
                                "12 key Up up\n12.5 key Down down\n22 screenshot " + shots + "results.bmp\n23 key Down up\n24 close\n");
-    const ProgramRun run = VykTest::runProgram(kHudGame, folder.path(),
-                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
-                                                {"XDG_RUNTIME_DIR", folder.path()},
-                                                {"SDL_VIDEODRIVER", "offscreen"},
-                                                {"SDL_AUDIODRIVER", "dummy"},
-                                                {"ALSOFT_DRIVERS", "null"},
-                                                {"LP_NUM_THREADS", "0"}});
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     const BmpPixels results = VykTest::readBmp(folder.read("results.bmp"));

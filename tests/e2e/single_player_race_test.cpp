@@ -4,6 +4,7 @@
 // and cross the finish, each lane's slip goes to Logs/TimeSlip.txt, the results' button bar
 // comes up and its Exit returns to the main menu. A scripted run moves the game a fixed step a
 // tick, so the race is the same on any machine.
+#include "game_script.h"
 #include "golden_image.h"
 #include "program_runner.h"
 
@@ -19,8 +20,6 @@ using VykTest::ProgramRun;
 using VykTest::TemporaryFolder;
 
 namespace {
-
-const std::string kSinglePlayerGame = std::string(VYK_RUN_DIR) + "/velthar";
 
 // The slip blocks of a run log, each up to and with its line of dashes.
 std::vector<std::string> slipBlocks(const std::string& text) {
@@ -85,13 +84,7 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "Logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
-    const ProgramRun run = VykTest::runProgram(kSinglePlayerGame, VYK_RUN_DIR,
-                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
-                                                {"XDG_RUNTIME_DIR", folder.path()},
-                                                {"SDL_VIDEODRIVER", "offscreen"},
-                                                {"SDL_AUDIODRIVER", "dummy"},
-                                                {"ALSOFT_DRIVERS", "null"},
-                                                {"LP_NUM_THREADS", "0"}});
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), VYK_RUN_DIR);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
