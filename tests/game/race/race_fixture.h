@@ -4,17 +4,22 @@
 // race message, and helpers that post line crossings and tree lamps the way the line-crossing
 // manager and the light tree do.
 
+#include "content/single_player_settings.h"
 #include "core/events/vornx_message_router.h"
 #include "core/time/timer_factory.h"
 #include "core/time/timer_tree_fixture.h"
 #include "game/race/ai_driver_factory.h"
+#include "game/race/competitor.h"
 #include "game/race/i_network_race.h"
 #include "game/race/race_messages.h"
 #include "game/race/race_view.h"
+#include "game/race/season.h"
 #include "track/tree_host.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -168,6 +173,48 @@ protected:
     TestRaceView view;
     VykVORNX::VORNXMessageRouter* router = nullptr;
     Recorder recorder;
+};
+
+// A single-player season of computer competitors whose runs `Tuning` predicts, played in a
+// working folder of its own (the season writes its logs to the working folder) that goes with
+// the test.
+template <class Tuning>
+class SeasonControlTest : public RaceControlTest {
+protected:
+    // The working folder is <temp>/<folderPrefix><process id>.
+    explicit SeasonControlTest(const char* folderPrefix) : prefix(folderPrefix) {}
+    void SetUp() override {
+        RaceControlTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
+        VykVORNX::AiDriverFactory::install(&tuning);
+        season = std::make_unique<VykVORNX::Season>();
+    }
+    void TearDown() override {
+        season.reset();
+        VykVORNX::Competitor::deleteAll();
+        VykVORNX::AiDriverFactory::install(nullptr);
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        RaceControlTest::TearDown();
+    }
+    // Computer competitors 1..n; `efficiency(k)` orders their runs.
+    void enter(int n, float (*efficiency)(int)) {
+        for (int k = 1; k <= n; ++k) {
+            auto* c = new VykVORNX::Competitor(2, nullptr, "Driver " + std::to_string(k), "Car " + std::to_string(k), k, true,
+                                               true, VykVORNX::CrewChiefNumbers{efficiency(k), 0.08f, true});
+            c->setActive(true);
+            season->addCompetitor(c);
+        }
+    }
+
+    std::string prefix;
+    std::filesystem::path folder, previous;
+    Tuning tuning;
+    std::unique_ptr<VykVORNX::Season> season;
 };
 
 } // namespace RaceTest

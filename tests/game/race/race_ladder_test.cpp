@@ -25,35 +25,9 @@ using VykVORNX::Season;
 
 namespace RaceTest {
 
-class LadderTest : public RaceControlTest {
+class LadderTest : public SeasonControlTest<ChiefRunTuning> {
 protected:
-    void SetUp() override {
-        RaceControlTest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("vyk_ladder_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
-        VykVORNX::AiDriverFactory::install(&tuning);
-        season = std::make_unique<Season>();
-    }
-    void TearDown() override {
-        season.reset();
-        Competitor::deleteAll();
-        VykVORNX::AiDriverFactory::install(nullptr);
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-        RaceControlTest::TearDown();
-    }
-    // Computer competitors 1..n; `efficiency(k)` orders their runs.
-    void enter(int n, float (*efficiency)(int)) {
-        for (int k = 1; k <= n; ++k) {
-            auto* c = new Competitor(2, nullptr, "Driver " + std::to_string(k), "Car " + std::to_string(k), k, true, true,
-                                     CrewChiefNumbers{efficiency(k), 0.08f, true});
-            c->setActive(true);
-            season->addCompetitor(c);
-        }
-    }
+    LadderTest() : SeasonControlTest("vyk_ladder_") {}
     RaceEvent& event() { return *season->getCurrentEvent(); }
     // Every place the standings can ask for: (round, competitor number) -> place.
     std::map<std::pair<int, int>, int> ladder(int n) {
@@ -84,10 +58,6 @@ protected:
         ASSERT_EQ(firstLength, secondLength);
         EXPECT_EQ(std::memcmp(first.data(), second.data(), firstLength), 0);
     }
-
-    std::filesystem::path folder, previous;
-    ChiefRunTuning tuning;
-    std::unique_ptr<Season> season;
 };
 
 // A loaded event used to show an empty ladder, the places being left out of the saved game.

@@ -40,34 +40,12 @@ struct FakeTuning : ChiefRunTuning {
     std::vector<int> classes;
 };
 
-class SeasonTest : public RaceControlTest {
+class SeasonTest : public SeasonControlTest<FakeTuning> {
 protected:
-    void SetUp() override {
-        RaceControlTest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("vyk_season_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        VykVORNX::SinglePlayerSettings::getSingletonPtr()->setMode(2);
-        VykVORNX::AiDriverFactory::install(&tuning);
-        season = std::make_unique<Season>();
-    }
-    void TearDown() override {
-        season.reset();
-        Competitor::deleteAll();
-        VykVORNX::AiDriverFactory::install(nullptr);
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-        RaceControlTest::TearDown();
-    }
+    SeasonTest() : SeasonControlTest("vyk_season_") {}
     // `n` computer competitors numbered 1..n, competitor k with efficiency 1 - (k - 1) / 100.
     void enter(int n) {
-        for (int k = 1; k <= n; ++k) {
-            auto* c = new Competitor(2, nullptr, "Driver " + std::to_string(k), "Car " + std::to_string(k), k, true, true,
-                                     CrewChiefNumbers{1.0f - float(k - 1) / 100.0f, 0.08f, true});
-            c->setActive(true);
-            season->addCompetitor(c);
-        }
+        SeasonControlTest::enter(n, [](int k) { return 1.0f - float(k - 1) / 100.0f; });
     }
     // Advances until the event is finished; the race counts of each schedule met, in order.
     // A midway load replaces the event, so it is looked up again every tick.
@@ -91,10 +69,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    std::filesystem::path folder, previous;
-    FakeTuning tuning;
-    std::unique_ptr<Season> season;
 };
 
 TEST_F(SeasonTest, SixteenCompetitorsQualifyFourTimesThenRaceTheLadderToTheFinal) {
