@@ -6,6 +6,7 @@
 // tick, so the race is the same on any machine.
 #include "game_script.h"
 #include "golden_image.h"
+#include "linked_run_folder.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <vector>
 
 using VykTest::ProgramRun;
-using VykTest::TemporaryFolder;
 
 namespace {
 
@@ -33,39 +33,11 @@ std::vector<std::string> slipBlocks(const std::string& text) {
     return blocks;
 }
 
-// Keeps a run-folder file as it was: the single-player screens save the player's choices, which
-// later runs of the content folder read.
-class KeptFile {
-public:
-    explicit KeptFile(std::filesystem::path path) : _path(std::move(path)), _existed(std::filesystem::exists(_path)) {
-        if (_existed) {
-            std::ifstream in(_path, std::ios::binary);
-            _bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    ~KeptFile() {
-        std::error_code ignored;
-        if (!_existed) {
-            std::filesystem::remove(_path, ignored);
-            return;
-        }
-        std::ofstream out(_path, std::ios::binary | std::ios::trunc);
-        out << _bytes;
-    }
-    KeptFile(const KeptFile&) = delete;
-    KeptFile& operator=(const KeptFile&) = delete;
-
-private:
-    std::filesystem::path _path;
-    bool _existed;
-    std::string _bytes;
-};
-
 } // namespace
 
 TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToTheMenu) {
-    const KeptFile choices(std::filesystem::path(VYK_RUN_DIR) / "userdata" / "Settings" / "SinglePlayer.set");
-    TemporaryFolder folder;
+    // A run folder of its own: the player's choices and slips of this run touch no other run.
+    VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
     // Window pixels of the 800 x 600 screens: Next on the skill and game-mode screens (a single
     // event is the default mode), the pro-stock class and Next, Next on the vehicle screen, Race
@@ -81,10 +53,10 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
                                "61 screenshot " + shots + "results.bmp\n"
                                "62 mouse 574 432\n62.2 button left down\n62.3 button left up\n"
                                "66 screenshot " + shots + "back.bmp\n67 close\n");
-    const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "Logs" / "TimeSlip.txt";
+    const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "Logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), VYK_RUN_DIR);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
