@@ -300,17 +300,21 @@ void Competitor::_onIdleTimeout(float, std::uint32_t) {
         }
         return;
     }
+    startTowNow();
+}
+
+// Begins the tow at once, in and out of a multiplayer session: on-line the idle time-out only
+// tells the tuning hub, whose forced run comes back here, so this must not go through the
+// time-out (the idle timer is stopped by then and the tow would never start). The idle timer is
+// stopped again after the events, since going back to the pit lane on-line starts it anew.
+void Competitor::startTowNow() {
+    stopAndRewind(_idleTimerPtr);
     if (getState() != IN_PIT_LANE)
         postEvent(GO_TO_PIT_LANE);
     postEvent(BEGIN_TOW);
     stopAndRewind(_idleTimerPtr);
     if (_towTimerPtr != nullptr)
         _towTimerPtr->start();
-}
-
-void Competitor::startTowNow() {
-    stopAndRewind(_idleTimerPtr);
-    _onIdleTimeout();
 }
 
 // ---- dynamics
