@@ -1,8 +1,10 @@
 #include "screens/race/test_run_competitor.h"
 
+#include "content/single_player_settings.h"
 #include "game/car/vorn_car.h"
 #include "game/race/race.h"
 #include "input/player/input_car_driver.h"
+#include "telemetry/korvex_hand_off.h"
 #include "track/track.h"
 
 #include <filesystem>
@@ -14,6 +16,8 @@ namespace {
 constexpr float kLines[] = {60.0f, 330.0f, 660.0f, 1000.0f, 1320.0f};  // ft past the start
 constexpr float kSpeedTrapStart = 1254.0f;                              // ft
 constexpr float kMphPerFootPerSecond = 0.6818182f;
+// The player's telemetry file, in the logs folder; the tool hand-off converts it after a run.
+constexpr const char* kPlayerTelemetryFile = "TM_User.tmf";
 } // namespace
 
 float TestRunCompetitor::Crossing::at(float line) const {
@@ -43,6 +47,16 @@ TestRunCompetitor::~TestRunCompetitor() = default;
 void TestRunCompetitor::setCars(VORNCar* car, VORNCar* tow) {
     _car = car;
     _tow = tow;
+    // As race control does for the player's car in the racing lane: the car's motion writes the
+    // player's telemetry file, named for the chart suite's class folder, with the tuning in
+    // its run header in expert skill. The motion is made when the car joins the simulation, so
+    // the names are given before that.
+    if (car != nullptr) {
+        const SinglePlayerSettings* settings = SinglePlayerSettings::findSingletonPtr();
+        const int vehicleClass = settings != nullptr ? settings->getVehicleClass() : 1;
+        const bool expert = settings != nullptr && settings->getSkill() == 3;
+        car->setLoggerFileNames(kPlayerTelemetryFile, VykTelemetry::korvexClassName(vehicleClass), expert);
+    }
     _driver = car != nullptr ? std::make_unique<InputCarDriver>(_name, std::string(), this, car) : nullptr;
     // The car drives in the track's world from now on.
     if (Track* track = Track::getSingletonPtr(); track != nullptr && car != nullptr && car->getRootNode())

@@ -5,7 +5,7 @@
 // lines (the start at 0 ft, then 60, 330, 660, 1000 and 1320 ft; the speed over 1254-1320 ft).
 // The current season answers it as the competitor of the current race's left lane. When the
 // car crosses the finish, the slip is appended to the run log Logs/TimeSlip.txt as race control
-// logs a race's slips.
+// logs a race's slips. The race car's motion writes the run's telemetry to logs/TM_User.tmf.
 
 #include "game/race/competitor.h"
 #include "game/race/season.h"
@@ -33,7 +33,8 @@ public:
     bool isLocalHuman() const override { return true; }
     bool hasHumanInputDriver() const override { return _driver != nullptr; }
 
-    // The built cars (owned by the race view); the player's controls go to the race car.
+    // The built cars (owned by the race view); the player's controls go to the race car, whose
+    // telemetry goes to the player's file logs/TM_User.tmf.
     void setCars(VORNCar* car, VORNCar* tow);
     // Forgets the cars (the race view deletes them).
     void clearCars();
