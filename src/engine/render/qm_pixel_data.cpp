@@ -98,6 +98,9 @@ bool QmPixelData::ValidLayout() const {
     // because pixel addresses are not checked when they are used.
     for (std::uint32_t i = 0; i < m_uiLevelCount; ++i) {
         if (m_puiLevelOffset[i] > m_puiLevelOffset[i + 1]) return false;
+        // A level without pixels on one side needs no bytes whatever its other side, so a huge
+        // width over a height of 0 would pass and make every conversion allocate gigabytes.
+        if (m_puiLevelWidth[i] == 0 || m_puiLevelHeight[i] == 0) return false;
         const std::uint64_t uiNeeded =
             LevelBytes(m_kFormat, m_uiBytesPerPixel, m_puiLevelWidth[i], m_puiLevelHeight[i]);
         if (uiNeeded > m_puiLevelOffset[i + 1] - m_puiLevelOffset[i]) return false;
