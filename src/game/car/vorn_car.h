@@ -74,6 +74,11 @@ public:
     float overallRatio;
 };
 
+// A recorded wheel block (longitudinal and lateral slip, load, spin angle, spin rate, effective
+// radius, wheel angle) set on a tire, with its spinning and locked flags; the replay and the
+// network opponent's motion both play wheels back through it.
+void applyRecordedWheel(VykDynamics::BaseTireInterface& tire, const float* block);
+
 class VORNCar : public VykDynamics::CarInterfaceValues, public VykDynamics::TireOwner, public CameraSet {
 public:
     enum SceneView { kExterior = 0, kCockpit = 1, kBoth = 3 };

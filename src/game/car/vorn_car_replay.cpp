@@ -43,22 +43,26 @@ VykMath::Matrix3x3 wheelOrientation(float steer, float camber, float spin) {
 void applyWheelState(VykDynamics::Tire* tire, const float* block, float factor) {
     if (tire == nullptr)
         return;
-    tire->setLongitudinalSlip(block[0]);
-    tire->setLateralSlip(block[1]);
-    tire->setLoad(block[2]);
-    tire->setSpinAngle(block[3]);
-    tire->setSpinRate(block[4]);
-    tire->setEffectiveRadius(block[5]);
-    tire->setWheelAngle(block[6]);
+    applyRecordedWheel(*tire, block);
     const float* mount = tire->getRecord().mountingPosition;
     const float position[3] = {mount[0], mount[1], block[7]};
     tire->setPosition(position);
-    tire->setSpinning(block[0] > 1.0f);
-    tire->setLocked(block[0] < -1.0f);
     tire->setOrientation(wheelOrientation(block[6], block[6] * factor, block[3]));
 }
 
 } // namespace
+
+void applyRecordedWheel(VykDynamics::BaseTireInterface& tire, const float* block) {
+    tire.setLongitudinalSlip(block[0]);
+    tire.setLateralSlip(block[1]);
+    tire.setLoad(block[2]);
+    tire.setSpinAngle(block[3]);
+    tire.setSpinRate(block[4]);
+    tire.setEffectiveRadius(block[5]);
+    tire.setWheelAngle(block[6]);
+    tire.setSpinning(block[0] > 1.0f);
+    tire.setLocked(block[0] < -1.0f);
+}
 
 bool VORNCar::replayStep(std::uint32_t time, bool interpolate) {
     VykReplay::ReplayBuffer* buffer = getReplayBuffer();

@@ -116,18 +116,8 @@ void VORNXNetworkGVMotion::applyPacket(const ReplayPacketPositional& p) {
         // Wheel blocks LF, RF, LR, RR into the tires the car answers for 0 to 3.
         for (int w = 0; w < 4; ++w) {
             VykDynamics::BaseTireInterface* tire = car.getTire(w);
-            if (tire == nullptr)
-                continue;
-            const float* block = p.wheels[w];
-            tire->setLongitudinalSlip(block[0]);
-            tire->setLateralSlip(block[1]);
-            tire->setLoad(block[2]);
-            tire->setSpinAngle(block[3]);
-            tire->setSpinRate(block[4]);
-            tire->setEffectiveRadius(block[5]);
-            tire->setWheelAngle(block[6]);
-            tire->setSpinning(block[0] > 1.0f);
-            tire->setLocked(block[0] < -1.0f);
+            if (tire != nullptr)
+                applyRecordedWheel(*tire, p.wheels[w]);
         }
         car.replayCollision(p.flags & 0xFFFFu);
     }
