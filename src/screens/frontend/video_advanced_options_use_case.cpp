@@ -2,6 +2,7 @@
 
 #include "content/video_settings.h"
 #include "files/resources/profile_descriptor.h"
+#include "graphics/particle_subsystem.h"
 #include "input/player/player.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/video_display.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kAdvancedVideoLayout = "Data\\Screens\\AdvVideoSettings.sdf";
 constexpr const char* kSmokeSlider = "Slider_SmokeParticles";
+constexpr const char* kSmokeGroup = "smoke";  // the effect group of the tire smoke emitters
 constexpr int kFilterBilinear = 1;
 constexpr int kFilterTrilinear = 2;
 
@@ -231,6 +233,11 @@ void VideoAdvancedOptionsUseCase::_storeSettings() {
         if (auto* slider = dynamic_cast<VykUi::Slider*>(screen->findWidget(kSmokeSlider, false)))
             smoke = slider->getValue() * 0.01f;
     settings->setSmokeLevel(smoke);
+    // The smoke emitters that exist take the level at once: it scales how often they emit and
+    // how long, large and fast their new particles are (0 stops them). Before the first smoke
+    // emitter there is no group to set; the tire smoke then follows the stored level.
+    if (VykParticle::ParticleSubsystem* particles = VykParticle::ParticleSubsystem::findSingletonPtr())
+        particles->setGroupIntensity(kSmokeGroup, settings->smokeLevel);
 }
 
 void VideoAdvancedOptionsUseCase::_resetToDefaults() {

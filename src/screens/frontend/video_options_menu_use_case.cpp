@@ -2,6 +2,7 @@
 
 #include "files/resources/profile_descriptor.h"
 #include "graphics/display_device.h"
+#include "graphics/qm_resources.h"
 #include "input/player/player.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/video_display.h"
@@ -34,6 +35,17 @@ VykScript::ProfileData* playerProfile() {
 }
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
+
+// The texture-quality sub-folder a texture resolution starts the scene loads from: Low the
+// lowest ("TGAs\Low"), Medium, High, and anything else the best ("TGAs\Ultra").
+int textureFolderIndexOf(int textureDetail) {
+    switch (textureDetail) {
+    case 0: return 3;
+    case 1: return 2;
+    case 2: return 1;
+    default: return 0;
+    }
+}
 
 } // namespace
 
@@ -311,6 +323,9 @@ void VideoOptionsMenuUseCase::_showMultiTextures() {
 void VideoOptionsMenuUseCase::_showTextureDetail() {
     if (VykScript::ProfileData* profile = playerProfile())
         profile->options.textureDetail = _textureDetail;
+    // Scene files loaded from now on take their textures from that resolution's folder; what is
+    // loaded already keeps its textures.
+    VykQm::setSceneSubfolderIndex(textureFolderIndexOf(_textureDetail));
     send(kSelectedTextureRes, _textureDetail == 1 ? "Medium" : _textureDetail == 2 ? "High" : "Low", kFrontScreen);
 }
 

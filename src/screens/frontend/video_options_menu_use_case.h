@@ -3,7 +3,9 @@
 // the player's profile directly: display device and resolution, view distance, texture filter,
 // environment maps, car shadows, particles, skid marks, a multi-texture switch and texture
 // resolution. Every change goes into the profile in memory at once; APPLY sets the chosen
-// full-screen mode through the player, RESET_DEFAULT takes the defaults profile's values.
+// full-screen mode through the player, RESET_DEFAULT takes the defaults profile's values. The
+// texture resolution also picks the quality folder the scene files loaded afterwards take
+// their textures from.
 //
 // A device whose modes do not include the size looked for, or that offers no mode of 640 x 480
 // or more, selects nothing and shows "Window Mode"; a reset without a defaults profile leaves

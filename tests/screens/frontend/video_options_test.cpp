@@ -1,13 +1,23 @@
 // The video options and the advanced video options over a scripted display: what they show,
-// what BACK and DEFAULT switch and store, a display that refuses a mode, and the mip-mapping
-// choice reaching the profile.
+// what BACK and DEFAULT switch and store, a display that refuses a mode, the mip-mapping
+// choice reaching the profile, the smoke level reaching the smoke emitters and the texture
+// resolution choosing the folder scene textures are loaded from.
 
 #include "option_screens_test_support.h"
 
 #include "content/video_settings.h"
+#include "core/time/linux_master_clock_implementation.h"
+#include "core/time/master_clock.h"
+#include "core/time/timer_factory.h"
+#include "engine/scene/qm_stream.h"
+#include "engine/scene/qm_texturing_property.h"
 #include "files/resources/profile_descriptor.h"
 #include "graphics/display_device.h"
+#include "graphics/graphics_test_data.h"
+#include "graphics/particle_subsystem.h"
+#include "graphics/qm_resources.h"
 #include "input/player/player.h"
+#include "platform/clock/fake_clock.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/video_advanced_options_use_case.h"
 #include "screens/frontend/video_display.h"
@@ -17,6 +27,7 @@
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -288,4 +299,159 @@ TEST_F(VideoOptions, VideoOptionsMenuSelectsNothingForAMissingSizeAndResetNeedsA
     EXPECT_EQ(profileVideo().filter, 2) << "nothing changes without a defaults profile";
     key(0);
     EXPECT_TRUE(menu->isStopped());
+}
+
+namespace {
+
+// The advanced options over a running particle subsystem: a game clock on a fake time source
+// and the registry's loader of particle definitions.
+class VideoSmoke : public VideoOptions {
+protected:
+    void SetUp() override {
+        VideoOptions::SetUp();
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykParticle::ParticleType::loadParticleType,
+                                                                          "xml");
+        // Two-second particles, fifty to a pool: one every 0.04 s at full level.
+        writeFile("Data/particles/near_tire_smoke.xml",
+                  "<ParticleDefinition POOLSIZE=\"50\" NUMBERPOOLS=\"2\"><LONGEVITY MIN=\"2\" MAX=\"2\"/>"
+                  "<DIAMETER MIN=\"1\" MAX=\"1\"/><SPREAD MIN=\"0,0,0\" MAX=\"0,0,0\"/></ParticleDefinition>");
+        master = std::make_unique<VykTime::MasterClock>(implementation);
+        clock = VykTime::TimerFactory::createClock(master.get());
+        master->start();
+        clock->start();
+        VykParticle::ParticleSubsystem::setSingletonPtr();
+        particles = VykParticle::ParticleSubsystem::getSingletonPtr();
+    }
+    void TearDown() override {
+        VykParticle::ParticleSubsystem::destroySingleton();
+        if (master)
+            master->stop();
+        VykTime::TimerFactory::destroyClock(clock);
+        VykTime::TimerFactory::deleteQueuedTimers();
+        master.reset();
+        VideoOptions::TearDown();
+    }
+    // The player leaves the advanced options with the smoke slider at this percentage.
+    void leaveWithSmokeAt(float percent) {
+        VideoAdvancedOptionsUseCase* screen = VideoAdvancedOptionsUseCase::getInstance();
+        screen->start();
+        auto* slider = widget<VykUi::Slider>(screen, "Slider_SmokeParticles");
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(percent);
+        screen->handleEvent(VideoAdvancedOptionsUseCase::kBack);
+    }
+    // The particles an emitter emits in a tenth of a second, from an empty pool and no emission
+    // time left over.
+    static std::vector<VykParticle::Particle> emittedInATenth(VideoSmoke& test, VykParticle::ParticleEmitterNode& emitter) {
+        emitter.setEmitting(false);
+        test.particles->update(false);  // not emitting: the emission time left over is dropped
+        for (VykParticle::Particle& particle : emitter.getPool()->particles)
+            particle.life = 0.0f;
+        emitter.setEmitting(true);
+        test.master->advance(0.1f);
+        test.particles->update(false);
+        std::vector<VykParticle::Particle> alive;
+        for (const VykParticle::Particle& particle : emitter.getPool()->particles)
+            if (particle.life > 0.0f)
+                alive.push_back(particle);
+        return alive;
+    }
+
+    VykPlatform::FakeClock fakeClock;
+    VykTime::LinuxMasterClockImplementation implementation{fakeClock};
+    std::unique_ptr<VykTime::MasterClock> master;
+    VykTime::Clock* clock = nullptr;
+    VykParticle::ParticleSubsystem* particles = nullptr;
+};
+
+} // namespace
+
+TEST_F(VideoSmoke, TheSmokeSliderSetsHowMuchTheSmokeEmittersEmit) {
+    QmRef<VykParticle::ParticleEmitterNode> smoke =
+        particles->createEmitter("particles\\near_tire_smoke.xml", clock, "smoke");
+    QmRef<VykParticle::ParticleEmitterNode> grass =
+        particles->createEmitter("particles\\near_tire_smoke.xml", clock, "small particles");
+    ASSERT_TRUE(smoke && grass);
+    ASSERT_EQ(emittedInATenth(*this, *smoke).size(), 2u) << "full level before the screen: 0.1 s at 0.04 s";
+
+    leaveWithSmokeAt(50.0f);
+    EXPECT_FLOAT_EQ(particles->getGroupIntensity("smoke"), 0.5f);
+    const std::vector<VykParticle::Particle> half = emittedInATenth(*this, *smoke);
+    ASSERT_EQ(half.size(), 2u);
+    for (const VykParticle::Particle& particle : half) {
+        EXPECT_NEAR(particle.initialLife, 1.0f, 1e-5) << "half the level: each lives half as long";
+        EXPECT_NEAR(particle.sizeX, 0.5f, 1e-5) << "and is half as big";
+    }
+
+    leaveWithSmokeAt(0.0f);
+    EXPECT_TRUE(emittedInATenth(*this, *smoke).empty()) << "smoke off";
+    EXPECT_EQ(emittedInATenth(*this, *grass).size(), 2u) << "other effects keep their level";
+    EXPECT_FLOAT_EQ(VideoSettings::getSingletonPtr()->smokeLevel, 0.0f);
+}
+
+TEST_F(VideoSmoke, ALevelChosenBeforeAnySmokeEmitterSetsNoGroup) {
+    leaveWithSmokeAt(30.0f);
+    EXPECT_FLOAT_EQ(VideoSettings::getSingletonPtr()->smokeLevel, 0.3f);
+    QmRef<VykParticle::ParticleEmitterNode> smoke =
+        particles->createEmitter("particles\\near_tire_smoke.xml", clock, "smoke");
+    ASSERT_TRUE(smoke);
+    EXPECT_FLOAT_EQ(particles->getGroupIntensity("smoke"), 1.0f) << "a new group starts at full level";
+}
+
+TEST_F(VideoOptions, TheTextureResolutionChoosesTheFolderOfTheTexturesOfSceneFilesLoadedAfterwards) {
+    // A scene whose texture exists in three quality folders beside it, searched as the game
+    // sets the search up at start, from the Medium folder.
+    QmStream save;
+    QmRef<QmNode> scene = new QmNode();
+    scene->AddProperty(new QmTexturingProperty("wall.tga"));
+    save.InsertTopObject(scene);
+    std::filesystem::create_directories(_folder.path() / "Data" / "scenes");
+    ASSERT_TRUE(save.SaveToFile((_folder.path() / "Data" / "scenes" / "s.qmf").string().c_str()));
+    for (const char* quality : {"Low", "Medium", "High"})
+        writeFile(std::string("Data/scenes/TGAs/") + quality + "/wall.tga", VykTest::tga(2, 2, 1));
+    VykQm::setSceneSearch({VykQm::kCommonTextureFolder}, VykQm::textureQualityFolders(), VykQm::textureQualityIndex(2));
+    struct SearchReset {
+        ~SearchReset() { VykQm::setSceneSearch({}, {}, 0); }
+    } resetSearch;
+    const auto loadedTexture = [] {
+        std::unique_ptr<VykResource::Resource> resource(VykQm::QmfResource::load("scenes\\s.qmf"));
+        auto* loaded = resource ? static_cast<VykQm::QmfResource*>(resource.get())->getRoot()->GetAt(0) : nullptr;
+        auto* texturing = loaded != nullptr
+                              ? static_cast<QmTexturingProperty*>(loaded->FindPropertyOfKind(QmProperty::TEXTURING))
+                              : nullptr;
+        auto* source = texturing != nullptr && texturing->GetMap(QmTexturingProperty::BASE_INDEX) != nullptr
+                           ? QmDynamicCast<QmSourceTexture>(texturing->GetMap(QmTexturingProperty::BASE_INDEX)->m_spTexture.Get())
+                           : nullptr;
+        return source != nullptr && source->GetPlatformSpecificFilename() != nullptr
+                   ? std::string(source->GetPlatformSpecificFilename())
+                   : std::string("(none)");
+    };
+    ASSERT_EQ(loadedTexture(), "scenes\\TGAs\\Medium\\wall.TGA");
+
+    player->getProfile()->getProfileData().options.textureDetail = 0;  // Low
+    auto* menu = VykVORNX::VideoOptionsMenuUseCase::getInstance();
+    menu->start();
+    EXPECT_EQ(loadedTexture(), "scenes\\TGAs\\Low\\wall.TGA") << "the profile's resolution, from the start";
+    using Menu = VykVORNX::VideoOptionsMenuUseCase;
+    struct Step {
+        Menu::Events press;
+        int detail;
+        const char* folder;
+    };
+    const Step steps[] = {{Menu::kNextTextureRes, 1, "Medium"},
+                          {Menu::kNextTextureRes, 2, "High"},
+                          {Menu::kPreviousTextureRes, 1, "Medium"},
+                          {Menu::kPreviousTextureRes, 0, "Low"}};
+    for (const Step& step : steps) {
+        menu->handleEvent(step.press);
+        EXPECT_EQ(shown(menu, "TextureRes"), step.folder);
+        EXPECT_EQ(player->getProfile()->getProfileData().options.textureDetail, step.detail);
+        EXPECT_EQ(loadedTexture(), std::string("scenes\\TGAs\\") + step.folder + "\\wall.TGA");
+    }
+    // The best folder for a value outside the three: found first once it has a copy.
+    writeFile("Data/scenes/TGAs/Ultra/wall.tga", VykTest::tga(2, 2, 1));
+    player->getProfile()->getProfileData().options.textureDetail = 7;
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kBack);
+    menu->start();
+    EXPECT_EQ(loadedTexture(), "scenes\\TGAs\\Ultra\\wall.TGA");
 }
