@@ -30,6 +30,7 @@
 #include "screens/devtools/spin_test_use_case.h"
 #include "screens/devtools/test_use_case.h"
 #include "screens/career/skill_level_use_case.h"
+#include "screens/career/standings_use_case.h"
 #include "screens/career/opponent_class_use_case.h"
 #include "screens/career/opponent_select_use_case.h"
 #include "screens/career/opponent_vehicle_select_use_case.h"
@@ -339,9 +340,18 @@ void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
 }
 
 void VORNXApplication::setFrontEndServices() {
-    // The services whose owners exist in this build; the network, the player profile, the replay
-    // viewer and the drag race come with their subsystems.
+    // The services whose owners exist in this build; the player profile and the replay viewer
+    // come with their subsystems.
     FrontEndServices& services = FrontEndServices::get();
+    // Whenever the main menu comes back, an on-line session left behind is closed: connections,
+    // timers and the screens' status callbacks.
+    services.stopLobbyClient = [] { VykOnline::stopLobbyClient(); };
+    // A game dialog opened from the season standings hid that screen and made it deaf; it gets
+    // its place and its input back when the dialog stops.
+    services.reactivateStandings = [] {
+        if (StandingsUseCase* standings = StandingsUseCase::findInstance(); standings != nullptr && standings->isActive())
+            standings->restoreScreen();
+    };
     services.setMultiplayerActive = [](bool active) { MultiplayerSettings::getSingletonPtr()->sessionActive = active; };
     services.releaseGameSettings = [] {
         SinglePlayerSettings::destroySingleton();  // each saves its file as it goes

@@ -207,7 +207,7 @@ void MainMenuUseCase::setMenuSensitive(bool sensitive) {
 
 void MainMenuUseCase::leaveNetwork() {
     FrontEndServices& services = FrontEndServices::get();
-    FrontEndServices::call(services.shutdownNetwork);
+    FrontEndServices::call(services.stopLobbyClient);
     FrontEndServices::call(services.setMultiplayerActive, false);
 }
 

@@ -52,7 +52,7 @@ private:
 };
 
 struct FrontEndServices {
-    FrontEndService<> shutdownNetwork{"shutdownNetwork"};                       // NetManager::shutdownNetwork
+    FrontEndService<> stopLobbyClient{"stopLobbyClient"};                       // the on-line client, all connections
     FrontEndService<bool> setMultiplayerActive{"setMultiplayerActive"};         // MultiplayerSettings' flag
     FrontEndService<> releaseGameSettings{"releaseGameSettings"};               // single-player and multiplayer settings
     FrontEndService<bool> setReplayOpenedFromMenu{"setReplayOpenedFromMenu"};   // the replay viewer's flag

@@ -13,6 +13,8 @@
 #include "graphics/font_data.h"
 #include "game/app/vornx_application.h"
 #include "game/app/win32_subsystem_factory.h"
+#include "screens/career/standings_use_case.h"
+#include "screens/frontend/save_game_use_case.h"
 #include "input/devices/device_event_demultiplexor.h"
 #include "platform/dinput/scripted_input.h"
 #include "telemetry/korvex_hand_off.h"
@@ -396,6 +398,9 @@ TEST_F(Game, SocketMessagesReachTheNetworkLayerOnceInitialised) {
     EXPECT_TRUE(heardStatuses().empty());
     ASSERT_TRUE(application->init());
     application->socketMessage(0, 96, 0);
+    EXPECT_TRUE(heardStatuses().empty()) << "the main menu's start closed the on-line session and its listeners";
+    VykOnline::setLobbyStatusCallback(hearStatus, nullptr);
+    application->socketMessage(0, 96, 0);
     EXPECT_EQ(heardStatuses(), std::vector<std::string>{"Status Reason/Present Arena Select Dialog"});
     VykOnline::clearLobbyStatusCallback();
 }
@@ -443,6 +448,25 @@ TEST_F(Game, MainMenuClearsTheMultiplayerFlagAndProgramEndSavesTheSettings) {
     std::ifstream in(saved, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("Zed"), std::string::npos);
+}
+
+// The season standings hide themselves and stop listening while a game dialog opened from them
+// is up; once the dialog stops, the player can use the standings again.
+TEST_F(Game, TheStandingsTakeInputAgainWhenTheSaveDialogOpenedFromThemStops) {
+    for (const char* file : {"Data/Screens/StandingsHUD.sdf", "Data/Screens/SaveGame.sdf"})
+        copy(std::string(VYK_RUN_DIR) + "/" + file, file);
+    ASSERT_TRUE(application->init());
+    StandingsUseCase* standings = StandingsUseCase::getInstance();
+    standings->start();
+    VykUi::Widget* screen = standings->getScreen(0);
+    ASSERT_NE(screen, nullptr);
+    standings->handleEvent(StandingsUseCase::kSaveGame);
+    SaveGameUseCase* save = SaveGameUseCase::getInstance();
+    ASSERT_TRUE(save->isActive());
+    EXPECT_FALSE(screen->isSensitive()) << "deaf under the dialog";
+    save->stop();
+    EXPECT_TRUE(screen->isSensitive());
+    standings->stop();
 }
 
 TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
