@@ -12,6 +12,7 @@
 #include "engine/scene/qm_stream.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "files/resources/profile_descriptor.h"
+#include "files/resources/resource_subsystem.h"
 #include "graphics/display_device.h"
 #include "graphics/graphics_test_data.h"
 #include "graphics/particle_subsystem.h"
@@ -454,4 +455,34 @@ TEST_F(VideoOptions, TheTextureResolutionChoosesTheFolderOfTheTexturesOfSceneFil
     menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kBack);
     menu->start();
     EXPECT_EQ(loadedTexture(), "scenes\\TGAs\\Ultra\\wall.TGA");
+}
+
+TEST_F(VideoOptions, WithoutAProfileFileTheVideoScreensStillSwitchAndStore) {
+    VykVORNX::Player::destroySingleton();
+    std::filesystem::remove_all(_folder.path() / "userdata");
+    VykResource::ResourceSubsystem::getSingletonPtr()->setPurgeDelay(0.0f);
+    VykResource::ResourceSubsystem::getSingletonPtr()->purgeUnused();  // the profile read at set-up
+    player = VykVORNX::Player::createSingleton();
+    ASSERT_EQ(player->getProfile(), nullptr);
+
+    VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+    screen->start();
+    screen->handleEvent(VideoOptionsUseCase::kResolutionNext);
+    screen->handleEvent(VideoOptionsUseCase::kCarDetailHigh);
+    screen->handleEvent(VideoOptionsUseCase::kBack);
+    EXPECT_EQ(display.switches, std::vector<std::string>{"1024 x 768 x 32"});
+    EXPECT_EQ(VideoSettings::getSingletonPtr()->getCarDetail(), "High");
+
+    VideoAdvancedOptionsUseCase* advanced = VideoAdvancedOptionsUseCase::getInstance();
+    advanced->start();
+    advanced->handleEvent(VideoAdvancedOptionsUseCase::kMipMapTri);
+    advanced->handleEvent(VideoAdvancedOptionsUseCase::kBack);
+    EXPECT_TRUE(advanced->isStopped());
+
+    auto* menu = VykVORNX::VideoOptionsMenuUseCase::getInstance();
+    menu->start();
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kNextTextureRes);
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kApplySettings);
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kBack);
+    EXPECT_TRUE(menu->isStopped());
 }
