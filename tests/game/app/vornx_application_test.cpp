@@ -11,6 +11,7 @@
 #include "files/resources/vid_mapping_descriptor.h"
 #include "game/app/subsystem_types.h"
 #include "graphics/font_data.h"
+#include "graphics/qm_resources.h"
 #include "game/app/vornx_application.h"
 #include "game/app/win32_subsystem_factory.h"
 #include "screens/career/standings_use_case.h"
@@ -260,6 +261,19 @@ TEST_F(Game, InitAppliesTheFirstTextureDetailToBoth) {
     ASSERT_TRUE(application->init());
     EXPECT_EQ(Placeholder::getEngineSettings().textureFolderIndex, 0);
     EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the first value, not the car's own";
+}
+
+// Detail levels the video options store while the game runs choose the folders of what is
+// loaded next: the track's level the scene files' texture folder, the car's level the cars'.
+TEST_F(Game, StoredDetailLevelsReachTheSceneLoaderAndTheCars) {
+    ASSERT_TRUE(application->init());
+    VideoSettings* video = VideoSettings::getSingletonPtr();
+    video->setTrackDetailAndApply("High");
+    video->setCarDetailAndApply("Low");
+    EXPECT_EQ(VykQm::getSceneSubfolders().at(std::size_t(VykQm::getSceneSubfolderIndex())), "TGAs\\High");
+    EXPECT_EQ(video->carTextureFolderIndex, 3) << "TGAs\\Low";
+    video->setTrackDetailAndApply("Ultra");
+    EXPECT_EQ(VykQm::getSceneSubfolderIndex(), 0);
 }
 
 TEST_F(Game, PlaylistStartsAgainAfterTheTenthTrack) {
