@@ -233,9 +233,9 @@ void VideoAdvancedOptionsUseCase::_storeSettings() {
         if (auto* slider = dynamic_cast<VykUi::Slider*>(screen->findWidget(kSmokeSlider, false)))
             smoke = slider->getValue() * 0.01f;
     settings->setSmokeLevel(smoke);
-    // The smoke emitters that exist take the level at once: it scales how often they emit and
-    // how long, large and fast their new particles are (0 stops them). Before the first smoke
-    // emitter there is no group to set; the tire smoke then follows the stored level.
+    // The smoke emitters that exist take the level at once: it scales how long, large and fast
+    // their new particles are, and 0 stops them. Before the first smoke emitter there is no
+    // group to set; the tires' smoke still follows the stored level through its smoke factor.
     if (VykParticle::ParticleSubsystem* particles = VykParticle::ParticleSubsystem::findSingletonPtr())
         particles->setGroupIntensity(kSmokeGroup, settings->smokeLevel);
 }

@@ -3,8 +3,9 @@
 // reflections), the five animation groups, the texture filter and mip mapping, full-screen
 // anti-aliasing and the smoke level (a slider, 0 to 100). Each switch is an ON and OFF pair;
 // the choices are stored when the screen stops: into the video settings, the player's profile
-// (written by the video options screen as it stops) and the graphics subsystem. DEFAULT writes
-// the video settings' defaults at once.
+// (written by the video options screen as it stops) and the graphics subsystem, and the smoke
+// level also into the smoke emitters that exist. DEFAULT writes the video settings' defaults at
+// once.
 //
 // The mip-mapping pair stores what it shows: MIPMAP_ON and MIPMAP_OFF both act, and the
 // profile's "MipMap" takes the shown choice (a texture filter choice switches mip mapping on).
