@@ -294,6 +294,7 @@ TEST_F(FileDialogs, DeleteTakesOnlyAListedNameAndNothingWhenNoneIsSelected) {
     EXPECT_EQ(dialog->getSelectedName(), "drop");
     dialog->handleEvent(FileDialogUseCase::kRemove);
     ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_EQ(top(), dialog) << "the question is gone once answered";
     EXPECT_FALSE(std::filesystem::exists(gameFile("drop.gam")));
     EXPECT_TRUE(std::filesystem::exists(gameFile("keep.gam")));
     EXPECT_EQ(dialog->getFileList(), std::list<std::string>{"keep"});

@@ -199,6 +199,8 @@ TEST_F(VideoOptions, ARefusedDisplayModeSetsThePreviousAgainKeepsTheProfileAndTe
     ASSERT_NE(VykVORNX::ConfirmDialogUseCase::findInstance(), nullptr);
     EXPECT_EQ(top(), VykVORNX::ConfirmDialogUseCase::findInstance());
     EXPECT_EQ(VykVORNX::ConfirmDialogUseCase::findInstance()->getMessage(), "The display could not be set to 1024 x 768 x 32.");
+    VykVORNX::ConfirmDialogUseCase::findInstance()->handleEvent(VykVORNX::ConfirmDialogUseCase::kConfirm);
+    EXPECT_EQ(top(), screen) << "OK gives the screen back";
 }
 
 TEST_F(VideoOptions, DefaultSwitchesToTheFirstModeOfTheFirstDeviceAtMediumDetail) {
