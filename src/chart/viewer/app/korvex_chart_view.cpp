@@ -121,7 +121,40 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
         for (int id : {0, 2, 3, 4, 5})
             m_Fields[id]->setVisible(m_HadEntries);
         m_GridButton->setVisible(m_HadEntries);
+        if (m_EntriesListener)
+            m_EntriesListener();
     }
+}
+
+bool CKorvexChartView::PrintPage(QPaintDevice& device, const QPixmap* windowImage) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    if (windowImage != nullptr) {
+        // The image keeps its proportions: the smaller of the two scales fills one side.
+        const double iw = windowImage->width();
+        const double ih = windowImage->height();
+        if (iw > 0.0 && ih > 0.0) {
+            const double s = std::min(device.width() / iw, device.height() / ih);
+            painter.drawPixmap(QRectF(0.0, 0.0, iw * s, ih * s), *windowImage, QRectF(0.0, 0.0, iw, ih));
+        }
+        return true;
+    }
+    // One logical unit a quarter millimetre, whatever the printer's resolution.
+    const int width = 4 * device.widthMM();
+    const int height = 4 * device.heightMM();
+    painter.setWindow(0, 0, width, height);
+    painter.setViewport(0, 0, device.width(), device.height());
+    QtDrawSurface surface(painter);
+    try {
+        m_Doc.Draw(surface, VykPlatform::DrawRect{0, 0, width, height});
+    } catch (const CRtIoError& error) {
+        painter.end();
+        showRtError(error);
+    }
+    // The plot now holds the page's positions: the screen drawing takes its own back.
+    update();
+    return true;
 }
 
 void CKorvexChartView::MoveCursor(int px) {
@@ -136,11 +169,11 @@ void CKorvexChartView::mousePressEvent(QMouseEvent* event) {
     if (m_Capture >= 0)
         return;
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == cursorButton()) {
         if (m_HadEntries)
             MoveCursor(at.x());
         m_Capture = 1;
-    } else if (event->button() == Qt::RightButton && m_HadEntries) {
+    } else if (event->button() == zoomButton() && m_HadEntries) {
         m_ZoomBox = QRect(at, at);
         m_Capture = 0;
     }
@@ -157,7 +190,7 @@ void CKorvexChartView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CKorvexChartView::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_Capture == 0 && event->button() == Qt::RightButton) {
+    if (m_Capture == 0 && event->button() == zoomButton()) {
         m_Capture = -1;
         if (!m_HadEntries)
             return;
@@ -171,7 +204,7 @@ void CKorvexChartView::mouseReleaseEvent(QMouseEvent* event) {
             showRtError(error);
         }
         update();
-    } else if (m_Capture == 1 && event->button() == Qt::LeftButton) {
+    } else if (m_Capture == 1 && event->button() == cursorButton()) {
         m_Capture = -1;
     }
 }
