@@ -199,9 +199,16 @@ bool CKorvexChartDoc::FollowRange(double latest, double& start, double& end) {
     return true;
 }
 
+std::unique_lock<std::recursive_mutex> CKorvexChartDoc::LockLiveRun() {
+    if (m_pLiveRun == nullptr)
+        return {};
+    return std::unique_lock<std::recursive_mutex>(m_pLiveRun->Lock());
+}
+
 bool CKorvexChartDoc::LiveTick() {
     if (m_Plot.GetSize() == 0 || ++m_LiveTicks <= kFollowTicks)
         return false;
+    const std::unique_lock<std::recursive_mutex> sampling = LockLiveRun();
     m_LiveTicks = 0;
     m_Plot.CalculateGlobalTimeLimits();
     double start = m_Plot.X_Scale_Start();

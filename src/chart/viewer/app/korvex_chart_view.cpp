@@ -82,6 +82,7 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
     QtDrawSurface surface(painter);
     int grid = -1;
     try {
+        const std::unique_lock<std::recursive_mutex> sampling = m_Doc.LockLiveRun();
         grid = m_Doc.Draw(surface, VykPlatform::DrawRect{0, 0, width(), height()});
     } catch (const CRtIoError& error) {
         painter.end();
@@ -147,6 +148,7 @@ bool CKorvexChartView::PrintPage(QPaintDevice& device, const QPixmap* windowImag
     painter.setViewport(0, 0, device.width(), device.height());
     QtDrawSurface surface(painter);
     try {
+        const std::unique_lock<std::recursive_mutex> sampling = m_Doc.LockLiveRun();
         m_Doc.Draw(surface, VykPlatform::DrawRect{0, 0, width, height});
     } catch (const CRtIoError& error) {
         painter.end();
