@@ -82,10 +82,7 @@ public:
         m_Plot.ReCompile();
     }
     bool DoubleGrid() const { return m_Plot.m_RightAxis != 0; }
-    void SetDoubleGrid(bool on) {
-        m_Plot.m_RightAxis = on ? 1 : 0;
-        m_Plot.m_bValid = 0;
-    }
+    void SetDoubleGrid(bool on) { m_Plot.m_RightAxis = on ? 1 : 0; }
 
     // Draws the chart into rect; the index of the grid entry, or -1 for an empty chart.
     int Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect);

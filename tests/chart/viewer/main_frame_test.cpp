@@ -660,6 +660,8 @@ TEST(MainFrame, OpenLapTabsChartAndReadFromTheLapStart) {
         frame.ReselectLap(tab);
     };
     reselect(3, 2);
+    frame.ChartView()->grab();
+    EXPECT_TRUE(frame.ChartView()->HadEntries()) << "the chart draws the entries on their new lap";
     ASSERT_EQ(frame.TabView()->count(), 4);
     EXPECT_EQ(frame.TabView()->tabText(3), "3");
     EXPECT_EQ(frame.TabView()->currentIndex(), 3);
@@ -1656,4 +1658,57 @@ TEST(MainFrame, TelemetrySessionRunsStopsSavesAndErases) {
     frame.EraseAcquisition();
     EXPECT_EQ(run->Channel(rpm)->Buffer().m_Count, 0);
     EXPECT_TRUE(run->IsModified());
+}
+
+// A cursor press in the leftmost 30 pixels moves the grid to the next entry and leaves the
+// cursor; so does a click on the grid channel's button. The rightmost 30 pixels move the second
+// grid only with the double grid on; otherwise the press moves the cursor there. Moving a grid
+// or switching the double grid used to leave the chart blank until its next rescale.
+TEST(MainFrame, ChartEdgesAndTheGridButtonMoveTheGrid) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    ASSERT_TRUE(frame.ChartDoc().ToggleChannel(run, run.Channel_ID("Rpm")));
+    CKorvexChartView* view = frame.ChartView();
+    view->grab();
+    CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
+    ASSERT_EQ(plot.GetSize(), 2);
+    const int first = frame.ChartDoc().GridEntry();
+    const CPlot& grid = *plot.GetPlot(first);
+    const int y = (grid.m_Top + grid.m_Bottom) / 2;
+    view->MoveCursor(grid.XToPixel(1.0));
+    const double cursor = frame.ChartDoc().CursorTime();
+
+    auto press = [view, y](int x) {
+        mouse(view, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(x, y));
+        mouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(x, y));
+        view->grab();
+    };
+    press(CKorvexChartView::kEdgePixels - 1);
+    EXPECT_NE(frame.ChartDoc().GridEntry(), first);
+    EXPECT_GE(frame.ChartDoc().GridEntry(), 0) << "the chart still draws after the grid moved";
+    EXPECT_EQ(frame.ChartDoc().CursorTime(), cursor);
+    view->GridButton()->click();
+    view->grab();
+    EXPECT_EQ(frame.ChartDoc().GridEntry(), first) << "two entries: the button wraps back";
+
+    const auto secondGrid = [&plot] {
+        for (int i = 0; i < plot.GetSize(); ++i)
+            if (plot.Y_Flags(i) & CRtMultiRtPlot::kRightAxisEntry)
+                return i;
+        return -1;
+    };
+    const int right = view->width() - CKorvexChartView::kEdgePixels + 1;
+    const int before = secondGrid();
+    press(right);
+    EXPECT_EQ(secondGrid(), before) << "no double grid";
+    EXPECT_NE(frame.ChartDoc().CursorTime(), cursor) << "the press moved the cursor";
+    frame.ToggleDoubleGrid();
+    view->grab();
+    const double moved = frame.ChartDoc().CursorTime();
+    press(right);
+    EXPECT_NE(secondGrid(), before);
+    EXPECT_EQ(frame.ChartDoc().CursorTime(), moved);
 }

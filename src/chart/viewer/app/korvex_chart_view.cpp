@@ -38,6 +38,11 @@ CKorvexChartView::CKorvexChartView(CKorvexChartDoc& doc, QWidget* parent) : QWid
     m_GridButton = new QPushButton(QStringLiteral("BLANK"), this);
     m_GridButton->setFocusPolicy(Qt::NoFocus);
     m_GridButton->hide();
+    QObject::connect(m_GridButton, &QPushButton::clicked, this, [this] {
+        m_Doc.ChangeGrid();
+        setFocus();
+        update();
+    });
     placeFields();
 }
 
@@ -172,7 +177,7 @@ void CKorvexChartView::mousePressEvent(QMouseEvent* event) {
         return;
     const QPoint at = event->position().toPoint();
     if (event->button() == cursorButton()) {
-        if (m_HadEntries)
+        if (m_HadEntries && !moveGridAtEdge(at.x()))
             MoveCursor(at.x());
         m_Capture = 1;
     } else if (event->button() == zoomButton() && m_HadEntries) {
@@ -209,6 +214,18 @@ void CKorvexChartView::mouseReleaseEvent(QMouseEvent* event) {
     } else if (m_Capture == 1 && event->button() == cursorButton()) {
         m_Capture = -1;
     }
+}
+
+bool CKorvexChartView::moveGridAtEdge(int x) {
+    if (x < kEdgePixels) {
+        m_Doc.ChangeGrid(false);
+    } else if (m_Doc.DoubleGrid() && x > width() - kEdgePixels) {
+        m_Doc.ChangeGrid(true);
+    } else {
+        return false;
+    }
+    update();
+    return true;
 }
 
 void CKorvexChartView::keyPressEvent(QKeyEvent* event) {

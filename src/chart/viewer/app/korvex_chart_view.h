@@ -5,7 +5,9 @@
 // carries the scale commands of the tool bar.
 //
 // Mouse: in the traditional style (0) the left button moves the cursor and the right button
-// draws a zoom box; in the "Standard Windows" style (1) the buttons swap. Keys: arrows move the
+// draws a zoom box; in the "Standard Windows" style (1) the buttons swap. A cursor press in the
+// leftmost kEdgePixels moves the grid to the next entry instead (the rightmost: the second
+// grid, with the double grid on), as a click on the grid channel's button does. Keys: arrows move the
 // cursor by 1 (left, right) or 10 (up, down) pixels; '[' and ']' set the averaging window's
 // start and end at the cursor.
 //
@@ -33,6 +35,7 @@ public:
 
     // Mouse style: 0 traditional, 1 "Standard Windows" (buttons swapped); any other value
     // counts as 1, as the preferences store only these two.
+    static constexpr int kEdgePixels = 30;  // px from a side where a cursor press moves a grid
     static constexpr int kTraditionalMouse = 0;
     static constexpr int kWindowsMouse = 1;
     void SetMouseStyle(int style) { m_MouseStyle = style == kTraditionalMouse ? kTraditionalMouse : kWindowsMouse; }
@@ -75,6 +78,8 @@ private:
     void placeFields();
     void updateFields();
     void centredScale(double width);
+    // A cursor press at x in an edge strip moves the grid (or the second grid); true when so.
+    bool moveGridAtEdge(int x);
     Qt::MouseButton cursorButton() const { return m_MouseStyle == kTraditionalMouse ? Qt::LeftButton : Qt::RightButton; }
     Qt::MouseButton zoomButton() const { return m_MouseStyle == kTraditionalMouse ? Qt::RightButton : Qt::LeftButton; }
 
