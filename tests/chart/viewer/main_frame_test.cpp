@@ -1712,3 +1712,36 @@ TEST(MainFrame, ChartEdgesAndTheGridButtonMoveTheGrid) {
     EXPECT_NE(secondGrid(), before);
     EXPECT_EQ(frame.ChartDoc().CursorTime(), moved);
 }
+
+// A zoom box narrower than the minimum is widened around its centre: 0.5 s against time, 200
+// units against the distance channel in alternate X mode.
+TEST(MainFrame, NarrowZoomBoxesWidenToTheModesMinimum) {
+    struct Row {
+        bool alternate;
+        double from, to;
+        double start, end;
+    };
+    const Row rows[] = {{false, 1.0, 1.2, 0.85, 1.35}, {true, 100.0, 150.0, 25.0, 225.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.alternate ? "alternate X" : "time");
+        Fixture f;
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        frame.resize(900, 700);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        CKorvexItemsDoc& run = *frame.CurrentRun();
+        run.m_AltAxisChannel = run.Channel_ID("Speed");  // Speed k at sample k: 0 .. 200
+        if (row.alternate)
+            frame.ChartDoc().SetAlternateX(true, 0.0, 200.0);
+        CKorvexChartView* view = frame.ChartView();
+        view->grab();
+        CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
+        const CPlot& grid = *plot.GetPlot(frame.ChartDoc().GridEntry());
+        const QPoint from(grid.XToPixel(row.from), grid.m_Top + 5);
+        const QPoint to(grid.XToPixel(row.to), grid.m_Bottom - 5);
+        mouse(view, QEvent::MouseButtonPress, Qt::RightButton, from);
+        mouse(view, QEvent::MouseButtonRelease, Qt::RightButton, to);
+        const double pixel = (plot.X_Scale_End() - plot.X_Scale_Start()) / 100.0;
+        EXPECT_NEAR(plot.X_Scale_Start(), row.start, pixel);
+        EXPECT_NEAR(plot.X_Scale_End(), row.end, pixel);
+    }
+}

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr unsigned kAverageCursorColour = 0x008000;  // dark green
-constexpr double kMinZoomWidth = 0.5;
+constexpr double kMinZoomWidth = 0.5;             // s: the narrowest time window
+constexpr double kMinAlternateZoomWidth = 200.0;  // distance units: the narrowest zoom box in alternate X mode
 
 void showRtError(const CRtIoError& error) {
     QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
@@ -205,7 +206,7 @@ void CKorvexChartView::mouseReleaseEvent(QMouseEvent* event) {
         const QRect box = m_ZoomBox.normalized();
         try {
             m_Doc.Plot().Scale2Rect(VykPlatform::DrawRect{box.left(), box.top(), box.right(), box.bottom()});
-            m_Doc.Plot().X_Verify_Absolute_Min(kMinZoomWidth);
+            m_Doc.Plot().X_Verify_Absolute_Min(m_Doc.AlternateX() ? kMinAlternateZoomWidth : kMinZoomWidth);
             m_Doc.Plot().Y_Verify_Relative_Min(0.1);
         } catch (const CRtIoError& error) {
             showRtError(error);
