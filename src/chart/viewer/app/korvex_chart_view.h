@@ -7,9 +7,9 @@
 // Mouse: in the traditional style (0) the left button moves the cursor and the right button
 // draws a zoom box; in the "Standard Windows" style (1) the buttons swap. A cursor press in the
 // leftmost kEdgePixels moves the grid to the next entry instead (the rightmost: the second
-// grid, with the double grid on), as a click on the grid channel's button does. Keys: arrows move the
-// cursor by 1 (left, right) or 10 (up, down) pixels; '[' and ']' set the averaging window's
-// start and end at the cursor.
+// grid, with the double grid on), as a click on the grid channel's button does.
+// Keys: arrows move the cursor by 1 (left, right) or 10 (up, down) pixels; '[' and ']' set the
+// averaging window's start and end at the cursor.
 //
 // Printing: the chart alone, drawn over the whole page with one logical unit a quarter
 // millimetre, or an image of the whole main window scaled to fit the page (its other side left
@@ -33,9 +33,9 @@ public:
     // Called after a drawing that found entries where the one before found none, or the reverse.
     void SetEntriesListener(std::function<void()> listener) { m_EntriesListener = std::move(listener); }
 
+    static constexpr int kEdgePixels = 30;  // px from a side where a cursor press moves a grid
     // Mouse style: 0 traditional, 1 "Standard Windows" (buttons swapped); any other value
     // counts as 1, as the preferences store only these two.
-    static constexpr int kEdgePixels = 30;  // px from a side where a cursor press moves a grid
     static constexpr int kTraditionalMouse = 0;
     static constexpr int kWindowsMouse = 1;
     void SetMouseStyle(int style) { m_MouseStyle = style == kTraditionalMouse ? kTraditionalMouse : kWindowsMouse; }
