@@ -569,8 +569,11 @@ void CRt::Op_RenameChannel(int index, const char* newName) {
 }
 
 int CRt::Op_NewFile(unsigned flags) {
-    for (auto& c : m_Channels) {
-        if (c && !c->NewFile(flags)) {
+    // A channel may add its timer here (a new file's fake data), which grows the table: walk it
+    // by index over the channels there were at the start.
+    const std::size_t count = m_Channels.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_Channels[i] && !m_Channels[i]->NewFile(flags)) {
             return 0;
         }
     }

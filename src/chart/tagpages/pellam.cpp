@@ -8,6 +8,26 @@
 #include <cstring>
 #include <filesystem>
 #include <fnmatch.h>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// The tree chooser names a configuration data folder\folder\file, so level 0 of its path is
+// the data folder itself: that level stands for the data folder, not for a folder inside it.
+void dropDataFolderLevel(std::vector<std::string>& levels, const std::string& dataFolder) {
+    if (levels.empty() || dataFolder.empty()) {
+        return;
+    }
+    std::error_code error;
+    if (std::filesystem::equivalent(VykPlatform::toNativePath(levels.front()), VykPlatform::toNativePath(dataFolder),
+                                    error) &&
+        !error) {
+        levels.erase(levels.begin());
+    }
+}
+
+} // namespace
 
 CPellam::CPellam() : CTagCompiler(CPellam_TagTable, kPellamTagCount) {}
 
@@ -74,6 +94,7 @@ const char* CPellam::Path_GetSaveName(const char* extension, int withFile) {
         }
         levels.push_back(v);
     }
+    dropDataFolderLevel(levels, m_DataFolder);
     if (levels.empty()) {
         return m_SaveName.c_str();
     }
@@ -118,6 +139,7 @@ std::string CPellam::levelFolder(int n) {
         }
         parts.push_back(v);
     }
+    dropDataFolderLevel(parts, m_DataFolder);
     return Pellam::JoinUnder(m_DataFolder, parts);
 }
 

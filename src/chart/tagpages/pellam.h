@@ -20,7 +20,8 @@ public:
     const char* FormOut_Get(const char* key) override;
     const char* FormOut_GetRaw(const char* key, const char* def) override;
     // The save path spelled by the level keys under the data folder, creating its folders;
-    // empty when a level is not a plain name.
+    // empty when a level is not a plain name. A level 0 that is the data folder itself (as in
+    // the tree chooser's paths) counts as the data folder.
     const char* Path_GetSaveName(const char* extension, int withFile);
     void Path_ClearDirKeys();
     void Path_FillDirectories(Pellam::PageControl* box, const char* key) override;

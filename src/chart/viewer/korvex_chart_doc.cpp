@@ -97,8 +97,8 @@ void CKorvexChartDoc::ChangeGrid(bool second) {
             m_Plot.Y_Flags(i) &= ~mark;
             break;
         }
+    // Moving a mark edits no entry: the plot stays drawable.
     m_Plot.Y_Flags((marked + 1) % n) |= mark;
-    m_Plot.m_bValid = 0;
 }
 
 int CKorvexChartDoc::ClearGraphs(const CKorvexItemsDoc* current, int lap, std::int64_t nowMs) {
@@ -144,7 +144,6 @@ void CKorvexChartDoc::ChangeLap(const CKorvexItemsDoc& run, int oldLap, int newL
         e.m_TimeSection = newLap;
         m_Plot.Set_TimeShift(i, run.LapStart(newLap));
     }
-    m_Plot.m_bValid = 0;
 }
 
 CKorvexItemsDoc* CKorvexChartDoc::GridRun() {
@@ -199,9 +198,16 @@ bool CKorvexChartDoc::FollowRange(double latest, double& start, double& end) {
     return true;
 }
 
+std::unique_lock<std::recursive_mutex> CKorvexChartDoc::LockLiveRun() {
+    if (m_pLiveRun == nullptr)
+        return {};
+    return std::unique_lock<std::recursive_mutex>(m_pLiveRun->Lock());
+}
+
 bool CKorvexChartDoc::LiveTick() {
     if (m_Plot.GetSize() == 0 || ++m_LiveTicks <= kFollowTicks)
         return false;
+    const std::unique_lock<std::recursive_mutex> sampling = LockLiveRun();
     m_LiveTicks = 0;
     m_Plot.CalculateGlobalTimeLimits();
     double start = m_Plot.X_Scale_Start();

@@ -25,6 +25,7 @@
 #include "chart/viewer/chart_colors.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class CKorvexItemsDoc;
@@ -81,10 +82,7 @@ public:
         m_Plot.ReCompile();
     }
     bool DoubleGrid() const { return m_Plot.m_RightAxis != 0; }
-    void SetDoubleGrid(bool on) {
-        m_Plot.m_RightAxis = on ? 1 : 0;
-        m_Plot.m_bValid = 0;
-    }
+    void SetDoubleGrid(bool on) { m_Plot.m_RightAxis = on ? 1 : 0; }
 
     // Draws the chart into rect; the index of the grid entry, or -1 for an empty chart.
     int Draw(VykPlatform::DrawSurface& dc, const VykPlatform::DrawRect& rect);
@@ -125,6 +123,9 @@ public:
     CKorvexItemsDoc* LiveRun() const { return m_pLiveRun; }
     // One refresh of the live chart: true when the X range moved to follow the data.
     bool LiveTick();
+    // The live run's timer thread pushes samples while drawing reads them: drawing holds this
+    // lock (none while nothing is live).
+    std::unique_lock<std::recursive_mutex> LockLiveRun();
     // The X range (start, end) that keeps data up to `latest` at two thirds of the width: moved
     // (true) once the data passes the last sixth before the end, else left alone.
     static bool FollowRange(double latest, double& start, double& end);

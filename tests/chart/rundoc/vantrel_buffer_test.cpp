@@ -194,3 +194,23 @@ TEST(VantrelBufferTest, DeviceChannelPollsTheUnitAtEachTick) {
     CRt::m_sSerialDevice = "/dev/vyk-no-such-port";
     expectRtError(76, [&] { doc.BeginDACK(); });
 }
+
+// A telemetry session's new file gives every channel a timer of its own; the first timer added
+// grew the channel table under the walk over it, which then read freed memory. Four channels
+// fill the table to its capacity, so the first added timer moves it.
+TEST(VantrelBufferTest, NewTelemetryFileAddsTimersWhileWalkingTheChannels) {
+    TestDocument doc;
+    doc.add("T", "BogoTimer: 0.05[s]");
+    add(doc, "Dev", "VANTRELREALTIME", "", "T");
+    add(doc, "Rpm", "RPM", "", "T");
+    add(doc, "A", "ANALOG", "", "T");
+    doc.compile();
+    ASSERT_EQ(doc.Op_NewFile(2), 1);
+    for (const char* name : {"Dev", "Rpm", "A"}) {
+        auto* channel = dynamic_cast<CRtAux_VantrelBuffer*>(doc.named(name));
+        ASSERT_NE(channel, nullptr) << name;
+        EXPECT_EQ(channel->Channel_Timer(), "Timer_10sps") << name;
+        EXPECT_EQ(channel->Buffer().m_Count, channel->m_Smooth + 2) << name << ": the new file's zeros";
+    }
+    EXPECT_GE(doc.Channel_ID("Timer_10sps"), 0);
+}

@@ -143,6 +143,24 @@ TEST(ConfigurationStore, SaveNamesAreMadeUnderTheDataFolder) {
     EXPECT_TRUE(fs::is_directory(t.path / "A" / "B" / "C.x"));
 }
 
+// The tree chooser's path is data folder\folder\file: its first level is the data folder
+// itself. The save folder of such a configuration used to come out empty, so a new run was
+// written to the program's current folder; it is the folder's own subfolder under the data
+// folder, and the folder combos list the levels below the data folder.
+TEST(ConfigurationStore, ChooserPathsSaveUnderTheDataFolder) {
+    TempFolder t;
+    fs::create_directories(t.path / "Tarnwick");
+    const std::string root = t.path.string() + "/";
+    CPellam p;
+    p.Path_SetDataFolder(root);
+    p.Path_SetName((root + "\\Tarnwick\\live.kcg").c_str());
+    EXPECT_EQ(std::string(p.Path_GetSaveName("", 0)), (t.path / "Tarnwick" / "live").string());
+    EXPECT_TRUE(fs::is_directory(t.path / "Tarnwick" / "live"));
+    EXPECT_EQ(std::string(p.Path_GetSaveName(".kcg", 1)), (t.path / "Tarnwick" / "live.kcg").string());
+    p.Path_SetName((t.path.string() + "/elsewhere\\live.kcg").c_str());
+    EXPECT_STREQ(p.Path_GetSaveName("", 0), "") << "a first level that is not the data folder stays refused";
+}
+
 TEST(ConfigurationStore, LevelNamesFromPagesCannotLeaveTheDataFolder) {
     TempFolder t;
     const std::string levels[] = {"..", "a/b", "a\\b", "C:", "/etc", std::string(101, 'x')};

@@ -1,5 +1,6 @@
 // The main frame in process (offscreen): the panes, a run's tab and buttons, the chart view's
-// fields, cursor keys, the averaging window and the zoom commands.
+// fields, cursor keys, mouse styles, the averaging window and the zoom commands, printing
+// through injected dialogs, and a telemetry session against a unit on a pseudo-terminal.
 #include "chart/viewer/app/about_box.h"
 #include "chart/viewer/app/ascii_dump_dialog.h"
 #include "chart/viewer/app/segment_marker_dialog.h"
@@ -24,10 +25,19 @@
 #include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/ud_archive.h"
 #include "platform/mfc/draw_surface.h"
+#include "platform/mfc/timer_service.h"
+#include "support/pty_device.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QtTest/QTest>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -44,8 +54,13 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
 #include <fstream>
 #include <cstdlib>
 #include <functional>
@@ -109,6 +124,27 @@ public:
 void key(QWidget* w, int k) {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
+}
+
+void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// The frame's command of that menu text (the text before any tab), or null.
+QAction* commandNamed(CMainFrame& frame, const QString& text) {
+    for (QAction* action : frame.findChildren<QAction*>())
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == text)
+            return action;
+    return nullptr;
+}
+
+QMenu* menuNamed(CMainFrame& frame, const QString& title) {
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->text() == title)
+            return action->menu();
+    return nullptr;
 }
 
 } // namespace
@@ -624,6 +660,8 @@ TEST(MainFrame, OpenLapTabsChartAndReadFromTheLapStart) {
         frame.ReselectLap(tab);
     };
     reselect(3, 2);
+    frame.ChartView()->grab();
+    EXPECT_TRUE(frame.ChartView()->HadEntries()) << "the chart draws the entries on their new lap";
     ASSERT_EQ(frame.TabView()->count(), 4);
     EXPECT_EQ(frame.TabView()->tabText(3), "3");
     EXPECT_EQ(frame.TabView()->currentIndex(), 3);
@@ -1296,7 +1334,7 @@ TEST(MainFrame, AcceleratorKeys) {
     for (QAction* action : frame.findChildren<QAction*>())
         if (!action->shortcut().isEmpty())
             keys.push_back(action->shortcut().toString().toStdString());
-    for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+M"})
+    for (const char* key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+M", "Ctrl+P", "Ctrl+C"})
         EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 }
 
@@ -1327,4 +1365,383 @@ TEST(MainFrame, SetStartTimeIsConfirmedFirst) {
         EXPECT_EQ(run.IsModified(), ok);
     }
     EXPECT_NEAR(run.Channel_FileStartTime(), before - 0.5, 1e-12);
+}
+
+// The mouse style of the preferences: the traditional style moves the cursor with the left
+// button and zooms with a box drawn by the right; "Standard Windows" swaps the two. The style
+// is read at start and taken at once from the Preferences dialog.
+TEST(MainFrame, MouseStyleChoosesTheCursorAndZoomButtons) {
+    struct Row {
+        const char* stored;
+        Qt::MouseButton cursor;
+        Qt::MouseButton zoom;
+    };
+    const Row rows[] = {{"0", Qt::LeftButton, Qt::RightButton}, {"1", Qt::RightButton, Qt::LeftButton}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        Fixture f;
+        f.settings.Write(KorvexChart::kSettingsKey, "WindowsMouseStyle", row.stored);
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        frame.resize(900, 700);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        CKorvexChartView* view = frame.ChartView();
+        view->grab();
+        CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
+        const CPlot& grid = *plot.GetPlot(0);
+        const int y = (grid.m_Top + grid.m_Bottom) / 2;
+
+        const QPoint cursorAt(grid.XToPixel(1.0), y);
+        mouse(view, QEvent::MouseButtonPress, row.cursor, cursorAt);
+        mouse(view, QEvent::MouseButtonRelease, row.cursor, cursorAt);
+        EXPECT_NEAR(frame.ChartDoc().CursorTime(), 1.0, 0.01);
+
+        // A box from 0.5 s to 1.5 s: the X scale takes it, the cursor stays.
+        const QPoint from(grid.XToPixel(0.5), grid.m_Top + 5);
+        const QPoint to(grid.XToPixel(1.5), grid.m_Bottom - 5);
+        mouse(view, QEvent::MouseButtonPress, row.zoom, from);
+        mouse(view, QEvent::MouseMove, row.zoom, to);
+        mouse(view, QEvent::MouseButtonRelease, row.zoom, to);
+        EXPECT_NEAR(plot.X_Scale_Start(), 0.5, 0.01);
+        EXPECT_NEAR(plot.X_Scale_End(), 1.5, 0.01);
+        EXPECT_NEAR(frame.ChartDoc().CursorTime(), 1.0, 0.01);
+    }
+
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(frame.ChartView()->MouseStyle(), CKorvexChartView::kTraditionalMouse) << "default";
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CPreferencesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->MouseButton(0)->isChecked());
+        dialog->MouseButton(1)->click();
+        ASSERT_TRUE(dialog->TryAccept());
+        dialog->accept();
+    });
+    frame.EditPreferences();
+    EXPECT_EQ(frame.ChartView()->MouseStyle(), CKorvexChartView::kWindowsMouse);
+}
+
+// Print and Print Preview are offered while the chart has entries or the whole window is
+// printed, Print Setup always. Print writes the chart as one page through the printer (a PDF
+// file here); a printer that refuses the job is reported. With "Print Whole Window" the
+// preview shows the window scaled to the page's width from its top, the rest of the page blank.
+TEST(MainFrame, PrintingTheChartOrTheWholeWindow) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    std::string output = f.folder.path() + "/chart.pdf";
+    int printDialogs = 0;
+    int setups = 0;
+    QImage previewPage;
+    PrintDialogs dialogs;
+    dialogs.m_Print = [&](QPrinter& printer, QWidget*) {
+        ++printDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(output));
+        return true;
+    };
+    dialogs.m_PageSetup = [&](QPrinter&, QWidget*) {
+        ++setups;
+        return true;
+    };
+    dialogs.m_Preview = [&](QPrinter&, const std::function<bool(QPaintDevice&)>& paint, QWidget*) {
+        previewPage = QImage(400, 1000, QImage::Format_RGB32);
+        previewPage.fill(Qt::white);
+        EXPECT_TRUE(paint(previewPage));
+    };
+    frame.SetPrintDialogs(dialogs);
+    QAction* print = commandNamed(frame, "&Print...");
+    QAction* preview = commandNamed(frame, "Print Pre&view");
+    QAction* setup = commandNamed(frame, "P&rint Setup...");
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(print->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_TRUE(frame.ToolBar()->actions().contains(print));
+
+    frame.ChartView()->grab();
+    EXPECT_FALSE(print->isEnabled()) << "an empty chart";
+    EXPECT_FALSE(preview->isEnabled());
+    EXPECT_TRUE(setup->isEnabled());
+    EXPECT_FALSE(frame.FilePrint());
+    EXPECT_EQ(printDialogs, 0);
+    setup->trigger();
+    EXPECT_EQ(setups, 1);
+
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.ChartView()->grab();
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(preview->isEnabled());
+    print->trigger();
+    EXPECT_EQ(printDialogs, 1);
+    std::ifstream in(output, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string pdf = bytes.str();
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    const std::regex page("/Type\\s*/Page[^s]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1);
+    EXPECT_GT(frame.ChartView()->grab().width(), 0) << "the screen drawing comes back after the page";
+    EXPECT_TRUE(frame.ChartView()->FieldsShown());
+
+    output = f.folder.path() + "/no-such-folder/chart.pdf";
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->windowTitle();
+            box->close();
+        }
+    });
+    EXPECT_FALSE(frame.FilePrint());
+    EXPECT_EQ(shown, "Print");
+
+    // The whole window, 900 x 700, on a 400 x 1000 page: 400 x 311 from the top left.
+    frame.CloseCurrentRun();
+    frame.ChartView()->grab();
+    f.settings.Write(KorvexChart::kSettingsKey, "PrintingType", "10");
+    QMenu* file = menuNamed(frame, "&File");
+    ASSERT_NE(file, nullptr);
+    Q_EMIT file->aboutToShow();
+    EXPECT_TRUE(print->isEnabled()) << "the whole window prints without entries";
+    preview->trigger();
+    ASSERT_FALSE(previewPage.isNull());
+    bool drawn = false;
+    for (int y = 0; y < 311 && !drawn; y += 5)
+        for (int x = 0; x < 400 && !drawn; x += 5)
+            drawn = previewPage.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(drawn) << "the window's image at the top";
+    for (int y : {313, 500, 999})
+        for (int x : {0, 200, 399})
+            EXPECT_EQ(previewPage.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+}
+
+// Ctrl+C closes the current run, except in a text box of the log pages: there it copies the
+// selected text and closes nothing.
+TEST(MainFrame, CtrlCCopiesInAPageBoxAndClosesElsewhere) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.PageCompiler().Src_Add("<TITLE>Car</TITLE><INPUT TYPE=text NAME=Driver SIZE=20>");
+    run.PageCompiler().FormOut_Set("Driver", "Ann Lee");
+    run.SetModifiedFlag(false);
+    frame.TabView()->setCurrentIndex(0);
+    frame.TabView()->setCurrentIndex(1);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* box = frame.PageView()->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    box->setText(QStringLiteral("Ann Lee"));
+    box->setFocus();
+    box->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Ann Lee");
+    EXPECT_EQ(frame.RunCount(), 1);
+
+    frame.ChartView()->setFocus();
+    QTest::keyClick(frame.ChartView(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(frame.RunCount(), 0);
+}
+
+// A telemetry session from start to end against a real-time unit on a pseudo-terminal: New
+// Telem. Session on a Vantrel configuration, Run polls the unit at every tick and charts live,
+// Stop ends the acquisition and keeps the data, which Save writes and a reopened file reads
+// back; Erase empties the run.
+TEST(MainFrame, TelemetrySessionRunsStopsSavesAndErases) {
+    Fixture f;
+    std::atomic<bool> done{false};
+    VykTest::PtyDevice unit;
+    // Ends the unit's loop however the test ends; the unit's thread is joined after it.
+    struct StopUnit {
+        std::atomic<bool>& done;
+        ~StopUnit() { done = true; }
+    } stopUnit{done};
+    // Frame bytes 2 and 3: the RPM reading, 3000.
+    std::vector<std::uint8_t> frameBytes(54, 0);
+    frameBytes[0] = 'F';
+    frameBytes[1] = 'R';
+    frameBytes[2] = 0x0B;
+    frameBytes[3] = 0xB8;
+    frameBytes[53] = static_cast<std::uint8_t>(0x0B + 0xB8);
+    unit.Serve([&](VykTest::PtyDevice& pty) {
+        while (!done)
+            if (pty.ReadByte(20) == 'B')
+                pty.Write(frameBytes);
+    });
+    const std::string folder = f.folder.path() + "/Tarnwick";
+    std::filesystem::create_directories(folder);
+    {
+        CKorvexItemsDoc config;
+        const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.05", 0.05);
+        config.Op_Add("VANTRELREALTIME", "Status", "VantrelBuffer: (0=>0,1=>1)[(0,10),%-5.0lf,]", "0.0",
+                      timer.c_str(), 0, 1, 0.0);
+        config.Op_Add("RPM", "Rpm", "VantrelBuffer: (0=>0,1=>1)[(0,10000),%-5.0lf,]", "0.0", timer.c_str(), 0, 1,
+                      0.0);
+        config.Op_CompileAll_AB();
+        config.Op_CompileAll_C();
+        config.PageCompiler().FormOut_Set("_RECTYPE", KorvexChart::kVantrelType);
+        config.PageCompiler().FormOut_Set("_AutoOn(Rpm)", "RGB(255,0,0)");
+        ASSERT_TRUE(config.OnSaveDocument(folder + "/live.kcg"));
+    }
+    f.settings.Write(KorvexChart::kSettingsKey, "LoggerCOMPort", unit.Path());
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+
+    // The chooser takes the configuration; the save of the fresh session is cancelled.
+    QTimer::singleShot(0, [] {
+        QWidget* chooser = QApplication::activeModalWidget();
+        ASSERT_NE(chooser, nullptr);
+        for (QPushButton* b : chooser->findChildren<QPushButton*>())
+            if (b->text() == "OK") {
+                QTimer::singleShot(0, [] {
+                    if (auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                        save->reject();
+                });
+                b->click();
+            }
+    });
+    ASSERT_TRUE(frame.FileNew(true));
+    CKorvexItemsDoc* run = frame.CurrentRun();
+    ASSERT_NE(run, nullptr);
+    // The run is named in the configuration's folder under the data folder (it used to be a
+    // bare name, saved in the program's current folder).
+    EXPECT_EQ(run->PathName().rfind(folder + "/live/", 0), 0u) << run->PathName();
+    EXPECT_TRUE(run->IsTelemetrySession());
+    EXPECT_FALSE(run->IsConfigurationMode());
+    const int rpm = run->Channel_ID("Rpm");
+    ASSERT_GE(rpm, 0);
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(*run, rpm)) << "its auto channel is charted";
+
+    VykPlatform::ManualTimerService timers;
+    run->SetTimerService(&timers);
+    frame.StartAcquisition();
+    ASSERT_TRUE(run->IsAcquiringData());
+    EXPECT_TRUE(frame.IsLive());
+    ASSERT_FALSE(timers.m_Started.empty());
+    const unsigned tick = timers.m_Started.back();
+    // The unit answers on its own thread: tick until its reading has come.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (run->Channel(rpm)->CurrentValue() != 3000.0 && std::chrono::steady_clock::now() < deadline) {
+        timers.Fire(tick);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(run->Channel(rpm)->CurrentValue(), 3000.0);
+    timers.Fire(tick, 20);
+    for (int i = 0; i < 12; ++i)
+        frame.LiveTick();
+    EXPECT_TRUE(frame.IsLive()) << "ticks without errors keep the session live";
+    frame.ChartView()->grab();
+    EXPECT_TRUE(frame.ChartView()->HadEntries());
+
+    frame.StopAcquisition();
+    EXPECT_FALSE(run->IsAcquiringData());
+    EXPECT_FALSE(frame.IsLive());
+    EXPECT_TRUE(run->IsModified());
+    EXPECT_TRUE(timers.RunningCount() == 0) << "the acquisition's timers are killed";
+    const int samples = run->Channel(rpm)->Buffer().m_Count;
+    EXPECT_GT(samples, 20);
+
+    ASSERT_TRUE(frame.FileSave(*run));
+    EXPECT_FALSE(run->IsModified());
+    {
+        CKorvexItemsDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(run->PathName()));
+        const int id = reopened.Channel_ID("Rpm");
+        ASSERT_GE(id, 0);
+        const CRtIoBuffer& kept = reopened.Channel(id)->Buffer();
+        EXPECT_EQ(kept.m_Count, samples);
+        EXPECT_EQ(kept.At(kept.Newest()), 3000.0);
+    }
+
+    frame.EraseAcquisition();
+    EXPECT_EQ(run->Channel(rpm)->Buffer().m_Count, 0);
+    EXPECT_TRUE(run->IsModified());
+}
+
+// A cursor press in the leftmost 30 pixels moves the grid to the next entry and leaves the
+// cursor; so does a click on the grid channel's button. The rightmost 30 pixels move the second
+// grid only with the double grid on; otherwise the press moves the cursor there. Moving a grid
+// or switching the double grid used to leave the chart blank until its next rescale.
+TEST(MainFrame, ChartEdgesAndTheGridButtonMoveTheGrid) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    ASSERT_TRUE(frame.ChartDoc().ToggleChannel(run, run.Channel_ID("Rpm")));
+    CKorvexChartView* view = frame.ChartView();
+    view->grab();
+    CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
+    ASSERT_EQ(plot.GetSize(), 2);
+    const int first = frame.ChartDoc().GridEntry();
+    const CPlot& grid = *plot.GetPlot(first);
+    const int y = (grid.m_Top + grid.m_Bottom) / 2;
+    view->MoveCursor(grid.XToPixel(1.0));
+    const double cursor = frame.ChartDoc().CursorTime();
+
+    auto press = [view, y](int x) {
+        mouse(view, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(x, y));
+        mouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(x, y));
+        view->grab();
+    };
+    press(CKorvexChartView::kEdgePixels - 1);
+    EXPECT_NE(frame.ChartDoc().GridEntry(), first);
+    EXPECT_GE(frame.ChartDoc().GridEntry(), 0) << "the chart still draws after the grid moved";
+    EXPECT_EQ(frame.ChartDoc().CursorTime(), cursor);
+    view->GridButton()->click();
+    view->grab();
+    EXPECT_EQ(frame.ChartDoc().GridEntry(), first) << "two entries: the button wraps back";
+
+    const auto secondGrid = [&plot] {
+        for (int i = 0; i < plot.GetSize(); ++i)
+            if (plot.Y_Flags(i) & CRtMultiRtPlot::kRightAxisEntry)
+                return i;
+        return -1;
+    };
+    const int right = view->width() - CKorvexChartView::kEdgePixels + 1;
+    const int before = secondGrid();
+    press(right);
+    EXPECT_EQ(secondGrid(), before) << "no double grid";
+    EXPECT_NE(frame.ChartDoc().CursorTime(), cursor) << "the press moved the cursor";
+    frame.ToggleDoubleGrid();
+    view->grab();
+    const double moved = frame.ChartDoc().CursorTime();
+    press(right);
+    EXPECT_NE(secondGrid(), before);
+    EXPECT_EQ(frame.ChartDoc().CursorTime(), moved);
+}
+
+// A zoom box narrower than the minimum is widened around its centre: 0.5 s against time, 200
+// units against the distance channel in alternate X mode.
+TEST(MainFrame, NarrowZoomBoxesWidenToTheModesMinimum) {
+    struct Row {
+        bool alternate;
+        double from, to;
+        double start, end;
+    };
+    const Row rows[] = {{false, 1.0, 1.2, 0.85, 1.35}, {true, 100.0, 150.0, 25.0, 225.0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.alternate ? "alternate X" : "time");
+        Fixture f;
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        frame.resize(900, 700);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        CKorvexItemsDoc& run = *frame.CurrentRun();
+        run.m_AltAxisChannel = run.Channel_ID("Speed");  // Speed k at sample k: 0 .. 200
+        if (row.alternate)
+            frame.ChartDoc().SetAlternateX(true, 0.0, 200.0);
+        CKorvexChartView* view = frame.ChartView();
+        view->grab();
+        CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
+        const CPlot& grid = *plot.GetPlot(frame.ChartDoc().GridEntry());
+        const QPoint from(grid.XToPixel(row.from), grid.m_Top + 5);
+        const QPoint to(grid.XToPixel(row.to), grid.m_Bottom - 5);
+        mouse(view, QEvent::MouseButtonPress, Qt::RightButton, from);
+        mouse(view, QEvent::MouseButtonRelease, Qt::RightButton, to);
+        const double pixel = (plot.X_Scale_End() - plot.X_Scale_Start()) / 100.0;
+        EXPECT_NEAR(plot.X_Scale_Start(), row.start, pixel);
+        EXPECT_NEAR(plot.X_Scale_End(), row.end, pixel);
+    }
 }

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr unsigned kAverageCursorColour = 0x008000;  // dark green
-constexpr double kMinZoomWidth = 0.5;
+constexpr double kMinZoomWidth = 0.5;             // s: the narrowest time window
+constexpr double kMinAlternateZoomWidth = 200.0;  // distance units: the narrowest zoom box in alternate X mode
 
 void showRtError(const CRtIoError& error) {
     QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
@@ -38,6 +39,11 @@ CKorvexChartView::CKorvexChartView(CKorvexChartDoc& doc, QWidget* parent) : QWid
     m_GridButton = new QPushButton(QStringLiteral("BLANK"), this);
     m_GridButton->setFocusPolicy(Qt::NoFocus);
     m_GridButton->hide();
+    QObject::connect(m_GridButton, &QPushButton::clicked, this, [this] {
+        m_Doc.ChangeGrid();
+        setFocus();
+        update();
+    });
     placeFields();
 }
 
@@ -82,6 +88,7 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
     QtDrawSurface surface(painter);
     int grid = -1;
     try {
+        const std::unique_lock<std::recursive_mutex> sampling = m_Doc.LockLiveRun();
         grid = m_Doc.Draw(surface, VykPlatform::DrawRect{0, 0, width(), height()});
     } catch (const CRtIoError& error) {
         painter.end();
@@ -121,7 +128,41 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
         for (int id : {0, 2, 3, 4, 5})
             m_Fields[id]->setVisible(m_HadEntries);
         m_GridButton->setVisible(m_HadEntries);
+        if (m_EntriesListener)
+            m_EntriesListener();
     }
+}
+
+bool CKorvexChartView::PrintPage(QPaintDevice& device, const QPixmap* windowImage) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    if (windowImage != nullptr) {
+        // The image keeps its proportions: the smaller of the two scales fills one side.
+        const double iw = windowImage->width();
+        const double ih = windowImage->height();
+        if (iw > 0.0 && ih > 0.0) {
+            const double s = std::min(device.width() / iw, device.height() / ih);
+            painter.drawPixmap(QRectF(0.0, 0.0, iw * s, ih * s), *windowImage, QRectF(0.0, 0.0, iw, ih));
+        }
+        return true;
+    }
+    // One logical unit a quarter millimetre, whatever the printer's resolution.
+    const int width = 4 * device.widthMM();
+    const int height = 4 * device.heightMM();
+    painter.setWindow(0, 0, width, height);
+    painter.setViewport(0, 0, device.width(), device.height());
+    QtDrawSurface surface(painter);
+    try {
+        const std::unique_lock<std::recursive_mutex> sampling = m_Doc.LockLiveRun();
+        m_Doc.Draw(surface, VykPlatform::DrawRect{0, 0, width, height});
+    } catch (const CRtIoError& error) {
+        painter.end();
+        showRtError(error);
+    }
+    // The plot now holds the page's positions: the screen drawing takes its own back.
+    update();
+    return true;
 }
 
 void CKorvexChartView::MoveCursor(int px) {
@@ -136,11 +177,11 @@ void CKorvexChartView::mousePressEvent(QMouseEvent* event) {
     if (m_Capture >= 0)
         return;
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-        if (m_HadEntries)
+    if (event->button() == cursorButton()) {
+        if (m_HadEntries && !moveGridAtEdge(at.x()))
             MoveCursor(at.x());
         m_Capture = 1;
-    } else if (event->button() == Qt::RightButton && m_HadEntries) {
+    } else if (event->button() == zoomButton() && m_HadEntries) {
         m_ZoomBox = QRect(at, at);
         m_Capture = 0;
     }
@@ -157,7 +198,7 @@ void CKorvexChartView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CKorvexChartView::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_Capture == 0 && event->button() == Qt::RightButton) {
+    if (m_Capture == 0 && event->button() == zoomButton()) {
         m_Capture = -1;
         if (!m_HadEntries)
             return;
@@ -165,15 +206,27 @@ void CKorvexChartView::mouseReleaseEvent(QMouseEvent* event) {
         const QRect box = m_ZoomBox.normalized();
         try {
             m_Doc.Plot().Scale2Rect(VykPlatform::DrawRect{box.left(), box.top(), box.right(), box.bottom()});
-            m_Doc.Plot().X_Verify_Absolute_Min(kMinZoomWidth);
+            m_Doc.Plot().X_Verify_Absolute_Min(m_Doc.AlternateX() ? kMinAlternateZoomWidth : kMinZoomWidth);
             m_Doc.Plot().Y_Verify_Relative_Min(0.1);
         } catch (const CRtIoError& error) {
             showRtError(error);
         }
         update();
-    } else if (m_Capture == 1 && event->button() == Qt::LeftButton) {
+    } else if (m_Capture == 1 && event->button() == cursorButton()) {
         m_Capture = -1;
     }
+}
+
+bool CKorvexChartView::moveGridAtEdge(int x) {
+    if (x < kEdgePixels) {
+        m_Doc.ChangeGrid(false);
+    } else if (m_Doc.DoubleGrid() && x > width() - kEdgePixels) {
+        m_Doc.ChangeGrid(true);
+    } else {
+        return false;
+    }
+    update();
+    return true;
 }
 
 void CKorvexChartView::keyPressEvent(QKeyEvent* event) {

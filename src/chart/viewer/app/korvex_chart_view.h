@@ -4,9 +4,16 @@
 // average, minimum and maximum in fields along its top (hidden while the chart is empty), and
 // carries the scale commands of the tool bar.
 //
-// Mouse (traditional style): the left button moves the cursor, the right button draws a zoom
-// box. Keys: arrows move the cursor by 1 (left, right) or 10 (up, down) pixels; '[' and ']'
-// set the averaging window's start and end at the cursor.
+// Mouse: in the traditional style (0) the left button moves the cursor and the right button
+// draws a zoom box; in the "Standard Windows" style (1) the buttons swap. A cursor press in the
+// leftmost kEdgePixels moves the grid to the next entry instead (the rightmost: the second
+// grid, with the double grid on), as a click on the grid channel's button does.
+// Keys: arrows move the cursor by 1 (left, right) or 10 (up, down) pixels; '[' and ']' set the
+// averaging window's start and end at the cursor.
+//
+// Printing: the chart alone, drawn over the whole page with one logical unit a quarter
+// millimetre, or an image of the whole main window scaled to fit the page (its other side left
+// blank).
 
 #include <QWidget>
 
@@ -14,6 +21,8 @@
 
 class CKorvexChartDoc;
 class QLineEdit;
+class QPaintDevice;
+class QPixmap;
 class QPushButton;
 
 class CKorvexChartView : public QWidget {
@@ -21,6 +30,24 @@ public:
     explicit CKorvexChartView(CKorvexChartDoc& doc, QWidget* parent = nullptr);
     // Called with the cursor time whenever the fields are refreshed.
     void SetCursorListener(std::function<void(double)> listener) { m_CursorListener = std::move(listener); }
+    // Called after a drawing that found entries where the one before found none, or the reverse.
+    void SetEntriesListener(std::function<void()> listener) { m_EntriesListener = std::move(listener); }
+
+    static constexpr int kEdgePixels = 30;  // px from a side where a cursor press moves a grid
+    // Mouse style: 0 traditional, 1 "Standard Windows" (buttons swapped); any other value
+    // counts as 1, as the preferences store only these two.
+    static constexpr int kTraditionalMouse = 0;
+    static constexpr int kWindowsMouse = 1;
+    void SetMouseStyle(int style) { m_MouseStyle = style == kTraditionalMouse ? kTraditionalMouse : kWindowsMouse; }
+    int MouseStyle() const { return m_MouseStyle; }
+
+    // Whether the last drawing found entries (printing needs them unless the whole window is
+    // printed).
+    bool HadEntries() const { return m_HadEntries; }
+    // Draws one printed page on device: the chart over the page (window image null), or the
+    // window image scaled to fit from the page's top left corner. False when the device cannot
+    // be painted on (a printer that refused the job).
+    bool PrintPage(QPaintDevice& device, const QPixmap* windowImage);
 
     // Auto Scale: every entry to the limits of its data.
     void AutoScale();
@@ -51,9 +78,15 @@ private:
     void placeFields();
     void updateFields();
     void centredScale(double width);
+    // A cursor press at x in an edge strip moves the grid (or the second grid); true when so.
+    bool moveGridAtEdge(int x);
+    Qt::MouseButton cursorButton() const { return m_MouseStyle == kTraditionalMouse ? Qt::LeftButton : Qt::RightButton; }
+    Qt::MouseButton zoomButton() const { return m_MouseStyle == kTraditionalMouse ? Qt::RightButton : Qt::LeftButton; }
 
     CKorvexChartDoc& m_Doc;
     std::function<void(double)> m_CursorListener;
+    std::function<void()> m_EntriesListener;
+    int m_MouseStyle = kTraditionalMouse;
     QLineEdit* m_Fields[6] = {};
     QPushButton* m_GridButton = nullptr;
     bool m_HadEntries = false;

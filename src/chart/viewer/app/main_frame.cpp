@@ -47,6 +47,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTabBar>
 #include <QTimer>
 #include <QSplitter>
@@ -125,6 +129,9 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Settings.Read(m_SettingsKey, "AutoQGraph", autoQGraph);
     SetAutoQGraph(autoQGraph);
     buildMenu();
+    applyMouseStyle();
+    m_ChartView->SetEntriesListener([this] { updatePrintCommands(); });
+    updatePrintCommands();
     CMirroxDialog::SetPresenter(&m_Presenter);
     // The logger link and the library's serial acquisition open the configured port.
     std::string port;
@@ -231,6 +238,12 @@ void CMainFrame::buildToolBar() {
     };
     add("Open", "Open an existing document", [this] { FileOpen(); });
     add("Close", "Close the active document", [this] { CloseCurrentRun(); });
+    m_PrintAction = new QAction(QStringLiteral("&Print...\tCtrl+P"), this);
+    m_PrintAction->setIconText(QStringLiteral("Print"));
+    m_PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    m_PrintAction->setStatusTip(QStringLiteral("Print the active document"));
+    QObject::connect(m_PrintAction, &QAction::triggered, this, [this] { FilePrint(); });
+    bar->addAction(m_PrintAction);
     add("Organize", "Organize the panes", [this] { OrganizePanes(); });
     add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); });
     bar->addSeparator();
@@ -256,7 +269,12 @@ void CMainFrame::buildMenu() {
     QAction* fileOpen = file->addAction(QStringLiteral("&Open...\tCtrl+O"));
     fileOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     QObject::connect(fileOpen, &QAction::triggered, this, [this] { FileOpen(); });
-    QObject::connect(file->addAction(QStringLiteral("&Close")), &QAction::triggered, this, [this] { CloseCurrentRun(); });
+    // Ctrl+C closes as well; a text box with the focus takes Ctrl+C first and copies (window
+    // shortcuts give way to the key a focused editor asks for).
+    QAction* closeRun = file->addAction(QStringLiteral("&Close\tCtrl+C"));
+    closeRun->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    closeRun->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(closeRun, &QAction::triggered, this, [this] { CloseCurrentRun(); });
     QAction* save = file->addAction(QStringLiteral("&Save\tCtrl+S"));
     save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     QObject::connect(save, &QAction::triggered, this, [this] {
@@ -286,6 +304,13 @@ void CMainFrame::buildMenu() {
         save->setEnabled(run != nullptr && !run->IsAcquiringData());
         saveAs->setEnabled(run != nullptr && !run->IsAcquiringData());
     });
+    file->addSeparator();
+    file->addAction(m_PrintAction);
+    m_PreviewAction = file->addAction(QStringLiteral("Print Pre&view"));
+    QObject::connect(m_PreviewAction, &QAction::triggered, this, [this] { FilePrintPreview(); });
+    QObject::connect(file->addAction(QStringLiteral("P&rint Setup...")), &QAction::triggered, this,
+                     [this] { FilePrintSetup(); });
+    QObject::connect(file, &QMenu::aboutToShow, this, [this] { updatePrintCommands(); });
     file->addSeparator();
     QObject::connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] { close(); });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -588,6 +613,10 @@ bool CMainFrame::FileNew(bool telemetrySession) {
         return std::string(value != nullptr ? value : "");
     });
     std::string folder = pages.Path_GetSaveName("", 0);
+    // Levels that name no folder under the data folder leave the run in the data folder, never
+    // in whatever folder the program was started from.
+    if (folder.empty())
+        folder = m_DataFolder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     const std::string path = folder + (name.empty() ? std::string("Upload.kvx") : name);
@@ -1003,6 +1032,7 @@ void CMainFrame::EditPreferences() {
     m_Settings.Write(m_SettingsKey, "UserWindowSeconds_End", end);
     m_Settings.Write(m_SettingsKey, "LoggerCOMPort", v.m_ComPort);
     m_Settings.Write(m_SettingsKey, "WindowsMouseStyle", std::to_string(v.m_MouseStyle));
+    m_ChartView->SetMouseStyle(v.m_MouseStyle);
     m_Settings.Write(m_SettingsKey, "TBX_Address", std::to_string(v.m_CardAddress));
     m_Settings.Write(m_SettingsKey, "UserTitle", v.m_UserTitle);
     m_Settings.Write(m_SettingsKey, "ChannelFont_Size", std::to_string(v.m_ChannelFont));
@@ -1026,6 +1056,89 @@ void CMainFrame::SelectPrintType() {
     CPrintTypeDlg dialog(std::atoi(stored.c_str()), this);
     if (dialog.exec() == QDialog::Accepted)
         m_Settings.Write(m_SettingsKey, "PrintingType", std::to_string(dialog.Type()));
+    updatePrintCommands();
+}
+
+void CMainFrame::applyMouseStyle() {
+    std::string style;
+    m_Settings.Read(m_SettingsKey, "WindowsMouseStyle", style);
+    m_ChartView->SetMouseStyle(std::atoi(style.c_str()));
+}
+
+PrintDialogs PrintDialogs::Standard() {
+    PrintDialogs dialogs;
+    dialogs.m_Print = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    dialogs.m_PageSetup = [](QPrinter& printer, QWidget* parent) {
+        QPageSetupDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    dialogs.m_Preview = [](QPrinter& printer, const std::function<bool(QPaintDevice&)>& paint, QWidget* parent) {
+        QPrintPreviewDialog dialog(&printer, parent);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [&paint](QPrinter* target) { paint(*target); });
+        dialog.exec();
+    };
+    return dialogs;
+}
+
+QPrinter& CMainFrame::Printer() {
+    if (!m_Printer)
+        m_Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_Printer;
+}
+
+// "PrintingType": 0 the chart alone; any other value the whole window.
+int CMainFrame::printingType() const {
+    std::string stored;
+    m_Settings.Read(m_SettingsKey, "PrintingType", stored);
+    return std::atoi(stored.c_str());
+}
+
+bool CMainFrame::CanPrint() const { return printingType() != 0 || m_ChartView->HadEntries(); }
+
+void CMainFrame::updatePrintCommands() {
+    const bool can = CanPrint();
+    if (m_PrintAction != nullptr)
+        m_PrintAction->setEnabled(can);
+    if (m_PreviewAction != nullptr)
+        m_PreviewAction->setEnabled(can);
+}
+
+bool CMainFrame::printPages(QPaintDevice& device) {
+    return m_ChartView->PrintPage(device, m_WindowImage.isNull() ? nullptr : &m_WindowImage);
+}
+
+bool CMainFrame::FilePrint() {
+    if (!CanPrint())
+        return false;
+    // The image a preview took is printed from it; otherwise this job takes its own.
+    const bool ownImage = m_WindowImage.isNull() && printingType() != 0;
+    if (ownImage)
+        m_WindowImage = grab();
+    bool printed = false;
+    if (m_PrintDialogs.m_Print(Printer(), this)) {
+        printed = printPages(Printer());
+        if (!printed)
+            m_Messages.MessageBox("The printer did not accept the print job.", "Print", VykPlatform::kMbOk);
+    }
+    if (ownImage)
+        m_WindowImage = QPixmap();
+    return printed;
+}
+
+void CMainFrame::FilePrintSetup() { m_PrintDialogs.m_PageSetup(Printer(), this); }
+
+void CMainFrame::FilePrintPreview() {
+    if (!CanPrint())
+        return;
+    // The whole window as it is when the preview opens, before the preview covers it.
+    if (printingType() != 0)
+        m_WindowImage = grab();
+    m_PrintDialogs.m_Preview(Printer(), [this](QPaintDevice& device) { return printPages(device); }, this);
+    m_WindowImage = QPixmap();
 }
 
 namespace {

@@ -27,8 +27,12 @@
 //     AutoSync System Type, Screen Sequence Sizes; renaming a configuration's log page
 // [x] User Scale
 // [x] the font sizes of the preferences rebuild the log pages and the channel lists
-// [ ] printing (Print, Print Setup, print preview), help commands; the mouse style
-//     of the preferences is stored but not yet applied to the chart view
+// [x] the mouse style of the preferences ("WindowsMouseStyle") drives the chart view's buttons
+// [x] Print (Ctrl+P), Print Preview and Print Setup through the desktop's printing; "PrintingType"
+//     0 prints the chart alone, any other value an image of the whole window taken when the
+//     preview opened, or else when the print job starts
+// [x] Close on Ctrl+C as well, except where a text box has the focus: there Ctrl+C copies
+// [ ] the help commands (F1, Shift+F1, Help Topics): there is no help file to open
 
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
@@ -42,7 +46,9 @@
 #include "chart/tagpages/qt_page_dialogs.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,9 +57,22 @@
 class CKorvexChartView;
 class CKorvexItemsDoc;
 class CKorvexTabView;
+class QPaintDevice;
+class QPrinter;
 class QSplitter;
 class QTimer;
 class QToolBar;
+
+// The printing dialogs, each over the frame's one printer; tests replace them so that no modal
+// window opens. Print and page set-up answer true when the user went on.
+struct PrintDialogs {
+    std::function<bool(QPrinter&, QWidget*)> m_Print;
+    std::function<bool(QPrinter&, QWidget*)> m_PageSetup;
+    // Shows the pages that paint draws (on the preview's printer); the preview may print them.
+    std::function<void(QPrinter&, const std::function<bool(QPaintDevice&)>& paint, QWidget*)> m_Preview;
+    // The desktop's dialogs.
+    static PrintDialogs Standard();
+};
 
 class CMainFrame : public QMainWindow {
 public:
@@ -140,6 +159,18 @@ public:
     // "ChartForegroundColor", "ChartBackgroundColor" and "ChartAvgCursorsColor" and read at
     // construction.
     void ChartColors();
+    // Print: with "PrintingType" 0 the chart (only while it has entries), else the whole
+    // window; the print dialog first. False when nothing was printed (not allowed, the dialog
+    // cancelled, or the printer refused, which is shown).
+    bool CanPrint() const;
+    bool FilePrint();
+    // Print Setup: the page set-up dialog over the printer later jobs use.
+    void FilePrintSetup();
+    // Print Preview: the pages shown as Print would print them; for the whole window, the image
+    // taken as the preview opens is the one printed from it.
+    void FilePrintPreview();
+    void SetPrintDialogs(PrintDialogs dialogs) { m_PrintDialogs = std::move(dialogs); }
+    QPrinter& Printer();
     // "Preferences": the preferences read from and, on OK, written to the settings
     // ("UserWindowSeconds_Begin"/"_End", "WindowsMouseStyle", "TBX_Address", "LoggerCOMPort",
     // "ChannelFont_Size", "LogFont_Size", "UserTitle"); the COM port becomes the serial device.
@@ -226,6 +257,13 @@ private:
     void buildToolBar();
     void buildMenu();
     bool readFlag(const char* name);
+    int printingType() const;
+    // Prints the current job's pages on printer: the window image when one is held, else the
+    // chart; false when the printer cannot start the job.
+    bool printPages(QPaintDevice& device);
+    void updatePrintCommands();
+    // The mouse style from "WindowsMouseStyle" given to the chart view.
+    void applyMouseStyle();
     void chartChanged();
     void applyAutoQGraph(CKorvexItemsDoc* current);
     void applyChartColours();
@@ -241,6 +279,11 @@ private:
     KorvexChart::ScreenSequence m_Sequence;
     QToolBar* m_ToolBar = nullptr;
     bool m_SizedOnce = false;
+    std::unique_ptr<QPrinter> m_Printer;
+    PrintDialogs m_PrintDialogs = PrintDialogs::Standard();
+    QPixmap m_WindowImage;  // the whole window, held during a preview or a print job
+    QAction* m_PrintAction = nullptr;
+    QAction* m_PreviewAction = nullptr;
     Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
     KorvexChart::AsciiExportSettings m_AsciiSettings;

@@ -35,6 +35,7 @@ public:
     QLineEdit* EndEdit() const { return m_End; }
     QLineEdit* AddressEdit() const { return m_Address; }
     QRadioButton* PortButton(int n) const { return m_Ports[n]; }
+    QRadioButton* MouseButton(int style) const { return m_Mouse[style]; }
     QSlider* ChannelFontSlider() const { return m_ChannelFont; }
     QSlider* LogFontSlider() const { return m_LogFont; }
 
