@@ -367,8 +367,9 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
     const double limit = type == 19 ? kMaxTrapSpeed : kMaxRaceSeconds;
     const double lowest = type == 12 ? -kMaxRaceSeconds : 0.0;
     if (!(scaled >= lowest && scaled <= limit)) {
-        LogStampedMessage(formatText("Race message %u for slot %d out of range (%d), ignored", unsigned(type), int(slot), value),
-                          LogLevel::kError);
+        LogStampedMessage(
+            formatText("Race message %u for slot %d out of range (%d), ignored", unsigned(type), int(slot), value),
+            LogLevel::kError);
         return;
     }
     const int lane = _game ? _game->laneOfSlot(slot) : -1;
@@ -482,10 +483,19 @@ void NetworkRace::ProcessVORNXUpdatePacket(std::uint8_t* packet, int length) {
                           (state.mode == 2 && (slot == state.entrant[0].slot || slot == state.entrant[1].slot));
     if (!opponent)
         return;
+    // The update's age in arena time: a stamp minutes away from now is no state of this race.
+    std::int64_t age = 0;
+    if (__builtin_sub_overflow(gameTimeStamp, P::getI64(packet, 24), &age) ||
+        std::fabs(double(age)) > kMaxRaceSeconds * 1000.0) {
+        LogStampedMessage(
+            formatText("ProcessVORNXUpdatePacket: time stamp of slot %d out of range, packet ignored", int(slot)),
+            LogLevel::kError);
+        return;
+    }
     double seconds = 0.0;
     if (_game->raceClock(seconds)) {
         const std::int64_t raceMs = static_cast<std::int64_t>(std::trunc(seconds * 1000.0));
-        P::putI64(packet, 24, raceMs - (gameTimeStamp - P::getI64(packet, 24)));
+        P::putI64(packet, 24, raceMs - age);
     }
     _game->recordNetworkSample(slot, packet, length);
 }

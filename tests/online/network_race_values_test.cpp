@@ -1,6 +1,7 @@
 // What the arena reports of the opponent's run reaches the race only when it could be a run: its
-// line times, results and speed, and the start times of the tree, within minutes (a reaction or a
-// late start may be negative); anything else is logged and dropped.
+// line times, results and speed, the start times of the tree and the time stamps of its car
+// states, within minutes (a reaction or a late start may be negative); anything else is logged
+// and dropped.
 #include "online/online_test_support.h"
 #include "support/online_peer/fake_servers.h"
 
@@ -21,11 +22,17 @@ namespace {
 using namespace VykOnline;
 namespace P = ArenaPacket;
 
-// Slot 1 races in the right lane; the tree's start times are recorded.
+// Slot 1 races in the right lane; the tree's start times and the car states are recorded.
 struct OpponentGame : NetworkRaceGame {
     int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : -1; }
     void startTree(double first, double second) override { starts.emplace_back(first, second); }
+    bool raceClock(double& seconds) override {
+        seconds = 40.0;
+        return true;
+    }
+    void recordNetworkSample(std::int16_t, const std::uint8_t* p, int) override { stamps.push_back(P::getI64(p, 24)); }
     std::vector<std::pair<double, double>> starts;
+    std::vector<std::int64_t> stamps;
 };
 
 class NetworkRaceValues : public ::testing::Test {
@@ -78,6 +85,22 @@ TEST_F(NetworkRaceValues, AStartTreeWhoseStartsLieMinutesAwayStartsNothing) {
     race.ProcessStartTree(-2000000000, 0);
     const std::vector<std::pair<double, double>> expected = {{1.5, 2.0}, {-2.0, -2.0}};
     EXPECT_EQ(game.starts, expected);
+}
+
+// A stamp far from the present once overflowed the age taken back from the race clock.
+TEST_F(NetworkRaceValues, CarStatesStampedMinutesAwayAreDropped) {
+    race.gameTimeStamp = 1000000;
+    race.state.mode = 1;
+    race.state.entrant[1].slot = 1;
+    for (const std::int64_t stamp : {std::int64_t{1000000 - 250}, std::int64_t{1000000 + 50}, INT64_MIN, INT64_MAX,
+                                     std::int64_t{1000000 - 400000}}) {
+        std::string update = VykTest::OnlinePeer::framePacket(144, 3, 3, 11, 0, 0);
+        auto* bytes = reinterpret_cast<std::uint8_t*>(update.data());
+        P::putU16(bytes, 20, 1);
+        P::putI64(bytes, 24, stamp);
+        race.ProcessVORNXUpdatePacket(bytes, 144);
+    }
+    EXPECT_EQ(game.stamps, (std::vector<std::int64_t>{39750, 40050}));
 }
 
 } // namespace
