@@ -3,6 +3,7 @@
 // wheels and the delay overlay; and the network competitor the arena's NewPlayer makes.
 #include "game/car/sample_race_car.h"
 
+#include "collision/collision_body.h"
 #include "content/vehicle_list.h"
 #include "core/math/matrix3x3.h"
 #include "dynamics/motion/ground_vehicle.h"
@@ -144,6 +145,11 @@ TEST_F(NetworkCarMotion, ACarNeverPlacedStartsOnItsLanesReturnRoad) {
         EXPECT_FLOAT_EQ(motion.display().position[0], right ? 15.0f : -15.0f);
         EXPECT_FLOAT_EQ(motion.display().position[1], -161.5f);
         EXPECT_FLOAT_EQ(motion.display().position[2], 0.9f);
+        // Other cars meet it there, not where it was made.
+        VykMath::Matrix4x3 proxyPose;
+        motion.getProxy()->getTransform(3, proxyPose);
+        EXPECT_FLOAT_EQ(proxyPose.t[0], right ? 15.0f : -15.0f);
+        EXPECT_FLOAT_EQ(proxyPose.t[1], -161.5f);
     }
 }
 

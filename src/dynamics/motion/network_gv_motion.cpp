@@ -199,7 +199,18 @@ void NetworkGVMotion::reset() {
         _target.position[i] = _display.position[i] = p[i] - _referenceOffset[i];
         _target.velocity[i] = _display.velocity[i] = 0.0f;
     }
+    _poseAtDisplay();
     _resetProxy();
+}
+
+void NetworkGVMotion::_poseAtDisplay() {
+    _posePtr->assign(VykMath::Matrix3x3());
+    for (int i = 0; i < 3; ++i)
+        _posePtr->row(3)[i] = _display.position[i];
+    _worldToBodyPtr->assign(VykMath::Matrix3x3());
+    _bodyPtr->setVector(Body::kWorldVelocity, _display.velocity);
+    for (int i = 0; i < 3; ++i)
+        _angularVelocityPtr[i] = 0.0f;
 }
 
 void NetworkGVMotion::stepPass1() {
@@ -280,13 +291,7 @@ void NetworkGVMotion::stepPass1() {
         _display.time = _now;
     }
     // 10. The proxy stands at the shown state, upright; other cars meet it moving as shown.
-    _posePtr->assign(VykMath::Matrix3x3());
-    for (int i = 0; i < 3; ++i)
-        _posePtr->row(3)[i] = _display.position[i];
-    _worldToBodyPtr->assign(VykMath::Matrix3x3());
-    _bodyPtr->setVector(Body::kWorldVelocity, _display.velocity);
-    for (int i = 0; i < 3; ++i)
-        _angularVelocityPtr[i] = 0.0f;
+    _poseAtDisplay();
     _pushStateToProxy();
     _updateCarPose();
 }

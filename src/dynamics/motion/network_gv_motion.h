@@ -65,7 +65,8 @@ public:
 
     void stepPass1() override;
     void stepPass2() override {}
-    // Latency unmeasured; target and display snap to the car's position at rest.
+    // Latency unmeasured; target and display snap to the car's position at rest, and so does the
+    // proxy.
     void reset() override;
 
     // Appended operations, in order.
@@ -121,6 +122,8 @@ protected:
     void _pushHistory();
     // The wheel points in body axes (ft) and the front wheels' steering factor from the car data.
     void _placeWheels();
+    // The body (and through it the proxy) upright at the shown position, moving as shown.
+    void _poseAtDisplay();
 
     BaseCarInterface* _carPtr = nullptr;
     StateVector _received;

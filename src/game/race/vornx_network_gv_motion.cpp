@@ -69,6 +69,8 @@ std::unique_ptr<VORNXNetworkGVMotion> VORNXNetworkGVMotion::takeOver(VORNCar& ca
     motion->setCar(&car);
     if (!motion->activate())
         return nullptr;
+    // It starts where the car stands (its proxy too), not where its body was made.
+    motion->reset();
     return motion;
 }
 
@@ -168,6 +170,8 @@ void VORNXNetworkGVMotion::reset() {
     const float place[3] = {_raceCar->isRightLane() ? kReturnRoadX : -kReturnRoadX, kReturnRoadY, kReturnRoadZ};
     for (int i = 0; i < 3; ++i)
         _display.position[i] = _target.position[i] = place[i] - _referenceOffset[i];
+    _poseAtDisplay();
+    _resetProxy();
 }
 
 } // namespace VykVORNX

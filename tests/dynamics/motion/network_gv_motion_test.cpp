@@ -208,7 +208,7 @@ TEST_F(NetworkMotion, TheProxyStandsAtTheShownStateMovingAsShown) {
 }
 
 // On the remote car's own vehicle (a body of points in the race's simulator) the proxy joins the
-// simulator's collision world with the vehicle's reach, and leaves it with the motion.
+// simulator's collision world with the vehicle's reach and box, and leaves it with the motion.
 TEST(NetworkMotionProxy, TheProxyIsInTheCollisionWorldWhileTheMotionLives) {
     VykDynamicsTest::ClockFixture clocks;
     VykDynamics::VehicleDynamicsSimulator simulator(&clocks.master, std::make_unique<VykDynamics::DraftingCoordinator>(false));
@@ -223,6 +223,14 @@ TEST(NetworkMotionProxy, TheProxyIsInTheCollisionWorldWhileTheMotionLives) {
         // Its box is the vehicle's.
         const QmBox& box = motion.getProxy()->getBox().GetBox();
         EXPECT_FLOAT_EQ(box.m_afExtent[1], vehicle.getBoxHalfExtent()[1]);
+        // The body's reset reaches the network motion it runs (it once reset only its own).
+        vehicle.setSetupComplete(true);
+        ASSERT_TRUE(motion.activate());
+        motion.deliver(0.95f, 50.0f, 0.0f);
+        motion.step(1.0f);
+        ASSERT_GE(motion.getLatency(), 0.0f);
+        vehicle.reset();
+        EXPECT_LT(motion.getLatency(), 0.0f);
     }
     EXPECT_EQ(world.bodyCount(1), 0);
 }
