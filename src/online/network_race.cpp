@@ -19,6 +19,10 @@ using VykVORNX::VORNXMessage;
 namespace {
 
 constexpr std::int32_t kInArena = ArenaClientProtocol::IN_ARENA;
+// The peer's race times (s): no run, result, reaction or tree delay lasts longer. A reaction (a
+// start before the green) and a tree delay (a start that arrived late) may be negative.
+constexpr double kMaxRaceSeconds = 300.0;
+constexpr double kMaxTrapSpeed = 1000.0;  // mph
 
 void postRace(std::uint16_t type, std::uint16_t code, int lane, float value, int immediate) {
     VORNXMessage message;
@@ -360,6 +364,14 @@ void NetworkRace::ProcessRaceProgress(std::uint16_t type, const std::uint8_t* pa
     } else {
         return;  // no game action
     }
+    const double limit = type == 19 ? kMaxTrapSpeed : kMaxRaceSeconds;
+    const double lowest = type == 12 ? -kMaxRaceSeconds : 0.0;
+    if (!(scaled >= lowest && scaled <= limit)) {
+        LogStampedMessage(
+            formatText("Race message %u for slot %d out of range (%d), ignored", unsigned(type), int(slot), value),
+            LogLevel::kError);
+        return;
+    }
     const int lane = _game ? _game->laneOfSlot(slot) : -1;
     // Every message about a lane names lane 0 or 1; anything else is not a lane of this race.
     if (lane != 0 && lane != 1)
@@ -406,6 +418,12 @@ void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
 void NetworkRace::ProcessStartTree(std::int32_t startOffsetMs, std::int32_t opponentDeltaMs) {
     const double first = startOffsetMs * 0.001;
     const double second = first + opponentDeltaMs * 0.001;
+    if (std::fabs(first) > kMaxRaceSeconds || std::fabs(second) > kMaxRaceSeconds) {
+        LogStampedMessage(formatText("ProcessStartTree start times out of range (%d ms, %d ms), ignored", startOffsetMs,
+                                     opponentDeltaMs),
+                          LogLevel::kError);
+        return;
+    }
     if (_game)
         _game->startTree(first, second);
     LogStampedMessage(formatText("ProcessStartTree startTimeOffset: %lu, opponent delta time: %lu",
@@ -465,10 +483,19 @@ void NetworkRace::ProcessVORNXUpdatePacket(std::uint8_t* packet, int length) {
                           (state.mode == 2 && (slot == state.entrant[0].slot || slot == state.entrant[1].slot));
     if (!opponent)
         return;
+    // The update's age in arena time: a stamp minutes away from now is no state of this race.
+    std::int64_t age = 0;
+    if (__builtin_sub_overflow(gameTimeStamp, P::getI64(packet, 24), &age) ||
+        std::fabs(double(age)) > kMaxRaceSeconds * 1000.0) {
+        LogStampedMessage(
+            formatText("ProcessVORNXUpdatePacket: time stamp of slot %d out of range, packet ignored", int(slot)),
+            LogLevel::kError);
+        return;
+    }
     double seconds = 0.0;
     if (_game->raceClock(seconds)) {
         const std::int64_t raceMs = static_cast<std::int64_t>(std::trunc(seconds * 1000.0));
-        P::putI64(packet, 24, raceMs - (gameTimeStamp - P::getI64(packet, 24)));
+        P::putI64(packet, 24, raceMs - age);
     }
     _game->recordNetworkSample(slot, packet, length);
 }

@@ -1,6 +1,7 @@
 #include "online/race_control_game.h"
 
 #include "content/multiplayer_settings.h"
+#include "content/vehicle_list.h"
 #include "core/time/clock.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
@@ -27,6 +28,17 @@ VykVORNX::Tree* currentTree() {
     VykVORNX::Race* race = currentRace();
     VykVORNX::RaceMarshall* marshal = race ? race->getMarshall() : nullptr;
     return marshal ? marshal->getTree() : nullptr;
+}
+
+// The identifier of the 16 bytes a NewPlayer carries: the first three groups little-endian.
+VykVORNX::Guid guidOfBytes(const std::array<std::uint8_t, 16>& bytes) {
+    VykVORNX::Guid guid;
+    guid.data1 = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+                 std::uint32_t(bytes[3]) << 24;
+    guid.data2 = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
+    guid.data3 = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
+    std::copy(bytes.begin() + 8, bytes.end(), guid.data4.begin());
+    return guid;
 }
 
 } // namespace
@@ -60,7 +72,7 @@ std::array<std::uint8_t, 16> guidBytes(const std::string& text) {
     return bytes;
 }
 
-void RaceControlGame::newPlayer(std::int16_t slot, const std::string& name, const std::array<std::uint8_t, 16>&) {
+void RaceControlGame::newPlayer(std::int16_t slot, const std::string& name, const std::array<std::uint8_t, 16>& vehicle) {
     if (VykVORNX::Competitor* known = VykVORNX::Competitor::findBySlot(slot)) {
         known->setActive(true);
         // A player who joins again with a car already in the race: the car follows the network.
@@ -74,6 +86,14 @@ void RaceControlGame::newPlayer(std::int16_t slot, const std::string& name, cons
                                                 kNetworkCompetitorNumbers + slot, false, false, std::nullopt);
     competitor->setSlot(slot);
     competitor->setActive(true);
+    // The opponent's car looks as its player chose: skins and chute of the vehicle it names, or
+    // of the vehicle of its class that stands in for one this client does not have.
+    if (const VykVORNX::VehicleInfo* info = VykVORNX::VehicleList::getSingletonPtr()->findByGuid(guidOfBytes(vehicle))) {
+        competitor->_skin = info->skin;
+        competitor->_towSkin = info->towSkin;
+        competitor->_chuteModel = info->chuteModel;
+        competitor->_chuteSkin = info->chuteSkin;
+    }
     _madeSlots.push_back(slot);
     VykVORNX::Season* season = VykVORNX::Season::getCurrent();
     if (VykVORNX::RaceEvent* event = season ? season->getCurrentEvent() : nullptr)

@@ -1,7 +1,10 @@
 // The remote opponent's car motion over its recorded updates: which update is new, what it writes
-// into the car, the hold flag, the first placement, and a recording cleared under the motion.
+// into the car, the hold flag, the first placement, a recording cleared under the motion, the
+// wheels and the delay overlay; and the network competitor the arena's NewPlayer makes.
 #include "game/car/sample_race_car.h"
 
+#include "collision/collision_body.h"
+#include "content/vehicle_list.h"
 #include "core/math/matrix3x3.h"
 #include "dynamics/motion/ground_vehicle.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
@@ -142,7 +145,79 @@ TEST_F(NetworkCarMotion, ACarNeverPlacedStartsOnItsLanesReturnRoad) {
         EXPECT_FLOAT_EQ(motion.display().position[0], right ? 15.0f : -15.0f);
         EXPECT_FLOAT_EQ(motion.display().position[1], -161.5f);
         EXPECT_FLOAT_EQ(motion.display().position[2], 0.9f);
+        // Other cars meet it there, not where it was made.
+        VykMath::Matrix4x3 proxyPose;
+        motion.getProxy()->getTransform(3, proxyPose);
+        EXPECT_FLOAT_EQ(proxyPose.t[0], right ? 15.0f : -15.0f);
+        EXPECT_FLOAT_EQ(proxyPose.t[1], -161.5f);
     }
+}
+
+// The wheels turn by the shown travel each step and the front ones steer with the car; the
+// rolling radius the update recorded stays on the tires.
+TEST_F(NetworkCarMotion, TheWheelsSpinWithTheShownSpeedAndSteerWithTheCar) {
+    add(1.0, 100.0f);  // 30 ft/s along the strip, steering 0.2
+    motion.step(3.0f);  // late: shown as received
+    const auto& wheels = motion.wheelStates();
+    ASSERT_EQ(wheels.size(), 4u);
+    const float turn = 30.0f * 0.001f * 1.0666667f;  // ft/s × the race clock's step × rad per ft
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(wheels[i]->spinAngle, turn, 1e-5f) << i;
+        EXPECT_NEAR(wheels[i]->steeringAngle, i < 2 ? 0.525f * 0.2f : 0.0f, 1e-6f) << i;
+    }
+    motion.step(3.1f);
+    EXPECT_NEAR(wheels[2]->spinAngle, 2.0f * turn, 1e-5f);
+    // The right-front tire stands at wheel 0 and is turned by it.
+    VykDynamics::BaseTireInterface* rightFront = made.car->getTire(1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(rightFront->getPosition()[k], wheels[0]->pose.row(3)[k]) << k;
+    EXPECT_GT(rightFront->getPosition()[1], 0.0f);
+    EXPECT_NE(rightFront->getOrientation().m[1][1], 1.0f);
+    EXPECT_FLOAT_EQ(made.car->getLeftRearTire()->getEffectiveRadius(), 1.4f);
+}
+
+// Each working step shows "Net Motion:" and the two delay figures in courier 16 at the left of
+// the screen; nothing is drawn while the car waits for the local car.
+TEST_F(NetworkCarMotion, TheDelayFiguresGoToTheOverlayHook) {
+    struct Line {
+        std::string face;
+        int size;
+        float x, y;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    VykVORNX::VORNXNetworkGVMotion::overlayHook() = [&lines](const std::string& face, int size, float x, float y,
+                                                             const std::string& text) {
+        lines.push_back({face, size, x, y, text});
+    };
+    add(1.0, 10.0f);
+    motion.onStrip = false;
+    motion.step(1.05f);
+    EXPECT_TRUE(lines.empty());
+    motion.onStrip = true;
+    motion.step(1.07f);
+    ASSERT_EQ(lines.size(), 3u);
+    const float rows[3] = {0.97f, 0.953f, 0.936f};
+    const std::string texts[3] = {"Net Motion:    ",
+                                  "latencyNew:    " + VykVORNX::VORNXNetworkGVMotion::overlayFigure(motion.getRawLatency()),
+                                  "latencyEst:    " + VykVORNX::VORNXNetworkGVMotion::overlayFigure(motion.getLatency())};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].face, "courier");
+        EXPECT_EQ(lines[i].size, 16);
+        EXPECT_FLOAT_EQ(lines[i].x, 0.05f);
+        EXPECT_FLOAT_EQ(lines[i].y, rows[i]);
+        EXPECT_EQ(lines[i].text, texts[i]);
+    }
+    VykVORNX::VORNXNetworkGVMotion::overlayHook() = nullptr;
+}
+
+TEST(NetworkCarOverlay, FiguresAreCutToWholeTenThousandthsOfASecond) {
+    const struct {
+        float seconds;
+        const char* text;
+    } rows[] = {{0.12349f, "0.1234"}, {2.0f, "2"}, {-0.25f, "-0.25"}, {0.00009f, "0"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(VykVORNX::VORNXNetworkGVMotion::overlayFigure(row.seconds), row.text) << row.seconds;
 }
 
 // A late first update (over a second) is shown where it was, and the car stands there.
@@ -238,6 +313,42 @@ TEST(NetworkCompetitor, ANewPlayerBecomesACompetitorFoundByItsSlot) {
     race.setGame(nullptr);
     race.reset();
     delete opponent;
+}
+
+// The opponent's car is dressed as its player chose: the vehicle its NewPlayer names gives the
+// competitor its skin, tow skin, chute model and chute skin.
+TEST(NetworkCompetitor, TheOpponentTakesTheSkinsAndChuteOfTheVehicleItNames) {
+    VykVORNX::VehicleList* vehicles = VykVORNX::VehicleList::getSingletonPtr();
+    auto* chosen = new VykVORNX::VehicleInfo();
+    const std::string guid = "00000123-0102-4d37-BD1C-9FC8B9F5786D";  // a rail (class byte 1)
+    chosen->setGuidFromText(guid);
+    chosen->skin = "Blue";
+    chosen->towSkin = "TowBlue";
+    chosen->chuteModel = "Chute2";
+    chosen->chuteSkin = "ChuteRed";
+    vehicles->railVehicles.push_back(chosen);
+    VykOnline::RaceControlGame game;
+    VykOnline::NetworkRace& race = VykOnline::NetworkRace::instance();
+    race.reset();
+    race.setGame(&game);
+    race.state.mode = 1;
+    std::string packet(60, '\0');
+    packet[20] = 4;
+    const std::array<std::uint8_t, 16> wire = VykOnline::guidBytes(guid);
+    std::memcpy(packet.data() + 28, wire.data(), wire.size());
+    std::memcpy(packet.data() + 46, "rival", 5);
+    race.ProcessNewPlayer(reinterpret_cast<const std::uint8_t*>(packet.data()), 60);
+    VykVORNX::Competitor* opponent = VykVORNX::Competitor::findBySlot(4);
+    ASSERT_NE(opponent, nullptr);
+    EXPECT_EQ(opponent->_skin, "Blue");
+    EXPECT_EQ(opponent->_towSkin, "TowBlue");
+    EXPECT_EQ(opponent->_chuteModel, "Chute2");
+    EXPECT_EQ(opponent->_chuteSkin, "ChuteRed");
+    delete opponent;
+    race.setGame(nullptr);
+    race.reset();
+    vehicles->railVehicles.remove(chosen);
+    delete chosen;
 }
 
 // Ready ground vehicles for the simulator of a race view that has nothing else.

@@ -139,8 +139,12 @@ void BasicGVehicle::updateWheelSegments(const float* comOffset) {
 }
 
 bool BasicGVehicle::reset() {
-    MotionModels::VehicleMotion* motion = getMotionMode() == 1 && getSimpleMotion() != nullptr ? getSimpleMotion()
-                                                                                                : getFullMotion();
+    // A remote car's body runs its network motion (mode 3): that motion is the one placed anew.
+    MotionModels::VehicleMotion* motion = getFullMotion();
+    if (getMotionMode() == 3)
+        motion = getExtraMotion();
+    else if (getMotionMode() == 1 && getSimpleMotion() != nullptr)
+        motion = getSimpleMotion();
     if (motion != nullptr)
         motion->reset();
     onContact(0);  // clears the contact time

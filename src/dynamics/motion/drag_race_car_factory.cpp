@@ -66,8 +66,13 @@ Vehicle* DragRaceCarFactory::createCar(VehicleDynamicsSimulator* simulator, Base
                                        std::int32_t dynamicsModel, bool motionFlag, std::int32_t motionKind,
                                        bool createSimpleMotion, bool createTowedMotion) {
     // A car moved from elsewhere: its body only, whatever its model; none when it cannot be had.
-    if (motionKind == kNoMotion)
-        return new (std::nothrow) BasicGVehicle(car, simulator);
+    // It is set up once made, so the caller can switch it to the motion it supplies.
+    if (motionKind == kNoMotion) {
+        auto* body = new (std::nothrow) BasicGVehicle(car, simulator);
+        if (body != nullptr)
+            body->setSetupComplete(true);
+        return body;
+    }
     std::unique_ptr<Car> made;
     if (dynamicsModel == DRNoSpringDampersCar::kDynamicsModel)
         made = allocateCar<DRNoSpringDampersCar>(car, simulator, "DRNoSpringDampersCar");

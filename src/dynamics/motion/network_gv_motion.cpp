@@ -1,9 +1,17 @@
 #include "dynamics/motion/network_gv_motion.h"
 
+#include "cardata/car_data.h"
+#include "cardata/car_descriptor.h"
+#include "collision/collider.h"
+#include "collision/collision_analyzer.h"
+#include "collision/collision_body.h"
 #include "core/math/matrix3x3.h"
 #include "core/time/clock.h"
 #include "dynamics/core/base_car_interface.h"
+#include "dynamics/motion/basic_g_vehicle.h"
+#include "dynamics/motion/body.h"
 #include "dynamics/motion/ground_vehicle.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +34,30 @@ constexpr float kSlowSpeed = 30.0f;        // ft/s, below it the along-track spr
 int signOf(float v) { return v > kStandstill ? 1 : v < -kStandstill ? -1 : 0; }
 
 float bound(float v, float limit) { return std::clamp(v, -limit, limit); }
+
+// The collision world of the vehicle's simulator; null without one.
+VykCollision::CollisionAnalyzer* collisionWorldOf(GroundVehicle* vehicle) {
+    auto* basic = dynamic_cast<BasicGVehicle*>(vehicle);
+    VehicleDynamicsSimulator* simulator = basic != nullptr ? basic->getSimulator() : nullptr;
+    return simulator != nullptr ? simulator->getCollisionAnalyzer() : nullptr;
+}
+
+// The vehicle's collision shape: the box over its wheel and corner points, axes along the body's.
+void copyCollisionShape(GroundVehicle* vehicle, VykCollision::CollisionBody& proxy) {
+    const auto* basic = dynamic_cast<const BasicGVehicle*>(vehicle);
+    if (basic == nullptr)
+        return;
+    QmBox box;
+    const float* centre = basic->getBoxCentre();
+    const float* half = basic->getBoxHalfExtent();
+    box.m_kCenter = QmPoint3(centre[0], centre[1], centre[2]);
+    box.m_akAxis[0] = QmPoint3(1.0f, 0.0f, 0.0f);
+    box.m_akAxis[1] = QmPoint3(0.0f, 1.0f, 0.0f);
+    box.m_akAxis[2] = QmPoint3(0.0f, 0.0f, 1.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        box.m_afExtent[axis] = half[axis];
+    proxy.setBox(box);
+}
 
 void copyState(StateVector& to, const StateVector& from) {
     to.time = from.time;
@@ -56,6 +88,12 @@ NetworkGVMotion::NetworkGVMotion(GroundVehicle* vehicle) : GroundVehicleMotion(v
         _errorLimits.position[i] = positionErrors[i];
         _errorLimits.velocity[i] = velocityErrors[i];
     }
+    _collisionBodyPtr = nullptr;
+    _colliderPtr->setProp(0, 0.0f);
+    _colliderPtr->setProp(1, 0.2f);
+    if (auto* basic = dynamic_cast<BasicGVehicle*>(vehicle))
+        basic->setupFromCarData();
+    _makeProxy();
 }
 
 NetworkGVMotion::~NetworkGVMotion() {
@@ -63,6 +101,80 @@ NetworkGVMotion::~NetworkGVMotion() {
     // mode is chosen.
     if (GroundVehicle* vehicle = getGroundVehicle(); vehicle != nullptr && vehicle->getExtraMotion() == this)
         vehicle->setExtraMotion(nullptr);
+    _freeWheelStates();
+    _freeProxy();
+}
+
+void NetworkGVMotion::setCar(BaseCarInterface* car) {
+    _carPtr = car;
+    _freeWheelStates();
+    if (car == nullptr)
+        return;
+    _makeWheelStates();
+    _placeWheels();
+    // Wheels right front, left front, right rear, left rear; the car's tires run LF, RF, LR, RR.
+    static constexpr int kTireOfWheel[4] = {1, 0, 3, 2};
+    for (std::size_t i = 0; i < _wheelStates.size() && i < 4; ++i)
+        _wheelStates[i]->tire = car->getTire(kTireOfWheel[i]);
+}
+
+void NetworkGVMotion::_placeWheels() {
+    VykResource::TunableCarDescriptor* descriptor = _carPtr->getCarDescriptor();
+    if (descriptor == nullptr)
+        return;
+    const CarData& data = descriptor->getCarData();
+    const CDFAxleFields& front = data.suspensionSet.front;
+    const CDFAxleFields& rear = data.suspensionSet.rear;
+    const float middle = 0.5f * (front.axlePosition.y + rear.axlePosition.y);
+    const float points[4][3] = {{0.5f * front.trackWidth, front.axlePosition.y - middle, front.axlePosition.z},
+                                {-0.5f * front.trackWidth, front.axlePosition.y - middle, front.axlePosition.z},
+                                {0.5f * rear.trackWidth, rear.axlePosition.y - middle, rear.axlePosition.z},
+                                {-0.5f * rear.trackWidth, rear.axlePosition.y - middle, rear.axlePosition.z}};
+    for (std::size_t i = 0; i < _wheelStates.size() && i < 4; ++i) {
+        float* at = _wheelStates[i]->pose.row(3);
+        for (int k = 0; k < 3; ++k)
+            at[k] = points[i][k];
+        // The front wheels lean with the steering by the axle's steer inclination.
+        _wheelStates[i]->steeringFactor = i < 2 ? front.kinematic.steerInclinationSlope : 0.0f;
+    }
+}
+
+void NetworkGVMotion::_makeProxy() {
+    _proxyPtr = new VykCollision::NonResponsiveCBody();
+    GroundVehicle* vehicle = getGroundVehicle();
+    if (BaseCarInterface* car = vehicle != nullptr ? vehicle->getCarInterface() : nullptr)
+        _proxyPtr->setSceneObject(car->getSceneNode());
+    _proxyPtr->setVector(2, QmPoint3(_comOffsetPtr[0], _comOffsetPtr[1], _comOffsetPtr[2]));
+    if (vehicle != nullptr)
+        _proxyPtr->setProperty(1, vehicle->getScalar(Body::kScalar));
+    copyCollisionShape(vehicle, *_proxyPtr);
+    if (VykCollision::CollisionAnalyzer* world = collisionWorldOf(vehicle))
+        world->addBody(_proxyPtr);
+}
+
+void NetworkGVMotion::_resetProxy() {
+    _pushStateToProxy();
+    if (_proxyPtr != nullptr)
+        _proxyPtr->resetHistory();
+}
+
+void NetworkGVMotion::_freeProxy() {
+    if (_proxyPtr == nullptr)
+        return;
+    if (VykCollision::CollisionAnalyzer* world = collisionWorldOf(getGroundVehicle()))
+        world->removeBody(_proxyPtr);
+    delete _proxyPtr;
+    _proxyPtr = nullptr;
+}
+
+void NetworkGVMotion::_pushStateToProxy() {
+    if (_proxyPtr != nullptr) {
+        _proxyPtr->setTransform(3, *_posePtr);
+        _proxyPtr->setVector(4, QmPoint3(_bodyVelocityPtr[0], _bodyVelocityPtr[1], _bodyVelocityPtr[2]));
+        _proxyPtr->setVector(5, QmPoint3(_angularVelocityPtr[0], _angularVelocityPtr[1], _angularVelocityPtr[2]));
+    }
+    _bodyPtr->setContactCount(0);
+    _collided = false;
 }
 
 bool NetworkGVMotion::activate() {
@@ -87,6 +199,18 @@ void NetworkGVMotion::reset() {
         _target.position[i] = _display.position[i] = p[i] - _referenceOffset[i];
         _target.velocity[i] = _display.velocity[i] = 0.0f;
     }
+    _poseAtDisplay();
+    _resetProxy();
+}
+
+void NetworkGVMotion::_poseAtDisplay() {
+    _posePtr->assign(VykMath::Matrix3x3());
+    for (int i = 0; i < 3; ++i)
+        _posePtr->row(3)[i] = _display.position[i];
+    _worldToBodyPtr->assign(VykMath::Matrix3x3());
+    _bodyPtr->setVector(Body::kWorldVelocity, _display.velocity);
+    for (int i = 0; i < 3; ++i)
+        _angularVelocityPtr[i] = 0.0f;
 }
 
 void NetworkGVMotion::stepPass1() {
@@ -166,7 +290,9 @@ void NetworkGVMotion::stepPass1() {
         copyState(_display, _received);
         _display.time = _now;
     }
-    // 10.
+    // 10. The proxy stands at the shown state, upright; other cars meet it moving as shown.
+    _poseAtDisplay();
+    _pushStateToProxy();
     _updateCarPose();
 }
 
@@ -317,9 +443,14 @@ void NetworkGVMotion::_updateCarPose() {
             position[i] += rotation.m[i][j] * _referenceOffset[j];
     }
     position[2] = _received.position[2];
+    _posePtr->assign(rotation);
     rotation.transpose();
+    _worldToBodyPtr->assign(rotation);
     _carPtr->setRotation(rotation);
     _carPtr->setPosition(position);
+    // The wheels turn with the shown speed and steer with the car's steering.
+    const float spin = (_display.velocity[1] + _display.velocity[0]) * _raceClockStep * kSpinPerFoot;
+    _updateWheelNodes(VykMath::Matrix3x3(), false, spin, kSteerAngle * _carPtr->getSteering(), false);
 }
 
 } // namespace VykDynamics::MotionModels

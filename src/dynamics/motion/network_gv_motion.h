@@ -6,15 +6,25 @@
 // spring with bounded errors and corrections, so the car moves smoothly despite late or missing
 // updates. A derived class delivers the states (_receiveStates: fill _received, set _newPacket).
 //
+// The car is not simulated, so other cars meet it through a proxy: a non-responsive collision
+// body (owned, in the vehicle simulator's collision world while the motion lives) that takes the
+// shown pose and velocity every step. The car's wheels sit where its car data puts the axles and
+// spin with the shown speed.
+//
 // World axes: x lateral, y along the track, z up; ft, s.
 //
 //   step:  now (race clock - offset) -> receive -> latency, lead, display time, packet error
-//          -> extrapolate target -> follow -> history -> velocity change -> pose of the car
+//          -> extrapolate target -> follow -> history -> velocity change -> proxy -> pose of
+//          the car and its wheels
 
 #include "dynamics/motion/ground_vehicle_motion.h"
 
 #include <array>
 #include <memory>
+
+namespace VykCollision {
+class NonResponsiveCBody;
+}
 
 namespace VykDynamics {
 
@@ -33,22 +43,30 @@ struct StateVector {
 class NetworkGVMotion : public GroundVehicleMotion {
 public:
     static constexpr int kHistorySize = 60;
+    static constexpr float kSpinPerFoot = 1.0666667f;  // rad of wheel turn per ft travelled
+    static constexpr float kSteerAngle = 0.525f;       // rad of front-wheel angle at full steering
 
+    // Refreshes the vehicle's wheel and corner geometry from its car data (a vehicle of points,
+    // the kind a remote car is given) and makes the collision proxy.
     explicit NetworkGVMotion(GroundVehicle* vehicle);
-    // Leaves the vehicle without a network motion; destroy the motion before its vehicle.
+    // Leaves the vehicle without a network motion and takes the proxy out of the collision
+    // world; destroy the motion before its vehicle.
     ~NetworkGVMotion() override;
     NetworkGVMotion(const NetworkGVMotion&) = delete;
     NetworkGVMotion& operator=(const NetworkGVMotion&) = delete;
 
-    // The car the motion places (not owned); null until set.
-    virtual void setCar(BaseCarInterface* car) { _carPtr = car; }
+    // The car the motion places (not owned); null until set. Also places the four wheels from
+    // the car data (0 right front, 1 left front, 2 right rear, 3 left rear, about the middle of
+    // the two axles) and binds each to the car's tire on its corner.
+    virtual void setCar(BaseCarInterface* car);
     BaseCarInterface* getCar() const { return _carPtr; }
     // Makes this the vehicle's network motion and runs it (motion mode 3).
     virtual bool activate();
 
     void stepPass1() override;
     void stepPass2() override {}
-    // Latency unmeasured; target and display snap to the car's position at rest.
+    // Latency unmeasured; target and display snap to the car's position at rest, and so does the
+    // proxy.
     void reset() override;
 
     // Appended operations, in order.
@@ -59,6 +77,14 @@ public:
     virtual void _follow() { _followTarget(); }
     virtual void _followTarget();
     virtual void _postFollow() {}
+    virtual void _makeProxy();
+    // The proxy takes the present state as its previous one too.
+    virtual void _resetProxy();
+    virtual void _freeProxy();
+    // Pose, body-axes velocity and angular velocity to the proxy; no contacts of the vehicle.
+    virtual void _pushStateToProxy();
+
+    VykCollision::NonResponsiveCBody* getProxy() const { return _proxyPtr; }
 
     // True when a state of that time is not newer than the last one delivered.
     bool isPacketOld(float time) const { return _lastPacketTime + 0.005f >= time; }
@@ -94,6 +120,10 @@ public:
 
 protected:
     void _pushHistory();
+    // The wheel points in body axes (ft) and the front wheels' steering factor from the car data.
+    void _placeWheels();
+    // The body (and through it the proxy) upright at the shown position, moving as shown.
+    void _poseAtDisplay();
 
     BaseCarInterface* _carPtr = nullptr;
     StateVector _received;
@@ -130,6 +160,7 @@ protected:
     StateVector _displayOld;
     float _velocityChange[3] = {};
     float _referenceOffset[3] = {};
+    VykCollision::NonResponsiveCBody* _proxyPtr = nullptr;  // owned
 };
 
 } // namespace MotionModels

@@ -13,6 +13,7 @@
 #include "input/player/force_feedback.h"
 #include "game/app/placeholders/front_end_screens.h"
 #include "game/app/replay_viewer_connection.h"
+#include "game/race/vornx_network_gv_motion.h"
 #include "screens/multiplayer/multiplayer_screens.h"
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
@@ -52,6 +53,8 @@
 #include "screens/race/race_screen_ports.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
+#include "ui/widgets/root_window.h"
+#include "ui/widgets/ui_types.h"
 
 #include <cstdio>
 #include <memory>
@@ -217,6 +220,19 @@ bool VORNXApplication::init() {
     setFrontEndServices();
     VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
         VykUi::drawDebugText(QmPoint2D(x, y), text);
+    };
+    VykVORNX::VORNXNetworkGVMotion::overlayHook() = [](const std::string& face, int pointSize, float x, float y,
+                                                       const std::string& text) {
+        // The remote car's overlay keeps one pattern, made on its first line.
+        static const VykUi::FontPattern pattern = [&] {
+            VykUi::FontPattern made;
+            made.face = face;
+            made.pointSize = pointSize;
+            made.colors = VykUi::ColorSet(VykUi::ColorRgba{1.0f, 0.0f, 0.0f, 1.0f});  // as the other debug lines
+            made.updateKey();
+            return made;
+        }();
+        VykUi::drawDebugText(pattern, QmPoint2D(x, y), text);
     };
     MainMenuUseCase::getInstance()->start();
     if (QmRenderer* renderer = DX8GraphicsSubsystem::getSingletonPtr()->getRenderer())

@@ -9,6 +9,7 @@
 #include "game/race/replay_recorder.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace VykVORNX {
 
@@ -20,8 +21,34 @@ constexpr float kReturnRoadX = 15.0f;          // ft, either side of the centre 
 constexpr float kReturnRoadY = -161.5f;        // ft
 constexpr float kReturnRoadZ = 0.9f;           // ft
 constexpr std::uint32_t kHoldFlag = 0x400u;
+// The overlay's lines, top first, at the left of the screen (fractions, y up).
+constexpr float kOverlayX = 0.05f;
+constexpr float kOverlayY[3] = {0.97f, 0.953f, 0.936f};
+constexpr float kOverlayResolution = 10000.0f;  // figures cut to whole 0.0001 s
 
 } // namespace
+
+VORNXNetworkGVMotion::OverlayHook& VORNXNetworkGVMotion::overlayHook() {
+    static OverlayHook hook;
+    return hook;
+}
+
+std::string VORNXNetworkGVMotion::overlayFigure(float seconds) {
+    const float cut = std::trunc(seconds * kOverlayResolution) * (1.0f / kOverlayResolution);
+    std::ostringstream text;
+    text << cut;
+    return text.str();
+}
+
+void VORNXNetworkGVMotion::_drawDebugOverlay() const {
+    const OverlayHook& hook = overlayHook();
+    if (!hook)
+        return;
+    const std::string lines[3] = {"Net Motion:    ", "latencyNew:    " + overlayFigure(getRawLatency()),
+                                  "latencyEst:    " + overlayFigure(getLatency())};
+    for (int i = 0; i < 3; ++i)
+        hook(kOverlayFace, kOverlayPointSize, kOverlayX, kOverlayY[i], lines[i]);
+}
 
 VORNXNetworkGVMotion::VORNXNetworkGVMotion(VykDynamics::GroundVehicle* vehicle, VykReplay::ReplayBuffer* buffer)
     : NetworkGVMotion(vehicle), _buffer(buffer) {}
@@ -42,6 +69,8 @@ std::unique_ptr<VORNXNetworkGVMotion> VORNXNetworkGVMotion::takeOver(VORNCar& ca
     motion->setCar(&car);
     if (!motion->activate())
         return nullptr;
+    // It starts where the car stands (its proxy too), not where its body was made.
+    motion->reset();
     return motion;
 }
 
@@ -67,6 +96,16 @@ void VORNXNetworkGVMotion::stepPass1() {
             setTimeOffset(static_cast<float>(static_cast<double>(offset->baseTime) * kSecondsPerTick));
     }
     NetworkGVMotion::stepPass1();
+    _drawDebugOverlay();
+}
+
+void VORNXNetworkGVMotion::_updateCarPose() {
+    NetworkGVMotion::_updateCarPose();
+    if (_raceCar == nullptr || _lastPacket == nullptr)
+        return;
+    for (int w = 0; w < 4; ++w)
+        if (VykDynamics::BaseTireInterface* tire = _raceCar->getTire(w))
+            tire->setEffectiveRadius(_lastPacket->wheels[w][5]);
 }
 
 const ReplayPacketPositional* VORNXNetworkGVMotion::latestNetworkPacket() const {
@@ -131,6 +170,8 @@ void VORNXNetworkGVMotion::reset() {
     const float place[3] = {_raceCar->isRightLane() ? kReturnRoadX : -kReturnRoadX, kReturnRoadY, kReturnRoadZ};
     for (int i = 0; i < 3; ++i)
         _display.position[i] = _target.position[i] = place[i] - _referenceOffset[i];
+    _poseAtDisplay();
+    _resetProxy();
 }
 
 } // namespace VykVORNX

@@ -8,11 +8,17 @@
 //
 // The packet applied last is kept as a copy: the recording may be cleared under the motion (a
 // new round), and the car is given the last state again while no newer one arrives.
+//
+// Every step it also shows its delay figures as three lines of debug text, drawn by whoever sets
+// the overlay hook (the application, through the UI's debug text); without a hook nothing is
+// drawn.
 
 #include "dynamics/motion/network_gv_motion.h"
 #include "files/replay_packet_positional.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace VykReplay {
 class ReplayBuffer;
@@ -24,6 +30,14 @@ class VORNCar;
 
 class VORNXNetworkGVMotion : public VykDynamics::MotionModels::NetworkGVMotion {
 public:
+    // One line of the overlay: the font's face and size (points), the position of the line's
+    // bottom-left corner in screen fractions (y up) and the text.
+    using OverlayHook =
+        std::function<void(const std::string& face, int pointSize, float x, float y, const std::string& text)>;
+    static OverlayHook& overlayHook();
+    static constexpr const char* kOverlayFace = "courier";
+    static constexpr int kOverlayPointSize = 16;
+
     // The buffer is the remote car's recorder buffer (not owned).
     VORNXNetworkGVMotion(VykDynamics::GroundVehicle* vehicle, VykReplay::ReplayBuffer* buffer);
     ~VORNXNetworkGVMotion() override;
@@ -43,9 +57,17 @@ public:
     // The newest network packet of the buffer.
     void _receiveStates() override;
 
+    // Also keeps the rolling radius the update recorded on each tire: placing the wheels gives
+    // every tire the shape's radius, which would hide the recorded one.
+    void _updateCarPose() override;
+
     const ReplayPacketPositional* latestNetworkPacket() const;
     void applyPacket(const ReplayPacketPositional& packet);
     const ReplayPacketPositional* lastPacket() const { return _lastPacket.get(); }
+    // "Net Motion:", then the newest and the estimated delay (s), each cut to whole 0.0001 s.
+    void _drawDebugOverlay() const;
+    // The delay as the overlay prints it.
+    static std::string overlayFigure(float seconds);
 
 protected:
     // The local competitor's race car has been on the strip.

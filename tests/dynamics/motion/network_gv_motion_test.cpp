@@ -1,7 +1,14 @@
 // The network motion of a remote car: the delay estimate and the lead, the target carried to the
 // display time and bounded, the spring that follows it within the error limits, the fall-back to
-// the received state, the history of targets, and the vehicle's network motion mode.
+// the received state, the history of targets, the vehicle's network motion mode, and the
+// collision proxy that other cars meet.
+#include "collision/collision_body.h"
+#include "collision/s2b_collision_analyzer.h"
+#include "dynamics/motion/basic_g_vehicle.h"
 #include "dynamics/motion/network_gv_motion.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
+#include "dynamics/support/fake_car.h"
+#include "dynamics/vehicle/drafting_coordinator.h"
 #include "motion_test_local.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +185,54 @@ TEST_F(NetworkMotion, ADestroyedMotionLeavesTheVehicle) {
     EXPECT_EQ(v.getExtraMotion(), nullptr);
     EXPECT_EQ(v.getActiveMotion(), nullptr);
     v.stepPass1();
+}
+
+// Other cars meet the remote car where it is shown, moving as shown: the proxy takes the shown
+// position (upright) and velocity every step.
+TEST_F(NetworkMotion, TheProxyStandsAtTheShownStateMovingAsShown) {
+    VykCollision::NonResponsiveCBody* proxy = motion.getProxy();
+    ASSERT_NE(proxy, nullptr);
+    motion.deliver(0.95f, 120.0f, 40.0f);
+    motion.step(1.0f);
+    motion.step(1.1f);
+    VykMath::Matrix4x3 pose;
+    proxy->getTransform(3, pose);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(pose.t[i], motion.display().position[i]) << i;
+    EXPECT_FLOAT_EQ(pose.m[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(pose.m[1][1], 1.0f);
+    QmPoint3 velocity;
+    proxy->getVector(4, velocity);
+    EXPECT_FLOAT_EQ(velocity.y, motion.display().velocity[1]);
+    EXPECT_GT(velocity.y, 0.0f);
+}
+
+// On the remote car's own vehicle (a body of points in the race's simulator) the proxy joins the
+// simulator's collision world with the vehicle's reach and box, and leaves it with the motion.
+TEST(NetworkMotionProxy, TheProxyIsInTheCollisionWorldWhileTheMotionLives) {
+    VykDynamicsTest::ClockFixture clocks;
+    VykDynamics::VehicleDynamicsSimulator simulator(&clocks.master, std::make_unique<VykDynamics::DraftingCoordinator>(false));
+    VykCollision::S2BCollisionAnalyzer world;
+    simulator.setCollisionAnalyzer(&world);
+    VykDynamics::BasicGVehicle vehicle(nullptr, &simulator);
+    {
+        FedMotion motion(&vehicle);
+        ASSERT_EQ(world.bodyCount(1), 1);
+        EXPECT_EQ(world.bodyAt(1, 0), motion.getProxy());
+        EXPECT_FLOAT_EQ(motion.getProxy()->getProperty(1), vehicle.getScalar(0));
+        // Its box is the vehicle's.
+        const QmBox& box = motion.getProxy()->getBox().GetBox();
+        EXPECT_FLOAT_EQ(box.m_afExtent[1], vehicle.getBoxHalfExtent()[1]);
+        // The body's reset reaches the network motion it runs (it once reset only its own).
+        vehicle.setSetupComplete(true);
+        ASSERT_TRUE(motion.activate());
+        motion.deliver(0.95f, 50.0f, 0.0f);
+        motion.step(1.0f);
+        ASSERT_GE(motion.getLatency(), 0.0f);
+        vehicle.reset();
+        EXPECT_LT(motion.getLatency(), 0.0f);
+    }
+    EXPECT_EQ(world.bodyCount(1), 0);
 }
 
 } // namespace

@@ -2,6 +2,12 @@
 // fresh recorder of network samples and is moved by its network motion, which is gone again
 // before the car's vehicle leaves the simulator. The other kinds of competitor keep their own
 // motions.
+#include "cardata/car_data.h"
+#include "cardata/car_descriptor.h"
+#include "collision/collision_body.h"
+#include "collision/s2b_collision_analyzer.h"
+#include "dynamics/motion/basic_g_vehicle.h"
+#include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/ground_vehicle.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/motion/vehicle_factory.h"
@@ -141,6 +147,73 @@ TEST_F(CompetitorNetworkCar, LocalPlayersAndComputerOpponentsGetNoNetworkMotion)
         ASSERT_NE(vehicleOf(made.car.get()), nullptr);
         EXPECT_NE(vehicleOf(made.car.get())->getMotionMode(), 3);
         Competitor::deleteAll();
+    }
+}
+
+// The race's own vehicle factory, for one test.
+struct DragRaceFactorySelected {
+    DragRaceFactorySelected() { VykDynamics::DragRaceCarFactory::select(VykDynamics::DragRaceCarFactory::kKind); }
+    ~DragRaceFactorySelected() {
+        VykDynamics::DragRaceCarFactory::release();
+        VykVORNX::ReplayRecorder::maker() = nullptr;
+    }
+};
+
+// The race's own factory gives the opponent's car a body of points that could not be switched to
+// any motion, so the opponent's car stood where its tow left it. It now runs the network motion,
+// which puts a proxy of the car into the race's collision world and the car's wheels on its axles.
+TEST(CompetitorNetworkCarInTheRace, TheFactorysBodyRunsTheNetworkMotionWithAProxyAndWheelsOnTheAxles) {
+    RecorderInstalled recorderInstalled;
+    RaceCarTest::SampleRaceCar made;
+    {
+        DragRaceFactorySelected selected;
+        VykDynamics::VehicleDynamicsSimulator simulator(made.raceClock);
+        VykCollision::S2BCollisionAnalyzer world;
+        simulator.setCollisionAnalyzer(&world);
+        RaceTest::SimulatingRaceView view;
+        view.clock = made.raceClock;
+        view.simulator = &simulator;
+        view.multiplayer = true;
+        // Gone before the world and the simulator they are in.
+        struct CompetitorsDeleted {
+            ~CompetitorsDeleted() { Competitor::deleteAll(); }
+        } competitorsDeleted;
+
+        auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
+        rival->beginRound();
+        rival->postEvent(Competitor::GO_TO_RACING_LANE);
+        VykVORNX::VORNXNetworkGVMotion* motion = rival->getNetworkMotion();
+        ASSERT_NE(motion, nullptr);
+        auto* body = dynamic_cast<VykDynamics::BasicGVehicle*>(simulator.findVehicle(made.car.get()));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getActiveMotion(), motion);
+        // The proxy, with the reach of the car's corners.
+        ASSERT_EQ(world.bodyCount(1), 1);
+        EXPECT_EQ(world.bodyAt(1, 0), motion->getProxy());
+        EXPECT_GT(motion->getProxy()->getProperty(1), 1.0f);
+        // Wheels right front, left front, right rear, left rear about the middle of the axles,
+        // each on the car's tire of its corner.
+        const CDFSuspensionSetFields& axles = made.car->getCarDescriptor()->getCarData().suspensionSet;
+        const float middle = 0.5f * (axles.front.axlePosition.y + axles.rear.axlePosition.y);
+        const struct {
+            float x, y, z;
+            int tire;
+        } wheels[] = {{0.5f * axles.front.trackWidth, axles.front.axlePosition.y - middle, axles.front.axlePosition.z, 1},
+                      {-0.5f * axles.front.trackWidth, axles.front.axlePosition.y - middle, axles.front.axlePosition.z, 0},
+                      {0.5f * axles.rear.trackWidth, axles.rear.axlePosition.y - middle, axles.rear.axlePosition.z, 3},
+                      {-0.5f * axles.rear.trackWidth, axles.rear.axlePosition.y - middle, axles.rear.axlePosition.z, 2}};
+        ASSERT_EQ(motion->wheelStates().size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const float* at = motion->wheelStates()[i]->pose.row(3);
+            EXPECT_FLOAT_EQ(at[0], wheels[i].x) << i;
+            EXPECT_FLOAT_EQ(at[1], wheels[i].y) << i;
+            EXPECT_FLOAT_EQ(at[2], wheels[i].z) << i;
+            EXPECT_EQ(motion->wheelStates()[i]->tire, made.car->getTire(wheels[i].tire)) << i;
+        }
+        EXPECT_GT(axles.front.axlePosition.y, axles.rear.axlePosition.y);
+        // The proxy leaves the collision world with the motion.
+        rival->postEvent(Competitor::GO_TO_PIT_LANE);
+        EXPECT_EQ(world.bodyCount(1), 0);
     }
 }
 
