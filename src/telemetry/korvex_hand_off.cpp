@@ -125,6 +125,11 @@ void setHandOffSettings(const HandOffSettings& settings) { state().settings = se
 void setHandOffWindow(HandOffWindow* window) { state().window = window; }
 void setHandOffReporter(std::function<void(const std::string&)> reporter) { state().reporter = std::move(reporter); }
 void setUserRunWriter(std::function<void()> writer) { state().userRunWriter = std::move(writer); }
+
+void writeUserRun() {
+    if (state().userRunWriter)
+        state().userRunWriter();
+}
 void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper) { state().sleeper = std::move(sleeper); }
 
 void resetHandOff() {
@@ -209,8 +214,7 @@ void startKorvexChart(const std::string& className) {
         state().viewer.terminate(kViewerCloseGraceMilliseconds, sleeper());
         state().viewerHeld = false;
     }
-    if (state().userRunWriter)
-        state().userRunWriter();
+    writeUserRun();
     window().minimise();
     if (!runTesmar(kUserTelemetryFile, className)) {
         window().restore();

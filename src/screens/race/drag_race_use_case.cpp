@@ -42,6 +42,7 @@
 #include "screens/race/race_world_view.h"
 #include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
+#include "telemetry/korvex_hand_off.h"
 #include "track/track.h"
 #include "track/weather_manager.h"
 #include "ui/widgets/root_window.h"
@@ -683,6 +684,10 @@ void DragRaceUseCase::focusHud() {
 }
 
 void DragRaceUseCase::clearRaceResources() {
+    // The player's telemetry file is written now, while its car's competitor and that
+    // competitor's slip are still known: written when the view deletes the car, its run details
+    // would name no driver and hold no times.
+    VykTelemetry::writeUserRun();
     if (_player)
         _player->clearCars();
     if (_testRunModel != nullptr) {
