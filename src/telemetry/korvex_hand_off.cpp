@@ -125,12 +125,12 @@ void setHandOffSettings(const HandOffSettings& settings) { state().settings = se
 void setHandOffWindow(HandOffWindow* window) { state().window = window; }
 void setHandOffReporter(std::function<void(const std::string&)> reporter) { state().reporter = std::move(reporter); }
 void setUserRunWriter(std::function<void()> writer) { state().userRunWriter = std::move(writer); }
+void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper) { state().sleeper = std::move(sleeper); }
 
 void writeUserRun() {
     if (state().userRunWriter)
         state().userRunWriter();
 }
-void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper) { state().sleeper = std::move(sleeper); }
 
 void resetHandOff() {
     state().viewer.forget();
