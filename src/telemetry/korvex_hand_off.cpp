@@ -127,6 +127,11 @@ void setHandOffReporter(std::function<void(const std::string&)> reporter) { stat
 void setUserRunWriter(std::function<void()> writer) { state().userRunWriter = std::move(writer); }
 void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper) { state().sleeper = std::move(sleeper); }
 
+void writeUserRun() {
+    if (state().userRunWriter)
+        state().userRunWriter();
+}
+
 void resetHandOff() {
     state().viewer.forget();
     state() = HandOffState();
@@ -209,8 +214,7 @@ void startKorvexChart(const std::string& className) {
         state().viewer.terminate(kViewerCloseGraceMilliseconds, sleeper());
         state().viewerHeld = false;
     }
-    if (state().userRunWriter)
-        state().userRunWriter();
+    writeUserRun();
     window().minimise();
     if (!runTesmar(kUserTelemetryFile, className)) {
         window().restore();

@@ -28,9 +28,11 @@ class Xml;
 
 namespace VykTelemetry {
 
-// The user telemetry file, relative to the game's folder: the car motion writes it, the
-// converter reads it (through the case-insensitive file layer, so one file under any case).
-inline constexpr const char* kUserTelemetryFile = "Logs\\TM_User.TMF";
+// The user telemetry file, relative to the game's folder: the car motion writes it under the
+// logs folder with the game car's file name, and the converter is given the same path. (The
+// file layer matches names without case, but a spelling that exists exactly wins, so a "Logs"
+// folder made beside "logs" would otherwise split writer and reader.)
+inline constexpr const char* kUserTelemetryFile = "logs\\TM_User.tmf";
 inline constexpr const char* kTelemetryConfigFile = ".\\Korvex\\TM_Config.xml";
 inline constexpr int kViewerCloseGraceMilliseconds = 5000;
 
@@ -59,6 +61,11 @@ void setHandOffWindow(HandOffWindow* window);
 void setHandOffReporter(std::function<void(const std::string& text)> reporter);
 // Asked to write the user telemetry file of the run just driven (the car motion fills it).
 void setUserRunWriter(std::function<void()> writer);
+// Writes the user telemetry file of the run just driven now, when a car motion keeps one (it
+// writes it no more at its end). The hand-off calls it before the conversion, and the race
+// screen before the competitors let go of their cars, so the file's run details still name the
+// driver and hold the run's times.
+void writeUserRun();
 // How the hand-off waits (tests pass a fake clock).
 void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper);
 // Back to the defaults; forgets (does not signal) a viewer still held.

@@ -2,15 +2,18 @@
 // game mode, class, vehicle and track screens into a single event against the class's computer
 // driver. Race control runs it on the real cars: both cars burn out, stage on the tree, launch
 // and cross the finish, each lane's slip goes to Logs/TimeSlip.txt, the results' button bar
-// comes up and its Exit returns to the main menu. A scripted run moves the game a fixed step a
+// comes up and its Exit returns to the main menu, and the player's telemetry goes to
+// logs/TM_User.tmf with the player's name and times in its run details. A scripted run moves the game a fixed step a
 // tick, so the race is the same on any machine.
 #include "game_script.h"
 #include "golden_image.h"
 #include "linked_run_folder.h"
 #include "program_runner.h"
+#include "run_details.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,4 +89,18 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     }
     EXPECT_TRUE(player) << text.substr(logged);
     EXPECT_TRUE(computer) << text.substr(logged);
+
+    // The player's telemetry, written when the race was left: its run details name the player
+    // and hold the player's times (written after the competitors had let go of their cars, they
+    // named "Empty" with no times).
+    std::ifstream tmf(std::filesystem::path(folder.path()) / "logs" / "TM_User.tmf", std::ios::binary);
+    ASSERT_TRUE(tmf) << "the player's telemetry went to logs/TM_User.tmf";
+    const std::string tmfBytes((std::istreambuf_iterator<char>(tmf)), std::istreambuf_iterator<char>());
+    const std::string driver = VykTest::runDetail(tmfBytes, "Driver");
+    EXPECT_NE(driver, "Empty");
+    EXPECT_NE(driver, "(missing)");
+    for (const char* time : {"Time_RT", "Time_60", "Time_ET", "Time_MPH"}) {
+        const std::string value = VykTest::runDetail(tmfBytes, time);
+        EXPECT_GT(std::atof(value.c_str()), 0.0) << time << " in the run details: " << value;
+    }
 }

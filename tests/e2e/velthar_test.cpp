@@ -2,12 +2,12 @@
 #include "platform/process/instance_lock.h"
 #include "golden_image.h"
 #include "program_runner.h"
+#include "run_details.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -58,39 +58,6 @@ public:
         }
     }
 };
-
-// The newest file of `folder` at `relative` ("logs/TM_User.tmf"), matched in every part under
-// any case as the game's case-insensitive file layer matches it; "" when there is none.
-std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, const std::string& relative) {
-    const auto lower = [](std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    std::vector<std::filesystem::path> found{folder};
-    std::stringstream parts(relative);
-    for (std::string part; std::getline(parts, part, '/');) {
-        std::vector<std::filesystem::path> next;
-        for (const std::filesystem::path& base : found) {
-            std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(base, error))
-                if (lower(entry.path().filename().string()) == lower(part))
-                    next.push_back(entry.path());
-        }
-        found = std::move(next);
-    }
-    std::filesystem::path newest;
-    std::filesystem::file_time_type newestTime{};
-    for (const std::filesystem::path& file : found) {
-        std::error_code error;
-        const auto time = std::filesystem::last_write_time(file, error);
-        if (!error && std::filesystem::is_regular_file(file) && (newest.empty() || time > newestTime)) {
-            newest = file;
-            newestTime = time;
-        }
-    }
-    return newest;
-}
 
 } // namespace
 
@@ -426,12 +393,13 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "Logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
-    // The car's motion writes the player's telemetry when the race ends; a file of an earlier
-    // run must not pass for it.
-    const std::filesystem::path earlierTelemetry = findIgnoringCase(VYK_RUN_DIR, "logs/TM_User.tmf");
+    // The player's telemetry is written when the race ends, to the logs folder under the name
+    // race control gives the player's car; a file of an earlier run must not pass for it.
+    const std::filesystem::path telemetry = std::filesystem::path(VYK_RUN_DIR) / "logs" / "TM_User.tmf";
+    const bool earlierTelemetry = std::filesystem::exists(telemetry);
     std::filesystem::file_time_type earlierTime{};
-    if (!earlierTelemetry.empty())
-        earlierTime = std::filesystem::last_write_time(earlierTelemetry, noLog);
+    if (earlierTelemetry)
+        earlierTime = std::filesystem::last_write_time(telemetry, noLog);
     const auto started = std::filesystem::file_time_type::clock::now();
     const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
@@ -462,27 +430,33 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     EXPECT_EQ(slip.find("Speed (MPH):          INVALID"), std::string::npos) << slip;
     EXPECT_NE(slip.find("----------------------------------------\n"), std::string::npos) << slip;
 
-    // The run's telemetry: the player's file, written by this run, with its run header.
-    const std::filesystem::path telemetry = findIgnoringCase(VYK_RUN_DIR, "logs/TM_User.tmf");
-    ASSERT_FALSE(telemetry.empty()) << "no logs/TM_User.tmf in " << VYK_RUN_DIR;
+    // The run's telemetry: the player's file, written by this run, with its run details naming
+    // the player and holding the run's times.
+    ASSERT_TRUE(std::filesystem::exists(telemetry)) << "no logs/TM_User.tmf in " << VYK_RUN_DIR;
     const auto written = std::filesystem::last_write_time(telemetry);
-    EXPECT_TRUE(earlierTelemetry.empty() || written > earlierTime) << telemetry << " is an earlier run's";
+    EXPECT_TRUE(!earlierTelemetry || written > earlierTime) << telemetry << " is an earlier run's";
     EXPECT_GE(written, started - std::chrono::seconds(2)) << telemetry << " is an earlier run's";
     std::ifstream tmf(telemetry, std::ios::binary);
     const std::string tmfBytes((std::istreambuf_iterator<char>(tmf)), std::istreambuf_iterator<char>());
-    EXPECT_NE(tmfBytes.find("Time_ET"), std::string::npos) << "the run header in " << telemetry;
+    const std::string driver = VykTest::runDetail(tmfBytes, "Driver");
+    EXPECT_NE(driver, "Empty") << "the run details name the player";
+    EXPECT_NE(driver, "(missing)");
+    const std::string elapsed = VykTest::runDetail(tmfBytes, "Time_ET");
+    EXPECT_GT(std::atof(elapsed.c_str()), 0.0) << "the run's elapsed time in the run details: " << elapsed;
+    EXPECT_GT(std::atof(VykTest::runDetail(tmfBytes, "Time_60").c_str()), 0.0);
+    EXPECT_GT(std::atof(VykTest::runDetail(tmfBytes, "Time_MPH").c_str()), 0.0);
     // The converter reads it as the tool hand-off runs it: from the tool folder, the file given
     // relative to it, the run files written under the data root's class folder.
-    std::filesystem::create_directories(folder.path() + "/Logs");
+    std::filesystem::create_directories(folder.path() + "/logs");
     std::filesystem::create_directories(folder.path() + "/Korvex");
     const std::string dataRoot = folder.path() + "/KorvexData/";
     std::filesystem::create_directories(dataRoot + "Tarnwick/ProStock");
-    std::filesystem::copy_file(telemetry, folder.path() + "/Logs/TM_User.TMF");
+    std::filesystem::copy_file(telemetry, folder.path() + "/logs/TM_User.tmf");
     const std::string converter = std::string(VYK_RUN_DIR) + "/tesmar";
     ASSERT_TRUE(std::filesystem::exists(converter)) << "the converter is built beside the game";
     std::map<std::string, std::string> toolEnvironment{{"VYK_KORVEX_DATA", dataRoot}};
     const ProgramRun tesmar = VykTest::runProgram(converter, folder.path() + "/Korvex", toolEnvironment,
-                                                  60.0, {"..\\Logs\\TM_User.TMF", "ProStock", "5", "3"});
+                                                  60.0, {"..\\logs\\TM_User.tmf", "ProStock", "5", "3"});
     EXPECT_EQ(tesmar.exitCode, 0) << tesmar.standardError;
     std::error_code noRun;
     EXPECT_GT(std::filesystem::file_size(dataRoot + "Tarnwick/ProStock/ProStock_L000.kvx", noRun), 0u)

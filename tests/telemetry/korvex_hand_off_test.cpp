@@ -121,7 +121,7 @@ TEST_F(HandOff, ClassChoosesConverterArgumentsAndRunFile) {
         EXPECT_TRUE(reports.empty());
         const std::vector<std::string> viewer = viewerLine();
         const std::vector<std::string> converter = lines().at(0);
-        EXPECT_EQ(converter, (std::vector<std::string>{"tesmar", converter[1], tools, "..\\Logs\\TM_User.TMF",
+        EXPECT_EQ(converter, (std::vector<std::string>{"tesmar", converter[1], tools, "..\\logs\\TM_User.tmf",
                                                        row.className, "5", row.threshold}));
         EXPECT_EQ(viewer, (std::vector<std::string>{"korvexchart", viewer[1], tools, runFile}));
         EXPECT_TRUE(window.minimised);

@@ -141,6 +141,8 @@ public:
     void raceEnded();
     void raceClosed();
     void startTowNow();
+    // Stops the idle timer and takes its time-out step at once (the countdown's STAGING).
+    void stopTimerAndReset() { _onIdleTimeout(); }
     void resetRunTimer(float elapsed = 0.0f, std::uint32_t value = 0);
     // The slips the race hands over (owned by the season's slip store).
     void takeNewTimeSlip(TimeSlip* slip);
@@ -157,6 +159,9 @@ public:
     bool isInDynamics() const { return _isInDynamics; }
     bool hasLaneChoice() const { return _hasLaneChoice; }
     void setLaneChoice(bool choice) { _hasLaneChoice = choice; }
+    // Set when the player skips qualification from the race countdown.
+    bool skipsQualification() const { return _skipQualification; }
+    void setSkipQualification(bool skip) { _skipQualification = skip; }
     int getPreviousLane() const { return _previousLane; }
     std::int32_t getSlot() const { return _slot; }
     void setSlot(std::int32_t slot) { _slot = slot; }
@@ -237,6 +242,7 @@ private:
     bool _isInDynamics = false;
     bool _isOnTrack = false;
     bool _hasLaneChoice = false;
+    bool _skipQualification = false;
     bool _isNonNitroCar = false;
     bool _launched = false;
     float _qualifyingTime = INVALID_TIME;

@@ -35,12 +35,14 @@
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
+#include "screens/race/local_car.h"
 #include "screens/race/race_keys.h"
 #include "screens/race/race_loading_tasks.h"
 #include "screens/race/race_screen_ports.h"
 #include "screens/race/race_world_view.h"
 #include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
+#include "telemetry/korvex_hand_off.h"
 #include "track/track.h"
 #include "track/weather_manager.h"
 #include "ui/widgets/root_window.h"
@@ -155,6 +157,8 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     _stateMachine.addTransition(StartRace, Idle, &D::loadRace, Loading);
     _stateMachine.addTransition(ChildFinished, Loading, &D::beginRace, Racing);
     _stateMachine.addTransition(NextRace, Racing, &D::loadRace, Loading);
+    _stateMachine.addTransition(ViewReplay, Racing, &D::viewReplay, ViewingReplay);
+    _stateMachine.addTransition(ReplayFinished, ViewingReplay, &D::returnFromReplay, Racing);
     _stateMachine.addTransition(ExitToMainMenu, Racing, &D::exitToMainMenu, Idle);
     try {
         if (VykUi::Widget* hud = addScreen(kHudScreen, "Data\\Screens\\HUD.sdf")) {
@@ -218,6 +222,10 @@ void DragRaceUseCase::onStart() {
 }
 
 void DragRaceUseCase::handleEvent(int id) {
+    // VIEW_REPLAY with no run to play changes nothing: the race would otherwise wait in
+    // ViewingReplay for a viewer that never opens.
+    if (id == ViewReplay && !hasReplayableRun())
+        return;
     _stateMachine.event(static_cast<RaceTriggerEvent>(id), this);
 }
 
@@ -590,6 +598,62 @@ void DragRaceUseCase::beginRace() {
     }
 }
 
+DragRaceUseCase::ReplayViewer& DragRaceUseCase::replayViewer() {
+    static ReplayViewer installed;
+    return installed;
+}
+
+bool DragRaceUseCase::hasReplayableRun() const {
+    const ReplayViewer& viewer = replayViewer();
+    return viewer.hasRun && viewer.play && viewer.hasRun();
+}
+
+bool DragRaceUseCase::startReplay() {
+    if (!hasReplayableRun())
+        return false;
+    // A replay asked for again while the viewer plays keeps what the first one found.
+    if (getState() != ViewingReplay) {
+        VykUi::Widget* hud = getScreen(kHudScreen);
+        _hudShownBeforeReplay = hud != nullptr && hud->isVisible();
+    }
+    hideAllScreens();
+    if (!replayViewer().play()) {
+        if (_hudShownBeforeReplay && getState() != ViewingReplay)
+            showScreen(kHudScreen);
+        return false;
+    }
+    _stateMachine.setState(ViewingReplay);
+    return true;
+}
+
+void DragRaceUseCase::viewReplay() {
+    startReplay();
+}
+
+void DragRaceUseCase::returnFromReplay() {
+    if (_hudShownBeforeReplay)
+        showScreen(kHudScreen);
+    _hudShownBeforeReplay = false;
+    restoreAfterReplay();
+}
+
+void DragRaceUseCase::restoreAfterReplay() {
+    if (RaceWorldView* view = RaceWorldView::findInstance()) {
+        if (VORNCar* car = findLocalCar())
+            view->setFocusCar(car);
+        view->getCameraDirector().applyStateCamera();
+        if (view->isInPitView())
+            view->leavePitView();
+    }
+    // The results come back as they were: the names and times on screen stay.
+    HUDFullResultsUseCase::getInstance()->setKeepTimes(true);
+    HUDManager* hud = HUDManager::getInstance();
+    hud->enable();
+    // REPLAY made the timer and the results insensitive: they come back as they were.
+    hud->setTuningScreensEnabled(true);
+    HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
+}
+
 void DragRaceUseCase::exitToMainMenu() {
     // Stops every use case above the screen below this one; this screen's onStop tears the
     // race down on the way.
@@ -620,6 +684,10 @@ void DragRaceUseCase::focusHud() {
 }
 
 void DragRaceUseCase::clearRaceResources() {
+    // The player's telemetry file is written now, while its car's competitor and that
+    // competitor's slip are still known: written when the view deletes the car, its run details
+    // would name no driver and hold no times.
+    VykTelemetry::writeUserRun();
     if (_player)
         _player->clearCars();
     if (_testRunModel != nullptr) {
@@ -673,7 +741,15 @@ void DragRaceUseCase::tick() {
     const float now = clock->getElapsed();
     const bool advanced = now > _lastClockTime;
     _lastClockTime = now;
-    if (!advanced || getState() == Loading || getState() == Idle || getState() == ViewingReplay)
+    if (!advanced)
+        return;
+    if (getState() == ViewingReplay) {
+        // The replay viewer plays over this screen; once it has closed, the race comes back.
+        if (!replayViewer().isClosed || replayViewer().isClosed())
+            handleEvent(ReplayFinished);
+        return;
+    }
+    if (getState() == Loading || getState() == Idle)
         return;
     if (_continueSeason) {
         hideHud();
@@ -785,6 +861,7 @@ void DragRaceUseCase::tearDown() {
     _continueSeason = false;
     _finishedRace = nullptr;
     _finishedTrack = nullptr;
+    _hudShownBeforeReplay = false;
     _player.reset();
     Competitor::deleteAll();
     Track::destroySingleton();

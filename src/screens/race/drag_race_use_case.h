@@ -9,10 +9,18 @@
 //   event               state          action             next
 //   2 StartRace         Idle           loadRace           Loading
 //   3 ChildFinished     Loading        beginRace          Racing
+//   4 ViewReplay        Racing         viewReplay         ViewingReplay (ignored without a run)
+//   5 ReplayFinished    ViewingReplay  returnFromReplay   Racing
 //   6 NextRace          Racing         loadRace           Loading
 //   7 ExitToMainMenu    Racing         exitToMainMenu     Idle
 //   18 TogglePause      Racing         pauseRace          Paused
 //   18 TogglePause      Paused         resumeRace         Racing
+//
+// Replay: startReplay (the results' and the button row's REPLAY) hands the finished run to the
+// replay viewer, hides this screen's HUD and sets ViewingReplay directly, from whatever state.
+// The viewer plays over this screen; once it has closed, this screen's tick feeds
+// ReplayFinished, and the race comes back: the cameras on the local car, the HUD screen where it
+// was shown, the results with their times kept, the advance and replay buttons offered again.
 //
 // The race itself is race control's: loading sets up the season, its event and the competitors
 // (the player, and in every game mode but a test run the computer drivers of the chosen class,
@@ -32,9 +40,9 @@
 #include "core/usecase/state_machine.h"
 #include "core/usecase/use_case.h"
 
+#include <functional>
 #include <memory>
 #include <string>
-
 #include <vector>
 
 namespace VykResource {
@@ -88,6 +96,21 @@ public:
     void clearRaceResources();
     // A season's current event runs a qualifying session (its schedule is no elimination ladder).
     bool isQualifyingRound() const;
+
+    // What the race reaches of the replay viewer; the replay screens install it. Unset: there is
+    // never a run to play.
+    struct ReplayViewer {
+        std::function<bool()> hasRun;    // a finished run waits to be played
+        std::function<bool()> play;      // hands it to the viewer and starts it (resumes the viewer when up)
+        std::function<bool()> isClosed;  // the viewer is not up (closed, or never opened)
+    };
+    static ReplayViewer& replayViewer();
+    // Plays the finished run in the replay viewer; false, changing nothing, when there is none.
+    bool startReplay();
+    // The race's pages after a replay: the cameras on the local car, out of the pit view, the
+    // results with their names and times kept, the HUD enabled and sensitive, the advance and
+    // replay buttons offered again. Also used where no race screen is under the viewer.
+    static void restoreAfterReplay();
     // Set by the load-game screen: the next tick loads the season's current event.
     void setContinueSeason(bool on) { _continueSeason = on; }
     bool getContinueSeason() const { return _continueSeason; }
@@ -135,6 +158,9 @@ private:
     // over: the HUD switches to its results.
     void postRunOver();
     void beginRace();
+    void viewReplay();
+    void returnFromReplay();
+    bool hasReplayableRun() const;
     void exitToMainMenu();
     void pauseRace();
     void resumeRace();
@@ -164,6 +190,7 @@ private:
     VykResource::CarDescriptor* _testRunModel = nullptr;  // one reference while a test run is loaded
     std::unique_ptr<TestRunCompetitor> _player;
     bool _resultsPosted = false;
+    bool _hudShownBeforeReplay = false;  // the race's own HUD screen comes back with the results
     float _lastClockTime = -99999.9f;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/scene/qm_node.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
+#include "online/lobby_client.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_race_countdown_use_case.h"
@@ -71,7 +72,9 @@ void rowSetTuningScreensEnabled(bool enabled) {
 
 HUDButtonRowUseCase::Services& HUDButtonRowUseCase::services() {
     static Services table{[] { return SinglePlayerSettings::getSingletonPtr()->getMode(); },
-                          [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; }, nullptr, nullptr};
+                          [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; },
+                          // "PITS=" with the player's session, to the hub through the lobby client.
+                          [] { VykOnline::sendPits(MultiplayerSettings::getSingletonPtr()->sessionId.c_str()); }, nullptr};
     return table;
 }
 

@@ -63,8 +63,9 @@ public:
     void setSensitiveAndRefresh(bool sensitive);
     bool setScreenSensitive(bool sensitive);
 
-    // What the row reaches beyond the race screens; unset, each does nothing (the game mode is
-    // the single-player settings', multiplayer off).
+    // What the row reaches beyond the race screens: by default the single-player game mode, the
+    // multiplayer session flag, and the hub through the lobby client. Unset, each does nothing
+    // (the game mode is the single-player settings', multiplayer off).
     struct Services {
         std::function<int()> gameMode;
         std::function<bool()> isMultiplayer;

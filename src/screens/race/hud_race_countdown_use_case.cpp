@@ -6,6 +6,7 @@
 #include "game/race/competitor.h"
 #include "game/race/race.h"
 #include "game/race/season.h"
+#include "online/lobby_client.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_readouts.h"
@@ -36,17 +37,24 @@ HUDRaceCountdownUseCase::Services& HUDRaceCountdownUseCase::services() {
     static Services table{
         [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; },
         [] { return MultiplayerSettings::getSingletonPtr()->lobbyEventMode; },
-        nullptr,
-        nullptr,
-        nullptr,
+        // The hub hears the player through the lobby client's commands.
+        [] { VykOnline::sendStage(MultiplayerSettings::getSingletonPtr()->sessionId.c_str()); },
+        [] { VykOnline::sendTuningComplete(); },
+        [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); },
         [](float& elapsed) {
             const TimerUseCase::Sources& timer = TimerUseCase::sources();
             const TimerUseCase::LocalTimer local = timer.localTimer ? timer.localTimer() : TimerUseCase::LocalTimer();
             elapsed = local.elapsed;
             return local.hasCompetitor;
         },
-        nullptr,
-        nullptr,
+        [] {
+            if (Competitor* local = findLocalCompetitor())
+                local->stopTimerAndReset();
+        },
+        [] {
+            if (Competitor* local = findLocalCompetitor())
+                local->setSkipQualification(true);
+        },
         []() -> int {
             const Race* race = countdownCurrentRace();
             const Competitor* local = findLocalCompetitor();

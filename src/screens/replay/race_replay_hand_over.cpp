@@ -7,16 +7,12 @@
 #include "game/race/competitor.h"
 #include "game/race/race.h"
 #include "game/race/race_messages.h"
-#include "input/player/camera_director.h"
 #include "screens/race/drag_race_use_case.h"
-#include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/local_car.h"
-#include "screens/race/race_world_view.h"
 #include "screens/replay/view_replay_use_case.h"
 #include "track/track.h"
-#include "ui/widgets/widget.h"
 
 namespace VykVORNX {
 
@@ -58,7 +54,19 @@ RaceReplayHandOver* RaceReplayHandOver::install() {
         s_instance = new RaceReplayHandOver();
         VykApplication::UseCaseSubsystem::getSingletonPtr()->registerUseCase(s_instance);
     }
+    // The race screen plays its runs through the hand-over and waits for the viewer to close.
+    DragRaceUseCase::replayViewer() = {
+        [] { return s_instance != nullptr && s_instance->hasRunToPlay(); },
+        [] { return s_instance != nullptr && s_instance->startReplay(); },
+        [] {
+            VykApplication::UseCase* replay = viewer().get ? viewer().get() : nullptr;
+            return replay == nullptr || !replay->isActive();
+        }};
+    // REPLAY on the results and on the button row: the race screen's replay, or the hand-over's
+    // own where no race screen is up.
     HUDTimeslipAdvanceUseCase::services().startReplay = [] {
+        if (DragRaceUseCase* race = DragRaceUseCase::findInstance())
+            return race->startReplay();
         return s_instance != nullptr && s_instance->startReplay();
     };
     return s_instance;
@@ -66,6 +74,7 @@ RaceReplayHandOver* RaceReplayHandOver::install() {
 
 void RaceReplayHandOver::uninstall() {
     HUDTimeslipAdvanceUseCase::services().startReplay = nullptr;
+    DragRaceUseCase::replayViewer() = {};
     delete s_instance;
 }
 
@@ -99,10 +108,10 @@ void RaceReplayHandOver::handleMessage(const VORNXMessage& message) {
     }
 }
 
-bool RaceReplayHandOver::startReplay() {
+bool RaceReplayHandOver::collectRun(std::vector<Competitor*>& competitors, VykResource::TrackDescriptor*& track) const {
     // The run's competitors, left lane first; a test run has only the local one.
-    std::vector<Competitor*> competitors;
-    VykResource::TrackDescriptor* track = _finishedTrack;
+    competitors.clear();
+    track = _finishedTrack;
     if (_finishedRace != nullptr) {
         for (Competitor* competitor : {_finishedRace->getLeft(), _finishedRace->getRight()})
             if (competitor != nullptr)
@@ -112,22 +121,28 @@ bool RaceReplayHandOver::startReplay() {
             competitors.push_back(local);
     }
     VykApplication::UseCase* replay = viewer().get ? viewer().get() : nullptr;
-    if (competitors.empty() || replay == nullptr)
+    return !competitors.empty() && replay != nullptr;
+}
+
+bool RaceReplayHandOver::hasRunToPlay() const {
+    std::vector<Competitor*> competitors;
+    VykResource::TrackDescriptor* track = nullptr;
+    return collectRun(competitors, track);
+}
+
+bool RaceReplayHandOver::startReplay() {
+    std::vector<Competitor*> competitors;
+    VykResource::TrackDescriptor* track = nullptr;
+    if (!collectRun(competitors, track))
         return false;
     if (track == nullptr)
         track = currentTrackDescriptor();
-
+    VykApplication::UseCase* replay = viewer().get();
     if (replay->isActive()) {
         replay->handleEvent(ViewReplayUseCase::kResume);
         return true;
     }
     viewer().prepare(competitors, track);
-    // The race's screens go down; its own HUD screen comes back with the results.
-    if (DragRaceUseCase* race = DragRaceUseCase::findInstance()) {
-        VykUi::Widget* hud = race->getScreen(DragRaceUseCase::kHudScreen);
-        _raceHudWasShown = hud != nullptr && hud->isVisible();
-        race->hideAllScreens();
-    }
     if (HUDManager* hud = HUDManager::findInstance())
         hud->disable();
     // The return step first, the viewer over it: closing the viewer uncovers the return step.
@@ -139,27 +154,11 @@ bool RaceReplayHandOver::startReplay() {
 void RaceReplayHandOver::tick() {
     // Ticked only when the viewer has closed and left the return step on top.
     stop();
-    returnToRace();
-}
-
-void RaceReplayHandOver::returnToRace() {
-    RaceWorldView* view = RaceWorldView::findInstance();
-    if (view != nullptr) {
-        if (VORNCar* car = findLocalCar())
-            view->setFocusCar(car);
-        view->getCameraDirector().applyStateCamera();
-        if (view->isInPitView())
-            view->leavePitView();
-    }
-    if (DragRaceUseCase* race = DragRaceUseCase::findInstance(); race != nullptr && _raceHudWasShown)
-        race->showScreen(DragRaceUseCase::kHudScreen);
-    // The results come back as they were: the names and times on screen stay.
-    HUDFullResultsUseCase::getInstance()->setKeepTimes(true);
-    HUDManager* hud = HUDManager::getInstance();
-    hud->enable();
-    // REPLAY made the timer and the results insensitive: they come back as they were.
-    hud->setTuningScreensEnabled(true);
-    HUDTimeslipAdvanceUseCase::getInstance()->enableAdvance();
+    // A race screen under it takes the run back on its own tick (it waits in ViewingReplay for
+    // the viewer to close); without one, the HUD comes back from here.
+    if (DragRaceUseCase* race = DragRaceUseCase::findInstance(); race != nullptr && race->getState() == DragRaceUseCase::ViewingReplay)
+        return;
+    DragRaceUseCase::restoreAfterReplay();
 }
 
 } // namespace VykVORNX

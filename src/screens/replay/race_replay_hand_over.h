@@ -2,12 +2,14 @@
 // The hand-over of a finished run from the race to the replay viewer, and back.
 //
 // REPLAY on the results' button bar (or the HUD button row) plays the run just raced: the
-// run's competitors and track go to the replay viewer, the race's screens and the HUD go down,
-// and the viewer starts over a small return step kept on the use-case stack beneath it. When the
-// viewer closes, the return step is the top again; its next tick takes itself off the stack and
-// brings the race back as it was: the cameras on the local car, the race's own HUD screen where
-// it was shown, the results group with the times left as they were, and the advance and replay
-// buttons offered again. The results page reports a run (run list, network) once, so the
+// race screen asks for it (its state machine enters ViewingReplay), the run's competitors and
+// track go to the replay viewer, the HUD goes down, and the viewer starts over a small return
+// step kept on the use-case stack beneath it. When the viewer closes, the return step is the top
+// again; its next tick takes itself off the stack. The race screen under it then sees the viewer
+// closed on its own tick and brings the race back (ViewingReplay to Racing): the cameras on the
+// local car, its HUD screen where it was shown, the results group with the times left as they
+// were, and the advance and replay buttons offered again. Without a race screen the return step
+// brings the HUD back itself. The results page reports a run (run list, network) once, so the
 // returning results add nothing.
 //
 // The finished run: the race named by the last race-finished message (its left and right
@@ -41,6 +43,8 @@ public:
     // Plays the finished run; false, changing nothing, when there is none.
     bool startReplay();
     bool hasFinishedRun() const { return _finishedRace != nullptr || _localRunFinished; }
+    // A finished run with its competitors, and a viewer to play it.
+    bool hasRunToPlay() const;
     // Whether the viewer is up over the return step.
     bool isViewing() const { return isActive(); }
 
@@ -57,13 +61,12 @@ public:
 
 private:
     RaceReplayHandOver();
-    void returnToRace();
+    bool collectRun(std::vector<Competitor*>& competitors, VykResource::TrackDescriptor*& track) const;
 
     inline static RaceReplayHandOver* s_instance = nullptr;
     Race* _finishedRace = nullptr;                          // the race of the last race-finished message
     VykResource::TrackDescriptor* _finishedTrack = nullptr;  // not owned
     bool _localRunFinished = false;
-    bool _raceHudWasShown = false;
 };
 
 } // namespace VykVORNX

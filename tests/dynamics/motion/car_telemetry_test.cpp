@@ -85,9 +85,14 @@ protected:
         return false;
     }
     static void removeLog(const std::string& name) {
+        const auto lower = [](std::string text) {
+            for (char& c : text)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
         for (const auto& folder : fs::directory_iterator("."))
             for (const auto& file : fs::directory_iterator(folder.path()))
-                if (file.path().filename() == name)
+                if (lower(file.path().filename().string()) == lower(name))
                     fs::remove(file.path());
     }
     fs::path _folder;

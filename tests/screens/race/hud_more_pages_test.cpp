@@ -10,7 +10,14 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "content/multiplayer_settings.h"
+#include "game/race/competitor.h"
+#include "online/arena_client_protocol.h"
+#include "online/net_manager.h"
+#include "online/online_test_support.h"
+#include "online/wocket.h"
 #include "screens/race/hud_back_only_pages.h"
+#include "support/online_peer/peer_socket.h"
 #include "screens/race/hud_backup_indicator_use_case.h"
 #include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_lap_times_use_case.h"
@@ -31,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cfloat>
 #include <filesystem>
 #include <fstream>
@@ -355,6 +364,74 @@ TEST_F(MorePages, RaceCountdownLanesStagingAndSkipping) {
     page->start();
     EXPECT_FALSE(left->isVisible());
     s = kept;
+}
+
+namespace {
+
+// The hub's end of a hub connection on a loopback port: what the game sent it, up to a whole line.
+std::string hubHears(const std::function<void()>& command) {
+    using VykOnline::NetManager;
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* hub = new VykOnline::Wocket(VykPlatform::Net::kStream, "127.0.0.1", listener.port(), true);
+    hub->protocol = new VykOnline::ArenaClientProtocol("hub");
+    hub->kind = VykOnline::Wocket::kHub;
+    NetManager::gHubSocket = hub->sock;
+    NetManager::gCustomerId = "abc";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    command();
+    std::string received;
+    while (std::chrono::steady_clock::now() < deadline) {
+        listener.poll(5);
+        received = listener.connections().empty() ? "" : listener.connections()[0].received;
+        if (!received.empty() && received.back() == '\n')
+            break;
+    }
+    VykTest::Online::resetNetworkState();
+    return received;
+}
+
+} // namespace
+
+// The countdown's and the button row's own connections. Off line STAGING stops the local
+// competitor's idle time-out and moves it on to its tow at once, and SKIP_QUAL sets its skip
+// flag. On line the hub hears the player through the lobby client: "STAGE=" with the session (or
+// "TUNING_COMPLETE" outside an event's staging), the lane word, and the row's "PITS=" for a
+// competitor out of the pits.
+TEST_F(MorePages, RaceCountdownAndButtonRowReachTheCompetitorAndTheHub) {
+    auto* local = new Competitor(3, nullptr, "Tessa North", "", 0, true, false, std::nullopt);
+    local->setActive(true);
+    HUDRaceCountdownUseCase* countdown = HUDRaceCountdownUseCase::getInstance();
+    countdown->start();
+    ASSERT_EQ(local->getState(), Competitor::IN_PIT_LANE);
+    countdown->handleEvent(HUDRaceCountdownUseCase::kStaging);
+    EXPECT_EQ(local->getState(), Competitor::TOWING) << "the time-out step was taken at once";
+    EXPECT_FALSE(local->skipsQualification());
+    countdown->handleEvent(HUDRaceCountdownUseCase::kSkipQual);
+    EXPECT_TRUE(local->skipsQualification());
+
+    MultiplayerSettings* multiplayer = MultiplayerSettings::getSingletonPtr();
+    const bool keptActive = multiplayer->sessionActive, keptEventMode = multiplayer->lobbyEventMode;
+    const std::string keptSession = multiplayer->sessionId;
+    multiplayer->sessionActive = true;
+    multiplayer->sessionId = "12";
+    multiplayer->lobbyEventMode = true;
+    EXPECT_EQ(hubHears([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kStaging); }), "STAGE=abc,12\n");
+    multiplayer->lobbyEventMode = false;
+    EXPECT_EQ(hubHears([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kStaging); }), "TUNING_COMPLETE\n");
+    EXPECT_EQ(hubHears([countdown] { countdown->handleEvent(HUDRaceCountdownUseCase::kChooseRight); }),
+              "LANE_SELECTION=Right\n");
+    countdown->stop();
+
+    HUDButtonRowUseCase* row = HUDButtonRowUseCase::getInstance();
+    row->start();
+    EXPECT_EQ(hubHears([row] { row->handleEvent(HUDButtonRowUseCase::kPits); }), "PITS=abc,12\n");
+    row->stop();
+    multiplayer->sessionActive = keptActive;
+    multiplayer->lobbyEventMode = keptEventMode;
+    multiplayer->sessionId = keptSession;
+    delete local;
 }
 
 TEST_F(MorePages, LocationListsAndTheScrollBarFollowingTheLongerStagingList) {

@@ -5,6 +5,8 @@
 
 #include "../../dynamics/support/fake_car.h"
 #include "../../files/files_test_support.h"
+#include "core/time/clock.h"
+#include "core/time/timer_factory.h"
 #include "core/usecase/incremental_task.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
@@ -383,6 +385,63 @@ TEST(DragRace, TuningApplyAndChosenClassGoThroughTheProgramsHooks) {
     EXPECT_EQ(ports.getChosenVehicleClass(), 4);
     RaceScreenPorts::hooks() = {};
     SinglePlayerSettings::getSingletonPtr()->setVehicleClass(kept);
+}
+
+// REPLAY takes the race screen through ViewingReplay: the state is set directly (again while the
+// viewer already plays), the race's HUD screen goes down, and the race's own tick waits for the
+// viewer to close before it brings the race back (Racing) with its HUD screen and the results'
+// advance bar. VIEW_REPLAY with no run to play changes nothing: the race would wait for a viewer
+// that never opens.
+TEST_F(Pages, ReplayTakesTheRaceThroughViewingReplayUntilTheViewerCloses) {
+    VykDynamicsTest::ClockFixture clocks;
+    VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
+    raceClock->start();
+    RaceWorldView::getInstance()->setRaceClock(raceClock);  // the race screen destroys it
+    bool runFinished = false;
+    bool viewerUp = false;
+    int plays = 0;
+    DragRaceUseCase::replayViewer() = {[&] { return runFinished; },
+                                       [&] {
+                                           ++plays;
+                                           viewerUp = true;
+                                           return true;
+                                       },
+                                       [&] { return !viewerUp; }};
+    DragRaceUseCase* race = DragRaceUseCase::getInstance();
+    race->showScreen(DragRaceUseCase::kHudScreen);
+    const auto hudShown = [race] { return race->getScreen(DragRaceUseCase::kHudScreen)->isVisible(); };
+    EXPECT_FALSE(race->startReplay()) << "no run has finished";
+    EXPECT_EQ(race->getState(), DragRaceUseCase::Idle);
+    EXPECT_TRUE(hudShown());
+
+    runFinished = true;
+    ASSERT_TRUE(race->startReplay());
+    EXPECT_EQ(race->getState(), DragRaceUseCase::ViewingReplay);
+    EXPECT_FALSE(hudShown());
+    clocks.advance(0.1f);
+    race->tick();
+    EXPECT_EQ(race->getState(), DragRaceUseCase::ViewingReplay) << "the viewer still plays";
+    ASSERT_TRUE(race->startReplay()) << "asked again while the viewer plays";
+    EXPECT_EQ(plays, 2);
+
+    viewerUp = false;
+    clocks.advance(0.1f);
+    race->tick();
+    EXPECT_EQ(race->getState(), DragRaceUseCase::Racing);
+    EXPECT_TRUE(hudShown()) << "the race's HUD screen came back";
+    EXPECT_TRUE(HUDTimeslipAdvanceUseCase::getInstance()->isAdvanceAllowed());
+
+    runFinished = false;
+    race->handleEvent(DragRaceUseCase::ViewReplay);
+    EXPECT_EQ(race->getState(), DragRaceUseCase::Racing) << "no run to play";
+    EXPECT_TRUE(hudShown());
+    runFinished = true;
+    race->handleEvent(DragRaceUseCase::ViewReplay);
+    EXPECT_EQ(race->getState(), DragRaceUseCase::ViewingReplay);
+    EXPECT_EQ(plays, 3);
+
+    DragRaceUseCase::replayViewer() = {};
+    DragRaceUseCase::destroyInstance();
 }
 
 // A replaced car sound manager is deleted, not left running beside the new one: it would go on
