@@ -222,7 +222,12 @@ TEST(KorvexChartDoc, AutoOnEntriesToggleAndDraw) {
     EXPECT_FALSE(plot.Entry(1).m_Flags & CRtMultiRtPlot::kNewChart);
     EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("EngineRPM")), 0x0000FFu);
     EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("Speed")), 0xFF0000u);
-    EXPECT_NEAR(plot.X_Scale_Start(), 0.0001, 1e-9);
+    // The first entry of an empty chart puts it on the time axis's user scale (no X range is
+    // remembered yet), which is remembered.
+    EXPECT_DOUBLE_EQ(plot.X_Scale_Start(), -0.5);
+    EXPECT_DOUBLE_EQ(plot.X_Scale_End(), 10.0);
+    EXPECT_DOUBLE_EQ(chart.LastXStart(), -0.5);
+    EXPECT_DOUBLE_EQ(chart.LastXEnd(), 10.0);
 
     VykPlatform::RecordingDrawSurface surface;
     EXPECT_EQ(chart.Draw(surface, VykPlatform::DrawRect{0, 0, 600, 400}), 0);  // one grid, led by entry 0
@@ -393,7 +398,7 @@ TEST(KorvexChartDoc, AlternateXModeChartsAgainstTheDistanceChannel) {
     ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Speed")));
     const int timerIndex = chart.Plot().Entry(0).m_XChannel;
     EXPECT_NE(timerIndex, run.Channel_ID("Dist"));
-    chart.SetAlternateX(true, -200.0, 1500.0);
+    chart.SetAlternateX(true);
     EXPECT_TRUE(chart.AlternateX());
     EXPECT_EQ(chart.Plot().Entry(0).m_XChannel, run.Channel_ID("Dist"));
     EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_Start(), -200.0);
@@ -404,7 +409,7 @@ TEST(KorvexChartDoc, AlternateXModeChartsAgainstTheDistanceChannel) {
     EXPECT_EQ(boxes.m_Boxes[0].text.rfind("Selected file does not support alternate(non-time) X axis", 0), 0u);
     EXPECT_EQ(chart.Plot().GetSize(), 1);
 
-    chart.SetAlternateX(false, -0.5, 10.0);
+    chart.SetAlternateX(false);
     EXPECT_EQ(chart.Plot().Entry(0).m_XChannel, timerIndex);
     EXPECT_TRUE(chart.ToggleChannel(plain, plain.Channel_ID("Speed")));
     chart.RemoveRun(plain);

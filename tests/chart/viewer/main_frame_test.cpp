@@ -195,6 +195,7 @@ TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
     view->grab();  // an empty chart: the fields stay hidden
     EXPECT_FALSE(view->FieldsShown());
     ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    view->AutoScale();  // the run's 2 s over the whole width
     view->grab();
     EXPECT_TRUE(view->FieldsShown());
     EXPECT_EQ(view->GridButton()->text(), "Speed");
@@ -1287,17 +1288,23 @@ TEST(MainFrame, PageTabOfAConfigurationIsRenamed) {
 }
 
 // User Scale: the time axis's user scale, -0.5 to 10 s on a new installation, then what the
-// preferences stored.
+// settings held at start-up.
 TEST(MainFrame, UserScaleTakesTheStoredTimeScale) {
     Fixture f;
-    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
-    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
-    frame.TabView()->setCurrentIndex(1);
-    frame.UserScale();
-    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), -0.5);
-    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 10.0);
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        frame.ChartView()->AutoScale();
+        frame.TabView()->setCurrentIndex(1);
+        frame.UserScale();
+        EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), -0.5);
+        EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 10.0);
+    }
     f.settings.Write(KorvexChart::kSettingsKey, "UserWindowSeconds_Begin", "1");
     f.settings.Write(KorvexChart::kSettingsKey, "UserWindowSeconds_End", "3");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.ChartView()->AutoScale();
     frame.UserScale();
     EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), 1.0);
     EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 3.0);
@@ -1385,6 +1392,7 @@ TEST(MainFrame, MouseStyleChoosesTheCursorAndZoomButtons) {
         frame.resize(900, 700);
         ASSERT_TRUE(frame.OpenDocumentFile(f.path));
         CKorvexChartView* view = frame.ChartView();
+        view->AutoScale();
         view->grab();
         CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
         const CPlot& grid = *plot.GetPlot(0);
@@ -1730,9 +1738,13 @@ TEST(MainFrame, NarrowZoomBoxesWidenToTheModesMinimum) {
         ASSERT_TRUE(frame.OpenDocumentFile(f.path));
         CKorvexItemsDoc& run = *frame.CurrentRun();
         run.m_AltAxisChannel = run.Channel_ID("Speed");  // Speed k at sample k: 0 .. 200
-        if (row.alternate)
-            frame.ChartDoc().SetAlternateX(true, 0.0, 200.0);
+        if (row.alternate) {
+            frame.ChartDoc().SetAltUserScale(0.0, 200.0);
+            frame.ChartDoc().SetAlternateX(true);
+        }
         CKorvexChartView* view = frame.ChartView();
+        if (!row.alternate)
+            view->AutoScale();
         view->grab();
         CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
         const CPlot& grid = *plot.GetPlot(frame.ChartDoc().GridEntry());

@@ -122,6 +122,11 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
             painter.drawRect(m_ZoomBox.normalized());
         }
         updateFields();
+        // Another grid channel: the log pages that name it show the new one.
+        if (m_Doc.UpdateGridCache())
+            m_Doc.RefreshPages("$GridChannel");
+    } else {
+        m_Doc.UpdateGridCache();
     }
     const bool shown = FieldsShown();
     if (m_HadEntries != shown) {
@@ -208,6 +213,7 @@ void CKorvexChartView::mouseReleaseEvent(QMouseEvent* event) {
             m_Doc.Plot().Scale2Rect(VykPlatform::DrawRect{box.left(), box.top(), box.right(), box.bottom()});
             m_Doc.Plot().X_Verify_Absolute_Min(m_Doc.AlternateX() ? kMinAlternateZoomWidth : kMinZoomWidth);
             m_Doc.Plot().Y_Verify_Relative_Min(0.1);
+            m_Doc.RememberXRange();
         } catch (const CRtIoError& error) {
             showRtError(error);
         }
@@ -244,11 +250,13 @@ void CKorvexChartView::keyPressEvent(QKeyEvent* event) {
         m_Doc.SetAverageStart();
         updateFields();
         update();
+        m_Doc.RefreshPages("$AvgTimeMin");
         return;
     case Qt::Key_BracketRight:
         m_Doc.SetAverageEnd();
         updateFields();
         update();
+        m_Doc.RefreshPages("$AvgTimeMax");
         return;
     default: QWidget::keyPressEvent(event); return;
     }
@@ -259,6 +267,7 @@ void CKorvexChartView::keyPressEvent(QKeyEvent* event) {
 void CKorvexChartView::AutoScale() {
     try {
         m_Doc.Plot().Scale2Limits();
+        m_Doc.RememberXRange();
     } catch (const CRtIoError& error) {
         showRtError(error);
     }
@@ -272,6 +281,7 @@ void CKorvexChartView::centredScale(double width) {
         m_CursorPixel > 0 ? m_Doc.CursorTime() : (plot.X_Scale_Start() + plot.X_Scale_End()) / 2.0;
     try {
         plot.Set_X_Scale(centre - width / 2.0, centre + width / 2.0, 1);
+        m_Doc.RememberXRange();
     } catch (const CRtIoError& error) {
         showRtError(error);
     }
@@ -296,6 +306,7 @@ void CKorvexChartView::ShiftLeft() {
         return;
     const double d = 0.1 * (plot.X_Scale_End() - plot.X_Scale_Start());
     plot.Set_X_Scale(plot.X_Scale_Start() - d, plot.X_Scale_End() - d, 0);
+    m_Doc.RememberXRange();
     update();
 }
 
@@ -305,5 +316,6 @@ void CKorvexChartView::ShiftRight() {
         return;
     const double d = 0.1 * (plot.X_Scale_End() - plot.X_Scale_Start());
     plot.Set_X_Scale(plot.X_Scale_Start() + d, plot.X_Scale_End() + d, 0);
+    m_Doc.RememberXRange();
     update();
 }

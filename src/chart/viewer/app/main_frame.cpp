@@ -73,6 +73,12 @@ constexpr const char* kDefaultLoggerPort = "COM1";
 constexpr unsigned kDashLoggerBaud = 19200;
 constexpr unsigned kAutoSyncBaud = 38400;
 
+// A number setting stored as text; an empty or missing one gives def.
+double settingNumber(Pellam::SettingsStore& settings, const std::string& key, const char* name, double def) {
+    std::string value;
+    return settings.Read(key, name, value) && !value.empty() ? std::strtod(value.c_str(), nullptr) : def;
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
@@ -118,6 +124,15 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         statusBar()->hide();
     if (!readFlag("ToolBar"))
         m_ToolBar->hide();
+    m_Chart.SetUserScale(settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_Begin", -0.5),
+                         settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_End", 10.0));
+    m_Chart.SetAltUserScale(settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_Begin", -200.0),
+                            settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_End", 1500.0));
+    // The chart's times, averaging window and grid channel shown on the log pages follow it.
+    m_Chart.SetPageRefresh([this](const char* key) {
+        if (m_ShownPages != nullptr)
+            m_ShownPages->PageCompiler().Edit_UpdateControls(key);
+    });
     std::string doubleGrid;
     m_Chart.SetDoubleGrid(m_Settings.Read(m_SettingsKey, "DoubleGrid", doubleGrid) && std::atoi(doubleGrid.c_str()) != 0);
     applyChartColours();
@@ -483,6 +498,15 @@ void CMainFrame::SaveAsciiData() {
 
 void CMainFrame::chartChanged() { m_ChartView->update(); }
 
+void CMainFrame::recompileChart() {
+    try {
+        m_Chart.Recompile();
+    } catch (const CRtIoError& error) {
+        QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+    }
+    chartChanged();
+}
+
 bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     for (const auto& run : m_Runs)
         if (run->PathName() == path || run->PathName() == path + ".kvx") {
@@ -608,10 +632,12 @@ bool CMainFrame::FileNew(bool telemetrySession) {
             return false;
     }
     // The name the log gives the run, in the folder its level keys name.
-    const std::string name = KorvexChart::RunFileName([&pages](const char* key) {
-        const char* value = pages.FormOut_Get(key);
-        return std::string(value != nullptr ? value : "");
-    });
+    const std::string name = KorvexChart::RunFileName(
+        [&pages](const char* key) {
+            const char* value = pages.FormOut_Get(key);
+            return std::string(value != nullptr ? value : "");
+        },
+        m_DataFolder, pages.Path_GetName());
     std::string folder = pages.Path_GetSaveName("", 0);
     // Levels that name no folder under the data folder leave the run in the data folder, never
     // in whatever folder the program was started from.
@@ -643,6 +669,8 @@ void CMainFrame::StartAcquisition() {
     try {
         run->RestartDACK();
         m_Chart.StartLive(run);
+        // Live charting starts on the user scale.
+        UserScale();
         if (m_LiveTimer == nullptr) {
             m_LiveTimer = new QTimer(this);
             QObject::connect(m_LiveTimer, &QTimer::timeout, this, [this] { LiveTick(); });
@@ -663,20 +691,27 @@ void CMainFrame::StartAcquisition() {
 void CMainFrame::LiveTick() {
     CKorvexItemsDoc* run = m_Chart.LiveRun();
     if (run == nullptr) {
-        m_LiveTimer->stop();
+        if (m_LiveTimer != nullptr)
+            m_LiveTimer->stop();
         return;
     }
     constexpr int kTimeLimitReached = 51;
     try {
-        if (run->m_PendingError.m_Code != 0)
-            throw run->m_PendingError;
-        m_Chart.LiveTick();
-        m_Tabs->ShowValues(m_Chart.CursorTime());
-        chartChanged();
+        // A chart with curves raises the acquisition errors of the runs it draws as it continues
+        // them; an empty chart draws nothing, so the live run's own error is raised here.
+        if (m_ChartView->HadEntries()) {
+            m_Chart.LiveTick();
+            chartChanged();
+        } else if (const CRtIoError pending = run->LastError(); pending.m_Code != 0) {
+            throw pending;
+        }
+        if (run == CurrentRun())
+            m_Tabs->ShowValues(m_Chart.CursorTime());
     } catch (const CRtIoError& error) {
         if (error.m_Code != kTimeLimitReached)
             m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
-        m_LiveTimer->stop();
+        if (m_LiveTimer != nullptr)
+            m_LiveTimer->stop();
         m_Chart.StopLive();
         try {
             run->StopDACK();
@@ -757,7 +792,7 @@ void CMainFrame::ReadNetworkConfiguration() {
     run.FindLapChannels();
     run.SetModifiedFlag();
     m_Tabs->Refresh();
-    chartChanged();
+    recompileChart();
 }
 
 void CMainFrame::WriteNetworkConfiguration() {
@@ -952,6 +987,12 @@ void CMainFrame::SetStartTime() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     run->SetStartTime(m_Chart.CursorTime());
+    // The chart starts again from the user scale, its cursor at the new time 0.
+    try {
+        m_Chart.ResetScale();
+    } catch (const CRtIoError& error) {
+        QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+    }
     chartChanged();
 }
 
@@ -973,7 +1014,7 @@ void CMainFrame::EditMarkers() {
         return;
     run->SetModifiedFlag();
     run->Op_CompileAll_C();
-    chartChanged();
+    recompileChart();
 }
 
 void CMainFrame::ChangeGridLegend() {
@@ -1038,6 +1079,7 @@ void CMainFrame::EditPreferences() {
     m_Settings.Write(m_SettingsKey, "ChannelFont_Size", std::to_string(v.m_ChannelFont));
     m_Settings.Write(m_SettingsKey, "LogFont_Size", std::to_string(v.m_LogFont));
     CRt::m_sSerialDevice = v.m_ComPort;
+    m_Chart.SetUserScale(v.m_UserBegin, v.m_UserEnd);
     if (v.m_ChannelFont != values.m_ChannelFont)
         m_Tabs->SetChannelFont(v.m_ChannelFont);
     // The log pages are built again in the new font size.
@@ -1223,31 +1265,18 @@ void CMainFrame::AutoSyncSystemType() {
         m_Settings.Write(m_SettingsKey, "DefaultSystem", dialog.System());
 }
 
-namespace {
-
-double settingNumber(Pellam::SettingsStore& settings, const std::string& key, const char* name, double def) {
-    std::string value;
-    return settings.Read(key, name, value) && !value.empty() ? std::strtod(value.c_str(), nullptr) : def;
-}
-
-} // namespace
-
 void CMainFrame::UserScale() {
     double start = 0.0, end = 0.0;
-    if (m_Chart.AlternateX()) {
-        start = settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_Begin", -200.0);
-        end = settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_End", 1500.0);
-    } else if (m_ShownPages != nullptr && m_ShownPages->ActiveLap() >= 0) {
+    m_Chart.ModeUserScale(start, end);
+    if (!m_Chart.AlternateX() && m_ShownPages != nullptr && m_ShownPages->ActiveLap() >= 0) {
         const int lap = m_ShownPages->ActiveLap();
         start = -2.5;
         end = m_ShownPages->LapStart(lap + 1) - m_ShownPages->LapStart(lap) + 2.5;
-    } else {
-        start = settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_Begin", -0.5);
-        end = settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_End", 10.0);
     }
     if (m_Chart.Plot().GetSize() > 0) {
         try {
             m_Chart.Plot().Set_X_Scale(start, end, 1);
+            m_Chart.RememberXRange();
         } catch (const CRtIoError& error) {
             QMessageBox::warning(this, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
         }
@@ -1256,12 +1285,8 @@ void CMainFrame::UserScale() {
 }
 
 void CMainFrame::ToggleAlternateX() {
-    const bool on = !m_Chart.AlternateX();
-    auto number = [this](const char* name, double def) { return settingNumber(m_Settings, m_SettingsKey, name, def); };
-    const double start = on ? number("UserWindowAlt_Begin", -200.0) : number("UserWindowSeconds_Begin", -0.5);
-    const double end = on ? number("UserWindowAlt_End", 1500.0) : number("UserWindowSeconds_End", 10.0);
     try {
-        m_Chart.SetAlternateX(on, start, end);
+        m_Chart.SetAlternateX(!m_Chart.AlternateX());
     } catch (const CRtIoError& error) {
         QMessageBox::warning(this, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
     }
@@ -1287,9 +1312,8 @@ void CMainFrame::ChannelMaintenance() {
     }
     run->FindLapChannels();
     run->SetModifiedFlag();
-    m_Chart.Recompile();
+    recompileChart();
     m_Tabs->Refresh();
-    chartChanged();
 }
 
 void CMainFrame::TimeBoundaries() {
@@ -1297,8 +1321,7 @@ void CMainFrame::TimeBoundaries() {
     if (run == nullptr || run->DlgTimeBoundaries() != 1)
         return;
     run->SetModifiedFlag();
-    m_Chart.Recompile();
-    chartChanged();
+    recompileChart();
 }
 
 void CMainFrame::RecordingParameters() {
@@ -1306,8 +1329,7 @@ void CMainFrame::RecordingParameters() {
     if (run == nullptr || run->DlgTelemParms() != 1)
         return;
     run->SetModifiedFlag();
-    m_Chart.Recompile();
-    chartChanged();
+    recompileChart();
 }
 
 void CMainFrame::AutoCorrectLapInfo() {
@@ -1450,7 +1472,7 @@ void CMainFrame::TogglePlay() {
 void CMainFrame::PlayTick() {
     switch (m_Play.Tick()) {
     case KorvexChart::PlayToggle::Step::Recompile:
-        chartChanged();
+        recompileChart();
         break;
     case KorvexChart::PlayToggle::Step::LoadPlay:
         LoadQuickGraph("PLAY");

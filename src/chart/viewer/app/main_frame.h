@@ -265,6 +265,9 @@ private:
     // The mouse style from "WindowsMouseStyle" given to the chart view.
     void applyMouseStyle();
     void chartChanged();
+    // After a run's channels or times changed: the chart finds its channels again, scales them
+    // to their data and puts the last X range back ("RT Error" on a failure); then redraws.
+    void recompileChart();
     void applyAutoQGraph(CKorvexItemsDoc* current);
     void applyChartColours();
     std::string programFolder() const;
