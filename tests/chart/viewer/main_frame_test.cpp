@@ -1616,6 +1616,9 @@ TEST(MainFrame, TelemetrySessionRunsStopsSavesAndErases) {
     // The run is named in the configuration's folder under the data folder (it used to be a
     // bare name, saved in the program's current folder).
     EXPECT_EQ(run->PathName().rfind(folder + "/live/", 0), 0u) << run->PathName();
+    // Its name starts with the letter of the configuration's folder under the data root (it took
+    // the configuration's own initial, "l"); the empty run log adds only the date's zeros.
+    EXPECT_EQ(std::filesystem::path(run->PathName()).filename().string(), "T000000.kvx");
     EXPECT_TRUE(run->IsTelemetrySession());
     EXPECT_FALSE(run->IsConfigurationMode());
     const int rpm = run->Channel_ID("Rpm");
@@ -1756,4 +1759,101 @@ TEST(MainFrame, NarrowZoomBoxesWidenToTheModesMinimum) {
         EXPECT_NEAR(plot.X_Scale_Start(), row.start, pixel);
         EXPECT_NEAR(plot.X_Scale_End(), row.end, pixel);
     }
+}
+
+// The log pages' fields bound to the chart follow it: the X range every scale command leaves
+// ("$ChartTimeMin", "$ChartTimeMax"), the averaging window set with '[' and ']', and the grid
+// channel once a drawing finds another one. They used to keep the values of the page's build.
+TEST(MainFrame, LogPageFieldsFollowTheChart) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.PageCompiler().Src_Add("<TITLE>Chart</TITLE>"
+                               "<INPUT TYPE=staticbox VALUE=\"$ChartTimeMin\" UPDATEDBY=\"$ChartTimeMin\">"
+                               "<INPUT TYPE=staticbox VALUE=\"$ChartTimeMax\" UPDATEDBY=\"$ChartTimeMax\">"
+                               "<INPUT TYPE=staticbox VALUE=\"$AvgTimeMin\" UPDATEDBY=\"$AvgTimeMin\">"
+                               "<INPUT TYPE=staticbox VALUE=\"$AvgTimeMax\" UPDATEDBY=\"$AvgTimeMax\">"
+                               "<INPUT TYPE=staticbox VALUE=\"$GridChannel\" UPDATEDBY=\"$GridChannel\">");
+    frame.TabView()->setCurrentIndex(0);
+    frame.TabView()->setCurrentIndex(1);
+    const QList<QLineEdit*> fields = frame.PageView()->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 5);
+    auto shown = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%lg", value);
+        return QString::fromLatin1(text);
+    };
+    CKorvexChartView* view = frame.ChartView();
+    CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"Auto Scale", [view] { view->AutoScale(); }},
+        {"Zoom In", [view] { view->ZoomIn(); }},
+        {"Shift Right", [view] { view->ShiftRight(); }},
+        {"Zoom Out", [view] { view->ZoomOut(); }},
+        {"Shift Left", [view] { view->ShiftLeft(); }},
+        {"User Scale", [&frame] { frame.UserScale(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        command();
+        EXPECT_EQ(fields[0]->text(), shown(plot.X_Scale_Start())) << name;
+        EXPECT_EQ(fields[1]->text(), shown(plot.X_Scale_End())) << name;
+    }
+
+    view->AutoScale();
+    view->grab();
+    EXPECT_EQ(fields[4]->text(), "Speed");
+    const CPlot& grid = *plot.GetPlot(frame.ChartDoc().GridEntry());
+    view->MoveCursor(grid.XToPixel(0.5));
+    key(view, Qt::Key_BracketLeft);
+    EXPECT_EQ(fields[2]->text(), shown(frame.ChartDoc().AverageStart()));
+    EXPECT_NE(fields[2]->text(), "0");
+    view->MoveCursor(grid.XToPixel(1.5));
+    key(view, Qt::Key_BracketRight);
+    EXPECT_EQ(fields[3]->text(), shown(frame.ChartDoc().AverageEnd()));
+
+    ASSERT_TRUE(frame.ChartDoc().ToggleChannel(run, run.Channel_ID("Rpm")));
+    frame.ChangeGridLegend();
+    view->grab();
+    EXPECT_EQ(fields[4]->text(), "Rpm");
+}
+
+// A live tick raises the live run's pending acquisition error only while the chart is empty;
+// with curves, continuing them raises the errors of the runs they belong to. The error of a
+// live run without a curve among other runs' curves used to end the live charting.
+TEST(MainFrame, LiveTickRaisesTheLiveRunsErrorOnlyOnAnEmptyChart) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& charted = *frame.CurrentRun();
+    std::filesystem::copy_file(f.path, f.folder.path() + "/live.kvx");
+    ASSERT_TRUE(frame.OpenDocumentFile(f.folder.path() + "/live.kvx"));
+    CKorvexItemsDoc& live = *frame.CurrentRun();
+    ASSERT_NE(&live, &charted);
+    frame.ChartDoc().RemoveRun(live);
+    frame.ChartView()->grab();
+    ASSERT_TRUE(frame.ChartView()->HadEntries());
+
+    constexpr int kSerialFailure = 7;
+    live.RecordError(CRtIoError(kSerialFailure, nullptr, "link"));
+    frame.ChartDoc().StartLive(&live);
+    for (int i = 0; i < 12; ++i)
+        frame.LiveTick();
+    EXPECT_EQ(frame.ChartDoc().LiveRun(), &live) << "the curves are another run's: no error raised";
+
+    frame.ChartDoc().RemoveRun(charted);
+    frame.ChartView()->grab();
+    ASSERT_FALSE(frame.ChartView()->HadEntries());
+    QString box;
+    QTimer::singleShot(0, [&box] {
+        if (auto* shownBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box = shownBox->windowTitle();
+            shownBox->close();
+        }
+    });
+    frame.LiveTick();
+    EXPECT_EQ(box, "RT Error");
+    EXPECT_EQ(frame.ChartDoc().LiveRun(), nullptr) << "an empty chart raises the live run's error";
 }
