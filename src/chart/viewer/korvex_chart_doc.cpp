@@ -45,10 +45,16 @@ bool CKorvexChartDoc::insert(CKorvexItemsDoc& run, int channel, std::uint32_t co
     int flags = CRtMultiRtPlot::kAutoscaled;
     if (newGrid || m_Plot.GetSize() == 0)
         flags |= CRtMultiRtPlot::kNewChart;
+    // The entries stay grouped by run and, within a run, ordered by lap: the new one goes after
+    // the run's entries of its lap or an earlier one.
+    int at = 0;
+    while (at < m_Plot.GetSize() && m_Plot.Entry(at).m_pRt != &run)
+        ++at;
+    while (at < m_Plot.GetSize() && m_Plot.Entry(at).m_pRt == &run && m_Plot.Entry(at).m_TimeSection <= lap)
+        ++at;
     const double start = m_Plot.X_Scale_Start();
     const double end = m_Plot.X_Scale_End();
-    m_Plot.InsertNew(m_Plot.GetSize(), &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, lap,
-                     run.LapStart(lap));
+    m_Plot.InsertNew(at, &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, lap, run.LapStart(lap));
     if (m_Plot.GetSize() <= 1) {
         RestoreXRange();
     } else if (m_Plot.X_Scale_Start() != start || m_Plot.X_Scale_End() != end) {

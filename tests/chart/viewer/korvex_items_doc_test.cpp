@@ -462,6 +462,35 @@ TEST(KorvexChartDoc, LastXRangeIsRememberedAndPutBack) {
     chart.RemoveRun(run);
 }
 
+// The entries stay grouped by run and ordered by lap: one channel charted over laps 3, 1 and 2
+// is drawn in the order 1, 2, 3, after the run's whole-run entries and before another run's.
+TEST(KorvexChartDoc, EntriesOfARunAreOrderedByLap) {
+    DataRoot data;
+    writeRun("a.kvx", {{"_AutoOn(Speed)", "RGB(255,0,0)"}});
+    writeRun("b.kvx", {{"_AutoOn(Speed)", "RGB(0,255,0)"}});
+    CKorvexItemsDoc a, b;
+    ASSERT_TRUE(a.OnOpenDocument("a.kvx"));
+    ASSERT_TRUE(b.OnOpenDocument("b.kvx"));
+    CKorvexChartDoc chart;
+    chart.ChartAutoOn(a);
+    chart.ChartAutoOn(b);
+    const int rpm = a.Channel_ID("EngineRPM");
+    for (int lap : {3, 1, 2})
+        ASSERT_TRUE(chart.ToggleChannel(a, rpm, lap));
+    ASSERT_TRUE(chart.ToggleChannel(a, a.Channel_ID("Gear"), 1));
+    std::vector<std::pair<const CRt*, int>> order;
+    for (int i = 0; i < chart.Plot().GetSize(); ++i)
+        order.emplace_back(chart.Plot().Entry(i).m_pRt, chart.Plot().Entry(i).m_TimeSection);
+    const std::vector<std::pair<const CRt*, int>> expected = {{&a, -1}, {&a, 1}, {&a, 1}, {&a, 2}, {&a, 3}, {&b, -1}};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(chart.Plot().Entry(2).m_YChannel, a.Channel_ID("Gear")) << "after the lap's first entry, in its grid";
+    EXPECT_FALSE(chart.Plot().Entry(2).m_Flags & CRtMultiRtPlot::kNewChart);
+    EXPECT_TRUE(chart.Plot().Entry(3).m_Flags & CRtMultiRtPlot::kNewChart);
+    EXPECT_TRUE(chart.Plot().Entry(5).m_Flags & CRtMultiRtPlot::kNewChart) << "the other run keeps its own grid";
+    chart.RemoveRun(a);
+    chart.RemoveRun(b);
+}
+
 // A run whose distance channel is a lap-stretch channel of lap length 1320 sets the alternate
 // user scale to a tenth of a lap on either side: -132 .. 1452.
 TEST(KorvexChartDoc, LapStretchDistanceSetsTheAlternateUserScale) {

@@ -860,8 +860,9 @@ TEST(MainFrame, CopyAndPasteRunlogWithTheExclusionList) {
     EXPECT_EQ(frame.CopySource(), nullptr);
 }
 
-// Search Database runs only with "EnableSearchPellam" set; its conditions dialog comes up over
-// the frame and, cancelled, opens nothing.
+// Search Database runs unless "EnableSearchPellam" is 0 (it is on when the setting is missing);
+// its conditions dialog comes up over the frame and, cancelled, opens nothing. "EnableTelemetry"
+// (on when missing) offers New Telem. Session in the same way.
 TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
     Fixture f;
     CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
@@ -872,6 +873,9 @@ TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
             dialog->reject();
         }
     };
+    EXPECT_TRUE(frame.SearchEnabled()) << "on by default";
+    EXPECT_TRUE(frame.TelemetryEnabled()) << "on by default";
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableSearchPellam", "0");
     EXPECT_FALSE(frame.SearchEnabled());
     QTimer::singleShot(0, closeModal);
     frame.SearchDatabase();
@@ -883,6 +887,17 @@ TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
     frame.SearchDatabase();
     EXPECT_TRUE(shown);
     EXPECT_EQ(frame.RunCount(), 0);
+
+    QMenu* file = menuNamed(frame, QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    QAction* telemetry = commandNamed(frame, QStringLiteral("New &Telem. Session"));
+    ASSERT_NE(telemetry, nullptr);
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableTelemetry", "0");
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    EXPECT_FALSE(telemetry->isEnabled());
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableTelemetry", "1");
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    EXPECT_TRUE(telemetry->isEnabled());
 }
 
 // New Car Configuration from a chosen configuration: the name proposed is the source's, the
@@ -1856,4 +1871,47 @@ TEST(MainFrame, LiveTickRaisesTheLiveRunsErrorOnlyOnAnEmptyChart) {
     frame.LiveTick();
     EXPECT_EQ(box, "RT Error");
     EXPECT_EQ(frame.ChartDoc().LiveRun(), nullptr) << "an empty chart raises the live run's error";
+}
+
+// The averaging cursors are drawn in the chart's averaging-cursor colour (Chart Colors), not in
+// a fixed one; a change of the desktop's colours reaches a chart in the desktop's colours.
+TEST(MainFrame, AveragingCursorsAndDesktopColours) {
+    Fixture f;
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartWindowsColors", "0");
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartForegroundColor", "0");
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartBackgroundColor", std::to_string(0xFFFFFF));
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartAvgCursorsColor", std::to_string(0xFF00FF));  // magenta
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        frame.resize(900, 700);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        CKorvexChartView* view = frame.ChartView();
+        view->AutoScale();
+        auto magenta = [view] {
+            const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(magenta(), 0);
+        const CPlot& grid = *frame.ChartDoc().Plot().GetPlot(0);
+        view->MoveCursor(grid.XToPixel(0.5));
+        key(view, Qt::Key_BracketLeft);
+        view->MoveCursor(grid.XToPixel(1.5));
+        key(view, Qt::Key_BracketRight);
+        EXPECT_GT(magenta(), 100);
+    }
+
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartWindowsColors", "1");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Base, QColor(10, 20, 30));
+    QApplication::setPalette(changed);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.ChartDoc().Background(), 0x1E140Au) << "the desktop's window colour, as 0x00BBGGRR";
+    QApplication::setPalette(before);
+    QApplication::processEvents();
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr unsigned kAverageCursorColour = 0x008000;  // dark green
 constexpr double kMinZoomWidth = 0.5;             // s: the narrowest time window
 constexpr double kMinAlternateZoomWidth = 200.0;  // distance units: the narrowest zoom box in alternate X mode
 
@@ -102,7 +101,7 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
         m_GridTop = plot.m_Top;
         m_GridBottom = plot.m_Bottom;
         if (m_Doc.AverageStart() != m_Doc.AverageEnd()) {
-            QPen pen(QtDrawSurface::Colour(kAverageCursorColour));
+            QPen pen(QtDrawSurface::Colour(m_Doc.AverageColour()));
             pen.setStyle(Qt::DashDotLine);
             painter.setPen(pen);
             for (double t : {m_Doc.AverageStart(), m_Doc.AverageEnd()}) {
@@ -300,22 +299,21 @@ void CKorvexChartView::ZoomOut() {
         centredScale(1.25 * (plot.X_Scale_End() - plot.X_Scale_Start()));
 }
 
-void CKorvexChartView::ShiftLeft() {
+// The X scale moved by a tenth of its width (right: later times), only the X axis rescaled.
+void CKorvexChartView::shift(bool right) {
     CRtMultiRtPlot& plot = m_Doc.Plot();
     if (plot.GetSize() == 0)
         return;
-    const double d = 0.1 * (plot.X_Scale_End() - plot.X_Scale_Start());
-    plot.Set_X_Scale(plot.X_Scale_Start() - d, plot.X_Scale_End() - d, 0);
-    m_Doc.RememberXRange();
+    const double d = (right ? 0.1 : -0.1) * (plot.X_Scale_End() - plot.X_Scale_Start());
+    try {
+        plot.Set_X_Scale(plot.X_Scale_Start() + d, plot.X_Scale_End() + d, 0);
+        m_Doc.RememberXRange();
+    } catch (const CRtIoError& error) {
+        showRtError(error);
+    }
     update();
 }
 
-void CKorvexChartView::ShiftRight() {
-    CRtMultiRtPlot& plot = m_Doc.Plot();
-    if (plot.GetSize() == 0)
-        return;
-    const double d = 0.1 * (plot.X_Scale_End() - plot.X_Scale_Start());
-    plot.Set_X_Scale(plot.X_Scale_Start() + d, plot.X_Scale_End() + d, 0);
-    m_Doc.RememberXRange();
-    update();
-}
+void CKorvexChartView::ShiftLeft() { shift(false); }
+
+void CKorvexChartView::ShiftRight() { shift(true); }

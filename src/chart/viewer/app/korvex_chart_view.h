@@ -80,6 +80,7 @@ private:
     void placeFields();
     void updateFields();
     void centredScale(double width);
+    void shift(bool right);
     // A cursor press at x in an edge strip moves the grid (or the second grid); true when so.
     bool moveGridAtEdge(int x);
     Qt::MouseButton cursorButton() const { return m_MouseStyle == kTraditionalMouse ? Qt::LeftButton : Qt::RightButton; }

@@ -222,6 +222,16 @@ QList<int> CMainFrame::PresetHeights(int height) const {
     return {row0, row1, std::max(0, height - row0 - row1)};
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The desktop's colours changed: a chart in the desktop's colours takes the new ones.
+    if (m_ChartView != nullptr &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)) {
+        applyChartColours();
+        chartChanged();
+    }
+}
+
 void CMainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_SizedOnce) {
@@ -279,8 +289,12 @@ void CMainFrame::buildMenu() {
     QAction* fileNew = file->addAction(QStringLiteral("&New\tCtrl+N"));
     fileNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     QObject::connect(fileNew, &QAction::triggered, this, [this] { FileNew(); });
-    QObject::connect(file->addAction(QStringLiteral("New &Telem. Session")), &QAction::triggered, this,
-                     [this] { FileNew(true); });
+    QAction* telemetry = file->addAction(QStringLiteral("New &Telem. Session"));
+    QObject::connect(telemetry, &QAction::triggered, this, [this] {
+        if (TelemetryEnabled())
+            FileNew(true);
+    });
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, telemetry] { telemetry->setEnabled(TelemetryEnabled()); });
     QAction* fileOpen = file->addAction(QStringLiteral("&Open...\tCtrl+O"));
     fileOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     QObject::connect(fileOpen, &QAction::triggered, this, [this] { FileOpen(); });
@@ -875,10 +889,10 @@ void CMainFrame::NewCarConfiguration(const std::string& chosen) {
     }
 }
 
-bool CMainFrame::SearchEnabled() {
-    std::string value;
-    return m_Settings.Read(m_SettingsKey, "EnableSearchPellam", value) && std::atoi(value.c_str()) != 0;
-}
+// The two switches are on unless the settings hold a zero.
+bool CMainFrame::SearchEnabled() { return settingNumber(m_Settings, m_SettingsKey, "EnableSearchPellam", 1.0) != 0.0; }
+
+bool CMainFrame::TelemetryEnabled() { return settingNumber(m_Settings, m_SettingsKey, "EnableTelemetry", 1.0) != 0.0; }
 
 void CMainFrame::SearchDatabase() {
     if (!SearchEnabled())
@@ -993,6 +1007,7 @@ void CMainFrame::SetStartTime() {
     } catch (const CRtIoError& error) {
         QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
     }
+    rebuildPages(run);
     chartChanged();
 }
 
@@ -1001,6 +1016,7 @@ void CMainFrame::Nudge(bool right) {
     if (run == nullptr || m_Chart.Plot().GetSize() == 0)
         return;
     run->Nudge(m_Chart.Plot().X_Scale_Start(), m_Chart.Plot().X_Scale_End(), right);
+    rebuildPages(run);
     chartChanged();
 }
 
@@ -1035,13 +1051,26 @@ void CMainFrame::ClearAllGraphs() {
 }
 
 void CMainFrame::NudgeGrid(bool up) {
-    if (m_Chart.NudgeGrid(up))
-        chartChanged();
+    CKorvexItemsDoc* run = m_Chart.GridRun();
+    if (!m_Chart.NudgeGrid(up))
+        return;
+    rebuildPages(run);
+    chartChanged();
 }
 
 void CMainFrame::ResetGridScaling() {
-    if (m_Chart.ResetGridScaling())
-        chartChanged();
+    CKorvexItemsDoc* run = m_Chart.GridRun();
+    if (!m_Chart.ResetGridScaling())
+        return;
+    rebuildPages(run);
+    chartChanged();
+}
+
+void CMainFrame::rebuildPages(CKorvexItemsDoc* run) {
+    if (run == nullptr || run != m_ShownPages)
+        return;
+    ShowDocumentPages(nullptr);
+    ShowDocumentPages(run);
 }
 
 void CMainFrame::EditPreferences() {

@@ -196,7 +196,10 @@ public:
     // set the tree is skipped.
     void NewCarConfiguration(const std::string& source = std::string());
     void SearchDatabase();
+    // "EnableSearchPellam" and "EnableTelemetry" (default 1): Search Database and New Telem.
+    // Session are offered only while their switch is not 0.
     bool SearchEnabled();
+    bool TelemetryEnabled();
     CKorvexSearchLog& Search() { return m_Search; }
     // Copy Runlog remembers the current run as the copy source (forgotten when it closes);
     // Paste Runlog copies its page values less the keys of "Exclude.txt" and its pages into
@@ -252,6 +255,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildToolBar();
@@ -268,6 +272,8 @@ private:
     // After a run's channels or times changed: the chart finds its channels again, scales them
     // to their data and puts the last X range back ("RT Error" on a failure); then redraws.
     void recompileChart();
+    // The log pages of run built again when the pane shows them (its values or times changed).
+    void rebuildPages(CKorvexItemsDoc* run);
     void applyAutoQGraph(CKorvexItemsDoc* current);
     void applyChartColours();
     std::string programFolder() const;
