@@ -1563,8 +1563,30 @@ TEST(MainFrame, CtrlCCopiesInAPageBoxAndClosesElsewhere) {
     EXPECT_EQ(QApplication::clipboard()->text(), "Ann Lee");
     EXPECT_EQ(frame.RunCount(), 1);
 
+    // In the chart pane, Save and Close are the chart's, which cannot be saved or closed: the
+    // keys, the menu and the tool bar do nothing there.
     frame.ChartView()->setFocus();
+    ASSERT_TRUE(frame.ChartPaneActive());
+    run.SetModifiedFlag();
     QTest::keyClick(frame.ChartView(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(frame.ChartView(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(frame.RunCount(), 1);
+    EXPECT_TRUE(run.IsModified()) << "not saved";
+    QMenu* file = menuNamed(frame, QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    for (const char* command : {"&Save", "Save &As...", "&Close"})
+        EXPECT_FALSE(commandNamed(frame, QString::fromLatin1(command))->isEnabled()) << command;
+    QMetaObject::invokeMethod(file, "aboutToHide");
+    for (QAction* action : frame.ToolBar()->actions())
+        if (action->text() == "Close")
+            action->trigger();
+    EXPECT_EQ(frame.RunCount(), 1);
+
+    run.SetModifiedFlag(false);
+    frame.TabView()->setFocus();
+    EXPECT_FALSE(frame.ChartPaneActive());
+    QTest::keyClick(frame.TabView(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(frame.RunCount(), 0);
 }
 

@@ -262,7 +262,10 @@ void CMainFrame::buildToolBar() {
         QObject::connect(action, &QAction::triggered, this, handler);
     };
     add("Open", "Open an existing document", [this] { FileOpen(); });
-    add("Close", "Close the active document", [this] { CloseCurrentRun(); });
+    add("Close", "Close the active document", [this] {
+        if (!ChartPaneActive())
+            CloseCurrentRun();
+    });
     m_PrintAction = new QAction(QStringLiteral("&Print...\tCtrl+P"), this);
     m_PrintAction->setIconText(QStringLiteral("Print"));
     m_PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
@@ -303,16 +306,19 @@ void CMainFrame::buildMenu() {
     QAction* closeRun = file->addAction(QStringLiteral("&Close\tCtrl+C"));
     closeRun->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     closeRun->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(closeRun, &QAction::triggered, this, [this] { CloseCurrentRun(); });
+    QObject::connect(closeRun, &QAction::triggered, this, [this] {
+        if (!ChartPaneActive())
+            CloseCurrentRun();
+    });
     QAction* save = file->addAction(QStringLiteral("&Save\tCtrl+S"));
     save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     QObject::connect(save, &QAction::triggered, this, [this] {
-        if (CKorvexItemsDoc* run = CurrentRun())
+        if (CKorvexItemsDoc* run = CurrentRun(); run != nullptr && !ChartPaneActive() && !run->IsAcquiringData())
             FileSave(*run);
     });
     QAction* saveAs = file->addAction(QStringLiteral("Save &As..."));
     QObject::connect(saveAs, &QAction::triggered, this, [this] {
-        if (CKorvexItemsDoc* run = CurrentRun())
+        if (CKorvexItemsDoc* run = CurrentRun(); run != nullptr && !ChartPaneActive() && !run->IsAcquiringData())
             FileSaveAs(*run);
     });
     QObject::connect(file->addAction(QStringLiteral("Open Car &Configuration")), &QAction::triggered, this,
@@ -327,11 +333,21 @@ void CMainFrame::buildMenu() {
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
     QObject::connect(ascii, &QAction::triggered, this, [this] { SaveAsciiData(); });
     // The command needs a charted channel.
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii, save, saveAs] {
+    // With the chart pane active, Save, Save As and Close are the chart's, which is never saved
+    // or closed: they are offered greyed and do nothing.
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii, save, saveAs, closeRun] {
         ascii->setEnabled(m_Chart.Plot().GetSize() > 0);
         CKorvexItemsDoc* run = CurrentRun();
-        save->setEnabled(run != nullptr && !run->IsAcquiringData());
-        saveAs->setEnabled(run != nullptr && !run->IsAcquiringData());
+        const bool chart = ChartPaneActive();
+        save->setEnabled(run != nullptr && !chart && !run->IsAcquiringData());
+        saveAs->setEnabled(run != nullptr && !chart && !run->IsAcquiringData());
+        closeRun->setEnabled(!chart);
+    });
+    // Their keys stay live for the other panes; the handlers check again.
+    QObject::connect(file, &QMenu::aboutToHide, this, [save, saveAs, closeRun] {
+        save->setEnabled(true);
+        saveAs->setEnabled(true);
+        closeRun->setEnabled(true);
     });
     file->addSeparator();
     file->addAction(m_PrintAction);
@@ -904,6 +920,11 @@ void CMainFrame::SearchDatabase() {
         files.emplace_back(m_Search.ResFile_GetFile(i));
     for (const std::string& path : files)
         OpenDocumentFile(path);
+}
+
+bool CMainFrame::ChartPaneActive() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == m_ChartView || m_ChartView->isAncestorOf(focus));
 }
 
 CKorvexItemsDoc* CMainFrame::CurrentRun() const {

@@ -31,7 +31,8 @@
 // [x] Print (Ctrl+P), Print Preview and Print Setup through the desktop's printing; "PrintingType"
 //     0 prints the chart alone, any other value an image of the whole window taken when the
 //     preview opened, or else when the print job starts
-// [x] Close on Ctrl+C as well, except where a text box has the focus: there Ctrl+C copies
+// [x] Close on Ctrl+C as well, except where a text box has the focus: there Ctrl+C copies; with
+//     the chart pane active, Save, Save As and Close (menu, keys, tool bar) do nothing
 // [ ] the help commands (F1, Shift+F1, Help Topics): there is no help file to open
 
 #include "chart/viewer/ascii_export.h"
@@ -115,6 +116,9 @@ public:
     void SaveAsciiData();
     // The run or configuration of the current tab; null on the Graph tab.
     CKorvexItemsDoc* CurrentRun() const;
+    // Whether the chart pane has the focus: the menu's and tool bar's Save, Save As and Close
+    // then belong to the chart, which cannot be saved or closed, and do nothing.
+    bool ChartPaneActive() const;
     // Save, Save As: false when the save failed or was cancelled (the document stays modified).
     bool FileSave(CKorvexItemsDoc& run);
     bool FileSaveAs(CKorvexItemsDoc& run);
