@@ -158,8 +158,22 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
     EXPECT_EQ(frame.Splitter()->widget(1), frame.ChartView());
     ASSERT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.TabView()->tabText(0), "Graph");
+    // The scale, shift, nudge and clear commands wait for a charted channel.
+    const QStringList entryCommands = {"Zoom In", "Zoom Out", "Auto Scale", "User Scale", "Shift Left",
+                                       "Shift Right", "Nudge Up", "Nudge Down", "Nudge Reset", "Clear", "&User Scale"};
+    auto offered = [&frame, &entryCommands] {
+        int n = 0;
+        for (const QString& text : entryCommands) {
+            QAction* action = commandNamed(frame, text);
+            EXPECT_NE(action, nullptr) << text.toStdString();
+            n += action != nullptr && action->isEnabled() ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(offered(), 0);
 
     ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    EXPECT_EQ(offered(), entryCommands.size());
     ASSERT_EQ(frame.TabView()->count(), 2);
     EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx.kvx");
     EXPECT_EQ(frame.TabView()->currentIndex(), 1);
@@ -185,6 +199,7 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
     frame.CloseCurrentRun();
     EXPECT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 0);
+    EXPECT_EQ(offered(), 0);
 }
 
 TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {

@@ -147,6 +147,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     applyMouseStyle();
     m_ChartView->SetEntriesListener([this] { updatePrintCommands(); });
     updatePrintCommands();
+    updateEntryCommands();
     CMirroxDialog::SetPresenter(&m_Presenter);
     // The logger link and the library's serial acquisition open the configured port.
     std::string port;
@@ -260,6 +261,7 @@ void CMainFrame::buildToolBar() {
         action->setStatusTip(QString::fromLatin1(tip));
         action->setToolTip(QString::fromLatin1(tip));
         QObject::connect(action, &QAction::triggered, this, handler);
+        return action;
     };
     add("Open", "Open an existing document", [this] { FileOpen(); });
     add("Close", "Close the active document", [this] {
@@ -273,18 +275,19 @@ void CMainFrame::buildToolBar() {
     QObject::connect(m_PrintAction, &QAction::triggered, this, [this] { FilePrint(); });
     bar->addAction(m_PrintAction);
     add("Organize", "Organize the panes", [this] { OrganizePanes(); });
-    add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); });
+    m_EntryCommands.push_back(
+        add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); }));
     bar->addSeparator();
-    add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); });
-    add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); });
-    add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); });
-    add("User Scale", "Scale the time axis to the user scale", [this] { UserScale(); });
-    add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); });
-    add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); });
+    m_EntryCommands.push_back(add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); }));
+    m_EntryCommands.push_back(add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); }));
+    m_EntryCommands.push_back(add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); }));
+    m_EntryCommands.push_back(add("User Scale", "Scale the time axis to the user scale", [this] { UserScale(); }));
+    m_EntryCommands.push_back(add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); }));
+    m_EntryCommands.push_back(add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); }));
     bar->addSeparator();
-    add("Nudge Up", "Nudge up channel that has the grid", [this] { NudgeGrid(true); });
-    add("Nudge Down", "Nudge down channel that has the grid", [this] { NudgeGrid(false); });
-    add("Nudge Reset", "Reset the scaling of the channel that has the grid", [this] { ResetGridScaling(); });
+    m_EntryCommands.push_back(add("Nudge Up", "Nudge up channel that has the grid", [this] { NudgeGrid(true); }));
+    m_EntryCommands.push_back(add("Nudge Down", "Nudge down channel that has the grid", [this] { NudgeGrid(false); }));
+    m_EntryCommands.push_back(add("Nudge Reset", "Reset the scaling of the channel that has the grid", [this] { ResetGridScaling(); }));
 }
 
 void CMainFrame::buildMenu() {
@@ -458,8 +461,9 @@ void CMainFrame::buildMenu() {
     QObject::connect(gridLegend, &QAction::triggered, this, [this] { ChangeGridLegend(); });
     QAction* clear = chartMenu->addAction(QStringLiteral("&Clear All Graphs"));
     QObject::connect(clear, &QAction::triggered, this, [this] { ClearAllGraphs(); });
-    QObject::connect(chartMenu->addAction(QStringLiteral("&User Scale")), &QAction::triggered, this,
-                     [this] { UserScale(); });
+    QAction* userScale = chartMenu->addAction(QStringLiteral("&User Scale"));
+    QObject::connect(userScale, &QAction::triggered, this, [this] { UserScale(); });
+    m_EntryCommands.push_back(userScale);
     QAction* alternate = chartMenu->addAction(QStringLiteral("Alternate &X Mode"));
     alternate->setCheckable(true);
     QObject::connect(alternate, &QAction::triggered, this, [this] { ToggleAlternateX(); });
@@ -526,7 +530,15 @@ void CMainFrame::SaveAsciiData() {
         QMessageBox::warning(this, QStringLiteral("Cannot Create File"), chosen);
 }
 
-void CMainFrame::chartChanged() { m_ChartView->update(); }
+void CMainFrame::chartChanged() {
+    updateEntryCommands();
+    m_ChartView->update();
+}
+
+void CMainFrame::updateEntryCommands() {
+    for (QAction* action : m_EntryCommands)
+        action->setEnabled(m_Chart.Plot().GetSize() > 0);
+}
 
 void CMainFrame::recompileChart() {
     try {

@@ -273,6 +273,8 @@ private:
     // The mouse style from "WindowsMouseStyle" given to the chart view.
     void applyMouseStyle();
     void chartChanged();
+    // The scale, shift and nudge commands are offered only while the chart has entries.
+    void updateEntryCommands();
     // After a run's channels or times changed: the chart finds its channels again, scales them
     // to their data and puts the last X range back ("RT Error" on a failure); then redraws.
     void recompileChart();
@@ -297,6 +299,7 @@ private:
     QPixmap m_WindowImage;  // the whole window, held during a preview or a print job
     QAction* m_PrintAction = nullptr;
     QAction* m_PreviewAction = nullptr;
+    std::vector<QAction*> m_EntryCommands;
     Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
     KorvexChart::AsciiExportSettings m_AsciiSettings;
