@@ -89,9 +89,10 @@ public:
     // File New: false when no run came of it (no configuration chosen, upload failed or
     // cancelled, run log cancelled); the new run's tab is current otherwise.
     bool FileNew(bool telemetrySession = false);
-    // Run, Stop and Erase of the current telemetry session: acquisition charted live (the chart
-    // follows the newest data at the run's refresh period); an acquisition error stops it with an
-    // "RT Error" box (the time limit stops it silently).
+    // Run, Stop and Erase of the current telemetry session: acquisition charted live from the
+    // user scale (the chart follows the newest data at the run's refresh period); an acquisition
+    // error stops it with an "RT Error" box (the time limit stops it silently). A tick raises the
+    // errors of the runs the chart draws, or, while the chart is empty, the live run's own.
     void StartAcquisition();
     void StopAcquisition();
     void EraseAcquisition();
@@ -149,10 +150,12 @@ public:
     void ClearAllGraphs();
     void ToggleDoubleGrid();
     // "Alternate X Mode": the chart against the runs' distance channels or back against time,
-    // on the mode's user scale ("UserWindowAlt_Begin"/"_End", "UserWindowSeconds_Begin"/"_End").
+    // on the mode's user scale ("UserWindowAlt_Begin"/"_End", "UserWindowSeconds_Begin"/"_End",
+    // read at start-up; the time scale changes with the preferences).
     void ToggleAlternateX();
-    // "User Scale": the X axis on the alternate user scale in alternate X mode; else on the lap
-    // shown in the page pane with 2.5 s on either side; else on the time axis's user scale.
+    // "User Scale" (and the start of live charting): the X axis on the alternate user scale in
+    // alternate X mode; else on the lap shown in the page pane with 2.5 s on either side; else on
+    // the time axis's user scale. The range is remembered.
     void UserScale();
     // "AutoSync System Type": the dialog; OK writes the choice to "DefaultSystem".
     void AutoSyncSystemType();
