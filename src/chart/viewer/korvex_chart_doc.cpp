@@ -1,5 +1,6 @@
 #include "chart/viewer/korvex_chart_doc.h"
 
+#include "chart/rundoc/rt_aux_val_stretch.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "platform/mfc/message_host.h"
 
@@ -33,11 +34,95 @@ bool CKorvexChartDoc::insert(CKorvexItemsDoc& run, int channel, std::uint32_t co
                                       "KorvexChart", VykPlatform::kMbOk);
         return false;
     }
+    // A lap-stretch distance channel knows one lap's length: the alternate user scale shows
+    // that lap with a tenth of it on either side.
+    if (run.m_AltAxisChannel >= 0 && run.m_AltAxisChannel < run.Total_Channels())
+        if (const auto* stretch = dynamic_cast<const CRtAux_ValStretch*>(run.Channel(run.m_AltAxisChannel))) {
+            const double length = stretch->LapLength();
+            if (length > 0.0)
+                SetAltUserScale(-0.1 * length, 1.1 * length);
+        }
     int flags = CRtMultiRtPlot::kAutoscaled;
     if (newGrid || m_Plot.GetSize() == 0)
         flags |= CRtMultiRtPlot::kNewChart;
-    m_Plot.InsertNew(m_Plot.GetSize(), &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, lap,
-                     run.LapStart(lap));
+    // The entries stay grouped by run and, within a run, ordered by lap: the new one goes after
+    // the run's entries of its lap or an earlier one.
+    int at = 0;
+    while (at < m_Plot.GetSize() && m_Plot.Entry(at).m_pRt != &run)
+        ++at;
+    while (at < m_Plot.GetSize() && m_Plot.Entry(at).m_pRt == &run && m_Plot.Entry(at).m_TimeSection <= lap)
+        ++at;
+    const double start = m_Plot.X_Scale_Start();
+    const double end = m_Plot.X_Scale_End();
+    m_Plot.InsertNew(at, &run, x, channel, flags, kLineWidth, colour, kSolid, kSymbolSize, lap, run.LapStart(lap));
+    if (m_Plot.GetSize() <= 1) {
+        RestoreXRange();
+    } else if (m_Plot.X_Scale_Start() != start || m_Plot.X_Scale_End() != end) {
+        // A new grid scales every entry to its data: the X axis stays where the user had it.
+        m_Plot.Set_X_Scale(start, end, 1);
+    }
+    return true;
+}
+
+void CKorvexChartDoc::ModeUserScale(double& start, double& end) const {
+    start = m_bAlternateX ? m_AltStart : m_UserStart;
+    end = m_bAlternateX ? m_AltEnd : m_UserEnd;
+}
+
+void CKorvexChartDoc::RememberXRange() {
+    m_LastXStart = m_Plot.X_Scale_Start();
+    m_LastXEnd = m_Plot.X_Scale_End();
+    RefreshPages("$ChartTimeMin");
+    RefreshPages("$ChartTimeMax");
+}
+
+void CKorvexChartDoc::RestoreXRange() {
+    double start = m_LastXStart;
+    double end = m_LastXEnd;
+    if (start == end)
+        ModeUserScale(start, end);
+    m_Plot.Set_X_Scale(start, end, 1);
+    RememberXRange();
+}
+
+void CKorvexChartDoc::Recompile() {
+    m_AvgStart = m_AvgEnd = 0.0;
+    m_Plot.ReCompile();
+    for (int i = 0; i < m_Plot.GetSize(); ++i) {
+        const CPlotEntry& e = m_Plot.Entry(i);
+        if (e.m_pRt != nullptr)
+            m_Plot.Set_TimeShift(i, static_cast<const CKorvexItemsDoc*>(e.m_pRt)->LapStart(e.m_TimeSection));
+    }
+    if (m_Plot.GetSize() > 0) {
+        m_Plot.Scale2Limits();
+        RestoreXRange();
+    }
+}
+
+void CKorvexChartDoc::ResetScale() {
+    m_CursorTime = 0.0;
+    m_AvgStart = m_AvgEnd = 0.0;
+    if (m_Plot.GetSize() == 0)
+        return;
+    double start = 0.0, end = 0.0;
+    ModeUserScale(start, end);
+    m_Plot.Set_X_Scale(start, end, 1);
+    RememberXRange();
+}
+
+bool CKorvexChartDoc::UpdateGridCache() {
+    const CPlotEntry* e = gridEntry();
+    if (e == nullptr) {
+        m_GridRun = nullptr;
+        m_GridChannel = -1;
+        return false;
+    }
+    if (e->m_pRt == m_GridRun && e->m_YChannel == m_GridChannel && e->m_TimeSection == m_GridLap)
+        return false;
+    m_GridRun = e->m_pRt;
+    m_GridChannel = e->m_YChannel;
+    m_GridLap = e->m_TimeSection;
+    m_GridShift = e->m_TimeShift;
     return true;
 }
 
@@ -50,8 +135,6 @@ void CKorvexChartDoc::ChartAutoOn(CKorvexItemsDoc& run) {
             return;
         first = false;
     }
-    if (m_Plot.GetSize() > 0)
-        m_Plot.Scale2Limits();
 }
 
 bool CKorvexChartDoc::ToggleChannel(CKorvexItemsDoc& run, int channel, int lap) {
@@ -65,10 +148,7 @@ bool CKorvexChartDoc::ToggleChannel(CKorvexItemsDoc& run, int channel, int lap) 
     for (int i = 0; i < m_Plot.GetSize(); ++i)
         if (m_Plot.Entry(i).m_pRt == &run && m_Plot.Entry(i).m_TimeSection == lap)
             newGrid = false;
-    if (!insert(run, channel, m_Colours.NextColour(), newGrid, lap))
-        return false;
-    m_Plot.Scale2Limits();
-    return true;
+    return insert(run, channel, m_Colours.NextColour(), newGrid, lap);
 }
 
 bool CKorvexChartDoc::ChartChannelByName(CKorvexItemsDoc& run, const std::string& name, std::uint32_t colour) {
@@ -79,10 +159,7 @@ bool CKorvexChartDoc::ChartChannelByName(CKorvexItemsDoc& run, const std::string
     for (int i = 0; i < m_Plot.GetSize(); ++i)
         if (m_Plot.Entry(i).m_pRt == &run)
             newGrid = false;
-    if (!insert(run, channel, colour, newGrid))
-        return false;
-    m_Plot.Scale2Limits();
-    return true;
+    return insert(run, channel, colour, newGrid);
 }
 
 void CKorvexChartDoc::ChangeGrid(bool second) {
@@ -119,7 +196,7 @@ int CKorvexChartDoc::ClearGraphs(const CKorvexItemsDoc* current, int lap, std::i
     return removed;
 }
 
-void CKorvexChartDoc::SetAlternateX(bool on, double start, double end) {
+void CKorvexChartDoc::SetAlternateX(bool on) {
     m_bAlternateX = on;
     for (int i = 0; i < m_Plot.GetSize(); ++i) {
         CPlotEntry& e = m_Plot.Entry(i);
@@ -132,8 +209,10 @@ void CKorvexChartDoc::SetAlternateX(bool on, double start, double end) {
     }
     m_Plot.ReCompile();
     m_AvgStart = m_AvgEnd = 0.0;
-    if (m_Plot.GetSize() > 0)
-        m_Plot.Set_X_Scale(start, end, 1);
+    double start = 0.0, end = 0.0;
+    ModeUserScale(start, end);
+    m_Plot.Set_X_Scale(start, end, 1);
+    RememberXRange();
 }
 
 void CKorvexChartDoc::ChangeLap(const CKorvexItemsDoc& run, int oldLap, int newLap) {
@@ -205,9 +284,14 @@ std::unique_lock<std::recursive_mutex> CKorvexChartDoc::LockLiveRun() {
 }
 
 bool CKorvexChartDoc::LiveTick() {
-    if (m_Plot.GetSize() == 0 || ++m_LiveTicks <= kFollowTicks)
+    if (m_Plot.GetSize() == 0)
         return false;
     const std::unique_lock<std::recursive_mutex> sampling = LockLiveRun();
+    for (int i = 0; i < m_Plot.GetSize(); ++i)
+        if (CRt* run = m_Plot.Entry(i).m_pRt)
+            run->Check_DACK_Stop();
+    if (++m_LiveTicks <= kFollowTicks)
+        return false;
     m_LiveTicks = 0;
     m_Plot.CalculateGlobalTimeLimits();
     double start = m_Plot.X_Scale_Start();
@@ -215,6 +299,7 @@ bool CKorvexChartDoc::LiveTick() {
     if (!FollowRange(m_Plot.m_TimeEnd, start, end))
         return false;
     m_Plot.Set_X_Scale(start, end, 1);
+    RememberXRange();
     return true;
 }
 
@@ -288,6 +373,10 @@ void CKorvexChartDoc::RemoveRun(const CKorvexItemsDoc& run) {
         if (m_Plot.Entry(i).m_pRt == &run)
             m_Plot.RemoveY_At(i);
     m_GridEntry = -1;
+    if (m_GridRun == &run) {
+        m_GridRun = nullptr;
+        m_GridChannel = -1;
+    }
     if (m_pLiveRun == &run)
         m_pLiveRun = nullptr;
 }

@@ -19,12 +19,17 @@
 //     restores its definition from before the shifts
 // [x] alternate X mode: entries drawn against their run's alternate-axis (distance) channel;
 //     a run without one cannot be charted in that mode (a warning, nothing added)
+// [x] the last X range: every command that sets the X scale remembers it; the first entry of an
+//     empty chart, a recompile and a reset put it back (or, before there is one, the user scale
+//     of the axis mode); the log pages' "$ChartTimeMin"/"$ChartTimeMax" fields follow it
+// [x] the grid cache: the log pages' "$GridChannel" fields follow a change of the grid channel
 // [ ] the settings of the "Settings" section beyond the colours and the double grid
 
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/viewer/chart_colors.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -69,18 +74,56 @@ public:
     bool ResetGridScaling();
     // Alternate X mode: every entry's X channel becomes its run's alternate-axis channel (on)
     // or its Y channel's timer (off); an entry without the channel it needs keeps its X. The
-    // averaging window is reset and the X scale set to start..end with full rescaling.
+    // averaging window is reset and the X scale set to the mode's user scale with full
+    // rescaling, which is remembered.
     bool AlternateX() const { return m_bAlternateX; }
-    void SetAlternateX(bool on, double start, double end);
+    void SetAlternateX(bool on);
     // A lap tab showing another lap: the run's entries over oldLap move to newLap, their times
     // counted from the new lap's start.
     void ChangeLap(const CKorvexItemsDoc& run, int oldLap, int newLap);
-    // After a run's channels changed: the averaging window is reset and every entry finds its
-    // channels again by name; entries whose channel is gone are dropped.
-    void Recompile() {
-        m_AvgStart = m_AvgEnd = 0.0;
-        m_Plot.ReCompile();
+    // After a run's channels or times changed: the averaging window is reset, every entry finds
+    // its channels again by name (entries whose channel is gone are dropped) and its time shift
+    // at its lap's start again; then every entry is scaled to its data and the last X range put
+    // back.
+    void Recompile();
+    // After the run's time base moved: cursor and averaging window at 0, the X axis on the user
+    // scale of the axis mode (remembered), every entry scaled to its data.
+    void ResetScale();
+
+    // ---- the X range ----
+    // The user scales ("UserWindowSeconds_Begin"/"_End" and "UserWindowAlt_Begin"/"_End").
+    void SetUserScale(double start, double end) {
+        m_UserStart = start;
+        m_UserEnd = end;
     }
+    void SetAltUserScale(double start, double end) {
+        m_AltStart = start;
+        m_AltEnd = end;
+    }
+    double UserStart() const { return m_UserStart; }
+    double UserEnd() const { return m_UserEnd; }
+    double AltUserStart() const { return m_AltStart; }
+    double AltUserEnd() const { return m_AltEnd; }
+    // The user scale of the current axis mode.
+    void ModeUserScale(double& start, double& end) const;
+    // Remembers the plot's X scale (0 .. 50 for an empty chart) as the last X range and refreshes
+    // the log pages' fields that show it.
+    void RememberXRange();
+    // The last X range back on the plot (with full rescaling), or, while none is remembered
+    // (start equal to end), the user scale of the axis mode; then remembered.
+    void RestoreXRange();
+    double LastXStart() const { return m_LastXStart; }
+    double LastXEnd() const { return m_LastXEnd; }
+    // Refreshes the log pages' fields bound to a key ("$ChartTimeMin", "$GridChannel", ...) in
+    // the document the log-page pane shows; the program installs it (none: nothing happens).
+    void SetPageRefresh(std::function<void(const char* key)> refresh) { m_PageRefresh = std::move(refresh); }
+    void RefreshPages(const char* key) {
+        if (m_PageRefresh)
+            m_PageRefresh(key);
+    }
+    // After a drawing: true when the grid entry is another run, channel or lap than the one
+    // cached (the cache then takes it; an empty chart empties it).
+    bool UpdateGridCache();
     bool DoubleGrid() const { return m_Plot.m_RightAxis != 0; }
     void SetDoubleGrid(bool on) { m_Plot.m_RightAxis = on ? 1 : 0; }
 
@@ -121,7 +164,9 @@ public:
     void StartLive(CKorvexItemsDoc* run);
     void StopLive() { m_pLiveRun = nullptr; }
     CKorvexItemsDoc* LiveRun() const { return m_pLiveRun; }
-    // One refresh of the live chart: true when the X range moved to follow the data.
+    // One refresh of the live chart with entries: a pending acquisition error of a charted run
+    // is raised (CRtIoError), as drawing its new samples would; every eleventh tick the X range
+    // follows the newest data (remembered). True when the X range moved.
     bool LiveTick();
     // The live run's timer thread pushes samples while drawing reads them: drawing holds this
     // lock (none while nothing is live).
@@ -158,6 +203,18 @@ private:
     std::uint32_t m_Foreground = 0x000000;
     std::uint32_t m_Background = 0xFFFFFF;
     std::uint32_t m_AvgColour = 0x000000;
+    double m_UserStart = -0.5;
+    double m_UserEnd = 10.0;
+    double m_AltStart = -200.0;
+    double m_AltEnd = 1500.0;
+    double m_LastXStart = 0.0;
+    double m_LastXEnd = 0.0;
+    std::function<void(const char*)> m_PageRefresh;
+    // The grid entry of the last drawing: run, Y channel, lap (run null and channel -1: none).
+    const CRt* m_GridRun = nullptr;
+    int m_GridChannel = -1;
+    int m_GridLap = -1;
+    double m_GridShift = 0.0;
     std::int64_t m_LastClearMs = 0;
     bool m_bCleared = false;  // m_LastClearMs holds a clear
     bool m_bAlternateX = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 
 namespace KorvexChart {
 
@@ -32,8 +33,34 @@ std::string RunFileDate(const std::string& date) {
     return text;
 }
 
-std::string RunFileName(const std::function<std::string(const char*)>& value) {
-    const std::string dir2 = value("_Dir2");
+namespace {
+
+// The path with backslashes as slashes, normalised, without a trailing separator.
+std::filesystem::path plainPath(std::string text) {
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return std::filesystem::path(text).lexically_normal();
+}
+
+} // namespace
+
+std::string ConfigurationFolder(const std::string& dataFolder, const std::string& configuration) {
+    if (dataFolder.empty() || configuration.empty())
+        return std::string();
+    const std::filesystem::path folder = plainPath(configuration).parent_path();
+    const std::filesystem::path relative = folder.lexically_relative(plainPath(dataFolder));
+    const std::string text = relative.generic_string();
+    if (text.empty() || text == "." || text == ".." || text.compare(0, 3, "../") == 0)
+        return std::string();
+    return text;
+}
+
+std::string RunFileName(const std::function<std::string(const char*)>& value, const std::string& dataFolder,
+                        const std::string& configuration) {
+    const std::string dir2 = ConfigurationFolder(dataFolder, configuration);
     const std::string track = value("Track");
     const std::string sled = value("_SledID");
     std::string name = dir2.substr(0, 1) + track.substr(0, 3);

@@ -1,6 +1,7 @@
 // The viewer's items document and chart document: configurations and runs in the container
 // form, run files in the archive form opened through their configuration, and the chart they draw.
 #include "chart/rundoc/rt_aux_time_event.h"
+#include "chart/rundoc/rt_aux_val_stretch.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/korvex_search_log.h"
@@ -222,7 +223,12 @@ TEST(KorvexChartDoc, AutoOnEntriesToggleAndDraw) {
     EXPECT_FALSE(plot.Entry(1).m_Flags & CRtMultiRtPlot::kNewChart);
     EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("EngineRPM")), 0x0000FFu);
     EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("Speed")), 0xFF0000u);
-    EXPECT_NEAR(plot.X_Scale_Start(), 0.0001, 1e-9);
+    // The first entry of an empty chart puts it on the time axis's user scale (no X range is
+    // remembered yet), which is remembered.
+    EXPECT_DOUBLE_EQ(plot.X_Scale_Start(), -0.5);
+    EXPECT_DOUBLE_EQ(plot.X_Scale_End(), 10.0);
+    EXPECT_DOUBLE_EQ(chart.LastXStart(), -0.5);
+    EXPECT_DOUBLE_EQ(chart.LastXEnd(), 10.0);
 
     VykPlatform::RecordingDrawSurface surface;
     EXPECT_EQ(chart.Draw(surface, VykPlatform::DrawRect{0, 0, 600, 400}), 0);  // one grid, led by entry 0
@@ -393,7 +399,7 @@ TEST(KorvexChartDoc, AlternateXModeChartsAgainstTheDistanceChannel) {
     ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Speed")));
     const int timerIndex = chart.Plot().Entry(0).m_XChannel;
     EXPECT_NE(timerIndex, run.Channel_ID("Dist"));
-    chart.SetAlternateX(true, -200.0, 1500.0);
+    chart.SetAlternateX(true);
     EXPECT_TRUE(chart.AlternateX());
     EXPECT_EQ(chart.Plot().Entry(0).m_XChannel, run.Channel_ID("Dist"));
     EXPECT_DOUBLE_EQ(chart.Plot().X_Scale_Start(), -200.0);
@@ -404,10 +410,116 @@ TEST(KorvexChartDoc, AlternateXModeChartsAgainstTheDistanceChannel) {
     EXPECT_EQ(boxes.m_Boxes[0].text.rfind("Selected file does not support alternate(non-time) X axis", 0), 0u);
     EXPECT_EQ(chart.Plot().GetSize(), 1);
 
-    chart.SetAlternateX(false, -0.5, 10.0);
+    chart.SetAlternateX(false);
     EXPECT_EQ(chart.Plot().Entry(0).m_XChannel, timerIndex);
     EXPECT_TRUE(chart.ToggleChannel(plain, plain.Channel_ID("Speed")));
     chart.RemoveRun(plain);
+    chart.RemoveRun(run);
+}
+
+// The last X range: the first curve of an empty chart takes the user scale until a range is
+// remembered, later curves leave the X axis where it is, and a recompile (which scales every
+// entry to its data) or a chart emptied and charted again puts the remembered range back; a
+// reset goes to the user scale. The log pages' chart-time fields are refreshed with every
+// remembered range.
+TEST(KorvexChartDoc, LastXRangeIsRememberedAndPutBack) {
+    DataRoot data;
+    writeRun("run.kvx", {{"_AutoOn(Speed)", "RGB(0,0,255)"}});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    CKorvexChartDoc chart;
+    std::vector<std::string> refreshed;
+    chart.SetPageRefresh([&refreshed](const char* key) { refreshed.emplace_back(key); });
+    chart.SetUserScale(1.0, 4.0);
+    CRtMultiRtPlot& plot = chart.Plot();
+    auto range = [&plot] { return std::make_pair(plot.X_Scale_Start(), plot.X_Scale_End()); };
+    using Range = std::pair<double, double>;
+
+    chart.ChartAutoOn(run);
+    EXPECT_EQ(range(), Range(1.0, 4.0));
+    EXPECT_EQ(refreshed, (std::vector<std::string>{"$ChartTimeMin", "$ChartTimeMax"}));
+
+    plot.Set_X_Scale(0.2, 0.8, 1);  // a zoom
+    chart.RememberXRange();
+    EXPECT_EQ(Range(chart.LastXStart(), chart.LastXEnd()), Range(0.2, 0.8));
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Gear")));
+    EXPECT_EQ(range(), Range(0.2, 0.8)) << "a second curve leaves the X axis";
+    chart.Recompile();
+    EXPECT_EQ(range(), Range(0.2, 0.8)) << "rescaled to the data, then the remembered range";
+    EXPECT_EQ(plot.GetSize(), 2);
+
+    chart.RemoveRun(run);
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("EngineRPM")));
+    EXPECT_EQ(range(), Range(0.2, 0.8)) << "the first curve again: the remembered range, not the user scale";
+
+    chart.SetCursorTime(0.5);
+    refreshed.clear();
+    chart.ResetScale();
+    EXPECT_EQ(range(), Range(1.0, 4.0));
+    EXPECT_EQ(chart.CursorTime(), 0.0);
+    EXPECT_EQ(Range(chart.LastXStart(), chart.LastXEnd()), Range(1.0, 4.0));
+    EXPECT_EQ(refreshed.size(), 2u);
+    chart.RemoveRun(run);
+}
+
+// The entries stay grouped by run and ordered by lap: one channel charted over laps 3, 1 and 2
+// is drawn in the order 1, 2, 3, after the run's whole-run entries and before another run's.
+TEST(KorvexChartDoc, EntriesOfARunAreOrderedByLap) {
+    DataRoot data;
+    writeRun("a.kvx", {{"_AutoOn(Speed)", "RGB(255,0,0)"}});
+    writeRun("b.kvx", {{"_AutoOn(Speed)", "RGB(0,255,0)"}});
+    CKorvexItemsDoc a, b;
+    ASSERT_TRUE(a.OnOpenDocument("a.kvx"));
+    ASSERT_TRUE(b.OnOpenDocument("b.kvx"));
+    CKorvexChartDoc chart;
+    chart.ChartAutoOn(a);
+    chart.ChartAutoOn(b);
+    const int rpm = a.Channel_ID("EngineRPM");
+    for (int lap : {3, 1, 2})
+        ASSERT_TRUE(chart.ToggleChannel(a, rpm, lap));
+    ASSERT_TRUE(chart.ToggleChannel(a, a.Channel_ID("Gear"), 1));
+    std::vector<std::pair<const CRt*, int>> order;
+    for (int i = 0; i < chart.Plot().GetSize(); ++i)
+        order.emplace_back(chart.Plot().Entry(i).m_pRt, chart.Plot().Entry(i).m_TimeSection);
+    const std::vector<std::pair<const CRt*, int>> expected = {{&a, -1}, {&a, 1}, {&a, 1}, {&a, 2}, {&a, 3}, {&b, -1}};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(chart.Plot().Entry(2).m_YChannel, a.Channel_ID("Gear")) << "after the lap's first entry, in its grid";
+    EXPECT_FALSE(chart.Plot().Entry(2).m_Flags & CRtMultiRtPlot::kNewChart);
+    EXPECT_TRUE(chart.Plot().Entry(3).m_Flags & CRtMultiRtPlot::kNewChart);
+    EXPECT_TRUE(chart.Plot().Entry(5).m_Flags & CRtMultiRtPlot::kNewChart) << "the other run keeps its own grid";
+    chart.RemoveRun(a);
+    chart.RemoveRun(b);
+}
+
+// A run whose distance channel is a lap-stretch channel of lap length 1320 sets the alternate
+// user scale to a tenth of a lap on either side: -132 .. 1452.
+TEST(KorvexChartDoc, LapStretchDistanceSetsTheAlternateUserScale) {
+    CKorvexItemsDoc run;
+    VykPlatform::RecordingMessageHost boxes;
+    run.SetMessageHost(&boxes);
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    run.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_Add("", "Dist", "SimpleBuffer: [%.1lf,ft]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+    CKorvexChartDoc chart;
+    run.m_AltAxisChannel = run.Channel_ID("Dist");
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Speed")));
+    EXPECT_EQ(chart.AltUserStart(), -200.0) << "a plain distance channel leaves the alternate scale";
+    chart.RemoveRun(run);
+
+    CRtAux_ValStretch::Enable();
+    run.Op_Add("", "Track", "ValStretch: \"none.cnv\" [ft]", "Dist", timer.c_str(), 0, 1, 0.0);
+    const int track = run.Channel_ID("Track");
+    ASSERT_GE(track, 0);
+    auto* stretch = dynamic_cast<CRtAux_ValStretch*>(run.Channel(track));
+    ASSERT_NE(stretch, nullptr);
+    stretch->Read_ConvText("1000 HARD\n320 SOFT\n");
+    ASSERT_DOUBLE_EQ(stretch->LapLength(), 1320.0);
+    run.m_AltAxisChannel = track;
+    ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Speed")));
+    EXPECT_DOUBLE_EQ(chart.AltUserStart(), -132.0);
+    EXPECT_DOUBLE_EQ(chart.AltUserEnd(), 1452.0);
     chart.RemoveRun(run);
 }
 

@@ -158,8 +158,22 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
     EXPECT_EQ(frame.Splitter()->widget(1), frame.ChartView());
     ASSERT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.TabView()->tabText(0), "Graph");
+    // The scale, shift, nudge and clear commands wait for a charted channel.
+    const QStringList entryCommands = {"Zoom In", "Zoom Out", "Auto Scale", "User Scale", "Shift Left",
+                                       "Shift Right", "Nudge Up", "Nudge Down", "Nudge Reset", "Clear", "&User Scale"};
+    auto offered = [&frame, &entryCommands] {
+        int n = 0;
+        for (const QString& text : entryCommands) {
+            QAction* action = commandNamed(frame, text);
+            EXPECT_NE(action, nullptr) << text.toStdString();
+            n += action != nullptr && action->isEnabled() ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(offered(), 0);
 
     ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    EXPECT_EQ(offered(), entryCommands.size());
     ASSERT_EQ(frame.TabView()->count(), 2);
     EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx.kvx");
     EXPECT_EQ(frame.TabView()->currentIndex(), 1);
@@ -185,6 +199,7 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
     frame.CloseCurrentRun();
     EXPECT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 0);
+    EXPECT_EQ(offered(), 0);
 }
 
 TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
@@ -195,6 +210,7 @@ TEST(MainFrame, ChartFieldsCursorKeysAveragesAndZoom) {
     view->grab();  // an empty chart: the fields stay hidden
     EXPECT_FALSE(view->FieldsShown());
     ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    view->AutoScale();  // the run's 2 s over the whole width
     view->grab();
     EXPECT_TRUE(view->FieldsShown());
     EXPECT_EQ(view->GridButton()->text(), "Speed");
@@ -859,8 +875,9 @@ TEST(MainFrame, CopyAndPasteRunlogWithTheExclusionList) {
     EXPECT_EQ(frame.CopySource(), nullptr);
 }
 
-// Search Database runs only with "EnableSearchPellam" set; its conditions dialog comes up over
-// the frame and, cancelled, opens nothing.
+// Search Database runs unless "EnableSearchPellam" is 0 (it is on when the setting is missing);
+// its conditions dialog comes up over the frame and, cancelled, opens nothing. "EnableTelemetry"
+// (on when missing) offers New Telem. Session in the same way.
 TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
     Fixture f;
     CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
@@ -871,6 +888,9 @@ TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
             dialog->reject();
         }
     };
+    EXPECT_TRUE(frame.SearchEnabled()) << "on by default";
+    EXPECT_TRUE(frame.TelemetryEnabled()) << "on by default";
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableSearchPellam", "0");
     EXPECT_FALSE(frame.SearchEnabled());
     QTimer::singleShot(0, closeModal);
     frame.SearchDatabase();
@@ -882,6 +902,17 @@ TEST(MainFrame, SearchDatabaseFollowsItsSetting) {
     frame.SearchDatabase();
     EXPECT_TRUE(shown);
     EXPECT_EQ(frame.RunCount(), 0);
+
+    QMenu* file = menuNamed(frame, QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    QAction* telemetry = commandNamed(frame, QStringLiteral("New &Telem. Session"));
+    ASSERT_NE(telemetry, nullptr);
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableTelemetry", "0");
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    EXPECT_FALSE(telemetry->isEnabled());
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableTelemetry", "1");
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    EXPECT_TRUE(telemetry->isEnabled());
 }
 
 // New Car Configuration from a chosen configuration: the name proposed is the source's, the
@@ -1287,17 +1318,23 @@ TEST(MainFrame, PageTabOfAConfigurationIsRenamed) {
 }
 
 // User Scale: the time axis's user scale, -0.5 to 10 s on a new installation, then what the
-// preferences stored.
+// settings held at start-up.
 TEST(MainFrame, UserScaleTakesTheStoredTimeScale) {
     Fixture f;
-    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
-    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
-    frame.TabView()->setCurrentIndex(1);
-    frame.UserScale();
-    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), -0.5);
-    EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 10.0);
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        frame.ChartView()->AutoScale();
+        frame.TabView()->setCurrentIndex(1);
+        frame.UserScale();
+        EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), -0.5);
+        EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 10.0);
+    }
     f.settings.Write(KorvexChart::kSettingsKey, "UserWindowSeconds_Begin", "1");
     f.settings.Write(KorvexChart::kSettingsKey, "UserWindowSeconds_End", "3");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    frame.ChartView()->AutoScale();
     frame.UserScale();
     EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_Start(), 1.0);
     EXPECT_DOUBLE_EQ(frame.ChartDoc().Plot().X_Scale_End(), 3.0);
@@ -1385,6 +1422,7 @@ TEST(MainFrame, MouseStyleChoosesTheCursorAndZoomButtons) {
         frame.resize(900, 700);
         ASSERT_TRUE(frame.OpenDocumentFile(f.path));
         CKorvexChartView* view = frame.ChartView();
+        view->AutoScale();
         view->grab();
         CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
         const CPlot& grid = *plot.GetPlot(0);
@@ -1540,8 +1578,30 @@ TEST(MainFrame, CtrlCCopiesInAPageBoxAndClosesElsewhere) {
     EXPECT_EQ(QApplication::clipboard()->text(), "Ann Lee");
     EXPECT_EQ(frame.RunCount(), 1);
 
+    // In the chart pane, Save and Close are the chart's, which cannot be saved or closed: the
+    // keys, the menu and the tool bar do nothing there.
     frame.ChartView()->setFocus();
+    ASSERT_TRUE(frame.ChartPaneActive());
+    run.SetModifiedFlag();
     QTest::keyClick(frame.ChartView(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(frame.ChartView(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(frame.RunCount(), 1);
+    EXPECT_TRUE(run.IsModified()) << "not saved";
+    QMenu* file = menuNamed(frame, QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    for (const char* command : {"&Save", "Save &As...", "&Close"})
+        EXPECT_FALSE(commandNamed(frame, QString::fromLatin1(command))->isEnabled()) << command;
+    QMetaObject::invokeMethod(file, "aboutToHide");
+    for (QAction* action : frame.ToolBar()->actions())
+        if (action->text() == "Close")
+            action->trigger();
+    EXPECT_EQ(frame.RunCount(), 1);
+
+    run.SetModifiedFlag(false);
+    frame.TabView()->setFocus();
+    EXPECT_FALSE(frame.ChartPaneActive());
+    QTest::keyClick(frame.TabView(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(frame.RunCount(), 0);
 }
 
@@ -1608,6 +1668,9 @@ TEST(MainFrame, TelemetrySessionRunsStopsSavesAndErases) {
     // The run is named in the configuration's folder under the data folder (it used to be a
     // bare name, saved in the program's current folder).
     EXPECT_EQ(run->PathName().rfind(folder + "/live/", 0), 0u) << run->PathName();
+    // Its name starts with the letter of the configuration's folder under the data root (it took
+    // the configuration's own initial, "l"); the empty run log adds only the date's zeros.
+    EXPECT_EQ(std::filesystem::path(run->PathName()).filename().string(), "T000000.kvx");
     EXPECT_TRUE(run->IsTelemetrySession());
     EXPECT_FALSE(run->IsConfigurationMode());
     const int rpm = run->Channel_ID("Rpm");
@@ -1730,9 +1793,13 @@ TEST(MainFrame, NarrowZoomBoxesWidenToTheModesMinimum) {
         ASSERT_TRUE(frame.OpenDocumentFile(f.path));
         CKorvexItemsDoc& run = *frame.CurrentRun();
         run.m_AltAxisChannel = run.Channel_ID("Speed");  // Speed k at sample k: 0 .. 200
-        if (row.alternate)
-            frame.ChartDoc().SetAlternateX(true, 0.0, 200.0);
+        if (row.alternate) {
+            frame.ChartDoc().SetAltUserScale(0.0, 200.0);
+            frame.ChartDoc().SetAlternateX(true);
+        }
         CKorvexChartView* view = frame.ChartView();
+        if (!row.alternate)
+            view->AutoScale();
         view->grab();
         CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
         const CPlot& grid = *plot.GetPlot(frame.ChartDoc().GridEntry());
@@ -1744,4 +1811,144 @@ TEST(MainFrame, NarrowZoomBoxesWidenToTheModesMinimum) {
         EXPECT_NEAR(plot.X_Scale_Start(), row.start, pixel);
         EXPECT_NEAR(plot.X_Scale_End(), row.end, pixel);
     }
+}
+
+// The log pages' fields bound to the chart follow it: the X range every scale command leaves
+// ("$ChartTimeMin", "$ChartTimeMax"), the averaging window set with '[' and ']', and the grid
+// channel once a drawing finds another one. They used to keep the values of the page's build.
+TEST(MainFrame, LogPageFieldsFollowTheChart) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.PageCompiler().Src_Add("<TITLE>Chart</TITLE>"
+                               "<INPUT TYPE=staticbox VALUE=\"$ChartTimeMin\" UPDATEDBY=\"$ChartTimeMin\">"
+                               "<INPUT TYPE=staticbox VALUE=\"$ChartTimeMax\" UPDATEDBY=\"$ChartTimeMax\">"
+                               "<INPUT TYPE=staticbox VALUE=\"$AvgTimeMin\" UPDATEDBY=\"$AvgTimeMin\">"
+                               "<INPUT TYPE=staticbox VALUE=\"$AvgTimeMax\" UPDATEDBY=\"$AvgTimeMax\">"
+                               "<INPUT TYPE=staticbox VALUE=\"$GridChannel\" UPDATEDBY=\"$GridChannel\">");
+    frame.TabView()->setCurrentIndex(0);
+    frame.TabView()->setCurrentIndex(1);
+    const QList<QLineEdit*> fields = frame.PageView()->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 5);
+    auto shown = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%lg", value);
+        return QString::fromLatin1(text);
+    };
+    CKorvexChartView* view = frame.ChartView();
+    CRtMultiRtPlot& plot = frame.ChartDoc().Plot();
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"Auto Scale", [view] { view->AutoScale(); }},
+        {"Zoom In", [view] { view->ZoomIn(); }},
+        {"Shift Right", [view] { view->ShiftRight(); }},
+        {"Zoom Out", [view] { view->ZoomOut(); }},
+        {"Shift Left", [view] { view->ShiftLeft(); }},
+        {"User Scale", [&frame] { frame.UserScale(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        command();
+        EXPECT_EQ(fields[0]->text(), shown(plot.X_Scale_Start())) << name;
+        EXPECT_EQ(fields[1]->text(), shown(plot.X_Scale_End())) << name;
+    }
+
+    view->AutoScale();
+    view->grab();
+    EXPECT_EQ(fields[4]->text(), "Speed");
+    const CPlot& grid = *plot.GetPlot(frame.ChartDoc().GridEntry());
+    view->MoveCursor(grid.XToPixel(0.5));
+    key(view, Qt::Key_BracketLeft);
+    EXPECT_EQ(fields[2]->text(), shown(frame.ChartDoc().AverageStart()));
+    EXPECT_NE(fields[2]->text(), "0");
+    view->MoveCursor(grid.XToPixel(1.5));
+    key(view, Qt::Key_BracketRight);
+    EXPECT_EQ(fields[3]->text(), shown(frame.ChartDoc().AverageEnd()));
+
+    ASSERT_TRUE(frame.ChartDoc().ToggleChannel(run, run.Channel_ID("Rpm")));
+    frame.ChangeGridLegend();
+    view->grab();
+    EXPECT_EQ(fields[4]->text(), "Rpm");
+}
+
+// A live tick raises the live run's pending acquisition error only while the chart is empty;
+// with curves, continuing them raises the errors of the runs they belong to. The error of a
+// live run without a curve among other runs' curves used to end the live charting.
+TEST(MainFrame, LiveTickRaisesTheLiveRunsErrorOnlyOnAnEmptyChart) {
+    Fixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+    CKorvexItemsDoc& charted = *frame.CurrentRun();
+    std::filesystem::copy_file(f.path, f.folder.path() + "/live.kvx");
+    ASSERT_TRUE(frame.OpenDocumentFile(f.folder.path() + "/live.kvx"));
+    CKorvexItemsDoc& live = *frame.CurrentRun();
+    ASSERT_NE(&live, &charted);
+    frame.ChartDoc().RemoveRun(live);
+    frame.ChartView()->grab();
+    ASSERT_TRUE(frame.ChartView()->HadEntries());
+
+    constexpr int kSerialFailure = 7;
+    live.RecordError(CRtIoError(kSerialFailure, nullptr, "link"));
+    frame.ChartDoc().StartLive(&live);
+    for (int i = 0; i < 12; ++i)
+        frame.LiveTick();
+    EXPECT_EQ(frame.ChartDoc().LiveRun(), &live) << "the curves are another run's: no error raised";
+
+    frame.ChartDoc().RemoveRun(charted);
+    frame.ChartView()->grab();
+    ASSERT_FALSE(frame.ChartView()->HadEntries());
+    QString box;
+    QTimer::singleShot(0, [&box] {
+        if (auto* shownBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box = shownBox->windowTitle();
+            shownBox->close();
+        }
+    });
+    frame.LiveTick();
+    EXPECT_EQ(box, "RT Error");
+    EXPECT_EQ(frame.ChartDoc().LiveRun(), nullptr) << "an empty chart raises the live run's error";
+}
+
+// The averaging cursors are drawn in the chart's averaging-cursor colour (Chart Colors), not in
+// a fixed one; a change of the desktop's colours reaches a chart in the desktop's colours.
+TEST(MainFrame, AveragingCursorsAndDesktopColours) {
+    Fixture f;
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartWindowsColors", "0");
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartForegroundColor", "0");
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartBackgroundColor", std::to_string(0xFFFFFF));
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartAvgCursorsColor", std::to_string(0xFF00FF));  // magenta
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        frame.resize(900, 700);
+        ASSERT_TRUE(frame.OpenDocumentFile(f.path));
+        CKorvexChartView* view = frame.ChartView();
+        view->AutoScale();
+        auto magenta = [view] {
+            const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(magenta(), 0);
+        const CPlot& grid = *frame.ChartDoc().Plot().GetPlot(0);
+        view->MoveCursor(grid.XToPixel(0.5));
+        key(view, Qt::Key_BracketLeft);
+        view->MoveCursor(grid.XToPixel(1.5));
+        key(view, Qt::Key_BracketRight);
+        EXPECT_GT(magenta(), 100);
+    }
+
+    f.settings.Write(KorvexChart::kSettingsKey, "ChartWindowsColors", "1");
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Base, QColor(10, 20, 30));
+    QApplication::setPalette(changed);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.ChartDoc().Background(), 0x1E140Au) << "the desktop's window colour, as 0x00BBGGRR";
+    QApplication::setPalette(before);
+    QApplication::processEvents();
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr unsigned kAverageCursorColour = 0x008000;  // dark green
 constexpr double kMinZoomWidth = 0.5;             // s: the narrowest time window
 constexpr double kMinAlternateZoomWidth = 200.0;  // distance units: the narrowest zoom box in alternate X mode
 
@@ -102,7 +101,7 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
         m_GridTop = plot.m_Top;
         m_GridBottom = plot.m_Bottom;
         if (m_Doc.AverageStart() != m_Doc.AverageEnd()) {
-            QPen pen(QtDrawSurface::Colour(kAverageCursorColour));
+            QPen pen(QtDrawSurface::Colour(m_Doc.AverageColour()));
             pen.setStyle(Qt::DashDotLine);
             painter.setPen(pen);
             for (double t : {m_Doc.AverageStart(), m_Doc.AverageEnd()}) {
@@ -122,6 +121,11 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
             painter.drawRect(m_ZoomBox.normalized());
         }
         updateFields();
+        // Another grid channel: the log pages that name it show the new one.
+        if (m_Doc.UpdateGridCache())
+            m_Doc.RefreshPages("$GridChannel");
+    } else {
+        m_Doc.UpdateGridCache();
     }
     const bool shown = FieldsShown();
     if (m_HadEntries != shown) {
@@ -208,6 +212,7 @@ void CKorvexChartView::mouseReleaseEvent(QMouseEvent* event) {
             m_Doc.Plot().Scale2Rect(VykPlatform::DrawRect{box.left(), box.top(), box.right(), box.bottom()});
             m_Doc.Plot().X_Verify_Absolute_Min(m_Doc.AlternateX() ? kMinAlternateZoomWidth : kMinZoomWidth);
             m_Doc.Plot().Y_Verify_Relative_Min(0.1);
+            m_Doc.RememberXRange();
         } catch (const CRtIoError& error) {
             showRtError(error);
         }
@@ -244,11 +249,13 @@ void CKorvexChartView::keyPressEvent(QKeyEvent* event) {
         m_Doc.SetAverageStart();
         updateFields();
         update();
+        m_Doc.RefreshPages("$AvgTimeMin");
         return;
     case Qt::Key_BracketRight:
         m_Doc.SetAverageEnd();
         updateFields();
         update();
+        m_Doc.RefreshPages("$AvgTimeMax");
         return;
     default: QWidget::keyPressEvent(event); return;
     }
@@ -259,6 +266,7 @@ void CKorvexChartView::keyPressEvent(QKeyEvent* event) {
 void CKorvexChartView::AutoScale() {
     try {
         m_Doc.Plot().Scale2Limits();
+        m_Doc.RememberXRange();
     } catch (const CRtIoError& error) {
         showRtError(error);
     }
@@ -272,6 +280,7 @@ void CKorvexChartView::centredScale(double width) {
         m_CursorPixel > 0 ? m_Doc.CursorTime() : (plot.X_Scale_Start() + plot.X_Scale_End()) / 2.0;
     try {
         plot.Set_X_Scale(centre - width / 2.0, centre + width / 2.0, 1);
+        m_Doc.RememberXRange();
     } catch (const CRtIoError& error) {
         showRtError(error);
     }
@@ -290,20 +299,21 @@ void CKorvexChartView::ZoomOut() {
         centredScale(1.25 * (plot.X_Scale_End() - plot.X_Scale_Start()));
 }
 
-void CKorvexChartView::ShiftLeft() {
+// The X scale moved by a tenth of its width (right: later times), only the X axis rescaled.
+void CKorvexChartView::shift(bool right) {
     CRtMultiRtPlot& plot = m_Doc.Plot();
     if (plot.GetSize() == 0)
         return;
-    const double d = 0.1 * (plot.X_Scale_End() - plot.X_Scale_Start());
-    plot.Set_X_Scale(plot.X_Scale_Start() - d, plot.X_Scale_End() - d, 0);
+    const double d = (right ? 0.1 : -0.1) * (plot.X_Scale_End() - plot.X_Scale_Start());
+    try {
+        plot.Set_X_Scale(plot.X_Scale_Start() + d, plot.X_Scale_End() + d, 0);
+        m_Doc.RememberXRange();
+    } catch (const CRtIoError& error) {
+        showRtError(error);
+    }
     update();
 }
 
-void CKorvexChartView::ShiftRight() {
-    CRtMultiRtPlot& plot = m_Doc.Plot();
-    if (plot.GetSize() == 0)
-        return;
-    const double d = 0.1 * (plot.X_Scale_End() - plot.X_Scale_Start());
-    plot.Set_X_Scale(plot.X_Scale_Start() + d, plot.X_Scale_End() + d, 0);
-    update();
-}
+void CKorvexChartView::ShiftLeft() { shift(false); }
+
+void CKorvexChartView::ShiftRight() { shift(true); }

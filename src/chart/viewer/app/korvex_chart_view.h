@@ -9,7 +9,9 @@
 // leftmost kEdgePixels moves the grid to the next entry instead (the rightmost: the second
 // grid, with the double grid on), as a click on the grid channel's button does.
 // Keys: arrows move the cursor by 1 (left, right) or 10 (up, down) pixels; '[' and ']' set the
-// averaging window's start and end at the cursor.
+// averaging window's start and end at the cursor; the log pages' "$AvgTimeMin" or "$AvgTimeMax"
+// fields follow, as their "$GridChannel" fields follow a drawing that finds another grid channel.
+// Every scale command remembers the X range it leaves (the chart document's last X range).
 //
 // Printing: the chart alone, drawn over the whole page with one logical unit a quarter
 // millimetre, or an image of the whole main window scaled to fit the page (its other side left
@@ -78,6 +80,7 @@ private:
     void placeFields();
     void updateFields();
     void centredScale(double width);
+    void shift(bool right);
     // A cursor press at x in an edge strip moves the grid (or the second grid); true when so.
     bool moveGridAtEdge(int x);
     Qt::MouseButton cursorButton() const { return m_MouseStyle == kTraditionalMouse ? Qt::LeftButton : Qt::RightButton; }

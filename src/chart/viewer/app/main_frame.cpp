@@ -73,6 +73,12 @@ constexpr const char* kDefaultLoggerPort = "COM1";
 constexpr unsigned kDashLoggerBaud = 19200;
 constexpr unsigned kAutoSyncBaud = 38400;
 
+// A number setting stored as text; an empty or missing one gives def.
+double settingNumber(Pellam::SettingsStore& settings, const std::string& key, const char* name, double def) {
+    std::string value;
+    return settings.Read(key, name, value) && !value.empty() ? std::strtod(value.c_str(), nullptr) : def;
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
@@ -118,6 +124,15 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         statusBar()->hide();
     if (!readFlag("ToolBar"))
         m_ToolBar->hide();
+    m_Chart.SetUserScale(settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_Begin", -0.5),
+                         settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_End", 10.0));
+    m_Chart.SetAltUserScale(settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_Begin", -200.0),
+                            settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_End", 1500.0));
+    // The chart's times, averaging window and grid channel shown on the log pages follow it.
+    m_Chart.SetPageRefresh([this](const char* key) {
+        if (m_ShownPages != nullptr)
+            m_ShownPages->PageCompiler().Edit_UpdateControls(key);
+    });
     std::string doubleGrid;
     m_Chart.SetDoubleGrid(m_Settings.Read(m_SettingsKey, "DoubleGrid", doubleGrid) && std::atoi(doubleGrid.c_str()) != 0);
     applyChartColours();
@@ -132,6 +147,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     applyMouseStyle();
     m_ChartView->SetEntriesListener([this] { updatePrintCommands(); });
     updatePrintCommands();
+    updateEntryCommands();
     CMirroxDialog::SetPresenter(&m_Presenter);
     // The logger link and the library's serial acquisition open the configured port.
     std::string port;
@@ -207,6 +223,16 @@ QList<int> CMainFrame::PresetHeights(int height) const {
     return {row0, row1, std::max(0, height - row0 - row1)};
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The desktop's colours changed: a chart in the desktop's colours takes the new ones.
+    if (m_ChartView != nullptr &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)) {
+        applyChartColours();
+        chartChanged();
+    }
+}
+
 void CMainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_SizedOnce) {
@@ -235,9 +261,13 @@ void CMainFrame::buildToolBar() {
         action->setStatusTip(QString::fromLatin1(tip));
         action->setToolTip(QString::fromLatin1(tip));
         QObject::connect(action, &QAction::triggered, this, handler);
+        return action;
     };
     add("Open", "Open an existing document", [this] { FileOpen(); });
-    add("Close", "Close the active document", [this] { CloseCurrentRun(); });
+    add("Close", "Close the active document", [this] {
+        if (!ChartPaneActive())
+            CloseCurrentRun();
+    });
     m_PrintAction = new QAction(QStringLiteral("&Print...\tCtrl+P"), this);
     m_PrintAction->setIconText(QStringLiteral("Print"));
     m_PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
@@ -245,18 +275,19 @@ void CMainFrame::buildToolBar() {
     QObject::connect(m_PrintAction, &QAction::triggered, this, [this] { FilePrint(); });
     bar->addAction(m_PrintAction);
     add("Organize", "Organize the panes", [this] { OrganizePanes(); });
-    add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); });
+    m_EntryCommands.push_back(
+        add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); }));
     bar->addSeparator();
-    add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); });
-    add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); });
-    add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); });
-    add("User Scale", "Scale the time axis to the user scale", [this] { UserScale(); });
-    add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); });
-    add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); });
+    m_EntryCommands.push_back(add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); }));
+    m_EntryCommands.push_back(add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); }));
+    m_EntryCommands.push_back(add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); }));
+    m_EntryCommands.push_back(add("User Scale", "Scale the time axis to the user scale", [this] { UserScale(); }));
+    m_EntryCommands.push_back(add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); }));
+    m_EntryCommands.push_back(add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); }));
     bar->addSeparator();
-    add("Nudge Up", "Nudge up channel that has the grid", [this] { NudgeGrid(true); });
-    add("Nudge Down", "Nudge down channel that has the grid", [this] { NudgeGrid(false); });
-    add("Nudge Reset", "Reset the scaling of the channel that has the grid", [this] { ResetGridScaling(); });
+    m_EntryCommands.push_back(add("Nudge Up", "Nudge up channel that has the grid", [this] { NudgeGrid(true); }));
+    m_EntryCommands.push_back(add("Nudge Down", "Nudge down channel that has the grid", [this] { NudgeGrid(false); }));
+    m_EntryCommands.push_back(add("Nudge Reset", "Reset the scaling of the channel that has the grid", [this] { ResetGridScaling(); }));
 }
 
 void CMainFrame::buildMenu() {
@@ -264,8 +295,12 @@ void CMainFrame::buildMenu() {
     QAction* fileNew = file->addAction(QStringLiteral("&New\tCtrl+N"));
     fileNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     QObject::connect(fileNew, &QAction::triggered, this, [this] { FileNew(); });
-    QObject::connect(file->addAction(QStringLiteral("New &Telem. Session")), &QAction::triggered, this,
-                     [this] { FileNew(true); });
+    QAction* telemetry = file->addAction(QStringLiteral("New &Telem. Session"));
+    QObject::connect(telemetry, &QAction::triggered, this, [this] {
+        if (TelemetryEnabled())
+            FileNew(true);
+    });
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, telemetry] { telemetry->setEnabled(TelemetryEnabled()); });
     QAction* fileOpen = file->addAction(QStringLiteral("&Open...\tCtrl+O"));
     fileOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     QObject::connect(fileOpen, &QAction::triggered, this, [this] { FileOpen(); });
@@ -274,16 +309,19 @@ void CMainFrame::buildMenu() {
     QAction* closeRun = file->addAction(QStringLiteral("&Close\tCtrl+C"));
     closeRun->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     closeRun->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(closeRun, &QAction::triggered, this, [this] { CloseCurrentRun(); });
+    QObject::connect(closeRun, &QAction::triggered, this, [this] {
+        if (!ChartPaneActive())
+            CloseCurrentRun();
+    });
     QAction* save = file->addAction(QStringLiteral("&Save\tCtrl+S"));
     save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     QObject::connect(save, &QAction::triggered, this, [this] {
-        if (CKorvexItemsDoc* run = CurrentRun())
+        if (CKorvexItemsDoc* run = CurrentRun(); run != nullptr && !ChartPaneActive() && !run->IsAcquiringData())
             FileSave(*run);
     });
     QAction* saveAs = file->addAction(QStringLiteral("Save &As..."));
     QObject::connect(saveAs, &QAction::triggered, this, [this] {
-        if (CKorvexItemsDoc* run = CurrentRun())
+        if (CKorvexItemsDoc* run = CurrentRun(); run != nullptr && !ChartPaneActive() && !run->IsAcquiringData())
             FileSaveAs(*run);
     });
     QObject::connect(file->addAction(QStringLiteral("Open Car &Configuration")), &QAction::triggered, this,
@@ -298,11 +336,21 @@ void CMainFrame::buildMenu() {
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
     QObject::connect(ascii, &QAction::triggered, this, [this] { SaveAsciiData(); });
     // The command needs a charted channel.
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii, save, saveAs] {
+    // With the chart pane active, Save, Save As and Close are the chart's, which is never saved
+    // or closed: they are offered greyed and do nothing.
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii, save, saveAs, closeRun] {
         ascii->setEnabled(m_Chart.Plot().GetSize() > 0);
         CKorvexItemsDoc* run = CurrentRun();
-        save->setEnabled(run != nullptr && !run->IsAcquiringData());
-        saveAs->setEnabled(run != nullptr && !run->IsAcquiringData());
+        const bool chart = ChartPaneActive();
+        save->setEnabled(run != nullptr && !chart && !run->IsAcquiringData());
+        saveAs->setEnabled(run != nullptr && !chart && !run->IsAcquiringData());
+        closeRun->setEnabled(!chart);
+    });
+    // Their keys stay live for the other panes; the handlers check again.
+    QObject::connect(file, &QMenu::aboutToHide, this, [save, saveAs, closeRun] {
+        save->setEnabled(true);
+        saveAs->setEnabled(true);
+        closeRun->setEnabled(true);
     });
     file->addSeparator();
     file->addAction(m_PrintAction);
@@ -413,8 +461,9 @@ void CMainFrame::buildMenu() {
     QObject::connect(gridLegend, &QAction::triggered, this, [this] { ChangeGridLegend(); });
     QAction* clear = chartMenu->addAction(QStringLiteral("&Clear All Graphs"));
     QObject::connect(clear, &QAction::triggered, this, [this] { ClearAllGraphs(); });
-    QObject::connect(chartMenu->addAction(QStringLiteral("&User Scale")), &QAction::triggered, this,
-                     [this] { UserScale(); });
+    QAction* userScale = chartMenu->addAction(QStringLiteral("&User Scale"));
+    QObject::connect(userScale, &QAction::triggered, this, [this] { UserScale(); });
+    m_EntryCommands.push_back(userScale);
     QAction* alternate = chartMenu->addAction(QStringLiteral("Alternate &X Mode"));
     alternate->setCheckable(true);
     QObject::connect(alternate, &QAction::triggered, this, [this] { ToggleAlternateX(); });
@@ -481,7 +530,24 @@ void CMainFrame::SaveAsciiData() {
         QMessageBox::warning(this, QStringLiteral("Cannot Create File"), chosen);
 }
 
-void CMainFrame::chartChanged() { m_ChartView->update(); }
+void CMainFrame::chartChanged() {
+    updateEntryCommands();
+    m_ChartView->update();
+}
+
+void CMainFrame::updateEntryCommands() {
+    for (QAction* action : m_EntryCommands)
+        action->setEnabled(m_Chart.Plot().GetSize() > 0);
+}
+
+void CMainFrame::recompileChart() {
+    try {
+        m_Chart.Recompile();
+    } catch (const CRtIoError& error) {
+        QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+    }
+    chartChanged();
+}
 
 bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     for (const auto& run : m_Runs)
@@ -608,10 +674,12 @@ bool CMainFrame::FileNew(bool telemetrySession) {
             return false;
     }
     // The name the log gives the run, in the folder its level keys name.
-    const std::string name = KorvexChart::RunFileName([&pages](const char* key) {
-        const char* value = pages.FormOut_Get(key);
-        return std::string(value != nullptr ? value : "");
-    });
+    const std::string name = KorvexChart::RunFileName(
+        [&pages](const char* key) {
+            const char* value = pages.FormOut_Get(key);
+            return std::string(value != nullptr ? value : "");
+        },
+        m_DataFolder, pages.Path_GetName());
     std::string folder = pages.Path_GetSaveName("", 0);
     // Levels that name no folder under the data folder leave the run in the data folder, never
     // in whatever folder the program was started from.
@@ -643,6 +711,8 @@ void CMainFrame::StartAcquisition() {
     try {
         run->RestartDACK();
         m_Chart.StartLive(run);
+        // Live charting starts on the user scale.
+        UserScale();
         if (m_LiveTimer == nullptr) {
             m_LiveTimer = new QTimer(this);
             QObject::connect(m_LiveTimer, &QTimer::timeout, this, [this] { LiveTick(); });
@@ -663,20 +733,27 @@ void CMainFrame::StartAcquisition() {
 void CMainFrame::LiveTick() {
     CKorvexItemsDoc* run = m_Chart.LiveRun();
     if (run == nullptr) {
-        m_LiveTimer->stop();
+        if (m_LiveTimer != nullptr)
+            m_LiveTimer->stop();
         return;
     }
     constexpr int kTimeLimitReached = 51;
     try {
-        if (run->m_PendingError.m_Code != 0)
-            throw run->m_PendingError;
-        m_Chart.LiveTick();
-        m_Tabs->ShowValues(m_Chart.CursorTime());
-        chartChanged();
+        // A chart with curves raises the acquisition errors of the runs it draws as it continues
+        // them; an empty chart draws nothing, so the live run's own error is raised here.
+        if (m_ChartView->HadEntries()) {
+            m_Chart.LiveTick();
+            chartChanged();
+        } else if (const CRtIoError pending = run->LastError(); pending.m_Code != 0) {
+            throw pending;
+        }
+        if (run == CurrentRun())
+            m_Tabs->ShowValues(m_Chart.CursorTime());
     } catch (const CRtIoError& error) {
         if (error.m_Code != kTimeLimitReached)
             m_Messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
-        m_LiveTimer->stop();
+        if (m_LiveTimer != nullptr)
+            m_LiveTimer->stop();
         m_Chart.StopLive();
         try {
             run->StopDACK();
@@ -757,7 +834,7 @@ void CMainFrame::ReadNetworkConfiguration() {
     run.FindLapChannels();
     run.SetModifiedFlag();
     m_Tabs->Refresh();
-    chartChanged();
+    recompileChart();
 }
 
 void CMainFrame::WriteNetworkConfiguration() {
@@ -840,10 +917,10 @@ void CMainFrame::NewCarConfiguration(const std::string& chosen) {
     }
 }
 
-bool CMainFrame::SearchEnabled() {
-    std::string value;
-    return m_Settings.Read(m_SettingsKey, "EnableSearchPellam", value) && std::atoi(value.c_str()) != 0;
-}
+// The two switches are on unless the settings hold a zero.
+bool CMainFrame::SearchEnabled() { return settingNumber(m_Settings, m_SettingsKey, "EnableSearchPellam", 1.0) != 0.0; }
+
+bool CMainFrame::TelemetryEnabled() { return settingNumber(m_Settings, m_SettingsKey, "EnableTelemetry", 1.0) != 0.0; }
 
 void CMainFrame::SearchDatabase() {
     if (!SearchEnabled())
@@ -855,6 +932,11 @@ void CMainFrame::SearchDatabase() {
         files.emplace_back(m_Search.ResFile_GetFile(i));
     for (const std::string& path : files)
         OpenDocumentFile(path);
+}
+
+bool CMainFrame::ChartPaneActive() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == m_ChartView || m_ChartView->isAncestorOf(focus));
 }
 
 CKorvexItemsDoc* CMainFrame::CurrentRun() const {
@@ -952,6 +1034,13 @@ void CMainFrame::SetStartTime() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     run->SetStartTime(m_Chart.CursorTime());
+    // The chart starts again from the user scale, its cursor at the new time 0.
+    try {
+        m_Chart.ResetScale();
+    } catch (const CRtIoError& error) {
+        QMessageBox::warning(nullptr, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
+    }
+    rebuildPages(run);
     chartChanged();
 }
 
@@ -960,6 +1049,7 @@ void CMainFrame::Nudge(bool right) {
     if (run == nullptr || m_Chart.Plot().GetSize() == 0)
         return;
     run->Nudge(m_Chart.Plot().X_Scale_Start(), m_Chart.Plot().X_Scale_End(), right);
+    rebuildPages(run);
     chartChanged();
 }
 
@@ -973,7 +1063,7 @@ void CMainFrame::EditMarkers() {
         return;
     run->SetModifiedFlag();
     run->Op_CompileAll_C();
-    chartChanged();
+    recompileChart();
 }
 
 void CMainFrame::ChangeGridLegend() {
@@ -994,13 +1084,26 @@ void CMainFrame::ClearAllGraphs() {
 }
 
 void CMainFrame::NudgeGrid(bool up) {
-    if (m_Chart.NudgeGrid(up))
-        chartChanged();
+    CKorvexItemsDoc* run = m_Chart.GridRun();
+    if (!m_Chart.NudgeGrid(up))
+        return;
+    rebuildPages(run);
+    chartChanged();
 }
 
 void CMainFrame::ResetGridScaling() {
-    if (m_Chart.ResetGridScaling())
-        chartChanged();
+    CKorvexItemsDoc* run = m_Chart.GridRun();
+    if (!m_Chart.ResetGridScaling())
+        return;
+    rebuildPages(run);
+    chartChanged();
+}
+
+void CMainFrame::rebuildPages(CKorvexItemsDoc* run) {
+    if (run == nullptr || run != m_ShownPages)
+        return;
+    ShowDocumentPages(nullptr);
+    ShowDocumentPages(run);
 }
 
 void CMainFrame::EditPreferences() {
@@ -1038,6 +1141,7 @@ void CMainFrame::EditPreferences() {
     m_Settings.Write(m_SettingsKey, "ChannelFont_Size", std::to_string(v.m_ChannelFont));
     m_Settings.Write(m_SettingsKey, "LogFont_Size", std::to_string(v.m_LogFont));
     CRt::m_sSerialDevice = v.m_ComPort;
+    m_Chart.SetUserScale(v.m_UserBegin, v.m_UserEnd);
     if (v.m_ChannelFont != values.m_ChannelFont)
         m_Tabs->SetChannelFont(v.m_ChannelFont);
     // The log pages are built again in the new font size.
@@ -1223,31 +1327,18 @@ void CMainFrame::AutoSyncSystemType() {
         m_Settings.Write(m_SettingsKey, "DefaultSystem", dialog.System());
 }
 
-namespace {
-
-double settingNumber(Pellam::SettingsStore& settings, const std::string& key, const char* name, double def) {
-    std::string value;
-    return settings.Read(key, name, value) && !value.empty() ? std::strtod(value.c_str(), nullptr) : def;
-}
-
-} // namespace
-
 void CMainFrame::UserScale() {
     double start = 0.0, end = 0.0;
-    if (m_Chart.AlternateX()) {
-        start = settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_Begin", -200.0);
-        end = settingNumber(m_Settings, m_SettingsKey, "UserWindowAlt_End", 1500.0);
-    } else if (m_ShownPages != nullptr && m_ShownPages->ActiveLap() >= 0) {
+    m_Chart.ModeUserScale(start, end);
+    if (!m_Chart.AlternateX() && m_ShownPages != nullptr && m_ShownPages->ActiveLap() >= 0) {
         const int lap = m_ShownPages->ActiveLap();
         start = -2.5;
         end = m_ShownPages->LapStart(lap + 1) - m_ShownPages->LapStart(lap) + 2.5;
-    } else {
-        start = settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_Begin", -0.5);
-        end = settingNumber(m_Settings, m_SettingsKey, "UserWindowSeconds_End", 10.0);
     }
     if (m_Chart.Plot().GetSize() > 0) {
         try {
             m_Chart.Plot().Set_X_Scale(start, end, 1);
+            m_Chart.RememberXRange();
         } catch (const CRtIoError& error) {
             QMessageBox::warning(this, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
         }
@@ -1256,12 +1347,8 @@ void CMainFrame::UserScale() {
 }
 
 void CMainFrame::ToggleAlternateX() {
-    const bool on = !m_Chart.AlternateX();
-    auto number = [this](const char* name, double def) { return settingNumber(m_Settings, m_SettingsKey, name, def); };
-    const double start = on ? number("UserWindowAlt_Begin", -200.0) : number("UserWindowSeconds_Begin", -0.5);
-    const double end = on ? number("UserWindowAlt_End", 1500.0) : number("UserWindowSeconds_End", 10.0);
     try {
-        m_Chart.SetAlternateX(on, start, end);
+        m_Chart.SetAlternateX(!m_Chart.AlternateX());
     } catch (const CRtIoError& error) {
         QMessageBox::warning(this, QStringLiteral("RT Error"), QString::fromStdString(error.Description()));
     }
@@ -1287,9 +1374,8 @@ void CMainFrame::ChannelMaintenance() {
     }
     run->FindLapChannels();
     run->SetModifiedFlag();
-    m_Chart.Recompile();
+    recompileChart();
     m_Tabs->Refresh();
-    chartChanged();
 }
 
 void CMainFrame::TimeBoundaries() {
@@ -1297,8 +1383,7 @@ void CMainFrame::TimeBoundaries() {
     if (run == nullptr || run->DlgTimeBoundaries() != 1)
         return;
     run->SetModifiedFlag();
-    m_Chart.Recompile();
-    chartChanged();
+    recompileChart();
 }
 
 void CMainFrame::RecordingParameters() {
@@ -1306,8 +1391,7 @@ void CMainFrame::RecordingParameters() {
     if (run == nullptr || run->DlgTelemParms() != 1)
         return;
     run->SetModifiedFlag();
-    m_Chart.Recompile();
-    chartChanged();
+    recompileChart();
 }
 
 void CMainFrame::AutoCorrectLapInfo() {
@@ -1450,7 +1534,7 @@ void CMainFrame::TogglePlay() {
 void CMainFrame::PlayTick() {
     switch (m_Play.Tick()) {
     case KorvexChart::PlayToggle::Step::Recompile:
-        chartChanged();
+        recompileChart();
         break;
     case KorvexChart::PlayToggle::Step::LoadPlay:
         LoadQuickGraph("PLAY");

@@ -31,7 +31,8 @@
 // [x] Print (Ctrl+P), Print Preview and Print Setup through the desktop's printing; "PrintingType"
 //     0 prints the chart alone, any other value an image of the whole window taken when the
 //     preview opened, or else when the print job starts
-// [x] Close on Ctrl+C as well, except where a text box has the focus: there Ctrl+C copies
+// [x] Close on Ctrl+C as well, except where a text box has the focus: there Ctrl+C copies; with
+//     the chart pane active, Save, Save As and Close (menu, keys, tool bar) do nothing
 // [ ] the help commands (F1, Shift+F1, Help Topics): there is no help file to open
 
 #include "chart/viewer/ascii_export.h"
@@ -88,9 +89,10 @@ public:
     // File New: false when no run came of it (no configuration chosen, upload failed or
     // cancelled, run log cancelled); the new run's tab is current otherwise.
     bool FileNew(bool telemetrySession = false);
-    // Run, Stop and Erase of the current telemetry session: acquisition charted live (the chart
-    // follows the newest data at the run's refresh period); an acquisition error stops it with an
-    // "RT Error" box (the time limit stops it silently).
+    // Run, Stop and Erase of the current telemetry session: acquisition charted live from the
+    // user scale (the chart follows the newest data at the run's refresh period); an acquisition
+    // error stops it with an "RT Error" box (the time limit stops it silently). A tick raises the
+    // errors of the runs the chart draws, or, while the chart is empty, the live run's own.
     void StartAcquisition();
     void StopAcquisition();
     void EraseAcquisition();
@@ -115,6 +117,9 @@ public:
     void SaveAsciiData();
     // The run or configuration of the current tab; null on the Graph tab.
     CKorvexItemsDoc* CurrentRun() const;
+    // Whether the chart pane has the focus: the menu's and tool bar's Save, Save As and Close
+    // then belong to the chart, which cannot be saved or closed, and do nothing.
+    bool ChartPaneActive() const;
     // Save, Save As: false when the save failed or was cancelled (the document stays modified).
     bool FileSave(CKorvexItemsDoc& run);
     bool FileSaveAs(CKorvexItemsDoc& run);
@@ -145,10 +150,12 @@ public:
     void ClearAllGraphs();
     void ToggleDoubleGrid();
     // "Alternate X Mode": the chart against the runs' distance channels or back against time,
-    // on the mode's user scale ("UserWindowAlt_Begin"/"_End", "UserWindowSeconds_Begin"/"_End").
+    // on the mode's user scale ("UserWindowAlt_Begin"/"_End", "UserWindowSeconds_Begin"/"_End",
+    // read at start-up; the time scale changes with the preferences).
     void ToggleAlternateX();
-    // "User Scale": the X axis on the alternate user scale in alternate X mode; else on the lap
-    // shown in the page pane with 2.5 s on either side; else on the time axis's user scale.
+    // "User Scale" (and the start of live charting): the X axis on the alternate user scale in
+    // alternate X mode; else on the lap shown in the page pane with 2.5 s on either side; else on
+    // the time axis's user scale. The range is remembered.
     void UserScale();
     // "AutoSync System Type": the dialog; OK writes the choice to "DefaultSystem".
     void AutoSyncSystemType();
@@ -196,7 +203,10 @@ public:
     // set the tree is skipped.
     void NewCarConfiguration(const std::string& source = std::string());
     void SearchDatabase();
+    // "EnableSearchPellam" and "EnableTelemetry" (default 1): Search Database and New Telem.
+    // Session are offered only while their switch is not 0.
     bool SearchEnabled();
+    bool TelemetryEnabled();
     CKorvexSearchLog& Search() { return m_Search; }
     // Copy Runlog remembers the current run as the copy source (forgotten when it closes);
     // Paste Runlog copies its page values less the keys of "Exclude.txt" and its pages into
@@ -252,6 +262,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildToolBar();
@@ -265,6 +276,13 @@ private:
     // The mouse style from "WindowsMouseStyle" given to the chart view.
     void applyMouseStyle();
     void chartChanged();
+    // The scale, shift and nudge commands are offered only while the chart has entries.
+    void updateEntryCommands();
+    // After a run's channels or times changed: the chart finds its channels again, scales them
+    // to their data and puts the last X range back ("RT Error" on a failure); then redraws.
+    void recompileChart();
+    // The log pages of run built again when the pane shows them (its values or times changed).
+    void rebuildPages(CKorvexItemsDoc* run);
     void applyAutoQGraph(CKorvexItemsDoc* current);
     void applyChartColours();
     std::string programFolder() const;
@@ -284,6 +302,7 @@ private:
     QPixmap m_WindowImage;  // the whole window, held during a preview or a print job
     QAction* m_PrintAction = nullptr;
     QAction* m_PreviewAction = nullptr;
+    std::vector<QAction*> m_EntryCommands;
     Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
     KorvexChart::AsciiExportSettings m_AsciiSettings;
