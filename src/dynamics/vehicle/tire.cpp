@@ -10,6 +10,7 @@
 #include "dynamics/vehicle/wheel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -84,6 +85,18 @@ void Tire::_updatePressure() {
         _wheel->_tireRate = _wheel->_tireRateCopy * (kS + 1.0f) * pr / (pr * kS + 1.0f) + w * rateGrowth;
 }
 
+float Tire::LastArctangent::operator()(float yIn, float xIn) {
+    const std::uint32_t yBits = std::bit_cast<std::uint32_t>(yIn);
+    const std::uint32_t xBits = std::bit_cast<std::uint32_t>(xIn);
+    if (!held || yBits != y || xBits != x) {
+        value = std::atan2(yIn, xIn);
+        y = yBits;
+        x = xBits;
+        held = true;
+    }
+    return value;
+}
+
 float Tire::rateForSlip(float s, float u) const {
     const float sign = Local::signOf(u);
     const float speed = std::fabs(u);
@@ -138,7 +151,7 @@ void Tire::_updateSlip() {
 
     // Slip angle.
     const float speed = std::max(std::fabs(v), kSlipAngleSpeedFloor);
-    alpha = std::atan2(vLat, speed);
+    alpha = _slipAngleArctangent(vLat, speed);
     if (std::fabs(alpha) < kMinSlipAngle ||
         (w._rigidMode && std::fabs(vLat) < kRigidLateralSpeed && speed < kRigidSpeed))
         alpha = 0.0f;
@@ -198,7 +211,7 @@ void Tire::_updateForces() {
     else if (d <= -1.0f)
         gamma = Local::kPi;
     else
-        gamma = std::atan2(-d, std::sqrt(1.0f - d * d)) + Local::kPi / 2.0f;
+        gamma = _camberArctangent(-d, std::sqrt(1.0f - d * d)) + Local::kPi / 2.0f;
     if (w._inclinationSin < 0.0f)
         gamma = -gamma;
     w._rollingTorque = 0.0f;
