@@ -76,13 +76,27 @@ float Tire::getBrakeTorque() const {
 }
 
 void Tire::_updatePressure() {
-    float pr = hotPressure / _model.getParameters().referencePressure;
-    if (pr > 2.0f || pr < 0.01f)
-        pr = 1.0f;
+    const float reference = _model.getParameters().referencePressure;
+    const float rateCopy = _wheel != nullptr ? _wheel->_tireRateCopy : 0.0f;
+    PressureTerms& t = _pressureTerms;
+    if (!t.held || t.hotPressure != std::bit_cast<std::uint32_t>(hotPressure) ||
+        t.referencePressure != std::bit_cast<std::uint32_t>(reference) ||
+        t.loadedRadius != std::bit_cast<std::uint32_t>(loadedRadius) || t.rateCopy != std::bit_cast<std::uint32_t>(rateCopy)) {
+        float pr = hotPressure / reference;
+        if (pr > 2.0f || pr < 0.01f)
+            pr = 1.0f;
+        t.radius = (kR + 1.0f) * pr / (pr * kR + 1.0f) * (loadedRadius / kLoadedShare);
+        t.rate = rateCopy * (kS + 1.0f) * pr / (pr * kS + 1.0f);
+        t.hotPressure = std::bit_cast<std::uint32_t>(hotPressure);
+        t.referencePressure = std::bit_cast<std::uint32_t>(reference);
+        t.loadedRadius = std::bit_cast<std::uint32_t>(loadedRadius);
+        t.rateCopy = std::bit_cast<std::uint32_t>(rateCopy);
+        t.held = true;
+    }
     const float w = _wheel != nullptr ? std::fabs(_wheel->_spinRate) : 0.0f;
-    freeRadius = (kR + 1.0f) * pr / (pr * kR + 1.0f) * (loadedRadius / kLoadedShare) + w * radiusGrowth;
+    freeRadius = t.radius + w * radiusGrowth;
     if (_wheel != nullptr)
-        _wheel->_tireRate = _wheel->_tireRateCopy * (kS + 1.0f) * pr / (pr * kS + 1.0f) + w * rateGrowth;
+        _wheel->_tireRate = t.rate + w * rateGrowth;
 }
 
 float Tire::LastArctangent::operator()(float yIn, float xIn) {

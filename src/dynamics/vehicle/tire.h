@@ -134,6 +134,14 @@ private:
     };
     LastArctangent _slipAngleArctangent;
     LastArctangent _camberArctangent;
+    // The free radius and the tire rate at the hot pressure before the spin's growth, with the
+    // bits they were worked from: the pressure moves once a step, the radius is asked for at
+    // every contact update.
+    struct PressureTerms {
+        std::uint32_t hotPressure = 0, referencePressure = 0, loadedRadius = 0, rateCopy = 0;
+        float radius = 0.0f, rate = 0.0f;
+        bool held = false;
+    } _pressureTerms;
 
     float rateForSlip(float s, float u) const;
     float slipAngleFader(float speed) const;
