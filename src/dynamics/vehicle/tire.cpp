@@ -10,6 +10,7 @@
 #include "dynamics/vehicle/wheel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -75,13 +76,39 @@ float Tire::getBrakeTorque() const {
 }
 
 void Tire::_updatePressure() {
-    float pr = hotPressure / _model.getParameters().referencePressure;
-    if (pr > 2.0f || pr < 0.01f)
-        pr = 1.0f;
+    const float reference = _model.getParameters().referencePressure;
+    const float rateCopy = _wheel != nullptr ? _wheel->_tireRateCopy : 0.0f;
+    PressureTerms& t = _pressureTerms;
+    if (!t.held || t.hotPressure != std::bit_cast<std::uint32_t>(hotPressure) ||
+        t.referencePressure != std::bit_cast<std::uint32_t>(reference) ||
+        t.loadedRadius != std::bit_cast<std::uint32_t>(loadedRadius) || t.rateCopy != std::bit_cast<std::uint32_t>(rateCopy)) {
+        float pr = hotPressure / reference;
+        if (pr > 2.0f || pr < 0.01f)
+            pr = 1.0f;
+        t.radius = (kR + 1.0f) * pr / (pr * kR + 1.0f) * (loadedRadius / kLoadedShare);
+        t.rate = rateCopy * (kS + 1.0f) * pr / (pr * kS + 1.0f);
+        t.hotPressure = std::bit_cast<std::uint32_t>(hotPressure);
+        t.referencePressure = std::bit_cast<std::uint32_t>(reference);
+        t.loadedRadius = std::bit_cast<std::uint32_t>(loadedRadius);
+        t.rateCopy = std::bit_cast<std::uint32_t>(rateCopy);
+        t.held = true;
+    }
     const float w = _wheel != nullptr ? std::fabs(_wheel->_spinRate) : 0.0f;
-    freeRadius = (kR + 1.0f) * pr / (pr * kR + 1.0f) * (loadedRadius / kLoadedShare) + w * radiusGrowth;
+    freeRadius = t.radius + w * radiusGrowth;
     if (_wheel != nullptr)
-        _wheel->_tireRate = _wheel->_tireRateCopy * (kS + 1.0f) * pr / (pr * kS + 1.0f) + w * rateGrowth;
+        _wheel->_tireRate = t.rate + w * rateGrowth;
+}
+
+float Tire::LastArctangent::operator()(float yIn, float xIn) {
+    const std::uint32_t yBits = std::bit_cast<std::uint32_t>(yIn);
+    const std::uint32_t xBits = std::bit_cast<std::uint32_t>(xIn);
+    if (!held || yBits != y || xBits != x) {
+        value = std::atan2(yIn, xIn);
+        y = yBits;
+        x = xBits;
+        held = true;
+    }
+    return value;
 }
 
 float Tire::rateForSlip(float s, float u) const {
@@ -138,7 +165,7 @@ void Tire::_updateSlip() {
 
     // Slip angle.
     const float speed = std::max(std::fabs(v), kSlipAngleSpeedFloor);
-    alpha = std::atan2(vLat, speed);
+    alpha = _slipAngleArctangent(vLat, speed);
     if (std::fabs(alpha) < kMinSlipAngle ||
         (w._rigidMode && std::fabs(vLat) < kRigidLateralSpeed && speed < kRigidSpeed))
         alpha = 0.0f;
@@ -198,7 +225,7 @@ void Tire::_updateForces() {
     else if (d <= -1.0f)
         gamma = Local::kPi;
     else
-        gamma = std::atan2(-d, std::sqrt(1.0f - d * d)) + Local::kPi / 2.0f;
+        gamma = _camberArctangent(-d, std::sqrt(1.0f - d * d)) + Local::kPi / 2.0f;
     if (w._inclinationSin < 0.0f)
         gamma = -gamma;
     w._rollingTorque = 0.0f;

@@ -20,6 +20,7 @@
 #include "dynamics/vehicle/thermal_node.h"
 #include "dynamics/vehicle/wmtf.h"
 
+#include <cstdint>
 #include <string>
 
 namespace VykDynamics::VehicleSubSystems {
@@ -122,6 +123,26 @@ public:
     float convectionCoef200 = 0.0f;  // tread, at 200 mph
 
 private:
+    // The last arctangent of a quotient and its arguments' bits: the car motion evaluates the
+    // tire twice per stage from the same contact velocities and camber, and the second
+    // evaluation takes the very same value without the library call.
+    struct LastArctangent {
+        std::uint32_t y = 0, x = 0;
+        float value = 0.0f;
+        bool held = false;
+        float operator()(float yIn, float xIn);
+    };
+    LastArctangent _slipAngleArctangent;
+    LastArctangent _camberArctangent;
+    // The free radius and the tire rate at the hot pressure before the spin's growth, with the
+    // bits they were worked from: the pressure moves once a step, the radius is asked for at
+    // every contact update.
+    struct PressureTerms {
+        std::uint32_t hotPressure = 0, referencePressure = 0, loadedRadius = 0, rateCopy = 0;
+        float radius = 0.0f, rate = 0.0f;
+        bool held = false;
+    } _pressureTerms;
+
     float rateForSlip(float s, float u) const;
     float slipAngleFader(float speed) const;
     void staticSolve();

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace VykDynamics::VehicleSubSystems {
 
@@ -43,6 +46,7 @@ Wheel::Wheel() {
 // --- properties -----------------------------------------------------------------------------
 
 void Wheel::setProp(std::int32_t property, float value) {
+    _contactKeyValid = false;
     switch (property) {
     case kTireRate: _tireRate = value; break;
     case kTireRateCopy: _tireRateCopy = value; break;
@@ -121,6 +125,7 @@ void Wheel::attachToQuarterSuspension(SuspensionSystem* parent, WheelAssembly* a
 }
 
 void Wheel::attachInitialise() {
+    _contactKeyValid = false;
     _motionPtr = _parentPtr != nullptr ? _parentPtr->getMotion() : nullptr;
     _springDamperPtr = _assemblyPtr != nullptr ? _assemblyPtr->getSpringDamper() : nullptr;
     _spinInertia = 0.6125f;
@@ -147,6 +152,7 @@ void Wheel::setLateralOffset(float offset) {
 }
 
 void Wheel::placeAtPose(const VykMath::Matrix4x3& pose) {
+    _contactKeyValid = false;
     _wheelFrame = pose;
     if (_springDamperPtr == nullptr || _parentPtr == nullptr)
         return;
@@ -196,6 +202,7 @@ void Wheel::updateOrientation() {
 }
 
 void Wheel::reset() {
+    _contactKeyValid = false;
     _normal = QmPoint3(0.0f, 0.0f, 1.0f);
     _lateralDir = QmPoint3(1.0f, 0.0f, 0.0f);
     _longitudinalDir = QmPoint3(0.0f, 1.0f, 0.0f);
@@ -292,20 +299,88 @@ void Wheel::applySurface() {
     }
 }
 
+void Wheel::fillContactKey(ContactKey& key) const {
+    const MotionModels::CarMotionState& m = *_motionPtr;
+    std::memcpy(key.bodyToWorld, m.bodyToWorld, sizeof key.bodyToWorld);
+    std::memcpy(key.worldToBody, m.worldToBody, sizeof key.worldToBody);
+    std::memcpy(key.position, m.position, sizeof key.position);
+    key.camber = _camber;
+    key.steer = _steer;
+    key.axleHeight = _parentPtr != nullptr ? _parentPtr->getProp(SuspensionSystem::kAxleHeight) : 0.0f;
+    key.travel = _springDamperPtr != nullptr ? _springDamperPtr->getLength() : 0.0f;
+    key.maxTravel = _springDamperPtr != nullptr ? _springDamperPtr->getMaxLength() : 0.0f;
+    key.freeRadius = _tire.freeRadius;
+    key.tireRate = _tireRate;
+    key.compressionLimit = _compressionLimit;
+    key.groundPlane[0] = _groundPlane.n.x;
+    key.groundPlane[1] = _groundPlane.n.y;
+    key.groundPlane[2] = _groundPlane.n.z;
+    key.groundPlane[3] = _groundPlane.d;
+    key.normalConstraint = _normalConstraint;
+    key.flags = (_rigidMode ? 1 : 0) | (_inContact ? 2 : 0) | (_groundFound ? 4 : 0) | (_placedByChassis ? 8 : 0) |
+                (m.held ? 16 : 0);
+}
+
+namespace {
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool sameBits3(const float* a, const float* b) {
+    return sameBits(a[0], b[0]) && sameBits(a[1], b[1]) && sameBits(a[2], b[2]);
+}
+
+} // namespace
+
+bool Wheel::contactKeyMatches() const {
+    const MotionModels::CarMotionState& m = *_motionPtr;
+    const ContactKey& k = _contactKey;
+    if (!sameBits3(m.position, k.position))
+        return false;
+    for (int r = 0; r < 3; ++r)
+        if (!sameBits3(m.bodyToWorld[r], k.bodyToWorld[r]) || !sameBits3(m.worldToBody[r], k.worldToBody[r]))
+            return false;
+    const float travel = _springDamperPtr != nullptr ? _springDamperPtr->getLength() : 0.0f;
+    const float maxTravel = _springDamperPtr != nullptr ? _springDamperPtr->getMaxLength() : 0.0f;
+    if (!sameBits(travel, k.travel) || !sameBits(maxTravel, k.maxTravel) || !sameBits(_camber, k.camber) ||
+        !sameBits(_steer, k.steer) || !sameBits(_tire.freeRadius, k.freeRadius) || !sameBits(_tireRate, k.tireRate) ||
+        !sameBits(_compressionLimit, k.compressionLimit))
+        return false;
+    const float plane[4] = {_groundPlane.n.x, _groundPlane.n.y, _groundPlane.n.z, _groundPlane.d};
+    for (int i = 0; i < 4; ++i)
+        if (!sameBits(plane[i], k.groundPlane[i]))
+            return false;
+    const std::int32_t flags = (_rigidMode ? 1 : 0) | (_inContact ? 2 : 0) | (_groundFound ? 4 : 0) |
+                               (_placedByChassis ? 8 : 0) | (m.held ? 16 : 0);
+    if (flags != k.flags || _normalConstraint != k.normalConstraint)
+        return false;
+    const float axleHeight = _parentPtr != nullptr ? _parentPtr->getProp(SuspensionSystem::kAxleHeight) : 0.0f;
+    return sameBits(axleHeight, k.axleHeight);
+}
+
 void Wheel::_updatePosition() {
     _tire._updatePressure();
     _maxTireForce = _tireRate * _compressionLimit;
     _bottomForce = _rigidMode ? 0.0f : _maxTireForce;
-    updateOrientation();
-    if (_motionPtr == nullptr)
+    if (_motionPtr == nullptr) {
+        updateOrientation();
+        _contactKeyValid = false;
         return;
+    }
     MotionModels::CarMotionState& m = *_motionPtr;
 
-    // Probe point: the hub in world axes, raised to the probe height above the hub's mount.
-    const QmPoint3 hub = hubPosition();
-    _probePoint = toWorldPoint(hub);
-    _probePoint.z += _probeHeight - hub.z;
-    _hubWorldPosition = toWorldPoint(hub);
+    // The same inputs as the last full update: its frame, probe point and contact stand.
+    bool same = _contactKeyValid && !m.recomputingContact && !m.discreteStateHeld && contactKeyMatches();
+
+    if (!same) {
+        updateOrientation();
+        // Probe point: the hub in world axes, raised to the probe height above the hub's mount.
+        const QmPoint3 hub = hubPosition();
+        _probePoint = toWorldPoint(hub);
+        _probePoint.z += _probeHeight - hub.z;
+        _hubWorldPosition = toWorldPoint(hub);
+    }
 
     const QmPoint3 velocity(m.linearVelocity[0], m.linearVelocity[1], m.linearVelocity[2]);
     const QmPoint3 worldVelocity = toWorldVector(velocity);
@@ -325,9 +400,35 @@ void Wheel::_updatePosition() {
             applySurface();
             _groundPlane.d += _surfaceOffset;
             _timeSinceProbe = 0.0f;
+            // The ground found again where it was keeps the contact as it stands.
+            same = same && _groundFound == ((_contactKey.flags & 4) != 0) &&
+                   sameBits(_groundPlane.n.x, _contactKey.groundPlane[0]) &&
+                   sameBits(_groundPlane.n.y, _contactKey.groundPlane[1]) &&
+                   sameBits(_groundPlane.n.z, _contactKey.groundPlane[2]) &&
+                   sameBits(_groundPlane.d, _contactKey.groundPlane[3]);
         }
     }
 
+    if (same) {
+        // What the full update would write again over the passes' changes since.
+        if (_inContact) {
+            _springForce = computeSpringForce();
+            _tire.rollingRadius = effectiveRadius() - (_rigidMode ? _rigidDeflection : _deflection);
+        } else {
+            _tire.rollingRadius = effectiveRadius();
+        }
+        return;
+    }
+    updateContactGeometry(m);
+    if (m.recomputingContact || m.discreteStateHeld) {
+        _contactKeyValid = false;
+        return;
+    }
+    fillContactKey(_contactKey);
+    _contactKeyValid = true;
+}
+
+void Wheel::updateContactGeometry(MotionModels::CarMotionState& m) {
     if (_groundFound && computeContactGeometry()) {
         if (m.recomputingContact) {
             if (_deflection > _compressionLimit + kClampTolerance)
@@ -494,6 +595,7 @@ void Wheel::updateContactVelocity() {
 bool Wheel::limitDeflection() {
     _bottomed = false;
     if (_normalConstraint == 1) {
+        _contactKeyValid = false;  // the deflection (and a rigid wheel's travel) may move
         if (!_rigidMode) {
             if (_deflection >= _compressionLimit) {
                 _bottomed = true;
@@ -527,6 +629,7 @@ void Wheel::updateTireTemperatures() {
 }
 
 bool Wheel::recomputeContact() {
+    _contactKeyValid = false;
     if (_assemblyPtr != nullptr)
         _assemblyPtr->updateCamber();
     updateOrientation();

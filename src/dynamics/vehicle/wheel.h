@@ -336,6 +336,29 @@ private:
                    bool forcePass, std::int32_t suspensionIndex, bool steepNormal, std::int32_t& rowOut);
     void computeProducts(const QmPoint3& d, float out[5]) const;
 
+    // Everything the contact update (_updatePosition) reads besides its own results, as it
+    // stood when the update last ran in full. An update that finds all of it bitwise the same
+    // and does not probe the ground would recompute the very same frame, contact point,
+    // deflection and contact frame, so it keeps them and redoes only the cheap results that
+    // other passes overwrite in between (the spring force, the rolling radius). The car motion
+    // assembles its equations twice per evaluation, and the second assembly's update nearly
+    // always finds its inputs unchanged. Values compare by their bits: -0 is not +0.
+    struct ContactKey {
+        float position[3];  // first: what moves between evaluations is found at once
+        float bodyToWorld[3][3];
+        float worldToBody[3][3];
+        float camber, steer, axleHeight, travel, maxTravel;
+        float freeRadius, tireRate, compressionLimit;
+        float groundPlane[4];  // normal, distance
+        std::int32_t normalConstraint;
+        std::int32_t flags;  // rigid, in contact, ground found, placed by the chassis, held
+    };
+    void fillContactKey(ContactKey& key) const;
+    bool contactKeyMatches() const;
+    void updateContactGeometry(MotionModels::CarMotionState& m);
+    ContactKey _contactKey{};
+    bool _contactKeyValid = false;  // cleared by every other writer of the update's results
+
     float _nodeRotation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     float _nodePosition[3] = {};
 };

@@ -4,7 +4,10 @@
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace VykDynamics::VehicleSubSystems {
 
@@ -42,6 +45,7 @@ void copy3(const float from[3], float to[3]) {
 } // namespace
 
 void WheelieBar::setProp(std::int32_t kind, float value) {
+    _placementKeyValid = false;
     switch (kind) {
     case kPosition: _position = value; break;
     case kFirstLength: _lengths[0] = value; break;
@@ -68,6 +72,7 @@ float WheelieBar::getProp(std::int32_t kind) const {
 }
 
 void WheelieBar::attach(SuspensionSystem* suspension, MotionModels::CarMotionState* motion, bool independent) {
+    _placementKeyValid = false;
     _suspension = suspension;
     _motion = motion;
     _independent = independent;
@@ -105,6 +110,7 @@ void WheelieBar::updateHeights() {
 }
 
 void WheelieBar::reset() {
+    _placementKeyValid = false;
     updateHeights();
     _touchdownPending = false;
     for (BarWheel& w : _wheels) {
@@ -126,8 +132,42 @@ void WheelieBar::reset() {
     updatePosition();
 }
 
+bool WheelieBar::placementKeyMatches() const {
+    const auto same = [](const float* a, const float* b, int n) {
+        for (int i = 0; i < n; ++i)
+            if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]))
+                return false;
+        return true;
+    };
+    const PlacementKey& k = _placementKey;
+    if (!_placementKeyValid || _motion == nullptr || k.wheelCount != _wheelCount ||
+        !same(_motion->position, k.position, 3))
+        return false;
+    for (int r = 0; r < 3; ++r)
+        if (!same(_motion->bodyToWorld[r], k.bodyToWorld[r], 3))
+            return false;
+    for (std::int32_t i = 0; i < _wheelCount; ++i)
+        if (!same(_wheels[i].r, k.r[i], 3))
+            return false;
+    return true;
+}
+
+void WheelieBar::storePlacementKey() {
+    _placementKeyValid = _motion != nullptr;
+    if (_motion == nullptr)
+        return;
+    PlacementKey& k = _placementKey;
+    std::memcpy(k.position, _motion->position, sizeof k.position);
+    std::memcpy(k.bodyToWorld, _motion->bodyToWorld, sizeof k.bodyToWorld);
+    for (int i = 0; i < 2; ++i)
+        std::memcpy(k.r[i], _wheels[i].r, sizeof k.r[i]);
+    k.wheelCount = _wheelCount;
+}
+
 void WheelieBar::updatePosition() {
     updateHeights();
+    if (placementKeyMatches())
+        return;
     for (std::int32_t i = 0; i < _wheelCount; ++i) {
         BarWheel& w = _wheels[i];
         // World position: the body transform applied to the body position.
@@ -158,6 +198,7 @@ void WheelieBar::updatePosition() {
             copy3(w.t, w.rowT);
         }
     }
+    storePlacementKey();
 }
 
 void WheelieBar::updateVelocity() {

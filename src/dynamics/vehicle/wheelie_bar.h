@@ -111,6 +111,21 @@ private:
     float _wheelDistance = 1.0f;
     BarWheel _wheels[2];
     bool _touchdownPending = false;
+
+    // The body pose and the bar wheels' body positions the last placement (updatePosition)
+    // worked from: the car motion places the bar again in its second assembly of each
+    // evaluation from the very same pose, and a placement that finds them bitwise the same
+    // keeps what it found then.
+    struct PlacementKey {
+        float position[3];
+        float bodyToWorld[3][3];
+        float r[2][3];
+        std::int32_t wheelCount;
+    };
+    bool placementKeyMatches() const;
+    void storePlacementKey();
+    PlacementKey _placementKey{};
+    bool _placementKeyValid = false;
 };
 
 } // namespace VykDynamics::VehicleSubSystems

@@ -5,6 +5,7 @@
 #include "dynamics/vehicle/degradation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace VykDynamics::VehicleSubSystems {
@@ -198,14 +199,23 @@ float WMTF::maxLongitudinalForce(float fzIn, float d) const {
 
 float WMTF::slipForForceRatio(float y, float fzIn) const {
     const float yc = std::clamp(y, -1.0f, 1.0f);
-    float theta = 0.0f;
-    if (yc >= 1.0f)
-        theta = VykMath::kHalfPi;
-    else if (yc <= -1.0f)
-        theta = -VykMath::kHalfPi;
-    else
-        theta = std::atan2(yc, std::sqrt(1.0f - yc * yc));
-    return VykMath::quadraticDegradation(fzIn, 0.1f, _p.fSigma) * _p.sigma0Star * std::tan(theta / _p.cX0) / _tanX0;
+    SlipTangent& held = _slipTangent;
+    const std::uint32_t ratio = std::bit_cast<std::uint32_t>(yc);
+    const std::uint32_t shape = std::bit_cast<std::uint32_t>(_p.cX0);
+    if (!held.held || held.ratio != ratio || held.shape != shape) {
+        float theta = 0.0f;
+        if (yc >= 1.0f)
+            theta = VykMath::kHalfPi;
+        else if (yc <= -1.0f)
+            theta = -VykMath::kHalfPi;
+        else
+            theta = std::atan2(yc, std::sqrt(1.0f - yc * yc));
+        held.value = std::tan(theta / _p.cX0);
+        held.ratio = ratio;
+        held.shape = shape;
+        held.held = true;
+    }
+    return VykMath::quadraticDegradation(fzIn, 0.1f, _p.fSigma) * _p.sigma0Star * held.value / _tanX0;
 }
 
 } // namespace VykDynamics::VehicleSubSystems

@@ -10,6 +10,8 @@
 // Embedded in the tire; init once at set-up, then evaluate per force pass (no allocation).
 // Faults throw VykError::Error.
 
+#include <cstdint>
+
 namespace VykDynamics::VehicleSubSystems {
 
 class WMTF {
@@ -97,6 +99,15 @@ private:
     float _alpha = 0.0f;
     float _gamma = 0.0f;
     float _sigma = 0.0f;
+    // The slip curve's tangent term of the last force ratio asked for, with the bits of that
+    // ratio and of the curve's shape: the tire, the clutch and the differential ask for the same
+    // ratio again within an evaluation, and the arctangent and tangent are the expensive part.
+    struct SlipTangent {
+        std::uint32_t ratio = 0, shape = 0;
+        float value = 0.0f;
+        bool held = false;
+    };
+    mutable SlipTangent _slipTangent;
 };
 
 } // namespace VykDynamics::VehicleSubSystems

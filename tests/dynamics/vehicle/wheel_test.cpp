@@ -288,6 +288,55 @@ TEST(Wheel, GroundIsProbedEveryTwentiethOfASecondAndOnTheLastSubStep) {
     EXPECT_EQ(axle.ground.calls, 5);
 }
 
+// A wheel updated again from the same pose keeps the contact it found, so every input that can
+// move between two updates must reach the second one: each change below, made between two
+// updates, leaves the wheel exactly where one update from the changed state puts a fresh wheel.
+TEST(Wheel, ASecondContactUpdateFollowsWhateverMovedSinceTheFirst) {
+    using Change = void (*)(WheelAxle&);
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"nothing", [](WheelAxle&) {}},
+        {"body lowered", [](WheelAxle& a) { a.motion.position[2] -= 0.03f; }},
+        {"body rolled", [](WheelAxle& a) { setRoll(a.motion, 0.02f); }},
+        {"spring travel", [](WheelAxle& a) { a.rightSd._x -= 0.02f; }},
+        {"static camber", [](WheelAxle& a) { a.rightWheel._staticCamber = 0.03f; }},
+        {"steer", [](WheelAxle& a) { a.rightWheel._steer = 0.1f; }},
+        {"ground raised", [](WheelAxle& a) { a.ground.sample.distance = 0.02f; }},
+        {"spin grows the tire", [](WheelAxle& a) {
+             a.rightWheel._tire.radiusGrowth = 0.0005f;
+             a.rightWheel._spinRate = 80.0f;
+         }},
+        {"hot pressure", [](WheelAxle& a) { a.rightWheel._tire.hotPressure *= 1.2f; }},
+        {"normal held", [](WheelAxle& a) { a.rightWheel._normalConstraint = 1; }},
+    };
+    for (const auto& c : cases) {
+        WheelAxle twice(true), once(true);
+        for (WheelAxle* a : {&twice, &once}) {
+            a->motion.position[2] = 0.2f;
+            a->rightSd._x = 0.05f;
+        }
+        twice.place();
+        c.change(twice);
+        twice.place();
+        c.change(once);
+        once.place();
+        const Wheel& w = twice.rightWheel;
+        const Wheel& fresh = once.rightWheel;
+        EXPECT_EQ(w._inContact, fresh._inContact) << c.name;
+        EXPECT_EQ(w._deflection, fresh._deflection) << c.name;
+        EXPECT_EQ(w._springForce, fresh._springForce) << c.name;
+        EXPECT_EQ(w._tire.getRollingRadius(), fresh._tire.getRollingRadius()) << c.name;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(w._contactPoint[k], fresh._contactPoint[k]) << c.name;
+            EXPECT_EQ(w._normal[k], fresh._normal[k]) << c.name;
+            EXPECT_EQ(w._longitudinalDir[k], fresh._longitudinalDir[k]) << c.name;
+            EXPECT_EQ(w.getWheelFrame().row(0)[k], fresh.getWheelFrame().row(0)[k]) << c.name;
+        }
+    }
+}
+
 TEST(Wheel, SurfaceOffsetAndSlowBumpsRaiseTheGround) {
     VykTrack::SurfaceType surface;
     VykTrack::SurfaceContact contact;
