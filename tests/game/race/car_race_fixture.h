@@ -31,6 +31,8 @@
 #include "game/ai/ai_subsystem.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
+#include "files/replay_buffer.h"
+#include "game/race/game_replay_recorder.h"
 #include "game/race/line_crossing_manager.h"
 #include "game/race/race.h"
 #include "game/race/race_event.h"
@@ -56,6 +58,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -192,6 +195,9 @@ struct RunRecord {
     float endSpeed[2] = {0.0f, 0.0f};     // ft/s, its speed there
     bool staged[2] = {false, false};      // the lane's stage lamp was lit with both lanes staged
     bool closed = false;                  // the race ended and the schedule closed it
+    // The left car's place at every packet its recorder added: (ticks from the recording's base,
+    // x, y, z in ft).
+    std::vector<std::pair<std::uint32_t, std::array<float, 3>>> leftTrail;
     int ticks = 0;
 };
 
@@ -232,6 +238,8 @@ protected:
         towFile = std::make_unique<VykDynamicsTest::SampleCarFile>("cars\\TowTruck\\TowTruck.car");
         strip = std::make_unique<SampleStrip>(*registry);
         VykAi::AiSubsystem::createSingleton();
+        // Every race car carries the game's replay recorder, as in the game.
+        VykVORNX::GameReplayRecorder::install();
         VykVORNX::AiDriverFactory::install(&drivers);
 
         VykDynamics::DragRaceCarFactory::select(VykDynamics::DragRaceCarFactory::kKind);
@@ -349,6 +357,7 @@ protected:
                 e.car->update();
                 e.tow->update();
             }
+            trail(record);
             if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr())
                 track->update();
             observe(record);
@@ -393,6 +402,18 @@ protected:
     VykVORNX::Race* race = nullptr;
 
 private:
+    // Notes the left car's place when its recorder took a packet this tick.
+    void trail(RunRecord& record) {
+        VORNCar* car = entrants.front().car.get();
+        VykReplay::ReplayBuffer* buffer = car->getReplayBuffer();
+        if (buffer == nullptr || buffer->getPackets().empty() || buffer->getPackets().size() == trailPackets)
+            return;
+        trailPackets = buffer->getPackets().size();
+        record.leftTrail.push_back(
+            {std::prev(buffer->getPackets().end())->first, {car->getPositionX(), car->getPositionY(), car->getPositionZ()}});
+    }
+    std::size_t trailPackets = 0;
+
     // The weather and the track's surface profile outlive a race (the rubber the burnouts lay
     // down among them): every race starts from the defaults.
     static void resetWeather() {

@@ -2,9 +2,11 @@
 // novice's car and a computer competitor's, both driven by the computer drivers, with their tow
 // trucks. Both cars stage, the drivers leave within their reaction windows after the ambers,
 // every line times them, the marshal names the winner, and the race logs the slips and the
-// points. Variant: a driver made to leave on the ambers fouls and loses.
+// points; the left car's recording of the race, written, read and played back, puts a car where
+// it was. Variant: a driver made to leave on the ambers fouls and loses.
 #include "car_race_fixture.h"
 
+#include "files/file.h"
 #include "support/test_paths.h"
 
 namespace CarRaceTest {
@@ -73,6 +75,37 @@ TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged
     EXPECT_TRUE(race->getWinner()->getCurrentTimeSlip()->won);
     EXPECT_EQ(read("Logs/TimeSlip.txt"), golden("car_race_timeslip.txt"));
     EXPECT_EQ(read("Points.txt"), golden("car_race_points.txt"));
+
+    // The left car's recording of the whole race, written to a file, read back and played on
+    // another car, puts that car where the left car was at every recorded tick.
+    ASSERT_GT(r.leftTrail.size(), 1000u);
+    VykReplay::ReplayBuffer* recorded = player->getRaceCar()->getReplayBuffer();
+    ASSERT_NE(recorded, nullptr);
+    {
+        VykFile::File out("race.rpl");
+        ASSERT_TRUE(out.open(VykFile::File::kReadWriteBinary));
+        EXPECT_EQ(recorded->write(out), int(recorded->getPackets().size()));
+    }
+    auto loaded = std::make_unique<VykReplay::ReplayBuffer>(VykVORNX::GameReplayRecorder::kCapacity);
+    {
+        VykFile::File in("race.rpl");
+        ASSERT_TRUE(in.open(VykFile::File::kReadBinary));
+        EXPECT_EQ(loaded->read(in), int(recorded->getPackets().size()));
+    }
+    VORNCar replayed(carFile->tunable(), "", 1, nullptr);
+    replayed.setClock(raceClock);
+    replayed.findSceneNodes();
+    ASSERT_TRUE(replayed.getReplayRecorder()->attachBuffer(std::move(loaded)));
+    int checked = 0;
+    for (std::size_t i = 0; i < r.leftTrail.size(); i += 7) {
+        const auto& [time, place] = r.leftTrail[i];
+        ASSERT_FALSE(replayed.replayStep(time, true)) << time;
+        EXPECT_NEAR(replayed.getPositionX(), place[0], 1e-4f) << time;
+        EXPECT_NEAR(replayed.getPositionY(), place[1], 1e-4f) << time;
+        EXPECT_NEAR(replayed.getPositionZ(), place[2], 1e-4f) << time;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(CarRace, ADriverMadeToLeaveOnTheAmbersFoulsAndLosesTheRace) {
