@@ -3,7 +3,8 @@
 // trucks. Both cars stage, the drivers leave within their reaction windows after the ambers,
 // every line times them, the marshal names the winner, and the race logs the slips and the
 // points; the left car's recording of the race, written, read and played back, puts a car where
-// it was. Variant: a driver made to leave on the ambers fouls and loses.
+// it was. Variants: a driver made to leave on the ambers fouls and loses; a car running over the
+// centre line is disqualified and loses.
 #include "car_race_fixture.h"
 
 #include "files/file.h"
@@ -23,6 +24,7 @@ constexpr float kReactionHigh = 0.24f;
 // The driver sees the ambers the tick after the tree lights them (race control copies the lamps
 // into the cars after the drivers' tick), and launches on the first tick past its delay.
 constexpr float kSeenLate = 2.0f * kTick;
+constexpr float kAim = 0.02f;  // rad, toward the right lane
 
 } // namespace
 
@@ -130,6 +132,31 @@ TEST_F(CarRace, ADriverMadeToLeaveOnTheAmbersFoulsAndLosesTheRace) {
     EXPECT_EQ(race->getWinner(), rival);
     EXPECT_FALSE(a->won);
     EXPECT_TRUE(rival->getCurrentTimeSlip()->won);
+}
+
+TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
+    // The left car is set down at its ignition spot aimed slightly toward the right lane (the
+    // sample cars hold their heading whatever their steering does): down the strip it runs over
+    // the centre line.
+    VORNCar::TrackPlacement place = VORNCar::trackPlacement();
+    VORNCar* aimed = player->getRaceCar();
+    VORNCar::trackPlacement() = [place, aimed](const VORNCar& car, int placement, int index, float* position, float& heading,
+                                               VORNCar::PathPoint*& point, float& distance) {
+        const bool placed = place(car, placement, index, position, heading, point, distance);
+        if (placed && &car == aimed)
+            heading += kAim;
+        return placed;
+    };
+    const RunRecord r = runRace();
+    ASSERT_TRUE(r.closed);
+    const std::vector<std::string> results = messages.results();
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.front(), "DQ 0");
+    const VykVORNX::TimeSlip* a = player->getCurrentTimeSlip();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->foulTime, VykVORNX::INVALID_TIME);
+    EXPECT_EQ(race->getWinner(), rival);
+    EXPECT_FALSE(a->won);
 }
 
 } // namespace CarRaceTest
