@@ -207,7 +207,7 @@ protected:
     static constexpr int kProStock = 3;         // the vehicle class of both cars
     // The shared generator moves on this many draws before the race: a start in which both cars
     // stage and leave cleanly. (From its first state the right car, held at full throttle on its
-    // line lock, creeps out of the stage beam before the green: the foul test shows a foul.)
+    // line lock, creeps out of the stage beam before the green and fouls.)
     static constexpr int kDrawsSkipped = 3;
 
     void SetUp() override {
