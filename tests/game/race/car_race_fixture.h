@@ -1,0 +1,470 @@
+#pragma once
+// A whole race on real cars, headless, as the race screen runs it without its screens: the
+// sample strip (from the track builder's content, over level ground), the race's timing beams,
+// vehicle simulator, line-crossing manager and track placement, two pro-stock cars with their
+// tow trucks built from the sample car files, and a season whose event pairs the local player
+// (a novice: the computer drives the player's car) against a computer competitor. The computer
+// drivers and tow-truck drivers come from the AI's own driver factory. Each tick does what the
+// game's loop does: the master clock moves 1/60 s, the simulator's two passes run, the season
+// advances (the drivers tick, race control updates) and the cars and track update.
+
+#include "collision/collision_subsystem.h"
+#include "content/single_player_settings.h"
+#include "core/events/vornx_message_router.h"
+#include "core/math/crt_rand.h"
+#include "core/math/pseudo_random_number.h"
+#include "core/time/timer_factory.h"
+#include "dynamics/core/environmental_conditions.h"
+#include "dynamics/motion/drag_race_car_factory.h"
+#include "dynamics/motion/vehicle_dynamics_simulator.h"
+#include "dynamics/support/sample_car_file.h"
+#include "dynamics/support/sample_dynamics.h"
+#include "dynamics/vehicle/drafting_coordinator.h"
+#include "dynamics/vehicle/timing_beam.h"
+#include "files/resources/driving_path_descriptor.h"
+#include "files/resources/resource_subsystem.h"
+#include "files/resources/sectors_descriptor.h"
+#include "files/resources/track_descriptor.h"
+#include "files/xml.h"
+#include "game/ai/ai_drag_car_driver.h"
+#include "game/ai/ai_driver_factory_impl.h"
+#include "game/ai/ai_subsystem.h"
+#include "game/car/vorn_car.h"
+#include "game/race/competitor.h"
+#include "files/replay_buffer.h"
+#include "game/race/game_replay_recorder.h"
+#include "game/race/line_crossing_manager.h"
+#include "game/race/race.h"
+#include "game/race/race_event.h"
+#include "game/race/race_marshall.h"
+#include "game/race/race_messages.h"
+#include "game/race/race_schedule.h"
+#include "game/race/race_view.h"
+#include "game/race/season.h"
+#include "game/race/track_placement.h"
+#include "platform/clock/local_time.h"
+#include "track/authority_to_proceed_token.h"
+#include "track/track.h"
+#include "track/course.h"
+#include "track/path.h"
+#include "track/traffic_control.h"
+#include "track/tree.h"
+#include "track/weather_manager.h"
+#include "track_builder/strip_content.h"
+
+#include "../../track/track_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace CarRaceTest {
+
+namespace RM = VykVORNX::RaceMessage;
+using VykVORNX::Competitor;
+using VykVORNX::VORNCar;
+using VykVORNX::VORNXMessage;
+
+constexpr float kTick = 1.0f / 60.0f;  // s, the game's fixed step in a scripted run
+constexpr float kStripTop = 1700.0f;   // ft, where the sample strip's asphalt ends
+
+// The race screen's world without its screens: the race clock, the simulator, the line-crossing
+// manager and the drafting between the two race cars.
+class HeadlessRaceView : public VykVORNX::RaceView, public VykDynamics::DraftingTraffic {
+public:
+    HeadlessRaceView() { VykDynamics::DraftingTraffic::install(this); }
+    ~HeadlessRaceView() override { VykDynamics::DraftingTraffic::install(nullptr); }
+    void setVehicleHealth(VORNCar&, float) override {}
+    void setVehicleWrecked(VORNCar&) override {}
+    bool hasCarSoundManager() const override { return false; }
+    void playCollisionSound(const VykCollision::CollisionMessage&) override {}
+    VykTime::Clock* getRaceClock() override { return clock; }
+    VykDynamics::VehicleDynamicsSimulator* getSimulator() override { return simulator; }
+    VykLineCrossing::LineCrossingManager* getLineCrossingManager() override { return &lines; }
+    bool isRunning() const override { return true; }
+    void getCars(std::vector<VykDynamics::BaseCarInterface*>& out) const override { out.assign(cars.begin(), cars.end()); }
+    bool getCourseLength(float& length) const override {
+        const VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
+        const VykTrack::Course* course = track != nullptr ? track->getFirstCourse() : nullptr;
+        if (course == nullptr)
+            return false;
+        length = course->getTrackLength();
+        return true;
+    }
+
+    VykTime::Clock* clock = nullptr;
+    VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
+    VykLineCrossing::LineCrossingManager lines;
+    std::vector<VykDynamics::BaseCarInterface*> cars;
+};
+
+// Every race message, for the checks.
+class RaceMessages : public VykVORNX::VORNXMessageConsumer {
+public:
+    void handleMessage(const VORNXMessage& message) override { messages.push_back(message); }
+    // The lane results posted, as "DQ <lane>" and "FOUL <lane>".
+    std::vector<std::string> results() const {
+        std::vector<std::string> out;
+        for (const VORNXMessage& m : messages)
+            if (m.category == RM::RACE && m.type == RM::LANE_RESULT)
+                out.push_back(std::string(m.code == RM::DISQUALIFIED ? "DQ " : "FOUL ") + std::to_string(m.lane));
+        return out;
+    }
+    std::vector<VORNXMessage> messages;
+};
+
+// The sample strip from the track builder's content through in-memory loaders, on level ground.
+class SampleStrip {
+public:
+    explicit SampleStrip(VykResource::ResourceSubsystem& registry) {
+        VykCollision::CollisionSubsystem::createSingleton();
+        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_ground);
+        _ground.flat();
+        VykFile::Xml xml;
+        if (!xml.parseText(VykTrackBuilder::makeStripDescription().c_str()))
+            throw std::runtime_error("strip description does not parse");
+        std::unique_ptr<VykResource::TrackData> data = VykResource::readTrackData(xml);
+        if (data == nullptr)
+            throw std::runtime_error("strip description is not a track");
+        _track = *data;
+        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::TrackDescriptor("tracks\\HarborFlats\\", name, std::make_unique<VykResource::TrackData>(_track));
+        }, "trk");
+        registry.registerLoader([](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::SectorsDescriptor("", name,
+                                                      std::make_unique<VykScript::SectorsData>(VykTrackBuilder::makeStripSectors()));
+        }, "sec");
+        registry.registerLoader([](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::DrivingPathDescriptor("", name,
+                                                          std::make_unique<VykScript::DrivingPathData>(VykTrackBuilder::makeStripPaths()));
+        }, "drp");
+        VykTrack::AuthorityToProceedToken::s_allClosed = true;
+        VykVORNX::Track::sceneSwitchesSource = [] { return VykVORNX::Track::SceneSwitches{}; };
+        auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(registry.acquire("tracks\\HarborFlats\\HarborFlats.trk"));
+        if (descriptor == nullptr)
+            throw std::runtime_error("strip descriptor not made");
+        VykVORNX::Track* track = VykVORNX::Track::createSingleton(descriptor);
+        descriptor->release();
+        if (!track->buildCourseModel() || !track->buildDrivePaths())
+            throw std::runtime_error("strip does not build");
+        VykVORNX::installTrackPlacement();
+    }
+    ~SampleStrip() {
+        VORNCar::trackPlacement() = nullptr;
+        VykVORNX::Track::destroySingleton();
+        VykVORNX::Track::sceneSwitchesSource = nullptr;
+        VykTrack::AuthorityToProceedToken::s_allClosed = true;
+        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_ground);
+        VykCollision::CollisionSubsystem::destroySingleton();
+    }
+    SampleStrip(const SampleStrip&) = delete;
+    SampleStrip& operator=(const SampleStrip&) = delete;
+
+private:
+    TrackTest::GroundAnalyzer _ground;
+    VykResource::TrackData _track;
+};
+
+// One lane's car, tow truck and competitor.
+struct Entrant {
+    std::unique_ptr<VORNCar> car;
+    std::unique_ptr<VORNCar> tow;
+    Competitor* competitor = nullptr;  // the registry's; deleted at tear-down
+};
+
+// What a finished run leaves for the checks.
+struct RunRecord {
+    float ambersAt[2] = {-1.0f, -1.0f};   // s, race clock: the lane's ambers first lit
+    float holdAt[2] = {-1.0f, -1.0f};     // s, the computer driver began holding the car staged
+    float launchAt[2] = {-1.0f, -1.0f};   // s, the computer driver launched (its first Run tick)
+    float leftBeamAt[2] = {-1.0f, -1.0f}; // s, the car's front first more than 1 ft past the start line
+    float peakY[2] = {-1e9f, -1e9f};      // ft, furthest down the strip
+    float endX[2] = {0.0f, 0.0f};         // ft, where the race car stands at the end
+    float endY[2] = {0.0f, 0.0f};
+    float endSpeed[2] = {0.0f, 0.0f};     // ft/s, its speed there
+    bool staged[2] = {false, false};      // the lane's stage lamp was lit with both lanes staged
+    bool closed = false;                  // the race ended and the schedule closed it
+    // The left car's place at every packet its recorder added: (ticks from the recording's base,
+    // x, y, z in ft).
+    std::vector<std::pair<std::uint32_t, std::array<float, 3>>> leftTrail;
+    int ticks = 0;
+};
+
+class CarRaceFixture : public ::testing::Test {
+protected:
+    static constexpr int kMaxTicks = 60 * 150;  // 2.5 min of race clock at most
+    static constexpr int kProStock = 3;         // the vehicle class of both cars
+    // The shared generator moves on this many draws before the race: a start in which both cars
+    // stage and leave cleanly. (From its first state the right car, held at full throttle on its
+    // line lock, creeps out of the stage beam before the green and fouls.)
+    static constexpr int kDrawsSkipped = 3;
+
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        VykPlatform::setWallClock(&wallClock);
+        folder = std::filesystem::temp_directory_path() / ("vyk_car_race_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "logs");
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        // Every run starts the shared generators from the same state: the drivers' draws, the
+        // crew chief's tune and the cars' own draws repeat.
+        resetWeather();
+        VykMath::crtSrand(1);
+        VykMath::setRandomSeed(0);
+        VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
+        for (int i = 0; i < kDrawsSkipped; ++i)
+            VykMath::PseudoRandomNumber::next(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
+
+        sample = std::make_unique<VykDynamicsTest::SampleDynamics>();
+        VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+        registry->registerLoader(&VykResource::ResourceSubsystem::getAiPersDescriptorPtr, "aip");
+        clocks = std::make_unique<VykDynamicsTest::ClockFixture>();
+        raceClock = VykTime::TimerFactory::createClock(&clocks->master);
+        raceClock->start();
+        view.clock = raceClock;
+        carFile = std::make_unique<VykDynamicsTest::SampleCarFile>("cars\\ProStockCar\\ProStockCar.car");
+        towFile = std::make_unique<VykDynamicsTest::SampleCarFile>("cars\\TowTruck\\TowTruck.car");
+        strip = std::make_unique<SampleStrip>(*registry);
+        VykAi::AiSubsystem::createSingleton();
+        // Every race car carries the game's replay recorder, as in the game.
+        VykVORNX::GameReplayRecorder::install();
+        VykVORNX::AiDriverFactory::install(&drivers);
+
+        VykDynamics::DragRaceCarFactory::select(VykDynamics::DragRaceCarFactory::kKind);
+        VykDynamics::createRaceTimingBeams();
+        simulator = std::make_unique<VykDynamics::VehicleDynamicsSimulator>(raceClock);
+        view.simulator = simulator.get();
+
+        VykVORNX::SinglePlayerSettings* settings = VykVORNX::SinglePlayerSettings::getSingletonPtr();
+        saved[0] = settings->getMode();
+        saved[1] = settings->getSkill();
+        saved[2] = settings->getVehicleClass();
+        settings->setMode(2);
+        settings->setSkill(1);  // a novice: the computer drives the player's car through the whole race
+        settings->setVehicleClass(kProStock);
+
+        router = VykVORNX::VORNXMessageRouter::getSingletonPtr();
+        router->subscribe(&messages, RM::RACE | RM::APPLICATION, 0xFFFF);
+    }
+
+    void TearDown() override {
+        router->unsubscribe(&messages);
+        season.reset();
+        for (Entrant& e : entrants)
+            if (e.competitor != nullptr)
+                e.competitor->releaseCars();
+        Competitor::deleteAll();
+        for (Entrant& e : entrants) {
+            if (e.car != nullptr)
+                e.car->setTowVehicle(nullptr);
+            if (e.tow != nullptr)
+                e.tow->setTowedCar(nullptr);
+        }
+        entrants.clear();
+        view.cars.clear();
+        simulator.reset();
+        VykDynamics::DragRaceCarFactory::release();
+        VykVORNX::AiDriverFactory::install(nullptr);
+        VykAi::AiSubsystem::destroySingleton();
+        strip.reset();
+        VykTime::TimerFactory::destroyClock(raceClock);
+        clocks.reset();
+        carFile.reset();
+        towFile.reset();
+        sample.reset();
+        resetWeather();
+        VykVORNX::SinglePlayerSettings* settings = VykVORNX::SinglePlayerSettings::getSingletonPtr();
+        settings->setMode(saved[0]);
+        settings->setSkill(saved[1]);
+        settings->setVehicleClass(saved[2]);
+        VykPlatform::setWallClock(nullptr);
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+    // A competitor with its race car and tow truck from the sample files; `slot` is its place on
+    // the starting grid (from 1), as the race's car task gives it.
+    Entrant& enter(const std::string& name, std::int32_t number, bool computer, int slot) {
+        Entrant& e = entrants.emplace_back();
+        e.car = std::make_unique<VORNCar>(carFile->tunable(), "", slot, nullptr);
+        e.tow = std::make_unique<VORNCar>(towFile->tunable(), "", slot, nullptr);
+        for (VORNCar* vehicle : {e.car.get(), e.tow.get()}) {
+            vehicle->setClock(raceClock);
+            vehicle->setKindCode(3);
+            placeOnGrid(*vehicle, slot);
+            vehicle->activate(raceClock);
+        }
+        e.tow->setCurrentPathPoint(firstPathPoint());
+        e.tow->setPathParameter(-10.0f);
+        e.car->setTowVehicle(e.tow.get());
+        view.cars.push_back(e.car.get());
+        std::optional<VykVORNX::CrewChiefNumbers> chief;
+        if (computer)
+            chief = VykVORNX::CrewChiefNumbers{1.0f, 0.08f, false};
+        e.competitor = new Competitor(kProStock, nullptr, name, computer ? "Pro Stock" : "", number, true, computer, chief);
+        e.competitor->setCar(e.car.get());
+        e.competitor->setTowVehicle(e.tow.get());
+        e.competitor->setActive(true);
+        return e;
+    }
+
+    // The single-player event of the two entrants on the sample strip, ready to begin.
+    void makeSeason() {
+        VykTrack::AuthorityToProceedToken::s_allClosed = false;
+        if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr(); track->getTrafficControl() != nullptr)
+            for (int holder = 100; holder <= 103; ++holder)
+                track->getTrafficControl()->accessATP(2, holder, 0);
+        season = std::make_unique<VykVORNX::Season>();
+        for (Entrant& e : entrants)
+            season->addCompetitor(e.competitor);
+        season->addEvent(VykTrackBuilder::kStripDisplayName, false);
+    }
+
+    // Begins the event as the race screen does (the player's car sent to its lane at once) and
+    // runs it tick by tick until its first race has closed. `each` runs in every tick after the
+    // drivers wrote their controls and before the cars read them.
+    RunRecord runRace(const std::function<void(int tick)>& each = {}) {
+        RunRecord record;
+        VykVORNX::RaceEvent& event = *season->getCurrentEvent();
+        simulator->start();
+        event.begin();
+        race = event.getSchedule()->getRace(0);
+        if (race == nullptr || !race->needsDriving())
+            return record;
+        if (Competitor* local = Competitor::findLocalCompetitor(); local != nullptr && event.currentRaceNeedsPlayer())
+            local->postEvent(Competitor::GO_TO_RACING_LANE);
+        for (int t = 0; t < kMaxTicks; ++t) {
+            router->flush();
+            clocks->advance(kTick);
+            simulator->step(1);
+            simulator->step(2);
+            season->advanceEvent();
+            if (each)
+                each(t);
+            for (Entrant& e : entrants) {
+                e.car->update();
+                e.tow->update();
+            }
+            trail(record);
+            if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr())
+                track->update();
+            observe(record);
+            record.ticks = t + 1;
+            if (race->isOver() && !event.getSchedule()->isInProgress()) {
+                record.closed = true;
+                break;
+            }
+        }
+        for (int lane = 0; lane < 2; ++lane) {
+            VORNCar* car = race->getCompetitor(lane)->getRaceCar();
+            record.endX[lane] = car->getPositionX();
+            record.endY[lane] = car->getPositionY();
+            record.endSpeed[lane] = std::hypot(car->getVelocityX(), car->getVelocityY());
+        }
+        return record;
+    }
+
+    std::string read(const char* name) const {
+        std::ifstream in(name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    VykPlatform::FakeWallClock wallClock{1797054780};  // Sat Dec 12 05:53:00 2026 UTC
+    std::filesystem::path folder, previous;
+    int saved[3] = {};  // the settings' mode, skill and class before the test
+    std::unique_ptr<VykDynamicsTest::SampleDynamics> sample;
+    std::unique_ptr<VykDynamicsTest::ClockFixture> clocks;
+    VykTime::Clock* raceClock = nullptr;
+    std::unique_ptr<SampleStrip> strip;
+    VykAi::AiDriverFactoryImpl drivers;
+    std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> simulator;
+    HeadlessRaceView view;
+    VykVORNX::VORNXMessageRouter* router = nullptr;
+    RaceMessages messages;
+    std::unique_ptr<VykDynamicsTest::SampleCarFile> carFile;  // the pro-stock car
+    std::unique_ptr<VykDynamicsTest::SampleCarFile> towFile;  // the tow truck
+    std::vector<Entrant> entrants;
+    std::unique_ptr<VykVORNX::Season> season;
+    VykVORNX::Race* race = nullptr;
+
+private:
+    // Notes the left car's place when its recorder took a packet this tick.
+    void trail(RunRecord& record) {
+        VORNCar* car = entrants.front().car.get();
+        VykReplay::ReplayBuffer* buffer = car->getReplayBuffer();
+        if (buffer == nullptr || buffer->getPackets().empty() || buffer->getPackets().size() == trailPackets)
+            return;
+        trailPackets = buffer->getPackets().size();
+        record.leftTrail.push_back(
+            {std::prev(buffer->getPackets().end())->first, {car->getPositionX(), car->getPositionY(), car->getPositionZ()}});
+    }
+    std::size_t trailPackets = 0;
+
+    // The weather and the track's surface profile outlive a race (the rubber the burnouts lay
+    // down among them): every race starts from the defaults.
+    static void resetWeather() {
+        VykVORNX::WeatherManager::destroySingleton();
+        VykTrack::EnvironmentalConditions::destroyInstance();
+    }
+    void observe(RunRecord& record) {
+        VykVORNX::RaceMarshall* marshal = race->getMarshall();
+        VykVORNX::Tree* tree = marshal != nullptr ? marshal->getTree() : nullptr;
+        const float now = raceClock->getElapsed();
+        for (int lane = 0; lane < 2; ++lane) {
+            Competitor* c = race->getCompetitor(lane);
+            VORNCar* car = c != nullptr ? c->getRaceCar() : nullptr;
+            if (car == nullptr)
+                continue;
+            if (tree != nullptr && record.ambersAt[lane] < 0.0f && tree->isAmberLit(lane))
+                record.ambersAt[lane] = now;
+            if (tree != nullptr && tree->column(lane).staged && tree->column(1 - lane).staged)
+                record.staged[lane] = true;
+            const float front = car->getPositionY() + car->getDistanceOffset();
+            if (record.ambersAt[lane] >= 0.0f && record.leftBeamAt[lane] < 0.0f && front > 1.0f)
+                record.leftBeamAt[lane] = now;
+            const auto* driver = dynamic_cast<const VykAi::AiDragCarDriver*>(c->getDriver());
+            if (record.holdAt[lane] < 0.0f && driver != nullptr && driver->getState() == VykAi::AiDragCarDriver::StagedHold)
+                record.holdAt[lane] = now;
+            if (record.launchAt[lane] < 0.0f && driver != nullptr && driver->getState() == VykAi::AiDragCarDriver::Run)
+                record.launchAt[lane] = now;
+            record.peakY[lane] = std::max(record.peakY[lane], car->getPositionY());
+        }
+    }
+    // The tow trucks start on the track's first drive path, at its second point.
+    static VykTrack::DriveLinePoint* firstPathPoint() {
+        VykTrack::Path* path = VykVORNX::Track::getSingletonPtr()->getFirstPath();
+        return path != nullptr && path->getPoints().size() >= 2 ? path->getPoints()[1] : nullptr;
+    }
+    // The car's place on the starting grid (slots from 1), as the race's car task puts it.
+    static void placeOnGrid(VORNCar& car, int slot) {
+        VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
+        const QmPoint3 high = track->getStartingGridPoint(slot - 1);
+        const QmPoint3 low = track->getStartingGridPointLow(slot - 1);
+        const QmMatrix3x3 turn = track->getStartingGridOrientation(slot - 1);
+        VykMath::Matrix3x3 rotation;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                rotation.row(i)[j] = turn.GetEntry(i, j);
+        const float start[3] = {high.x, high.y, high.z};
+        const float alternate[3] = {low.x, low.y, low.z};
+        car.setPose(start, rotation, alternate, rotation);
+        car.setPosition(start);
+        car.setRotation(rotation);
+    }
+};
+
+} // namespace CarRaceTest

@@ -1,0 +1,162 @@
+// Whole races on real cars through race control, headless (car_race_fixture.h): the local
+// novice's car and a computer competitor's, both driven by the computer drivers, with their tow
+// trucks. Both cars stage, the drivers leave within their reaction windows after the ambers,
+// every line times them, the marshal names the winner, and the race logs the slips and the
+// points; the left car's recording of the race, written, read and played back, puts a car where
+// it was. Variants: a driver made to leave on the ambers fouls and loses; a car running over the
+// centre line is disqualified and loses.
+#include "car_race_fixture.h"
+
+#include "files/file.h"
+#include "support/test_paths.h"
+
+namespace CarRaceTest {
+
+namespace {
+
+std::string golden(const char* name) {
+    const auto bytes = VykTest::readFixture(std::string("race/") + name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+constexpr float kReactionLow = 0.14f;   // s, the computer driver's reaction window after the ambers
+constexpr float kReactionHigh = 0.24f;
+// The driver sees the ambers the tick after the tree lights them (race control copies the lamps
+// into the cars after the drivers' tick), and launches on the first tick past its delay.
+constexpr float kSeenLate = 2.0f * kTick;
+constexpr float kAim = 0.02f;  // rad, toward the right lane
+
+} // namespace
+
+class CarRace : public CarRaceFixture {
+protected:
+    void SetUp() override {
+        CarRaceFixture::SetUp();
+        player = enter("Tessa North", 0, false, 1).competitor;
+        rival = enter("Rook Adair", 1, true, 2).competitor;
+        makeSeason();
+    }
+    Competitor* player = nullptr;
+    Competitor* rival = nullptr;
+};
+
+TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged) {
+    const RunRecord r = runRace();
+    ASSERT_TRUE(r.closed) << "after " << r.ticks << " ticks";
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+        EXPECT_TRUE(r.staged[lane]);
+        ASSERT_GT(r.ambersAt[lane], 0.0f);
+        ASSERT_GT(r.holdAt[lane], 0.0f);
+        ASSERT_GT(r.launchAt[lane], 0.0f);
+        // The driver times its reaction from the ambers, or from when it has staged its car if
+        // the tree lit them while it was still rolling in.
+        const float reaction = r.launchAt[lane] - std::max(r.ambersAt[lane], r.holdAt[lane]);
+        EXPECT_GE(reaction, kReactionLow);
+        EXPECT_LE(reaction, kReactionHigh + kSeenLate);
+        // The slip's reaction runs to the car leaving the stage beam, after the green.
+        const VykVORNX::TimeSlip* slip = race->getCompetitor(lane)->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        EXPECT_GE(slip->reactionTime, 0.4f);
+        EXPECT_NEAR(slip->reactionTime, r.leftBeamAt[lane] - r.ambersAt[lane], 0.1f);
+        EXPECT_LT(0.0f, slip->time60);
+        EXPECT_LT(slip->time60, slip->time330);
+        EXPECT_LT(slip->time330, slip->time660);
+        EXPECT_LT(slip->time660, slip->time1000);
+        EXPECT_LT(slip->time1000, slip->elapsedTime);
+        EXPECT_GT(slip->speed, 150.0f);
+        EXPECT_LT(slip->speed, 250.0f);
+        EXPECT_EQ(slip->foulTime, VykVORNX::INVALID_TIME);
+    }
+    ASSERT_NE(race->getWinner(), nullptr);
+    // The first across the line wins: the lower reaction plus elapsed time.
+    const VykVORNX::TimeSlip* a = player->getCurrentTimeSlip();
+    const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
+    EXPECT_EQ(race->getWinner(), a->reactionTime + a->elapsedTime < b->reactionTime + b->elapsedTime ? player : rival);
+    EXPECT_TRUE(race->getWinner()->getCurrentTimeSlip()->won);
+    EXPECT_EQ(read("Logs/TimeSlip.txt"), golden("car_race_timeslip.txt"));
+    EXPECT_EQ(read("Points.txt"), golden("car_race_points.txt"));
+
+    // The left car's recording of the whole race, written to a file, read back and played on
+    // another car, puts that car where the left car was at every recorded tick.
+    ASSERT_GT(r.leftTrail.size(), 1000u);
+    VykReplay::ReplayBuffer* recorded = player->getRaceCar()->getReplayBuffer();
+    ASSERT_NE(recorded, nullptr);
+    {
+        VykFile::File out("race.rpl");
+        ASSERT_TRUE(out.open(VykFile::File::kReadWriteBinary));
+        EXPECT_EQ(recorded->write(out), int(recorded->getPackets().size()));
+    }
+    auto loaded = std::make_unique<VykReplay::ReplayBuffer>(VykVORNX::GameReplayRecorder::kCapacity);
+    {
+        VykFile::File in("race.rpl");
+        ASSERT_TRUE(in.open(VykFile::File::kReadBinary));
+        EXPECT_EQ(loaded->read(in), int(recorded->getPackets().size()));
+    }
+    VORNCar replayed(carFile->tunable(), "", 1, nullptr);
+    replayed.setClock(raceClock);
+    replayed.findSceneNodes();
+    ASSERT_TRUE(replayed.getReplayRecorder()->attachBuffer(std::move(loaded)));
+    int checked = 0;
+    for (std::size_t i = 0; i < r.leftTrail.size(); i += 7) {
+        const auto& [time, place] = r.leftTrail[i];
+        ASSERT_FALSE(replayed.replayStep(time, true)) << time;
+        EXPECT_NEAR(replayed.getPositionX(), place[0], 1e-4f) << time;
+        EXPECT_NEAR(replayed.getPositionY(), place[1], 1e-4f) << time;
+        EXPECT_NEAR(replayed.getPositionZ(), place[2], 1e-4f) << time;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(CarRace, ADriverMadeToLeaveOnTheAmbersFoulsAndLosesTheRace) {
+    bool forced = false;
+    const RunRecord r = runRace([&](int) {
+        // On the tick the tree lights the ambers the left driver goes at once, without its
+        // reaction delay: its car leaves the stage beam long before the green.
+        VykVORNX::RaceMarshall* marshal = race->getMarshall();
+        auto* driver = dynamic_cast<VykAi::AiDragCarDriver*>(player->getDriver());
+        if (!forced && marshal != nullptr && marshal->getTree()->isAmberLit(0) && driver != nullptr) {
+            driver->forceState(VykAi::AiDragCarDriver::Run);
+            forced = true;
+        }
+    });
+    ASSERT_TRUE(forced);
+    ASSERT_TRUE(r.closed);
+    EXPECT_EQ(messages.results(), (std::vector<std::string>{"FOUL 0"}));
+    const VykVORNX::TimeSlip* a = player->getCurrentTimeSlip();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->foulTime, VykVORNX::INVALID_TIME);
+    EXPECT_LT(a->foulTime, r.ambersAt[0] + 0.4f) << "before the green";
+    EXPECT_EQ(race->getWinner(), rival);
+    EXPECT_FALSE(a->won);
+    EXPECT_TRUE(rival->getCurrentTimeSlip()->won);
+}
+
+TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
+    // The left car is set down at its ignition spot aimed slightly toward the right lane (the
+    // sample cars hold their heading whatever their steering does): down the strip it runs over
+    // the centre line.
+    VORNCar::TrackPlacement place = VORNCar::trackPlacement();
+    VORNCar* aimed = player->getRaceCar();
+    VORNCar::trackPlacement() = [place, aimed](const VORNCar& car, int placement, int index, float* position, float& heading,
+                                               VORNCar::PathPoint*& point, float& distance) {
+        const bool placed = place(car, placement, index, position, heading, point, distance);
+        if (placed && &car == aimed)
+            heading += kAim;
+        return placed;
+    };
+    const RunRecord r = runRace();
+    ASSERT_TRUE(r.closed);
+    const std::vector<std::string> results = messages.results();
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.front(), "DQ 0");
+    const VykVORNX::TimeSlip* a = player->getCurrentTimeSlip();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->foulTime, VykVORNX::INVALID_TIME);
+    EXPECT_EQ(race->getWinner(), rival);
+    EXPECT_FALSE(a->won);
+}
+
+} // namespace CarRaceTest
