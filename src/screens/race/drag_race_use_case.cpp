@@ -678,8 +678,10 @@ void DragRaceUseCase::tick() {
     if (_continueSeason) {
         hideHud();
         HUDManager::getInstance()->disable();
-        _continueSeason = false;
+        // The flag holds through the load: the competitors are then the loaded season's. Cleared
+        // first, the load made new computer drivers in place of those the loaded event races.
         handleEvent(NextRace);
+        _continueSeason = false;
         return;
     }
     if (_testRun) {
