@@ -229,13 +229,15 @@ void DragRaceUseCase::handleEvent(int id) {
     _stateMachine.event(static_cast<RaceTriggerEvent>(id), this);
 }
 
-void DragRaceUseCase::onResume(UseCase*) {
+void DragRaceUseCase::onResume(UseCase* popped) {
     if (VykUi::Widget* hud = getScreen(kHudScreen))
         hud->setSensitive(true, false);
     // Only the loading screen's end moves the race on. Escape stops the pages above this screen
     // from inside its own state machine's event, and feeding that machine again there would be
-    // a recursive event, an error that ended the game.
-    if (getState() == Loading)
+    // a recursive event, an error that ended the game. The same holds while the race begins:
+    // the HUD pages of the last race, started again and stopped as the player's car reaches the
+    // line, uncover this screen while it is still loading.
+    if (getState() == Loading && popped != nullptr && popped == _loadingScreen.get())
         handleEvent(ChildFinished);
 }
 
@@ -754,8 +756,10 @@ void DragRaceUseCase::tick() {
     if (_continueSeason) {
         hideHud();
         HUDManager::getInstance()->disable();
-        _continueSeason = false;
+        // The flag holds through the load: the competitors are then the loaded season's. Cleared
+        // first, the load made new computer drivers in place of those the loaded event races.
         handleEvent(NextRace);
+        _continueSeason = false;
         return;
     }
     if (_testRun) {

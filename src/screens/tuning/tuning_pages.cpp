@@ -2,6 +2,8 @@
 
 #include "screens/career/standings_use_case.h"
 #include "screens/career/time_slip_overhead_tree_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_page.h"
 #include "screens/race/race_screen_ports.h"
@@ -82,6 +84,18 @@ void registerTuningPages() {
             hub->hideSkipQualificationButton();
     };
     race.forceRunAction = [] { TuningBackgroundUseCase::getInstance()->requestStage(); };
+    // The game dialogs opened from the standings give the standings their place back when they
+    // close; without this the standings stayed shrunk to nothing and deaf after a save.
+    FrontEndServices::get().reactivateStandings = [] {
+        if (StandingsUseCase* standings = StandingsUseCase::findInstance(); standings != nullptr && standings->isActive())
+            standings->restoreScreen();
+    };
+    // A loaded saved game is the drag race's new event: the standings then stand down instead
+    // of sending the player back to the pits of the event that was left.
+    StandingsUseCase::services().newEventPending = [] {
+        const DragRaceUseCase* race = DragRaceUseCase::findInstance();
+        return race != nullptr && race->getContinueSeason();
+    };
 }
 
 namespace TuningPages {

@@ -25,6 +25,23 @@ int settingsValue(int (SinglePlayerSettings::*get)() const, int fallback) {
     return settings != nullptr ? (settings->*get)() : fallback;
 }
 
+// One line of the debug output with every step of the tune the player's car holds after an
+// apply, and where the tune came from, so a run can be followed from outside the game.
+void reportCarTune(const char* page, const std::string& source) {
+    const auto& tuneOfCar = TuningMainSlidersUseCase::playerCar().tune;
+    const VykResource::TuningDescriptor* tune = tuneOfCar ? tuneOfCar() : nullptr;
+    std::ostringstream line;
+    line << page << "::applyTuningToPlayerVehicle: " << source << "; the car's tune:";
+    if (tune == nullptr)
+        line << " none";
+    else
+        for (const std::string& name : tune->getNames())
+            if (const VykResource::TuningParameter* parameter = tune->getParameter(name))
+                line << ' ' << name << '=' << parameter->getStep();
+    line << '\n';
+    FrontEndServices::serviceLog()(line.str());
+}
+
 } // namespace
 
 TuningSlidersPage::TuningSlidersPage(const Page& page) : UseCase(page.className), _page(page) {}
@@ -136,7 +153,10 @@ void TuningSlidersPage::_refreshSliders() {
 void TuningSlidersPage::applyTuningToPlayerVehicle() {
     const TuningMainSlidersUseCase::PlayerCar& car = TuningMainSlidersUseCase::playerCar();
     if (settingsValue(&SinglePlayerSettings::getSkill, 3) == 3) {
-        if (_tuningDescriptorPtr && car.apply) car.apply(*_tuningDescriptorPtr);
+        if (_tuningDescriptorPtr && car.apply) {
+            car.apply(*_tuningDescriptorPtr);
+            reportCarTune(_page.className, "the working tune");
+        }
         return;
     }
     const int vehicleClass = settingsValue(&SinglePlayerSettings::getVehicleClass, 1);
@@ -151,7 +171,12 @@ void TuningSlidersPage::applyTuningToPlayerVehicle() {
     Competitor* local = Competitor::findLocalCompetitor();
     const VykAi::AiCrewChief chief = playerCrewChief();
     _aiTuningPtr.reset(chief.buildTuning(local != nullptr ? local->getRaceCar() : nullptr, vehicleClass - 1, false));
-    if (_aiTuningPtr && car.apply) car.apply(*_aiTuningPtr);
+    if (_aiTuningPtr && car.apply) {
+        car.apply(*_aiTuningPtr);
+        std::ostringstream source;
+        source << "the crew chief's tune, efficiency " << chief.getEfficiency();
+        reportCarTune(_page.className, source.str());
+    }
 }
 
 } // namespace VykVORNX

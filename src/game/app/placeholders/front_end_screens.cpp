@@ -16,6 +16,7 @@
 #include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/frontend/video_use_case.h"
+#include "screens/race/drag_race_use_case.h"
 
 #include "game/race/season.h"
 
@@ -130,8 +131,16 @@ static void connectSavedGames() {
     // (a game loaded over the last loaded game's) the race is started as for a first load.
     season.continueLoaded = [] {
         VykApplication::UseCase* race = ScreenRegistry::get("DragRaceUseCase");
-        if (race == nullptr || race->isActive())
+        if (race == nullptr)
             return;
+        // Loaded from the standings during a race: the race's next tick loads the loaded
+        // season's event. Without the flag the standings sent the player back to the pits of the
+        // event that was left, and the loaded game never ran.
+        if (race->isActive()) {
+            if (auto* drag = dynamic_cast<DragRaceUseCase*>(race))
+                drag->setContinueSeason(true);
+            return;
+        }
         MainMenuUseCase::getInstance()->hideAllScreens();
         race->start();
     };

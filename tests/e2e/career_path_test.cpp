@@ -1,0 +1,165 @@
+// A single event headless, from the main menu to the exit question: Single Player leads through
+// the skill, game mode, class, vehicle and track screens into the event's first qualifying run
+// against the class's computer driver; the results' Next Run opens the standings, whose Continue
+// sends the player to the tuning hub between runs. There the tuning-style slider is moved to the
+// aggressive end and Stage starts the second run; after it the standings again, where the game
+// is saved under a typed name and then loaded back, which runs the loaded event; Escape leaves it
+// and the screens before it for the main menu, and the exit question ends the game with 0. Then
+// what the run wrote: the slips of both runs, the tune race control put on the player's car
+// before each run (the debug output names it with the crew chief's efficiency the slider gave),
+// and the saved game. The waits leave room for loading, which takes a varying number of ticks.
+#include "game_script.h"
+#include "golden_image.h"
+#include "linked_run_folder.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using VykTest::BmpPixels;
+using VykTest::ProgramRun;
+using VykTest::scriptClick;
+using VykTest::scriptKey;
+using VykTest::scriptShot;
+
+namespace {
+
+constexpr std::size_t kCareerSettingsBlock = 102400;  // bytes of settings text and zeros before the season
+
+// The lines of the debug output that report a tune put on the player's car, in order.
+std::vector<std::string> appliedTunes(const std::string& standardError) {
+    std::vector<std::string> lines;
+    std::istringstream in(standardError);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The crew chief's efficiency a tune line names; -1 when it names none.
+double efficiencyOf(const std::string& line) {
+    const std::string mark = "efficiency ";
+    const std::size_t at = line.find(mark);
+    return at == std::string::npos ? -1.0 : std::strtod(line.c_str() + at + mark.size(), nullptr);
+}
+
+// Pixels of two shots of the same size that differ by more than 24 in some channel.
+int differingPixels(const BmpPixels& a, const BmpPixels& b) {
+    if (a.width != b.width || a.height != b.height)
+        return a.width * a.height + 1;
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c])) > 24) {
+                    ++count;
+                    break;
+                }
+    return count;
+}
+
+} // namespace
+
+TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsExitsWithZero) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    // Window pixels of the 800 x 600 screens: Next on the skill and game-mode screens (novice and
+    // a single event are the defaults), the pro-stock class and Next, Next on the vehicle screen,
+    // Race on the track screen; the results' Next Run at (250, 432); the standings' Continue at
+    // (712, 558), Save Game at (368, 558) and Load Game at (512, 558); the tuning-style slider's
+    // aggressive end at (740, 168) and the hub's Stage at (712, 549); the save dialog's name field
+    // at (380, 423), the file dialogs' first line at (380, 135) and their action at (180, 486).
+    std::string script = "0.5 focus\n" + scriptKey(1, "Return");
+    script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, 304) + scriptClick(8.5, 600, 466);
+    script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+    script += scriptShot(63, shots + "results1.bmp") + scriptClick(64, 250, 432);          // the first run is over
+    script += scriptShot(67, shots + "standings1.bmp") + scriptClick(68, 712, 558);      // on to the pits
+    script += scriptClick(70, 740, 168) + scriptClick(72, 712, 549);                     // the slider moved, Stage
+    script += scriptClick(135, 250, 432);                                                // the second run is over
+    script += scriptShot(137, shots + "standings2.bmp") + scriptClick(138, 368, 558);    // Save Game
+    script += scriptClick(139, 380, 423) + scriptKey(139.5, "C") + scriptKey(139.8, "U") + scriptKey(140.1, "P");
+    script += scriptClick(141, 180, 486) + scriptShot(142.5, shots + "saved.bmp");       // saved, the standings back
+    script += scriptClick(143, 512, 558) + scriptClick(144.5, 380, 135) + scriptClick(145.5, 180, 486);  // load "cup"
+    script += scriptShot(154, shots + "loaded.bmp");                                     // the loaded event runs
+    // Escape leaves the race for the track screen, and each screen before it goes back one,
+    // to the main menu; there Escape asks whether to exit.
+    for (int i = 0; i < 6; ++i)
+        script += scriptKey(155 + 1.5 * i, "Escape");
+    script += scriptShot(164, shots + "menu.bmp") + scriptKey(164.5, "Escape") + scriptKey(165.5, "Y");
+    // No close: only the exit question ends the game, else the run times out.
+    folder.write("script.txt", script);
+    const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "Logs" / "TimeSlip.txt";
+    std::error_code noLog;
+    const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
+
+    const ProgramRun run = VykTest::runProgram(VykTest::gameProgram(), folder.path(),
+                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                {"XDG_RUNTIME_DIR", folder.path()},
+                                                {"SDL_VIDEODRIVER", "offscreen"},
+                                                {"SDL_AUDIODRIVER", "dummy"},
+                                                {"ALSOFT_DRIVERS", "null"},
+                                                {"LP_NUM_THREADS", "0"},
+                                                {"VYK_DEBUG_OUTPUT", "1"}},
+                                               900.0);
+    ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("runtime error"), std::string::npos) << run.standardError;
+
+    // The screens of the path: the standings came up over the results, they were whole again
+    // once the save dialog had closed, the loaded event ran, and the exit left from the menu.
+    const BmpPixels results1 = VykTest::readBmp(folder.read("results1.bmp"));
+    ASSERT_GT(results1.width, 0);
+    EXPECT_GT(differingPixels(results1, VykTest::readBmp(folder.read("standings1.bmp"))), 100000) << "the standings";
+    // Only the pointer and the focused button differ (some 6,000 pixels); the standings left
+    // shrunk to nothing by the save differ almost everywhere (some 480,000).
+    EXPECT_LT(differingPixels(VykTest::readBmp(folder.read("standings2.bmp")), VykTest::readBmp(folder.read("saved.bmp"))), 30000)
+        << "after the save the standings are as before it";
+    EXPECT_GT(differingPixels(VykTest::readBmp(folder.read("saved.bmp")), VykTest::readBmp(folder.read("loaded.bmp"))), 100000)
+        << "the loaded event runs";
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("menu.bmp"), "main_menu", kTolerance), "") << "Escape left for the main menu";
+
+    // Two runs of two lanes: a slip for the player (0) against the computer driver (1) and one
+    // the other way round, twice.
+    const std::string text = folder.read("Logs/TimeSlip.txt");
+    ASSERT_GT(text.size(), logged);
+    const std::string slips = text.substr(logged);
+    const auto count = [&slips](const std::string& pair) {
+        int n = 0;
+        for (std::size_t at = slips.find(pair); at != std::string::npos; at = slips.find(pair, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_GE(count("This Competitor's ID: 0;\nOpponent ID:          1;"), 2) << slips;
+    EXPECT_GE(count("This Competitor's ID: 1;\nOpponent ID:          0;"), 2) << slips;
+
+    // Race control put the crew chief's tune on the player's car before each run: at the style
+    // the hub starts with before the first, at the aggressive end the slider was moved to
+    // before the second, which the loaded event's run keeps.
+    const std::vector<std::string> tunes = appliedTunes(run.standardError);
+    ASSERT_GE(tunes.size(), 2u) << run.standardError;
+    for (const std::string& line : tunes)
+        EXPECT_NE(line.find("the car's tune:"), std::string::npos) << line;
+    EXPECT_NEAR(efficiencyOf(tunes[0]), 0.65, 1e-3) << tunes[0];
+    EXPECT_GT(efficiencyOf(tunes[1]), 0.9) << tunes[1];
+
+    // The saved game: the settings of the event and the season with its two competitors.
+    const std::string saved = folder.read("userdata/Game/cup.gam");
+    ASSERT_GE(saved.size(), 16 + kCareerSettingsBlock) << "no saved game";
+    EXPECT_EQ(saved.substr(0, 16), "VSFF0100        ");
+    const std::string block = saved.substr(16, kCareerSettingsBlock);
+    const std::string settings = block.substr(0, block.find('\0'));
+    EXPECT_NE(settings.find("<MODE>Single Event</MODE>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<CLASS>Pro Stock Car</CLASS>"), std::string::npos) << settings;
+    const std::string season = saved.substr(16 + kCareerSettingsBlock, 8);
+    ASSERT_EQ(season.size(), 8u);
+    EXPECT_EQ(season.substr(4, 4), std::string("\x02\0\0\0", 4)) << "two competitors";
+}
