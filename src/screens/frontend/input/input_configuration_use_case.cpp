@@ -511,12 +511,12 @@ void InputConfigurationUseCase::_showCalibrationIndicators() {
     }
 }
 
+// The defaults go into the stored car mapping as the sliders' changes do, so they are what the
+// screen saves and what the next visit binds the car device from.
 void InputConfigurationUseCase::_restoreCalibrationDefaults() {
-    if (VirtualInputDevice* car = deviceOf(kCarDevice); car != nullptr && car->getChannelCount() > kSteeringChannel) {
-        car->getChannel(kAcceleratorChannel).buildResponseCurve(0.0f, 0.5f, true);
-        car->getChannel(kBrakeChannel).buildResponseCurve(0.0f, 0.5f, true);
-        car->getChannel(kSteeringChannel).buildResponseCurve(0.0f, 0.5f, false);
-    }
+    _applyChannelResponse(kAcceleratorChannel, 0.0f, 0.5f, true);
+    _applyChannelResponse(kBrakeChannel, 0.0f, 0.5f, true);
+    _applyChannelResponse(kSteeringChannel, 0.0f, 0.5f, false);
     _steeringDeadband = 0.0f;
     _steeringScale = 0.5f;
     _forceFeedbackStrength = 0.5f;
