@@ -429,3 +429,35 @@ TEST_F(InputConfiguration, CalibrationSlidersAndDefaultsReachTheCarChannelsAndTh
     EXPECT_FLOAT_EQ(vid->getChannel(0).threshold, 0.5f);
     EXPECT_FLOAT_EQ(vid->getChannel(0).deadZone, 0.0f);
 }
+
+TEST_F(InputConfiguration, TheTwoHalvesOfACentredStickBindTheThrottleAndTheBrake) {
+    const auto move = [&](int mapperKey, int32_t to) {
+        capture(mapperKey);
+        stick->send(0, 0);  // resting at the centre
+        update();
+        stick->send(0, to);
+        update();
+        ASSERT_EQ(screen->getState(), VykInput::kIcControllerPage);
+    };
+    move(kThrottle, 6000);
+    EXPECT_EQ(mapper(kThrottle).getAxis(), "(+)");
+    move(kBrake, -6000);
+    EXPECT_EQ(mapper(kBrake).getAxis(), "(-)");
+    EXPECT_EQ(mapper(kThrottle).getAxis(), "(+)") << "the other half leaves the throttle bound";
+    EXPECT_TRUE(mapper(kThrottle)._isMapped);
+    VykInput::VirtualInputDevice* vid = screen->getInputDevices().at(1);
+    const VykInput::EventProcessingRecord* split = record(*vid, stick, 0);
+    ASSERT_NE(split, nullptr);
+    EXPECT_TRUE(split->isHalfAxis);
+    EXPECT_EQ(channelName(split->channel), "Acceleration");
+    EXPECT_EQ(split->axis, "(+)");
+    EXPECT_FLOAT_EQ(split->high, 10000.0f);
+    EXPECT_EQ(channelName(split->secondChannel), "Brake");
+    EXPECT_EQ(split->secondAxis, "(-)");
+    EXPECT_FLOAT_EQ(split->secondHigh, -10000.0f);
+    std::map<std::string, std::string> axes;
+    for (const VykInput::DeviceMapping& entry : screen->getVIDMappings().at(1).entries)
+        if (entry.Device == "Stick")
+            axes[entry.VirtualChannel] = entry.Axis;
+    EXPECT_EQ(axes, (std::map<std::string, std::string>{{"Acceleration", "(+)"}, {"Brake", "(-)"}}));
+}
