@@ -133,7 +133,7 @@ TEST_F(InputConfiguration, AKeyCapturedForTheThrottleIsShownAndWrittenToTheMappi
     EXPECT_EQ(screen->getState(), VykInput::kIcCaptureFromControllers);
     EXPECT_EQ(text(0, "ThrottleBinding"), "Move Desired Input");
     update();
-    EXPECT_EQ(text(0, "ThrottleBinding"), "No Primary Set") << "a one-way control's prompt";
+    EXPECT_EQ(text(0, "ThrottleBinding"), "Move Desired Input") << "a one-way control has no prompt of its own";
     stroke("B");
     update();
     EXPECT_EQ(screen->getState(), VykInput::kIcControllerPage);

@@ -566,8 +566,11 @@ void InputConfigurationUseCase::_showPrompt(const std::string& text) {
 }
 
 void InputConfigurationUseCase::_captureTick() {
+    // Only the two-way controls carry prompts of their own; a one-way control keeps the
+    // capture's "Move Desired Input".
     InputMapper* mapper = _getInUseMapPtr();
-    _showPrompt(mapper->_isBidirectional && _secondPhase ? mapper->_alternatePrompt : mapper->_primaryPrompt);
+    if (mapper->_isBidirectional)
+        _showPrompt(_secondPhase ? mapper->_alternatePrompt : mapper->_primaryPrompt);
     bool complete = false;
     InputSubsystem* input = InputSubsystem::getSingletonPtr();
     for (EventList& list : _deviceEventLists) {
