@@ -320,6 +320,35 @@ TEST_F(VideoOptions, VideoOptionsMenuSelectsNothingForAMissingSizeAndResetNeedsA
     EXPECT_TRUE(menu->isStopped());
 }
 
+// Every stored step of the view distance comes back as that step, at the start and after
+// RESET_DEFAULT, so neither walks the distance down a step on each visit.
+TEST_F(VideoOptions, VideoOptionsMenuKeepsEveryViewDistanceStepAtStartAndReset) {
+    auto* menu = VykVORNX::VideoOptionsMenuUseCase::getInstance();
+    VykScript::ProfileOptions& options = player->getProfile()->getProfileData().options;
+    struct Case {
+        float stored;
+        int index;
+    };
+    const Case cases[] = {{0.6f, 0}, {0.8f, 1}, {1.0f, 2},  {1.2f, 3}, {1.4f, 4}, {1.8f, 6},
+                          {2.2f, 8}, {2.6f, 10}, {1.3f, 3}, {3.0f, 10}, {0.1f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        options.viewDistance = c.stored;
+        menu->start();
+        EXPECT_EQ(menu->getViewDistanceIndex(), c.index);
+        EXPECT_NEAR(options.viewDistance, 0.6f + 0.2f * float(c.index), 1e-5f) << "written back by index";
+        menu->stop();
+    }
+    // The shipped defaults profile holds a view distance of 1.
+    const std::string defaults = VykFilesTest::readBytes(_folder.path() / "userdata" / "settings.cfg");
+    ASSERT_NE(defaults.find("ViewDistance = 1;"), std::string::npos);
+    menu->start();
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kNextViewDistance);
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kResetDefault);
+    EXPECT_EQ(menu->getViewDistanceIndex(), 2);
+    EXPECT_NEAR(options.viewDistance, 1.0f, 1e-5f);
+}
+
 namespace {
 
 // The advanced options over a running particle subsystem: a game clock on a fake time source
