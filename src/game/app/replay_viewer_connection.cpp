@@ -9,7 +9,7 @@ namespace VykVORNX {
 
 void connectReplayViewer() {
     ScreenRegistry::add("ViewReplayUseCase", [] { return ViewReplayUseCase::getInstance(); });
-    FrontEndServices::get().setReplayOpenedFromMenu = [](bool fromMenu) {
+    FrontEndServices::get().setReplayFromMainMenu = [](bool fromMenu) {
         ViewReplayUseCase::getInstance()->setFromMainMenu(fromMenu);
     };
     // The dialogs name the replay folder in their own ways; the viewer's file sets always live

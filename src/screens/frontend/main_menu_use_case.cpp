@@ -152,7 +152,7 @@ void MainMenuUseCase::loadGame() {
 }
 
 void MainMenuUseCase::viewReplay() {
-    FrontEndServices::call(FrontEndServices::get().setReplayOpenedFromMenu, true);
+    FrontEndServices::call(FrontEndServices::get().setReplayFromMainMenu, true);
     openDialog("ViewReplayUseCase");
 }
 

@@ -55,7 +55,7 @@ struct FrontEndServices {
     FrontEndService<> stopLobbyClient{"stopLobbyClient"};                       // the on-line client, all connections
     FrontEndService<bool> setMultiplayerActive{"setMultiplayerActive"};         // MultiplayerSettings' flag
     FrontEndService<> releaseGameSettings{"releaseGameSettings"};               // single-player and multiplayer settings
-    FrontEndService<bool> setReplayOpenedFromMenu{"setReplayOpenedFromMenu"};   // the replay viewer's flag
+    FrontEndService<bool> setReplayFromMainMenu{"setReplayFromMainMenu"};   // the replay viewer's _fromMainMenu
     FrontEndService<> deleteDragRace{"deleteDragRace"};                         // the drag-race screen, at program end
     FrontEndService<> reactivateStandings{"reactivateStandings"};               // the standings screen, after a dialog
 

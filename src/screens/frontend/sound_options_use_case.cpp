@@ -135,7 +135,7 @@ void SoundOptionsUseCase::back() {
     stop();
 }
 
-void SoundOptionsUseCase::selectProvider(const std::string& name) {
+void SoundOptionsUseCase::setSoundProvider(const std::string& name) {
     if (VykSound::SoundSubsystem* subsystem = soundSubsystem())
         subsystem->setProvider(name);
 }
@@ -153,7 +153,7 @@ void SoundOptionsUseCase::_refreshScreen() {
     SoundSettings* settings = SoundSettings::getSingletonPtr();
     _providerNames.clear();
     _providerName = settings->provider;
-    selectProvider(_providerName);
+    setSoundProvider(_providerName);
     if (VykSound::SoundSubsystem* subsystem = soundSubsystem()) {
         for (int i = 0; i < subsystem->getProviderCount(); ++i)
             _providerNames.push_back(subsystem->getProviderName(i));
@@ -193,7 +193,7 @@ void SoundOptionsUseCase::_nextProvider() {
         _providerName = _providerNames.size() > 1 ? _providerNames[1] : _providerNames.front();
     else
         _providerName = std::next(found) == _providerNames.end() ? _providerNames.front() : *std::next(found);
-    selectProvider(_providerName);
+    setSoundProvider(_providerName);
     showProvider();
 }
 
@@ -205,7 +205,7 @@ void SoundOptionsUseCase::_previousProvider() {
         _providerName = _providerNames.back();
     else
         _providerName = *std::prev(found);
-    selectProvider(_providerName);
+    setSoundProvider(_providerName);
     showProvider();
 }
 
@@ -272,7 +272,7 @@ void SoundOptionsUseCase::_musicVolumeChanged() {
 
 void SoundOptionsUseCase::_storeSettings() {
     SoundSettings* settings = SoundSettings::getSingletonPtr();
-    selectProvider(_providerName);
+    setSoundProvider(_providerName);
     settings->setProvider(_providerName);
     if (VykUi::Widget* screen = getScreen(0)) {
         const std::pair<const char*, float*> sliders[] = {{kMasterSlider, &_masterVolume},

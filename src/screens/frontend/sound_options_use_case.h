@@ -53,7 +53,7 @@ private:
     void _musicVolumeChanged();
     // The raising slider's value x 0.01; false when the event came from no slider.
     bool sliderVolume(float& volume);
-    void selectProvider(const std::string& name);
+    void setSoundProvider(const std::string& name);
     void showProvider();
     void showQuality();
 

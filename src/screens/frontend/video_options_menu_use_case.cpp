@@ -117,8 +117,7 @@ void VideoOptionsMenuUseCase::onStart() {
         _particles = profile->options.particles;
         _skidMarks = profile->options.skidMarks;
         _textureDetail = profile->options.textureDetail;
-        const float v = std::clamp(profile->options.viewDistance, _viewDistanceMin, _viewDistanceMax);
-        _viewDistanceIndex = int(std::floor((v - _viewDistanceMin) / _viewDistanceStep + 1.1920929e-7f));
+        _viewDistanceIndex = viewDistanceIndex(profile->options.viewDistance);
     }
     try {
         FrontEnd::requireScreen(addScreen(0, kVideoOptionsMenuLayout), kVideoOptionsMenuLayout, "VideoOptionsMenuUseCase")
@@ -222,6 +221,16 @@ void VideoOptionsMenuUseCase::_previousDevice() {
     _currentDevice = _currentDevice <= 0 ? int(_displayDevices.size()) - 1 : _currentDevice - 1;
     _refreshModes();
     showDevice();
+}
+
+// A stored step lies a rounding error below or above its exact value (1.4 gives 3.9999998 steps
+// in single precision): counted down, every visit and every reset would move the view distance a
+// step shorter. Values between the steps go down to the step below (1.3 gives 3).
+int VideoOptionsMenuUseCase::viewDistanceIndex(float viewDistance) {
+    constexpr float kRounding = 1e-3f;  // of a step
+    const float v = std::isfinite(viewDistance) ? std::clamp(viewDistance, _viewDistanceMin, _viewDistanceMax)
+                                                : _viewDistanceMin;
+    return std::clamp(int(std::floor((v - _viewDistanceMin) / _viewDistanceStep + kRounding)), 0, 10);
 }
 
 void VideoOptionsMenuUseCase::nextViewDistance() {
@@ -361,8 +370,7 @@ void VideoOptionsMenuUseCase::_resetToDefaults() {
     const auto current = std::find(_displayDevices.begin(), _displayDevices.end(), device);
     _currentDevice = current == _displayDevices.end() ? 0 : int(current - _displayDevices.begin());
     _refreshModes();
-    const float v = std::clamp(values.options.viewDistance, _viewDistanceMin, _viewDistanceMax);
-    _viewDistanceIndex = int((v - _viewDistanceMin) / _viewDistanceStep);
+    _viewDistanceIndex = viewDistanceIndex(values.options.viewDistance);
     _textureFilter = values.video.filter;
     _environmentMap = values.options.enviroMap;
     _carShadows = values.options.shadows;

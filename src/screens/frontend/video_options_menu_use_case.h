@@ -69,6 +69,8 @@ private:
     void previousTextureRes();
     void _applySettings();
     void _resetToDefaults();
+    // The step of a stored view distance: 0.6 to 2.6 in steps of 0.2 give 0 to 10.
+    static int viewDistanceIndex(float viewDistance);
     void _showViewDistance();
     void _showTextureFilter();
     void _showEnvironmentMap();

@@ -13,11 +13,14 @@
 #include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/widgets/edit_box.h"
+#include "ui/widgets/input_event.h"
+#include "ui/widgets/root_window.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/text_line.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -348,4 +351,76 @@ TEST_F(FileDialogs, EveryDialogLayoutBuildsWithOnlyNamesItsDialogKnows) {
         EXPECT_EQ(names.unknown, std::vector<std::string>{});
         EXPECT_EQ(names.known.size(), layout.names);
     }
+}
+
+// Every question and message these screens raise, answered with the keys: the dialog is gone, and
+// the screen that raised it is on top again, shown and taking input.
+TEST_F(FileDialogs, EveryCallerOfTheConfirmDialogGetsItsScreenBackAfterTheAnswer) {
+    // Keys through the root window; Return presses the focused button through the UI controller.
+    constexpr int kEscapeKey = 0, kLetterNKey = 11 + 13, kLetterYKey = 11 + 24, kReturn = -1;
+    const auto answer = [&](int keyIndex) {
+        if (keyIndex != kReturn)
+            return key(keyIndex);
+        VykUi::NavigationInputEvent press(0, VykUi::NavigationInputEvent::kButtonA);
+        VykUi::RootWindow::getSingletonPtr()->handleInput(press, true);
+    };
+    storeGame("short.gam", std::vector<std::uint8_t>(16, 0));
+    storeGame("spare.gam", savedBody("<SETTINGS/>", 8));
+    LoadGameUseCase* load = LoadGameUseCase::getInstance();
+    SaveGameUseCase* save = SaveGameUseCase::getInstance();
+    struct Case {
+        const char* what;
+        UseCase* caller;
+        int screen;
+        std::function<void()> ask;
+        int key;
+    };
+    const auto loadShort = [&] {
+        pickLine(load, load->getFileList().front() == "short" ? 1 : 2);
+        load->handleEvent(FileDialogUseCase::kAction);
+    };
+    const auto saveUnder = [&](const char* name) {
+        return [&, name] {
+            typeSaveName(save, name);
+            save->handleEvent(FileDialogUseCase::kAction);
+        };
+    };
+    const Case cases[] = {
+        {"delete question, No", load, 1, [&] { load->handleEvent(FileDialogUseCase::kRemove); }, kLetterNKey},
+        {"delete question, Escape", load, 1, [&] { load->handleEvent(FileDialogUseCase::kRemove); }, kEscapeKey},
+        {"delete question, Yes", load, 1, [&] { load->handleEvent(FileDialogUseCase::kRemove); }, kLetterYKey},
+        {"load error", load, 1, loadShort, kReturn},
+        {"save error", save, 1, saveUnder("../out"), kReturn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.caller->isActive())
+            c.caller->start();
+        c.ask();
+        ASSERT_NE(message(), nullptr);
+        ASSERT_EQ(top(), ConfirmDialogUseCase::findInstance());
+        answer(c.key);
+        update();
+        EXPECT_EQ(message(), nullptr);
+        EXPECT_EQ(top(), c.caller);
+        VykUi::Widget* screen = c.caller->getScreen(c.screen);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_TRUE(screen->isSensitive());
+    }
+    save->stop();
+    load->stop();
+
+    season.exists = false;
+    VykVORNX::MainMenuUseCase* menu = VykVORNX::MainMenuUseCase::getInstance();
+    menu->start();
+    update();
+    menu->handleEvent(VykVORNX::MainMenuUseCase::kSaveCurrentGame);
+    ASSERT_NE(message(), nullptr);
+    answer(kReturn);
+    update();
+    EXPECT_EQ(message(), nullptr);
+    EXPECT_EQ(top(), menu);
+    EXPECT_TRUE(menu->getScreen(0)->isVisible());
+    EXPECT_TRUE(menu->getScreen(0)->isSensitive());
 }

@@ -15,6 +15,7 @@
 #include "screens/frontend/options_menu_use_case.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/progress_bar.h"
+#include "ui/widgets/slider.h"
 
 #include <memory>
 
@@ -132,7 +133,7 @@ TEST_F(InputConfiguration, AKeyCapturedForTheThrottleIsShownAndWrittenToTheMappi
     EXPECT_EQ(screen->getState(), VykInput::kIcCaptureFromControllers);
     EXPECT_EQ(text(0, "ThrottleBinding"), "Move Desired Input");
     update();
-    EXPECT_EQ(text(0, "ThrottleBinding"), "No Primary Set") << "a one-way control's prompt";
+    EXPECT_EQ(text(0, "ThrottleBinding"), "Move Desired Input") << "a one-way control has no prompt of its own";
     stroke("B");
     update();
     EXPECT_EQ(screen->getState(), VykInput::kIcControllerPage);
@@ -347,4 +348,116 @@ TEST_F(InputConfiguration, EveryPageBuildsWithOnlyNamesTheScreenKnows) {
         EXPECT_EQ(names.unknown, std::vector<std::string>{});
         EXPECT_EQ(names.known.size(), page.names);
     }
+}
+
+// The entry of the stored car mapping for a virtual channel (the first, as the sliders write).
+namespace {
+const VykInput::DeviceMapping* carEntry(const InputConfigurationUseCase* screen, const char* channel) {
+    for (const VykInput::DeviceMapping& entry : screen->getVIDMappings().at(1).entries)
+        if (entry.VirtualChannel == channel)
+            return &entry;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(InputConfiguration, CalibrationSlidersAndDefaultsReachTheCarChannelsAndTheSavedMapping) {
+    capture(kThrottle);  // a key for the throttle and the stick's axis for the steering
+    stroke("B");
+    update();
+    capture(kTurnLeft);
+    stick->send(0, 0);
+    update();
+    stick->send(0, 9000);
+    update();
+    ASSERT_EQ(screen->getState(), VykInput::kIcControllerPage);
+    EXPECT_EQ(mapper(kTurnLeft).getAxis(), "Full") << "a centred axis binds the steering in one step";
+    screen->handleEvent(VykInput::kIcDeviceCalibration);
+    ASSERT_EQ(screen->getState(), VykInput::kIcCalibrationPage);
+    VykInput::VirtualInputDevice* vid = screen->getInputDevices().at(1);
+    ASSERT_NE(vid, nullptr);
+    ASSERT_NE(carEntry(screen, "Acceleration"), nullptr);
+    ASSERT_NE(carEntry(screen, "Steering"), nullptr);
+    const auto slide = [&](const char* name, float percent, VykInput::InputConfigurationTriggerEvent event) {
+        auto* slider = widget<VykUi::Slider>(screen, name, 2);
+        ASSERT_NE(slider, nullptr) << name;
+        slider->setValue(percent);
+        screen->handleEvent(event);
+    };
+    struct Case {
+        const char* slider;
+        float percent;
+        VykInput::InputConfigurationTriggerEvent event;
+        int channel;
+        const char* entry;
+        float deadZone, threshold;
+    };
+    const Case cases[] = {
+        {"Slider_Throttle", 30.0f, VykInput::kIcThrottleDrag, 0, "Acceleration", 0.0f, 0.7f},
+        {"Slider_Brake", 80.0f, VykInput::kIcBrakeThreshold, 1, "Brake", 0.0f, 0.2f},
+        // The scale the page opened with is the channel's own threshold (1 for a new binding).
+        {"Slider_Steering_Sensitivity", 20.0f, VykInput::kIcSteeringDrag, 2, "Steering", 0.2f, 1.0f},
+        {"Slider_Steering_Scale", 10.0f, VykInput::kIcSteeringScale, 2, "Steering", 0.2f, 0.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider);
+        slide(c.slider, c.percent, c.event);
+        EXPECT_NEAR(vid->getChannel(c.channel).deadZone, c.deadZone, 1e-5);
+        EXPECT_NEAR(vid->getChannel(c.channel).threshold, c.threshold, 1e-5);
+        if (const VykInput::DeviceMapping* entry = carEntry(screen, c.entry)) {
+            EXPECT_NEAR(entry->DeadZone, c.deadZone, 1e-5);
+            EXPECT_NEAR(entry->Threshold, c.threshold, 1e-5);
+        }
+    }
+    slide("Slider_Steering_ForceFeedback", 70.0f, VykInput::kIcForceDrag);
+    EXPECT_NEAR(screen->getForceFeedbackStrength(), 0.7f, 1e-5);
+
+    // Defaults: the live channels and the stored mapping both, so leaving keeps them.
+    screen->handleEvent(VykInput::kIcDefault);
+    for (const char* name : {"Acceleration", "Steering"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FLOAT_EQ(carEntry(screen, name)->DeadZone, 0.0f);
+        EXPECT_FLOAT_EQ(carEntry(screen, name)->Threshold, 0.5f);
+    }
+    EXPECT_FLOAT_EQ(screen->getForceFeedbackStrength(), 0.5f);
+    slide("Slider_Steering_Scale", 40.0f, VykInput::kIcSteeringScale);  // dead band back at 0
+    EXPECT_FLOAT_EQ(vid->getChannel(2).deadZone, 0.0f);
+    EXPECT_NEAR(vid->getChannel(2).threshold, 0.6f, 1e-5);
+    key(0);
+    key(0);
+    ASSERT_TRUE(screen->isStopped());
+    menu->handleEvent(OptionsMenuUseCase::kControllerSettings);  // the next visit binds the stored mapping
+    EXPECT_FLOAT_EQ(vid->getChannel(0).threshold, 0.5f);
+    EXPECT_FLOAT_EQ(vid->getChannel(0).deadZone, 0.0f);
+}
+
+TEST_F(InputConfiguration, TheTwoHalvesOfACentredStickBindTheThrottleAndTheBrake) {
+    const auto move = [&](int mapperKey, int32_t to) {
+        capture(mapperKey);
+        stick->send(0, 0);  // resting at the centre
+        update();
+        stick->send(0, to);
+        update();
+        ASSERT_EQ(screen->getState(), VykInput::kIcControllerPage);
+    };
+    move(kThrottle, 6000);
+    EXPECT_EQ(mapper(kThrottle).getAxis(), "(+)");
+    move(kBrake, -6000);
+    EXPECT_EQ(mapper(kBrake).getAxis(), "(-)");
+    EXPECT_EQ(mapper(kThrottle).getAxis(), "(+)") << "the other half leaves the throttle bound";
+    EXPECT_TRUE(mapper(kThrottle)._isMapped);
+    VykInput::VirtualInputDevice* vid = screen->getInputDevices().at(1);
+    const VykInput::EventProcessingRecord* split = record(*vid, stick, 0);
+    ASSERT_NE(split, nullptr);
+    EXPECT_TRUE(split->isHalfAxis);
+    EXPECT_EQ(channelName(split->channel), "Acceleration");
+    EXPECT_EQ(split->axis, "(+)");
+    EXPECT_FLOAT_EQ(split->high, 10000.0f);
+    EXPECT_EQ(channelName(split->secondChannel), "Brake");
+    EXPECT_EQ(split->secondAxis, "(-)");
+    EXPECT_FLOAT_EQ(split->secondHigh, -10000.0f);
+    std::map<std::string, std::string> axes;
+    for (const VykInput::DeviceMapping& entry : screen->getVIDMappings().at(1).entries)
+        if (entry.Device == "Stick")
+            axes[entry.VirtualChannel] = entry.Axis;
+    EXPECT_EQ(axes, (std::map<std::string, std::string>{{"Acceleration", "(+)"}, {"Brake", "(-)"}}));
 }

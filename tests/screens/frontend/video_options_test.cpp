@@ -3,6 +3,7 @@
 // choice reaching the profile, the smoke level reaching the smoke emitters and the texture
 // resolution choosing the folder scene textures are loaded from.
 
+#include "core/error.h"
 #include "option_screens_test_support.h"
 
 #include "content/video_settings.h"
@@ -52,6 +53,7 @@ struct ScriptedDisplay {
     DisplayMode fullMode;
     std::vector<std::string> switches;  // names of the modes set, in order
     std::string refused;                // a mode name the display refuses
+    bool refusesWithError = false;      // ... with the renderer's Error rather than false
     bool antiAliasing = false;
 
     DisplayDevice* addDevice(const std::string& identifier, const std::string& name,
@@ -83,8 +85,11 @@ struct ScriptedDisplay {
             DisplayMode named = mode;
             named.updateName();
             switches.push_back(named.name);
-            if (named.name == refused)
+            if (named.name == refused) {
+                if (refusesWithError)
+                    throw VykError::Error("Renderer creation failed", "GraphicsSubsystem", "setDisplayMode");
                 return false;
+            }
             (mode.fullScreen ? fullMode : windowMode) = mode;
             windowed = !mode.fullScreen;
             return true;
@@ -185,22 +190,33 @@ TEST_F(VideoOptions, ADeviceWithoutWideModesSelectsNothingWhateverIsPressed) {
     EXPECT_EQ(shown(screen, "Provider"), "First Adapter");
 }
 
+// The display answers false, or its renderer throws: neither leaves the screen's stop.
 TEST_F(VideoOptions, ARefusedDisplayModeSetsThePreviousAgainKeepsTheProfileAndTellsThePlayer) {
-    display.refused = "1024 x 768 x 32";
-    profileVideo().mode = "WINDOWED";
-    VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
-    screen->start();
-    screen->handleEvent(VideoOptionsUseCase::kResolutionNext);
-    screen->handleEvent(VideoOptionsUseCase::kBack);
-    EXPECT_EQ(display.switches, (std::vector<std::string>{"1024 x 768 x 32", "800 x 600 x 16"}));
-    EXPECT_TRUE(display.windowed) << "back in the window it had";
-    EXPECT_EQ(profileVideo().mode, "WINDOWED");
-    EXPECT_FALSE(screen->isStopped()) << "the player may choose another mode";
-    ASSERT_NE(VykVORNX::ConfirmDialogUseCase::findInstance(), nullptr);
-    EXPECT_EQ(top(), VykVORNX::ConfirmDialogUseCase::findInstance());
-    EXPECT_EQ(VykVORNX::ConfirmDialogUseCase::findInstance()->getMessage(), "The display could not be set to 1024 x 768 x 32.");
-    VykVORNX::ConfirmDialogUseCase::findInstance()->handleEvent(VykVORNX::ConfirmDialogUseCase::kConfirm);
-    EXPECT_EQ(top(), screen) << "OK gives the screen back";
+    for (const bool withError : {false, true}) {
+        SCOPED_TRACE(withError ? "refused with the renderer's Error" : "refused");
+        display.refused = "1024 x 768 x 32";
+        display.refusesWithError = withError;
+        display.switches.clear();
+        display.windowed = true;
+        profileVideo().mode = "WINDOWED";
+        delete VideoOptionsUseCase::findInstance();
+        VideoOptionsUseCase* screen = VideoOptionsUseCase::getInstance();
+        screen->start();
+        screen->handleEvent(VideoOptionsUseCase::kResolutionNext);
+        EXPECT_NO_THROW(screen->handleEvent(VideoOptionsUseCase::kBack));
+        EXPECT_EQ(display.switches, (std::vector<std::string>{"1024 x 768 x 32", "800 x 600 x 16"}));
+        EXPECT_TRUE(display.windowed) << "back in the window it had";
+        EXPECT_EQ(profileVideo().mode, "WINDOWED");
+        EXPECT_FALSE(screen->isStopped()) << "the player may choose another mode";
+        ASSERT_NE(VykVORNX::ConfirmDialogUseCase::findInstance(), nullptr);
+        EXPECT_EQ(top(), VykVORNX::ConfirmDialogUseCase::findInstance());
+        EXPECT_EQ(VykVORNX::ConfirmDialogUseCase::findInstance()->getMessage(),
+                  "The display could not be set to 1024 x 768 x 32.");
+        VykVORNX::ConfirmDialogUseCase::findInstance()->handleEvent(VykVORNX::ConfirmDialogUseCase::kConfirm);
+        EXPECT_EQ(top(), screen) << "OK gives the screen back";
+        display.refused.clear();
+        screen->stop();
+    }
 }
 
 TEST_F(VideoOptions, DefaultSwitchesToTheFirstModeOfTheFirstDeviceAtMediumDetail) {
@@ -302,6 +318,35 @@ TEST_F(VideoOptions, VideoOptionsMenuSelectsNothingForAMissingSizeAndResetNeedsA
     EXPECT_EQ(profileVideo().filter, 2) << "nothing changes without a defaults profile";
     key(0);
     EXPECT_TRUE(menu->isStopped());
+}
+
+// Every stored step of the view distance comes back as that step, at the start and after
+// RESET_DEFAULT, so neither walks the distance down a step on each visit.
+TEST_F(VideoOptions, VideoOptionsMenuKeepsEveryViewDistanceStepAtStartAndReset) {
+    auto* menu = VykVORNX::VideoOptionsMenuUseCase::getInstance();
+    VykScript::ProfileOptions& options = player->getProfile()->getProfileData().options;
+    struct Case {
+        float stored;
+        int index;
+    };
+    const Case cases[] = {{0.6f, 0}, {0.8f, 1}, {1.0f, 2},  {1.2f, 3}, {1.4f, 4}, {1.8f, 6},
+                          {2.2f, 8}, {2.6f, 10}, {1.3f, 3}, {3.0f, 10}, {0.1f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        options.viewDistance = c.stored;
+        menu->start();
+        EXPECT_EQ(menu->getViewDistanceIndex(), c.index);
+        EXPECT_NEAR(options.viewDistance, 0.6f + 0.2f * float(c.index), 1e-5f) << "written back by index";
+        menu->stop();
+    }
+    // The shipped defaults profile holds a view distance of 1.
+    const std::string defaults = VykFilesTest::readBytes(_folder.path() / "userdata" / "settings.cfg");
+    ASSERT_NE(defaults.find("ViewDistance = 1;"), std::string::npos);
+    menu->start();
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kNextViewDistance);
+    menu->handleEvent(VykVORNX::VideoOptionsMenuUseCase::kResetDefault);
+    EXPECT_EQ(menu->getViewDistanceIndex(), 2);
+    EXPECT_NEAR(options.viewDistance, 1.0f, 1e-5f);
 }
 
 namespace {

@@ -18,11 +18,13 @@
 #include "screens/frontend/video_use_case.h"
 #include "screens/race/drag_race_use_case.h"
 
+#include "game/race/competitor.h"
 #include "game/race/season.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace VykVORNX::Placeholder {
 
@@ -148,8 +150,19 @@ static void connectSavedGames() {
 
 void releaseLoadedSeason() { loadedSeason().reset(); }
 
+// The run cost screen shows the local player's balance: race control's local competitor, and
+// blanks while there is none.
+static void connectRunCost() {
+    BudgetUseCase::localMoney() = []() -> std::optional<float> {
+        if (const Competitor* me = Competitor::findLocalCompetitor())
+            return me->getMoney();
+        return std::nullopt;
+    };
+}
+
 void registerFrontEndScreens() {
     connectSavedGames();
+    connectRunCost();
     ScreenRegistry::add("VideoUseCase", [] { return VideoUseCase::getInstance(); });
     ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
     ScreenRegistry::add("GameModeUseCase", [] { return GameModeUseCase::getInstance(); });

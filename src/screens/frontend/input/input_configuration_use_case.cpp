@@ -511,12 +511,12 @@ void InputConfigurationUseCase::_showCalibrationIndicators() {
     }
 }
 
+// The defaults go into the stored car mapping as the sliders' changes do, so they are what the
+// screen saves and what the next visit binds the car device from.
 void InputConfigurationUseCase::_restoreCalibrationDefaults() {
-    if (VirtualInputDevice* car = deviceOf(kCarDevice); car != nullptr && car->getChannelCount() > kSteeringChannel) {
-        car->getChannel(kAcceleratorChannel).buildResponseCurve(0.0f, 0.5f, true);
-        car->getChannel(kBrakeChannel).buildResponseCurve(0.0f, 0.5f, true);
-        car->getChannel(kSteeringChannel).buildResponseCurve(0.0f, 0.5f, false);
-    }
+    _applyChannelResponse(kAcceleratorChannel, 0.0f, 0.5f, true);
+    _applyChannelResponse(kBrakeChannel, 0.0f, 0.5f, true);
+    _applyChannelResponse(kSteeringChannel, 0.0f, 0.5f, false);
     _steeringDeadband = 0.0f;
     _steeringScale = 0.5f;
     _forceFeedbackStrength = 0.5f;
@@ -566,8 +566,11 @@ void InputConfigurationUseCase::_showPrompt(const std::string& text) {
 }
 
 void InputConfigurationUseCase::_captureTick() {
+    // Only the two-way controls carry prompts of their own; a one-way control keeps the
+    // capture's "Move Desired Input".
     InputMapper* mapper = _getInUseMapPtr();
-    _showPrompt(mapper->_isBidirectional && _secondPhase ? mapper->_alternatePrompt : mapper->_primaryPrompt);
+    if (mapper->_isBidirectional)
+        _showPrompt(_secondPhase ? mapper->_alternatePrompt : mapper->_primaryPrompt);
     bool complete = false;
     InputSubsystem* input = InputSubsystem::getSingletonPtr();
     for (EventList& list : _deviceEventLists) {

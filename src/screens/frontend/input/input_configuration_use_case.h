@@ -84,6 +84,7 @@ public:
     int getCurrentPage() const { return _currentPage; }
     const std::map<int, InputMapper>& getInputMappers() const { return _inputMappers; }
     const std::map<int, VIDMapping>& getVIDMappings() const { return _vidMappings; }
+    const std::map<int, VirtualInputDevice*>& getInputDevices() const { return _inputDevices; }
     bool isInSecondPhase() const { return _secondPhase; }
     bool isCollectingEvents() const { return _collecting; }
     float getForceFeedbackStrength() const { return _forceFeedbackStrength; }
