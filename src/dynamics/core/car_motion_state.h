@@ -67,7 +67,9 @@ struct CarMotionState {
     float limiterDeceleration = 0.0f;    // ft/s², kept between steps
 
     // Flags of the step the wheels and the chassis read or set.
-    bool discontinuity = false;       // a wheel entered contact: probe the ground now
+    // A wheel entered contact: probe the ground now. Nothing clears it again, so from the first
+    // touch-down on every wheel probes on every contact update rather than every 0.05 s.
+    bool discontinuity = false;
     bool held = false;                // a hold mode (any mode but 0 and 4)
     bool recomputingContact = false;  // the motion is calling the wheels' recomputeContact
     bool resolving = false;           // a re-solve after a constraint change
