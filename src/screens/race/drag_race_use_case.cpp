@@ -641,7 +641,8 @@ void DragRaceUseCase::restoreAfterReplay() {
     if (RaceWorldView* view = RaceWorldView::findInstance()) {
         if (VORNCar* car = findLocalCar())
             view->setFocusCar(car);
-        view->getCameraDirector().applyStateCamera();
+        // The cameras switched off for the replay take the race scene back.
+        view->switchOnCameras();
         if (view->isInPitView())
             view->leavePitView();
     }
