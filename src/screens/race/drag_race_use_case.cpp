@@ -33,6 +33,7 @@
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
+#include "screens/race/hud_page.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
 #include "screens/race/local_car.h"
@@ -61,6 +62,7 @@ constexpr const char* kClassName = "DragRaceUseCase";
 constexpr int kNoKeyClass = 128;  // a class no key of the keyboard map has
 constexpr float kAtRest = 1.0f;   // ft/s: a car this slow has come to rest
 constexpr std::size_t kStackFromMainMenu = 2;  // the main menu and the race
+constexpr const char* kStandingsScreen = "StandingsUseCase";
 
 // The car file of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4 pro-stock truck).
 std::string carFileOfClass(int vehicleClass) {
@@ -229,14 +231,26 @@ void DragRaceUseCase::handleEvent(int id) {
     _stateMachine.event(static_cast<RaceTriggerEvent>(id), this);
 }
 
-void DragRaceUseCase::onResume(UseCase*) {
+void DragRaceUseCase::onResume(UseCase* popped) {
     if (VykUi::Widget* hud = getScreen(kHudScreen))
         hud->setSensitive(true, false);
     // Only the loading screen's end moves the race on. Escape stops the pages above this screen
     // from inside its own state machine's event, and feeding that machine again there would be
-    // a recursive event, an error that ended the game.
-    if (getState() == Loading)
+    // a recursive event, an error that ended the game. The same holds while the race begins:
+    // the HUD pages of the last race, started again and stopped as the player's car reaches the
+    // line, uncover this screen while it is still loading.
+    if (getState() == Loading && popped != nullptr && popped == _loadingScreen.get())
         handleEvent(ChildFinished);
+    // The standings closed after an event: the season's next event is loaded by the next tick,
+    // or, after the last event, the race is over and the main menu comes back.
+    else if (popped != nullptr && popped->getName() == kStandingsScreen) {
+        if (seasonGoesOn(Season::getCurrent())) {
+            clearRaceResources();
+            _continueSeason = true;
+        } else {
+            exitToMainMenu();
+        }
+    }
 }
 
 void DragRaceUseCase::listFilesWithEndings(std::vector<VykResource::Resource*>& list, std::string folder, const std::string& extension,
@@ -720,11 +734,27 @@ void DragRaceUseCase::clearRaceResources() {
     _tunedModels.clear();
 }
 
+bool DragRaceUseCase::seasonGoesOn(Season* season) {
+    if (season == nullptr)
+        return false;
+    // The tick's advance has normally left the finished event behind already; an event still
+    // current and finished is left behind here, once. (Advancing again on top of that skipped
+    // every other event of a season.)
+    if (RaceEvent* current = season->getCurrentEvent(); current != nullptr && current->isFinished())
+        season->advanceEvent();
+    return season->getCurrentEvent() != nullptr;
+}
+
 void DragRaceUseCase::showStandings() {
     HUDManager::getInstance()->disable();
-    // The standings screen comes with the single-player screens; until then an event that is
-    // over returns to the screen below the race.
-    exitToMainMenu();
+    VykApplication::UseCase* standings = HudPageTable::get(kStandingsScreen);
+    // A build without the standings screen ends the race with its event.
+    if (standings == nullptr) {
+        exitToMainMenu();
+        return;
+    }
+    if (!standings->isActive())
+        standings->start();
 }
 
 void DragRaceUseCase::tick() {
@@ -755,8 +785,10 @@ void DragRaceUseCase::tick() {
     if (_continueSeason) {
         hideHud();
         HUDManager::getInstance()->disable();
-        _continueSeason = false;
+        // The flag holds through the load: the competitors are then the loaded season's. Cleared
+        // first, the load made new computer drivers in place of those the loaded event races.
         handleEvent(NextRace);
+        _continueSeason = false;
         return;
     }
     if (_testRun) {

@@ -136,6 +136,9 @@ public:
     // Whether a tick that finds the race clock stopped starts it again: in every state but
     // Paused, where the stopped clock is the pause itself.
     static bool restartsStoppedClock(RaceState state) { return state != Paused; }
+    // Whether a season has an event left once the standings close: the finished current event
+    // is left behind (at most once) and the event then current is the next one to race.
+    static bool seasonGoesOn(Season* season);
 
 private:
     DragRaceUseCase();

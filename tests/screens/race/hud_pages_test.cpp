@@ -12,6 +12,7 @@
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "game/race/run_result_history.h"
+#include "game/race/season.h"
 #include "game/race/time_slip.h"
 #include "core/error.h"
 #include "content/single_player_settings.h"
@@ -441,6 +442,35 @@ TEST_F(Pages, ReplayTakesTheRaceThroughViewingReplayUntilTheViewerCloses) {
     EXPECT_EQ(plays, 3);
 
     DragRaceUseCase::replayViewer() = {};
+    DragRaceUseCase::destroyInstance();
+}
+
+// The standings close after an event: with events left, the season goes on with the event the
+// race's advance made current (advancing once more there skipped every other event of a
+// season); after the last event the race stops down to the main menu.
+TEST_F(Pages, ClosingTheStandingsGoesOnWithTheNextEventOrEndsTheRace) {
+    VykApplication::UseCase menu("MainMenuUseCase");
+    VykApplication::UseCase standings("StandingsUseCase");
+    Season season;
+    for (const char* track : {"First", "Second", "Third"})
+        season.addEvent(track, false);
+    menu.start();
+    DragRaceUseCase* race = DragRaceUseCase::getInstance();
+    _useCases->push(race);
+
+    season.setCurrentEventIndex(1);  // the first event is over and left behind
+    standings.start();
+    standings.stop();
+    EXPECT_TRUE(race->getContinueSeason());
+    EXPECT_EQ(season.getCurrentEventIndex(), 1u) << "the second event is the next one raced";
+    EXPECT_EQ(_useCases->top(), race);
+
+    race->setContinueSeason(false);
+    season.setCurrentEventIndex(3);  // the last event is over
+    standings.start();
+    standings.stop();
+    EXPECT_FALSE(race->getContinueSeason());
+    EXPECT_EQ(_useCases->top(), &menu);
     DragRaceUseCase::destroyInstance();
 }
 
