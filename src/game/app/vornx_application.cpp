@@ -408,6 +408,9 @@ void VORNXApplication::setFrontEndServices() {
         return MainMenuUseCase::getInstance();
     };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
+    // On line, the hub's answer to the new arena reservation chooses between these two.
+    advance.eventLobby = [] { return ScreenRegistry::get("EventLobbyBackgroundUseCase"); };
+    advance.newEventSelection = [] { return ScreenRegistry::get("MultiplayerNewEventSelectUseCase"); };
 }
 
 void VORNXApplication::mapControllersToUi() {

@@ -350,6 +350,79 @@ TEST_F(Pages, AdvanceBarWaitsForTheRunThenLeavesToTheMainMenu) {
     HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;
 }
 
+// On line, leaving reserves the event's arena again once the player holds no racing lane, and
+// goes where the hub's answer says: the event lobby when accepted, the event selection when
+// refused or left unanswered for the time-out (the player stayed on the track for good). The
+// page hears the hub only while it runs: its stop takes its reply callback back, which used to
+// stay registered and reach the stopped page.
+TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage) {
+    VykApplication::UseCase menu("MainMenuUseCase");
+    VykApplication::UseCase selection("MultiplayerNewEventSelectUseCase");
+    VykApplication::UseCase lobby("EventLobbyBackgroundUseCase");
+    HUDTimeslipAdvanceUseCase::Services& s = HUDTimeslipAdvanceUseCase::services();
+    const HUDTimeslipAdvanceUseCase::Services saved = s;
+    std::string location;
+    int reservations = 0;
+    double now = 100.0;
+    void (*reply)(const char*, const char*, void*) = nullptr;
+    void* replyPage = nullptr;
+    s.isOnline = [] { return true; };
+    s.playerLocation = [&location] { return location; };
+    s.reserveArena = [&reservations] { ++reservations; };
+    s.setHubReplyCallback = [&](void (*callback)(const char*, const char*, void*), void* page) {
+        reply = callback;
+        replyPage = page;
+    };
+    s.clearHubReplyCallback = [&] { reply = nullptr; };
+    s.seconds = [&now] { return now; };
+    s.mainMenu = [&menu] { return &menu; };
+    s.eventLobby = [&lobby] { return &lobby; };
+    s.newEventSelection = [&selection] { return &selection; };
+    menu.start();
+    selection.start();
+    HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
+
+    enum Answer { kAccepted, kRefused, kNone };
+    const struct {
+        Answer answer;
+        VykApplication::UseCase* goesTo;
+    } cases[] = {{kAccepted, &lobby}, {kRefused, &selection}, {kNone, &selection}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        if (!lobby.isActive())
+            lobby.start();
+        bar->start();
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(replyPage, bar);
+        bar->enableAdvance();
+        bar->handleEvent(HUDTimeslipAdvanceUseCase::kNext);  // on line the next run is the lobby's
+        EXPECT_TRUE(bar->isLeaveRequested());
+        const int before = reservations;
+        location = "LEFTRACINGLANE";
+        bar->tick();
+        EXPECT_EQ(reservations, before) << "nothing is sent while the player holds a racing lane";
+        location = "PITLANE";
+        bar->tick();
+        EXPECT_EQ(reservations, before + 1);
+        reply("Status Reason", "Lane List Update", replyPage);
+        now += HUDTimeslipAdvanceUseCase::kReservationTimeout - 1.0;
+        bar->tick();
+        EXPECT_EQ(_useCases->top(), bar) << "waiting for the hub";
+        if (c.answer == kAccepted)
+            reply("Status Reason", "Reservation Accepted", replyPage);
+        else if (c.answer == kRefused)
+            reply("Error Reason", "Reservation Denied", replyPage);
+        else
+            now += 1.0;
+        bar->tick();
+        EXPECT_EQ(_useCases->top(), c.goesTo);
+        EXPECT_FALSE(bar->isActive());
+        EXPECT_EQ(reply, nullptr) << "the stopped page no longer hears the hub";
+        EXPECT_EQ(reservations, before + 1);
+    }
+    s = saved;
+}
+
 // Race control reaches the race screens through its ports while the drag-race screen lives: the
 // advance bar's buttons and the full results of a slip.
 TEST_F(Pages, RaceControlsPortsReachTheAdvanceBarAndTheResults) {
