@@ -30,6 +30,7 @@
 #include "game/race/run_result_history.h"
 #include "input/player/camera_director.h"
 #include "media/sound_subsystem.h"
+#include "online/lobby_tables.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
@@ -732,6 +733,46 @@ void DragRaceUseCase::clearRaceResources() {
         view->releaseRace();
     }
     _tunedModels.clear();
+}
+
+void DragRaceUseCase::applyLaneList() {
+    Season* season = Season::getCurrent();
+    applyLaneList(season != nullptr ? season->getCurrentRace() : nullptr);
+}
+
+void DragRaceUseCase::applyLaneList(Race* race) {
+    std::vector<Competitor*> all;
+    Competitor::collectAll(all);
+    VykOnline::LaneListTable* lanes = VykOnline::LaneListTable::getSingletonPtr();
+    for (VykOnline::LobbyRow* row = lanes->first(); row != nullptr; row = lanes->next()) {
+        const char* customer = row->getString("CUSTID");
+        const char* location = row->getString("LOCATION");
+        if (customer == nullptr || location == nullptr)
+            continue;
+        Competitor* competitor = nullptr;
+        for (Competitor* candidate : all)
+            if (competitor == nullptr && candidate->getName() == customer)
+                competitor = candidate;
+        if (competitor == nullptr)
+            continue;
+        const std::string where = location;
+        if (where == "PITLANE") {
+            if (competitor->getState() != Competitor::IN_PIT_LANE)
+                competitor->postEvent(Competitor::GO_TO_PIT_LANE);
+            continue;
+        }
+        const bool staging = where == "LEFTSTAGINGLANE" || where == "RIGHTSTAGINGLANE";
+        const bool racing = where == "LEFTRACINGLANE" || where == "RIGHTRACINGLANE";
+        if (!staging && !racing)
+            continue;
+        const int side = where.compare(0, 4, "LEFT") == 0 ? 0 : 1;
+        if (race != nullptr && (race->getLeft() == competitor || race->getRight() == competitor) && competitor->getLane() != side)
+            race->swapLanes();
+        if (staging && competitor->getState() != Competitor::IN_STAGING_LANE)
+            competitor->postEvent(Competitor::GO_TO_STAGING_LANE);
+        else if (racing && competitor->isLocalHuman() && competitor->getState() != Competitor::IN_RACING_LANE)
+            competitor->postEvent(Competitor::GO_TO_RACING_LANE);
+    }
 }
 
 bool DragRaceUseCase::seasonGoesOn(Season* season) {

@@ -11,6 +11,8 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "game/race/competitor.h"
+#include "game/race/race.h"
 #include "game/race/run_result_history.h"
 #include "game/race/season.h"
 #include "game/race/time_slip.h"
@@ -35,6 +37,7 @@
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
+#include "online/lobby_tables.h"
 #include "platform/clock/local_time.h"
 
 #include <gtest/gtest.h>
@@ -545,6 +548,41 @@ TEST_F(Pages, ClosingTheStandingsGoesOnWithTheNextEventOrEndsTheRace) {
     EXPECT_FALSE(race->getContinueSeason());
     EXPECT_EQ(_useCases->top(), &menu);
     DragRaceUseCase::destroyInstance();
+}
+
+// On line the hub's lane list moves the players' competitors: the local player listed on a
+// racing lane goes there, its race swapping lanes when the listed side is the other one; the
+// remote player is never sent to a racing lane from here (its car is the network's); a player
+// listed in the pits goes back to them; unknown players change nothing.
+TEST_F(Pages, TheHubsLaneListMovesThePlayersCompetitors) {
+    VykDynamicsTest::ClockFixture clocks;
+    VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
+    RaceWorldView::getInstance()->setRaceClock(raceClock);  // the competitors' timers run on it
+    {
+        Competitor me(3, nullptr, "me", "", 0, true, false, std::nullopt);
+        Competitor them(3, nullptr, "them", "", 1, false, false, std::nullopt);
+        Race race(&me, &them, 0, 1, 0);
+        me.setLane(0);
+        them.setLane(1);
+        VykOnline::LaneListTable* lanes = VykOnline::LaneListTable::getSingletonPtr();
+        lanes->clear();
+        for (const char* line : {"RIGHTRACINGLANE ADD:me", "LEFTRACINGLANE ADD:them", "PITLANE ADD:ghost"})
+            lanes->update(line);
+        DragRaceUseCase::applyLaneList(&race);
+        EXPECT_EQ(me.getState(), Competitor::IN_RACING_LANE);
+        EXPECT_EQ(them.getState(), Competitor::IN_PIT_LANE);
+        EXPECT_EQ(race.getRight(), &me) << "the race swapped its lanes for the listed side";
+        EXPECT_EQ(me.getLane(), 1);
+        DragRaceUseCase::applyLaneList(&race);
+        EXPECT_EQ(race.getRight(), &me) << "a side already taken swaps nothing";
+
+        lanes->update("PITLANE UPDATE:me");
+        DragRaceUseCase::applyLaneList(&race);
+        EXPECT_EQ(me.getState(), Competitor::IN_PIT_LANE);
+        lanes->clear();
+    }
+    RaceWorldView::destroyInstance();
+    VykTime::TimerFactory::destroyClock(raceClock);
 }
 
 // A replaced car sound manager is deleted, not left running beside the new one: it would go on
