@@ -244,7 +244,7 @@ void DragRaceUseCase::onResume(UseCase* popped) {
         handleEvent(ChildFinished);
     // The standings closed after an event: the season's next event is loaded by the next tick,
     // or, after the last event, the race is over and the main menu comes back.
-    else if (popped != nullptr && popped->getName() == kStandingsScreen) {
+    else if (popped != nullptr && popped->getName() == kStandingsScreen && !isEventRunning()) {
         if (seasonGoesOn(Season::getCurrent())) {
             clearRaceResources();
             _continueSeason = true;
@@ -773,6 +773,13 @@ void DragRaceUseCase::applyLaneList(Race* race) {
         else if (racing && competitor->isLocalHuman() && competitor->getState() != Competitor::IN_RACING_LANE)
             competitor->postEvent(Competitor::GO_TO_RACING_LANE);
     }
+}
+
+bool DragRaceUseCase::isEventRunning() {
+    // Standings looked at between the runs of an event change nothing of the race.
+    const Season* season = Season::getCurrent();
+    const RaceEvent* current = season != nullptr ? season->getCurrentEvent() : nullptr;
+    return current != nullptr && current->isRunning() && !current->isFinished();
 }
 
 bool DragRaceUseCase::seasonGoesOn(Season* season) {

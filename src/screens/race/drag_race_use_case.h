@@ -160,6 +160,8 @@ private:
     // Makes sure a season exists with the events of the game mode.
     void setUpSeason();
     void showStandings();
+    // The season's current event has begun and is not over.
+    static bool isEventRunning();
     // The player's test run: the player alone in the left lane, the car of the chosen class,
     // the slip timed by the run itself.
     void prepareTestRun();

@@ -13,6 +13,7 @@
 #include "files/resources/resource_subsystem.h"
 #include "game/race/competitor.h"
 #include "game/race/race.h"
+#include "game/race/race_event.h"
 #include "game/race/run_result_history.h"
 #include "game/race/season.h"
 #include "game/race/time_slip.h"
@@ -523,7 +524,8 @@ TEST_F(Pages, ReplayTakesTheRaceThroughViewingReplayUntilTheViewerCloses) {
 
 // The standings close after an event: with events left, the season goes on with the event the
 // race's advance made current (advancing once more there skipped every other event of a
-// season); after the last event the race stops down to the main menu.
+// season); after the last event the race stops down to the main menu. Standings looked at
+// during an event change nothing.
 TEST_F(Pages, ClosingTheStandingsGoesOnWithTheNextEventOrEndsTheRace) {
     VykApplication::UseCase menu("MainMenuUseCase");
     VykApplication::UseCase standings("StandingsUseCase");
@@ -533,6 +535,13 @@ TEST_F(Pages, ClosingTheStandingsGoesOnWithTheNextEventOrEndsTheRace) {
     menu.start();
     DragRaceUseCase* race = DragRaceUseCase::getInstance();
     _useCases->push(race);
+
+    season.getEvent(0)->begin();  // standings looked at between the runs of the first event
+    standings.start();
+    standings.stop();
+    EXPECT_FALSE(race->getContinueSeason());
+    EXPECT_EQ(season.getCurrentEventIndex(), 0u);
+    EXPECT_EQ(_useCases->top(), race);
 
     season.setCurrentEventIndex(1);  // the first event is over and left behind
     standings.start();
