@@ -393,11 +393,7 @@ void VORNXApplication::setFrontEndServices() {
     // REPLAY after a run plays it in the replay viewer and comes back to the results.
     RaceReplayHandOver::install();
     // The HUD button row asks before leaving the race with the front end's confirm dialog.
-    HUDButtonRowUseCase::services().showConfirmDialog = [](const std::string& title, const std::string& message,
-                                                           const std::string& confirm, const std::string& back,
-                                                           VykApplication::UseCase* client, int answer) {
-        ConfirmDialogUseCase::showConfirmDialog(title, message, back, confirm, client, answer, 0);
-    };
+    HUDButtonRowUseCase::services().showConfirmDialog = &ConfirmDialogUseCase::showConfirmDialog;
     // Race control puts the player's working tune on the car as it goes to the line, and asks
     // the class screen which class was chosen.
     RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
@@ -412,6 +408,9 @@ void VORNXApplication::setFrontEndServices() {
         return MainMenuUseCase::getInstance();
     };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
+    // On line, the hub's answer to the new arena reservation chooses between these two.
+    advance.eventLobby = [] { return ScreenRegistry::get("EventLobbyBackgroundUseCase"); };
+    advance.newEventSelection = [] { return ScreenRegistry::get("MultiplayerNewEventSelectUseCase"); };
 }
 
 void VORNXApplication::mapControllersToUi() {

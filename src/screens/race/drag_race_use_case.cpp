@@ -30,9 +30,11 @@
 #include "game/race/run_result_history.h"
 #include "input/player/camera_director.h"
 #include "media/sound_subsystem.h"
+#include "online/lobby_tables.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
+#include "screens/race/hud_page.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
 #include "screens/race/local_car.h"
@@ -61,6 +63,7 @@ constexpr const char* kClassName = "DragRaceUseCase";
 constexpr int kNoKeyClass = 128;  // a class no key of the keyboard map has
 constexpr float kAtRest = 1.0f;   // ft/s: a car this slow has come to rest
 constexpr std::size_t kStackFromMainMenu = 2;  // the main menu and the race
+constexpr const char* kStandingsScreen = "StandingsUseCase";
 
 // The car file of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4 pro-stock truck).
 std::string carFileOfClass(int vehicleClass) {
@@ -239,6 +242,16 @@ void DragRaceUseCase::onResume(UseCase* popped) {
     // line, uncover this screen while it is still loading.
     if (getState() == Loading && popped != nullptr && popped == _loadingScreen.get())
         handleEvent(ChildFinished);
+    // The standings closed after an event: the season's next event is loaded by the next tick,
+    // or, after the last event, the race is over and the main menu comes back.
+    else if (popped != nullptr && popped->getName() == kStandingsScreen && !isEventRunning()) {
+        if (seasonGoesOn(Season::getCurrent())) {
+            clearRaceResources();
+            _continueSeason = true;
+        } else {
+            exitToMainMenu();
+        }
+    }
 }
 
 void DragRaceUseCase::listFilesWithEndings(std::vector<VykResource::Resource*>& list, std::string folder, const std::string& extension,
@@ -643,7 +656,8 @@ void DragRaceUseCase::restoreAfterReplay() {
     if (RaceWorldView* view = RaceWorldView::findInstance()) {
         if (VORNCar* car = findLocalCar())
             view->setFocusCar(car);
-        view->getCameraDirector().applyStateCamera();
+        // The cameras switched off for the replay take the race scene back.
+        view->switchOnCameras();
         if (view->isInPitView())
             view->leavePitView();
     }
@@ -721,11 +735,74 @@ void DragRaceUseCase::clearRaceResources() {
     _tunedModels.clear();
 }
 
+void DragRaceUseCase::applyLaneList() {
+    Season* season = Season::getCurrent();
+    applyLaneList(season != nullptr ? season->getCurrentRace() : nullptr);
+}
+
+void DragRaceUseCase::applyLaneList(Race* race) {
+    std::vector<Competitor*> all;
+    Competitor::collectAll(all);
+    VykOnline::LaneListTable* lanes = VykOnline::LaneListTable::getSingletonPtr();
+    for (VykOnline::LobbyRow* row = lanes->first(); row != nullptr; row = lanes->next()) {
+        const char* customer = row->getString("CUSTID");
+        const char* location = row->getString("LOCATION");
+        if (customer == nullptr || location == nullptr)
+            continue;
+        Competitor* competitor = nullptr;
+        for (Competitor* candidate : all)
+            if (competitor == nullptr && candidate->getName() == customer)
+                competitor = candidate;
+        if (competitor == nullptr)
+            continue;
+        const std::string where = location;
+        if (where == "PITLANE") {
+            if (competitor->getState() != Competitor::IN_PIT_LANE)
+                competitor->postEvent(Competitor::GO_TO_PIT_LANE);
+            continue;
+        }
+        const bool staging = where == "LEFTSTAGINGLANE" || where == "RIGHTSTAGINGLANE";
+        const bool racing = where == "LEFTRACINGLANE" || where == "RIGHTRACINGLANE";
+        if (!staging && !racing)
+            continue;
+        const int side = where.compare(0, 4, "LEFT") == 0 ? 0 : 1;
+        if (race != nullptr && (race->getLeft() == competitor || race->getRight() == competitor) && competitor->getLane() != side)
+            race->swapLanes();
+        if (staging && competitor->getState() != Competitor::IN_STAGING_LANE)
+            competitor->postEvent(Competitor::GO_TO_STAGING_LANE);
+        else if (racing && competitor->isLocalHuman() && competitor->getState() != Competitor::IN_RACING_LANE)
+            competitor->postEvent(Competitor::GO_TO_RACING_LANE);
+    }
+}
+
+bool DragRaceUseCase::isEventRunning() {
+    // Standings looked at between the runs of an event change nothing of the race.
+    const Season* season = Season::getCurrent();
+    const RaceEvent* current = season != nullptr ? season->getCurrentEvent() : nullptr;
+    return current != nullptr && current->isRunning() && !current->isFinished();
+}
+
+bool DragRaceUseCase::seasonGoesOn(Season* season) {
+    if (season == nullptr)
+        return false;
+    // The tick's advance has normally left the finished event behind already; an event still
+    // current and finished is left behind here, once. (Advancing again on top of that skipped
+    // every other event of a season.)
+    if (RaceEvent* current = season->getCurrentEvent(); current != nullptr && current->isFinished())
+        season->advanceEvent();
+    return season->getCurrentEvent() != nullptr;
+}
+
 void DragRaceUseCase::showStandings() {
     HUDManager::getInstance()->disable();
-    // The standings screen comes with the single-player screens; until then an event that is
-    // over returns to the screen below the race.
-    exitToMainMenu();
+    VykApplication::UseCase* standings = HudPageTable::get(kStandingsScreen);
+    // A build without the standings screen ends the race with its event.
+    if (standings == nullptr) {
+        exitToMainMenu();
+        return;
+    }
+    if (!standings->isActive())
+        standings->start();
 }
 
 void DragRaceUseCase::tick() {

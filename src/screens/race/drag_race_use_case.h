@@ -136,6 +136,16 @@ public:
     // Whether a tick that finds the race clock stopped starts it again: in every state but
     // Paused, where the stopped clock is the pause itself.
     static bool restartsStoppedClock(RaceState state) { return state != Paused; }
+    // On line, the hub's lane list moves the listed players' competitors (found by name): a
+    // player listed in the pits is sent there, one listed on a staging lane to the staging lane,
+    // and the local player listed on a racing lane to the racing lane, each unless already
+    // there. For a staging or racing lane, `race` (the season's current race when left out)
+    // first swaps its lanes when the listed side is not the competitor's.
+    static void applyLaneList();
+    static void applyLaneList(Race* race);
+    // Whether a season has an event left once the standings close: the finished current event
+    // is left behind (at most once) and the event then current is the next one to race.
+    static bool seasonGoesOn(Season* season);
 
 private:
     DragRaceUseCase();
@@ -150,6 +160,8 @@ private:
     // Makes sure a season exists with the events of the game mode.
     void setUpSeason();
     void showStandings();
+    // The season's current event has begun and is not over.
+    static bool isEventRunning();
     // The player's test run: the player alone in the left lane, the car of the chosen class,
     // the slip timed by the run itself.
     void prepareTestRun();

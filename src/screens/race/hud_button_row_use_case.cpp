@@ -370,7 +370,7 @@ void HUDButtonRowUseCase::askToExit() {
         if (UseCase* page = HudPageTable::get(name); page != nullptr && page->isActive())
             page->stop();
     if (services().showConfirmDialog)
-        services().showConfirmDialog("exit", "Are you sure you want to exit?", "Yes", "No", this, kExitAnswer);
+        services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this, kExitAnswer, 0);
 }
 
 } // namespace VykVORNX

@@ -70,9 +70,10 @@ public:
         std::function<int()> gameMode;
         std::function<bool()> isMultiplayer;
         std::function<void()> sendPits;
-        // The exit question: title, message, confirm text, back text, the client and the id its
-        // "Yes" sends back.
-        std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, UseCase*, int)>
+        // The exit question, in the confirm dialog's own argument order: title, message, back
+        // text, confirm text, the client, the id its confirm button sends back and the time-out
+        // in seconds (0: none).
+        std::function<void(const std::string&, const std::string&, const std::string&, const std::string&, UseCase*, int, unsigned)>
             showConfirmDialog;
     };
     static Services& services();

@@ -1,10 +1,18 @@
 #include "screens/race/hud_timeslip_advance_use_case.h"
 
+#include "content/multiplayer_settings.h"
+#include "core/time/master_clock.h"
+#include "online/client_log.h"
+#include "online/lobby_client.h"
+#include "online/lobby_tables.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/race_keys.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"
+
+#include <cstring>
+#include <iostream>
 
 namespace VykVORNX {
 
@@ -16,7 +24,30 @@ constexpr int kSeason = 4;
 } // namespace
 
 HUDTimeslipAdvanceUseCase::Services& HUDTimeslipAdvanceUseCase::services() {
-    static Services table;
+    static Services table = [] {
+        Services made;
+        made.isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
+        made.playerLocation = [] {
+            const std::string& name = MultiplayerSettings::getSingletonPtr()->playerName;
+            if (name.empty())
+                return std::string();
+            const VykOnline::LobbyRow* row = VykOnline::LaneListTable::getSingletonPtr()->findRow("CUSTID", name);
+            const char* location = row != nullptr ? row->getString("LOCATION") : nullptr;
+            return std::string(location != nullptr ? location : "");
+        };
+        made.reserveArena = [] {
+            VykOnline::sendReserveArena(MultiplayerSettings::getSingletonPtr()->sessionId.c_str(), nullptr, nullptr);
+        };
+        made.setHubReplyCallback = [](void (*callback)(const char*, const char*, void*), void* page) {
+            VykOnline::setHubStatusCallback(callback, page);
+        };
+        made.clearHubReplyCallback = [] { VykOnline::clearHubStatusCallback(); };
+        made.seconds = [] {
+            const VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
+            return clock != nullptr ? clock->getSeconds() : 0.0;
+        };
+        return made;
+    }();
     return table;
 }
 
@@ -45,7 +76,10 @@ void HUDTimeslipAdvanceUseCase::onStart() {
     sendAdvanceState();
     HUDManager::getInstance();
     HUDManagerUseCase::notePageStarted(this);
+    _reservationRequested = _reservationAccepted = _reservationFailed = false;
     _started = true;
+    if (services().setHubReplyCallback)
+        services().setHubReplyCallback(&HUDTimeslipAdvanceUseCase::onHubReply, this);
 }
 
 void HUDTimeslipAdvanceUseCase::onStop() {
@@ -53,6 +87,22 @@ void HUDTimeslipAdvanceUseCase::onStop() {
     HUDManager::getInstance();
     HUDManagerUseCase::notePageStopped(this);
     hideScreen(0);
+    // The hub's answers no longer concern a stopped page (they reached it after it was gone).
+    if (services().clearHubReplyCallback)
+        services().clearHubReplyCallback();
+}
+
+void HUDTimeslipAdvanceUseCase::onHubReply(const char* kind, const char* message, void* page) {
+    auto* self = static_cast<HUDTimeslipAdvanceUseCase*>(page);
+    if (self == nullptr || kind == nullptr)
+        return;
+    if (std::strcmp(kind, "Status Reason") == 0 && message != nullptr && std::strcmp(message, "Reservation Accepted") == 0) {
+        self->_reservationAccepted = true;
+        self->_reservationFailed = false;
+    } else if (std::strcmp(kind, "Error Reason") == 0) {
+        self->_reservationAccepted = false;
+        self->_reservationFailed = true;
+    }
 }
 
 void HUDTimeslipAdvanceUseCase::onResume(UseCase*) {
@@ -83,6 +133,11 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
     switch (id) {
     case kNext: {
         hideScreen(0);
+        // On line the next run is the event lobby's: the player leaves the track.
+        if (s.isOnline && s.isOnline()) {
+            _leaveRequested = true;
+            break;
+        }
         const int mode = s.gameMode ? s.gameMode() : kTestRun;
         if ((mode == kTestRun || mode == kMatchRace) && s.advanceLocalCompetitor)
             s.advanceLocalCompetitor();
@@ -118,10 +173,50 @@ void HUDTimeslipAdvanceUseCase::tick() {
     }
     if (!_leaveRequested)
         return;
+    if (s.isOnline && s.isOnline()) {
+        leaveOnLine();
+        return;
+    }
+    leaveTo(s.mainMenu ? s.mainMenu() : nullptr);
+}
+
+void HUDTimeslipAdvanceUseCase::leaveOnLine() {
+    Services& s = services();
+    const double now = s.seconds ? s.seconds() : 0.0;
+    if (!_reservationRequested) {
+        // The hub gives the arena back only once the player has left the racing lanes.
+        const std::string location = s.playerLocation ? s.playerLocation() : std::string();
+        if (location == "LEFTRACINGLANE" || location == "RIGHTRACINGLANE")
+            return;
+        if (s.reserveArena)
+            s.reserveArena();
+        _reservationRequested = true;
+        _reservationAccepted = _reservationFailed = false;
+        _reservationSentAt = now;
+        return;
+    }
+    // A reservation the hub never answers would keep the player on the track for good.
+    if (!_reservationAccepted && !_reservationFailed && now - _reservationSentAt >= kReservationTimeout) {
+        const std::string text = "The hub did not answer the arena reservation; back to the event selection";
+        VykOnline::LogStampedMessage(text, VykOnline::LogLevel::kReservation);
+        std::clog << text << "\n";
+        _reservationFailed = true;
+    }
+    if (_reservationAccepted)
+        leaveTo(s.eventLobby ? s.eventLobby() : nullptr);
+    else if (_reservationFailed)
+        leaveTo(s.newEventSelection ? s.newEventSelection() : nullptr);
+}
+
+void HUDTimeslipAdvanceUseCase::leaveTo(UseCase* target) {
+    Services& s = services();
     _leaveRequested = false;
+    _reservationRequested = false;
     HUDManager::getInstance()->disable();
-    if (s.mainMenu)
-        UseCase::stopUntil(s.mainMenu());
+    if (target == nullptr && s.mainMenu)
+        target = s.mainMenu();
+    if (target != nullptr)
+        UseCase::stopUntil(target);
 }
 
 } // namespace VykVORNX

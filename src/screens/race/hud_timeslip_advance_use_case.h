@@ -2,11 +2,15 @@
 // The button bar under the results after a run: go on to the next run, leave the race, watch
 // the replay, or hand the run to the chart viewer. Until the run is declared over it shows a
 // waiting sign instead of the advance and replay buttons. Leaving is a request its own tick
-// carries out: the HUD goes down and the use cases above the main menu stop.
+// carries out: the HUD goes down and the use cases above the main menu stop. On line, leaving
+// (and going on) first reserves the event's arena again once the player holds no racing lane,
+// then goes to the event lobby when the hub accepts, or to the new-event selection when it
+// refuses or leaves the reservation unanswered for kReservationTimeout seconds.
 
 #include "screens/race/hud_page.h"
 
 #include <functional>
+#include <string>
 
 namespace VykVORNX {
 
@@ -42,8 +46,27 @@ public:
         std::function<void()> startKorvexChart;
         std::function<bool()> isKorvexChartRunning;
         std::function<void()> restoreAfterKorvexChart;
+        // On line. Defaults: the multiplayer settings' session flag; the LOCATION of the
+        // player's row in the lobby's lane list ("" when not listed); the arena reservation of
+        // the player's session; the hub's reply callback set and cleared through the lobby
+        // client; the master clock's seconds. The event lobby and the new-event selection are
+        // the multiplayer screens' (unset: the main menu is the way out).
+        std::function<bool()> isOnline;
+        std::function<std::string()> playerLocation;
+        std::function<void()> reserveArena;
+        std::function<void(void (*)(const char*, const char*, void*), void*)> setHubReplyCallback;
+        std::function<void()> clearHubReplyCallback;
+        std::function<double()> seconds;
+        std::function<VykApplication::UseCase*()> eventLobby;
+        std::function<VykApplication::UseCase*()> newEventSelection;
     };
     static Services& services();
+    static constexpr double kReservationTimeout = 30.0;  // s without the hub's answer
+
+    // The hub's answer to the reservation: "Status Reason" / "Reservation Accepted" accepts it,
+    // any "Error Reason" refuses it; `page` is the page.
+    static void onHubReply(const char* kind, const char* message, void* page);
+    bool isReservationRequested() const { return _reservationRequested; }
 
 private:
     void sendAdvanceState();
@@ -53,6 +76,13 @@ private:
     bool _advanceAllowed = false;
     bool _started = false;
     bool _leaveRequested = false;
+    bool _reservationRequested = false;
+    bool _reservationAccepted = false;
+    bool _reservationFailed = false;
+    double _reservationSentAt = 0.0;
+
+    void leaveOnLine();
+    void leaveTo(VykApplication::UseCase* target);
 };
 
 } // namespace VykVORNX

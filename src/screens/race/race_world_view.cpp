@@ -185,6 +185,22 @@ void RaceWorldView::stop() {
     }
 }
 
+void RaceWorldView::switchOffCameras() {
+    if (_cameraDirector->getState() == CameraDirector::Idle)
+        return;
+    _cameraDirector->attachScene(false);
+    _cameraDirector->event(CameraDirector::Stop);
+}
+
+void RaceWorldView::switchOnCameras() {
+    CameraDirector& director = *_cameraDirector;
+    director.setScene(_sceneRoot.Get());
+    director.setSky(_backgroundRoot.Get());
+    director.event(CameraDirector::Start);
+    director.attachScene(true);
+    director.applyStateCamera();
+}
+
 void RaceWorldView::update() {
     _cameraDirector->tick();
     for (VORNCar* car : _raceCars)

@@ -87,6 +87,11 @@ public:
 
     void start() override;
     void stop() override;
+    // The cameras alone, the race going on: switched off, the director lets go of its camera and
+    // the scene (a replay films the run meanwhile); switched on, it takes the race's scene and
+    // background back and starts again on the focus car.
+    void switchOffCameras();
+    void switchOnCameras();
     void update();
     void enterPitView() override;
     void leavePitView() override;

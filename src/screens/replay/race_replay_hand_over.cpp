@@ -11,6 +11,7 @@
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/local_car.h"
+#include "screens/race/race_world_view.h"
 #include "screens/replay/view_replay_use_case.h"
 #include "track/track.h"
 
@@ -145,6 +146,9 @@ bool RaceReplayHandOver::startReplay() {
     viewer().prepare(competitors, track);
     if (HUDManager* hud = HUDManager::findInstance())
         hud->disable();
+    // The race's cameras let go of the race scene; the viewer films the run from its own start.
+    if (RaceWorldView* view = RaceWorldView::findInstance())
+        view->switchOffCameras();
     // The return step first, the viewer over it: closing the viewer uncovers the return step.
     start();
     replay->start();

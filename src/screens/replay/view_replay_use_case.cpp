@@ -210,7 +210,11 @@ void ViewReplayUseCase::_setUpCameraDirector() {
         view->leavePitView();  // the race cameras on the strip, not the pits' camera
     }
     view->setFocusCar(focus);
-    view->getCameraDirector().applyStateCamera();
+    // The race switched its cameras off when it handed the run over: they start again here.
+    if (view->getCameraDirector().getState() == CameraDirector::Idle)
+        view->switchOnCameras();
+    else
+        view->getCameraDirector().applyStateCamera();
     _sendCameraName();
 }
 

@@ -481,11 +481,14 @@ TEST_F(MorePages, ButtonRowSetsAndItsExitQuestion) {
     int asked = 0;
     s.gameMode = [&gameMode] { return gameMode; };
     s.isMultiplayer = [&multiplayer] { return multiplayer; };
-    s.showConfirmDialog = [&asked](const std::string&, const std::string& message, const std::string& yes,
-                                   const std::string&, VykApplication::UseCase*, int answer) {
+    s.showConfirmDialog = [&asked](const std::string& title, const std::string& message, const std::string& back,
+                                   const std::string& confirm, VykApplication::UseCase*, int answer, unsigned timeout) {
+        EXPECT_EQ(title, "exit");
         EXPECT_EQ(message, "Are you sure you want to exit?");
-        EXPECT_EQ(yes, "Yes");
+        EXPECT_EQ(back, "No") << "the dialog's back button only closes it";
+        EXPECT_EQ(confirm, "Yes");
         EXPECT_EQ(answer, HUDButtonRowUseCase::kExitAnswer);
+        EXPECT_EQ(timeout, 0u);
         ++asked;
     };
     VykApplication::UseCase menu("MainMenuUseCase");

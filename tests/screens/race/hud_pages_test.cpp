@@ -11,7 +11,11 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "game/race/competitor.h"
+#include "game/race/race.h"
+#include "game/race/race_event.h"
 #include "game/race/run_result_history.h"
+#include "game/race/season.h"
 #include "game/race/time_slip.h"
 #include "core/error.h"
 #include "content/single_player_settings.h"
@@ -34,6 +38,7 @@
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
+#include "online/lobby_tables.h"
 #include "platform/clock/local_time.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +354,79 @@ TEST_F(Pages, AdvanceBarWaitsForTheRunThenLeavesToTheMainMenu) {
     HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;
 }
 
+// On line, leaving reserves the event's arena again once the player holds no racing lane, and
+// goes where the hub's answer says: the event lobby when accepted, the event selection when
+// refused or left unanswered for the time-out (the player stayed on the track for good). The
+// page hears the hub only while it runs: its stop takes its reply callback back, which used to
+// stay registered and reach the stopped page.
+TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage) {
+    VykApplication::UseCase menu("MainMenuUseCase");
+    VykApplication::UseCase selection("MultiplayerNewEventSelectUseCase");
+    VykApplication::UseCase lobby("EventLobbyBackgroundUseCase");
+    HUDTimeslipAdvanceUseCase::Services& s = HUDTimeslipAdvanceUseCase::services();
+    const HUDTimeslipAdvanceUseCase::Services saved = s;
+    std::string location;
+    int reservations = 0;
+    double now = 100.0;
+    void (*reply)(const char*, const char*, void*) = nullptr;
+    void* replyPage = nullptr;
+    s.isOnline = [] { return true; };
+    s.playerLocation = [&location] { return location; };
+    s.reserveArena = [&reservations] { ++reservations; };
+    s.setHubReplyCallback = [&](void (*callback)(const char*, const char*, void*), void* page) {
+        reply = callback;
+        replyPage = page;
+    };
+    s.clearHubReplyCallback = [&] { reply = nullptr; };
+    s.seconds = [&now] { return now; };
+    s.mainMenu = [&menu] { return &menu; };
+    s.eventLobby = [&lobby] { return &lobby; };
+    s.newEventSelection = [&selection] { return &selection; };
+    menu.start();
+    selection.start();
+    HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
+
+    enum Answer { kAccepted, kRefused, kNone };
+    const struct {
+        Answer answer;
+        VykApplication::UseCase* goesTo;
+    } cases[] = {{kAccepted, &lobby}, {kRefused, &selection}, {kNone, &selection}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        if (!lobby.isActive())
+            lobby.start();
+        bar->start();
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(replyPage, bar);
+        bar->enableAdvance();
+        bar->handleEvent(HUDTimeslipAdvanceUseCase::kNext);  // on line the next run is the lobby's
+        EXPECT_TRUE(bar->isLeaveRequested());
+        const int before = reservations;
+        location = "LEFTRACINGLANE";
+        bar->tick();
+        EXPECT_EQ(reservations, before) << "nothing is sent while the player holds a racing lane";
+        location = "PITLANE";
+        bar->tick();
+        EXPECT_EQ(reservations, before + 1);
+        reply("Status Reason", "Lane List Update", replyPage);
+        now += HUDTimeslipAdvanceUseCase::kReservationTimeout - 1.0;
+        bar->tick();
+        EXPECT_EQ(_useCases->top(), bar) << "waiting for the hub";
+        if (c.answer == kAccepted)
+            reply("Status Reason", "Reservation Accepted", replyPage);
+        else if (c.answer == kRefused)
+            reply("Error Reason", "Reservation Denied", replyPage);
+        else
+            now += 1.0;
+        bar->tick();
+        EXPECT_EQ(_useCases->top(), c.goesTo);
+        EXPECT_FALSE(bar->isActive());
+        EXPECT_EQ(reply, nullptr) << "the stopped page no longer hears the hub";
+        EXPECT_EQ(reservations, before + 1);
+    }
+    s = saved;
+}
+
 // Race control reaches the race screens through its ports while the drag-race screen lives: the
 // advance bar's buttons and the full results of a slip.
 TEST_F(Pages, RaceControlsPortsReachTheAdvanceBarAndTheResults) {
@@ -442,6 +520,78 @@ TEST_F(Pages, ReplayTakesTheRaceThroughViewingReplayUntilTheViewerCloses) {
 
     DragRaceUseCase::replayViewer() = {};
     DragRaceUseCase::destroyInstance();
+}
+
+// The standings close after an event: with events left, the season goes on with the event the
+// race's advance made current (advancing once more there skipped every other event of a
+// season); after the last event the race stops down to the main menu. Standings looked at
+// during an event change nothing.
+TEST_F(Pages, ClosingTheStandingsGoesOnWithTheNextEventOrEndsTheRace) {
+    VykApplication::UseCase menu("MainMenuUseCase");
+    VykApplication::UseCase standings("StandingsUseCase");
+    Season season;
+    for (const char* track : {"First", "Second", "Third"})
+        season.addEvent(track, false);
+    menu.start();
+    DragRaceUseCase* race = DragRaceUseCase::getInstance();
+    _useCases->push(race);
+
+    season.getEvent(0)->begin();  // standings looked at between the runs of the first event
+    standings.start();
+    standings.stop();
+    EXPECT_FALSE(race->getContinueSeason());
+    EXPECT_EQ(season.getCurrentEventIndex(), 0u);
+    EXPECT_EQ(_useCases->top(), race);
+
+    season.setCurrentEventIndex(1);  // the first event is over and left behind
+    standings.start();
+    standings.stop();
+    EXPECT_TRUE(race->getContinueSeason());
+    EXPECT_EQ(season.getCurrentEventIndex(), 1u) << "the second event is the next one raced";
+    EXPECT_EQ(_useCases->top(), race);
+
+    race->setContinueSeason(false);
+    season.setCurrentEventIndex(3);  // the last event is over
+    standings.start();
+    standings.stop();
+    EXPECT_FALSE(race->getContinueSeason());
+    EXPECT_EQ(_useCases->top(), &menu);
+    DragRaceUseCase::destroyInstance();
+}
+
+// On line the hub's lane list moves the players' competitors: the local player listed on a
+// racing lane goes there, its race swapping lanes when the listed side is the other one; the
+// remote player is never sent to a racing lane from here (its car is the network's); a player
+// listed in the pits goes back to them; unknown players change nothing.
+TEST_F(Pages, TheHubsLaneListMovesThePlayersCompetitors) {
+    VykDynamicsTest::ClockFixture clocks;
+    VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
+    RaceWorldView::getInstance()->setRaceClock(raceClock);  // the competitors' timers run on it
+    {
+        Competitor me(3, nullptr, "me", "", 0, true, false, std::nullopt);
+        Competitor them(3, nullptr, "them", "", 1, false, false, std::nullopt);
+        Race race(&me, &them, 0, 1, 0);
+        me.setLane(0);
+        them.setLane(1);
+        VykOnline::LaneListTable* lanes = VykOnline::LaneListTable::getSingletonPtr();
+        lanes->clear();
+        for (const char* line : {"RIGHTRACINGLANE ADD:me", "LEFTRACINGLANE ADD:them", "PITLANE ADD:ghost"})
+            lanes->update(line);
+        DragRaceUseCase::applyLaneList(&race);
+        EXPECT_EQ(me.getState(), Competitor::IN_RACING_LANE);
+        EXPECT_EQ(them.getState(), Competitor::IN_PIT_LANE);
+        EXPECT_EQ(race.getRight(), &me) << "the race swapped its lanes for the listed side";
+        EXPECT_EQ(me.getLane(), 1);
+        DragRaceUseCase::applyLaneList(&race);
+        EXPECT_EQ(race.getRight(), &me) << "a side already taken swaps nothing";
+
+        lanes->update("PITLANE UPDATE:me");
+        DragRaceUseCase::applyLaneList(&race);
+        EXPECT_EQ(me.getState(), Competitor::IN_PIT_LANE);
+        lanes->clear();
+    }
+    RaceWorldView::destroyInstance();
+    VykTime::TimerFactory::destroyClock(raceClock);
 }
 
 // A replaced car sound manager is deleted, not left running beside the new one: it would go on

@@ -9,10 +9,12 @@
 #include "game/race/race.h"
 #include "game/race/race_messages.h"
 #include "game/race/time_slip.h"
+#include "input/player/camera_director.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
+#include "screens/race/race_world_view.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,24 @@ TEST_F(HandOver, ARaceFinishedMessageNamesTheRunsCompetitors) {
     useCases->update(false);
     hudMode(3);
     EXPECT_FALSE(replay()) << "the strip forgets the finished race";
+}
+
+// The race's cameras are off while the viewer plays (they would otherwise go on filming the race
+// scene beside the replay's) and come back on the race's scene when the viewer closes.
+TEST_F(HandOver, TheRaceCamerasAreSwitchedOffForTheReplayAndOnAgainAfterIt) {
+    CameraDirector& director = RaceWorldView::getInstance()->getCameraDirector();
+    director.event(CameraDirector::Start);
+    ASSERT_NE(director.getState(), CameraDirector::Idle);
+    hudMode(3);
+    hudMode(4);
+    ASSERT_TRUE(replay());
+    EXPECT_EQ(director.getState(), CameraDirector::Idle);
+    ASSERT_TRUE(replay()) << "asked again while the viewer plays";
+    EXPECT_EQ(director.getState(), CameraDirector::Idle) << "the playing viewer is only resumed";
+    viewer->stop();
+    useCases->update(false);
+    EXPECT_NE(director.getState(), CameraDirector::Idle);
+    RaceWorldView::destroyInstance();
 }
 
 } // namespace
