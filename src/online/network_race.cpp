@@ -203,8 +203,10 @@ void NetworkRace::ProcessLaneForce(const std::uint8_t* packet, int length) {
     const std::int16_t slot = P::getI16(packet, 20);
     const int lane = packet[23] == 1 ? 1 : 0;
     if (state.mode == 1) {
-        if (_game)
+        if (_game) {
             _game->updateRoundTitle();
+            _game->endLaneChoice();
+        }
         state.entrant[0].laneChoice = state.entrant[1].laneChoice = false;
         assignLocalLane(lane, true);
         state.entrant[0].lane = lane;

@@ -107,9 +107,10 @@ public:
         : _options(options), _site(options.folder), _hub(kKey, kCustomer, kPassword), _arena(39, {40, -5, 2}) {
         _hub.chatPort = _chat.port();
         _hub.arenaPorts[kSession] = _arena.port();
-        // One professional (skill 1) match race (mode 1) of pro stock cars (class 6) at venue 1.
+        // One novice (skill 2: the player's car is driven through its run) match race (mode 1) of pro
+        // stock cars (class 6) at venue 1.
         _hub.arenaLines = {std::string("SESSION_ID:") + kSession +
-                           " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 SKILL_LEVEL:1 EVENT_MODE:1 CLASS_ID:6"
+                           " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 SKILL_LEVEL:2 EVENT_MODE:1 CLASS_ID:6"
                            " TRACK_DBID:00000001"};
         const std::string key = VykOnline::Base64Encode(std::string(kKey.begin(), kKey.end()));
         _site.setPage("/user/root", "<ROOT><OBJECT GAME=\"VORNX\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"
@@ -257,8 +258,9 @@ private:
         P::putU16(reinterpret_cast<std::uint8_t*>(mode.data()), 22, 1);
         std::string opponent = _arena.gamePacket(60, 2, 1, 1);
         std::memcpy(opponent.data() + 46, kOpponent, std::strlen(kOpponent));
-        std::string laneInfo = _arena.gamePacket(24, 2, 6, 0);  // no lane choice, the player on the left
-        _arena.send(mode + _arena.gamePacket(32, 2, 4, 0) + opponent + laneInfo + _arena.gamePacket(24, 2, 12, 1));
+        std::string laneInfo = _arena.gamePacket(24, 2, 6, 0);    // no lane choice, the player on the left
+        std::string laneForce = _arena.gamePacket(24, 2, 8, -1);  // the left lane, which opens the staging
+        _arena.send(mode + _arena.gamePacket(32, 2, 4, 0) + opponent + laneInfo + laneForce + _arena.gamePacket(24, 2, 12, 1));
     }
 
     Options _options;

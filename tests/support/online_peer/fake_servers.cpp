@@ -269,6 +269,9 @@ void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
         return;
     default:
         received.push_back(frame);
+        // The client's player entered the track: the arena lets its run begin (Ignition).
+        if (_opponentScripted && p[5] == 2 && P::getU16(p, 6) == 12)
+            _listener.send(c, gamePacket(28, 4, 2, -1));
         // The client's lane is staged: the arena starts the race.
         if (_opponentScripted && !_opponentStarted && p[5] == 4 && P::getU16(p, 6) == 9)
             playOpponent(c);

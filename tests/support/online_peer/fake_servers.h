@@ -87,8 +87,9 @@ public:
     void send(const std::string& packet);
     std::int64_t arenaTime() const;
 
-    // The scripted opponent of a one-to-one race, in slot `slot`. When the client reports its
-    // lane staged (race-progress type 9), the arena starts both trees `startDelayMs` later
+    // The scripted opponent of a one-to-one race, in slot `slot`. When the client's player enters
+    // the track, the arena answers with Ignition, which lets the client's run begin. When the
+    // client reports its lane staged (race-progress type 9), the arena starts both trees `startDelayMs` later
     // (StartTree, the opponent `opponentDeltaMs` after the client) and plays the opponent's run:
     // its car states over TCP in its slot, stamped in arena time `stateStepMs` apart, then its
     // race-progress messages (type, value) in order.
