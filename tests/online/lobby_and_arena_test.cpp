@@ -511,6 +511,15 @@ TEST_F(NetworkRaceTest, TreeLightsPostOnlyTheLampsThatDiffer) {
     EXPECT_EQ(recorder.messages[0].type, 2);
     EXPECT_EQ(recorder.messages[0].code, 1);
     EXPECT_EQ(recorder.messages[0].lane, 1);
+    EXPECT_EQ(recorder.messages[0].value0, 0);
+    // A lamp going on is shown at once, its state the byte 1 the light tree's lamps carry (a
+    // float's bits read as a dark lamp).
+    game.lamps = 0x00;
+    P::putU32(reinterpret_cast<std::uint8_t*>(lights.data()), 24, 0x80010000u);
+    race.ProcessTreeLights(bytes(lights), 28);
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].code, 0);
+    EXPECT_EQ(recorder.messages[1].value0, 1);
 }
 
 TEST_F(NetworkRaceTest, RemoteCarStatesAreRetimedOntoTheRaceClock) {

@@ -2,11 +2,12 @@
 // runs of the game. It serves the web site (HTTPS under a test certificate authority), the hub,
 // the chat server and the arena on loopback ports and plays one scripted event:
 //
-//   log-in with the account "racer1" -> an event table of one professional match race ->
+//   log-in with the account "racer1" -> an event table of one novice match race ->
 //   the reservation (the player and the scripted opponent "rival" appear in the pit lane) ->
 //   the player's vehicle selection from the event lobby (both are moved to the racing lanes) ->
-//   the arena's race session a few seconds later (the opponent's NewPlayer, the lanes, its
-//   entry on the track) -> the opponent's run when the player's lane is staged -> the player's
+//   the arena's race session a few seconds later (the opponent's NewPlayer, the lane the
+//   player is given and then forced to, the opponent's entry on the track; Ignition answers the
+//   player's own entry) -> the opponent's run when the player's lane is staged -> the player's
 //   elapsed time (both times then go to the lobby's speedcast).
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
@@ -125,6 +126,7 @@ public:
         run.startDelayMs = 500;
         run.opponentDeltaMs = 0;
         run.carStates = 20;
+        run.stagesFirst = true;
         run.progress = {{10, static_cast<std::int32_t>(0x80030000u)}, {12, 450000},  {13, 1050000},
                         {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
                         {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};

@@ -100,6 +100,10 @@ public:
         int carStates = 3;
         std::int32_t stateStepMs = 100;
         float speed = 40.0f;  // ft/s along the strip
+        // The opponent stages first: when the client reports its burnout complete, the arena
+        // relays the opponent's pre-stage and stage lamps (TreeLights), so the client's driver
+        // sees the other lane staged before it stages its own.
+        bool stagesFirst = false;
         std::vector<std::pair<std::uint16_t, std::int32_t>> progress;
     };
     void scriptOpponent(OpponentRun run);
@@ -113,6 +117,9 @@ public:
 private:
     void handlePacket(PeerConnection& connection, const std::string& packet);
     void playOpponent(PeerConnection& connection);
+    void stageOpponent(PeerConnection& connection);
+    // The opponent's car state at `seconds` into its run, stamped `at` in arena time.
+    std::string opponentState(std::int64_t at, float seconds, float speed) const;
 
     PeerListener _listener;
     std::int32_t _offset;
@@ -123,6 +130,7 @@ private:
     OpponentRun _opponent;
     bool _opponentScripted = false;
     bool _opponentStarted = false;
+    bool _opponentStaged = false;
 };
 
 } // namespace VykTest::OnlinePeer
