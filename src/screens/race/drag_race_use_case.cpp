@@ -368,9 +368,9 @@ void DragRaceUseCase::setUpCompetitors() {
         std::string name = driver->nickname.empty() ? driver->name : driver->nickname;
         std::int32_t id = number;
         // On line the opponent is the remote player: named and numbered by the session the event
-        // lobby stored, neither local nor computer driven, found by its arena slot from then on.
+        // lobby stored, neither local nor computer driven, found by its arena slot from then on
+        // (slot 0 keeps the driver's number, the player's competitor being number 0).
         const bool online = MultiplayerSettings::getSingletonPtr()->sessionActive;
-        // (Slot 0 keeps the driver's number: the player's competitor is number 0.)
         if (online) {
             name = settings->getOpponentName();
             if (settings->opponentSlot > 0)
