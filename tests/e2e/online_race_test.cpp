@@ -1,7 +1,8 @@
 // The built game's on-line event against the test peer program on loopback, headless and
 // driven by a script of timed clicks: the log-in over the peer's web site and hub, the event
-// table, the reservation, the vehicle, and the event lobby until the peer moves the player to a
-// racing lane and the race begins.
+// table, the reservation, the crew chief, the vehicle, and the event lobby until the peer moves
+// the player to a racing lane and the race begins; then the race against the peer's opponent to
+// both elapsed times in the speedcast.
 #include "linked_run_folder.h"
 #include "program_runner.h"
 
@@ -161,10 +162,13 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
 // then sends both elapsed times to the speedcast.
 TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     OnlineRunFolder folder;
-    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript("110 close\n"));
+    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript("90 close\n"));
     ASSERT_FALSE(run.password.empty());
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
     EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    // The player's burnout and staging reached the arena, which then started the opponent.
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/5 ")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/9 ")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "stage opponent started")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:racer1 1320FT:"));
