@@ -24,13 +24,26 @@ constexpr std::int32_t kInArena = ArenaClientProtocol::IN_ARENA;
 constexpr double kMaxRaceSeconds = 300.0;
 constexpr double kMaxTrapSpeed = 1000.0;  // mph
 
-void postRace(std::uint16_t type, std::uint16_t code, int lane, float value, int immediate) {
+VORNXMessage raceMessage(std::uint16_t type, std::uint16_t code, int lane) {
     VORNXMessage message;
     message.category = VORNXMessage::kRace;
     message.type = type;
     message.code = code;
     message.lane = lane;
+    return message;
+}
+
+void postRace(std::uint16_t type, std::uint16_t code, int lane, float value, int immediate) {
+    VORNXMessage message = raceMessage(type, code, lane);
     message.value0 = VORNXMessage::floatToWord(value);
+    VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, immediate);
+}
+
+// A tree-lamp message carries the lamp's state as a byte (1 lit, 0 dark), as the light tree's
+// own do: as a float's bits a lit lamp read as dark.
+void postLamp(std::uint16_t code, int lane, bool lit, int immediate) {
+    VORNXMessage message = raceMessage(2, code, lane);
+    message.value0 = lit ? 1 : 0;
     VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, immediate);
 }
 
@@ -207,8 +220,10 @@ void NetworkRace::ProcessLaneForce(const std::uint8_t* packet, int length) {
     const std::int16_t slot = P::getI16(packet, 20);
     const int lane = packet[23] == 1 ? 1 : 0;
     if (state.mode == 1) {
-        if (_game)
+        if (_game) {
             _game->updateRoundTitle();
+            _game->endLaneChoice();
+        }
         state.entrant[0].laneChoice = state.entrant[1].laneChoice = false;
         assignLocalLane(lane, true);
         state.entrant[0].lane = lane;
@@ -411,7 +426,7 @@ void NetworkRace::ProcessTreeLights(const std::uint8_t* packet, int length) {
         const bool lit = (remote & lamp.bit) != 0;
         // Lamps going on, and the red lamp always, are shown at once; lamps going off wait.
         const int immediate = lit || lamp.code == 7 ? 1 : 0;
-        postRace(2, lamp.code, lane, lit ? 1.0f : 0.0f, immediate);
+        postLamp(lamp.code, lane, lit, immediate);
     }
 }
 

@@ -48,6 +48,8 @@ public:
     virtual void stopLocalRun() {}
     // The tuning hub: lane-choice box shown (true) or status text cleared (false), round title.
     virtual void showLaneChoice(bool /*choice*/) {}
+    // The arena forced the lane: the local player's lane choice (and the settings' flag) ends.
+    virtual void endLaneChoice() {}
     virtual void updateRoundTitle() {}
     // The local competitor takes the lane (0 left, 1 right); markerShown: the hub shows it.
     virtual void assignLane(int /*lane*/, bool /*markerShown*/) {}

@@ -8,6 +8,7 @@
 #include "game/race/race.h"
 #include "game/race/race_event.h"
 #include "game/race/race_marshall.h"
+#include "game/race/race_screens.h"
 #include "game/race/race_view.h"
 #include "game/race/season.h"
 #include "track/tree.h"
@@ -123,10 +124,32 @@ std::array<std::uint8_t, 16> RaceControlGame::currentVehicle() {
 
 void RaceControlGame::showLaneChoice(bool choice) {
     VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice = choice;
+    if (VykVORNX::Competitor* local = VykVORNX::Competitor::findLocalCompetitor())
+        local->setLaneChoice(choice);
+    if (!choice)
+        VykVORNX::RaceScreens::get().clearStatusText();
+}
+
+void RaceControlGame::updateRoundTitle() { VykVORNX::RaceScreens::get().updateRoundTitle(); }
+
+void RaceControlGame::endLaneChoice() {
+    VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice = false;
+    if (VykVORNX::Competitor* local = VykVORNX::Competitor::findLocalCompetitor())
+        local->setLaneChoice(false);
 }
 
 void RaceControlGame::assignLane(int lane, bool) {
     VykVORNX::MultiplayerSettings::getSingletonPtr()->lane = lane;
+    VykVORNX::Competitor* local = VykVORNX::Competitor::findLocalCompetitor();
+    if (local == nullptr)
+        return;
+    VykVORNX::Race* race = currentRace();
+    if (race != nullptr && (race->getLeft() == local || race->getRight() == local)) {
+        if ((lane == 0 ? race->getLeft() : race->getRight()) != local)
+            race->swapLanes();
+        return;
+    }
+    local->setLane(lane);
 }
 
 void RaceControlGame::armTree() {

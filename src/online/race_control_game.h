@@ -33,8 +33,14 @@ public:
     void endSession() override;
     // The player's vehicle of the multiplayer settings.
     std::array<std::uint8_t, 16> currentVehicle() override;
-    // The multiplayer settings' run-time lane and lane-choice flag follow the arena.
+    // The multiplayer settings' run-time lane and lane-choice flag follow the arena, and so do
+    // the local competitor's: a lane choice is offered on the tuning hub (through its round
+    // title), none clears the hub's status text and staging button until the arena's next word.
     void showLaneChoice(bool choice) override;
+    void updateRoundTitle() override;
+    void endLaneChoice() override;
+    // The local competitor takes the lane: the current race swaps its lanes when the other side
+    // holds the local competitor.
     void assignLane(int lane, bool markerShown) override;
     void armTree() override;
     void startTree(double startSeconds, double opponentSeconds) override;

@@ -1,7 +1,8 @@
 // The built game's on-line event against the test peer program on loopback, headless and
 // driven by a script of timed clicks: the log-in over the peer's web site and hub, the event
-// table, the reservation, the vehicle, and the event lobby until the peer moves the player to a
-// racing lane and the race begins.
+// table, the reservation, the crew chief, the vehicle, and the event lobby until the peer moves
+// the player to a racing lane and the race begins; then the race against the peer's opponent to
+// both elapsed times in the speedcast.
 #include "linked_run_folder.h"
 #include "program_runner.h"
 
@@ -64,10 +65,11 @@ std::string onlineClick(double at, double x, double y) {
 
 // The remembered account fills the log-in boxes; the screens are clicked through at times
 // well past the peer's answers: Log In, Join on the event table (the one event is preselected),
-// Next on the vehicle selection, whose vehicle the lobby then sends.
+// Enter on the crew chief screen of the novice event, Next on the vehicle selection, whose
+// vehicle the lobby then sends.
 std::string onlineScript(const std::string& rest) {
     return "0.5 focus\n1 start MultiplayerLoginUseCase\n" + onlineClick(3, 0.5, 0.47) + onlineClick(20, 0.86, 0.05) +
-           onlineClick(28, 0.75, 0.09) + rest;
+           "24 key Return down\n24.1 key Return up\n" + onlineClick(28, 0.75, 0.09) + rest;
 }
 
 struct OnlineRun {
@@ -155,15 +157,18 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
 }
 
 // The whole event: the race against the peer's scripted opponent and both times in the lobby's
-// speedcast. Disabled while the drag-race screen plays a test run of the player alone: the
-// arena's opponent never gets a car there and the player's run reports nothing to the arena, so
-// the peer never starts the opponent's run.
-TEST(VeltharOnline, DISABLED_RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
+// speedcast. The novice player's car is driven through its run; its burnout, staging and line
+// times go to the arena, whose start of both trees and opponent's run come back, and the hub
+// then sends both elapsed times to the speedcast.
+TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     OnlineRunFolder folder;
-    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript("180 close\n"));
+    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript("90 close\n"));
     ASSERT_FALSE(run.password.empty());
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
     EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    // The player's burnout and staging reached the arena, which then started the opponent.
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/5 ")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/9 ")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "stage opponent started")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:racer1 1320FT:"));

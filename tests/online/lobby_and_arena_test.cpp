@@ -17,10 +17,16 @@
 #include "online/network_race.h"
 #include "online/race_control_game.h"
 
+#include "content/multiplayer_settings.h"
+#include "game/race/competitor.h"
+#include "game/race/race_screens.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -505,6 +511,15 @@ TEST_F(NetworkRaceTest, TreeLightsPostOnlyTheLampsThatDiffer) {
     EXPECT_EQ(recorder.messages[0].type, 2);
     EXPECT_EQ(recorder.messages[0].code, 1);
     EXPECT_EQ(recorder.messages[0].lane, 1);
+    EXPECT_EQ(recorder.messages[0].value0, 0);
+    // A lamp going on is shown at once, its state the byte 1 the light tree's lamps carry (a
+    // float's bits read as a dark lamp).
+    game.lamps = 0x00;
+    P::putU32(reinterpret_cast<std::uint8_t*>(lights.data()), 24, 0x80010000u);
+    race.ProcessTreeLights(bytes(lights), 28);
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].code, 0);
+    EXPECT_EQ(recorder.messages[1].value0, 1);
 }
 
 TEST_F(NetworkRaceTest, RemoteCarStatesAreRetimedOntoTheRaceClock) {
@@ -587,6 +602,60 @@ TEST(RaceControlGame, WithoutARaceNothingAnswersForASlot) {
     EXPECT_TRUE(game.isLocalSlot(3));
     game.startTree(1.0, 1.5);  // no race: nothing to start
     game.armTree();
+}
+
+// The tuning hub as race control reaches it: what the arena's lane words ask of it.
+struct LaneWordsHub : VykVORNX::RaceScreens {
+    void updateRoundTitle() override { ++titles; }
+    void clearStatusText() override { ++cleared; }
+    int titles = 0;
+    int cleared = 0;
+};
+
+// The arena's LaneInfo and LaneForce reach the tuning hub (its status text and staging button)
+// and the local player's lane and lane choice, not only the session record: without them the
+// hub's staging stayed off and the player could never ask for the run.
+TEST(RaceControlGame, TheArenasLaneWordsReachTheTuningHubAndTheLocalPlayer) {
+    LaneWordsHub hub;
+    VykVORNX::RaceScreens::install(&hub);
+    VykOnline::RaceControlGame game;
+    VykOnline::NetworkRace& race = VykOnline::NetworkRace::instance();
+    race.reset();
+    race.setGame(&game);
+    auto* local = new VykVORNX::Competitor(3, nullptr, "racer1", "", 0, true, false, std::nullopt);
+    local->setActive(true);
+    const auto laneWord = [](int choice, int lane) {
+        std::array<std::uint8_t, 24> packet{};
+        packet[22] = static_cast<std::uint8_t>(choice);
+        packet[23] = static_cast<std::uint8_t>(lane);
+        return packet;
+    };
+    race.state.mode = 1;
+    race.state.phase = 9;
+    race.ProcessLaneInfo(laneWord(0, 1).data(), 24);  // no choice: the right lane
+    EXPECT_EQ(hub.cleared, 1);
+    EXPECT_EQ(hub.titles, 0);
+    EXPECT_EQ(local->getLane(), 1);
+    EXPECT_FALSE(local->hasLaneChoice());
+    EXPECT_EQ(VykVORNX::MultiplayerSettings::getSingletonPtr()->lane, 1);
+
+    race.state.phase = 9;
+    race.ProcessLaneInfo(laneWord(1, 0).data(), 24);  // the player chooses
+    EXPECT_EQ(hub.titles, 1);
+    EXPECT_TRUE(local->hasLaneChoice());
+    EXPECT_TRUE(VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice);
+
+    race.ProcessLaneForce(laneWord(0, 1).data(), 24);  // the arena decides: right, staging opens
+    EXPECT_EQ(hub.titles, 2);
+    EXPECT_FALSE(local->hasLaneChoice());
+    EXPECT_FALSE(VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice);
+    EXPECT_EQ(local->getLane(), 1);
+
+    delete local;
+    race.setGame(nullptr);
+    race.reset();
+    VykVORNX::MultiplayerSettings::getSingletonPtr()->lane = 0;
+    VykVORNX::RaceScreens::install(nullptr);
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // runs of the game. It serves the web site (HTTPS under a test certificate authority), the hub,
 // the chat server and the arena on loopback ports and plays one scripted event:
 //
-//   log-in with the account "racer1" -> an event table of one professional match race ->
+//   log-in with the account "racer1" -> an event table of one novice match race ->
 //   the reservation (the player and the scripted opponent "rival" appear in the pit lane) ->
 //   the player's vehicle selection from the event lobby (both are moved to the racing lanes) ->
-//   the arena's race session a few seconds later (the opponent's NewPlayer, the lanes, its
-//   entry on the track) -> the opponent's run when the player's lane is staged -> the player's
+//   the arena's race session a few seconds later (the opponent's NewPlayer, the lane the
+//   player is given and then forced to, the opponent's entry on the track; Ignition answers the
+//   player's own entry) -> the opponent's run when the player's lane is staged -> the player's
 //   elapsed time (both times then go to the lobby's speedcast).
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
@@ -107,9 +108,10 @@ public:
         : _options(options), _site(options.folder), _hub(kKey, kCustomer, kPassword), _arena(39, {40, -5, 2}) {
         _hub.chatPort = _chat.port();
         _hub.arenaPorts[kSession] = _arena.port();
-        // One professional (skill 1) match race (mode 1) of pro stock cars (class 6) at venue 1.
+        // One novice (skill 2: the player's car is driven through its run) match race (mode 1) of pro
+        // stock cars (class 6) at venue 1.
         _hub.arenaLines = {std::string("SESSION_ID:") + kSession +
-                           " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 SKILL_LEVEL:1 EVENT_MODE:1 CLASS_ID:6"
+                           " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 SKILL_LEVEL:2 EVENT_MODE:1 CLASS_ID:6"
                            " TRACK_DBID:00000001"};
         const std::string key = VykOnline::Base64Encode(std::string(kKey.begin(), kKey.end()));
         _site.setPage("/user/root", "<ROOT><OBJECT GAME=\"VORNX\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"
@@ -124,6 +126,7 @@ public:
         run.startDelayMs = 500;
         run.opponentDeltaMs = 0;
         run.carStates = 20;
+        run.stagesFirst = true;
         run.progress = {{10, static_cast<std::int32_t>(0x80030000u)}, {12, 450000},  {13, 1050000},
                         {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
                         {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
@@ -257,8 +260,9 @@ private:
         P::putU16(reinterpret_cast<std::uint8_t*>(mode.data()), 22, 1);
         std::string opponent = _arena.gamePacket(60, 2, 1, 1);
         std::memcpy(opponent.data() + 46, kOpponent, std::strlen(kOpponent));
-        std::string laneInfo = _arena.gamePacket(24, 2, 6, 0);  // no lane choice, the player on the left
-        _arena.send(mode + _arena.gamePacket(32, 2, 4, 0) + opponent + laneInfo + _arena.gamePacket(24, 2, 12, 1));
+        std::string laneInfo = _arena.gamePacket(24, 2, 6, 0);    // no lane choice, the player on the left
+        std::string laneForce = _arena.gamePacket(24, 2, 8, -1);  // the left lane, which opens the staging
+        _arena.send(mode + _arena.gamePacket(32, 2, 4, 0) + opponent + laneInfo + laneForce + _arena.gamePacket(24, 2, 12, 1));
     }
 
     Options _options;

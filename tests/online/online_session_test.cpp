@@ -379,14 +379,16 @@ TEST_F(OnlineSession, RacesTheScriptedOpponentFromStagingToTheFinish) {
     CarState car;
     car.position[1] = 1320.0f;
     EXPECT_TRUE(race.SendNetworkState(car));
-    ASSERT_TRUE(runUntil([&] { return arena->received.size() >= 13 && !arena->datagrams.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return arena->received.size() >= 14 && !arena->datagrams.empty(); }));
     std::vector<std::string> sent;
     for (const std::string& p : arena->received)
         sent.push_back(std::to_string(static_cast<unsigned char>(p[5])) + "/" +
                        std::to_string(P::getU16(reinterpret_cast<const std::uint8_t*>(p.data()), 6)));
-    EXPECT_EQ(sent, (std::vector<std::string>{"2/5", "2/12", "4/5", "4/7", "4/9", "4/12", "4/13", "4/14", "4/15", "4/16",
-                                              "4/17", "4/18", "4/19"}));
-    EXPECT_EQ(P::getI32(reinterpret_cast<const std::uint8_t*>(arena->received[12].data()), 24), 199250);
+    // The arena's Ignition for the entered track is answered with EngineRunning.
+    EXPECT_EQ(sent, (std::vector<std::string>{"2/5", "2/12", "4/5", "4/7", "4/9", "4/3", "4/12", "4/13", "4/14", "4/15",
+                                              "4/16", "4/17", "4/18", "4/19"}));
+    EXPECT_EQ(game.ignitions, 1);
+    EXPECT_EQ(P::getI32(reinterpret_cast<const std::uint8_t*>(arena->received[13].data()), 24), 199250);
     EXPECT_FLOAT_EQ(P::getF32(reinterpret_cast<const std::uint8_t*>(arena->datagrams.back().data()), 36), 1320.0f);
 }
 

@@ -42,6 +42,8 @@
 #include "screens/career/track_select_use_case.h"
 #include "screens/career/vehicle_class_use_case.h"
 #include "screens/race/hud_page.h"
+#include "game/race/competitor.h"
+#include "screens/tuning/tuning_background_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_pages.h"
 #include "screens/frontend/screen_registry.h"
@@ -462,6 +464,17 @@ void VORNXApplication::installOnlineHooks() {
     VykOnline::LobbySettingsHooks& hooks = VykOnline::lobbySettingsHooks();
     hooks.setReservedSession = [](const std::string& session) { MultiplayerSettings::getSingletonPtr()->sessionId = session; };
     hooks.clearOnlineFlag = [] { MultiplayerSettings::getSingletonPtr()->sessionActive = false; };
+    // The tuning hub's words to the arena and the hub during an on-line race: the player is
+    // announced when the hub starts, staging asks the arena for the run (its ignition then moves
+    // the player on), a lane choice goes to both.
+    TuningBackgroundUseCase::Network& hub = TuningBackgroundUseCase::network();
+    hub.sendNewPlayer = [](Competitor* local) {
+        if (VykOnline::NetworkRace::instance().SendNewPlayer() && local != nullptr)
+            local->setActive(true);
+    };
+    hub.sendStaged = [] { VykOnline::NetworkRace::instance().SendEnterTrack(); };
+    hub.sendLaneSelection = [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); };
+    hub.sendArenaLane = [](int lane) { VykOnline::NetworkRace::instance().SendLaneSelection(lane); };
 }
 
 void VORNXApplication::update() {

@@ -97,7 +97,8 @@ void Race::prepareRun(std::int32_t& slotCounter) {
 void Race::begin() {
     if ((isLocalPlayer(_leftCompetitorPtr) || isLocalPlayer(_rightCompetitorPtr)) && !isMultiplayerSession())
         RaceScreens::get().updateRoundTitle();
-    VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::LINE_CROSSING);
+    VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::LINE_CROSSING | RM::TREE_LAMP);
+    _relayedLamps[0][0] = _relayedLamps[0][1] = _relayedLamps[1][0] = _relayedLamps[1][1] = false;
     _subscribed = true;
     _raceMarshallPtr = std::make_unique<RaceMarshall>(2, *this);
     _leftOut = _rightOut = _leftFoul = _rightFoul = _over = false;
@@ -145,6 +146,10 @@ void Race::begin() {
 }
 
 void Race::handleMessage(const VORNXMessage& m) {
+    if (m.category == RM::RACE && m.type == RM::TREE_LAMP) {
+        _relayLamp(m);
+        return;
+    }
     if (m.category != RM::RACE || m.type != RM::LINE_CROSSING)
         return;
     if (m.code == RM::STAGE_BEAM && m.value0 == 0) {
@@ -281,6 +286,16 @@ bool Race::_atRest(Competitor* c) const {
            c->isInDynamics();
 }
 
+void Race::_relayLamp(const VORNXMessage& m) {
+    // Only a network opponent's lane: the lamps of a lane driven here follow its own beams.
+    if ((m.lane != 0 && m.lane != 1) || (m.code != RM::LAMP_PRE_STAGE && m.code != RM::LAMP_STAGE))
+        return;
+    const Competitor* c = getCompetitor(m.lane);
+    if (c == nullptr || c->isLocal() || !isMultiplayerSession())
+        return;
+    _relayedLamps[m.lane][m.code] = (m.value0 & 0xFF) != 0;  // the lamp state byte
+}
+
 void Race::_updateTreeSignals() {
     Tree* tree = _raceMarshallPtr->getTree();
     if (tree == nullptr)
@@ -292,12 +307,12 @@ void Race::_updateTreeSignals() {
         const Tree::LightColumn& own = tree->column(lane);
         const Tree::LightColumn& other = tree->column(1 - lane);
         CarRaceSignals& s = c->getRaceSignals();
-        s.ownPreStage = own.prestaged;
-        s.ownStage = own.staged;
+        s.ownPreStage = own.prestaged || _relayedLamps[lane][RM::LAMP_PRE_STAGE];
+        s.ownStage = own.staged || _relayedLamps[lane][RM::LAMP_STAGE];
         s.ownAmbers = tree->isAmberLit(lane);
         s.ownRed = tree->isRedLit(lane);
-        s.otherPreStage = other.prestaged;
-        s.otherStage = other.staged;
+        s.otherPreStage = other.prestaged || _relayedLamps[1 - lane][RM::LAMP_PRE_STAGE];
+        s.otherStage = other.staged || _relayedLamps[1 - lane][RM::LAMP_STAGE];
         s.otherRed = tree->isRedLit(1 - lane);
         if (VORNCar* car = c->getRaceCar())
             car->treeLamps = {s.otherStage, s.otherPreStage, s.ownStage, s.ownPreStage, s.ownAmbers, s.ownRed, s.otherRed};
@@ -448,6 +463,7 @@ void Race::swapLanes() {
     if (_rightCompetitorPtr != nullptr)
         _rightCompetitorPtr->setLane(1);
     std::swap(_leftSlot, _rightSlot);
+    std::swap(_relayedLamps[0], _relayedLamps[1]);
     if (_raceMarshallPtr != nullptr)
         _raceMarshallPtr->swapLanes();
     if (Season* season = Season::getCurrent(); season != nullptr && season->getCurrentEvent() != nullptr)

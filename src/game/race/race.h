@@ -89,6 +89,7 @@ private:
     void _restartTimer(float period);
     void _showResults();
     void _updateTreeSignals();
+    void _relayLamp(const VORNXMessage& m);
     bool _atRest(Competitor* c) const;
 
     Competitor* _leftCompetitorPtr;
@@ -111,6 +112,9 @@ private:
     bool _rightFoul = false;
     bool _elimination = false;
     bool _subscribed = false;
+    // The pre-stage and stage lamps of each lane as the arena relayed them for a network
+    // opponent (its car does not cross this client's beams before its run): lane, then lamp.
+    bool _relayedLamps[2][2] = {{false, false}, {false, false}};
 };
 
 } // namespace VykVORNX

@@ -262,6 +262,11 @@ void EventLobbyBackgroundUseCase::startRace() {
         const char* guid = row->getString("GUID");
         single->setOpponentName(name);
         single->setOpponentVehicleGuid(guid != nullptr ? guid : kDefaultOpponentGuid);
+        // The race makes the opponent under this slot, by which the arena's messages about the
+        // opponent find it.
+        bool hasSlot = false;
+        const std::int32_t slot = row->getInt("Slotnum", &hasSlot);
+        single->opponentSlot = hasSlot ? slot : 1;
         single->setMode(int(EventCodes::gameMode(true)));
     } else {
         single->setMode(int(EventCodes::gameMode(false)));

@@ -2,6 +2,7 @@
 
 #include "cardata/car_descriptor.h"
 #include "content/driver_info.h"
+#include "content/multiplayer_settings.h"
 #include "content/season_file.h"
 #include "content/single_player_settings.h"
 #include "content/vehicle_list.h"
@@ -386,13 +387,25 @@ void DragRaceUseCase::setUpCompetitors() {
             continue;
         if (settings->getMode() != 3 && mine != nullptr && vehicle->guid == mine->guid)
             continue;
-        delete Competitor::findRegistered(number);
         const CrewChiefNumbers chief{driver->efficiency, driver->tireSmokeFraction, true};
-        const std::string name = driver->nickname.empty() ? driver->name : driver->nickname;
-        auto* computer = new Competitor(std::uint32_t(vehicleClass), nullptr, name, vehicle->name, number, true, true, chief);
+        std::string name = driver->nickname.empty() ? driver->name : driver->nickname;
+        std::int32_t id = number;
+        // On line the opponent is the remote player: named and numbered by the session the event
+        // lobby stored, neither local nor computer driven, found by its arena slot from then on
+        // (slot 0 keeps the driver's number, the player's competitor being number 0).
+        const bool online = MultiplayerSettings::getSingletonPtr()->sessionActive;
+        if (online) {
+            name = settings->getOpponentName();
+            if (settings->opponentSlot > 0)
+                id = settings->opponentSlot;
+        }
+        delete Competitor::findRegistered(id);
+        auto* opponent = new Competitor(std::uint32_t(vehicleClass), nullptr, name, vehicle->name, id, !online, !online, chief);
+        if (online)
+            opponent->setSlot(settings->opponentSlot);
         addModels(vehicle);
-        dressCompetitor(*computer, vehicle);
-        _competitors.push_back(computer);
+        dressCompetitor(*opponent, vehicle);
+        _competitors.push_back(opponent);
         ++number;
     }
 }

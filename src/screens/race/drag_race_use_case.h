@@ -24,7 +24,8 @@
 //
 // The race itself is race control's: loading sets up the season, its event and the competitors
 // (the player, and in every game mode but a test run the computer drivers of the chosen class,
-// each with the car and tow vehicle of its vehicle); beginning the race begins the event, whose
+// each with the car and tow vehicle of its vehicle; on line the match race's one opponent is the
+// remote player of the event lobby's slot instead); beginning the race begins the event, whose
 // races the tick advances. The cars belong to the race view (the competitors only drive them);
 // the season belongs to this screen while a race is loaded; the competitors stay registered
 // until the screen stops, so a season that goes on keeps them from event to event.

@@ -3,6 +3,7 @@
 #include "collision/collision_subsystem.h"
 #include "collision/s2b_collision_analyzer.h"
 #include "collision/surface_type.h"
+#include "content/multiplayer_settings.h"
 #include "core/error.h"
 #include "core/time/clock.h"
 #include "dynamics/core/collision_manager.h"
@@ -135,6 +136,10 @@ void RaceWorldView::removeRaceCar(VORNCar* car) {
 void RaceWorldView::setLineCrossingManager(VykLineCrossing::LineCrossingManager* manager) {
     if (manager != _lineCrossingManager.get())
         _lineCrossingManager.reset(manager);
+}
+
+bool RaceWorldView::isMultiplayerSession() const {
+    return MultiplayerSettings::getSingletonPtr()->sessionActive;
 }
 
 void RaceWorldView::setFocusCar(VORNCar* car) {

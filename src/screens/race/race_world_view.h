@@ -103,6 +103,10 @@ public:
     void setFocusCar(VORNCar* car) override;
     void rebuildCarSoundManager() override { createCarSoundManager(); }
     bool isInPitView() const { return _inPitView; }
+    // The race is part of an on-line session while the multiplayer settings' session flag is
+    // set: the light tree then waits for the arena's start, and the local lane's progress goes
+    // out through the network race.
+    bool isMultiplayerSession() const override;
 
 private:
     RaceWorldView();

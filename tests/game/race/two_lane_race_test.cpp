@@ -228,4 +228,35 @@ TEST_F(TwoLaneRaceTest, CrossingTheCentreLineDisqualifiesTheFasterCar) {
     EXPECT_FALSE(a->won);
 }
 
+// In an on-line race the opponent's car does not cross this client's beams before its run: its
+// pre-stage and stage lamps arrive from the arena as tree-lamp messages, and the local driver
+// must see them (it waits for the other lane to pre-stage before it stages). Off line the same
+// lamps of a lane count only through that lane's own beams.
+TEST_F(TwoLaneRaceTest, TheNetworkOpponentsRelayedLampsAreTheOtherLaneOfTheLocalDriver) {
+    for (const bool online : {true, false}) {
+        view.multiplayer = online;
+        RaceEvent& event = *season->getCurrentEvent();
+        if (!event.isRunning())
+            event.begin();
+        race = event.getSchedule()->getRace(0);
+        ASSERT_NE(race, nullptr);
+        ASSERT_EQ(race->getLeft(), player);
+        master->advance(0.1f);
+        season->advanceEvent();
+        EXPECT_FALSE(player->getRaceSignals().otherPreStage) << online;
+        lamp(RM::LAMP_PRE_STAGE, 1, true, now());
+        lamp(RM::LAMP_STAGE, 1, true, now());
+        master->advance(0.1f);
+        season->advanceEvent();
+        EXPECT_EQ(player->getRaceSignals().otherPreStage, online) << online;
+        EXPECT_EQ(player->getRaceSignals().otherStage, online) << online;
+        // The lamps going dark again are followed too.
+        lamp(RM::LAMP_PRE_STAGE, 1, false, now());
+        lamp(RM::LAMP_STAGE, 1, false, now());
+        master->advance(0.1f);
+        season->advanceEvent();
+        EXPECT_FALSE(player->getRaceSignals().otherPreStage) << online;
+    }
+}
+
 } // namespace RaceTest

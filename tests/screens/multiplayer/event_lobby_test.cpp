@@ -194,7 +194,19 @@ TEST_F(EventLobby, ThePlayerInARacingLaneRacesTheOpponentOnTheTenthTick) {
     EXPECT_EQ(single->getMode(), 3);
     EXPECT_EQ(single->getOpponentName(), "q");
     EXPECT_EQ(single->getOpponentVehicleGuid(), Lobby::kDefaultOpponentGuid);
+    // Without a Slotnum the opponent races as slot 1, the slot the arena's messages name.
+    EXPECT_EQ(single->opponentSlot, 1);
     EXPECT_TRUE(MultiplayerSettings::getSingletonPtr()->lobbyEventMode);
+}
+
+TEST_F(EventLobby, TheRaceTakesTheOpponentsSlotFromItsLaneRow) {
+    lanes({"LEFTRACINGLANE ADD:p", "RIGHTRACINGLANE ADD:q Slotnum:4"});
+    SinglePlayerSettings::getSingletonPtr()->opponentSlot = -1;
+    startLobby();
+    for (int i = 0; i < 10; ++i)
+        update();
+    ASSERT_EQ(stubs["DragRaceUseCase"]->starts, 1);
+    EXPECT_EQ(SinglePlayerSettings::getSingletonPtr()->opponentSlot, 4);
 }
 
 TEST_F(EventLobby, TheCountdownIsCancelledWhenThePlayerLeavesTheRacingLane) {

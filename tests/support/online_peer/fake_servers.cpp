@@ -269,6 +269,12 @@ void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
         return;
     default:
         received.push_back(frame);
+        // The client's player entered the track: the arena lets its run begin (Ignition).
+        if (_opponentScripted && p[5] == 2 && P::getU16(p, 6) == 12)
+            _listener.send(c, gamePacket(28, 4, 2, -1));
+        // The client's burnout is done: the opponent stages.
+        if (_opponentScripted && _opponent.stagesFirst && !_opponentStaged && p[5] == 4 && P::getU16(p, 6) == 5)
+            stageOpponent(c);
         // The client's lane is staged: the arena starts the race.
         if (_opponentScripted && !_opponentStarted && p[5] == 4 && P::getU16(p, 6) == 9)
             playOpponent(c);
@@ -280,6 +286,29 @@ void FakeArena::scriptOpponent(OpponentRun run) {
     _opponent = std::move(run);
     _opponentScripted = true;
     _opponentStarted = false;
+    _opponentStaged = false;
+}
+
+std::string FakeArena::opponentState(std::int64_t at, float seconds, float speed) const {
+    std::string state = gamePacket(144, 3, 11, _opponent.slot);
+    auto* u = reinterpret_cast<std::uint8_t*>(state.data());
+    P::putI64(u, 24, at);
+    P::putF32(u, 32, 15.0f);                 // the right lane
+    P::putF32(u, 36, speed * seconds);       // down the strip
+    P::putF32(u, 40, 0.9f);
+    P::putF32(u, 48, speed);
+    P::putF32(u, 72, 6000.0f);
+    P::putF32(u, 76, speed > 0.0f ? 1.0f : 0.0f);
+    P::putF32(u, 92, 1.4f);
+    return state;
+}
+
+void FakeArena::stageOpponent(PeerConnection& c) {
+    _opponentStaged = true;
+    std::string lights = gamePacket(28, 4, 10, _opponent.slot);
+    // The right lane's half: pre-stage and stage lit, and its always-set bit.
+    P::putU32(reinterpret_cast<std::uint8_t*>(lights.data()), 24, 0x80030000u);
+    _listener.send(c, lights);
 }
 
 void FakeArena::playOpponent(PeerConnection& c) {
@@ -291,19 +320,9 @@ void FakeArena::playOpponent(PeerConnection& c) {
     _listener.send(c, start);
     const std::int64_t now = arenaTime();
     for (int i = 0; i < _opponent.carStates; ++i) {
-        std::string state = gamePacket(144, 3, 11, _opponent.slot);
-        auto* u = reinterpret_cast<std::uint8_t*>(state.data());
         const std::int64_t at = now + static_cast<std::int64_t>(i) * _opponent.stateStepMs;
         const float seconds = static_cast<float>(i * _opponent.stateStepMs) * 0.001f;
-        P::putI64(u, 24, at);
-        P::putF32(u, 32, 15.0f);                        // the right lane
-        P::putF32(u, 36, _opponent.speed * seconds);    // down the strip
-        P::putF32(u, 40, 0.9f);
-        P::putF32(u, 48, _opponent.speed);
-        P::putF32(u, 72, 6000.0f);
-        P::putF32(u, 76, 1.0f);
-        P::putF32(u, 92, 1.4f);
-        _listener.send(c, state);
+        _listener.send(c, opponentState(at, seconds, _opponent.speed));
     }
     for (const auto& [type, value] : _opponent.progress) {
         std::string message = gamePacket(28, 4, type, _opponent.slot);

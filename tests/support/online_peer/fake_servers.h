@@ -87,8 +87,9 @@ public:
     void send(const std::string& packet);
     std::int64_t arenaTime() const;
 
-    // The scripted opponent of a one-to-one race, in slot `slot`. When the client reports its
-    // lane staged (race-progress type 9), the arena starts both trees `startDelayMs` later
+    // The scripted opponent of a one-to-one race, in slot `slot`. When the client's player enters
+    // the track, the arena answers with Ignition, which lets the client's run begin. When the
+    // client reports its lane staged (race-progress type 9), the arena starts both trees `startDelayMs` later
     // (StartTree, the opponent `opponentDeltaMs` after the client) and plays the opponent's run:
     // its car states over TCP in its slot, stamped in arena time `stateStepMs` apart, then its
     // race-progress messages (type, value) in order.
@@ -99,6 +100,10 @@ public:
         int carStates = 3;
         std::int32_t stateStepMs = 100;
         float speed = 40.0f;  // ft/s along the strip
+        // The opponent stages first: when the client reports its burnout complete, the arena
+        // relays the opponent's pre-stage and stage lamps (TreeLights), so the client's driver
+        // sees the other lane staged before it stages its own.
+        bool stagesFirst = false;
         std::vector<std::pair<std::uint16_t, std::int32_t>> progress;
     };
     void scriptOpponent(OpponentRun run);
@@ -112,6 +117,9 @@ public:
 private:
     void handlePacket(PeerConnection& connection, const std::string& packet);
     void playOpponent(PeerConnection& connection);
+    void stageOpponent(PeerConnection& connection);
+    // The opponent's car state at `seconds` into its run, stamped `at` in arena time.
+    std::string opponentState(std::int64_t at, float seconds, float speed) const;
 
     PeerListener _listener;
     std::int32_t _offset;
@@ -122,6 +130,7 @@ private:
     OpponentRun _opponent;
     bool _opponentScripted = false;
     bool _opponentStarted = false;
+    bool _opponentStaged = false;
 };
 
 } // namespace VykTest::OnlinePeer
