@@ -84,9 +84,10 @@ endfunction()
 # vyk_add_test(<name> SOURCES ... [DEPS ...] [SHARDS <n>])
 # One GoogleTest program, registered with ctest as one test (or <n> shards named <name>.<i>,
 # for a long program): starting a process per case costs more than most cases take. Run one
-# case with build/ci/tests/<name> --gtest_filter=<Suite>.<Case>.
+# case with build/ci/tests/<name> --gtest_filter=<Suite>.<Case>. TIMEOUT <seconds> raises the
+# preset's limit for programs whose cases play whole games at real-time pace.
 function(vyk_add_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -107,12 +108,18 @@ function(vyk_add_test name)
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS_EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    if(ARG_TIMEOUT)
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    endif()
   else()
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${name}.${index} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       set_tests_properties(${name}.${index} PROPERTIES ENVIRONMENT
         "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      if(ARG_TIMEOUT)
+        set_tests_properties(${name}.${index} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+      endif()
     endforeach()
   endif()
 endfunction()
