@@ -1,7 +1,7 @@
 // A whole single-player race, headless: Single Player on the main menu leads through the skill,
 // game mode, class, vehicle and track screens into a single event against the class's computer
 // driver. Race control runs it on the real cars: both cars burn out, stage on the tree, launch
-// and cross the finish, each lane's slip goes to Logs/TimeSlip.txt, the results' button bar
+// and cross the finish, each lane's slip goes to logs/TimeSlip.txt, the results' button bar
 // comes up and its Exit returns to the main menu, and the player's telemetry goes to
 // logs/TM_User.tmf with the player's name and times in its run details. A scripted run moves the game a fixed step a
 // tick, so the race is the same on any machine.
@@ -56,7 +56,7 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
                                "61 screenshot " + shots + "results.bmp\n"
                                "62 mouse 574 432\n62.2 button left down\n62.3 button left up\n"
                                "66 screenshot " + shots + "back.bmp\n67 close\n");
-    const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "Logs" / "TimeSlip.txt";
+    const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
     const ProgramRun run = VykTest::runScriptedGame(folder.path());

@@ -390,7 +390,7 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
                                "23.5 mouse 574 432\n23.7 button left down\n23.8 button left up\n"
                                "25 screenshot " + shots + "back.bmp\n26 close\n");
     // The game runs in the content folder and appends each finished run's slip to its run log.
-    const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "Logs" / "TimeSlip.txt";
+    const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
     // The player's telemetry is written when the race ends, to the logs folder under the name

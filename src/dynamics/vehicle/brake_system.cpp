@@ -90,6 +90,11 @@ void BrakeSystem::update() {
     // Front torque, with the line lock holding it.
     if (lineLockFitted && lineLockEngaged) {
         const float full = maxTorque * 2.0f;
+        // The lock traps the pressure in the front lines when it closes: a pedal pressed in the
+        // same step as the lock is trapped with it (holding only the step before's pressure let
+        // a car stopped and locked in one step burn out on front brakes barely on).
+        if (!_lineLockHolding)
+            frontTorque = std::max(frontTorque, torqueDemand * bias);
         if (lineLockFullPressure)
             frontTorque = bias * full;
         else if (lineLockHoldHighest)
@@ -99,6 +104,7 @@ void BrakeSystem::update() {
         frontPressureFraction = p;
         frontTorque = torqueDemand * bias;
     }
+    _lineLockHolding = lineLockFitted && lineLockEngaged;
 
     // The wheels.
     const float front = frontTorque >= kLeastTorque ? frontTorque : 0.0f;

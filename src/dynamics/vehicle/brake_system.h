@@ -70,6 +70,7 @@ private:
     void applySetting();
 
     Chassis* _chassis = nullptr;
+    bool _lineLockHolding = false;  // the lock held the front torque at the last update
     Wheel* _leftFrontWheelPtr = nullptr;
     Wheel* _rightFrontWheelPtr = nullptr;
     Wheel* _leftRearWheelPtr = nullptr;

@@ -13,6 +13,7 @@
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/car/vorn_car.h"
+#include "game/race/race_log_file.h"
 #include "game/race/race_marshall.h"
 #include "game/race/race_messages.h"
 #include "game/race/race_screens.h"
@@ -25,7 +26,7 @@
 #include "track/tree.h"
 
 #include <climits>
-#include <fstream>
+#include <sstream>
 
 namespace VykVORNX {
 
@@ -696,13 +697,13 @@ void Competitor::raceClosed() {
 }
 
 void Competitor::_writePoints() {
-    std::ofstream out("Points.txt", std::ios::app);
-    if (!out)
-        return;
+    std::ostringstream out;
     out << "Competitor ID            " << _number << "\n";
     out << "Current match points:    " << _matchPoints << "\n";
     out << "Current season points:   " << _seasonPoints << "\n";
     out << "Total points:            " << _matchPoints + _seasonPoints << "\n";
+    // An unwritable file is not reported: the season goes on without it.
+    (void)appendToLogFile(kPointsLog, out.str());
 }
 
 } // namespace VykVORNX

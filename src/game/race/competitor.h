@@ -53,6 +53,7 @@ public:
     static constexpr float kTowTimeout = 2.0f;    // s
     static constexpr float kIdleTimeout = 500.0f; // s
     static constexpr float kIdleTimeoutOnline = 75.0f;
+    static constexpr const char* kPointsLog = "Points.txt";  // in the working folder; a block per closed race
 
     // Registers the competitor. The car is driven, not owned; the crew chief is a computer opponent's (none: the car keeps its tune).
     Competitor(std::uint32_t vehicleClass, VORNCar* car, const std::string& name, const std::string& vehicleName,

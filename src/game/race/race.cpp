@@ -13,6 +13,7 @@
 #include "game/race/i_network_race.h"
 #include "game/race/line_crossing_manager.h"
 #include "game/race/race_event.h"
+#include "game/race/race_log_file.h"
 #include "game/race/race_marshall.h"
 #include "game/race/race_messages.h"
 #include "game/race/race_monitor.h"
@@ -25,8 +26,6 @@
 #include "track/track.h"
 #include "track/tree.h"
 
-#include <filesystem>
-#include <fstream>
 
 namespace VykVORNX {
 
@@ -210,13 +209,8 @@ void Race::_logTimeSlip(int lane) {
     TimeSlip* slip = season != nullptr && c != nullptr ? season->findTimeSlip(c->getNumber()) : nullptr;
     if (slip == nullptr)
         return;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(kTimeSlipLog).parent_path(), error);
-    std::ofstream out(kTimeSlipLog, std::ios::app);
-    if (!out)
-        return;
-    slip->write(out);
-    out << "----------------------------------------\n";
+    // An unwritable log is not reported: the race goes on without it.
+    (void)appendTimeSlipToLog(*slip, kTimeSlipLog);
 }
 
 void Race::_decideResult(bool force) {

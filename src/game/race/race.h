@@ -29,7 +29,7 @@ class Race : public VORNXMessageProducer, public TreeHost {
 public:
     static constexpr int kNoWinner = 3;
     static constexpr std::size_t kRecordSize = 41;
-    static constexpr const char* kTimeSlipLog = "Logs/TimeSlip.txt";
+    static constexpr const char* kTimeSlipLog = "Logs\\TimeSlip.txt";  // a game file name
 
     // Throws the timer factory's error when the race view has no clock.
     Race(Competitor* left, Competitor* right, std::int32_t leftSlot, std::int32_t rightSlot, std::int32_t key,

@@ -3,12 +3,11 @@
 #include "content/single_player_settings.h"
 #include "game/car/vorn_car.h"
 #include "game/race/race.h"
+#include "game/race/race_log_file.h"
 #include "input/player/input_car_driver.h"
 #include "telemetry/korvex_hand_off.h"
 #include "track/track.h"
 
-#include <filesystem>
-#include <fstream>
 
 namespace VykVORNX {
 
@@ -28,15 +27,7 @@ float TestRunCompetitor::Crossing::at(float line) const {
 }
 
 bool TestRunCompetitor::appendToRunLog(const TimeSlip& slip, const std::string& path) {
-    std::error_code error;
-    if (const std::filesystem::path folder = std::filesystem::path(path).parent_path(); !folder.empty())
-        std::filesystem::create_directories(folder, error);
-    std::ofstream out(path, std::ios::app);
-    if (!out)
-        return false;
-    slip.write(out);
-    out << "----------------------------------------\n";
-    return bool(out);
+    return appendTimeSlipToLog(slip, path);
 }
 
 TestRunCompetitor::TestRunCompetitor(std::string name)

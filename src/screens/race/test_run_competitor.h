@@ -4,7 +4,7 @@
 // player's controls, and its time slip measured from the car's own crossing of the strip's
 // lines (the start at 0 ft, then 60, 330, 660, 1000 and 1320 ft; the speed over 1254-1320 ft).
 // The current season answers it as the competitor of the current race's left lane. When the
-// car crosses the finish, the slip is appended to the run log Logs/TimeSlip.txt as race control
+// car crosses the finish, the slip is appended to the run log Logs\TimeSlip.txt as race control
 // logs a race's slips. The race car's motion writes the run's telemetry to logs/TM_User.tmf.
 
 #include "game/race/competitor.h"

@@ -111,6 +111,34 @@ TEST(BrakeSystem, WheelTorquesAndTheLineLock) {
     EXPECT_FLOAT_EQ(rig.wheel(WheelIndex::RightFront)._brakeTorque, 200.0f * 0.6f);
 }
 
+// The lock held only the front torque of the step before it closed: a driver stopping and
+// locking in one step (the brake pedal and the lock pressed together) burnt out on front brakes
+// barely on. The lock traps the higher of the two, so lifting the pedal as it closes keeps
+// the pressure too.
+TEST(BrakeSystem, LineLockTrapsThePedalPressedAsItCloses) {
+    const struct {
+        float before, with;  // mapped pedal the step before the lock and the step it closes
+        float held;          // front pressure fraction held afterwards, the pedal released
+    } cases[] = {{0.1f, 1.0f, 1.0f}, {1.0f, 0.0f, 1.0f}, {0.25f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        CornerRig rig;
+        BrakeSystem brakes;
+        rig.chassis.attachBrakeSystem(&brakes);
+        brakes.configure(0.0f, 0.5f, 1000.0f, 41, 0.0f, 1.0f, 1.0f, true, false, false);  // holds the value it closed on
+        brakes.mappedPedal = c.before;
+        brakes.update();
+        brakes.setLineLock(true);
+        brakes.mappedPedal = c.with;
+        brakes.update();
+        brakes.mappedPedal = 0.0f;
+        brakes.update();
+        SCOPED_TRACE(testing::Message() << c.before << " " << c.with);
+        EXPECT_FLOAT_EQ(brakes.frontPressureFraction, c.held);
+        EXPECT_FLOAT_EQ(rig.wheel(WheelIndex::LeftFront)._brakeTorque, c.held * 2000.0f * 0.5f);
+        EXPECT_EQ(rig.wheel(WheelIndex::LeftRear)._brakeTorque, 0.0f);  // the rear follows the pedal
+    }
+}
+
 SteeringSystem identitySteering() {
     const float map[4] = {0.0f, 0.0f, 1.0f, 0.05f};  // slope 1 at zero: the identity
     return SteeringSystem(map, false);

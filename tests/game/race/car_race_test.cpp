@@ -75,7 +75,7 @@ TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged
     const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
     EXPECT_EQ(race->getWinner(), a->reactionTime + a->elapsedTime < b->reactionTime + b->elapsedTime ? player : rival);
     EXPECT_TRUE(race->getWinner()->getCurrentTimeSlip()->won);
-    EXPECT_EQ(read("Logs/TimeSlip.txt"), golden("car_race_timeslip.txt"));
+    EXPECT_EQ(read("logs/TimeSlip.txt"), golden("car_race_timeslip.txt"));
     EXPECT_EQ(read("Points.txt"), golden("car_race_points.txt"));
 
     // The left car's recording of the whole race, written to a file, read back and played on

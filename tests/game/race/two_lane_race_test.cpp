@@ -2,7 +2,7 @@
 // two scripted drivers post their cars' line crossings as the line-crossing manager would (into
 // the burnout, backing out, pre-stage and stage, the launch after the ambers, the timing lines,
 // the exit), the real light tree starts them, the monitor times them, the marshal judges, the
-// race logs each slip to Logs/TimeSlip.txt and closes with Points.txt. Variants: a foul start
+// race logs each slip to Logs\TimeSlip.txt and closes with Points.txt. Variants: a foul start
 // and a centre-line crossing.
 #include "content/single_player_settings.h"
 #include "game/race/competitor.h"
@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -187,6 +188,30 @@ TEST_F(TwoLaneRaceTest, BothLanesStageLaunchAfterTheAmbersAndAreTimedLoggedAndJu
     EXPECT_TRUE(a->won);
     EXPECT_FALSE(b->won);
     EXPECT_EQ(read("Logs/TimeSlip.txt"), golden("two_lane_timeslip.txt"));
+    EXPECT_EQ(read("Points.txt"), golden("two_lane_points.txt"));
+}
+
+// The slips went to a "Logs" folder made beside the run folder's shipped "logs" (where the
+// telemetry and the exception log go): the game's names find the folder under any case.
+TEST_F(TwoLaneRaceTest, TimeSlipsGoToTheShippedLogsFolderNotANewOneBesideIt) {
+    std::filesystem::create_directory(folder / "logs");
+    Script left;
+    Script right;
+    right.lane = 1;
+    right.stagger = 0.25f;
+    right.launch = 0.625f;
+    right.trap = 6.5f;
+    right.finish = 6.875f;
+    player->setSeasonPoints(12.5f);
+    rival->setSeasonPoints(40.0f);
+    runRace(left, right);
+    ASSERT_TRUE(ranToClose);
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Points.txt", "logs"}));
+    EXPECT_EQ(read("logs/TimeSlip.txt"), golden("two_lane_timeslip.txt"));
     EXPECT_EQ(read("Points.txt"), golden("two_lane_points.txt"));
 }
 
