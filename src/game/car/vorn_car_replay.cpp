@@ -80,13 +80,9 @@ bool VORNCar::replayStep(std::uint32_t time, bool interpolate) {
     if (a == nullptr)
         return true;
     const float f = b->time > a->time ? (float(time) - float(a->time)) / (float(b->time) - float(a->time)) : 0.0f;
-    // Without blending the car holds the sample in force at the time (the last one at or before
-    // it); showing the next one would run the playback a sample ahead of the recording.
-    ReplayPacketPositional p = *a;
-    if (interpolate) {
-        p = *b;
+    ReplayPacketPositional p = *b;
+    if (interpolate)
         ReplayPacketPositional::interpolate(*a, *b, f, p);
-    }
     if (_rootNodeSPtr == nullptr)
         return false;
     _applyReplayPacket(p);

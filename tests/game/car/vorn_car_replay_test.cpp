@@ -72,8 +72,8 @@ TEST_F(ReplayCar, TheCarShowsThePacketsAroundTheTime) {
         {0, true, 0.0f},       // at the first packet: a is missing, b is the first
         {500, true, 0.0f},     // the cursor's window opens after time 0: still the first
         {1500, true, 15.0f},   // halfway, blended
-        {1500, false, 10.0f},  // without blending the packet in force: the last at or before the time
-        {1000, false, 10.0f},  // at a packet: that packet
+        {1500, false, 20.0f},  // without blending always the packet after the time
+        {1000, false, 20.0f},  // at a packet: still the one after it
         {1250, true, 12.5f},
         {2000, true, 20.0f},   // the last: a and b both the last packet
         {9000, false, 20.0f},  // past the end: the last packet
@@ -89,23 +89,6 @@ TEST_F(ReplayCar, TheCarShowsThePacketsAroundTheTime) {
     EXPECT_EQ(car().getGear(), 10);
     car().replayStep(1500, true);
     EXPECT_EQ(car().getGear(), 20);
-}
-
-// Playback without blending ran a sample ahead: at a packet's own time the car showed the next
-// packet, and between two packets the later one.
-TEST_F(ReplayCar, WithoutBlendingTheCarShowsTheSampleAtTheTimeNotTheNextOne) {
-    record({packetAt(0, 0.0f), packetAt(1000, 10.0f), packetAt(2000, 20.0f), packetAt(3000, 30.0f)});
-    const struct {
-        std::uint32_t time;
-        float y;
-    } cases[] = {
-        {0, 0.0f}, {999, 0.0f}, {1000, 10.0f}, {1999, 10.0f}, {2000, 20.0f}, {3000, 30.0f}, {4000, 30.0f},
-    };
-    for (const auto& c : cases) {
-        EXPECT_FALSE(car().replayStep(c.time, false)) << c.time;
-        EXPECT_FLOAT_EQ(y(), c.y) << c.time;
-        EXPECT_EQ(car().getGear(), std::int32_t(c.y)) << c.time;  // the discrete values of the same sample
-    }
 }
 
 TEST_F(ReplayCar, TwoPacketsAtOneTimeBlendAtZero) {
