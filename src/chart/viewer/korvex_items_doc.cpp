@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace {
@@ -599,13 +600,26 @@ std::string CKorvexItemsDoc::Title() const {
     return slash == std::string::npos ? m_PathName : m_PathName.substr(slash + 1);
 }
 
-std::vector<int> CKorvexItemsDoc::DataChannels() const {
+std::vector<int> CKorvexItemsDoc::DataChannels() {
     std::vector<int> result;
     for (int i = 0; i < Total_Channels(); ++i) {
-        const CRtIo* channel = Channel(i);
-        if (channel == nullptr || std::strcmp(channel->Channel_Driver(), "SimpleBuffer") != 0)
+        CRtIo* channel = Channel(i);
+        if (channel == nullptr || channel->Channel_IS_Timer())
             continue;
-        if (m_bConfigMode != 0 || !channel->Buffer().Empty())
+        if (m_bConfigMode != 0) {
+            result.push_back(i);
+            continue;
+        }
+        // A run lists the channels marked for display that have a time base and hold data
+        // over a span of time, calculated channels as well as recorded ones.
+        const std::string& format = channel->Channel_CFormat();
+        if ((!format.empty() && format[0] == '!') || Get_Granulity_Timer(i) == nullptr)
+            continue;
+        double start = std::numeric_limits<double>::lowest();
+        double end = std::numeric_limits<double>::max();
+        channel->StartTime(start, 0);
+        channel->EndTime(end, 0);
+        if (start + 0.0001 < end)
             result.push_back(i);
     }
     return result;

@@ -141,9 +141,10 @@ public:
     const std::string& PathName() const { return m_PathName; }
     // The name of the document's file without folder: the caption of its tab.
     std::string Title() const;
-    // The buffered data channels (not the timers) in table order; for a run only those holding
-    // samples.
-    std::vector<int> DataChannels() const;
+    // The channels a channel list shows, in table order: every channel but the timers of a
+    // configuration; of a run those not marked hidden ("!" format) that have a time base and
+    // hold data over more than a tenth of a millisecond.
+    std::vector<int> DataChannels();
 
     // "RGB(r,g,b)" (spaces allowed, each part 0 to 255) as 0x00BBGGRR; false for other text.
     static bool ParseRgb(const std::string& text, std::uint32_t& colour);

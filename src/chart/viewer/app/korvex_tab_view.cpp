@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -22,6 +23,13 @@ CKorvexTabView::CKorvexTabView(CKorvexChartDoc& chart, std::function<void()> cha
     : QTabWidget(parent), m_Chart(chart), m_ChartChanged(std::move(chartChanged)) {
     m_Graph = new QListWidget;
     addTab(m_Graph, QStringLiteral("Graph"));
+    // Closing a page selects the page to its left.
+    tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
+}
+
+QString CKorvexTabView::Caption(const std::string& title) {
+    const std::size_t dot = title.rfind('.');
+    return QString::fromStdString(dot == std::string::npos || dot == 0 ? title : title.substr(0, dot));
 }
 
 void CKorvexTabView::paintButton(QPushButton* button, const CKorvexItemsDoc& run, int channel, int lap) {
@@ -37,7 +45,7 @@ void CKorvexTabView::paintButton(QPushButton* button, const CKorvexItemsDoc& run
 void CKorvexTabView::AddRun(CKorvexItemsDoc& run) {
     RunPage entry = buildPage(run, -1);
     m_Runs.push_back(entry);
-    setCurrentIndex(addTab(entry.page, QString::fromStdString(run.Title())));
+    setCurrentIndex(addTab(entry.page, Caption(run.Title())));
     Refresh();
 }
 
@@ -77,7 +85,7 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
     for (int channel : run.DataChannels()) {
         auto* button = new QPushButton(QString::fromStdString(run.Channel(channel)->Channel_Name()));
         button->setFocusPolicy(Qt::NoFocus);
-        auto* value = new QLineEdit;
+        auto* value = new QLineEdit(QStringLiteral("N/S"));
         value->setReadOnly(true);
         value->setAlignment(Qt::AlignRight);
         value->setFocusPolicy(Qt::NoFocus);
@@ -88,6 +96,9 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
         ++at;
         CKorvexItemsDoc* runPtr = &run;
         QObject::connect(button, &QPushButton::clicked, this, [this, runPtr, channel, lap] {
+            // A configuration's channels hold no data to chart.
+            if (runPtr->IsConfigurationMode())
+                return;
             m_Chart.ToggleChannel(*runPtr, channel, lap);
             Refresh();
             m_ChartChanged();
@@ -140,6 +151,19 @@ void CKorvexTabView::RemoveRun(CKorvexItemsDoc& run) {
             ++it;
         }
     Refresh();
+}
+
+bool CKorvexTabView::RemoveLap(const CKorvexItemsDoc& run, int lap) {
+    for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
+        if (it->run == &run && it->lap == lap && lap >= 0) {
+            QWidget* page = it->page;
+            m_Runs.erase(it);
+            removeTab(indexOf(page));
+            delete page;
+            Refresh();
+            return true;
+        }
+    return false;
 }
 
 int CKorvexTabView::RunTab(const CKorvexItemsDoc& run) const { return LapTab(run, -1); }

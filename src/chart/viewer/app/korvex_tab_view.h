@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class CKorvexChartDoc;
@@ -30,6 +31,11 @@ public:
     void ChangeLap(CKorvexItemsDoc& run, int oldLap, int newLap);
     // Removes every tab of the run.
     void RemoveRun(CKorvexItemsDoc& run);
+    // Removes the tab of the run's lap (lap 0 and up); false when it has none.
+    bool RemoveLap(const CKorvexItemsDoc& run, int lap);
+    // A run's tab caption: its title cut before the last "." (unless that is the first
+    // character).
+    static QString Caption(const std::string& title);
     // The tab of the run (the whole-run tab), -1 when it has none.
     int RunTab(const CKorvexItemsDoc& run) const;
     // The tab of the run's lap, -1 when it has none.

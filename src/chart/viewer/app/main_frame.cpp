@@ -36,6 +36,10 @@
 #include "platform/process/process_start.h"
 
 #include <QAction>
+#include <QUrl>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QDragEnterEvent>
 #include <QApplication>
 #include <QPalette>
 #include <QCloseEvent>
@@ -112,6 +116,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     for (int row = 0; row < 3; ++row)
         m_Splitter->setStretchFactor(row, 1);
     setCentralWidget(m_Splitter);
+    setAcceptDrops(true);
     buildToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
     if (!readFlag("StatusBar"))
@@ -264,8 +269,12 @@ void CMainFrame::buildMenu() {
     QAction* fileNew = file->addAction(QStringLiteral("&New\tCtrl+N"));
     fileNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     QObject::connect(fileNew, &QAction::triggered, this, [this] { FileNew(); });
-    QObject::connect(file->addAction(QStringLiteral("New &Telem. Session")), &QAction::triggered, this,
-                     [this] { FileNew(true); });
+    QAction* telemetry = file->addAction(QStringLiteral("New &Telem. Session"));
+    QObject::connect(telemetry, &QAction::triggered, this, [this] {
+        if (TelemetryEnabled())
+            FileNew(true);
+    });
+    QObject::connect(file, &QMenu::aboutToShow, this, [this, telemetry] { telemetry->setEnabled(TelemetryEnabled()); });
     QAction* fileOpen = file->addAction(QStringLiteral("&Open...\tCtrl+O"));
     fileOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     QObject::connect(fileOpen, &QAction::triggered, this, [this] { FileOpen(); });
@@ -312,7 +321,25 @@ void CMainFrame::buildMenu() {
                      [this] { FilePrintSetup(); });
     QObject::connect(file, &QMenu::aboutToShow, this, [this] { updatePrintCommands(); });
     file->addSeparator();
+    // The recently used files, numbered, before Exit.
+    m_RecentSeparator = file->addSeparator();
+    for (int i = 0; i < kRecentFiles; ++i) {
+        QAction* recent = file->addAction(QString());
+        QObject::connect(recent, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+        m_RecentActions.push_back(recent);
+    }
+    file->addSeparator();
     QObject::connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] { close(); });
+    updateRecentActions();
+    // F6 and Shift+F6 move the focus to the next and the previous pane.
+    QAction* nextPane = new QAction(QStringLiteral("Next Pane"), this);
+    nextPane->setShortcut(QKeySequence(Qt::Key_F6));
+    QObject::connect(nextPane, &QAction::triggered, this, [this] { ActivateNextPane(false); });
+    addAction(nextPane);
+    QAction* previousPane = new QAction(QStringLiteral("Previous Pane"), this);
+    previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    QObject::connect(previousPane, &QAction::triggered, this, [this] { ActivateNextPane(true); });
+    addAction(previousPane);
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* toolbar = m_ToolBar->toggleViewAction();
     toolbar->setText(QStringLiteral("&Toolbar"));
@@ -349,7 +376,7 @@ void CMainFrame::buildMenu() {
     QObject::connect(openLap, &QAction::triggered, this, [this] { OpenLap(); });
     QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, openLap] {
         CKorvexItemsDoc* run = CurrentRun();
-        openLap->setEnabled(run != nullptr && run->TimeEventChannel() != nullptr);
+        openLap->setEnabled(run != nullptr && !run->IsConfigurationMode() && run->TimeEventChannel() != nullptr);
     });
     QAction* markers = runMenu->addAction(QStringLiteral("&Edit/Add Segment/Lap Markers"));
     QObject::connect(markers, &QAction::triggered, this, [this] { EditMarkers(); });
@@ -456,6 +483,87 @@ void CMainFrame::buildMenu() {
                      [this] { AppAbout(); });
 }
 
+std::string CMainFrame::recentKey() const {
+    const std::size_t cut = m_SettingsKey.find_last_of('\\');
+    return (cut == std::string::npos ? std::string() : m_SettingsKey.substr(0, cut + 1)) + "Recent File List";
+}
+
+std::vector<std::string> CMainFrame::RecentFiles() const {
+    std::vector<std::string> files;
+    for (int i = 0; i < kRecentFiles; ++i) {
+        std::string path;
+        if (m_Settings.Read(recentKey(), "File" + std::to_string(i + 1), path) && !path.empty())
+            files.push_back(path);
+    }
+    return files;
+}
+
+void CMainFrame::writeRecentFiles(const std::vector<std::string>& files) {
+    for (int i = 0; i < kRecentFiles; ++i)
+        m_Settings.Write(recentKey(), "File" + std::to_string(i + 1),
+                         i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)] : std::string());
+    updateRecentActions();
+}
+
+void CMainFrame::AddRecentFile(const std::string& path) {
+    std::vector<std::string> files = RecentFiles();
+    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+    files.insert(files.begin(), path);
+    if (files.size() > static_cast<std::size_t>(kRecentFiles))
+        files.resize(kRecentFiles);
+    writeRecentFiles(files);
+}
+
+bool CMainFrame::OpenRecentFile(int index) {
+    std::vector<std::string> files = RecentFiles();
+    if (index < 0 || index >= static_cast<int>(files.size()))
+        return false;
+    const std::string path = files[static_cast<std::size_t>(index)];
+    if (OpenDocumentFile(path))
+        return true;
+    // A file that no longer opens leaves the list.
+    files.erase(files.begin() + index);
+    writeRecentFiles(files);
+    return false;
+}
+
+void CMainFrame::updateRecentActions() {
+    const std::vector<std::string> files = RecentFiles();
+    for (int i = 0; i < static_cast<int>(m_RecentActions.size()); ++i) {
+        QAction* action = m_RecentActions[static_cast<std::size_t>(i)];
+        const bool shown = i < static_cast<int>(files.size());
+        action->setVisible(shown);
+        if (shown)
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[static_cast<std::size_t>(i)])));
+    }
+    if (m_RecentSeparator != nullptr)
+        m_RecentSeparator->setVisible(!files.empty());
+}
+
+void CMainFrame::ActivateNextPane(bool previous) {
+    const int panes = m_Splitter->count();
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < panes; ++i)
+        if (focus != nullptr && (focus == m_Splitter->widget(i) || m_Splitter->widget(i)->isAncestorOf(focus)))
+            at = i;
+    const int next = at < 0 ? (previous ? panes - 1 : 0) : (at + (previous ? panes - 1 : 1)) % panes;
+    m_Splitter->widget(next)->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    // Every dropped file opens as if chosen in File Open, in the order dropped.
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            OpenDocumentFile(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+}
+
 void CMainFrame::AppAbout() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -497,7 +605,8 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     run->SetMessageHost(&m_Messages);
     if (!ok)
         return false;
-    adopt(std::move(run));
+    CKorvexItemsDoc& opened = adopt(std::move(run));
+    AddRecentFile(opened.PathName());
     return true;
 }
 
@@ -840,6 +949,11 @@ void CMainFrame::NewCarConfiguration(const std::string& chosen) {
     }
 }
 
+bool CMainFrame::TelemetryEnabled() {
+    std::string value;
+    return m_Settings.Read(m_SettingsKey, "EnableTelemetry", value) && std::atoi(value.c_str()) != 0;
+}
+
 bool CMainFrame::SearchEnabled() {
     std::string value;
     return m_Settings.Read(m_SettingsKey, "EnableSearchPellam", value) && std::atoi(value.c_str()) != 0;
@@ -890,7 +1004,7 @@ void CMainFrame::ReselectLap(int tab) {
 
 void CMainFrame::OpenLap() {
     CKorvexItemsDoc* run = CurrentRun();
-    if (run == nullptr || run->TimeEventChannel() == nullptr)
+    if (run == nullptr || run->IsConfigurationMode() || run->TimeEventChannel() == nullptr)
         return;
     CSelectLapDlg dialog(*run, this);
     dialog.SetLap(m_LastLap[run]);
@@ -920,7 +1034,8 @@ bool CMainFrame::FileSaveAs(CKorvexItemsDoc& run) {
     if (!run.OnSaveDocument(path))
         return false;
     run.SetPathName(path);
-    m_Tabs->setTabText(m_Tabs->RunTab(run), QString::fromStdString(run.Title()));
+    AddRecentFile(run.PathName());
+    m_Tabs->setTabText(m_Tabs->RunTab(run), CKorvexTabView::Caption(run.Title()));
     return true;
 }
 
@@ -1509,7 +1624,17 @@ void CMainFrame::ForceCommonPages() {
 }
 
 void CMainFrame::CloseCurrentRun() {
-    const CKorvexItemsDoc* current = CurrentRun();
+    int lap = -1;
+    CKorvexItemsDoc* current = m_Tabs->TabRun(m_Tabs->currentIndex(), lap);
+    if (current != nullptr && lap >= 0) {
+        // A lap's tab goes alone, with the lap's entries of the chart; the run stays open.
+        for (int channel = 0; channel < current->Total_Channels(); ++channel)
+            if (m_Chart.IsCharted(*current, channel, lap))
+                m_Chart.ToggleChannel(*current, channel, lap);
+        m_Tabs->RemoveLap(*current, lap);
+        chartChanged();
+        return;
+    }
     for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
         if (it->get() == current) {
             if (!SaveModified(**it))

@@ -108,7 +108,8 @@ public:
     KorvexChart::TransferSettings& Transfers() { return m_Transfers; }
     // Runs the hardware configuration download of doc (the SendConfig page link).
     void SendHardwareConfiguration(CKorvexItemsDoc& doc, bool withCanGauges);
-    // Closes the run of the current tab (the "Graph" tab stays).
+    // Closes the run of the current tab (the "Graph" tab stays); on a lap's tab only that tab
+    // goes, with the lap's entries of the chart.
     void CloseCurrentRun();
     // "Save Ascii Data": the charted channels as delimited text at an interval, then opened with
     // the desktop's program for the file's type.
@@ -197,6 +198,8 @@ public:
     void NewCarConfiguration(const std::string& source = std::string());
     void SearchDatabase();
     bool SearchEnabled();
+    // "New Telem. Session" is offered while the setting "EnableTelemetry" is non-zero.
+    bool TelemetryEnabled();
     CKorvexSearchLog& Search() { return m_Search; }
     // Copy Runlog remembers the current run as the copy source (forgotten when it closes);
     // Paste Runlog copies its page values less the keys of "Exclude.txt" and its pages into
@@ -241,6 +244,14 @@ public:
     QToolBar* ToolBar() const { return m_ToolBar; }
     // "&About KorvexChart...": the About box over the frame, modal.
     void AppAbout();
+    // The recent-file list of the File menu (section "Recent File List", "File1" to "File8"):
+    // an opened or saved-as file goes to its top; a listed file that no longer opens leaves it.
+    static constexpr int kRecentFiles = 8;
+    std::vector<std::string> RecentFiles() const;
+    void AddRecentFile(const std::string& path);
+    bool OpenRecentFile(int index);
+    // F6 / Shift+F6: the focus to the next / previous of the three panes, round the ends.
+    void ActivateNextPane(bool previous);
 
     CKorvexChartDoc& ChartDoc() { return m_Chart; }
     CKorvexTabView* TabView() const { return m_Tabs; }
@@ -251,10 +262,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the window are opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildToolBar();
+    std::string recentKey() const;
+    void writeRecentFiles(const std::vector<std::string>& files);
+    void updateRecentActions();
     void buildMenu();
     bool readFlag(const char* name);
     int printingType() const;
@@ -284,6 +301,8 @@ private:
     QPixmap m_WindowImage;  // the whole window, held during a preview or a print job
     QAction* m_PrintAction = nullptr;
     QAction* m_PreviewAction = nullptr;
+    QAction* m_RecentSeparator = nullptr;
+    std::vector<QAction*> m_RecentActions;
     Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
     KorvexChart::AsciiExportSettings m_AsciiSettings;

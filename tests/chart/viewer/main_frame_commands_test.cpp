@@ -1,0 +1,242 @@
+// The main frame's commands as a user meets them: which menu commands are offered, the channel
+// lists' contents, the recent-file list, dropped files and the pane keys.
+#include "chart/viewer/app/korvex_chart_app.h"
+#include "chart/viewer/app/korvex_tab_view.h"
+#include "chart/viewer/app/main_frame.h"
+#include "chart/viewer/korvex_chart_doc.h"
+#include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/ud_archive.h"
+#include "chart/tagpages/settings_store.h"
+#include "telemetry/telemetry_test_local.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace VykTelemetryTest;
+
+namespace {
+
+void cmdEnsureQt() {
+    static int argc = 1;
+    static char name[] = "korvexchart_command_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        new QApplication(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+    }
+}
+
+// A data root with lap.kcg (Speed and Hidden recorded, Hidden marked not to display, Empty
+// recorded but without data in the run, a TimeEvent channel) and lap.kvx, a run of it.
+class CmdFixture {
+public:
+    CmdFixture() {
+        cmdEnsureQt();
+        setenv("VYK_KORVEX_DATA", folder.path().c_str(), 1);
+        CKorvexItemsDoc config;
+        const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+        config.Op_Add("", "Speed", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+        config.Op_Add("", "Hidden", "SimpleBuffer: [!%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+        config.Op_Add("", "Empty", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
+        config.Op_Add("TMEVENT", "Laps", "TimeEvent: [lap]", "", "", 0, 0, 0.0);
+        config.Op_CompileAll_AB();
+        config.Op_CompileAll_C();
+        configuration = folder.path() + "/lap.kcg";
+        config.OnSaveDocument(configuration);
+        int header = 0;
+        std::string name = "lap.kcg";
+        double offset = 0.0;
+        CUDataArchive archive("lap.kvx", CUDataArchive::kWrite, header, name, offset);
+        std::vector<float> speed;
+        for (int k = 0; k <= 50; ++k)
+            speed.push_back(static_cast<float>(k));
+        double period = 0.01, second = 0.0;
+        std::string channel = "Speed", hidden = "Hidden";
+        archive.Channel(channel, period, speed, second);
+        archive.Channel(hidden, period, speed, second);
+        archive.Close();
+        run = folder.path() + "/lap.kvx";
+    }
+    ~CmdFixture() { unsetenv("VYK_KORVEX_DATA"); }
+    TempFolder folder;
+    std::string configuration;
+    std::string run;
+    Pellam::MemorySettingsStore settings;
+};
+
+QAction* cmdNamed(CMainFrame& frame, const QString& text) {
+    for (QAction* action : frame.findChildren<QAction*>())
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == text)
+            return action;
+    return nullptr;
+}
+
+// Shows the menu's enabling as it would be when the user opens it.
+void cmdOpenMenu(CMainFrame& frame, const QString& title) {
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->text() == title && action->menu() != nullptr)
+            Q_EMIT action->menu()->aboutToShow();
+}
+
+// Answers every message box that opens while it lives (a failed open reports itself).
+class CmdBoxCloser {
+public:
+    CmdBoxCloser() {
+        QObject::connect(&m_Timer, &QTimer::timeout, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        m_Timer.start(10);
+    }
+
+private:
+    QTimer m_Timer;
+};
+
+QStringList cmdButtons(CMainFrame& frame, int tab) {
+    QStringList names;
+    for (QPushButton* b : frame.TabView()->widget(tab)->findChildren<QPushButton*>())
+        names << b->text();
+    return names;
+}
+
+} // namespace
+
+// A run lists the channels that hold data over time, of any driver (the lap events too), but
+// not those marked hidden; a configuration lists them all, and its buttons chart nothing.
+TEST(MainFrameCommands, ChannelListsOfARunAndOfAConfiguration) {
+    CmdFixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.run));
+    EXPECT_EQ(cmdButtons(frame, 1), (QStringList{"Speed", "Laps"}));
+    for (QLineEdit* box : frame.TabView()->widget(1)->findChildren<QLineEdit*>())
+        EXPECT_EQ(box->text(), "N/S") << "no value is shown before the cursor moves";
+
+    ASSERT_TRUE(frame.OpenDocumentFile(f.configuration));
+    ASSERT_EQ(frame.TabView()->count(), 3);
+    EXPECT_EQ(frame.TabView()->tabText(2), "lap");
+    QStringList listed = cmdButtons(frame, 2);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"Empty", "Hidden", "Laps", "Speed"}));
+    const int before = frame.ChartDoc().Plot().GetSize();
+    for (QPushButton* b : frame.TabView()->widget(2)->findChildren<QPushButton*>())
+        b->click();
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), before);
+}
+
+// "New Telem. Session" follows "EnableTelemetry"; "Open Lap" is not offered on a
+// configuration, even one with lap events.
+TEST(MainFrameCommands, TelemetryAndOpenLapAreOfferedOnlyWhereTheyApply) {
+    CmdFixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    QAction* telemetry = cmdNamed(frame, "New &Telem. Session");
+    ASSERT_NE(telemetry, nullptr);
+    cmdOpenMenu(frame, "&File");
+    EXPECT_FALSE(telemetry->isEnabled());
+    f.settings.Write(KorvexChart::kSettingsKey, "EnableTelemetry", "1");
+    cmdOpenMenu(frame, "&File");
+    EXPECT_TRUE(telemetry->isEnabled());
+
+    QAction* openLap = cmdNamed(frame, "&Open Lap");
+    ASSERT_NE(openLap, nullptr);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.configuration));
+    ASSERT_NE(frame.CurrentRun()->TimeEventChannel(), nullptr);
+    cmdOpenMenu(frame, "&Run");
+    EXPECT_FALSE(openLap->isEnabled());
+    frame.OpenLap();  // no Select Lap dialog, no lap tab
+    EXPECT_EQ(frame.TabView()->count(), 2);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.run));
+    cmdOpenMenu(frame, "&Run");
+    EXPECT_TRUE(openLap->isEnabled());
+}
+
+// Opened and saved-as files go to the top of the File menu's list of eight; a listed file that
+// no longer opens leaves the list; the list is kept in the settings.
+TEST(MainFrameCommands, RecentFileList) {
+    CmdFixture f;
+    {
+        CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+        for (int i = 0; i < 9; ++i)
+            frame.AddRecentFile("/gone/" + std::to_string(i) + ".kvx");
+        ASSERT_TRUE(frame.OpenDocumentFile(f.configuration));
+        const std::vector<std::string> files = frame.RecentFiles();
+        ASSERT_EQ(files.size(), 8u);
+        EXPECT_EQ(files[0], f.configuration);
+        EXPECT_EQ(files[1], "/gone/8.kvx");
+        EXPECT_EQ(files[7], "/gone/2.kvx");
+        QAction* first = cmdNamed(frame, QString::fromStdString("&1 " + f.configuration));
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->isVisible());
+        frame.AddRecentFile("/gone/5.kvx");  // already listed: moves up, no double
+        EXPECT_EQ(frame.RecentFiles()[0], "/gone/5.kvx");
+        EXPECT_EQ(frame.RecentFiles().size(), 8u);
+    }
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_EQ(frame.RecentFiles().size(), 8u);
+    EXPECT_EQ(frame.RecentFiles()[1], f.configuration);
+    {
+        CmdBoxCloser boxes;
+        EXPECT_FALSE(frame.OpenRecentFile(0));  // "/gone/5.kvx" cannot be read
+    }
+    EXPECT_EQ(frame.RecentFiles().size(), 7u);
+    EXPECT_EQ(frame.RecentFiles()[0], f.configuration);
+    EXPECT_TRUE(frame.OpenRecentFile(0));
+    EXPECT_EQ(frame.RunCount(), 1);
+}
+
+// Files dropped on the window open as tabs, in the order dropped.
+TEST(MainFrameCommands, DroppedFilesOpen) {
+    CmdFixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_TRUE(frame.acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(f.configuration)),
+                  QUrl::fromLocalFile(QString::fromStdString(f.run))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    ASSERT_EQ(frame.TabView()->count(), 3);
+    EXPECT_EQ(frame.TabView()->tabText(1), "lap");
+    EXPECT_EQ(frame.TabView()->tabText(2), "lap.kvx");
+}
+
+// F6 moves the focus to the next pane and Shift+F6 to the previous one, round the ends.
+TEST(MainFrameCommands, PaneKeysMoveTheFocus) {
+    CmdFixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(800, 600);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto paneOfFocus = [&frame] {
+        QWidget* focus = QApplication::focusWidget();
+        for (int i = 0; i < frame.Splitter()->count(); ++i)
+            if (focus != nullptr && (focus == frame.Splitter()->widget(i) || frame.Splitter()->widget(i)->isAncestorOf(focus)))
+                return i;
+        return -1;
+    };
+    frame.Splitter()->widget(1)->setFocus();
+    ASSERT_EQ(paneOfFocus(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(paneOfFocus(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(paneOfFocus(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(paneOfFocus(), 2);
+}
