@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QUrl>
@@ -239,4 +240,38 @@ TEST(MainFrameCommands, PaneKeysMoveTheFocus) {
     EXPECT_EQ(paneOfFocus(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_EQ(paneOfFocus(), 2);
+}
+
+// The tool bar on the left holds the commands in their order, separated in groups; a button that
+// is a menu command is enabled exactly when the command is.
+TEST(MainFrameCommands, ToolBarButtonsInOrderFollowTheirCommands) {
+    CmdFixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    EXPECT_EQ(frame.toolBarArea(frame.ToolBar()), Qt::LeftToolBarArea);
+    QStringList labels;
+    for (QAction* action : frame.ToolBar()->actions())
+        labels << (action->isSeparator() ? QStringLiteral("|") : action->iconText());
+    EXPECT_EQ(labels.join(QLatin1Char(' ')),
+              "New Telem. Open Save Close Print Organize Clear | QuickGraph Zoom In Zoom Out Auto Scale User Scale "
+              "Shift Left Shift Right | Nudge Up Nudge Down Nudge Reset | Start Time Nudge Left Nudge Right | "
+              "Markers Lap Info | Run Stop");
+    auto button = [&frame](const QString& label) -> QAction* {
+        for (QAction* action : frame.ToolBar()->actions())
+            if (action->iconText() == label)
+                return action;
+        return nullptr;
+    };
+    frame.UpdateCommands();
+    EXPECT_FALSE(button("Telem.")->isEnabled());
+    EXPECT_FALSE(button("Save")->isEnabled()) << "nothing open";
+    EXPECT_FALSE(button("Run")->isEnabled());
+    ASSERT_TRUE(frame.OpenDocumentFile(f.run));
+    frame.UpdateCommands();
+    EXPECT_TRUE(button("Save")->isEnabled());
+    EXPECT_TRUE(button("QuickGraph")->isEnabled());
+    EXPECT_TRUE(button("Markers")->isEnabled()) << "the whole run shown, with lap events";
+    EXPECT_FALSE(button("Run")->isEnabled()) << "not a telemetry session";
+    ASSERT_TRUE(frame.OpenDocumentFile(f.configuration));
+    frame.UpdateCommands();
+    EXPECT_FALSE(button("QuickGraph")->isEnabled()) << "a configuration";
 }

@@ -134,6 +134,15 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Settings.Read(m_SettingsKey, "AutoQGraph", autoQGraph);
     SetAutoQGraph(autoQGraph);
     buildMenu();
+    fillToolBar();
+    UpdateCommands();
+    // The tool bar's enabling follows the state while the program is idle.
+    auto* idle = new QTimer(this);
+    QObject::connect(idle, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdateCommands();
+    });
+    idle->start(250);
     applyMouseStyle();
     m_ChartView->SetEntriesListener([this] { updatePrintCommands(); });
     updatePrintCommands();
@@ -235,36 +244,78 @@ void CMainFrame::buildToolBar() {
     m_ToolBar = bar;
     bar->setObjectName(QStringLiteral("ToolBar"));
     addToolBar(Qt::LeftToolBarArea, bar);
+}
+
+QAction* CMainFrame::command(const char* text) const {
+    for (QAction* action : findChildren<QAction*>())
+        if (action->menu() == nullptr && action->text().section(QLatin1Char('\t'), 0, 0) == QLatin1String(text))
+            return action;
+    return nullptr;
+}
+
+// The tool bar's buttons, in order, each the menu's command of the same name where there is one,
+// so a button is enabled exactly when its command is.
+void CMainFrame::fillToolBar() {
+    QToolBar* bar = m_ToolBar;
+    auto put = [&](const char* menuText, const char* label, const char* tip) {
+        QAction* action = command(menuText);
+        if (action == nullptr)
+            return;
+        action->setIconText(QString::fromLatin1(label));
+        if (action->statusTip().isEmpty())
+            action->setStatusTip(QString::fromLatin1(tip));
+        action->setToolTip(QString::fromLatin1(tip));
+        bar->addAction(action);
+    };
     auto add = [&](const char* text, const char* tip, auto handler) {
         QAction* action = bar->addAction(QString::fromLatin1(text));
         action->setStatusTip(QString::fromLatin1(tip));
         action->setToolTip(QString::fromLatin1(tip));
         QObject::connect(action, &QAction::triggered, this, handler);
     };
-    add("Open", "Open an existing document", [this] { FileOpen(); });
-    add("Close", "Close the active document", [this] { CloseCurrentRun(); });
-    m_PrintAction = new QAction(QStringLiteral("&Print...\tCtrl+P"), this);
-    m_PrintAction->setIconText(QStringLiteral("Print"));
-    m_PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    m_PrintAction->setStatusTip(QStringLiteral("Print the active document"));
-    QObject::connect(m_PrintAction, &QAction::triggered, this, [this] { FilePrint(); });
-    bar->addAction(m_PrintAction);
-    add("Organize", "Organize the panes", [this] { OrganizePanes(); });
-    add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); });
+    put("&New", "New", "Create a new document");
+    put("New &Telem. Session", "Telem.", "Start a new telemetry session");
+    put("&Open...", "Open", "Open an existing document");
+    put("&Save", "Save", "Save the active document");
+    put("&Close", "Close", "Close the active document");
+    put("&Print...", "Print", "Print the active document");
+    put("&Organize Panes", "Organize", "Organize the panes");
+    put("&Clear All Graphs", "Clear", "Clear the graphs of the current file; twice quickly: of every file");
     bar->addSeparator();
+    put("&QuickGraph", "QuickGraph", "Save, load or choose a set of charted channels");
     add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); });
     add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); });
     add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); });
-    add("User Scale", "Scale the time axis to the user scale", [this] { UserScale(); });
+    put("&User Scale", "User Scale", "Scale the time axis to the user scale");
     add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); });
     add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); });
     bar->addSeparator();
     add("Nudge Up", "Nudge up channel that has the grid", [this] { NudgeGrid(true); });
     add("Nudge Down", "Nudge down channel that has the grid", [this] { NudgeGrid(false); });
     add("Nudge Reset", "Reset the scaling of the channel that has the grid", [this] { ResetGridScaling(); });
+    bar->addSeparator();
+    put("&Set Start Time", "Start Time", "Make the cursor's moment the start of the run");
+    put("Nudge Left", "Nudge Left", "Shift the run to earlier times");
+    put("Nudge Right", "Nudge Right", "Shift the run to later times");
+    bar->addSeparator();
+    put("&Edit/Add Segment/Lap Markers", "Markers", "Edit or add the segment and lap markers at the cursor");
+    put("Auto Correct &Lap Info", "Lap Info", "Correct the lap information automatically");
+    bar->addSeparator();
+    put("&Run", "Run", "Start acquiring data");
+    put("&Stop", "Stop", "Stop acquiring data");
+}
+
+void CMainFrame::UpdateCommands() {
+    for (const std::function<void()>& update : m_Updaters)
+        update();
 }
 
 void CMainFrame::buildMenu() {
+    // A command's enabling is worked out as its menu opens and, for the tool bar, while idle.
+    auto onUpdate = [this](QMenu* menu, std::function<void()> update) {
+        QObject::connect(menu, &QMenu::aboutToShow, this, update);
+        m_Updaters.push_back(std::move(update));
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* fileNew = file->addAction(QStringLiteral("&New\tCtrl+N"));
     fileNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
@@ -274,7 +325,7 @@ void CMainFrame::buildMenu() {
         if (TelemetryEnabled())
             FileNew(true);
     });
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, telemetry] { telemetry->setEnabled(TelemetryEnabled()); });
+    onUpdate(file, [this, telemetry] { telemetry->setEnabled(TelemetryEnabled()); });
     QAction* fileOpen = file->addAction(QStringLiteral("&Open...\tCtrl+O"));
     fileOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     QObject::connect(fileOpen, &QAction::triggered, this, [this] { FileOpen(); });
@@ -301,25 +352,28 @@ void CMainFrame::buildMenu() {
                      [this] { NewCarConfiguration(); });
     QAction* search = file->addAction(QStringLiteral("Sea&rch Database"));
     QObject::connect(search, &QAction::triggered, this, [this] { SearchDatabase(); });
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, search] { search->setEnabled(SearchEnabled()); });
+    onUpdate(file, [this, search] { search->setEnabled(SearchEnabled()); });
     QObject::connect(file->addAction(QStringLiteral("Convert Old Configurations")), &QAction::triggered, this,
                      [this] { ConvertOldConfigurations(); });
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
     QObject::connect(ascii, &QAction::triggered, this, [this] { SaveAsciiData(); });
     // The command needs a charted channel.
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii, save, saveAs] {
+    onUpdate(file, [this, ascii, save, saveAs] {
         ascii->setEnabled(m_Chart.Plot().GetSize() > 0);
         CKorvexItemsDoc* run = CurrentRun();
         save->setEnabled(run != nullptr && !run->IsAcquiringData());
         saveAs->setEnabled(run != nullptr && !run->IsAcquiringData());
     });
     file->addSeparator();
-    file->addAction(m_PrintAction);
+    m_PrintAction = file->addAction(QStringLiteral("&Print...\tCtrl+P"));
+    m_PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    m_PrintAction->setStatusTip(QStringLiteral("Print the active document"));
+    QObject::connect(m_PrintAction, &QAction::triggered, this, [this] { FilePrint(); });
     m_PreviewAction = file->addAction(QStringLiteral("Print Pre&view"));
     QObject::connect(m_PreviewAction, &QAction::triggered, this, [this] { FilePrintPreview(); });
     QObject::connect(file->addAction(QStringLiteral("P&rint Setup...")), &QAction::triggered, this,
                      [this] { FilePrintSetup(); });
-    QObject::connect(file, &QMenu::aboutToShow, this, [this] { updatePrintCommands(); });
+    onUpdate(file, [this] { updatePrintCommands(); });
     file->addSeparator();
     // The recently used files, numbered, before Exit.
     m_RecentSeparator = file->addSeparator();
@@ -365,7 +419,7 @@ void CMainFrame::buildMenu() {
     QObject::connect(stopAction, &QAction::triggered, this, [this] { StopAcquisition(); });
     QAction* eraseAction = runMenu->addAction(QStringLiteral("&Erase"));
     QObject::connect(eraseAction, &QAction::triggered, this, [this] { EraseAcquisition(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, runAction, stopAction, eraseAction] {
+    onUpdate(runMenu, [this, runAction, stopAction, eraseAction] {
         CKorvexItemsDoc* run = CurrentRun();
         const bool acquiring = run != nullptr && run->IsAcquiringData();
         runAction->setEnabled(run != nullptr && !run->IsConfigurationMode() && run->IsTelemetrySession() && !acquiring);
@@ -374,7 +428,7 @@ void CMainFrame::buildMenu() {
     });
     QAction* openLap = runMenu->addAction(QStringLiteral("&Open Lap"));
     QObject::connect(openLap, &QAction::triggered, this, [this] { OpenLap(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, openLap] {
+    onUpdate(runMenu, [this, openLap] {
         CKorvexItemsDoc* run = CurrentRun();
         openLap->setEnabled(run != nullptr && !run->IsConfigurationMode() && run->TimeEventChannel() != nullptr);
     });
@@ -391,14 +445,14 @@ void CMainFrame::buildMenu() {
     QObject::connect(readZbus, &QAction::triggered, this, [this] { ReadNetworkConfiguration(); });
     QAction* writeZbus = runMenu->addAction(QStringLiteral("&Write ZBUS Config"));
     QObject::connect(writeZbus, &QAction::triggered, this, [this] { WriteNetworkConfiguration(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, readZbus, writeZbus] {
+    onUpdate(runMenu, [this, readZbus, writeZbus] {
         readZbus->setEnabled(CanExchangeNetworkConfiguration());
         writeZbus->setEnabled(CanExchangeNetworkConfiguration());
     });
     QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
     common->setCheckable(true);
     QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, start, left, right, common, markers, defaults] {
+    onUpdate(runMenu, [this, start, left, right, common, markers, defaults] {
         CKorvexItemsDoc* run = CurrentRun();
         const bool configuration = run != nullptr && run->IsConfigurationMode();
         defaults->setEnabled(configuration);
@@ -420,7 +474,7 @@ void CMainFrame::buildMenu() {
                      [this] { RecordingParameters(); });
     QAction* autoCorrect = runMenu->addAction(QStringLiteral("Auto Correct &Lap Info"));
     QObject::connect(autoCorrect, &QAction::triggered, this, [this] { AutoCorrectLapInfo(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, maintenance, autoCorrect] {
+    onUpdate(runMenu, [this, maintenance, autoCorrect] {
         CKorvexItemsDoc* run = CurrentRun();
         maintenance->setEnabled(run != nullptr && !run->IsAcquiringData());
         autoCorrect->setEnabled(run != nullptr && run->ActiveLap() < 0 && run->TimeEventChannel() != nullptr &&
@@ -430,7 +484,7 @@ void CMainFrame::buildMenu() {
     QObject::connect(copyLog, &QAction::triggered, this, [this] { CopyRunLog(); });
     QAction* pasteLog = runMenu->addAction(QStringLiteral("&Paste Runlog"));
     QObject::connect(pasteLog, &QAction::triggered, this, [this] { PasteRunLog(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, copyLog, pasteLog] {
+    onUpdate(runMenu, [this, copyLog, pasteLog] {
         CKorvexItemsDoc* run = CurrentRun();
         copyLog->setEnabled(run != nullptr);
         pasteLog->setEnabled(run != nullptr && m_pCopySource != nullptr && m_pCopySource != run);
@@ -445,7 +499,7 @@ void CMainFrame::buildMenu() {
     QAction* alternate = chartMenu->addAction(QStringLiteral("Alternate &X Mode"));
     alternate->setCheckable(true);
     QObject::connect(alternate, &QAction::triggered, this, [this] { ToggleAlternateX(); });
-    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, alternate] { alternate->setChecked(m_Chart.AlternateX()); });
+    onUpdate(chartMenu, [this, alternate] { alternate->setChecked(m_Chart.AlternateX()); });
     QAction* doubleGrid = chartMenu->addAction(QStringLiteral("&Double Grid"));
     doubleGrid->setCheckable(true);
     QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
@@ -461,14 +515,14 @@ void CMainFrame::buildMenu() {
                      [this] { SelectPrintType(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&AutoSync System Type")), &QAction::triggered, this,
                      [this] { AutoSyncSystemType(); });
-    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, chartMenu] {
+    onUpdate(chartMenu, [this, chartMenu] {
         // QuickGraph works on a run's channels, not on a configuration's.
         CKorvexItemsDoc* run = CurrentRun();
         for (QAction* action : chartMenu->actions())
             if (action->text() == QStringLiteral("&QuickGraph"))
                 action->setEnabled(run != nullptr && !run->IsConfigurationMode());
     });
-    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, gridLegend, clear, doubleGrid] {
+    onUpdate(chartMenu, [this, gridLegend, clear, doubleGrid] {
         gridLegend->setEnabled(m_Chart.Plot().GetSize() > 0);
         clear->setEnabled(m_Chart.Plot().GetSize() > 0);
         doubleGrid->setChecked(m_Chart.DoubleGrid());

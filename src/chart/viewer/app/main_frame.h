@@ -242,6 +242,9 @@ public:
     // percentages, truncated; row 2 the rest).
     QList<int> PresetHeights(int height) const;
     QToolBar* ToolBar() const { return m_ToolBar; }
+    // Works out the enabling of every command, as the menus do when they open; the tool bar's
+    // buttons follow.
+    void UpdateCommands();
     // "&About KorvexChart...": the About box over the frame, modal.
     void AppAbout();
     // The recent-file list of the File menu (section "Recent File List", "File1" to "File8"):
@@ -269,6 +272,8 @@ protected:
 
 private:
     void buildToolBar();
+    void fillToolBar();
+    QAction* command(const char* text) const;
     std::string recentKey() const;
     void writeRecentFiles(const std::vector<std::string>& files);
     void updateRecentActions();
@@ -303,6 +308,7 @@ private:
     QAction* m_PreviewAction = nullptr;
     QAction* m_RecentSeparator = nullptr;
     std::vector<QAction*> m_RecentActions;
+    std::vector<std::function<void()>> m_Updaters;
     Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
     KorvexChart::AsciiExportSettings m_AsciiSettings;
