@@ -1,5 +1,6 @@
 // The main frame's commands as a user meets them: which menu commands are offered, the channel
 // lists' contents, the recent-file list, dropped files and the pane keys.
+#include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/app/main_frame.h"
@@ -274,4 +275,44 @@ TEST(MainFrameCommands, ToolBarButtonsInOrderFollowTheirCommands) {
     ASSERT_TRUE(frame.OpenDocumentFile(f.configuration));
     frame.UpdateCommands();
     EXPECT_FALSE(button("QuickGraph")->isEnabled()) << "a configuration";
+}
+
+// The "Graph" tab lists the chart's entries grouped under a header per run and lap, each with
+// its value at the cursor (from the entry's own time shift); a click on an entry takes it off
+// the chart, a click on a header does nothing.
+TEST(MainFrameCommands, GraphTabListsTheEntriesUnderRunAndLapHeaders) {
+    CmdFixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.run));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    auto* laps = dynamic_cast<CRtAux_TimeEvent*>(run.TimeEventChannel());
+    ASSERT_NE(laps, nullptr);
+    laps->EV_Insert(0.1, 2);
+    laps->EV_Insert(0.3, 2);
+    const int speed = run.Channel_ID("Speed");
+    frame.ChartDoc().ToggleChannel(run, speed);
+    frame.ChartDoc().ToggleChannel(run, speed, 1);
+    frame.TabView()->Refresh();
+    auto texts = [&frame] {
+        QStringList names;
+        for (QPushButton* b : frame.TabView()->GraphPage()->findChildren<QPushButton*>())
+            if (!b->isHidden())
+                names << b->text();
+        return names;
+    };
+    EXPECT_EQ(texts(), (QStringList{"lap.kvx.kvx", "Speed", "Lap: 2", "Speed"}));
+    frame.ChartDoc().SetCursorTime(0.05);
+    frame.TabView()->ShowValues(0.05);
+    ASSERT_NE(frame.TabView()->GraphValueBox(0), nullptr);
+    EXPECT_EQ(frame.TabView()->GraphValueBox(0)->text(), "5.000");
+    EXPECT_EQ(frame.TabView()->GraphValueBox(1)->text(), "35.000") << "lap 2 starts at 0.3 s";
+
+    QList<QPushButton*> buttons = frame.TabView()->GraphPage()->findChildren<QPushButton*>();
+    buttons[0]->click();  // the header
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 2);
+    buttons[3]->click();  // the lap's entry
+    EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 1);
+    EXPECT_FALSE(frame.ChartDoc().IsCharted(run, speed, 1));
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, speed));
+    EXPECT_EQ(texts(), (QStringList{"lap.kvx.kvx", "Speed"}));
 }

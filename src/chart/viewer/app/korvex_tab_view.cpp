@@ -1,12 +1,13 @@
 #include "chart/viewer/app/korvex_tab_view.h"
 
 #include "chart/rundoc/qt_draw_surface.h"
+#include "chart/rundoc/rt_io.h"
+#include "chart/rundoc/rt_multi_plot.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -21,7 +22,12 @@ constexpr int kButtonColumns = 6;
 
 CKorvexTabView::CKorvexTabView(CKorvexChartDoc& chart, std::function<void()> chartChanged, QWidget* parent)
     : QTabWidget(parent), m_Chart(chart), m_ChartChanged(std::move(chartChanged)) {
-    m_Graph = new QListWidget;
+    auto* graphInner = new QWidget;
+    m_GraphGrid = new QGridLayout(graphInner);
+    auto* graphScroll = new QScrollArea;
+    graphScroll->setWidget(graphInner);
+    graphScroll->setWidgetResizable(true);
+    m_Graph = graphScroll;
     addTab(m_Graph, QStringLiteral("Graph"));
     // Closing a page selects the page to its left.
     tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
@@ -186,12 +192,33 @@ CKorvexItemsDoc* CKorvexTabView::TabRun(int index, int& lap) const {
 }
 
 void CKorvexTabView::ShowValues(double t) {
+    showGraphValues(t);
     for (RunPage& entry : m_Runs)
         for (std::size_t i = 0; i < entry.buttons.size(); ++i) {
             std::string text;
             entry.run->Channel_Format_Out(entry.buttons[i].first, entry.run->LapStart(entry.lap) + t, text);
             entry.values[i]->setText(QString::fromStdString(text));
         }
+}
+
+void CKorvexTabView::showGraphValues(double t) {
+    // The chart list: each entry at its own time shift; against distance, through the run's
+    // ValStretch channel, which a run without one lacks ("###").
+    CRtMultiRtPlot& plot = m_Chart.Plot();
+    for (const auto& [i, box] : m_GraphValues) {
+        if (i >= plot.GetSize())
+            continue;
+        const CPlotEntry& entry = plot.Entry(i);
+        auto* run = dynamic_cast<CKorvexItemsDoc*>(entry.m_pRt);
+        if (run == nullptr)
+            continue;
+        std::string text = "###";
+        if (!m_Chart.AlternateX())
+            run->Channel_Format_Out(entry.m_YChannel, entry.m_TimeShift + t, text);
+        else if (CRtIo* stretch = run->ValStretchChannel())
+            run->Channel_Format_Out(entry.m_YChannel, stretch->ReverseValue(entry.m_TimeShift + t), text);
+        box->setText(QString::fromStdString(text));
+    }
 }
 
 QLineEdit* CKorvexTabView::ValueBox(const CKorvexItemsDoc& run, int channel) const {
@@ -203,14 +230,95 @@ QLineEdit* CKorvexTabView::ValueBox(const CKorvexItemsDoc& run, int channel) con
     return nullptr;
 }
 
-void CKorvexTabView::Refresh() {
-    m_Graph->clear();
-    CRtMultiRtPlot& plot = m_Chart.Plot();
-    for (int i = 0; i < plot.GetSize(); ++i) {
-        auto* item = new QListWidgetItem(QString::fromStdString(plot.Entry(i).m_sYName));
-        item->setForeground(QtDrawSurface::Colour(plot.Entry(i).m_Color));
-        m_Graph->addItem(item);
+QLineEdit* CKorvexTabView::GraphValueBox(int entry) const {
+    for (const auto& [at, box] : m_GraphValues)
+        if (at == entry)
+            return box;
+    return nullptr;
+}
+
+void CKorvexTabView::rebuildGraph() {
+    // A click on one of the buttons rebuilds the list: the old controls go once it returns.
+    while (QLayoutItem* item = m_GraphGrid->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
     }
+    m_GraphValues.clear();
+    CRtMultiRtPlot& plot = m_Chart.Plot();
+    int row = 0, column = 0;
+    const CRt* lastRun = nullptr;
+    int lastLap = -1;
+    auto place = [&](QWidget* button, QLineEdit* value) {
+        if (column == kButtonColumns) {
+            ++row;
+            column = 0;
+        }
+        m_GraphGrid->addWidget(button, row, 2 * column);
+        m_GraphGrid->addWidget(value, row, 2 * column + 1);
+        ++column;
+    };
+    auto valueBox = [](const QString& text) {
+        auto* value = new QLineEdit(text);
+        value->setReadOnly(true);
+        value->setAlignment(Qt::AlignRight);
+        value->setFocusPolicy(Qt::NoFocus);
+        value->setFixedWidth(value->fontMetrics().averageCharWidth() * 9);
+        return value;
+    };
+    for (int i = 0; i < plot.GetSize(); ++i) {
+        const CPlotEntry& entry = plot.Entry(i);
+        if (entry.m_pRt != lastRun || entry.m_TimeSection != lastLap || i == 0) {
+            // The entries of another run or lap begin under a header of their own.
+            if (column > 0) {
+                ++row;
+                column = 0;
+            }
+            QString header;
+            if (entry.m_TimeSection >= 0) {
+                header = QStringLiteral("Lap: %1").arg(entry.m_TimeSection + 1);
+            } else {
+                const auto* run = dynamic_cast<const CKorvexItemsDoc*>(entry.m_pRt);
+                header = QString::fromStdString(run != nullptr ? run->Title() : std::string());
+            }
+            auto* button = new QPushButton(header);
+            button->setFocusPolicy(Qt::NoFocus);
+            place(button, valueBox(QString()));
+            lastRun = entry.m_pRt;
+            lastLap = entry.m_TimeSection;
+        }
+        auto* button = new QPushButton(QString::fromStdString(entry.m_sYName));
+        button->setFocusPolicy(Qt::NoFocus);
+        const QColor colour = QtDrawSurface::Colour(entry.m_Color);
+        const QColor text = colour.lightness() > 110 ? Qt::black : Qt::white;
+        button->setStyleSheet(QStringLiteral("background-color: %1; color: %2;").arg(colour.name(), text.name()));
+        QObject::connect(button, &QPushButton::clicked, this, [this, i] {
+            CRtMultiRtPlot& entries = m_Chart.Plot();
+            if (i >= entries.GetSize())
+                return;
+            const CPlotEntry& e = entries.Entry(i);
+            if (auto* run = dynamic_cast<CKorvexItemsDoc*>(e.m_pRt))
+                m_Chart.ToggleChannel(*run, e.m_YChannel, e.m_TimeSection);
+            Refresh();
+            m_ChartChanged();
+        });
+        QLineEdit* value = valueBox(QStringLiteral("N/S"));
+        place(button, value);
+        m_GraphValues.emplace_back(i, value);
+    }
+    m_GraphGrid->setRowStretch(row + 1, 1);
+    if (m_FontPixels > 0) {
+        QFont font = m_Graph->font();
+        font.setPixelSize(m_FontPixels);
+        m_Graph->setFont(font);
+    }
+}
+
+void CKorvexTabView::Refresh() {
+    rebuildGraph();
+    showGraphValues(m_Chart.CursorTime());
     for (RunPage& entry : m_Runs)
         for (auto& [channel, button] : entry.buttons)
             paintButton(button, *entry.run, channel, entry.lap);

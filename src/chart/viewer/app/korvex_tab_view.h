@@ -15,8 +15,8 @@
 
 class CKorvexChartDoc;
 class CKorvexItemsDoc;
+class QGridLayout;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
 class CKorvexTabView : public QTabWidget {
@@ -44,6 +44,13 @@ public:
     CKorvexItemsDoc* TabRun(int index, int& lap) const;
     // Rebuilds the "Graph" list and the button colours from the chart.
     void Refresh();
+    // The "Graph" list: for every chart entry, in order, a button with the channel's name on its
+    // colour and its value box; before the entries of another run or lap a header button (the
+    // run's title, or "Lap: n") starts a new row. A click on an entry's button takes the entry
+    // off the chart; a header does nothing.
+    QWidget* GraphPage() const { return m_Graph; }
+    // The chart list's value box of plot entry i, null when there is none.
+    QLineEdit* GraphValueBox(int entry) const;
     // Every run tab's value boxes show their channels' values at time t.
     void ShowValues(double t);
     // The value box beside the run's channel button, null when there is none.
@@ -68,7 +75,12 @@ private:
 
     CKorvexChartDoc& m_Chart;
     std::function<void()> m_ChartChanged;
-    QListWidget* m_Graph = nullptr;
+    void rebuildGraph();
+    void showGraphValues(double t);
+
+    QWidget* m_Graph = nullptr;
+    QGridLayout* m_GraphGrid = nullptr;
+    std::vector<std::pair<int, QLineEdit*>> m_GraphValues;  // plot entry, its value box
     std::vector<RunPage> m_Runs;
     int m_FontPixels = 0;  // 0: the toolkit's font
 };
