@@ -1,5 +1,6 @@
 #include "chart/viewer/korvex_items_doc.h"
 
+#include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_converter.h"
 #include "chart/viewer/memory_reader.h"
 
@@ -598,6 +599,18 @@ std::vector<CKorvexItemsDoc::AutoOn> CKorvexItemsDoc::AutoOnChannels() const {
 std::string CKorvexItemsDoc::Title() const {
     const std::size_t slash = m_PathName.find_last_of("/\\");
     return slash == std::string::npos ? m_PathName : m_PathName.substr(slash + 1);
+}
+
+double CKorvexItemsDoc::ChartTimeToDocument(double position) const {
+    if (m_pChart == nullptr || !m_pChart->AlternateX())
+        return m_ActiveLapStart + position;
+    return m_pValStretch != nullptr ? m_pValStretch->ReverseValue(position + m_ActiveStretchedStart) : 0.0;
+}
+
+void CKorvexItemsDoc::SetActiveLap(int lap, double start) {
+    m_ActiveLap = lap;
+    m_ActiveLapStart = start;
+    m_ActiveStretchedStart = m_pValStretch != nullptr ? m_pValStretch->Value(start, 0) : 0.0;
 }
 
 std::vector<int> CKorvexItemsDoc::DataChannels() {

@@ -196,7 +196,9 @@ void CKorvexTabView::ShowValues(double t) {
     for (RunPage& entry : m_Runs)
         for (std::size_t i = 0; i < entry.buttons.size(); ++i) {
             std::string text;
-            entry.run->Channel_Format_Out(entry.buttons[i].first, entry.run->LapStart(entry.lap) + t, text);
+            // Against distance the run's own mapping from chart position to time.
+            const double time = m_Chart.AlternateX() ? entry.run->ChartTimeToDocument(t) : entry.run->LapStart(entry.lap) + t;
+            entry.run->Channel_Format_Out(entry.buttons[i].first, time, text);
             entry.values[i]->setText(QString::fromStdString(text));
         }
 }
