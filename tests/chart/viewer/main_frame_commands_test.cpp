@@ -1,6 +1,9 @@
 // The main frame's commands as a user meets them: which menu commands are offered, the channel
 // lists' contents, the recent-file list, dropped files and the pane keys.
+#include "chart/rundoc/plot.h"
 #include "chart/rundoc/rt_aux_time_event.h"
+#include "chart/rundoc/rt_multi_plot.h"
+#include "chart/tagpages/qt_page_dialogs.h"
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/app/main_frame.h"
@@ -315,4 +318,25 @@ TEST(MainFrameCommands, GraphTabListsTheEntriesUnderRunAndLapHeaders) {
     EXPECT_FALSE(frame.ChartDoc().IsCharted(run, speed, 1));
     EXPECT_TRUE(frame.ChartDoc().IsCharted(run, speed));
     EXPECT_EQ(texts(), (QStringList{"lap.kvx.kvx", "Speed"}));
+}
+
+// A log-page control updated by "$CarretTime" follows the chart cursor.
+TEST(MainFrameCommands, PageControlsFollowTheCursor) {
+    CmdFixture f;
+    CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
+    frame.resize(900, 700);
+    ASSERT_TRUE(frame.OpenDocumentFile(f.run));
+    CKorvexItemsDoc& run = *frame.CurrentRun();
+    run.PageCompiler().Src_Add("<TITLE>Cursor</TITLE><INPUT TYPE=staticbox VALUE=\"@$CarretTime\" UPDATEDBY=\"$CarretTime\">");
+    frame.TabView()->setCurrentIndex(0);
+    frame.TabView()->setCurrentIndex(1);
+    frame.ChartDoc().ToggleChannel(run, run.Channel_ID("Speed"));
+    frame.ChartView()->grab();
+    auto* box = frame.PageView()->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    const CPlot& grid = *frame.ChartDoc().Plot().GetPlot(0);
+    frame.ChartView()->MoveCursor(grid.XToPixel(0.25));
+    const double t = frame.ChartDoc().CursorTime();
+    ASSERT_GT(t, 0.1);
+    EXPECT_NEAR(box->text().toDouble(), t, 1e-6) << box->text().toStdString();
 }

@@ -86,7 +86,12 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Splitter = new QSplitter(Qt::Vertical);
     m_Tabs = new CKorvexTabView(m_Chart, [this] { chartChanged(); });
     m_ChartView = new CKorvexChartView(m_Chart);
-    m_ChartView->SetCursorListener([this](double t) { m_Tabs->ShowValues(t); });
+    m_ChartView->SetCursorListener([this](double t) {
+        m_Tabs->ShowValues(t);
+        // Page controls updated by the cursor time follow it.
+        if (m_ShownPages != nullptr)
+            m_ShownPages->PageCompiler().Edit_UpdateControls("$CarretTime");
+    });
     // The log pages of the current tab's document, in a bold font.
     QFont pageFont(QStringLiteral("Arial"));
     std::string logFont;
@@ -110,6 +115,11 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         if (CKorvexItemsDoc* run = m_Tabs->TabRun(index, lap))
             run->SetActiveLap(lap, run->LapStart(lap));
         ShowDocumentPages(CurrentRun());
+        // The page controls that read the lap and the chart's times show this tab's.
+        if (CKorvexItemsDoc* current = CurrentRun())
+            for (const char* key : {"$CarretTime", "$LapStartTime", "$LapEndTime", "$AvgTimeMin", "$AvgTimeMax",
+                                    "$ChartTimeMin", "$ChartTimeMax", "$Lap"})
+                current->PageCompiler().Edit_UpdateControls(key);
         applyAutoQGraph(CurrentRun());
     });
     // Resizes keep the rows' proportions.
