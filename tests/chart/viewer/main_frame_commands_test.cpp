@@ -14,6 +14,7 @@
 #include "telemetry/telemetry_test_local.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -282,7 +283,7 @@ TEST(MainFrameCommands, ToolBarButtonsInOrderFollowTheirCommands) {
 
 // The "Graph" tab lists the chart's entries grouped under a header per run and lap, each with
 // its value at the cursor (from the entry's own time shift); a click on an entry takes it off
-// the chart, a click on a header does nothing.
+// the chart, a click on a header does nothing, a right click opens the channel's page.
 TEST(MainFrameCommands, GraphTabListsTheEntriesUnderRunAndLapHeaders) {
     CmdFixture f;
     CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
@@ -311,6 +312,16 @@ TEST(MainFrameCommands, GraphTabListsTheEntriesUnderRunAndLapHeaders) {
     EXPECT_EQ(frame.TabView()->GraphValueBox(1)->text(), "35.000") << "lap 2 starts at 0.3 s";
 
     QList<QPushButton*> buttons = frame.TabView()->GraphPage()->findChildren<QPushButton*>();
+    // A right click on an entry opens its channel's page.
+    bool paged = false;
+    QTimer::singleShot(0, [&paged] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            paged = true;
+            dialog->reject();
+        }
+    });
+    Q_EMIT buttons[1]->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_TRUE(paged);
     buttons[0]->click();  // the header
     EXPECT_EQ(frame.ChartDoc().Plot().GetSize(), 2);
     buttons[3]->click();  // the lap's entry

@@ -306,6 +306,15 @@ void CKorvexTabView::rebuildGraph() {
             Refresh();
             m_ChartChanged();
         });
+        // A right click opens the entry's channel page, as on the run's own tab.
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(button, &QWidget::customContextMenuRequested, this, [this, i] {
+            CRtMultiRtPlot& entries = m_Chart.Plot();
+            if (i >= entries.GetSize())
+                return;
+            if (auto* run = dynamic_cast<CKorvexItemsDoc*>(entries.Entry(i).m_pRt))
+                EditChannel(*run, entries.Entry(i).m_YChannel);
+        });
         QLineEdit* value = valueBox(QStringLiteral("N/S"));
         place(button, value);
         m_GraphValues.emplace_back(i, value);
