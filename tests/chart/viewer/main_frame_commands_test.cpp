@@ -351,3 +351,18 @@ TEST(MainFrameCommands, PageControlsFollowTheCursor) {
     ASSERT_GT(t, 0.1);
     EXPECT_NEAR(box->text().toDouble(), t, 1e-6) << box->text().toStdString();
 }
+
+// The framework's switches for an embedded or automated start clear the splash.
+TEST(MainFrameCommands, SplashFollowsTheCommandLine) {
+    struct Row {
+        std::vector<std::string> arguments;
+        bool splash;
+    };
+    const Row rows[] = {{{}, true},
+                        {{"/data/run.kvx"}, true},
+                        {{"-Embedding"}, false},
+                        {{"/data/run.kvx", "-automation"}, false},
+                        {{"-Other"}, true}};
+    for (const Row& row : rows)
+        EXPECT_EQ(KorvexChart::CommandLineShowsSplash(row.arguments), row.splash) << row.arguments.size();
+}
