@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,6 +136,12 @@ TEST(MainFrameCommands, ChannelListsOfARunAndOfAConfiguration) {
     ASSERT_TRUE(frame.OpenDocumentFile(f.configuration));
     ASSERT_EQ(frame.TabView()->count(), 3);
     EXPECT_EQ(frame.TabView()->tabText(2), "lap");
+    // The tabs' images tell the chart list, a run and a configuration apart.
+    auto image = [&frame](int tab) { return frame.TabView()->tabIcon(tab).pixmap(16, 16).toImage(); };
+    EXPECT_EQ(image(0), CKorvexTabView::TabImage(0).pixmap(16, 16).toImage());
+    EXPECT_EQ(image(1), CKorvexTabView::TabImage(1).pixmap(16, 16).toImage());
+    EXPECT_EQ(image(2), CKorvexTabView::TabImage(2).pixmap(16, 16).toImage());
+    EXPECT_NE(image(1), image(2));
     QStringList listed = cmdButtons(frame, 2);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"Empty", "Hidden", "Laps", "Speed"}));

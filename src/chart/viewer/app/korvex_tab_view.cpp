@@ -8,6 +8,9 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -28,9 +31,50 @@ CKorvexTabView::CKorvexTabView(CKorvexChartDoc& chart, std::function<void()> cha
     graphScroll->setWidget(graphInner);
     graphScroll->setWidgetResizable(true);
     m_Graph = graphScroll;
-    addTab(m_Graph, QStringLiteral("Graph"));
+    addTab(m_Graph, TabImage(0), QStringLiteral("Graph"));
     // Closing a page selects the page to its left.
     tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
+}
+
+QIcon CKorvexTabView::TabImage(int image) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    switch (image) {
+    case 0:  // a chart: axes and a rising trace
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(2, 1, 2, 14);
+        painter.drawLine(2, 14, 15, 14);
+        painter.setPen(QPen(QColor(255, 0, 0), 2));
+        painter.drawPolyline(QPolygon({QPoint(3, 12), QPoint(7, 8), QPoint(10, 10), QPoint(14, 3)}));
+        break;
+    case 1:  // a run: a sheet with a trace
+    case 2:  // a configuration: a sheet with lines of settings
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRect(3, 1, 10, 13);
+        if (image == 1) {
+            painter.setPen(QPen(QColor(0, 0, 255), 1));
+            painter.drawPolyline(QPolygon({QPoint(4, 11), QPoint(7, 6), QPoint(9, 9), QPoint(12, 4)}));
+        } else {
+            painter.setPen(QPen(QColor(0, 128, 0), 1));
+            for (int y = 4; y <= 11; y += 3)
+                painter.drawLine(5, y, 11, y);
+        }
+        break;
+    default:  // a lap: a chequered flag
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(2, 1, 2, 15);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                if ((row + column) % 2 == 0)
+                    painter.fillRect(3 + 3 * column, 2 + 3 * row, 3, 3, Qt::black);
+        painter.drawRect(3, 2, 11, 8);
+        break;
+    }
+    painter.end();
+    return QIcon(picture);
 }
 
 QString CKorvexTabView::Caption(const std::string& title) {
@@ -51,7 +95,7 @@ void CKorvexTabView::paintButton(QPushButton* button, const CKorvexItemsDoc& run
 void CKorvexTabView::AddRun(CKorvexItemsDoc& run) {
     RunPage entry = buildPage(run, -1);
     m_Runs.push_back(entry);
-    setCurrentIndex(addTab(entry.page, Caption(run.Title())));
+    setCurrentIndex(addTab(entry.page, TabImage(run.IsConfigurationMode() ? 2 : 1), Caption(run.Title())));
     Refresh();
 }
 
@@ -65,7 +109,7 @@ void CKorvexTabView::AddLap(CKorvexItemsDoc& run, int lap) {
             at = std::max(at, indexOf(entry.page));
     RunPage entry = buildPage(run, lap);
     m_Runs.push_back(entry);
-    setCurrentIndex(insertTab(at + 1, entry.page, QString::number(lap + 1)));
+    setCurrentIndex(insertTab(at + 1, entry.page, TabImage(3), QString::number(lap + 1)));
     Refresh();
 }
 

@@ -7,6 +7,7 @@
 // the lap's start. A right click on a channel button opens the channel's parameter page.
 
 #include <QFont>
+#include <QIcon>
 #include <QTabWidget>
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
     // A run's tab caption: its title cut before the last "." (unless that is the first
     // character).
     static QString Caption(const std::string& title);
+    // The tabs' images: 0 the chart list, 1 a run, 2 a configuration, 3 a lap.
+    static QIcon TabImage(int image);
     // The tab of the run (the whole-run tab), -1 when it has none.
     int RunTab(const CKorvexItemsDoc& run) const;
     // The tab of the run's lap, -1 when it has none.

@@ -121,6 +121,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
                                     "$ChartTimeMin", "$ChartTimeMax", "$Lap"})
                 current->PageCompiler().Edit_UpdateControls(key);
         applyAutoQGraph(CurrentRun());
+        UpdateCommands();
     });
     // Resizes keep the rows' proportions.
     for (int row = 0; row < 3; ++row)
@@ -688,6 +689,7 @@ CKorvexItemsDoc& CMainFrame::adopt(std::unique_ptr<CKorvexItemsDoc> run) {
     m_Tabs->AddRun(opened);
     m_Tabs->setCurrentIndex(m_Tabs->RunTab(opened));
     chartChanged();
+    UpdateCommands();
     return opened;
 }
 
