@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -372,4 +373,32 @@ TEST(MainFrameCommands, SplashFollowsTheCommandLine) {
                         {{"-Other"}, true}};
     for (const Row& row : rows)
         EXPECT_EQ(KorvexChart::CommandLineShowsSplash(row.arguments), row.splash) << row.arguments.size();
+}
+
+// Channel lists fill a column downward until the next button would pass the bottom edge; a
+// header starts a new column unless it is the first control of one; a pane too low for one
+// button still lays out, every button in a column of its own.
+TEST(MainFrameCommands, ChannelColumnsFillDownwardAndHeadersStartColumns) {
+    cmdEnsureQt();
+    CChannelColumns columns;
+    QFont font = columns.font();
+    font.setPixelSize(16);
+    columns.setFont(font);
+    const int h = QFontMetrics(font).height();
+    const bool headers[] = {true, false, false, false, true, false};
+    for (bool header : headers)
+        columns.Add(new QPushButton(QStringLiteral("b")), new QLineEdit, header);
+    columns.resize(2400, 300);
+    columns.show();
+    QApplication::processEvents();
+    // Room for three rows: top margin 2h/8 + 3 x 12h/8.
+    const int frame = columns.height() - columns.viewport()->height();
+    columns.resize(2400, 2 * h / 8 + 3 * (12 * h / 8) + 2 + frame);
+    QApplication::processEvents();
+    columns.Relayout();
+    EXPECT_EQ(columns.ButtonColumns(), (std::vector<int>{0, 0, 0, 1, 2, 2}));
+    columns.resize(2400, 4 + frame);
+    QApplication::processEvents();
+    columns.Relayout();
+    EXPECT_EQ(columns.ButtonColumns(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }

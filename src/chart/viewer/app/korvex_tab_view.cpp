@@ -6,7 +6,9 @@
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
 
-#include <QGridLayout>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -17,20 +19,70 @@
 
 #include <algorithm>
 
-namespace {
+CChannelColumns::CChannelColumns() {
+    m_Inner = new QWidget;
+    setWidget(m_Inner);
+    setWidgetResizable(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
-constexpr int kButtonColumns = 6;
+void CChannelColumns::Add(QWidget* button, QWidget* value, bool header) {
+    button->setParent(m_Inner);
+    value->setParent(m_Inner);
+    button->show();
+    value->show();
+    m_Items.push_back({button, value, header});
+}
 
-} // namespace
+void CChannelColumns::Clear() {
+    for (const Item& item : m_Items)
+        for (QWidget* control : {item.button, item.value}) {
+            control->hide();
+            control->deleteLater();
+        }
+    m_Items.clear();
+    m_ButtonColumns.clear();
+}
+
+void CChannelColumns::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    Relayout();
+}
+
+void CChannelColumns::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Relayout();
+}
+
+void CChannelColumns::Relayout() {
+    const int cy = viewport()->height();
+    const QFontMetrics metrics(m_Inner->font());
+    const int h = metrics.height(), w = metrics.averageCharWidth();
+    const int left = 2 * w / 4, top = 2 * h / 8, pitch = 118 * w / 4, rowPitch = 12 * h / 8;
+    const int buttonWidth = 82 * w / 4, height = 12 * h / 8;
+    const int valueLeft = 82 * w / 4, valueTop = 2 * h / 8, valueWidth = 36 * w / 4;
+    m_ButtonColumns.clear();
+    int column = 0, row = 0;
+    for (const Item& item : m_Items) {
+        if ((row > 0 && item.header) || top + row * rowPitch + height > cy) {
+            ++column;
+            row = 0;
+        }
+        item.button->setGeometry(left + column * pitch, top + row * rowPitch, buttonWidth, height);
+        item.value->setGeometry(left + valueLeft + column * pitch, top + valueTop + row * rowPitch, valueWidth, height);
+        item.value->setMinimumWidth(0);
+        item.value->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_ButtonColumns.push_back(column);
+        ++row;
+    }
+    m_Inner->resize(std::min(10000, (column + 1) * pitch), std::max(1, cy));
+}
 
 CKorvexTabView::CKorvexTabView(CKorvexChartDoc& chart, std::function<void()> chartChanged, QWidget* parent)
     : QTabWidget(parent), m_Chart(chart), m_ChartChanged(std::move(chartChanged)) {
-    auto* graphInner = new QWidget;
-    m_GraphGrid = new QGridLayout(graphInner);
-    auto* graphScroll = new QScrollArea;
-    graphScroll->setWidget(graphInner);
-    graphScroll->setWidgetResizable(true);
-    m_Graph = graphScroll;
+    m_GraphGrid = new CChannelColumns;
+    m_Graph = m_GraphGrid;
     addTab(m_Graph, TabImage(0), QStringLiteral("Graph"));
     // Closing a page selects the page to its left.
     tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
@@ -129,9 +181,7 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
     RunPage entry;
     entry.run = &run;
     entry.lap = lap;
-    auto* inner = new QWidget;
-    auto* grid = new QGridLayout(inner);
-    int at = 0;
+    auto* columns = new CChannelColumns;
     for (int channel : run.DataChannels()) {
         auto* button = new QPushButton(QString::fromStdString(run.Channel(channel)->Channel_Name()));
         button->setFocusPolicy(Qt::NoFocus);
@@ -139,11 +189,8 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
         value->setReadOnly(true);
         value->setAlignment(Qt::AlignRight);
         value->setFocusPolicy(Qt::NoFocus);
-        value->setFixedWidth(value->fontMetrics().averageCharWidth() * 9);
-        grid->addWidget(button, at / kButtonColumns, 2 * (at % kButtonColumns));
-        grid->addWidget(value, at / kButtonColumns, 2 * (at % kButtonColumns) + 1);
+        columns->Add(button, value, false);
         entry.values.push_back(value);
-        ++at;
         CKorvexItemsDoc* runPtr = &run;
         QObject::connect(button, &QPushButton::clicked, this, [this, runPtr, channel, lap] {
             // A configuration's channels hold no data to chart.
@@ -158,10 +205,8 @@ CKorvexTabView::RunPage CKorvexTabView::buildPage(CKorvexItemsDoc& run, int lap)
                          [this, runPtr, channel] { EditChannel(*runPtr, channel); });
         entry.buttons.emplace_back(channel, button);
     }
-    grid->setRowStretch(at / kButtonColumns + 1, 1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(inner);
-    scroll->setWidgetResizable(true);
+    columns->Relayout();
+    QScrollArea* scroll = columns;
     entry.page = scroll;
     if (m_FontPixels > 0) {
         QFont font = scroll->font();
@@ -285,43 +330,22 @@ QLineEdit* CKorvexTabView::GraphValueBox(int entry) const {
 
 void CKorvexTabView::rebuildGraph() {
     // A click on one of the buttons rebuilds the list: the old controls go once it returns.
-    while (QLayoutItem* item = m_GraphGrid->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    m_GraphGrid->Clear();
     m_GraphValues.clear();
     CRtMultiRtPlot& plot = m_Chart.Plot();
-    int row = 0, column = 0;
     const CRt* lastRun = nullptr;
     int lastLap = -1;
-    auto place = [&](QWidget* button, QLineEdit* value) {
-        if (column == kButtonColumns) {
-            ++row;
-            column = 0;
-        }
-        m_GraphGrid->addWidget(button, row, 2 * column);
-        m_GraphGrid->addWidget(value, row, 2 * column + 1);
-        ++column;
-    };
     auto valueBox = [](const QString& text) {
         auto* value = new QLineEdit(text);
         value->setReadOnly(true);
         value->setAlignment(Qt::AlignRight);
         value->setFocusPolicy(Qt::NoFocus);
-        value->setFixedWidth(value->fontMetrics().averageCharWidth() * 9);
         return value;
     };
     for (int i = 0; i < plot.GetSize(); ++i) {
         const CPlotEntry& entry = plot.Entry(i);
         if (entry.m_pRt != lastRun || entry.m_TimeSection != lastLap || i == 0) {
             // The entries of another run or lap begin under a header of their own.
-            if (column > 0) {
-                ++row;
-                column = 0;
-            }
             QString header;
             if (entry.m_TimeSection >= 0) {
                 header = QStringLiteral("Lap: %1").arg(entry.m_TimeSection + 1);
@@ -331,7 +355,7 @@ void CKorvexTabView::rebuildGraph() {
             }
             auto* button = new QPushButton(header);
             button->setFocusPolicy(Qt::NoFocus);
-            place(button, valueBox(QString()));
+            m_GraphGrid->Add(button, valueBox(QString()), true);
             lastRun = entry.m_pRt;
             lastLap = entry.m_TimeSection;
         }
@@ -360,10 +384,10 @@ void CKorvexTabView::rebuildGraph() {
                 EditChannel(*run, entries.Entry(i).m_YChannel);
         });
         QLineEdit* value = valueBox(QStringLiteral("N/S"));
-        place(button, value);
+        m_GraphGrid->Add(button, value, false);
         m_GraphValues.emplace_back(i, value);
     }
-    m_GraphGrid->setRowStretch(row + 1, 1);
+    m_GraphGrid->Relayout();
     if (m_FontPixels > 0) {
         QFont font = m_Graph->font();
         font.setPixelSize(m_FontPixels);

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <functional>
@@ -16,9 +17,37 @@
 
 class CKorvexChartDoc;
 class CKorvexItemsDoc;
-class QGridLayout;
 class QLineEdit;
 class QPushButton;
+
+// A channel list's controls in columns: per row a button and its value box; a column fills
+// downward until the next button would pass the bottom edge, and a header button starts a new
+// column unless it is the first control of one. The sizes follow the list's font; the list
+// scrolls sideways.
+class CChannelColumns : public QScrollArea {
+public:
+    CChannelColumns();
+    void Add(QWidget* button, QWidget* value, bool header);
+    // The controls go (hidden now, deleted once the event that asked for it has returned).
+    void Clear();
+    void Relayout();
+    // The column of each button in order of adding.
+    const std::vector<int>& ButtonColumns() const { return m_ButtonColumns; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Item {
+        QWidget* button;
+        QWidget* value;
+        bool header;
+    };
+    QWidget* m_Inner = nullptr;
+    std::vector<Item> m_Items;
+    std::vector<int> m_ButtonColumns;
+};
 
 class CKorvexTabView : public QTabWidget {
 public:
@@ -82,7 +111,7 @@ private:
     void showGraphValues(double t);
 
     QWidget* m_Graph = nullptr;
-    QGridLayout* m_GraphGrid = nullptr;
+    CChannelColumns* m_GraphGrid = nullptr;
     std::vector<std::pair<int, QLineEdit*>> m_GraphValues;  // plot entry, its value box
     std::vector<RunPage> m_Runs;
     int m_FontPixels = 0;  // 0: the toolkit's font
