@@ -402,3 +402,22 @@ TEST(MainFrameCommands, ChannelColumnsFillDownwardAndHeadersStartColumns) {
     columns.Relayout();
     EXPECT_EQ(columns.ButtonColumns(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
+
+// A resize keeps the rows' shares of the height; a closed row stays closed.
+TEST(MainFrameCommands, ResizedPanesKeepTheirProportions) {
+    cmdEnsureQt();
+    CPaneSplitter splitter;
+    for (int i = 0; i < 3; ++i)
+        splitter.addWidget(new QWidget);
+    splitter.resize(300, 400);
+    splitter.show();
+    QApplication::processEvents();
+    const int total = splitter.sizes()[0] + splitter.sizes()[1] + splitter.sizes()[2];
+    splitter.setSizes({total / 4, 3 * total / 4, 0});
+    splitter.resize(300, 800);
+    QApplication::processEvents();
+    const QList<int> rows = splitter.sizes();
+    EXPECT_EQ(rows[2], 0);
+    EXPECT_NEAR(rows[1], 3 * rows[0], 3);
+    EXPECT_GT(rows[0], total / 4 + 50);
+}

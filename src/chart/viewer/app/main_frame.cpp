@@ -79,11 +79,29 @@ constexpr unsigned kAutoSyncBaud = 38400;
 
 } // namespace
 
+CPaneSplitter::CPaneSplitter(QWidget* parent) : QSplitter(Qt::Vertical, parent) {}
+
+void CPaneSplitter::resizeEvent(QResizeEvent* event) {
+    const QList<int> before = sizes();
+    QSplitter::resizeEvent(event);
+    // The rows keep their shares of the height: a row the user closed stays closed.
+    long long old = 0;
+    for (int h : before)
+        old += h;
+    QList<int> after = sizes();
+    if (old <= 0 || before.size() != 3 || after.size() != 3)
+        return;
+    const long long total = static_cast<long long>(after[0]) + after[1] + after[2];
+    const int row0 = static_cast<int>(before[0] * total / old);
+    const int row1 = static_cast<int>(total * before[1] / old);
+    setSizes({row0, row1, static_cast<int>(total) - row0 - row1});
+}
+
 CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
     : m_DataFolder(std::move(dataFolder)), m_Settings(settings), m_SettingsKey(std::move(settingsKey)),
       m_Sequence(settings) {
     setWindowTitle(QStringLiteral("KorvexChart"));
-    m_Splitter = new QSplitter(Qt::Vertical);
+    m_Splitter = new CPaneSplitter;
     m_Tabs = new CKorvexTabView(m_Chart, [this] { chartChanged(); });
     m_ChartView = new CKorvexChartView(m_Chart);
     m_ChartView->SetCursorListener([this](double t) {
@@ -123,9 +141,6 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         applyAutoQGraph(CurrentRun());
         UpdateCommands();
     });
-    // Resizes keep the rows' proportions.
-    for (int row = 0; row < 3; ++row)
-        m_Splitter->setStretchFactor(row, 1);
     setCentralWidget(m_Splitter);
     setAcceptDrops(true);
     buildToolBar();

@@ -47,6 +47,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSplitter>
 
 #include <functional>
 #include <map>
@@ -59,7 +60,6 @@ class CKorvexItemsDoc;
 class CKorvexTabView;
 class QPaintDevice;
 class QPrinter;
-class QSplitter;
 class QTimer;
 class QToolBar;
 
@@ -72,6 +72,15 @@ struct PrintDialogs {
     std::function<void(QPrinter&, const std::function<bool(QPaintDevice&)>& paint, QWidget*)> m_Preview;
     // The desktop's dialogs.
     static PrintDialogs Standard();
+};
+
+// The frame's three rows; a resize keeps each row's share of the height.
+class CPaneSplitter : public QSplitter {
+public:
+    explicit CPaneSplitter(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 class CMainFrame : public QMainWindow {
