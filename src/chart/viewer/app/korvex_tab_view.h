@@ -1,5 +1,6 @@
 #pragma once
-// The tab view: the top pane. Its first tab, "Graph", lists the charted channels; every open run
+// The tab view: the top pane. Its first tab, "Graph", lists the charted channels, grouped under
+// a header per run and lap; every open run
 // has a tab of channel buttons, a charted channel's button on its chart colour, each with a
 // read-only box beside it showing the channel's value at the chart cursor; a click charts or
 // removes the channel. A lap of a run has a tab of its own ("1", "2", ...) after the run's tab,

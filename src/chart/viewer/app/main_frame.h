@@ -31,7 +31,11 @@
 // [x] Print (Ctrl+P), Print Preview and Print Setup through the desktop's printing; "PrintingType"
 //     0 prints the chart alone, any other value an image of the whole window taken when the
 //     preview opened, or else when the print job starts
-// [x] Close on Ctrl+C as well, except where a text box has the focus: there Ctrl+C copies
+// [x] Close on Ctrl+C as well, except where a text box has the focus: there Ctrl+C copies; on a
+//     lap's tab Close takes that tab and the lap's chart entries only
+// [x] the tool bar's buttons in their order, enabled as their commands are
+// [x] the recent-file list of the File menu, files dropped on the window, F6 / Shift+F6 between
+//     the panes; resizes keep the panes' shares
 // [ ] the help commands (F1, Shift+F1, Help Topics): there is no help file to open
 
 #include "chart/viewer/ascii_export.h"
