@@ -1,11 +1,11 @@
 #pragma once
 // The tab view: the top pane. Its first tab, "Graph", lists the charted channels, grouped under
-// a header per run and lap; every open run
-// has a tab of channel buttons, a charted channel's button on its chart colour, each with a
-// read-only box beside it showing the channel's value at the chart cursor; a click charts or
-// removes the channel. A lap of a run has a tab of its own ("1", "2", ...) after the run's tab,
-// in lap order, whose buttons chart the channels over that lap and whose values are read from
-// the lap's start. A right click on a channel button opens the channel's parameter page.
+// a header per run and lap; every open run has a tab of channel buttons, a charted channel's
+// button on its chart colour, each with a read-only box beside it showing the channel's value at
+// the chart cursor; a click charts or removes the channel. A lap of a run has a tab of its own
+// ("1", "2", ...) after the run's tab, in lap order, whose buttons chart the channels over that
+// lap and whose values are read from the lap's start. A right click on a channel button opens
+// the channel's parameter page.
 
 #include <QFont>
 #include <QIcon>
