@@ -1,5 +1,6 @@
 #include "chart/viewer/korvex_items_doc.h"
 
+#include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_converter.h"
 #include "chart/viewer/memory_reader.h"
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace {
@@ -599,13 +601,38 @@ std::string CKorvexItemsDoc::Title() const {
     return slash == std::string::npos ? m_PathName : m_PathName.substr(slash + 1);
 }
 
-std::vector<int> CKorvexItemsDoc::DataChannels() const {
+double CKorvexItemsDoc::ChartTimeToDocument(double position) const {
+    if (m_pChart == nullptr || !m_pChart->AlternateX())
+        return m_ActiveLapStart + position;
+    return m_pValStretch != nullptr ? m_pValStretch->ReverseValue(position + m_ActiveStretchedStart) : 0.0;
+}
+
+void CKorvexItemsDoc::SetActiveLap(int lap, double start) {
+    m_ActiveLap = lap;
+    m_ActiveLapStart = start;
+    m_ActiveStretchedStart = m_pValStretch != nullptr ? m_pValStretch->Value(start, 0) : 0.0;
+}
+
+std::vector<int> CKorvexItemsDoc::DataChannels() {
     std::vector<int> result;
     for (int i = 0; i < Total_Channels(); ++i) {
-        const CRtIo* channel = Channel(i);
-        if (channel == nullptr || std::strcmp(channel->Channel_Driver(), "SimpleBuffer") != 0)
+        CRtIo* channel = Channel(i);
+        if (channel == nullptr || channel->Channel_IS_Timer())
             continue;
-        if (m_bConfigMode != 0 || !channel->Buffer().Empty())
+        if (m_bConfigMode != 0) {
+            result.push_back(i);
+            continue;
+        }
+        // A run lists the channels marked for display that have a time base and hold data
+        // over a span of time, calculated channels as well as recorded ones.
+        const std::string& format = channel->Channel_CFormat();
+        if ((!format.empty() && format[0] == '!') || Get_Granulity_Timer(i) == nullptr)
+            continue;
+        double start = std::numeric_limits<double>::lowest();
+        double end = std::numeric_limits<double>::max();
+        channel->StartTime(start, 0);
+        channel->EndTime(end, 0);
+        if (start + 0.0001 < end)
             result.push_back(i);
     }
     return result;

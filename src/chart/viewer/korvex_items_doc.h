@@ -94,12 +94,13 @@ public:
     // Force Common Log Def.: switches between the document's own pages and those of
     // "_LOGSRC_FILE"; false (nothing switched) when that file cannot be read.
     bool ToggleCommonPages();
-    // A chart time as the time of the document: the active lap's start added.
-    double ChartTimeToDocument(double position) const { return m_ActiveLapStart + position; }
-    void SetActiveLap(int lap, double start) {
-        m_ActiveLap = lap;
-        m_ActiveLapStart = start;
-    }
+    // A chart position as the time of the document: against time, the active lap's start
+    // added; against distance (the chart's alternate X mode), the time the ValStretch channel
+    // reaches the position past the lap's start, 0 without that channel.
+    double ChartTimeToDocument(double position) const;
+    // The lap the active view shows and its start; with a ValStretch channel its value there is
+    // the start of the lap's distance.
+    void SetActiveLap(int lap, double start);
     int ActiveLap() const { return m_ActiveLap; }
     // The run time a lap (from 0) starts at: its lap marker's; 0 for -1 or without a TimeEvent
     // channel.
@@ -141,9 +142,10 @@ public:
     const std::string& PathName() const { return m_PathName; }
     // The name of the document's file without folder: the caption of its tab.
     std::string Title() const;
-    // The buffered data channels (not the timers) in table order; for a run only those holding
-    // samples.
-    std::vector<int> DataChannels() const;
+    // The channels a channel list shows, in table order: every channel but the timers of a
+    // configuration; of a run those not marked hidden ("!" format) that have a time base and
+    // hold data over more than a tenth of a millisecond.
+    std::vector<int> DataChannels();
 
     // "RGB(r,g,b)" (spaces allowed, each part 0 to 255) as 0x00BBGGRR; false for other text.
     static bool ParseRgb(const std::string& text, std::uint32_t& colour);
@@ -163,6 +165,7 @@ private:
     int m_ValStretchIndex = -1;
     int m_ActiveLap = -1;          // the lap the active items view shows, -1 the whole run
     double m_ActiveLapStart = 0.0; // its start time
+    double m_ActiveStretchedStart = 0.0; // the ValStretch channel's value at that start
 
     bool m_bModified = false;
     std::string m_PathName;

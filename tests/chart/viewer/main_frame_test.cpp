@@ -159,8 +159,8 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
     ASSERT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.TabView()->tabText(0), "Graph");
     // The scale, shift, nudge and clear commands wait for a charted channel.
-    const QStringList entryCommands = {"Zoom In", "Zoom Out", "Auto Scale", "User Scale", "Shift Left",
-                                       "Shift Right", "Nudge Up", "Nudge Down", "Nudge Reset", "Clear", "&User Scale"};
+    const QStringList entryCommands = {"Zoom In",  "Zoom Out",   "Auto Scale",  "Shift Left",        "Shift Right",
+                                       "Nudge Up", "Nudge Down", "Nudge Reset", "&Clear All Graphs", "&User Scale"};
     auto offered = [&frame, &entryCommands] {
         int n = 0;
         for (const QString& text : entryCommands) {
@@ -175,7 +175,7 @@ TEST(MainFrame, PanesTabsAndButtonsOfAnOpenedRun) {
     ASSERT_TRUE(frame.OpenDocumentFile(f.path));
     EXPECT_EQ(offered(), entryCommands.size());
     ASSERT_EQ(frame.TabView()->count(), 2);
-    EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx.kvx");
+    EXPECT_EQ(frame.TabView()->tabText(1), "run.kvx") << "the title cut before its last dot";
     EXPECT_EQ(frame.TabView()->currentIndex(), 1);
     // Opening the same path again brings its tab forward instead of a second copy.
     frame.TabView()->setCurrentIndex(0);
@@ -690,6 +690,18 @@ TEST(MainFrame, OpenLapTabsChartAndReadFromTheLapStart) {
     EXPECT_EQ(frame.TabView()->currentIndex(), 3);
     EXPECT_EQ(frame.TabView()->tabText(2), "1");
 
+    // Close on a lap's tab: only that tab goes, with the lap's entries; the tab to its left is
+    // selected and the run stays open. Close on the run's tab then closes the run.
+    frame.ChartDoc().ToggleChannel(run, run.Channel_ID("Rpm"), 0);
+    run.SetModifiedFlag(false);
+    frame.CloseCurrentRun();
+    ASSERT_EQ(frame.TabView()->count(), 3);
+    EXPECT_EQ(frame.TabView()->currentIndex(), 2);
+    EXPECT_EQ(frame.TabView()->tabText(2), "1");
+    EXPECT_EQ(frame.RunCount(), 1);
+    EXPECT_FALSE(frame.ChartDoc().IsCharted(run, speedChannel, 2));
+    EXPECT_TRUE(frame.ChartDoc().IsCharted(run, run.Channel_ID("Rpm"), 0)) << "other laps keep their entries";
+    frame.TabView()->setCurrentIndex(1);
     frame.CloseCurrentRun();
     EXPECT_EQ(frame.TabView()->count(), 1);
     EXPECT_EQ(frame.RunCount(), 0);

@@ -78,6 +78,16 @@ std::string CommandLineFile(const std::vector<std::string>& arguments) {
     return std::string();
 }
 
+bool CommandLineShowsSplash(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        const QString word = QString::fromStdString(argument);
+        if (word.compare(QStringLiteral("-Embedding"), Qt::CaseInsensitive) == 0 ||
+            word.compare(QStringLiteral("-Automation"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
 bool OpenStartDocument(CMainFrame& frame, Pellam::SettingsStore& settings, const std::string& file) {
     if (!file.empty())
         return frame.OpenDocumentFile(file);
@@ -118,6 +128,7 @@ int Run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     const std::string file = CommandLineFile(arguments);
+    CStartupSplash::EnableSplash(CommandLineShowsSplash(arguments));
 
     CMainFrame frame(dataFolder, settings, kSettingsKey);
     // New plot entries take their colours from the list beside the program.

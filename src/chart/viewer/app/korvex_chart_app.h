@@ -27,6 +27,10 @@ inline constexpr const char* kScreenshotVariable = "VYK_KORVEXCHART_SCREENSHOT";
 // The file named on the command line (arguments after the program's name), "" when none.
 std::string CommandLineFile(const std::vector<std::string>& arguments);
 
+// Whether the start-up splash is shown: not when the program is started embedded or for
+// automation ("-Embedding", "-Automation", in any case).
+bool CommandLineShowsSplash(const std::vector<std::string>& arguments);
+
 // The start-up's document: the named file, or with none the default configuration, which is
 // forgotten (written empty) when it fails to open. False when the named file fails: the
 // program ends.

@@ -36,6 +36,10 @@
 #include "platform/process/process_start.h"
 
 #include <QAction>
+#include <QUrl>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QDragEnterEvent>
 #include <QApplication>
 #include <QPalette>
 #include <QCloseEvent>
@@ -81,14 +85,37 @@ double settingNumber(Pellam::SettingsStore& settings, const std::string& key, co
 
 } // namespace
 
+CPaneSplitter::CPaneSplitter(QWidget* parent) : QSplitter(Qt::Vertical, parent) {}
+
+void CPaneSplitter::resizeEvent(QResizeEvent* event) {
+    const QList<int> before = sizes();
+    QSplitter::resizeEvent(event);
+    // The rows keep their shares of the height: a row the user closed stays closed.
+    long long old = 0;
+    for (int h : before)
+        old += h;
+    QList<int> after = sizes();
+    if (old <= 0 || before.size() != 3 || after.size() != 3)
+        return;
+    const long long total = static_cast<long long>(after[0]) + after[1] + after[2];
+    const int row0 = static_cast<int>(before[0] * total / old);
+    const int row1 = static_cast<int>(total * before[1] / old);
+    setSizes({row0, row1, static_cast<int>(total) - row0 - row1});
+}
+
 CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
     : m_DataFolder(std::move(dataFolder)), m_Settings(settings), m_SettingsKey(std::move(settingsKey)),
       m_Sequence(settings) {
     setWindowTitle(QStringLiteral("KorvexChart"));
-    m_Splitter = new QSplitter(Qt::Vertical);
+    m_Splitter = new CPaneSplitter;
     m_Tabs = new CKorvexTabView(m_Chart, [this] { chartChanged(); });
     m_ChartView = new CKorvexChartView(m_Chart);
-    m_ChartView->SetCursorListener([this](double t) { m_Tabs->ShowValues(t); });
+    m_ChartView->SetCursorListener([this](double t) {
+        m_Tabs->ShowValues(t);
+        // Page controls updated by the cursor time follow it.
+        if (m_ShownPages != nullptr)
+            m_ShownPages->PageCompiler().Edit_UpdateControls("$CarretTime");
+    });
     // The log pages of the current tab's document, in a bold font.
     QFont pageFont(QStringLiteral("Arial"));
     std::string logFont;
@@ -112,12 +139,16 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         if (CKorvexItemsDoc* run = m_Tabs->TabRun(index, lap))
             run->SetActiveLap(lap, run->LapStart(lap));
         ShowDocumentPages(CurrentRun());
+        // The page controls that read the lap and the chart's times show this tab's.
+        if (CKorvexItemsDoc* current = CurrentRun())
+            for (const char* key : {"$CarretTime", "$LapStartTime", "$LapEndTime", "$AvgTimeMin", "$AvgTimeMax",
+                                    "$ChartTimeMin", "$ChartTimeMax", "$Lap"})
+                current->PageCompiler().Edit_UpdateControls(key);
         applyAutoQGraph(CurrentRun());
+        UpdateCommands();
     });
-    // Resizes keep the rows' proportions.
-    for (int row = 0; row < 3; ++row)
-        m_Splitter->setStretchFactor(row, 1);
     setCentralWidget(m_Splitter);
+    setAcceptDrops(true);
     buildToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
     if (!readFlag("StatusBar"))
@@ -144,6 +175,15 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     m_Settings.Read(m_SettingsKey, "AutoQGraph", autoQGraph);
     SetAutoQGraph(autoQGraph);
     buildMenu();
+    fillToolBar();
+    UpdateCommands();
+    // The tool bar's enabling follows the state while the program is idle.
+    auto* idle = new QTimer(this);
+    QObject::connect(idle, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdateCommands();
+    });
+    idle->start(250);
     applyMouseStyle();
     m_ChartView->SetEntriesListener([this] { updatePrintCommands(); });
     updatePrintCommands();
@@ -256,6 +296,29 @@ void CMainFrame::buildToolBar() {
     m_ToolBar = bar;
     bar->setObjectName(QStringLiteral("ToolBar"));
     addToolBar(Qt::LeftToolBarArea, bar);
+}
+
+QAction* CMainFrame::command(const char* text) const {
+    for (QAction* action : findChildren<QAction*>())
+        if (action->menu() == nullptr && action->text().section(QLatin1Char('\t'), 0, 0) == QLatin1String(text))
+            return action;
+    return nullptr;
+}
+
+// The tool bar's buttons, in order, each the menu's command of the same name where there is one,
+// so a button is enabled exactly when its command is.
+void CMainFrame::fillToolBar() {
+    QToolBar* bar = m_ToolBar;
+    auto put = [&](const char* menuText, const char* label, const char* tip) {
+        QAction* action = command(menuText);
+        if (action == nullptr)
+            return;
+        action->setIconText(QString::fromLatin1(label));
+        if (action->statusTip().isEmpty())
+            action->setStatusTip(QString::fromLatin1(tip));
+        action->setToolTip(QString::fromLatin1(tip));
+        bar->addAction(action);
+    };
     auto add = [&](const char* text, const char* tip, auto handler) {
         QAction* action = bar->addAction(QString::fromLatin1(text));
         action->setStatusTip(QString::fromLatin1(tip));
@@ -263,34 +326,49 @@ void CMainFrame::buildToolBar() {
         QObject::connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    add("Open", "Open an existing document", [this] { FileOpen(); });
-    add("Close", "Close the active document", [this] {
-        if (!ChartPaneActive())
-            CloseCurrentRun();
-    });
-    m_PrintAction = new QAction(QStringLiteral("&Print...\tCtrl+P"), this);
-    m_PrintAction->setIconText(QStringLiteral("Print"));
-    m_PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    m_PrintAction->setStatusTip(QStringLiteral("Print the active document"));
-    QObject::connect(m_PrintAction, &QAction::triggered, this, [this] { FilePrint(); });
-    bar->addAction(m_PrintAction);
-    add("Organize", "Organize the panes", [this] { OrganizePanes(); });
-    m_EntryCommands.push_back(
-        add("Clear", "Clear the graphs of the current file; twice quickly: of every file", [this] { ClearAllGraphs(); }));
+    put("&New", "New", "Create a new document");
+    put("New &Telem. Session", "Telem.", "Start a new telemetry session");
+    put("&Open...", "Open", "Open an existing document");
+    put("&Save", "Save", "Save the active document");
+    put("&Close", "Close", "Close the active document");
+    put("&Print...", "Print", "Print the active document");
+    put("&Organize Panes", "Organize", "Organize the panes");
+    put("&Clear All Graphs", "Clear", "Clear the graphs of the current file; twice quickly: of every file");
     bar->addSeparator();
+    put("&QuickGraph", "QuickGraph", "Save, load or choose a set of charted channels");
     m_EntryCommands.push_back(add("Zoom In", "Zoom in", [this] { m_ChartView->ZoomIn(); }));
     m_EntryCommands.push_back(add("Zoom Out", "Zoom out", [this] { m_ChartView->ZoomOut(); }));
     m_EntryCommands.push_back(add("Auto Scale", "Scale every channel to its data", [this] { m_ChartView->AutoScale(); }));
-    m_EntryCommands.push_back(add("User Scale", "Scale the time axis to the user scale", [this] { UserScale(); }));
+    put("&User Scale", "User Scale", "Scale the time axis to the user scale");
     m_EntryCommands.push_back(add("Shift Left", "Shift left", [this] { m_ChartView->ShiftLeft(); }));
     m_EntryCommands.push_back(add("Shift Right", "Shift right", [this] { m_ChartView->ShiftRight(); }));
     bar->addSeparator();
     m_EntryCommands.push_back(add("Nudge Up", "Nudge up channel that has the grid", [this] { NudgeGrid(true); }));
     m_EntryCommands.push_back(add("Nudge Down", "Nudge down channel that has the grid", [this] { NudgeGrid(false); }));
     m_EntryCommands.push_back(add("Nudge Reset", "Reset the scaling of the channel that has the grid", [this] { ResetGridScaling(); }));
+    bar->addSeparator();
+    put("&Set Start Time", "Start Time", "Make the cursor's moment the start of the run");
+    put("Nudge Left", "Nudge Left", "Shift the run to earlier times");
+    put("Nudge Right", "Nudge Right", "Shift the run to later times");
+    bar->addSeparator();
+    put("&Edit/Add Segment/Lap Markers", "Markers", "Edit or add the segment and lap markers at the cursor");
+    put("Auto Correct &Lap Info", "Lap Info", "Correct the lap information automatically");
+    bar->addSeparator();
+    put("&Run", "Run", "Start acquiring data");
+    put("&Stop", "Stop", "Stop acquiring data");
+}
+
+void CMainFrame::UpdateCommands() {
+    for (const std::function<void()>& update : m_Updaters)
+        update();
 }
 
 void CMainFrame::buildMenu() {
+    // A command's enabling is worked out as its menu opens and, for the tool bar, while idle.
+    auto onUpdate = [this](QMenu* menu, std::function<void()> update) {
+        QObject::connect(menu, &QMenu::aboutToShow, this, update);
+        m_Updaters.push_back(std::move(update));
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* fileNew = file->addAction(QStringLiteral("&New\tCtrl+N"));
     fileNew->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
@@ -300,7 +378,7 @@ void CMainFrame::buildMenu() {
         if (TelemetryEnabled())
             FileNew(true);
     });
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, telemetry] { telemetry->setEnabled(TelemetryEnabled()); });
+    onUpdate(file, [this, telemetry] { telemetry->setEnabled(TelemetryEnabled()); });
     QAction* fileOpen = file->addAction(QStringLiteral("&Open...\tCtrl+O"));
     fileOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     QObject::connect(fileOpen, &QAction::triggered, this, [this] { FileOpen(); });
@@ -330,7 +408,7 @@ void CMainFrame::buildMenu() {
                      [this] { NewCarConfiguration(); });
     QAction* search = file->addAction(QStringLiteral("Sea&rch Database"));
     QObject::connect(search, &QAction::triggered, this, [this] { SearchDatabase(); });
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, search] { search->setEnabled(SearchEnabled()); });
+    onUpdate(file, [this, search] { search->setEnabled(SearchEnabled()); });
     QObject::connect(file->addAction(QStringLiteral("Convert Old Configurations")), &QAction::triggered, this,
                      [this] { ConvertOldConfigurations(); });
     QAction* ascii = file->addAction(QStringLiteral("Save &Ascii Data"));
@@ -338,7 +416,7 @@ void CMainFrame::buildMenu() {
     // The command needs a charted channel.
     // With the chart pane active, Save, Save As and Close are the chart's, which is never saved
     // or closed: they are offered greyed and do nothing.
-    QObject::connect(file, &QMenu::aboutToShow, this, [this, ascii, save, saveAs, closeRun] {
+    onUpdate(file, [this, ascii, save, saveAs, closeRun] {
         ascii->setEnabled(m_Chart.Plot().GetSize() > 0);
         CKorvexItemsDoc* run = CurrentRun();
         const bool chart = ChartPaneActive();
@@ -353,14 +431,35 @@ void CMainFrame::buildMenu() {
         closeRun->setEnabled(true);
     });
     file->addSeparator();
-    file->addAction(m_PrintAction);
+    m_PrintAction = file->addAction(QStringLiteral("&Print...\tCtrl+P"));
+    m_PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    m_PrintAction->setStatusTip(QStringLiteral("Print the active document"));
+    QObject::connect(m_PrintAction, &QAction::triggered, this, [this] { FilePrint(); });
     m_PreviewAction = file->addAction(QStringLiteral("Print Pre&view"));
     QObject::connect(m_PreviewAction, &QAction::triggered, this, [this] { FilePrintPreview(); });
     QObject::connect(file->addAction(QStringLiteral("P&rint Setup...")), &QAction::triggered, this,
                      [this] { FilePrintSetup(); });
-    QObject::connect(file, &QMenu::aboutToShow, this, [this] { updatePrintCommands(); });
+    onUpdate(file, [this] { updatePrintCommands(); });
+    file->addSeparator();
+    // The recently used files, numbered, before Exit.
+    m_RecentSeparator = file->addSeparator();
+    for (int i = 0; i < kRecentFiles; ++i) {
+        QAction* recent = file->addAction(QString());
+        QObject::connect(recent, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+        m_RecentActions.push_back(recent);
+    }
     file->addSeparator();
     QObject::connect(file->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, [this] { close(); });
+    updateRecentActions();
+    // F6 and Shift+F6 move the focus to the next and the previous pane.
+    QAction* nextPane = new QAction(QStringLiteral("Next Pane"), this);
+    nextPane->setShortcut(QKeySequence(Qt::Key_F6));
+    QObject::connect(nextPane, &QAction::triggered, this, [this] { ActivateNextPane(false); });
+    addAction(nextPane);
+    QAction* previousPane = new QAction(QStringLiteral("Previous Pane"), this);
+    previousPane->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    QObject::connect(previousPane, &QAction::triggered, this, [this] { ActivateNextPane(true); });
+    addAction(previousPane);
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* toolbar = m_ToolBar->toggleViewAction();
     toolbar->setText(QStringLiteral("&Toolbar"));
@@ -386,7 +485,7 @@ void CMainFrame::buildMenu() {
     QObject::connect(stopAction, &QAction::triggered, this, [this] { StopAcquisition(); });
     QAction* eraseAction = runMenu->addAction(QStringLiteral("&Erase"));
     QObject::connect(eraseAction, &QAction::triggered, this, [this] { EraseAcquisition(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, runAction, stopAction, eraseAction] {
+    onUpdate(runMenu, [this, runAction, stopAction, eraseAction] {
         CKorvexItemsDoc* run = CurrentRun();
         const bool acquiring = run != nullptr && run->IsAcquiringData();
         runAction->setEnabled(run != nullptr && !run->IsConfigurationMode() && run->IsTelemetrySession() && !acquiring);
@@ -395,9 +494,9 @@ void CMainFrame::buildMenu() {
     });
     QAction* openLap = runMenu->addAction(QStringLiteral("&Open Lap"));
     QObject::connect(openLap, &QAction::triggered, this, [this] { OpenLap(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, openLap] {
+    onUpdate(runMenu, [this, openLap] {
         CKorvexItemsDoc* run = CurrentRun();
-        openLap->setEnabled(run != nullptr && run->TimeEventChannel() != nullptr);
+        openLap->setEnabled(run != nullptr && !run->IsConfigurationMode() && run->TimeEventChannel() != nullptr);
     });
     QAction* markers = runMenu->addAction(QStringLiteral("&Edit/Add Segment/Lap Markers"));
     QObject::connect(markers, &QAction::triggered, this, [this] { EditMarkers(); });
@@ -412,14 +511,14 @@ void CMainFrame::buildMenu() {
     QObject::connect(readZbus, &QAction::triggered, this, [this] { ReadNetworkConfiguration(); });
     QAction* writeZbus = runMenu->addAction(QStringLiteral("&Write ZBUS Config"));
     QObject::connect(writeZbus, &QAction::triggered, this, [this] { WriteNetworkConfiguration(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, readZbus, writeZbus] {
+    onUpdate(runMenu, [this, readZbus, writeZbus] {
         readZbus->setEnabled(CanExchangeNetworkConfiguration());
         writeZbus->setEnabled(CanExchangeNetworkConfiguration());
     });
     QAction* common = runMenu->addAction(QStringLiteral("&Force Common Log Def."));
     common->setCheckable(true);
     QObject::connect(common, &QAction::triggered, this, [this] { ForceCommonPages(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, start, left, right, common, markers, defaults] {
+    onUpdate(runMenu, [this, start, left, right, common, markers, defaults] {
         CKorvexItemsDoc* run = CurrentRun();
         const bool configuration = run != nullptr && run->IsConfigurationMode();
         defaults->setEnabled(configuration);
@@ -441,7 +540,7 @@ void CMainFrame::buildMenu() {
                      [this] { RecordingParameters(); });
     QAction* autoCorrect = runMenu->addAction(QStringLiteral("Auto Correct &Lap Info"));
     QObject::connect(autoCorrect, &QAction::triggered, this, [this] { AutoCorrectLapInfo(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, maintenance, autoCorrect] {
+    onUpdate(runMenu, [this, maintenance, autoCorrect] {
         CKorvexItemsDoc* run = CurrentRun();
         maintenance->setEnabled(run != nullptr && !run->IsAcquiringData());
         autoCorrect->setEnabled(run != nullptr && run->ActiveLap() < 0 && run->TimeEventChannel() != nullptr &&
@@ -451,7 +550,7 @@ void CMainFrame::buildMenu() {
     QObject::connect(copyLog, &QAction::triggered, this, [this] { CopyRunLog(); });
     QAction* pasteLog = runMenu->addAction(QStringLiteral("&Paste Runlog"));
     QObject::connect(pasteLog, &QAction::triggered, this, [this] { PasteRunLog(); });
-    QObject::connect(runMenu, &QMenu::aboutToShow, this, [this, copyLog, pasteLog] {
+    onUpdate(runMenu, [this, copyLog, pasteLog] {
         CKorvexItemsDoc* run = CurrentRun();
         copyLog->setEnabled(run != nullptr);
         pasteLog->setEnabled(run != nullptr && m_pCopySource != nullptr && m_pCopySource != run);
@@ -461,13 +560,14 @@ void CMainFrame::buildMenu() {
     QObject::connect(gridLegend, &QAction::triggered, this, [this] { ChangeGridLegend(); });
     QAction* clear = chartMenu->addAction(QStringLiteral("&Clear All Graphs"));
     QObject::connect(clear, &QAction::triggered, this, [this] { ClearAllGraphs(); });
+    m_EntryCommands.push_back(clear);
     QAction* userScale = chartMenu->addAction(QStringLiteral("&User Scale"));
     QObject::connect(userScale, &QAction::triggered, this, [this] { UserScale(); });
     m_EntryCommands.push_back(userScale);
     QAction* alternate = chartMenu->addAction(QStringLiteral("Alternate &X Mode"));
     alternate->setCheckable(true);
     QObject::connect(alternate, &QAction::triggered, this, [this] { ToggleAlternateX(); });
-    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, alternate] { alternate->setChecked(m_Chart.AlternateX()); });
+    onUpdate(chartMenu, [this, alternate] { alternate->setChecked(m_Chart.AlternateX()); });
     QAction* doubleGrid = chartMenu->addAction(QStringLiteral("&Double Grid"));
     doubleGrid->setCheckable(true);
     QObject::connect(doubleGrid, &QAction::triggered, this, [this] { ToggleDoubleGrid(); });
@@ -483,14 +583,14 @@ void CMainFrame::buildMenu() {
                      [this] { SelectPrintType(); });
     QObject::connect(chartMenu->addAction(QStringLiteral("&AutoSync System Type")), &QAction::triggered, this,
                      [this] { AutoSyncSystemType(); });
-    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, chartMenu] {
+    onUpdate(chartMenu, [this, chartMenu] {
         // QuickGraph works on a run's channels, not on a configuration's.
         CKorvexItemsDoc* run = CurrentRun();
         for (QAction* action : chartMenu->actions())
             if (action->text() == QStringLiteral("&QuickGraph"))
                 action->setEnabled(run != nullptr && !run->IsConfigurationMode());
     });
-    QObject::connect(chartMenu, &QMenu::aboutToShow, this, [this, gridLegend, clear, doubleGrid] {
+    onUpdate(chartMenu, [this, gridLegend, clear, doubleGrid] {
         gridLegend->setEnabled(m_Chart.Plot().GetSize() > 0);
         clear->setEnabled(m_Chart.Plot().GetSize() > 0);
         doubleGrid->setChecked(m_Chart.DoubleGrid());
@@ -503,6 +603,87 @@ void CMainFrame::buildMenu() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QObject::connect(help->addAction(QStringLiteral("&About KorvexChart...")), &QAction::triggered, this,
                      [this] { AppAbout(); });
+}
+
+std::string CMainFrame::recentKey() const {
+    const std::size_t cut = m_SettingsKey.find_last_of('\\');
+    return (cut == std::string::npos ? std::string() : m_SettingsKey.substr(0, cut + 1)) + "Recent File List";
+}
+
+std::vector<std::string> CMainFrame::RecentFiles() const {
+    std::vector<std::string> files;
+    for (int i = 0; i < kRecentFiles; ++i) {
+        std::string path;
+        if (m_Settings.Read(recentKey(), "File" + std::to_string(i + 1), path) && !path.empty())
+            files.push_back(path);
+    }
+    return files;
+}
+
+void CMainFrame::writeRecentFiles(const std::vector<std::string>& files) {
+    for (int i = 0; i < kRecentFiles; ++i)
+        m_Settings.Write(recentKey(), "File" + std::to_string(i + 1),
+                         i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)] : std::string());
+    updateRecentActions();
+}
+
+void CMainFrame::AddRecentFile(const std::string& path) {
+    std::vector<std::string> files = RecentFiles();
+    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+    files.insert(files.begin(), path);
+    if (files.size() > static_cast<std::size_t>(kRecentFiles))
+        files.resize(kRecentFiles);
+    writeRecentFiles(files);
+}
+
+bool CMainFrame::OpenRecentFile(int index) {
+    std::vector<std::string> files = RecentFiles();
+    if (index < 0 || index >= static_cast<int>(files.size()))
+        return false;
+    const std::string path = files[static_cast<std::size_t>(index)];
+    if (OpenDocumentFile(path))
+        return true;
+    // A file that no longer opens leaves the list.
+    files.erase(files.begin() + index);
+    writeRecentFiles(files);
+    return false;
+}
+
+void CMainFrame::updateRecentActions() {
+    const std::vector<std::string> files = RecentFiles();
+    for (int i = 0; i < static_cast<int>(m_RecentActions.size()); ++i) {
+        QAction* action = m_RecentActions[static_cast<std::size_t>(i)];
+        const bool shown = i < static_cast<int>(files.size());
+        action->setVisible(shown);
+        if (shown)
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[static_cast<std::size_t>(i)])));
+    }
+    if (m_RecentSeparator != nullptr)
+        m_RecentSeparator->setVisible(!files.empty());
+}
+
+void CMainFrame::ActivateNextPane(bool previous) {
+    const int panes = m_Splitter->count();
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < panes; ++i)
+        if (focus != nullptr && (focus == m_Splitter->widget(i) || m_Splitter->widget(i)->isAncestorOf(focus)))
+            at = i;
+    const int next = at < 0 ? (previous ? panes - 1 : 0) : (at + (previous ? panes - 1 : 1)) % panes;
+    m_Splitter->widget(next)->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    // Every dropped file opens as if chosen in File Open, in the order dropped.
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            OpenDocumentFile(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
 }
 
 void CMainFrame::AppAbout() {
@@ -563,7 +744,8 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     run->SetMessageHost(&m_Messages);
     if (!ok)
         return false;
-    adopt(std::move(run));
+    CKorvexItemsDoc& opened = adopt(std::move(run));
+    AddRecentFile(opened.PathName());
     return true;
 }
 
@@ -581,6 +763,7 @@ CKorvexItemsDoc& CMainFrame::adopt(std::unique_ptr<CKorvexItemsDoc> run) {
     m_Tabs->AddRun(opened);
     m_Tabs->setCurrentIndex(m_Tabs->RunTab(opened));
     chartChanged();
+    UpdateCommands();
     return opened;
 }
 
@@ -972,7 +1155,7 @@ void CMainFrame::ReselectLap(int tab) {
 
 void CMainFrame::OpenLap() {
     CKorvexItemsDoc* run = CurrentRun();
-    if (run == nullptr || run->TimeEventChannel() == nullptr)
+    if (run == nullptr || run->IsConfigurationMode() || run->TimeEventChannel() == nullptr)
         return;
     CSelectLapDlg dialog(*run, this);
     dialog.SetLap(m_LastLap[run]);
@@ -1002,7 +1185,8 @@ bool CMainFrame::FileSaveAs(CKorvexItemsDoc& run) {
     if (!run.OnSaveDocument(path))
         return false;
     run.SetPathName(path);
-    m_Tabs->setTabText(m_Tabs->RunTab(run), QString::fromStdString(run.Title()));
+    AddRecentFile(run.PathName());
+    m_Tabs->setTabText(m_Tabs->RunTab(run), CKorvexTabView::Caption(run.Title()));
     return true;
 }
 
@@ -1593,7 +1777,17 @@ void CMainFrame::ForceCommonPages() {
 }
 
 void CMainFrame::CloseCurrentRun() {
-    const CKorvexItemsDoc* current = CurrentRun();
+    int lap = -1;
+    CKorvexItemsDoc* current = m_Tabs->TabRun(m_Tabs->currentIndex(), lap);
+    if (current != nullptr && lap >= 0) {
+        // A lap's tab goes alone, with the lap's entries of the chart; the run stays open.
+        for (int channel = 0; channel < current->Total_Channels(); ++channel)
+            if (m_Chart.IsCharted(*current, channel, lap))
+                m_Chart.ToggleChannel(*current, channel, lap);
+        m_Tabs->RemoveLap(*current, lap);
+        chartChanged();
+        return;
+    }
     for (auto it = m_Runs.begin(); it != m_Runs.end(); ++it)
         if (it->get() == current) {
             if (!SaveModified(**it))

@@ -32,7 +32,11 @@
 //     0 prints the chart alone, any other value an image of the whole window taken when the
 //     preview opened, or else when the print job starts
 // [x] Close on Ctrl+C as well, except where a text box has the focus: there Ctrl+C copies; with
-//     the chart pane active, Save, Save As and Close (menu, keys, tool bar) do nothing
+//     the chart pane active, Save, Save As and Close (menu, keys, tool bar) do nothing; on a
+//     lap's tab Close takes that tab and the lap's chart entries only
+// [x] the tool bar's buttons in their order, enabled as their commands are
+// [x] the recent-file list of the File menu, files dropped on the window, F6 / Shift+F6 between
+//     the panes; resizes keep the panes' shares
 // [ ] the help commands (F1, Shift+F1, Help Topics): there is no help file to open
 
 #include "chart/viewer/ascii_export.h"
@@ -48,6 +52,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QSplitter>
 
 #include <functional>
 #include <map>
@@ -60,7 +65,6 @@ class CKorvexItemsDoc;
 class CKorvexTabView;
 class QPaintDevice;
 class QPrinter;
-class QSplitter;
 class QTimer;
 class QToolBar;
 
@@ -73,6 +77,15 @@ struct PrintDialogs {
     std::function<void(QPrinter&, const std::function<bool(QPaintDevice&)>& paint, QWidget*)> m_Preview;
     // The desktop's dialogs.
     static PrintDialogs Standard();
+};
+
+// The frame's three rows; a resize keeps each row's share of the height.
+class CPaneSplitter : public QSplitter {
+public:
+    explicit CPaneSplitter(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 class CMainFrame : public QMainWindow {
@@ -110,7 +123,8 @@ public:
     KorvexChart::TransferSettings& Transfers() { return m_Transfers; }
     // Runs the hardware configuration download of doc (the SendConfig page link).
     void SendHardwareConfiguration(CKorvexItemsDoc& doc, bool withCanGauges);
-    // Closes the run of the current tab (the "Graph" tab stays).
+    // Closes the run of the current tab (the "Graph" tab stays); on a lap's tab only that tab
+    // goes, with the lap's entries of the chart.
     void CloseCurrentRun();
     // "Save Ascii Data": the charted channels as delimited text at an interval, then opened with
     // the desktop's program for the file's type.
@@ -249,8 +263,19 @@ public:
     // percentages, truncated; row 2 the rest).
     QList<int> PresetHeights(int height) const;
     QToolBar* ToolBar() const { return m_ToolBar; }
+    // Works out the enabling of every command, as the menus do when they open; the tool bar's
+    // buttons follow.
+    void UpdateCommands();
     // "&About KorvexChart...": the About box over the frame, modal.
     void AppAbout();
+    // The recent-file list of the File menu (section "Recent File List", "File1" to "File8"):
+    // an opened or saved-as file goes to its top; a listed file that no longer opens leaves it.
+    static constexpr int kRecentFiles = 8;
+    std::vector<std::string> RecentFiles() const;
+    void AddRecentFile(const std::string& path);
+    bool OpenRecentFile(int index);
+    // F6 / Shift+F6: the focus to the next / previous of the three panes, round the ends.
+    void ActivateNextPane(bool previous);
 
     CKorvexChartDoc& ChartDoc() { return m_Chart; }
     CKorvexTabView* TabView() const { return m_Tabs; }
@@ -261,11 +286,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the window are opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void buildToolBar();
+    void fillToolBar();
+    QAction* command(const char* text) const;
+    std::string recentKey() const;
+    void writeRecentFiles(const std::vector<std::string>& files);
+    void updateRecentActions();
     void buildMenu();
     bool readFlag(const char* name);
     int printingType() const;
@@ -303,6 +336,9 @@ private:
     QAction* m_PrintAction = nullptr;
     QAction* m_PreviewAction = nullptr;
     std::vector<QAction*> m_EntryCommands;
+    QAction* m_RecentSeparator = nullptr;
+    std::vector<QAction*> m_RecentActions;
+    std::vector<std::function<void()>> m_Updaters;
     Pellam::QtMessageHost m_Messages{this};
     CKorvexChartDoc m_Chart;
     KorvexChart::AsciiExportSettings m_AsciiSettings;
