@@ -96,7 +96,10 @@ VORNCar::VORNCar(VykResource::TunableCarDescriptor* descriptor, const std::strin
         _idleRpm = data.getEngine().getTorqueModel().idle;
     _classValue = data.dryMass;
 
-    // A tuning the descriptor carries goes into the car's own tuned copy of the descriptor.
+    // The car starts on the default tune its car file describes, put on its own tunable copy of
+    // the descriptor, so the tuning pages and the crew chiefs always have a tune to start from.
+    _tuningPtr = descriptor->makeTuningDescriptor();
+    descriptor->tune(_tuningPtr.get());
     _isNitroCar = data.suspensionSet.dynamicsModel == 2;
     _inputDevicePtr = std::make_unique<CarVirtualInputDevice>();
 

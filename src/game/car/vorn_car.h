@@ -87,9 +87,10 @@ public:
     static constexpr int kCameraViews = 13;
     static constexpr float kSettleTime = 0.5f;  // s
 
-    // The descriptor is the caller's; the car keeps its own tuned copy when the descriptor
-    // carries a tuning. The resolver gives the tires their own surface type (may be null).
-    // Throws "No Car Descriptor" for a null descriptor.
+    // The descriptor is the caller's own tunable copy of the car file, one per car: the car puts
+    // the file's default tune on it (each adjustment at the engineering value of its step) and
+    // keeps that tune, so getTuning never answers null. The resolver gives the tires their own
+    // surface type (may be null). Throws "No Car Descriptor" for a null descriptor.
     VORNCar(VykResource::TunableCarDescriptor* descriptor, const std::string& name, std::int32_t lane,
             VykTrack::SurfaceTypeResolver* sceneContext);
     ~VORNCar() override;
@@ -251,6 +252,7 @@ public:
     // Time slip and logger.
     void setTimeSlip(std::unique_ptr<TimeSlip> slip);
     TimeSlip* getTimeSlip() const { return _timeSlip.get(); }
+    // The tune last put on the car: the car file's default until a tune is applied.
     const VykResource::TuningDescriptor* getTuning() const { return _tuningPtr.get(); }
 
     bool isReplaying() const { return _replaying; }

@@ -178,6 +178,10 @@ private:
 
 // One lane's car, tow truck and competitor.
 struct Entrant {
+    // Each car reads its own tunable copy of the car file, as the race's car task gives it, so a
+    // tune put on one car leaves the other alone.
+    std::unique_ptr<VykResource::TunableCarDescriptor> carModel;
+    std::unique_ptr<VykResource::TunableCarDescriptor> towModel;
     std::unique_ptr<VORNCar> car;
     std::unique_ptr<VORNCar> tow;
     Competitor* competitor = nullptr;  // the registry's; deleted at tear-down
@@ -298,8 +302,10 @@ protected:
     // the starting grid (from 1), as the race's car task gives it.
     Entrant& enter(const std::string& name, std::int32_t number, bool computer, int slot) {
         Entrant& e = entrants.emplace_back();
-        e.car = std::make_unique<VORNCar>(carFile->tunable(), "", slot, nullptr);
-        e.tow = std::make_unique<VORNCar>(towFile->tunable(), "", slot, nullptr);
+        e.carModel = std::make_unique<VykResource::TunableCarDescriptor>(*carFile->tunable());
+        e.towModel = std::make_unique<VykResource::TunableCarDescriptor>(*towFile->tunable());
+        e.car = std::make_unique<VORNCar>(e.carModel.get(), "", slot, nullptr);
+        e.tow = std::make_unique<VORNCar>(e.towModel.get(), "", slot, nullptr);
         for (VORNCar* vehicle : {e.car.get(), e.tow.get()}) {
             vehicle->setClock(raceClock);
             vehicle->setKindCode(3);

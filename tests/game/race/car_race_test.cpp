@@ -3,11 +3,15 @@
 // trucks. Both cars stage, the drivers leave within their reaction windows after the ambers,
 // every line times them, the marshal names the winner, and the race logs the slips and the
 // points; the left car's recording of the race, written, read and played back, puts a car where
-// it was. Variants: a driver made to leave on the ambers fouls and loses; a car running over the
-// centre line is disqualified and loses.
+// it was. Variants: both cars on their crew chiefs' tunes still stage and are timed; a driver
+// made to leave on the ambers fouls and loses; a car running over the centre line is
+// disqualified and loses.
 #include "car_race_fixture.h"
 
+#include "cardata/tuning_descriptor.h"
 #include "files/file.h"
+#include "game/ai/ai_crew_chief.h"
+#include "game/race/race_screens.h"
 #include "support/test_paths.h"
 
 namespace CarRaceTest {
@@ -108,6 +112,52 @@ TEST_F(CarRace, TwoComputerDrivenCarsStageLaunchOnTheTreeAreTimedJudgedAndLogged
         ++checked;
     }
     EXPECT_GT(checked, 100);
+}
+
+// The tuning hub's part in a race below the top skill: the player's crew chief builds the tune
+// that goes on the player's car as it is sent to its lane.
+class CrewChiefTuningHub : public VykVORNX::RaceScreens {
+public:
+    void applyTuningToPlayerVehicle() override {
+        Competitor* local = Competitor::findLocalCompetitor();
+        VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
+        VykAi::AiCrewChief chief(0.5f);
+        chief.setRandomise(false);
+        std::unique_ptr<VykResource::TuningDescriptor> tune(chief.buildTuning(car, 2, false));
+        if (car != nullptr && tune != nullptr) {
+            car->applyTuning(tune.get());
+            ++applied;
+        }
+    }
+    int applied = 0;
+};
+
+TEST_F(CarRace, BothCarsOnTheirCrewChiefsTunesStageLaunchAndAreTimed) {
+    CrewChiefTuningHub hub;
+    VykVORNX::RaceScreens::install(&hub);
+    const RunRecord r = runRace();
+    VykVORNX::RaceScreens::install(nullptr);
+    ASSERT_TRUE(r.closed);
+    EXPECT_EQ(hub.applied, 1);
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
+    for (Competitor* c : {player, rival}) {
+        SCOPED_TRACE(c->getName());
+        // Each car holds its crew chief's tune: the base set-up's wheelie bar at its last step,
+        // where the car file has it at its middle one.
+        const VykResource::TuningParameter* bar = c->getRaceCar()->getTuning()->getParameter("wheelieBarHeight");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getStep(), bar->getSteps() - 1);
+        EXPECT_NEAR(c->getRaceCar()->getCarDescriptor()->getCarData().suspensionSet.heightAboveGround, 0.6f, 1e-6f);
+        const VykVORNX::TimeSlip* slip = c->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        EXPECT_NE(slip->elapsedTime, VykVORNX::INVALID_TIME);
+        EXPECT_NE(slip->reactionTime, VykVORNX::INVALID_TIME);
+        EXPECT_LT(0.0f, slip->time60);
+        EXPECT_LT(slip->time1000, slip->elapsedTime);
+        EXPECT_GT(slip->speed, 150.0f);
+        EXPECT_EQ(slip->foulTime, VykVORNX::INVALID_TIME);
+    }
+    ASSERT_NE(race->getWinner(), nullptr);
 }
 
 TEST_F(CarRace, ADriverMadeToLeaveOnTheAmbersFoulsAndLosesTheRace) {
