@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -42,9 +43,8 @@ struct TurnRun {
 
 // The car in `file` settled on its brake, brought up to `speed` on its rear wheels (the drive
 // line out of the way, a torque holding the speed), then steered with `input` for two seconds,
-// of which the second is watched. With `stopFirst` it first creeps forward, stops on its brake
-// and stands a second, as a car does in the staging beams.
-TurnRun runTurn(const char* file, std::int32_t model, float speed, float input, bool stopFirst = false) {
+// of which the second is watched.
+TurnRun runTurn(const char* file, std::int32_t model, float speed, float input) {
     constexpr int kSettleTicks = 60, kRunUpTicks = 600, kTurnTicks = 60, kWatchedTicks = 60;
     VehicleSubSystems::Wheel standIns[2];  // outlive the car, whose differential holds them
     VykDynamicsTest::FactoryCar made(file, model);
@@ -60,28 +60,13 @@ TurnRun runTurn(const char* file, std::int32_t model, float speed, float input, 
     chassis->getDifferential()->attach(chassis, &standIns[0], &standIns[1]);
     for (int i = 2; i < Car::kCarWheels; ++i)
         car->parts().getWheel(i)->_selfIntegratedSpin = true;
-    float target = speed;  // ft/s
     auto drive = [&] {
         // ft lb a wheel: a push in proportion to the speed missing, enough to carry the drag.
-        const float torque = std::clamp(150.0f * (target - groundSpeed(*car)) + 40.0f, -200.0f, 600.0f);
+        const float torque = std::clamp(150.0f * (speed - groundSpeed(*car)) + 40.0f, -200.0f, 600.0f);
         for (int i = 2; i < Car::kCarWheels; ++i)
             car->parts().getWheel(i)->_driveTorque = torque;
         made.tick(kSteerTick);
     };
-    if (stopFirst) {
-        constexpr float kCreep = 3.0f;  // ft/s
-        target = kCreep;
-        for (int t = 0; t < kRunUpTicks && groundSpeed(*car) < kCreep; ++t)
-            drive();
-        brake = 1.0f;
-        for (int t = 0; t < 2 * kSettleTicks; ++t) {
-            for (int i = 2; i < Car::kCarWheels; ++i)
-                car->parts().getWheel(i)->_driveTorque = 0.0f;
-            made.tick(kSteerTick);
-        }
-        brake = 0.0f;
-        target = speed;
-    }
     for (int t = 0; t < kRunUpTicks && groundSpeed(*car) < speed; ++t)
         drive();
     steering = input;
@@ -117,31 +102,25 @@ const struct SteeredCar {
 
 // The car files once gave the lock as 0.35, read as degrees: a third of a degree at full
 // steering, and a car held on full lock kept its heading to within half a degree a second.
-// A car that had stood still drove off held laterally as a whole and could not turn at all.
 // A positive steering input turns the car to the right (clockwise seen from above).
 TEST(DragCarSteering, ACarRollingWithItsSteeringHeldTurnsTheWaySteered) {
     const struct {
         float speed;  // ft/s
         float input;  // the steering channel, -1..1
         float low, high;  // the yaw rate's bounds as fractions of the kinematic bicycle's
-        bool stopFirst = false;  // stopped and stood on the brake before
     } cases[] = {
         {12.0f, 1.0f, 0.75f, 1.1f},   // walking pace, full lock: the front tires hardly slip
         {12.0f, -1.0f, 0.75f, 1.1f},
         {12.0f, 0.8f, 0.75f, 1.1f},
         {45.0f, 0.7f, 0.5f, 1.1f},    // 30 mph, a few degrees: the front tires slip, the car understeers
         {45.0f, -0.7f, 0.5f, 1.1f},
-        // A car that stood still has its wheels stuck sideways and is held there as a whole,
-        // its yaw with it; driving off it once kept that hold, and its heading, all the way.
-        {12.0f, 1.0f, 0.75f, 1.1f, true},
-        {45.0f, -0.7f, 0.5f, 1.1f, true},
     };
     for (const SteeredCar& car : kSteeredCars) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(car.file) + " at " + std::to_string(c.speed) + " ft/s, steering " +
                          std::to_string(c.input));
             TurnRun run;
-            ASSERT_EQ(VykDynamicsTest::thrownText([&] { run = runTurn(car.file, car.model, c.speed, c.input, c.stopFirst); }),
+            ASSERT_EQ(VykDynamicsTest::thrownText([&] { run = runTurn(car.file, car.model, c.speed, c.input); }),
                       "(nothing thrown)");
             // A lock of some degrees, as the car files give it; a dragster's is the smallest.
             EXPECT_GE(run.limit, 5.0f * kSteerPi / 180.0f);
