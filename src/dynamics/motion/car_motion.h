@@ -70,6 +70,7 @@ public:
     static constexpr int kMaxImpulseScalings = CarMotionMath::kMaxImpactScalings;
     static constexpr int kMaxConstraintPasses = 20;        // re-solves after a constraint change
     static constexpr float kRestSpeed = 0.1f;              // ft/s and rad/s: a body contact rests
+    static constexpr float kLateralHoldSpeed = 1.0f;       // ft/s: the car-level lateral hold is a resting car's
     static constexpr float kStickForceFloor = 0.00001f;    // lb: a lighter body contact lets go
     static constexpr float kDeterminantFloor = 0.00001f;
     static constexpr float kEnergyFloor = CarMotionMath::kImpactEnergyFloor;
@@ -178,6 +179,7 @@ public:
     // lock or a mode switched: the assembly made before it no longer holds.
     bool _switchConstraintModes(bool ownDrive);
     bool _checkConstraintForces();
+    bool _rollsPastLateralHold() const;  // the body moves faster than kLateralHoldSpeed
     void _applyContactImpulse();
     float _kineticEnergy() const;
     void _resetWheelConstraintModes();

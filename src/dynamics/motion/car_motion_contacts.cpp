@@ -397,7 +397,10 @@ bool CarMotion::_updateWheelHolds() {
             ++group[spinGroup(*w) ? 1 : 0];
     }
     bool changed = false;
-    if (_contactFlags[0] == 0 && lateral >= 2) {
+    // The car-level lateral hold also holds the yaw: it keeps a resting car from creeping
+    // sideways, and raised on a rolling car (two free-rolling wheels stick laterally as their
+    // slip crosses zero) it kept the car's heading whatever its steering did.
+    if (_contactFlags[0] == 0 && lateral >= 2 && !_rollsPastLateralHold()) {
         _contactFlags[0] = _contactFlags[5] = 1;
         changed = true;
     }
@@ -445,6 +448,10 @@ bool CarMotion::_updateWheelHolds() {
     return changed;
 }
 
+bool CarMotion::_rollsPastLateralHold() const {
+    return dot3(_bodyVelocityPtr, _bodyVelocityPtr) > kLateralHoldSpeed * kLateralHoldSpeed;
+}
+
 bool CarMotion::_checkConstraintForces() {
     bool result = false;
     const float* x = _state.eom.solution;
@@ -473,7 +480,7 @@ bool CarMotion::_checkConstraintForces() {
                 ++group[spinGroup(*w) ? 1 : 0];
         }
     if (_contactFlags[0] != 0) {
-        if (lateral >= 2) {
+        if (lateral >= 2 && !_rollsPastLateralHold()) {
             for (int i = 0; i < kWheelCount; ++i)
                 if (Wheel* w = _wheel(i); w != nullptr && w->_latReleased) {
                     w->_latReleased = false;

@@ -202,8 +202,11 @@ bool AiDragDriverBase::_updateGameStatus() {
     _lateralError = x - (_laneSide ? kLaneCentre : -kLaneCentre);
     _lateralRate = car.getVelocityX();
     _steeringFeedForward = 0.0f;
-    // 12. Before first gear the error is taken at the staging reference.
-    const float heading = VykMath::wrapAngle(car.getHeading());
+    // 12. Before first gear the error is taken at the staging reference, with the heading the
+    // car points in: from 15 ft/s up the car's heading is its course, which points backwards
+    // while the car backs up, and read as a lateral error of pi times the lever it swung the
+    // steering from lock to lock and spun the car off its lane.
+    const float heading = VykMath::wrapAngle(car.getYaw());
     if (currentState() < kSelectFirstGearState) {
         const float lever = vy >= 0.0f ? _frontOffset : _rearOffset;
         _lateralError += stagingLateral(heading) * lever;

@@ -270,6 +270,48 @@ TEST(AiDragCarDriver, BackingUpShiftsToReverseThenPulsesTheThrottleOnlyFarAndSlo
     EXPECT_EQ(driver.getState(), AiDragCarDriver::SelectFirstGear);
 }
 
+// A car backing up at 20 ft/s reports as its heading its course, pointing backwards: read as
+// where the car points it gave a lateral error of pi times the lever, and the driver swung the
+// steering from lock to lock. Pointing straight back down its lane (course pi, nose 0) it now
+// steers straight; with its nose turned right, the rear swings left of the lane and the driver
+// steers so that the reversing car brings it back.
+TEST(AiDragCarDriver, BackingUpFastItSteersByWhereTheCarPointsNotByItsCourse) {
+    const struct {
+        float course, nose;  // rad, clockwise from down the strip
+        float low, high;     // the steering's bounds
+    } cases[] = {
+        {3.14159f, 0.0f, -0.01f, 0.01f},
+        {-3.14159f, 0.0f, -0.01f, 0.01f},
+        {3.1f, 0.04f, 0.005f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.course) + " " + std::to_string(c.nose));
+        for (const bool topFuel : {false, true}) {
+            Pass pass;
+            pass.car.position[1] = 60.0f;
+            pass.car.gear = 0;
+            pass.car.velocity[1] = -20.0f;
+            pass.car.speedValue = 20.0f;
+            pass.car.heading = c.course;
+            pass.car.yaw = c.nose;
+            float steering = 0.0f;
+            if (topFuel) {
+                AiTopFuelDragCarDriver driver("Dale", "", "Dale", 0, pass.view(), true);
+                driver.forceState(AiTopFuelDragCarDriver::BackUp);
+                pass.tick(driver);
+                steering = pass.car.axis(Channel::kSteering);
+            } else {
+                AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+                driver.forceState(AiDragCarDriver::BackUp);
+                pass.tick(driver);
+                steering = pass.car.axis(Channel::kSteering);
+            }
+            EXPECT_GE(steering, c.low) << (topFuel ? "top fuel" : "drag car");
+            EXPECT_LE(steering, c.high) << (topFuel ? "top fuel" : "drag car");
+        }
+    }
+}
+
 // Race control asks the factory whether a novice's computer driver hands the car back: only a
 // drag or top-fuel driver whose flag was set does; the flag is clear when a driver is made.
 TEST(AiDragCarDriver, OnlyADragDriverWithItsFlagSetHandsTheCarOver) {

@@ -29,6 +29,7 @@ public:
     float getPositionX() const override { return position[0]; }
     float getPositionY() const override { return position[1]; }
     float getHeading() const override { return heading; }
+    float getYaw() const override { return yaw; }
     float getYawRate() const override { return yawRate; }
     std::int32_t getGear() const override { return gear; }
     float getEngineRpm() const override { return rpm; }
@@ -41,7 +42,8 @@ public:
     VykDynamics::BaseCarVirtualInputDevice input{"Car", Channel::kCount};
     VykTime::Clock* clock = nullptr;
     float speedValue = 0.0f;
-    float heading = 0.0f;
+    float heading = 0.0f;  // rad, the course from 15 ft/s up
+    float yaw = 0.0f;      // rad, where the car points
     float yawRate = 0.0f;
     std::int32_t gear = 1;
     float rpm = 1000.0f;

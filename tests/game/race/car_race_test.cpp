@@ -9,10 +9,14 @@
 #include "car_race_fixture.h"
 
 #include "cardata/tuning_descriptor.h"
+#include "dynamics/vehicle/car_channel_ids.h"
 #include "files/file.h"
 #include "game/ai/ai_crew_chief.h"
 #include "game/race/race_screens.h"
 #include "support/test_paths.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace CarRaceTest {
 
@@ -184,10 +188,10 @@ TEST_F(CarRace, ADriverMadeToLeaveOnTheAmbersFoulsAndLosesTheRace) {
     EXPECT_TRUE(rival->getCurrentTimeSlip()->won);
 }
 
-TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
-    // The left car is set down at its ignition spot aimed slightly toward the right lane (the
-    // sample cars hold their heading whatever their steering does): down the strip it runs over
-    // the centre line.
+// The same car aimed off toward the right lane, its driver left alone: the driver steers it back
+// into its lane and it races clean. A car that had stood in the staging beams once kept its
+// heading whatever its steering did and ran over the centre line.
+TEST_F(CarRace, ADriverSteersACarAimedOffItsLaneBackIntoIt) {
     VORNCar::TrackPlacement place = VORNCar::trackPlacement();
     VORNCar* aimed = player->getRaceCar();
     VORNCar::trackPlacement() = [place, aimed](const VORNCar& car, int placement, int index, float* position, float& heading,
@@ -197,7 +201,40 @@ TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
             heading += kAim;
         return placed;
     };
-    const RunRecord r = runRace();
+    constexpr float kLeftLaneCentre = -15.0f;  // ft
+    constexpr float kFinish = 1320.0f;         // ft
+    float widest = 0.0f;  // ft off the lane centre between the start and the finish
+    const RunRecord r = runRace([&](int) {
+        if (aimed->getPositionY() > 0.0f && aimed->getPositionY() < kFinish)
+            widest = std::max(widest, std::fabs(aimed->getPositionX() - kLeftLaneCentre));
+    });
+    ASSERT_TRUE(r.closed);
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean race";
+    EXPECT_LT(widest, 6.0f);
+    const VykVORNX::TimeSlip* a = player->getCurrentTimeSlip();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->foulTime, VykVORNX::INVALID_TIME);
+    EXPECT_GT(a->speed, 150.0f);
+}
+
+TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
+    // The left car is set down at its ignition spot aimed slightly toward the right lane, and its
+    // steering is held straight whatever its driver asks (a driver left alone steers it back
+    // into its lane): down the strip it runs over the centre line.
+    VORNCar::TrackPlacement place = VORNCar::trackPlacement();
+    VORNCar* aimed = player->getRaceCar();
+    VORNCar::trackPlacement() = [place, aimed](const VORNCar& car, int placement, int index, float* position, float& heading,
+                                               VORNCar::PathPoint*& point, float& distance) {
+        const bool placed = place(car, placement, index, position, heading, point, distance);
+        if (placed && &car == aimed)
+            heading += kAim;
+        return placed;
+    };
+    const auto straight = [aimed](int) {
+        if (auto* device = aimed->getInputDevice())
+            device->getChannel(VykDynamics::CarChannel::kSteering).setRawValue(0.0f);
+    };
+    const RunRecord r = runRace(straight);
     ASSERT_TRUE(r.closed);
     const std::vector<std::string> results = messages.results();
     ASSERT_FALSE(results.empty());
