@@ -117,6 +117,17 @@ TEST_F(TuneDialogs, UnsafeNamesAreNotSaved) {
     EXPECT_FALSE(std::filesystem::exists(_folder.path() / "escape.dtf"));
 }
 
+// A typed name is cleaned as the store cleans it, so a colon that reads like a drive becomes
+// part of the name instead of refusing the save; a name that still climbs out is refused.
+TEST_F(TuneDialogs, TypedNamesAreCleanedByTheStoresRuleBeforeSaving) {
+    saveAs("a:b");
+    EXPECT_TRUE(SaveTuneUseCase::getInstance()->isStopped());
+    EXPECT_TRUE(std::filesystem::exists(userFile("Tune", "a_b.dtf")));
+    saveAs("../../escape");
+    ASSERT_NE(message(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(_folder.path() / "escape.dtf"));
+}
+
 // Saving used to report success whatever happened; with no working tune to write the dialog
 // says so, stays open and writes no file.
 TEST_F(TuneDialogs, WithoutAWorkingTuneSavingSaysSaveErrorAndWritesNothing) {
