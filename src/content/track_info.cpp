@@ -113,7 +113,7 @@ std::string TrackInfo::getPersonnelText() const {
     return text;
 }
 
-std::string TrackInfo::getInfoSheet() const {
+std::string TrackInfo::describe() const {
     const std::pair<const char*, const std::string*> rows[] = {
         {"Track Name: ", &name}, {"National Event: ", &nationalEvent}, {"Street Address: ", &physicalAddress},
         {"Shipping Address: ", &shippingAddress}, {"Main Phone: ", &mainPhone}, {"Ticket Phone: ", &ticketPhone},

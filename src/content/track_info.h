@@ -20,7 +20,7 @@ public:
     // The same from a document already read (path names the file, for what it names relative to it).
     TrackInfo(VykFile::Xml& document, const std::string& path);
 
-    std::string getInfoSheet() const;
+    std::string describe() const;
     std::string getHistoryText() const;
     std::string getPersonnelText() const;
 

@@ -83,7 +83,7 @@ void VehicleInfo::createGuid() {
     }
 }
 
-std::string VehicleInfo::getInfoSheet() const {
+std::string VehicleInfo::describe() const {
     const std::pair<const char*, const std::string*> rows[] = {
         {"TEAM NAME: ", &name},
         {"ENGINE: ", &engine},

@@ -26,7 +26,7 @@ public:
     // The same from a document already read (path names the file, for what it names relative to it).
     void readDocument(VykFile::Xml& document, const std::string& path);
     // The vehicle sheet: one "LABEL: value" line per non-empty field, joined by CR LF.
-    std::string getInfoSheet() const;
+    std::string describe() const;
     std::string getGuidText() const { return guid.toText(); }
     void setGuidFromText(const std::string& text) { guid = Guid::fromText(text); }
     // A new identifier: the player's paint id, then the body-model id of `model` when it names one.

@@ -34,7 +34,7 @@ TEST_F(ShippedContent, EveryDefaultVehicleOfTheSettingsIsShippedInItsClass) {
             VykVORNX::VehicleInfo* found = vehicles.findByGuidText(guid);
             ASSERT_NE(found, nullptr) << guid;
             EXPECT_EQ(found->getGuidText(), guid);
-            EXPECT_FALSE(found->getInfoSheet().empty());
+            EXPECT_FALSE(found->describe().empty());
         }
     }
     EXPECT_FALSE(fs::exists(userFile("Settings", "ContentGuids.set"))) << "shipped vehicles carry identifiers";
@@ -51,7 +51,7 @@ TEST_F(ShippedContent, TracksAreListedInTheirOrder) {
     const std::vector<std::string> names = VykVORNX::TrackList::getSingletonPtr()->getTrackNames();
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[0], "Harbor Flats");
-    EXPECT_FALSE(VykVORNX::TrackList::getSingletonPtr()->findByName("Harbor Flats")->getInfoSheet().empty());
+    EXPECT_FALSE(VykVORNX::TrackList::getSingletonPtr()->findByName("Harbor Flats")->describe().empty());
     VykVORNX::TrackList::releaseSingleton();
 }
 

@@ -33,7 +33,7 @@ TEST_F(TrackTest, SheetMatchesItsGoldenText) {
         "<TIME><TFELAPSED>4.5</TFELAPSED><DRIVER>Driver One</DRIVER><DATE>2002</DATE></TIME>"
         "<NAME>Harbor Flats</NAME><SURFACE>Concrete</SURFACE><ELEVATION>12 ft</ELEVATION><IMAGEFILE>strip.tga</IMAGEFILE>"
         "<NATIONALEVENT>Harbor Nationals</NATIONALEVENT><ORDER>5</ORDER>"));
-    EXPECT_EQ(track.getInfoSheet(),
+    EXPECT_EQ(track.describe(),
               "Track Name: Harbor Flats\r\nNational Event: Harbor Nationals\r\nSurface Material: Concrete\r\n"
               "Elevation: 12 ft\r\nHistory: \r\nBuilt on an old runway.\r\nPaved again in 1998.\r\n"
               "Top Fuel Dragster Elapsed Record: 4.5 seconds by Driver One, 2002\r\n"

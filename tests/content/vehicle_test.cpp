@@ -58,18 +58,18 @@ TEST_F(VehicleTest, SkinPathTheFileLayerCannotOpenIsPrevented) {
 
 TEST_F(VehicleTest, SheetListsTheFilledFieldsWithoutAFinalBreak) {
     writeVehicle("Rail", "s.VEH", "<NAME>Team</NAME><COMPUTER>Logger 9</COMPUTER>" + guidElement("1-0101"));
-    EXPECT_EQ(VehicleInfo((_folder.path() / "Data/Drivers/Rail/s.VEH").string()).getInfoSheet(),
+    EXPECT_EQ(VehicleInfo((_folder.path() / "Data/Drivers/Rail/s.VEH").string()).describe(),
               "TEAM NAME: Team\r\nCOMPUTER: Logger 9");
     writeVehicle("Rail", "all.VEH",
                  "<NAME>N</NAME><ENGINE>E</ENGINE><HORSEPOWER>H</HORSEPOWER><A100>1</A100><A270>2</A270><A300>3</A300>"
                  "<CHASSIS>C</CHASSIS><WEIGHT>W</WEIGHT><MATERIAL>M</MATERIAL><FRONTTIRE>F</FRONTTIRE>"
                  "<BACKTIRE>B</BACKTIRE><COMPUTER>P</COMPUTER>" + guidElement("1-0101"));
-    EXPECT_EQ(VehicleInfo((_folder.path() / "Data/Drivers/Rail/all.VEH").string()).getInfoSheet(),
+    EXPECT_EQ(VehicleInfo((_folder.path() / "Data/Drivers/Rail/all.VEH").string()).describe(),
               "TEAM NAME: N\r\nENGINE: E\r\nHORSEPOWER: H\r\nACCELLERATION TO 100 MPH: 1\r\n"
               "ACCELLERATION TO 270 MPH: 2\r\nACCELLERATION TO 300 MPH: 3\r\nCHASSIS: C\r\nWEIGHT: W\r\n"
               "BODY MATERIAL: M\r\nFRONT TIRES: F\r\nBACK TIRES: B\r\nCOMPUTER: P");
     writeVehicle("Rail", "none.VEH", "<MODEL>Dragster</MODEL>" + guidElement("1-0101"));
-    EXPECT_EQ(VehicleInfo((_folder.path() / "Data/Drivers/Rail/none.VEH").string()).getInfoSheet(), "");
+    EXPECT_EQ(VehicleInfo((_folder.path() / "Data/Drivers/Rail/none.VEH").string()).describe(), "");
 }
 
 TEST_F(VehicleTest, ReadOnlyDataFolderGivingAVehicleANewGuidEveryStartIsPrevented) {

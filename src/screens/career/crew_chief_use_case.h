@@ -12,6 +12,7 @@
 // With no crew chief files nothing is shown and the stored name becomes empty.
 
 #include "core/usecase/state_machine.h"
+#include "screens/career/career_triggers.h"
 #include "core/usecase/use_case.h"
 
 #include <string>
@@ -28,7 +29,7 @@ public:
     enum Domain { kChiefName = 1, kSetImage = 2, kHighlight1 = 3, kChiefText = 10 };
     static constexpr int kButtonCount = 7;
     // The trigger the vehicle class screen answers by showing itself again.
-    static constexpr int kVehicleClassReshow = 8;
+    static constexpr int kVehicleClassReshow = CareerTriggers::kVehicleClassReshow;
 
     static CrewChiefUseCase* getInstance();
     static CrewChiefUseCase* findInstance() { return s_instance; }

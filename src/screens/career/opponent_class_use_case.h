@@ -15,6 +15,7 @@
 //   8 (notice answered)       sensitive again, show screen 0
 
 #include "core/usecase/state_machine.h"
+#include "screens/career/career_triggers.h"
 #include "core/usecase/use_case.h"
 
 namespace VykVORNX {
@@ -25,7 +26,7 @@ public:
     enum States { kShown = 0 };
     enum Domain { kSetDragster = 1, kSetProStockCar = 2, kSetFunnyCar = 3, kSetGameSecrets = 4 };
     // The trigger the opponent's vehicle screen answers by showing itself again.
-    static constexpr int kVehicleScreenReshow = 4;
+    static constexpr int kVehicleScreenReshow = CareerTriggers::kVehicleSelectReactivate;
 
     static OpponentClassUseCase* getInstance();
     static OpponentClassUseCase* findInstance() { return s_instance; }

@@ -10,6 +10,7 @@
 //   0, 1, 4, 5                nothing
 
 #include "core/usecase/state_machine.h"
+#include "screens/career/career_triggers.h"
 #include "core/usecase/use_case.h"
 
 #include <string>
@@ -20,7 +21,7 @@ class OpponentSelectUseCase : public VykApplication::UseCase {
 public:
     enum Events { kBack = 2, kNext = 3, kReshow = 6 };
     enum States { kShown = 0 };
-    static constexpr int kTrackScreenReshow = 4;
+    static constexpr int kTrackScreenReshow = CareerTriggers::kTrackSelectReshow;
 
     static OpponentSelectUseCase* getInstance();
     static OpponentSelectUseCase* findInstance() { return s_instance; }

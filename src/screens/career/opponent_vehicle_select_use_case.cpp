@@ -93,7 +93,7 @@ void OpponentVehicleSelectUseCase::updateVehicleInfo() {
         if (_scrollingTextPtr) _scrollingTextPtr->setText("\n\n\n");
         return;
     }
-    if (_scrollingTextPtr) _scrollingTextPtr->setText(vehicle->getInfoSheet());
+    if (_scrollingTextPtr) _scrollingTextPtr->setText(vehicle->describe());
     FrontEnd::sendText(this, 1, kSetOpponentInfo, infoText(*vehicle, *driver));
     FrontEnd::sendText(this, 1, kSetCarName, driver->name);
 }

@@ -5,6 +5,7 @@
 // the choice as the opponent vehicle of the current class and leads on to the track screen.
 // A class in which no driver races a vehicle shows no driver and ignores NEXT.
 
+#include "screens/career/career_triggers.h"
 #include "screens/career/vehicle_select_use_case.h"
 
 namespace VykVORNX {
@@ -14,7 +15,7 @@ class DriverInfo;
 class OpponentVehicleSelectUseCase : public VehicleSelectUseCase {
 public:
     // The trigger the track screen answers by showing itself again.
-    static constexpr int kTrackScreenReshow = 4;
+    static constexpr int kTrackScreenReshow = CareerTriggers::kTrackSelectReshow;
 
     static OpponentVehicleSelectUseCase* getInstance();
     static OpponentVehicleSelectUseCase* findInstance() { return s_instance; }

@@ -83,7 +83,8 @@ void PlayerVehicleSelectUseCase::startNextScreen() {
         reactivate();
         return;
     }
-    startOrReshow(target, mode == 4 ? kDragRaceReshow : kNextScreenReshow);
+    const int reshow = mode == 4 ? kDragRaceReshow : mode == 3 ? kOpponentScreenReshow : kTrackScreenReshow;
+    startOrReshow(target, reshow);
 }
 
 } // namespace VykVORNX

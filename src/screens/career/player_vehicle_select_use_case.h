@@ -4,6 +4,7 @@
 // vehicle (match race), the track (test run, single event) or the drag race (season); in a
 // network session to the event lobby (the choice sent to the hub) or the pre-race sync.
 
+#include "screens/career/career_triggers.h"
 #include "screens/career/vehicle_select_use_case.h"
 
 #include <functional>
@@ -13,8 +14,10 @@ namespace VykVORNX {
 
 class PlayerVehicleSelectUseCase : public VehicleSelectUseCase {
 public:
-    // The trigger a screen already on the stack answers by showing itself again.
-    static constexpr int kNextScreenReshow = 4;
+    // The triggers a next screen already on the stack answers by showing itself again: the
+    // opponent's vehicle screen and the track screen take their own, the drag-race screen 3.
+    static constexpr int kOpponentScreenReshow = CareerTriggers::kVehicleSelectReactivate;
+    static constexpr int kTrackScreenReshow = CareerTriggers::kTrackSelectReshow;
     static constexpr int kDragRaceReshow = 3;
 
     // How the choice reaches the hub in a network event (the lobby client by default).

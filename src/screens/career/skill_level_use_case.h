@@ -12,18 +12,23 @@
 //   7 (re-show, main menu)    show screen 0 again
 
 #include "core/usecase/state_machine.h"
+#include "screens/career/career_triggers.h"
+#include "screens/frontend/game_mode_use_case.h"
 #include "core/usecase/use_case.h"
 
 namespace VykVORNX {
 
 class SkillLevelUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2, kNext = 3, kNovice = 4, kArcade = 5, kProfessional = 6, kReshow = 7 };
+    enum Events {
+        kBack = 2, kNext = 3, kNovice = 4, kArcade = 5, kProfessional = 6,
+        kReshow = CareerTriggers::kSkillLevelReshow
+    };
     enum States { kShown = 0 };
     // Domain ids of the lit buttons, one per level.
     enum Domain { kSetNovice = 1, kSetArcade = 2, kSetProfessional = 3 };
     // The trigger the game-mode screen answers by showing itself again.
-    static constexpr int kGameModeReshow = 8;
+    static constexpr int kGameModeReshow = GameModeUseCase::kReshow;
 
     static SkillLevelUseCase* getInstance();
     static SkillLevelUseCase* findInstance() { return s_instance; }

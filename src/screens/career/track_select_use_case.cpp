@@ -87,7 +87,7 @@ void TrackSelectUseCase::onStart() {
         _hasCurrent = true;
         _selectedTrackName = _currentTrack->second->name;
     }
-    if (_scrollingTextPtr && _hasCurrent) _scrollingTextPtr->setText(currentTrack()->getInfoSheet());
+    if (_scrollingTextPtr && _hasCurrent) _scrollingTextPtr->setText(currentTrack()->describe());
     restartDescription();
     updateTrackDisplay();
     _isStarted = true;
@@ -142,7 +142,7 @@ void TrackSelectUseCase::updateTrackText() {
     const TrackInfo* track = currentTrack();
     if (track == nullptr) return;
     FrontEnd::sendText(this, 0, kSetTrackName, track->uiTrackName);
-    if (_scrollingTextPtr) _scrollingTextPtr->setText(track->getInfoSheet());
+    if (_scrollingTextPtr) _scrollingTextPtr->setText(track->describe());
     restartDescription();
 }
 

@@ -11,6 +11,7 @@
 //   6 TRACK_LIST_NEXT     selectNextTrack
 
 #include "core/usecase/state_machine.h"
+#include "screens/career/career_triggers.h"
 #include "core/usecase/use_case.h"
 
 #include <map>
@@ -25,7 +26,7 @@ class TrackList;
 
 class TrackSelectUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2, kNext = 3, kReshow = 4, kListBack = 5, kListNext = 6 };
+    enum Events { kBack = 2, kNext = 3, kReshow = CareerTriggers::kTrackSelectReshow, kListBack = 5, kListNext = 6 };
     enum States { kShown = 0 };
     enum Domain { kSetImage3 = 3, kSetImage4 = 4, kSetTrackName = 8, kSetTrackImage = 9 };
     // The drag-race screen's answer to a re-show when it is still on the stack.

@@ -13,20 +13,24 @@
 // Any other id (the game-mode screen's 11 among them) is ignored.
 
 #include "core/usecase/state_machine.h"
+#include "screens/career/career_triggers.h"
 #include "core/usecase/use_case.h"
 
 namespace VykVORNX {
 
 class VehicleClassUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2, kNext = 3, kDragster = 4, kProStockCar = 5, kFunnyCar = 6, kProStockTruck = 7, kReshow = 8 };
+    enum Events {
+        kBack = 2, kNext = 3, kDragster = 4, kProStockCar = 5, kFunnyCar = 6, kProStockTruck = 7,
+        kReshow = CareerTriggers::kVehicleClassReshow
+    };
     enum States { kShown = 0 };
     enum Domain {
         kSetDragster = 1, kSetProStockCar = 2, kSetFunnyCar = 3, kSetProStockTruck = 4,
         kSetClassImage = 5, kTruckVis = 6, kHiddenVis = 7, kSetText = 8
     };
     // The trigger the player's vehicle screen answers by showing itself again.
-    static constexpr int kVehicleScreenReshow = 4;
+    static constexpr int kVehicleScreenReshow = CareerTriggers::kVehicleSelectReactivate;
 
     static VehicleClassUseCase* getInstance();
     static VehicleClassUseCase* findInstance() { return s_instance; }

@@ -179,7 +179,7 @@ void VehicleSelectUseCase::updateVehicleInfo() {
     const bool locked = isLocked(*vehicle);
     FrontEnd::sendText(this, _isOpponentMode ? 1 : 0, kSetCarName, locked ? "Locked Vehicle" : vehicle->name);
     if (_scrollingTextPtr)
-        _scrollingTextPtr->setText(locked ? "\n\n\n" : vehicle->getInfoSheet());
+        _scrollingTextPtr->setText(locked ? "\n\n\n" : vehicle->describe());
 }
 
 void VehicleSelectUseCase::stopTurntableCar() {

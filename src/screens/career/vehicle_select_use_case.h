@@ -13,6 +13,7 @@
 //   7 (locked dialog's answer)  tick (nothing)
 
 #include "core/usecase/state_machine.h"
+#include "screens/career/career_triggers.h"
 #include "core/usecase/use_case.h"
 
 #include <list>
@@ -32,7 +33,10 @@ class VehicleInfo;
 
 class VehicleSelectUseCase : public VykApplication::UseCase {
 public:
-    enum Events { kBack = 2, kNext = 3, kReactivate = 4, kListBack = 5, kListNext = 6, kDialogAnswer = 7 };
+    enum Events {
+        kBack = 2, kNext = 3, kReactivate = CareerTriggers::kVehicleSelectReactivate, kListBack = 5, kListNext = 6,
+        kDialogAnswer = 7
+    };
     enum States { kShown = 0 };
     enum Domain { kSetImage1 = 1, kSetImage4 = 4, kSetImage7 = 7, kBackVis = 8, kSetCarName = 9, kSetOpponentInfo = 10 };
     static constexpr const char* kLockedThumbnail = "Data\\Screens\\Locked.tga";

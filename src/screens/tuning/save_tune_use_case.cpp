@@ -28,9 +28,12 @@ void SaveTuneUseCase::onStart() {
 void SaveTuneUseCase::fileAction() {
     std::string body;
     const TuningMainSlidersUseCase* main = TuningMainSlidersUseCase::findInstance();
-    if (!savingNameAllowed(_selectedName) || main == nullptr || !main->saveTuneText(body) ||
-        !getGameFileStore().saveGameFile(_selectedName + _fileExtension, _fileType, _fileMagic, _fileVersion,
-                                         body.data(), body.size(), false)) {
+    // The typed name is cleaned by the store's rule first (a colon or a star becomes "_", so
+    // "a:b" is saved as "a_b"); what is left must still name a file of the tune folder.
+    const std::string name = GameFileStore::cleanName(_selectedName);
+    if (!savingNameAllowed(name) || main == nullptr || !main->saveTuneText(body) ||
+        !getGameFileStore().saveGameFile(name + _fileExtension, _fileType, _fileMagic, _fileVersion, body.data(),
+                                         body.size(), false)) {
         showError("Save error", "The file was not saved");
         return;
     }

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!parse(document, text)) return 0;
         VykVORNX::VehicleInfo vehicle;
         vehicle.readDocument(document, folder + "Drivers\\Rail\\fuzz.VEH");
-        vehicle.getInfoSheet();
+        vehicle.describe();
         vehicle.getGuidText();
     }
     {
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VykVORNX::DriverInfo driver;
         driver.readDocument(document, folder + "Drivers\\Rail\\fuzz.DVR");
         driver.getBiographySheet();
-        for (const auto& car : driver.cars) car.second->getInfoSheet();
+        for (const auto& car : driver.cars) car.second->describe();
     }
     {
         VykFile::Xml document;
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VykFile::Xml document;
         parse(document, text);
         const VykVORNX::TrackInfo track(document, folder + "Tracks\\fuzz.tki");
-        track.getInfoSheet();
+        track.describe();
         track.getHistoryText();
         track.getPersonnelText();
     }

@@ -174,8 +174,17 @@ TEST_F(SelectionScreens, TheTruckIsRefusedAndTheScreenStaysUsable) {
     EXPECT_EQ(screen->getVehicleClass(), 3);
     screen->handleEvent(VehicleClassUseCase::kReshow);  // the answer to the message
     EXPECT_TRUE(screen->getScreen(0)->isSensitive());
-    screen->handleEvent(11);  // the game-mode screen's re-show id is no event here
+    screen->handleEvent(VykVORNX::CareerTriggers::kVehicleClassGameModeId);  // no event of this screen
     EXPECT_EQ(screen->getVehicleClass(), 3);
+}
+
+// Screens outside this library send the career screens their re-show ids by number; these are
+// the numbers the receiving screens' tables hold.
+TEST(CareerTriggers, SendersOutsideTheCareerScreensUseTheReceiversIds) {
+    EXPECT_EQ(VykVORNX::GameModeUseCase::kVehicleClassReshow, VykVORNX::CareerTriggers::kVehicleClassReshow);
+    EXPECT_EQ(VehicleClassUseCase::kReshow, VykVORNX::CareerTriggers::kVehicleClassReshow);
+    EXPECT_EQ(SkillLevelUseCase::kReshow, VykVORNX::CareerTriggers::kSkillLevelReshow);
+    EXPECT_EQ(SkillLevelUseCase::kGameModeReshow, VykVORNX::GameModeUseCase::kReshow);
 }
 
 TEST_F(SelectionScreens, AStoredTruckClassPassingTheRefusalLeavesTheDragster) {

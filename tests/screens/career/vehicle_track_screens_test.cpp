@@ -210,7 +210,7 @@ TEST_F(VehicleAndTrackScreens, NextStoresTheVehicleAndOpensTheScreenOfTheGameMod
         int mode;
         TargetStub* target;
         int reshow;
-    } cases[] = {{3, opponents, PlayerVehicleSelectUseCase::kNextScreenReshow},
+    } cases[] = {{3, opponents, PlayerVehicleSelectUseCase::kOpponentScreenReshow},
                  {4, drag, PlayerVehicleSelectUseCase::kDragRaceReshow}};
     for (const auto& c : cases) {
         PlayerVehicleSelectUseCase* screen = startVehicles(kD, c.mode);

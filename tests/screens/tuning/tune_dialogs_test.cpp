@@ -6,6 +6,7 @@
 
 #include "cardata/tuning_descriptor.h"
 #include "content/game_file_store.h"
+#include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/tuning/load_tune_use_case.h"
@@ -114,6 +115,29 @@ TEST_F(TuneDialogs, UnsafeNamesAreNotSaved) {
     saveAs("../../escape");
     ASSERT_NE(message(), nullptr);
     EXPECT_EQ(message()->getMessage(), "The file was not saved");
+    EXPECT_FALSE(std::filesystem::exists(_folder.path() / "escape.dtf"));
+}
+
+// During a network session the session's class, not the single-player one, picks the extension.
+TEST_F(TuneDialogs, InANetworkSessionTheSessionsClassPicksTheExtension) {
+    VykVORNX::MultiplayerSettings* session = VykVORNX::MultiplayerSettings::getSingletonPtr();
+    session->sessionActive = true;
+    session->vehicleClass = 2;
+    saveAs("online");
+    session->sessionActive = false;
+    VykVORNX::MultiplayerSettings::destroySingleton();
+    EXPECT_TRUE(std::filesystem::exists(userFile("Tune", "online.ftf")));
+    EXPECT_FALSE(std::filesystem::exists(userFile("Tune", "online.dtf")));
+}
+
+// A typed name is cleaned as the store cleans it, so a colon that reads like a drive becomes
+// part of the name instead of refusing the save; a name that still climbs out is refused.
+TEST_F(TuneDialogs, TypedNamesAreCleanedByTheStoresRuleBeforeSaving) {
+    saveAs("a:b");
+    EXPECT_TRUE(SaveTuneUseCase::getInstance()->isStopped());
+    EXPECT_TRUE(std::filesystem::exists(userFile("Tune", "a_b.dtf")));
+    saveAs("../../escape");
+    ASSERT_NE(message(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(_folder.path() / "escape.dtf"));
 }
 
