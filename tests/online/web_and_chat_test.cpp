@@ -153,6 +153,68 @@ TEST_F(WebForms, TheEnvironmentNamesTheAuthoritiesOfAWholeProgramRun) {
     EXPECT_EQ(InternetSession::certificateFile(), "");
 }
 
+// The exchange's steps taken one by one, as a caller without Get and Post would take them.
+TEST_F(WebForms, TheExchangeStepsWorkOneByOne) {
+    site->setPage("/page", "<p>one</p>");
+    site->setPage("/empty", "");
+    site->setPage("/big", std::string(InternetSession::kReplyCapacity + 100, 'b'));
+    InternetSession session;
+    std::string text = "stale";
+    EXPECT_FALSE(session.OpenUrl(site->url("/page")));  // no session yet
+    EXPECT_FALSE(session.Read(text));
+    EXPECT_FALSE(session.CloseRequest());
+    ASSERT_TRUE(session.Open("VORNX"));
+
+    ASSERT_TRUE(session.OpenUrl(site->url("/page?x=1")));
+    EXPECT_TRUE(session.Read(text));
+    EXPECT_EQ(text, "<p>one</p>");
+    EXPECT_EQ(site->requests().back().target, "/page?x=1");
+    EXPECT_FALSE(session.SendForm("a=b"));  // a GET has no form to send
+    EXPECT_TRUE(session.CloseRequest());
+    EXPECT_FALSE(session.CloseRequest());
+    EXPECT_FALSE(session.Read(text));
+
+    // A POST: opened, sent with its query kept, read, closed.
+    EXPECT_FALSE(session.SendForm("a=b"));  // nothing open
+    ASSERT_TRUE(session.OpenPostRequest(site->url("/page?step=2")));
+    EXPECT_FALSE(session.Read(text));  // nothing sent yet
+    ASSERT_TRUE(session.SendForm("a=b"));
+    EXPECT_TRUE(session.Read(text));
+    EXPECT_EQ(text, "<p>one</p>");
+    EXPECT_EQ(site->requests().back().method, "POST");
+    EXPECT_EQ(site->requests().back().target, "/page?step=2");
+    EXPECT_EQ(site->requests().back().body, "a=b");
+    EXPECT_TRUE(session.CloseRequest());
+
+    // Plain HTTP is never opened; a missing page and an empty body give no reply.
+    const std::size_t served = site->requests().size();
+    EXPECT_FALSE(session.OpenUrl("http://127.0.0.1:" + std::to_string(site->port()) + "/page"));
+    EXPECT_FALSE(session.OpenPostRequest("http://127.0.0.1:" + std::to_string(site->port()) + "/page"));
+    EXPECT_EQ(site->requests().size(), served);
+    EXPECT_FALSE(session.OpenUrl(site->url("/absent")));
+    EXPECT_TRUE(session.OpenUrl(site->url("/empty")));
+    EXPECT_FALSE(session.Read(text));
+    EXPECT_FALSE(session.Get(site->url("/empty"), text));
+
+    // A reply over the capacity is cut at it.
+    ASSERT_TRUE(session.Get(site->url("/big"), text));
+    EXPECT_EQ(text.size(), InternetSession::kReplyCapacity);
+
+    // Closing the session closes its request; a closed session opens nothing.
+    ASSERT_TRUE(session.OpenUrl(site->url("/page")));
+    EXPECT_TRUE(session.Close());
+    EXPECT_FALSE(session.Read(text));
+    EXPECT_FALSE(session.Close());
+    EXPECT_FALSE(session.OpenPostRequest(site->url("/page")));
+
+    // A second open of a web request fails and leaves the first open.
+    WebRequest request;
+    EXPECT_TRUE(request.Open("VORNX"));
+    EXPECT_FALSE(request.Open("VORNX"));
+    EXPECT_TRUE(request.Close());
+    EXPECT_FALSE(request.Close());
+}
+
 TEST(WebRequestVersions, VersionsCompareAsPairs) {
     EXPECT_TRUE(InternetVersionSupported(2, 0));
     EXPECT_TRUE(InternetVersionSupported(1, 2));
