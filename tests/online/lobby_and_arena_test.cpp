@@ -340,6 +340,55 @@ TEST_F(LobbyClient, ClosingTheHubClosesTheChatConnectionFirst) {
     EXPECT_LT(at("Client Disconnecting from ChatServer"), at("CloseHandler Completed - Client Hub Connection"));
 }
 
+TEST_F(LobbyClient, TheHubAndChatCloseAtOnceOnRequest) {
+    NetManager::gLoggingLevelFlags = 0x2000000 | 0x400000 | 0x200000 | 8;
+    VykTest::Online::WorkFolder work;
+    VykTest::OnlinePeer::PeerListener listener;
+    const auto open = [&listener](int kind) {
+        auto* w = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+        w->protocol = new ArenaClientProtocol(kind == Wocket::kHub ? "hub" : "chat");
+        w->kind = kind;
+        return w;
+    };
+    // Chat alone: closed and forgotten; a second request finds nothing and logs nothing.
+    NetManager::gChatSocket = open(Wocket::kChat)->sock;
+    NetManager::DisconnectFromChatServer();
+    EXPECT_EQ(FirstWocket(), nullptr);
+    EXPECT_EQ(NetManager::gChatSocket, 0);
+    NetManager::gChatSocket = 4242;  // a record without a connection is still cleared
+    NetManager::DisconnectFromChatServer();
+    EXPECT_EQ(NetManager::gChatSocket, 0);
+    std::string log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("CloseHandler Completed - Client Chat Connection"), std::string::npos);
+    const std::size_t first = log.find("Client Disconnecting from ChatServer");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("Client Disconnecting from ChatServer", first + 1), std::string::npos);
+
+    // The hub takes its chat connection with it.
+    NetManager::gHubSocket = open(Wocket::kHub)->sock;
+    NetManager::gChatSocket = open(Wocket::kChat)->sock;
+    NetManager::DisconnectFromHubServer();
+    EXPECT_EQ(FirstWocket(), nullptr);
+    EXPECT_EQ(NetManager::gHubSocket, 0);
+    EXPECT_EQ(NetManager::gChatSocket, 0);
+    log = work.read("ClientLog.txt");
+    const std::size_t hubClosed = log.find("CloseHandler Completed - Client Hub Connection");
+    ASSERT_NE(hubClosed, std::string::npos);
+    EXPECT_LT(hubClosed, log.find("Client Disconnected from Client Hub"));
+
+    // Without the network both only say so and close nothing.
+    Wocket* hub = open(Wocket::kHub);
+    NetManager::gHubSocket = hub->sock;
+    NetManager::gNetworkAvailable = false;
+    NetManager::DisconnectFromHubServer();
+    NetManager::DisconnectFromChatServer();
+    EXPECT_EQ(FirstWocket(), hub);
+    log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("NetManager::DisconnectFromHubServer, Network not available"), std::string::npos);
+    EXPECT_NE(log.find("NetManager::DisconnectFromChatServer, Network not available"), std::string::npos);
+    NetManager::gNetworkAvailable = true;
+}
+
 TEST_F(LobbyClient, AConnectionThatCannotStartPostsAFailureInsteadOfExiting) {
     NetManager::ConnectToArena("no.such.host.invalid", 5000);
     EXPECT_EQ(FirstWocket(), nullptr);
