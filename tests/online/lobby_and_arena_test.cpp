@@ -627,6 +627,104 @@ TEST(ChatProtocol, ReceivedLinesAreCutAndKeptInARingOfTen) {
     VykTest::Online::resetNetworkState();
 }
 
+// The chat server's version packet is answered with the customer id; then each class of line
+// reaches the router with its channel code, slot and value.
+TEST(ChatProtocol, TheVersionIsAnsweredAndEachLineClassCarriesItsChannelCode) {
+    VykTest::Online::resetNetworkState();
+    NetManager::gNetworkAvailable = true;
+    NetManager::gCustomerId = "averylongcustomer";
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kApplication, 2);
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* connection = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    auto* chat = new ArenaClientChatProtocol(NetManager::kChatProtocolName);
+    connection->protocol = chat;
+    connection->kind = Wocket::kChat;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    ASSERT_FALSE(listener.connections().empty());
+    const auto feed = [&](const std::string& bytes) {
+        std::memcpy(connection->buffer, bytes.data(), bytes.size());
+        connection->bytesInBuffer = static_cast<int>(bytes.size());
+        chat->Parser(connection);
+    };
+
+    // Version 1.2: answered with byte 120 = 0 and the id's first twelve characters at 20.
+    std::string version = framePacket(124, P::kVersion, 0, 0, 0, 0);
+    auto* v = reinterpret_cast<std::uint8_t*>(version.data());
+    P::putU32(v, 112, 1);
+    P::putU32(v, 116, 2);
+    for (int i = 20; i < 124; ++i)
+        if (i < 112 || i >= 120)
+            v[i] = 0x5A;
+    feed(version);
+    EXPECT_EQ(connection->iProtState, 4);
+    VykPlatform::SocketNotification n;
+    ASSERT_TRUE(Net::AsyncSockets::instance().next(n));
+    EXPECT_EQ(n.event, 160u);  // "Chat Connect"
+    std::string answer;
+    while (answer.size() < 124 && std::chrono::steady_clock::now() < deadline) {
+        listener.poll(5);
+        answer = listener.connections()[0].received;
+    }
+    ASSERT_EQ(answer.size(), 124u);
+    std::string expected = version;
+    std::memcpy(expected.data() + 20, "averylongcus", 12);
+    expected[120] = 0;
+    EXPECT_EQ(VykTest::Online::hex(answer), VykTest::Online::hex(expected));
+
+    // Class 1: channel 0, no slot, value 5. Class 4 type 1: channel 0; type 5: channel 2; both
+    // with the slot at 20 and the value at 24. Other classes and types are ignored.
+    std::string line1 = framePacket(26, 4, 1, 1, 0, 0);
+    line1.replace(24, 2, "hi");
+    std::string line41 = framePacket(31, 4, 4, 1, 0, 0);
+    P::putU16(reinterpret_cast<std::uint8_t*>(line41.data()), 20, 3);
+    P::putU32(reinterpret_cast<std::uint8_t*>(line41.data()), 24, 54);
+    line41.replace(28, 3, std::string("ab\0", 3));
+    std::string line45 = line41;
+    P::putU16(reinterpret_cast<std::uint8_t*>(line45.data()), 6, 5);
+    std::string line42 = line41;
+    P::putU16(reinterpret_cast<std::uint8_t*>(line42.data()), 6, 2);
+    std::string line3 = framePacket(26, 4, 3, 1, 0, 0);
+    feed(line1 + line41 + line45 + line42 + line3);
+    ASSERT_EQ(recorder.messages.size(), 3u);
+    const struct {
+        std::uint16_t code;
+        std::int32_t slot, value;
+        const char* text;
+    } cases[] = {{0, -1, 5, "hi"}, {0, 3, 54, "ab"}, {2, 3, 54, "ab"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorder.messages[i].type, 2);
+        EXPECT_EQ(recorder.messages[i].code, cases[i].code);
+        EXPECT_EQ(recorder.messages[i].lane, cases[i].slot);
+        EXPECT_EQ(recorder.messages[i].value0, cases[i].value);
+        EXPECT_EQ(recorder.texts[i], cases[i].text);
+    }
+    VykTest::Online::resetNetworkState();
+}
+
+TEST(ChatProtocol, AWrongFirstPacketLeavesTheLinkCarryingLinesByClass) {
+    VykTest::Online::resetNetworkState();
+    NetManager::gNetworkAvailable = true;
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kApplication, 2);
+    auto* connection = new Wocket(Net::kStream, true);
+    auto* chat = new ArenaClientChatProtocol(NetManager::kChatProtocolName);
+    connection->protocol = chat;
+    AddWocket(connection);
+    std::string line = framePacket(26, 4, 1, 1, 0, 0);
+    line.replace(24, 2, "yo");
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(connection->buffer, line.data(), line.size());
+        connection->bytesInBuffer = static_cast<int>(line.size());
+        chat->Parser(connection);
+    }
+    EXPECT_EQ(connection->iProtState, ArenaClientProtocol::PROTOCOL_ERROR);
+    ASSERT_EQ(recorder.texts.size(), 1u);  // the first packet went to the version stage only
+    EXPECT_EQ(recorder.texts[0], "yo");
+    VykTest::Online::resetNetworkState();
+}
+
 } // namespace
 
 namespace {
