@@ -157,6 +157,16 @@ TEST_F(NetProperties, AFileHoldingOnlyRempwIsRewrittenWithEveryKey) {
     EXPECT_EQ(NetManager::gHubCookie, NetManager::kDefaultHubCookie);
 }
 
+TEST_F(NetProperties, TheHubCookieIsASettingWithItsDefault) {
+    work.write("Client.ini", "HubCookie \"OtherWord2.0\"\n");
+    NetManager::LoadProperties("Client.ini");
+    EXPECT_EQ(NetManager::gHubCookie, "OtherWord2.0");
+    EXPECT_NE(work.read("Client.ini").find("HubCookie \"OtherWord2.0\""), std::string::npos);
+    work.write("Client.ini", "HubCookie \"\"\n");
+    NetManager::LoadProperties("Client.ini");
+    EXPECT_EQ(NetManager::gHubCookie, "VORNXClient1.5");
+}
+
 TEST_F(NetProperties, ThePasswordIsNotRememberedByDefault) {
     NetManager::LoadProperties("Client.ini");
     EXPECT_FALSE(NetManager::gRememberPassword);
