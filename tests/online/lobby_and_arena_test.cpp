@@ -212,6 +212,45 @@ TEST_F(ArenaFraming, TheClockSynchronisationSumsTheDeltas) {
     EXPECT_EQ(connection->iProtState, ArenaClientProtocol::IN_ARENA);
 }
 
+// Host messages keep 259 characters in a ring of ten; a start-tree packet's delay loses the
+// transport latency and the time the packet waited since it arrived.
+TEST_F(ArenaFraming, HostMessagesRingAndTheStartTreeDelayLosesLatencyAndWait) {
+    VykTest::Online::WorkFolder work;
+    NetManager::gLoggingLevelFlags = 0x7FFFFFFF;
+    auto* arena = new ArenaClientVORNProtocol("vorn");
+    DeleteProtSvc(protocol);
+    connection->protocol = arena;
+    VykTest::Online::seedFixedClock(1000000000LL * 1000);
+    const auto feed = [&](const std::string& bytes) {
+        std::memcpy(connection->buffer, bytes.data(), bytes.size());
+        connection->bytesInBuffer = static_cast<int>(bytes.size());
+        arena->Parser(connection);
+    };
+    for (int i = 0; i < 11; ++i) {
+        std::string host = framePacket(i == 0 ? 24 + 300 : 30, P::kHost, 1, 0, 0, 0);
+        std::memset(host.data() + 24, 'a' + i, host.size() - 24);
+        feed(host);
+    }
+    EXPECT_EQ(arena->hostMessages[1], std::string(6, 'b'));
+    EXPECT_EQ(arena->hostMessages[0], std::string(6, 'k'));  // the eleventh took the first slot
+    EXPECT_EQ(arena->hostMessageIndex, 1);
+
+    // The transport latency is taken from the packet itself: its sender's negated offset (60)
+    // less the client's clock offset (0).
+    NetManager::gClockOffset = 0;
+    connection->lastReceiveTime = NetMilliseconds() - 40;
+    std::string start = framePacket(28, P::kGame, 4, 11, 0, 60);
+    P::putU32(reinterpret_cast<std::uint8_t*>(start.data()), 20, 3000);
+    P::putU32(reinterpret_cast<std::uint8_t*>(start.data()), 24, 15);
+    std::memcpy(connection->buffer, start.data(), start.size());
+    connection->bytesInBuffer = static_cast<int>(start.size());
+    arena->Parser(connection);
+    EXPECT_EQ(NetManager::gTransportLatency, 60);
+    const std::string log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("ProcessStartTree timeDelta: 40 startTimeOffset: 2900 PTS:("), std::string::npos) << log;
+    EXPECT_NE(log.find("ACVORNP::Got a Host Message packet:(" + std::string(259, 'a') + ")"), std::string::npos);
+}
+
 // ---- lobby client ------------------------------------------------------------------------
 
 struct Heard {
