@@ -869,6 +869,51 @@ TEST(WocketListening, BindWithTheNextPortRetryEndsOnTheFirstFreePort) {
     VykTest::Online::resetNetworkState();
 }
 
+// The single-call send and receive, the drain before a close and the buffer sizes, between a
+// connection and the one its listener accepted.
+TEST(WocketCalls, OneCallSendsAndReceivesAndADrainKeepsWhatArrived) {
+    VykTest::Online::resetNetworkState();
+    Net2::AsyncSockets& sockets = Net2::AsyncSockets::instance();
+    VykTest::OnlinePeer::PeerListener taken;
+    int port = taken.port();
+    auto* listener = new Wocket(Net2::kStream, port, 4, true, false);
+    auto* client = new Wocket(Net2::kStream, "127.0.0.1", port, true);
+    Wocket* served = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!served && std::chrono::steady_clock::now() < deadline) {
+        sockets.poll(5);
+        served = listener->Accept(false);
+    }
+    ASSERT_NE(served, nullptr);
+    char received[64] = {};
+    EXPECT_EQ(client->Recv(received, sizeof received), -1);  // nothing yet: the call would block
+    EXPECT_EQ(client->errorCode, Net2::WSAEWOULDBLOCK);
+    EXPECT_EQ(served->Send("hello", 0), 5);  // a length of 0 sends the text
+    int got = -1;
+    while (got <= 0 && std::chrono::steady_clock::now() < deadline)
+        got = client->Recv(received, sizeof received);
+    ASSERT_EQ(got, 5);
+    EXPECT_EQ(std::string(received, 5), "hello");
+
+    // The drain reads what arrived into the caller's buffer, as far as it holds, and closes.
+    ASSERT_EQ(served->Send("0123456789", 10), 10);
+    char kept[4] = {};
+    EXPECT_EQ(Wocket::ShutdownAndDrain(client->sock, kept, sizeof kept, true), 4);
+    EXPECT_EQ(std::string(kept, 4), "0123");
+    client->sock = Net2::kInvalidSocket;  // closed by the drain
+    got = -1;
+    while (got < 0 && std::chrono::steady_clock::now() < deadline)
+        got = served->Recv(received, sizeof received);
+    EXPECT_EQ(got, 0);  // the client's sending side was shut
+
+    // Buffer sizes: asked for over one segment, left alone at or under it.
+    EXPECT_GE(Wocket::SetBufferSize(served->sock, 8192, true), 8192);
+    int before = 0;
+    sockets.getBufferSize(served->sock, false, before);
+    EXPECT_EQ(Wocket::SetBufferSize(served->sock, 1000, false), before);
+    VykTest::Online::resetNetworkState();
+}
+
 TEST(WocketErrors, AnUnknownCodeHasTheGeneralText) {
     EXPECT_STREQ(Wocket::ErrorText(12345), "An unknown Wocket error has occured!!");
     EXPECT_STREQ(Wocket::ErrorText(10061), "The connection was refused!");
