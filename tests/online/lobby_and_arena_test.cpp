@@ -914,6 +914,53 @@ TEST(WocketCalls, OneCallSendsAndReceivesAndADrainKeepsWhatArrived) {
     VykTest::Online::resetNetworkState();
 }
 
+// The protocol registry keeps creation order and finds whole names; the base reader stops at a
+// full buffer and the base writer answers PONG.
+TEST(ProtocolBase, TheRegistryAndTheBaseReaderAndWriter) {
+    VykTest::Online::resetNetworkState();
+    EXPECT_EQ(CountProtSvc(), 0);
+    auto* first = new ProtSvc("Chat Protocol");
+    auto* second = new ArenaClientChatProtocol("VORN Chat Protocol - Version 1.0b1");
+    auto* third = new ProtSvc("Third");
+    EXPECT_EQ(CountProtSvc(), 2);  // those after the first
+    EXPECT_EQ(FindProtSvcByName("Chat Protocol"), first);
+    EXPECT_EQ(FindProtSvcByName("VORN Chat Protocol"), nullptr);  // only the start of a name
+    EXPECT_EQ(FindProtSvcById(16), second);
+    EXPECT_EQ(FindProtSvcById(0), first);
+    DeleteProtSvc(first);
+    EXPECT_EQ(FindProtSvcById(0), third);  // the head's successor leads now
+    EXPECT_EQ(CountProtSvc(), 1);
+
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* connection = new Wocket(Net2::kStream, "127.0.0.1", listener.port(), true);
+    connection->protocol = third;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    ASSERT_FALSE(listener.connections().empty());
+    third->Writer(connection);
+    EXPECT_EQ(connection->bytesSent, 4u);
+    while (listener.connections()[0].received.size() < 4 && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    EXPECT_EQ(listener.connections()[0].received, "PONG");
+
+    connection->bytesInBuffer = Wocket::kBufferSize;
+    EXPECT_EQ(third->Reader(connection), 0);
+    EXPECT_TRUE(connection->bufferFull);
+    EXPECT_EQ(connection->bytesReceived, 0u);
+    connection->bytesInBuffer = 0;  // a parser emptied it
+    ASSERT_TRUE(listener.send(listener.connections()[0], "abc"));
+    int got = 0;
+    while (got == 0 && std::chrono::steady_clock::now() < deadline)
+        got = third->Reader(connection);
+    EXPECT_EQ(got, 3);
+    EXPECT_FALSE(connection->bufferFull);
+    EXPECT_EQ(connection->bytesInBuffer, 3);
+    EXPECT_EQ(connection->bytesReceived, 3u);
+    EXPECT_FALSE(third->ProcessCommand(connection, "anything"));
+    VykTest::Online::resetNetworkState();
+}
+
 TEST(WocketErrors, AnUnknownCodeHasTheGeneralText) {
     EXPECT_STREQ(Wocket::ErrorText(12345), "An unknown Wocket error has occured!!");
     EXPECT_STREQ(Wocket::ErrorText(10061), "The connection was refused!");
