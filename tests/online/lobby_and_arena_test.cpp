@@ -306,6 +306,102 @@ TEST_F(LobbyClient, TheClientsOwnCodesReachTheLobbyCallback) {
     EXPECT_EQ(reserved, "0");
 }
 
+TEST_F(LobbyClient, EveryStatusCodeHasItsKindAndText) {
+    const struct {
+        unsigned code;
+        const char* kind;
+        const char* message;
+    } rows[] = {
+        {1, nullptr, nullptr}, {2, nullptr, nullptr}, {8, nullptr, nullptr},
+        {16, "Status Reason", "Connection Complete"}, {32, "Status Reason", "Connection Closed"},
+        {64, "Status Reason", "Present Login Dialog"}, {80, "Status Reason", "Present Player Info Dialog"},
+        {96, "Status Reason", "Present Arena Select Dialog"}, {112, "Error Reason", "Incorrect Password"},
+        {128, "Error Reason", "Billing Error"}, {144, "Error Reason", "Account In Use"},
+        {145, "Status Reason", "Reservation Accepted"}, {146, "Error Reason", "Event Resetting"},
+        {147, "Error Reason", "Event Not Available"}, {148, "Error Reason", "Event In Progress"},
+        {149, "Error Reason", "Qualification In Progress"}, {150, "Status Reason", "Create Event Update"},
+        {151, "Status Reason", "Lane List Update"}, {152, "Status Reason", "Event List Update"},
+        {153, "Status Reason", "Enable Event Owner"}, {154, "Status Reason", "Present Tuning HUD Dialog"},
+        {155, "Status Reason", "Player List Update"}, {156, "Status Reason", "SpeedCast List Update"},
+        {160, "Status Reason", "Chat Connect"}, {176, "Status Reason", "Connection Initialized"},
+        {177, "Status Reason", "Connection Authorization Succeed"}, {178, "Status Reason", "Connection Arena Succeed"},
+        {179, "Error Reason", "Connection Arena Failed"}, {192, "Status Reason", "Connection Show Health"},
+        {0, "Status Reason", "Unknown Message"}, {7, "Status Reason", "Unknown Message"},
+        {200, "Status Reason", "Unknown Message"},
+    };
+    for (const auto& row : rows) {
+        const char* kind = nullptr;
+        const char* message = nullptr;
+        statusTexts(row.code, kind, message);
+        EXPECT_STREQ(kind, row.kind) << row.code;
+        EXPECT_STREQ(message, row.message) << row.code;
+    }
+    // Chat Connect also tells the chat manager at once.
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kApplication, 2);
+    dispatchSocketMessage(0, 160, 0);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].code, 1);
+    EXPECT_EQ(recorder.messages[0].lane, 0);
+    EXPECT_EQ(recorder.messages[0].value0, 5);
+    EXPECT_EQ(recorder.messages[0].value1, 0);
+}
+
+TEST_F(LobbyClient, TheOtherCommandsAndTheReservationsEnd) {
+    NetManager::gCustomerId = "abc";
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendStartEvent()); }), "START_EVENT\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendEjectCompetitor("rival")); }), "EJECT_COMPETITOR=rival\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendLaneSelection("Left")); }), "LANE_SELECTION=Left\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendTuningComplete()); }), "TUNING_COMPLETE\n");
+    EXPECT_EQ(hubReceives([] {
+                  EXPECT_FALSE(sendChangeOwner("a", nullptr));
+                  EXPECT_TRUE(sendChangeOwner("a", "b"));
+              }),
+              "CHANGE_OWNER=a,b\n");
+    EXPECT_EQ(hubReceives([] {
+                  EXPECT_FALSE(sendCancelEventCreation(nullptr));
+                  EXPECT_TRUE(sendCancelEventCreation("9"));
+              }),
+              "CANCEL_EVENT_CREATION=9\n");
+
+    // A reservation made by the event creation screen is kept at 64 characters and cancelled once.
+    std::vector<std::string> settings;
+    lobbySettingsHooks().setReservedSession = [&settings](const std::string& s) { settings.push_back(s); };
+    EXPECT_EQ(hubReceives([] {
+                  setReservedSession(std::string(70, '5').c_str());
+                  EXPECT_EQ(NetManager::gReservedSessionId, std::string(64, '5'));
+                  setArenaStatusCallback(connectionHeard, nullptr);
+                  cancelReservation();
+                  cancelReservation();  // nothing reserved any more: nothing sent
+                  sendReady();
+              }),
+              "CANCEL_RESERVATION\nREADY\n");
+    EXPECT_EQ(NetManager::gReservedSessionId, "");
+    EXPECT_EQ(settings, (std::vector<std::string>{"0", "0"}));
+
+    // Without a hub nothing goes anywhere, but the settings still forget the reservation.
+    NetManager::gHubSocket = 0;
+    EXPECT_FALSE(sendStartEvent());
+    EXPECT_FALSE(sendKeepAlive(100.0));
+    cancelReservation();
+    EXPECT_EQ(settings.size(), 3u);
+
+    // Leaving the hub clears the on-line flag and asks for the hub connection's close.
+    int cleared = 0;
+    lobbySettingsHooks().clearOnlineFlag = [&cleared] { ++cleared; };
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* hub = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    hub->kind = Wocket::kHub;
+    NetManager::gHubSocket = hub->sock;
+    Net::AsyncSockets::instance().clearQueue();
+    disconnectFromHub();
+    EXPECT_EQ(cleared, 1);
+    VykPlatform::SocketNotification n;
+    ASSERT_TRUE(Net::AsyncSockets::instance().next(n));
+    EXPECT_EQ(static_cast<SocketHandle>(n.socket), hub->sock);
+    EXPECT_EQ(n.event, Net::FD_CLOSE);
+    lobbySettingsHooks() = {};
+}
+
 TEST_F(LobbyClient, AnErrorWordBecomesAClose) {
     dispatchSocketMessage(42, Net::FD_READ, 10054);
     VykPlatform::SocketNotification n;
