@@ -234,7 +234,10 @@ struct View : VykComm::ChatView {
 
 class ChatChannels : public ::testing::Test {
 protected:
-    void SetUp() override { VykTest::Online::resetNetworkState(); }
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        VykComm::ChatManager::deleteSingleton();  // a manager left by another test holds its channels
+    }
     void TearDown() override { VykComm::ChatManager::deleteSingleton(); }
     static void post(std::uint16_t code, std::int32_t value, const std::string* text = nullptr) {
         VykVORNX::VORNXMessage message;
@@ -266,6 +269,10 @@ TEST_F(ChatChannels, AJoinWaitsForTheConnectionAndIsConfirmedOnce) {
     post(0, 7, &line);
     post(0, 99, &line);  // no such channel: dropped
     EXPECT_EQ(view.shown, std::vector<std::string>{"racer1: hi"});
+    const std::string plain = "server: welcome";
+    post(0, -1, &plain);  // a line of no channel goes to the current one
+    EXPECT_EQ(view.shown, (std::vector<std::string>{"racer1: hi", "server: welcome"}));
+    EXPECT_EQ(chat->getChannelLines("Main:0").back(), "server: welcome");
 }
 
 TEST_F(ChatChannels, AChannelKeepsFiftyLines) {
