@@ -66,6 +66,73 @@ TEST_F(LobbyTables, UpdateLinesAddUpdateAndDeleteRows) {
     EXPECT_FALSE(found);
 }
 
+TEST_F(LobbyTables, RowsKeepTheirValuesInOrderAndWalkBothWays) {
+    LobbyRow row;
+    EXPECT_EQ(row.first(), nullptr);
+    EXPECT_EQ(row.last(), nullptr);
+    row.addInt("LANE", 2);
+    row.addFloat("TEMP", 71.25f);
+    row.addString("NAME", "12abc");
+    row.addInt("LANE", 5);  // a second value of the same name; lookups find the first
+    EXPECT_EQ(row.getInt("LANE"), 2);
+    EXPECT_STREQ(row.getString("TEMP"), "71.250");
+    EXPECT_EQ(row.getInt("TEMP"), 71);
+    EXPECT_EQ(row.getInt("NAME"), 12);
+    bool found = true;
+    EXPECT_EQ(row.getFloat("ABSENT", &found), 0.0f);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(row.getString("ABSENT", &found), nullptr);
+    EXPECT_EQ(row.getKind("ABSENT"), LobbyValue::kNone);
+    // A set changes the first value's kind and forms; an unknown name is appended.
+    row.setString("LANE", "Left");
+    EXPECT_EQ(row.getKind("LANE"), LobbyValue::kString);
+    EXPECT_EQ(row.getInt("LANE"), 0);
+    row.setFloat("NEW", 1.5f);
+    int position = -1;
+    EXPECT_EQ(row.findValue("NEW", &position), row.values().back().get());
+    EXPECT_EQ(position, 4);
+    EXPECT_EQ(row.findValue("GONE", &position), nullptr);
+    EXPECT_EQ(position, 4);
+    // Cursor: forwards to the end, back from the last, never before the first.
+    EXPECT_EQ(row.first()->name(), "LANE");
+    EXPECT_EQ(row.next()->name(), "TEMP");
+    EXPECT_EQ(row.last()->name(), "NEW");
+    EXPECT_EQ(row.next(), nullptr);
+    EXPECT_EQ(row.next(), nullptr);
+    EXPECT_EQ(row.prev()->name(), "NEW");
+    row.first();
+    EXPECT_EQ(row.prev(), nullptr);
+    EXPECT_EQ(row.current()->name(), "LANE");
+    EXPECT_TRUE(row.removeValue("LANE"));
+    EXPECT_EQ(row.getInt("LANE"), 5);  // the second one is found now
+    EXPECT_FALSE(row.removeValue("GONE"));
+    EXPECT_FALSE(row.appendValue(nullptr));
+    EXPECT_TRUE(row.appendValue(std::make_unique<LobbyValue>("EXTRA")));
+    EXPECT_EQ(row.getKind("EXTRA"), LobbyValue::kNone);
+    row.clear();
+    EXPECT_EQ(row.first(), nullptr);
+
+    // The table: look-ups by exact text, positions, removal, column kinds, over-long lines.
+    ArenaListTable* arenas = ArenaListTable::getSingletonPtr();
+    arenas->clear();
+    EXPECT_TRUE(arenas->update("SESSION_ID:1 ARENA_NAME:One"));
+    EXPECT_TRUE(arenas->update("SESSION_ID:2 ARENA_NAME:Two"));
+    EXPECT_EQ(arenas->findRowPosition("ARENA_NAME", "Two", &position), arenas->last());
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(arenas->findRow("ARENA_NAME", "two"), nullptr);
+    EXPECT_EQ(arenas->columnKind("SESSION_ID", &found), LobbyTable::kInt);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(arenas->columnKind("session_id", &found), 0);
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(arenas->update("SESSION_ID:3 ARENA_NAME:" + std::string(2030, 'x')));
+    EXPECT_EQ(arenas->count(), 2);
+    EXPECT_TRUE(arenas->removeRow("SESSION_ID", "1"));
+    EXPECT_FALSE(arenas->removeRow("SESSION_ID", "1"));
+    EXPECT_EQ(arenas->count(), 1);
+    arenas->clear();
+    EXPECT_EQ(arenas->first(), nullptr);
+}
+
 TEST_F(LobbyTables, KeywordFormsNameTheCommandAndTheKey) {
     PlayerListTable* players = PlayerListTable::getSingletonPtr();
     EXPECT_TRUE(players->update("PLAYERLIST"));
