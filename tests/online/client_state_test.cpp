@@ -102,6 +102,52 @@ TEST(PropertyValue, ReadsEachForm) {
     EXPECT_FALSE(empty.parseLine(""));
 }
 
+TEST(PropertyValue, EachConstructorGivesItsKindAndCount) {
+    struct Case {
+        PropertyValue value;
+        PropertyValue::Kind kind;
+        int count;
+        const char* written;
+    };
+    const Case cases[] = {
+        {PropertyValue(), PropertyValue::kNone, 0, " "},
+        {PropertyValue("Bare"), PropertyValue::kNone, 0, "Bare "},
+        {PropertyValue("I", 7), PropertyValue::kIntegers, 1, "I 7"},
+        {PropertyValue("F", 0.25f), PropertyValue::kFloats, 1, "F 0.25"},
+        {PropertyValue("T", std::string("x")), PropertyValue::kText, 1, "T \"x\""},
+        {PropertyValue("Is", std::vector<std::int32_t>{1, -2}), PropertyValue::kIntegers, 2, "Is 1,-2"},
+        {PropertyValue("Fs", std::vector<float>{1.5f, 2.0f}), PropertyValue::kFloats, 2, "Fs 1.5,2"},
+        {PropertyValue("Ts", std::vector<std::string>{"a", "b"}), PropertyValue::kTexts, 2, "Ts \"a\",\"b\""},
+        {PropertyValue("P", 2, "3,4"), PropertyValue::kIntegers, 2, "P 3,4"},
+        {PropertyValue("Q", 1, "\"text\""), PropertyValue::kText, 1, "Q \"text\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.kind(), c.kind) << c.written;
+        EXPECT_EQ(c.value.count(), c.count) << c.written;
+        if (c.kind != PropertyValue::kNone)
+            EXPECT_EQ(c.value.toLine(), c.written);
+    }
+    const PropertyValue copy = cases[7].value;
+    EXPECT_EQ(copy.textAt(1), "b");
+}
+
+TEST(PropertyFile, InsertNeverReplacesAndEraseRemoves) {
+    PropertyFile file;
+    EXPECT_TRUE(file.insert(PropertyValue("A", 1)));
+    EXPECT_FALSE(file.insert(PropertyValue("A", 2)));
+    EXPECT_EQ(file.find("A")->intAt(0), 1);
+    EXPECT_FALSE(file.insertLine(""));
+    EXPECT_FALSE(file.insertLine("A 3"));
+    EXPECT_TRUE(file.insertLine("B \"b\""));
+    EXPECT_EQ(file.find("b"), nullptr);  // names match exactly
+    EXPECT_TRUE(file.erase("A"));
+    EXPECT_FALSE(file.erase("A"));
+    EXPECT_EQ(file.size(), 1u);
+    VykTest::Online::WorkFolder work;
+    EXPECT_FALSE(file.saveAs(work.path() + "/no/such/folder/p.ini"));
+    EXPECT_EQ(file.fileName(), "");
+}
+
 TEST(PropertyValue, QuotesAndBackslashesInTextsAreEscaped) {
     const PropertyValue value("Name", std::string("say \"hi\" \\o/"));
     EXPECT_EQ(value.toLine(), "Name \"say \\\"hi\\\" \\\\o/\"");
