@@ -34,6 +34,32 @@ TEST(NetClock, CountsFromItsReference) {
     EXPECT_NE(before.substr(0, 19), after.substr(0, 19));
 }
 
+TEST(NetClock, TextsOfReceiveTimesAndTheClockAndDate) {
+    // 1,000,000,000 s since 1970: September 2001, whatever the local zone's day.
+    VykTest::Online::seedFixedClock(1000000000LL * 1000 + 250);
+    bool qpc = false;
+    bool tsc = true;
+    EXPECT_EQ(GetNetClockInfo(&qpc, &tsc), 1000);
+    EXPECT_TRUE(qpc);
+    EXPECT_FALSE(tsc);
+    EXPECT_EQ(GetNetClockInfo(nullptr, nullptr), 1000);
+    EXPECT_EQ(NetBaseTime(1000), 1000000000LL * 1000);
+    const std::string now = NetTimeText(1000);
+    EXPECT_EQ(now.substr(now.size() - 4), ":250");
+    // A receive time 2,750 ms after the reference is the same second as now plus two, 750 ms.
+    const std::string received = NetMillisecondsText(2750);
+    EXPECT_EQ(received.substr(received.size() - 4), ":750");
+    EXPECT_EQ(std::string(NetBaseMillisecondsText(2750)), received);
+    EXPECT_EQ(std::string(NetTimeTextOf(1000, 1000000000LL * 1000 + 2750)), received);
+    const std::string clock = NetClockText();
+    ASSERT_EQ(clock.size(), 8u);
+    EXPECT_EQ(clock, now.substr(11, 8));
+    const std::string date = NetDateText();
+    ASSERT_EQ(date.size(), 10u);
+    EXPECT_EQ(date.substr(0, 3), "09/");
+    EXPECT_EQ(date.substr(5), "/2001");
+}
+
 class ClientLog : public ::testing::Test {
 protected:
     void SetUp() override {
