@@ -363,6 +363,18 @@ TEST(ChatItemWidget, StacksWrappedLinesWithTheNewestAtTheBottom) {
     chat->input()->setText("go");
     chat->sendInputLine(true);
     EXPECT_EQ(chat->input()->getText(), "");
+    // A new font, then new colours, reach the lines and the edit box.
+    chat->setFont("Courier", 18);
+    const VykUi::ColorSet red(VykUi::ColorRgba{1.0f, 0.0f, 0.0f, 1.0f});
+    chat->setColour(red);
+    for (const VykUi::Widget* widget : {static_cast<const VykUi::Widget*>(chat->outputLines().front()),
+                                        static_cast<const VykUi::Widget*>(chat->input()),
+                                        static_cast<const VykUi::Widget*>(chat)}) {
+        EXPECT_EQ(widget->getFontPattern().face, "Courier");
+        EXPECT_EQ(widget->getFontPattern().pointSize, 18);
+        EXPECT_EQ(widget->getFontPattern().weight, 0);
+        EXPECT_TRUE(widget->getFontPattern().colors == red);
+    }
     window.deleteChild(chat);
     VykComm::ChatManager::deleteSingleton();
 }
