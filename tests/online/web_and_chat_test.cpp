@@ -215,6 +215,35 @@ TEST_F(WebForms, TheExchangeStepsWorkOneByOne) {
     EXPECT_FALSE(request.Close());
 }
 
+// The hub's parameters come from the first root address that names both hub values, from the
+// block of this game only; a later address never overrides what an earlier one gave.
+TEST_F(WebForms, RootParametersComeFromThisGamesBlockOfTheFirstAddressThatNamesTheHub) {
+    NetManager::gNetworkAvailable = true;
+    NetManager::gApplicationName = "VORNX";
+    site->setPage("/first", "<ROOT><OBJECT GAME=\"vornx\"><PARAM NAME=\"HubPort\" VALUE=\"4100\"/></OBJECT></ROOT>");
+    site->setPage("/second",
+                  "<ROOT><OBJECT GAME=\"Other\"><PARAM NAME=\"HubAddress\" VALUE=\"wrong.example\"/></OBJECT>"
+                  "<OBJECT GAME=\"VORNX\"><PARAM NAME=\"hubport\" VALUE=\"9999\"/>"
+                  "<PARAM NAME=\"HubIPAddress\" VALUE=\"hub.example\"/><PARAM NAME=\"tosurl\" VALUE=\"" +
+                      site->url("/tos") +
+                      "\"/></OBJECT><NOTE/><PARAM NAME=\"NewAccount\" VALUE=\"" + site->url("/late") +
+                      "\"/></ROOT>");
+    NetManager::gRootUrl = site->url("/first");
+    NetManager::gRoot2Url = site->url("/second");
+    const std::string builtIn = NetManager::gBuiltInRootUrl;
+    NetManager::gBuiltInRootUrl = site->url("/never");
+    NetManager::FetchRootParameters();
+    NetManager::gBuiltInRootUrl = builtIn;
+    EXPECT_TRUE(NetManager::gHubKnown);
+    EXPECT_EQ(NetManager::gHubAddress, "hub.example");
+    EXPECT_EQ(NetManager::gHubPort, 4100);  // the first address's port stays
+    EXPECT_EQ(NetManager::gTosUrl, site->url("/tos"));
+    EXPECT_EQ(NetManager::gNewAccountUrl, "");  // outside a block of this game
+    EXPECT_EQ(NetManager::gActiveRootUrl, site->url("/second"));
+    for (const auto& request : site->requests())
+        EXPECT_NE(request.target, "/never");
+}
+
 TEST(WebRequestVersions, VersionsCompareAsPairs) {
     EXPECT_TRUE(InternetVersionSupported(2, 0));
     EXPECT_TRUE(InternetVersionSupported(1, 2));
