@@ -235,6 +235,21 @@ TEST_F(HubProtocol, LaneStatusLinesBecomeSpeedcastRecords) {
         {"LLS 5501", "5501", "STATUS", "Staged"},
         {"TS 800 5501", "5501", "TREEDELAY", "800"},
         {"LMPH 201.5 5501", "5501", "MPH", "201.500"},
+        {"LLE 5501", "5501", "STATUS", "EnterTrack"},
+        {"RLT 5501", "5501", "STATUS", "Tuning"},
+        {"LLER 5501", "5501", "STATUS", "EngineRunning"},
+        {"RLB 5501", "5501", "STATUS", "BurnoutComplete"},
+        {"LLD 5501", "5501", "STATUS", "Disqualified"},
+        {"RLP 5501", "5501", "STATUS", "PreStaged"},
+        {"LLG 5501", "5501", "STATUS", "Green"},
+        {"RLR 5501", "5501", "STATUS", "Red"},
+        {"LRT 0.412 5501", "5501", "RT", "0.412"},
+        {"R60 1.05 5501", "5501", "60FT", "1.050"},
+        {"L330 2.9 5501", "5501", "330FT", "2.900"},
+        {"R660 4.4 5501", "5501", "660FT", "4.400"},
+        {"L1000 5.7 5501", "5501", "1000FT", "5.700"},
+        {"RET 7.25 5501", "5501", "1320FT", "7.250"},
+        {"LS 5501 1 6602 0", "5501", "OPPLANE", "0"},
     };
     for (const Case& c : cases) {
         SpeedcastListTable::getSingletonPtr()->clear();
