@@ -113,4 +113,38 @@ void ChatItem::scrollToPercent(float percent) {
     redraw();
 }
 
+void ChatItem::setFont(const std::string& faceName, int pointSize) {
+    _faceName = faceName;
+    _pointSize = pointSize;
+    applyLook();
+}
+
+void ChatItem::setColour(const ColorSet& colourSet) {
+    _colourSet = colourSet;
+    applyLook();
+}
+
+void ChatItem::applyLook() {
+    FontPattern pattern;
+    pattern.face = _faceName;
+    pattern.pointSize = _pointSize;
+    pattern.weight = 0;
+    pattern.slant = 0;
+    pattern.style = 1;
+    pattern.colors = _colourSet;
+    pattern.updateKey();
+    setFontPattern(pattern, false);
+    // Hidden and shown again so that each is drawn with the new font.
+    for (TextLine* line : _outputLines) {
+        line->setFontPattern(pattern, false);
+        line->hide();
+        line->show();
+    }
+    if (_input) {
+        _input->setFontPattern(pattern, false);
+        _input->hide();
+        _input->show();
+    }
+}
+
 } // namespace VykUi

@@ -32,6 +32,10 @@ public:
     // Takes the typed line (clearing the box when asked) and sends it when not empty.
     void sendInputLine(bool clear);
     void scrollToPercent(float percent);
+    // Change the look of the lines and the edit box: a font of the face and size (regular
+    // weight, upright) in the item's colours.
+    void setFont(const std::string& faceName, int pointSize);
+    void setColour(const ColorSet& colourSet);
 
     int visibleLines() const { return static_cast<int>(_outputLines.size()); }
     const std::deque<TextLine*>& outputLines() const { return _outputLines; }
@@ -45,6 +49,7 @@ protected:
 private:
     void build();
     void redraw();
+    void applyLook();
 
     Container* _window;
     ActiveRegion _outputArea;
@@ -53,6 +58,9 @@ private:
     EditBox* _input = nullptr;           // owned by the window
     ChatLineHistory _history;
     int _scrollOffset = 0;
+    ColorSet _colourSet{ColorRgba{0.0f, 1.0f, 1.0f, 1.0f}};
+    std::string _faceName = "HelveticaR";
+    int _pointSize = 14;
 };
 
 } // namespace VykUi

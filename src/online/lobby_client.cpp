@@ -29,7 +29,7 @@ struct LobbyClientState {
     Slot<LobbyStatusCallback> lobby;
     Slot<ConnectionStatusCallback> hub, arena, chat, speedcast;
     double lastKeepAlive = 0.0;
-    bool exitRegistered = false;
+    int exitRegistrations = 0;  // stopLobbyClient's registrations to run at exit: one at most
 };
 
 LobbyClientState& lobbyState() {
@@ -113,12 +113,14 @@ bool startLobbyClient(unsigned* flags) {
     VykVORNX::INetworkRace::install(&NetworkRace::instance());
     installCarStateSender(true);
     // Once, however often the client is started again.
-    if (!s.exitRegistered) {
+    if (s.exitRegistrations == 0) {
         std::atexit(stopAtExit);
-        s.exitRegistered = true;
+        ++s.exitRegistrations;
     }
     return true;
 }
+
+int lobbyClientExitRegistrations() { return lobbyState().exitRegistrations; }
 
 void stopLobbyClient() {
     LobbyClientState& s = lobbyState();

@@ -28,6 +28,8 @@ LobbySettingsHooks& lobbySettingsHooks();
 
 bool startLobbyClient(unsigned* flags = nullptr);
 void stopLobbyClient();
+// How often the stop was registered to run at process exit (once, whatever the starts).
+int lobbyClientExitRegistrations();
 bool isLobbyClientRunning();
 // The main loop's message 1025 handler.
 void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error);

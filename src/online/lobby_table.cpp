@@ -79,6 +79,17 @@ LobbyValue* LobbyRow::findValue(const std::string& name) const {
     return nullptr;
 }
 
+LobbyValue* LobbyRow::findValue(const std::string& name, int* position) const {
+    for (std::size_t i = 0; i < _values.size(); ++i) {
+        if (_values[i]->name() == name) {
+            if (position)
+                *position = static_cast<int>(i);
+            return _values[i].get();
+        }
+    }
+    return nullptr;
+}
+
 std::int32_t LobbyRow::getInt(const std::string& name, bool* found) const {
     const LobbyValue* value = findValue(name);
     if (found)

@@ -57,6 +57,8 @@ public:
     bool removeValue(const std::string& name);
     bool appendValue(std::unique_ptr<LobbyValue> value);
     LobbyValue* findValue(const std::string& name) const;
+    // The same, also giving the value's position in the row (untouched when absent).
+    LobbyValue* findValue(const std::string& name, int* position) const;
     LobbyValue* first();
     LobbyValue* next();
     LobbyValue* last();

@@ -60,6 +60,10 @@ PropertyValue::PropertyValue(std::string name, std::vector<float> values)
 PropertyValue::PropertyValue(std::string name, std::vector<std::string> texts)
     : _name(std::move(name)), _kind(kTexts), _count(static_cast<int>(texts.size())), _texts(std::move(texts)) {}
 
+PropertyValue::PropertyValue(const std::string& name, int, const std::string& valueText) : _name(name) {
+    parseLine(name + " " + valueText);
+}
+
 bool PropertyValue::parseLine(const std::string& line) {
     if (line.empty())
         return false;

@@ -29,6 +29,9 @@ public:
     PropertyValue(std::string name, std::vector<std::int32_t> values);
     PropertyValue(std::string name, std::vector<float> values);
     PropertyValue(std::string name, std::vector<std::string> texts);
+    // The value the line "name valueText" holds, parsed as a file line is; `count` is what the
+    // text is expected to hold, the parse decides.
+    PropertyValue(const std::string& name, int count, const std::string& valueText);
 
     // Replaces the value by the one the line holds; false only for an empty line.
     bool parseLine(const std::string& line);

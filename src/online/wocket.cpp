@@ -154,17 +154,31 @@ Wocket* Wocket::Accept(bool notify) {
     return connection;
 }
 
-void Wocket::applyBufferRule(bool receive) {
+namespace {
+
+// Asks for buffers from `start` down, halving, until the system takes one or says it never will.
+void bufferRule(SocketHandle socket, int start, bool receive) {
     Net::AsyncSockets& sockets = Net::AsyncSockets::instance();
-    for (int size = 32768; size > kPiece; size /= 2) {
-        if (sockets.setBufferSize(sock, receive, size) == 0) {
-            int effective = 0;
-            sockets.getBufferSize(sock, receive, effective);
+    for (int size = start; size > Wocket::kPiece; size /= 2) {
+        if (sockets.setBufferSize(socket, receive, size) == 0)
             return;
-        }
         if (sockets.lastError() == Net::WSAENOPROTOOPT || sockets.lastError() == Net::WSAEINVAL)
             return;
     }
+}
+
+} // namespace
+
+void Wocket::applyBufferRule(bool receive) { bufferRule(sock, 32768, receive); }
+
+int Wocket::SetBufferSize(SocketHandle socket, int size, bool receive) {
+    Net::AsyncSockets& sockets = Net::AsyncSockets::instance();
+    if (size > kPiece)
+        bufferRule(socket, size, receive);
+    sockets.setNoDelay(socket, true);
+    int effective = 0;
+    sockets.getBufferSize(socket, receive, effective);
+    return effective;
 }
 
 bool Wocket::queueRest(const std::uint8_t* data, int length) {
@@ -256,21 +270,57 @@ int Wocket::RecvData(void* buffer, int size) {
     return got;
 }
 
+int Wocket::Send(const void* data, int length) {
+    if (length == 0 && data)
+        length = static_cast<int>(std::strlen(static_cast<const char*>(data)));
+    Net::AsyncSockets& sockets = Net::AsyncSockets::instance();
+    const int result = sockets.send(sock, data, length);
+    if (result < 0)
+        SetError(sockets.lastError());
+    return result;
+}
+
+int Wocket::Recv(void* buffer, int size) {
+    Net::AsyncSockets& sockets = Net::AsyncSockets::instance();
+    const int result = sockets.recv(sock, buffer, size);
+    if (result < 0)
+        SetError(sockets.lastError());
+    return result;
+}
+
+int Wocket::ShutdownAndDrain(SocketHandle socket, void* buffer, int size, bool cancelNotification) {
+    Net::AsyncSockets& sockets = Net::AsyncSockets::instance();
+    if (cancelNotification)
+        sockets.asyncSelect(socket, 0);
+    sockets.shutdownSend(socket);
+    // What has arrived is read into the caller's buffer while it has room, the rest into a
+    // scratch area that is thrown away.
+    std::uint8_t scratch[4096];
+    int got = 0;
+    for (;;) {
+        const bool intoBuffer = buffer && got < size;
+        std::uint8_t* at = intoBuffer ? static_cast<std::uint8_t*>(buffer) + got : scratch;
+        const int room = intoBuffer ? size - got : static_cast<int>(sizeof scratch);
+        const int result = sockets.recv(socket, at, room);
+        if (result <= 0)
+            break;
+        if (intoBuffer)
+            got += result;
+    }
+    sockets.close(socket);
+    return got;
+}
+
 void Wocket::CloseGracefully(bool drain) {
     if (sock == Net::kInvalidSocket)
         return;
     const SocketHandle open = sock;
     sock = Net::kInvalidSocket;
     state = kClosed;
-    Net::AsyncSockets& sockets = Net::AsyncSockets::instance();
-    if (drain) {
-        sockets.asyncSelect(open, 0);
-        sockets.shutdownSend(open);
-        std::uint8_t scratch[4096];
-        while (sockets.recv(open, scratch, sizeof scratch) > 0) {
-        }
-    }
-    sockets.close(open);
+    if (drain)
+        ShutdownAndDrain(open, nullptr, 0, true);
+    else
+        Net::AsyncSockets::instance().close(open);
 }
 
 const char* Wocket::ErrorText(int code) {

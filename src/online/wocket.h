@@ -61,10 +61,21 @@ public:
     int SendDataTo(const void* data, int length, std::uint32_t address, std::uint16_t port);
     // Bytes read into the buffer until `size`, the peer's close or a failure.
     int RecvData(void* buffer, int size);
+    // One send or one receive call, nothing queued: the call's result (-1 on a failure, whose
+    // code is recorded). A length of 0 sends the zero-terminated text at `data`.
+    int Send(const void* data, int length);
+    int Recv(void* buffer, int size);
     // Sends what waits in the send queue; called on FD_WRITE before the protocol's Writer.
     void FlushSendQueue();
     std::size_t queuedBytes() const { return _sendQueue.size(); }
     void CloseGracefully(bool drain);
+    // Stops the socket's notifications (with `cancelNotification`), shuts its sending side, reads
+    // what has arrived into `buffer` (or a scratch area when none) and closes it; the bytes read.
+    static int ShutdownAndDrain(SocketHandle socket, void* buffer, int size, bool cancelNotification);
+    // Asks for a send (receive: false) or receive buffer of `size` bytes, halving the request
+    // until the system takes one, when `size` is over one segment; then turns TCP_NODELAY on.
+    // The size the system reports afterwards.
+    static int SetBufferSize(SocketHandle socket, int size, bool receive);
 
     void SetError(int code);
     void SetErrorText(const std::string& text) { errorText = text; }

@@ -34,6 +34,32 @@ TEST(NetClock, CountsFromItsReference) {
     EXPECT_NE(before.substr(0, 19), after.substr(0, 19));
 }
 
+TEST(NetClock, TextsOfReceiveTimesAndTheClockAndDate) {
+    // 1,000,000,000 s since 1970: September 2001, whatever the local zone's day.
+    VykTest::Online::seedFixedClock(1000000000LL * 1000 + 250);
+    bool qpc = false;
+    bool tsc = true;
+    EXPECT_EQ(GetNetClockInfo(&qpc, &tsc), 1000);
+    EXPECT_TRUE(qpc);
+    EXPECT_FALSE(tsc);
+    EXPECT_EQ(GetNetClockInfo(nullptr, nullptr), 1000);
+    EXPECT_EQ(NetBaseTime(1000), 1000000000LL * 1000);
+    const std::string now = NetTimeText(1000);
+    EXPECT_EQ(now.substr(now.size() - 4), ":250");
+    // A receive time 2,750 ms after the reference is the same second as now plus two, 750 ms.
+    const std::string received = NetMillisecondsText(2750);
+    EXPECT_EQ(received.substr(received.size() - 4), ":750");
+    EXPECT_EQ(std::string(NetBaseMillisecondsText(2750)), received);
+    EXPECT_EQ(std::string(NetTimeTextOf(1000, 1000000000LL * 1000 + 2750)), received);
+    const std::string clock = NetClockText();
+    ASSERT_EQ(clock.size(), 8u);
+    EXPECT_EQ(clock, now.substr(11, 8));
+    const std::string date = NetDateText();
+    ASSERT_EQ(date.size(), 10u);
+    EXPECT_EQ(date.substr(0, 3), "09/");
+    EXPECT_EQ(date.substr(5), "/2001");
+}
+
 class ClientLog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,6 +128,52 @@ TEST(PropertyValue, ReadsEachForm) {
     EXPECT_FALSE(empty.parseLine(""));
 }
 
+TEST(PropertyValue, EachConstructorGivesItsKindAndCount) {
+    struct Case {
+        PropertyValue value;
+        PropertyValue::Kind kind;
+        int count;
+        const char* written;
+    };
+    const Case cases[] = {
+        {PropertyValue(), PropertyValue::kNone, 0, " "},
+        {PropertyValue("Bare"), PropertyValue::kNone, 0, "Bare "},
+        {PropertyValue("I", 7), PropertyValue::kIntegers, 1, "I 7"},
+        {PropertyValue("F", 0.25f), PropertyValue::kFloats, 1, "F 0.25"},
+        {PropertyValue("T", std::string("x")), PropertyValue::kText, 1, "T \"x\""},
+        {PropertyValue("Is", std::vector<std::int32_t>{1, -2}), PropertyValue::kIntegers, 2, "Is 1,-2"},
+        {PropertyValue("Fs", std::vector<float>{1.5f, 2.0f}), PropertyValue::kFloats, 2, "Fs 1.5,2"},
+        {PropertyValue("Ts", std::vector<std::string>{"a", "b"}), PropertyValue::kTexts, 2, "Ts \"a\",\"b\""},
+        {PropertyValue("P", 2, "3,4"), PropertyValue::kIntegers, 2, "P 3,4"},
+        {PropertyValue("Q", 1, "\"text\""), PropertyValue::kText, 1, "Q \"text\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.kind(), c.kind) << c.written;
+        EXPECT_EQ(c.value.count(), c.count) << c.written;
+        if (c.kind != PropertyValue::kNone)
+            EXPECT_EQ(c.value.toLine(), c.written);
+    }
+    const PropertyValue copy = cases[7].value;
+    EXPECT_EQ(copy.textAt(1), "b");
+}
+
+TEST(PropertyFile, InsertNeverReplacesAndEraseRemoves) {
+    PropertyFile file;
+    EXPECT_TRUE(file.insert(PropertyValue("A", 1)));
+    EXPECT_FALSE(file.insert(PropertyValue("A", 2)));
+    EXPECT_EQ(file.find("A")->intAt(0), 1);
+    EXPECT_FALSE(file.insertLine(""));
+    EXPECT_FALSE(file.insertLine("A 3"));
+    EXPECT_TRUE(file.insertLine("B \"b\""));
+    EXPECT_EQ(file.find("b"), nullptr);  // names match exactly
+    EXPECT_TRUE(file.erase("A"));
+    EXPECT_FALSE(file.erase("A"));
+    EXPECT_EQ(file.size(), 1u);
+    VykTest::Online::WorkFolder work;
+    EXPECT_FALSE(file.saveAs(work.path() + "/no/such/folder/p.ini"));
+    EXPECT_EQ(file.fileName(), "");
+}
+
 TEST(PropertyValue, QuotesAndBackslashesInTextsAreEscaped) {
     const PropertyValue value("Name", std::string("say \"hi\" \\o/"));
     EXPECT_EQ(value.toLine(), "Name \"say \\\"hi\\\" \\\\o/\"");
@@ -155,6 +227,16 @@ TEST_F(NetProperties, AFileHoldingOnlyRempwIsRewrittenWithEveryKey) {
               "RootUrl \"https://online.velthar.example:8080/user/root\"\nStdOut \"-null\"\nVersion \"1.b1\"");
     EXPECT_EQ(NetManager::gNetworkUpdateRate, 100);
     EXPECT_EQ(NetManager::gHubCookie, NetManager::kDefaultHubCookie);
+}
+
+TEST_F(NetProperties, TheHubCookieIsASettingWithItsDefault) {
+    work.write("Client.ini", "HubCookie \"OtherWord2.0\"\n");
+    NetManager::LoadProperties("Client.ini");
+    EXPECT_EQ(NetManager::gHubCookie, "OtherWord2.0");
+    EXPECT_NE(work.read("Client.ini").find("HubCookie \"OtherWord2.0\""), std::string::npos);
+    work.write("Client.ini", "HubCookie \"\"\n");
+    NetManager::LoadProperties("Client.ini");
+    EXPECT_EQ(NetManager::gHubCookie, "VORNXClient1.5");
 }
 
 TEST_F(NetProperties, ThePasswordIsNotRememberedByDefault) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -92,6 +94,50 @@ TEST_F(HubProtocol, AHubLineSplitAcrossTwoReadsIsKept) {
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->getString("ARENA_NAME"), "Pit Road");
     EXPECT_EQ(connection->bytesInBuffer, 0);
+}
+
+// Each dialogue state's answers: the next state and what is posted (FD_WRITE 2, FD_CLOSE 32,
+// status codes of the lobby client).
+TEST_F(HubProtocol, EachStateAnswersItsLines) {
+    using H = ArenaClientHubProtocol;
+    struct Case {
+        std::int32_t state;
+        const char* line;
+        std::int32_t next;
+        std::vector<unsigned> posts;
+    };
+    const Case cases[] = {
+        {H::kCustomerIdSent, "Customer record found", H::kAccountVerified, {2}},
+        {H::kCustomerIdSent, "No such customer", H::kCustomerIdSent, {32}},
+        {H::kAccountVerified, "Passwords match!", H::kAuthenticated, {2}},
+        {H::kAccountVerified, "Wrong Password", H::kVersionAccepted, {112}},
+        {H::kAccountVerified, "Something else", H::kAccountVerified, {}},
+        {H::kAuthenticated, "Credit Approval Complete", H::kCreditApproved, {2}},
+        {H::kAuthenticated, "Billing Problem", H::kVersionAccepted, {32, 128}},
+        {H::kAuthenticated, "Account Inuse", H::kVersionAccepted, {32, 144}},
+        {H::kInLobby, "Player Data Follows", H::kPlayerData, {}},
+        {H::kPlayerData, "PLAYER_HOMECITY=Springfield", H::kPlayerData, {}},
+        {H::kPlayerData, "*END OF LIST*", H::kInLobby, {}},
+        {H::kInLobby, "CHAT_RESERVATION_TO_FOLLOW", H::kChatReservation, {}},
+        {H::kInLobby, "RESERVATION_HAS_BEEN_ACCEPTED", H::kInLobby, {145}},
+        {H::kInLobby, "Event is Resetting", H::kInLobby, {146}},
+        {H::kInLobby, "No Such Arena", H::kInLobby, {147}},
+        {H::kInLobby, "Arena Is Full", H::kInLobby, {147}},
+        {H::kInLobby, "Race Is In Progress", H::kInLobby, {148}},
+        {H::kInLobby, "Qualification Is In Progress", H::kInLobby, {149}},
+        {H::kInLobby, "RESERVATION_TO_FOLLOW", H::kArenaReservation, {}},
+        {H::kArenaConnecting, "CLIENT_EXIT", H::kInLobby, {}},
+        {H::kError, "EXIT_EVENT", H::kInLobby, {}},
+        {H::kError, "Customer record found", H::kError, {}},
+    };
+    for (const Case& c : cases) {
+        connection->iProtState = c.state;
+        receive(std::string(c.line) + "\n");
+        std::vector<unsigned> posts = posted();
+        std::sort(posts.begin(), posts.end());
+        EXPECT_EQ(connection->iProtState, c.next) << c.line;
+        EXPECT_EQ(posts, c.posts) << c.line;
+    }
 }
 
 TEST_F(HubProtocol, TheServerVersionMustBeOneFive) {
@@ -189,6 +235,21 @@ TEST_F(HubProtocol, LaneStatusLinesBecomeSpeedcastRecords) {
         {"LLS 5501", "5501", "STATUS", "Staged"},
         {"TS 800 5501", "5501", "TREEDELAY", "800"},
         {"LMPH 201.5 5501", "5501", "MPH", "201.500"},
+        {"LLE 5501", "5501", "STATUS", "EnterTrack"},
+        {"RLT 5501", "5501", "STATUS", "Tuning"},
+        {"LLER 5501", "5501", "STATUS", "EngineRunning"},
+        {"RLB 5501", "5501", "STATUS", "BurnoutComplete"},
+        {"LLD 5501", "5501", "STATUS", "Disqualified"},
+        {"RLP 5501", "5501", "STATUS", "PreStaged"},
+        {"LLG 5501", "5501", "STATUS", "Green"},
+        {"RLR 5501", "5501", "STATUS", "Red"},
+        {"LRT 0.412 5501", "5501", "RT", "0.412"},
+        {"R60 1.05 5501", "5501", "60FT", "1.050"},
+        {"L330 2.9 5501", "5501", "330FT", "2.900"},
+        {"R660 4.4 5501", "5501", "660FT", "4.400"},
+        {"L1000 5.7 5501", "5501", "1000FT", "5.700"},
+        {"RET 7.25 5501", "5501", "1320FT", "7.250"},
+        {"LS 5501 1 6602 0", "5501", "OPPLANE", "0"},
     };
     for (const Case& c : cases) {
         SpeedcastListTable::getSingletonPtr()->clear();

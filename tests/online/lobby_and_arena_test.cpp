@@ -66,6 +66,73 @@ TEST_F(LobbyTables, UpdateLinesAddUpdateAndDeleteRows) {
     EXPECT_FALSE(found);
 }
 
+TEST_F(LobbyTables, RowsKeepTheirValuesInOrderAndWalkBothWays) {
+    LobbyRow row;
+    EXPECT_EQ(row.first(), nullptr);
+    EXPECT_EQ(row.last(), nullptr);
+    row.addInt("LANE", 2);
+    row.addFloat("TEMP", 71.25f);
+    row.addString("NAME", "12abc");
+    row.addInt("LANE", 5);  // a second value of the same name; lookups find the first
+    EXPECT_EQ(row.getInt("LANE"), 2);
+    EXPECT_STREQ(row.getString("TEMP"), "71.250");
+    EXPECT_EQ(row.getInt("TEMP"), 71);
+    EXPECT_EQ(row.getInt("NAME"), 12);
+    bool found = true;
+    EXPECT_EQ(row.getFloat("ABSENT", &found), 0.0f);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(row.getString("ABSENT", &found), nullptr);
+    EXPECT_EQ(row.getKind("ABSENT"), LobbyValue::kNone);
+    // A set changes the first value's kind and forms; an unknown name is appended.
+    row.setString("LANE", "Left");
+    EXPECT_EQ(row.getKind("LANE"), LobbyValue::kString);
+    EXPECT_EQ(row.getInt("LANE"), 0);
+    row.setFloat("NEW", 1.5f);
+    int position = -1;
+    EXPECT_EQ(row.findValue("NEW", &position), row.values().back().get());
+    EXPECT_EQ(position, 4);
+    EXPECT_EQ(row.findValue("GONE", &position), nullptr);
+    EXPECT_EQ(position, 4);
+    // Cursor: forwards to the end, back from the last, never before the first.
+    EXPECT_EQ(row.first()->name(), "LANE");
+    EXPECT_EQ(row.next()->name(), "TEMP");
+    EXPECT_EQ(row.last()->name(), "NEW");
+    EXPECT_EQ(row.next(), nullptr);
+    EXPECT_EQ(row.next(), nullptr);
+    EXPECT_EQ(row.prev()->name(), "NEW");
+    row.first();
+    EXPECT_EQ(row.prev(), nullptr);
+    EXPECT_EQ(row.current()->name(), "LANE");
+    EXPECT_TRUE(row.removeValue("LANE"));
+    EXPECT_EQ(row.getInt("LANE"), 5);  // the second one is found now
+    EXPECT_FALSE(row.removeValue("GONE"));
+    EXPECT_FALSE(row.appendValue(nullptr));
+    EXPECT_TRUE(row.appendValue(std::make_unique<LobbyValue>("EXTRA")));
+    EXPECT_EQ(row.getKind("EXTRA"), LobbyValue::kNone);
+    row.clear();
+    EXPECT_EQ(row.first(), nullptr);
+
+    // The table: look-ups by exact text, positions, removal, column kinds, over-long lines.
+    ArenaListTable* arenas = ArenaListTable::getSingletonPtr();
+    arenas->clear();
+    EXPECT_TRUE(arenas->update("SESSION_ID:1 ARENA_NAME:One"));
+    EXPECT_TRUE(arenas->update("SESSION_ID:2 ARENA_NAME:Two"));
+    EXPECT_EQ(arenas->findRowPosition("ARENA_NAME", "Two", &position), arenas->last());
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(arenas->findRow("ARENA_NAME", "two"), nullptr);
+    EXPECT_EQ(arenas->columnKind("SESSION_ID", &found), LobbyTable::kInt);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(arenas->columnKind("session_id", &found), 0);
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(arenas->update("SESSION_ID:3 ARENA_NAME:" + std::string(2030, 'x')));
+    EXPECT_EQ(arenas->count(), 2);
+    EXPECT_TRUE(arenas->removeRow("SESSION_ID", "1"));
+    EXPECT_FALSE(arenas->removeRow("SESSION_ID", "1"));
+    EXPECT_EQ(arenas->count(), 1);
+    arenas->clear();
+    EXPECT_EQ(arenas->first(), nullptr);
+}
+
 TEST_F(LobbyTables, KeywordFormsNameTheCommandAndTheKey) {
     PlayerListTable* players = PlayerListTable::getSingletonPtr();
     EXPECT_TRUE(players->update("PLAYERLIST"));
@@ -212,6 +279,45 @@ TEST_F(ArenaFraming, TheClockSynchronisationSumsTheDeltas) {
     EXPECT_EQ(connection->iProtState, ArenaClientProtocol::IN_ARENA);
 }
 
+// Host messages keep 259 characters in a ring of ten; a start-tree packet's delay loses the
+// transport latency and the time the packet waited since it arrived.
+TEST_F(ArenaFraming, HostMessagesRingAndTheStartTreeDelayLosesLatencyAndWait) {
+    VykTest::Online::WorkFolder work;
+    NetManager::gLoggingLevelFlags = 0x7FFFFFFF;
+    auto* arena = new ArenaClientVORNProtocol("vorn");
+    DeleteProtSvc(protocol);
+    connection->protocol = arena;
+    VykTest::Online::seedFixedClock(1000000000LL * 1000);
+    const auto feed = [&](const std::string& bytes) {
+        std::memcpy(connection->buffer, bytes.data(), bytes.size());
+        connection->bytesInBuffer = static_cast<int>(bytes.size());
+        arena->Parser(connection);
+    };
+    for (int i = 0; i < 11; ++i) {
+        std::string host = framePacket(i == 0 ? 24 + 300 : 30, P::kHost, 1, 0, 0, 0);
+        std::memset(host.data() + 24, 'a' + i, host.size() - 24);
+        feed(host);
+    }
+    EXPECT_EQ(arena->hostMessages[1], std::string(6, 'b'));
+    EXPECT_EQ(arena->hostMessages[0], std::string(6, 'k'));  // the eleventh took the first slot
+    EXPECT_EQ(arena->hostMessageIndex, 1);
+
+    // The transport latency is taken from the packet itself: its sender's negated offset (60)
+    // less the client's clock offset (0).
+    NetManager::gClockOffset = 0;
+    connection->lastReceiveTime = NetMilliseconds() - 40;
+    std::string start = framePacket(28, P::kGame, 4, 11, 0, 60);
+    P::putU32(reinterpret_cast<std::uint8_t*>(start.data()), 20, 3000);
+    P::putU32(reinterpret_cast<std::uint8_t*>(start.data()), 24, 15);
+    std::memcpy(connection->buffer, start.data(), start.size());
+    connection->bytesInBuffer = static_cast<int>(start.size());
+    arena->Parser(connection);
+    EXPECT_EQ(NetManager::gTransportLatency, 60);
+    const std::string log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("ProcessStartTree timeDelta: 40 startTimeOffset: 2900 PTS:("), std::string::npos) << log;
+    EXPECT_NE(log.find("ACVORNP::Got a Host Message packet:(" + std::string(259, 'a') + ")"), std::string::npos);
+}
+
 // ---- lobby client ------------------------------------------------------------------------
 
 struct Heard {
@@ -265,6 +371,102 @@ TEST_F(LobbyClient, TheClientsOwnCodesReachTheLobbyCallback) {
                                                      "Status Reason/Unknown Message/None",
                                                      "Status Reason/Unknown Message/None"}));
     EXPECT_EQ(reserved, "0");
+}
+
+TEST_F(LobbyClient, EveryStatusCodeHasItsKindAndText) {
+    const struct {
+        unsigned code;
+        const char* kind;
+        const char* message;
+    } rows[] = {
+        {1, nullptr, nullptr}, {2, nullptr, nullptr}, {8, nullptr, nullptr},
+        {16, "Status Reason", "Connection Complete"}, {32, "Status Reason", "Connection Closed"},
+        {64, "Status Reason", "Present Login Dialog"}, {80, "Status Reason", "Present Player Info Dialog"},
+        {96, "Status Reason", "Present Arena Select Dialog"}, {112, "Error Reason", "Incorrect Password"},
+        {128, "Error Reason", "Billing Error"}, {144, "Error Reason", "Account In Use"},
+        {145, "Status Reason", "Reservation Accepted"}, {146, "Error Reason", "Event Resetting"},
+        {147, "Error Reason", "Event Not Available"}, {148, "Error Reason", "Event In Progress"},
+        {149, "Error Reason", "Qualification In Progress"}, {150, "Status Reason", "Create Event Update"},
+        {151, "Status Reason", "Lane List Update"}, {152, "Status Reason", "Event List Update"},
+        {153, "Status Reason", "Enable Event Owner"}, {154, "Status Reason", "Present Tuning HUD Dialog"},
+        {155, "Status Reason", "Player List Update"}, {156, "Status Reason", "SpeedCast List Update"},
+        {160, "Status Reason", "Chat Connect"}, {176, "Status Reason", "Connection Initialized"},
+        {177, "Status Reason", "Connection Authorization Succeed"}, {178, "Status Reason", "Connection Arena Succeed"},
+        {179, "Error Reason", "Connection Arena Failed"}, {192, "Status Reason", "Connection Show Health"},
+        {0, "Status Reason", "Unknown Message"}, {7, "Status Reason", "Unknown Message"},
+        {200, "Status Reason", "Unknown Message"},
+    };
+    for (const auto& row : rows) {
+        const char* kind = nullptr;
+        const char* message = nullptr;
+        statusTexts(row.code, kind, message);
+        EXPECT_STREQ(kind, row.kind) << row.code;
+        EXPECT_STREQ(message, row.message) << row.code;
+    }
+    // Chat Connect also tells the chat manager at once.
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kApplication, 2);
+    dispatchSocketMessage(0, 160, 0);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].code, 1);
+    EXPECT_EQ(recorder.messages[0].lane, 0);
+    EXPECT_EQ(recorder.messages[0].value0, 5);
+    EXPECT_EQ(recorder.messages[0].value1, 0);
+}
+
+TEST_F(LobbyClient, TheOtherCommandsAndTheReservationsEnd) {
+    NetManager::gCustomerId = "abc";
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendStartEvent()); }), "START_EVENT\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendEjectCompetitor("rival")); }), "EJECT_COMPETITOR=rival\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendLaneSelection("Left")); }), "LANE_SELECTION=Left\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendTuningComplete()); }), "TUNING_COMPLETE\n");
+    EXPECT_EQ(hubReceives([] {
+                  EXPECT_FALSE(sendChangeOwner("a", nullptr));
+                  EXPECT_TRUE(sendChangeOwner("a", "b"));
+              }),
+              "CHANGE_OWNER=a,b\n");
+    EXPECT_EQ(hubReceives([] {
+                  EXPECT_FALSE(sendCancelEventCreation(nullptr));
+                  EXPECT_TRUE(sendCancelEventCreation("9"));
+              }),
+              "CANCEL_EVENT_CREATION=9\n");
+
+    // A reservation made by the event creation screen is kept at 64 characters and cancelled once.
+    std::vector<std::string> settings;
+    lobbySettingsHooks().setReservedSession = [&settings](const std::string& s) { settings.push_back(s); };
+    EXPECT_EQ(hubReceives([] {
+                  setReservedSession(std::string(70, '5').c_str());
+                  EXPECT_EQ(NetManager::gReservedSessionId, std::string(64, '5'));
+                  setArenaStatusCallback(connectionHeard, nullptr);
+                  cancelReservation();
+                  cancelReservation();  // nothing reserved any more: nothing sent
+                  sendReady();
+              }),
+              "CANCEL_RESERVATION\nREADY\n");
+    EXPECT_EQ(NetManager::gReservedSessionId, "");
+    EXPECT_EQ(settings, (std::vector<std::string>{"0", "0"}));
+
+    // Without a hub nothing goes anywhere, but the settings still forget the reservation.
+    NetManager::gHubSocket = 0;
+    EXPECT_FALSE(sendStartEvent());
+    EXPECT_FALSE(sendKeepAlive(100.0));
+    cancelReservation();
+    EXPECT_EQ(settings.size(), 3u);
+
+    // Leaving the hub clears the on-line flag and asks for the hub connection's close.
+    int cleared = 0;
+    lobbySettingsHooks().clearOnlineFlag = [&cleared] { ++cleared; };
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* hub = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    hub->kind = Wocket::kHub;
+    NetManager::gHubSocket = hub->sock;
+    Net::AsyncSockets::instance().clearQueue();
+    disconnectFromHub();
+    EXPECT_EQ(cleared, 1);
+    VykPlatform::SocketNotification n;
+    ASSERT_TRUE(Net::AsyncSockets::instance().next(n));
+    EXPECT_EQ(static_cast<SocketHandle>(n.socket), hub->sock);
+    EXPECT_EQ(n.event, Net::FD_CLOSE);
+    lobbySettingsHooks() = {};
 }
 
 TEST_F(LobbyClient, AnErrorWordBecomesAClose) {
@@ -338,6 +540,55 @@ TEST_F(LobbyClient, ClosingTheHubClosesTheChatConnectionFirst) {
     const auto at = [&log](const char* text) { return log.find(text); };
     EXPECT_LT(at("CloseHandler Completed - Client Chat Connection"), at("Client Disconnecting from ChatServer"));
     EXPECT_LT(at("Client Disconnecting from ChatServer"), at("CloseHandler Completed - Client Hub Connection"));
+}
+
+TEST_F(LobbyClient, TheHubAndChatCloseAtOnceOnRequest) {
+    NetManager::gLoggingLevelFlags = 0x2000000 | 0x400000 | 0x200000 | 8;
+    VykTest::Online::WorkFolder work;
+    VykTest::OnlinePeer::PeerListener listener;
+    const auto open = [&listener](int kind) {
+        auto* w = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+        w->protocol = new ArenaClientProtocol(kind == Wocket::kHub ? "hub" : "chat");
+        w->kind = kind;
+        return w;
+    };
+    // Chat alone: closed and forgotten; a second request finds nothing and logs nothing.
+    NetManager::gChatSocket = open(Wocket::kChat)->sock;
+    NetManager::DisconnectFromChatServer();
+    EXPECT_EQ(FirstWocket(), nullptr);
+    EXPECT_EQ(NetManager::gChatSocket, 0);
+    NetManager::gChatSocket = 4242;  // a record without a connection is still cleared
+    NetManager::DisconnectFromChatServer();
+    EXPECT_EQ(NetManager::gChatSocket, 0);
+    std::string log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("CloseHandler Completed - Client Chat Connection"), std::string::npos);
+    const std::size_t first = log.find("Client Disconnecting from ChatServer");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("Client Disconnecting from ChatServer", first + 1), std::string::npos);
+
+    // The hub takes its chat connection with it.
+    NetManager::gHubSocket = open(Wocket::kHub)->sock;
+    NetManager::gChatSocket = open(Wocket::kChat)->sock;
+    NetManager::DisconnectFromHubServer();
+    EXPECT_EQ(FirstWocket(), nullptr);
+    EXPECT_EQ(NetManager::gHubSocket, 0);
+    EXPECT_EQ(NetManager::gChatSocket, 0);
+    log = work.read("ClientLog.txt");
+    const std::size_t hubClosed = log.find("CloseHandler Completed - Client Hub Connection");
+    ASSERT_NE(hubClosed, std::string::npos);
+    EXPECT_LT(hubClosed, log.find("Client Disconnected from Client Hub"));
+
+    // Without the network both only say so and close nothing.
+    Wocket* hub = open(Wocket::kHub);
+    NetManager::gHubSocket = hub->sock;
+    NetManager::gNetworkAvailable = false;
+    NetManager::DisconnectFromHubServer();
+    NetManager::DisconnectFromChatServer();
+    EXPECT_EQ(FirstWocket(), hub);
+    log = work.read("ClientLog.txt");
+    EXPECT_NE(log.find("NetManager::DisconnectFromHubServer, Network not available"), std::string::npos);
+    EXPECT_NE(log.find("NetManager::DisconnectFromChatServer, Network not available"), std::string::npos);
+    NetManager::gNetworkAvailable = true;
 }
 
 TEST_F(LobbyClient, AConnectionThatCannotStartPostsAFailureInsteadOfExiting) {
@@ -578,6 +829,104 @@ TEST(ChatProtocol, ReceivedLinesAreCutAndKeptInARingOfTen) {
     VykTest::Online::resetNetworkState();
 }
 
+// The chat server's version packet is answered with the customer id; then each class of line
+// reaches the router with its channel code, slot and value.
+TEST(ChatProtocol, TheVersionIsAnsweredAndEachLineClassCarriesItsChannelCode) {
+    VykTest::Online::resetNetworkState();
+    NetManager::gNetworkAvailable = true;
+    NetManager::gCustomerId = "averylongcustomer";
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kApplication, 2);
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* connection = new Wocket(Net::kStream, "127.0.0.1", listener.port(), true);
+    auto* chat = new ArenaClientChatProtocol(NetManager::kChatProtocolName);
+    connection->protocol = chat;
+    connection->kind = Wocket::kChat;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    ASSERT_FALSE(listener.connections().empty());
+    const auto feed = [&](const std::string& bytes) {
+        std::memcpy(connection->buffer, bytes.data(), bytes.size());
+        connection->bytesInBuffer = static_cast<int>(bytes.size());
+        chat->Parser(connection);
+    };
+
+    // Version 1.2: answered with byte 120 = 0 and the id's first twelve characters at 20.
+    std::string version = framePacket(124, P::kVersion, 0, 0, 0, 0);
+    auto* v = reinterpret_cast<std::uint8_t*>(version.data());
+    P::putU32(v, 112, 1);
+    P::putU32(v, 116, 2);
+    for (int i = 20; i < 124; ++i)
+        if (i < 112 || i >= 120)
+            v[i] = 0x5A;
+    feed(version);
+    EXPECT_EQ(connection->iProtState, 4);
+    VykPlatform::SocketNotification n;
+    ASSERT_TRUE(Net::AsyncSockets::instance().next(n));
+    EXPECT_EQ(n.event, 160u);  // "Chat Connect"
+    std::string answer;
+    while (answer.size() < 124 && std::chrono::steady_clock::now() < deadline) {
+        listener.poll(5);
+        answer = listener.connections()[0].received;
+    }
+    ASSERT_EQ(answer.size(), 124u);
+    std::string expected = version;
+    std::memcpy(expected.data() + 20, "averylongcus", 12);
+    expected[120] = 0;
+    EXPECT_EQ(VykTest::Online::hex(answer), VykTest::Online::hex(expected));
+
+    // Class 1: channel 0, no slot, value 5. Class 4 type 1: channel 0; type 5: channel 2; both
+    // with the slot at 20 and the value at 24. Other classes and types are ignored.
+    std::string line1 = framePacket(26, 4, 1, 1, 0, 0);
+    line1.replace(24, 2, "hi");
+    std::string line41 = framePacket(31, 4, 4, 1, 0, 0);
+    P::putU16(reinterpret_cast<std::uint8_t*>(line41.data()), 20, 3);
+    P::putU32(reinterpret_cast<std::uint8_t*>(line41.data()), 24, 54);
+    line41.replace(28, 3, std::string("ab\0", 3));
+    std::string line45 = line41;
+    P::putU16(reinterpret_cast<std::uint8_t*>(line45.data()), 6, 5);
+    std::string line42 = line41;
+    P::putU16(reinterpret_cast<std::uint8_t*>(line42.data()), 6, 2);
+    std::string line3 = framePacket(26, 4, 3, 1, 0, 0);
+    feed(line1 + line41 + line45 + line42 + line3);
+    ASSERT_EQ(recorder.messages.size(), 3u);
+    const struct {
+        std::uint16_t code;
+        std::int32_t slot, value;
+        const char* text;
+    } cases[] = {{0, -1, 5, "hi"}, {0, 3, 54, "ab"}, {2, 3, 54, "ab"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorder.messages[i].type, 2);
+        EXPECT_EQ(recorder.messages[i].code, cases[i].code);
+        EXPECT_EQ(recorder.messages[i].lane, cases[i].slot);
+        EXPECT_EQ(recorder.messages[i].value0, cases[i].value);
+        EXPECT_EQ(recorder.texts[i], cases[i].text);
+    }
+    VykTest::Online::resetNetworkState();
+}
+
+TEST(ChatProtocol, AWrongFirstPacketLeavesTheLinkCarryingLinesByClass) {
+    VykTest::Online::resetNetworkState();
+    NetManager::gNetworkAvailable = true;
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kApplication, 2);
+    auto* connection = new Wocket(Net::kStream, true);
+    auto* chat = new ArenaClientChatProtocol(NetManager::kChatProtocolName);
+    connection->protocol = chat;
+    AddWocket(connection);
+    std::string line = framePacket(26, 4, 1, 1, 0, 0);
+    line.replace(24, 2, "yo");
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(connection->buffer, line.data(), line.size());
+        connection->bytesInBuffer = static_cast<int>(line.size());
+        chat->Parser(connection);
+    }
+    EXPECT_EQ(connection->iProtState, ArenaClientProtocol::PROTOCOL_ERROR);
+    ASSERT_EQ(recorder.texts.size(), 1u);  // the first packet went to the version stage only
+    EXPECT_EQ(recorder.texts[0], "yo");
+    VykTest::Online::resetNetworkState();
+}
+
 } // namespace
 
 namespace {
@@ -680,6 +1029,98 @@ TEST(WocketListening, BindWithTheNextPortRetryEndsOnTheFirstFreePort) {
     EXPECT_EQ(refused.errorCode, Net2::WSAEADDRINUSE);
     EXPECT_STREQ(refused.errorText.c_str(), "The specified port is already in use.");
     EXPECT_EQ(same, taken.port());
+    VykTest::Online::resetNetworkState();
+}
+
+// The single-call send and receive, the drain before a close and the buffer sizes, between a
+// connection and the one its listener accepted.
+TEST(WocketCalls, OneCallSendsAndReceivesAndADrainKeepsWhatArrived) {
+    VykTest::Online::resetNetworkState();
+    Net2::AsyncSockets& sockets = Net2::AsyncSockets::instance();
+    VykTest::OnlinePeer::PeerListener taken;
+    int port = taken.port();
+    auto* listener = new Wocket(Net2::kStream, port, 4, true, false);
+    auto* client = new Wocket(Net2::kStream, "127.0.0.1", port, true);
+    Wocket* served = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!served && std::chrono::steady_clock::now() < deadline) {
+        sockets.poll(5);
+        served = listener->Accept(false);
+    }
+    ASSERT_NE(served, nullptr);
+    char received[64] = {};
+    EXPECT_EQ(client->Recv(received, sizeof received), -1);  // nothing yet: the call would block
+    EXPECT_EQ(client->errorCode, Net2::WSAEWOULDBLOCK);
+    EXPECT_EQ(served->Send("hello", 0), 5);  // a length of 0 sends the text
+    int got = -1;
+    while (got <= 0 && std::chrono::steady_clock::now() < deadline)
+        got = client->Recv(received, sizeof received);
+    ASSERT_EQ(got, 5);
+    EXPECT_EQ(std::string(received, 5), "hello");
+
+    // The drain reads what arrived into the caller's buffer, as far as it holds, and closes.
+    ASSERT_EQ(served->Send("0123456789", 10), 10);
+    char kept[4] = {};
+    EXPECT_EQ(Wocket::ShutdownAndDrain(client->sock, kept, sizeof kept, true), 4);
+    EXPECT_EQ(std::string(kept, 4), "0123");
+    client->sock = Net2::kInvalidSocket;  // closed by the drain
+    got = -1;
+    while (got < 0 && std::chrono::steady_clock::now() < deadline)
+        got = served->Recv(received, sizeof received);
+    EXPECT_EQ(got, 0);  // the client's sending side was shut
+
+    // Buffer sizes: asked for over one segment, left alone at or under it.
+    EXPECT_GE(Wocket::SetBufferSize(served->sock, 8192, true), 8192);
+    int before = 0;
+    sockets.getBufferSize(served->sock, false, before);
+    EXPECT_EQ(Wocket::SetBufferSize(served->sock, 1000, false), before);
+    VykTest::Online::resetNetworkState();
+}
+
+// The protocol registry keeps creation order and finds whole names; the base reader stops at a
+// full buffer and the base writer answers PONG.
+TEST(ProtocolBase, TheRegistryAndTheBaseReaderAndWriter) {
+    VykTest::Online::resetNetworkState();
+    EXPECT_EQ(CountProtSvc(), 0);
+    auto* first = new ProtSvc("Chat Protocol");
+    auto* second = new ArenaClientChatProtocol("VORN Chat Protocol - Version 1.0b1");
+    auto* third = new ProtSvc("Third");
+    EXPECT_EQ(CountProtSvc(), 2);  // those after the first
+    EXPECT_EQ(FindProtSvcByName("Chat Protocol"), first);
+    EXPECT_EQ(FindProtSvcByName("VORN Chat Protocol"), nullptr);  // only the start of a name
+    EXPECT_EQ(FindProtSvcById(16), second);
+    EXPECT_EQ(FindProtSvcById(0), first);
+    DeleteProtSvc(first);
+    EXPECT_EQ(FindProtSvcById(0), third);  // the head's successor leads now
+    EXPECT_EQ(CountProtSvc(), 1);
+
+    VykTest::OnlinePeer::PeerListener listener;
+    auto* connection = new Wocket(Net2::kStream, "127.0.0.1", listener.port(), true);
+    connection->protocol = third;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (listener.connections().empty() && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    ASSERT_FALSE(listener.connections().empty());
+    third->Writer(connection);
+    EXPECT_EQ(connection->bytesSent, 4u);
+    while (listener.connections()[0].received.size() < 4 && std::chrono::steady_clock::now() < deadline)
+        listener.poll(5);
+    EXPECT_EQ(listener.connections()[0].received, "PONG");
+
+    connection->bytesInBuffer = Wocket::kBufferSize;
+    EXPECT_EQ(third->Reader(connection), 0);
+    EXPECT_TRUE(connection->bufferFull);
+    EXPECT_EQ(connection->bytesReceived, 0u);
+    connection->bytesInBuffer = 0;  // a parser emptied it
+    ASSERT_TRUE(listener.send(listener.connections()[0], "abc"));
+    int got = 0;
+    while (got == 0 && std::chrono::steady_clock::now() < deadline)
+        got = third->Reader(connection);
+    EXPECT_EQ(got, 3);
+    EXPECT_FALSE(connection->bufferFull);
+    EXPECT_EQ(connection->bytesInBuffer, 3);
+    EXPECT_EQ(connection->bytesReceived, 3u);
+    EXPECT_FALSE(third->ProcessCommand(connection, "anything"));
     VykTest::Online::resetNetworkState();
 }
 

@@ -392,6 +392,16 @@ TEST_F(OnlineSession, RacesTheScriptedOpponentFromStagingToTheFinish) {
     EXPECT_FLOAT_EQ(P::getF32(reinterpret_cast<const std::uint8_t*>(arena->datagrams.back().data()), 36), 1320.0f);
 }
 
+TEST_F(OnlineSession, TheStopIsRegisteredToRunAtExitOnceHoweverOftenTheClientStarts) {
+    for (int start = 0; start < 3; ++start) {
+        ASSERT_TRUE(startLobbyClient());
+        EXPECT_TRUE(startLobbyClient());  // already running: nothing new
+        stopLobbyClient();
+        EXPECT_FALSE(isLobbyClientRunning());
+    }
+    EXPECT_EQ(lobbyClientExitRegistrations(), 1);
+}
+
 TEST_F(OnlineSession, AWrongPasswordIsReportedAndNothingIsReserved) {
     hub = std::make_unique<FakeHub>(kKey, kCustomer, "another");
     site->setPage("/user/root", "<ROOT><OBJECT GAME=\"VORNX\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"

@@ -153,6 +153,97 @@ TEST_F(WebForms, TheEnvironmentNamesTheAuthoritiesOfAWholeProgramRun) {
     EXPECT_EQ(InternetSession::certificateFile(), "");
 }
 
+// The exchange's steps taken one by one, as a caller without Get and Post would take them.
+TEST_F(WebForms, TheExchangeStepsWorkOneByOne) {
+    site->setPage("/page", "<p>one</p>");
+    site->setPage("/empty", "");
+    site->setPage("/big", std::string(InternetSession::kReplyCapacity + 100, 'b'));
+    InternetSession session;
+    std::string text = "stale";
+    EXPECT_FALSE(session.OpenUrl(site->url("/page")));  // no session yet
+    EXPECT_FALSE(session.Read(text));
+    EXPECT_FALSE(session.CloseRequest());
+    ASSERT_TRUE(session.Open("VORNX"));
+
+    ASSERT_TRUE(session.OpenUrl(site->url("/page?x=1")));
+    EXPECT_TRUE(session.Read(text));
+    EXPECT_EQ(text, "<p>one</p>");
+    EXPECT_EQ(site->requests().back().target, "/page?x=1");
+    EXPECT_FALSE(session.SendForm("a=b"));  // a GET has no form to send
+    EXPECT_TRUE(session.CloseRequest());
+    EXPECT_FALSE(session.CloseRequest());
+    EXPECT_FALSE(session.Read(text));
+
+    // A POST: opened, sent with its query kept, read, closed.
+    EXPECT_FALSE(session.SendForm("a=b"));  // nothing open
+    ASSERT_TRUE(session.OpenPostRequest(site->url("/page?step=2")));
+    EXPECT_FALSE(session.Read(text));  // nothing sent yet
+    ASSERT_TRUE(session.SendForm("a=b"));
+    EXPECT_TRUE(session.Read(text));
+    EXPECT_EQ(text, "<p>one</p>");
+    EXPECT_EQ(site->requests().back().method, "POST");
+    EXPECT_EQ(site->requests().back().target, "/page?step=2");
+    EXPECT_EQ(site->requests().back().body, "a=b");
+    EXPECT_TRUE(session.CloseRequest());
+
+    // Plain HTTP is never opened; a missing page and an empty body give no reply.
+    const std::size_t served = site->requests().size();
+    EXPECT_FALSE(session.OpenUrl("http://127.0.0.1:" + std::to_string(site->port()) + "/page"));
+    EXPECT_FALSE(session.OpenPostRequest("http://127.0.0.1:" + std::to_string(site->port()) + "/page"));
+    EXPECT_EQ(site->requests().size(), served);
+    EXPECT_FALSE(session.OpenUrl(site->url("/absent")));
+    EXPECT_TRUE(session.OpenUrl(site->url("/empty")));
+    EXPECT_FALSE(session.Read(text));
+    EXPECT_FALSE(session.Get(site->url("/empty"), text));
+
+    // A reply over the capacity is cut at it.
+    ASSERT_TRUE(session.Get(site->url("/big"), text));
+    EXPECT_EQ(text.size(), InternetSession::kReplyCapacity);
+
+    // Closing the session closes its request; a closed session opens nothing.
+    ASSERT_TRUE(session.OpenUrl(site->url("/page")));
+    EXPECT_TRUE(session.Close());
+    EXPECT_FALSE(session.Read(text));
+    EXPECT_FALSE(session.Close());
+    EXPECT_FALSE(session.OpenPostRequest(site->url("/page")));
+
+    // A second open of a web request fails and leaves the first open.
+    WebRequest request;
+    EXPECT_TRUE(request.Open("VORNX"));
+    EXPECT_FALSE(request.Open("VORNX"));
+    EXPECT_TRUE(request.Close());
+    EXPECT_FALSE(request.Close());
+}
+
+// The hub's parameters come from the first root address that names both hub values, from the
+// block of this game only; a later address never overrides what an earlier one gave.
+TEST_F(WebForms, RootParametersComeFromThisGamesBlockOfTheFirstAddressThatNamesTheHub) {
+    NetManager::gNetworkAvailable = true;
+    NetManager::gApplicationName = "VORNX";
+    site->setPage("/first", "<ROOT><OBJECT GAME=\"vornx\"><PARAM NAME=\"HubPort\" VALUE=\"4100\"/></OBJECT></ROOT>");
+    site->setPage("/second",
+                  "<ROOT><OBJECT GAME=\"Other\"><PARAM NAME=\"HubAddress\" VALUE=\"wrong.example\"/></OBJECT>"
+                  "<OBJECT GAME=\"VORNX\"><PARAM NAME=\"hubport\" VALUE=\"9999\"/>"
+                  "<PARAM NAME=\"HubIPAddress\" VALUE=\"hub.example\"/><PARAM NAME=\"tosurl\" VALUE=\"" +
+                      site->url("/tos") +
+                      "\"/></OBJECT><NOTE/><PARAM NAME=\"NewAccount\" VALUE=\"" + site->url("/late") +
+                      "\"/></ROOT>");
+    NetManager::gRootUrl = site->url("/first");
+    NetManager::gRoot2Url = site->url("/second");
+    const std::string builtIn = NetManager::gBuiltInRootUrl;
+    NetManager::gBuiltInRootUrl = site->url("/never");
+    NetManager::FetchRootParameters();
+    NetManager::gBuiltInRootUrl = builtIn;
+    EXPECT_TRUE(NetManager::gHubKnown);
+    EXPECT_EQ(NetManager::gHubAddress, "hub.example");
+    EXPECT_EQ(NetManager::gHubPort, 4100);  // the first address's port stays
+    EXPECT_EQ(NetManager::gTosUrl, site->url("/tos"));
+    EXPECT_EQ(NetManager::gNewAccountUrl, "");  // outside a block of this game
+    EXPECT_EQ(NetManager::gActiveRootUrl, site->url("/second"));
+    for (const auto& request : site->requests())
+        EXPECT_NE(request.target, "/never");
+}
+
 TEST(WebRequestVersions, VersionsCompareAsPairs) {
     EXPECT_TRUE(InternetVersionSupported(2, 0));
     EXPECT_TRUE(InternetVersionSupported(1, 2));
@@ -172,7 +263,10 @@ struct View : VykComm::ChatView {
 
 class ChatChannels : public ::testing::Test {
 protected:
-    void SetUp() override { VykTest::Online::resetNetworkState(); }
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        VykComm::ChatManager::deleteSingleton();  // a manager left by another test holds its channels
+    }
     void TearDown() override { VykComm::ChatManager::deleteSingleton(); }
     static void post(std::uint16_t code, std::int32_t value, const std::string* text = nullptr) {
         VykVORNX::VORNXMessage message;
@@ -204,6 +298,10 @@ TEST_F(ChatChannels, AJoinWaitsForTheConnectionAndIsConfirmedOnce) {
     post(0, 7, &line);
     post(0, 99, &line);  // no such channel: dropped
     EXPECT_EQ(view.shown, std::vector<std::string>{"racer1: hi"});
+    const std::string plain = "server: welcome";
+    post(0, -1, &plain);  // a line of no channel goes to the current one
+    EXPECT_EQ(view.shown, (std::vector<std::string>{"racer1: hi", "server: welcome"}));
+    EXPECT_EQ(chat->getChannelLines("Main:0").back(), "server: welcome");
 }
 
 TEST_F(ChatChannels, AChannelKeepsFiftyLines) {
@@ -294,6 +392,18 @@ TEST(ChatItemWidget, StacksWrappedLinesWithTheNewestAtTheBottom) {
     chat->input()->setText("go");
     chat->sendInputLine(true);
     EXPECT_EQ(chat->input()->getText(), "");
+    // A new font, then new colours, reach the lines and the edit box.
+    chat->setFont("Courier", 18);
+    const VykUi::ColorSet red(VykUi::ColorRgba{1.0f, 0.0f, 0.0f, 1.0f});
+    chat->setColour(red);
+    for (const VykUi::Widget* widget : {static_cast<const VykUi::Widget*>(chat->outputLines().front()),
+                                        static_cast<const VykUi::Widget*>(chat->input()),
+                                        static_cast<const VykUi::Widget*>(chat)}) {
+        EXPECT_EQ(widget->getFontPattern().face, "Courier");
+        EXPECT_EQ(widget->getFontPattern().pointSize, 18);
+        EXPECT_EQ(widget->getFontPattern().weight, 0);
+        EXPECT_TRUE(widget->getFontPattern().colors == red);
+    }
     window.deleteChild(chat);
     VykComm::ChatManager::deleteSingleton();
 }
