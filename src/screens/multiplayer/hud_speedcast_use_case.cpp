@@ -11,6 +11,7 @@
 #include "screens/multiplayer/event_join.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/venue_table.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "track/track.h"
@@ -132,9 +133,12 @@ void HUDSpeedcastUseCase::onLobbyStatus(const char* kind, const char* message, c
         return;
     auto* page = static_cast<HUDSpeedcastUseCase*>(view);
     const std::string text = message;
-    if (text == "Lane List Update")
+    if (text == "Lane List Update") {
         page->_panels.refreshLaneLists(false);
-    else if (text == "SpeedCast List Update")
+        // The hub's lanes move the players of the race under way: the listed local player goes
+        // to its lane, a player listed in the pits back to them.
+        DragRaceUseCase::applyLaneList();
+    } else if (text == "SpeedCast List Update")
         page->refreshSpeedcast();
     else if (text == "Event List Update")
         page->refreshEventInfo();

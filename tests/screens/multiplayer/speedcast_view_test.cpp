@@ -5,6 +5,12 @@
 #include "../frontend/option_screens_test_support.h"
 
 #include "content/multiplayer_settings.h"
+#include "core/time/linux_master_clock_implementation.h"
+#include "core/time/master_clock.h"
+#include "core/time/timer_factory.h"
+#include "game/race/competitor.h"
+#include "platform/clock/fake_clock.h"
+#include "screens/race/race_world_view.h"
 #include "online/chat_manager.h"
 #include "online/lobby_client.h"
 #include "online/lobby_tables.h"
@@ -123,6 +129,38 @@ TEST_F(SpeedcastView, AStoppedViewNoLongerReceivesTheHubsReports) {
     view->start();
     VykOnline::dispatchSocketMessage(0, 156, 0);  // while it runs, the same report lights red
     EXPECT_TRUE(view->panels().isLit(LobbyPanels::kRed, 1));
+}
+
+// The hub's lane list reaches the race under way through the running view: the local player
+// listed on a racing lane goes there, and back to the pits when the hub lists it there; the
+// list shown follows too.
+TEST_F(SpeedcastView, ALaneListUpdateMovesTheLocalPlayerOfTheRace) {
+    VykPlatform::FakeClock fakeClock;
+    VykTime::LinuxMasterClockImplementation implementation{fakeClock};
+    VykTime::MasterClock master{implementation};
+    master.start();
+    VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&master);
+    VykVORNX::RaceWorldView::getInstance()->setRaceClock(raceClock);  // the competitor's timers run on it
+    {
+        VykVORNX::Competitor me(3, nullptr, "racer1", "", 0, true, false, std::nullopt);
+        startView();
+        VykOnline::LaneListTable* lanes = VykOnline::LaneListTable::getSingletonPtr();
+        lanes->clear();
+        lanes->update("LEFTRACINGLANE ADD:racer1");
+        VykOnline::dispatchSocketMessage(0, 151, 0);  // the client's own "Lane List Update"
+        EXPECT_EQ(me.getState(), VykVORNX::Competitor::IN_RACING_LANE);
+        lanes->update("PITLANE UPDATE:racer1");
+        View::onLobbyStatus("Status Reason", "Lane List Update", "", View::findInstance());
+        EXPECT_EQ(me.getState(), VykVORNX::Competitor::IN_PIT_LANE);
+        // Another key with the same text is no lane list update.
+        lanes->update("LEFTRACINGLANE UPDATE:racer1");
+        View::onLobbyStatus("Error Reason", "Lane List Update", "", View::findInstance());
+        EXPECT_EQ(me.getState(), VykVORNX::Competitor::IN_PIT_LANE);
+        lanes->clear();
+    }
+    VykVORNX::RaceWorldView::destroyInstance();
+    VykTime::TimerFactory::destroyClock(raceClock);
+    VykTime::TimerFactory::deleteQueuedTimers();
 }
 
 TEST_F(SpeedcastView, EventInfoAppliesTheEventsWeatherAndShowsItsValues) {
