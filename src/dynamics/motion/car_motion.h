@@ -278,6 +278,20 @@ protected:
     std::vector<float*> _liDerivatives;
     std::vector<float> _liStartRates;
 
+    // The wheels' ground: the static collision geometry under them, probed through this motion's
+    // collision body. The motion hands it to the wheels when its collision analyzer holds a static
+    // scene; without one the wheels run on the flat plane z = 0.
+    class BodyGround final : public GroundProbe {
+    public:
+        explicit BodyGround(const CarMotion& motion) : _motion(motion) {}
+        bool probeGround(const float origin[3], const float previousOrigin[3], const float direction[3],
+                         bool upsideDown, GroundSample& sample) override;
+
+    private:
+        const CarMotion& _motion;
+    } _bodyGround{*this};
+    void _bindGround();
+
     // Contacts.
     std::int32_t _contactMode = 0;  // 0 a wheel on the ground, 2 body contact points in use
     int _bodyContactCount = 0;

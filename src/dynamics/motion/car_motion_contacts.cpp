@@ -7,6 +7,8 @@
 #include "dynamics/motion/car_motion.h"
 
 #include "collision/responsive_body.h"
+#include "collision/s2b_collision_analyzer.h"
+#include "collision/surface_type.h"
 #include "dynamics/motion/car.h"
 #include "dynamics/motion/car_motion_math.h"
 #include "dynamics/vehicle/chassis.h"
@@ -66,6 +68,40 @@ void CarMotion::_makeCollisionBody() {
         box.m_afExtent[axis] = outline[12 + axis];
     }
     body->setBox(box);
+}
+
+void CarMotion::_bindGround() {
+    // Only a static scene gives ground to probe; a collision world without one (or none at all)
+    // leaves the wheels on the flat plane rather than dropping them through nothing.
+    const auto* analyzer = dynamic_cast<const VykCollision::S2BCollisionAnalyzer*>(_carPtr->getCollisionAnalyzer());
+    const bool hasGround = analyzer != nullptr && analyzer->getGrid() != nullptr && _ownCollisionBodyPtr != nullptr;
+    if (hasGround)
+        _state.groundProbe = &_bodyGround;
+    else if (_state.groundProbe == &_bodyGround)
+        _state.groundProbe = nullptr;
+}
+
+bool CarMotion::BodyGround::probeGround(const float origin[3], const float previousOrigin[3], const float direction[3],
+                                         bool upsideDown, GroundSample& sample) {
+    VykCollision::ActiveRCBody* body = _motion.getOwnCollisionBody();
+    if (body == nullptr) {
+        sample = GroundSample();
+        return true;
+    }
+    VykMath::Plane3 plane;
+    VykTrack::SurfaceType* surface = nullptr;
+    if (!body->probeGround(QmPoint3(origin[0], origin[1], origin[2]),
+                           QmPoint3(previousOrigin[0], previousOrigin[1], previousOrigin[2]),
+                           QmPoint3(direction[0], direction[1], direction[2]), upsideDown, plane, surface))
+        return false;
+    sample.normal[0] = plane.n.x;
+    sample.normal[1] = plane.n.y;
+    sample.normal[2] = plane.n.z;
+    sample.distance = plane.d;
+    // A kind no resolver holds any more names no surface the tires know.
+    sample.surface = surface != nullptr && surface->resolver != nullptr ? surface : nullptr;
+    sample.contact = nullptr;
+    return true;
 }
 
 void CarMotion::_pushStateToCollisionBody() {

@@ -276,6 +276,10 @@ void Wheel::probeGround() {
             _groundPlane.d = sample.distance;
             _surfaceType = sample.surface;
             _surfaceContact = sample.contact;
+            // The ground gave its kind alone: the record of this tire on it carries the sink
+            // and the bumps.
+            if (_surfaceContact == nullptr && _surfaceType != nullptr && _gameTirePtr != nullptr)
+                _surfaceContact = _surfaceType->getContact(_gameTirePtr->getOwnSurfaceType());
         }
     }
     if (_groundFound)
