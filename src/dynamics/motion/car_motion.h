@@ -279,8 +279,8 @@ protected:
     std::vector<float> _liStartRates;
 
     // The wheels' ground: the static collision geometry under them, probed through this motion's
-    // collision body. The motion hands it to the wheels when its collision analyzer holds a static
-    // scene; without one the wheels run on the flat plane z = 0.
+    // collision body while the body's collision analyzer (or, before the body joins one, the
+    // simulator's) holds a static scene; without one the wheels run on the flat plane z = 0.
     class BodyGround final : public GroundProbe {
     public:
         explicit BodyGround(const CarMotion& motion) : _motion(motion) {}
@@ -291,6 +291,7 @@ protected:
         const CarMotion& _motion;
     } _bodyGround{*this};
     void _bindGround();
+    bool _hasStaticGround() const;
 
     // Contacts.
     std::int32_t _contactMode = 0;  // 0 a wheel on the ground, 2 body contact points in use

@@ -71,20 +71,25 @@ void CarMotion::_makeCollisionBody() {
 }
 
 void CarMotion::_bindGround() {
-    // Only a static scene gives ground to probe; a collision world without one (or none at all)
-    // leaves the wheels on the flat plane rather than dropping them through nothing.
-    const auto* analyzer = dynamic_cast<const VykCollision::S2BCollisionAnalyzer*>(_carPtr->getCollisionAnalyzer());
-    const bool hasGround = analyzer != nullptr && analyzer->getGrid() != nullptr && _ownCollisionBodyPtr != nullptr;
-    if (hasGround)
+    if (_ownCollisionBodyPtr != nullptr)
         _state.groundProbe = &_bodyGround;
-    else if (_state.groundProbe == &_bodyGround)
-        _state.groundProbe = nullptr;
+}
+
+bool CarMotion::_hasStaticGround() const {
+    // The analyzer the body has joined, or before it joins one the simulator's it will join.
+    const VykCollision::S2BCollisionAnalyzer* analyzer =
+        _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->s2bAnalyzer() : nullptr;
+    if (analyzer == nullptr)
+        analyzer = dynamic_cast<const VykCollision::S2BCollisionAnalyzer*>(_carPtr->getCollisionAnalyzer());
+    return analyzer != nullptr && analyzer->getGrid() != nullptr;
 }
 
 bool CarMotion::BodyGround::probeGround(const float origin[3], const float previousOrigin[3], const float direction[3],
                                          bool upsideDown, GroundSample& sample) {
+    // Only a static scene gives ground to probe: a car in a collision world without one (or in
+    // none at all) runs on the flat plane z = 0 rather than dropping through nothing.
     VykCollision::ActiveRCBody* body = _motion.getOwnCollisionBody();
-    if (body == nullptr) {
+    if (body == nullptr || !_motion._hasStaticGround()) {
         sample = GroundSample();
         return true;
     }
