@@ -6,6 +6,7 @@
 #include "collision/surface_type.h"
 #include "core/error.h"
 #include "core/math/integrator.h"
+#include "dynamics/core/base_car_interface.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/drive_train.h"
 #include "dynamics/vehicle/spring_damper.h"
