@@ -37,6 +37,11 @@
 #include <memory>
 #include <vector>
 
+namespace VykCollision {
+class CollisionAnalyzer;
+class S2BCollisionAnalyzer;
+} // namespace VykCollision
+
 namespace VykDynamics {
 class Car;
 class BaseCarVirtualInputDevice;
@@ -288,10 +293,14 @@ protected:
                          bool upsideDown, GroundSample& sample) override;
 
     private:
+        // The analyzer with the static scene to probe, or null.
+        const VykCollision::S2BCollisionAnalyzer* staticGround(const VykCollision::ActiveRCBody& body);
+
         const CarMotion& _motion;
+        const VykCollision::CollisionAnalyzer* _seen = nullptr;  // the analyzer last looked at
+        const VykCollision::S2BCollisionAnalyzer* _seenStatic = nullptr;
     } _bodyGround{*this};
     void _bindGround();
-    bool _hasStaticGround() const;
 
     // Contacts.
     std::int32_t _contactMode = 0;  // 0 a wheel on the ground, 2 body contact points in use

@@ -75,13 +75,17 @@ void CarMotion::_bindGround() {
         _state.groundProbe = &_bodyGround;
 }
 
-bool CarMotion::_hasStaticGround() const {
-    // The analyzer the body has joined, or before it joins one the simulator's it will join.
-    const VykCollision::S2BCollisionAnalyzer* analyzer =
-        _ownCollisionBodyPtr != nullptr ? _ownCollisionBodyPtr->s2bAnalyzer() : nullptr;
+const VykCollision::S2BCollisionAnalyzer* CarMotion::BodyGround::staticGround(const VykCollision::ActiveRCBody& body) {
+    // The analyzer the body has joined, or before it joins one the simulator's it will join. The
+    // wheels ask on every contact update: the kind of analyzer is looked up only when it changes.
+    const VykCollision::CollisionAnalyzer* analyzer = body.getAnalyzer();
     if (analyzer == nullptr)
-        analyzer = dynamic_cast<const VykCollision::S2BCollisionAnalyzer*>(_carPtr->getCollisionAnalyzer());
-    return analyzer != nullptr && analyzer->getGrid() != nullptr;
+        analyzer = _motion._carPtr->getCollisionAnalyzer();
+    if (analyzer != _seen) {
+        _seen = analyzer;
+        _seenStatic = dynamic_cast<const VykCollision::S2BCollisionAnalyzer*>(analyzer);
+    }
+    return _seenStatic != nullptr && _seenStatic->getGrid() != nullptr ? _seenStatic : nullptr;
 }
 
 bool CarMotion::BodyGround::probeGround(const float origin[3], const float previousOrigin[3], const float direction[3],
@@ -89,7 +93,7 @@ bool CarMotion::BodyGround::probeGround(const float origin[3], const float previ
     // Only a static scene gives ground to probe: a car in a collision world without one (or in
     // none at all) runs on the flat plane z = 0 rather than dropping through nothing.
     VykCollision::ActiveRCBody* body = _motion.getOwnCollisionBody();
-    if (body == nullptr || !_motion._hasStaticGround()) {
+    if (body == nullptr || staticGround(*body) == nullptr) {
         sample = GroundSample();
         return true;
     }
