@@ -12,9 +12,10 @@
 // The cars run at full throttle in first gear from the line; every ten race seconds all four
 // vehicles are built again (untimed) so the cars stay on the strip. Each race car's collision
 // body joins a collision analyzer of its own over a flat pair of triangles under the strip, so
-// the two cars do not meet. The full car motion's wheels stand on the flat ground plane; the
-// simple motion lands on the wheel contacts its analyzer finds and follows the triangles, so
-// both runs drive their cars down the strip (the pro_stock_ft counter shows how far the
+// the two cars do not meet. The full car motion's wheels probe those triangles through the
+// car's collision body, as they probe the track in a race; the simple motion lands on the wheel
+// contacts its analyzer finds and follows the triangles, so both runs drive their cars down the
+// strip (the pro_stock_ft counter shows how far the
 // pro-stock car got in its last run). Run from the source tree's root, or name the data folder
 // in VYK_BENCH_DATA.
 #include "collision/collision_scene_fixture.h"

@@ -328,6 +328,19 @@ bool ResponsiveCBody::intersectStatic(float& height, VykMath::Plane3& plane, Vyk
                                            reference, _slopeLimitBelow, _slopeLimitAbove, centre);
 }
 
+bool ResponsiveCBody::probeGround(const QmPoint3& origin, const QmPoint3& previousOrigin, const QmPoint3& direction,
+                                  bool upsideDown, VykMath::Plane3& plane, VykTrack::SurfaceType*& surface) {
+    const QmPoint3 reference = upsideDown && direction.z < 0.0f ? -direction : direction;
+    float height = 0.0f;
+    VykMath::Plane3 found;
+    VykTrack::SurfaceType* kind = nullptr;
+    if (!intersectStatic(height, found, kind, origin, previousOrigin, &reference, 0))
+        return false;
+    plane = found;
+    surface = kind;
+    return true;
+}
+
 void ResponsiveCBody::publishPose() {
     _probe.setHead(probePoint());
     _stepMotion = relativeMotion(_prevPose, _pose);

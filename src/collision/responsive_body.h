@@ -62,6 +62,14 @@ public:
     void setQueryCircle(float x, float y, float r);
     bool intersectStatic(float& height, VykMath::Plane3& plane, VykTrack::SurfaceType*& surface,
                          const QmPoint3& point, const QmPoint3& centre, const QmPoint3* reference, int mode);
+    // The ground under a wheel: the highest static triangle at or below origin (world, ft) whose
+    // normal, turned to face previousOrigin, meets direction (the wheel's last ground normal)
+    // within the slope limits. Upside down, a direction pointing down is turned up first: the
+    // ground below an overturned car still faces up. Answers whether ground was found; then
+    // plane holds it (unit normal, n·p = d, world axes) and surface the kind of the triangle hit
+    // (null when untagged). Never throws.
+    bool probeGround(const QmPoint3& origin, const QmPoint3& previousOrigin, const QmPoint3& direction,
+                     bool upsideDown, VykMath::Plane3& plane, VykTrack::SurfaceType*& surface);
     void publishPose();
     CrossingEvent& newCrossing();
     void kineticEnergy(float& current, float& other, const QmPoint3& v, const QmPoint3& w) const;

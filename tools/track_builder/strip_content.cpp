@@ -31,6 +31,9 @@ constexpr float kReturnX = 600.0f;       // ft, centre line of the return road
 constexpr float kTurnX = 300.0f;         // ft, centre of both turns
 constexpr float kWall = 90.0f;           // ft from the centre line
 constexpr float kEdge = 80.0f;           // ft from the centre line
+constexpr float kLaunchPadStart = -100.0f;  // ft, the concrete pad under the burnout box and launch
+constexpr float kLaunchPadEnd = 600.0f;     // ft
+constexpr float kInfieldDrop = -0.05f;      // ft, the infield below the racing surfaces
 constexpr float kTurnRadii[4] = {kTurnX + kWall, kTurnX + kEdge, kTurnX - kEdge, kTurnX - kWall};
 // Drive paths: the main ring has 20 points up the strip and 20 down the return road; branch i
 // (1 to 10) leaves the ring and rejoins it through 12 points: the placement branches below where
@@ -294,12 +297,18 @@ QmNode* makeStripScene(const StripStyle& style) {
     vertexColour->SetSourceMode(QmVertexColorProperty::SOURCE_AMB_DIFF);
     vertexColour->SetLightingMode(QmVertexColorProperty::LIGHTING_E_A_D);
     root->AddProperty(vertexColour);
-    root->AddChild(groundQuad("Vyk_Infield", -400.0f, -800.0f, 1000.0f, 2200.0f, 0.0f, style.infieldColour,
+    // The racing surfaces lie level at z = 0, where the timing beams' heights are measured from
+    // and where the cars' wheels stand; the infield lies a little below them, so that its
+    // surface never wins the ground under a lane and the two never fight for the same depth.
+    root->AddChild(groundQuad("Vyk_Infield", -400.0f, -800.0f, 1000.0f, 2200.0f, kInfieldDrop, style.infieldColour,
                               style.infieldSurface));
-    root->AddChild(groundQuad("Vyk_Strip", -kEdge, kStripBottom, kEdge, kStripTop, 0.05f, style.stripColour, "Asphalt"));
-    root->AddChild(groundQuad("Vyk_LaunchPad", -kEdge, -100.0f, kEdge, 600.0f, 0.1f, QmRGBA(0.7f, 0.7f, 0.7f, 1.0f),
-                              "Concrete"));
-    root->AddChild(groundQuad("Vyk_ReturnRoad", kReturnX - kEdge, kStripBottom, kReturnX + kEdge, kStripTop, 0.05f,
+    root->AddChild(groundQuad("Vyk_Strip", -kEdge, kStripBottom, kEdge, kLaunchPadStart, 0.0f, style.stripColour,
+                              "Asphalt"));
+    root->AddChild(groundQuad("Vyk_LaunchPad", -kEdge, kLaunchPadStart, kEdge, kLaunchPadEnd, 0.0f,
+                              QmRGBA(0.7f, 0.7f, 0.7f, 1.0f), "Concrete"));
+    root->AddChild(groundQuad("Vyk_StripTop", -kEdge, kLaunchPadEnd, kEdge, kStripTop, 0.0f, style.stripColour,
+                              "Asphalt"));
+    root->AddChild(groundQuad("Vyk_ReturnRoad", kReturnX - kEdge, kStripBottom, kReturnX + kEdge, kStripTop, 0.0f,
                               style.stripColour, "Asphalt"));
     auto* sun = new QmDirectionalLight;
     sun->AssignName("Vyk_Sun");

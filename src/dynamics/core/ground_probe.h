@@ -14,7 +14,7 @@ namespace VykDynamics::MotionModels {
 struct GroundSample {
     float normal[3] = {0.0f, 0.0f, 1.0f};  // unit normal, world axes
     float distance = 0.0f;                 // ft: points p of the plane have normal · p = distance
-    const VykTrack::SurfaceType* surface = nullptr;   // the kind of the ground hit, or null
+    VykTrack::SurfaceType* surface = nullptr;          // the kind of the ground hit, or null
     const VykTrack::SurfaceContact* contact = nullptr;  // a tire on that kind: offset, bumps, drag
 };
 

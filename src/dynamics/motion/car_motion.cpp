@@ -131,6 +131,7 @@ void CarMotion::_init() {
     // State layout, 9. loggers, 10. reset.
     _layOutStates();
     _telemetry->setUp(DynamicsConfig::read(), _nominalStep);
+    _bindGround();
     reset();
     // The collision body, its state pushed and its handlers registered, joins the simulator's
     // analyzer, so the car meets the other cars and the scene's bodies from its first collision

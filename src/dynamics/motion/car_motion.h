@@ -37,6 +37,11 @@
 #include <memory>
 #include <vector>
 
+namespace VykCollision {
+class CollisionAnalyzer;
+class S2BCollisionAnalyzer;
+} // namespace VykCollision
+
 namespace VykDynamics {
 class Car;
 class BaseCarVirtualInputDevice;
@@ -279,6 +284,25 @@ protected:
     std::unique_ptr<VykMath::Integrator> _implicitTable;
     std::vector<float*> _liDerivatives;
     std::vector<float> _liStartRates;
+
+    // The wheels' ground: the static collision geometry under them, probed through this motion's
+    // collision body while the body's collision analyzer (or, before the body joins one, the
+    // simulator's) holds a static scene; without one the wheels run on the flat plane z = 0.
+    class BodyGround final : public GroundProbe {
+    public:
+        explicit BodyGround(const CarMotion& motion) : _motion(motion) {}
+        bool probeGround(const float origin[3], const float previousOrigin[3], const float direction[3],
+                         bool upsideDown, GroundSample& sample) override;
+
+    private:
+        // The analyzer with the static scene to probe, or null.
+        const VykCollision::S2BCollisionAnalyzer* staticGround(const VykCollision::ActiveRCBody& body);
+
+        const CarMotion& _motion;
+        const VykCollision::CollisionAnalyzer* _seen = nullptr;  // the analyzer last looked at
+        const VykCollision::S2BCollisionAnalyzer* _seenStatic = nullptr;
+    } _bodyGround{*this};
+    void _bindGround();
 
     // Contacts.
     std::int32_t _contactMode = 0;  // 0 a wheel on the ground, 2 body contact points in use

@@ -7,6 +7,8 @@
 #include "dynamics/motion/car_motion.h"
 
 #include "collision/responsive_body.h"
+#include "collision/s2b_collision_analyzer.h"
+#include "collision/surface_type.h"
 #include "dynamics/motion/car.h"
 #include "dynamics/motion/car_motion_math.h"
 #include "dynamics/vehicle/chassis.h"
@@ -66,6 +68,49 @@ void CarMotion::_makeCollisionBody() {
         box.m_afExtent[axis] = outline[12 + axis];
     }
     body->setBox(box);
+}
+
+void CarMotion::_bindGround() {
+    if (_ownCollisionBodyPtr != nullptr)
+        _state.groundProbe = &_bodyGround;
+}
+
+const VykCollision::S2BCollisionAnalyzer* CarMotion::BodyGround::staticGround(const VykCollision::ActiveRCBody& body) {
+    // The analyzer the body has joined, or before it joins one the simulator's it will join. The
+    // wheels ask on every contact update: the kind of analyzer is looked up only when it changes.
+    const VykCollision::CollisionAnalyzer* analyzer = body.getAnalyzer();
+    if (analyzer == nullptr)
+        analyzer = _motion._carPtr->getCollisionAnalyzer();
+    if (analyzer != _seen) {
+        _seen = analyzer;
+        _seenStatic = dynamic_cast<const VykCollision::S2BCollisionAnalyzer*>(analyzer);
+    }
+    return _seenStatic != nullptr && _seenStatic->getGrid() != nullptr ? _seenStatic : nullptr;
+}
+
+bool CarMotion::BodyGround::probeGround(const float origin[3], const float previousOrigin[3], const float direction[3],
+                                         bool upsideDown, GroundSample& sample) {
+    // Only a static scene gives ground to probe: a car in a collision world without one (or in
+    // none at all) runs on the flat plane z = 0 rather than dropping through nothing.
+    VykCollision::ActiveRCBody* body = _motion.getOwnCollisionBody();
+    if (body == nullptr || staticGround(*body) == nullptr) {
+        sample = GroundSample();
+        return true;
+    }
+    VykMath::Plane3 plane;
+    VykTrack::SurfaceType* surface = nullptr;
+    if (!body->probeGround(QmPoint3(origin[0], origin[1], origin[2]),
+                           QmPoint3(previousOrigin[0], previousOrigin[1], previousOrigin[2]),
+                           QmPoint3(direction[0], direction[1], direction[2]), upsideDown, plane, surface))
+        return false;
+    sample.normal[0] = plane.n.x;
+    sample.normal[1] = plane.n.y;
+    sample.normal[2] = plane.n.z;
+    sample.distance = plane.d;
+    // A kind no resolver holds any more names no surface the tires know.
+    sample.surface = surface != nullptr && surface->resolver != nullptr ? surface : nullptr;
+    sample.contact = nullptr;
+    return true;
 }
 
 void CarMotion::_pushStateToCollisionBody() {

@@ -77,8 +77,12 @@ void CarStatePublisher::publishTire(const Wheel& wheel, BaseCarInterface& game, 
     tire.setWheelAngle(wheel._steer);
     const float contact[3] = {wheel._contactPointWorld.x, wheel._contactPointWorld.y, wheel._contactPointWorld.z};
     tire.setContactPoint(contact);
-    static const float up[3] = {0.0f, 0.0f, 1.0f};
-    tire.setGroundNormal(up);
+    // The ground under the tire as its wheel last probed it: its kind (null over untagged or no
+    // ground) and its normal (world; up when no ground was found).
+    tire.setSurfaceType(wheel._groundFound ? wheel._surfaceType : nullptr);
+    const float up[3] = {0.0f, 0.0f, 1.0f};
+    const float ground[3] = {wheel._groundPlane.n.x, wheel._groundPlane.n.y, wheel._groundPlane.n.z};
+    tire.setGroundNormal(wheel._groundFound ? ground : up);
     tire.setEffectiveRadius(t.getRollingRadius());
     tire.setLoadedRadius(t.getLoadedRadius());
     if (held) {

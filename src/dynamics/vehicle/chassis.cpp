@@ -727,8 +727,9 @@ void Chassis::placeOnGround() {
         for (int k = 0; k < 3; ++k)
             world[k] += m.position[k];
         MotionModels::GroundSample sample;
-        const float down[3] = {0.0f, 0.0f, -1.0f};
-        if (m.groundProbe != nullptr && !m.groundProbe->probeGround(world, world, down, false, sample))
+        // The probe's direction is the ground normal expected there: level ground faces up.
+        const float up[3] = {0.0f, 0.0f, 1.0f};
+        if (m.groundProbe != nullptr && !m.groundProbe->probeGround(world, world, up, false, sample))
             return;
         if (!(std::fabs(sample.normal[2]) > 0.0f))
             return;

@@ -6,6 +6,7 @@
 #include "collision/surface_type.h"
 #include "core/error.h"
 #include "core/math/integrator.h"
+#include "dynamics/core/base_car_interface.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/drive_train.h"
 #include "dynamics/vehicle/spring_damper.h"
@@ -276,6 +277,10 @@ void Wheel::probeGround() {
             _groundPlane.d = sample.distance;
             _surfaceType = sample.surface;
             _surfaceContact = sample.contact;
+            // The ground gave its kind alone: the record of this tire on it carries the sink
+            // and the bumps.
+            if (_surfaceContact == nullptr && _surfaceType != nullptr && _gameTirePtr != nullptr)
+                _surfaceContact = _surfaceType->getContact(_gameTirePtr->getOwnSurfaceType());
         }
     }
     if (_groundFound)

@@ -269,7 +269,7 @@ public:
     float _timeSinceProbe = 0.0f;            // s
     bool _groundFound = false;
     bool _placedByChassis = false;
-    const VykTrack::SurfaceType* _surfaceType = nullptr;
+    VykTrack::SurfaceType* _surfaceType = nullptr;
     const VykTrack::SurfaceContact* _surfaceContact = nullptr;
     std::int32_t _surfaceFlags = 15;         // bit 0 height offset, bit 1 bumps
     float _surfaceOffset = 0.0f;             // ft

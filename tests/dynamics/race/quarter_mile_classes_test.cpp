@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0xa4b2435f11a61c7full, 0x50048597b67b5ef9ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x3e66f6197c508580ull, 0x7f511fa5aa290effull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x26e00137413e1ddaull, 0x9154f8973cbe3bceull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5f12f1f1adb44eull, 0xa4429f468add4051ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0xa4b2435f11a61c7full, 0x62fa6e197f5996abull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x26050b3772bbdc84ull, 0x7f511fa5aa290effull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xf330aad667bb78d8ull, 0x9154f8973cbe3bceull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5f12f1f1adb44eull, 0xe632512a24efd279ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

@@ -2,6 +2,9 @@
 
 #include "quarter_mile_rig.h"
 
+#include "collision/collision_subsystem.h"
+#include "collision/s2b_collision_analyzer.h"
+#include "collision/surface_type.h"
 #include "core/error.h"
 #include "core/events/event_map.h"
 #include "core/math/crt_rand.h"
@@ -29,7 +32,6 @@
 #include "track/authority_to_proceed_token.h"
 #include "track/course.h"
 #include "track/track.h"
-#include "track/track_fixture.h"
 #include "track_builder/strip_content.h"
 
 #include <algorithm>
@@ -363,9 +365,15 @@ private:
 class StripWorld {
 public:
     explicit StripWorld(VykResource::ResourceSubsystem& registry) {
+        // The strip's ground as the race loads it: its scene's surfaces tagged with the race's
+        // kinds, its triangles the static geometry that the track's course and grid stand on and
+        // that the cars' wheels probe.
+        _surfaces.load(std::string());
+        _scene = VykTrackBuilder::makeStripScene();
+        _surfaces.attachToScene(_scene.Get());
+        _staticGround.setStaticScene(_scene.Get());
         VykCollision::CollisionSubsystem::createSingleton();
-        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_ground);
-        _ground.flat();
+        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_staticGround);
         VykFile::Xml xml;
         if (!xml.parseText(VykTrackBuilder::makeStripDescription().c_str()))
             throw VykError::Error("strip description does not parse", "StripWorld", "StripWorld");
@@ -400,7 +408,7 @@ public:
     ~StripWorld() {
         VykVORNX::Track::destroySingleton();
         VykVORNX::Track::sceneSwitchesSource = nullptr;
-        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_ground);
+        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_staticGround);
         VykCollision::CollisionSubsystem::destroySingleton();
     }
     StripWorld(const StripWorld&) = delete;
@@ -418,8 +426,14 @@ public:
                 car.rotation.row(r)[c] = orientation.GetEntry(r, c);
     }
 
+    // The collision analyzer holding the strip's scene, for the simulator: the cars' collision
+    // bodies probe its triangles for the ground under their wheels.
+    VykCollision::S2BCollisionAnalyzer& staticGround() { return _staticGround; }
+
 private:
-    TrackTest::GroundAnalyzer _ground;
+    VykTrack::SurfaceTypeResolver _surfaces;  // outlives the analyzer's triangles, which name its kinds
+    QmRef<QmNode> _scene;
+    VykCollision::S2BCollisionAnalyzer _staticGround;
     VykResource::TrackData _track;
     VykScript::SectorsData _sectors;
     VykScript::DrivingPathData _paths;
@@ -471,6 +485,7 @@ void race(const RunOptions& options, RunResult& result) {
 
     RaceTraffic traffic({&games[0], &games[1]});
     VehicleDynamicsSimulator simulator(&clocks.master);
+    simulator.setCollisionAnalyzer(&world.staticGround());
     struct Remove {
         VehicleDynamicsSimulator& simulator;
         std::array<RaceGameCar, kCars>& games;

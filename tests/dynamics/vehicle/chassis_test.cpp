@@ -176,8 +176,8 @@ TEST(Chassis, SurfaceDragFollowsTheFrontLeftWheelsSurfaceFlag) {
     otherFlags.flags = 1u | 2u | 8u;
     otherFlags.dragCoefficient = 0.3f;
     const struct {
-        const VykTrack::SurfaceType* frontLeft;
-        const VykTrack::SurfaceType* others;
+        VykTrack::SurfaceType* frontLeft;
+        VykTrack::SurfaceType* others;
         float backwardSpeed;  // ft/s of each contact point, body y
         double forceY;        // lb
     } cases[] = {

@@ -4,6 +4,7 @@
 #include "collision/surface_type.h"
 #include "core/error.h"
 #include "dynamics/core/car_motion_state.h"
+#include "dynamics/core/tire_interface_values.h"
 #include "dynamics/support/thrown_text.h"
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
@@ -32,11 +33,23 @@ struct PlaneGround : GroundProbe {
     GroundSample sample;
     bool found = true;
     int calls = 0;
-    bool probeGround(const float*, const float*, const float*, bool, GroundSample& out) override {
+    bool upsideDown = false;  // as the last probe was told
+    bool probeGround(const float*, const float*, const float*, bool flag, GroundSample& out) override {
         ++calls;
+        upsideDown = flag;
         out = sample;
         return found;
     }
+};
+
+// A game tire of the kind "Tire".
+class KindedTire : public VykDynamics::TireInterfaceValues {
+public:
+    explicit KindedTire(VykTrack::SurfaceType* kind) : TireInterfaceValues(5), _kind(kind) {}
+    VykTrack::SurfaceType* getOwnSurfaceType() const override { return _kind; }
+
+private:
+    VykTrack::SurfaceType* _kind;
 };
 
 // Body rolled by `roll` (rad) about its forward axis: body x -> (c, 0, s), z -> (-s, 0, c).
@@ -358,6 +371,41 @@ TEST(Wheel, SurfaceOffsetAndSlowBumpsRaiseTheGround) {
         EXPECT_NEAR(w._surfaceOffset, expected, 1e-7f) << c.flags;
         EXPECT_NEAR(w._groundPlane.d, expected, 1e-7f);
         EXPECT_EQ(w._surfaceType, &surface);
+    }
+}
+
+// The ground may answer its kind alone: the wheel then takes its game tire's record on that kind
+// for the sink and the bumps; without a game tire the kind stays but nothing sinks.
+TEST(Wheel, TheGameTiresRecordOnTheProbedKindSinksTheTire) {
+    VykTrack::SurfaceTypeResolver surfaces;
+    QmRef<VykTrack::SurfaceType> grass = surfaces.addSurfaceType("Grass", QmRGBA());
+    QmRef<VykTrack::SurfaceType> tireKind = surfaces.addSurfaceType("Tire", QmRGBA());
+    const VykTrack::SurfaceContact* onGrass =
+        surfaces.addContact("Tire", "Grass", 0.0f, 0.3f, -0.15f, 0.0f, 0.0f, 0.0f);
+    KindedTire tire(tireKind.Get());
+    for (const bool withTire : {true, false}) {
+        SCOPED_TRACE(withTire ? "with a game tire" : "without");
+        WheelAxle axle;
+        axle.ground.sample.surface = grass.Get();
+        axle.rightWheel._gameTirePtr = withTire ? &tire : nullptr;
+        axle.rightWheel.setSurfaceFlags(1);
+        axle.place();
+        const Wheel& w = axle.rightWheel;
+        EXPECT_EQ(w._surfaceType, grass.Get());
+        EXPECT_EQ(w._surfaceContact, withTire ? onGrass : nullptr);
+        EXPECT_FLOAT_EQ(w._surfaceOffset, withTire ? -0.15f : 0.0f);
+    }
+}
+
+// The probe hears that the car is upside down when its up axis points below the horizon.
+TEST(Wheel, TheProbeIsToldWhenTheCarIsUpsideDown) {
+    const struct { float roll; bool upsideDown; } cases[] = {
+        {0.0f, false}, {1.4f, false}, {1.7f, true}, {3.14159f, true}, {-1.7f, true}};
+    for (const auto& c : cases) {
+        WheelAxle axle;
+        setRoll(axle.motion, c.roll);
+        axle.place();
+        EXPECT_EQ(axle.ground.upsideDown, c.upsideDown) << c.roll;
     }
 }
 
