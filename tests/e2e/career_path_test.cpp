@@ -94,7 +94,7 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     script += scriptShot(164, shots + "menu.bmp") + scriptKey(164.5, "Escape") + scriptKey(165.5, "Y");
     // No close: only the exit question ends the game, else the run times out.
     folder.write("script.txt", script);
-    const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "Logs" / "TimeSlip.txt";
+    const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
 
@@ -129,7 +129,7 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
 
     // Two runs of two lanes: a slip for the player (0) against the computer driver (1) and one
     // the other way round, twice.
-    const std::string text = folder.read("Logs/TimeSlip.txt");
+    const std::string text = folder.read("logs/TimeSlip.txt");
     ASSERT_GT(text.size(), logged);
     const std::string slips = text.substr(logged);
     const auto count = [&slips](const std::string& pair) {
