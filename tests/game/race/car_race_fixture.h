@@ -53,6 +53,7 @@
 #include "track_builder/strip_content.h"
 
 #include "../../track/track_fixture.h"
+#include "race_message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,21 +108,6 @@ public:
     VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
     VykLineCrossing::LineCrossingManager lines;
     std::vector<VykDynamics::BaseCarInterface*> cars;
-};
-
-// Every race message, for the checks.
-class RaceMessages : public VykVORNX::VORNXMessageConsumer {
-public:
-    void handleMessage(const VORNXMessage& message) override { messages.push_back(message); }
-    // The lane results posted, as "DQ <lane>" and "FOUL <lane>".
-    std::vector<std::string> results() const {
-        std::vector<std::string> out;
-        for (const VORNXMessage& m : messages)
-            if (m.category == RM::RACE && m.type == RM::LANE_RESULT)
-                out.push_back(std::string(m.code == RM::DISQUALIFIED ? "DQ " : "FOUL ") + std::to_string(m.lane));
-        return out;
-    }
-    std::vector<VORNXMessage> messages;
 };
 
 // The sample strip from the track builder's content through in-memory loaders, on level ground.
@@ -400,7 +386,7 @@ protected:
     std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> simulator;
     HeadlessRaceView view;
     VykVORNX::VORNXMessageRouter* router = nullptr;
-    RaceMessages messages;
+    RaceTest::Recorder messages;  // every race message, for the checks
     std::unique_ptr<VykDynamicsTest::SampleCarFile> carFile;  // the pro-stock car
     std::unique_ptr<VykDynamicsTest::SampleCarFile> towFile;  // the tow truck
     std::vector<Entrant> entrants;
