@@ -29,6 +29,8 @@
 #include "support/pty_device.h"
 #include "telemetry/telemetry_test_local.h"
 
+#include "main_frame_fixture.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -72,22 +74,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-void ensureQtApplication() {
-    static int argc = 1;
-    static char name[] = "korvexchart_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        new QApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-    }
-}
+using MainFrameTest::commandNamed;
+using MainFrameTest::ensureQtApplication;
 
 // A data root holding run.kvx: Speed k at k x 10 ms (k = 0..200) and Rpm, Speed charted.
-class Fixture {
+class Fixture : public MainFrameTest::DataRoot {
 public:
     Fixture() {
-        ensureQtApplication();
-        setenv("VYK_KORVEX_DATA", folder.path().c_str(), 1);
         {
             CKorvexItemsDoc config;
             const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
@@ -115,10 +108,7 @@ public:
         archive.Close();
         path = folder.path() + "/run.kvx";
     }
-    ~Fixture() { unsetenv("VYK_KORVEX_DATA"); }
-    TempFolder folder;
     std::string path;
-    Pellam::MemorySettingsStore settings;
 };
 
 void key(QWidget* w, int k) {
@@ -130,14 +120,6 @@ void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
-}
-
-// The frame's command of that menu text (the text before any tab), or null.
-QAction* commandNamed(CMainFrame& frame, const QString& text) {
-    for (QAction* action : frame.findChildren<QAction*>())
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == text)
-            return action;
-    return nullptr;
 }
 
 QMenu* menuNamed(CMainFrame& frame, const QString& title) {
