@@ -28,6 +28,7 @@
 #include "files/xml.h"
 #include "track/authority_to_proceed_token.h"
 #include "track/course.h"
+#include "track/sample_strip_world.h"
 #include "track/track.h"
 #include "track/track_fixture.h"
 #include "track_builder/strip_content.h"
@@ -346,65 +347,16 @@ public:
     RaceTraffic(const RaceTraffic&) = delete;
     RaceTraffic& operator=(const RaceTraffic&) = delete;
     void getCars(std::vector<BaseCarInterface*>& cars) const override { cars = _cars; }
-    bool getCourseLength(float& length) const override {
-        const VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
-        const VykTrack::Course* course = track != nullptr ? track->getFirstCourse() : nullptr;
-        if (course == nullptr)
-            return false;
-        length = course->getTrackLength();
-        return true;
-    }
+    bool getCourseLength(float& length) const override { return TrackTest::firstCourseLength(length); }
 
 private:
     std::vector<BaseCarInterface*> _cars;
 };
 
-// The sample strip from the track builder's content, through in-memory loaders.
-class StripWorld {
+// The sample strip, with the starting grid's places for the cars.
+class StripWorld : public TrackTest::SampleStripWorld {
 public:
-    explicit StripWorld(VykResource::ResourceSubsystem& registry) {
-        VykCollision::CollisionSubsystem::createSingleton();
-        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_ground);
-        _ground.flat();
-        VykFile::Xml xml;
-        if (!xml.parseText(VykTrackBuilder::makeStripDescription().c_str()))
-            throw VykError::Error("strip description does not parse", "StripWorld", "StripWorld");
-        std::unique_ptr<VykResource::TrackData> data = VykResource::readTrackData(xml);
-        if (data == nullptr)
-            throw VykError::Error("strip description is not a track", "StripWorld", "StripWorld");
-        _track = *data;
-        _sectors = VykTrackBuilder::makeStripSectors();
-        _paths = VykTrackBuilder::makeStripPaths();
-        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::TrackDescriptor("tracks\\HarborFlats\\", name,
-                                                    std::make_unique<VykResource::TrackData>(_track));
-        }, "trk");
-        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::SectorsDescriptor("", name, std::make_unique<VykScript::SectorsData>(_sectors));
-        }, "sec");
-        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::DrivingPathDescriptor("", name,
-                                                          std::make_unique<VykScript::DrivingPathData>(_paths));
-        }, "drp");
-        VykTrack::AuthorityToProceedToken::s_allClosed = true;
-        VykVORNX::Track::sceneSwitchesSource = [] { return VykVORNX::Track::SceneSwitches{}; };
-        auto* descriptor =
-            dynamic_cast<VykResource::TrackDescriptor*>(registry.acquire("tracks\\HarborFlats\\HarborFlats.trk"));
-        if (descriptor == nullptr)
-            throw VykError::Error("strip descriptor not made", "StripWorld", "StripWorld");
-        VykVORNX::Track* track = VykVORNX::Track::createSingleton(descriptor);
-        descriptor->release();
-        if (!track->buildCourseModel() || !track->buildDrivePaths())
-            throw VykError::Error("strip does not build", "StripWorld", "StripWorld");
-    }
-    ~StripWorld() {
-        VykVORNX::Track::destroySingleton();
-        VykVORNX::Track::sceneSwitchesSource = nullptr;
-        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_ground);
-        VykCollision::CollisionSubsystem::destroySingleton();
-    }
-    StripWorld(const StripWorld&) = delete;
-    StripWorld& operator=(const StripWorld&) = delete;
+    using SampleStripWorld::SampleStripWorld;
 
     // Grid place n (0 pole): position and the game car's rotation.
     static void placeOnGrid(int n, RaceGameCar& car) {
@@ -417,12 +369,6 @@ public:
             for (int c = 0; c < 3; ++c)
                 car.rotation.row(r)[c] = orientation.GetEntry(r, c);
     }
-
-private:
-    TrackTest::GroundAnalyzer _ground;
-    VykResource::TrackData _track;
-    VykScript::SectorsData _sectors;
-    VykScript::DrivingPathData _paths;
 };
 
 // The working folder for the run's lifetime, with its logs folder as the game's has: the
