@@ -58,18 +58,10 @@ public:
         config.Op_CompileAll_C();
         configuration = folder.path() + "/lap.kcg";
         config.OnSaveDocument(configuration);
-        int header = 0;
-        std::string name = "lap.kcg";
-        double offset = 0.0;
-        CUDataArchive archive("lap.kvx", CUDataArchive::kWrite, header, name, offset);
         std::vector<float> speed;
         for (int k = 0; k <= 50; ++k)
             speed.push_back(static_cast<float>(k));
-        double period = 0.01, second = 0.0;
-        std::string channel = "Speed", hidden = "Hidden";
-        archive.Channel(channel, period, speed, second);
-        archive.Channel(hidden, period, speed, second);
-        archive.Close();
+        MainFrameTest::writeRunFile("lap.kvx", "lap.kcg", {}, {{"Speed", speed}, {"Hidden", speed}});
         run = folder.path() + "/lap.kvx";
     }
     std::string configuration;

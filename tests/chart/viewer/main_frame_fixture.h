@@ -1,9 +1,10 @@
 #pragma once
 // What the main frame's tests share: the process's Qt application, a data root in a temporary
-// folder (the viewer finds it through VYK_KORVEX_DATA) with the frame's settings in memory, and
-// the frame's commands by their menu text.
+// folder (the viewer finds it through VYK_KORVEX_DATA) with the frame's settings in memory, run
+// files written into it, and the frame's commands by their menu text.
 #include "chart/tagpages/settings_store.h"
 #include "chart/viewer/app/main_frame.h"
+#include "chart/viewer/ud_archive.h"
 #include "telemetry/telemetry_test_local.h"
 
 #include <QAction>
@@ -12,6 +13,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace MainFrameTest {
 
@@ -39,6 +43,22 @@ public:
     VykTelemetryTest::TempFolder folder;
     Pellam::MemorySettingsStore settings;
 };
+
+// Writes the run file `file` of the configuration `configuration` (names the archive resolves
+// as the viewer does): the tags, then each channel's samples every 10 ms from 0 s.
+inline void writeRunFile(const std::string& file, std::string configuration,
+                         std::vector<std::pair<std::string, std::string>> tags,
+                         std::vector<std::pair<std::string, std::vector<float>>> channels) {
+    int header = 0;
+    double offset = 0.0;
+    CUDataArchive archive(file.c_str(), CUDataArchive::kWrite, header, configuration, offset);
+    for (auto& [name, value] : tags)
+        archive.Tag(name, value);
+    double period = 0.01, second = 0.0;
+    for (auto& [name, samples] : channels)
+        archive.Channel(name, period, samples, second);
+    archive.Close();
+}
 
 // The frame's command of that menu text (the text before any tab), or null.
 inline QAction* commandNamed(CMainFrame& frame, const QString& text) {

@@ -90,22 +90,13 @@ public:
             config.Op_CompileAll_C();
             config.OnSaveDocument(folder.path() + "/run.kcg");
         }
-        int header = 0;
-        std::string configuration = "run.kcg";
-        double offset = 0.0;
-        CUDataArchive archive("run.kvx", CUDataArchive::kWrite, header, configuration, offset);
-        std::string tag = "_AutoOn(Speed)", colour = "RGB(0,0,255)";
-        archive.Tag(tag, colour);
         std::vector<float> speed, rpm;
         for (int k = 0; k <= 200; ++k) {
             speed.push_back(static_cast<float>(k));
             rpm.push_back(3000.0f);
         }
-        double period = 0.01, second = 0.0;
-        std::string n1 = "Speed", n2 = "Rpm";
-        archive.Channel(n1, period, speed, second);
-        archive.Channel(n2, period, rpm, second);
-        archive.Close();
+        MainFrameTest::writeRunFile("run.kvx", "run.kcg", {{"_AutoOn(Speed)", "RGB(0,0,255)"}},
+                                    {{"Speed", speed}, {"Rpm", rpm}});
         path = folder.path() + "/run.kvx";
     }
     std::string path;
