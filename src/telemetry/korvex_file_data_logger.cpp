@@ -14,19 +14,6 @@ namespace {
 
 constexpr const char* kLoggerClass = "KorvexFileDataLogger";
 
-// Makes every missing folder on the way to the file `path` (Windows name).
-void makeFolderOf(const std::string& path) {
-    const std::size_t end = path.find_last_of("\\/");
-    if (end == std::string::npos || end == 0)
-        return;
-    for (std::size_t at = path.find_first_of("\\/", 1); at != std::string::npos && at <= end;
-         at = path.find_first_of("\\/", at + 1)) {
-        const std::string folder = path.substr(0, at);
-        if (!VykPlatform::getFileStatus(folder).isDirectory)
-            VykPlatform::makeDirectory(folder);
-    }
-}
-
 } // namespace
 
 KorvexFileDataLogger::KorvexFileDataLogger(std::string name, std::string description, int chunkBytes,
@@ -200,7 +187,7 @@ int KorvexFileDataLogger::writeFile(const std::string& path, int key) {
         return kTmNoFileImage;
     const std::string& target = path.empty() ? _name : path;
     try {
-        makeFolderOf(target);
+        VykPlatform::makeFoldersOf(target);
         _file->Write_to_disk(target, _tags);
     } catch (const VykError::Error& error) {
         // Called from owners' teardown: report by result, never throw out of it.

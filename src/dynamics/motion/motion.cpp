@@ -161,11 +161,13 @@ void Motion::_pushVelocities() {
     _bodyPtr->refreshBodyFrame();
 }
 
-void Motion::_pushCollisionState() {
-    if (_collisionBodyPtr != nullptr) {
-        _collisionBodyPtr->setTransform(kPoseProperty, *_posePtr);
-        _collisionBodyPtr->setVector(kBodyVelocityProperty, toPoint(_bodyVelocityPtr));
-        _collisionBodyPtr->setVector(kAngularVelocityProperty, toPoint(_angularVelocityPtr));
+void Motion::_pushCollisionState() { _pushStateTo(_collisionBodyPtr); }
+
+void Motion::_pushStateTo(VykCollision::CollisionBody* target) {
+    if (target != nullptr) {
+        target->setTransform(kPoseProperty, *_posePtr);
+        target->setVector(kBodyVelocityProperty, toPoint(_bodyVelocityPtr));
+        target->setVector(kAngularVelocityProperty, toPoint(_angularVelocityPtr));
     }
     _bodyPtr->setContactCount(0);
     _collided = false;

@@ -80,6 +80,9 @@ public:
     virtual void _pullCollisionState();
     virtual void _pushVelocities();
     virtual void _pushCollisionState();
+    // Copies the pose and both velocities into a collision body (none when null) and starts the
+    // step with no contacts; every motion that keeps a collision body of its own shares this.
+    void _pushStateTo(VykCollision::CollisionBody* target);
     virtual void _allocateIntegrationArrays();
     virtual void _updateRKDerivatives(int stage) { (void)stage; }
     virtual bool _updateTrapezoidalDerivatives(int stage) {

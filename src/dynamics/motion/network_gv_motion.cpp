@@ -167,15 +167,7 @@ void NetworkGVMotion::_freeProxy() {
     _proxyPtr = nullptr;
 }
 
-void NetworkGVMotion::_pushStateToProxy() {
-    if (_proxyPtr != nullptr) {
-        _proxyPtr->setTransform(3, *_posePtr);
-        _proxyPtr->setVector(4, QmPoint3(_bodyVelocityPtr[0], _bodyVelocityPtr[1], _bodyVelocityPtr[2]));
-        _proxyPtr->setVector(5, QmPoint3(_angularVelocityPtr[0], _angularVelocityPtr[1], _angularVelocityPtr[2]));
-    }
-    _bodyPtr->setContactCount(0);
-    _collided = false;
-}
+void NetworkGVMotion::_pushStateToProxy() { _pushStateTo(_proxyPtr); }
 
 bool NetworkGVMotion::activate() {
     GroundVehicle* vehicle = getGroundVehicle();

@@ -130,16 +130,7 @@ void NonNetworkGVMotion::_freeCollisionBody() {
     _ownCollisionBodyPtr = nullptr;
 }
 
-void NonNetworkGVMotion::_pushStateToCollisionBody() {
-    if (_ownCollisionBodyPtr != nullptr) {
-        _ownCollisionBodyPtr->setTransform(3, *_posePtr);
-        _ownCollisionBodyPtr->setVector(4, QmPoint3(_bodyVelocityPtr[0], _bodyVelocityPtr[1], _bodyVelocityPtr[2]));
-        _ownCollisionBodyPtr->setVector(
-            5, QmPoint3(_angularVelocityPtr[0], _angularVelocityPtr[1], _angularVelocityPtr[2]));
-    }
-    _bodyPtr->setContactCount(0);
-    _collided = false;
-}
+void NonNetworkGVMotion::_pushStateToCollisionBody() { _pushStateTo(_ownCollisionBodyPtr); }
 
 void NonNetworkGVMotion::_planSubSteps(float dt) {
     // The frame step, shortened for a step too long to simulate.

@@ -356,14 +356,6 @@ void SplineGVMotion::_freeProxy() {
     _proxyPtr = nullptr;
 }
 
-void SplineGVMotion::_pushStateToProxy() {
-    if (_proxyPtr != nullptr) {
-        _proxyPtr->setTransform(3, *_posePtr);
-        _proxyPtr->setVector(4, QmPoint3(_bodyVelocityPtr[0], _bodyVelocityPtr[1], _bodyVelocityPtr[2]));
-        _proxyPtr->setVector(5, QmPoint3(_angularVelocityPtr[0], _angularVelocityPtr[1], _angularVelocityPtr[2]));
-    }
-    _bodyPtr->setContactCount(0);
-    _collided = false;
-}
+void SplineGVMotion::_pushStateToProxy() { _pushStateTo(_proxyPtr); }
 
 } // namespace VykDynamics::MotionModels

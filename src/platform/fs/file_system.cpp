@@ -126,6 +126,18 @@ bool makeDirectory(const std::string& windowsName) {
     return ::mkdir(toNativePath(windowsName).c_str(), 0777) == 0;
 }
 
+void makeFoldersOf(const std::string& windowsName) {
+    const std::size_t end = windowsName.find_last_of("\\/");
+    if (end == std::string::npos || end == 0)
+        return;
+    for (std::size_t at = windowsName.find_first_of("\\/", 1); at != std::string::npos && at <= end;
+         at = windowsName.find_first_of("\\/", at + 1)) {
+        const std::string folder = windowsName.substr(0, at);
+        if (!getFileStatus(folder).isDirectory)
+            makeDirectory(folder);
+    }
+}
+
 bool removeDirectory(const std::string& windowsName) {
     return ::rmdir(toNativePath(windowsName).c_str()) == 0;
 }

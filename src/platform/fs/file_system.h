@@ -65,6 +65,9 @@ bool flushAndClose(std::FILE* stream);
 // temporary file is then removed and the target left as it was.
 bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target);
 bool makeDirectory(const std::string& windowsName);
+// Makes every missing folder on the way to the file `windowsName` (its last component is the
+// file, never made); an existing folder is found under any case, so none is made beside it.
+void makeFoldersOf(const std::string& windowsName);
 bool removeDirectory(const std::string& windowsName);
 
 // The entries of a folder; empty when it cannot be read.

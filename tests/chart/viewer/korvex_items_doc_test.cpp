@@ -85,6 +85,24 @@ void writeRun(const std::string& path, const std::vector<std::pair<std::string, 
     archive.Close();
 }
 
+// Opens a.kvx and b.kvx (written by the test) and charts each run's auto-on channels.
+void openAndChartTwoRuns(CKorvexItemsDoc& a, CKorvexItemsDoc& b, CKorvexChartDoc& chart) {
+    ASSERT_TRUE(a.OnOpenDocument("a.kvx"));
+    ASSERT_TRUE(b.OnOpenDocument("b.kvx"));
+    chart.ChartAutoOn(a);
+    chart.ChartAutoOn(b);
+}
+
+// Gives a run Speed (mph) and Dist (ft) on a 0.1 s timer, compiled; the timer's name.
+std::string addSpeedAndDistance(CKorvexItemsDoc& run) {
+    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
+    run.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_Add("", "Dist", "SimpleBuffer: [%.1lf,ft]", "0", timer.c_str(), 0, 1, 0.0);
+    run.Op_CompileAll_AB();
+    run.Op_CompileAll_C();
+    return timer;
+}
+
 } // namespace
 
 TEST(KorvexItemsDoc, ChannelsTimersAndTagsOfARunFile) {
@@ -297,11 +315,8 @@ TEST(KorvexChartDoc, ChangeGridAndClearAllGraphs) {
     writeRun("a.kvx", {{"_AutoOn(EngineRPM)", "RGB(255,0,0)"}, {"_AutoOn(Speed)", "RGB(0,0,255)"}});
     writeRun("b.kvx", {{"_AutoOn(Speed)", "RGB(0,255,0)"}});
     CKorvexItemsDoc a, b;
-    ASSERT_TRUE(a.OnOpenDocument("a.kvx"));
-    ASSERT_TRUE(b.OnOpenDocument("b.kvx"));
     CKorvexChartDoc chart;
-    chart.ChartAutoOn(a);
-    chart.ChartAutoOn(b);
+    ASSERT_NO_FATAL_FAILURE(openAndChartTwoRuns(a, b, chart));
     CRtMultiRtPlot& plot = chart.Plot();
     ASSERT_EQ(plot.GetSize(), 3);
     auto marked = [&](int flag) {
@@ -383,11 +398,7 @@ TEST(KorvexChartDoc, AlternateXModeChartsAgainstTheDistanceChannel) {
     VykPlatform::RecordingMessageHost boxes;
     CKorvexItemsDoc run;
     run.SetMessageHost(&boxes);
-    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
-    run.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
-    run.Op_Add("", "Dist", "SimpleBuffer: [%.1lf,ft]", "0", timer.c_str(), 0, 1, 0.0);
-    run.Op_CompileAll_AB();
-    run.Op_CompileAll_C();
+    addSpeedAndDistance(run);
     CKorvexItemsDoc plain;
     plain.SetMessageHost(&boxes);
     plain.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", plain.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1).c_str(),
@@ -469,11 +480,8 @@ TEST(KorvexChartDoc, EntriesOfARunAreOrderedByLap) {
     writeRun("a.kvx", {{"_AutoOn(Speed)", "RGB(255,0,0)"}});
     writeRun("b.kvx", {{"_AutoOn(Speed)", "RGB(0,255,0)"}});
     CKorvexItemsDoc a, b;
-    ASSERT_TRUE(a.OnOpenDocument("a.kvx"));
-    ASSERT_TRUE(b.OnOpenDocument("b.kvx"));
     CKorvexChartDoc chart;
-    chart.ChartAutoOn(a);
-    chart.ChartAutoOn(b);
+    ASSERT_NO_FATAL_FAILURE(openAndChartTwoRuns(a, b, chart));
     const int rpm = a.Channel_ID("EngineRPM");
     for (int lap : {3, 1, 2})
         ASSERT_TRUE(chart.ToggleChannel(a, rpm, lap));
@@ -497,11 +505,7 @@ TEST(KorvexChartDoc, LapStretchDistanceSetsTheAlternateUserScale) {
     CKorvexItemsDoc run;
     VykPlatform::RecordingMessageHost boxes;
     run.SetMessageHost(&boxes);
-    const std::string timer = run.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
-    run.Op_Add("", "Speed", "SimpleBuffer: [%.1lf,mph]", "0", timer.c_str(), 0, 1, 0.0);
-    run.Op_Add("", "Dist", "SimpleBuffer: [%.1lf,ft]", "0", timer.c_str(), 0, 1, 0.0);
-    run.Op_CompileAll_AB();
-    run.Op_CompileAll_C();
+    const std::string timer = addSpeedAndDistance(run);
     CKorvexChartDoc chart;
     run.m_AltAxisChannel = run.Channel_ID("Dist");
     ASSERT_TRUE(chart.ToggleChannel(run, run.Channel_ID("Speed")));

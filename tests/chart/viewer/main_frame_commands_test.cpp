@@ -13,6 +13,8 @@
 #include "chart/tagpages/settings_store.h"
 #include "telemetry/telemetry_test_local.h"
 
+#include "main_frame_fixture.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -38,23 +40,14 @@ using namespace VykTelemetryTest;
 
 namespace {
 
-void cmdEnsureQt() {
-    static int argc = 1;
-    static char name[] = "korvexchart_command_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        new QApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-    }
-}
+using MainFrameTest::commandNamed;
+using MainFrameTest::ensureQtApplication;
 
 // A data root with lap.kcg (Speed and Hidden recorded, Hidden marked not to display, Empty
 // recorded but without data in the run, a TimeEvent channel) and lap.kvx, a run of it.
-class CmdFixture {
+class CmdFixture : public MainFrameTest::DataRoot {
 public:
     CmdFixture() {
-        cmdEnsureQt();
-        setenv("VYK_KORVEX_DATA", folder.path().c_str(), 1);
         CKorvexItemsDoc config;
         const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
         config.Op_Add("", "Speed", "SimpleBuffer: [%.3lf,]", "0", timer.c_str(), 0, 1, 0.0);
@@ -65,33 +58,15 @@ public:
         config.Op_CompileAll_C();
         configuration = folder.path() + "/lap.kcg";
         config.OnSaveDocument(configuration);
-        int header = 0;
-        std::string name = "lap.kcg";
-        double offset = 0.0;
-        CUDataArchive archive("lap.kvx", CUDataArchive::kWrite, header, name, offset);
         std::vector<float> speed;
         for (int k = 0; k <= 50; ++k)
             speed.push_back(static_cast<float>(k));
-        double period = 0.01, second = 0.0;
-        std::string channel = "Speed", hidden = "Hidden";
-        archive.Channel(channel, period, speed, second);
-        archive.Channel(hidden, period, speed, second);
-        archive.Close();
+        MainFrameTest::writeRunFile("lap.kvx", "lap.kcg", {}, {{"Speed", speed}, {"Hidden", speed}});
         run = folder.path() + "/lap.kvx";
     }
-    ~CmdFixture() { unsetenv("VYK_KORVEX_DATA"); }
-    TempFolder folder;
     std::string configuration;
     std::string run;
-    Pellam::MemorySettingsStore settings;
 };
-
-QAction* cmdNamed(CMainFrame& frame, const QString& text) {
-    for (QAction* action : frame.findChildren<QAction*>())
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == text)
-            return action;
-    return nullptr;
-}
 
 // Shows the menu's enabling as it would be when the user opens it.
 void cmdOpenMenu(CMainFrame& frame, const QString& title) {
@@ -157,7 +132,7 @@ TEST(MainFrameCommands, ChannelListsOfARunAndOfAConfiguration) {
 TEST(MainFrameCommands, TelemetryAndOpenLapAreOfferedOnlyWhereTheyApply) {
     CmdFixture f;
     CMainFrame frame(f.folder.path() + "/", f.settings, KorvexChart::kSettingsKey);
-    QAction* telemetry = cmdNamed(frame, "New &Telem. Session");
+    QAction* telemetry = commandNamed(frame, "New &Telem. Session");
     ASSERT_NE(telemetry, nullptr);
     cmdOpenMenu(frame, "&File");
     EXPECT_TRUE(telemetry->isEnabled()) << "on without a setting";
@@ -168,7 +143,7 @@ TEST(MainFrameCommands, TelemetryAndOpenLapAreOfferedOnlyWhereTheyApply) {
     cmdOpenMenu(frame, "&File");
     EXPECT_TRUE(telemetry->isEnabled());
 
-    QAction* openLap = cmdNamed(frame, "&Open Lap");
+    QAction* openLap = commandNamed(frame, "&Open Lap");
     ASSERT_NE(openLap, nullptr);
     ASSERT_TRUE(frame.OpenDocumentFile(f.configuration));
     ASSERT_NE(frame.CurrentRun()->TimeEventChannel(), nullptr);
@@ -195,7 +170,7 @@ TEST(MainFrameCommands, RecentFileList) {
         EXPECT_EQ(files[0], f.configuration);
         EXPECT_EQ(files[1], "/gone/8.kvx");
         EXPECT_EQ(files[7], "/gone/2.kvx");
-        QAction* first = cmdNamed(frame, QString::fromStdString("&1 " + f.configuration));
+        QAction* first = commandNamed(frame, QString::fromStdString("&1 " + f.configuration));
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(first->isVisible());
         frame.AddRecentFile("/gone/5.kvx");  // already listed: moves up, no double
@@ -383,7 +358,7 @@ TEST(MainFrameCommands, SplashFollowsTheCommandLine) {
 // header starts a new column unless it is the first control of one; a pane too low for one
 // button still lays out, every button in a column of its own.
 TEST(MainFrameCommands, ChannelColumnsFillDownwardAndHeadersStartColumns) {
-    cmdEnsureQt();
+    ensureQtApplication();
     CChannelColumns columns;
     QFont font = columns.font();
     font.setPixelSize(16);
@@ -409,7 +384,7 @@ TEST(MainFrameCommands, ChannelColumnsFillDownwardAndHeadersStartColumns) {
 
 // A resize keeps the rows' shares of the height; a closed row stays closed.
 TEST(MainFrameCommands, ResizedPanesKeepTheirProportions) {
-    cmdEnsureQt();
+    ensureQtApplication();
     CPaneSplitter splitter;
     for (int i = 0; i < 3; ++i)
         splitter.addWidget(new QWidget);

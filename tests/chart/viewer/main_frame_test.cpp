@@ -29,6 +29,8 @@
 #include "support/pty_device.h"
 #include "telemetry/telemetry_test_local.h"
 
+#include "main_frame_fixture.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -72,22 +74,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-void ensureQtApplication() {
-    static int argc = 1;
-    static char name[] = "korvexchart_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        new QApplication(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-    }
-}
+using MainFrameTest::commandNamed;
+using MainFrameTest::ensureQtApplication;
 
 // A data root holding run.kvx: Speed k at k x 10 ms (k = 0..200) and Rpm, Speed charted.
-class Fixture {
+class Fixture : public MainFrameTest::DataRoot {
 public:
     Fixture() {
-        ensureQtApplication();
-        setenv("VYK_KORVEX_DATA", folder.path().c_str(), 1);
         {
             CKorvexItemsDoc config;
             const std::string timer = config.GetAllocate_Timer("BogoTimer", "T_0.1", 0.1);
@@ -97,28 +90,16 @@ public:
             config.Op_CompileAll_C();
             config.OnSaveDocument(folder.path() + "/run.kcg");
         }
-        int header = 0;
-        std::string configuration = "run.kcg";
-        double offset = 0.0;
-        CUDataArchive archive("run.kvx", CUDataArchive::kWrite, header, configuration, offset);
-        std::string tag = "_AutoOn(Speed)", colour = "RGB(0,0,255)";
-        archive.Tag(tag, colour);
         std::vector<float> speed, rpm;
         for (int k = 0; k <= 200; ++k) {
             speed.push_back(static_cast<float>(k));
             rpm.push_back(3000.0f);
         }
-        double period = 0.01, second = 0.0;
-        std::string n1 = "Speed", n2 = "Rpm";
-        archive.Channel(n1, period, speed, second);
-        archive.Channel(n2, period, rpm, second);
-        archive.Close();
+        MainFrameTest::writeRunFile("run.kvx", "run.kcg", {{"_AutoOn(Speed)", "RGB(0,0,255)"}},
+                                    {{"Speed", speed}, {"Rpm", rpm}});
         path = folder.path() + "/run.kvx";
     }
-    ~Fixture() { unsetenv("VYK_KORVEX_DATA"); }
-    TempFolder folder;
     std::string path;
-    Pellam::MemorySettingsStore settings;
 };
 
 void key(QWidget* w, int k) {
@@ -132,19 +113,53 @@ void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
     QApplication::sendEvent(w, &event);
 }
 
-// The frame's command of that menu text (the text before any tab), or null.
-QAction* commandNamed(CMainFrame& frame, const QString& text) {
-    for (QAction* action : frame.findChildren<QAction*>())
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == text)
-            return action;
-    return nullptr;
-}
-
 QMenu* menuNamed(CMainFrame& frame, const QString& title) {
     for (QAction* action : frame.menuBar()->actions())
         if (action->text() == title)
             return action->menu();
     return nullptr;
+}
+
+// The next modal window that opens is closed; `shown` says whether one opened.
+void closeNextModal(bool& shown) {
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            shown = true;
+            window->close();
+        }
+    });
+}
+
+// The next message box that opens is closed; `kept` takes its title (its text with `text`).
+void closeNextMessageBox(QString& kept, bool text = false) {
+    QTimer::singleShot(0, [&kept, text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            kept = text ? box->text() : box->windowTitle();
+            box->close();
+        }
+    });
+}
+
+// The next dialog that opens is cancelled; `opened` says whether one opened.
+void rejectNextDialog(bool& opened) {
+    QTimer::singleShot(0, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+}
+
+// The next dialog that opens is cancelled, noting whether it was visible and the window it
+// stood over.
+void rejectNextDialog(bool& shown, QWidget*& over) {
+    QTimer::singleShot(0, [&shown, &over] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->isVisible();
+            over = dialog->parentWidget();
+            dialog->reject();
+        }
+    });
 }
 
 } // namespace
@@ -483,12 +498,7 @@ TEST(MainFrame, ShowDatabaseValuesMarksTheRunModified) {
     frame.TabView()->setCurrentIndex(1);
     ASSERT_FALSE(frame.CurrentRun()->IsModified());
     bool shown = false;
-    QTimer::singleShot(0, [&shown] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            shown = true;
-            box->close();
-        }
-    });
+    closeNextModal(shown);
     frame.ShowDatabaseValues();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(frame.CurrentRun()->IsModified());
@@ -536,13 +546,7 @@ TEST(MainFrame, RunDialogsPagesAndMirroxLogsShowAsWindows) {
         for (const Opened& c : cases) {
             bool shown = false;
             QWidget* over = nullptr;
-            QTimer::singleShot(0, [&shown, &over] {
-                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                    shown = dialog->isVisible();
-                    over = dialog->parentWidget();
-                    dialog->reject();
-                }
-            });
+            rejectNextDialog(shown, over);
             EXPECT_EQ(c.open(), 2) << c.what;
             EXPECT_TRUE(shown) << c.what;
             EXPECT_EQ(over, &frame) << c.what;
@@ -589,12 +593,7 @@ TEST(MainFrame, LoggerPortDownloadAndNetworkConfiguration) {
     };
     for (const Case& c : cases) {
         QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->close();
-            }
-        });
+        closeNextMessageBox(shown, true);
         c.run();
         EXPECT_TRUE(shown.startsWith("Cannot open serial port")) << c.what << ": " << shown.toStdString();
     }
@@ -725,12 +724,7 @@ TEST(MainFrame, AcquisitionThatCannotStartIsReported) {
     run.Op_CompileAll_C();
     run.SetTelemetrySession(true);
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->windowTitle();
-            box->close();
-        }
-    });
+    closeNextMessageBox(shown);
     frame.StartAcquisition();
     EXPECT_EQ(shown, "RT Error");
     EXPECT_FALSE(run.IsAcquiringData());
@@ -747,12 +741,7 @@ TEST(MainFrame, CancelledSaveOfAFreshRunKeepsItModified) {
     CKorvexItemsDoc& run = *frame.CurrentRun();
     run.SetModifiedFlag();
     bool asked = false;
-    QTimer::singleShot(0, [&asked] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            asked = true;
-            dialog->reject();
-        }
-    });
+    rejectNextDialog(asked);
     EXPECT_FALSE(frame.FileSaveAs(run));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(run.IsModified());
@@ -795,13 +784,7 @@ TEST(MainFrame, ChartCommandsAndRunDialogs) {
             run.SetModifiedFlag(false);
             bool shown = false;
             QWidget* over = nullptr;
-            QTimer::singleShot(0, [&shown, &over] {
-                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                    shown = dialog->isVisible();
-                    over = dialog->parentWidget();
-                    dialog->reject();
-                }
-            });
+            rejectNextDialog(shown, over);
             c.open();
             EXPECT_TRUE(shown) << c.what;
             EXPECT_EQ(over, &frame) << c.what;
@@ -1318,12 +1301,7 @@ TEST(MainFrame, PageTabOfAConfigurationIsRenamed) {
     frame.TabView()->setCurrentIndex(2);
     ASSERT_FALSE(frame.CurrentRun()->IsConfigurationMode());
     bool shown = false;
-    QTimer::singleShot(0, [&shown] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            shown = true;
-            w->close();
-        }
-    });
+    closeNextModal(shown);
     frame.RenamePageTab(0);
     QApplication::processEvents();
     EXPECT_FALSE(shown);
@@ -1364,12 +1342,7 @@ TEST(MainFrame, RightClickOnAChannelButtonEditsTheChannel) {
     QList<QPushButton*> buttons = frame.TabView()->widget(1)->findChildren<QPushButton*>();
     ASSERT_FALSE(buttons.isEmpty());
     bool shown = false;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            shown = true;
-            dialog->reject();
-        }
-    });
+    rejectNextDialog(shown);
     Q_EMIT buttons[0]->customContextMenuRequested(QPoint(2, 2));
     EXPECT_TRUE(shown);
     EXPECT_FALSE(run.IsModified());
@@ -1536,12 +1509,7 @@ TEST(MainFrame, PrintingTheChartOrTheWholeWindow) {
 
     output = f.folder.path() + "/no-such-folder/chart.pdf";
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->windowTitle();
-            box->close();
-        }
-    });
+    closeNextMessageBox(shown);
     EXPECT_FALSE(frame.FilePrint());
     EXPECT_EQ(shown, "Print");
 
@@ -1911,12 +1879,7 @@ TEST(MainFrame, LiveTickRaisesTheLiveRunsErrorOnlyOnAnEmptyChart) {
     frame.ChartView()->grab();
     ASSERT_FALSE(frame.ChartView()->HadEntries());
     QString box;
-    QTimer::singleShot(0, [&box] {
-        if (auto* shownBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box = shownBox->windowTitle();
-            shownBox->close();
-        }
-    });
+    closeNextMessageBox(box);
     frame.LiveTick();
     EXPECT_EQ(box, "RT Error");
     EXPECT_EQ(frame.ChartDoc().LiveRun(), nullptr) << "an empty chart raises the live run's error";

@@ -31,6 +31,7 @@
 #include "files/xml.h"
 #include "track/authority_to_proceed_token.h"
 #include "track/course.h"
+#include "track/sample_strip_world.h"
 #include "track/track.h"
 #include "track_builder/strip_content.h"
 
@@ -348,20 +349,13 @@ public:
     RaceTraffic(const RaceTraffic&) = delete;
     RaceTraffic& operator=(const RaceTraffic&) = delete;
     void getCars(std::vector<BaseCarInterface*>& cars) const override { cars = _cars; }
-    bool getCourseLength(float& length) const override {
-        const VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
-        const VykTrack::Course* course = track != nullptr ? track->getFirstCourse() : nullptr;
-        if (course == nullptr)
-            return false;
-        length = course->getTrackLength();
-        return true;
-    }
+    bool getCourseLength(float& length) const override { return TrackTest::firstCourseLength(length); }
 
 private:
     std::vector<BaseCarInterface*> _cars;
 };
 
-// The sample strip from the track builder's content, through in-memory loaders.
+// The sample strip, with the starting grid's places for the cars.
 class StripWorld {
 public:
     explicit StripWorld(VykResource::ResourceSubsystem& registry) {

@@ -52,7 +52,9 @@
 #include "track/weather_manager.h"
 #include "track_builder/strip_content.h"
 
+#include "../../track/sample_strip_world.h"
 #include "../../track/track_fixture.h"
+#include "race_message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -94,14 +96,7 @@ public:
     VykLineCrossing::LineCrossingManager* getLineCrossingManager() override { return &lines; }
     bool isRunning() const override { return true; }
     void getCars(std::vector<VykDynamics::BaseCarInterface*>& out) const override { out.assign(cars.begin(), cars.end()); }
-    bool getCourseLength(float& length) const override {
-        const VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
-        const VykTrack::Course* course = track != nullptr ? track->getFirstCourse() : nullptr;
-        if (course == nullptr)
-            return false;
-        length = course->getTrackLength();
-        return true;
-    }
+    bool getCourseLength(float& length) const override { return TrackTest::firstCourseLength(length); }
 
     VykTime::Clock* clock = nullptr;
     VykDynamics::VehicleDynamicsSimulator* simulator = nullptr;
@@ -109,71 +104,15 @@ public:
     std::vector<VykDynamics::BaseCarInterface*> cars;
 };
 
-// Every race message, for the checks.
-class RaceMessages : public VykVORNX::VORNXMessageConsumer {
+// The sample strip with the game's track placement installed for the cars.
+class SampleStrip : public TrackTest::SampleStripWorld {
 public:
-    void handleMessage(const VORNXMessage& message) override { messages.push_back(message); }
-    // The lane results posted, as "DQ <lane>" and "FOUL <lane>".
-    std::vector<std::string> results() const {
-        std::vector<std::string> out;
-        for (const VORNXMessage& m : messages)
-            if (m.category == RM::RACE && m.type == RM::LANE_RESULT)
-                out.push_back(std::string(m.code == RM::DISQUALIFIED ? "DQ " : "FOUL ") + std::to_string(m.lane));
-        return out;
-    }
-    std::vector<VORNXMessage> messages;
-};
-
-// The sample strip from the track builder's content through in-memory loaders, on level ground.
-class SampleStrip {
-public:
-    explicit SampleStrip(VykResource::ResourceSubsystem& registry) {
-        VykCollision::CollisionSubsystem::createSingleton();
-        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_ground);
-        _ground.flat();
-        VykFile::Xml xml;
-        if (!xml.parseText(VykTrackBuilder::makeStripDescription().c_str()))
-            throw std::runtime_error("strip description does not parse");
-        std::unique_ptr<VykResource::TrackData> data = VykResource::readTrackData(xml);
-        if (data == nullptr)
-            throw std::runtime_error("strip description is not a track");
-        _track = *data;
-        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::TrackDescriptor("tracks\\HarborFlats\\", name, std::make_unique<VykResource::TrackData>(_track));
-        }, "trk");
-        registry.registerLoader([](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::SectorsDescriptor("", name,
-                                                      std::make_unique<VykScript::SectorsData>(VykTrackBuilder::makeStripSectors()));
-        }, "sec");
-        registry.registerLoader([](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::DrivingPathDescriptor("", name,
-                                                          std::make_unique<VykScript::DrivingPathData>(VykTrackBuilder::makeStripPaths()));
-        }, "drp");
-        VykTrack::AuthorityToProceedToken::s_allClosed = true;
-        VykVORNX::Track::sceneSwitchesSource = [] { return VykVORNX::Track::SceneSwitches{}; };
-        auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(registry.acquire("tracks\\HarborFlats\\HarborFlats.trk"));
-        if (descriptor == nullptr)
-            throw std::runtime_error("strip descriptor not made");
-        VykVORNX::Track* track = VykVORNX::Track::createSingleton(descriptor);
-        descriptor->release();
-        if (!track->buildCourseModel() || !track->buildDrivePaths())
-            throw std::runtime_error("strip does not build");
+    explicit SampleStrip(VykResource::ResourceSubsystem& registry) : SampleStripWorld(registry) {
         VykVORNX::installTrackPlacement();
     }
-    ~SampleStrip() {
-        VORNCar::trackPlacement() = nullptr;
-        VykVORNX::Track::destroySingleton();
-        VykVORNX::Track::sceneSwitchesSource = nullptr;
-        VykTrack::AuthorityToProceedToken::s_allClosed = true;
-        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_ground);
-        VykCollision::CollisionSubsystem::destroySingleton();
-    }
+    ~SampleStrip() { VORNCar::trackPlacement() = nullptr; }
     SampleStrip(const SampleStrip&) = delete;
     SampleStrip& operator=(const SampleStrip&) = delete;
-
-private:
-    TrackTest::GroundAnalyzer _ground;
-    VykResource::TrackData _track;
 };
 
 // One lane's car, tow truck and competitor.
@@ -400,7 +339,7 @@ protected:
     std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> simulator;
     HeadlessRaceView view;
     VykVORNX::VORNXMessageRouter* router = nullptr;
-    RaceMessages messages;
+    RaceTest::Recorder messages;  // every race message, for the checks
     std::unique_ptr<VykDynamicsTest::SampleCarFile> carFile;  // the pro-stock car
     std::unique_ptr<VykDynamicsTest::SampleCarFile> towFile;  // the tow truck
     std::vector<Entrant> entrants;

@@ -44,6 +44,20 @@ protected:
         rival = enter("Rook Adair", 1, true, 2).competitor;
         makeSeason();
     }
+    // The player's car is set down at its ignition spot aimed kAim toward the right lane; the
+    // car, for the checks.
+    VORNCar* aimPlayerTowardTheRightLane() {
+        VORNCar::TrackPlacement place = VORNCar::trackPlacement();
+        VORNCar* aimed = player->getRaceCar();
+        VORNCar::trackPlacement() = [place, aimed](const VORNCar& car, int placement, int index, float* position,
+                                                   float& heading, VORNCar::PathPoint*& point, float& distance) {
+            const bool placed = place(car, placement, index, position, heading, point, distance);
+            if (placed && &car == aimed)
+                heading += kAim;
+            return placed;
+        };
+        return aimed;
+    }
     Competitor* player = nullptr;
     Competitor* rival = nullptr;
 };
@@ -192,15 +206,7 @@ TEST_F(CarRace, ADriverMadeToLeaveOnTheAmbersFoulsAndLosesTheRace) {
 // into its lane and it races clean. A car that had stood in the staging beams once kept its
 // heading whatever its steering did and ran over the centre line.
 TEST_F(CarRace, ADriverSteersACarAimedOffItsLaneBackIntoIt) {
-    VORNCar::TrackPlacement place = VORNCar::trackPlacement();
-    VORNCar* aimed = player->getRaceCar();
-    VORNCar::trackPlacement() = [place, aimed](const VORNCar& car, int placement, int index, float* position, float& heading,
-                                               VORNCar::PathPoint*& point, float& distance) {
-        const bool placed = place(car, placement, index, position, heading, point, distance);
-        if (placed && &car == aimed)
-            heading += kAim;
-        return placed;
-    };
+    VORNCar* aimed = aimPlayerTowardTheRightLane();
     constexpr float kLeftLaneCentre = -15.0f;  // ft
     constexpr float kFinish = 1320.0f;         // ft
     float widest = 0.0f;  // ft off the lane centre between the start and the finish
@@ -221,15 +227,7 @@ TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
     // The left car is set down at its ignition spot aimed slightly toward the right lane, and its
     // steering is held straight whatever its driver asks (a driver left alone steers it back
     // into its lane): down the strip it runs over the centre line.
-    VORNCar::TrackPlacement place = VORNCar::trackPlacement();
-    VORNCar* aimed = player->getRaceCar();
-    VORNCar::trackPlacement() = [place, aimed](const VORNCar& car, int placement, int index, float* position, float& heading,
-                                               VORNCar::PathPoint*& point, float& distance) {
-        const bool placed = place(car, placement, index, position, heading, point, distance);
-        if (placed && &car == aimed)
-            heading += kAim;
-        return placed;
-    };
+    VORNCar* aimed = aimPlayerTowardTheRightLane();
     const auto straight = [aimed](int) {
         if (auto* device = aimed->getInputDevice())
             device->getChannel(VykDynamics::CarChannel::kSteering).setRawValue(0.0f);

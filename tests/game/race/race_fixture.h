@@ -14,6 +14,7 @@
 #include "game/race/race_messages.h"
 #include "game/race/race_view.h"
 #include "game/race/season.h"
+#include "race_message_recorder.h"
 #include "track/tree_host.h"
 
 #include <unistd.h>
@@ -81,20 +82,6 @@ struct ChiefRunTuning : VykVORNX::AiDriverFactory {
                                                                bool) override {
         return nullptr;
     }
-};
-
-class Recorder : public VykVORNX::VORNXMessageConsumer {
-public:
-    void handleMessage(const VORNXMessage& message) override { messages.push_back(message); }
-    // The lane results posted, as "DQ <lane>" and "FOUL <lane>".
-    std::vector<std::string> results() const {
-        std::vector<std::string> out;
-        for (const VORNXMessage& m : messages)
-            if (m.category == RM::RACE && m.type == RM::LANE_RESULT)
-                out.push_back(std::string(m.code == RM::DISQUALIFIED ? "DQ " : "FOUL ") + std::to_string(m.lane));
-        return out;
-    }
-    std::vector<VORNXMessage> messages;
 };
 
 // What an online race would send, as "<sender> <value>".

@@ -80,6 +80,22 @@ protected:
         RaceControlTest::TearDown();
     }
 
+    // The clean race the slip and points goldens hold: the left lane on the default script, the
+    // right a quarter second later, slower off the line and down the strip; the season points
+    // carried over from earlier events.
+    void runCleanRace() {
+        Script left;
+        Script right;
+        right.lane = 1;
+        right.stagger = 0.25f;
+        right.launch = 0.625f;
+        right.trap = 6.5f;
+        right.finish = 6.875f;
+        player->setSeasonPoints(12.5f);
+        rival->setSeasonPoints(40.0f);
+        runRace(left, right);
+    }
+
     // Runs the event's first race with the two scripts until it has closed (or 60 s passed).
     void runRace(const Script& left, const Script& right) {
         RaceEvent& event = *season->getCurrentEvent();
@@ -160,16 +176,7 @@ protected:
 };
 
 TEST_F(TwoLaneRaceTest, BothLanesStageLaunchAfterTheAmbersAndAreTimedLoggedAndJudged) {
-    Script left;
-    Script right;
-    right.lane = 1;
-    right.stagger = 0.25f;
-    right.launch = 0.625f;
-    right.trap = 6.5f;
-    right.finish = 6.875f;
-    player->setSeasonPoints(12.5f);  // carried over from earlier events
-    rival->setSeasonPoints(40.0f);
-    runRace(left, right);
+    runCleanRace();
     ASSERT_TRUE(amberLit[0] && amberLit[1]);
     ASSERT_TRUE(ranToClose);
     const TimeSlip* a = player->getCurrentTimeSlip();
@@ -195,16 +202,7 @@ TEST_F(TwoLaneRaceTest, BothLanesStageLaunchAfterTheAmbersAndAreTimedLoggedAndJu
 // telemetry and the exception log go): the game's names find the folder under any case.
 TEST_F(TwoLaneRaceTest, TimeSlipsGoToTheShippedLogsFolderNotANewOneBesideIt) {
     std::filesystem::create_directory(folder / "logs");
-    Script left;
-    Script right;
-    right.lane = 1;
-    right.stagger = 0.25f;
-    right.launch = 0.625f;
-    right.trap = 6.5f;
-    right.finish = 6.875f;
-    player->setSeasonPoints(12.5f);
-    rival->setSeasonPoints(40.0f);
-    runRace(left, right);
+    runCleanRace();
     ASSERT_TRUE(ranToClose);
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -59,6 +59,18 @@ TEST_F(FileSystemTest, NewNamesTakeTheSpellingOfExistingFolders) {
     EXPECT_FALSE(fs::exists(_folder / "userdata"));
 }
 
+// The folders on the way to a file are made where missing, an existing one is found under any
+// case instead of a second beside it, and the file itself is left to its writer.
+TEST_F(FileSystemTest, FoldersOfAFileAreMadeUnderTheExistingSpelling) {
+    fs::create_directories(_folder / "Logs");
+    VykPlatform::makeFoldersOf("logs\\Race/Slips\\TimeSlip.txt");
+    EXPECT_TRUE(fs::is_directory(_folder / "Logs" / "Race" / "Slips"));
+    EXPECT_FALSE(fs::exists(_folder / "logs"));
+    EXPECT_FALSE(fs::exists(_folder / "Logs" / "Race" / "Slips" / "TimeSlip.txt"));
+    VykPlatform::makeFoldersOf("Plain.txt");  // no folder part: nothing to make
+    EXPECT_FALSE(fs::exists(_folder / "Plain.txt"));
+}
+
 TEST_F(FileSystemTest, CachedListingSeesEntriesMadeLater) {
     fs::create_directories(_folder / "Cache");
     EXPECT_FALSE(VykPlatform::getFileStatus("cache\\later.txt").exists);
