@@ -118,8 +118,9 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
         EXPECT_LT(car.largestPitch, 25.0f * 3.14159265f / 180.0f) << car.largestPitch * 57.29578f << " deg";
         EXPECT_EQ(car.lastPhase, Phase::Done);
         // The nitro cars' clutch runs its lock-up schedule to its end after the launch.
-        if (carClass == CarClass::FunnyCar || carClass == CarClass::TopFuel)
+        if (carClass == CarClass::FunnyCar || carClass == CarClass::TopFuel) {
             EXPECT_NEAR(car.largestLockup, 1.0f, 1e-3f);
+        }
         ASSERT_GT(car.launchTime, 0.0f) << "never staged";
         ASSERT_GT(start, 0.0f);
         ASSERT_GT(sixty, start);
