@@ -157,12 +157,18 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
 }
 
 // The whole event: the race against the peer's scripted opponent and both times in the lobby's
-// speedcast. The novice player's car is driven through its run; its burnout, staging and line
-// times go to the arena, whose start of both trees and opponent's run come back, and the hub
-// then sends both elapsed times to the speedcast.
+// speedcast. The player waits in the pits on the tuning hub, which announces the player to the
+// arena; its Stage button enters the track and the arena's Ignition has the car towed to the
+// line (left to the hub's idle time-out, the run would come too late for the game's close). The
+// novice player's car is driven through its run; its burnout, staging, line times and car states
+// go to the arena, whose start of both trees and opponent's run come back, and the hub then
+// sends both elapsed times to the speedcast.
 TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     OnlineRunFolder folder;
-    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript("90 close\n"));
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript(stage + "120 close\n"));
     ASSERT_FALSE(run.password.empty());
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
     EXPECT_EQ(run.peer.exitCode, 0) << run.record;
@@ -173,4 +179,9 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:racer1 1320FT:"));
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:rival 1320FT:6.900"));
+    EXPECT_TRUE(onlineHas(run.record, "arena 2/1\n")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 2/12\n")) << run.record;
+    // The car states went out as datagrams.
+    EXPECT_TRUE(onlineHas(run.record, "arena datagrams ")) << run.record;
+    EXPECT_FALSE(onlineHas(run.record, "arena datagrams 0\n")) << run.record;
 }
