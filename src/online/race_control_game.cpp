@@ -132,6 +132,8 @@ void RaceControlGame::showLaneChoice(bool choice) {
 
 void RaceControlGame::updateRoundTitle() { VykVORNX::RaceScreens::get().updateRoundTitle(); }
 
+void RaceControlGame::forceRunAction() { VykVORNX::RaceScreens::get().forceRunAction(); }
+
 void RaceControlGame::endLaneChoice() {
     VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice = false;
     if (VykVORNX::Competitor* local = VykVORNX::Competitor::findLocalCompetitor())

@@ -39,6 +39,10 @@ public:
     void showLaneChoice(bool choice) override;
     void updateRoundTitle() override;
     void endLaneChoice() override;
+    // The arena's Ignition: the tuning hub's run action in its forced form, so the local player's
+    // car is towed to the line at once (left to the hub's idle time-out, the run would begin
+    // only after the player had waited out the whole time-out in the pits).
+    void forceRunAction() override;
     // The local competitor takes the lane: the current race swaps its lanes when the other side
     // holds the local competitor.
     void assignLane(int lane, bool markerShown) override;

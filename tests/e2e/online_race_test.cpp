@@ -119,11 +119,11 @@ bool onlineHas(const std::string& text, const std::string& part) { return text.f
 // The on-line front end against the peer: the log-in over HTTPS and the hub, the event table,
 // the reservation with the arena's clock, the lobby's chat channel and vehicle, and the lobby
 // handing the player to the race once the peer moved the player to a racing lane; the arena's
-// session for the race arrives, and the game closes with 0.
+// session for the race arrives (the player then waits in the pits on the tuning hub), and the
+// game closes with 0.
 TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     OnlineRunFolder folder;
-    const std::string shot = folder.path() + "/race.bmp";
-    const OnlineRun run = runOnlineEvent(folder, "session", onlineScript("55 screenshot " + shot + "\n65 close\n"));
+    const OnlineRun run = runOnlineEvent(folder, "session", onlineScript("65 close\n"));
     ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
     EXPECT_FALSE(run.game.timedOut);
     EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
@@ -138,31 +138,21 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     EXPECT_TRUE(onlineHas(run.clientLog, "Handle LaneListUpdate: LEFTRACINGLANE UPDATE:racer1"));
     EXPECT_TRUE(onlineHas(run.clientLog, "ACVORNP::HandleEnterTrackMessage() Received"));
     EXPECT_FALSE(onlineHas(run.clientLog, run.password));
-    // The race is on the screen: the car's painted body in the lower middle (strongly coloured
-    // pixels, which neither the grey strip nor an unlit, black car gives).
-    const std::string picture = folder.read("race.bmp");
-    ASSERT_GE(picture.size(), 54u + 800u * 600u * 3u) << "no screen shot of the race";
-    int painted = 0;
-    const std::size_t offset = static_cast<unsigned char>(picture[10]) | static_cast<unsigned char>(picture[11]) << 8;
-    const int bytes = static_cast<unsigned char>(picture[28]) / 8;
-    for (int row = 0; row < 150; ++row)  // bottom-up rows: the lowest quarter
-        for (int x = 300; x < 500; ++x) {
-            const std::size_t at = offset + (std::size_t(row) * 800 + std::size_t(x)) * std::size_t(bytes);
-            const auto b = static_cast<unsigned char>(picture[at]);
-            const auto g = static_cast<unsigned char>(picture[at + 1]);
-            const auto r = static_cast<unsigned char>(picture[at + 2]);
-            painted += std::max({r, g, b}) - std::min({r, g, b}) > 80;
-        }
-    EXPECT_GT(painted, 10000) << "the player's car on the strip";
 }
 
 // The whole event: the race against the peer's scripted opponent and both times in the lobby's
-// speedcast. The novice player's car is driven through its run; its burnout, staging and line
-// times go to the arena, whose start of both trees and opponent's run come back, and the hub
-// then sends both elapsed times to the speedcast.
+// speedcast. The player waits in the pits on the tuning hub, which announces the player to the
+// arena; its Stage button enters the track and the arena's Ignition has the car towed to the
+// line (left to the hub's idle time-out, the run would come too late for the game's close). The
+// novice player's car is driven through its run; its burnout, staging, line times and car states
+// go to the arena, whose start of both trees and opponent's run come back, and the hub then
+// sends both elapsed times to the speedcast.
 TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     OnlineRunFolder folder;
-    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript("90 close\n"));
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript(stage + "120 close\n"));
     ASSERT_FALSE(run.password.empty());
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
     EXPECT_EQ(run.peer.exitCode, 0) << run.record;
@@ -173,4 +163,9 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:racer1 1320FT:"));
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:rival 1320FT:6.900"));
+    EXPECT_TRUE(onlineHas(run.record, "arena 2/1\n")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 2/12\n")) << run.record;
+    // The car states went out as datagrams.
+    EXPECT_TRUE(onlineHas(run.record, "arena datagrams ")) << run.record;
+    EXPECT_FALSE(onlineHas(run.record, "arena datagrams 0\n")) << run.record;
 }

@@ -957,13 +957,16 @@ TEST(RaceControlGame, WithoutARaceNothingAnswersForASlot) {
 struct LaneWordsHub : VykVORNX::RaceScreens {
     void updateRoundTitle() override { ++titles; }
     void clearStatusText() override { ++cleared; }
+    void forceRunAction() override { ++forcedRuns; }
     int titles = 0;
     int cleared = 0;
+    int forcedRuns = 0;
 };
 
 // The arena's LaneInfo and LaneForce reach the tuning hub (its status text and staging button)
 // and the local player's lane and lane choice, not only the session record: without them the
-// hub's staging stayed off and the player could never ask for the run.
+// hub's staging stayed off and the player could never ask for the run. Its Ignition reaches the
+// hub's run action.
 TEST(RaceControlGame, TheArenasLaneWordsReachTheTuningHubAndTheLocalPlayer) {
     LaneWordsHub hub;
     VykVORNX::RaceScreens::install(&hub);
@@ -999,6 +1002,12 @@ TEST(RaceControlGame, TheArenasLaneWordsReachTheTuningHubAndTheLocalPlayer) {
     EXPECT_FALSE(local->hasLaneChoice());
     EXPECT_FALSE(VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice);
     EXPECT_EQ(local->getLane(), 1);
+
+    // The arena's Ignition answers the player's entry on the track: the hub's forced run action
+    // tows the car to the line (without it the player waited in the pits for the idle time-out).
+    std::array<std::uint8_t, 28> ignition{};
+    race.ProcessRaceProgress(2, ignition.data(), 28);
+    EXPECT_EQ(hub.forcedRuns, 1);
 
     delete local;
     race.setGame(nullptr);

@@ -94,6 +94,13 @@ void Race::prepareRun(std::int32_t& slotCounter) {
 }
 
 void Race::begin() {
+    // On line the local player waits in the pits until the arena's ignition has the car towed
+    // to the line: the race begins once the car is there (update() begins it then). Begun
+    // earlier, the car waiting in the pits would be off the strip and the run would end at once.
+    if (isMultiplayerSession() && _localPlayerIn(Competitor::IN_PIT_LANE)) {
+        _beginPending = true;
+        return;
+    }
     if ((isLocalPlayer(_leftCompetitorPtr) || isLocalPlayer(_rightCompetitorPtr)) && !isMultiplayerSession())
         RaceScreens::get().updateRoundTitle();
     VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::LINE_CROSSING | RM::TREE_LAMP);
@@ -269,6 +276,13 @@ Competitor* Race::getWinner() const {
     return _winner == 0 ? _leftCompetitorPtr : _winner == 1 ? _rightCompetitorPtr : nullptr;
 }
 
+bool Race::_localPlayerIn(int state) const {
+    for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+        if (c != nullptr && c->isLocalHuman() && int(c->getState()) == state)
+            return true;
+    return false;
+}
+
 bool Race::_atRest(Competitor* c) const {
     VORNCar* car = c->getRaceCar();
     if (car == nullptr)
@@ -314,6 +328,22 @@ void Race::_updateTreeSignals() {
 }
 
 void Race::update() {
+    if (_beginPending) {
+        if (_localPlayerIn(Competitor::IN_PIT_LANE) || _localPlayerIn(Competitor::TOWING))
+            return;
+        _beginPending = false;
+        // The local player's computer driver (a novice's) is made anew for the run from the
+        // line, as for a run off line, instead of keeping the one made while the car waited.
+        for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+            if (c != nullptr && c->isLocalHuman() && !c->hasHumanInputDriver())
+                c->prepareForRun();
+        begin();
+        // The remote player goes to the line with the local one, as when the race began first.
+        for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
+            if (c != nullptr && !c->isLocalHuman() && c->getState() != Competitor::IN_RACING_LANE)
+                c->postEvent(Competitor::GO_TO_RACING_LANE);
+        return;
+    }
     if (_raceMarshallPtr == nullptr)
         return;
     _raceMarshallPtr->update();

@@ -91,6 +91,8 @@ private:
     void _updateTreeSignals();
     void _relayLamp(const VORNXMessage& m);
     bool _atRest(Competitor* c) const;
+    // The local human of this race is in the competitor state given.
+    bool _localPlayerIn(int state) const;
 
     Competitor* _leftCompetitorPtr;
     Competitor* _rightCompetitorPtr;
@@ -112,6 +114,7 @@ private:
     bool _rightFoul = false;
     bool _elimination = false;
     bool _subscribed = false;
+    bool _beginPending = false;  // on line: begins once the local player leaves the pits
     // The pre-stage and stage lamps of each lane as the arena relayed them for a network
     // opponent (its car does not cross this client's beams before its run): lane, then lamp.
     bool _relayedLamps[2][2] = {{false, false}, {false, false}};

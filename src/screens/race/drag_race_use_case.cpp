@@ -618,10 +618,13 @@ void DragRaceUseCase::beginRace() {
     if (event != nullptr)
         event->begin();
     HUDManager::getInstance()->enable();
-    // No pit page sends the player to the line yet: the player's car goes to its lane at once,
-    // let go by its tow vehicle where it stands. (Towed from where it was left, it would be
-    // dragged onto the tow vehicle's drive line between the lanes and race from there.)
-    if (Competitor* local = Competitor::findLocalCompetitor(); local != nullptr && event != nullptr && event->currentRaceNeedsPlayer()) {
+    // Off line no pit page sends the player to the line yet: the player's car goes to its lane
+    // at once, let go by its tow vehicle where it stands. (Towed from where it was left, it would
+    // be dragged onto the tow vehicle's drive line between the lanes and race from there.) On
+    // line the player waits in the pits on the tuning hub, which announces the player to the
+    // arena; its staging enters the track, and the arena's ignition tows the car to the line.
+    if (Competitor* local = Competitor::findLocalCompetitor();
+        local != nullptr && event != nullptr && event->currentRaceNeedsPlayer() && !MultiplayerSettings::getSingletonPtr()->sessionActive) {
         local->postEvent(Competitor::GO_TO_RACING_LANE);
     }
 }

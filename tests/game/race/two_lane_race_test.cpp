@@ -264,8 +264,10 @@ TEST_F(TwoLaneRaceTest, TheNetworkOpponentsRelayedLampsAreTheOtherLaneOfTheLocal
         race = event.getSchedule()->getRace(0);
         ASSERT_NE(race, nullptr);
         ASSERT_EQ(race->getLeft(), player);
+        player->postEvent(Competitor::GO_TO_RACING_LANE);  // on line the race begins at the line
         master->advance(0.1f);
         season->advanceEvent();
+        ASSERT_NE(race->getMarshall(), nullptr) << online;
         EXPECT_FALSE(player->getRaceSignals().otherPreStage) << online;
         lamp(RM::LAMP_PRE_STAGE, 1, true, now());
         lamp(RM::LAMP_STAGE, 1, true, now());
@@ -280,6 +282,36 @@ TEST_F(TwoLaneRaceTest, TheNetworkOpponentsRelayedLampsAreTheOtherLaneOfTheLocal
         season->advanceEvent();
         EXPECT_FALSE(player->getRaceSignals().otherPreStage) << online;
     }
+}
+
+// On line the local player waits in the pits until the arena's ignition has the car towed to
+// the line: the race is not judged meanwhile (a car in the pits is off the strip and would end
+// the run at once), nor while the car is towed; it begins with the player at the line, and the
+// remote player goes there too.
+TEST_F(TwoLaneRaceTest, OnLineTheRaceBeginsOnceTheLocalPlayerIsAtTheLine) {
+    view.multiplayer = true;
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    race = event.getSchedule()->getRace(0);
+    ASSERT_NE(race, nullptr);
+    ASSERT_EQ(player->getState(), Competitor::IN_PIT_LANE);
+    for (int tick = 0; tick < 120; ++tick) {
+        master->advance(0.1f);
+        season->advanceEvent();
+    }
+    EXPECT_EQ(race->getMarshall(), nullptr) << "judged while the player waits in the pits";
+    EXPECT_FALSE(race->isOver());
+    EXPECT_EQ(event.getSchedule()->getCurrentRace(), race);
+    player->postEvent(Competitor::BEGIN_TOW);
+    master->advance(0.1f);
+    season->advanceEvent();
+    EXPECT_EQ(race->getMarshall(), nullptr) << "begun while the car is towed";
+    player->postEvent(Competitor::GO_TO_RACING_LANE);
+    master->advance(0.1f);
+    season->advanceEvent();
+    EXPECT_NE(race->getMarshall(), nullptr) << "the player at the line begins the race";
+    EXPECT_EQ(rival->getState(), Competitor::IN_RACING_LANE) << "the remote player goes to the line too";
+    EXPECT_FALSE(race->isOver());
 }
 
 } // namespace RaceTest
