@@ -33,13 +33,31 @@ inline bool firstCourseLength(float& length) {
     return true;
 }
 
-class SampleStripWorld {
+// The collision subsystem holding one analyzer, for as long as this lives.
+class AnalyzerInCollisionSubsystem {
+public:
+    explicit AnalyzerInCollisionSubsystem(VykCollision::CollisionAnalyzer& analyzer) : _analyzer(analyzer) {
+        VykCollision::CollisionSubsystem::createSingleton();
+        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_analyzer);
+    }
+    ~AnalyzerInCollisionSubsystem() {
+        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_analyzer);
+        VykCollision::CollisionSubsystem::destroySingleton();
+    }
+    AnalyzerInCollisionSubsystem(const AnalyzerInCollisionSubsystem&) = delete;
+    AnalyzerInCollisionSubsystem& operator=(const AnalyzerInCollisionSubsystem&) = delete;
+
+private:
+    VykCollision::CollisionAnalyzer& _analyzer;
+};
+
+// The strip's track description, sectors and driving paths through in-memory loaders, and the
+// track singleton built from them over whatever ground the collision subsystem holds. The track
+// goes when this does, leaving the tokens closed, as a new track finds them.
+class SampleStripTrack {
 public:
     // Throws std::runtime_error when the strip's content does not make a track.
-    explicit SampleStripWorld(VykResource::ResourceSubsystem& registry) {
-        VykCollision::CollisionSubsystem::createSingleton();
-        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_ground);
-        _ground.flat();
+    explicit SampleStripTrack(VykResource::ResourceSubsystem& registry) {
         VykFile::Xml xml;
         if (!xml.parseText(VykTrackBuilder::makeStripDescription().c_str()))
             throw std::runtime_error("strip description does not parse");
@@ -71,22 +89,37 @@ public:
         if (!track->buildCourseModel() || !track->buildDrivePaths())
             throw std::runtime_error("strip does not build");
     }
-    // The track goes first, then the ground; the tokens are left closed, as a new track finds them.
-    ~SampleStripWorld() {
+    ~SampleStripTrack() {
         VykVORNX::Track::destroySingleton();
         VykVORNX::Track::sceneSwitchesSource = nullptr;
         VykTrack::AuthorityToProceedToken::s_allClosed = true;
-        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_ground);
-        VykCollision::CollisionSubsystem::destroySingleton();
     }
+    SampleStripTrack(const SampleStripTrack&) = delete;
+    SampleStripTrack& operator=(const SampleStripTrack&) = delete;
+
+private:
+    VykResource::TrackData _track;
+    VykScript::SectorsData _sectors;
+    VykScript::DrivingPathData _paths;
+};
+
+// The strip over level ground. The members go in reverse order: the track first, then the ground.
+class SampleStripWorld {
+public:
+    // Throws std::runtime_error when the strip's content does not make a track.
+    explicit SampleStripWorld(VykResource::ResourceSubsystem& registry) : _strip(registry) {}
     SampleStripWorld(const SampleStripWorld&) = delete;
     SampleStripWorld& operator=(const SampleStripWorld&) = delete;
 
 private:
+    static GroundAnalyzer& flattened(GroundAnalyzer& ground) {
+        ground.flat();
+        return ground;
+    }
+
     GroundAnalyzer _ground;
-    VykResource::TrackData _track;
-    VykScript::SectorsData _sectors;
-    VykScript::DrivingPathData _paths;
+    AnalyzerInCollisionSubsystem _inSubsystem{flattened(_ground)};
+    SampleStripTrack _strip;
 };
 
 } // namespace TrackTest

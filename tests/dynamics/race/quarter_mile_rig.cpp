@@ -41,6 +41,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace QuarterMile {
 
@@ -358,52 +359,16 @@ private:
 // The sample strip, with the starting grid's places for the cars.
 class StripWorld {
 public:
+    // The strip's ground as the race loads it: its scene's surfaces tagged with the race's kinds,
+    // its triangles the static geometry that the track's course and grid stand on and that the
+    // cars' wheels probe.
     explicit StripWorld(VykResource::ResourceSubsystem& registry) {
-        // The strip's ground as the race loads it: its scene's surfaces tagged with the race's
-        // kinds, its triangles the static geometry that the track's course and grid stand on and
-        // that the cars' wheels probe.
         _surfaces.load(std::string());
         _scene = VykTrackBuilder::makeStripScene();
         _surfaces.attachToScene(_scene.Get());
         _staticGround.setStaticScene(_scene.Get());
-        VykCollision::CollisionSubsystem::createSingleton();
-        VykCollision::CollisionSubsystem::getSingletonPtr()->addAnalyzer(&_staticGround);
-        VykFile::Xml xml;
-        if (!xml.parseText(VykTrackBuilder::makeStripDescription().c_str()))
-            throw VykError::Error("strip description does not parse", "StripWorld", "StripWorld");
-        std::unique_ptr<VykResource::TrackData> data = VykResource::readTrackData(xml);
-        if (data == nullptr)
-            throw VykError::Error("strip description is not a track", "StripWorld", "StripWorld");
-        _track = *data;
-        _sectors = VykTrackBuilder::makeStripSectors();
-        _paths = VykTrackBuilder::makeStripPaths();
-        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::TrackDescriptor("tracks\\HarborFlats\\", name,
-                                                    std::make_unique<VykResource::TrackData>(_track));
-        }, "trk");
-        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::SectorsDescriptor("", name, std::make_unique<VykScript::SectorsData>(_sectors));
-        }, "sec");
-        registry.registerLoader([this](const std::string& name) -> VykResource::Resource* {
-            return new VykResource::DrivingPathDescriptor("", name,
-                                                          std::make_unique<VykScript::DrivingPathData>(_paths));
-        }, "drp");
-        VykTrack::AuthorityToProceedToken::s_allClosed = true;
-        VykVORNX::Track::sceneSwitchesSource = [] { return VykVORNX::Track::SceneSwitches{}; };
-        auto* descriptor =
-            dynamic_cast<VykResource::TrackDescriptor*>(registry.acquire("tracks\\HarborFlats\\HarborFlats.trk"));
-        if (descriptor == nullptr)
-            throw VykError::Error("strip descriptor not made", "StripWorld", "StripWorld");
-        VykVORNX::Track* track = VykVORNX::Track::createSingleton(descriptor);
-        descriptor->release();
-        if (!track->buildCourseModel() || !track->buildDrivePaths())
-            throw VykError::Error("strip does not build", "StripWorld", "StripWorld");
-    }
-    ~StripWorld() {
-        VykVORNX::Track::destroySingleton();
-        VykVORNX::Track::sceneSwitchesSource = nullptr;
-        VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(&_staticGround);
-        VykCollision::CollisionSubsystem::destroySingleton();
+        _inSubsystem.emplace(_staticGround);
+        _strip.emplace(registry);
     }
     StripWorld(const StripWorld&) = delete;
     StripWorld& operator=(const StripWorld&) = delete;
@@ -428,9 +393,9 @@ private:
     VykTrack::SurfaceTypeResolver _surfaces;  // outlives the analyzer's triangles, which name its kinds
     QmRef<QmNode> _scene;
     VykCollision::S2BCollisionAnalyzer _staticGround;
-    VykResource::TrackData _track;
-    VykScript::SectorsData _sectors;
-    VykScript::DrivingPathData _paths;
+    // Made in order after the ground and gone in reverse: the track first, then the analyzer.
+    std::optional<TrackTest::AnalyzerInCollisionSubsystem> _inSubsystem;
+    std::optional<TrackTest::SampleStripTrack> _strip;
 };
 
 // The working folder for the run's lifetime, with its logs folder as the game's has: the
