@@ -1,6 +1,7 @@
 // Whole-program runs of the built game, headless, driven by a VELTHAR_SCRIPT file.
 #include "platform/process/instance_lock.h"
 #include "golden_image.h"
+#include "linked_run_folder.h"
 #include "program_runner.h"
 #include "run_details.h"
 
@@ -382,6 +383,8 @@ TEST(Velthar, RunWithoutTheDefaultFontStopsWithItsError) {
 // Exit button returns to the main menu, all without an error.
 TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     GameFolder folder;
+    // Its own run folder: whole-game runs of other tests write their own slips and telemetry.
+    const VykTest::LinkedRunFolder runFolder;
     const std::string shots = folder.path() + "/";
     // Exit is the bar's fourth button, centred at (0.7175, 0.28) of the 800 x 600 screen.
     folder.write("script.txt", "0.5 focus\n0.8 screenshot " + shots + "menu.bmp\n1 start DragRaceUseCase\n"
@@ -390,18 +393,18 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
                                "23.5 mouse 574 432\n23.7 button left down\n23.8 button left up\n"
                                "25 screenshot " + shots + "back.bmp\n26 close\n");
     // The game runs in the content folder and appends each finished run's slip to its run log.
-    const std::filesystem::path slipLog = std::filesystem::path(VYK_RUN_DIR) / "logs" / "TimeSlip.txt";
+    const std::filesystem::path slipLog = std::filesystem::path(runFolder.path()) / "logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
     // The player's telemetry is written when the race ends, to the logs folder under the name
     // race control gives the player's car; a file of an earlier run must not pass for it.
-    const std::filesystem::path telemetry = std::filesystem::path(VYK_RUN_DIR) / "logs" / "TM_User.tmf";
+    const std::filesystem::path telemetry = std::filesystem::path(runFolder.path()) / "logs" / "TM_User.tmf";
     const bool earlierTelemetry = std::filesystem::exists(telemetry);
     std::filesystem::file_time_type earlierTime{};
     if (earlierTelemetry)
         earlierTime = std::filesystem::last_write_time(telemetry, noLog);
     const auto started = std::filesystem::file_time_type::clock::now();
-    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    const ProgramRun run = VykTest::runProgram(kGame, runFolder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
@@ -432,7 +435,7 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
 
     // The run's telemetry: the player's file, written by this run, with its run details naming
     // the player and holding the run's times.
-    ASSERT_TRUE(std::filesystem::exists(telemetry)) << "no logs/TM_User.tmf in " << VYK_RUN_DIR;
+    ASSERT_TRUE(std::filesystem::exists(telemetry)) << "no logs/TM_User.tmf in " << runFolder.path();
     const auto written = std::filesystem::last_write_time(telemetry);
     EXPECT_TRUE(!earlierTelemetry || written > earlierTime) << telemetry << " is an earlier run's";
     EXPECT_GE(written, started - std::chrono::seconds(2)) << telemetry << " is an earlier run's";
