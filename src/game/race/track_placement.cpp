@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/math/hermite3_bspline.h"
+#include "core/math/matrix3x3.h"
 #include "core/math/operations.h"
 #include "game/car/vorn_car.h"
 #include "track/drive_line_point.h"
@@ -59,5 +60,23 @@ bool placeCarOnTrack(const VORNCar& car, int placement, int index, float* positi
 }
 
 void installTrackPlacement() { VORNCar::trackPlacement() = &placeCarOnTrack; }
+
+void placeOnStartingGrid(VORNCar& car, int gridSlot) {
+    Track* track = Track::getSingletonPtr();
+    if (track == nullptr || track->getStartingGridPtr() == nullptr)
+        return;
+    const QmPoint3 high = track->getStartingGridPoint(gridSlot - 1);
+    const QmPoint3 low = track->getStartingGridPointLow(gridSlot - 1);
+    const QmMatrix3x3 turn = track->getStartingGridOrientation(gridSlot - 1);
+    VykMath::Matrix3x3 rotation;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            rotation.row(i)[j] = turn.GetEntry(i, j);
+    const float start[3] = {high.x, high.y, high.z};
+    const float alternate[3] = {low.x, low.y, low.z};
+    car.setPose(start, rotation, alternate, rotation);
+    car.setPosition(start);
+    car.setRotation(rotation);
+}
 
 } // namespace VykVORNX

@@ -20,6 +20,10 @@ class VORNCar;
 bool placeCarOnTrack(const VORNCar& car, int placement, int index, float* position, float& heading,
                      VykDynamics::CarPathPoint*& point, float& distance);
 
+// Sets a car on the current track's starting grid (slots counted from 1): its position, its
+// alternate (low) position and its rotation; nothing without a track or a grid.
+void placeOnStartingGrid(VORNCar& car, int gridSlot);
+
 // Makes placeCarOnTrack the cars' track placement.
 void installTrackPlacement();
 

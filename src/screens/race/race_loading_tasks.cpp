@@ -57,25 +57,6 @@ void setCameraPlanes(VORNCar& car) {
             camera->setNearFar(0.2f, farPlane);
 }
 
-// The car's place on the track's starting grid (slots counted from 1).
-void placeOnGrid(VORNCar& car, int gridSlot) {
-    Track* track = Track::getSingletonPtr();
-    if (track == nullptr || track->getStartingGridPtr() == nullptr)
-        return;
-    const QmPoint3 high = track->getStartingGridPoint(gridSlot - 1);
-    const QmPoint3 low = track->getStartingGridPointLow(gridSlot - 1);
-    const QmMatrix3x3 turn = track->getStartingGridOrientation(gridSlot - 1);
-    VykMath::Matrix3x3 rotation;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            rotation.row(i)[j] = turn.GetEntry(i, j);
-    const float start[3] = {high.x, high.y, high.z};
-    const float alternate[3] = {low.x, low.y, low.z};
-    car.setPose(start, rotation, alternate, rotation);
-    car.setPosition(start);
-    car.setRotation(rotation);
-}
-
 // A race car or tow vehicle's scene, clock and cameras, in the order the car needs them.
 VORNCar* buildCar(VykResource::TunableCarDescriptor* model, const std::string& skin, int gridSlot, bool raceCar,
                   const std::string& chuteModel, const std::string& chuteSkin) {
@@ -97,7 +78,7 @@ VORNCar* buildCar(VykResource::TunableCarDescriptor* model, const std::string& s
     if (!skin.empty())
         car->applySkin(skin);
     setCameraPlanes(*car);
-    placeOnGrid(*car, gridSlot);
+    placeOnStartingGrid(*car, gridSlot);
     car->activate(view->getRaceClock());
     VideoSettings::getSingletonPtr();
     return car.release();

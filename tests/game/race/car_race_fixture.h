@@ -248,7 +248,7 @@ protected:
         for (VORNCar* vehicle : {e.car.get(), e.tow.get()}) {
             vehicle->setClock(raceClock);
             vehicle->setKindCode(3);
-            placeOnGrid(*vehicle, slot);
+            VykVORNX::placeOnStartingGrid(*vehicle, slot);
             vehicle->activate(raceClock);
         }
         e.tow->setCurrentPathPoint(firstPathPoint());
@@ -393,22 +393,6 @@ private:
     static VykTrack::DriveLinePoint* firstPathPoint() {
         VykTrack::Path* path = VykVORNX::Track::getSingletonPtr()->getFirstPath();
         return path != nullptr && path->getPoints().size() >= 2 ? path->getPoints()[1] : nullptr;
-    }
-    // The car's place on the starting grid (slots from 1), as the race's car task puts it.
-    static void placeOnGrid(VORNCar& car, int slot) {
-        VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
-        const QmPoint3 high = track->getStartingGridPoint(slot - 1);
-        const QmPoint3 low = track->getStartingGridPointLow(slot - 1);
-        const QmMatrix3x3 turn = track->getStartingGridOrientation(slot - 1);
-        VykMath::Matrix3x3 rotation;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                rotation.row(i)[j] = turn.GetEntry(i, j);
-        const float start[3] = {high.x, high.y, high.z};
-        const float alternate[3] = {low.x, low.y, low.z};
-        car.setPose(start, rotation, alternate, rotation);
-        car.setPosition(start);
-        car.setRotation(rotation);
     }
 };
 
