@@ -320,6 +320,21 @@ bool DragRaceUseCase::isQualifyingRound() const {
     return event != nullptr && event->getSchedule() != nullptr && event->getSchedule()->getElimination() == 0;
 }
 
+bool DragRaceUseCase::isPlayerCarReady() const {
+    Season* season = Season::getCurrent();
+    Race* race = season != nullptr ? season->getCurrentRace() : nullptr;
+    if (race == nullptr)
+        return false;
+    for (int lane : {0, 1}) {
+        const Competitor* competitor = race->getCompetitor(lane);
+        if (competitor != nullptr && competitor->isLocalHuman()) {
+            const VORNCar* car = competitor->getRaceCar();
+            return car != nullptr && !car->isSettling();
+        }
+    }
+    return false;
+}
+
 void DragRaceUseCase::loadRace() {
     try {
         if (_testRun)

@@ -154,6 +154,53 @@ TEST_F(Hud, ANewModeStopsEveryPageSoTheStackEndsWhereItBegan) {
     EXPECT_EQ(_useCases->getStackSize(), 0u);
 }
 
+// Each group's own stop takes off exactly what the group started, the root screen last started
+// and first stopped, and leaves another group's pages alone; the single-page operations start
+// only an inactive page and stop only an active one.
+TEST_F(Hud, EachGroupsStopTakesOffItsPagesInTheReverseOfTheirStart) {
+    const struct {
+        int mode;
+        void (HUDManager::*stop)();
+    } kGroups[] = {{HUDManager::kPits, &HUDManager::stopPitsGroup},
+                   {HUDManager::kStrip, &HUDManager::stopStripGroup},
+                   {HUDManager::kResults, &HUDManager::stopResultsGroup},
+                   {HUDManager::kDriving, &HUDManager::stopRootScreen}};
+    for (const auto& group : kGroups) {
+        HUDManager::destroyInstance();
+        g_log.clear();
+        post(group.mode);
+        std::vector<std::string> expected;  // the root screen, which logs nothing, goes first
+        for (const std::string& name : started())
+            expected.insert(expected.begin(), "stop " + name);
+        g_log.clear();
+        (HUDManager::getInstance()->*group.stop)();
+        EXPECT_EQ(g_log, expected) << "mode " << group.mode;
+        EXPECT_EQ(_useCases->getStackSize(), 0u) << "mode " << group.mode;
+    }
+
+    post(HUDManager::kPits);
+    const std::size_t pitsDepth = _useCases->getStackSize();
+    HUDManager::getInstance()->stopStripGroup();
+    HUDManager::getInstance()->stopResultsGroup();
+    EXPECT_TRUE(pages["TuningBackgroundUseCase"]->isActive()) << "another group's stop leaves the pits pages";
+    EXPECT_EQ(_useCases->getStackSize(), pitsDepth - 2) << "only the timer and the root screen, which the results share";
+    HUDManager::getInstance()->stopPitsGroup();
+    EXPECT_EQ(_useCases->getStackSize(), 0u);
+
+    HUDManager* manager = HUDManager::getInstance();
+    g_log.clear();
+    manager->startTuningStylePage();
+    manager->startTuningStylePage();
+    manager->startPageIfInactive("HUDSlipMeterUseCase");
+    manager->startPageIfInactive("NoSuchPage");
+    EXPECT_EQ(started(), (std::vector<std::string>{"TuningStyleUseCase", "HUDSlipMeterUseCase"}));
+    manager->stopPageIfActive("HUDSlipMeterUseCase");
+    manager->stopPageIfActive("HUDSlipMeterUseCase");
+    manager->stopTuningStylePage();
+    EXPECT_EQ(_useCases->getStackSize(), 0u);
+    EXPECT_FALSE(pages["TuningStyleUseCase"]->isActive());
+}
+
 TEST_F(Hud, WhileDisabledTheModeIsRecordedAndEnableStartsItsGroup) {
     HUDManager::getInstance()->disable();
     post(HUDManager::kPits);
