@@ -157,6 +157,7 @@ struct OpenFollower : AiCarDriver {
     using AiCarDriver::_maxDeceleration;
     using AiCarDriver::_speed;
     using AiCarDriver::_speedCommand;
+    using AiCarDriver::_steering;
 };
 
 TEST_F(AiWorldTest, EaseSpeedControlMovesTheLastThrottleOrBrakeTowardTheCommand) {
@@ -337,6 +338,81 @@ TEST_F(AiWorldTest, LoggerChannelsNeedASensorWithLoggerAndDriverAndSampleTheDriv
     EXPECT_NE(logger.values[4], 0.0f) << "the sector found";
     EXPECT_EQ(logger.values[12], float(driver.getCurrentPoint()->getId()));
     EXPECT_EQ(logger.values[3], 0.0f) << "nothing writes the command log";
+}
+
+TEST_F(AiWorldTest, FollowerHelpersBrakeDampFrameAndCountDownTheirDecisions) {
+    AiWorld world;
+    FollowerCar car(100.0f, 0.0f);
+    car.car.heading = 0.5f;
+    OpenFollower driver("Plain", "", "", 0, car.view());
+    // Braking distances at 1 g: only when slowing down.
+    EXPECT_EQ(driver.brakingDistance(100.0f, 80.0f), 0.0f) << "no deceleration known yet";
+    driver._maxDeceleration = -32.174f;
+    EXPECT_NEAR(driver.brakingDistance(100.0f, 80.0f), 20.0f * 90.0f / 32.174f, 1e-3f);
+    EXPECT_EQ(driver.brakingDistance(80.0f, 100.0f), 0.0f);
+    // Damping by the steering in use.
+    for (const auto& [steering, factor] : {std::pair{0.3f, 1.0f}, std::pair{0.5f, 0.9f}, std::pair{0.7f, 0.8f}, std::pair{-0.9f, 0.6f}}) {
+        driver._steering = steering;
+        EXPECT_NEAR(driver.dampBySteering(10.0f), 10.0f * factor, 1e-5f) << steering;
+    }
+    // A point ahead and to the right of a car heading 0.5 rad east of north.
+    car.clocks.advance(1.0f / 60.0f);
+    driver.tick();  // takes the car's position (0, 100)
+    const float point[3] = {10.0f * std::sin(0.5f), 100.0f + 10.0f * std::cos(0.5f), 0.0f};
+    float along = 0.0f, across = 0.0f;
+    driver.toCarFrame(point, along, across);
+    EXPECT_NEAR(along, 10.0f, 1e-4f);
+    EXPECT_NEAR(across, 0.0f, 1e-4f);
+    // With a ReactionTime of 2 a decision is due every third call, the first at once (the tick
+    // above left the countdown at 0).
+    driver.mind().setCharacteristicAndBase(VykAi::kReactionTime, 2);
+    std::string due;
+    for (int t = 0; t < 7; ++t)
+        due += driver.decisionDue() ? 'x' : '.';
+    EXPECT_EQ(due, "x..x..x");
+    // The status bits.
+    driver.setStatus(AiCarDriver::kTrafficHold | AiCarDriver::kRelocate);
+    EXPECT_TRUE(driver.testStatus(AiCarDriver::kRelocate));
+    driver.clearStatus(AiCarDriver::kRelocate);
+    EXPECT_FALSE(driver.testStatus(AiCarDriver::kRelocate));
+    EXPECT_TRUE(driver.testStatus(AiCarDriver::kTrafficHold));
+}
+
+// Bits of the no-scaling mask keep a novice's speed command at the drive line's target speed.
+TEST_F(AiWorldTest, TheNoScalingBitsKeepTheSpeedCommandUnscaled) {
+    AiWorld world;
+    for (DriveLinePoint* p = track->getPathStartPoint(0); p != nullptr;) {
+        p->setTargetVelocity(100.0f);
+        p = p->getNext();
+        if (p == track->getPathStartPoint(0))
+            break;
+    }
+    float commanded[2] = {};
+    for (int withBits = 0; withBits < 2; ++withBits) {
+        FollowerCar car(100.0f, 30.0f);
+        car.car.gear = 3;
+        OpenFollower driver("Plain", "", "", 1, car.view());
+        driver.mind().setLevel(1);  // without an AI subsystem the driver starts as the expert
+        if (withBits != 0)
+            driver.setStatus(0x2);
+        car.clocks.advance(1.0f / 60.0f);
+        driver.tick();
+        commanded[withBits] = driver._speedCommand;
+    }
+    ASSERT_GT(commanded[1], 0.0f);
+    EXPECT_NEAR(commanded[0], commanded[1] * 0.99f, 1e-4f) << "a pro's command scaled by 0.99";
+}
+
+TEST_F(AiWorldTest, SmoothingMovesEveryPointHalfwayToItsPairOnce) {
+    AiWorld world;
+    DriveLinePoint* p = pointAt(200.0f);
+    ASSERT_NE(p, nullptr);
+    const QmPoint3 at = p->getPosition();
+    p->setCenterPoint(at.x + 8.0f, at.y, at.z);
+    world.smoothDrivelinePoints();
+    EXPECT_NEAR(p->getPosition().x, at.x + 4.0f, 1e-5f);
+    world.smoothDrivelinePoints();
+    EXPECT_NEAR(p->getPosition().x, at.x + 4.0f, 1e-5f) << "only once";
 }
 
 } // namespace
