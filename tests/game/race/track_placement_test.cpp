@@ -26,6 +26,7 @@
 #include "track_builder/strip_content.h"
 
 #include "../../track/track_fixture.h"
+#include "race_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,12 @@ std::vector<bool> startAreaClosed(VykVORNX::TrafficControl& control) {
 
 const std::vector<bool> kRaceStartSet = {true, true, true, true, true, true, true, true, true, false, false, false};
 
+// A race view that keeps the cameras it is asked for.
+struct CameraListView : RaceTest::TestRaceView {
+    void selectCamera(const std::string& name) override { cameras.push_back(name); }
+    std::vector<std::string> cameras;
+};
+
 // A race event, and the local player's reset to the pits, release the start area and close the
 // race-start set again: left open, the tow trucks would drive through the pit exits and onto
 // the staging points before their cars are called.
@@ -273,6 +280,7 @@ TEST_F(SampleStripPlacement, AnEventAndThePlayersResetToThePitsCloseTheStartArea
         EXPECT_EQ(startAreaClosed(control), kRaceStartSet) << "event begun";
     }
     control.openZones();
+    CameraListView view;
     auto* player = new VykVORNX::Competitor(3, nullptr, "player", "", 0, true, false, std::nullopt);
     player->setCar(made.car.get());
     player->setTowVehicle(tow.get());
@@ -284,6 +292,7 @@ TEST_F(SampleStripPlacement, AnEventAndThePlayersResetToThePitsCloseTheStartArea
     std::vector<bool> towing = kRaceStartSet;
     towing[7] = false;  // zone 9 entry 1, the player's side
     EXPECT_EQ(startAreaClosed(control), towing) << "tow begun";
+    EXPECT_EQ(view.cameras, std::vector<std::string>{"Vyk_CameraTow1"});
     player->releaseCars();
     VykVORNX::Competitor::deleteAll();
 }
