@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using VykVORNX::Competitor;
 
 namespace RaceTest {
@@ -56,6 +58,33 @@ TEST_F(CompetitorRegistryTest, TheOpponentsSlipLandsInTheOpponentsLaneOnline) {
     ASSERT_NE(theirs, nullptr);
     EXPECT_EQ(table.getCell(0, 0, 0), mine);
     EXPECT_EQ(table.getCell(1, 0, 0), theirs);
+}
+
+// Look-ups by name and slot find the first registered match in number order. A number registered
+// twice points at the later competitor, and deleting the earlier one leaves the later one
+// registered: erasing its entry would hide it from every look-up and from deleteAll.
+TEST_F(CompetitorRegistryTest, LookUpsByNameCarSlotAndTheLocalPlayer) {
+    EXPECT_EQ(Competitor::findByName("Rook Adair"), opponent);
+    EXPECT_EQ(Competitor::findByName("rook adair"), nullptr);
+    opponent->setSlot(2);
+    EXPECT_EQ(Competitor::findBySlot(2), opponent);
+    EXPECT_EQ(Competitor::findBySlot(7), nullptr);
+    EXPECT_EQ(Competitor::findLocalCompetitor(), nullptr) << "not active yet";
+    local->setActive(true);
+    EXPECT_EQ(Competitor::findLocalCompetitor(), local);
+    EXPECT_TRUE(local->isComputerDriven()) << "no human driver";
+    std::vector<Competitor*> all;
+    Competitor::collectAll(all);
+    EXPECT_EQ(all, (std::vector<Competitor*>{nobody, local, opponent}));
+
+    auto* again = new Competitor(1, nullptr, "Second Five", "", 5, false, false, std::nullopt);
+    EXPECT_EQ(Competitor::findRegistered(5), again);
+    delete opponent;
+    opponent = nullptr;
+    EXPECT_EQ(Competitor::findRegistered(5), again);
+    all.clear();
+    Competitor::collectAll(all);
+    EXPECT_EQ(all, (std::vector<Competitor*>{nobody, local, again}));
 }
 
 } // namespace RaceTest
