@@ -572,7 +572,9 @@ void Competitor::beginRound() {
     }
     _attachToTrack();
     postEvent(GO_TO_PIT_LANE);
-    if (RaceView* view = RaceView::getInstance())
+    // The view follows the local player's car; an opponent beginning its round after the
+    // player does not take the view away from it.
+    if (RaceView* view = RaceView::getInstance(); view != nullptr && _isLocal && !_isAi)
         view->setFocusCar(_carPtr);
     _ensureTimers();
 }

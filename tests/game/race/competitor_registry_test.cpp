@@ -87,4 +87,28 @@ TEST_F(CompetitorRegistryTest, LookUpsByNameCarSlotAndTheLocalPlayer) {
     EXPECT_EQ(all, (std::vector<Competitor*>{nobody, local, again}));
 }
 
+// A race view that counts the cars it is asked to follow.
+struct FollowCountView : TestRaceView {
+    void setFocusCar(VykVORNX::VORNCar*) override { ++follows; }
+    int follows = 0;
+};
+
+// The player begins the round first (number 0); the opponents after it used to take the view
+// with them, leaving the camera on the last opponent's car in the pits.
+TEST_F(RaceControlTest, OnlyTheLocalPlayerBeginningItsRoundMovesTheView) {
+    FollowCountView counting;
+    counting.clock = raceClock;
+    auto* player = new Competitor(1, nullptr, "Player", "", 0, true, false, std::nullopt);
+    auto* rival = new Competitor(1, nullptr, "Rival", "Car", 1, true, true, std::nullopt);
+    auto* remote = new Competitor(1, nullptr, "Remote", "network car", 2, false, false, std::nullopt);
+    player->setActive(true);
+    player->beginRound();
+    EXPECT_GT(counting.follows, 0);
+    const int byPlayer = counting.follows;
+    rival->beginRound();
+    remote->beginRound();
+    EXPECT_EQ(counting.follows, byPlayer);
+    Competitor::deleteAll();
+}
+
 } // namespace RaceTest
