@@ -21,7 +21,9 @@
 #include "game/race/season.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "input/player/input_car_driver.h"
+#include "telemetry/korvex_hand_off.h"
 #include "track/path.h"
+#include "track/traffic_control.h"
 #include "track/track.h"
 #include "track/tree.h"
 
@@ -38,6 +40,11 @@ namespace {
 bool multiplayerSession() {
     RaceView* view = RaceView::getInstance();
     return view != nullptr && view->isMultiplayerSession();
+}
+
+TrafficControl* trafficControl() {
+    Track* track = Track::getSingletonPtr();
+    return track != nullptr ? track->getTrafficControl() : nullptr;
 }
 
 int singlePlayerSkill() {
@@ -448,6 +455,12 @@ void Competitor::_resetCarToPits() {
     for (auto& [number, c] : registry())
         if (c != this)
             c->_detachFromTrack();
+    // The start area starts over: every token released, then the race-start set closed, so the
+    // player's tow waits at the pit exit until the tow begins.
+    if (TrafficControl* control = trafficControl()) {
+        control->openZones();
+        control->closeZones();
+    }
     if (view != nullptr)
         view->setFocusCar(_carPtr);
     if (singlePlayerSkill() != 1 && _carPtr != nullptr) {
@@ -476,6 +489,15 @@ void Competitor::_beginTow() {
         return;
     RaceScreens::get().clearStatusText();
     RaceScreens::get().disableAdvance();
+    if (VykTelemetry::hasKorvexChartProcess())
+        VykTelemetry::closeKorvexChart();
+    // The pit exit on the player's side opens (the player's cars stand on the side opposite the
+    // track's pit-side flag, which the tracks leave clear).
+    constexpr bool kPitSideFlag = false;
+    if (TrafficControl* control = trafficControl())
+        control->accessATP(9, kPitSideFlag ? 0 : 1, 1);
+    if (RaceView* view = RaceView::getInstance())
+        view->selectCamera("Vyk_CameraTow1");
 }
 
 void Competitor::_goToRacingLane() {
@@ -550,7 +572,9 @@ void Competitor::beginRound() {
     }
     _attachToTrack();
     postEvent(GO_TO_PIT_LANE);
-    if (RaceView* view = RaceView::getInstance())
+    // The view follows the local player's car; an opponent beginning its round after the
+    // player does not take the view away from it.
+    if (RaceView* view = RaceView::getInstance(); view != nullptr && _isLocal && !_isAi)
         view->setFocusCar(_carPtr);
     _ensureTimers();
 }

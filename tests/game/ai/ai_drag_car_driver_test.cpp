@@ -166,6 +166,35 @@ TEST(AiTopFuelDragCarDriver, PressesFuelFlowWhileTheSettingDiffersFromTheTarget)
     EXPECT_EQ(pass.car.button(Channel::kFuelFlowRate), 0);
 }
 
+// Skipping to the staged hold works only from the start: the drag car holds its line lock, the
+// top-fuel car its brake with the fuel flow full.
+TEST(AiDragCarDriver, SkippingToStagedLeadsOnlyFromTheStartToTheStagedHold) {
+    {
+        Pass pass;
+        AiDragCarDriver drag("Dale", "", "Dale", 0, pass.view());
+        drag.skipToStaged();
+        EXPECT_EQ(drag.getState(), AiDragCarDriver::StagedHold);
+        EXPECT_TRUE(drag.getLineLock());
+        EXPECT_EQ(drag.getThrottle(), 0.0f);
+        EXPECT_EQ(drag.getBrake(), 0.0f);
+    }
+    {
+        Pass pass;
+        AiTopFuelDragCarDriver topFuel("Top", "", "Top", 0, pass.view(), false);
+        topFuel.skipToStaged();
+        EXPECT_EQ(topFuel.getState(), AiTopFuelDragCarDriver::StagedHold);
+        EXPECT_FALSE(topFuel.getLineLock());
+        EXPECT_EQ(topFuel.getBrake(), 1.0f);
+        EXPECT_EQ(topFuel.getFuelFlowTarget(), 1.0f);
+    }
+    Pass pass;
+    AiDragCarDriver moving("Dale", "", "Dale", 0, pass.view());
+    pass.tick(moving);
+    ASSERT_EQ(moving.getState(), AiDragCarDriver::ToBurnoutBox);
+    moving.skipToStaged();
+    EXPECT_EQ(moving.getState(), AiDragCarDriver::ToBurnoutBox);
+}
+
 TEST(AiDragCarDriver, AssignmentIsRefused) {
     Pass pass;
     AiDragCarDriver a("A", "", "A", 0, pass.view());
