@@ -250,6 +250,11 @@ void RaceWorldView::enterPitView() {
     }
 }
 
+void RaceWorldView::selectCamera(const std::string& name) {
+    if (_cameraDirector->getState() != CameraDirector::Idle)
+        _cameraDirector->showNamedCamera(name);
+}
+
 void RaceWorldView::leavePitView() {
     _cameraDirector->rebindCameraMapping();
     _cameraDirector->dropCamera();

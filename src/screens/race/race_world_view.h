@@ -100,6 +100,9 @@ public:
     void switchOnCameras();
     void update();
     void enterPitView() override;
+    // Shows the track camera of that name while the cameras run (the tow asks for its own);
+    // nothing when the track has no camera by that name.
+    void selectCamera(const std::string& name) override;
     void leavePitView() override;
     // Deletes the race's cars, physics and line crossings; the race clock stays.
     void releaseRace();
