@@ -412,9 +412,12 @@ void Competitor::_resetCarToPits() {
     if (_carPtr != nullptr)
         _carPtr->setTowVehicle(_towVehiclePtr);
     RaceView* view = RaceView::getInstance();
-    if (view != nullptr)
-        view->enterPitView();
     const bool localHuman = _isLocal && !_isAi;
+    // The pit view is the local player's: an opponent sent back to the pits or on to its lane
+    // (on line the remote car goes to the line after the player's car is already there) must not
+    // switch the player's view to the pit scenery, where the race cameras have nothing to show.
+    if (view != nullptr && localHuman)
+        view->enterPitView();
     if (localHuman && !_isInDynamics) {
         _addToDynamics(_carPtr, false);
         _addToDynamics(_towVehiclePtr, true);
