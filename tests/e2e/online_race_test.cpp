@@ -134,11 +134,16 @@ double onlineSkyShare(const std::string& bmp) {
 // The on-line front end against the peer: the log-in over HTTPS and the hub, the event table,
 // the reservation with the arena's clock, the lobby's chat channel and vehicle, and the lobby
 // handing the player to the race once the peer moved the player to a racing lane; the arena's
-// session for the race arrives (the player then waits in the pits on the tuning hub), and the
-// game closes with 0.
+// session for the race arrives, the player waits in the pits on the tuning hub, its Stage button
+// enters the track, the arena's Ignition has the car towed to the strip, and the game closes
+// with 0.
 TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     OnlineRunFolder folder;
-    const OnlineRun run = runOnlineEvent(folder, "session", onlineScript("65 close\n"));
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const std::string shot = folder.path() + "/race.bmp";
+    const OnlineRun run = runOnlineEvent(folder, "ignition", onlineScript(stage + "55 screenshot " + shot + "\n65 close\n"));
     ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
     EXPECT_FALSE(run.game.timedOut);
     EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
@@ -149,10 +154,24 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     EXPECT_TRUE(onlineHas(run.record, "chat join Main Street:7")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "hub VEHICLE_SELECTION=")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "stage session")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage ignition")) << run.record;
     EXPECT_TRUE(onlineHas(run.clientLog, "Final Client Clock Offset: (39)"));
     EXPECT_TRUE(onlineHas(run.clientLog, "Handle LaneListUpdate: LEFTRACINGLANE UPDATE:racer1"));
     EXPECT_TRUE(onlineHas(run.clientLog, "ACVORNP::HandleEnterTrackMessage() Received"));
     EXPECT_FALSE(onlineHas(run.clientLog, run.password));
+    // The race is on the screen: the strip's sky above and the car's painted body in the lower
+    // middle (strongly coloured pixels, which neither the grey strip nor an unlit, black car gives).
+    const std::string picture = folder.read("race.bmp");
+    const VykTest::BmpPixels race = VykTest::readBmp(picture);
+    ASSERT_EQ(race.width, 800) << "no screen shot of the race";
+    EXPECT_GT(onlineSkyShare(picture), 0.5);
+    int painted = 0;
+    for (int y = race.height * 3 / 4; y < race.height; ++y)
+        for (int x = 300; x < 500; ++x) {
+            const unsigned char* p = race.at(x, y);
+            painted += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80;
+        }
+    EXPECT_GT(painted, 10000) << "the player's car on the strip";
 }
 
 // The whole event: the race against the peer's scripted opponent and both times in the lobby's
