@@ -581,7 +581,11 @@ void Competitor::_installAiDriver() {
     _driverPtr.reset();
     if (_carPtr == nullptr)
         return;
-    if (AiDriverFactory* factory = AiDriverFactory::getInstance())
+    // A network opponent has no driver: its car goes where the remote player's states put it.
+    // Given a computer driver before a run, that driver did burnout after burnout with the car
+    // in the pits until the network took the car over.
+    const bool networkOpponent = !_isLocal && !_isAi;
+    if (AiDriverFactory* factory = AiDriverFactory::getInstance(); factory != nullptr && !networkOpponent)
         _driverPtr = factory->createRaceCarDriver(_name, _vehicleName, _name, _aiDriverParameter, *_carPtr, _carPtr->isNitroCar(),
                                                   _carSignals);
     if (_carPtr->getInputDevice() != nullptr)
