@@ -419,9 +419,12 @@ void Competitor::_resetCarToPits() {
     if (_carPtr != nullptr)
         _carPtr->setTowVehicle(_towVehiclePtr);
     RaceView* view = RaceView::getInstance();
-    if (view != nullptr)
-        view->enterPitView();
     const bool localHuman = _isLocal && !_isAi;
+    // The pit view is the local player's: an opponent sent back to the pits or on to its lane
+    // (on line the remote car goes to the line after the player's car is already there) must not
+    // switch the player's view to the pit scenery, where the race cameras have nothing to show.
+    if (view != nullptr && localHuman)
+        view->enterPitView();
     if (localHuman && !_isInDynamics) {
         _addToDynamics(_carPtr, false);
         _addToDynamics(_towVehiclePtr, true);
@@ -602,7 +605,11 @@ void Competitor::_installAiDriver() {
     _driverPtr.reset();
     if (_carPtr == nullptr)
         return;
-    if (AiDriverFactory* factory = AiDriverFactory::getInstance())
+    // A network opponent has no driver: its car goes where the remote player's states put it.
+    // Given a computer driver before a run, that driver did burnout after burnout with the car
+    // in the pits until the network took the car over.
+    const bool networkOpponent = !_isLocal && !_isAi;
+    if (AiDriverFactory* factory = AiDriverFactory::getInstance(); factory != nullptr && !networkOpponent)
         _driverPtr = factory->createRaceCarDriver(_name, _vehicleName, _name, _aiDriverParameter, *_carPtr, _carPtr->isNitroCar(),
                                                   _carSignals);
     if (_carPtr->getInputDevice() != nullptr)

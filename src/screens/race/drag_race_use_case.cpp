@@ -184,6 +184,9 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     router->subscribe(this, VORNXMessage::kApplication, 1);
     _ports = std::make_unique<RaceScreenPorts>();
     RaceScreens::install(_ports.get());
+    // On line the HUD manager hides this screen's HUD on every mode and ignores a repeated strip
+    // or results mode; without this it took every on-line race for an off-line one.
+    HUDManager::services().isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
     HUDManager::services().hideDragRaceHud = [] {
         if (s_instance != nullptr)
             s_instance->hideHud();

@@ -231,6 +231,26 @@ TEST_F(Hud, OnlyOnLineDoesAModeMessageHideTheRaceHudAndARepeatedStripOrResultsMe
     EXPECT_EQ(HUDManager::getInstance()->getMode(), HUDManager::kResults) << "other categories are ignored";
 }
 
+// An on-line run as the race posts it: the player waits in the pits on the tuning hub, the tow
+// to the line (AT_LINE) takes the pits group down, and the strip brings the race's pages; the
+// race screen's own HUD is hidden at each new mode.
+TEST_F(Hud, OnLineTheTowToTheLineStopsThePitsGroupAndTheStripBringsTheRacePages) {
+    online = true;
+    post(HUDManager::kPits);
+    EXPECT_TRUE(pages["TuningBackgroundUseCase"]->isActive());
+    post(HUDManager::kDriving);
+    for (const char* name : {"TuningBackgroundUseCase", "TuningStyleUseCase", "TuningWeatherBoxUseCase", "TimerUseCase"})
+        EXPECT_FALSE(pages[name]->isActive()) << name;
+    EXPECT_EQ(_useCases->getStackSize(), 1u) << "the root screen alone";
+    post(HUDManager::kStrip);
+    for (const char* name : {"HUDLinelocIndicatorUseCase", "HUDAnalogClusterUseCase", "HUDStagingIndicatorUseCase",
+                             "HUDOverheadTreeUseCase"})
+        EXPECT_TRUE(pages[name]->isActive()) << name;
+    EXPECT_FALSE(pages["TuningBackgroundUseCase"]->isActive());
+    EXPECT_EQ(_useCases->top(), HUDManagerUseCase::getInstance());
+    EXPECT_EQ(hudHidden, 3);
+}
+
 TEST_F(Hud, RootScreenTicksPagesFromTheTickAfterTheirStartToTheTickAfterTheirStop) {
     post(HUDManager::kDriving);
     HUDManagerUseCase* root = HUDManagerUseCase::getInstance();
