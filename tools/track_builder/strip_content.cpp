@@ -317,11 +317,12 @@ VykScript::DrivingPathData makeStripPaths() {
             split = kStagingSplit + q;
             join = kStagingJoin - q;
             const float x = kStagingX[q];
-            // Across from the return road into the lane, down the lane to its head, and a last
-            // point behind the start line toward the bottom turn.
-            points.push_back({(mainPoint(split).x + x) / 2.0f, mainPoint(split).y - 50.0f});
+            // Across from the return road into the lane, down the lane to its head level with
+            // the start line, and a last point behind it toward the bottom turn.
+            const float top = mainPoint(split).y - 150.0f;
+            points.push_back({(mainPoint(split).x + x) / 2.0f, mainPoint(split).y - 75.0f});
             for (int m = 2; m <= 11; ++m)
-                points.push_back({x, 900.0f - 90.0f * static_cast<float>(m - 2)});
+                points.push_back({x, top - top * static_cast<float>(m - 2) / 9.0f});
             points.push_back({x, -100.0f});
         } else {
             const int* crossover = kCrossovers[i == 9 ? 0 : 1];
