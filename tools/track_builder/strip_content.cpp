@@ -154,8 +154,8 @@ constexpr int kLastMainPoint = -1;  // a branch's split or join at the ring's la
 //     the burnout box (the race car is put in its lane there, the tow vehicle beside it).
 // Paths 3 to 6 are the four staging lanes between the return road and the strip: each leaves the
 // return road, runs down toward the start line (points 3 to 10 the queue, 11 its head) and
-// rejoins the return road at the bottom turn. Paths 9 and 10 are crossovers from the strip to
-// the return road that stay clear of the turn-off road.
+// rejoins the ring at the return road's lower end or in the bottom turn. Paths 9 and 10 are
+// crossovers from the strip to the return road that stay clear of the turn-off road.
 struct PlacedBranch {
     int path;
     int split, join;  // main ring points
