@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0xa4b2435f11a61c7full, 0x62fa6e197f5996abull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x26050b3772bbdc84ull, 0x7f511fa5aa290effull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xf330aad667bb78d8ull, 0x9154f8973cbe3bceull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5f12f1f1adb44eull, 0xe632512a24efd279ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0xa4b2435f11a61c7full, 0xe1da792c8047d91bull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x27e34c612d1c21bcull, 0x7f511fa5aa290effull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x03c27d37b4d3b2c1ull, 0x9154f8973cbe3bceull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5f12f1f1adb44eull, 0xc7c9c7abc6174b40ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

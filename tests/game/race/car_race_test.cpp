@@ -264,6 +264,9 @@ TEST_F(CarRace, BothCarsTurnOffTowardTheReturnRoadInsteadOfRunningIntoTheSandTra
         // Where the race leaves it: off the strip on the return road's side, short of the trap.
         EXPECT_LT(r.endX[lane], -kStripEdge);
         EXPECT_LT(r.endY[lane], kSandTrap);
+        // The car reports the chute its driver put out after the finish (the car motion once
+        // never wrote it, so race control's at-rest test could not see it).
+        EXPECT_TRUE(race->getCompetitor(lane)->getRaceCar()->isChuteDeployed());
     }
 }
 
