@@ -6,7 +6,6 @@
 #include "game/ai/ai_fakes.h"
 #include "game/ai/ai_tow_truck_driver.h"
 #include "support/error_text.h"
-#include "telemetry/data_logger.h"
 #include "telemetry/data_sensor.h"
 #include "track/drive_line_point.h"
 
@@ -243,26 +242,6 @@ TEST(AiTowTruckDriver, WithoutAVehicleNothingChanges) {
     EXPECT_THROW(AiTowTruckDriver("t", "", "", 0, nullptr, nullptr), VykError::Error);
 }
 
-// Keeps each declared channel's name and each sampled value.
-struct TruckChannelLog : VykTelemetry::DataLogger {
-    TruckChannelLog() : DataLogger(5) {}
-    int addFloatChannel(const std::string& name, int& channelKey, const VykTelemetry::ChannelParameters*) override {
-        names.push_back(name);
-        values.push_back(0.0f);
-        channelKey = 0;
-        return int(names.size()) - 1;
-    }
-    int updateFloatChannel(int index, int, float value, float) override {
-        values[std::size_t(index)] = value;
-        return index;
-    }
-    void update(int, float) override {}
-    void startDataSet(const std::string&, int) override {}
-    void addTag(const std::string&, const std::string&) override {}
-    std::vector<std::string> names;
-    std::vector<float> values;
-};
-
 TEST(AiTowTruckDriver, LoggerChannelsNeedASensorWithLoggerAndSampleTheTowVehicle) {
     Chain chain;
     Truck truck(chain, 1, 0.5f);
@@ -278,7 +257,7 @@ TEST(AiTowTruckDriver, LoggerChannelsNeedASensorWithLoggerAndSampleTheTowVehicle
                                              "logger and observee before channels may be added");
         }
     }
-    TruckChannelLog log;
+    AiTest::ChannelLog log(5);
     VykTelemetry::DataSensor<AiTowTruckDriver> sensor(&log, &driver);
     driver.setTruckDataSensor(&sensor);
     driver.registerLoggerChannels();

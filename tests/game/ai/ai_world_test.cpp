@@ -9,8 +9,6 @@
 #include "support/error_text.h"
 #include "track/drive_line_point.h"
 #include "track/sector.h"
-#include "telemetry/channel_parameters.h"
-#include "telemetry/data_logger.h"
 #include "telemetry/data_sensor.h"
 #include "track/track_world.h"
 
@@ -276,29 +274,6 @@ TEST_F(AiWorldTest, OnlyTheFrontOrOnlyTheRearTiresOnTheGroundReleaseThePedals) {
     }
 }
 
-// Keeps each declared channel's name and parameters and each sampled value.
-struct ChannelLogger : VykTelemetry::DataLogger {
-    ChannelLogger() : DataLogger(3) {}
-    int addFloatChannel(const std::string& name, int& channelKey, const VykTelemetry::ChannelParameters* parameters) override {
-        const auto* k = dynamic_cast<const VykTelemetry::KorvexChannelParameters*>(parameters);
-        names.push_back(name);
-        rows.push_back(k != nullptr ? std::vector<float>{k->numBytes, k->scale, k->min, k->max} : std::vector<float>{});
-        channelKey = 0;
-        values.push_back(0.0f);
-        return int(names.size()) - 1;
-    }
-    int updateFloatChannel(int index, int, float value, float) override {
-        values[std::size_t(index)] = value;
-        return index;
-    }
-    void update(int, float) override {}
-    void startDataSet(const std::string&, int) override {}
-    void addTag(const std::string&, const std::string&) override {}
-    std::vector<std::string> names;
-    std::vector<std::vector<float>> rows;
-    std::vector<float> values;
-};
-
 TEST_F(AiWorldTest, LoggerChannelsNeedASensorWithLoggerAndDriverAndSampleTheDriversState) {
     AiWorld world;
     FollowerCar car(100.0f, 30.0f);
@@ -317,7 +292,7 @@ TEST_F(AiWorldTest, LoggerChannelsNeedASensorWithLoggerAndDriverAndSampleTheDriv
             EXPECT_EQ(VykTest::errorText(e), "DataSensor<TYPE>::addFloatDataChannel: " + refused);
         }
     }
-    ChannelLogger logger;
+    AiTest::ChannelLog logger(3);
     VykTelemetry::DataSensor<AiCarDriver> sensor(&logger, &driver);
     driver.setDataSensor(&sensor);
     driver.addLoggerChannels();
