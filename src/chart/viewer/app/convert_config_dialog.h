@@ -2,18 +2,11 @@
 // "Convert Old Configurations": one text box holding the path of the old set-up file (preset by
 // the caller), OK and Cancel.
 
-#include <QDialog>
+#include "chart/viewer/app/one_line_dialog.h"
 
-#include <string>
-
-class QLineEdit;
-
-class CConvertConfigDlg : public QDialog {
+class CConvertConfigDlg : public COneLineDlg {
 public:
-    CConvertConfigDlg(const std::string& path, QWidget* parent);
-    std::string Path() const;
-    QLineEdit* Edit() const { return m_Edit; }
-
-private:
-    QLineEdit* m_Edit;
+    CConvertConfigDlg(const std::string& path, QWidget* parent)
+        : COneLineDlg(QStringLiteral("Convert Old Configurations"), path, 40, parent) {}
+    std::string Path() const { return Text(); }
 };
