@@ -126,15 +126,17 @@ TestUseCase::TestUseCase() : UseCase(kTestScreenName) {
     _machine.addTransition(ReloadRace, Racing, &T::loadRace, Loading);
     _machine.addTransition(StopRace, Racing, &T::stopRace, Idle);
     _machine.setEntryAction(Idle, &T::enterIdle);
+    // Registered before the HUD layout is built, which subscribes its readouts to the ids their
+    // names have at that moment: registered after, the readouts never changed.
+    registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
+    registerDomainEvent("SET_CURRENT_GEAR", kSetCurrentGear);
+    registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
+    registerDomainEvent("SET_CURRENT_SPEED", kSetCurrentSpeed);
     try {
         bindKeys();
     } catch (const VykError::Error&) {
         setDone(true);
     }
-    registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
-    registerDomainEvent("SET_CURRENT_GEAR", kSetCurrentGear);
-    registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
-    registerDomainEvent("SET_CURRENT_SPEED", kSetCurrentSpeed);
 }
 
 void TestUseCase::bindKeys() {

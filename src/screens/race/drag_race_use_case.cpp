@@ -164,6 +164,12 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     _stateMachine.addTransition(ViewReplay, Racing, &D::viewReplay, ViewingReplay);
     _stateMachine.addTransition(ReplayFinished, ViewingReplay, &D::returnFromReplay, Racing);
     _stateMachine.addTransition(ExitToMainMenu, Racing, &D::exitToMainMenu, Idle);
+    // The readout names are known before the HUD layout is built: the builder subscribes each
+    // widget to the id its name has then, and a name registered later left the readouts dead.
+    registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
+    registerDomainEvent("SET_CURRENT_SPEED", kSetCurrentSpeed);
+    registerDomainEvent("SET_CURRENT_GEAR", kSetCurrentGear);
+    registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
     try {
         if (VykUi::Widget* hud = addScreen(kHudScreen, "Data\\Screens\\HUD.sdf")) {
             hud->addBinding(RaceKeys::kEscapeCode, RaceKeys::kEscapeClass, ExitToMainMenu, RaceKeys::kKeyDown);
@@ -175,10 +181,6 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     } catch (const VykError::Error&) {
         setDone(true);
     }
-    registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
-    registerDomainEvent("SET_CURRENT_SPEED", kSetCurrentSpeed);
-    registerDomainEvent("SET_CURRENT_GEAR", kSetCurrentGear);
-    registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
     VORNXMessageRouter* router = VORNXMessageRouter::getSingletonPtr();
     router->subscribe(this, VORNXMessage::kRace, 31);
     router->subscribe(this, VORNXMessage::kApplication, 1);
