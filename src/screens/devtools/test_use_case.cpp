@@ -26,6 +26,7 @@
 #include "screens/race/race_loading_tasks.h"
 #include "screens/race/race_world_view.h"
 #include "track/track.h"
+#include "ui/widgets/input_event.h"
 #include "ui/widgets/widget.h"
 
 #include <algorithm>
@@ -143,6 +144,8 @@ void TestUseCase::bindKeys() {
     VykUi::Widget* hud = addScreen(kHudScreen, kHudLayout);
     if (hud == nullptr)
         throw VykError::Error(std::string("Screen layout not found: ") + kHudLayout, kTestScreenName, kTestScreenName);
+    // The HUD only shows readouts and holds the keys: it leaves the pointer to other screens.
+    hud->removePointerMask(VykUi::PointerInputEvent::kPosition);
     hud->addBinding(1, kHudEscapeGroup, StopRace, kHudKeyDown);
     if (!VykApplication::isDeveloperModeEnabled())
         return;

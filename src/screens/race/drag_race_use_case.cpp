@@ -48,6 +48,7 @@
 #include "telemetry/korvex_hand_off.h"
 #include "track/track.h"
 #include "track/weather_manager.h"
+#include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/widget.h"
 
@@ -172,6 +173,10 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
     try {
         if (VykUi::Widget* hud = addScreen(kHudScreen, "Data\\Screens\\HUD.sdf")) {
+            // The HUD only shows readouts and holds the race's keys. Taking the pointer, it would
+            // catch it over its readouts and keep it from the buttons of every screen made after
+            // it there (the standings' dialogs), and lose the keys whenever the mouse moved.
+            hud->removePointerMask(VykUi::PointerInputEvent::kPosition);
             hud->addBinding(RaceKeys::kEscapeCode, RaceKeys::kEscapeClass, ExitToMainMenu, RaceKeys::kKeyDown);
             hud->addBinding(RaceKeys::kPauseCode, RaceKeys::kPauseClass, TogglePause, RaceKeys::kKeyDown);
             hud->addBinding(0, kNoKeyClass, NoKeyBinding, RaceKeys::kKeyDown);

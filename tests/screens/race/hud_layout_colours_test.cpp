@@ -136,8 +136,10 @@ TEST_F(LayoutColours, RaceHudReadoutsCoverNoWidgetOfAnyPage) {
     VykApplication::UseCase hudHolder("HudProbe");
     VykUi::Widget* hud = hudHolder.addScreen(0, "Data\\Screens\\HUD.sdf");
     ASSERT_NE(hud, nullptr);
-    const Boxes readouts = leaves(hud);
-    ASSERT_GE(readouts.size(), 4u) << "the readouts are in the layout";
+    // The window's own box too: it is drawn only inside it.
+    Boxes readouts = leaves(hud);
+    readouts.emplace_back(hud->getName(), hud->getActiveRegion().boxOnly());
+    ASSERT_GE(readouts.size(), 5u) << "the readouts are in the layout";
     std::vector<std::string> pages(std::begin(kLayouts), std::end(kLayouts));
     pages.insert(pages.end(), std::begin(kTuningLayouts), std::end(kTuningLayouts));
     for (const std::string& layout : pages) {

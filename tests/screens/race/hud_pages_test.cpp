@@ -38,6 +38,7 @@
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/image_box.h"
+#include "ui/widgets/input_event.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -152,6 +153,16 @@ TEST_F(Pages, RaceHudShowsTheRaceScreensReadouts) {
     for (const auto& r : readouts)
         EXPECT_EQ(textOf(r.widget), r.text) << r.widget;
     EXPECT_NE(hud->findWidget("ReadoutBackground", false), nullptr);
+
+    // The pointer over the readouts is left to the screens made after the HUD (a dialog's
+    // buttons there): the HUD does not consume it.
+    VykUi::PointerInputEvent pointer(0);
+    pointer.x = 0.1f;
+    pointer.y = 0.18f;
+    pointer.flags = VykUi::PointerInputEvent::kPosition;
+    ASSERT_TRUE(hud->getActiveRegion().contains(QmPoint2D(pointer.x, pointer.y))) << "over the readouts";
+    hud->handleInput(pointer, true);
+    EXPECT_FALSE(pointer.consumed);
     DragRaceUseCase::destroyInstance();
 }
 
