@@ -1,6 +1,7 @@
 // The strip's HUD over a test run, headless: the pages the strip group starts (the digital
 // cluster of the default top fuel dragster, the backup indicator, the staging coach, the
-// overhead tree and the slip meter) are drawn over the race, against a golden image. The pages
+// overhead tree and the slip meter) are drawn over the race, with the race screen's own gear,
+// engine speed and speed readouts, against a golden image. The pages
 // are shown insensitive; a page whose colours had no insensitive entry drew nothing at all.
 #include "game_script.h"
 #include "golden_image.h"
@@ -50,6 +51,10 @@ TEST(VeltharRaceHud, TheStripPagesAreDrawnOverTheRaceAndMatchTheirGoldenImage) {
     EXPECT_GT(countHudPixels(hud, 0.81f, 0.155f, 0.95f, 0.105f, dark), 1000) << "the digital cluster";
     EXPECT_GT(countHudPixels(hud, 0.4f, 0.8f, 0.6f, 0.78f, green), 1000) << "the staging coach's distance bar";
     EXPECT_GT(countHudPixels(hud, 0.86f, 0.95f, 0.98f, 0.55f, dark), 5000) << "the overhead tree";
+    // The race screen's own readouts, low on the left: their dark panel and the yellow engine speed.
+    const auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] < 140; };
+    EXPECT_GT(countHudPixels(hud, 0.03f, 0.225f, 0.29f, 0.14f, dark), 8000) << "the readouts' panel";
+    EXPECT_GT(countHudPixels(hud, 0.12f, 0.232f, 0.25f, 0.186f, yellow), 40) << "the engine speed";
 
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(shot, "race_hud_strip", kTolerance), "");
