@@ -283,8 +283,12 @@ TEST_F(TrackScene, SamplePitLayoutShowsThePlayersPitSpotThroughItsCamera) {
     ASSERT_NE(ground, nullptr);
     EXPECT_LT((ground->GetWorldBound().m_kCenter - spot).Length(), 1.0f);
     EXPECT_GT(ground->GetWorldBound().m_fRadius, 500.0f);
-    EXPECT_LT(frustum.m_fNear * 1000.0f, frustum.m_fFar);
-    EXPECT_GT(frustum.m_fFar, ground->GetWorldBound().m_fRadius * 2.0f);
+    // The far plane reaches past the sky box's corners and the far side of the vista's hills,
+    // which the race draws through the shown camera, centred on its eye: a nearer plane left the
+    // sky undrawn.
+    EXPECT_GT(frustum.m_fFar, VykTrackBuilder::kSkyHalfSize * std::sqrt(3.0f));
+    EXPECT_GT(frustum.m_fFar,
+              std::hypot(VykTrackBuilder::kVistaCentreX, VykTrackBuilder::kVistaCentreY) + VykTrackBuilder::kVistaRadius);
     // The sponsor parts stand around the spot, off both pit lanes (the other team's 35 ft left).
     for (const char* part : {"Vyk_TrailerHigh01", "TentHigh01", "TentSupport01", "TruckHigh0Shape1", "DriverStand"}) {
         SCOPED_TRACE(part);

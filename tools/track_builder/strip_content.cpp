@@ -175,6 +175,7 @@ constexpr PlacedBranch kPlacedBranches[] = {
 constexpr int kPitSpotPoint = 4;
 constexpr float kPitGroundHalf = 600.0f;               // ft, half the pit layout's ground
 constexpr float kPitCameraHalfTangent = 0.57735027f;   // tan 30 degrees
+constexpr float kPitCameraFar = 5000.0f;                // ft, the description's clipping distance
 // The staging lanes (paths 3 to 6): lane q leaves the return road at its ring point
 // kStagingSplit + q, runs down x = kStagingX[q] and rejoins the ring at kStagingJoin - q.
 constexpr int kStagingSplit = 30;
@@ -538,7 +539,8 @@ QmNode* makePitLayout() {
     }
     // The pit view's camera, behind the race car and to its left, over the other pit lane,
     // looking along the pair with the trailer and tent beyond them: a 60 degree view, its far
-    // plane past the ground's edge.
+    // plane at the track's clipping distance, past the sky box and the hills of the vista (the
+    // race draws them in the scene, through the shown camera's planes).
     auto* camera = new QmCamera;
     camera->AssignName("Vyk_PitCamera1");
     QmCamera::Frustum frustum;
@@ -547,7 +549,7 @@ QmNode* makePitLayout() {
     frustum.m_fTop = 0.75f * kPitCameraHalfTangent;
     frustum.m_fBottom = -0.75f * kPitCameraHalfTangent;
     frustum.m_fNear = 1.0f;
-    frustum.m_fFar = 3.0f * kPitGroundHalf;
+    frustum.m_fFar = kPitCameraFar;
     camera->SetFrustum(frustum);
     camera->SetTranslate(QmPoint3(-28.0f, -80.0f, 10.0f));
     root->AddChild(camera);
