@@ -707,8 +707,14 @@ void VORNCar::setupScene(int view) {
     _rootNodeSPtr->RemoveChild(_chassisNodeSPtr.Get());
     _rootNodeSPtr->RemoveChild(_externalSteeringNodePtr.Get());
     VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr();
+    // The car takes a new place among the track's dynamic objects (last for the cockpit view,
+    // the first free slot outside). Only a car its competitor has hung into the track moves: a
+    // car taken out of the scene (a competitor not racing now) stays out whatever camera looks.
     auto rehang = [&](bool firstFree) {
         if (competitor == nullptr || !competitor->isRunActive() || track == nullptr)
+            return;
+        QmRef<QmNode> dynamicObjects = track->getDynamicObjectsNode();
+        if (!dynamicObjects || _rootNodeSPtr->GetParent() != dynamicObjects.Get())
             return;
         QmRef<QmNode> keep = _rootNodeSPtr;
         track->detachDynamicObject(keep.Get());

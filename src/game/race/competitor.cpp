@@ -142,6 +142,9 @@ Competitor::~Competitor() {
 }
 
 void Competitor::releaseCars() {
+    // Out of the track's scene first: a competitor still marked on the track would not hang the
+    // cars of its next race into it.
+    _detachFromTrack();
     _driverPtr.reset();
     _towDriverPtr.reset();
     _removeFromDynamics();
@@ -348,6 +351,7 @@ void Competitor::takeOverNetworkCar() {
     VykDynamics::VehicleDynamicsSimulator* sim = simulator();
     if (sim == nullptr || _carPtr == nullptr)
         return;
+    _attachToTrack();  // a player joining again finds the car drawn on the track
     _carPtr->setupScene(VORNCar::kExterior);  // the opponent is only ever seen from outside
     sim->addVehicle(_carPtr, dynamicsModel(_carPtr), true, 2, false, true);
     auto* vehicle = dynamic_cast<VykDynamics::GroundVehicle*>(sim->findVehicle(_carPtr));
@@ -405,9 +409,35 @@ void Competitor::_unhitch() {
     _isHitched = false;
 }
 
-void Competitor::_attachToTrack() { _isOnTrack = true; }
+// The competitor is the one that hangs its cars into the track's scene and takes them out: a
+// car is drawn on the track exactly while its competitor is on it.
+void Competitor::_attachToTrack() {
+    if (_isOnTrack)
+        return;
+    Track* track = Track::getSingletonPtr();
+    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr}) {
+        if (vehicle == nullptr)
+            continue;
+        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root)
+            track->attachDynamicObject(root.Get());
+        vehicle->setShadowsEnabled(true);
+    }
+    _isOnTrack = true;
+}
 
-void Competitor::_detachFromTrack() { _isOnTrack = false; }
+void Competitor::_detachFromTrack() {
+    if (!_isOnTrack)
+        return;
+    Track* track = Track::getSingletonPtr();
+    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr}) {
+        if (vehicle == nullptr)
+            continue;
+        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root)
+            track->detachDynamicObject(root.Get());
+        vehicle->setShadowsEnabled(false);
+    }
+    _isOnTrack = false;
+}
 
 // ---- state actions
 
@@ -563,22 +593,32 @@ void Competitor::_goToRacingLane() {
 
 // ---- round and run
 
+// Only the local player's cars go into the pits, the simulation and the track's scene at the
+// round's start; a computer or network opponent's cars join them when the opponent goes to the
+// racing lane, so the cars of competitors not racing now are neither simulated nor drawn.
 void Competitor::beginRound() {
     _matchPoints = 0.0f;
     _isRunActive = false;
     _isRacing = false;
-    if (!_isInDynamics) {
-        _addToDynamics(_carPtr, false);
-        _addToDynamics(_towVehiclePtr, true);
-        _isInDynamics = true;
-        _hitchTowVehicle();
+    if (_towVehiclePtr != nullptr)
+        _towVehiclePtr->setTowedCar(_carPtr);
+    if (_carPtr != nullptr)
+        _carPtr->setTowVehicle(_towVehiclePtr);
+    if (_isLocal && !_isAi) {
+        RaceView* view = RaceView::getInstance();
+        if (view != nullptr)
+            view->enterPitView();
+        if (!_isInDynamics) {
+            _addToDynamics(_carPtr, false);
+            _addToDynamics(_towVehiclePtr, true);
+            _isInDynamics = true;
+            _hitchTowVehicle();
+        }
+        _attachToTrack();
+        postEvent(GO_TO_PIT_LANE);
+        if (view != nullptr)
+            view->setFocusCar(_carPtr);
     }
-    _attachToTrack();
-    postEvent(GO_TO_PIT_LANE);
-    // The view follows the local player's car; an opponent beginning its round after the
-    // player does not take the view away from it.
-    if (RaceView* view = RaceView::getInstance(); view != nullptr && _isLocal && !_isAi)
-        view->setFocusCar(_carPtr);
     _ensureTimers();
 }
 

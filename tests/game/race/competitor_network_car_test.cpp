@@ -89,10 +89,13 @@ protected:
 
 TEST_F(CompetitorNetworkCar, TheOpponentsCarIsMovedByItsNetworkMotionInTheRacingLane) {
     auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
+    // The round begins without the opponent's car: it joins the simulation in its lane.
     rival->beginRound();
     ASSERT_EQ(rival->getState(), Competitor::IN_PIT_LANE);
     EXPECT_EQ(rival->getNetworkMotion(), nullptr);
-    factory.added.clear();
+    EXPECT_FALSE(rival->isInDynamics());
+    EXPECT_TRUE(factory.added.empty());
+    rival->prepareForRun();  // the race readies both lanes' competitors for the run
 
     rival->postEvent(Competitor::GO_TO_RACING_LANE);
     ASSERT_EQ(rival->getState(), Competitor::IN_RACING_LANE);
@@ -123,6 +126,9 @@ TEST_F(CompetitorNetworkCar, TheOpponentsCarIsMovedByItsNetworkMotionInTheRacing
 TEST_F(CompetitorNetworkCar, ACarAlreadyInTheRaceIsTakenOverWhenItsPlayerJoinsAgain) {
     auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
     rival->beginRound();
+    rival->prepareForRun();
+    rival->postEvent(Competitor::GO_TO_RACING_LANE);
+    ASSERT_NE(rival->getNetworkMotion(), nullptr);
     for (int time = 0; time < 2; ++time) {
         rival->takeOverNetworkCar();
         ASSERT_NE(rival->getNetworkMotion(), nullptr);
@@ -141,6 +147,7 @@ TEST_F(CompetitorNetworkCar, LocalPlayersAndComputerOpponentsGetNoNetworkMotion)
         SCOPED_TRACE(ai ? "computer opponent" : "local player");
         auto* local = new Competitor(1, made.car.get(), "local", "", 1, true, ai, std::nullopt);
         local->beginRound();
+        local->prepareForRun();
         local->postEvent(Competitor::GO_TO_RACING_LANE);
         EXPECT_EQ(local->getState(), Competitor::IN_RACING_LANE);
         EXPECT_EQ(local->getNetworkMotion(), nullptr);
@@ -176,10 +183,13 @@ TEST_F(CompetitorNetworkCar, OnlyTheLocalPlayerSwitchesTheViewToThePitsAndBack) 
     auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
     auto* computer = new Competitor(1, nullptr, "computer", "", 3, true, true, std::nullopt);
     player->beginRound();
+    EXPECT_TRUE(pits.inPitView);
+    const int enteredByRoundStart = pits.entered;
     rival->beginRound();
     computer->beginRound();
-    EXPECT_TRUE(pits.inPitView);
-    EXPECT_EQ(pits.entered, 1) << "the player's reset to the pits alone";
+    EXPECT_EQ(pits.entered, enteredByRoundStart) << "the opponents' rounds leave the view alone";
+    rival->prepareForRun();
+    computer->prepareForRun();
 
     player->postEvent(Competitor::GO_TO_RACING_LANE);
     ASSERT_EQ(player->getState(), Competitor::IN_RACING_LANE);
@@ -230,6 +240,7 @@ TEST(CompetitorNetworkCarInTheRace, TheFactorysBodyRunsTheNetworkMotionWithAProx
 
         auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
         rival->beginRound();
+        rival->prepareForRun();
         rival->postEvent(Competitor::GO_TO_RACING_LANE);
         VykVORNX::VORNXNetworkGVMotion* motion = rival->getNetworkMotion();
         ASSERT_NE(motion, nullptr);
