@@ -174,12 +174,18 @@ QmPoint3 Track::getStartingLineCenterPoint() const {
     throw VykError::Error("No starting line specified in track descriptor", "Track", "getStartingLineCenterPoint");
 }
 
+// Before its scene is loaded the track has no dynamic-objects node: nothing is hung or taken out.
 void Track::attachDynamicObject(QmAVObject* object, bool useFreeSlot) {
+    if (_dynamicObjects == nullptr)
+        return;
     _dynamicObjects->AddChild(object, useFreeSlot);
     VykTrack::updateBelow(_dynamicObjects);
 }
 
-void Track::detachDynamicObject(QmAVObject* object) { _dynamicObjects->RemoveChild(object); }
+void Track::detachDynamicObject(QmAVObject* object) {
+    if (_dynamicObjects != nullptr)
+        _dynamicObjects->RemoveChild(object);
+}
 
 void Track::attachStaticObject(QmAVObject* object, bool useFreeSlot) {
     _staticObjects->AddChild(object, useFreeSlot);

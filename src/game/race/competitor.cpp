@@ -348,10 +348,10 @@ void Competitor::takeOverNetworkCar() {
     constexpr int kPacketMode = 0;
     if (_isInDynamics)
         _removeFromDynamics();
+    _attachToTrack();  // a player joining again finds the car drawn on the track
     VykDynamics::VehicleDynamicsSimulator* sim = simulator();
     if (sim == nullptr || _carPtr == nullptr)
         return;
-    _attachToTrack();  // a player joining again finds the car drawn on the track
     _carPtr->setupScene(VORNCar::kExterior);  // the opponent is only ever seen from outside
     sim->addVehicle(_carPtr, dynamicsModel(_carPtr), true, 2, false, true);
     auto* vehicle = dynamic_cast<VykDynamics::GroundVehicle*>(sim->findVehicle(_carPtr));

@@ -125,7 +125,8 @@ public:
     void setDriver(std::unique_ptr<VykTrack::CarDriver> driver);
     // A network opponent's race car (in the racing lane, or already there when its player joins)
     // goes back into the simulator with a fresh recorder of network samples and is moved by its
-    // network motion. Nothing without a car or a simulator.
+    // network motion, its cars drawn on the track. Without a car or a simulator its motion is
+    // left alone.
     void takeOverNetworkCar();
     // The network opponent's car motion while its car is in the racing lane; null otherwise.
     VORNXNetworkGVMotion* getNetworkMotion() const { return _networkMotion.get(); }
