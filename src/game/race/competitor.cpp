@@ -427,13 +427,9 @@ void Competitor::_detachFromTrack() {
     if (!_isOnTrack)
         return;
     Track* track = Track::getSingletonPtr();
-    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr}) {
-        if (vehicle == nullptr)
-            continue;
-        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root)
+    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr})
+        if (QmRef<QmNode> root = vehicle != nullptr ? vehicle->getRootNode() : nullptr; track != nullptr && root)
             track->detachDynamicObject(root.Get());
-        vehicle->setShadowsEnabled(false);
-    }
     _isOnTrack = false;
 }
 
