@@ -461,8 +461,12 @@ void QmDX8PassPlanner::PlaceShadows(QmPropertyState* pkState, QmDX8StageSettings
         uiRedraw = 6;
         uiShadowPreset = 7;
     }
+    // Only an object with a base map is drawn again under its shadow; a shadow on an object
+    // without one (the ground square under a car) multiplies what is already drawn, like the
+    // shadows of an object that needs no re-draw.
+    if (!F) uiRedraw = 0;
     auto LeadWithBase = [&] {
-        if (!uiRedraw || !F) return;
+        if (!uiRedraw) return;
         F->m_bModulate = true;
         F->m_uiPreset = uiRedraw;
         if (AddStage(F, 1, 1)) FinishStage(F);
@@ -477,7 +481,18 @@ void QmDX8PassPlanner::PlaceShadows(QmPropertyState* pkState, QmDX8StageSettings
         const std::uint32_t uiAdded = pkPass->AppendStagePair(pkShadow, m_aspClipShadowPlanes[i]);
         if (uiAdded && pkPass->Stage(0)) pkPass->SetBlend(m_pkManager->BlendPreset(pkPass->Stage(0)->m_uiPreset));
         FinishStage(pkShadow);
-        if (uiAdded == 2) FinishStage(m_aspClipShadowPlanes[i]);
+        if (uiAdded == 2) {
+            QmDX8StageSettings* pkClip = m_aspClipShadowPlanes[i];
+            FinishStage(pkClip);
+            // A shadow pass multiplies the frame. Its clip plane is reversed, so the clip
+            // texture gives zero where the shadow falls and one behind the plane; added to the
+            // shadow, it turns the cut side white (the frame unchanged) instead of black.
+            if (!uiRedraw) {
+                pkClip->m_uiColorOp = D3DTOP_ADD;
+                pkClip->m_uiColorArg1 = D3DTA_TEXTURE;
+                pkClip->m_uiColorArg2 = D3DTA_CURRENT;
+            }
+        }
         while (uiLeft > 0 && m_pkCurrentPass && m_pkCurrentPass->AppendedCount() < uiSlots) {
             QmDX8StageSettings* pkStage = m_aspShadows[--uiLeft];
             pkStage->m_uiPreset = PRESET_BASE;
@@ -490,7 +505,7 @@ void QmDX8PassPlanner::PlaceShadows(QmPropertyState* pkState, QmDX8StageSettings
     }
     if (m_uiClipShadows == 0 && PassNeedsBreak(PRESET_BASE, 1, 1)) NewPass();
     while (uiLeft > 0) {
-        if (uiRedraw && F) {
+        if (uiRedraw) {
             NewPass();
             LeadWithBase();
             for (std::uint32_t n = 0; n + 1 < std::max(2u, uiSlots) && uiLeft > 0; ++n) {

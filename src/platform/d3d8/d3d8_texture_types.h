@@ -50,6 +50,8 @@ constexpr std::uint32_t D3DTA_CURRENT = 1;
 constexpr std::uint32_t D3DTA_TEXTURE = 2;
 constexpr std::uint32_t D3DTA_TFACTOR = 3;
 constexpr std::uint32_t D3DTA_SELECTMASK = 0x0F;
+constexpr std::uint32_t D3DTA_COMPLEMENT = 0x10;      // modifier: 1 - argument
+constexpr std::uint32_t D3DTA_ALPHAREPLICATE = 0x20;  // modifier: the alpha in every channel
 
 enum D3DTEXTUREFILTERTYPE : std::uint32_t { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2 };
 enum D3DTEXTUREADDRESS : std::uint32_t { D3DTADDRESS_WRAP = 1, D3DTADDRESS_MIRROR = 2, D3DTADDRESS_CLAMP = 3 };

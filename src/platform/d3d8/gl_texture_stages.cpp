@@ -102,8 +102,8 @@ void ArgumentOf(std::uint32_t uiArg, std::uint32_t uiStage, bool bAlpha, GLint& 
         case D3DTA_TFACTOR: iSource = GL_CONSTANT; break;
         default: iSource = GL_TEXTURE; break;
     }
-    const bool bComplement = (uiArg & 0x10) != 0;
-    const bool bReplicate = bAlpha || (uiArg & 0x20) != 0;
+    const bool bComplement = (uiArg & D3DTA_COMPLEMENT) != 0;
+    const bool bReplicate = bAlpha || (uiArg & D3DTA_ALPHAREPLICATE) != 0;
     if (bReplicate) iOperand = bComplement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
     else iOperand = bComplement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
 }
