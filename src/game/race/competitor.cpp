@@ -410,16 +410,19 @@ void Competitor::_unhitch() {
 }
 
 // The competitor is the one that hangs its cars into the track's scene and takes them out: a
-// car is drawn on the track exactly while its competitor is on it. The cars' ground shadows stay
-// switched off: the renderer draws a car's projected shadow as an opaque black square of 40 ft
-// round the car, not as a darkening of the ground under it.
+// car is drawn on the track, and casts its ground shadow there, exactly while its competitor is
+// on it.
 void Competitor::_attachToTrack() {
     if (_isOnTrack)
         return;
     Track* track = Track::getSingletonPtr();
-    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr})
-        if (QmRef<QmNode> root = vehicle != nullptr ? vehicle->getRootNode() : nullptr; track != nullptr && root)
+    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr}) {
+        if (vehicle == nullptr)
+            continue;
+        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root)
             track->attachDynamicObject(root.Get());
+        vehicle->setShadowsEnabled(true);
+    }
     _isOnTrack = true;
 }
 
@@ -427,9 +430,13 @@ void Competitor::_detachFromTrack() {
     if (!_isOnTrack)
         return;
     Track* track = Track::getSingletonPtr();
-    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr})
-        if (QmRef<QmNode> root = vehicle != nullptr ? vehicle->getRootNode() : nullptr; track != nullptr && root)
+    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr}) {
+        if (vehicle == nullptr)
+            continue;
+        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root)
             track->detachDynamicObject(root.Get());
+        vehicle->setShadowsEnabled(false);
+    }
     _isOnTrack = false;
 }
 

@@ -49,14 +49,18 @@ void TestRunCompetitor::setCars(VORNCar* car, VORNCar* tow) {
         car->setLoggerFileNames(kPlayerTelemetryFile, VykTelemetry::korvexClassName(vehicleClass), expert);
     }
     _driver = car != nullptr ? std::make_unique<InputCarDriver>(_name, std::string(), this, car) : nullptr;
-    // The car drives in the track's world from now on.
-    if (Track* track = Track::getSingletonPtr(); track != nullptr && car != nullptr && car->getRootNode())
+    // The car drives in the track's world from now on, casting its ground shadow there.
+    if (Track* track = Track::getSingletonPtr(); track != nullptr && car != nullptr && car->getRootNode()) {
         track->attachDynamicObject(car->getRootNode().Get());
+        car->setShadowsEnabled(true);
+    }
 }
 
 void TestRunCompetitor::clearCars() {
-    if (Track* track = Track::getSingletonPtr(); track != nullptr && _car != nullptr && _car->getRootNode())
+    if (Track* track = Track::getSingletonPtr(); track != nullptr && _car != nullptr && _car->getRootNode()) {
         track->detachDynamicObject(_car->getRootNode().Get());
+        _car->setShadowsEnabled(false);
+    }
     _driver.reset();
     _car = nullptr;
     _tow = nullptr;

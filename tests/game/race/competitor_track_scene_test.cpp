@@ -2,7 +2,9 @@
 // from the round's start (in the pits too), an opponent's once it goes to the racing lane, none
 // of a competitor not racing now. Going back to the pits takes every other competitor's cars out;
 // the round's end takes the player's out. Each car hangs under the track's dynamic objects at
-// most once, and a camera looking at a car taken out does not put it back.
+// most once, casts its shadow exactly while it hangs there, and a camera looking at a car taken
+// out does not put it back.
+#include "content/video_settings.h"
 #include "engine/scene/qm_node.h"
 #include "files/file_subsystem.h"
 #include "files/resources/engine_object_resource.h"
@@ -45,6 +47,8 @@ struct SceneLoaders {
                 return new PlainScene(name);
             return VykQm::QmfResource::load(name);
         }, "qmf");
+        registry->registerLoader(&VykQm::QmTextureResource::load, "bmp");
+        VykVORNX::VideoSettings::getSingletonPtr()->shadows = true;
     }
 };
 
@@ -68,7 +72,7 @@ protected:
             car.reset();
     }
     // A competitor with a race car and a tow vehicle whose scenes are built as the race's car
-    // task builds them.
+    // task builds them (the shadow made, switched off).
     Competitor* enter(const char* name, int number, bool ai) {
         VORNCar* car = build("Race car");
         VORNCar* tow = build("Tow");
@@ -95,12 +99,14 @@ protected:
                 ++count;
         return count;
     }
-    // Both vehicles of the competitor hang there once; or neither.
+    // Both vehicles of the competitor hang there once, shadows on; or neither, shadows off.
     void expectDrawn(const Competitor* c, bool drawn) const {
         SCOPED_TRACE(c->getName());
         for (const VORNCar* car : {c->getRaceCar(), c->getTowVehicle()}) {
             EXPECT_EQ(onTrack(car), drawn ? 1 : 0) << car->getName();
             EXPECT_EQ(car->getRootNode()->GetParent(), drawn ? dynamicObjects() : nullptr) << car->getName();
+            ASSERT_NE(car->getShadowEffect(), nullptr) << car->getName();
+            EXPECT_EQ(car->isShadowEnabled(), drawn) << car->getName();
         }
     }
     // The race readies and starts the player's race against the opponent.
@@ -161,6 +167,7 @@ TEST_F(CompetitorOnTheTrack, CarsReleasedOnTheTrackLeaveItAndTheNextRacesCarsAre
     VORNCar* oldCar = player->getRaceCar();
     player->releaseCars();
     EXPECT_EQ(oldCar->getRootNode()->GetParent(), nullptr);
+    EXPECT_FALSE(oldCar->isShadowEnabled());
 
     player->setCar(build("Next race car"));
     player->setTowVehicle(build("Next tow"));
