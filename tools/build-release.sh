@@ -33,6 +33,10 @@ if ! "$build/bench/car_race_bench" --benchmark_min_time=1 >"$build/pgo-training.
   exit 1
 fi
 if compgen -G "$profiles/*.profraw" >/dev/null; then
+  if ! command -v llvm-profdata >/dev/null; then
+    echo "A clang build merges its counts with llvm-profdata: install the Debian package llvm." >&2
+    exit 1
+  fi
   llvm-profdata merge -o "$profiles/merged.profdata" "$profiles"/*.profraw
 fi
 
