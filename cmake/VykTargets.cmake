@@ -27,6 +27,41 @@ if(VYK_FUZZ AND NOT VYK_SANITIZE)
   target_link_options(vyk_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Profile-guided optimisation, the two stages of tools/build-release.sh: "generate" builds the
+# programs instrumented, so that a run writes how often each branch and call went into
+# VYK_PGO_DIR; "use" builds them again with those counts deciding what is inlined, how loops are
+# unrolled and which paths lie straight. Both stages must build in the same folder: the counts
+# are filed by object path and checked against each function's source lines. Neither changes a
+# computed value (the same operations in the same order, no fast maths, no contraction), so a
+# race runs bit for bit as without it.
+set(VYK_PGO "" CACHE STRING "Profile-guided optimisation stage: empty, generate or use")
+set_property(CACHE VYK_PGO PROPERTY STRINGS "" generate use)
+set(VYK_PGO_DIR "${CMAKE_BINARY_DIR}/pgo-profiles" CACHE PATH "Where the instrumented programs write their counts")
+if(VYK_PGO STREQUAL "generate")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Counters updated without atomics: the training run steps its races on one thread.
+    set(_vyk_pgo_flags -fprofile-generate=${VYK_PGO_DIR} -fprofile-update=single)
+  else()
+    set(_vyk_pgo_flags -fprofile-generate=${VYK_PGO_DIR})
+  endif()
+  target_compile_options(vyk_options INTERFACE ${_vyk_pgo_flags})
+  target_link_options(vyk_options INTERFACE ${_vyk_pgo_flags})
+elseif(VYK_PGO STREQUAL "use")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Functions the training never ran (most of the game: it trains on the races) are optimised
+    # as usual rather than for size, and files it never reached build without their counts.
+    target_compile_options(vyk_options INTERFACE -fprofile-use=${VYK_PGO_DIR}
+      -fprofile-partial-training -Wno-missing-profile)
+  else()
+    # The counts merged by llvm-profdata (tools/build-release.sh); files the training never
+    # reached build without them.
+    target_compile_options(vyk_options INTERFACE -fprofile-use=${VYK_PGO_DIR}/merged.profdata
+      -Wno-profile-instr-unprofiled -Wno-profile-instr-out-of-date)
+  endif()
+elseif(NOT VYK_PGO STREQUAL "")
+  message(FATAL_ERROR "VYK_PGO is \"${VYK_PGO}\": it takes generate, use or nothing.")
+endif()
+
 # The order of the libraries, bottom to top (src/layers.txt); tools/check-layers.py fails on an
 # include that crosses it.
 set(VYK_LAYERS_FILE ${PROJECT_SOURCE_DIR}/src/layers.txt)
