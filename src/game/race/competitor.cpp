@@ -413,31 +413,31 @@ void Competitor::_unhitch() {
 // car is drawn on the track, and casts its ground shadow there, exactly while its competitor is
 // on it.
 void Competitor::_attachToTrack() {
-    if (_isOnTrack)
-        return;
-    Track* track = Track::getSingletonPtr();
-    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr}) {
-        if (vehicle == nullptr)
-            continue;
-        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root)
-            track->attachDynamicObject(root.Get());
-        vehicle->setShadowsEnabled(true);
-    }
-    _isOnTrack = true;
+    if (!_isOnTrack)
+        _hangCarsOnTrack(true);
 }
 
 void Competitor::_detachFromTrack() {
-    if (!_isOnTrack)
-        return;
+    if (_isOnTrack)
+        _hangCarsOnTrack(false);
+}
+
+// The race car and then the tow vehicle go under the track's dynamic objects with their shadows
+// on, or come out of them with their shadows off.
+void Competitor::_hangCarsOnTrack(bool on) {
     Track* track = Track::getSingletonPtr();
     for (VORNCar* vehicle : {_carPtr, _towVehiclePtr}) {
         if (vehicle == nullptr)
             continue;
-        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root)
-            track->detachDynamicObject(root.Get());
-        vehicle->setShadowsEnabled(false);
+        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root) {
+            if (on)
+                track->attachDynamicObject(root.Get());
+            else
+                track->detachDynamicObject(root.Get());
+        }
+        vehicle->setShadowsEnabled(on);
     }
-    _isOnTrack = false;
+    _isOnTrack = on;
 }
 
 // ---- state actions

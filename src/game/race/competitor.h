@@ -211,6 +211,7 @@ private:
     void _unhitch();
     void _attachToTrack();
     void _detachFromTrack();
+    void _hangCarsOnTrack(bool on);
     void _ensureTimers();
     template <class T>
     static void stopAndRewind(T* timer);
