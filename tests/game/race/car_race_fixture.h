@@ -148,10 +148,6 @@ class CarRaceFixture : public ::testing::Test {
 protected:
     static constexpr int kMaxTicks = 60 * 150;  // 2.5 min of race clock at most
     static constexpr int kProStock = 3;         // the vehicle class of both cars
-    // The shared generator moves on this many draws before the race: a start in which both cars
-    // stage and leave cleanly. (From its first state the right car, held at full throttle on its
-    // line lock, creeps out of the stage beam before the green and fouls.)
-    static constexpr int kDrawsSkipped = 3;
 
     void SetUp() override {
         setenv("TZ", "UTC", 1);
@@ -167,8 +163,6 @@ protected:
         VykMath::crtSrand(1);
         VykMath::setRandomSeed(0);
         VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
-        for (int i = 0; i < kDrawsSkipped; ++i)
-            VykMath::PseudoRandomNumber::next(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
 
         sample = std::make_unique<VykDynamicsTest::SampleDynamics>();
         VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
