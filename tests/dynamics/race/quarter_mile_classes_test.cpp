@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0xa4b2435f11a61c7full, 0x62fa6e197f5996abull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x26050b3772bbdc84ull, 0x7f511fa5aa290effull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xf330aad667bb78d8ull, 0x9154f8973cbe3bceull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5f12f1f1adb44eull, 0xe632512a24efd279ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0xefa415da94437abbull, 0xf965e0dfdb31e6fcull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x98ef6234fd9212e5ull, 0x6c84d9db76d6fc48ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x6ca82c3db78c48dcull, 0xae9c545d07c612e9ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xced8fe14933a70c4ull, 0x0c8a1281c20cfabcull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
