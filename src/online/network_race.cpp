@@ -518,6 +518,9 @@ void NetworkRace::ProcessVORNXUpdatePacket(std::uint8_t* packet, int length) {
 bool NetworkRace::SendNewPlayer() {
     if (!inArena())
         return false;
+    // Named before the announcement, so the lane list's lines about the player find its competitor.
+    if (_game)
+        _game->announceLocalPlayer(NetManager::gCustomerId);
     ArenaClientVORNProtocol::IssueNewPlayerMessage(_game ? _game->currentVehicle() : std::array<std::uint8_t, 16>{});
     state.entrant[0].slot = -1;
     return true;

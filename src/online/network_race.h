@@ -64,6 +64,9 @@ public:
     virtual bool isLocalSlot(std::int16_t /*slot*/) { return false; }
     // The local light-tree model's lamp bits of a lane (bit 0 prestage .. bit 6 red).
     virtual unsigned laneLamps(int /*lane*/) { return 0; }
+    // The local player announced to the arena: the local competitor takes part and, with a
+    // customer id, is named by it.
+    virtual void announceLocalPlayer(const std::string& /*customerId*/) {}
     // The current vehicle's 16-byte identifier.
     virtual std::array<std::uint8_t, 16> currentVehicle() { return {}; }
     // The local car's tuning answer body (bytes 20..55 of the Tunes message); false when none.

@@ -118,6 +118,19 @@ void RaceControlGame::endSession() {
     _madeSlots.clear();
 }
 
+void RaceControlGame::announceLocalPlayer(const std::string& customerId) {
+    std::vector<VykVORNX::Competitor*> all;
+    VykVORNX::Competitor::collectAll(all);
+    for (VykVORNX::Competitor* competitor : all) {
+        if (!competitor->isLocal() || competitor->isAi())
+            continue;
+        competitor->setActive(true);
+        if (!customerId.empty())
+            competitor->setName(customerId);
+        return;
+    }
+}
+
 std::array<std::uint8_t, 16> RaceControlGame::currentVehicle() {
     return guidBytes(VykVORNX::MultiplayerSettings::getSingletonPtr()->getPlayerVehicle());
 }

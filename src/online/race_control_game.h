@@ -31,6 +31,9 @@ public:
     // The network competitors made here that are still registered are deleted: a race screen
     // that ends without deleting its competitors leaves none behind.
     void endSession() override;
+    // The local competitor (the first registered local one that is not computer driven) takes
+    // part and takes a non-empty customer id as its name.
+    void announceLocalPlayer(const std::string& customerId) override;
     // The player's vehicle of the multiplayer settings.
     std::array<std::uint8_t, 16> currentVehicle() override;
     // The multiplayer settings' run-time lane and lane-choice flag follow the arena, and so do

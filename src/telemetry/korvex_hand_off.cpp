@@ -197,6 +197,7 @@ int launchKorvexChart(const std::string& runFile) {
     std::vector<std::string> arguments = {viewer};
     if (!runFile.empty())
         arguments.push_back(runFile);
+    arguments.emplace_back(kViewerShowMaximized);
     if (!isDirectory(folder) || !state().viewer.start(viewer, arguments, folder)) {
         window().restore();
         report(kViewerFailed);

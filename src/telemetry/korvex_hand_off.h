@@ -3,9 +3,9 @@
 //
 // startKorvexChart asks the car's motion to write the user telemetry file now, minimises the
 // game, runs the converter `tesmar` on it and waits, then starts the chart viewer
-// `korvexchart` on the first lap's run file of the car's class and keeps watching it. The
-// screens poll with restoreAfterKorvexChart and isKorvexChartRunning; the competitor closes
-// the viewer when the next run begins.
+// `korvexchart` on the first lap's run file of the car's class, its window maximised, and
+// keeps watching it. The screens poll with restoreAfterKorvexChart and isKorvexChartRunning;
+// the competitor closes the viewer when the next run begins.
 //
 // Both programs are started by absolute path from the install folder with an argument vector
 // (no shell) in the tool folder as their own working folder; the game's current folder never
@@ -35,6 +35,8 @@ namespace VykTelemetry {
 inline constexpr const char* kUserTelemetryFile = "logs\\TM_User.tmf";
 inline constexpr const char* kTelemetryConfigFile = ".\\Korvex\\TM_Config.xml";
 inline constexpr int kViewerCloseGraceMilliseconds = 5000;
+// The viewer's switch asking for its main window maximised; the hand-off always passes it.
+inline constexpr const char* kViewerShowMaximized = "-ShowMaximized";
 
 // The game window as the hand-off sees it.
 class HandOffWindow {

@@ -7,6 +7,7 @@
 namespace {
 
 using VykCollision::PlacementSet;
+using VykCollision::placeOnContactsFromNormals;
 
 QmPoint3 toWorld(const VykMath::Matrix4x3& pose, const QmPoint3& p) {
     return {p.x * pose.m[0][0] + p.y * pose.m[1][0] + p.z * pose.m[2][0] + pose.t[0],

@@ -86,10 +86,12 @@ protected:
     ScriptedScreen* make() {
         screen = new ScriptedScreen();
         EXPECT_FALSE(screen->isDone()) << "the HUD layout builds";
-        screen->start();  // shows nothing and waits for event 1
+        EXPECT_EQ(screen->getState(), TestUseCase::Idle);
+        screen->start();  // loads the race at once
         return screen;
     }
-    // Raises event 1, then the loading screen's end, as the stack does when it pops.
+    // Raises event 1 (nothing once the start has loaded), then the loading screen's end, as the
+    // stack does when it pops.
     void loadAndStart() {
         screen->handleEvent(TestUseCase::LoadRace);
         screen->onResume(nullptr);
@@ -125,23 +127,26 @@ TEST_F(HudTestRaceScreen, GearIndexGivesTheGearAndItsUnitAndAnyOtherThrows) {
     EXPECT_NEAR(TestUseCase::milesPerHour(88.0f), 60.0f, 1e-4f);
 }
 
+// Opening the screen loads its race (a screen left waiting for a load that nothing requests
+// stood blank over the hidden main menu with no key bound); opened again after a stop, it loads
+// again.
 TEST_F(HudTestRaceScreen, StateTableLoadsStartsReloadsAndStops) {
     make();
-    EXPECT_EQ(screen->getState(), TestUseCase::Idle);
+    EXPECT_EQ(screen->getState(), TestUseCase::Loading) << "the start loaded the race";
+    EXPECT_EQ(screen->loads, 1);
     const struct {
         TestUseCase::RaceTriggerEvent event;
         TestUseCase::RaceState after;
         int loads, starts;
     } kRows[] = {
-        {TestUseCase::RaceLoaded, TestUseCase::Idle, 0, 0},    // nothing before a load
-        {TestUseCase::StopRace, TestUseCase::Idle, 0, 0},
-        {TestUseCase::LoadRace, TestUseCase::Loading, 1, 0},
         {TestUseCase::StopRace, TestUseCase::Loading, 1, 0},   // Escape while loading does nothing
         {TestUseCase::LoadRace, TestUseCase::Loading, 1, 0},
         {TestUseCase::RaceLoaded, TestUseCase::Racing, 1, 1},
         {TestUseCase::ReloadRace, TestUseCase::Loading, 2, 1},
         {TestUseCase::RaceLoaded, TestUseCase::Racing, 2, 2},
         {TestUseCase::ToggleVertexColours, TestUseCase::Racing, 2, 2},  // not bound outside developer mode
+        {TestUseCase::StopRace, TestUseCase::Idle, 2, 2},
+        {TestUseCase::RaceLoaded, TestUseCase::Idle, 2, 2},    // nothing before a load
         {TestUseCase::StopRace, TestUseCase::Idle, 2, 2},
     };
     for (const auto& row : kRows) {
@@ -152,6 +157,9 @@ TEST_F(HudTestRaceScreen, StateTableLoadsStartsReloadsAndStops) {
     }
     EXPECT_FALSE(screen->getVertexColours());
     EXPECT_FALSE(screen->isActive()) << "the stop took the screen off the stack";
+    screen->start();
+    EXPECT_EQ(screen->getState(), TestUseCase::Loading) << "opened again, it loads again";
+    EXPECT_EQ(screen->loads, 3);
 }
 
 // Every stop lets the race clock of the stopped race take 0.005 s more than the last: 0.015 s

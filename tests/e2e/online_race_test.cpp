@@ -3,6 +3,7 @@
 // table, the reservation, the crew chief, the vehicle, and the event lobby until the peer moves
 // the player to a racing lane and the race begins; then the race against the peer's opponent to
 // both elapsed times in the speedcast.
+#include "golden_image.h"
 #include "linked_run_folder.h"
 #include "program_runner.h"
 
@@ -114,16 +115,35 @@ OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, cons
 
 bool onlineHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The share of the pixels of a screen shot's upper middle (a fifth to four fifths across, 15 % to
+// 40 % down) that are the sample strip's light blue sky; 0 for a missing shot.
+double onlineSkyShare(const std::string& bmp) {
+    const VykTest::BmpPixels shot = VykTest::readBmp(bmp);
+    int sky = 0, all = 0;
+    for (int y = shot.height * 15 / 100; y < shot.height * 40 / 100; y += 4)
+        for (int x = shot.width / 5; x < shot.width * 4 / 5; x += 4) {
+            const unsigned char* p = shot.at(x, y);
+            sky += p[2] > 200 && p[1] > 150 && p[0] > 100 && p[0] < 200 ? 1 : 0;
+            ++all;
+        }
+    return all == 0 ? 0.0 : double(sky) / all;
+}
+
 } // namespace
 
 // The on-line front end against the peer: the log-in over HTTPS and the hub, the event table,
 // the reservation with the arena's clock, the lobby's chat channel and vehicle, and the lobby
 // handing the player to the race once the peer moved the player to a racing lane; the arena's
-// session for the race arrives (the player then waits in the pits on the tuning hub), and the
-// game closes with 0.
+// session for the race arrives, the player waits in the pits on the tuning hub, its Stage button
+// enters the track, the arena's Ignition has the car towed to the strip, and the game closes
+// with 0.
 TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     OnlineRunFolder folder;
-    const OnlineRun run = runOnlineEvent(folder, "session", onlineScript("65 close\n"));
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const std::string shot = folder.path() + "/race.bmp";
+    const OnlineRun run = runOnlineEvent(folder, "ignition", onlineScript(stage + "55 screenshot " + shot + "\n65 close\n"));
     ASSERT_FALSE(run.password.empty()) << "the peer did not start: " << run.peer.standardError;
     EXPECT_FALSE(run.game.timedOut);
     EXPECT_EQ(run.game.exitCode, 0) << folder.read("logs/exceptions.txt") << run.game.standardError;
@@ -134,10 +154,24 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
     EXPECT_TRUE(onlineHas(run.record, "chat join Main Street:7")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "hub VEHICLE_SELECTION=")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "stage session")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage ignition")) << run.record;
     EXPECT_TRUE(onlineHas(run.clientLog, "Final Client Clock Offset: (39)"));
     EXPECT_TRUE(onlineHas(run.clientLog, "Handle LaneListUpdate: LEFTRACINGLANE UPDATE:racer1"));
     EXPECT_TRUE(onlineHas(run.clientLog, "ACVORNP::HandleEnterTrackMessage() Received"));
     EXPECT_FALSE(onlineHas(run.clientLog, run.password));
+    // The race is on the screen: the strip's sky above and the car's painted body in the lower
+    // middle (strongly coloured pixels, which neither the grey strip nor an unlit, black car gives).
+    const std::string picture = folder.read("race.bmp");
+    const VykTest::BmpPixels race = VykTest::readBmp(picture);
+    ASSERT_EQ(race.width, 800) << "no screen shot of the race";
+    EXPECT_GT(onlineSkyShare(picture), 0.5);
+    int painted = 0;
+    for (int y = race.height * 3 / 4; y < race.height; ++y)
+        for (int x = 300; x < 500; ++x) {
+            const unsigned char* p = race.at(x, y);
+            painted += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80;
+        }
+    EXPECT_GT(painted, 10000) << "the player's car on the strip";
 }
 
 // The whole event: the race against the peer's scripted opponent and both times in the lobby's
@@ -152,7 +186,9 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     std::string stage;
     for (int at = 35; at <= 50; at += 5)
         stage += onlineClick(at, 0.89, 0.085);
-    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript(stage + "120 close\n"));
+    // Two shots of the run, after the tow to the line.
+    const std::string shots = "55 screenshot " + folder.path() + "/staging.bmp\n65 screenshot " + folder.path() + "/run.bmp\n";
+    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript(stage + shots + "120 close\n"));
     ASSERT_FALSE(run.password.empty());
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
     EXPECT_EQ(run.peer.exitCode, 0) << run.record;
@@ -168,4 +204,9 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     // The car states went out as datagrams.
     EXPECT_TRUE(onlineHas(run.record, "arena datagrams ")) << run.record;
     EXPECT_FALSE(onlineHas(run.record, "arena datagrams 0\n")) << run.record;
+    // The race view draws the run: the strip's sky fills the upper middle, where the lobby's and
+    // the tuning hub's pages stayed on screen while the remote car's trip to its lane had put the
+    // view back into the pits, with no camera to draw it.
+    EXPECT_GT(onlineSkyShare(folder.read("staging.bmp")), 0.5);
+    EXPECT_GT(onlineSkyShare(folder.read("run.bmp")), 0.5);
 }

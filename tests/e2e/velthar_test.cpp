@@ -89,23 +89,26 @@ TEST(Velthar, ClickOnTheExitButtonAsksToExit) {
 // The menu walked by keys alone, as a player without a mouse would: Down and Up move the focus
 // (Up from the first button wraps to Exit), Return on Exit asks the exit question with the focus
 // on No, so a second Return only returns to the menu; Tab, Up and Space ask again, Right moves to
-// Yes and Return ends the game with 0 long before the script's close. The exit question is shot
-// on the way and compared with its golden image: title, message and both labels over an opaque
-// panel, No highlighted.
+// Yes and Return ends the game with 0 long before the script's close. The menu after Down is
+// compared with its golden image: one press moves the focus one place, however slow the ticks
+// (a loaded machine once stretched the tenth of a second into a repeat, and every later key then
+// missed). The exit question is shot on the way and compared with its golden image too: title,
+// message and both labels over an opaque panel, No highlighted.
 TEST(Velthar, KeysAloneWalkTheMenuAndAnswerTheExitQuestion) {
     GameFolder folder;
     auto press = [](double at, const char* key) {
         return std::to_string(at) + " key " + key + " down\n" + std::to_string(at + 0.1) + " key " + key + " up\n";
     };
-    folder.write("script.txt", "0.5 focus\n1 screenshot start.bmp\n" + press(1.5, "Down") + "2.2 screenshot down.bmp\n" +
+    folder.write("script.txt", "0.5 focus\n" + press(1.5, "Down") + "2.2 screenshot down.bmp\n" +
                                    press(2.5, "Up") + press(3, "Up") + press(3.5, "Return") + "4.5 screenshot dialog.bmp\n" +
                                    press(5, "Return") + "6 screenshot back.bmp\n" + press(6.5, "Tab") + press(7, "Up") +
                                    press(7.5, "Space") + press(8.5, "Right") + press(9, "Return") + "300 close\n");
     const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut) << "Yes did not end the game; the script's close comes after the wait";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_NE(folder.read("start.bmp"), folder.read("down.bmp")) << "Down moved the focus";
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("down.bmp"), "main_menu_multiplayer_focused", kTolerance), "")
+        << "Down moved the focus from Single Player to Multiplayer, one place";
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("dialog.bmp"), "exit_dialog", kTolerance), "");
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu_after_no", kTolerance), "")
         << "No returned to the menu, Exit no longer highlighted";

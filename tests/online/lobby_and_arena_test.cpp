@@ -804,6 +804,39 @@ TEST_F(NetworkRaceTest, PrestagedWaitsForTheBurnoutAndSendersNeedTheArena) {
     EXPECT_FALSE(race.SendNewPlayer());
 }
 
+// Announced to the arena, the local player takes its customer id as its name, the name the hub's
+// lane list gives it (the lane list's moves to the staging and racing lanes find the player's
+// competitor by it); a computer opponent keeps its own, and an empty id changes no name.
+TEST_F(NetworkRaceTest, TheAnnouncedLocalPlayerIsNamedByItsCustomerId) {
+    VykVORNX::Competitor computer(3, nullptr, "Computer", "", 1, true, true, std::nullopt);
+    VykVORNX::Competitor local(3, nullptr, "Player", "", 2, true, false, std::nullopt);
+    RaceControlGame game;
+    race.setGame(&game);
+    NetManager::gNetworkAvailable = true;
+    auto* tcp = new Wocket(Net::kStream, true);
+    tcp->protocol = new ArenaClientVORNProtocol("tcp");
+    AddWocket(tcp);
+    NetManager::gArenaTcpSocket = tcp->sock;
+    NetManager::gCustomerId = "racer1";
+    // Outside the arena nothing is announced and nobody renamed.
+    EXPECT_FALSE(race.SendNewPlayer());
+    EXPECT_EQ(local.getName(), "Player");
+    EXPECT_FALSE(local.isActive());
+
+    tcp->iProtState = ArenaClientProtocol::IN_ARENA;
+    EXPECT_TRUE(race.SendNewPlayer());
+    EXPECT_EQ(local.getName(), "racer1");
+    EXPECT_TRUE(local.isActive());
+    EXPECT_EQ(computer.getName(), "Computer");
+    EXPECT_EQ(race.state.entrant[0].slot, -1);
+
+    NetManager::gCustomerId.clear();
+    local.setName("Player");
+    EXPECT_TRUE(race.SendNewPlayer());
+    EXPECT_EQ(local.getName(), "Player");
+    race.setGame(nullptr);
+}
+
 // ---- chat --------------------------------------------------------------------------------
 
 TEST(ChatProtocol, ReceivedLinesAreCutAndKeptInARingOfTen) {

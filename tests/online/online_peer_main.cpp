@@ -6,16 +6,16 @@
 //   the reservation (the player and the scripted opponent "rival" appear in the pit lane) ->
 //   the player's vehicle selection from the event lobby (both are moved to the racing lanes) ->
 //   the arena's race session a few seconds later (the opponent's NewPlayer, the lane the
-//   player is given and then forced to, the opponent's entry on the track; Ignition answers the
-//   player's own entry) -> the opponent's run when the player's lane is staged -> the player's
-//   elapsed time (both times then go to the lobby's speedcast).
+//   player is given and then forced to, the opponent's entry on the track) -> Ignition, which
+//   answers the player's own entry on the track -> the opponent's run when the player's lane is
+//   staged -> the player's elapsed time (both times then go to the lobby's speedcast).
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops. It stops by itself: 3 s after its last
 // stage (exit 0), or at the time limit (exit 2). The last stage is the speedcast unless --until
-// names an earlier one (reserved, racing-lanes, session). Nothing but loopback is used.
+// names an earlier one (reserved, racing-lanes, session, ignition). Nothing but loopback is used.
 #include "support/online_peer/fake_servers.h"
 #include "support/online_peer/fake_web_site.h"
 
@@ -53,7 +53,7 @@ struct Options {
     std::string folder;
     double seconds = 180.0;
     double sessionDelay = 6.0;
-    int lastStage = 5;  // the stage after which the peer is done
+    int lastStage = 6;  // the stage after which the peer is done
 };
 
 // The stages --until may name, by the stage number reached after them.
@@ -64,8 +64,10 @@ int stageNamed(const std::string& name) {
         return 2;
     if (name == "session")
         return 3;
+    if (name == "ignition")
+        return 4;
     if (name == "speedcast")
-        return 5;
+        return 6;
     return -1;
 }
 
@@ -230,13 +232,19 @@ private:
             note("session");
             ++_stage;
             return;
-        case 3:
+        case 3:  // the player entered the track, which the arena answered with Ignition
+            if (arenaReceived("2/12") != nullptr) {
+                note("ignition");
+                ++_stage;
+            }
+            return;
+        case 4:
             if (_arena.opponentStarted()) {
                 note("opponent started");
                 ++_stage;
             }
             return;
-        case 4: {  // the player's elapsed time: both times go to the speedcast
+        case 5: {  // the player's elapsed time: both times go to the speedcast
             const std::string* elapsed = arenaReceived("4/18");
             if (elapsed == nullptr)
                 return;

@@ -123,7 +123,7 @@ TEST_F(HandOff, ClassChoosesConverterArgumentsAndRunFile) {
         const std::vector<std::string> converter = lines().at(0);
         EXPECT_EQ(converter, (std::vector<std::string>{"tesmar", converter[1], tools, "..\\logs\\TM_User.tmf",
                                                        row.className, "5", row.threshold}));
-        EXPECT_EQ(viewer, (std::vector<std::string>{"korvexchart", viewer[1], tools, runFile}));
+        EXPECT_EQ(viewer, (std::vector<std::string>{"korvexchart", viewer[1], tools, runFile, kViewerShowMaximized}));
         EXPECT_TRUE(window.minimised);
         EXPECT_TRUE(hasKorvexChartProcess());
         EXPECT_TRUE(isKorvexChartRunning(0));

@@ -23,24 +23,36 @@ namespace VykTrackBuilder {
 
 namespace {
 
-// The course: the strip up x = 0 from y = -300 to 1700, a right turn round (300, 1700), the
-// return road down x = 600 and a right turn round (300, -300) back to the strip.
+// The course, run anticlockwise seen from above: the strip up x = 0 from y = -300 to the
+// turn-off at y = 2420, a left turn off the strip onto the turn-off road west along y = 2520, a
+// left turn onto the return road down x = -400 (the side the computer drivers exit to, the
+// description's dragExitLeft), and a left turn round (-200, -300) back to the strip behind the
+// start line. The strip's pavement runs on past the turn-off through the shut-down area to the
+// sand trap at y = 2640; the pits lie on the return road's lower end, left of the strip behind
+// the start line, and the four staging lanes between the return road and the strip.
 constexpr float kStripBottom = -300.0f;  // ft
-constexpr float kStripTop = 1700.0f;     // ft
-constexpr float kReturnX = 600.0f;       // ft, centre line of the return road
-constexpr float kTurnX = 300.0f;         // ft, centre of both turns
+constexpr float kTurnOffY = 2420.0f;     // ft, where the strip's sector turns off to the left
+constexpr float kSandTrapY = 2640.0f;    // ft, the end of the shut-down area's pavement
+constexpr float kSandTrapEnd = 2900.0f;  // ft
+constexpr float kTurnRadius = 100.0f;    // ft, centre line of the two turns at the top
+constexpr float kTurnOffRoadY = kTurnOffY + kTurnRadius;  // ft, centre line of the turn-off road
+constexpr float kReturnX = -400.0f;      // ft, centre line of the return road
+constexpr float kBottomTurnX = kReturnX / 2.0f;          // ft, centre of the turn back to the strip
+constexpr float kBottomTurnRadius = -kReturnX / 2.0f;    // ft
 constexpr float kWall = 90.0f;           // ft from the centre line
 constexpr float kEdge = 80.0f;           // ft from the centre line
 constexpr float kLaunchPadStart = -100.0f;  // ft, the concrete pad under the burnout box and launch
 constexpr float kLaunchPadEnd = 600.0f;     // ft
 constexpr float kInfieldDrop = -0.05f;      // ft, the infield below the racing surfaces
-constexpr float kTurnRadii[4] = {kTurnX + kWall, kTurnX + kEdge, kTurnX - kEdge, kTurnX - kWall};
-// Drive paths: the main ring has 20 points up the strip and 20 down the return road; branch i
-// (1 to 10) leaves the ring and rejoins it through 12 points: the placement branches below where
-// they are laid out, every other one from main point 2i - 1 to main point 2i + 18.
-constexpr int kPointsPerSide = 20;
+constexpr float kSandDrop = -0.02f;         // ft, the sand trap: below the strip, above the infield
+// Drive paths: the main ring has its first 20 points up the strip 100 ft apart (the ring point
+// indices the traffic control and the branches read), then runs on through the shut-down area,
+// the turn-off road and down the return road, its points there 200 ft apart; the branches leave
+// the ring and rejoin it through 12 points each.
+constexpr int kStripPoints = 20;
 constexpr float kPointSpacing = 100.0f;  // ft
 constexpr float kFirstPointY = -260.0f;  // ft
+constexpr float kReturnSpacing = 200.0f; // ft
 constexpr int kBranches = 10;
 constexpr int kBranchPoints = 12;
 constexpr float kLaneX = 15.0f;          // ft, the lane centres (the grooves) either side of the centre line:
@@ -50,59 +62,100 @@ VykScript::SECPointRadius entry(float x, float y, float radius = 0.0f) {
     return VykScript::SECPointRadius(VykScript::SECXYZ(x, y, 0.0f), radius);
 }
 
-// A straight along the heading at centre x, from y0 to y1; left is -x going up, +x going down.
-VykScript::SECSector straight(float x, float y0, float y1) {
-    const float side = y1 > y0 ? 1.0f : -1.0f;
-    auto segment = [&](float y) {
-        return VykScript::SECSegment(entry(x - side * kWall, y), entry(x - side * kEdge, y), entry(x + side * kEdge, y),
-                                     entry(x + side * kWall, y));
+// A straight from (x0, y0) to (x1, y1); left and right as seen driving from the first point.
+VykScript::SECSector straight(float x0, float y0, float x1, float y1) {
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    const float leftX = -(y1 - y0) / length, leftY = (x1 - x0) / length;
+    auto segment = [&](float x, float y) {
+        return VykScript::SECSegment(entry(x + leftX * kWall, y + leftY * kWall), entry(x + leftX * kEdge, y + leftY * kEdge),
+                                     entry(x - leftX * kEdge, y - leftY * kEdge), entry(x - leftX * kWall, y - leftY * kWall));
     };
     VykScript::SECSector sector;
-    sector.start = segment(y0);
-    sector.end = segment(y1);
+    sector.start = segment(x0, y0);
+    sector.end = segment(x1, y1);
     return sector;
 }
 
-VykScript::SECSector turn(float cy, float a0, float a1) {
+// A left turn round (cx, cy) with its centre line at radius r, from angle a0 to a1 (a1 > a0).
+VykScript::SECSector leftTurn(float cx, float cy, float r, float a0, float a1) {
     VykScript::SECSector sector;
-    sector.centerPoint = VykScript::SECXYZ(kTurnX, cy, 0.0f);
-    auto at = [&](float a, float r) { return entry(kTurnX + r * std::cos(a), cy + r * std::sin(a), r); };
+    sector.centerPoint = VykScript::SECXYZ(cx, cy, 0.0f);
+    auto at = [&](float a, float radius) { return entry(cx + radius * std::cos(a), cy + radius * std::sin(a), radius); };
     auto segment = [&](float a) {
-        return VykScript::SECSegment(at(a, kTurnRadii[0]), at(a, kTurnRadii[1]), at(a, kTurnRadii[2]), at(a, kTurnRadii[3]));
+        return VykScript::SECSegment(at(a, r - kWall), at(a, r - kEdge), at(a, r + kEdge), at(a, r + kWall));
     };
     sector.start = segment(a0);
     sector.end = segment(a1);
     return sector;
 }
 
-VykScript::DRPSegment segmentAt(float x, float y, float lateral) {
+// A drive-line point heading (dx, dy) (a unit vector), its walls and track edges either side.
+VykScript::DRPSegment segmentAt(float x, float y, float dx, float dy) {
     VykScript::DRPSegment segment;
     segment.drivingPoint = VykScript::DRPXYZ(x, y, 0.0f);
     segment.centerPoint = VykScript::DRPXYZ(x, y, 0.0f);
-    segment.leftWall = VykScript::DRPXYZ(x - lateral * kWall, y, 0.0f);
-    segment.leftTrack = VykScript::DRPXYZ(x - lateral * kEdge, y, 0.0f);
-    segment.rightTrack = VykScript::DRPXYZ(x + lateral * kEdge, y, 0.0f);
-    segment.rightWall = VykScript::DRPXYZ(x + lateral * kWall, y, 0.0f);
+    const float leftX = -dy, leftY = dx;
+    segment.leftWall = VykScript::DRPXYZ(x + leftX * kWall, y + leftY * kWall, 0.0f);
+    segment.leftTrack = VykScript::DRPXYZ(x + leftX * kEdge, y + leftY * kEdge, 0.0f);
+    segment.rightTrack = VykScript::DRPXYZ(x - leftX * kEdge, y - leftY * kEdge, 0.0f);
+    segment.rightWall = VykScript::DRPXYZ(x - leftX * kWall, y - leftY * kWall, 0.0f);
     segment.targetVelocity = 30;
     return segment;
 }
 
-// Main point k of the ring.
-QmPoint3 mainPoint(int k) {
-    if (k < kPointsPerSide)
-        return QmPoint3(0.0f, kFirstPointY + kPointSpacing * static_cast<float>(k), 0.0f);
-    const int down = k - kPointsPerSide;
-    return QmPoint3(kReturnX, kFirstPointY + kPointSpacing * static_cast<float>(kPointsPerSide - 1 - down), 0.0f);
+// A branch's point: its walls across x, left at -x when lateral is 1, at +x when -1.
+VykScript::DRPSegment segmentAt(float x, float y, float lateral) { return segmentAt(x, y, 0.0f, lateral); }
+
+// The main ring's points with their headings: up the strip, through the shut-down area to the
+// turn-off, round onto the turn-off road, round onto the return road and down it, and round the
+// bottom turn back toward the strip's first point.
+struct RingPoint {
+    float x, y, dx, dy;
+};
+const std::vector<RingPoint>& ringPoints() {
+    static const std::vector<RingPoint> points = [] {
+        std::vector<RingPoint> ring;
+        for (int k = 0; k < kStripPoints; ++k)
+            ring.push_back({0.0f, kFirstPointY + kPointSpacing * static_cast<float>(k), 0.0f, 1.0f});
+        ring.push_back({0.0f, 2000.0f, 0.0f, 1.0f});
+        ring.push_back({0.0f, kTurnOffY, 0.0f, 1.0f});
+        const float quarter = std::numbers::pi_v<float> / 4.0f;
+        auto onArc = [&](float cx, float cy, float r, float a) {
+            // Anticlockwise: the heading is the radius turned a quarter to the left.
+            ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a), -std::sin(a), std::cos(a)});
+        };
+        onArc(-kTurnRadius, kTurnOffY, kTurnRadius, quarter);
+        ring.push_back({-200.0f, kTurnOffRoadY, -1.0f, 0.0f});
+        onArc(kReturnX + kTurnRadius, kTurnOffY, kTurnRadius, 3.0f * quarter);
+        for (float y = kTurnOffY; y > kStripBottom; y -= kReturnSpacing)
+            ring.push_back({kReturnX, y, 0.0f, -1.0f});
+        for (int i = 4; i < 8; ++i)
+            onArc(kBottomTurnX, kStripBottom, kBottomTurnRadius, quarter * static_cast<float>(i));
+        return ring;
+    }();
+    return points;
 }
 
-// The branches whose points the traffic control reads as places to put cars, laid where those
-// places belong: point 4 of each is the place (the cars stand on the straight that arrives at it,
-// running up +y). The other branches cross from the strip to the return road.
-//   paths 2 and 1: the two pit spots, in the pit area left of the strip behind the start line,
-//     far enough from the lanes (over 360 ft) that the cars there count as in the pits and the
-//     cars in the burnout box do not;
+// Main point k of the ring.
+QmPoint3 mainPoint(int k) {
+    const RingPoint& p = ringPoints()[static_cast<std::size_t>(k)];
+    return QmPoint3(p.x, p.y, 0.0f);
+}
+int lastMainPoint() { return static_cast<int>(ringPoints().size()) - 1; }
+constexpr int kLastMainPoint = -1;  // a branch's split or join at the ring's last point
+
+// Where the branches leave the ring and rejoin it, with their own points. Point 4 of the placed
+// branches is the place the traffic control puts cars (the cars stand on the straight that
+// arrives at it, running up +y):
+//   paths 2 and 1: the two pit spots, at the lower end of the return road left of the strip
+//     behind the start line, far enough from the lanes (over 360 ft) that the cars there count
+//     as in the pits and the cars in the burnout box do not;
 //   paths 7 and 8: the ignition spots of the left and right lane, beside each lane just behind
 //     the burnout box (the race car is put in its lane there, the tow vehicle beside it).
+// Paths 3 to 6 are the four staging lanes between the return road and the strip: each leaves the
+// return road, runs down toward the start line (points 3 to 10 the queue, 11 its head) and
+// rejoins the ring at the return road's lower end or in the bottom turn. Paths 9 and 10 are
+// crossovers from the strip to the return road that stay clear of the turn-off road.
 struct PlacedBranch {
     int path;
     int split, join;  // main ring points
@@ -115,9 +168,16 @@ constexpr PlacedBranch kPlacedBranches[] = {
                {-240, 170}, {-180, 170}, {-120, 165}, {-70, 155}, {-30, 145}}},
     {7, 0, 13, {{-45, -245}, {-45, -225}, {-45, -195}, {-45, -165}, {-45, -100}, {-45, 0}, {-45, 200}, {-45, 400},
                 {-45, 600}, {-45, 800}, {-45, 900}, {-30, 1000}}},
-    {8, 39, 15, {{45, -245}, {45, -225}, {45, -195}, {45, -165}, {45, -100}, {45, 0}, {45, 200}, {45, 400},
-                 {45, 600}, {45, 800}, {45, 1000}, {30, 1150}}},
+    {8, kLastMainPoint, 15, {{45, -245}, {45, -225}, {45, -195}, {45, -165}, {45, -100}, {45, 0}, {45, 200}, {45, 400},
+                             {45, 600}, {45, 800}, {45, 1000}, {30, 1150}}},
 };
+// The staging lanes (paths 3 to 6): lane q leaves the return road at its ring point
+// kStagingSplit + q, runs down x = kStagingX[q] and rejoins the ring at kStagingJoin - q.
+constexpr int kStagingSplit = 30;
+constexpr int kStagingJoin = 41;
+constexpr float kStagingX[4] = {-160.0f, -190.0f, -220.0f, -250.0f};
+// The crossovers (paths 9 and 10): ring points they leave and rejoin.
+constexpr int kCrossovers[2][2] = {{20, 26}, {19, 28}};
 
 // A flat rectangle in the ground plane, facing up, with a surface tag.
 QmTriShape* groundQuad(const char* name, float x0, float y0, float x1, float y1, float z, const QmRGBA& colour,
@@ -216,8 +276,13 @@ VykScript::SectorsData makeStripSectors() {
     const float pi = std::numbers::pi_v<float>;
     VykScript::SECSectorSet set;
     set.name = "Strip";
-    set.sectors = {straight(0.0f, kStripBottom, kStripTop), turn(kStripTop, pi, 0.0f),
-                   straight(kReturnX, kStripTop, kStripBottom), turn(kStripBottom, 0.0f, -pi)};
+    set.sectors = {straight(0.0f, kStripBottom, 0.0f, kTurnOffY),
+                   leftTurn(-kTurnRadius, kTurnOffY, kTurnRadius, 0.0f, pi / 2.0f),
+                   straight(-kTurnRadius, kTurnOffRoadY, kReturnX + kTurnRadius, kTurnOffRoadY),
+                   leftTurn(kReturnX + kTurnRadius, kTurnOffY, kTurnRadius, pi / 2.0f, pi),
+                   straight(kReturnX, kTurnOffY, kReturnX, kStripBottom),
+                   leftTurn(kBottomTurnX, kStripBottom, kBottomTurnRadius, pi, 1.5f * pi),
+                   leftTurn(kBottomTurnX, kStripBottom, kBottomTurnRadius, 1.5f * pi, 2.0f * pi)};
     return VykScript::SectorsData("12:00:00pm", "Dec. 1, 2026", "1.0", "Course List", {set});
 }
 
@@ -229,32 +294,56 @@ VykScript::DrivingPathData makeStripPaths() {
     data.displayName = "Path List";
     VykScript::DRPPath main;
     main.name = "Main";
-    for (int k = 0; k < 2 * kPointsPerSide; ++k) {
-        const QmPoint3 p = mainPoint(k);
-        main.segments.push_back(segmentAt(p.x, p.y, k < kPointsPerSide ? 1.0f : -1.0f));
-    }
+    for (const RingPoint& p : ringPoints())
+        main.segments.push_back(segmentAt(p.x, p.y, p.dx, p.dy));
     data.paths.push_back(main);
+    auto ringIndex = [](int k) { return k == kLastMainPoint ? lastMainPoint() : k; };
     for (int i = 1; i <= kBranches; ++i) {
         VykScript::DRPPath branch;
         branch.id = static_cast<std::uint32_t>(i);
         branch.name = "Branch " + std::to_string(i);
+        std::vector<std::pair<float, float>> points;
+        int split = 0, join = 0;
         const PlacedBranch* placed = nullptr;
         for (const PlacedBranch& candidate : kPlacedBranches)
             if (candidate.path == i)
                 placed = &candidate;
-        const QmPoint3 from = mainPoint(placed != nullptr ? placed->split : 2 * i - 1);
-        const QmPoint3 to = mainPoint(placed != nullptr ? placed->join : 2 * i + 18);
-        branch.segments.push_back(segmentAt(from.x, from.y, 1.0f));
-        for (int m = 1; m <= kBranchPoints; ++m) {
-            if (placed != nullptr) {
-                const auto [x, y] = placed->points[m - 1];
-                branch.segments.push_back(segmentAt(x, y, 1.0f));
-                continue;
+        if (placed != nullptr) {
+            split = ringIndex(placed->split);
+            join = ringIndex(placed->join);
+            points.assign(std::begin(placed->points), std::end(placed->points));
+        } else if (i >= 3 && i <= 6) {
+            const int q = i - 3;
+            split = kStagingSplit + q;
+            join = kStagingJoin - q;
+            const float x = kStagingX[q];
+            // Across from the return road into the lane, down the lane to its head level with
+            // the start line, and a last point behind it toward the bottom turn.
+            const float top = mainPoint(split).y - 150.0f;
+            points.push_back({(mainPoint(split).x + x) / 2.0f, mainPoint(split).y - 75.0f});
+            for (int m = 2; m <= 11; ++m)
+                points.push_back({x, top - top * static_cast<float>(m - 2) / 9.0f});
+            points.push_back({x, -100.0f});
+        } else {
+            const int* crossover = kCrossovers[i == 9 ? 0 : 1];
+            split = crossover[0];
+            join = crossover[1];
+            const QmPoint3 from = mainPoint(split);
+            const QmPoint3 to = mainPoint(join);
+            for (int m = 1; m <= kBranchPoints; ++m) {
+                const float t = static_cast<float>(m) / static_cast<float>(kBranchPoints + 1);
+                points.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
             }
-            const float t = static_cast<float>(m) / static_cast<float>(kBranchPoints + 1);
-            branch.segments.push_back(segmentAt(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 1.0f));
         }
-        branch.segments.push_back(segmentAt(to.x, to.y, -1.0f));
+        const QmPoint3 from = mainPoint(split);
+        const QmPoint3 to = mainPoint(join);
+        const RingPoint& joinPoint = ringPoints()[static_cast<std::size_t>(join)];
+        branch.segments.push_back(segmentAt(from.x, from.y, 1.0f));
+        for (const auto& [x, y] : points)
+            branch.segments.push_back(segmentAt(x, y, 1.0f));
+        // The placed branches keep the join record they were laid out with (walls across x).
+        branch.segments.push_back(placed != nullptr ? segmentAt(to.x, to.y, -1.0f)
+                                                    : segmentAt(to.x, to.y, joinPoint.dx, joinPoint.dy));
         data.paths.push_back(branch);
     }
     return data;
@@ -274,6 +363,7 @@ std::string makeStripDescription(const StripStyle& style) {
            "  <sectorFileName>" + name + "</sectorFileName>\n" +
            "  <drivingPathFileName>" + name + "</drivingPathFileName>\n" +
            "  <clippingPlaneDistance>5000</clippingPlaneDistance>\n  <fogPlaneDistance>4000</fogPlaneDistance>\n" +
+           "  <dragExitLeft>1</dragExitLeft>\n" +
            "  <gates>\n    <gate><type>START_FINISH</type></gate>\n  </gates>\n" +
            "  <startingGrid>\n    <trackDistanceStart>-65</trackDistanceStart>\n    <courseID>0</courseID>\n" +
            "    <numVehPerRow>2</numVehPerRow>\n    <distanceBetweenRows>30</distanceBetweenRows>\n" +
@@ -300,16 +390,26 @@ QmNode* makeStripScene(const StripStyle& style) {
     // The racing surfaces lie level at z = 0, where the timing beams' heights are measured from
     // and where the cars' wheels stand; the infield lies a little below them, so that its
     // surface never wins the ground under a lane and the two never fight for the same depth.
-    root->AddChild(groundQuad("Vyk_Infield", -400.0f, -800.0f, 1000.0f, 2200.0f, kInfieldDrop, style.infieldColour,
+    root->AddChild(groundQuad("Vyk_Infield", -700.0f, -800.0f, 400.0f, 3000.0f, kInfieldDrop, style.infieldColour,
                               style.infieldSurface));
     root->AddChild(groundQuad("Vyk_Strip", -kEdge, kStripBottom, kEdge, kLaunchPadStart, 0.0f, style.stripColour,
                               "Asphalt"));
     root->AddChild(groundQuad("Vyk_LaunchPad", -kEdge, kLaunchPadStart, kEdge, kLaunchPadEnd, 0.0f,
                               QmRGBA(0.7f, 0.7f, 0.7f, 1.0f), "Concrete"));
-    root->AddChild(groundQuad("Vyk_StripTop", -kEdge, kLaunchPadEnd, kEdge, kStripTop, 0.0f, style.stripColour,
+    // The strip runs on through the shut-down area to the sand trap.
+    root->AddChild(groundQuad("Vyk_StripTop", -kEdge, kLaunchPadEnd, kEdge, kSandTrapY, 0.0f, style.stripColour,
                               "Asphalt"));
-    root->AddChild(groundQuad("Vyk_ReturnRoad", kReturnX - kEdge, kStripBottom, kReturnX + kEdge, kStripTop, 0.0f,
+    root->AddChild(groundQuad("Vyk_SandTrap", -kWall, kSandTrapY, kWall, kSandTrapEnd, kSandDrop,
+                              QmRGBA(0.8f, 0.7f, 0.45f, 1.0f), "Sand"));
+    // The turn-off: from the strip's left edge across to the return road's far edge, covering
+    // both turns at the top and the turn-off road between them, where the cars come to rest.
+    root->AddChild(groundQuad("Vyk_TurnOff", kReturnX - kEdge, kTurnOffY, -kEdge, kTurnOffY + kTurnRadius + kEdge,
+                              0.0f, style.stripColour, "Asphalt"));
+    root->AddChild(groundQuad("Vyk_ReturnRoad", kReturnX - kEdge, kStripBottom, kReturnX + kEdge, kTurnOffY, 0.0f,
                               style.stripColour, "Asphalt"));
+    // The turn back to the strip, below the start area, and the pits on the return road's end.
+    root->AddChild(groundQuad("Vyk_ReturnTurn", kReturnX - kEdge, kStripBottom - kBottomTurnRadius - kEdge, kEdge,
+                              kStripBottom, 0.0f, style.stripColour, "Asphalt"));
     auto* sun = new QmDirectionalLight;
     sun->AssignName("Vyk_Sun");
     sun->SetDiffuseColor(QmRGB(1.0f, 0.95f, 0.85f));

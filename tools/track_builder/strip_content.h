@@ -1,8 +1,10 @@
 #pragma once
 // The sample drag strips "Harbor Flats" and "Cinder Valley" (the two tracks the track-information
-// files name), made in code: their course (the strip and a return road joined by two turns),
-// their eleven drive paths (the main ring and ten branches, at the point indices the traffic
-// control reads), their scene (ground with surface tags, a sun, the pit camera), their sky box and
+// files name), made in code: their course (the strip, paved through its shut-down area to the sand
+// trap, and a turn-off and return road on its left, the side the description says the computer
+// drivers exit to, leading back to the pits), their eleven drive paths (the main ring and ten
+// branches, at the point indices the traffic control reads), their scene (ground with surface
+// tags, a sun, the pit camera), their sky box and
 // vista ring, the light-tree model with its 28 lamp nodes and the first pit layout with its
 // sponsor nodes. writeStripTrack writes them all, with the track description, through the game's
 // own writers. Both strips share the course and paths; they differ in name, colours, infield
@@ -48,9 +50,9 @@ std::string skyModelName(const StripStyle& style);
 std::string vistaModelName(const StripStyle& style);
 
 inline constexpr float kSkyHalfSize = 2000.0f;    // ft, half the sky box's edge
-inline constexpr float kVistaRadius = 3500.0f;    // ft, from the course's middle
+inline constexpr float kVistaRadius = 3500.0f;    // ft, from the ring's centre
 inline constexpr int kVistaSegments = 24;
-inline constexpr float kVistaCentreX = 300.0f;    // ft, the course's middle
+inline constexpr float kVistaCentreX = 300.0f;    // ft, the ring's centre, the whole course well inside it
 inline constexpr float kVistaCentreY = 700.0f;    // ft
 
 VykScript::SectorsData makeStripSectors();

@@ -178,6 +178,14 @@ void CKorvexChartDoc::ChangeGrid(bool second) {
     m_Plot.Y_Flags((marked + 1) % n) |= mark;
 }
 
+void CKorvexChartDoc::SetGrid(const CKorvexItemsDoc& run, int channel) {
+    for (int i = 0; i < m_Plot.GetSize(); ++i) {
+        m_Plot.Y_Flags(i) &= ~CRtMultiRtPlot::kXMaster;
+        if (m_Plot.Entry(i).m_pRt == &run && m_Plot.Entry(i).m_YChannel == channel)
+            m_Plot.Y_Flags(i) |= CRtMultiRtPlot::kXMaster;
+    }
+}
+
 int CKorvexChartDoc::ClearGraphs(const CKorvexItemsDoc* current, int lap, std::int64_t nowMs) {
     const bool everything = current == nullptr || (m_bCleared && nowMs - m_LastClearMs < kDoubleClearMs);
     int removed = 0;
@@ -379,6 +387,24 @@ void CKorvexChartDoc::RemoveRun(const CKorvexItemsDoc& run) {
     }
     if (m_pLiveRun == &run)
         m_pLiveRun = nullptr;
+}
+
+int CKorvexChartDoc::RemoveRunLap(const CKorvexItemsDoc& run, int lap) {
+    int removed = 0;
+    for (int i = m_Plot.GetSize() - 1; i >= 0; --i)
+        if (m_Plot.Entry(i).m_pRt == &run && m_Plot.Entry(i).m_TimeSection == lap) {
+            m_Plot.RemoveY_At(i);
+            ++removed;
+        }
+    if (removed == 0)
+        return 0;
+    // The grid found by the last drawing may have been one of them.
+    m_GridEntry = -1;
+    if (m_GridRun == &run && m_GridLap == lap) {
+        m_GridRun = nullptr;
+        m_GridChannel = -1;
+    }
+    return removed;
 }
 
 void CKorvexChartDoc::SetColours(std::uint32_t foreground, std::uint32_t background, std::uint32_t average) {

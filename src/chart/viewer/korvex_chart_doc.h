@@ -5,13 +5,14 @@
 // [x] charting a run's "_AutoOn" channels in their colours when it opens
 // [x] switching one channel on (next chart colour) and off, as the channel buttons do, over the
 //     whole run or over one lap (the entry's time section, shifted to the lap's start)
-// [x] forgetting every entry of a run that closes
+// [x] forgetting every entry of a run that closes, or of one of its laps
 // [x] drawing: grid, axes and legend, then the curves, on any drawing surface
 // [x] the cursor (time and pixel column), the averaging window and the texts of the view's
 //     fields: cursor time, grid channel name and value, average, minimum and maximum
 // [x] live charting of one acquiring run: every eleventh tick the X range follows the newest
 //     data so that it stays at two thirds of the width
-// [x] Change Grid Legend moves the grid mark (or the second-grid mark) to the next entry
+// [x] Change Grid Legend moves the grid mark (or the second-grid mark) to the next entry; the
+//     grid can also be put on one channel of a run (all its laps)
 // [x] Clear All Graphs clears the current run's entries of its current lap, or every entry when
 //     two clears come within 400 ms, and restarts the colour sequence
 // [x] double grid: the second grid on the right axis of each grid
@@ -50,6 +51,9 @@ public:
     // The colour of the channel's entry; 0 when it is not charted.
     std::uint32_t ChannelColour(const CKorvexItemsDoc& run, int channel, int lap = -1) const;
     void RemoveRun(const CKorvexItemsDoc& run);
+    // The run's entries over one lap (-1: the whole run's entries) leave the chart, as when a
+    // lap's tab closes; the number removed.
+    int RemoveRunLap(const CKorvexItemsDoc& run, int lap);
     // Charts the run's channel of that name in the colour (nothing when the run has no such
     // channel or it is charted already); true when it was added.
     bool ChartChannelByName(CKorvexItemsDoc& run, const std::string& name, std::uint32_t colour);
@@ -59,6 +63,9 @@ public:
     // Moves the grid mark (second: the second-grid mark) from the first marked entry (entry 0
     // when none is marked) to the next, wrapping to entry 0 after the last.
     void ChangeGrid(bool second = false);
+    // The grid goes to the run's channel: every grid mark is cleared, then every entry of that
+    // run and channel (whatever its lap) is marked; none marked when it is not charted.
+    void SetGrid(const CKorvexItemsDoc& run, int channel);
     // Clears the entries of `current` over lap `lap` (-1: the whole run), or every entry when
     // `current` is null or the last clear was less than kDoubleClearMs before `nowMs`; the colour
     // sequence starts again. The number of entries removed.

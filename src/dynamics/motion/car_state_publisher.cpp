@@ -3,6 +3,7 @@
 #include "core/math/operations.h"
 #include "dynamics/core/dynamics_config.h"
 #include "dynamics/motion/car.h"
+#include "dynamics/vehicle/aerodynamics.h"
 #include "dynamics/vehicle/anti_roll_bar.h"
 #include "dynamics/vehicle/brake_system.h"
 #include "dynamics/vehicle/chassis.h"
@@ -235,6 +236,11 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
         game->setSuperchargerIntact(game->isSuperchargerIntact() && !engine->blowerFailed);
         game->setEngineValueF(engine->outputPower);
     }
+    // The chute as the game sees it: asked for (race control's at-rest test, the drivers, the
+    // replay and the sound read it) and failed; both clear for a car without aerodynamics.
+    Aerodynamics* aerodynamics = chassis != nullptr ? chassis->getAerodynamics() : nullptr;
+    game->setChuteDeployed(aerodynamics != nullptr && aerodynamics->getParachute(0).isDeployRequested());
+    game->setChuteFailed(aerodynamics != nullptr && aerodynamics->getParachute(0).isFailed());
     // Settings.
     if (const SuspensionSystem* front = _car->getSuspensionSystem(true))
         if (const AntiRollBar* bar = front->getAntiRollBar())

@@ -40,6 +40,10 @@ class Sector;
 namespace VykEvent {
 class Event;
 }
+namespace VykTelemetry {
+template <class Owner>
+class DataSensor;
+}
 
 namespace VykAi {
 
@@ -78,6 +82,26 @@ public:
     bool decisionDue();
     float dampBySteering(float value) const;
     void toCarFrame(const float* point, float& along, float& across) const;
+    // Speed control that eases the last throttle or brake toward the speed command over the
+    // distance (ft) instead of setting it outright.
+    void easeSpeedControl(float distance);
+    // The current point drawn toward its sector's arc centre, when it lies between the sector's
+    // two arc radii; else the point itself.
+    void pullTowardArcCentre(float* out) const;
+    // Of the current point's two positions, the one farther from the arc centre (of its sector,
+    // else of the next point's) moved 80 % of the way toward the nearer; `out` is left alone
+    // when both sectors are straight.
+    void innerLinePoint(float* out) const;
+    // Whether the sector comes within the next ten sectors before the one after the next point's.
+    bool isSectorAhead(std::uint32_t sectorId) const { return sectorAhead(sectorId); }
+    // True, with throttle and brake released, when the car has no wheel data or only its front
+    // or only its rear tires touch the ground.
+    bool checkTireContact();
+    // The follower's logger channels on the data sensor; nothing in the game makes a sensor.
+    // Throws VykError::Error "Data sensor must have associated logger and observee before
+    // channels may be added" without a sensor, or one without logger or observed driver.
+    void setDataSensor(VykTelemetry::DataSensor<AiCarDriver>* sensor) { _dataSensor = sensor; }
+    void addLoggerChannels();
 
     float getSteering() const { return _steering; }
     float getThrottle() const { return _throttle; }
@@ -88,6 +112,31 @@ public:
     VykTrack::DriveLinePoint* getCurrentPoint() const { return _currentDLptr; }
 
 protected:
+    // One logger channel of the driver's state: name, sampled value, sample size (bytes), scale,
+    // minimum, maximum. The follower and the tow-truck driver log the same sixteen.
+    struct LoggerChannel {
+        const char* name;
+        float (AiCarDriver::*value)() const;
+        float size, scale, minimum, maximum;
+    };
+    static const LoggerChannel kLoggerChannels[16];
+    float logPosEast() const;
+    float logPosNorth() const;
+    float logSpeed() const;
+    float logSpeedCmd() const { return _logSpeedCmd; }
+    float logSectorId() const;
+    float logHeading() const;
+    float logHeadingCmd() const { return _logHeadingCmd; }
+    float logHeadingError() const { return _logHeadingError; }
+    float logSteering() const { return _steering; }
+    float logThrottle() const { return _throttle; }
+    float logBrake() const { return _brake; }
+    float logGear() const { return _wantedGear > 10 ? -1.0f : float(_wantedGear); }
+    float logDrivelinePoint() const;
+    float logDistToDLP() const { return _logDistToDLP; }
+    float logDistToDLPr() const { return _logDistToDLPr; }
+    float logDtPrev() const { return _logDtPrev; }
+
     // The follower's steering gains at the car's speed.
     void computeSteeringGains();
     // Steering, throttle and brake to the car and into the "last" fields.
@@ -133,6 +182,7 @@ protected:
     // Logger values nothing writes; their channels read 0.
     float _logSpeedCmd = 0.0f, _logHeadingCmd = 0.0f, _logHeadingError = 0.0f;
     float _logDistToDLP = 0.0f, _logDistToDLPr = 0.0f, _logDtPrev = 0.0f;
+    VykTelemetry::DataSensor<AiCarDriver>* _dataSensor = nullptr;  // not owned
 
 private:
     void onCollision(VykEvent::Event* event) { (void)event; }

@@ -10,7 +10,7 @@
 // its maximum engine speed and the drive train's gear 0 (reverse) its low-gear test.
 //
 // Sections: tick; idle mode; recovery; give-up timer; traffic; steering; speed; gears;
-// applyControls.
+// applyControls; the operations nothing in the game calls; the logger channels.
 #include "game/ai/ai_car_driver.h"
 
 #include "core/error.h"
@@ -22,6 +22,8 @@
 #include "dynamics/core/base_car_interface.h"
 #include "dynamics/core/proximity_advisor.h"
 #include "game/ai/ai_world.h"
+#include "telemetry/channel_parameters.h"
+#include "telemetry/data_sensor.h"
 #include "track/drive_line_point.h"
 #include "track/sector.h"
 
@@ -654,6 +656,138 @@ void AiCarDriver::applyControls() {
     _lastThrottle = _throttle;
     _lastSpeed = _speed;
     _lastSteering = steering;
+}
+
+// ---- operations nothing in the game calls
+
+void AiCarDriver::easeSpeedControl(float distance) {
+    _throttle = 0.0f;
+    _brake = 0.0f;
+    const float command = _speedCommand;
+    // A stop command (0 ft/s) is the whole difference: the ratio is then 1, not a division by 0.
+    const auto ratio = [command](float difference) { return command > 0.0f ? difference / command : 1.0f; };
+    if (_speed > command) {
+        const float r = ratio(_speed - command);
+        const float b = brakingDistance(_speed, command);
+        if (distance == b)
+            _brake = _lastBrake;
+        else if (distance < b)
+            _brake = std::min((0.9f - _lastBrake) * r + _lastBrake, 0.9f);
+        else
+            _brake = std::max(_lastBrake * (1.0f - r), 0.0f);
+    } else if (_speed < command) {
+        const float r = ratio(command - _speed);
+        if (r - _lastThrottle > 0.1f)
+            _throttle = r * (1.0f - _lastThrottle) + _lastThrottle;
+        else if (_lastThrottle - r > 0.1f)
+            _throttle = _lastThrottle - (_lastThrottle - r) * r;
+        else
+            _throttle = _lastThrottle;
+    }
+}
+
+void AiCarDriver::pullTowardArcCentre(float* out) const {
+    if (_currentDLptr == nullptr)
+        return;
+    const QmPoint3& p = _currentDLptr->getPosition();
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+    const VykTrack::Sector* sector = _currentDLptr->getSector();
+    if (sector == nullptr)
+        return;
+    const float a = std::fabs(sector->leftTrackRadius), b = std::fabs(sector->rightTrackRadius);
+    const float inner = std::min(a, b), outer = std::max(a, b);
+    const QmPoint3& c = sector->centerPoint;
+    const float d = std::hypot(p.x - c.x, p.y - c.y);
+    if (inner <= 0.0f || d < inner || d > outer)
+        return;  // a straight sector, or the point lies off the arc
+    const float f = std::min(inner, 0.8f * d) / inner;
+    out[0] = c.x + (p.x - c.x) * f;
+    out[1] = c.y + (p.y - c.y) * f;
+}
+
+void AiCarDriver::innerLinePoint(float* out) const {
+    if (_currentDLptr == nullptr)
+        return;
+    const VykTrack::Sector* sector = _currentDLptr->getSector();
+    if (sector == nullptr || sector->isStraight) {
+        const VykTrack::DriveLinePoint* next = _currentDLptr->getNext();
+        sector = next != nullptr ? next->getSector() : nullptr;
+    }
+    if (sector == nullptr || sector->isStraight)
+        return;
+    const QmPoint3& c = sector->centerPoint;
+    const QmPoint3& main = _currentDLptr->getPosition();
+    const QmPoint3& second = _currentDLptr->getCenter();
+    const auto apart = [&c](const QmPoint3& q) { return std::hypot(q.x - c.x, q.y - c.y); };
+    const bool mainFarther = apart(main) > apart(second);
+    const QmPoint3& far = mainFarther ? main : second;
+    const QmPoint3& near = mainFarther ? second : main;
+    out[0] = far.x + (near.x - far.x) * 0.8f;
+    out[1] = far.y + (near.y - far.y) * 0.8f;
+    out[2] = far.z + (near.z - far.z) * 0.8f;
+}
+
+bool AiCarDriver::checkTireContact() {
+    bool contact[4] = {};
+    bool wheelData = true;
+    for (int i = 0; i < 4; ++i) {
+        const VykDynamics::BaseTireInterface* tire = _car->getTire(i);
+        wheelData = wheelData && tire != nullptr;
+        contact[i] = tire != nullptr && tire->isInContact();
+    }
+    const bool frontOnly = contact[0] && contact[1] && !contact[2] && !contact[3];
+    const bool rearOnly = !contact[0] && !contact[1] && contact[2] && contact[3];
+    if (wheelData && !frontOnly && !rearOnly)
+        return false;
+    _carInterface->setThrottle(0.0f);
+    _carInterface->setBrake(0.0f);
+    _throttle = _brake = _lastThrottle = _lastBrake = 0.0f;
+    return true;
+}
+
+// ---- logger channels
+
+const AiCarDriver::LoggerChannel AiCarDriver::kLoggerChannels[16] = {
+    {"PosEast", &AiCarDriver::logPosEast, 2, 1, -4000, 4000},
+    {"PosNorth", &AiCarDriver::logPosNorth, 2, 1, -4000, 4000},
+    {"Speed", &AiCarDriver::logSpeed, 2, 0.681818f, 0, 200},
+    {"SpeedCmd", &AiCarDriver::logSpeedCmd, 2, 0.681818f, 0, 200},
+    {"SectorID", &AiCarDriver::logSectorId, 1, 1, 0, 255},
+    {"Heading", &AiCarDriver::logHeading, 2, 57.29578f, 0, 360},
+    {"HeadingCmd", &AiCarDriver::logHeadingCmd, 2, 57.29578f, 0, 360},
+    {"HeadingError", &AiCarDriver::logHeadingError, 2, 57.29578f, -20, 20},
+    {"Steering", &AiCarDriver::logSteering, 2, 1, -1, 1},
+    {"Throttle", &AiCarDriver::logThrottle, 1, 1, 0, 1},
+    {"Brake", &AiCarDriver::logBrake, 1, 1, 0, 1},
+    {"Gear", &AiCarDriver::logGear, 1, 1, -1, 7},
+    {"DLP", &AiCarDriver::logDrivelinePoint, 1, 1, 0, 255},
+    {"DistToDLP", &AiCarDriver::logDistToDLP, 2, 1, -100, 500},
+    {"DistToDLPr", &AiCarDriver::logDistToDLPr, 2, 1, -100, 100},
+    {"dtPrev", &AiCarDriver::logDtPrev, 2, 1000, 0, 200},
+};
+
+float AiCarDriver::logPosEast() const { return _car->getPosition()[0]; }
+float AiCarDriver::logPosNorth() const { return _car->getPosition()[1]; }
+float AiCarDriver::logSpeed() const { return _car != nullptr ? _car->getSpeed() : 0.0f; }
+float AiCarDriver::logSectorId() const { return _sector != nullptr ? float(_sector->id) : 0.0f; }
+
+float AiCarDriver::logHeading() const {
+    const float h = _car->getHeading();
+    return h < 0.0f ? h + kTwoPiFollower : h;
+}
+
+float AiCarDriver::logDrivelinePoint() const { return _currentDLptr != nullptr ? float(_currentDLptr->getId()) : 0.0f; }
+
+void AiCarDriver::addLoggerChannels() {
+    if (_dataSensor == nullptr)
+        throw VykError::Error("Data sensor must have associated logger and observee before channels may be added",
+                              "DataSensor<TYPE>", "addFloatDataChannel");
+    for (const LoggerChannel& c : kLoggerChannels) {
+        const VykTelemetry::KorvexChannelParameters parameters(c.size, c.scale, c.minimum, c.maximum, false);
+        _dataSensor->addFloatDataChannel(c.name, c.value, &parameters);
+    }
 }
 
 } // namespace VykAi

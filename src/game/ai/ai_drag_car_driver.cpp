@@ -193,6 +193,15 @@ void AiDragCarDriver::_steer() {
     if (std::fabs(vy) < 60.0f)
         r.integrator = 0.0f;
     r.step(_lateralError, _steeringSetpoint, _lateralRate, 0.0f, _dt, _steeringFeedForward);
+    const State state = _machine.getState();
+    if (state == SlowDown || state == TurnOff) {
+        // The regulator's output is the lateral acceleration wanted; slowing down and turning
+        // off, the wheels get the angle that gives it at the car's speed.
+        bool saturated = false;
+        _steering = steeringForLateralDemand(r.output, saturated);
+        r.hold = saturated ? 1 : 0;
+        return;
+    }
     const float c = std::clamp(std::fabs(vy), 30.0f, 90.0f);
     const float s = r.output * 0.03125f * c / 90.0f;
     _steering = std::clamp(s, -1.0f, 1.0f);
@@ -415,6 +424,10 @@ void AiDragCarDriver::runState() {
             const float m = vy - exitSpeed;
             _brake = m >= 120.0f - exitSpeed ? 0.5f : 1.0f - 0.5f * m / (120.0f - exitSpeed);
         }
+        // Still short of the arc, the car brakes at least as hard as it must to be down to the
+        // exit speed where the arc begins: rolling on unbraked until 50 ft before it, a car at
+        // the turn-off speed cannot shed enough to follow the arc and runs on down the strip.
+        _brake = std::max(_brake, brakeForTurnOffArc());
         if (_turnedOff && !_opponentOnStripAtTurnOff && std::fabs(x) > 50.0f)
             _brake = 1.0f;
         _updateTurnOffTarget();

@@ -1,10 +1,12 @@
 #include "game/ai/ai_drag_driver_base.h"
 
+#include "cardata/car_descriptor.h"
 #include "core/error.h"
 #include "core/math/operations.h"
 #include "core/math/pseudo_random_number.h"
 #include "core/time/clock.h"
 #include "dynamics/core/base_car_interface.h"
+#include "dynamics/core/dynamics_config.h"
 #include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "files/resources/track_descriptor.h"
@@ -23,6 +25,16 @@ constexpr float kWorkingAreaY = 2450.0f;  // ft: ... before the turn-off
 constexpr float kBehindPits = -230.0f;    // ft
 constexpr float kStripHalfWidth = 30.0f;  // ft
 constexpr float kLaneCentre = 15.0f;      // ft
+constexpr float kDegree = 0.017453292f;   // rad
+constexpr float kLargestLock = 0.7853982f;  // rad: the steering system clamps the wheels at 45 degrees
+constexpr float kSlowMapPoint = 0.001f;   // a steering map's straight start below it: none
+// Below this speed the wheel angle a lateral acceleration needs is taken as at this speed: the
+// wheels go to full lock for any sizeable demand instead of dividing by a vanishing speed.
+constexpr float kSlowestSteerSpeed = 10.0f;  // ft/s
+// The deceleration the brake's full travel is reckoned to give when braking down to the exit
+// speed: about two thirds of what full brakes give a car on its tires, so that the brake
+// eases off toward the arc instead of arriving at its limit.
+constexpr float kPlannedFullBrake = 24.0f;  // ft/s²
 
 bool exitLeftOfTrack() {
     try {
@@ -322,6 +334,56 @@ void AiDragDriverBase::_updateTurnOffTarget() {
         _lateralRate = -rate;
         _steeringFeedForward = 16.1f;
     }
+}
+
+void AiDragDriverBase::loadSteeringGeometry() {
+    _steeringGeometryLoaded = true;
+    // The map as the steering system builds it from the configuration's first three values: a
+    // straight start to (a0, a1) then a curve to full input, or a curve from the centre with
+    // slope a2 when there is no straight start.
+    const VykDynamics::DynamicsConfig config = VykDynamics::DynamicsConfig::read();
+    const float a0 = config.getSteeringMap(0), a1 = config.getSteeringMap(1), a2 = config.getSteeringMap(2);
+    try {
+        if (a0 >= kSlowMapPoint)
+            _steeringMap.initBySlope(a0, a1, a0, a1 / a0, 1.0f, 1.0f);
+        else
+            _steeringMap.initBySlope(0.0f, 0.0f, 0.0f, a2, 1.0f, 1.0f);
+    } catch (const VykError::Error&) {
+        _steeringMap.initBySlope(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);  // a map the car cannot have: straight
+    }
+    if (const VykResource::TunableCarDescriptor* descriptor = _gameCarPtr->getCarDescriptor())
+        if (const float lock = descriptor->getCarData().steering.limit * kDegree; lock > 0.0f)
+            _steeringLock = std::min(lock, kLargestLock);
+}
+
+float AiDragDriverBase::steeringForLateralDemand(float demand, bool& saturated) {
+    if (!_steeringGeometryLoaded)
+        loadSteeringGeometry();
+    const VykDynamics::BaseCarInterface& car = *_gameCarPtr;
+    const float speed = std::max(std::hypot(car.getVelocityX(), car.getVelocityY()), kSlowestSteerSpeed);
+    // The front wheels' angle for a turn of radius v²/a on this wheelbase.
+    const float angle = std::atan(std::fabs(demand) * car.getWheelbase() / (speed * speed));
+    const float fraction = angle / _steeringLock;
+    saturated = fraction > 1.0f;
+    float command = 1.0f;
+    try {
+        command = std::min(_steeringMap.getMappingInverse(std::min(fraction, 1.0f)), 1.0f);
+    } catch (const VykError::Error&) {
+        command = std::min(fraction, 1.0f);
+    }
+    return demand < 0.0f ? -command : command;
+}
+
+float AiDragDriverBase::brakeForTurnOffArc() const {
+    const VykDynamics::BaseCarInterface& car = *_gameCarPtr;
+    const std::size_t lane = _laneSide ? 1 : 0;
+    const float toArc = _exitCentre[lane][1] - car.getPositionY();
+    const float vy = car.getVelocityY();
+    const float exit = _exitSpeed[lane];
+    if (toArc <= 0.0f || vy <= exit)
+        return 0.0f;
+    const float needed = (vy * vy - exit * exit) / (2.0f * std::max(toArc, 1.0f));
+    return std::clamp(needed / kPlannedFullBrake, 0.0f, 1.0f);
 }
 
 float AiDragDriverBase::drawUnit(bool random) {

@@ -9,6 +9,7 @@
 //
 // States shared by both machines by number: 0 Start, 8 SelectFirstGear, 12 WaitForCourtesy.
 
+#include "core/math/control_mapping.h"
 #include "core/math/n_shot.h"
 #include "core/math/regulator.h"
 #include "game/ai/ai_car_driver.h"
@@ -90,6 +91,18 @@ protected:
     // With reopenEarly the gate stands open again in the states before the burnout.
     void shiftGate(bool reopenEarly);
     void _updateTurnOffTarget();
+    // After the finish, where the car slows and turns off: the steering command that turns the
+    // front wheels to the angle a car of this wheelbase needs for the lateral acceleration
+    // `demand` (ft/s², toward +x while the car runs up the strip) at its present speed, through
+    // the steering map of the dynamics configuration and the car's lock. The lane-keeping law
+    // of the run asks the same command for the same demand at any speed above 90 ft/s, which
+    // the shallow start of the steering map tames at racing speed but which turns the wheels by
+    // a fraction of a degree at the speeds of the turn-off arc. `saturated` is set when the
+    // wheels would need more than their lock.
+    float steeringForLateralDemand(float demand, bool& saturated);
+    // The brake (0..1) that brings the car down to its lane's exit speed by the start of its
+    // turn-off arc; 0 on the arc and beyond, or when the car is slow enough already.
+    float brakeForTurnOffArc() const;
     void laneDeparture();
     // Draws the table's durations (one draw each, in order), the four unused draws and the wobble.
     void _drawRanges(const std::vector<Range>& table, int reactionIndex, bool random, bool extraReaction);
@@ -144,6 +157,12 @@ protected:
 
 private:
     void fillTurnOffTables();
+    void loadSteeringGeometry();
+
+    // The car's steering as the dynamics sets it up, read on first use after the finish.
+    bool _steeringGeometryLoaded = false;
+    float _steeringLock = 0.174533f;  // rad, the steering system's own default
+    VykDynamics::VehicleSubSystems::ControlMapping _steeringMap;
 };
 
 } // namespace VykAi

@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "core/math/hermite3_bspline.h"
 #include "dynamics/core/base_car_interface.h"
+#include "telemetry/channel_parameters.h"
+#include "telemetry/data_sensor.h"
 #include "track/drive_line_point.h"
 #include "track/track.h"
 
@@ -274,6 +276,16 @@ void AiTowTruckDriver::_checkForReset() {
         _atpRequestDLptr = _currentDLptr;
     }
     _goForATPRequest = false;
+}
+
+void AiTowTruckDriver::registerLoggerChannels() {
+    if (_truckDataSensor == nullptr)
+        throw VykError::Error("Data sensor must have associated logger and observee before channels may be added",
+                              "DataSensor<TYPE>", "addFloatDataChannel");
+    for (const LoggerChannel& c : kLoggerChannels) {
+        const VykTelemetry::KorvexChannelParameters parameters(c.size, c.scale, c.minimum, c.maximum, false);
+        _truckDataSensor->addFloatDataChannel(c.name, static_cast<float (AiTowTruckDriver::*)() const>(c.value), &parameters);
+    }
 }
 
 } // namespace VykAi

@@ -49,6 +49,13 @@ public:
     VykTrack::DriveLinePoint* getLastReleasedPoint() const { return _lastReleasedDLptr; }
     bool getGoForRequest() const { return _goForATPRequest; }
 
+    // The truck's logger channels (the follower's sixteen, read from the tow vehicle) on its data
+    // sensor; nothing in the game makes one. Throws VykError::Error "Data sensor must have
+    // associated logger and observee before channels may be added" without a sensor, or one
+    // without logger or observed driver.
+    void setTruckDataSensor(VykTelemetry::DataSensor<AiTowTruckDriver>* sensor) { _truckDataSensor = sensor; }
+    void registerLoggerChannels();
+
 private:
     void _checkForReset();
     bool tokenHeld() const { return _atpTokenKey.value != 0; }
@@ -66,6 +73,7 @@ private:
     VykTrack::DriveLinePoint* _lastReleasedDLptr = nullptr;
     bool _goForATPRequest = false;
     ThrottleMode _throttleMode = BRAKING;
+    VykTelemetry::DataSensor<AiTowTruckDriver>* _truckDataSensor = nullptr;  // not owned
 };
 
 } // namespace VykAi

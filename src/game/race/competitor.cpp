@@ -21,7 +21,9 @@
 #include "game/race/season.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "input/player/input_car_driver.h"
+#include "telemetry/korvex_hand_off.h"
 #include "track/path.h"
+#include "track/traffic_control.h"
 #include "track/track.h"
 #include "track/tree.h"
 
@@ -38,6 +40,11 @@ namespace {
 bool multiplayerSession() {
     RaceView* view = RaceView::getInstance();
     return view != nullptr && view->isMultiplayerSession();
+}
+
+TrafficControl* trafficControl() {
+    Track* track = Track::getSingletonPtr();
+    return track != nullptr ? track->getTrafficControl() : nullptr;
 }
 
 int singlePlayerSkill() {
@@ -412,9 +419,12 @@ void Competitor::_resetCarToPits() {
     if (_carPtr != nullptr)
         _carPtr->setTowVehicle(_towVehiclePtr);
     RaceView* view = RaceView::getInstance();
-    if (view != nullptr)
-        view->enterPitView();
     const bool localHuman = _isLocal && !_isAi;
+    // The pit view is the local player's: an opponent sent back to the pits or on to its lane
+    // (on line the remote car goes to the line after the player's car is already there) must not
+    // switch the player's view to the pit scenery, where the race cameras have nothing to show.
+    if (view != nullptr && localHuman)
+        view->enterPitView();
     if (localHuman && !_isInDynamics) {
         _addToDynamics(_carPtr, false);
         _addToDynamics(_towVehiclePtr, true);
@@ -448,6 +458,12 @@ void Competitor::_resetCarToPits() {
     for (auto& [number, c] : registry())
         if (c != this)
             c->_detachFromTrack();
+    // The start area starts over: every token released, then the race-start set closed, so the
+    // player's tow waits at the pit exit until the tow begins.
+    if (TrafficControl* control = trafficControl()) {
+        control->openZones();
+        control->closeZones();
+    }
     if (view != nullptr)
         view->setFocusCar(_carPtr);
     if (singlePlayerSkill() != 1 && _carPtr != nullptr) {
@@ -476,6 +492,15 @@ void Competitor::_beginTow() {
         return;
     RaceScreens::get().clearStatusText();
     RaceScreens::get().disableAdvance();
+    if (VykTelemetry::hasKorvexChartProcess())
+        VykTelemetry::closeKorvexChart();
+    // The pit exit on the player's side opens (the player's cars stand on the side opposite the
+    // track's pit-side flag, which the tracks leave clear).
+    constexpr bool kPitSideFlag = false;
+    if (TrafficControl* control = trafficControl())
+        control->accessATP(9, kPitSideFlag ? 0 : 1, 1);
+    if (RaceView* view = RaceView::getInstance())
+        view->selectCamera("Vyk_CameraTow1");
 }
 
 void Competitor::_goToRacingLane() {
@@ -550,7 +575,9 @@ void Competitor::beginRound() {
     }
     _attachToTrack();
     postEvent(GO_TO_PIT_LANE);
-    if (RaceView* view = RaceView::getInstance())
+    // The view follows the local player's car; an opponent beginning its round after the
+    // player does not take the view away from it.
+    if (RaceView* view = RaceView::getInstance(); view != nullptr && _isLocal && !_isAi)
         view->setFocusCar(_carPtr);
     _ensureTimers();
 }
@@ -578,7 +605,11 @@ void Competitor::_installAiDriver() {
     _driverPtr.reset();
     if (_carPtr == nullptr)
         return;
-    if (AiDriverFactory* factory = AiDriverFactory::getInstance())
+    // A network opponent has no driver: its car goes where the remote player's states put it.
+    // Given a computer driver before a run, that driver did burnout after burnout with the car
+    // in the pits until the network took the car over.
+    const bool networkOpponent = !_isLocal && !_isAi;
+    if (AiDriverFactory* factory = AiDriverFactory::getInstance(); factory != nullptr && !networkOpponent)
         _driverPtr = factory->createRaceCarDriver(_name, _vehicleName, _name, _aiDriverParameter, *_carPtr, _carPtr->isNitroCar(),
                                                   _carSignals);
     if (_carPtr->getInputDevice() != nullptr)

@@ -154,6 +154,9 @@ public:
     const std::string& getVehicleName() const { return _vehicleName; }
     bool isActive() const { return _isActive; }
     void setActive(bool active) { _isActive = active; }
+    // On line the local player takes the customer id as its name: the hub's lane list names the
+    // players by it.
+    void setName(const std::string& name) { _name = name; }
     bool isLocal() const { return _isLocal; }
     bool isAi() const { return _isAi; }
     bool isRacing() const { return _isRacing; }

@@ -5,6 +5,8 @@
 // manager, focus car, pit view and running state. The race screens implement it; the running
 // view registers itself. Race control's operations default to a view without them.
 
+#include <string>
+
 namespace VykCollision {
 class CollisionMessage;
 }
@@ -55,6 +57,8 @@ public:
     virtual void setFocusCar(VORNCar* car) { (void)car; }
     virtual void enterPitView() {}
     virtual void leavePitView() {}
+    // The camera director takes the named camera (the tow's when the player's tow begins).
+    virtual void selectCamera(const std::string& name) { (void)name; }
     // The car sound manager is rebuilt after vehicles left the simulator.
     virtual void rebuildCarSoundManager() {}
     virtual bool isRunning() const { return false; }

@@ -191,3 +191,12 @@ void keepGraphicsDriversLoaded() {
 // The leak checker's default suppressions for programs with windows: Mesa's EGL front end keeps
 // one display record for the life of the process and never frees it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libEGL_mesa.so\n"; }
+
+// The address sanitizer's default options for programs with windows. The GL driver loads a
+// library with thread-local storage, and the sanitizer records each thread's block of it to scan
+// for the leak check; when a block starts 16 bytes into a page it takes the 16 bytes in front for
+// the block's bounds, which here are the allocator's own chunk header, and the leak check at exit
+// then reads from a small address and dies after every test has passed. Those blocks are heap
+// allocations of the dynamic linker, which the leak check scans anyway, so nothing is lost by not
+// recording them.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

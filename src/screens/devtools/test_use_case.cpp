@@ -306,6 +306,15 @@ void TestUseCase::startRace() {
     }
 }
 
+void TestUseCase::onStart() {
+    // Opened, the screen loads its race at once. Left waiting for a load request that nothing
+    // sends, it stood over the hidden main menu showing nothing, with no key bound (Escape
+    // belongs to the HUD, which is shown only once the race is loaded), and the game could only
+    // be closed.
+    if (getState() == Idle)
+        handleEvent(LoadRace);
+}
+
 // ---- stopping
 
 void TestUseCase::stopRace() {

@@ -3,7 +3,8 @@
 // the track folder with a dragster in every lane, through the loading screen and loading tasks
 // of the race screen, and shows the race HUD fed with the local car's engine speed, gear and
 // road speed. Nothing in the game starts it: a caller starts it by name from the screen registry
-// and raises event 1 (load the race) through handleEvent.
+// (a script's start), and starting it in state 1 raises event 1 (load the race), as a caller of
+// handleEvent may also do.
 //
 //   state  event  action                                  next
 //   1      1      load the race                           2
@@ -78,6 +79,7 @@ public:
     static void destroyInstance();
     ~TestUseCase() override;
 
+    void onStart() override;
     void onStop() override;
     void tick() override;
     void onResume(UseCase* popped) override;

@@ -184,6 +184,9 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     router->subscribe(this, VORNXMessage::kApplication, 1);
     _ports = std::make_unique<RaceScreenPorts>();
     RaceScreens::install(_ports.get());
+    // On line the HUD manager hides this screen's HUD on every mode and ignores a repeated strip
+    // or results mode; without this it took every on-line race for an off-line one.
+    HUDManager::services().isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
     HUDManager::services().hideDragRaceHud = [] {
         if (s_instance != nullptr)
             s_instance->hideHud();
@@ -318,6 +321,21 @@ bool DragRaceUseCase::isQualifyingRound() const {
     Season* season = Season::getCurrent();
     RaceEvent* event = season != nullptr ? season->getCurrentEvent() : nullptr;
     return event != nullptr && event->getSchedule() != nullptr && event->getSchedule()->getElimination() == 0;
+}
+
+bool DragRaceUseCase::isPlayerCarReady() const {
+    Season* season = Season::getCurrent();
+    Race* race = season != nullptr ? season->getCurrentRace() : nullptr;
+    if (race == nullptr)
+        return false;
+    for (int lane : {0, 1}) {
+        const Competitor* competitor = race->getCompetitor(lane);
+        if (competitor != nullptr && competitor->isLocalHuman()) {
+            const VORNCar* car = competitor->getRaceCar();
+            return car != nullptr && !car->isSettling();
+        }
+    }
+    return false;
 }
 
 void DragRaceUseCase::loadRace() {

@@ -97,6 +97,10 @@ public:
     void clearRaceResources();
     // A season's current event runs a qualifying session (its schedule is no elimination ladder).
     bool isQualifyingRound() const;
+    // The player's car of the season's current race has settled since it was last put down or
+    // reset (a car is settling for half a second after that). False without a current race, with
+    // no local player in it, or with a player who has no car.
+    bool isPlayerCarReady() const;
 
     // What the race reaches of the replay viewer; the replay screens install it. Unset: there is
     // never a run to play.

@@ -104,6 +104,8 @@ HUDButtonRowUseCase::~HUDButtonRowUseCase() {
 // ---- buttons and modes
 
 void HUDButtonRowUseCase::setButton(int button, bool enabled) {
+    if (button < 1 || button > kButtons)
+        return;
     _enabled[std::size_t(button - 1)] = enabled;
     sendDomainEvent(0, VykUi::DomainSensitiveEvent(button, enabled));
     sendDomainEvent(0, VykUi::DomainVisibleEvent(button + kButtons, !enabled));

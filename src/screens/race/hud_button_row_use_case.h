@@ -49,10 +49,26 @@ public:
     void handleEvent(int id) override;
 
     void enterMode(int mode);
+    // Enables or disables one button (1 to 8; any other does nothing).
     void setButton(int button, bool enabled);
+    // The replay button also offers or withdraws the time-slip advance; the standings button is
+    // offered only in a single event or a season.
     void enableReplay();
     void disableReplay();
     void enableStandings();
+    void disableStandings() { setButton(kStandings, false); }
+    void enableSaveGame() { setButton(kSaveGameButton, true); }
+    void disableSaveGame() { setButton(kSaveGameButton, false); }
+    void enableLoadGame() { setButton(kLoadGameButton, true); }
+    void disableLoadGame() { setButton(kLoadGameButton, false); }
+    void enableKorvex() { setButton(kKorvexButton, true); }
+    void disableKorvex() { setButton(kKorvexButton, false); }
+    void enablePits() { setButton(kPitsButton, true); }
+    void disablePits() { setButton(kPitsButton, false); }
+    void enableLastRun() { setButton(kLastRunButton, true); }
+    void disableLastRun() { setButton(kLastRunButton, false); }
+    void enableConfirmExit() { setButton(kExit, true); }
+    void disableConfirmExit() { setButton(kExit, false); }
     bool isButtonEnabled(int button) const { return _enabled[std::size_t(button - 1)]; }
     int getMode() const { return _mode; }
     bool isPaused() const { return _paused; }

@@ -10,6 +10,9 @@
 #include "screens/race/timer_use_case.h"
 #include "ui/widgets/root_window.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace VykVORNX {
 
 namespace {
@@ -229,6 +232,41 @@ void HUDManager::setTuningScreensEnabled(bool enabled) {
 void HUDManager::applyOpenTuningPage() {
     if (services().refreshOpenTuningPage)
         services().refreshOpenTuningPage();
+}
+
+// The pages of one group, stopped in the stop-all order.
+static void stopGroupPages(HUDManager& manager, std::initializer_list<const char*> group) {
+    for (const char* name : kAllPages)
+        if (std::any_of(group.begin(), group.end(), [name](const char* member) { return std::string(member) == name; }))
+            manager.stopPageIfActive(name);
+}
+
+void HUDManager::stopPitsGroup() {
+    stopGroupPages(*this, {"TuningBackgroundUseCase", "TuningMainSlidersUseCase", "TuningStyleUseCase",
+                           "TuningWeatherBoxUseCase", "TimerUseCase", "HUDManagerUseCase"});
+}
+
+void HUDManager::stopStripGroup() {
+    stopGroupPages(*this, {"HUDDigitalClusterUseCase", "HUDLinelocIndicatorUseCase", "HUDAnalogClusterUseCase",
+                           "HUDBackupIndicatorUseCase", "HUDStagingIndicatorUseCase", "HUDOverheadTreeUseCase",
+                           "HUDSlipMeterUseCase", "HUDManagerUseCase"});
+}
+
+void HUDManager::stopResultsGroup() {
+    stopGroupPages(*this, {"TimeSlipAdvanceUseCase", "TimeSlipOverheadTreeUseCase", "HUDFullResultsUseCase",
+                           "TimerUseCase", "HUDManagerUseCase"});
+}
+
+void HUDManager::stopRootScreen() {
+    stopPage("HUDManagerUseCase");
+}
+
+void HUDManager::startTuningStylePage() {
+    startPage("TuningStyleUseCase");
+}
+
+void HUDManager::stopTuningStylePage() {
+    stopPage("TuningStyleUseCase");
 }
 
 } // namespace VykVORNX

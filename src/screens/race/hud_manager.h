@@ -51,6 +51,22 @@ public:
     bool isEnabled() const { return _enabled; }
     void stopAllPages();
 
+    // Nothing in the game calls these: each stops its pages, each only while active, in the
+    // stop-all order (so a group's pages go in the reverse of their start order). The pits and
+    // results groups go with the root screen and the timer, the strip group with the root
+    // screen; the root screen can also go alone.
+    void stopPitsGroup();
+    void stopStripGroup();
+    void stopResultsGroup();
+    void stopRootScreen();
+    // One page by use-case name: started only while inactive, stopped only while active; a name
+    // the page table does not know does nothing.
+    void startPageIfInactive(const char* name) { startPage(name); }
+    void stopPageIfActive(const char* name) { stopPage(name); }
+    // The tuning-style page alone.
+    void startTuningStylePage();
+    void stopTuningStylePage();
+
     // Where the manager learns what it needs of the game; each has a plain default.
     struct Services {
         std::function<bool()> isOnline;             // default: off line

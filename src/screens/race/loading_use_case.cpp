@@ -3,6 +3,8 @@
 #include "content/track_info.h"
 #include "core/error.h"
 #include "core/events/domain_string_event.h"
+#include "files/resources/track_descriptor.h"
+#include "screens/race/race_loading_tasks.h"
 #include "ui/widgets/domain_events.h"
 
 namespace VykVORNX {
@@ -13,6 +15,19 @@ std::function<std::string()>& LoadingUseCase::currentTrackName() {
 }
 
 LoadingUseCase::LoadingUseCase() : IncrementalTaskUseCase("VORNXLoadingUseCase") {
+    buildScreen();
+}
+
+LoadingUseCase::LoadingUseCase(const RaceUseCaseTrackFactory& trackTask) : IncrementalTaskUseCase("TandloLoadingUseCase") {
+    if (const VykResource::TrackDescriptor* track = trackTask.getTrack()) {
+        _trackImage = track->getEnvMapName();
+        _trackName = track->getName();
+        _sponsorText = track->getDisplayName();
+    }
+    buildScreen();
+}
+
+void LoadingUseCase::buildScreen() {
     registerDomainEvent("SET_TRACK_NAME", kSetTrackName);
     registerDomainEvent("SET_SPONSOR_IMAGE", kSetSponsorImage);
     registerDomainEvent("SET_SPONSOR_TEXT", kSetSponsorText);

@@ -11,6 +11,8 @@
 
 namespace VykVORNX {
 
+class RaceUseCaseTrackFactory;
+
 class LoadingUseCase : public VykApplication::IncrementalTaskUseCase {
 public:
     static constexpr int kSetTrackName = 3;     // "SET_TRACK_NAME", a text
@@ -19,6 +21,11 @@ public:
     static constexpr int kSetSponsorLabel = 6;  // registered, never sent
 
     LoadingUseCase();
+    // A loading screen made for the track a track task loads, named "TandloLoadingUseCase": it
+    // takes the track's resource name, its environment-map picture and its display name (the
+    // sponsor text) at once. The name and picture are replaced by onStart as for every loading
+    // screen; the sponsor text stays.
+    explicit LoadingUseCase(const RaceUseCaseTrackFactory& trackTask);
     ~LoadingUseCase() override = default;
 
     void onStart() override;
@@ -29,9 +36,12 @@ public:
 
     const std::string& getTrackName() const { return _trackName; }
     const std::string& getTrackImage() const { return _trackImage; }
+    const std::string& getSponsorText() const { return _sponsorText; }
     bool hasFailed() const { return _failed; }
 
 private:
+    void buildScreen();
+
     std::string _trackImage;
     std::string _trackName;
     std::string _sponsorText;

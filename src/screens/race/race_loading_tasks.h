@@ -44,6 +44,8 @@ public:
     float step() override;
     float getWeight() override { return 0.25f; }
     const std::string& getDescription() override { return _description; }
+    // The track the task loads; null when it was given none.
+    const VykResource::TrackDescriptor* getTrack() const { return _descriptor; }
 
 private:
     void buildRaceScene();

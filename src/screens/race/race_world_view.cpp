@@ -129,6 +129,17 @@ void RaceWorldView::addTowVehicle(VORNCar* car) {
 
 void RaceWorldView::removeRaceCar(VORNCar* car) {
     _raceCars.erase(std::remove(_raceCars.begin(), _raceCars.end(), car), _raceCars.end());
+    removeCameraTarget(car);
+}
+
+void RaceWorldView::removeTowVehicle(VORNCar* car) {
+    _towVehicles.erase(std::remove(_towVehicles.begin(), _towVehicles.end(), car), _towVehicles.end());
+    removeCameraTarget(car);
+}
+
+void RaceWorldView::removeCameraTarget(VORNCar* car) {
+    if (car == nullptr)
+        return;
     _cameraTargets.erase(std::remove(_cameraTargets.begin(), _cameraTargets.end(), static_cast<CameraSet*>(car)),
                          _cameraTargets.end());
 }
@@ -237,6 +248,11 @@ void RaceWorldView::enterPitView() {
         _cameraDirector->clearCameraInput();
         _cameraDirector->showNamedCamera(kPitCameraName);
     }
+}
+
+void RaceWorldView::selectCamera(const std::string& name) {
+    if (_cameraDirector->getState() != CameraDirector::Idle)
+        _cameraDirector->showNamedCamera(name);
 }
 
 void RaceWorldView::leavePitView() {

@@ -79,8 +79,14 @@ public:
     // The cars are owned from here on; each is listed once.
     void addRaceCar(VORNCar* car);
     void addTowVehicle(VORNCar* car);
+    // Takes the car off the race cars, or off the tow vehicles, and off the camera targets: the
+    // view no longer follows nor deletes it (the caller does). A car not listed changes nothing.
     void removeRaceCar(VORNCar* car);
+    void removeTowVehicle(VORNCar* car);
     void addCameraTarget(VORNCar* car);
+    // Takes the car off the camera targets alone; the view keeps owning it.
+    void removeCameraTarget(VORNCar* car);
+    const std::vector<CameraSet*>& getCameraTargets() const { return _cameraTargets; }
     const std::vector<VORNCar*>& getRaceCars() const { return _raceCars; }
     const std::vector<VORNCar*>& getTowVehicles() const { return _towVehicles; }
     CameraDirector& getCameraDirector() { return *_cameraDirector; }
@@ -94,6 +100,9 @@ public:
     void switchOnCameras();
     void update();
     void enterPitView() override;
+    // Shows the track camera of that name while the cameras run (the tow asks for its own);
+    // nothing when the track has no camera by that name.
+    void selectCamera(const std::string& name) override;
     void leavePitView() override;
     // Deletes the race's cars, physics and line crossings; the race clock stays.
     void releaseRace();

@@ -8,6 +8,7 @@
 #include "screens/career/crew_chief_values.h"
 #include "screens/frontend/frontend_local.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/race/drag_race_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_model.h"
 #include "screens/tuning/tuning_pages.h"
@@ -170,7 +171,9 @@ void TuningSlidersPage::applyTuningToPlayerVehicle() {
     }
     Competitor* local = Competitor::findLocalCompetitor();
     const VykAi::AiCrewChief chief = playerCrewChief();
-    _aiTuningPtr.reset(chief.buildTuning(local != nullptr ? local->getRaceCar() : nullptr, vehicleClass - 1, false));
+    const DragRaceUseCase* race = DragRaceUseCase::findInstance();
+    const bool ready = race != nullptr && race->isPlayerCarReady();
+    _aiTuningPtr.reset(chief.buildTuning(local != nullptr ? local->getRaceCar() : nullptr, vehicleClass - 1, ready));
     if (_aiTuningPtr && car.apply) {
         car.apply(*_aiTuningPtr);
         std::ostringstream source;

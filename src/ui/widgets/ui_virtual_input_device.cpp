@@ -11,6 +11,16 @@ constexpr const char* kDeviceName = "UiControler";
 constexpr const char* kChannelNames[UiVirtualInputDevice::kChannelCount] = {"Up",   "Down",     "Left",
                                                                             "Right", "Button A", "Button B"};
 
+// The time a held direction is measured in. A player holds a key for a stretch of real time, so
+// repeats count the master clock's system time. A run on a fixed step (a scripted run) times its
+// presses and releases in game time, so its repeats count game time too: on real time, a machine
+// too busy to keep up 60 ticks a second stretched a 0.1 s press past the interval and one press
+// moved the focus two places.
+float repeatClockSeconds() {
+    const VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
+    return clock->getFixedStep() > 0.0f ? clock->getElapsed() : clock->getSystemTime();
+}
+
 } // namespace
 
 UiVirtualInputDevice::UiVirtualInputDevice() : VirtualInputDevice(kDeviceName, kChannelCount) {
@@ -23,7 +33,7 @@ UiVirtualInputDevice::UiVirtualInputDevice() : VirtualInputDevice(kDeviceName, k
 UiVirtualInputDevice::~UiVirtualInputDevice() = default;
 
 int UiVirtualInputDevice::getNavigation() {
-    const float now = VykTime::MasterClock::getSingletonPtr()->getSystemTime();
+    const float now = repeatClockSeconds();
     for (int step = 0; step < kChannelCount; ++step) {
         const int index = (_nextChannel + step) % kChannelCount;
         if (!(channels[std::size_t(index)].getValue() > 0.0f))

@@ -12,8 +12,9 @@
 //   5      "Button B"  edge
 //
 // A held channel fires again only after the repeat interval (strictly more than it, on the
-// master clock's system time), except "Button A", which fires on every tick it is above 0 and
-// restarts the interval for the others. The scan starts one past the channel that fired last,
+// master clock's system time; on its game time while the clock runs on a fixed step, as a
+// scripted run does, whose presses last a number of ticks however long the ticks take), except
+// "Button A", which fires on every tick it is above 0 and restarts the interval for the others. The scan starts one past the channel that fired last,
 // so channels held together take turns. Owned by the UI subsystem; like every virtual device it
 // must go before the input subsystem (its demultiplexors unregister from their devices).
 
@@ -38,7 +39,7 @@ public:
 
 private:
     int _nextChannel = 0;                         // where the next scan starts
-    float _lastFireTime = 0.0f;                   // s, master-clock system time
+    float _lastFireTime = 0.0f;                   // s, master-clock system (or fixed-step game) time
     float _repeatInterval = kDefaultRepeatInterval;  // s
 };
 

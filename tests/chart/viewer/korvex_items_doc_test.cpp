@@ -357,6 +357,50 @@ TEST(KorvexChartDoc, ChangeGridAndClearAllGraphs) {
     EXPECT_EQ(plot.GetSize(), 0);
 }
 
+// Putting the grid on a channel marks that channel's entries of the run, every lap of it, and
+// no other; removing one lap's entries leaves the run's other laps and the other run charted.
+TEST(KorvexChartDoc, GridOnAChannelAndRemovingOneLap) {
+    DataRoot data;
+    writeRun("a.kvx", {{"_AutoOn(Speed)", "RGB(255,0,0)"}});
+    writeRun("b.kvx", {{"_AutoOn(Speed)", "RGB(0,255,0)"}});
+    CKorvexItemsDoc a, b;
+    CKorvexChartDoc chart;
+    ASSERT_NO_FATAL_FAILURE(openAndChartTwoRuns(a, b, chart));
+    const int speed = a.Channel_ID("Speed");
+    const int rpm = a.Channel_ID("EngineRPM");
+    ASSERT_TRUE(chart.ToggleChannel(a, speed, 1));
+    ASSERT_TRUE(chart.ToggleChannel(a, rpm, 1));
+    ASSERT_TRUE(chart.ToggleChannel(a, speed, 2));
+    CRtMultiRtPlot& plot = chart.Plot();
+    // a: Speed -1, Speed 1, Rpm 1, Speed 2; b: Speed -1.
+    ASSERT_EQ(plot.GetSize(), 5);
+    auto grid = [&] {
+        std::vector<int> at;
+        for (int i = 0; i < plot.GetSize(); ++i)
+            if (plot.Entry(i).m_Flags & CRtMultiRtPlot::kXMaster)
+                at.push_back(i);
+        return at;
+    };
+    chart.ChangeGrid();
+    chart.SetGrid(a, speed);
+    EXPECT_EQ(grid(), (std::vector<int>{0, 1, 3})) << "every lap of the run's channel, not the other run's";
+    chart.SetGrid(b, b.Channel_ID("Speed"));
+    EXPECT_EQ(grid(), std::vector<int>{4});
+    chart.SetGrid(a, a.Channel_ID("Gear"));
+    EXPECT_TRUE(grid().empty()) << "a channel not charted takes the grid from every entry";
+
+    EXPECT_EQ(chart.RemoveRunLap(a, 3), 0);
+    EXPECT_EQ(chart.RemoveRunLap(a, 1), 2);
+    std::vector<std::pair<const CRt*, int>> left;
+    for (int i = 0; i < plot.GetSize(); ++i)
+        left.emplace_back(plot.Entry(i).m_pRt, plot.Entry(i).m_TimeSection);
+    EXPECT_EQ(left, (std::vector<std::pair<const CRt*, int>>{{&a, -1}, {&a, 2}, {&b, -1}}));
+    EXPECT_EQ(chart.RemoveRunLap(a, -1), 1) << "-1 is the whole run's entries, not its laps'";
+    EXPECT_TRUE(chart.IsCharted(a, speed, 2));
+    chart.RemoveRun(a);
+    chart.RemoveRun(b);
+}
+
 // Nudge Up on a grid channel scaled 0 .. 100 shifts its scaling by 0.25, Down back; Reset
 // restores the definition; a channel whose scaling cannot shift is left alone.
 TEST(KorvexChartDoc, NudgesShiftTheGridChannel) {

@@ -199,3 +199,38 @@ TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
         FAIL() << "the window differs from " << golden << " (the window saved as korvexchart_actual.png)";
     }
 }
+
+// Started with the switch the game passes, the main window comes up maximised: its image is the
+// size of the (offscreen) screen rather than of the window's own start-up size.
+TEST(KorvexChartProgram, ShowMaximizedSwitchMaximisesTheWindow) {
+    TempFolder folder;
+    const std::string root = folder.path() + "/KorvexData/";
+    std::filesystem::create_directories(root);
+    std::filesystem::create_directories(folder / "config");
+    setenv("VYK_KORVEX_DATA", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    struct Row {
+        std::vector<std::string> arguments;
+        bool maximised;
+    } rows[] = {{{"korvexchart"}, false}, {{"korvexchart", KorvexChart::kShowMaximizedSwitch}, true}};
+    QSize sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string shot = folder.path() + "/shot" + std::to_string(i) + ".png";
+        setenv(KorvexChart::kScreenshotVariable, shot.c_str(), 1);
+        VykPlatform::ChildProcess viewer;
+        ASSERT_TRUE(viewer.start(VykTest::runDir() + "/korvexchart", rows[i].arguments, folder.path()));
+        const bool shown = waitForFile(shot, viewer);
+        unsetenv(KorvexChart::kScreenshotVariable);
+        ASSERT_TRUE(shown) << "no window image from korvexchart";
+        ASSERT_EQ(::kill(viewer.getId(), SIGTERM), 0);
+        EXPECT_EQ(viewer.waitForExit(), 0);
+        sizes[i] = QImage(QString::fromStdString(shot)).size();
+    }
+    unsetenv("VYK_KORVEX_DATA");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(sizes[0], QSize(1024, 720)) << "the window's own size without the switch";
+    // The offscreen platform's screen is 800 pixels wide (the window's least height may pass
+    // the screen's 600).
+    EXPECT_LE(sizes[1].width(), 800) << "maximised to the screen";
+}

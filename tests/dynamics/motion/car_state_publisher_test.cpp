@@ -1,7 +1,9 @@
 // The publication of the simulated car to the game car.
 
 #include "car_motions_local.h"
+#include "dynamics/core/dynamics_config.h"
 #include "dynamics/motion/car_state_publisher.h"
+#include "dynamics/vehicle/aerodynamics.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,44 @@ TEST(CarStatePublisher, CylinderReportedDeadStaysDead) {
     publisher.publish(PublishInputs{});
     EXPECT_FALSE(game.isCylinderIntact(2));
     EXPECT_TRUE(game.isCylinderIntact(1));
+}
+
+// The chute flags were never published: drivers kept pressing the chute button, replays
+// recorded the chute stowed and race control never saw a car at rest with its chute out. The
+// game car now carries the first chute's asked-for and failed flags, and a reset stows it again.
+TEST(CarStatePublisher, GameCarCarriesTheChuteAskedForAndFailedFlags) {
+    const struct {
+        float failureProbability;
+        bool out, failed;
+    } rows[] = {{0.0f, true, false}, {1.0f, false, true}};  // never fails; always fails
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.failureProbability);
+        CarRig rig;
+        TiredCar game;
+        VykDynamics::Car car(&game, nullptr);
+        car.setChassis(&rig.line.chassis);
+        VykDynamics::DynamicsConfig config{VykScript::DynamicsData()};
+        VykDynamics::VehicleSubSystems::Aerodynamics aerodynamics(config);
+        const float point[3] = {0.0f, -10.0f, 2.0f};
+        aerodynamics.getParachute(0).setup(0.3f, 0.35f, point, 60.0f, 1.0f, row.failureProbability);
+        rig.line.chassis.setAerodynamics(&aerodynamics);
+        CarStatePublisher publisher(&car);
+        publisher.publish(PublishInputs{});
+        EXPECT_FALSE(game.isChuteDeployed());
+        EXPECT_FALSE(game.isChuteFailed());
+        aerodynamics.getParachute(0).setDeployEna(true);
+        publisher.publish(PublishInputs{});
+        EXPECT_EQ(game.isChuteDeployed(), row.out);
+        EXPECT_EQ(game.isChuteFailed(), row.failed);
+        aerodynamics.resetParachutes();  // a reset stows the chute and keeps a failure
+        publisher.publish(PublishInputs{});
+        EXPECT_FALSE(game.isChuteDeployed());
+        EXPECT_EQ(game.isChuteFailed(), row.failed);
+        rig.line.chassis.setAerodynamics(nullptr);
+        publisher.publish(PublishInputs{});  // no aerodynamics: no chute to report
+        EXPECT_FALSE(game.isChuteDeployed());
+        EXPECT_FALSE(game.isChuteFailed());
+    }
 }
 
 TEST(CarStatePublisher, TopSpeedBalancesRatedPowerAgainstDragAndRolling) {

@@ -166,6 +166,35 @@ TEST(AiTopFuelDragCarDriver, PressesFuelFlowWhileTheSettingDiffersFromTheTarget)
     EXPECT_EQ(pass.car.button(Channel::kFuelFlowRate), 0);
 }
 
+// Skipping to the staged hold works only from the start: the drag car holds its line lock, the
+// top-fuel car its brake with the fuel flow full.
+TEST(AiDragCarDriver, SkippingToStagedLeadsOnlyFromTheStartToTheStagedHold) {
+    {
+        Pass pass;
+        AiDragCarDriver drag("Dale", "", "Dale", 0, pass.view());
+        drag.skipToStaged();
+        EXPECT_EQ(drag.getState(), AiDragCarDriver::StagedHold);
+        EXPECT_TRUE(drag.getLineLock());
+        EXPECT_EQ(drag.getThrottle(), 0.0f);
+        EXPECT_EQ(drag.getBrake(), 0.0f);
+    }
+    {
+        Pass pass;
+        AiTopFuelDragCarDriver topFuel("Top", "", "Top", 0, pass.view(), false);
+        topFuel.skipToStaged();
+        EXPECT_EQ(topFuel.getState(), AiTopFuelDragCarDriver::StagedHold);
+        EXPECT_FALSE(topFuel.getLineLock());
+        EXPECT_EQ(topFuel.getBrake(), 1.0f);
+        EXPECT_EQ(topFuel.getFuelFlowTarget(), 1.0f);
+    }
+    Pass pass;
+    AiDragCarDriver moving("Dale", "", "Dale", 0, pass.view());
+    pass.tick(moving);
+    ASSERT_EQ(moving.getState(), AiDragCarDriver::ToBurnoutBox);
+    moving.skipToStaged();
+    EXPECT_EQ(moving.getState(), AiDragCarDriver::ToBurnoutBox);
+}
+
 TEST(AiDragCarDriver, AssignmentIsRefused) {
     Pass pass;
     AiDragCarDriver a("A", "", "A", 0, pass.view());
@@ -310,6 +339,57 @@ TEST(AiDragCarDriver, BackingUpFastItSteersByWhereTheCarPointsNotByItsCourse) {
             EXPECT_LE(steering, c.high) << (topFuel ? "top fuel" : "drag car");
         }
     }
+}
+
+// Short of its turn-off arc the driver brakes at least as hard as it must to be down to the
+// exit speed (32.27 ft/s) where the arc begins (y = 2422.5 in the left lane); it used to roll on
+// unbraked until 50 ft before the arc, and a car turning off at 90 ft/s ran on down the strip.
+// On the arc the brake rule of the turn-off alone decides.
+TEST(AiDragCarDriver, TurningOffItBrakesDownToTheExitSpeedBeforeTheArc) {
+    const struct {
+        float y, vy;         // ft, ft/s
+        float low, high;     // the brake's bounds
+    } cases[] = {
+        {2300.0f, 90.0f, 0.99f, 1.0f},   // 122.5 ft to shed 58 ft/s: full brake
+        {2300.0f, 40.0f, 0.05f, 0.15f},  // a little
+        {2200.0f, 32.0f, 0.0f, 0.0f},    // slow enough already
+        {2430.0f, 33.0f, 0.0f, 0.0f},    // on the arc at the exit speed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + " " + std::to_string(c.vy));
+        Pass pass;
+        pass.car.position[1] = c.y;
+        pass.car.velocity[1] = c.vy;
+        pass.car.speedValue = c.vy;
+        AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+        pass.tick(driver);
+        ASSERT_EQ(driver.getState(), AiDragCarDriver::TurnOff);
+        EXPECT_GE(pass.car.axis(Channel::kBrake), c.low);
+        EXPECT_LE(pass.car.axis(Channel::kBrake), c.high);
+    }
+}
+
+// Slowing down and turning off, the steering turns the wheels to the angle the wanted lateral
+// acceleration needs at the car's speed, which grows as the speed falls: the same 7.5 ft to the
+// start of the left lane's arc asks far more steering at 40 ft/s than at 160 ft/s. The run's
+// lane keeping, kept here, asks less at 40 ft/s than at 90 ft/s and above, and through the
+// shallow start of the steering map left the wheels nearly straight on the arc.
+TEST(AiDragCarDriver, TurningOffTheSameLaneErrorSteersHarderTheSlowerTheCar) {
+    float steering[2] = {};
+    const float speeds[2] = {40.0f, 160.0f};
+    for (int i = 0; i < 2; ++i) {
+        Pass pass;
+        pass.car.position[1] = 2200.0f;
+        pass.car.velocity[1] = speeds[i];
+        pass.car.speedValue = speeds[i];
+        AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+        pass.tick(driver);
+        ASSERT_EQ(driver.getState(), AiDragCarDriver::TurnOff);
+        steering[i] = pass.car.axis(Channel::kSteering);
+    }
+    EXPECT_GT(steering[1], 0.0f) << "toward the arc's start, right of the lane";
+    EXPECT_GT(steering[0], 2.0f * steering[1]);
+    EXPECT_LE(steering[0], 1.0f);
 }
 
 // Race control asks the factory whether a novice's computer driver hands the car back: only a

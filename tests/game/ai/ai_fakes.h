@@ -10,8 +10,12 @@
 #include "dynamics/support/fake_car.h"
 #include "dynamics/vehicle/car_channel_ids.h"
 #include "game/ai/ai_car_view.h"
+#include "telemetry/channel_parameters.h"
+#include "telemetry/data_logger.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace AiTest {
 
@@ -118,6 +122,30 @@ struct ClockedCar {
     VykDynamicsTest::ClockFixture clocks;
     VykTime::Clock* raceClock;
     Car car;
+};
+
+// A logger keeping each declared channel's name and logger parameters (bytes, scale, minimum,
+// maximum; empty for other parameters) and each sampled value.
+struct ChannelLog : VykTelemetry::DataLogger {
+    explicit ChannelLog(int key) : DataLogger(key) {}
+    int addFloatChannel(const std::string& name, int& channelKey, const VykTelemetry::ChannelParameters* parameters) override {
+        const auto* k = dynamic_cast<const VykTelemetry::KorvexChannelParameters*>(parameters);
+        names.push_back(name);
+        rows.push_back(k != nullptr ? std::vector<float>{k->numBytes, k->scale, k->min, k->max} : std::vector<float>{});
+        channelKey = 0;
+        values.push_back(0.0f);
+        return int(names.size()) - 1;
+    }
+    int updateFloatChannel(int index, int, float value, float) override {
+        values[std::size_t(index)] = value;
+        return index;
+    }
+    void update(int, float) override {}
+    void startDataSet(const std::string&, int) override {}
+    void addTag(const std::string&, const std::string&) override {}
+    std::vector<std::string> names;
+    std::vector<std::vector<float>> rows;
+    std::vector<float> values;
 };
 
 } // namespace AiTest

@@ -5,12 +5,16 @@
 #include "core/math/hermite3_bspline.h"
 #include "game/ai/ai_fakes.h"
 #include "game/ai/ai_tow_truck_driver.h"
+#include "support/error_text.h"
+#include "telemetry/data_sensor.h"
 #include "track/drive_line_point.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +240,37 @@ TEST(AiTowTruckDriver, BrakesBesideTheOtherLanesStoppedTruckOffTheStripOnly) {
 
 TEST(AiTowTruckDriver, WithoutAVehicleNothingChanges) {
     EXPECT_THROW(AiTowTruckDriver("t", "", "", 0, nullptr, nullptr), VykError::Error);
+}
+
+TEST(AiTowTruckDriver, LoggerChannelsNeedASensorWithLoggerAndSampleTheTowVehicle) {
+    Chain chain;
+    Truck truck(chain, 1, 0.5f);
+    AiTowTruckDriver driver("Tow truck driver", "Pit crew", "Tow truck driver", 0, truck.view(), &chain.at(0));
+    for (bool withSensor : {false, true}) {
+        VykTelemetry::DataSensor<AiTowTruckDriver> bare;
+        driver.setTruckDataSensor(withSensor ? &bare : nullptr);
+        try {
+            driver.registerLoggerChannels();
+            ADD_FAILURE() << "registered without " << (withSensor ? "a logger" : "a sensor");
+        } catch (const VykError::Error& e) {
+            EXPECT_EQ(VykTest::errorText(e), "DataSensor<TYPE>::addFloatDataChannel: Data sensor must have associated "
+                                             "logger and observee before channels may be added");
+        }
+    }
+    AiTest::ChannelLog log(5);
+    VykTelemetry::DataSensor<AiTowTruckDriver> sensor(&log, &driver);
+    driver.setTruckDataSensor(&sensor);
+    driver.registerLoggerChannels();
+    ASSERT_EQ(log.names.size(), 16u);
+    EXPECT_EQ(log.names.front(), "PosEast");
+    EXPECT_EQ(log.names.back(), "dtPrev");
+    truck.car.speedValue = 12.5f;
+    driver.tick();
+    sensor.update(0.0f);
+    EXPECT_EQ(log.values[0], truck.car.position[0]);
+    EXPECT_EQ(log.values[1], truck.car.position[1]);
+    EXPECT_EQ(log.values[2], 12.5f);
+    EXPECT_EQ(log.values[9], driver.getThrottle());
 }
 
 } // namespace

@@ -550,6 +550,35 @@ TEST_F(Game, KeyboardArrowsTabReturnAndSpaceDriveTheUiController) {
     }
 }
 
+// A key pressed and released within one tick (a quick tap during a slow frame) still reaches the
+// UI controller: the press in that tick, the release in the next, so the focused button moves or
+// is pressed once.
+TEST_F(Game, KeyPressedAndReleasedWithinOneTickReachesTheUiControllerInItsOwnTick) {
+    devices.emplace();
+    const VykDInput::Guid keyboard = devices->addKeyboard();
+    shell().initializeInput();
+    ASSERT_TRUE(application->init());
+    VykTime::MasterClock::getSingletonPtr()->start();
+    shell().acquireInputDevices();
+
+    using D = VykUi::NavigationInputEvent;
+    struct Case {
+        int code;         // DirectInput key code
+        int channel;      // the controller's channel
+        int released;     // its value in the tick after: a direction reads 0, a button's edge -1
+    } cases[] = {{0xD0, D::kDown, 0}, {0x1C, D::kButtonA, -1}};
+    for (const Case& c : cases) {
+        devices->device(keyboard)->reportButton(uint32_t(c.code), true);
+        devices->device(keyboard)->reportButton(uint32_t(c.code), false);
+        std::vector<int> values;
+        for (int tick = 0; tick < 3; ++tick) {
+            application->update();
+            values.push_back(uiDevice().getChannel(c.channel).intValue);
+        }
+        EXPECT_EQ(values, (std::vector<int>{1, c.released, 0})) << "key " << c.code;
+    }
+}
+
 TEST_F(Game, ControllerWithMoreChannelsThanTheRecordTableIsMappedWithinIt) {
     devices.emplace();
     // 8 axes, 4 hats and 128 buttons: 140 channels for a table of 100 records.

@@ -79,7 +79,7 @@ using VykVORNX::VORNCar;
 using VykVORNX::VORNXMessage;
 
 constexpr float kTick = 1.0f / 60.0f;  // s, the game's fixed step in a scripted run
-constexpr float kStripTop = 1700.0f;   // ft, where the sample strip's asphalt ends
+constexpr float kStripTop = 2640.0f;   // ft, where the sample strip's asphalt ends, at the sand trap
 
 // The race screen's world without its screens: the race clock, the simulator, the line-crossing
 // manager and the drafting between the two race cars.

@@ -223,6 +223,53 @@ TEST_F(CarRace, ADriverSteersACarAimedOffItsLaneBackIntoIt) {
     EXPECT_GT(a->speed, 150.0f);
 }
 
+// After the finish both drivers slow their cars, brake to the exit speed before the turn-off and
+// follow its arc off the strip toward the return road (the sample strip's return road lies to
+// the left, the description's default). Cars that reached the turn-off at well over 100 ft/s,
+// their wheels turned by a fraction of a degree, once ran on down the strip into the sand trap.
+TEST_F(CarRace, BothCarsTurnOffTowardTheReturnRoadInsteadOfRunningIntoTheSandTrap) {
+    constexpr float kSandTrap = 2640.0f;     // ft: the cars' zones put the sand trap beyond it
+    constexpr float kArcsBegin = 2415.0f;    // ft, the nearer of the two lanes' turn-off arcs
+    constexpr float kStripEdge = 30.0f;      // ft either side of the centre line
+    constexpr float kTurningSpeed = 50.0f;   // ft/s, well above the arcs' 32 ft/s exit speed
+    struct Exit {
+        float x = 0.0f, y = 0.0f;
+        float speed = -1.0f;  // ft/s; negative until the car leaves the strip
+    };
+    Exit exits[2];
+    const RunRecord r = runRace([&](int) {
+        for (int lane = 0; lane < 2; ++lane) {
+            const VORNCar* car = race->getCompetitor(lane)->getRaceCar();
+            const float x = car->getPositionX(), y = car->getPositionY();
+            if (exits[lane].speed < 0.0f && y > 1320.0f && std::fabs(x) > kStripEdge)
+                exits[lane] = {x, y, std::hypot(car->getVelocityX(), car->getVelocityY())};
+        }
+    });
+    ASSERT_TRUE(r.closed);
+    int leftTheStrip[2] = {}, sandTrap[2] = {};
+    for (const VORNXMessage& m : messages.messages)
+        if (m.category == RM::RACE && m.type == 1 && (m.value0 == 0 || m.value0 == 1)) {
+            leftTheStrip[m.value0] += m.code == RM::TRACK_EXIT ? 1 : 0;
+            sandTrap[m.value0] += m.code == RM::SAND_TRAP ? 1 : 0;
+        }
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+        EXPECT_LT(r.peakY[lane], kSandTrap);
+        EXPECT_EQ(sandTrap[lane], 0);
+        EXPECT_EQ(leftTheStrip[lane], 1);
+        ASSERT_GE(exits[lane].speed, 0.0f) << "never left the strip";
+        EXPECT_LT(exits[lane].x, -kStripEdge);
+        EXPECT_GT(exits[lane].y, kArcsBegin);
+        EXPECT_LT(exits[lane].speed, kTurningSpeed);
+        // Where the race leaves it: off the strip on the return road's side, short of the trap.
+        EXPECT_LT(r.endX[lane], -kStripEdge);
+        EXPECT_LT(r.endY[lane], kSandTrap);
+        // The car reports the chute its driver put out after the finish (the car motion once
+        // never wrote it, so race control's at-rest test could not see it).
+        EXPECT_TRUE(race->getCompetitor(lane)->getRaceCar()->isChuteDeployed());
+    }
+}
+
 TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
     // The left car is set down at its ignition spot aimed slightly toward the right lane, and its
     // steering is held straight whatever its driver asks (a driver left alone steers it back

@@ -99,4 +99,28 @@ TEST_F(CompetitorHandOverTest, TheComputerDriverKeepsANovicesCarUntilItHandsItOv
     EXPECT_EQ(device->getChannel(Channel::kAcceleration).fallRate, 1000.0f);
 }
 
+// A network opponent is driven by nobody: before a run and after the race it gets no computer
+// driver (one did burnout after burnout with the car in the pits until the network took it over),
+// while the race's computer opponent and the player do.
+TEST_F(CompetitorHandOverTest, TheNetworkOpponentGetsNoComputerDriver) {
+    VykVORNX::VORNCar rivalCar(made.carFile.tunable(), "Race car", 1, nullptr);
+    rivalCar.setClock(made.raceClock);
+    VykVORNX::VORNCar computerCar(made.carFile.tunable(), "Race car", 1, nullptr);
+    computerCar.setClock(made.raceClock);
+    auto* rival = new Competitor(1, &rivalCar, "rival", "network car", 2, false, false, std::nullopt);
+    auto* computer = new Competitor(1, &computerCar, "computer", "", 3, true, true, std::nullopt);
+    for (Competitor* c : {rival, computer}) {
+        c->beginRound();
+        c->prepareForRun();
+    }
+    EXPECT_EQ(rival->getDriver(), nullptr);
+    EXPECT_NE(computer->getDriver(), nullptr);
+    EXPECT_NE(player->getDriver(), nullptr);
+    rival->postEvent(Competitor::GO_TO_RACING_LANE);
+    rival->raceStarted();
+    rival->raceEnded();
+    EXPECT_EQ(rival->getDriver(), nullptr);
+    Competitor::deleteAll();
+}
+
 } // namespace

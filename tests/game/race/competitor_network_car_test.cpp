@@ -150,6 +150,55 @@ TEST_F(CompetitorNetworkCar, LocalPlayersAndComputerOpponentsGetNoNetworkMotion)
     }
 }
 
+// A race view that keeps what the competitors made of its pit view.
+struct PitViewRecordingRaceView : RaceTest::SimulatingRaceView {
+    void enterPitView() override {
+        inPitView = true;
+        ++entered;
+    }
+    void leavePitView() override { inPitView = false; }
+    bool inPitView = false;
+    int entered = 0;
+};
+
+// On line the remote car goes to its lane after the player's car is already at the line. Its
+// reset switched the player's view back to the pit scenery, where the race cameras have nothing
+// to show, so the whole run was drawn as the pages last shown. Only the local player's own trips
+// to the pits and to the line change the view; an opponent's never do.
+TEST_F(CompetitorNetworkCar, OnlyTheLocalPlayerSwitchesTheViewToThePitsAndBack) {
+    VykVORNX::VORNCar playerCar(made.carFile.tunable(), "Race car", 0, nullptr);
+    playerCar.setClock(made.raceClock);
+    PitViewRecordingRaceView pits;
+    pits.clock = made.raceClock;
+    pits.simulator = simulator.get();
+    pits.multiplayer = true;
+    auto* player = new Competitor(1, &playerCar, "racer1", "", 1, true, false, std::nullopt);
+    auto* rival = new Competitor(1, made.car.get(), "rival", "network car", 2, false, false, std::nullopt);
+    auto* computer = new Competitor(1, nullptr, "computer", "", 3, true, true, std::nullopt);
+    player->beginRound();
+    rival->beginRound();
+    computer->beginRound();
+    EXPECT_TRUE(pits.inPitView);
+    EXPECT_EQ(pits.entered, 1) << "the player's reset to the pits alone";
+
+    player->postEvent(Competitor::GO_TO_RACING_LANE);
+    ASSERT_EQ(player->getState(), Competitor::IN_RACING_LANE);
+    EXPECT_FALSE(pits.inPitView);
+    const int enteredByPlayer = pits.entered;
+    for (Competitor* opponent : {rival, computer}) {
+        SCOPED_TRACE(opponent->getName());
+        opponent->postEvent(Competitor::GO_TO_RACING_LANE);
+        ASSERT_EQ(opponent->getState(), Competitor::IN_RACING_LANE);
+        opponent->postEvent(Competitor::GO_TO_PIT_LANE);
+        EXPECT_FALSE(pits.inPitView);
+        EXPECT_EQ(pits.entered, enteredByPlayer);
+    }
+
+    player->postEvent(Competitor::GO_TO_PIT_LANE);
+    EXPECT_TRUE(pits.inPitView);
+    Competitor::deleteAll();
+}
+
 // The race's own vehicle factory, for one test.
 struct DragRaceFactorySelected {
     DragRaceFactorySelected() { VykDynamics::DragRaceCarFactory::select(VykDynamics::DragRaceCarFactory::kKind); }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using VykVORNX::Competitor;
 
 namespace RaceTest {
@@ -56,6 +58,57 @@ TEST_F(CompetitorRegistryTest, TheOpponentsSlipLandsInTheOpponentsLaneOnline) {
     ASSERT_NE(theirs, nullptr);
     EXPECT_EQ(table.getCell(0, 0, 0), mine);
     EXPECT_EQ(table.getCell(1, 0, 0), theirs);
+}
+
+// Look-ups by name and slot find the first registered match in number order. A number registered
+// twice points at the later competitor, and deleting the earlier one leaves the later one
+// registered: erasing its entry would hide it from every look-up and from deleteAll.
+TEST_F(CompetitorRegistryTest, LookUpsByNameCarSlotAndTheLocalPlayer) {
+    EXPECT_EQ(Competitor::findByName("Rook Adair"), opponent);
+    EXPECT_EQ(Competitor::findByName("rook adair"), nullptr);
+    opponent->setSlot(2);
+    EXPECT_EQ(Competitor::findBySlot(2), opponent);
+    EXPECT_EQ(Competitor::findBySlot(7), nullptr);
+    EXPECT_EQ(Competitor::findLocalCompetitor(), nullptr) << "not active yet";
+    local->setActive(true);
+    EXPECT_EQ(Competitor::findLocalCompetitor(), local);
+    EXPECT_TRUE(local->isComputerDriven()) << "no human driver";
+    std::vector<Competitor*> all;
+    Competitor::collectAll(all);
+    EXPECT_EQ(all, (std::vector<Competitor*>{nobody, local, opponent}));
+
+    auto* again = new Competitor(1, nullptr, "Second Five", "", 5, false, false, std::nullopt);
+    EXPECT_EQ(Competitor::findRegistered(5), again);
+    delete opponent;
+    opponent = nullptr;
+    EXPECT_EQ(Competitor::findRegistered(5), again);
+    all.clear();
+    Competitor::collectAll(all);
+    EXPECT_EQ(all, (std::vector<Competitor*>{nobody, local, again}));
+}
+
+// A race view that counts the cars it is asked to follow.
+struct FollowCountView : TestRaceView {
+    void setFocusCar(VykVORNX::VORNCar*) override { ++follows; }
+    int follows = 0;
+};
+
+// The player begins the round first (number 0); the opponents after it used to take the view
+// with them, leaving the camera on the last opponent's car in the pits.
+TEST_F(RaceControlTest, OnlyTheLocalPlayerBeginningItsRoundMovesTheView) {
+    FollowCountView counting;
+    counting.clock = raceClock;
+    auto* player = new Competitor(1, nullptr, "Player", "", 0, true, false, std::nullopt);
+    auto* rival = new Competitor(1, nullptr, "Rival", "Car", 1, true, true, std::nullopt);
+    auto* remote = new Competitor(1, nullptr, "Remote", "network car", 2, false, false, std::nullopt);
+    player->setActive(true);
+    player->beginRound();
+    EXPECT_GT(counting.follows, 0);
+    const int byPlayer = counting.follows;
+    rival->beginRound();
+    remote->beginRound();
+    EXPECT_EQ(counting.follows, byPlayer);
+    Competitor::deleteAll();
 }
 
 } // namespace RaceTest

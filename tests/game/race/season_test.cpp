@@ -276,4 +276,57 @@ TEST_F(SeasonTest, AnEmptyCellReadsBackEmpty) {
     EXPECT_EQ(season->getSlipTable(0)->getSlipCount(), 0u);
 }
 
+// The lane lists of the HUD's location page, a late entrant's seat, the race of a competitor,
+// and an event left early.
+TEST_F(SeasonTest, LaneListsLateEntrantsAndAnAbandonedEvent) {
+    enter(3);
+    season->addEvent("Sample Strip", false);
+    RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    const auto& races = event.getSchedule()->getRaces();
+    ASSERT_EQ(races.size(), 2u);  // (1, 2) and (3, nobody)
+
+    // Every entrant waits in the pit lane; the list comes round to its start again.
+    std::size_t cursor = 0;
+    std::vector<std::int32_t> inPits;
+    Competitor* found = nullptr;
+    while (event.nextCompetitorInPitLane(&found, cursor))
+        inPits.push_back(found->getNumber());
+    EXPECT_EQ(inPits, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(cursor, 0u);
+    EXPECT_TRUE(event.nextCompetitorInPitLane(&found, cursor)) << "round again";
+    EXPECT_EQ(found->getNumber(), 1);
+    // Nobody ever reaches the staging lane: the event for it changes no state.
+    Competitor* first = Competitor::findByNumber(1);
+    first->postEvent(Competitor::GO_TO_STAGING_LANE);
+    EXPECT_EQ(first->getState(), Competitor::IN_PIT_LANE);
+    Competitor* left = first;
+    Competitor* right = first;
+    cursor = 1;
+    EXPECT_FALSE(event.nextRaceInStagingLane(&left, &right, cursor));
+    EXPECT_EQ(cursor, 0u);
+    event.currentRaceInRacingLane(&left, &right);
+    EXPECT_EQ(left, nullptr);
+    EXPECT_EQ(right, nullptr);
+
+    // A late entrant takes the empty right lane of a race other than the current one; the next
+    // finds no room and gets a race of its own.
+    auto* fourth = new Competitor(2, nullptr, "Driver 4", "Car 4", 4, true, true, CrewChiefNumbers{1.0f, 0.08f, true});
+    auto* fifth = new Competitor(2, nullptr, "Driver 5", "Car 5", 5, true, true, CrewChiefNumbers{1.0f, 0.08f, true});
+    event.addCompetitor(fourth);
+    EXPECT_EQ(races[1]->getRight(), fourth);
+    EXPECT_EQ(fourth->getLane(), 1);
+    event.addCompetitor(fifth);
+    ASSERT_EQ(races.size(), 3u);
+    EXPECT_EQ(races[2]->getLeft(), fifth);
+    EXPECT_EQ(event.getSchedule()->getRace(2), races[2]);
+    EXPECT_EQ(event.findRaceOf(fifth), races[2]);
+    EXPECT_EQ(event.findRaceOf(Competitor::findByNumber(2)), races[0]);
+
+    event.abandon();
+    EXPECT_FALSE(event.isRunning());
+    EXPECT_EQ(event.getQualifyingSessions(), 0);
+    EXPECT_EQ(Competitor::findByNumber(4)->getQualifyingTime(), INVALID_TIME) << "each competitor's round ended";
+}
+
 } // namespace RaceTest

@@ -16,18 +16,23 @@
 #include "files/xml.h"
 #include "game/car/sample_race_car.h"
 #include "game/car/vorn_car.h"
+#include "game/race/competitor.h"
+#include "game/race/race_event.h"
 #include "game/race/track_placement.h"
 #include "track/authority_to_proceed_token.h"
 #include "track/path.h"
+#include "track/traffic_control.h"
 #include "track/track.h"
 #include "track_builder/strip_content.h"
 
 #include "../../track/track_fixture.h"
+#include "race_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -242,6 +247,54 @@ TEST_F(SampleStripPlacement, WithoutATrackAResetLeavesTheCarWhereItStands) {
     made.car->resetToIgnition();
     EXPECT_FLOAT_EQ(made.car->getPositionX(), -15.0f);
     EXPECT_FLOAT_EQ(made.car->getPositionY(), 40.0f);
+}
+
+// Whether each start-area token is closed: zones 2, 3, 4, 5, 8, 9, 10 (the pit exits, the
+// staging points, the return road), then 6 and 7 (the staging approach).
+std::vector<bool> startAreaClosed(VykVORNX::TrafficControl& control) {
+    std::vector<bool> closed;
+    for (const auto& [zone, index] : {std::pair{2, 100}, std::pair{3, 101}, std::pair{4, 0}, std::pair{4, 1}, std::pair{5, 0},
+                                      std::pair{8, 0}, std::pair{9, 0}, std::pair{9, 1}, std::pair{10, 0}, std::pair{6, 0},
+                                      std::pair{7, 0}, std::pair{7, 1}})
+        closed.push_back(control.accessATP(zone, index, VykVORNX::TrafficControl::kIsClosed));
+    return closed;
+}
+
+const std::vector<bool> kRaceStartSet = {true, true, true, true, true, true, true, true, true, false, false, false};
+
+// A race view that keeps the cameras it is asked for.
+struct CameraListView : RaceTest::TestRaceView {
+    void selectCamera(const std::string& name) override { cameras.push_back(name); }
+    std::vector<std::string> cameras;
+};
+
+// A race event, and the local player's reset to the pits, release the start area and close the
+// race-start set again: left open, the tow trucks would drive through the pit exits and onto
+// the staging points before their cars are called.
+TEST_F(SampleStripPlacement, AnEventAndThePlayersResetToThePitsCloseTheStartAreaAndTheTowOpensThePlayersPitExit) {
+    VykVORNX::TrafficControl& control = *track->getTrafficControl();
+    control.openZones();
+    {
+        VykVORNX::RaceEvent event("strip", false, false);
+        event.begin();
+        EXPECT_EQ(startAreaClosed(control), kRaceStartSet) << "event begun";
+    }
+    control.openZones();
+    CameraListView view;
+    auto* player = new VykVORNX::Competitor(3, nullptr, "player", "", 0, true, false, std::nullopt);
+    player->setCar(made.car.get());
+    player->setTowVehicle(tow.get());
+    player->setActive(true);
+    player->postEvent(VykVORNX::Competitor::GO_TO_PIT_LANE);
+    EXPECT_EQ(startAreaClosed(control), kRaceStartSet) << "player reset to the pits";
+    player->postEvent(VykVORNX::Competitor::BEGIN_TOW);
+    ASSERT_EQ(player->getState(), VykVORNX::Competitor::TOWING);
+    std::vector<bool> towing = kRaceStartSet;
+    towing[7] = false;  // zone 9 entry 1, the player's side
+    EXPECT_EQ(startAreaClosed(control), towing) << "tow begun";
+    EXPECT_EQ(view.cameras, std::vector<std::string>{"Vyk_CameraTow1"});
+    player->releaseCars();
+    VykVORNX::Competitor::deleteAll();
 }
 
 } // namespace

@@ -154,6 +154,53 @@ TEST_F(Hud, ANewModeStopsEveryPageSoTheStackEndsWhereItBegan) {
     EXPECT_EQ(_useCases->getStackSize(), 0u);
 }
 
+// Each group's own stop takes off exactly what the group started, the root screen last started
+// and first stopped, and leaves another group's pages alone; the single-page operations start
+// only an inactive page and stop only an active one.
+TEST_F(Hud, EachGroupsStopTakesOffItsPagesInTheReverseOfTheirStart) {
+    const struct {
+        int mode;
+        void (HUDManager::*stop)();
+    } kGroups[] = {{HUDManager::kPits, &HUDManager::stopPitsGroup},
+                   {HUDManager::kStrip, &HUDManager::stopStripGroup},
+                   {HUDManager::kResults, &HUDManager::stopResultsGroup},
+                   {HUDManager::kDriving, &HUDManager::stopRootScreen}};
+    for (const auto& group : kGroups) {
+        HUDManager::destroyInstance();
+        g_log.clear();
+        post(group.mode);
+        std::vector<std::string> expected;  // the root screen, which logs nothing, goes first
+        for (const std::string& name : started())
+            expected.insert(expected.begin(), "stop " + name);
+        g_log.clear();
+        (HUDManager::getInstance()->*group.stop)();
+        EXPECT_EQ(g_log, expected) << "mode " << group.mode;
+        EXPECT_EQ(_useCases->getStackSize(), 0u) << "mode " << group.mode;
+    }
+
+    post(HUDManager::kPits);
+    const std::size_t pitsDepth = _useCases->getStackSize();
+    HUDManager::getInstance()->stopStripGroup();
+    HUDManager::getInstance()->stopResultsGroup();
+    EXPECT_TRUE(pages["TuningBackgroundUseCase"]->isActive()) << "another group's stop leaves the pits pages";
+    EXPECT_EQ(_useCases->getStackSize(), pitsDepth - 2) << "only the timer and the root screen, which the results share";
+    HUDManager::getInstance()->stopPitsGroup();
+    EXPECT_EQ(_useCases->getStackSize(), 0u);
+
+    HUDManager* manager = HUDManager::getInstance();
+    g_log.clear();
+    manager->startTuningStylePage();
+    manager->startTuningStylePage();
+    manager->startPageIfInactive("HUDSlipMeterUseCase");
+    manager->startPageIfInactive("NoSuchPage");
+    EXPECT_EQ(started(), (std::vector<std::string>{"TuningStyleUseCase", "HUDSlipMeterUseCase"}));
+    manager->stopPageIfActive("HUDSlipMeterUseCase");
+    manager->stopPageIfActive("HUDSlipMeterUseCase");
+    manager->stopTuningStylePage();
+    EXPECT_EQ(_useCases->getStackSize(), 0u);
+    EXPECT_FALSE(pages["TuningStyleUseCase"]->isActive());
+}
+
 TEST_F(Hud, WhileDisabledTheModeIsRecordedAndEnableStartsItsGroup) {
     HUDManager::getInstance()->disable();
     post(HUDManager::kPits);
@@ -182,6 +229,26 @@ TEST_F(Hud, OnlyOnLineDoesAModeMessageHideTheRaceHudAndARepeatedStripOrResultsMe
     other.code = 1;
     HUDManager::getInstance()->handleMessage(other);
     EXPECT_EQ(HUDManager::getInstance()->getMode(), HUDManager::kResults) << "other categories are ignored";
+}
+
+// An on-line run as the race posts it: the player waits in the pits on the tuning hub, the tow
+// to the line (AT_LINE) takes the pits group down, and the strip brings the race's pages; the
+// race screen's own HUD is hidden at each new mode.
+TEST_F(Hud, OnLineTheTowToTheLineStopsThePitsGroupAndTheStripBringsTheRacePages) {
+    online = true;
+    post(HUDManager::kPits);
+    EXPECT_TRUE(pages["TuningBackgroundUseCase"]->isActive());
+    post(HUDManager::kDriving);
+    for (const char* name : {"TuningBackgroundUseCase", "TuningStyleUseCase", "TuningWeatherBoxUseCase", "TimerUseCase"})
+        EXPECT_FALSE(pages[name]->isActive()) << name;
+    EXPECT_EQ(_useCases->getStackSize(), 1u) << "the root screen alone";
+    post(HUDManager::kStrip);
+    for (const char* name : {"HUDLinelocIndicatorUseCase", "HUDAnalogClusterUseCase", "HUDStagingIndicatorUseCase",
+                             "HUDOverheadTreeUseCase"})
+        EXPECT_TRUE(pages[name]->isActive()) << name;
+    EXPECT_FALSE(pages["TuningBackgroundUseCase"]->isActive());
+    EXPECT_EQ(_useCases->top(), HUDManagerUseCase::getInstance());
+    EXPECT_EQ(hudHidden, 3);
 }
 
 TEST_F(Hud, RootScreenTicksPagesFromTheTickAfterTheirStartToTheTickAfterTheirStop) {

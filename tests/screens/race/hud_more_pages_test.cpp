@@ -540,6 +540,46 @@ TEST_F(MorePages, ButtonRowSetsAndItsExitQuestion) {
     s = kept;
 }
 
+// Each button's own operation moves that button alone; the standings are offered only in a single
+// event or a season.
+TEST_F(MorePages, ButtonRowsOwnOperationsMoveTheirButtonAlone) {
+    using R = HUDButtonRowUseCase;
+    HUDButtonRowUseCase::Services& s = HUDButtonRowUseCase::services();
+    const HUDButtonRowUseCase::Services kept = s;
+    int gameMode = 2;
+    s.gameMode = [&gameMode] { return gameMode; };
+    R* row = R::getInstance();
+    row->start();
+    const struct {
+        void (R::*operation)();
+        int button;
+        bool enabled;
+    } kOperations[] = {
+        {&R::enableReplay, R::kReplay, true},          {&R::disableReplay, R::kReplay, false},
+        {&R::enableStandings, R::kStandings, true},    {&R::disableStandings, R::kStandings, false},
+        {&R::enableSaveGame, R::kSaveGameButton, true}, {&R::disableSaveGame, R::kSaveGameButton, false},
+        {&R::enableLoadGame, R::kLoadGameButton, true}, {&R::disableLoadGame, R::kLoadGameButton, false},
+        {&R::enableKorvex, R::kKorvexButton, true},    {&R::disableKorvex, R::kKorvexButton, false},
+        {&R::enablePits, R::kPitsButton, true},        {&R::disablePits, R::kPitsButton, false},
+        {&R::enableLastRun, R::kLastRunButton, true},  {&R::disableLastRun, R::kLastRunButton, false},
+        {&R::enableConfirmExit, R::kExit, true},       {&R::disableConfirmExit, R::kExit, false}};
+    for (const auto& op : kOperations) {
+        bool before[R::kButtons];
+        for (int b = 1; b <= R::kButtons; ++b)
+            before[b - 1] = row->isButtonEnabled(b);
+        (row->*op.operation)();
+        for (int b = 1; b <= R::kButtons; ++b)
+            EXPECT_EQ(row->isButtonEnabled(b), b == op.button ? op.enabled : before[b - 1]) << "button " << op.button << " to " << op.enabled << ", button " << b;
+    }
+    gameMode = 1;  // a test run
+    row->enableStandings();
+    EXPECT_FALSE(row->isButtonEnabled(R::kStandings));
+    row->setButton(0, true);  // no such button: nothing
+    row->setButton(R::kButtons + 1, true);
+    row->stop();
+    s = kept;
+}
+
 TEST_F(MorePages, ButtonRowTicksItsChildPagesFromTheNextTick) {
     struct Child : VykApplication::UseCase {
         Child() : UseCase("Child") {}

@@ -11,6 +11,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/resources/resource_subsystem.h"
+#include "files/resources/track_descriptor.h"
 #include "game/race/competitor.h"
 #include "game/race/race.h"
 #include "game/race/race_event.h"
@@ -28,6 +29,7 @@
 #include "screens/race/hud_staging_indicator_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
+#include "screens/race/race_loading_tasks.h"
 #include "screens/race/race_screen_ports.h"
 #include "screens/race/race_world_view.h"
 #include "game/car/car_sound_manager.h"
@@ -244,6 +246,37 @@ TEST_F(Pages, LoadingScreenWithoutItsLayoutStopsBeforeAnyTask) {
     update();
     EXPECT_TRUE(loading.isStopped());
     EXPECT_TRUE(log.empty());
+}
+
+// Made for a track task's track, the loading screen takes the track's name, picture and display
+// name at once; starting it replaces the name and picture from the season's event as for every
+// loading screen, the display name stays its sponsor text.
+TEST_F(Pages, LoadingScreenMadeForATrackTaskTakesItsTrack) {
+    auto data = std::make_unique<VykResource::TrackData>();
+    data->displayName = "Cinder Valley Raceway";
+    data->envMap = "CinderSky.bmp";
+    VykResource::TrackDescriptor track("tracks\\CinderValley\\", "CinderValley.trk", std::move(data));
+    track.addRef();  // the test's own reference: the stack object never reaches the idle list
+    {
+        RaceUseCaseTrackFactory task(&track);
+        LoadingUseCase loading(task);
+        EXPECT_EQ(loading.getName(), "TandloLoadingUseCase");
+        EXPECT_FALSE(loading.hasFailed());
+        EXPECT_EQ(loading.getTrackName(), "CinderValley.trk");
+        EXPECT_EQ(loading.getTrackImage(), "CinderSky.bmp");
+        EXPECT_EQ(loading.getSponsorText(), "Cinder Valley Raceway");
+        LoadingUseCase::currentTrackName() = [] { return std::string("Another Strip"); };
+        loading.start();
+        EXPECT_EQ(loading.getTrackName(), "Another Strip");
+        EXPECT_EQ(loading.getTrackImage(), "") << "a track the track list does not hold has no picture";
+        EXPECT_EQ(loading.getSponsorText(), "Cinder Valley Raceway");
+        LoadingUseCase::currentTrackName() = nullptr;
+        loading.stop();
+    }
+    const RaceUseCaseTrackFactory empty(nullptr);
+    const LoadingUseCase plain(empty);
+    EXPECT_EQ(plain.getTrackName(), "");
+    EXPECT_EQ(plain.getSponsorText(), "");
 }
 
 // A tick that found the race clock stopped used to start it again whatever the state, so the

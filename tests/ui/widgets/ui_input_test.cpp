@@ -24,6 +24,7 @@ namespace {
 class ClockAt {
 public:
     void at(std::int64_t milliseconds) { _time.ms = milliseconds; }
+    VykTime::MasterClock& clock() { return _clock; }
 
 private:
     struct Time : VykTime::MasterClockImplementation {
@@ -81,6 +82,51 @@ TEST(UiVirtualInputDevice, HeldDirectionRepeatsAfterTheIntervalAndButtonAFiresAt
         hold(device, NavigationInputEvent::kDown, row.down);
         hold(device, NavigationInputEvent::kButtonA, row.buttonA);
         EXPECT_EQ(device.getNavigation(), row.expected) << row.ms << " ms";
+    }
+}
+
+// A direction held for a number of ticks, each tick taking the given real time: how often it
+// fires. A player's hold is real time, so slow ticks bring the repeat sooner; a scripted run (the
+// master clock on a fixed step) holds its keys for game time, and on a loaded machine a 0.1 s
+// press once fired twice there, moving the menu's focus two places.
+TEST(UiVirtualInputDevice, OnAFixedStepAHeldDirectionRepeatsByGameTimeHoweverSlowTheTicks) {
+    struct Row {
+        float fixedStep;  // s; 0: the real elapsed time
+        int tickMs;       // real time a tick takes
+        int heldTicks;
+        int fires;
+    };
+    const Row rows[] = {
+        {0.0f, 17, 6, 1},    // a player's 0.1 s press at 60 ticks a second
+        {0.0f, 50, 6, 2},    // held 0.3 s on slow ticks: repeated after 0.12 s
+        {0.017f, 17, 6, 1},  // a scripted 0.1 s press
+        {0.017f, 50, 6, 1},  // the same press on a loaded machine
+        {0.017f, 50, 9, 2},  // held 0.153 s of game time: repeated
+    };
+    for (const Row& row : rows) {
+        ClockAt clock;
+        clock.clock().setFixedStep(row.fixedStep);
+        clock.clock().start();
+        UiVirtualInputDevice device;
+        std::int64_t ms = 0;
+        const auto tick = [&] {
+            ms += row.tickMs;
+            clock.at(ms);
+            ASSERT_TRUE(clock.clock().tick());
+        };
+        for (int i = 0; i < 20; ++i)  // past the first interval
+            tick();
+        int fires = 0;
+        for (int i = 0; i < row.heldTicks; ++i) {
+            tick();
+            hold(device, NavigationInputEvent::kDown, true);
+            fires += device.getNavigation() == NavigationInputEvent::kDown ? 1 : 0;
+        }
+        hold(device, NavigationInputEvent::kDown, false);
+        tick();
+        EXPECT_EQ(device.getNavigation(), -1);
+        EXPECT_EQ(fires, row.fires) << "step " << row.fixedStep << " s, " << row.tickMs << " ms a tick, held "
+                                    << row.heldTicks << " ticks";
     }
 }
 

@@ -78,6 +78,13 @@ std::string CommandLineFile(const std::vector<std::string>& arguments) {
     return std::string();
 }
 
+bool CommandLineShowsMaximized(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments)
+        if (QString::fromStdString(argument).compare(QLatin1String(kShowMaximizedSwitch), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool CommandLineShowsSplash(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         const QString word = QString::fromStdString(argument);
@@ -137,7 +144,11 @@ int Run(int argc, char** argv) {
 
     if (!OpenStartDocument(frame, settings, file))
         return 1;
-    frame.show();
+    // The first show takes the show state the starting program asked for.
+    if (CommandLineShowsMaximized(arguments))
+        frame.showMaximized();
+    else
+        frame.show();
     CSplashFilter splashFilter;
     app.installEventFilter(&splashFilter);
     CStartupSplash::ShowSplash(&frame);

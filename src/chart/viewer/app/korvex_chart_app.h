@@ -7,6 +7,7 @@
 // [x] settings: "DefaultConfiguration" in the file store under "TOVRANEM3\KorvexChart\Settings";
 //     a default that fails to open is forgotten (written empty) and start-up goes on
 // [x] SIGTERM closes the program at once with exit code 0, saving nothing
+// [x] "-ShowMaximized": the main window is first shown maximised (the game starts it so)
 // [x] the configuration and search commands (in the main frame)
 
 #include <string>
@@ -26,6 +27,12 @@ inline constexpr const char* kScreenshotVariable = "VYK_KORVEXCHART_SCREENSHOT";
 
 // The file named on the command line (arguments after the program's name), "" when none.
 std::string CommandLineFile(const std::vector<std::string>& arguments);
+
+// The switch with which a starting program asks for the main window maximised (the game does);
+// matched without regard to case, like the other switches.
+inline constexpr const char* kShowMaximizedSwitch = "-ShowMaximized";
+// Whether the arguments ask for the main window maximised.
+bool CommandLineShowsMaximized(const std::vector<std::string>& arguments);
 
 // Whether the start-up splash is shown: not when the program is started embedded or for
 // automation ("-Embedding", "-Automation", in any case).

@@ -15,6 +15,8 @@
 #include "chart/viewer/app/autosync_dialog.h"
 #include "chart/viewer/app/screen_sequence_dialog.h"
 #include "chart/viewer/app/new_configuration_dialogs.h"
+#include "chart/viewer/app/convert_config_dialog.h"
+#include "chart/viewer/app/key_indicators.h"
 #include "chart/viewer/new_configuration.h"
 #include "chart/viewer/exclusion_list.h"
 #include "chart/viewer/app/custom_settings_dialog.h"
@@ -45,8 +47,6 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QFileDialog>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QFont>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,6 +60,10 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
+#include <QWheelEvent>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +80,10 @@ constexpr int kLogFontPixels = 16;  // "LogFont_Size" when it is not set
 constexpr const char* kDefaultLoggerPort = "COM1";
 constexpr unsigned kDashLoggerBaud = 19200;
 constexpr unsigned kAutoSyncBaud = 38400;
+constexpr int kWheelNotch = 120;  // the wheel's turn of one notch, in eighths of a degree
+constexpr const char* kOldSetUpProposal = "C:\\KOVO\\Kosetup.dat";  // the old program's set-up file
+constexpr const char* kAsciiExportName = "KVX.WRI";                   // proposed in the data folder
+constexpr const char* kAsciiExportExtension = "WRI";                  // given to a name typed without one
 
 // A number setting stored as text; an empty or missing one gives def.
 double settingNumber(Pellam::SettingsStore& settings, const std::string& key, const char* name, double def) {
@@ -101,6 +109,36 @@ void CPaneSplitter::resizeEvent(QResizeEvent* event) {
     const int row0 = static_cast<int>(before[0] * total / old);
     const int row1 = static_cast<int>(total * before[1] / old);
     setSizes({row0, row1, static_cast<int>(total) - row0 - row1});
+}
+
+QScrollBar* CPaneSplitter::WheelBar(QWidget* pane) {
+    if (auto* tabs = qobject_cast<QTabWidget*>(pane))
+        pane = tabs->currentWidget();
+    auto* view = qobject_cast<QAbstractScrollArea*>(pane);
+    if (view == nullptr)
+        return nullptr;
+    auto usable = [](QScrollBar* bar, Qt::ScrollBarPolicy policy) {
+        return policy != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum() ? bar : nullptr;
+    };
+    if (QScrollBar* bar = usable(view->verticalScrollBar(), view->verticalScrollBarPolicy()))
+        return bar;
+    return usable(view->horizontalScrollBar(), view->horizontalScrollBarPolicy());
+}
+
+void CPaneSplitter::wheelEvent(QWheelEvent* event) {
+    const QPoint turn = event->angleDelta();
+    const int delta = turn.y() != 0 ? turn.y() : turn.x();
+    for (int i = 0; i < count(); ++i) {
+        QScrollBar* bar = WheelBar(widget(i));
+        if (bar == nullptr)
+            continue;
+        // A notch (120) moves the desktop's wheel lines of the bar's steps, a page at most.
+        const int lines = std::max(1, QApplication::wheelScrollLines());
+        int move = static_cast<int>(-static_cast<long long>(delta) * lines * bar->singleStep() / kWheelNotch);
+        move = std::clamp(move, -bar->pageStep(), bar->pageStep());
+        bar->setValue(bar->value() + move);
+    }
+    event->accept();
 }
 
 CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, std::string settingsKey)
@@ -151,6 +189,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
     setAcceptDrops(true);
     buildToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
+    m_KeyIndicators = new CKeyIndicators(*statusBar());
     if (!readFlag("StatusBar"))
         statusBar()->hide();
     if (!readFlag("ToolBar"))
@@ -701,10 +740,16 @@ void CMainFrame::SaveAsciiData() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_AsciiSettings = dialog.Settings();
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"),
-                                                        QString::fromStdString(m_DataFolder + "KVX.WRI"));
-    if (chosen.isEmpty())
+    // The save chooser: no filter, a name typed without extension gets ".WRI", an existing file
+    // is only replaced after a question.
+    QFileDialog chooser(this, QStringLiteral("Save As"), QString::fromStdString(m_DataFolder));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setDefaultSuffix(QString::fromLatin1(kAsciiExportExtension));
+    chooser.selectFile(QString::fromLatin1(kAsciiExportName));
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return;
+    const QString chosen = chooser.selectedFiles().constFirst();
     const std::string path = chosen.toStdString();
     Pellam::ProcessLauncher& launcher = m_pLauncher != nullptr ? *m_pLauncher : Pellam::ProcessLauncher::System();
     if (!KorvexChart::SaveAsciiDataAndOpen(path, KorvexChart::AsciiSourceOfPlot(m_Chart.Plot()), m_AsciiSettings, launcher))
@@ -771,6 +816,22 @@ bool CMainFrame::FileNew(bool telemetrySession) {
     for (const auto& open : m_Runs)
         if (!SaveModified(*open))
             return false;
+    // No run is current while the new one is made: the log-page pane lets go of the current
+    // run's pages and its Auto QGraph channels leave the chart. When no run comes of it, the
+    // current tab's run is current again, as when the focus comes back to its tab.
+    ShowDocumentPages(nullptr);
+    applyAutoQGraph(nullptr);
+    bool made = false;
+    struct Restore {
+        CMainFrame& frame;
+        const bool& made;
+        ~Restore() {
+            if (!made) {
+                frame.ShowDocumentPages(frame.CurrentRun());
+                frame.applyAutoQGraph(frame.CurrentRun());
+            }
+        }
+    } restore{*this, made};
     auto run = std::make_unique<CKorvexItemsDoc>();
     run->SetMessageHost(&m_Messages);
     // The configuration the run is recorded with: a detected AutoSync unit's own, else the one
@@ -819,6 +880,7 @@ bool CMainFrame::FileNew(bool telemetrySession) {
             run->SetConfigurationMode(true);
             run->SetPathName(unit.m_Configuration);
             run->FindLapChannels();
+            made = true;
             adopt(std::move(run));
             return true;
         }
@@ -876,6 +938,7 @@ bool CMainFrame::FileNew(bool telemetrySession) {
     pages.Path_ClearDirKeys();
     run->SetModifiedFlag();
     run->SetPathName(path);
+    made = true;
     CKorvexItemsDoc& adopted = adopt(std::move(run));
     // A cancelled or failed save keeps the fresh upload marked modified, so closing asks again.
     FileSaveAs(adopted);
@@ -986,13 +1049,10 @@ int CMainFrame::ConvertOldConfigurations(const std::string& preset) {
     std::filesystem::create_directories(folder, error);
     std::string source = preset;
     if (source.empty()) {
-        bool ok = false;
-        const QString chosen =
-            QInputDialog::getText(this, QStringLiteral("Convert Old Configurations"), QStringLiteral("Old configuration file:"),
-                                  QLineEdit::Normal, QStringLiteral("C:\\KOVO\\Kosetup.dat"), &ok);
-        if (!ok)
+        CConvertConfigDlg dialog(kOldSetUpProposal, this);
+        if (dialog.exec() != QDialog::Accepted)
             return 0;
-        source = chosen.toStdString();
+        source = dialog.Path();
     }
     return CKorvexItemsDoc::ConvertOldConfigurations(source, folder, m_Messages);
 }
@@ -1781,9 +1841,7 @@ void CMainFrame::CloseCurrentRun() {
     CKorvexItemsDoc* current = m_Tabs->TabRun(m_Tabs->currentIndex(), lap);
     if (current != nullptr && lap >= 0) {
         // A lap's tab goes alone, with the lap's entries of the chart; the run stays open.
-        for (int channel = 0; channel < current->Total_Channels(); ++channel)
-            if (m_Chart.IsCharted(*current, channel, lap))
-                m_Chart.ToggleChannel(*current, channel, lap);
+        m_Chart.RemoveRunLap(*current, lap);
         m_Tabs->RemoveLap(*current, lap);
         chartChanged();
         return;

@@ -37,6 +37,9 @@
 // [x] the tool bar's buttons in their order, enabled as their commands are
 // [x] the recent-file list of the File menu, files dropped on the window, F6 / Shift+F6 between
 //     the panes; resizes keep the panes' shares
+// [x] the status bar's CAPS, NUM and SCRL indicators, switched by the lock keys pressed in the
+//     program (their state at start-up is not known: they start off)
+// [x] the mouse wheel over a pane that does not use it scrolls the scrolling panes
 // [ ] the help commands (F1, Shift+F1, Help Topics): there is no help file to open
 
 #include "chart/viewer/ascii_export.h"
@@ -62,9 +65,11 @@
 
 class CKorvexChartView;
 class CKorvexItemsDoc;
+class CKeyIndicators;
 class CKorvexTabView;
 class QPaintDevice;
 class QPrinter;
+class QScrollBar;
 class QTimer;
 class QToolBar;
 
@@ -80,12 +85,22 @@ struct PrintDialogs {
 };
 
 // The frame's three rows; a resize keeps each row's share of the height.
+//
+// The mouse wheel: a turn that the pane under the pointer does not use itself (the chart, a
+// tab bar, a list that cannot scroll that way) comes to the splitter, which scrolls every
+// scrolling pane, row by row: a pane whose view (the pane, or a tab pane's current page) is a
+// scroll area with a usable scroll bar, the vertical one, else the horizontal one, moves by the
+// wheel's lines (at most a page). Panes without such a bar are skipped. With one column every
+// pane is in the last column, so no bar is put back to where it was. The turn ends here.
 class CPaneSplitter : public QSplitter {
 public:
     explicit CPaneSplitter(QWidget* parent = nullptr);
+    // The scroll bar the wheel moves in pane: null when the pane has none that can scroll.
+    static QScrollBar* WheelBar(QWidget* pane);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 class CMainFrame : public QMainWindow {
@@ -263,6 +278,8 @@ public:
     // percentages, truncated; row 2 the rest).
     QList<int> PresetHeights(int height) const;
     QToolBar* ToolBar() const { return m_ToolBar; }
+    // The status bar's CAPS, NUM and SCRL indicators.
+    CKeyIndicators& KeyIndicators() const { return *m_KeyIndicators; }
     // Works out the enabling of every command, as the menus do when they open; the tool bar's
     // buttons follow.
     void UpdateCommands();
@@ -329,6 +346,7 @@ private:
     std::string m_SettingsKey;
     KorvexChart::ScreenSequence m_Sequence;
     QToolBar* m_ToolBar = nullptr;
+    CKeyIndicators* m_KeyIndicators = nullptr;  // owned by the status bar
     bool m_SizedOnce = false;
     std::unique_ptr<QPrinter> m_Printer;
     PrintDialogs m_PrintDialogs = PrintDialogs::Standard();

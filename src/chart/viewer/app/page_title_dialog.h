@@ -1,18 +1,11 @@
 #pragma once
 // "Edit Log Page Title": the title of one log page, preset by the caller, the result after OK.
 
-#include <QDialog>
+#include "chart/viewer/app/one_line_dialog.h"
 
-#include <string>
-
-class QLineEdit;
-
-class CPageTitleDlg : public QDialog {
+class CPageTitleDlg : public COneLineDlg {
 public:
-    CPageTitleDlg(const std::string& title, QWidget* parent);
-    std::string Title() const;
-    QLineEdit* Edit() const { return m_Edit; }
-
-private:
-    QLineEdit* m_Edit;
+    CPageTitleDlg(const std::string& title, QWidget* parent)
+        : COneLineDlg(QStringLiteral("Edit Log Page Title"), title, 0, parent) {}
+    std::string Title() const { return Text(); }
 };
