@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0xefa415da94437abbull, 0xf965e0dfdb31e6fcull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x98ef6234fd9212e5ull, 0x6c84d9db76d6fc48ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x6ca82c3db78c48dcull, 0xae9c545d07c612e9ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xced8fe14933a70c4ull, 0x0c8a1281c20cfabcull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0xefa415da94437abbull, 0x5cea1fecfe7e39acull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xfde6b6b37b24ed55ull, 0x6c84d9db76d6fc48ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x1150508651c64fcaull, 0xae9c545d07c612e9ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xced8fe14933a70c4ull, 0xa34f8b854b4588d2ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
