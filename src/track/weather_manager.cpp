@@ -53,10 +53,16 @@ std::unique_ptr<WeatherManager>& managerInstance() {
     return manager;
 }
 
-// The low 32 bits of the master clock's milliseconds; 0 before the clock exists.
+// The low 32 bits of the master clock's milliseconds; 0 before the clock exists. A player's
+// weather starts from the moment the session is drawn. A run on a fixed step (a scripted run)
+// counts game time instead: seeded from the machine's clock, its weather, and with it every
+// car's power and times, changed from one run of the same script to the next.
 std::int32_t clockSeed() {
     try {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(VykTime::MasterClock::getSingletonPtr()->getMilliseconds()));
+        const VykTime::MasterClock* clock = VykTime::MasterClock::getSingletonPtr();
+        const std::int64_t ms = clock->getFixedStep() > 0.0f ? std::llround(double(clock->getElapsed()) * 1000.0)
+                                                             : clock->getMilliseconds();
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
     } catch (const VykError::Error&) {
         return 0;
     }

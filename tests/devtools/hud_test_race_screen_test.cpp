@@ -18,6 +18,8 @@
 #include "game/race/race_event.h"
 #include "game/race/season.h"
 #include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/domain_events.h"
+#include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
 #include "ui/widgets/widget.h"
 
@@ -198,6 +200,26 @@ TEST_F(HudTestRaceScreen, DeveloperKeysAreBoundOnlyInDeveloperMode) {
         screen->handleEvent(TestUseCase::StopRace);
         delete screen;
         screen = nullptr;
+    }
+}
+
+// The shipped race HUD shows the screen's readouts: each of its four ids reaches its text line.
+// (Registered after the layout was built, the names subscribed nothing, and the layout was an
+// empty window besides.)
+TEST_F(HudTestRaceScreen, HudReadoutsShowTheSentValues) {
+    make();
+    VykUi::Widget* hud = screen->getScreen(TestUseCase::kHudScreen);
+    ASSERT_NE(hud, nullptr);
+    screen->sendDomainEvent(TestUseCase::kHudScreen, VykUi::DomainValueEvent(TestUseCase::kSetCurrentRpm, 4200.0f));
+    screen->sendDomainEvent(TestUseCase::kHudScreen, VykUi::DomainStringEvent(TestUseCase::kSetCurrentGear, "R"));
+    screen->sendDomainEvent(TestUseCase::kHudScreen, VykUi::DomainStringEvent(TestUseCase::kSetCurrentGearUnit, "EV"));
+    screen->sendDomainEvent(TestUseCase::kHudScreen, VykUi::DomainValueEvent(TestUseCase::kSetCurrentSpeed, 60.0f));
+    const struct { const char* widget; const char* text; } readouts[] = {
+        {"RPMTextLine", "4200"}, {"GearTextLine", "R"}, {"GearUnitTextLine", "EV"}, {"MPHTextLine", "60"}};
+    for (const auto& r : readouts) {
+        const auto* line = dynamic_cast<const VykUi::TextLine*>(hud->findWidget(r.widget, false));
+        ASSERT_NE(line, nullptr) << r.widget;
+        EXPECT_EQ(line->getText(), r.text) << r.widget;
     }
 }
 

@@ -49,18 +49,29 @@ double efficiencyOf(const std::string& line) {
     return at == std::string::npos ? -1.0 : std::strtod(line.c_str() + at + mark.size(), nullptr);
 }
 
-// Pixels of two shots of the same size that differ by more than 24 in some channel.
-int differingPixels(const BmpPixels& a, const BmpPixels& b) {
+// Pixels of two shots of the same size that differ by more than 24 in some channel, over the
+// whole shot or within the window-pixel box [x0, x1) x [y0, y1).
+int differingPixels(const BmpPixels& a, const BmpPixels& b, int x0 = 0, int y0 = 0, int x1 = 1 << 30, int y1 = 1 << 30) {
     if (a.width != b.width || a.height != b.height)
         return a.width * a.height + 1;
     int count = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
+    for (int y = y0; y < std::min(y1, a.height); ++y)
+        for (int x = x0; x < std::min(x1, a.width); ++x)
             for (int c = 0; c < 3; ++c)
                 if (std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c])) > 24) {
                     ++count;
                     break;
                 }
+    return count;
+}
+
+// Pixels of a shot within the window-pixel box [x0, x1) x [y0, y1) that the test accepts.
+template <class Test>
+int pixelsWhere(const BmpPixels& shot, int x0, int y0, int x1, int y1, Test test) {
+    int count = 0;
+    for (int y = y0; y < std::min(y1, shot.height); ++y)
+        for (int x = x0; x < std::min(x1, shot.width); ++x)
+            count += test(shot.at(x, y)[0], shot.at(x, y)[1], shot.at(x, y)[2]) ? 1 : 0;
     return count;
 }
 
@@ -80,6 +91,7 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
     script += scriptShot(85, shots + "results1.bmp") + scriptClick(86, 250, 432);          // the first run is over
     script += scriptShot(89, shots + "standings1.bmp") + scriptClick(90, 712, 558);      // on to the pits
+    script += scriptShot(91.8, shots + "hub.bmp");                                       // the tuning hub over the pits
     script += scriptClick(92, 740, 168) + scriptClick(94, 712, 549);                     // the slider moved, Stage
     script += scriptClick(177, 250, 432);                                                // the second run is over
     script += scriptShot(179, shots + "standings2.bmp") + scriptClick(180, 368, 558);    // Save Game
@@ -118,6 +130,20 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     const BmpPixels results1 = VykTest::readBmp(folder.read("results1.bmp"));
     ASSERT_GT(results1.width, 0);
     EXPECT_GT(differingPixels(results1, VykTest::readBmp(folder.read("standings1.bmp"))), 100000) << "the standings";
+    // Behind the tuning hub the race view draws the pits: where the results' time slip stood (its
+    // row names, between the hub's left panel and its middle, 130 x 220 pixels) the pit scene now
+    // shows, not the slip left over from the screens before.
+    // The pit camera sees the sky above the horizon (some 7,500 pixels of the box) and the
+    // pits' grey ground below it (some 17,000); the slip left there was cream.
+    constexpr int kSlipBox[4] = {215, 140, 345, 360};
+    const BmpPixels hub = VykTest::readBmp(folder.read("hub.bmp"));
+    EXPECT_GT(differingPixels(results1, hub, kSlipBox[0], kSlipBox[1], kSlipBox[2], kSlipBox[3]),
+              (kSlipBox[2] - kSlipBox[0]) * (kSlipBox[3] - kSlipBox[1]) * 9 / 10)
+        << "the pit scene is drawn behind the tuning hub";
+    const auto sky = [](int r, int, int b) { return b > r + 30 && b > 150; };
+    const auto grey = [](int r, int g, int b) { return std::abs(r - g) < 25 && std::abs(g - b) < 25 && r > 80 && r < 170; };
+    EXPECT_GT(pixelsWhere(hub, kSlipBox[0], kSlipBox[1], kSlipBox[2], kSlipBox[3], sky), 3000) << "the sky over the pits";
+    EXPECT_GT(pixelsWhere(hub, kSlipBox[0], kSlipBox[1], kSlipBox[2], kSlipBox[3], grey), 8000) << "the pits' ground";
     // Only the pointer and the focused button differ (some 6,000 pixels); the standings left
     // shrunk to nothing by the save differ almost everywhere (some 480,000).
     EXPECT_LT(differingPixels(VykTest::readBmp(folder.read("standings2.bmp")), VykTest::readBmp(folder.read("saved.bmp"))), 30000)

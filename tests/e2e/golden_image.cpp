@@ -136,4 +136,18 @@ std::string compareWithGolden(const std::string& bmp, const std::string& name, i
            "golden_writer " + kept + " " + name;
 }
 
+int countPixels(const BmpPixels& pixels, int left, int top, int right, int bottom, const PixelTest& test) {
+    int count = 0;
+    for (int y = top; y < bottom && y < pixels.height; ++y)
+        for (int x = left; x < right && x < pixels.width; ++x)
+            count += test(pixels.at(x, y)) ? 1 : 0;
+    return count;
+}
+
+int countPixelsInWindowUnits(const BmpPixels& pixels, float left, float top, float right, float bottom,
+                             const PixelTest& test) {
+    return countPixels(pixels, int(left * float(pixels.width)), int((1.0f - top) * float(pixels.height)),
+                       int(right * float(pixels.width)), int((1.0f - bottom) * float(pixels.height)), test);
+}
+
 } // namespace VykTest

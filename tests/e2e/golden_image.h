@@ -4,6 +4,7 @@
 // within a tolerance per channel, so rasteriser rounding on another machine does not fail a run
 // while a missing texture, letter or object does.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ struct BmpPixels {
     const unsigned char* at(int x, int y) const { return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
 };
 BmpPixels readBmp(const std::string& bmp);
+
+using PixelTest = std::function<bool(const unsigned char*)>;  // red, green, blue of one pixel
+// The pixels of a box that pass the test, in pixels from the top left (left and top included,
+// right and bottom not).
+int countPixels(const BmpPixels& pixels, int left, int top, int right, int bottom, const PixelTest& test);
+// The same for a box in window units, y measured up from the bottom as the layouts place widgets.
+int countPixelsInWindowUnits(const BmpPixels& pixels, float left, float top, float right, float bottom,
+                             const PixelTest& test);
 
 constexpr int kGoldenBlock = 8;  // pixels a side of a block
 struct Blocks {

@@ -105,7 +105,8 @@ OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, cons
                                        {"SDL_VIDEODRIVER", "offscreen"},
                                        {"SDL_AUDIODRIVER", "dummy"},
                                        {"ALSOFT_DRIVERS", "null"},
-                                       {"LP_NUM_THREADS", "0"}},
+                                       {"LP_NUM_THREADS", "0"},
+                                       {"VYK_DEBUG_OUTPUT", "1"}},
                                       300.0);
     result.peer = peer.finish(60.0);
     result.record = folder.read("peer_record.txt");
@@ -114,6 +115,16 @@ OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, cons
 }
 
 bool onlineHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The last line of the game's debug output that begins with `start`; empty when none does.
+std::string onlineLastLine(const std::string& text, const std::string& start) {
+    std::istringstream in(text);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.rfind(start, 0) == 0)
+            last = line;
+    return last;
+}
 
 // The share of the pixels of a screen shot's upper middle (a fifth to four fifths across, 15 % to
 // 40 % down) that are the sample strip's light blue sky; 0 for a missing shot.
@@ -199,6 +210,16 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     EXPECT_TRUE(onlineHas(run.record, "arena 4/18")) << run.record;
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:racer1 1320FT:"));
     EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:rival 1320FT:6.900"));
+    // The results page after the run shows both lanes' times: the player's measured here and the
+    // opponent's as the arena relayed them (reaction, 60, 330, 660, 1000 ft, elapsed time; the
+    // speed follows from its trap times).
+    const std::string own = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: LEFT racer1|");
+    const std::string rival = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: RIGHT rival|");
+    ASSERT_FALSE(own.empty()) << run.game.standardError;
+    EXPECT_FALSE(onlineHas(own, "--.---")) << own;
+    ASSERT_FALSE(rival.empty()) << run.game.standardError;
+    EXPECT_TRUE(onlineHas(rival, "|  0.450  1.050  2.900  4.400  5.700  6.900 ")) << rival;
+    EXPECT_FALSE(onlineHas(rival, "--.---")) << rival;
     EXPECT_TRUE(onlineHas(run.record, "arena 2/1\n")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "arena 2/12\n")) << run.record;
     // The car states went out as datagrams.

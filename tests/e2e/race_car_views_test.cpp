@@ -14,20 +14,8 @@
 #include <string>
 
 using VykTest::BmpPixels;
+using VykTest::countPixels;
 using VykTest::ProgramRun;
-
-namespace {
-
-int countPixels(const BmpPixels& pixels, int left, int top, int right, int bottom,
-                const std::function<bool(const unsigned char*)>& test) {
-    int count = 0;
-    for (int y = top; y < bottom && y < pixels.height; ++y)
-        for (int x = left; x < right && x < pixels.width; ++x)
-            count += test(pixels.at(x, y)) ? 1 : 0;
-    return count;
-}
-
-} // namespace
 
 // A test run opened by the script in a run folder of its own, so the player's settings are the
 // defaults (a top fuel dragster on the first track) whatever other runs chose; the car stands at the start line with its engine idling

@@ -1,6 +1,7 @@
 // The strip's HUD over a test run, headless: the pages the strip group starts (the digital
 // cluster of the default top fuel dragster, the backup indicator, the staging coach, the
-// overhead tree and the slip meter) are drawn over the race, against a golden image. The pages
+// overhead tree and the slip meter) are drawn over the race, with the race screen's own gear,
+// engine speed and speed readouts, against a golden image. The pages
 // are shown insensitive; a page whose colours had no insensitive entry drew nothing at all.
 #include "game_script.h"
 #include "golden_image.h"
@@ -13,24 +14,8 @@
 #include <string>
 
 using VykTest::BmpPixels;
+using VykTest::countPixelsInWindowUnits;
 using VykTest::ProgramRun;
-
-namespace {
-
-// Pixels of a window-unit box (y measured up from the bottom, as the layouts place widgets) that
-// pass the test.
-int countHudPixels(const BmpPixels& pixels, float left, float top, float right, float bottom,
-                const std::function<bool(const unsigned char*)>& test) {
-    const int x0 = int(left * float(pixels.width)), x1 = int(right * float(pixels.width));
-    const int y0 = int((1.0f - top) * float(pixels.height)), y1 = int((1.0f - bottom) * float(pixels.height));
-    int count = 0;
-    for (int y = y0; y < y1 && y < pixels.height; ++y)
-        for (int x = x0; x < x1 && x < pixels.width; ++x)
-            count += test(pixels.at(x, y)) ? 1 : 0;
-    return count;
-}
-
-} // namespace
 
 TEST(VeltharRaceHud, TheStripPagesAreDrawnOverTheRaceAndMatchTheirGoldenImage) {
     VykTest::LinkedRunFolder folder;
@@ -47,9 +32,13 @@ TEST(VeltharRaceHud, TheStripPagesAreDrawnOverTheRaceAndMatchTheirGoldenImage) {
     // green distance bar above the strip; the overhead tree's dark lamps at the top right.
     const auto dark = [](const unsigned char* p) { return p[0] < 70 && p[1] < 70 && p[2] < 70; };
     const auto green = [](const unsigned char* p) { return p[1] > 180 && p[0] < 80 && p[2] < 80; };
-    EXPECT_GT(countHudPixels(hud, 0.81f, 0.155f, 0.95f, 0.105f, dark), 1000) << "the digital cluster";
-    EXPECT_GT(countHudPixels(hud, 0.4f, 0.8f, 0.6f, 0.78f, green), 1000) << "the staging coach's distance bar";
-    EXPECT_GT(countHudPixels(hud, 0.86f, 0.95f, 0.98f, 0.55f, dark), 5000) << "the overhead tree";
+    EXPECT_GT(countPixelsInWindowUnits(hud, 0.81f, 0.155f, 0.95f, 0.105f, dark), 1000) << "the digital cluster";
+    EXPECT_GT(countPixelsInWindowUnits(hud, 0.4f, 0.8f, 0.6f, 0.78f, green), 1000) << "the staging coach's distance bar";
+    EXPECT_GT(countPixelsInWindowUnits(hud, 0.86f, 0.95f, 0.98f, 0.55f, dark), 5000) << "the overhead tree";
+    // The race screen's own readouts, low on the left: their dark panel and the yellow engine speed.
+    const auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] < 140; };
+    EXPECT_GT(countPixelsInWindowUnits(hud, 0.03f, 0.225f, 0.29f, 0.14f, dark), 8000) << "the readouts' panel";
+    EXPECT_GT(countPixelsInWindowUnits(hud, 0.12f, 0.232f, 0.25f, 0.186f, yellow), 40) << "the engine speed";
 
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(shot, "race_hud_strip", kTolerance), "");
@@ -70,6 +59,6 @@ TEST(VeltharRaceHud, TheResultsShowTheRunsTimeSlip) {
     ASSERT_EQ(results.width, 800) << "no screen shot of the results";
     const auto cream = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 180 && p[2] < 235; };
     const auto ink = [](const unsigned char* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
-    EXPECT_GT(countHudPixels(results, 0.25f, 0.85f, 0.75f, 0.35f, cream), 40000) << "the slip's panel";
-    EXPECT_GT(countHudPixels(results, 0.25f, 0.85f, 0.75f, 0.35f, ink), 300) << "the slip's names and times";
+    EXPECT_GT(countPixelsInWindowUnits(results, 0.25f, 0.85f, 0.75f, 0.35f, cream), 40000) << "the slip's panel";
+    EXPECT_GT(countPixelsInWindowUnits(results, 0.25f, 0.85f, 0.75f, 0.35f, ink), 300) << "the slip's names and times";
 }

@@ -23,6 +23,7 @@
 #include "track/sector.h"
 #include "track/track.h"
 #include "track/vornx_mass_tree.h"
+#include "track_builder/strip_content.h"
 #include "track_world.h"
 #include "tree_fixture.h"
 
@@ -239,6 +240,64 @@ TEST_F(TrackScene, LitSceneSwitchRebuildsTheCamerasOfTheShownScene) {
     EXPECT_STREQ(pits->NameString(), "Track::_pitsDetailGeometryNodeSPtr");
     track->showTrackScene();
     EXPECT_EQ(track->getCameras().size(), 2u);
+}
+
+// The sample pit layout, shown in place of the track model, brings the pit view its own
+// camera and ground: the camera looks at the player's pit spot (point 4 of path 1, where the
+// player's pair is reset to) and the ground lies under it. Without them the pit view drew nothing
+// and left the previous picture behind the pages shown over it.
+TEST_F(TrackScene, SamplePitLayoutShowsThePlayersPitSpotThroughItsCamera) {
+    pits = VykTrackBuilder::makePitLayout();
+    Track* track = loaded();
+    track->showPitScene();
+    ASSERT_EQ(track->getCameras().size(), 1u);
+    QmCamera* camera = track->getCameras()[0]->getQmCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_STREQ(camera->NameString(), "Vyk_PitCamera1");
+    camera->UpdateWorldTransform();
+
+    const VykScript::DrivingPathData paths = VykTrackBuilder::makeStripPaths();
+    ASSERT_EQ(paths.paths[1].id, 1u);
+    const VykScript::DRPXYZ& point = paths.paths[1].segments[4].drivingPoint;
+    const QmPoint3 spot(point.x, point.y, point.z);
+    const QmCamera::Frustum& frustum = camera->GetFrustum();
+    EXPECT_GT(frustum.m_fNear, 0.0f);
+    // Both cars of the pair, the tow vehicle at the spot and the race car behind it, a few feet up.
+    for (const QmPoint3& seen : {spot + QmPoint3(0.0f, 0.0f, 3.0f), spot + QmPoint3(0.0f, -30.0f, 3.0f)}) {
+        float x = -1.0f, y = -1.0f;
+        ASSERT_TRUE(camera->ProjectWorldPoint(seen, x, y)) << "in front of the camera and within its sides";
+        EXPECT_GT(x, 0.1f);
+        EXPECT_LT(x, 0.9f);
+        EXPECT_GT(y, 0.1f);
+        EXPECT_LT(y, 0.9f);
+        const float distance = (seen - camera->GetWorldLocation()).Length();
+        EXPECT_GT(distance, frustum.m_fNear);
+        EXPECT_LT(distance, 150.0f) << "near enough that the car fills part of the view";
+    }
+    // The sky shows above the ground: the camera looks a little down, not at the sky or the floor.
+    EXPECT_LT(camera->GetWorldDirection().z, 0.0f);
+    EXPECT_GT(camera->GetWorldDirection().z, -0.5f);
+
+    // The ground: level with the pit lanes, reaching past what the camera sees toward the hills.
+    QmAVObject* ground = track->getLitScene()->FindObjectByName("Vyk_PitGround");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_LT((ground->GetWorldBound().m_kCenter - spot).Length(), 1.0f);
+    EXPECT_GT(ground->GetWorldBound().m_fRadius, 500.0f);
+    // The far plane reaches past the sky box's corners and the far side of the vista's hills,
+    // which the race draws through the shown camera, centred on its eye: a nearer plane left the
+    // sky undrawn.
+    EXPECT_GT(frustum.m_fFar, VykTrackBuilder::kSkyHalfSize * std::sqrt(3.0f));
+    EXPECT_GT(frustum.m_fFar,
+              std::hypot(VykTrackBuilder::kVistaCentreX, VykTrackBuilder::kVistaCentreY) + VykTrackBuilder::kVistaRadius);
+    // The sponsor parts stand around the spot, off both pit lanes (the other team's 35 ft left).
+    for (const char* part : {"Vyk_TrailerHigh01", "TentHigh01", "TentSupport01", "TruckHigh0Shape1", "DriverStand"}) {
+        SCOPED_TRACE(part);
+        QmAVObject* object = track->getLitScene()->FindObjectByName(part);
+        ASSERT_NE(object, nullptr);
+        const QmPoint3 at = object->GetWorldTranslate();
+        EXPECT_LT((at - spot).Length(), 60.0f);
+        EXPECT_GT(at.x - spot.x, 4.0f) << "right of the player's pit lane";
+    }
 }
 
 TEST_F(TrackScene, GatesStandOnTheStartLineAndEachSectorStart) {

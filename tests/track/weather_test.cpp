@@ -1,10 +1,13 @@
 #include "dynamics/core/environmental_conditions.h"
 #include "support/error_text.h"
+#include "support/manual_master_clock.h"
 #include "track/weather_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using VykTrack::EnvironmentalConditions;
 using VykTrack::TrackSurfaceProfile;
@@ -219,6 +222,31 @@ TEST_F(WeatherTest, SessionWeatherFixedRandomAndFrozen) {
     const float first = weather->air.temperature;
     manager->apply();
     EXPECT_NE(weather->air.temperature, first);
+}
+
+namespace {
+
+// The session's random weather drawn after three ticks of the master clock, the first of them
+// `firstTickMs` of machine time long; on a fixed step when `fixedStep` is above 0.
+float sessionAirDrawnAfterThreeTicks(std::int64_t firstTickMs, float fixedStep) {
+    VykTest::ManualMasterClock time;
+    time.clock.setFixedStep(fixedStep);
+    time.clock.start();
+    for (const std::int64_t ms : std::vector<std::int64_t>{firstTickMs, 17, 17})
+        time.advanceMilliseconds(ms);
+    WeatherManager::destroySingleton();
+    WeatherManager::getSingletonPtr()->setSessionWeather(0, true, false, true, false, 80.0f, 1000.0f, 0.3f, 0.5f, 19);
+    return EnvironmentalConditions::getSingletonPtr()->air.temperature;
+}
+
+} // namespace
+
+TEST_F(WeatherTest, RandomSessionWeatherOnAFixedStepFollowsGameTimeNotTheMachine) {
+    // A scripted run reaches the same tick after more or less machine time: a slow first frame
+    // (loading) must not change its weather.
+    EXPECT_EQ(sessionAirDrawnAfterThreeTicks(17, 1.0f / 60.0f), sessionAirDrawnAfterThreeTicks(3417, 1.0f / 60.0f));
+    // A player's weather is drawn from the moment of the session.
+    EXPECT_NE(sessionAirDrawnAfterThreeTicks(17, 0.0f), sessionAirDrawnAfterThreeTicks(3417, 0.0f));
 }
 
 TEST_F(WeatherTest, FacilityTable) {

@@ -171,6 +171,11 @@ constexpr PlacedBranch kPlacedBranches[] = {
     {8, kLastMainPoint, 15, {{45, -245}, {45, -225}, {45, -195}, {45, -165}, {45, -100}, {45, 0}, {45, 200}, {45, 400},
                              {45, 600}, {45, 800}, {45, 1000}, {30, 1150}}},
 };
+// Point index of the pit spots on paths 1 and 2 (path point 0 is the split from the ring).
+constexpr int kPitSpotPoint = 4;
+constexpr float kPitGroundHalf = 600.0f;               // ft, half the pit layout's ground
+constexpr float kPitCameraHalfTangent = 0.57735027f;   // tan 30 degrees
+constexpr float kPitCameraFar = 5000.0f;                // ft, the description's clipping distance
 // The staging lanes (paths 3 to 6): lane q leaves the return road at its ring point
 // kStagingSplit + q, runs down x = kStagingX[q] and rejoins the ring at kStagingJoin - q.
 constexpr int kStagingSplit = 30;
@@ -498,18 +503,58 @@ QmNode* makeTreeModel() {
 }
 
 QmNode* makePitLayout() {
+    // The layout stands in the track's own frame, around the player's pit spot: point 4 of
+    // path 1, the traffic-control place the player's pair is reset to while this layout's
+    // pit-lane flag is off (the computer drivers' pair stands on path 2, 35 ft to its left).
+    // The tow vehicle stands at the spot facing up +y, the race car hitched some 30 ft behind it.
+    // The root carries the spot; everything below is laid out around it. The pit view draws
+    // this layout in place of the track model, so it brings its own ground and camera.
+    const PlacedBranch* pitPath = nullptr;
+    for (const PlacedBranch& candidate : kPlacedBranches)
+        if (candidate.path == 1)
+            pitPath = &candidate;
+    const auto [spotX, spotY] = pitPath->points[kPitSpotPoint - 1];
     auto* root = new QmNode;
     root->AssignName("Detail1_Layout");
-    const std::pair<const char*, QmPoint3> parts[] = {{"Vyk_TrailerHigh01", QmPoint3(20.0f, 0.0f, 6.0f)},
-                                                      {"TentHigh01", QmPoint3(0.0f, 15.0f, 5.0f)},
-                                                      {"TentSupport01", QmPoint3(0.0f, 25.0f, 5.0f)},
-                                                      {"TruckHigh0Shape1", QmPoint3(40.0f, 0.0f, 5.0f)},
-                                                      {"DriverStand", QmPoint3(-10.0f, 0.0f, 3.0f)}};
-    for (const auto& [name, place] : parts) {
-        QmRef<QmTriShape> box = VykSceneBuilder::MakeBox(name, QmPoint3(4.0f, 4.0f, 3.0f), QmRGBA(0.8f, 0.8f, 0.8f, 1.0f));
-        box->SetTranslate(place);
+    root->SetTranslate(QmPoint3(spotX, spotY, 0.0f));
+    // Paved, level with the pit lanes the cars stand on, wide enough that its edge lies beyond
+    // what the camera sees before the hills of the vista.
+    root->AddChild(groundQuad("Vyk_PitGround", -kPitGroundHalf, -kPitGroundHalf, kPitGroundHalf, kPitGroundHalf,
+                              0.0f, QmRGBA(0.6f, 0.6f, 0.6f, 1.0f), "Concrete"));
+    // The team's pit on the right of its lane, clear of both pit lanes and the staging lanes:
+    // the trailer alongside the race car with its truck ahead of it, the tent's canopy and
+    // support between the trailer and the car, the driver's stand beside the tow vehicle.
+    const struct {
+        const char* name;
+        QmPoint3 centre, halfExtents;
+    } parts[] = {{"Vyk_TrailerHigh01", {20.0f, -22.0f, 6.5f}, {4.25f, 24.0f, 6.5f}},
+                 {"TruckHigh0Shape1", {20.0f, 11.0f, 5.0f}, {4.0f, 8.0f, 5.0f}},
+                 {"TentHigh01", {10.0f, -26.0f, 11.0f}, {6.0f, 12.0f, 0.3f}},
+                 {"TentSupport01", {5.0f, -37.0f, 5.5f}, {0.3f, 0.3f, 5.5f}},
+                 {"DriverStand", {9.0f, -2.0f, 2.0f}, {1.5f, 1.5f, 2.0f}}};
+    for (const auto& part : parts) {
+        QmRef<QmTriShape> box = VykSceneBuilder::MakeBox(part.name, part.halfExtents, QmRGBA(0.8f, 0.8f, 0.8f, 1.0f));
+        box->SetTranslate(part.centre);
         root->AddChild(box);
     }
+    // The pit view's camera, behind the race car and to its left, over the other pit lane,
+    // looking along the pair with the trailer and tent beyond them: a 60 degree view, its far
+    // plane at the track's clipping distance, past the sky box and the hills of the vista (the
+    // race draws them in the scene, through the shown camera's planes).
+    auto* camera = new QmCamera;
+    camera->AssignName("Vyk_PitCamera1");
+    QmCamera::Frustum frustum;
+    frustum.m_fLeft = -kPitCameraHalfTangent;
+    frustum.m_fRight = kPitCameraHalfTangent;
+    frustum.m_fTop = 0.75f * kPitCameraHalfTangent;
+    frustum.m_fBottom = -0.75f * kPitCameraHalfTangent;
+    frustum.m_fNear = 1.0f;
+    frustum.m_fFar = kPitCameraFar;
+    camera->SetFrustum(frustum);
+    camera->SetTranslate(QmPoint3(-28.0f, -80.0f, 10.0f));
+    root->AddChild(camera);
+    root->UpdateBranch(0.0f, true);
+    camera->AimAtPoint(QmPoint3(spotX, spotY - 20.0f, 2.0f), QmPoint3(0.0f, 0.0f, 1.0f));
     return root;
 }
 

@@ -6,7 +6,7 @@
 // branches, at the point indices the traffic control reads), their scene (ground with surface
 // tags, a sun, the pit camera), their sky box and
 // vista ring, the light-tree model with its 28 lamp nodes and the first pit layout with its
-// sponsor nodes. writeStripTrack writes them all, with the track description, through the game's
+// sponsor nodes, ground and pit camera around the player's pit spot. writeStripTrack writes them all, with the track description, through the game's
 // own writers. Both strips share the course and paths; they differ in name, colours, infield
 // surface and nominal weather.
 //

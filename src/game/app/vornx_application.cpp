@@ -468,10 +468,8 @@ void VORNXApplication::installOnlineHooks() {
     // announced when the hub starts, staging asks the arena for the run (its ignition then moves
     // the player on), a lane choice goes to both.
     TuningBackgroundUseCase::Network& hub = TuningBackgroundUseCase::network();
-    hub.sendNewPlayer = [](Competitor* local) {
-        if (VykOnline::NetworkRace::instance().SendNewPlayer() && local != nullptr)
-            local->setActive(true);
-    };
+    // Announcing the player also marks its competitor active and names it after the customer id.
+    hub.sendNewPlayer = [](Competitor*) { VykOnline::NetworkRace::instance().SendNewPlayer(); };
     hub.sendStaged = [] { VykOnline::NetworkRace::instance().SendEnterTrack(); };
     hub.sendLaneSelection = [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); };
     hub.sendArenaLane = [](int lane) { VykOnline::NetworkRace::instance().SendLaneSelection(lane); };

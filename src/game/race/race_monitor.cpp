@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace VykVORNX {
 
@@ -30,6 +31,18 @@ float TimeSlip::*splitField(std::uint16_t code) {
     case RM::LINE_1000FT: return &TimeSlip::time1000;
     default: return nullptr;
     }
+}
+
+// The line codes of a network opponent's progress in the order they are applied, and so the
+// index of each in LaneTiming::heldProgress; -1 for a code that is never held.
+constexpr std::uint16_t kHeldLines[] = {RM::STAGE_BEAM, RM::LINE_60FT,   RM::LINE_330FT, RM::LINE_660FT,
+                                        RM::LINE_1000FT, RM::LINE_1254FT, RM::LINE_1320FT};
+
+int heldIndex(std::uint16_t code) {
+    for (std::size_t i = 0; i < std::size(kHeldLines); ++i)
+        if (kHeldLines[i] == code)
+            return int(i);
+    return -1;
 }
 
 } // namespace
@@ -95,6 +108,7 @@ void RaceMonitor::handleMessage(const VORNXMessage& m) {
                 const float t = VORNXMessage::wordToFloat(m.value1);
                 if (m.code == RM::LAMP_AMBERS) {
                     TimeSlip::setEarliestTime(r.amberTime, t);
+                    _releaseHeldProgress(int(m.lane));
                 } else if (m.code == RM::LAMP_GREEN) {
                     TimeSlip::setEarliestTime(r.greenTime, t);
                     if (r.timeSlip != nullptr)
@@ -177,6 +191,16 @@ void RaceMonitor::_networkProgress(const VORNXMessage& m) {
     const float v = VORNXMessage::wordToFloat(m.value0);
     if (!std::isfinite(v) || v < 0.0f)
         return;  // a peer's time must be a finite, non-negative number of seconds
+    // The opponent's times count from its start, which is its reaction after this lane's ambers
+    // on the local tree. The arena may relay them before those ambers light here (its start of
+    // the trees reaches each client at a different moment); dropped, they would leave the
+    // opponent's slip empty, so they wait for the ambers.
+    const int held = heldIndex(m.code);
+    if (held >= 0 && r.amberTime == INVALID_TIME && r.startTime == INVALID_TIME &&
+        (m.code == RM::STAGE_BEAM || r.heldProgress[0] != INVALID_TIME)) {
+        TimeSlip::setEarliestTime(r.heldProgress[std::size_t(held)], v);
+        return;
+    }
     if (m.code == RM::STAGE_BEAM) {
         if (r.amberTime != INVALID_TIME && r.startTime == INVALID_TIME)
             _startRun(r, r.amberTime + v);
@@ -195,6 +219,19 @@ void RaceMonitor::_networkProgress(const VORNXMessage& m) {
         TimeSlip::setEarliestTime(r.trapTime, r.startTime + v);
     } else if (m.code == RM::LINE_1320FT && _finishTime(r) == INVALID_TIME) {
         _finishRun(r, r.startTime + v);
+    }
+}
+
+void RaceMonitor::_releaseHeldProgress(int lane) {
+    LaneTiming& r = _lanes[std::size_t(lane)];
+    const std::array<float, 7> held = r.heldProgress;
+    r.heldProgress.fill(INVALID_TIME);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i] == INVALID_TIME)
+            continue;
+        VORNXMessage m = RM::make(RM::NETWORK_PROGRESS, kHeldLines[i], lane);
+        m.value0 = VORNXMessage::floatToWord(held[i]);
+        _networkProgress(m);
     }
 }
 

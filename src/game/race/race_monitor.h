@@ -33,6 +33,11 @@ public:
         // (foul start, disqualification), INVALID_TIME when none waits.
         float pendingFoul = INVALID_TIME;
         float pendingDQ = INVALID_TIME;
+        // A network opponent's line times (s from its start) that arrived before this lane's
+        // ambers lit on the local tree, by line (start line, 60, 330, 660, 1000, 1254, 1320 ft);
+        // applied when the ambers light. INVALID_TIME where none waits.
+        std::array<float, 7> heldProgress = {INVALID_TIME, INVALID_TIME, INVALID_TIME, INVALID_TIME,
+                                             INVALID_TIME, INVALID_TIME, INVALID_TIME};
     };
 
     // Subscribes to the router for every race type. `marshal` is the owner (its tree and lanes).
@@ -53,6 +58,7 @@ private:
     void _lineCrossing(const VORNXMessage& m);
     void _laneResult(const VORNXMessage& m);
     void _networkProgress(const VORNXMessage& m);
+    void _releaseHeldProgress(int lane);
     void _reportToNetwork(const VORNXMessage& m, LaneTiming& r);
     bool _isLocalLane(int lane) const;
 

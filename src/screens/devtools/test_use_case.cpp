@@ -26,6 +26,7 @@
 #include "screens/race/race_loading_tasks.h"
 #include "screens/race/race_world_view.h"
 #include "track/track.h"
+#include "ui/widgets/input_event.h"
 #include "ui/widgets/widget.h"
 
 #include <algorithm>
@@ -126,21 +127,25 @@ TestUseCase::TestUseCase() : UseCase(kTestScreenName) {
     _machine.addTransition(ReloadRace, Racing, &T::loadRace, Loading);
     _machine.addTransition(StopRace, Racing, &T::stopRace, Idle);
     _machine.setEntryAction(Idle, &T::enterIdle);
+    // Registered before the HUD layout is built, which subscribes its readouts to the ids their
+    // names have at that moment: registered after, the readouts never changed.
+    registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
+    registerDomainEvent("SET_CURRENT_GEAR", kSetCurrentGear);
+    registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
+    registerDomainEvent("SET_CURRENT_SPEED", kSetCurrentSpeed);
     try {
         bindKeys();
     } catch (const VykError::Error&) {
         setDone(true);
     }
-    registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
-    registerDomainEvent("SET_CURRENT_GEAR", kSetCurrentGear);
-    registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
-    registerDomainEvent("SET_CURRENT_SPEED", kSetCurrentSpeed);
 }
 
 void TestUseCase::bindKeys() {
     VykUi::Widget* hud = addScreen(kHudScreen, kHudLayout);
     if (hud == nullptr)
         throw VykError::Error(std::string("Screen layout not found: ") + kHudLayout, kTestScreenName, kTestScreenName);
+    // The HUD only shows readouts and holds the keys: it leaves the pointer to other screens.
+    hud->removePointerMask(VykUi::PointerInputEvent::kPosition);
     hud->addBinding(1, kHudEscapeGroup, StopRace, kHudKeyDown);
     if (!VykApplication::isDeveloperModeEnabled())
         return;

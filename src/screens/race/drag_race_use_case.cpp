@@ -48,6 +48,7 @@
 #include "telemetry/korvex_hand_off.h"
 #include "track/track.h"
 #include "track/weather_manager.h"
+#include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/widget.h"
 
@@ -164,8 +165,18 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     _stateMachine.addTransition(ViewReplay, Racing, &D::viewReplay, ViewingReplay);
     _stateMachine.addTransition(ReplayFinished, ViewingReplay, &D::returnFromReplay, Racing);
     _stateMachine.addTransition(ExitToMainMenu, Racing, &D::exitToMainMenu, Idle);
+    // The readout names are known before the HUD layout is built: the builder subscribes each
+    // widget to the id its name has then, and a name registered later left the readouts dead.
+    registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
+    registerDomainEvent("SET_CURRENT_SPEED", kSetCurrentSpeed);
+    registerDomainEvent("SET_CURRENT_GEAR", kSetCurrentGear);
+    registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
     try {
         if (VykUi::Widget* hud = addScreen(kHudScreen, "Data\\Screens\\HUD.sdf")) {
+            // The HUD only shows readouts and holds the race's keys. Taking the pointer, it would
+            // catch it over its readouts and keep it from the buttons of every screen made after
+            // it there (the standings' dialogs), and lose the keys whenever the mouse moved.
+            hud->removePointerMask(VykUi::PointerInputEvent::kPosition);
             hud->addBinding(RaceKeys::kEscapeCode, RaceKeys::kEscapeClass, ExitToMainMenu, RaceKeys::kKeyDown);
             hud->addBinding(RaceKeys::kPauseCode, RaceKeys::kPauseClass, TogglePause, RaceKeys::kKeyDown);
             hud->addBinding(0, kNoKeyClass, NoKeyBinding, RaceKeys::kKeyDown);
@@ -175,10 +186,6 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
     } catch (const VykError::Error&) {
         setDone(true);
     }
-    registerDomainEvent("SET_CURRENT_RPM", kSetCurrentRpm);
-    registerDomainEvent("SET_CURRENT_SPEED", kSetCurrentSpeed);
-    registerDomainEvent("SET_CURRENT_GEAR", kSetCurrentGear);
-    registerDomainEvent("SET_CURRENT_GEAR_UNIT", kSetCurrentGearUnit);
     VORNXMessageRouter* router = VORNXMessageRouter::getSingletonPtr();
     router->subscribe(this, VORNXMessage::kRace, 31);
     router->subscribe(this, VORNXMessage::kApplication, 1);

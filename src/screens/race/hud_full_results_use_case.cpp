@@ -4,6 +4,7 @@
 #include "game/race/competitor.h"
 #include "game/race/run_result_history.h"
 #include "game/race/time_slip.h"
+#include "platform/dinput/dinput.h"
 #include "screens/race/hud_readouts.h"
 #include "screens/race/local_car.h"
 #include "ui/widgets/domain_events.h"
@@ -135,6 +136,11 @@ void HUDFullResultsUseCase::writeLane(int side, const TimeSlip* slip) {
     const std::string name = slip != nullptr ? competitorName(slip->competitorId) : std::string();
     Lane lane = laneOf(slip, name);
     if (!_keepTimes) {
+        // The developer's trace of what the page shows: "<side> <name>|<seven cells>".
+        std::string trace = std::string("HUDFullResultsUseCase: ") + (side == 0 ? "LEFT " : "RIGHT ") + lane.name + "|";
+        for (const std::string& cell : lane.cells)
+            trace += " " + cell;
+        VykDInput::OutputDebugStringA(trace + "\n");
         sendDomainEvent(0, VykUi::DomainStringEvent(kNameId[side], lane.name));
         for (int c = 0; c < kColumns; ++c)
             sendDomainEvent(0, VykUi::DomainStringEvent(kNameId[side] + 1 + c, lane.cells[std::size_t(c)]));

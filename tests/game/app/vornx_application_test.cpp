@@ -110,6 +110,15 @@ protected:
         return VykApplication::SubsystemFactory::getSingletonPtr()->getShellSubsystems();
     }
     VykUi::UiVirtualInputDevice& uiDevice() { return *VykUi::UISubsystem::getSingletonPtr()->getUiDevice(); }
+    // A game with one keyboard, initialised, its clock running and its devices acquired.
+    void startWithKeyboard(VykDInput::Guid& keyboard) {
+        devices.emplace();
+        keyboard = devices->addKeyboard();
+        shell().initializeInput();
+        ASSERT_TRUE(application->init());
+        VykTime::MasterClock::getSingletonPtr()->start();
+        shell().acquireInputDevices();
+    }
 
     void write(const std::string& name, const std::string& text) {
         fs::create_directories((folder / name).parent_path());
@@ -526,12 +535,8 @@ TEST_F(Game, GameControllersAreMappedOntoTheUiController) {
 // Return, the keypad's Enter and Space press; no other key reaches it (Escape stays the screens'
 // own back key). Without this the menu could not be walked by keys at all.
 TEST_F(Game, KeyboardArrowsTabReturnAndSpaceDriveTheUiController) {
-    devices.emplace();
-    const VykDInput::Guid keyboard = devices->addKeyboard();
-    shell().initializeInput();
-    ASSERT_TRUE(application->init());
-    VykTime::MasterClock::getSingletonPtr()->start();
-    shell().acquireInputDevices();
+    VykDInput::Guid keyboard{};
+    ASSERT_NO_FATAL_FAILURE(startWithKeyboard(keyboard));
 
     using D = VykUi::NavigationInputEvent;
     const std::pair<int, int> keys[] = {  // DirectInput key code, the controller's channel (-1: none)
@@ -554,12 +559,8 @@ TEST_F(Game, KeyboardArrowsTabReturnAndSpaceDriveTheUiController) {
 // UI controller: the press in that tick, the release in the next, so the focused button moves or
 // is pressed once.
 TEST_F(Game, KeyPressedAndReleasedWithinOneTickReachesTheUiControllerInItsOwnTick) {
-    devices.emplace();
-    const VykDInput::Guid keyboard = devices->addKeyboard();
-    shell().initializeInput();
-    ASSERT_TRUE(application->init());
-    VykTime::MasterClock::getSingletonPtr()->start();
-    shell().acquireInputDevices();
+    VykDInput::Guid keyboard{};
+    ASSERT_NO_FATAL_FAILURE(startWithKeyboard(keyboard));
 
     using D = VykUi::NavigationInputEvent;
     struct Case {

@@ -176,6 +176,41 @@ TEST_F(MonitorTest, TheRemoteOpponentsProgressFillsItsSlip) {
     EXPECT_TRUE(network.sent.empty());  // nothing of the remote lane goes back
 }
 
+// The arena relays the opponent's whole run as soon as it starts the trees, before the local
+// tree lights that lane's ambers: every time waits for the ambers and then fills the slip that
+// the results page and the time-slip log show.
+TEST_F(MonitorTest, TheNetworkCompetitorsTimesReceivedBeforeItsAmbersAppearInItsTimeSlip) {
+    RecordingNetworkRace network;
+    VykVORNX::INetworkRace::install(&network);
+    const struct {
+        std::uint16_t code;
+        float value;
+    } run[] = {{RM::STAGE_BEAM, 0.45f}, {RM::LINE_60FT, 1.05f},  {RM::LINE_330FT, 2.9f},  {RM::LINE_660FT, 4.4f},
+               {RM::LINE_1000FT, 5.7f}, {RM::LINE_1254FT, 6.6f}, {RM::LINE_1320FT, 6.9f}, {RM::TRAP_SPEED, 205.5f}};
+    for (const auto& line : run) {
+        VORNXMessage m = RM::make(RM::NETWORK_PROGRESS, line.code, 1);
+        m.value0 = VORNXMessage::floatToWord(line.value);
+        router->postMessage(m, 1);
+    }
+    EXPECT_EQ(slips[1].reactionTime, INVALID_TIME);
+    EXPECT_EQ(slips[1].elapsedTime, INVALID_TIME);
+    lamp(RM::LAMP_AMBERS, 0, true, 10.0f);  // the other lane's ambers release nothing
+    EXPECT_EQ(slips[1].reactionTime, INVALID_TIME);
+    lamp(RM::LAMP_AMBERS, 1, true, 10.0f);
+    EXPECT_NEAR(slips[1].reactionTime, 0.45f, 1e-5f);
+    EXPECT_NEAR(slips[1].time60, 1.05f, 1e-5f);
+    EXPECT_NEAR(slips[1].time330, 2.9f, 1e-5f);
+    EXPECT_NEAR(slips[1].time660, 4.4f, 1e-5f);
+    EXPECT_NEAR(slips[1].time1000, 5.7f, 1e-5f);
+    EXPECT_NEAR(slips[1].elapsedTime, 6.9f, 1e-5f);
+    EXPECT_NEAR(slips[1].speed, 45.0f / 0.3f, 0.1f);
+    EXPECT_EQ(slips[0].reactionTime, INVALID_TIME);
+    EXPECT_TRUE(network.sent.empty());
+    // Held once: a second lighting of the ambers applies nothing again.
+    lamp(RM::LAMP_AMBERS, 1, true, 12.0f);
+    EXPECT_NEAR(slips[1].reactionTime, 0.45f, 1e-5f);
+}
+
 TEST_F(MonitorTest, TheLocalLanesTimesGoToTheOnlineRaceAsTheyAreRecorded) {
     RecordingNetworkRace network;
     VykVORNX::INetworkRace::install(&network);

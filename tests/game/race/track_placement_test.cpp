@@ -9,6 +9,9 @@
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"
 #include "dynamics/vehicle/drafting_coordinator.h"
+#include "engine/scene/qm_camera.h"
+#include "engine/scene/qm_geometry.h"
+#include "engine/scene/qm_geometry_data.h"
 #include "files/resources/driving_path_descriptor.h"
 #include "files/resources/resource_subsystem.h"
 #include "files/resources/sectors_descriptor.h"
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -202,6 +206,75 @@ TEST_F(SampleStripPlacement, ResetToPitsMovesThePairIntoThePitsWhereTheEngineIsQ
     ASSERT_TRUE(place(car, 9, 0, quietAt, h));
     for (float lane : {-15.0f, 15.0f})
         EXPECT_GT(std::hypot(quietAt[0] - lane, quietAt[1] - kBurnoutBoxY), kQuietRadius);
+}
+
+// Whether the segment from a to b passes through the box [low, high] (slab test).
+bool segmentHitsBox(const QmPoint3& a, const QmPoint3& b, const QmPoint3& low, const QmPoint3& high) {
+    float enter = 0.0f, leave = 1.0f;
+    const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+    const float lo[3] = {low.x, low.y, low.z}, hi[3] = {high.x, high.y, high.z};
+    for (int i = 0; i < 3; ++i) {
+        const float d = to[i] - from[i];
+        if (std::fabs(d) < 1e-6f) {
+            if (from[i] < lo[i] || from[i] > hi[i])
+                return false;
+            continue;
+        }
+        float t0 = (lo[i] - from[i]) / d, t1 = (hi[i] - from[i]) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+// The player's pair reset to the pits stands in the sample pit layout's view: the layout's camera
+// sees both cars, near enough to make them out, with none of the pit's parts standing on them or
+// between them and the camera. A layout laid out elsewhere showed an empty pit.
+TEST_F(SampleStripPlacement, ThePitLayoutsCameraSeesThePlayersPairInItsPit) {
+    // The player's side of the pits while the sample layout's pit-lane flag is off.
+    float carAt[3] = {}, towAt[3] = {};
+    float h = 0.0f;
+    ASSERT_TRUE(place(*made.car, 9, 1, carAt, h));
+    ASSERT_TRUE(place(*tow, 9, 1, towAt, h));
+    QmRef<QmNode> layout = VykTrackBuilder::makePitLayout();
+    layout->UpdateBranch(0.0f, true);
+    auto* camera = QmDynamicCast<QmCamera>(layout->FindObjectByName("Vyk_PitCamera1"));
+    ASSERT_NE(camera, nullptr);
+    const QmPoint3 eye = camera->GetWorldLocation();
+    for (const float* at : {carAt, towAt}) {
+        const QmPoint3 body(at[0], at[1], at[2] + 2.0f);
+        SCOPED_TRACE(at == carAt ? "race car" : "tow vehicle");
+        float x = -1.0f, y = -1.0f;
+        ASSERT_TRUE(camera->ProjectWorldPoint(body, x, y));
+        EXPECT_GT(x, 0.1f);
+        EXPECT_LT(x, 0.9f);
+        EXPECT_GT(y, 0.1f);
+        EXPECT_LT(y, 0.9f);
+        EXPECT_LT((body - eye).Length(), 150.0f);
+        for (std::uint32_t i = 0; i < layout->GetArrayCount(); ++i) {
+            auto* part = QmDynamicCast<QmGeometry>(layout->GetAt(i));
+            if (part == nullptr || std::string(part->NameString()) == "Vyk_PitGround")
+                continue;
+            SCOPED_TRACE(part->NameString());
+            const QmGeometryData* data = part->ModelData();
+            QmPoint3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+            for (std::uint16_t v = 0; v < data->GetVertexCount(); ++v) {
+                const QmPoint3 world = part->GetWorldTransform().TransformPoint(data->GetVertices()[v]);
+                low = QmPoint3(std::min(low.x, world.x), std::min(low.y, world.y), std::min(low.z, world.z));
+                high = QmPoint3(std::max(high.x, world.x), std::max(high.y, world.y), std::max(high.z, world.z));
+            }
+            // The car's body reaches some 4 ft either side of its centre line.
+            const QmPoint3 margin(4.0f, 4.0f, 0.0f);
+            EXPECT_FALSE(segmentHitsBox(QmPoint3(at[0], at[1] - 10.0f, 1.0f), QmPoint3(at[0], at[1] + 10.0f, 1.0f),
+                                        low - margin, high + margin))
+                << "the part stands on the car";
+            EXPECT_FALSE(segmentHitsBox(eye, body, low, high)) << "the part hides the car";
+        }
+    }
 }
 
 // The tow vehicle's motion restarts from the drive-line point and distance the car holds; a reset

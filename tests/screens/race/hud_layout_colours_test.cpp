@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -51,11 +53,18 @@ protected:
         "HUDOverheadTree.sdf", "HUDSlipMeter.sdf", "HUDStagingIndicator.sdf", "TimeSlip.sdf",
         "TimeSlip_Background.sdf", "TimeSlip_OverheadTree.sdf", "Timer.sdf", "ButtonsHUD.sdf", "TimerHUD.sdf",
         "HUDBracketTime.sdf", "HUDChangeBackdrop.sdf", "HUDLaneChoice.sdf", "LapTimesHUD.sdf", "Location.sdf",
-        "HUDRaceDescription.sdf", "HUDSoloResults.sdf"};
+        "HUDRaceDescription.sdf", "HUDSoloResults.sdf", "HUD.sdf"};
+    // The pits group's tuning hub, shown with the race's own HUD as well.
+    static constexpr const char* kTuningLayouts[] = {
+        "Tuning_Background2.sdf", "Tuning_DriverLanes.sdf", "Tuning_Results.sdf", "Tuning_WeatherBox.sdf",
+        "Tuning_TuningStyle.sdf", "Tuning_MainSliders.sdf", "Tuning_Clutch.sdf", "Tuning_FuelPower.sdf",
+        "Tuning_Gear.sdf", "Tuning_Rail_Misc.sdf", "Tuning_FC_Misc.sdf"};
 
     void SetUp() override {
         fs::create_directories(_folder.path() / "Data" / "Screens");
         for (const char* layout : kLayouts)
+            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
+        for (const char* layout : kTuningLayouts)
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
         VykFile::FileSubsystem::createSingleton();
         auto* files = VykFile::FileSubsystem::getSingletonPtr();
@@ -99,6 +108,49 @@ TEST_F(LayoutColours, EveryHudAndTimeSlipLayoutKeepsItsColoursWhenInsensitive) {
             EXPECT_GT(insensitive[part], 0.0f) << layout << " " << part;
         }
         EXPECT_GT(drawn, 0) << layout << " draws nothing even when sensitive";
+    }
+}
+
+// The race screen's own HUD stays up under every group of pages: its readouts are placed where
+// no widget of the strip, pits or results pages is, so they hide no gauge, lamp or button.
+TEST_F(LayoutColours, RaceHudReadoutsCoverNoWidgetOfAnyPage) {
+    using Boxes = std::vector<std::pair<std::string, VykUi::ActiveRegion>>;
+    const auto leaves = [](VykUi::Widget* screen) {
+        Boxes out;
+        std::vector<const VykUi::Widget*> open{screen};
+        while (!open.empty()) {
+            const VykUi::Widget* w = open.back();
+            open.pop_back();
+            if (const auto* container = dynamic_cast<const VykUi::Container*>(w); container != nullptr && !container->getChildren().empty())
+                open.insert(open.end(), container->getChildren().begin(), container->getChildren().end());
+            else
+                out.emplace_back(w->getName(), w->getActiveRegion().boxOnly());
+        }
+        return out;
+    };
+    const auto overlap = [](const VykUi::ActiveRegion& a, const VykUi::ActiveRegion& b) {
+        const float width = std::min(a.right, b.right) - std::max(a.left, b.left);
+        const float height = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
+        return width > 1e-4f && height > 1e-4f;
+    };
+    VykApplication::UseCase hudHolder("HudProbe");
+    VykUi::Widget* hud = hudHolder.addScreen(0, "Data\\Screens\\HUD.sdf");
+    ASSERT_NE(hud, nullptr);
+    // The window's own box too: it is drawn only inside it.
+    Boxes readouts = leaves(hud);
+    readouts.emplace_back(hud->getName(), hud->getActiveRegion().boxOnly());
+    ASSERT_GE(readouts.size(), 5u) << "the readouts are in the layout";
+    std::vector<std::string> pages(std::begin(kLayouts), std::end(kLayouts));
+    pages.insert(pages.end(), std::begin(kTuningLayouts), std::end(kTuningLayouts));
+    for (const std::string& layout : pages) {
+        if (layout == "HUD.sdf")
+            continue;
+        VykApplication::UseCase holder("LayoutProbe");
+        VykUi::Widget* screen = holder.addScreen(0, "Data\\Screens\\" + layout);
+        ASSERT_NE(screen, nullptr) << layout;
+        for (const auto& [name, box] : leaves(screen))
+            for (const auto& [readout, readoutBox] : readouts)
+                EXPECT_FALSE(overlap(box, readoutBox)) << readout << " covers " << layout << " " << name;
     }
 }
 

@@ -36,7 +36,9 @@
 #include "screens/race/test_run_competitor.h"
 #include "screens/race/timer_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
+#include "ui/widgets/domain_events.h"
 #include "ui/widgets/image_box.h"
+#include "ui/widgets/input_event.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
@@ -126,6 +128,42 @@ TEST_F(Pages, EveryShippedHudLayoutBuilds) {
     }
     EXPECT_NE(digital->getRpmText(), nullptr) << "made over its backdrop";
     EXPECT_NE(digital->getDirectionText(), nullptr);
+}
+
+// The race screen's own HUD, from the shipped layout: each readout is there and shows what the
+// race sends it. (The readout names were registered only after the layout was built, and the
+// shipped layout was an empty window: the race's engine speed, gear and speed showed nowhere.)
+TEST_F(Pages, RaceHudShowsTheRaceScreensReadouts) {
+    DragRaceUseCase* race = DragRaceUseCase::getInstance();
+    ASSERT_FALSE(race->isDone()) << "the HUD layout builds";
+    race->showScreen(DragRaceUseCase::kHudScreen);
+    VykUi::Widget* hud = race->getScreen(DragRaceUseCase::kHudScreen);
+    ASSERT_NE(hud, nullptr);
+    const auto textOf = [hud](const char* name) -> std::string {
+        const auto* line = dynamic_cast<const VykUi::TextLine*>(hud->findWidget(name, false));
+        return line != nullptr ? line->getText() : std::string("<no text line ") + name + ">";
+    };
+    race->sendDomainEvent(DragRaceUseCase::kHudScreen, VykUi::DomainValueEvent(DragRaceUseCase::kSetCurrentRpm, 6512.5f));
+    race->sendDomainEvent(DragRaceUseCase::kHudScreen, VykUi::DomainStringEvent(DragRaceUseCase::kSetCurrentGear, "3"));
+    race->sendDomainEvent(DragRaceUseCase::kHudScreen, VykUi::DomainStringEvent(DragRaceUseCase::kSetCurrentGearUnit, "RD"));
+    race->sendDomainEvent(DragRaceUseCase::kHudScreen, VykUi::DomainValueEvent(DragRaceUseCase::kSetCurrentSpeed, 187.25f));
+    const struct { const char* widget; const char* text; } readouts[] = {
+        {"RPMTextLine", "6512.5"}, {"GearTextLine", "3"}, {"GearUnitTextLine", "RD"}, {"MPHTextLine", "187.25"},
+        {"RPMLabel", "RPM"}, {"MPHLabel", "MPH"}};
+    for (const auto& r : readouts)
+        EXPECT_EQ(textOf(r.widget), r.text) << r.widget;
+    EXPECT_NE(hud->findWidget("ReadoutBackground", false), nullptr);
+
+    // The pointer over the readouts is left to the screens made after the HUD (a dialog's
+    // buttons there): the HUD does not consume it.
+    VykUi::PointerInputEvent pointer(0);
+    pointer.x = 0.1f;
+    pointer.y = 0.18f;
+    pointer.flags = VykUi::PointerInputEvent::kPosition;
+    ASSERT_TRUE(hud->getActiveRegion().contains(QmPoint2D(pointer.x, pointer.y))) << "over the readouts";
+    hud->handleInput(pointer, true);
+    EXPECT_FALSE(pointer.consumed);
+    DragRaceUseCase::destroyInstance();
 }
 
 TEST_F(Pages, AnalogClusterShowsTheCar) {
