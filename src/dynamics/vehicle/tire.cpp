@@ -1,7 +1,5 @@
 #include "dynamics/vehicle/tire.h"
 
-#include "dynamics/vehicle/brake_system.h"
-
 #include "core/error.h"
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/core/environmental_conditions.h"

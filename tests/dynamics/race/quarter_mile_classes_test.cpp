@@ -130,8 +130,20 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
         const float sixtyFoot = sixty - start;
         const float trap = 66.0f / (finish - trapStart) * kMphPerFtPerS;
         const Reference reference = referenceOf(carClass);
-        std::printf("%s, lane %d: %.3f s, 60 ft %.3f s, %.1f mph, pitch %.1f deg\n", nameOf(carClass), c, elapsed,
-                    sixtyFoot, trap, car.largestPitch * 57.29578f);
+        std::printf("%s, lane %d: %.3f s, 60 ft %.3f s, %.1f mph, pitch %.1f deg, leaves the stage beam %.3f s after "
+                    "the launch, %.0f rpm at most on the hit\n",
+                    nameOf(carClass), c, elapsed, sixtyFoot, trap, car.largestPitch * 57.29578f, start - car.launchTime,
+                    car.launchPeakEngineSpeed);
+        // A driver shifting on the shift light stays in first gear through the clutch's hit:
+        // the pro-stock engine, let go from its staging limiter, does not flare past the light
+        // (an engine far too light for its torque did within 0.1 s, and a computer driver shifted
+        // into second on the line). Its car leaves the stage beam no sooner than 0.25 s after
+        // the launch, as a launch takes up the roll-out, so a driver leaving on the ambers after
+        // its reaction is not early.
+        if (carClass == CarClass::ProStockCar || carClass == CarClass::ProStockTruck) {
+            EXPECT_LT(car.launchPeakEngineSpeed, car.shiftLight);
+            EXPECT_GT(start - car.launchTime, 0.25f);
+        }
         EXPECT_NEAR(elapsed, reference.elapsed, kTolerance * reference.elapsed);
         EXPECT_NEAR(sixtyFoot, reference.sixtyFoot, kTolerance * reference.sixtyFoot);
         EXPECT_NEAR(trap, reference.trapMph, kTolerance * reference.trapMph);

@@ -74,6 +74,7 @@ constexpr float kBackUpTarget = -5.0f;   // ft, front tires stop there backing u
 constexpr float kBackUpSpeed = 10.0f;    // ft/s, backing up
 constexpr float kStopped = 0.3f;         // ft/s
 constexpr float kShiftGap = 0.5f;        // s, the least time between two upshifts
+constexpr float kLaunchSpan = 0.3f;      // s after the launch: the clutch's hit
 constexpr float kShiftShare = 0.97f;     // of the rev limiter: the latest a driver shifts
 
 
@@ -517,6 +518,9 @@ void race(const RunOptions& options, RunResult& result) {
                                                        clutch->_torqueWeightsSecondary);
             if (const VehicleSubSystems::Engine* engine = car.getChassis()->getEngine()) {
                 result.cars[c].peakEngineSpeed = std::max(result.cars[c].peakEngineSpeed, engine->engineSpeed);
+                if (record.launchTime >= 0.0f && now - record.launchTime < kLaunchSpan)
+                    record.launchPeakEngineSpeed = std::max(record.launchPeakEngineSpeed, engine->engineSpeed);
+                record.shiftLight = engine->shiftLight;
                 result.cars[c].revLimiter = std::max(result.cars[c].revLimiter, engine->selectedRevLimiter());
             }
             result.cars[c].endY = car.pose().row(3)[1];

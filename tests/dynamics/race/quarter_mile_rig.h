@@ -89,6 +89,8 @@ struct CarRecord {
     std::vector<Crossing> crossings;    // in the order sent
     float launchTime = -1.0f;           // s, the tick the driver launched
     float peakEngineSpeed = 0.0f;       // rpm
+    float launchPeakEngineSpeed = 0.0f; // rpm, the highest in the first 0.3 s after the launch
+    float shiftLight = 0.0f;            // rpm, the engine's shift light
     float peakSpeed = 0.0f;             // ft/s, the length of the world velocity
     float revLimiter = 0.0f;            // rpm, the highest limiter the engine selected in the run
     float startY = 0.0f;                // ft, down the strip after the first tick

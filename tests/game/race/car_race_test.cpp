@@ -33,6 +33,7 @@ constexpr float kReactionHigh = 0.24f;
 // into the cars after the drivers' tick), and launches on the first tick past its delay.
 constexpr float kSeenLate = 2.0f * kTick;
 constexpr float kAim = 0.02f;  // rad, toward the right lane
+constexpr float kRigElapsed = 6.95f;  // s, the sample pro-stock car's quarter mile on the rig
 
 } // namespace
 
@@ -359,5 +360,36 @@ TEST_F(CarRace, DriversStopShortOfTheStageBeamOnIdleAndHoldStagedOnTheLineLock) 
     EXPECT_GE(r.launchAt[0], holdFrom + kSettle + kHold);
     EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
 }
+
+// Other starts: the shared generator moved on a few draws before the race, so both drivers draw
+// other reaction delays (and the other durations). Whatever delay in the window a driver drew,
+// its car leaves the stage beam after the green, with no foul in either lane.
+class CarRaceStarts : public CarRace, public ::testing::WithParamInterface<int> {
+protected:
+    int drawsSkipped() const override { return GetParam(); }
+};
+
+TEST_P(CarRaceStarts, NeitherCarLeavesTheStageBeamBeforeTheGreen) {
+    const RunRecord r = runRace();
+    ASSERT_TRUE(r.closed) << "after " << r.ticks << " ticks";
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+        const VykVORNX::TimeSlip* slip = race->getCompetitor(lane)->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        EXPECT_GE(r.reactionDelay[lane], kReactionLow);
+        EXPECT_LE(r.reactionDelay[lane], kReactionHigh);
+        EXPECT_GE(r.stageOffAt[lane] - r.ambersAt[lane], 0.4f) << "left the stage beam before the green";
+        EXPECT_EQ(slip->foulTime, VykVORNX::INVALID_TIME);
+        EXPECT_GE(slip->reactionTime, 0.4f);
+        // Both run their class: the quarter-mile rig's scripted driver, which never shifts in
+        // the clutch's hit, runs the car in 6.95 s. (A driver that shifted into second on the
+        // line, its engine flaring past the shift light, ran 7.55 s.)
+        EXPECT_NEAR(slip->elapsedTime, kRigElapsed, 0.03f * kRigElapsed);
+    }
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
+}
+
+// The race's own start (no draw skipped) is the first test's.
+INSTANTIATE_TEST_SUITE_P(DrawsSkipped, CarRaceStarts, ::testing::Range(1, 6));
 
 } // namespace CarRaceTest
