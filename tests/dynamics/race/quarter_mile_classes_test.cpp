@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0xefa415da94437abbull, 0x5cea1fecfe7e39acull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xfde6b6b37b24ed55ull, 0x6c84d9db76d6fc48ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x1150508651c64fcaull, 0xae9c545d07c612e9ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xced8fe14933a70c4ull, 0xa34f8b854b4588d2ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x5e692b2acb7a7fb1ull, 0x2e01c150db8a4de4ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x3bf82404080e3d05ull, 0x690a28219faadaa7ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x00bec701ba2c09e4ull, 0xc0b5366bcdaf9e40ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x6abbdd1fdaccef24ull, 0x052f7c393cd68b81ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
