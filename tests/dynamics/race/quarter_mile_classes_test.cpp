@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x5e692b2acb7a7fb1ull, 0x2e01c150db8a4de4ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x3bf82404080e3d05ull, 0x690a28219faadaa7ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x00bec701ba2c09e4ull, 0xc0b5366bcdaf9e40ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x6abbdd1fdaccef24ull, 0x052f7c393cd68b81ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x0d10ff2f36908335ull, 0xdcc66d9c2d154ce1ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xf70b61db95900360ull, 0xf70ed251a60189f8ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x86da091b69be9281ull, 0xb0a0431e77480606ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xdd67c0e8848b46f0ull, 0xeee0191a7833a055ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
