@@ -89,21 +89,21 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     std::string script = "0.5 focus\n" + scriptKey(1, "Return");
     script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, 304) + scriptClick(8.5, 600, 466);
     script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
-    script += scriptShot(63, shots + "results1.bmp") + scriptClick(64, 250, 432);          // the first run is over
-    script += scriptShot(67, shots + "standings1.bmp") + scriptClick(68, 712, 558);      // on to the pits
-    script += scriptShot(69.8, shots + "hub.bmp");                                       // the tuning hub over the pits
-    script += scriptClick(70, 740, 168) + scriptClick(72, 712, 549);                     // the slider moved, Stage
-    script += scriptClick(135, 250, 432);                                                // the second run is over
-    script += scriptShot(137, shots + "standings2.bmp") + scriptClick(138, 368, 558);    // Save Game
-    script += scriptClick(139, 380, 423) + scriptKey(139.5, "C") + scriptKey(139.8, "U") + scriptKey(140.1, "P");
-    script += scriptClick(141, 180, 486) + scriptShot(142.5, shots + "saved.bmp");       // saved, the standings back
-    script += scriptClick(143, 512, 558) + scriptClick(144.5, 380, 135) + scriptClick(145.5, 180, 486);  // load "cup"
-    script += scriptShot(154, shots + "loaded.bmp");                                     // the loaded event runs
+    script += scriptShot(85, shots + "results1.bmp") + scriptClick(86, 250, 432);          // the first run is over
+    script += scriptShot(89, shots + "standings1.bmp") + scriptClick(90, 712, 558);      // on to the pits
+    script += scriptShot(91.8, shots + "hub.bmp");                                       // the tuning hub over the pits
+    script += scriptClick(92, 740, 168) + scriptClick(94, 712, 549);                     // the slider moved, Stage
+    script += scriptClick(177, 250, 432);                                                // the second run is over
+    script += scriptShot(179, shots + "standings2.bmp") + scriptClick(180, 368, 558);    // Save Game
+    script += scriptClick(181, 380, 423) + scriptKey(181.5, "C") + scriptKey(181.8, "U") + scriptKey(182.1, "P");
+    script += scriptClick(183, 180, 486) + scriptShot(184.5, shots + "saved.bmp");       // saved, the standings back
+    script += scriptClick(185, 512, 558) + scriptClick(186.5, 380, 135) + scriptClick(187.5, 180, 486);  // load "cup"
+    script += scriptShot(196, shots + "loaded.bmp");                                     // the loaded event runs
     // Escape leaves the race for the track screen, and each screen before it goes back one,
     // to the main menu; there Escape asks whether to exit.
     for (int i = 0; i < 6; ++i)
-        script += scriptKey(155 + 1.5 * i, "Escape");
-    script += scriptShot(164, shots + "menu.bmp") + scriptKey(164.5, "Escape") + scriptKey(165.5, "Y");
+        script += scriptKey(197 + 1.5 * i, "Escape");
+    script += scriptShot(206, shots + "menu.bmp") + scriptKey(206.5, "Escape") + scriptKey(207.5, "Y");
     // No close: only the exit question ends the game, else the run times out.
     folder.write("script.txt", script);
     const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "logs" / "TimeSlip.txt";

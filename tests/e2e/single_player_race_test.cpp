@@ -53,9 +53,9 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
                                "11 mouse 600 544\n11.2 button left down\n11.3 button left up\n"
                                "13 mouse 600 545\n13.2 button left down\n13.3 button left up\n"
                                "30 screenshot " + shots + "race.bmp\n"
-                               "61 screenshot " + shots + "results.bmp\n"
-                               "62 mouse 574 432\n62.2 button left down\n62.3 button left up\n"
-                               "66 screenshot " + shots + "back.bmp\n67 close\n");
+                               "81 screenshot " + shots + "results.bmp\n"
+                               "82 mouse 574 432\n82.2 button left down\n82.3 button left up\n"
+                               "86 screenshot " + shots + "back.bmp\n87 close\n");
     const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;

@@ -259,15 +259,20 @@ void Engine::_updateForces() {
         fuelValve = 1.0f;
 
     // Rev limiter and ignition.
+    // The latch clears for the next step: the step that still cuts reads as cut, so the clutch's
+    // torque signal does not see the bare drag of a cut engine as the driver lifting.
     const float limit = selectedRevLimiter();
     bool combustion = false;
+    if (_revLimiterClears) {
+        revLimiterActive = false;
+        _revLimiterClears = false;
+    }
     if (engineSpeed <= limit && !revLimiterActive) {
         combustion = true;
     } else {
         revLimiterActive = true;
         const float hysteresis = VykMath::interpolate(false, speed, 117.3f, 252.3f, 400.0f, 125.0f);
-        if (engineSpeed < limit - hysteresis)
-            revLimiterActive = false;
+        _revLimiterClears = engineSpeed < limit - hysteresis;
     }
     const bool ignitionOn = _ignitionPtr->isIgnitionOn();
     if (!ignitionOn) {

@@ -153,6 +153,7 @@ public:
     float rotaryInertia = 0.0666667f;   // slug·ft²
     float tankVolume = 32.0f;           // gal
     bool revLimiterActive = false;
+    bool _revLimiterClears = false;     // the latch clears at the start of the next step
     float launchTime = -1.0f;           // s
     // The two launch flags and the traction factor that the car clears and sets to 1 when the
     // full motion takes the car back from a reduced one.

@@ -22,6 +22,7 @@ constexpr float kFadeStart = 1.0f;            // ft/s
 constexpr float kFadeEnd = 20.0f;             // ft/s
 constexpr float kSignalMargin = 10.0f;        // lb·ft above the high switch torque
 constexpr float kPscLeastEngagement = 0.015f;
+constexpr float kLimiterThrottle = 0.1f;      // throttle command above which the limiter means full torque
 
 } // namespace
 
@@ -108,7 +109,11 @@ void PscClutch::computeTorques() {
     const float rpm = engine->engineSpeed;
     const bool lock = lineLock();
     const int gear = _transmissionPtr->_currentGear;
-    const float t = engine->revLimiterActive || engine->zeroTorque ? _highSwitchTorque + kSignalMargin : _engineTorqueIn;
+    // An engine held on its limiter reads as full torque; one coasting down with the throttle
+    // closed, above a limiter the release has just lowered, does not (it read as the driver
+    // on the throttle and re-engaged the clutch each other step until the speed fell below).
+    const bool onLimiter = engine->revLimiterActive && engine->throttleCommand > kLimiterThrottle;
+    const float t = onLimiter || engine->zeroTorque ? _highSwitchTorque + kSignalMargin : _engineTorqueIn;
 
     // The sequence, or the driver's pedal.
     if (_autoClutchEnabled) {

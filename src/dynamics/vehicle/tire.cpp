@@ -4,6 +4,7 @@
 #include "dynamics/core/car_motion_state.h"
 #include "dynamics/core/environmental_conditions.h"
 #include "dynamics/vehicle/vehicle_local.h"
+#include "dynamics/vehicle/brake_system.h"
 #include "dynamics/vehicle/chassis.h"
 #include "dynamics/vehicle/clutch.h"
 #include "dynamics/vehicle/degradation.h"
@@ -22,6 +23,8 @@ constexpr float kMmToFt = 0.00328084f;
 constexpr float kInchToFt = 0.083333336f;
 constexpr float kLoadedShare = 0.97f;          // loaded over free radius
 constexpr float kSlowSpeed = 1.0f;             // ft/s, below it slip ratios use their limits
+constexpr float kBrakeHoldSpeed = 0.25f;       // ft/s, creep at which a standing braked wheel holds fully
+constexpr float kHeldShare = 0.9f;             // of the resisting torque a held wheel puts on the ground
 constexpr float kMaxSlipForRate = 0.95f;
 constexpr float kMinSlipAngle = 0.0008726f;    // rad
 constexpr float kSlipAngleSpeedFloor = 3.0f;   // ft/s
@@ -278,6 +281,12 @@ void Tire::_updateForces() {
         w._lateralForce = lateralOverride ? lateralOverrideForce : fy;
 }
 
+bool Tire::lineLocked() const {
+    const Chassis* chassis = _wheel != nullptr ? _wheel->_componentsPtr : nullptr;
+    const BrakeSystem* brakes = chassis != nullptr ? chassis->getBrakeSystem() : nullptr;
+    return brakes != nullptr && brakes->lineLockEngaged;
+}
+
 void Tire::staticSolve() {
     Wheel& w = *_wheel;
     const float resisting = w._rollingTorque + w._brakeTorque;  // ft lb, against the spin
@@ -290,6 +299,17 @@ void Tire::staticSolve() {
             // The tire carries the torque: the spin follows the slip that carries it.
             sigmaT = _model.slipForForceRatio(tau, fz);
             staticLongitudinalForce = w._netTorque / rollingRadius;
+            // A wheel standing on the ground, braked by the line lock, also holds the car: the
+            // brake's torque left over from the drive opposes the creep, all of it from
+            // kBrakeHoldSpeed on and fading to nothing at rest. (Without it a car held on its
+            // line lock at full throttle rolled on at the standing speed and out of the stage
+            // beam.)
+            const float tread = w._spinRate * rollingRadius;
+            if (w._brakeTorque > 0.0f && lineLocked() && std::fabs(v) < kSlowSpeed && std::fabs(tread) < kSlowSpeed) {
+                const float reserve = std::max(resisting - std::fabs(w._driveTorque), 0.0f);
+                staticLongitudinalForce -=
+                    std::clamp(v / kBrakeHoldSpeed, -1.0f, 1.0f) * reserve * kHeldShare / rollingRadius;
+            }
             staticHold = true;
             w._spinRate = rateForSlip(sigmaT, v);
             w._spinAccn = 0.0f;

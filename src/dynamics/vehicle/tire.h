@@ -146,6 +146,7 @@ private:
     float rateForSlip(float s, float u) const;
     float slipAngleFader(float speed) const;
     void staticSolve();
+    bool lineLocked() const;  // the car's line lock holds its front brakes
 
     Wheel* _wheel = nullptr;
     bool forcesHeld() const;

@@ -4,6 +4,7 @@
 #include "dynamics/vehicle/spring_damper.h"
 #include "dynamics/vehicle/suspension_system.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -42,7 +43,19 @@ void copy3(const float from[3], float to[3]) {
         to[i] = from[i];
 }
 
+// 1/s: how fast a bar wheel below the ground is brought back onto it. The force rows hold a
+// touching wheel's acceleration only, so the drift of each step stays in its depth and speed;
+// the rows ask for the acceleration that takes a depth and a sinking speed back to 0, critically
+// damped at this rate (a few of the game's ticks), and never for one into the ground.
+constexpr float kGroundReturnRate = 20.0f;
+
 } // namespace
+
+float WheelieBar::groundReturn(const BarWheel& w) const {
+    const float depth = std::max(w.penetration, 0.0f);
+    const float sinking = std::min(dot(w.velocity, w.n), 0.0f);
+    return kGroundReturnRate * kGroundReturnRate * depth - 2.0f * kGroundReturnRate * sinking;
+}
 
 void WheelieBar::setProp(std::int32_t kind, float value) {
     _placementKeyValid = false;
@@ -379,7 +392,10 @@ void WheelieBar::addRow(const float r[3], const float d[3], float forceRhs, floa
         for (int s = 0; s < 2; ++s) {
             if (corners[s] == nullptr || corners[s]->getCoordinate() < 0)
                 continue;
-            eom.setCoefficient(row, corners[s]->getCoordinate(), d[2]);
+            // The bar hangs from the middle of the axle: it moves with the mean of the two
+            // corners' travel, the half share its force column puts on each. A full share counted
+            // the axle's own sinking twice, so a bar the rows held still sank with the tyres.
+            eom.setCoefficient(row, corners[s]->getCoordinate(), 0.5f * d[2]);
             // A corner on its stop does not couple with the bar's rows.
             record.suspensionComponents[s] = forcePass && corners[s]->getStopState() == 0 ? -0.5f * d[2] : 0.0f;
         }
@@ -443,7 +459,7 @@ void WheelieBar::addForceRows() {
             continue;
         float a[3];
         forcePassRhs(bw.rowR, bw.u, a);
-        addRow(bw.rowR, bw.rowN, dot(a, bw.rowN), 0.0f, true, bw.normalRow);
+        addRow(bw.rowR, bw.rowN, dot(a, bw.rowN) + groundReturn(bw), 0.0f, true, bw.normalRow);
     }
     // One sideways row for the whole bar: the sideways velocities of the two bar wheels, a
     // rigid bar's points on one line across the car, are the same, and a row for each made the

@@ -9,9 +9,9 @@
 //
 // Per bar wheel: free (0) -> in contact (1) when the penetration is positive and the wheel is not
 // rising out of the ground at addConstraints; in contact -> free when the solve's normal force
-// is 0 or less, or the wheel is above the ground and rising, at removeConstraints. The rows
-// hold a touching wheel's acceleration, so a touch-down ends in an impact (stopTouchdowns) that
-// the car motion's contact resolution runs at the end of the step.
+// is 0 or less, or the wheel is above the ground and rising, at removeConstraints. The rows hold a touching wheel's acceleration, asking for the
+// outward one that returns a sunk wheel to the ground, so a touch-down ends in an impact
+// (stopTouchdowns) that the car motion's contact resolution runs at the end of the step.
 //
 // Units: ft, s, lb; body axes x right, y forward, z up.
 
@@ -97,6 +97,8 @@ private:
     // The point and direction of the bar's one sideways row (the mean of the in-contact wheels'
     // positions); false when the bar writes none.
     bool sidewaysRowPoint(float r[3], float t[3]) const;
+    // The force pass's outward acceleration that returns a sunk or sinking wheel to the ground.
+    float groundReturn(const BarWheel& w) const;
     // The force pass's velocity-dependent acceleration of the body point r.
     void forcePassRhs(const float r[3], float u, float a[3]) const;
 

@@ -119,6 +119,11 @@ RunResult runSampleCar(const char* file, std::int32_t model, bool revsOnTheBrake
         device.getChannel(CarChannel::kAcceleration).floatValue =
             pulling || (held && revsOnTheBrake && t >= kRevTick) ? 1.0f : 0.0f;
         device.getChannel(CarChannel::kClutch).floatValue = t >= kGearTick && held ? 1.0f : 0.0f;
+        // The pro-stock driver revs on the line lock, its automatic clutch staged as after a
+        // burn-out, and leaves as the lock lets go at full throttle.
+        if (revsOnTheBrake && t == kRevTick)
+            car->getChassis()->getClutch()->skipToStaged();
+        device.getChannel(CarChannel::kLineLock).intValue = held && revsOnTheBrake && t >= kRevTick ? 1 : 0;
         device.getChannel(CarChannel::kIgnition).intValue = t == kIgnitionOffTick || t == kIgnitionOnTick ? 1 : 0;
         device.getChannel(CarChannel::kUpshift).intValue = shift ? 1 : 0;
         device.getChannel(CarChannel::kParachute).intValue = t == kChuteTick ? 1 : 0;

@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0xa4b2435f11a61c7full, 0xe1da792c8047d91bull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x27e34c612d1c21bcull, 0x7f511fa5aa290effull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x03c27d37b4d3b2c1ull, 0x9154f8973cbe3bceull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xfa5f12f1f1adb44eull, 0xc7c9c7abc6174b40ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x0d10ff2f36908335ull, 0xdcc66d9c2d154ce1ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xf70b61db95900360ull, 0xf70ed251a60189f8ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x86da091b69be9281ull, 0xb0a0431e77480606ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xdd67c0e8848b46f0ull, 0xeee0191a7833a055ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
@@ -130,8 +130,20 @@ TEST_P(QuarterMileClasses, EachCarRunsItsClassFiguresOnItsWheels) {
         const float sixtyFoot = sixty - start;
         const float trap = 66.0f / (finish - trapStart) * kMphPerFtPerS;
         const Reference reference = referenceOf(carClass);
-        std::printf("%s, lane %d: %.3f s, 60 ft %.3f s, %.1f mph, pitch %.1f deg\n", nameOf(carClass), c, elapsed,
-                    sixtyFoot, trap, car.largestPitch * 57.29578f);
+        std::printf("%s, lane %d: %.3f s, 60 ft %.3f s, %.1f mph, pitch %.1f deg, leaves the stage beam %.3f s after "
+                    "the launch, %.0f rpm at most on the hit\n",
+                    nameOf(carClass), c, elapsed, sixtyFoot, trap, car.largestPitch * 57.29578f, start - car.launchTime,
+                    car.launchPeakEngineSpeed);
+        // A driver shifting on the shift light stays in first gear through the clutch's hit:
+        // the pro-stock engine, let go from its staging limiter, does not flare past the light
+        // (an engine far too light for its torque did within 0.1 s, and a computer driver shifted
+        // into second on the line). Its car leaves the stage beam no sooner than 0.25 s after
+        // the launch, as a launch takes up the roll-out, so a driver leaving on the ambers after
+        // its reaction is not early.
+        if (carClass == CarClass::ProStockCar || carClass == CarClass::ProStockTruck) {
+            EXPECT_LT(car.launchPeakEngineSpeed, car.shiftLight);
+            EXPECT_GT(start - car.launchTime, 0.25f);
+        }
         EXPECT_NEAR(elapsed, reference.elapsed, kTolerance * reference.elapsed);
         EXPECT_NEAR(sixtyFoot, reference.sixtyFoot, kTolerance * reference.sixtyFoot);
         EXPECT_NEAR(trap, reference.trapMph, kTolerance * reference.trapMph);

@@ -56,15 +56,16 @@ constexpr float kIgnitionWait = 0.5f;
 constexpr float kGearWait = 0.25f;
 constexpr float kBurnout = 0.75f;
 constexpr float kRollingBurnout = 0.6f;
-constexpr float kCool = 0.25f;
 constexpr float kStopWait = 2.0f;
 constexpr float kBackUpWait = 6.0f;
-constexpr float kApproachWait = 4.0f;
+constexpr float kApproachWait = 12.0f;
 constexpr float kStageWait = 2.0f;
 constexpr float kTree = 0.4f;       // from both cars staged to the green
 constexpr float kRunWait = 10.5f;   // past the bands' slowest elapsed time: a slow car still finishes
 constexpr float kChute = 0.25f;
-constexpr float kBurnoutRoll = 10.0f;     // ft: a line-locked car rolling this far in its burnout is let off
+// ft: a line-locked car rolling this far in its burnout is let off (the truck, rolling through
+// its lock with the front tires up, came down on its nose under full brakes from 40 ft/s)
+constexpr float kBurnoutRoll = 5.0f;
 constexpr float kStageSpeed = 3.0f;       // ft/s, reaching the stage beam
 constexpr float kApproachSlowing = 15.0f; // ft/s^2, the driver's braking toward the beams
 constexpr float kTireLead = 0.7f;         // ft, a front tire breaks a beam this far ahead of its hub
@@ -73,6 +74,7 @@ constexpr float kBackUpTarget = -5.0f;   // ft, front tires stop there backing u
 constexpr float kBackUpSpeed = 10.0f;    // ft/s, backing up
 constexpr float kStopped = 0.3f;         // ft/s
 constexpr float kShiftGap = 0.5f;        // s, the least time between two upshifts
+constexpr float kLaunchSpan = 0.3f;      // s after the launch: the clutch's hit
 constexpr float kShiftShare = 0.97f;     // of the rev limiter: the latest a driver shifts
 
 
@@ -177,9 +179,7 @@ public:
             _device.getChannel(CarChannel::kLineLock).intValue = 0;
             set(CarChannel::kAcceleration, 0.0f);
             set(CarChannel::kBrake, 1.0f);
-            if (!rolling() && inPhase >= kCool)
-                next(Phase::Approach, now);
-            else if (rolling() && (std::fabs(speed) < kStopped || inPhase >= kStopWait))
+            if (std::fabs(speed) < kStopped || inPhase >= kStopWait)
                 next(Phase::Reverse, now);
             break;
         case Phase::Reverse:
@@ -187,7 +187,7 @@ public:
             set(CarChannel::kBrake, 1.0f);
             set(CarChannel::kClutch, 1.0f);
             if (shiftToward(VehicleSubSystems::GEAR_REVERSE, transmission, inPhase))
-                next(Phase::BackUp, now);
+                next(rolling() ? Phase::BackUp : Phase::FirstGear, now);
             break;
         case Phase::BackUp:
             // On idle in reverse, the brake holding the speed, until the front tires are behind
@@ -214,10 +214,15 @@ public:
                 next(Phase::Staged, now);
             break;
         case Phase::Staged:
-            set(CarChannel::kAcceleration, 0.0f);
+            // A line-locked car waits on its lock at full throttle, the engine on its staging
+            // limiter, and leaves on the limiter (its automatic clutch engages as the lock lets
+            // go under full torque).
+            set(CarChannel::kAcceleration, rolling() ? 0.0f : 1.0f);
             set(CarChannel::kBrake, 1.0f);
             set(CarChannel::kClutch, 1.0f);
-            if (go) {
+            _device.getChannel(CarChannel::kLineLock).intValue = rolling() ? 0 : 1;
+            _green = _green || go;
+            if (_green && (rolling() || (engine != nullptr && engine->revLimiterActive))) {
                 record.launchTime = now;
                 next(Phase::Run, now);
             }
@@ -248,6 +253,7 @@ private:
         set(CarChannel::kAcceleration, 1.0f);
         set(CarChannel::kBrake, 0.0f);
         set(CarChannel::kClutch, 0.0f);
+        _device.getChannel(CarChannel::kLineLock).intValue = 0;
         if (_shiftPressed) {
             _device.getChannel(CarChannel::kUpshift).intValue = -1;
             _shiftPressed = false;
@@ -259,7 +265,9 @@ private:
             return;
         const bool higher = transmission->_currentGear >= VehicleSubSystems::GEAR_FIRST &&
                             transmission->_currentGear < transmission->_gearIndexMax;
-        const float shiftSpeed = std::min(engine->shiftLight, kShiftShare * engine->selectedRevLimiter());
+        // (The run's limiter: a pro-stock clutch let go in a shift selects the staging limiter
+        // for the moment.)
+        const float shiftSpeed = std::min(engine->shiftLight, kShiftShare * engine->revLimiter);
         if (higher && engine->engineSpeed >= shiftSpeed) {
             _device.getChannel(CarChannel::kUpshift).intValue = 1;
             _shiftPressed = true;
@@ -338,6 +346,7 @@ private:
     float _lastShift = -1.0f;
     float _burnoutStart = 0.0f;  // ft, the front hub's place down the strip
     bool _shiftPressed = false;
+    bool _green = false;  // the tree has shown this car its green
     std::int32_t _shiftChannel = CarChannel::kUpshift;
 };
 
@@ -509,7 +518,10 @@ void race(const RunOptions& options, RunResult& result) {
                                                        clutch->_torqueWeightsSecondary);
             if (const VehicleSubSystems::Engine* engine = car.getChassis()->getEngine()) {
                 result.cars[c].peakEngineSpeed = std::max(result.cars[c].peakEngineSpeed, engine->engineSpeed);
-                result.cars[c].revLimiter = engine->selectedRevLimiter();
+                if (record.launchTime >= 0.0f && now - record.launchTime < kLaunchSpan)
+                    record.launchPeakEngineSpeed = std::max(record.launchPeakEngineSpeed, engine->engineSpeed);
+                record.shiftLight = engine->shiftLight;
+                result.cars[c].revLimiter = std::max(result.cars[c].revLimiter, engine->selectedRevLimiter());
             }
             result.cars[c].endY = car.pose().row(3)[1];
             const float* v = car.worldVelocity();

@@ -19,30 +19,33 @@
 //   Gear      clutch pedal 1, brake 1; upshift 1, -1 while below    first gear, or 0.25 s
 //             first gear
 //   Burnout   throttle 1, clutch pedal 0; line lock 1 (pro stock    pro stock: 0.75 s, or the car
-//             car and truck) or 0 (funny car, top fuel)             rolled 10 ft; rolling: 0.6 s
-//   Cool      line lock 0, throttle 0, brake 1                      pro stock: 0.25 s; rolling:
-//                                                                   stopped (0.3 ft/s), or 2 s
-//   -- rolling burnout only: its driver always selects reverse after the burnout (which also
-//      readies the automatic clutch for the launch), backing up when stopped past -5 ft:
+//             car and truck) or 0 (funny car, top fuel)             rolled 5 ft; rolling: 0.6 s
+//   Cool      line lock 0, throttle 0, brake 1                      stopped (0.3 ft/s), or 2 s
+//   -- every driver selects reverse after the burnout (which readies the automatic clutches
+//      for the launch: reverse blocks the pro-stock clutch's second burn-out):
 //   Reverse   clutch pedal 1, brake 1; downshift 1, -1 until        reverse gear, or 0.25 s
 //             reverse gear
+//   -- rolling burnout only, backing up when stopped past -5 ft:
 //   BackUp    throttle 0 (the idle backs it), clutch pedal 0;       front tires at -5 ft and stopped,
 //             brake holds under 10 ft/s, falling as 15 ft/s² to     or 6 s
 //             1.5 ft/s at -5 ft, then 1
 //   FirstGear clutch pedal 1, brake 1; upshift 1, -1 until first    first gear, or 0.25 s
 //   -- both:
 //   Approach  throttle 0, clutch pedal 0; brake holds under a speed a front tire breaks the own
-//             falling as 15 ft/s² to 3 ft/s where a front tire      pre-stage beam, or 4 s
+//             falling as 15 ft/s² to 3 ft/s where a front tire      pre-stage beam, or 12 s
 //             breaks the stage beam (hub 0.7 ft short of it)
 //   Stage     as Approach                                           a front tire breaks the own stage
 //                                                                   beam, or 2 s
-//   Staged    brake 1, throttle 0, clutch pedal 1                   both cars staged, then 0.4 s
-//   Run       throttle 1, brake 0, clutch pedal 0; upshift 1, -1    own 1320 ft beam broken, or 10.5 s
-//             at the shift light or 97 % of the rev limiter, the
-//             lower, while a higher gear exists, 0.5 s apart
+//   Staged    brake 1, clutch pedal 1; rolling: throttle 0; pro     both cars staged, then 0.4 s (pro
+//             stock: throttle 1 on line lock 1, the engine on its   stock: then the first tick the
+//             staging limiter                                       engine's limiter cuts)
+//   Run       throttle 1, brake 0, clutch pedal 0, line lock 0;     own 1320 ft beam broken, or 10.5 s
+//             upshift 1, -1 at the shift light or 97 % of the
+//             run's rev limiter, the lower, while a higher gear
+//             exists, 0.5 s apart
 //   Chute     throttle 0, parachute 1 on the first tick, brake 0.3 0.25 s
 //
-// The run ends when both scripts are done, or after 17 s of simulated time (or the options'
+// The run ends when both scripts are done, or after 25 s of simulated time (or the options'
 // shorter limit).
 //
 // Edge channels (ignition, upshift, downshift, parachute) carry 1 on the tick of the press, -1 on the tick
@@ -86,8 +89,10 @@ struct CarRecord {
     std::vector<Crossing> crossings;    // in the order sent
     float launchTime = -1.0f;           // s, the tick the driver launched
     float peakEngineSpeed = 0.0f;       // rpm
+    float launchPeakEngineSpeed = 0.0f; // rpm, the highest in the first 0.3 s after the launch
+    float shiftLight = 0.0f;            // rpm, the engine's shift light
     float peakSpeed = 0.0f;             // ft/s, the length of the world velocity
-    float revLimiter = 0.0f;            // rpm, the engine's selected limiter
+    float revLimiter = 0.0f;            // rpm, the highest limiter the engine selected in the run
     float startY = 0.0f;                // ft, down the strip after the first tick
     float distanceOffset = 0.0f;        // ft, the game car's: front tires ahead of the body's place
     float endY = 0.0f;                  // ft, down the strip at the end
@@ -100,7 +105,7 @@ struct CarRecord {
     float largestLockup = 0.0f;         // the top-fuel clutch's largest lock-up fraction (0 for others)
 };
 
-constexpr int kMaxTicks = 1020;  // 17 s: staging, backing up and a slow pro-stock run
+constexpr int kMaxTicks = 1500;  // 25 s: staging, backing up and a slow pro-stock run
 
 struct RunOptions {
     std::string folder;         // working folder of the run: its logs folder receives the logs

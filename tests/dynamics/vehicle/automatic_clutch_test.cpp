@@ -184,7 +184,28 @@ TEST(PscClutch, RevLimiterReadsAsHighTorqueAndLaunchesAStagedCar) {
     rig.psc().skipToStaged();
     ASSERT_EQ(rig.psc().getState(), PSC_STAGED);
     rig.engine.revLimiterActive = true;
+    rig.engine.setThrottleCommand(1.0f);
     EXPECT_EQ(rig.run(0.0f, false), PSC_LAUNCHED);
+}
+
+// A burn-out ended with the throttle closed releases the clutch, which selects the lower staging
+// limiter while the engine still turns above it: the limiter latches as the engine coasts down.
+// That is no driver on the throttle, so the clutch stays released (it re-engaged every other
+// step and braked the car on its engine).
+TEST(PscClutch, ClosedThrottleOnTheLimiterDoesNotReengageTheClutch) {
+    ProStockRig rig;
+    ASSERT_EQ(rig.run(950.0f, true), PSC_BURNOUT);
+    rig.engine.setThrottleCommand(0.0f);
+    ASSERT_EQ(rig.run(-200.0f, false), PSC_STAGED);
+    EXPECT_FALSE(rig.engine.primeRevLimiterEngaged);
+    rig.engine.revLimiterActive = true;
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_EQ(rig.run(-200.0f, false), PSC_STAGED) << step;
+        EXPECT_EQ(rig.psc()._engagement, 0.015f);
+    }
+    // Back on the throttle against the limiter it burns out again, as before.
+    rig.engine.setThrottleCommand(1.0f);
+    EXPECT_EQ(rig.run(-200.0f, false), PSC_BURNOUT);
 }
 
 TEST(PscClutch, ThermalRecoveryDragFadeAndCapacity) {

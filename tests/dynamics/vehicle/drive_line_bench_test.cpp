@@ -16,7 +16,7 @@ using VykDynamicsTest::DriveLineRig;
 using namespace VykDynamics::VehicleSubSystems;
 
 constexpr float kRadPerSecondPerRpm = 0.10471204f;
-constexpr std::uint64_t kRecordedRunHash = 631407126906230695ull;  // rolling resistance from the tire load alone
+constexpr std::uint64_t kRecordedRunHash = 2289566471747192009ull;  // the rev limiter's latch clears for the next step
 
 // The quantities a run is judged by, recorded each step.
 struct Sample {

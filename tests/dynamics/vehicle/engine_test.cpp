@@ -150,9 +150,13 @@ TEST(Engine, RevLimiterCutsUntilTheSpeedFallsBelowItsHysteresis) {
         EXPECT_TRUE(rig.engine.revLimiterActive) << c.carSpeed;
         EXPECT_EQ(rig.engine.outputTorque, -200.0f);
         rig.engine.engineSpeed = c.released;
-        torqueStep(rig);  // the latch clears for the next step
-        EXPECT_FALSE(rig.engine.revLimiterActive) << c.carSpeed;
+        // The latch clears for the next step: the step that finds the speed low enough still
+        // cuts and reads as cut (the pro-stock clutch took its bare drag for a lift).
         torqueStep(rig);
+        EXPECT_TRUE(rig.engine.revLimiterActive) << c.carSpeed;
+        EXPECT_EQ(rig.engine.outputTorque, -200.0f);
+        torqueStep(rig);
+        EXPECT_FALSE(rig.engine.revLimiterActive) << c.carSpeed;
         EXPECT_GT(rig.engine.outputTorque, 0.0f);
     }
 }

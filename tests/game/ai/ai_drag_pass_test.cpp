@@ -24,6 +24,9 @@ using namespace RaceCarTest;
 
 constexpr float kPassTick = 1.0f / 60.0f;
 constexpr float kPreStageBeam = -0.583f;  // ft: 7 in before the stage beam
+// ft: a front tire blocks a beam this far ahead of its hub (the driver stops its hub at the
+// pre-stage point, 8 in before the stage beam, with the tire in the pre-stage beam)
+constexpr float kTireReach = 0.45f;
 constexpr float kAmbersAfterStaged = 0.5f;  // s
 
 struct PassCar : SampleRaceCar {
@@ -51,13 +54,13 @@ struct PassCar : SampleRaceCar {
         dynamicsCar->stepPass2();
         car->update();
     }
-    // The tree of a single run: lamps from the front tires' beam point; the starter lights the
+    // The tree of a single run: lamps from the front tires' reach; the starter lights the
     // ambers 0.5 s after the driver finished staging with the stage lamp lit (a burnout or an
     // approach rolling through the beams starts nothing).
     void playTree(float now, bool driverStaged) {
         const float front = car->getPositionY() + car->getDistanceOffset();
-        signals.ownPreStage = front >= kPreStageBeam && front < 20.0f;
-        signals.ownStage = front >= 0.0f && front < 20.0f;
+        signals.ownPreStage = front + kTireReach >= kPreStageBeam && front < 20.0f;
+        signals.ownStage = front + kTireReach >= 0.0f && front < 20.0f;
         if (signals.ownStage && driverStaged && stagedAt < 0.0f)
             stagedAt = now;
         if ((!signals.ownStage || !driverStaged) && !signals.ownAmbers)

@@ -5,6 +5,8 @@
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/vehicle/car_channel_ids.h"
+#include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/clutch.h"
 #include "game/car/sample_race_car.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +70,13 @@ TEST(RaceCarDrive, TheSampleCarStandsOnItsWheelsAndMovesWhenAccelerationRises) {
         made.tick();
     }
     EXPECT_EQ(car.getGear(), 2);
-    for (int t = 0; t < 120; ++t) {
+    // The pro-stock car's automatic clutch, staged as after a burn-out: the engine revs on the
+    // line lock, and the lock let go at full throttle engages the clutch.
+    made.dynamicsCar->getChassis()->getClutch()->skipToStaged();
+    for (int t = 0; t < 150; ++t) {
         made.channel(kAcceleration).floatValue = 1.0f;
         made.channel(kClutch).floatValue = t < 10 ? 1.0f - t / 10.0f : 0.0f;
+        made.channel(VykDynamics::CarChannel::kLineLock).intValue = t < 30 ? 1 : 0;
         made.tick();
     }
     EXPECT_GT(car.getThrottle(), 0.9f);

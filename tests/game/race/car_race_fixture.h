@@ -132,6 +132,8 @@ struct RunRecord {
     float holdAt[2] = {-1.0f, -1.0f};     // s, the computer driver began holding the car staged
     float launchAt[2] = {-1.0f, -1.0f};   // s, the computer driver launched (its first Run tick)
     float leftBeamAt[2] = {-1.0f, -1.0f}; // s, the car's front first more than 1 ft past the start line
+    float stageOffAt[2] = {-1.0f, -1.0f}; // s, the lane's stage lamp first went out after its ambers
+    float reactionDelay[2] = {0.0f, 0.0f};  // s, the computer driver's drawn reaction delay
     float peakY[2] = {-1e9f, -1e9f};      // ft, furthest down the strip
     float endX[2] = {0.0f, 0.0f};         // ft, where the race car stands at the end
     float endY[2] = {0.0f, 0.0f};
@@ -148,10 +150,6 @@ class CarRaceFixture : public ::testing::Test {
 protected:
     static constexpr int kMaxTicks = 60 * 150;  // 2.5 min of race clock at most
     static constexpr int kProStock = 3;         // the vehicle class of both cars
-    // The shared generator moves on this many draws before the race: a start in which both cars
-    // stage and leave cleanly. (From its first state the right car, held at full throttle on its
-    // line lock, creeps out of the stage beam before the green and fouls.)
-    static constexpr int kDrawsSkipped = 3;
 
     void SetUp() override {
         setenv("TZ", "UTC", 1);
@@ -167,7 +165,7 @@ protected:
         VykMath::crtSrand(1);
         VykMath::setRandomSeed(0);
         VykMath::PseudoRandomNumber::reseed(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
-        for (int i = 0; i < kDrawsSkipped; ++i)
+        for (int i = 0; i < drawsSkipped(); ++i)
             VykMath::PseudoRandomNumber::next(VykMath::PseudoRandomNumber::getSingletonPtr()->seed);
 
         sample = std::make_unique<VykDynamicsTest::SampleDynamics>();
@@ -201,6 +199,10 @@ protected:
         router = VykVORNX::VORNXMessageRouter::getSingletonPtr();
         router->subscribe(&messages, RM::RACE | RM::APPLICATION, 0xFFFF);
     }
+
+    // The shared generator moves on this many draws before the race: another start, with other
+    // reaction delays and other tunes.
+    virtual int drawsSkipped() const { return 0; }
 
     void TearDown() override {
         router->unsubscribe(&messages);
@@ -384,8 +386,13 @@ private:
             const auto* driver = dynamic_cast<const VykAi::AiDragCarDriver*>(c->getDriver());
             if (record.holdAt[lane] < 0.0f && driver != nullptr && driver->getState() == VykAi::AiDragCarDriver::StagedHold)
                 record.holdAt[lane] = now;
-            if (record.launchAt[lane] < 0.0f && driver != nullptr && driver->getState() == VykAi::AiDragCarDriver::Run)
+            if (record.launchAt[lane] < 0.0f && driver != nullptr && driver->getState() == VykAi::AiDragCarDriver::Run) {
                 record.launchAt[lane] = now;
+                record.reactionDelay[lane] = driver->getDurations()[VykAi::AiDragCarDriver::kReactionDelay];
+            }
+            if (tree != nullptr && record.ambersAt[lane] >= 0.0f && record.stageOffAt[lane] < 0.0f &&
+                !tree->column(lane).staged)
+                record.stageOffAt[lane] = now;
             record.peakY[lane] = std::max(record.peakY[lane], car->getPositionY());
         }
     }

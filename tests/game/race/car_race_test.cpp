@@ -33,6 +33,7 @@ constexpr float kReactionHigh = 0.24f;
 // into the cars after the drivers' tick), and launches on the first tick past its delay.
 constexpr float kSeenLate = 2.0f * kTick;
 constexpr float kAim = 0.02f;  // rad, toward the right lane
+constexpr float kRigElapsed = 6.95f;  // s, the sample pro-stock car's quarter mile on the rig
 
 } // namespace
 
@@ -290,5 +291,105 @@ TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
     EXPECT_EQ(race->getWinner(), rival);
     EXPECT_FALSE(a->won);
 }
+
+// The computer drivers creep to the pre-stage point on the engine's idle and stop there, short
+// of the stage beam; the left car, staged while the rival is held pre-staged, stands kHold
+// seconds at full throttle on its line lock (its clutch let go, its engine on the staging
+// limiter, only its front brakes holding) without leaving the stage beam or creeping through
+// it, then both race clean. A car held so once crept on through the beam at 1 ft/s and fouled.
+TEST_F(CarRace, DriversStopShortOfTheStageBeamOnIdleAndHoldStagedOnTheLineLock) {
+    using Driver = VykAi::AiDragCarDriver;
+    constexpr float kHold = 3.0f;    // s, the left car held staged
+    constexpr float kSettle = 0.5f;  // s, for the brakes to take the lock and the engine to rev
+    constexpr float kCreep = 0.1f;   // ft, the most the held car may move
+    float pauseFront[2] = {-1e9f, -1e9f};  // ft, furthest front while pausing before pre-stage
+    bool stageLitBeforePreStage[2] = {false, false};
+    float holdFrom = -1.0f;                // s, the left car held from then on
+    float heldFront = 0.0f, heldLeast = 1e9f, heldMost = -1e9f;  // ft, its front while held
+    bool stageLampLit = true;              // its stage lamp all through the hold
+    float heldRpm = 1e9f;                  // the engine's least speed while held
+    const RunRecord r = runRace([&](int) {
+        VykVORNX::RaceMarshall* marshal = race->getMarshall();
+        VykVORNX::Tree* tree = marshal != nullptr ? marshal->getTree() : nullptr;
+        const float now = raceClock->getElapsed();
+        for (int lane = 0; lane < 2; ++lane) {
+            const auto* driver = dynamic_cast<const Driver*>(race->getCompetitor(lane)->getDriver());
+            VORNCar* car = race->getCompetitor(lane)->getRaceCar();
+            if (driver == nullptr || tree == nullptr)
+                continue;
+            const float front = car->getPositionY() + car->getDistanceOffset();
+            if (driver->getState() == Driver::ApproachPreStage || driver->getState() == Driver::PauseBeforePreStage) {
+                stageLitBeforePreStage[lane] = stageLitBeforePreStage[lane] || tree->column(lane).staged;
+                if (driver->getState() == Driver::PauseBeforePreStage)
+                    pauseFront[lane] = std::max(pauseFront[lane], front);
+            }
+        }
+        auto* left = dynamic_cast<Driver*>(player->getDriver());
+        auto* right = dynamic_cast<Driver*>(rival->getDriver());
+        if (left == nullptr || right == nullptr || tree == nullptr)
+            return;
+        // The rival waits pre-staged until the left car has been held kHold.
+        const bool holding = holdFrom < 0.0f || now < holdFrom + kSettle + kHold;
+        if (holding && right->getState() == Driver::Stage)
+            right->forceState(Driver::WaitForCourtesy);
+        if (holdFrom < 0.0f && left->getState() == Driver::StagedHold)
+            holdFrom = now;
+        if (holdFrom >= 0.0f && now >= holdFrom + kSettle && now < holdFrom + kSettle + kHold) {
+            VORNCar* car = player->getRaceCar();
+            const float front = car->getPositionY() + car->getDistanceOffset();
+            if (heldLeast > 1e8f)
+                heldFront = front;
+            heldLeast = std::min(heldLeast, front);
+            heldMost = std::max(heldMost, front);
+            stageLampLit = stageLampLit && tree->column(0).staged;
+            heldRpm = std::min(heldRpm, car->getEngineRpm());
+        }
+    });
+    ASSERT_TRUE(r.closed);
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+        EXPECT_FALSE(stageLitBeforePreStage[lane]) << "crept into the stage beam on idle";
+        EXPECT_LT(pauseFront[lane], 0.0f) << "stopped past the starting line";
+        EXPECT_GT(pauseFront[lane], -3.0f) << "stopped well short of pre-stage";
+    }
+    ASSERT_GT(holdFrom, 0.0f);
+    EXPECT_GT(heldRpm, 4000.0f) << "the engine was not held on the throttle";
+    EXPECT_TRUE(stageLampLit) << "left the stage beam while held";
+    EXPECT_LT(heldMost - heldFront, kCreep);
+    EXPECT_GT(heldLeast - heldFront, -kCreep);
+    EXPECT_GE(r.launchAt[0], holdFrom + kSettle + kHold);
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
+}
+
+// Other starts: the shared generator moved on a few draws before the race, so both drivers draw
+// other reaction delays (and the other durations). Whatever delay in the window a driver drew,
+// its car leaves the stage beam after the green, with no foul in either lane.
+class CarRaceStarts : public CarRace, public ::testing::WithParamInterface<int> {
+protected:
+    int drawsSkipped() const override { return GetParam(); }
+};
+
+TEST_P(CarRaceStarts, NeitherCarLeavesTheStageBeamBeforeTheGreen) {
+    const RunRecord r = runRace();
+    ASSERT_TRUE(r.closed) << "after " << r.ticks << " ticks";
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+        const VykVORNX::TimeSlip* slip = race->getCompetitor(lane)->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        EXPECT_GE(r.reactionDelay[lane], kReactionLow);
+        EXPECT_LE(r.reactionDelay[lane], kReactionHigh);
+        EXPECT_GE(r.stageOffAt[lane] - r.ambersAt[lane], 0.4f) << "left the stage beam before the green";
+        EXPECT_EQ(slip->foulTime, VykVORNX::INVALID_TIME);
+        EXPECT_GE(slip->reactionTime, 0.4f);
+        // Both run their class: the quarter-mile rig's scripted driver, which never shifts in
+        // the clutch's hit, runs the car in 6.95 s. (A driver that shifted into second on the
+        // line, its engine flaring past the shift light, ran 7.55 s.)
+        EXPECT_NEAR(slip->elapsedTime, kRigElapsed, 0.03f * kRigElapsed);
+    }
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
+}
+
+// The race's own start (no draw skipped) is the first test's.
+INSTANTIATE_TEST_SUITE_P(DrawsSkipped, CarRaceStarts, ::testing::Range(1, 6));
 
 } // namespace CarRaceTest
