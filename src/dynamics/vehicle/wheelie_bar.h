@@ -9,9 +9,10 @@
 //
 // Per bar wheel: free (0) -> in contact (1) when the penetration is positive and the wheel is not
 // rising out of the ground at addConstraints; in contact -> free when the solve's normal force
-// is 0 or less, or the wheel is above the ground and rising, at removeConstraints. The rows hold a touching wheel's acceleration, asking for the
-// outward one that returns a sunk wheel to the ground, so a touch-down ends in an impact
-// (stopTouchdowns) that the car motion's contact resolution runs at the end of the step.
+// is 0 or less, or the wheel is above the ground and rising, at removeConstraints. The rows hold
+// a touching wheel's acceleration, asking for the outward one that returns a sunk wheel to the
+// ground, so a touch-down ends in an impact (stopTouchdowns) that the car motion's contact
+// resolution runs at the end of the step.
 //
 // Units: ft, s, lb; body axes x right, y forward, z up.
 
