@@ -639,10 +639,11 @@ TEST(WheelieBar, PitchedCarGetsNormalAndSidewaysRowsFromFirstPrinciples) {
         const double s = std::sin(angle), c = std::cos(angle);
         const double x = row.count == 2 ? 0.5 : 0.0, y = bw.r[1], z = bw.r[2];
         const double p = -6.08;
-        // Normal n = (0, s, c), sideways t = (1, 0, 0), both in body axes.
+        // Normal n = (0, s, c), sideways t = (1, 0, 0), both in body axes. On an independent
+        // axle the bar hangs from the axle's middle, so it rises by half of each corner's travel.
         const double normal[8] = {0.0, -s, row.independent ? 0.0 : -c,
                                   row.independent ? z * s - p * c : z * s - y * c, x * c, -x * s,
-                                  row.independent ? c : 0.0, row.independent ? c : 0.0};
+                                  row.independent ? 0.5 * c : 0.0, row.independent ? 0.5 * c : 0.0};
         const double sideways[8] = {-1.0, 0.0, 0.0, 0.0, -z, y, 0.0, 0.0};
         EXPECT_EQ(bw.normalRow, 8);
         EXPECT_EQ(bw.tangentialRow, 8 + row.count);
