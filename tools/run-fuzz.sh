@@ -47,7 +47,10 @@ fuzz_one() {
   corpus=$(mktemp -d)
   [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$corpus/"
   log=$(mktemp)
-  if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" >"$log" 2>&1; then
+  # One input that takes more than 20 s is a hang to report, not a reason to outlast CI; the
+  # fixed seed makes a run repeat the same inputs (VYK_FUZZ_SEED=0 draws a new seed each run).
+  if ! "$target" -max_total_time="$seconds" -timeout=20 -seed="${VYK_FUZZ_SEED:-1}" \
+      -rss_limit_mb=2048 "$corpus" >"$log" 2>&1; then
     { tail -n 40 "$log"; echo "fuzz: $name found a failure"; } >&2
     rm -rf "$corpus" "$log"
     return 255  # stops xargs at once

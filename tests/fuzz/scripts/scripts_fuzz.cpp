@@ -43,6 +43,12 @@ bool sameAsTheFormatKeeps(const std::string& a, const std::string& b) {
             char* endB = nullptr;
             const double x = std::strtod(a.c_str() + i, &endA);
             const double y = std::strtod(b.c_str() + j, &endB);
+            // A sign or point that only looks like a number's start ("..5") reads as nothing;
+            // compare it as text, or the loop would never move on.
+            if (endA == a.c_str() + i || endB == b.c_str() + j) {
+                if (a[i++] != b[j++]) return false;
+                continue;
+            }
             const double scale = std::max(std::fabs(x), std::fabs(y));
             if (!(x == y || std::fabs(x - y) <= scale * 1e-5)) return false;
             i = static_cast<std::size_t>(endA - a.c_str());
