@@ -650,6 +650,12 @@ V ValueAt(std::uint32_t uiContent, const QmAnimKey* pkKeys, std::uint32_t uiCoun
         k = j;
         ++j;
     }
+    if (j > uiLast) {
+        // Key times out of order or not a number (a damaged file) leave no key after the time:
+        // hold the last key rather than read past the array.
+        uiLastIdx = uiLast;
+        return static_cast<const K*>(pkLastKey)->*Value;
+    }
     uiLastIdx = k;
     const QmAnimKey* pkA = QmKeyTables::KeyAt(pkKeys, k);
     const QmAnimKey* pkB = QmKeyTables::KeyAt(pkKeys, j);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/anim_test_support.h"
 #include "engine/anim/qm_anim_keys.h"
@@ -79,6 +80,25 @@ TEST(QmKeyTables, EvaluationAndTheRememberedIndex) {
     EXPECT_EQ(QmKeyTables::RotAtOrDefault(nullptr, KEYTYPE_LINEAR, 1.0f, 0), QmQuat(1, 0, 0, 0));
     FreeKeys(KEYCONTENT_FLOAT, KEYTYPE_LINEAR, pkKeys);
     FreeKeys(KEYCONTENT_FLOAT, KEYTYPE_LINEAR, pkOne);
+}
+
+TEST(QmKeyTables, ATimeOrKeyTimeNotANumberHoldsTheLastKeyInsteadOfReadingPastTheArray) {
+    // A damaged file or a run-away clock: with the remembered index on the last key, no
+    // comparison finds a later key.
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float fLastKeyTime;
+        float fTime;
+    };
+    const Case akCases[] = {{2.0f, fNaN}, {fNaN, 1.5f}};
+    for (const Case& c : akCases) {
+        QmAnimKey* pkKeys = FloatKeys({0.0f, 1.0f, 2.0f}, {10.0f, 20.0f, 30.0f});
+        QmKeyTables::KeyAt(pkKeys, 2)->m_fTime = c.fLastKeyTime;
+        std::uint32_t uiIndex = 2;
+        EXPECT_EQ(QmKeyTables::FloatAt(pkKeys, 3, KEYTYPE_LINEAR, c.fTime, uiIndex), 30.0f) << c.fTime;
+        EXPECT_EQ(uiIndex, 2u);
+        FreeKeys(KEYCONTENT_FLOAT, KEYTYPE_LINEAR, pkKeys);
+    }
 }
 
 TEST(QmKeyTables, HermiteBezierFloatMatchesTheCubic) {
