@@ -3,6 +3,7 @@
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_parms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,8 @@ int readSmooth(const char* text, const char*& unit) {
     if (std::sscanf(text, "SMOOTH=%d%n", &n, &used) == 1 && used > 0) {
         const char* bracket = std::strchr(text, '[');
         unit = bracket ? bracket : text + std::strlen(text);
-        return n;
+        // A width beyond what a ring holds would ask for gigabytes (and overflow the slot count).
+        return std::min(n, CRtIo::kMaxAutoFillSlots);
     }
     return 1;
 }

@@ -40,7 +40,7 @@ void CRtAux_Derivative::HW_Compile(const char* driverArgs, CRtIo* /*instanceHead
     } else {
         n = 1;
     }
-    m_Smooth = n < 1 ? 1 : n;
+    m_Smooth = std::clamp(n, 1, kMaxAutoFillSlots);
     Parse_Channel_Unit(unit, '\0');
 }
 

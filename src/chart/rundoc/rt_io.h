@@ -62,6 +62,10 @@ struct CRtSeqTime {
 
 class CRtIo {
 public:
+    // Rings no larger than this are filled after the fact (64 MB of samples, 4.6 hours at 1 kHz);
+    // a longer window, such as "continue until stopped" with no recorded source, is cut to it,
+    // and a smoothing width read from a definition is held to it.
+    static constexpr int kMaxAutoFillSlots = 16777216;
     // Flag bits of m_Flags.
     enum : std::uint32_t {
         kDefined = 0x1,
@@ -271,8 +275,8 @@ protected:
     double Buffer_SeqInit(CRtSeqTime& seq);
     double Buffer_SeqValue(CRtSeqTime& seq);
     // Auto-fill of the ring over the window of the sources: margin samples in from each end,
-    // minimumSlots slots at least, emptyZeros zeros for an empty window; fill(ticks, first)
-    // gives each sample.
+    // minimumSlots slots at least, emptyZeros zeros for an empty window (both held to
+    // kMaxAutoFillSlots); fill(ticks, first) gives each sample.
     int AutoFill(int margin, int minimumSlots, int emptyZeros, const std::function<double(CRtIoTime*, bool)>& fill);
     // Reads the window for an auto-fill: start, end and span as pass C needs them.
     void SourceWindow(double& start, double& end, double& span);

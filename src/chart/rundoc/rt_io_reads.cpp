@@ -10,9 +10,7 @@
 
 namespace {
 
-// Rings no larger than this are filled after the fact (64 MB of samples, 4.6 hours at 1 kHz); a
-// longer window, such as "continue until stopped" with no recorded source, is cut to it.
-constexpr double kMaxAutoFillSamples = 16777216.0;
+constexpr double kMaxAutoFillSamples = CRtIo::kMaxAutoFillSlots;
 
 // A sample position held to what an int counts.
 int toCount(double position) {
@@ -405,6 +403,8 @@ int CRtIo::AutoFill(int margin, int minimumSlots, int emptyZeros, const std::fun
     int last = toCount(std::floor(lastTick));
     double slots = std::min(std::floor(span / period) + 1.0, kMaxAutoFillSamples);
     m_Flags |= kBuffered;
+    minimumSlots = std::min(minimumSlots, kMaxAutoFillSlots);
+    emptyZeros = std::min(emptyZeros, kMaxAutoFillSlots);
     m_Buffer.Init(std::max(static_cast<int>(RtTruncate(slots, 0.0, kMaxAutoFillSamples)), minimumSlots));
     m_Buffer.m_Count = ticks.Count();
     if (ticks.Count() >= last) {

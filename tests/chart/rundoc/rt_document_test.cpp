@@ -392,6 +392,20 @@ TEST(ChannelTypes, DerivativeOfARampAndItsSmoothedWindow) {
     EXPECT_NEAR(d5->Value(1.0, 0), 2.0, 1e-5);
 }
 
+TEST(ChannelTypes, ASmoothingWidthBeyondWhatARingHoldsIsHeldToTheRing) {
+    // A definition typed by hand may carry any width; asked as written, the ring alone would
+    // take gigabytes and the slot count would overflow.
+    TestDocument doc;
+    doc.add("D", "Derivative: SMOOTH=2000000000 [V/s]", "S");
+    doc.add("C", "Calculation: SMOOTH=2147483647 [V]", "S");
+    recorded(doc, {0.0f, 1.0f, 2.0f, 3.0f}, "[V]", "100[ms]");
+    for (const char* name : {"D", "C"}) {
+        const CRtIo* channel = doc.named(name);
+        ASSERT_TRUE(channel->Channel_IS_Buffered()) << name;
+        EXPECT_EQ(channel->Buffer().m_Capacity, CRtIo::kMaxAutoFillSlots) << name;
+    }
+}
+
 TEST(ChannelTypes, IntegratorOfAConstant) {
     TestDocument doc;
     doc.add("I", "Integrator: [V s]", "S");
