@@ -42,21 +42,15 @@ bool decompose(const Rows& a, int n, int* permutation, float& parity) {
             return false;
         scale[i] = 1.0f / big;
     }
+    // Elimination column by column, each step subtracting its pivot row from the rows below
+    // across the remaining columns. Every element receives its products in the same order as a
+    // column-wise (Crout) sweep would give them, so the factors are the same to the bit; the
+    // row-wise inner loop runs over contiguous values, which the compiler can vectorise.
     for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < j; ++i) {
-            float sum = a[i][j];
-            for (int k = 0; k < i; ++k)
-                sum -= a[i][k] * a[k][j];
-            a[i][j] = sum;
-        }
         float big = 0.0f;
         int pivot = j;
         for (int i = j; i < n; ++i) {
-            float sum = a[i][j];
-            for (int k = 0; k < j; ++k)
-                sum -= a[i][k] * a[k][j];
-            a[i][j] = sum;
-            const float merit = scale[i] * std::fabs(sum);
+            const float merit = scale[i] * std::fabs(a[i][j]);
             if (merit >= big) {  // a later row wins a tie
                 big = merit;
                 pivot = i;
@@ -74,10 +68,16 @@ bool decompose(const Rows& a, int n, int* permutation, float& parity) {
         permutation[j] = pivot;
         if (a[j][j] == 0.0f)
             a[j][j] = kTinyPivot;
-        if (j != n - 1) {
-            const float inverse = 1.0f / a[j][j];
-            for (int i = j + 1; i < n; ++i)
-                a[i][j] *= inverse;
+        if (j == n - 1)
+            break;
+        const float inverse = 1.0f / a[j][j];
+        const float* pivotRow = a[j];
+        for (int i = j + 1; i < n; ++i) {
+            float* row = a[i];
+            row[j] *= inverse;
+            const float factor = row[j];
+            for (int k = j + 1; k < n; ++k)
+                row[k] -= factor * pivotRow[k];
         }
     }
     return true;
