@@ -4,6 +4,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// A page file gives the field sizes, line counts and gaps: a value no screen could show is held
+// here, so that the sums of a few coordinates stay far inside what an int counts.
+constexpr long long kFarthest = 1LL << 28;  // pixels
+
+int coordinate(long long value) {
+    return static_cast<int>(std::clamp(value, -kFarthest, kFarthest));
+}
+
+} // namespace
+
 void CSequentialDraw::Begin(Pellam::PageWindow* window, int a, int b, int c, int d) {
     m_pWindow = window;
     m_H = 0;
@@ -11,10 +23,10 @@ void CSequentialDraw::Begin(Pellam::PageWindow* window, int a, int b, int c, int
     if (window) {
         window->TextMetrics(m_H, m_W);
     }
-    m_Left = a * m_W / 4;
-    m_Top = b * m_H / 8;
-    m_GapX = c * m_W / 4;
-    m_GapY = d * m_H / 8;
+    m_Left = coordinate(static_cast<long long>(a) * m_W / 4);
+    m_Top = coordinate(static_cast<long long>(b) * m_H / 8);
+    m_GapX = coordinate(static_cast<long long>(c) * m_W / 4);
+    m_GapY = coordinate(static_cast<long long>(d) * m_H / 8);
     m_X = m_Right = m_RowRight = m_Left;
     m_Y = m_Bottom = m_Top;
     m_NextY = m_GapY + m_Top + m_H;
@@ -38,32 +50,32 @@ void CSequentialDraw::FitWindow() {
 Pellam::Rect CSequentialDraw::PlaceCell(int chars, int lines, int l, int t, int r, int b) {
     Pellam::Rect rect;
     rect.left = m_X;
-    rect.right = m_X + chars * m_W + (r - l);
-    rect.top = m_Y + t;
-    rect.bottom = m_Y + lines * m_H + b;
+    rect.right = coordinate(m_X + static_cast<long long>(chars) * m_W + (static_cast<long long>(r) - l));
+    rect.top = coordinate(static_cast<long long>(m_Y) + t);
+    rect.bottom = coordinate(m_Y + static_cast<long long>(lines) * m_H + b);
     m_Right = rect.right;
     m_Bottom = rect.bottom;
     return rect;
 }
 
 void CSequentialDraw::Advance() {
-    m_Right += m_GapX;
+    m_Right = coordinate(static_cast<long long>(m_Right) + m_GapX);
     m_X = m_Right;
-    m_NextY = std::max(m_NextY, m_Bottom + m_GapY);
+    m_NextY = std::max(m_NextY, coordinate(static_cast<long long>(m_Bottom) + m_GapY));
 }
 
 void CSequentialDraw::NewLine() {
     m_RowRight = std::max(m_RowRight, m_Right);
     m_X = m_Right = m_Left;
     m_Y = m_Bottom = m_NextY;
-    m_NextY = m_NextY + m_H + m_GapY;
+    m_NextY = coordinate(static_cast<long long>(m_NextY) + m_H + m_GapY);
 }
 
-void CSequentialDraw::LineAt(int y) {
+void CSequentialDraw::LineAt(long long y) {
     m_RowRight = std::max(m_RowRight, m_Right);
     m_X = m_Right = m_Left;
-    m_Y = m_Bottom = y;
-    m_NextY = y + m_H + m_GapY;
+    m_Y = m_Bottom = coordinate(y);
+    m_NextY = coordinate(static_cast<long long>(m_Y) + m_H + m_GapY);
 }
 
 void CSequentialDraw::Origin() {
@@ -75,7 +87,8 @@ void CSequentialDraw::Origin() {
     m_NextY = m_Top + m_H + m_GapY;
 }
 
-void CSequentialDraw::Tab(int column) {
+void CSequentialDraw::Tab(long long wanted) {
+    const int column = coordinate(wanted);
     if (m_X >= column) {
         return;
     }

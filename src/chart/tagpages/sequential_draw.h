@@ -26,9 +26,9 @@ public:
     void Advance();
     void NewLine();
     // Moves down to y from the current line's top (BR with LINES, ROWS or DLGUNITS).
-    void LineAt(int y);
+    void LineAt(long long y);  // held to what a screen could show, as every coordinate
     void Origin();
-    void Tab(int column);
+    void Tab(long long column);
     int LineHeight() const { return m_H; }
     int CharWidth() const { return m_W; }
     Pellam::PageWindow* GetWnd() const { return m_pWindow; }

@@ -41,12 +41,12 @@ int CTagHnd_BR::Tag_Open() {
     const int n = Param_IsDefined("LINES") ? Param_GetIntDefault("LINES", -1)
                                            : Param_GetIntDefault("ROWS", -1);
     if (n >= 0) {
-        d.LineAt(d.m_Y + n * d.LineHeight());
+        d.LineAt(d.m_Y + static_cast<long long>(n) * d.LineHeight());
         return 1;
     }
     const int units = Param_GetIntDefault("DLGUNITS", -1);
     if (units >= 0) {
-        d.LineAt(d.m_Y + units * d.LineHeight() / 8);
+        d.LineAt(d.m_Y + static_cast<long long>(units) * d.LineHeight() / 8);
         return 1;
     }
     d.NewLine();
@@ -60,8 +60,9 @@ int CTagHnd_ORIGIN::Tag_Open() {
 
 int CTagHnd_TAB::Tag_Open() {
     CSequentialDraw& d = *m_pCompiler->SeqDraw();
-    const int column = Param_IsDefined("DLGUNITS") ? Param_GetInt("DLGUNITS") * d.CharWidth() / 4
-                                                   : Param_GetInt("COLS") * d.CharWidth();
+    const long long column = Param_IsDefined("DLGUNITS")
+                                 ? static_cast<long long>(Param_GetInt("DLGUNITS")) * d.CharWidth() / 4
+                                 : static_cast<long long>(Param_GetInt("COLS")) * d.CharWidth();
     d.Tab(column);
     return 1;
 }

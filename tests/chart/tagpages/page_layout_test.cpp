@@ -51,6 +51,20 @@ TEST(PageLayout, BrTabAndOriginMoveTheCursor) {
     EXPECT_EQ(c.window.m_Height, 23 + 17 + 17 + 6);
 }
 
+TEST(PageLayout, SizesNoScreenCouldShowAreHeldAndTheLayoutGoesOn) {
+    // A hand-edited page may hold any number; multiplied by the text metrics they left what
+    // an int counts and the placement wrapped to meaningless coordinates.
+    Compiler c;
+    c.show("<INPUT TYPE=text NAME=a SIZE=1316134912><INPUT TYPE=text NAME=b SIZE=1>"
+           "<BR LINES=2000000000>x<TAB COLS=2000000000>y");
+    const Rect wide = c.item(0)->m_Spec.rect;
+    EXPECT_EQ(wide.left, 9);
+    EXPECT_GT(wide.right, 1 << 27);  // held far out, not wrapped below its left edge
+    EXPECT_GE(c.item(1)->m_Spec.rect.left, wide.right);
+    EXPECT_GT(c.item(2)->m_Spec.rect.top, 1 << 27);
+    EXPECT_GT(c.item(3)->m_Spec.rect.left, c.item(2)->m_Spec.rect.left);
+}
+
 TEST(PageLayout, MeasureOnlyCreatesNothingButImagesAndListsAndEndsAtTheSamePlace) {
     Compiler measured;
     Compiler built;
