@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace Pellam {
 
 namespace {
@@ -311,7 +313,10 @@ public:
             return;
         }
         auto* delegate = static_cast<TabStopDelegate*>(list->itemDelegate());
-        delegate->m_TabPixels = dialogUnits * QFontMetrics(list->font()).averageCharWidth() / 4;
+        // Dialog units come from the page file: held to what a screen could show.
+        const long long pixels =
+            static_cast<long long>(dialogUnits) * QFontMetrics(list->font()).averageCharWidth() / 4;
+        delegate->m_TabPixels = static_cast<int>(std::clamp(pixels, 0LL, 1LL << 28));
         list->viewport()->update();
     }
     void SetRange(int low, int high) override {

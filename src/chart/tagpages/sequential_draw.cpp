@@ -58,6 +58,17 @@ Pellam::Rect CSequentialDraw::PlaceCell(int chars, int lines, int l, int t, int 
     return rect;
 }
 
+Pellam::Rect CSequentialDraw::PlaceBlock(long long width, long long height) {
+    Pellam::Rect rect;
+    rect.left = m_X;
+    rect.top = m_Y;
+    rect.right = coordinate(m_X + width);
+    rect.bottom = coordinate(m_Y + height);
+    m_Right = rect.right;
+    m_Bottom = rect.bottom;
+    return rect;
+}
+
 void CSequentialDraw::Advance() {
     m_Right = coordinate(static_cast<long long>(m_Right) + m_GapX);
     m_X = m_Right;

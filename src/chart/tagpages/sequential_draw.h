@@ -23,6 +23,9 @@ public:
     void FitWindow();
     // Places a cell of n characters and k lines with a margin rectangle (l, t, r, b).
     Pellam::Rect PlaceCell(int chars, int lines, int l, int t, int r, int b);
+    // A block width by height pixels at the cursor (held, as every coordinate); it becomes the
+    // current item's extent.
+    Pellam::Rect PlaceBlock(long long width, long long height);
     void Advance();
     void NewLine();
     // Moves down to y from the current line's top (BR with LINES, ROWS or DLGUNITS).

@@ -206,9 +206,7 @@ void choice(InputContext& x, bool radio) {
     int cx = 0;
     int cy = 0;
     x.d.GetTextExtent(cx, cy, caption);
-    Pellam::Rect r{x.d.m_X, x.d.m_Y, x.d.m_X + 3 * x.d.CharWidth() + cx, x.d.m_Y + cy};
-    x.d.m_Right = r.right;
-    x.d.m_Bottom = r.bottom;
+    Pellam::Rect r = x.d.PlaceBlock(3LL * x.d.CharWidth() + cx, cy);
     if (x.measureOnly()) {
         x.d.Advance();
         return;

@@ -18,10 +18,7 @@ Pellam::Rect box(CTagHandler& h, int defRows, int defCols) {
     CSequentialDraw& d = *h.m_pCompiler->SeqDraw();
     const int rows = h.Param_GetIntDefault("ROWS", defRows);
     const int cols = h.Param_GetIntDefault("COLS", defCols);
-    const Pellam::Rect r{d.m_X, d.m_Y, d.m_X + cols * d.CharWidth(), d.m_Y + rows * d.LineHeight()};
-    d.m_Right = r.right;
-    d.m_Bottom = r.bottom;
-    return r;
+    return d.PlaceBlock(static_cast<long long>(cols) * d.CharWidth(), static_cast<long long>(rows) * d.LineHeight());
 }
 
 Pellam::PageControl* createInstrument(CTagCompiler& c, const Pellam::Rect& r, int id, const std::string& text,
@@ -157,9 +154,8 @@ int chartTag(CTagHandler& h, bool histogram) {
             r = previous->Head()->PlotRect();
             visible = false;
         } else {
-            r = {d.m_X, d.m_Y, d.m_X + cols * d.CharWidth(), d.m_Y + rows * d.LineHeight()};
-            d.m_Right = r.right;
-            d.m_Bottom = r.bottom;
+            r = d.PlaceBlock(static_cast<long long>(cols) * d.CharWidth(),
+                             static_cast<long long>(rows) * d.LineHeight());
         }
         const int id = d.AddItem("Chart", 22, "", "", h.Param_GetDefault("UPDATEDBY", ""),
                                  h.Param_GetDefault("RESETBY", ""));

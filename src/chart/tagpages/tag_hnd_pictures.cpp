@@ -27,19 +27,17 @@ int CTagHnd_IMG::Tag_Open() {
     if (!dib->Load(path)) {
         throw CTagCompiler_Error(20, path);
     }
-    int w = dib->Image().width;
-    int h = dib->Image().height;
+    long long w = dib->Image().width;
+    long long h = dib->Image().height;
     const int cols = Param_GetIntDefault("COLS", 0);
     const int rows = Param_GetIntDefault("ROWS", 0);
     if (cols > 0) {
-        w = cols * d.CharWidth();
+        w = static_cast<long long>(cols) * d.CharWidth();
     }
     if (rows > 0) {
-        h = rows * d.LineHeight();
+        h = static_cast<long long>(rows) * d.LineHeight();
     }
-    const Pellam::Rect r{d.m_X, d.m_Y, d.m_X + w, d.m_Y + h};
-    d.m_Right = r.right;
-    d.m_Bottom = r.bottom;
+    const Pellam::Rect r = d.PlaceBlock(w, h);
     const std::string alt = Param_GetDefault("ALT", "");
     if (link) {
         const int id = d.AddItem(c.Tag_LinkType(1), 1005, c.Tag_LinkValue(1), c.Tag_LinkActions(1), "", "");

@@ -63,6 +63,11 @@ TEST(PageLayout, SizesNoScreenCouldShowAreHeldAndTheLayoutGoesOn) {
     EXPECT_GE(c.item(1)->m_Spec.rect.left, wide.right);
     EXPECT_GT(c.item(2)->m_Spec.rect.top, 1 << 27);
     EXPECT_GT(c.item(3)->m_Spec.rect.left, c.item(2)->m_Spec.rect.left);
+
+    c.show("<BAR VALUE=1 MIN=0 MAX=10 ROWS=2000000000 COLS=2000000000>");
+    const Rect light = c.item(0)->m_Spec.rect;
+    EXPECT_GT(light.right, light.left);
+    EXPECT_GT(light.bottom, light.top);
 }
 
 TEST(PageLayout, MeasureOnlyCreatesNothingButImagesAndListsAndEndsAtTheSamePlace) {
