@@ -486,7 +486,9 @@ float QmSequence::NextTextKeyTime(const char* pcName, float fTime) {
     if (!bFound) f = e;
     if (iCycle == QmTimeController::REVERSE && fHi != fLo) {
         const float fCycles = ((fTime + m_fOffset) * pkRoot->GetFrequency() + pkRoot->GetPhase()) / (fHi - fLo);
-        const bool bOdd = (static_cast<long long>(fCycles) & 1) != 0;
+        // Every float from 2^24 up is even; a cycle count that is not a number (a damaged rate or
+        // phase) counts as even too, instead of converting to an undefined integer.
+        const bool bOdd = std::fabs(fCycles) < 16777216.0f && (static_cast<long long>(fCycles) & 1) != 0;
         if (bFound) {
             if (bOdd) f += 2.0f * (s - fLo);
         } else {
