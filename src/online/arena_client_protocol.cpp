@@ -14,6 +14,16 @@ namespace VykOnline {
 
 namespace P = ArenaPacket;
 
+namespace {
+
+// The clock words the server sends are 32-bit millisecond counts that wrap; sums and differences
+// of them wrap the same way rather than overflow.
+std::int32_t wrapped(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+} // namespace
+
 namespace ArenaPacket {
 
 void writeHeader(std::uint8_t* packet, int length, std::uint8_t kind, std::uint8_t packetClass, std::uint16_t type) {
@@ -23,7 +33,7 @@ void writeHeader(std::uint8_t* packet, int length, std::uint8_t kind, std::uint8
     packet[5] = packetClass;
     putU16(packet, 6, type);
     putI64(packet, 8, NetTime(1000));
-    putU32(packet, 16, static_cast<std::uint32_t>(-NetManager::gClockOffset));
+    putU32(packet, 16, static_cast<std::uint32_t>(wrapped(-std::int64_t{NetManager::gClockOffset})));
 }
 
 std::string textAt(const std::uint8_t* packet, int length, int at, std::size_t limit) {
@@ -230,15 +240,15 @@ void ArenaClientProtocol::ProcessClockSyncPacket(Wocket* connection, std::uint8_
         NetManager::gClockOffset = delta;
         oneWayLatency = latency / 2;
     } else {
-        NetManager::gClockOffset += delta;
-        latency += delta;
+        NetManager::gClockOffset = wrapped(std::int64_t{NetManager::gClockOffset} + delta);
+        latency = wrapped(std::int64_t{latency} + delta);
     }
     P::putU32(packet, 20, static_cast<std::uint32_t>(latency));
     P::putI64(packet, 8, NetTime(1000) + NetManager::gClockOffset);
     if (packet[24] == 1) {
-        NetManager::gClockOffset += delta;
+        NetManager::gClockOffset = wrapped(std::int64_t{NetManager::gClockOffset} + delta);
         P::putI64(packet, 8, NetTime(1000));
-        P::putU32(packet, 16, static_cast<std::uint32_t>(-NetManager::gClockOffset));
+        P::putU32(packet, 16, static_cast<std::uint32_t>(wrapped(-std::int64_t{NetManager::gClockOffset})));
         oneWayLatency = 0;
         syncClockOffset = NetManager::gClockOffset;
         syncTime = connection->lastReceiveTime + static_cast<std::uint32_t>(netBaseMilliseconds());
@@ -260,7 +270,7 @@ void ArenaClientProtocol::MaintainClockSynchronization(Wocket* connection, const
         return;
     const std::uint32_t received = connection->lastReceiveTime + static_cast<std::uint32_t>(netBaseMilliseconds());
     const std::int32_t sentOffset = P::getI32(packet, 16);
-    NetManager::gTransportLatency = sentOffset - NetManager::gClockOffset;
+    NetManager::gTransportLatency = wrapped(std::int64_t{sentOffset} - NetManager::gClockOffset);
     NetManager::gClockOffset = static_cast<std::int32_t>(P::getU32(packet, 8) - received);
     if (NetManager::gNetTimeOffset == 0)
         NetManager::gNetTimeOffset = NetManager::gClockOffset;
@@ -270,7 +280,7 @@ void ArenaClientProtocol::MaintainClockSynchronization(Wocket* connection, const
         ++NetManager::gNetTimeOffset;
     LogStampedMessage(formatText("ACP::MaintainClockSynchronization: PacketType: (%u %u) Socket:(%d) RXFrame: %#010x  (%d)(%d) TransportLatency: %d gClockOffset: %d gNetTimeOffset: %d PTS:(%s) RT:",
                                  packet[5], P::getU16(packet, 6), static_cast<int>(connection->sock), rxFrames,
-                                 NetManager::gTransportLatency, sentOffset - NetManager::gClockOffset,
+                                 NetManager::gTransportLatency, wrapped(std::int64_t{sentOffset} - NetManager::gClockOffset),
                                  NetManager::gTransportLatency, NetManager::gClockOffset, NetManager::gNetTimeOffset,
                                  NetTimeTextOf(1000, P::getI64(packet, 8))),
                       LogLevel::kDiagnostic);

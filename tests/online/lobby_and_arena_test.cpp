@@ -279,6 +279,27 @@ TEST_F(ArenaFraming, TheClockSynchronisationSumsTheDeltas) {
     EXPECT_EQ(connection->iProtState, ArenaClientProtocol::IN_ARENA);
 }
 
+TEST_F(ArenaFraming, ClockDeltasThatPassTheIntRangeWrapInsteadOfOverflowing) {
+    // A server's deltas are 32-bit words: their sum wraps as the words do (the sanitizer build
+    // stopped here on signed overflow).
+    auto* arena = new ArenaClientVORNProtocol("vorn");
+    DeleteProtSvc(protocol);
+    connection->protocol = arena;
+    connection->iProtState = ArenaClientProtocol::SYNCHRONIZING;
+    VykTest::Online::seedFixedClock(1000000000LL * 1000);
+    for (auto [delta, final] : {std::pair{2000000000, 0}, std::pair{2000000000, 0}, std::pair{2000000000, 1}}) {
+        std::string packet = framePacket(28, 2, 0, 0, 0, 0);
+        P::putU32(reinterpret_cast<std::uint8_t*>(packet.data()), 8, static_cast<std::uint32_t>(delta));
+        packet[24] = static_cast<char>(final);
+        std::memcpy(connection->buffer, packet.data(), packet.size());
+        connection->bytesInBuffer = 28;
+        arena->Parser(connection);
+    }
+    // 2e9 set, then 4e9 and 6e9 (the final packet adds its delta twice), each modulo 2^32.
+    EXPECT_EQ(NetManager::gClockOffset, static_cast<std::int32_t>(static_cast<std::uint32_t>(8000000000LL % (1LL << 32))));
+    EXPECT_EQ(connection->iProtState, ArenaClientProtocol::IN_ARENA);
+}
+
 // Host messages keep 259 characters in a ring of ten; a start-tree packet's delay loses the
 // transport latency and the time the packet waited since it arrived.
 TEST_F(ArenaFraming, HostMessagesRingAndTheStartTreeDelayLosesLatencyAndWait) {
