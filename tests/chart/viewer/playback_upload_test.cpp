@@ -109,6 +109,15 @@ public:
     VykPlatform::RecordingMessageHost boxes;
 };
 
+// The recorder plays on a thread of a test machine that may be loaded: the port waits far
+// longer for it than a logger's own timeouts, so the exchange never hangs on how soon the thread
+// runs. (Only for exchanges that end on a mark, never on a timeout.)
+VykPlatform::SerialTimeouts patientTimeouts() {
+    VykPlatform::SerialTimeouts t = Logger_PortTimeouts();
+    t.readInterval = t.readConstant = 30000;
+    return t;
+}
+
 std::string withoutNul(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
     return text;
@@ -120,10 +129,10 @@ std::string withoutNul(std::string text) {
 // number expected again); the end mark ends the data; ANALOG 0 takes 0.1 to the power of the
 // custom word's places.
 TEST(PlaybackUpload, ReplayRecorderExchangeAndConversion) {
+    Bytes answers;  // before the devices, whose threads write it until they are joined
     PtyDevice device;
-    Bytes answers;
     serveRecorder(device, true, playConfig({0, 0, 0, 0}, 0, 0, 2), 3, true, 1, answers);
-    SerialLinkPort port(device.Path(), 38400);
+    SerialLinkPort port(device.Path(), 38400, patientTimeouts());
     std::ostringstream progress;
     LoggerLink link(port, progress, [](int) {});
     PlayRun run;
@@ -149,7 +158,7 @@ TEST(PlaybackUpload, ReplayRecorderExchangeAndConversion) {
     // The end mark right after the configuration: channels without samples.
     PtyDevice quiet;
     serveRecorder(quiet, true, playConfig({0, 0, 0, 0}), 0, false, -1, answers);
-    SerialLinkPort quietPort(quiet.Path(), 38400);
+    SerialLinkPort quietPort(quiet.Path(), 38400, patientTimeouts());
     LoggerLink quietLink(quietPort, progress, [](int) {});
     PlayRun empty;
     PlaybackUpload(quietLink, empty).ReadReplay();
@@ -160,8 +169,8 @@ TEST(PlaybackUpload, ReplayRecorderExchangeAndConversion) {
 // The playback logger: 5956 blocks, blocks 5 to 5954 converted; analogs by type code (0 left
 // alone, 6 custom, 8 reaching 60 PSI at full scale); a channel off 0.2 s refused with 68.
 TEST(PlaybackUpload, PlaybackLoggerBlocksAndAnalogCodes) {
+    Bytes answers;  // before the device, whose thread writes it until it is joined
     PtyDevice device;
-    Bytes answers;
     serveRecorder(device, false, playConfig({1, 0, 6, 8}, 0x0191, 0x0066), 5956, false, -1, answers);
     SerialLinkPort port(device.Path(), 38400);
     std::ostringstream progress;
