@@ -26,6 +26,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -205,6 +206,26 @@ protected:
     }
     void TearDown() override { VykTest::Online::resetNetworkState(); }
 
+    // An arena protocol in its clock synchronisation, sent one sync packet per delta; the last
+    // packet is the final one.
+    ArenaClientVORNProtocol* synchronise(std::initializer_list<std::int32_t> deltas) {
+        auto* arena = new ArenaClientVORNProtocol("vorn");
+        DeleteProtSvc(protocol);
+        connection->protocol = arena;
+        connection->iProtState = ArenaClientProtocol::SYNCHRONIZING;
+        VykTest::Online::seedFixedClock(1000000000LL * 1000);
+        std::size_t sent = 0;
+        for (const std::int32_t delta : deltas) {
+            std::string packet = framePacket(28, 2, 0, 0, 0, 0);
+            P::putU32(reinterpret_cast<std::uint8_t*>(packet.data()), 8, static_cast<std::uint32_t>(delta));
+            packet[24] = static_cast<char>(++sent == deltas.size() ? 1 : 0);
+            std::memcpy(connection->buffer, packet.data(), packet.size());
+            connection->bytesInBuffer = 28;
+            arena->Parser(connection);
+        }
+        return arena;
+    }
+
     struct Counting : ArenaClientProtocol {
         using ArenaClientProtocol::ArenaClientProtocol;
         void ProcessPacket(Wocket*, std::uint8_t* packet, int length) override {
@@ -261,19 +282,7 @@ TEST_F(ArenaFraming, AShortVersionPacketIsTreatedAsCorrupt) {
 }
 
 TEST_F(ArenaFraming, TheClockSynchronisationSumsTheDeltas) {
-    auto* arena = new ArenaClientVORNProtocol("vorn");
-    DeleteProtSvc(protocol);
-    connection->protocol = arena;
-    connection->iProtState = ArenaClientProtocol::SYNCHRONIZING;
-    VykTest::Online::seedFixedClock(1000000000LL * 1000);
-    for (auto [delta, final] : {std::pair{40, 0}, std::pair{-5, 0}, std::pair{2, 1}}) {
-        std::string packet = framePacket(28, 2, 0, 0, 0, 0);
-        P::putU32(reinterpret_cast<std::uint8_t*>(packet.data()), 8, static_cast<std::uint32_t>(delta));
-        packet[24] = static_cast<char>(final);
-        std::memcpy(connection->buffer, packet.data(), packet.size());
-        connection->bytesInBuffer = 28;
-        arena->Parser(connection);
-    }
+    ArenaClientVORNProtocol* arena = synchronise({40, -5, 2});
     EXPECT_EQ(NetManager::gClockOffset, 39);
     EXPECT_EQ(arena->syncClockOffset, 39);
     EXPECT_EQ(connection->iProtState, ArenaClientProtocol::IN_ARENA);
@@ -282,19 +291,7 @@ TEST_F(ArenaFraming, TheClockSynchronisationSumsTheDeltas) {
 TEST_F(ArenaFraming, ClockDeltasThatPassTheIntRangeWrapInsteadOfOverflowing) {
     // A server's deltas are 32-bit words: their sum wraps as the words do (the sanitizer build
     // stopped here on signed overflow).
-    auto* arena = new ArenaClientVORNProtocol("vorn");
-    DeleteProtSvc(protocol);
-    connection->protocol = arena;
-    connection->iProtState = ArenaClientProtocol::SYNCHRONIZING;
-    VykTest::Online::seedFixedClock(1000000000LL * 1000);
-    for (auto [delta, final] : {std::pair{2000000000, 0}, std::pair{2000000000, 0}, std::pair{2000000000, 1}}) {
-        std::string packet = framePacket(28, 2, 0, 0, 0, 0);
-        P::putU32(reinterpret_cast<std::uint8_t*>(packet.data()), 8, static_cast<std::uint32_t>(delta));
-        packet[24] = static_cast<char>(final);
-        std::memcpy(connection->buffer, packet.data(), packet.size());
-        connection->bytesInBuffer = 28;
-        arena->Parser(connection);
-    }
+    synchronise({2000000000, 2000000000, 2000000000});
     // 2e9 set, then 4e9 and 6e9 (the final packet adds its delta twice), each modulo 2^32.
     EXPECT_EQ(NetManager::gClockOffset, static_cast<std::int32_t>(static_cast<std::uint32_t>(8000000000LL % (1LL << 32))));
     EXPECT_EQ(connection->iProtState, ArenaClientProtocol::IN_ARENA);
