@@ -6,6 +6,10 @@ target_compile_options(vyk_options INTERFACE
   -Wall -Wextra
   # No fused multiply-add contraction: the simulation must give the same numbers on every machine.
   -ffp-contract=off
+  # The maths functions need not set errno (nothing reads it): a square root is one instruction
+  # instead of a call on negative inputs, and the compiler may keep a function's result rather
+  # than call it again. Every value stays what the same functions return.
+  -fno-math-errno
   # __FILE__ (in every test assertion) relative to the clone, so the compiler cache can reuse
   # an object built in another clone of the project.
   -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
