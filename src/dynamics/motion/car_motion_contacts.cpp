@@ -12,6 +12,8 @@
 #include "dynamics/motion/car.h"
 #include "dynamics/motion/car_motion_math.h"
 #include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/suspension_system.h"
+#include "dynamics/vehicle/wheelie_bar.h"
 #include "dynamics/vehicle/wheel.h"
 
 #include <cmath>
@@ -514,6 +516,13 @@ bool CarMotion::_checkConstraintForces() {
             result = true;
         }
     }
+    // A wheelie bar only pushes: one the solve left pulling the car down lets go, and the step's
+    // accelerations are solved again without it.
+    if (_chassisPtr != nullptr)
+        for (VehicleSubSystems::SuspensionSystem* s :
+             {_chassisPtr->getFrontSuspension(), _chassisPtr->getRearSuspension()})
+            if (s != nullptr && s->getWheelieBar() != nullptr && s->getWheelieBar()->releasePulling())
+                result = true;
     if (_contactMode != 0 || _contactFlagsSet)
         return result;
     int lateral = 0, group[2] = {0, 0};

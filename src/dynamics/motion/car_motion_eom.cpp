@@ -118,8 +118,8 @@ bool CarMotion::_switchConstraintModes(bool ownDrive) {
 void CarMotion::_computeAccelerations(bool assembled) {
     EomStorage& e = _state.eom;
     // A repeat after a constraint change assembles afresh: the last solve factored the work
-    // matrix in place, and the wheels' rows follow their new modes. Right after an assembly
-    // that nothing has changed since, assembling again would only repeat it.
+    // matrix in place, and the wheels' rows follow their new modes. Right after the force
+    // evaluation, with no lock or mode switched since, the equations assembled with it stand.
     if (!assembled)
         _assemble();
     _lockMatrixRows();
@@ -265,12 +265,11 @@ void CarMotion::_updateRKDerivatives(int stage) {
             }
         }
     } else {
-        // The wheels' locks and constraint modes, then the accelerations, assembled afresh even
-        // when no mode reports a switch: the wheels' constraint passes also move state the
-        // assembly reads without reporting it (a rotation lock taken inside a wheel's pass), and equations
-        // assembled before them would push the tires with their previous modes.
-        _switchConstraintModes(ownDrive);
-        _computeAccelerations();
+        // The wheels' locks and constraint modes, then the accelerations. The forces of this
+        // state were evaluated once above; the equations are assembled again only when a lock
+        // or a constraint mode switched, so that the rows follow the new modes. (Evaluating the
+        // forces a second time would only advance the tires' slip iteration once more.)
+        _computeAccelerations(!_switchConstraintModes(ownDrive));
     }
     _writeDerivatives();
     _sumTireNormalForces();

@@ -363,6 +363,19 @@ bool WheelieBar::removeConstraints() {
     return changed;
 }
 
+bool WheelieBar::releasePulling() {
+    bool released = false;
+    for (std::int32_t i = 0; i < _wheelCount; ++i) {
+        BarWheel& w = _wheels[i];
+        if (w.state == 1 && !w.awaitingSolve && w.normalForce < 0.0f) {
+            w.state = 0;
+            w.normalForce = w.tangentialForce = 0.0f;
+            released = true;
+        }
+    }
+    return released;
+}
+
 void WheelieBar::addRow(const float r[3], const float d[3], float forceRhs, float velocityRhs, bool forcePass,
                         std::int32_t& rowOut) {
     MotionModels::EomStorage& eom = _motion->eom;

@@ -74,6 +74,9 @@ public:
     void readSolution();
     bool addConstraints();
     bool removeConstraints();
+    // After a solve: a bar wheel whose solved force pulls the car down lets go of the ground;
+    // true when one did, so that the accelerations are solved again without it.
+    bool releasePulling();
     void addForceRows();
     void addVelocityRows();
 

@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x0d10ff2f36908335ull, 0xdcc66d9c2d154ce1ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xf70b61db95900360ull, 0xf70ed251a60189f8ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x86da091b69be9281ull, 0xb0a0431e77480606ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xdd67c0e8848b46f0ull, 0xeee0191a7833a055ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0xa288883719ce5ebdull, 0x6fe315d0b8803eafull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x6886d9337cef2a37ull, 0xfd2803ced40ccc63ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xacd85428cb24087aull, 0x4359f4700107c449ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xe776e3d41b26b86aull, 0xf6494ce604df7ee3ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
