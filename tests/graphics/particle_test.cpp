@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 
+#include "core/error.h"
 #include "core/time/linux_master_clock_implementation.h"
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"

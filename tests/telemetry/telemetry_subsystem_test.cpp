@@ -1,5 +1,6 @@
 // The telemetry subsystem's registries and the data sensor template.
 #include "core/time/timer.h"
+#include "telemetry/channel_parameters.h"
 #include "telemetry/data_sensor.h"
 #include "telemetry/korvex_file_data_logger.h"
 #include "telemetry/telemetry_subsystem.h"

@@ -2,6 +2,7 @@
 // frozen or running animations.
 
 #include "engine/anim/qm_keyframe_controller.h"
+#include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_vertex_color_property.h"

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 

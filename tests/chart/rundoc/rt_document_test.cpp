@@ -4,6 +4,7 @@
 #include "rundoc_test_local.h"
 
 #include "chart/rundoc/rt_aux_buffer.h"
+#include "chart/rundoc/rt_aux_calc.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_parms.h"
 

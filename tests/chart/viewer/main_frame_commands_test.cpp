@@ -5,6 +5,7 @@
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/tagpages/qt_page_dialogs.h"
 #include "chart/viewer/app/korvex_chart_app.h"
+#include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/korvex_tab_view.h"
 #include "chart/viewer/app/main_frame.h"
 #include "chart/viewer/korvex_chart_doc.h"

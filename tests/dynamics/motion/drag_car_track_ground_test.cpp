@@ -5,6 +5,7 @@
 #include "collision/s2b_collision_analyzer.h"
 #include "collision/surface_type.h"
 #include "core/error.h"
+#include "dynamics/motion/car_virtual_input_device.h"
 #include "dynamics/motion/drag_race_car.h"
 #include "dynamics/motion/drag_race_car_factory.h"
 #include "dynamics/motion/vehicle_dynamics_simulator.h"

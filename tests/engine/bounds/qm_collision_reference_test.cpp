@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "core/values/qm_matrix3x3.h"
 #include "engine/bounds/qm_box_bv.h"
 #include "engine/bounds/qm_capsule_bv.h"
 #include "engine/bounds/qm_lozenge_bv.h"

@@ -4,6 +4,7 @@
 // race message, and helpers that post line crossings and tree lamps the way the line-crossing
 // manager and the light tree do.
 
+#include "cardata/tuning_descriptor.h"
 #include "content/single_player_settings.h"
 #include "core/events/vornx_message_router.h"
 #include "core/time/timer_factory.h"
@@ -15,6 +16,7 @@
 #include "game/race/race_view.h"
 #include "game/race/season.h"
 #include "race_message_recorder.h"
+#include "track/car_driver.h"
 #include "track/tree_host.h"
 
 #include <unistd.h>
