@@ -298,7 +298,13 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
                         if (std::isnan(t) || std::isinf(t))
                             SavedGameReader::fail();
                     }
-                    TimeSlip slip(slipIn.i32(), slipIn.i32(), slipIn.i32(), slipIn.i32());
+                    // One statement per field: the order of a call's arguments is unspecified,
+                    // and a compiler that reads them last first would swap the indices.
+                    const std::int32_t raceIndex = slipIn.i32();
+                    const std::int32_t roundIndex = slipIn.i32();
+                    const std::int32_t competitorId = slipIn.i32();
+                    const std::int32_t opponentId = slipIn.i32();
+                    TimeSlip slip(raceIndex, roundIndex, competitorId, opponentId);
                     slip.won = slipIn.flag();
                     float* fields[10] = {&slip.dialTime, &slip.reactionTime, &slip.time60, &slip.time330, &slip.time660,
                                          &slip.time1000, &slip.elapsedTime, &slip.speed, &slip.foulTime, &slip.greenTime};
