@@ -245,12 +245,12 @@ Guid Guid::fromText(const std::string& text) {
 }
 
 Guid Guid::generate() {
-    std::random_device source;  // the system's random source
+    std::random_device source;  // non-deterministic, so identifiers differ between runs
     Guid guid;
     guid.data1 = source();
     const std::uint32_t middle = source();
     guid.data2 = static_cast<std::uint16_t>(middle >> 16);
-    // Version 4 and the variant bits, as the system's own generator marks its identifiers.
+    // Version 4 and the variant bits mark a random identifier, so readers can tell its kind.
     guid.data3 = static_cast<std::uint16_t>((middle & 0x0FFF) | 0x4000);
     const std::uint32_t low = source();
     const std::uint32_t high = source();

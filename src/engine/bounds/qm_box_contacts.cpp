@@ -24,8 +24,8 @@ constexpr float kSnapFraction = 0.99f;     // coordinates beyond this share of h
 constexpr int kSideSegments = 16;          // segments of the capsule side mesh
 constexpr int kSideSearchDepth = 10;
 
-// The earliest contact a mesh search reports; the search's own record, so the routine is
-// reentrant (the system kept one process-wide record here).
+// The earliest contact a mesh search reports, kept in the search's own record rather than a
+// process-wide one, so two searches (nested or on two threads) never overwrite each other.
 int RecordEarliestContact(QmCollisionRecord& kRecord, void* pvContext) {
     auto* pkEarliest = static_cast<QmCollisionRecord*>(pvContext);
     if (kRecord.m_fTime < pkEarliest->m_fTime) {

@@ -162,7 +162,7 @@ public:
     static void SetLastEffectState(QmDynamicEffectState* pkState);
     static void ClearLastEffectState();
 
-    // The world-velocity switch of the class (off; nothing in the system turns it on).
+    // The class-wide world-velocity switch; off by default and no caller turns it on.
     static bool WorldVelocitySwitch() { return ms_bWorldVelocity; }
     static void SetWorldVelocitySwitch(bool bOn) { ms_bWorldVelocity = bOn; }
 

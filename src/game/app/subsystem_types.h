@@ -1,7 +1,7 @@
 #pragma once
 // The concrete classes the game application and its factory use for each neighbouring
-// subsystem. Until a subsystem is built its placeholder stands here; the issue that builds it
-// swaps its include and its one line below.
+// subsystem, one line each, so the factory and the application name a subsystem's class in one
+// place.
 
 #include "game/app/placeholders/content.h"
 #include "content/driver_info.h"

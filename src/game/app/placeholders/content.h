@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for the game content and settings, the track, the player's force feedback and the
-// race view until they are built: each keeps only what the application sets or asks.
-// Replace with the real headers.
+// Counters of the content releases the application's shutdown makes (the track and the race
+// view), kept so a shutdown can be checked to release each once.
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the engine's process-wide settings the application sets, until they are built.
+// The engine's process-wide settings the application sets at start-up.
 
 #include "core/subsystem.h"
 
