@@ -67,6 +67,7 @@ class CKorvexChartView;
 class CKorvexItemsDoc;
 class CKeyIndicators;
 class CKorvexTabView;
+class QMenu;
 class QPaintDevice;
 class QPrinter;
 class QScrollBar;
@@ -316,7 +317,20 @@ private:
     std::string recentKey() const;
     void writeRecentFiles(const std::vector<std::string>& files);
     void updateRecentActions();
+    // The menu bar, one builder per menu; a command's enabling is worked out by the updaters
+    // given to onMenuUpdate as its menu opens and, for the tool bar, while idle.
     void buildMenu();
+    void onMenuUpdate(QMenu* menu, std::function<void()> update);
+    void addPaneKeys();
+    void buildFileMenu(QMenu* file);
+    void addDocumentCommands(QMenu* file);
+    void addPrintCommands(QMenu* file);
+    void buildViewMenu(QMenu* view);
+    void buildRunMenu(QMenu* runMenu);
+    void addRunTimeCommands(QMenu* runMenu);
+    void addRunLogCommands(QMenu* runMenu);
+    void addRunToolCommands(QMenu* runMenu);
+    void buildChartMenu(QMenu* chartMenu);
     bool readFlag(const char* name);
     int printingType() const;
     // Prints the current job's pages on printer: the window image when one is held, else the
