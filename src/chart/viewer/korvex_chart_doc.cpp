@@ -1,6 +1,7 @@
 #include "chart/viewer/korvex_chart_doc.h"
 
 #include "chart/rundoc/rt_aux_val_stretch.h"
+#include "chart/rundoc/rt_io_error.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "platform/mfc/message_host.h"
 
@@ -99,6 +100,16 @@ void CKorvexChartDoc::Recompile() {
     }
 }
 
+void CKorvexChartDoc::RunRecompiled(VykPlatform::MessageHost& messages) {
+    try {
+        Recompile();
+    } catch (const CRtIoError& error) {
+        messages.MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
+    }
+    if (m_ViewUpdate)
+        m_ViewUpdate();
+}
+
 void CKorvexChartDoc::ResetScale() {
     m_CursorTime = 0.0;
     m_AvgStart = m_AvgEnd = 0.0;
@@ -131,7 +142,8 @@ void CKorvexChartDoc::ChartAutoOn(CKorvexItemsDoc& run) {
     for (const CKorvexItemsDoc::AutoOn& on : run.AutoOnChannels()) {
         if (find(run, on.channel) >= 0)
             continue;
-        if (!insert(run, on.channel, on.colour, first))
+        const std::uint32_t colour = on.colour == CKorvexItemsDoc::kNextChartColour ? m_Colours.NextColour() : on.colour;
+        if (!insert(run, on.channel, colour, first))
             return;
         first = false;
     }

@@ -23,11 +23,14 @@
 // [x] the last X range: every command that sets the X scale remembers it; the first entry of an
 //     empty chart, a recompile and a reset put it back (or, before there is one, the user scale
 //     of the axis mode); the log pages' "$ChartTimeMin"/"$ChartTimeMax" fields follow it
+// [x] a run compiled again (a page value its channels use changed) recompiles the entries and
+//     has the views redrawn
 // [x] the grid cache: the log pages' "$GridChannel" fields follow a change of the grid channel
 // [ ] the settings of the "Settings" section beyond the colours and the double grid
 
 #include "chart/rundoc/rt_multi_plot.h"
 #include "chart/viewer/chart_colors.h"
+#include "platform/mfc/message_host.h"
 
 #include <cstdint>
 #include <functional>
@@ -93,6 +96,12 @@ public:
     // at its lap's start again; then every entry is scaled to its data and the last X range put
     // back.
     void Recompile();
+    // A run's channels were compiled again (a page value they use changed, a channel was
+    // edited): Recompile, an error shown in an "RT Error" box over messages; then the views are
+    // told.
+    void RunRecompiled(VykPlatform::MessageHost& messages);
+    // Told after the chart changed on its own account; the program redraws (none: nothing).
+    void SetViewUpdate(std::function<void()> update) { m_ViewUpdate = std::move(update); }
     // After the run's time base moved: cursor and averaging window at 0, the X axis on the user
     // scale of the axis mode (remembered), every entry scaled to its data.
     void ResetScale();
@@ -217,6 +226,7 @@ private:
     double m_LastXStart = 0.0;
     double m_LastXEnd = 0.0;
     std::function<void(const char*)> m_PageRefresh;
+    std::function<void()> m_ViewUpdate;
     // The grid entry of the last drawing: run, Y channel, lap (run null and channel -1: none).
     const CRt* m_GridRun = nullptr;
     int m_GridChannel = -1;

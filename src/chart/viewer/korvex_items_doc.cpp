@@ -6,6 +6,7 @@
 
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io.h"
+#include "chart/rundoc/rpn_error.h"
 #include "chart/tagpages/safe_path.h"
 #include "chart/viewer/quotes_import.h"
 #include "chart/viewer/ud_archive.h"
@@ -572,19 +573,19 @@ std::string CKorvexItemsDoc::TagValue(const std::string& name) const {
     return const_cast<CKorvexPageCompiler&>(m_Pages).FormOut_Get(name.c_str());
 }
 
-std::vector<CKorvexItemsDoc::AutoOn> CKorvexItemsDoc::AutoOnChannels() const {
+std::vector<CKorvexItemsDoc::AutoOn> CKorvexItemsDoc::AutoOnChannels() {
     std::vector<AutoOn> result;
     const std::string prefix = kAutoOnPrefix;
     std::set<std::string> named;
     auto take = [&](const std::string& key, const std::string& value) {
-        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0 || key.back() != ')')
+        if (key.compare(0, prefix.size(), prefix) != 0 || named.count(key) != 0)
             return;
-        if (named.count(key) != 0)
-            return;
-        const std::string channel = key.substr(prefix.size(), key.size() - prefix.size() - 1);
+        // The name runs from the "(" to the first ")"; a key without one names no channel.
+        const std::size_t close = key.find(')', prefix.size());
+        const std::string channel = close == std::string::npos ? std::string() : key.substr(prefix.size(), close - prefix.size());
         AutoOn on;
-        on.channel = Channel_ID(channel.c_str());
-        if (on.channel < 0 || !ParseRgb(value, on.colour))
+        on.channel = channel.empty() ? -1 : Channel_ID(channel.c_str());
+        if (on.channel < 0 || !AutoOnColour(value, on.colour))
             return;
         named.insert(key);
         result.push_back(on);
@@ -594,6 +595,22 @@ std::vector<CKorvexItemsDoc::AutoOn> CKorvexItemsDoc::AutoOnChannels() const {
     for (int i = 0; i < m_Pages.FormOut_GetSize(); ++i)
         take(m_Pages.FormOut_GetKey(i), m_Pages.FormOut_GetValue(i));
     return result;
+}
+
+bool CKorvexItemsDoc::AutoOnColour(const std::string& text, std::uint32_t& colour) {
+    double value = 0.0;
+    try {
+        value = m_Pages.Eval_Expression(text.c_str());
+    } catch (const CRpnError&) {
+        return false;  // a colour that does not compile charts nothing
+    }
+    // Truncated to an integer: -1 asks for the next chart colour, any other value is the colour
+    // in its 0x00BBGGRR form. A value no colour word holds charts nothing.
+    if (!(value > -2.0 && value < 4294967296.0))
+        return false;
+    const auto whole = static_cast<long long>(value);
+    colour = whole == -1 ? kNextChartColour : static_cast<std::uint32_t>(whole) & 0xFFFFFFu;
+    return true;
 }
 
 std::string CKorvexItemsDoc::Title() const {
@@ -638,38 +655,3 @@ std::vector<int> CKorvexItemsDoc::DataChannels() {
     return result;
 }
 
-bool CKorvexItemsDoc::ParseRgb(const std::string& text, std::uint32_t& colour) {
-    unsigned parts[3] = {0, 0, 0};
-    std::size_t at = 0;
-    auto skipSpaces = [&] {
-        while (at < text.size() && text[at] == ' ')
-            ++at;
-    };
-    skipSpaces();
-    if (text.compare(at, 4, "RGB(") != 0)
-        return false;
-    at += 4;
-    for (int p = 0; p < 3; ++p) {
-        skipSpaces();
-        std::size_t digits = 0;
-        unsigned value = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 4) {
-            value = value * 10 + static_cast<unsigned>(text[at] - '0');
-            ++at;
-            ++digits;
-        }
-        if (digits == 0 || value > 255)
-            return false;
-        parts[p] = value;
-        skipSpaces();
-        const char expected = p < 2 ? ',' : ')';
-        if (at >= text.size() || text[at] != expected)
-            return false;
-        ++at;
-    }
-    skipSpaces();
-    if (at != text.size())
-        return false;
-    colour = parts[0] | (parts[1] << 8) | (parts[2] << 16);
-    return true;
-}

@@ -46,9 +46,11 @@ public:
     static constexpr std::uint32_t kSchemaBase = 0x8A403231;
     static constexpr int kDefaultBaud = 38400;
 
+    // The colour of an "_AutoOn" entry that takes the chart's next colour.
+    static constexpr std::uint32_t kNextChartColour = 0xFFFFFFFFu;
     struct AutoOn {
         int channel = -1;          // index in the run document
-        std::uint32_t colour = 0;  // 0x00BBGGRR
+        std::uint32_t colour = 0;  // 0x00BBGGRR, or kNextChartColour
     };
 
     CKorvexItemsDoc();
@@ -136,9 +138,11 @@ public:
     const std::vector<std::pair<std::string, std::string>>& Tags() const { return m_Tags; }
     // The page value of that name, "" when there is none.
     std::string TagValue(const std::string& name) const;
-    // The "_AutoOn" channels: the run's tags in file order, then the configuration's own page
-    // values; an entry naming no channel or without an "RGB(r,g,b)" value is skipped.
-    std::vector<AutoOn> AutoOnChannels() const;
+    // The "_AutoOn(name)" channels: the run's tags in file order, then the configuration's own
+    // page values. The value is an expression of the pages ("RGB(0,0,255)", "255", "RED()")
+    // giving the colour; -1 takes the chart's next colour. An entry naming no channel of the
+    // run, or whose value does not compile, is skipped.
+    std::vector<AutoOn> AutoOnChannels();
     const std::string& PathName() const { return m_PathName; }
     // The name of the document's file without folder: the caption of its tab.
     std::string Title() const;
@@ -147,8 +151,8 @@ public:
     // hold data over more than a tenth of a millisecond.
     std::vector<int> DataChannels();
 
-    // "RGB(r,g,b)" (spaces allowed, each part 0 to 255) as 0x00BBGGRR; false for other text.
-    static bool ParseRgb(const std::string& text, std::uint32_t& colour);
+    // An "_AutoOn" value evaluated as a colour; false when it does not compile or holds no colour.
+    bool AutoOnColour(const std::string& text, std::uint32_t& colour);
 
 private:
     void clear();

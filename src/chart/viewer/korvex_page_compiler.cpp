@@ -264,6 +264,9 @@ int CKorvexPageCompiler::FormOut_Set(const char* key, const char* value) {
     if (changed != 0 && m_pDoc != nullptr && key != nullptr && m_pDoc->Op_InvalidateStrParms(key) != 0) {
         m_pDoc->Op_CompileAll_AB();
         m_pDoc->Op_CompileAll_C();
+        // The chart finds the run's recompiled channels again, so its curves show the new value.
+        if (CKorvexChartDoc* chart = m_pDoc->Chart())
+            chart->RunRecompiled(m_pDoc->Messages());
     }
     return changed;
 }
@@ -276,7 +279,8 @@ void CKorvexPageCompiler::Custom_Enum(const char* name, std::vector<std::string>
     const std::string macro = name;
     std::string type;
     const bool all = macro == "IOChannels()";
-    const bool typed = !all && arguments(macro, "IOChannels", type);
+    const bool can = macro == "IOChannelsCAN()";
+    const bool typed = !all && !can && arguments(macro, "IOChannels", type);
     if (macro == "IONames()") {
         for (int i = 0; i < doc.Total_Channels(); ++i) {
             texts.push_back(doc.Channel(i)->Channel_Name());
@@ -284,7 +288,7 @@ void CKorvexPageCompiler::Custom_Enum(const char* name, std::vector<std::string>
         }
         return;
     }
-    if (!all && !typed)
+    if (!all && !typed && !can)
         return;
     texts.emplace_back("-Disconnected-");
     values.emplace_back("-Disabled-");
@@ -292,9 +296,21 @@ void CKorvexPageCompiler::Custom_Enum(const char* name, std::vector<std::string>
         const CRtIo* channel = doc.Channel(i);
         if (typed && channel->Channel_Type() != type)
             continue;
+        if (can) {
+            // The sensor-network inputs that go on the bus: enabled scaled buffers not held back.
+            const auto* scaled = dynamic_cast<const CRtAux_ScaledBuffer*>(channel);
+            if (scaled == nullptr || scaled->m_sBusID == "Do Not Send" || scaled->m_sSubType == "Disabled")
+                continue;
+        }
         texts.push_back(channel->Channel_Name());
         values.push_back(channel->Channel_Type() + ":" + std::to_string(doc.Channel_TypeID(i)));
     }
+    // Then the devices of the network that are no channels of the document.
+    if (can)
+        for (const IOName& device : m_IONames) {
+            texts.push_back(device.name);
+            values.push_back(device.type + ":" + std::to_string(device.instance));
+        }
 }
 
 int CKorvexPageCompiler::Execute_Link(const char* type, const char* value, int& changed) {

@@ -8,7 +8,8 @@
 //     "$LapSegTime(n,s)", "$LapStartTime", "$LapEndTime", "$BestTimer", "$IOIndex2Name(n)",
 //     "$IOType2Name(type,n)", "$IOName2Value(name,t)", "$IOName2FmtVal(name,t)"; any other
 //     "$" key is empty
-// [x] "IONames()", "IOChannels()", "IOChannels(type)"; CUSTOM "EditIOName", "EditIOIndex",
+// [x] "IONames()", "IOChannels()", "IOChannels(type)", "IOChannelsCAN()" (the enabled scaled
+//     buffers sent on the bus, then the devices of "HWCAN.txt"); CUSTOM "EditIOName", "EditIOIndex",
 //     "EditIOType"; "Unknown CUSTOM Hyperlink: %s" for others
 // [x] CUSTOM "SendConfig(model)" on a configuration: the hardware configuration download to the
 //     dash logger ("Dash") or the CAN-gauge dash logger ("CANDash"), through the program's

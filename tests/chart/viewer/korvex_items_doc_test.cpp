@@ -138,11 +138,11 @@ TEST(KorvexItemsDoc, ChannelsTimersAndTagsOfARunFile) {
     EXPECT_EQ(on[1].colour, 0xFF7D00u);
 }
 
-// An "_AutoOn" tag naming a channel the run lacks, or with a colour that does not read, charts
-// nothing instead of a wrong channel or colour.
+// An "_AutoOn" tag naming a channel the run lacks, or with a colour that does not compile,
+// charts nothing instead of a wrong channel or colour.
 TEST(KorvexItemsDoc, AutoOnTagsWithoutChannelOrColourAreSkipped) {
     DataRoot data;
-    writeRun("run.kvx", {{"_AutoOn(Boost)", "RGB(1,2,3)"}, {"_AutoOn(Gear)", "RGB(300,0,0)"}, {"_AutoOn(Speed", "RGB(1,2,3)"},
+    writeRun("run.kvx", {{"_AutoOn(Boost)", "RGB(1,2,3)"}, {"_AutoOn(Gear)", "RGB(300,0"}, {"_AutoOn(Speed", "RGB(1,2,3)"},
                          {"_AutoOn(Gear)", "RGB(0,255,0)"}});
     CKorvexItemsDoc run;
     ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
@@ -199,21 +199,52 @@ TEST(KorvexItemsDoc, BadPeriodOrRepeatedChannelRefusesTheFile) {
     }
 }
 
-TEST(KorvexItemsDoc, RgbTextTable) {
+// An "_AutoOn" value is an expression of the pages, truncated to a colour: RGB() puts red in the
+// low byte, a plain number is the colour itself, RED() is the palette's red, a page value may
+// name it, -1 takes the chart's next colour. A value that does not compile, or that no colour
+// word holds, charts nothing.
+TEST(KorvexItemsDoc, AutoOnColourIsAnExpressionOfThePages) {
+    DataRoot data;
+    writeRun("run.kvx", {});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    run.PageCompiler().FormOut_Set("Shade", "65280");
     struct Case {
         const char* text;
         bool ok;
         std::uint32_t colour;
-    } cases[] = {{"RGB(255,0,0)", true, 0x0000FF},   {"RGB(0,0,255)", true, 0xFF0000},  {" RGB( 1 , 2 , 3 ) ", true, 0x030201},
-                 {"RGB(256,0,0)", false, 0},       {"RGB(1,2)", false, 0},           {"RGB(1,2,3", false, 0},
-                 {"RGB(1,2,3)x", false, 0},        {"rgb(1,2,3)", false, 0},         {"RGB(,2,3)", false, 0},
-                 {"RGB(00001,2,3)", false, 0}};
+    } cases[] = {{"RGB(255,0,0)", true, 0x0000FF},
+                 {" RGB( 0, 125 ,255) ", true, 0xFF7D00},
+                 {"255", true, 0x0000FF},
+                 {"255.9", true, 0x0000FF},
+                 {"RED()", true, 200},
+                 {"Shade", true, 0x00FF00},
+                 {"-1", true, CKorvexItemsDoc::kNextChartColour},
+                 {"RGB(1,2)", false, 0},
+                 {"RGB(1,2,3", false, 0},
+                 {"-2", false, 0},
+                 {"1e20", false, 0}};
     for (const Case& c : cases) {
         std::uint32_t colour = 0;
-        EXPECT_EQ(CKorvexItemsDoc::ParseRgb(c.text, colour), c.ok) << c.text;
+        EXPECT_EQ(run.AutoOnColour(c.text, colour), c.ok) << c.text;
         if (c.ok)
             EXPECT_EQ(colour, c.colour) << c.text;
     }
+}
+
+// The chart takes the colours the values give: 255 is pure red, -1 the next colour of the
+// chart's selection; a key naming a channel the run lacks plots nothing.
+TEST(KorvexChartDoc, AutoOnValuesChartInTheirColours) {
+    DataRoot data;
+    writeRun("run.kvx", {{"_AutoOn(Speed)", "255"}, {"_AutoOn(EngineRPM)", "-1"}, {"_AutoOn(Boost)", "255"}});
+    CKorvexItemsDoc run;
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    CKorvexChartDoc chart;
+    ASSERT_EQ(chart.Colours().LoadText("N 1 2 3\nY 0 128 0\nY 9 9 9\n"), 3);
+    chart.ChartAutoOn(run);
+    ASSERT_EQ(chart.Plot().GetSize(), 2);
+    EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("Speed")), 0x0000FFu);
+    EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("EngineRPM")), 0x008000u) << "the first colour switched on";
 }
 
 TEST(KorvexItemsDoc, MissingFileIsAClearError) {

@@ -1,12 +1,16 @@
 // The items document's page compiler: "$" values over the run, the channel enumerations, the
-// CUSTOM links and the sensor-network name list.
+// CUSTOM links, the sensor-network name list and the recompiling of page values.
+#include "chart/rundoc/rt_aux_buffer.h"
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "platform/mfc/message_host.h"
+#include "telemetry/telemetry_test_local.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -222,4 +226,65 @@ TEST(KorvexPageCompiler, SensorNetworkNamesList) {
     EXPECT_EQ(list[0].instance, 2);
     EXPECT_EQ(list[1].name, "Wheel LF");
     EXPECT_TRUE(CKorvexPageCompiler::ParseIONames("\"" + std::string(200, 'x') + "\" \"A:1\"\n").empty());
+}
+
+// "IOChannelsCAN()" offers the enabled scaled buffers that go on the bus, then the devices of
+// the network's name list; disabled inputs, inputs held off the bus and other channels are left
+// out.
+TEST(KorvexPageCompiler, CanChannelsEnumeration) {
+    PageRun run;
+    const std::string timer = run.doc.Channel(run.doc.Channel_ID("Speed"))->Channel_Timer();
+    run.doc.Op_Add("ANALOG", "Oil", "ScaledBuffer: (0=>0,1=>1) [%.1lf,psi]", "0", timer.c_str(), 0, 1, 0.0);
+    run.doc.Op_Add("ANALOG", "Fuel", "ScaledBuffer: (0=>0,1=>1) [%.1lf,psi]", "0", timer.c_str(), 0, 1, 0.0);
+    run.doc.Op_Add("ANALOG", "Water", "ScaledBuffer: (0=>0,1=>1) [%.1lf,F]", "0", timer.c_str(), 0, 1, 0.0);
+    run.doc.Op_Add("ANALOG", "Boost", "ScaledBuffer: (0=>0,1=>1) [%.1lf,psi]", "0", timer.c_str(), 0, 1, 0.0);
+    run.doc.Op_CompileAll_AB();
+    run.doc.Op_CompileAll_C();
+    auto scaled = [&](const char* name) { return dynamic_cast<CRtAux_ScaledBuffer*>(run.doc.Channel(run.doc.Channel_ID(name))); };
+    ASSERT_NE(scaled("Oil"), nullptr);
+    scaled("Oil")->m_sSubType = "Voltage";
+    scaled("Fuel")->m_sSubType = "Voltage";
+    scaled("Fuel")->m_sBusID = "Do Not Send";
+    scaled("Water")->m_sSubType = "Disabled";
+    scaled("Boost")->m_sSubType = "Voltage";
+    VykTelemetryTest::TempFolder folder;
+    const std::string names = folder.path() + "/HWCAN.txt";
+    std::ofstream(names) << "\"Wheel LF\" \"CANSPEED:0\"\n";
+    run.doc.PageCompiler().ReadIONames(names);
+    std::vector<std::string> texts, values;
+    run.doc.PageCompiler().Custom_Enum("IOChannelsCAN()", texts, values);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-Disconnected-", "Oil", "Boost", "Wheel LF"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"-Disabled-", "ANALOG:0", "ANALOG:3", "CANSPEED:0"}));
+}
+
+// A page value that a channel's arguments use compiles the run again and the chart is told once:
+// its curve reads the new value and the views are redrawn. A value no channel uses changes
+// neither.
+TEST(KorvexPageCompiler, PageValueInAChannelRecompilesTheChart) {
+    PageRun run;
+    CKorvexPageCompiler& pages = run.doc.PageCompiler();
+    pages.FormOut_Set("Gain", "1");
+    const std::string timer = run.doc.Channel(run.doc.Channel_ID("Speed"))->Channel_Timer();
+    run.doc.Op_Add("", "Scaled", "Calculation: [mph]", "Speed*Gain", timer.c_str(), 0, 0, 0.0);
+    run.doc.Op_CompileAll_AB();
+    run.doc.Op_CompileAll_C();
+    CKorvexChartDoc chart;
+    run.doc.SetChart(&chart);
+    int redraws = 0;
+    chart.SetViewUpdate([&redraws] { ++redraws; });
+    const int scaled = run.doc.Channel_ID("Scaled");
+    chart.ToggleChannel(run.doc, scaled);
+    ASSERT_EQ(chart.Plot().GetSize(), 1);
+    const double before = chart.Plot().Y_Scale_End(0);
+    pages.FormOut_Set("Track", "Tarnwick");
+    EXPECT_EQ(redraws, 0) << "no channel uses Track";
+    pages.FormOut_Set("Gain", "2");
+    EXPECT_EQ(redraws, 1);
+    ASSERT_EQ(chart.Plot().GetSize(), 1);
+    EXPECT_NEAR(chart.Plot().Y_pyChannel(0)->Value(0.5, 0), 100.0, 1e-9);
+    EXPECT_GT(chart.Plot().Y_Scale_End(0), before) << "the curve was scaled to its new data";
+    pages.FormOut_Set("Gain", "2");
+    EXPECT_EQ(redraws, 1) << "an unchanged value recompiles nothing";
+    EXPECT_TRUE(run.boxes.m_Boxes.empty());
+    run.doc.SetChart(nullptr);
 }

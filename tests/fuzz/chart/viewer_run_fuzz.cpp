@@ -37,8 +37,12 @@ const std::string& inputPath() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t colour = 0;
-    CKorvexItemsDoc::ParseRgb(std::string(reinterpret_cast<const char*>(data), size), colour);
+    {
+        // The bytes as an "_AutoOn" colour expression of the pages.
+        CKorvexItemsDoc pages;
+        std::uint32_t colour = 0;
+        pages.AutoOnColour(std::string(reinterpret_cast<const char*>(data), size), colour);
+    }
     std::FILE* file = std::fopen(inputPath().c_str(), "wb");
     if (file == nullptr)
         return 0;

@@ -164,6 +164,12 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
         if (m_ShownPages != nullptr)
             m_ShownPages->PageCompiler().Edit_UpdateControls(key);
     });
+    // A run compiled again on its own account (a page value its channels use) redraws the chart
+    // and the channel lists.
+    m_Chart.SetViewUpdate([this] {
+        m_Tabs->Refresh();
+        chartChanged();
+    });
     std::string doubleGrid;
     m_Chart.SetDoubleGrid(m_Settings.Read(m_SettingsKey, "DoubleGrid", doubleGrid) && std::atoi(doubleGrid.c_str()) != 0);
     applyChartColours();
@@ -201,6 +207,7 @@ CMainFrame::CMainFrame(std::string dataFolder, Pellam::SettingsStore& settings, 
 
 CMainFrame::~CMainFrame() {
     CKorvexPageCompiler::SetConfigDownload(nullptr);
+    m_Chart.SetViewUpdate(nullptr);
     m_Settings.Write(m_SettingsKey, "StatusBar", statusBar()->isHidden() ? "0" : "1");
     m_Settings.Write(m_SettingsKey, "ToolBar", m_ToolBar->isHidden() ? "0" : "1");
     // The chart's entries and the page view point into the runs: they go first; a run still
