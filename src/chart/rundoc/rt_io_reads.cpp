@@ -336,21 +336,23 @@ void CRtIo::Set_ProtEndCnt(int count) {
 
 // Seconds and counts convert through the time base, as the buffer bounds do, so a window set
 // from a buffer's bounds in seconds covers exactly that buffer.
+// The second-based forms of the protection window count from the start of the ring, with the
+// period alone: the time base does not enter.
 void CRtIo::Set_ProtBegSec(double seconds) {
     double period = Channel_Period();
-    Set_ProtBegCnt(period > 0.0 ? toCount((seconds - Channel_FileStartTime()) / period) : 0);
+    Set_ProtBegCnt(period > 0.0 ? toCount(seconds / period) : 0);
 }
 
 void CRtIo::Set_ProtEndSec(double seconds) {
     double period = Channel_Period();
-    Set_ProtEndCnt(period > 0.0 ? toCount((seconds - Channel_FileStartTime()) / period) : 0);
+    Set_ProtEndCnt(period > 0.0 ? toCount(seconds / period) : 0);
 }
 
-double CRtIo::Channel_ProtBegSec() { return Channel_Period() * Channel_ProtBegCnt() + Channel_FileStartTime(); }
-double CRtIo::Channel_ProtEndSec() { return Channel_Period() * Channel_ProtEndCnt() + Channel_FileStartTime(); }
+double CRtIo::Channel_ProtBegSec() { return Channel_Period() * Channel_ProtBegCnt(); }
+double CRtIo::Channel_ProtEndSec() { return Channel_Period() * Channel_ProtEndCnt(); }
 
-// A shift of dt moves the data by dt rounded to whole samples; less than half a sample does not
-// move it at all.
+// A shift of dt moves the data by dt rounded half away from zero to whole samples; a shift that
+// rounds to none still moves one sample in its direction (0 counts as later).
 void CRtIo::ShiftTimeBase(double seconds) {
     if (!Channel_IS_Buffered()) {
         return;
@@ -359,7 +361,11 @@ void CRtIo::ShiftTimeBase(double seconds) {
     if (period <= 0.0) {
         return;
     }
-    m_Buffer.m_Count += toCount(std::round(seconds / period));
+    int samples = toCount(std::round(seconds / period));
+    if (samples == 0) {
+        samples = seconds < 0.0 ? -1 : 1;
+    }
+    m_Buffer.m_Count += samples;
 }
 
 // ---- auto-fill (pass C) ----

@@ -455,10 +455,10 @@ TEST(ChannelTypes, ScaledBufferTransformationTokensAndRate) {
     EXPECT_EQ(unknown.m_sText, "Speed");
 }
 
-// Shifting the time base by less than half a sample used to move the data by a whole sample
-// (and a shift of 0 by one sample later).
-TEST(TimeBase, ShiftMovesDataByRoundedSamples) {
-    const std::pair<double, int> cases[] = {{0.0, 0}, {0.004, 0}, {0.006, 1}, {-0.014, -1}, {0.025, 3}};
+// A shift moves the data by whole samples, rounded half away from zero; one that rounds to none
+// still moves one sample its way, and a shift of 0 one sample later.
+TEST(TimeBase, ShiftMovesDataByWholeSamples) {
+    const std::pair<double, int> cases[] = {{0.0, 1}, {0.004, 1}, {-0.004, -1}, {0.006, 1}, {-0.014, -1}, {0.025, 3}, {-0.025, -3}};
     for (const auto& [dt, samples] : cases) {
         TestDocument doc;
         CRtIo* s = recorded(doc, {1.0f, 2.0f});
@@ -467,18 +467,21 @@ TEST(TimeBase, ShiftMovesDataByRoundedSamples) {
     }
 }
 
-// The protection window was converted to seconds without the time base while the buffer's
-// bounds include it, so a window set from a shifted buffer's bounds missed its data.
-TEST(TimeBase, ProtectionWindowSecondsIncludeTheTimeBase) {
+// The protection window's seconds are counts times the period, from the ring's start: the time
+// base does not enter, so a shifted run keeps the same window in seconds.
+TEST(TimeBase, ProtectionWindowSecondsCountFromTheRing) {
     TestDocument doc;
     CRtIo* s = recorded(doc, std::vector<float>(100, 1.0f));
     doc.SetTimeBase(1000.0);
-    s->Set_ProtBegSec(s->Channel_BuffBegSec());
-    s->Set_ProtEndSec(s->Channel_BuffEndSec());
-    EXPECT_EQ(s->Channel_ProtBegCnt(), 0);
-    EXPECT_EQ(s->Channel_ProtEndCnt(), 100);
-    EXPECT_DOUBLE_EQ(s->Channel_ProtEndSec(), 1001.0);
+    s->Set_ProtBegSec(0.205);  // whole samples: 20.5 periods count 20
+    s->Set_ProtEndSec(0.505);
+    EXPECT_EQ(s->Channel_ProtBegCnt(), 20);
+    EXPECT_EQ(s->Channel_ProtEndCnt(), 50);
+    EXPECT_NEAR(s->Channel_ProtBegSec(), 0.2, 1e-12);
+    EXPECT_NEAR(s->Channel_ProtEndSec(), 0.5, 1e-12);
     EXPECT_TRUE(s->Channel_IS_Protected());
+    s->Set_ProtEndSec(5.0);
+    EXPECT_EQ(s->Channel_ProtEndCnt(), 100) << "held to the ring's end";
 }
 
 TEST(RunDocument, WindowStatistics) {

@@ -329,10 +329,10 @@ TEST(AboutBox, MissingAnimationIsReportedAndTheBoxOpens) {
     CAboutDlg about(folder.path() + "/");
     EXPECT_FALSE(about.AnimationOpen());
     EXPECT_EQ(about.OpenMessage(), "Could not open: " + folder.path() + "/racecar2.avi");
-    EXPECT_EQ(about.windowTitle(), "About KorvexChart");
+    EXPECT_EQ(about.windowTitle(), "About Vexaview");
     bool versionShown = false;
     for (QLabel* label : about.findChildren<QLabel*>())
-        versionShown = versionShown || label->text() == "KorvexChart Version 4.5";
+        versionShown = versionShown || label->text() == "Vexaview Version 4.5";
     EXPECT_TRUE(versionShown);
 }
 

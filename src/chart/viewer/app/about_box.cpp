@@ -21,13 +21,13 @@ constexpr int kMaxFramesPerSecond = 60;
 
 CAboutDlg::CAboutDlg(const std::string& moduleFolder, QWidget* parent)
     : QDialog(parent), m_Avi(std::make_unique<Pellam::CAviFile>()) {
-    setWindowTitle(QStringLiteral("About KorvexChart"));
+    setWindowTitle(QStringLiteral("About Vexaview"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_Animation = new QLabel;
     top->addWidget(m_Animation);
     auto* texts = new QVBoxLayout;
-    auto* name = new QLabel(QStringLiteral("KorvexChart Version 4.5"));
+    auto* name = new QLabel(QStringLiteral("Vexaview Version 4.5"));
     name->setAlignment(Qt::AlignCenter);
     texts->addWidget(name);
     texts->addWidget(new QLabel(QStringLiteral("08/01/2000")));
