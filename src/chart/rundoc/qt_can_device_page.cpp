@@ -48,6 +48,11 @@ QtCanDevicePage::QtCanDevicePage(CRtParms& parms, QWidget* parent) : QDialog(par
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* send = buttons->addButton("SEND Configuration", QDialogButtonBox::ActionRole);
     QPushButton* read = buttons->addButton("READ Configuration", QDialogButtonBox::ActionRole);
+    // "Extended Help" opens the template's help file with the desktop's program; shown only when
+    // the template names one.
+    m_pHelp = buttons->addButton("Extended Help", QDialogButtonBox::HelpRole);
+    m_pHelp->setVisible(!m_Page.m_sHelpFile.empty());
+    connect(m_pHelp, &QPushButton::clicked, this, [this] { m_Page.ExtendedHelp(); });
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

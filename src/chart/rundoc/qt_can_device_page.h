@@ -1,7 +1,7 @@
 #pragma once
 // The CAN device channel page over Qt 6 Widgets: the name, the parameter list with the editor
-// of the selected parameter, the typical configurations, SEND and READ, OK and Cancel, all
-// driving a CCanDevicePage. OK that does not apply keeps the page open.
+// of the selected parameter, the typical configurations, SEND and READ, "Extended Help", OK and
+// Cancel, all driving a CCanDevicePage. OK that does not apply keeps the page open.
 
 #include "chart/rundoc/can_device_page.h"
 #include "chart/rundoc/qt_form_dialog.h"
@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
@@ -34,6 +35,7 @@ public:
     QListWidget* m_pTemplates = nullptr;
     QComboBox* m_pCanId = nullptr;       // 1129, layouts 261 and 263
     QTreeWidget* m_pCanIdTree = nullptr;  // its picker, shown when the combo takes the focus
+    QPushButton* m_pHelp = nullptr;        // "Extended Help", shown when the template names a file
 
     // The picker over the page (the combo's focus does this); a leaf picked hides it again.
     void ShowCanIdTree();

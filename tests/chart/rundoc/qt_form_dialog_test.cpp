@@ -48,6 +48,7 @@ TEST(QtFormDialogTest, BadValueKeepsTheDialogOpenAndGoodValueStores) {
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,40 @@ TEST(QtCanDevicePageTest, EditsAParameterAndInsertsTheDeviceOnce) {
     EXPECT_EQ(doc.Channel_Name(1), "Oil");
     EXPECT_NE(doc.Channel_Definition(1).find("Level=\"77\""), std::string::npos);
     std::cout.rdbuf(old);
+    doc.RemoveAll();
+    CRtAux_CAN_Device::CAN_Release();
+    CRtAux_CAN_Device::CAN_SetMessageHost(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+// "Extended Help" is offered only by a template that names a help file; pressing it opens the
+// file through the run document, which refuses one outside the help and program folders with
+// the page's message.
+TEST(QtCanDevicePageTest, ExtendedHelpFollowsTheTemplate) {
+    app();
+    auto folder = std::filesystem::temp_directory_path() / ("vyk_qthelp_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "CAN");
+    const char* fields = "[_NAME] FNAME=\"Name\" PARCODE=STRING DEFAULT=\"Dev\"\n[_DLGID2] PARCODE=STRING DEFAULT=0\n";
+    std::ofstream(folder / "CAN" / "Plain.canparm") << "TYPE=3\n" << fields;
+    std::ofstream(folder / "CAN" / "Helped.canparm") << "TYPE=3\n" << fields
+                                                    << "[_EXTHELP] PARCODE=STRING DEFAULT=\"/bin/sh\"\n";
+    Set_Library_Directory(folder.string() + "/");
+    CRtAux_CAN_Device::CAN_Release();
+    RundocTest::TestDocument doc;
+    CRtAux_CAN_Device::CAN_SetMessageHost(&doc.messages);
+    for (const char* type : {"Plain", "Helped"}) {
+        CRtParms parms(CRtParms::opInsert, 0, 1, &doc, 0, -1, "");
+        parms.m_sType = type;
+        QtCanDevicePage window(parms);
+        ASSERT_TRUE(window.HasTable()) << type;
+        const bool helped = std::string(type) == "Helped";
+        EXPECT_EQ(window.m_pHelp->isVisibleTo(&window), helped) << type;
+        if (helped) {
+            window.m_pHelp->click();
+            ASSERT_FALSE(doc.messages.m_Boxes.empty());
+            EXPECT_EQ(doc.messages.m_Boxes.back().text, "Cannot open file /bin/sh\n");
+        }
+    }
     doc.RemoveAll();
     CRtAux_CAN_Device::CAN_Release();
     CRtAux_CAN_Device::CAN_SetMessageHost(nullptr);

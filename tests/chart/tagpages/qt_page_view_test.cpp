@@ -111,3 +111,43 @@ TEST(QtDialogs, EscapeCancelsTheModalPageWalk) {
 }
 
 } // namespace
+
+// "Select Configuration" lists each file of the pattern in the folders below the root as the
+// folder, a tab and the name; OK on a line makes its path the configuration path. Without any
+// file the box "No configurations found on your system" shows and nothing changes.
+TEST(QtDialogs, SelectConfigurationListsFolderAndNameAndSetsThePath) {
+    TagPagesTest::EnsureQtApplication();
+    // The root one level down, so that its ".." (listed as well) holds no configuration.
+    TagPagesTest::TempFolder folder;
+    folder.file("cfg/Dragster/Base.kcg");
+    folder.file("cfg/Dragster/Wet.kcg");
+    folder.file("cfg/Dragster/notes.txt");
+    folder.file("cfg/Funny/Run.kcg");
+    const std::string root = (folder.path / "cfg").string();
+    CPellam store;
+    store.Path_SetName("before");
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        list->setCurrentRow(static_cast<int>(shown.indexOf(QStringLiteral("Dragster\tWet"))));
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK"))
+                b->click();
+    });
+    EXPECT_EQ(Pellam::Path_SelectConfiguration(store, root.c_str(), "*.kcg"), 1);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Dragster\tBase", "Dragster\tWet", "Funny\tRun"}));
+    const std::string chosen = root + "\\Dragster\\Wet.kcg";
+    EXPECT_EQ(std::string(store.Path_GetName()), chosen);
+
+    TagPagesTest::TempFolder empty;
+    empty.file("cfg/Other/readme.txt");
+    escapeNextDialog();  // the warning box
+    EXPECT_EQ(Pellam::Path_SelectConfiguration(store, (empty.path / "cfg").string().c_str(), "*.kcg"), 2);
+    EXPECT_EQ(std::string(store.Path_GetName()), chosen);
+}
