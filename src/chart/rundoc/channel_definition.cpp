@@ -3,6 +3,7 @@
 #include "chart/rundoc/rt_io.h"
 
 #include "chart/rundoc/rt.h"
+#include "chart/rundoc/rt_scaling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,21 +396,18 @@ static void parseTransformation(const CRtIo& channel, const char* p, std::string
     if (*p == '\0') {
         return;
     }
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
     // The closing parenthesis must be there too: the text after it is read next.
-    int used = 0;
-    if (std::sscanf(p, "(%lg=>%lg,%lg=>%lg)%n", &x1, &y1, &x2, &y2, &used) != 4 || used == 0) {
+    CRtScaling s;
+    const std::size_t used = CRtScaling::Read(p, s);
+    if (used == 0) {
         fail(channel, 42, std::string());
     }
-    if (std::fabs(y2 - y1) < 1e-100 || std::fabs(x2 - x1) < 1e-100) {
+    if (std::fabs(s.y2 - s.y1) < 1e-100 || std::fabs(s.x2 - s.x1) < 1e-100) {
         fail(channel, 43, std::string());
     }
-    double k = (y2 - y1) / (x2 - x1);
+    double k = (s.y2 - s.y1) / (s.x2 - s.x1);
     gain = k * gain;
-    offset = k * offset + y1 - k * x1;
+    offset = k * offset + s.y1 - k * s.x1;
     p += used;
     while (*p == ' ') {
         ++p;

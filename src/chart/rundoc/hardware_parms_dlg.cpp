@@ -2,6 +2,7 @@
 
 #include "chart/rundoc/rt_aux_vantrel_buffer.h"
 #include "chart/rundoc/rt_parms.h"
+#include "chart/rundoc/rt_scaling.h"
 
 #include <climits>
 #include <cmath>
@@ -225,11 +226,11 @@ bool CHardwareParmsDlg::OnOK(std::string& message) {
     }
     std::string list;
     parms.ParmsOut(list);
-    char tail[400];
-    std::snprintf(tail, sizeof tail, "(%g=>%g,%g=>%g)[(%g,%g),%c-%d.%dlf,", rawA, resultA, rawB, resultB, minimum,
-                  maximum, Checked(kHidden) ? '!' : '%', before + after + 1, after);
+    const CRtScaling scaling{rawA, resultA, rawB, resultB};
     m_Rt.m_sName = Text(kName);
-    m_Rt.m_sDefinition = m_Rt.m_sDriver + ": " + list + tail + Text(kUnit) + "]";
+    m_Rt.m_sDefinition = m_Rt.m_sDriver + ": " + list +
+                         scaling.TextWithUnit("", minimum, maximum, CRtScaling::PageFormat(Checked(kHidden), before, after),
+                                              Text(kUnit));
     message.clear();  // the transaction shows its own refusal
     return m_Rt.PreDefine() == 1;
 }

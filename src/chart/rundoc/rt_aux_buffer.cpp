@@ -4,6 +4,7 @@
 #include "chart/rundoc/rt_aux_calc.h"
 #include "chart/rundoc/rt_parms.h"
 #include "chart/rundoc/rt_prototype.h"
+#include "chart/rundoc/rt_scaling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,22 +64,19 @@ void CRtAux_ScaledBuffer::HW_Compile(const char* driverArgs, CRtIo* /*instanceHe
             Fail(65, name);
         }
     }
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    if (std::sscanf(text.c_str(), " (%lg=>%lg,%lg=>%lg)", &x1, &y1, &x2, &y2) != 4) {
+    CRtScaling s;
+    if (CRtScaling::Read(text.c_str(), s) == 0) {
         Fail(5, text);
     }
-    if (std::fabs(y2 - y1) < kSamePoint || std::fabs(x2 - x1) < kSamePoint) {
+    if (std::fabs(s.y2 - s.y1) < kSamePoint || std::fabs(s.x2 - s.x1) < kSamePoint) {
         Fail(43);
     }
-    m_Gain = (y2 - y1) / (x2 - x1);
-    m_Offset = y1 - m_Gain * x1;
-    m_X1 = x1;
-    m_X2 = x2;
-    m_Y1 = y1;
-    m_Y2 = y2;
+    m_Gain = (s.y2 - s.y1) / (s.x2 - s.x1);
+    m_Offset = s.y1 - m_Gain * s.x1;
+    m_X1 = s.x1;
+    m_X2 = s.x2;
+    m_Y1 = s.y1;
+    m_Y2 = s.y2;
     Parse_Channel_Unit(text.c_str(), ')');
 }
 
@@ -106,16 +104,13 @@ int CRtAux_ScaledBuffer::Channel_ShiftScaling(double dy) {
     if (open == std::string::npos) {
         return 0;
     }
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    if (std::sscanf(m_sDefinition.c_str() + open, "(%lg=>%lg,%lg=>%lg)", &x1, &y1, &x2, &y2) != 4) {
+    CRtScaling s;
+    if (CRtScaling::Read(m_sDefinition.c_str() + open, s) == 0) {
         return 0;
     }
-    char middle[160];
-    std::snprintf(middle, sizeof middle, "(%.17g=>%.17g,%.17g=>%.17g) ", x1, y1 + dy, x2, y2 + dy);
-    std::string definition = m_sDefinition.substr(0, open) + middle + m_sDefinition.substr(bracket);
+    s.y1 += dy;
+    s.y2 += dy;
+    std::string definition = m_sDefinition.substr(0, open) + s.Text() + " " + m_sDefinition.substr(bracket);
     CRtParms parms(CRtParms::opShiftScaling, 1, 1, m_pRt, Channel_Index(), -1, "");
     parms.m_sDefinition = definition;
     parms.DoIt();

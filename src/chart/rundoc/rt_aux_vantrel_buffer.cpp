@@ -6,6 +6,7 @@
 #include "chart/rundoc/rt_io_timer.h"
 #include "chart/rundoc/rt_parms.h"
 #include "chart/rundoc/rt_prototype.h"
+#include "chart/rundoc/rt_scaling.h"
 
 #include <cmath>
 #include <cstdio>
@@ -137,22 +138,19 @@ void CRtAux_VantrelBuffer::HW_Compile(const char* driverArgs, CRtIo* /*instanceH
         }
     }
     m_Smooth = m_Smooth < 1 ? 1 : m_Smooth > kVantrelMaxSmooth ? kVantrelMaxSmooth : m_Smooth;
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    if (std::sscanf(text.c_str(), " (%lg=>%lg,%lg=>%lg)", &x1, &y1, &x2, &y2) != 4) {
+    CRtScaling s;
+    if (CRtScaling::Read(text.c_str(), s) == 0) {
         Fail(5, driverArgs ? driverArgs : "");
     }
-    if (std::fabs(y2 - y1) < kVantrelSamePoint || std::fabs(x2 - x1) < kVantrelSamePoint) {
+    if (std::fabs(s.y2 - s.y1) < kVantrelSamePoint || std::fabs(s.x2 - s.x1) < kVantrelSamePoint) {
         Fail(43);
     }
-    m_Gain = (y2 - y1) / (x2 - x1);
-    m_Offset = y1 - x1 * m_Gain;
-    m_X1 = x1;
-    m_X2 = x2;
-    m_Y1 = y1;
-    m_Y2 = y2;
+    m_Gain = (s.y2 - s.y1) / (s.x2 - s.x1);
+    m_Offset = s.y1 - s.x1 * m_Gain;
+    m_X1 = s.x1;
+    m_X2 = s.x2;
+    m_Y1 = s.y1;
+    m_Y2 = s.y2;
     Parse_Channel_Unit(text.c_str(), ')');
     if (m_sType == kDeviceType) {
         m_pOwnLink = std::make_unique<CVantrelLink>(this);
@@ -281,17 +279,14 @@ int CRtAux_VantrelBuffer::Channel_ShiftScaling(double dy) {
     if (open == std::string::npos) {
         return 0;
     }
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    if (std::sscanf(head.c_str() + open, "(%lg=>%lg,%lg=>%lg)", &x1, &y1, &x2, &y2) != 4) {
+    CRtScaling s;
+    if (CRtScaling::Read(head.c_str() + open, s) == 0) {
         return 0;
     }
-    char middle[200];
-    std::snprintf(middle, sizeof middle, "(%g=>%g,%g=>%g) ", x1, y1 + dy, x2, y2 + dy);
+    s.y1 += dy;
+    s.y2 += dy;
     CRtParms parms(CRtParms::opShiftScaling, 1, 1, m_pRt, Channel_Index(), -1, "");
-    parms.m_sDefinition = head.substr(0, open) + middle + d.substr(bracket);
+    parms.m_sDefinition = head.substr(0, open) + s.Text() + " " + d.substr(bracket);
     parms.DoIt();
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "chart/rundoc/calc_forms.h"
 #include "chart/rundoc/rt.h"
+#include "chart/rundoc/rt_scaling.h"
 
 #include <cmath>
 #include <cstdio>
@@ -107,9 +108,9 @@ bool CScaledBufferPage::OnOK(std::string& message) {
     if (!m_sRefChannel.empty()) {
         d += "RefChannel=" + m_sRefChannel + ", ";
     }
-    std::snprintf(item, sizeof item, "(%g=>%g,%g=>%g)[(%g,%g),%c-%d.%dlf,", m_RawA, m_ResultA, m_RawB, m_ResultB,
-                  m_Minimum, m_Maximum, m_bHidden ? '!' : '%', m_DigitsBefore + m_DigitsAfter + 1, m_DigitsAfter);
-    d += item + m_sUnit + "]";
+    const CRtScaling scaling{m_RawA, m_ResultA, m_RawB, m_ResultB};
+    d += scaling.TextWithUnit("", m_Minimum, m_Maximum, CRtScaling::PageFormat(m_bHidden, m_DigitsBefore, m_DigitsAfter),
+                              m_sUnit);
     m_Parms.m_sDefinition = d;
     if (m_bTimerEnabled && !m_sTimer.empty()) {
         m_Parms.m_sTimer = m_sTimer;

@@ -4,6 +4,7 @@
 
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_io_error.h"
+#include "chart/rundoc/rt_scaling.h"
 #include "chart/tagpages/tag_compiler.h"
 
 #include <algorithm>
@@ -70,10 +71,7 @@ std::string ratioName(const std::uint8_t* record) {
 
 std::string scaled(double in1, double out1, double in2, double out2, double low, double high, const char* format,
                    const std::string& unit) {
-    char text[256];
-    std::snprintf(text, sizeof text, "ScaledBuffer: (%lg=>%lg,%lg=>%lg) [(%lg,%lg),%s,%s]", in1, out1, in2, out2, low,
-                  high, format, unit.c_str());
-    return text;
+    return "ScaledBuffer: " + CRtScaling{in1, out1, in2, out2}.TextWithUnit(" ", low, high, format, unit);
 }
 
 // Page source takes no tags from a file: '<' and '>' become parentheses.

@@ -6,6 +6,7 @@
 #include "chart/rundoc/rt_aux_time_event.h"
 #include "chart/rundoc/rt_io.h"
 #include "chart/rundoc/rt_io_error.h"
+#include "chart/rundoc/rt_scaling.h"
 #include "chart/tagpages/tag_compiler.h"
 #include "chart/viewer/memory_reader.h"
 #include "chart/viewer/vantrel_upload.h"
@@ -57,8 +58,13 @@ Scaling scalingOf(const CRtIo& channel) {
     Scaling s;
     const std::string& definition = channel.Channel_Definition();
     const std::size_t open = scalingStart(definition);
-    if (open != std::string::npos)
-        std::sscanf(definition.c_str() + open, "(%lg=>%lg,%lg=>%lg)", &s.in1, &s.out1, &s.in2, &s.out2);
+    CRtScaling points;
+    if (open != std::string::npos && CRtScaling::Read(definition.c_str() + open, points) != 0) {
+        s.in1 = points.x1;
+        s.out1 = points.y1;
+        s.in2 = points.x2;
+        s.out2 = points.y2;
+    }
     const std::size_t bracket = definition.rfind('[');
     if (bracket != std::string::npos)
         std::sscanf(definition.c_str() + bracket, "[(%lg,%lg)", &s.low, &s.high);
@@ -369,10 +375,7 @@ void KorvexConverter::convertChannel(const KorvexDescriptor& d) {
     std::string definition = channel->Channel_Definition();
     const std::size_t open = scalingStart(definition);
     definition = open == std::string::npos ? definition : definition.substr(0, open);
-    char text[256];
-    std::snprintf(text, sizeof text, "(%lg=>%lg,%lg=>%lg) [(%lg,%lg),%s,%s]", s.in1, s.out1, s.in2, s.out2, s.low,
-                  s.high, s.format.c_str(), s.unit.c_str());
-    definition += text;
+    definition += CRtScaling{s.in1, s.out1, s.in2, s.out2}.TextWithUnit(" ", s.low, s.high, s.format, s.unit);
     m_Run.Op_SetAt(index, type.c_str(), name.c_str(), definition.c_str(), "0.0", timer.c_str(), 0, timer.empty() ? 0 : 1,
                    0.0);
     m_Run.Op_CompileAll_AB();

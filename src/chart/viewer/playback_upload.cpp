@@ -3,6 +3,7 @@
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_io.h"
 #include "chart/rundoc/rt_io_error.h"
+#include "chart/rundoc/rt_scaling.h"
 
 #include <cmath>
 #include <cstdio>
@@ -225,10 +226,9 @@ void PlaybackUpload::ConvertPlayback(const std::vector<std::uint8_t>& blocks) {
         }
         CRtIo* channel = m_Run.Channel(index);
         const std::string type = channel->Channel_Type(), name = channel->Channel_Name(), timer = channel->Channel_Timer();
-        char definition[256];
-        std::snprintf(definition, sizeof definition, "ScaledBuffer: (%lg=>%lg,%lg=>%lg) [(%lg,%lg),%s,%s]", c.in1, c.out1,
-                      c.in2, c.out2, c.low, c.high, c.format, c.unit);
-        m_Run.Op_SetAt(index, type.c_str(), name.c_str(), definition, "0.0", timer.c_str(), 0, 1, 0.0);
+        const std::string definition =
+            "ScaledBuffer: " + CRtScaling{c.in1, c.out1, c.in2, c.out2}.TextWithUnit(" ", c.low, c.high, c.format, c.unit);
+        m_Run.Op_SetAt(index, type.c_str(), name.c_str(), definition.c_str(), "0.0", timer.c_str(), 0, 1, 0.0);
         m_Run.Op_CompileAll_AB();
         m_Run.Channel(index)->Buf_SetData(words(7 + static_cast<int>(a), c.factor));
     }

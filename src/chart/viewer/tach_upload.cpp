@@ -3,6 +3,7 @@
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_aux_buffer.h"
 #include "chart/rundoc/rt_io.h"
+#include "chart/rundoc/rt_scaling.h"
 
 #include <cstdio>
 #include <cstring>
@@ -202,9 +203,9 @@ void TachUpload::DefineChannels(CRt& run, TachData& data) {
             x2 = scaled->m_X2;
             y2 = scaled->m_Y2;
         }
-        char definition[512];
-        std::snprintf(definition, sizeof definition, "ScaledBuffer: (%lg=>%lg,%lg=>%lg) [(%lg,%lg),%s,%s]", x1, y1, x2, y2,
-                      channel->RangeMin(), channel->RangeMax(), analog.m_Format.c_str(), unit.c_str());
+        const std::string definition =
+            "ScaledBuffer: " + CRtScaling{x1, y1, x2, y2}.TextWithUnit(" ", channel->RangeMin(), channel->RangeMax(),
+                                                                       analog.m_Format, unit);
         redefine(index, "ANALOG", definition, analog.m_Values);
     }
     run.Op_CompileAll_C();

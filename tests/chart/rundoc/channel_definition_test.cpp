@@ -3,6 +3,7 @@
 #include "rundoc_test_local.h"
 
 #include "chart/rundoc/rt_aux_calc.h"
+#include "chart/rundoc/rt_scaling.h"
 
 using namespace RundocTest;
 
@@ -249,4 +250,33 @@ TEST(ChannelErrors, DescribingAfterTheChannelIsGoneUsesTheCopiedTexts) {
         doc.Op_RemoveAt(0);
     }
     EXPECT_EQ(error.Description(), "Temp Calculation(0): Default Expression Too Long");
+}
+
+// The scaling text of a definition: read with blanks before its "(" and before its numbers, refused without four numbers and the ")", and written with six significant digits, the
+// unit part after the given separator.
+TEST(ChannelScaling, ReadsAndWritesTheTwoPointText) {
+    struct ReadCase {
+        const char* text;
+        std::size_t used;
+        CRtScaling points;
+    } reads[] = {{"(0=>0,4095=>100) [V]", 16, {0, 0, 4095, 100}},
+                 {"  ( 1=>-2.5,3e2=> 7)x", 20, {1, -2.5, 300, 7}},
+                 {"(0=>0,1=>1", 0, {}},
+                 {"(0=>0,1)", 0, {}},
+                 {"[V]", 0, {}}};
+    for (const ReadCase& c : reads) {
+        CRtScaling s;
+        EXPECT_EQ(CRtScaling::Read(c.text, s), c.used) << c.text;
+        if (c.used != 0) {
+            EXPECT_EQ(s.x1, c.points.x1) << c.text;
+            EXPECT_EQ(s.y1, c.points.y1) << c.text;
+            EXPECT_EQ(s.x2, c.points.x2) << c.text;
+            EXPECT_EQ(s.y2, c.points.y2) << c.text;
+        }
+    }
+    const CRtScaling s{0.0, 0.1 + 0.2, 4095.0, 1234567.0};
+    EXPECT_EQ(s.Text(), "(0=>0.3,4095=>1.23457e+06)");
+    EXPECT_EQ(s.TextWithUnit(" ", -5, 10.5, "%6.1lf", "psi"), "(0=>0.3,4095=>1.23457e+06) [(-5,10.5),%6.1lf,psi]");
+    EXPECT_EQ(CRtScaling{}.TextWithUnit("", 0, 1, CRtScaling::PageFormat(true, 3, 2), "V"), "(0=>0,1=>1)[(0,1),!-6.2lf,V]");
+    EXPECT_EQ(CRtScaling::PageFormat(false, 4, 0), "%-5.0lf");
 }
