@@ -1,31 +1,23 @@
 #include "chart/viewer/new_configuration.h"
 
+#include "chart/dialogs/dirs_recursion.h"
 #include "chart/tagpages/safe_path.h"
 #include "platform/fs/file_system.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace KorvexChart {
 
+// The folder walkers' block copy: it writes a temporary file beside the destination and renames
+// it when complete, so a failed copy leaves no half configuration under the new name.
 int CopyFileData(const std::string& destination, const std::string& source) {
-    std::FILE* in = VykPlatform::openStream(source, "rb");
-    if (in == nullptr)
-        return 1;
-    std::FILE* out = VykPlatform::openStream(destination, "wb");
-    if (out == nullptr) {
-        std::fclose(in);
-        return 2;
+    const std::string from = VykPlatform::toNativePath(source);
+    try {
+        CDirsRecursion::Copy_File(VykPlatform::toNativePath(destination).c_str(), from.c_str());
+    } catch (const CFileException& error) {
+        return error.m_strFileName == from ? 1 : 2;
     }
-    unsigned char block[4096];
-    std::size_t n = 0;
-    do {
-        n = std::fread(block, 1, sizeof block, in);
-        std::fwrite(block, 1, n, out);
-    } while (n == sizeof block);
-    std::fclose(in);
-    std::fclose(out);
     return 0;
 }
 

@@ -9,7 +9,7 @@
 namespace KorvexChart {
 
 // CopyFileData: 0 copied (in blocks of 4096 bytes), 1 the source cannot be opened, 2 the
-// destination cannot be created.
+// destination cannot be created or written (the destination is then left as it was).
 int CopyFileData(const std::string& destination, const std::string& source);
 
 // The sub-folders of `base` whose names do not begin with '.', sorted.
