@@ -16,7 +16,7 @@
 // [x] a descriptor count over the table's 100 slots is refused as a damaged image
 //     (CKorvex_Error 3 in an upload, CRtIoError 60 for a data file) instead of overrunning it
 // [x] a time-event record with a rate below 1 is refused (CRtIoError 62) rather than dividing
-//     by 0; an RPM record with such a rate is converted and its values dropped, as specified
+//     by 0; an RPM record with such a rate is converted and its values dropped, since its samples have no time step
 // [x] labels and titles of notes pages have '<' and '>' replaced by '(' and ')' before they
 //     enter page source, so a file cannot put tags (live links) into a page
 // [x] a record's byte count is read in pieces, so a damaged count fails at the end of the

@@ -10,7 +10,7 @@ namespace {
 
 using TagPagesTest::Compiler;
 
-TEST(TagScanner, ReadsEachTokenKindAndLeavesTheCursorWhereThePartSays) {
+TEST(TagScanner, ReadsEachTokenKindAndWhereItLeavesTheCursor) {
     CTagScanner s;
     s.Init("_ab1$x rest", 0);
     EXPECT_EQ(s.GetIdent(), "_ab1");
