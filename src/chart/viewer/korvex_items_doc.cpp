@@ -540,6 +540,9 @@ bool CKorvexItemsDoc::EditChannel(int index) {
         return false;
     m_bModified = true;
     FindLapChannels();
+    // The chart finds the edited channel again (a page link edits it behind the chart's back).
+    if (m_pChart != nullptr)
+        m_pChart->RunRecompiled(Messages());
     return true;
 }
 

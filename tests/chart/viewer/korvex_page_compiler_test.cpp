@@ -259,7 +259,7 @@ TEST(KorvexPageCompiler, CanChannelsEnumeration) {
 
 // A page value that a channel's arguments use compiles the run again and the chart is told once:
 // its curve reads the new value and the views are redrawn. A value no channel uses changes
-// neither.
+// neither. A channel edited from a page link is found again the same way.
 TEST(KorvexPageCompiler, PageValueInAChannelRecompilesTheChart) {
     PageRun run;
     CKorvexPageCompiler& pages = run.doc.PageCompiler();
@@ -285,6 +285,16 @@ TEST(KorvexPageCompiler, PageValueInAChannelRecompilesTheChart) {
     EXPECT_GT(chart.Plot().Y_Scale_End(0), before) << "the curve was scaled to its new data";
     pages.FormOut_Set("Gain", "2");
     EXPECT_EQ(redraws, 1) << "an unchanged value recompiles nothing";
+    // A page link that edits a channel tells the chart too, once the page ends with OK.
+    struct Ok : CRtPageHost {
+        int ShowChannelPage(const std::string&, CRtParms&) override { return 1; }
+    } ok;
+    run.doc.SetPageHost(&ok);
+    int changed = 0;
+    pages.Execute_Link("CUSTOM", "EditIOName(Scaled)", changed);
+    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(chart.Plot().GetSize(), 1);
     EXPECT_TRUE(run.boxes.m_Boxes.empty());
+    run.doc.SetPageHost(nullptr);
     run.doc.SetChart(nullptr);
 }

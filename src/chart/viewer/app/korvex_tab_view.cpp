@@ -230,7 +230,8 @@ bool CKorvexTabView::EditChannel(CKorvexItemsDoc& run, int channel) {
         return false;
     run.FindLapChannels();
     run.SetModifiedFlag();
-    m_Chart.Recompile();
+    // A channel that no longer compiles is shown in an "RT Error" box, not thrown out of the click.
+    m_Chart.RunRecompiled(run.Messages());
     Refresh();
     m_ChartChanged();
     return true;
