@@ -578,25 +578,23 @@ std::string CKorvexItemsDoc::TagValue(const std::string& name) const {
 
 std::vector<CKorvexItemsDoc::AutoOn> CKorvexItemsDoc::AutoOnChannels() {
     std::vector<AutoOn> result;
+    if (m_bConfigMode != 0)
+        return result;
+    // The page values in key order (a run's tags are page values too).
     const std::string prefix = kAutoOnPrefix;
-    std::set<std::string> named;
-    auto take = [&](const std::string& key, const std::string& value) {
-        if (key.compare(0, prefix.size(), prefix) != 0 || named.count(key) != 0)
-            return;
+    int pos = 0;
+    std::string value;
+    for (const char* found = m_Pages.FormOut_KeyEnum(kAutoOnPrefix, pos, value); pos >= 0;
+         found = m_Pages.FormOut_KeyEnumNext(kAutoOnPrefix, pos, value)) {
+        const std::string key = found;
         // The name runs from the "(" to the first ")"; a key without one names no channel.
         const std::size_t close = key.find(')', prefix.size());
         const std::string channel = close == std::string::npos ? std::string() : key.substr(prefix.size(), close - prefix.size());
         AutoOn on;
         on.channel = channel.empty() ? -1 : Channel_ID(channel.c_str());
-        if (on.channel < 0 || !AutoOnColour(value, on.colour))
-            return;
-        named.insert(key);
-        result.push_back(on);
-    };
-    for (const auto& [tag, value] : m_Tags)
-        take(tag, value);
-    for (int i = 0; i < m_Pages.FormOut_GetSize(); ++i)
-        take(m_Pages.FormOut_GetKey(i), m_Pages.FormOut_GetValue(i));
+        if (on.channel >= 0 && AutoOnColour(value, on.colour))
+            result.push_back(on);
+    }
     return result;
 }
 

@@ -138,10 +138,10 @@ public:
     const std::vector<std::pair<std::string, std::string>>& Tags() const { return m_Tags; }
     // The page value of that name, "" when there is none.
     std::string TagValue(const std::string& name) const;
-    // The "_AutoOn(name)" channels: the run's tags in file order, then the configuration's own
-    // page values. The value is an expression of the pages ("RGB(0,0,255)", "255", "RED()")
-    // giving the colour; -1 takes the chart's next colour. An entry naming no channel of the
-    // run, or whose value does not compile, is skipped.
+    // The "_AutoOn(name)" channels of a run (none for a configuration), from its page values in
+    // key order. The value is an expression of the pages ("RGB(0,0,255)", "255", "RED()") giving
+    // the colour; -1 takes the chart's next colour. An entry naming no channel of the run, or
+    // whose value does not compile, is skipped.
     std::vector<AutoOn> AutoOnChannels();
     const std::string& PathName() const { return m_PathName; }
     // The name of the document's file without folder: the caption of its tab.

@@ -233,7 +233,7 @@ TEST(KorvexItemsDoc, AutoOnColourIsAnExpressionOfThePages) {
 }
 
 // The chart takes the colours the values give: 255 is pure red, -1 the next colour of the
-// chart's selection; a key naming a channel the run lacks plots nothing.
+// chart's selection; a key naming a channel the run lacks plots nothing, nor does a configuration.
 TEST(KorvexChartDoc, AutoOnValuesChartInTheirColours) {
     DataRoot data;
     writeRun("run.kvx", {{"_AutoOn(Speed)", "255"}, {"_AutoOn(EngineRPM)", "-1"}, {"_AutoOn(Boost)", "255"}});
@@ -245,6 +245,8 @@ TEST(KorvexChartDoc, AutoOnValuesChartInTheirColours) {
     ASSERT_EQ(chart.Plot().GetSize(), 2);
     EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("Speed")), 0x0000FFu);
     EXPECT_EQ(chart.ChannelColour(run, run.Channel_ID("EngineRPM")), 0x008000u) << "the first colour switched on";
+    run.SetConfigurationMode(true);
+    EXPECT_TRUE(run.AutoOnChannels().empty()) << "a configuration charts nothing by itself";
 }
 
 TEST(KorvexItemsDoc, MissingFileIsAClearError) {
