@@ -1,9 +1,9 @@
 #include "online/arena_client_chat_protocol.h"
 
 #include "core/events/vornx_message.h"
-#include "core/events/vornx_message_router.h"
 #include "online/arena_packet.h"
 #include "online/client_log.h"
+#include "online/game_messages.h"
 #include "online/net_clock.h"
 #include "online/net_manager.h"
 #include "online/wocket.h"
@@ -106,7 +106,7 @@ void ArenaClientChatProtocol::ChatLine(const std::string& text, std::uint16_t ch
     message.lane = slot;
     message.value0 = value;
     message.value0Object = &line;  // the text (a std::string) in the ring
-    VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, 1);
+    postGameMessage(message, 1);
 }
 
 Packet ArenaClientChatProtocol::BuildChannelChatLine(std::int32_t channelValue, const std::string& name, const std::string& text) {

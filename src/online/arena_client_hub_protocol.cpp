@@ -89,6 +89,7 @@ void ArenaClientHubProtocol::Parser(Wocket* connection) {
         if (connection->buffer[i] != '\n')
             continue;
         const int length = i - lineStart;
+        connection->notePartialFrame(false);
         if (length > 1) {
             const std::string line(reinterpret_cast<const char*>(connection->buffer + lineStart), static_cast<std::size_t>(length));
             ProcessCommand(connection, line.c_str());
@@ -107,6 +108,7 @@ void ArenaClientHubProtocol::Parser(Wocket* connection) {
     } else {
         connection->bytesInBuffer = 0;
     }
+    connection->notePartialFrame(connection->bytesInBuffer > 0);
 }
 
 bool ArenaClientHubProtocol::ProcessCommand(Wocket* connection, const char* text) {

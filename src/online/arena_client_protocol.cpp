@@ -130,6 +130,7 @@ void ArenaClientProtocol::Parser(Wocket* connection) {
                 std::memmove(buffer, packet, static_cast<std::size_t>(remaining));
             connection->bytesInBuffer = remaining;
             parseOffset = 0;
+            connection->notePartialFrame(true);
             return;
         }
         const int length = P::getU16(packet, 0);
@@ -140,6 +141,7 @@ void ArenaClientProtocol::Parser(Wocket* connection) {
             LogMessage(formatText(corruptedText(), shown.c_str()), LogLevel::kError);
             connection->bytesInBuffer = 0;
             parseOffset = 0;
+            connection->notePartialFrame(false);
             return;
         }
         if (length > remaining) {
@@ -148,15 +150,18 @@ void ArenaClientProtocol::Parser(Wocket* connection) {
                 std::memmove(buffer, packet, static_cast<std::size_t>(remaining));
             connection->bytesInBuffer = remaining;
             parseOffset = 0;
+            connection->notePartialFrame(true);
             return;
         }
         parseOffset = start + length;
+        connection->notePartialFrame(false);
         if (connection->iProtState != 0 && usesBodyCipher())
             applyBodyCipher(packet, length, false);
         HandleParsedPacket(connection, packet, length);
     }
     connection->bytesInBuffer = 0;
     parseOffset = 0;
+    connection->notePartialFrame(false);
 }
 
 void ArenaClientProtocol::ProcessPacket(Wocket* connection, std::uint8_t* packet, int length) {
@@ -271,7 +276,22 @@ void ArenaClientProtocol::MaintainClockSynchronization(Wocket* connection, const
     const std::uint32_t received = connection->lastReceiveTime + static_cast<std::uint32_t>(netBaseMilliseconds());
     const std::int32_t sentOffset = P::getI32(packet, 16);
     NetManager::gTransportLatency = wrapped(std::int64_t{sentOffset} - NetManager::gClockOffset);
-    NetManager::gClockOffset = static_cast<std::int32_t>(P::getU32(packet, 8) - received);
+    // A packet's stamp gives the offset less its own transit time. A packet that waited (held
+    // back by the network, or stamped by a lagging sender) would move the arena time by its
+    // whole delay, so an offset further than a plausible latency from the current one is not
+    // taken; the game time stays on the synchronised clock.
+    const std::int32_t offset = static_cast<std::int32_t>(P::getU32(packet, 8) - received);
+    const std::int64_t step = std::int64_t{offset} - NetManager::gClockOffset;
+    if (step > kMaxClockStepMs || step < -kMaxClockStepMs) {
+        ++refusedClockStamps;
+        LogStampedMessage(formatText("ACP::MaintainClockSynchronization: PacketType: (%u %u) Socket:(%d) stamp offset %d "
+                                     "is %lld ms from gClockOffset %d, not taken",
+                                     packet[5], P::getU16(packet, 6), static_cast<int>(connection->sock), offset,
+                                     static_cast<long long>(step), NetManager::gClockOffset),
+                          LogLevel::kDiagnostic);
+        return;
+    }
+    NetManager::gClockOffset = offset;
     if (NetManager::gNetTimeOffset == 0)
         NetManager::gNetTimeOffset = NetManager::gClockOffset;
     else if (NetManager::gNetTimeOffset > NetManager::gClockOffset)

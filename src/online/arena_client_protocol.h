@@ -3,7 +3,8 @@
 // the same framing, of the chat server). It frames packets in the connection's 32 KB buffer,
 // runs the opening dialogue (version exchange, two latency measurements, the server-driven clock
 // synchronisation) and keeps NetManager::gClockOffset, the arena time minus the local network
-// time, current from every game packet afterwards.
+// time, current from the game packets afterwards (a stale stamp, far off the current offset, is
+// not taken).
 //
 // Every packet of a batch is checked: a wrong marker, a length under the 8-byte header or over
 // the buffer, or a version packet under 124 bytes discards what is buffered, so a bad length can
@@ -26,6 +27,10 @@ public:
         PROTOCOL_ERROR = 1638,
     };
 
+    // The most an in-arena packet's stamp may move the clock offset (ms): more than any
+    // plausible change of transit time, far less than the delay of a stale packet.
+    static constexpr std::int32_t kMaxClockStepMs = 1000;
+
     explicit ArenaClientProtocol(std::string name);
 
     int Reader(Wocket* connection) override;
@@ -36,7 +41,8 @@ public:
 
     // Sends a packet, its body enciphered when the arena cipher is on and the dialogue has begun.
     int Write(Wocket* connection, const std::uint8_t* packet, int length);
-    // Updates the arena clock estimate from an in-arena packet.
+    // Updates the arena clock estimate from an in-arena packet; a stamp that would move the
+    // offset by more than kMaxClockStepMs leaves it as it is (counted in refusedClockStamps).
     void MaintainClockSynchronization(Wocket* connection, const std::uint8_t* packet, int length);
 
     std::int32_t parseOffset = 0;
@@ -45,6 +51,7 @@ public:
     std::uint32_t syncTime = 0;
     std::int32_t oneWayLatency = 0;
     std::uint32_t rxFrames = 0;
+    std::uint32_t refusedClockStamps = 0;
 
 protected:
     // A protocol that shares the framing only (the chat protocol): the arena clock is not reset.

@@ -35,7 +35,11 @@ constexpr unsigned kServerDisconnect = 0x400000;
 constexpr unsigned kClose = 0x2000000;
 } // namespace LogLevel
 
-// Writes the text and a line end.
+// The text as the log writes it: printable ASCII and well-formed UTF-8 (C1 controls excepted)
+// as they are, a backslash doubled, every other byte (controls, line ends, escape, DEL, stray
+// bytes) as \xNN.
+std::string escapeLogText(const std::string& text);
+// Writes the text, escaped, and a line end.
 void LogMessage(const std::string& text, unsigned level);
 // Writes the text followed by the network time in parentheses; the text is cut to 4,095
 // characters and then so far that the stamp fits the 4,096-byte line.

@@ -1,8 +1,8 @@
 #include "online/lobby_client.h"
 
 #include "core/events/vornx_message.h"
-#include "core/events/vornx_message_router.h"
 #include "online/client_log.h"
+#include "online/game_messages.h"
 #include "online/net_clock.h"
 #include "online/net_manager.h"
 #include "online/network_race.h"
@@ -30,6 +30,7 @@ struct LobbyClientState {
     Slot<ConnectionStatusCallback> hub, arena, chat, speedcast;
     double lastKeepAlive = 0.0;
     int exitRegistrations = 0;  // stopLobbyClient's registrations to run at exit: one at most
+    ConnectionLostHandler connectionLost;
 };
 
 LobbyClientState& lobbyState() {
@@ -43,7 +44,23 @@ void clearAllCallbacks() {
     s.hub = s.arena = s.chat = s.speedcast = {};
 }
 
-void stopAtExit() { stopLobbyClient(); }
+// Everything of the stop that belongs to the on-line client itself: the game's hooks are
+// emptied and every connection closed; nothing of the game is called.
+void stopNetwork() {
+    LobbyClientState& s = lobbyState();
+    if (VykVORNX::INetworkRace::getInstance() == &NetworkRace::instance())
+        VykVORNX::INetworkRace::install(nullptr);
+    installCarStateSender(false);
+    s.client.reset();
+    clearAllCallbacks();
+}
+
+// At process exit, after an error as after a normal end, the game's objects (competitors, the
+// season, the race screens) may already be destroyed: only the network is stopped.
+void stopAtExit() {
+    if (lobbyState().client)
+        stopNetwork();
+}
 
 // The hub connection's protocol, or null.
 ProtSvc* hubProtocol() {
@@ -112,8 +129,10 @@ bool startLobbyClient(unsigned* flags) {
     NetworkRace::instance().reset();
     VykVORNX::INetworkRace::install(&NetworkRace::instance());
     installCarStateSender(true);
-    // Once, however often the client is started again.
+    // Once, however often the client is started again. What the exit stop uses is made first,
+    // so it is destroyed only after the stop has run.
     if (s.exitRegistrations == 0) {
+        Net::AsyncSockets::instance();
         std::atexit(stopAtExit);
         ++s.exitRegistrations;
     }
@@ -123,14 +142,34 @@ bool startLobbyClient(unsigned* flags) {
 int lobbyClientExitRegistrations() { return lobbyState().exitRegistrations; }
 
 void stopLobbyClient() {
-    LobbyClientState& s = lobbyState();
-    if (VykVORNX::INetworkRace::getInstance() == &NetworkRace::instance())
-        VykVORNX::INetworkRace::install(nullptr);
-    installCarStateSender(false);
     if (NetworkRaceGame* game = NetworkRace::instance().game())
         game->endSession();
-    s.client.reset();
-    clearAllCallbacks();
+    stopNetwork();
+}
+
+void setConnectionLostHandler(ConnectionLostHandler handler) { lobbyState().connectionLost = std::move(handler); }
+
+int closeStalledConnections(std::uint32_t nowMs) {
+    int closed = 0;
+    for (Wocket* w = FirstWocket(); w; w = w->next) {
+        // A datagram is whole in itself: only stream links carry frames across reads.
+        if (w->kind == Wocket::kArenaUdp || w->closeRequested || w->partialFrameAge(nowMs) < kFrameTimeoutMs)
+            continue;
+        LogStampedMessage(formatText("Connection %s sent no complete frame in %u s: closed",
+                                     w->protocol ? w->protocol->name().c_str() : "None", kFrameTimeoutMs / 1000),
+                          LogLevel::kError);
+        // Closed once: the frame is forgotten, the close goes through the dispatcher.
+        w->partialFrame = false;
+        PostNetworkMessage(w->sock, Net::FD_CLOSE);
+        ++closed;
+    }
+    return closed;
+}
+
+void updateOnlineClient() {
+    endGameMessageTick();
+    if (lobbyState().client)
+        closeStalledConnections(NetMilliseconds());
 }
 
 void statusTexts(unsigned code, const char*& kind, const char*& message) {
@@ -188,11 +227,16 @@ void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error) {
         return;
     }
     std::string protocolName = connection && connection->protocol ? connection->protocol->name() : "None";
+    int lostKind = 0;
     switch (code) {
     case 1: NetManager::ReadHandler(connection); break;
     case 2: NetManager::WriteHandler(connection); break;
     case 16: NetManager::ConnectHandler(connection); break;
     case 32: {
+        // A link the client did not ask to close was lost: the player hears of it below.
+        if (connection && !connection->closeRequested &&
+            (connection->kind == Wocket::kHub || connection->kind == Wocket::kArenaTcp || connection->kind == Wocket::kChat))
+            lostKind = connection->kind;
         NetManager::CloseHandler(connection);
         Wocket* after = socket != 0 ? FindWocket(socket) : nullptr;
         protocolName = after && after->protocol ? after->protocol->name() : "None";
@@ -206,7 +250,7 @@ void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error) {
         message.lane = 0;
         message.value0 = 5;
         message.value1 = 0;
-        VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, 1);
+        postGameMessage(message, 1);
         break;
     }
     case 176: NetManager::ConnectToHubServer(); break;
@@ -222,10 +266,14 @@ void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error) {
     if (!kind || !message)
         return;
     const Slot<LobbyStatusCallback> lobby = s.lobby;  // read before the calls: a callback may change them
+    const ConnectionLostHandler lost = lostKind != 0 ? s.connectionLost : ConnectionLostHandler();
     if (picked.callback)
         picked.callback(kind, message, picked.context);
     if (lobby.callback)
         lobby.callback(kind, message, protocolName.c_str(), lobby.context);
+    // After the screen's own answer, which may say more (the log-in screen offers a retry).
+    if (lost)
+        lost(lostKind);
 }
 
 int pumpNetworkMessages() {
@@ -248,7 +296,8 @@ void beginHubConnection(ConnectionStatusCallback callback, void* context) {
 void disconnectFromHub() {
     if (lobbySettingsHooks().clearOnlineFlag)
         lobbySettingsHooks().clearOnlineFlag();
-    if (NetManager::gHubSocket != 0 && FindWocket(NetManager::gHubSocket)) {
+    if (Wocket* hub = NetManager::gHubSocket != 0 ? FindWocket(NetManager::gHubSocket) : nullptr) {
+        hub->closeRequested = true;
         PostNetworkMessage(NetManager::gHubSocket, Net::FD_CLOSE);
         LogStampedMessage("Client Disconnecting from Client Hub", LogLevel::kHubDisconnect);
     }

@@ -10,6 +10,7 @@
 
 #include "online/wocket.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,13 +27,31 @@ struct LobbySettingsHooks {
 };
 LobbySettingsHooks& lobbySettingsHooks();
 
+// A stream connection whose begun frame has waited this long for its balance is closed (ms).
+constexpr std::uint32_t kFrameTimeoutMs = 30000;
+
 bool startLobbyClient(unsigned* flags = nullptr);
+// Ends the session's network competitors in the game, then closes every connection. The stop
+// registered for process exit closes the connections only: by then the game's objects may be
+// gone, and nothing of the game is read.
 void stopLobbyClient();
 // How often the stop was registered to run at process exit (once, whatever the starts).
 int lobbyClientExitRegistrations();
 bool isLobbyClientRunning();
 // The main loop's message 1025 handler.
 void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error);
+// The on-line client's upkeep, first in every tick of the game: the game-message bookkeeping
+// of the last tick, and the close of every stream connection whose begun frame has waited
+// kFrameTimeoutMs (the close is posted, so the player hears of it as of any dropped link).
+void updateOnlineClient();
+// The close of the stalled connections alone, at network time `nowMs`; how many were closed.
+int closeStalledConnections(std::uint32_t nowMs);
+
+// Called after a hub, arena (TCP) or chat connection closed without the client asking for it
+// (the peer closed or reset it, a send or receive failed, a frame timed out), with the
+// connection's kind (Wocket::kHub, kArenaTcp, kChat); the screens tell the player.
+using ConnectionLostHandler = std::function<void(int kind)>;
+void setConnectionLostHandler(ConnectionLostHandler handler);
 // Hands every waiting notification to dispatchSocketMessage, in order; the count handled.
 int pumpNetworkMessages();
 

@@ -1,5 +1,7 @@
 #include "online/lobby_table.h"
 
+#include "online/client_log.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -225,6 +227,14 @@ bool LobbyTable::update(const std::string& line) {
         // A delete of a row the table does not hold has nothing to delete.
         if (deleting)
             return true;
+        if (count() >= _maxRows) {
+            if (!_refusing)
+                LogStampedMessage(formatText("Lobby table full (%d rows): new rows are not taken", _maxRows),
+                                  LogLevel::kError);
+            _refusing = true;
+            return false;
+        }
+        _refusing = false;
         trackPosition(incoming.get(), nullptr);
         _rows.push_back(std::move(incoming));
         return true;

@@ -76,6 +76,9 @@ private:
 class LobbyTable {
 public:
     static constexpr std::size_t kMaxLine = 2048;
+    // Rows a table holds unless it sets its own cap: far more than a lobby lists, few enough
+    // that a flood of new keys costs little per line.
+    static constexpr int kDefaultMaxRows = 1000;
 
     enum ColumnKind { kInt = 1, kFloat = 2, kString = 3, kKeyword = 4 };
     struct Column {
@@ -97,6 +100,10 @@ public:
     LobbyRow* findRowPosition(const std::string& name, const std::string& text, int* position);
     bool removeRow(const std::string& name, const std::string& text);
     int count() const { return static_cast<int>(_rows.size()); }
+    // A line that would add a row to a full table changes nothing and returns false; the first
+    // refusal after the table had room is logged.
+    int maxRows() const { return _maxRows; }
+    void setMaxRows(int rows) { _maxRows = rows; }
     virtual void clear();
 
 protected:
@@ -113,6 +120,8 @@ private:
     std::string _deletingCommand;
     std::vector<std::unique_ptr<LobbyRow>> _rows;
     std::size_t _cursor = 0;
+    int _maxRows = kDefaultMaxRows;
+    bool _refusing = false;  // a new row was refused since the table last had room
 };
 
 } // namespace VykOnline

@@ -43,7 +43,9 @@ CreateEventTable* CreateEventTable::getSingletonPtr() {
     return &table;
 }
 
-ArenaListTable::ArenaListTable() : LobbyTable(kArenaListColumns, "SESSION_ID", false, "REMOVE") {}
+ArenaListTable::ArenaListTable() : LobbyTable(kArenaListColumns, "SESSION_ID", false, "REMOVE") {
+    setMaxRows(kMaxEvents);
+}
 ArenaListTable* ArenaListTable::getSingletonPtr() {
     static ArenaListTable table;
     return &table;

@@ -20,6 +20,8 @@ private:
 // event is locked ("1"), never the text, and checking it is the hub's.
 class ArenaListTable : public LobbyTable {
 public:
+    // Events the table holds: as many as the event table's scroll range lists.
+    static constexpr int kMaxEvents = 100;
     static ArenaListTable* getSingletonPtr();
     bool update(const std::string& line) override;
 private:

@@ -270,6 +270,10 @@ void NetManager::DisconnectFromArena() {
         return;
     const SocketHandle tcp = gArenaTcpSocket;
     const SocketHandle udp = gArenaUdpSocket;
+    // Asked for: the end of the session, not a lost link.
+    for (const SocketHandle socket : {tcp, udp})
+        if (Wocket* connection = socket != 0 ? FindWocket(socket) : nullptr)
+            connection->closeRequested = true;
     if (tcp != 0) {
         PostNetworkMessage(tcp, Net::FD_CLOSE);
         LogStampedMessage("Client Disconnecting from Arena TCP", LogLevel::kServerDisconnect);

@@ -3,6 +3,7 @@
 #include "online/hub_cipher.h"
 #include "online/net_clock.h"
 #include "online/net_manager.h"
+#include "online/password_store.h"
 #include "online/property_file.h"
 #include "online/web_request.h"
 
@@ -86,7 +87,6 @@ void NetManager::LoadProperties(const std::string& fileName) {
     file.insert(PropertyValue("Root2Url", "https://www.velthar.example:8080/online/root"));
     file.insert(PropertyValue("LoggingLevelFlags", std::int32_t{0}));
     file.insert(PropertyValue("CUSTID", ""));
-    file.insert(PropertyValue("PASSWD", ""));
     file.insert(PropertyValue("REMPW", std::int32_t{0}));
     file.insert(PropertyValue("Version", "1.b1"));
     file.insert(PropertyValue("Logname", "ClientLog.txt"));
@@ -106,8 +106,16 @@ void NetManager::LoadProperties(const std::string& fileName) {
     file.erase("ServerIPAddress");
     gRenameLog = intOf(file, "RenameLog") != 0;
     gCustomerId = bounded(textOf(file, "CUSTID"), 12);
-    gPassword = bounded(textOf(file, "PASSWD"), 12);
     gRememberPassword = intOf(file, "REMPW") != 0;
+    // The remembered password lives in the password store. One that an earlier version left in
+    // the clear in this file moves there and leaves the file.
+    const std::string legacy = bounded(textOf(file, "PASSWD"), 12);
+    file.erase("PASSWD");
+    if (gRememberPassword && !legacy.empty())
+        PasswordStore::save(gCustomerId, legacy);
+    gPassword.clear();
+    if (gRememberPassword)
+        gPassword = bounded(PasswordStore::load(gCustomerId).value_or(std::string()), 12);
     file.erase("ACCT#");
     // The hub's cookie is a setting; the file names it only when it differs from the default.
     const std::string cookie = textOf(file, "HubCookie");
@@ -155,11 +163,13 @@ void NetManager::SaveProperties(const std::string& fileName) {
     file.insert(PropertyValue("CUSTID", gCustomerId));
     file.erase("PASSWD");
     file.erase("REMPW");
+    // The password itself goes to the password store, never into this file.
     if (gRememberPassword) {
         file.insert(PropertyValue("REMPW", std::int32_t{1}));
-        file.insert(PropertyValue("PASSWD", gPassword));
+        PasswordStore::save(gCustomerId, gPassword);
     } else {
         file.insert(PropertyValue("REMPW", std::int32_t{0}));
+        PasswordStore::forget();
     }
     file.saveAs(fileName);
 }

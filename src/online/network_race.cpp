@@ -1,10 +1,10 @@
 #include "online/network_race.h"
 
 #include "core/events/vornx_message.h"
-#include "core/events/vornx_message_router.h"
 #include "game/car/vorn_car.h"
 #include "online/arena_packet.h"
 #include "online/client_log.h"
+#include "online/game_messages.h"
 #include "online/net_clock.h"
 #include "online/net_manager.h"
 #include "online/wocket.h"
@@ -36,7 +36,7 @@ VORNXMessage raceMessage(std::uint16_t type, std::uint16_t code, int lane) {
 void postRace(std::uint16_t type, std::uint16_t code, int lane, float value, int immediate) {
     VORNXMessage message = raceMessage(type, code, lane);
     message.value0 = VORNXMessage::floatToWord(value);
-    VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, immediate);
+    postGameMessage(message, immediate);
 }
 
 // A tree-lamp message carries the lamp's state as a byte (1 lit, 0 dark), as the light tree's
@@ -44,7 +44,7 @@ void postRace(std::uint16_t type, std::uint16_t code, int lane, float value, int
 void postLamp(std::uint16_t code, int lane, bool lit, int immediate) {
     VORNXMessage message = raceMessage(2, code, lane);
     message.value0 = lit ? 1 : 0;
-    VykVORNX::VORNXMessageRouter::getSingletonPtr()->postMessage(message, immediate);
+    postGameMessage(message, immediate);
 }
 
 } // namespace

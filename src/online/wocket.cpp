@@ -217,6 +217,15 @@ int Wocket::SendData(const void* data, int length) {
     return sent;
 }
 
+void Wocket::notePartialFrame(bool pending) {
+    if (!pending)
+        partialFrame = false;
+    else if (!partialFrame) {
+        partialFrame = true;
+        partialFrameSince = NetMilliseconds();
+    }
+}
+
 void Wocket::FlushSendQueue() {
     if (_sendQueue.empty() || sock == Net::kInvalidSocket)
         return;

@@ -83,6 +83,14 @@ public:
 
     bool isValid() const { return sock != VykPlatform::Net::kInvalidSocket && state != kFailed; }
 
+    // The protocols' parsers say after each read whether the buffer ends in a frame (a packet
+    // or a line) that has begun and not completed; a pending frame keeps the time it began (or
+    // the time the last complete one ended), so a peer that never completes it can be told
+    // apart from a quiet one.
+    void notePartialFrame(bool pending);
+    // Milliseconds a begun frame has waited for its balance at network time `now`; 0 with none.
+    std::uint32_t partialFrameAge(std::uint32_t now) const { return partialFrame ? now - partialFrameSince : 0; }
+
     SocketHandle sock = VykPlatform::Net::kInvalidSocket;
     std::int32_t filterMode = 0;
     std::int32_t kind = 0;
@@ -101,6 +109,10 @@ public:
     Wocket* next = nullptr;
     std::string errorText;
     std::int32_t errorCode = 0;
+    bool partialFrame = false;
+    std::uint32_t partialFrameSince = 0;  // network ms
+    // The client itself asked for the close (a disconnect); any other close is a dropped link.
+    bool closeRequested = false;
 
 private:
     void applyBufferRule(bool receive);

@@ -102,6 +102,9 @@ OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, cons
                                       {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
                                        {"VELTHAR_CA_FILE", ports.at("ca")},
                                        {"XDG_RUNTIME_DIR", folder.path()},
+                                       // The remembered password's file, and no desktop secret store.
+                                       {"XDG_CONFIG_HOME", folder.path() + "/config"},
+                                       {"DBUS_SESSION_BUS_ADDRESS", ""},
                                        {"SDL_VIDEODRIVER", "offscreen"},
                                        {"SDL_AUDIODRIVER", "dummy"},
                                        {"ALSOFT_DRIVERS", "null"},

@@ -5,10 +5,14 @@
 #include "online/hub_cipher.h"
 #include "online/net_clock.h"
 #include "online/net_manager.h"
+#include "online/password_store.h"
 #include "online/property_file.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
 namespace {
@@ -98,6 +102,35 @@ TEST_F(ClientLog, StampedLinesCarryTheNetworkTime) {
     LogStampedMessage(std::string(5000, 'x'), 32);
     EXPECT_EQ(NetManager::gLogLine.size(), 4095u);
     EXPECT_EQ(NetManager::gLogLine.back(), ')');
+}
+
+// Text from the servers reaches the log: no byte of it may steer the terminal that shows the
+// log or split one message into two lines.
+TEST_F(ClientLog, ServerTextIsWrittenWithItsControlBytesEscaped) {
+    NetManager::gLoggingLevelFlags = 8;
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"red\x1b[31m alert", "red\\x1B[31m alert"},
+        {"two\r\nlines", "two\\x0D\\x0Alines"},
+        {"tab\tbell\a del\x7f", "tab\\x09bell\\x07 del\\x7F"},
+        {"back\\slash", "back\\\\slash"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // UTF-8 stays readable
+        {"csi\xc2\x9b" "2J", "csi\\xC2\\x9B2J"},                      // a C1 control, UTF-8 encoded
+        {"stray\xff\xc3", "stray\\xFF\\xC3"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+    };
+    for (const Case& c : cases) {
+        NetManager::gLogFileName = "case.txt";
+        LogMessage(c.text, 8);
+        EXPECT_EQ(work.read("case.txt"), c.written + "\n") << c.written;
+        ClearLogFile("case.txt");
+    }
+    LogStampedMessage("host says \x1b]0;owned\x07", 8);
+    EXPECT_EQ(work.read("case.txt").rfind("host says \\x1B]0;owned\\x07(", 0), 0u);
 }
 
 TEST(PropertyValue, ReadsEachForm) {
@@ -223,7 +256,7 @@ TEST_F(NetProperties, AFileHoldingOnlyRempwIsRewrittenWithEveryKey) {
     const std::string text = work.read("Client.ini");
     EXPECT_EQ(text,
               "Application \"VORNX\"\nCUSTID \"\"\nLoggingLevelFlags 0\nLogname \"ClientLog.txt\"\nNetworkUpdateRate 100\n"
-              "PASSWD \"\"\nREMPW 0\nRenameLog 0\nRoot2Url \"https://www.velthar.example:8080/online/root\"\n"
+              "REMPW 0\nRenameLog 0\nRoot2Url \"https://www.velthar.example:8080/online/root\"\n"
               "RootUrl \"https://online.velthar.example:8080/user/root\"\nStdOut \"-null\"\nVersion \"1.b1\"");
     EXPECT_EQ(NetManager::gNetworkUpdateRate, 100);
     EXPECT_EQ(NetManager::gHubCookie, NetManager::kDefaultHubCookie);
@@ -250,6 +283,47 @@ TEST_F(NetProperties, ThePasswordIsNotRememberedByDefault) {
     const std::string text = work.read("Client.ini");
     EXPECT_EQ(text.find("PASSWD"), std::string::npos);
     EXPECT_NE(text.find("CUSTID \"newbie\""), std::string::npos);
+}
+
+// The remembered password once stood in the clear in Client.ini, which everyone could read.
+TEST_F(NetProperties, ARememberedPasswordIsKeptForTheUserAloneAndNeverInClientIni) {
+    NetManager::LoadProperties("Client.ini");
+    const std::string key = Base64Encode(std::string(24, 'k'));
+    ASSERT_TRUE(NetManager::SetProperties("racer1", "secret12", key.c_str(), true));
+    NetManager::SaveProperties("Client.ini");
+    const std::string settings = work.read("Client.ini");
+    EXPECT_EQ(settings.find("secret12"), std::string::npos);
+    EXPECT_EQ(settings.find("PASSWD"), std::string::npos);
+    EXPECT_NE(settings.find("REMPW 1"), std::string::npos);
+    EXPECT_EQ(PasswordStore::filePath(), work.path() + "/config/Velthar/online-password");
+    struct stat info {};
+    ASSERT_EQ(::stat(PasswordStore::filePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The next start gives it back, to the same player only.
+    NetManager::gPassword.clear();
+    NetManager::LoadProperties("Client.ini");
+    EXPECT_EQ(NetManager::gPassword, "secret12");
+    EXPECT_FALSE(PasswordStore::load("someone").has_value());
+    // With remember switched off the kept password is gone.
+    NetManager::gRememberPassword = false;
+    NetManager::SaveProperties("Client.ini");
+    EXPECT_NE(::stat(PasswordStore::filePath().c_str(), &info), 0);
+    NetManager::LoadProperties("Client.ini");
+    EXPECT_EQ(NetManager::gPassword, "");
+}
+
+TEST_F(NetProperties, APasswordAnEarlierVersionLeftInClientIniMovesToTheStore) {
+    work.write("Client.ini", "CUSTID \"racer1\"\nPASSWD \"secret12\"\nREMPW 1\n");
+    NetManager::LoadProperties("Client.ini");
+    EXPECT_EQ(NetManager::gPassword, "secret12");
+    EXPECT_EQ(work.read("Client.ini").find("secret12"), std::string::npos);
+    EXPECT_EQ(PasswordStore::load("racer1"), std::optional<std::string>("secret12"));
+}
+
+TEST_F(NetProperties, AStoredPasswordOthersCanReadIsNotBelieved) {
+    ASSERT_TRUE(PasswordStore::save("racer1", "secret12"));
+    ASSERT_EQ(::chmod(PasswordStore::filePath().c_str(), 0644), 0);
+    EXPECT_FALSE(PasswordStore::load("racer1").has_value());
 }
 
 TEST_F(NetProperties, SetPropertiesTakesOnlyATwentyFourByteKey) {

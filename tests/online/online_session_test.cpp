@@ -13,7 +13,10 @@
 #include "online/lobby_tables.h"
 #include "online/net_manager.h"
 #include "online/network_race.h"
+#include "online/race_control_game.h"
 #include "online/web_request.h"
+
+#include "core/error.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,17 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ONLINE_TEST_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ONLINE_TEST_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(ONLINE_TEST_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -400,6 +414,35 @@ TEST_F(OnlineSession, TheStopIsRegisteredToRunAtExitOnceHoweverOftenTheClientSta
         EXPECT_FALSE(isLobbyClientRunning());
     }
     EXPECT_EQ(lobbyClientExitRegistrations(), 1);
+}
+
+// A game that ended on an error while on line stopped the client at exit, and the stop read the
+// competitor list that the exit had already destroyed (a heap use after free under the
+// sanitizers, an abort in the release build). The program here runs afresh, goes on line as the
+// game does (its network game made first, a network competitor made after the client started),
+// and ends on an error: it must exit with its own code and no sanitizer report.
+TEST_F(OnlineSession, AnErrorWhileOnLineEndsTheProgramWithoutReadingWhatTheExitDestroyed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-runs the program: the statics start afresh
+    EXPECT_EXIT(
+        {
+            static RaceControlGame control;  // the application's, made before the client starts
+            race.setGame(&control);
+            if (!startLobbyClient())
+                std::exit(2);
+            site.reset();  // the web site's thread ends before the exit
+            {
+#if defined(ONLINE_TEST_LEAK_CHECKED)
+                __lsan::ScopedDisabler keep;  // the exit leaves the competitor to the process
+#endif
+                control.newPlayer(3, "rival", {});
+            }
+            try {
+                throw VykError::Error("the game failed", "Probe", "run");
+            } catch (const VykError::Error&) {
+                std::exit(3);
+            }
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 TEST_F(OnlineSession, AWrongPasswordIsReportedAndNothingIsReserved) {

@@ -1,5 +1,6 @@
 #include "online/online_test_support.h"
 
+#include "online/game_messages.h"
 #include "online/lobby_client.h"
 #include "online/lobby_tables.h"
 #include "online/net_clock.h"
@@ -27,11 +28,28 @@ WorkFolder::WorkFolder() {
     _previous = ::getcwd(here, sizeof here) ? here : ".";
     if (::chdir(_path.c_str()) != 0)
         throw std::runtime_error("cannot enter the temporary folder");
+    const auto keep = [](const char* name, std::string& value, bool& had) {
+        const char* now = std::getenv(name);
+        had = now != nullptr;
+        value = now ? now : "";
+    };
+    keep("XDG_CONFIG_HOME", _previousConfig, _hadConfig);
+    keep("DBUS_SESSION_BUS_ADDRESS", _previousBus, _hadBus);
+    ::setenv("XDG_CONFIG_HOME", (_path + "/config").c_str(), 1);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 WorkFolder::~WorkFolder() {
     if (::chdir(_previous.c_str()) != 0) {
     }
+    const auto restore = [](const char* name, const std::string& value, bool had) {
+        if (had)
+            ::setenv(name, value.c_str(), 1);
+        else
+            ::unsetenv(name);
+    };
+    restore("XDG_CONFIG_HOME", _previousConfig, _hadConfig);
+    restore("DBUS_SESSION_BUS_ADDRESS", _previousBus, _hadBus);
     std::string command = "rm -rf '" + _path + "'";
     if (std::system(command.c_str()) != 0) {
     }
@@ -81,6 +99,8 @@ void resetNetworkState() {
     VykOnline::NetworkRace::instance().reset();
     VykOnline::NetworkRace::instance().setGame(nullptr);
     VykOnline::lobbySettingsHooks() = {};
+    VykOnline::setConnectionLostHandler(nullptr);
+    VykOnline::endGameMessageTick();
     VykOnline::ArenaListTable::getSingletonPtr()->clear();
     VykOnline::LaneListTable::getSingletonPtr()->clear();
     VykOnline::PlayerListTable::getSingletonPtr()->clear();

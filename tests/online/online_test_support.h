@@ -12,7 +12,9 @@
 
 namespace VykTest::Online {
 
-// A temporary folder made the working folder for the test's life.
+// A temporary folder made the working folder for the test's life. The user's configuration
+// folder ($XDG_CONFIG_HOME, where the remembered password's file goes) is its "config" folder,
+// and no session bus is named, so no secret store of the machine is touched.
 class WorkFolder {
 public:
     WorkFolder();
@@ -24,6 +26,10 @@ public:
 private:
     std::string _path;
     std::string _previous;
+    std::string _previousConfig;
+    std::string _previousBus;
+    bool _hadConfig = false;
+    bool _hadBus = false;
 };
 
 // Puts every static of the network stack back to its start state (sockets closed).

@@ -464,6 +464,7 @@ void VORNXApplication::installOnlineHooks() {
     VykOnline::LobbySettingsHooks& hooks = VykOnline::lobbySettingsHooks();
     hooks.setReservedSession = [](const std::string& session) { MultiplayerSettings::getSingletonPtr()->sessionId = session; };
     hooks.clearOnlineFlag = [] { MultiplayerSettings::getSingletonPtr()->sessionActive = false; };
+    VykOnline::setConnectionLostHandler(&tellConnectionLost);
     // The tuning hub's words to the arena and the hub during an on-line race: the player is
     // announced when the hub starts, staging asks the arena for the run (its ignition then moves
     // the player on), a lane choice goes to both.
@@ -483,6 +484,7 @@ void VORNXApplication::update() {
     // A minimised or hidden window shows nothing, so no frame is drawn for it; everything else
     // goes on as in every tick (game time, messages, screens, sound and music).
     const bool drawn = windowShowsFrames();
+    VykOnline::updateOnlineClient();
     VykOnline::NetworkRace::instance().UpdateGameTime();
     _router.flush();
     if (drawn)

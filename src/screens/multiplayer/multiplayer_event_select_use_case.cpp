@@ -131,6 +131,18 @@ void MultiplayerEventSelectUseCase::onStop() {
 
 void MultiplayerEventSelectUseCase::tick() {
     registerStatus();
+    applyListUpdates();
+}
+
+void MultiplayerEventSelectUseCase::applyListUpdates() {
+    if (_eventsChanged) {
+        _eventsChanged = false;
+        rebuildList();
+    }
+    if (_playersChanged) {
+        _playersChanged = false;
+        rebuildPlayers();
+    }
 }
 
 void MultiplayerEventSelectUseCase::onResume(UseCase*) {
@@ -346,12 +358,13 @@ void MultiplayerEventSelectUseCase::lobbyStatus(const std::string& kind, const s
     if (message == "Reservation Accepted")
         reservationAccepted();
     else if (message == "Event List Update")
-        rebuildList();
+        _eventsChanged = true;  // the hub sends one per line: the list is rebuilt once a tick
     else if (message == "Player List Update")
-        rebuildPlayers();
+        _playersChanged = true;
 }
 
 void MultiplayerEventSelectUseCase::reservationAccepted() {
+    applyListUpdates();
     UseCase* next = nullptr;
     if (!EventJoin::acceptReservation(this, _joinedSession, kReenable, next))
         return;

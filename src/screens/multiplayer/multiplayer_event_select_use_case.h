@@ -103,6 +103,8 @@ private:
     void nothing() {}
 
     void rebuildList();
+    // Applies the list updates that came since the last tick: one rebuild however many lines.
+    void applyListUpdates();
     void showRows();
     void rebuildPlayers();
     void showMarker(int row);
@@ -130,6 +132,8 @@ private:
     EventCodes::EventPreferences _preferences;
     std::string _joinedSession;  // the session JOIN last asked the hub to reserve
     bool _built = false;
+    bool _eventsChanged = false;   // "Event List Update" since the last rebuild
+    bool _playersChanged = false;  // "Player List Update" since the last rebuild
     VykApplication::StateMachine<Events, 25, States, 1, MultiplayerEventSelectUseCase> _stateMachine;
 };
 

@@ -164,6 +164,18 @@ void MultiplayerNewEventSelectUseCase::onStop() {
 
 void MultiplayerNewEventSelectUseCase::tick() {
     VykOnline::setLobbyStatusCallback(&MultiplayerNewEventSelectUseCase::onLobbyStatus, this);
+    applyListUpdates();
+}
+
+void MultiplayerNewEventSelectUseCase::applyListUpdates() {
+    if (_eventsChanged) {
+        _eventsChanged = false;
+        _table.rebuild();
+    }
+    if (_playersChanged) {
+        _playersChanged = false;
+        refreshPlayers();
+    }
 }
 
 void MultiplayerNewEventSelectUseCase::onResume(UseCase*) {
@@ -269,12 +281,13 @@ void MultiplayerNewEventSelectUseCase::lobbyStatus(const std::string& kind, cons
     if (message == "Reservation Accepted")
         reservationAccepted();
     else if (message == "Event List Update")
-        _table.rebuild();
+        _eventsChanged = true;  // the hub sends one per line: the table is rebuilt once a tick
     else if (message == "Player List Update")
-        refreshPlayers();
+        _playersChanged = true;
 }
 
 void MultiplayerNewEventSelectUseCase::reservationAccepted() {
+    applyListUpdates();
     UseCase* next = nullptr;
     if (!EventJoin::acceptReservation(this, _joinedSession, kDialogAnswer, next))
         return;

@@ -90,6 +90,8 @@ private:
     void lobbyStatus(const std::string& kind, const std::string& message);
     void reservationAccepted();
     void refreshPlayers();
+    // Applies the list updates that came since the last tick: one rebuild however many lines.
+    void applyListUpdates();
     void hideButtons();
     void showPointer();
     void sendFilterMarks();
@@ -98,6 +100,8 @@ private:
     inline static MultiplayerNewEventSelectUseCase* s_instance = nullptr;
 
     EventTableView _table;
+    bool _eventsChanged = false;   // "Event List Update" since the last rebuild
+    bool _playersChanged = false;  // "Player List Update" since the last refresh
     VykUi::ChatItem* _chatItem = nullptr;
     std::list<std::string> _players;
     EventCodes::EventPreferences _filters;

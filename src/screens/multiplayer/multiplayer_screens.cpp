@@ -1,5 +1,6 @@
 #include "screens/multiplayer/multiplayer_screens.h"
 
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/event_lobby_background_use_case.h"
 #include "screens/multiplayer/hud_speedcast_use_case.h"
@@ -27,6 +28,11 @@ void registerMultiplayerScreens() {
     ScreenRegistry::add("PasswordGetHintUseCase", [] { return PasswordGetHintUseCase::getInstance(); });
     ScreenRegistry::add("PasswordHintUseCase", [] { return PasswordHintUseCase::getInstance(); });
     ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
+}
+
+void tellConnectionLost(int) {
+    ConfirmDialogUseCase::showConfirmDialog("Connection problem", "The connection was closed by the server", "", "OK",
+                                            nullptr, 0, 0);
 }
 
 } // namespace VykVORNX

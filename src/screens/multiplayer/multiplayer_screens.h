@@ -6,4 +6,10 @@ namespace VykVORNX {
 
 void registerMultiplayerScreens();
 
+// Tells the player that an on-line connection (hub, arena or chat) was lost: the lobby's
+// "Connection problem" message, "The connection was closed by the server", with one OK button,
+// over whatever screen is shown. A message already on screen (the log-in screen's own offer to
+// retry) is left as it is.
+void tellConnectionLost(int connectionKind);
+
 } // namespace VykVORNX

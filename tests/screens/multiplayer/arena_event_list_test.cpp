@@ -141,6 +141,7 @@ TEST_F(ArenaEventList, APreferenceMovesItsMatchesToTheTopAndASecondPressClearsIt
     trigger(list, List::kClassPsc);
     event(4, "D", 3, 2, 6);
     List::onLobbyStatus("Status Reason", "Event List Update", "", list);
+    list->tick();
     EXPECT_EQ(arenaNames(list), (std::vector<std::string>{"D", "B", "A", "C"}));
 
     // The preferences and their checks outlive BACK and a new start.
@@ -204,6 +205,7 @@ TEST_F(ArenaEventList, SelectionBeyondTheListKeepsTheSelectionAndRowsPastTheEndA
     ArenaListTable::getSingletonPtr()->removeRow("SESSION_ID", "13");
     ArenaListTable::getSingletonPtr()->removeRow("SESSION_ID", "12");
     List::onLobbyStatus("Status Reason", "Event List Update", "", list);
+    list->tick();
     EXPECT_EQ(list->eventTexts().size(), 2u);
     EXPECT_TRUE(widget<VykUi::TextBox>(list, "Event3_Text")->getLines().empty() ||
                 widget<VykUi::TextBox>(list, "Event3_Text")->getLines().front()->getText().empty());
@@ -215,6 +217,7 @@ TEST_F(ArenaEventList, SelectionBeyondTheListKeepsTheSelectionAndRowsPastTheEndA
 
     ArenaListTable::getSingletonPtr()->clear();
     List::onLobbyStatus("Status Reason", "Event List Update", "", list);
+    list->tick();
     EXPECT_EQ(widget<VykUi::ScrollBar>(list, "EventsList_Scrollbar")->getItemCount(), 0);
     trigger(list, List::kEvent1Select);
     EXPECT_EQ(MultiplayerSettings::getSingletonPtr()->selectedSessionId, "11");  // nothing to select
@@ -283,6 +286,7 @@ TEST_F(ArenaEventList, ThePlayerListHoldsThePlayersInTheLobby) {
     EXPECT_EQ(list->playerNames(), (std::list<std::string>{"ann", "cat"}));
     ASSERT_TRUE(PlayerListTable::getSingletonPtr()->update("ADD CUSTID:dan SESSION_ID:0"));
     List::onLobbyStatus("Status Reason", "Player List Update", "", list);
+    list->tick();
     EXPECT_EQ(list->playerNames().size(), 3u);
 }
 

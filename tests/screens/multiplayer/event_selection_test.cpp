@@ -182,6 +182,24 @@ TEST_F(EventSelection, SeventeenEventsGiveTheScrollBarSixteenOfAHundredAndScroll
     EXPECT_EQ(names(select).size(), 7u);  // rows 10 to 16, then blank lines
 }
 
+// Every hub line rebuilt the whole table (sorts and fills), so 10,000 lines froze the game for
+// minutes: the lines now mark the table, a tick rebuilds it once, and it lists at most what its
+// scroll range reaches.
+TEST_F(EventSelection, AFloodOfEventLinesIsRebuiltOnceATickAndListsWhatTheScrollRangeReaches) {
+    Select* select = startSelect();
+    ASSERT_TRUE(select->table().rows().empty());
+    for (int i = 1; i <= 10000; ++i) {
+        const std::string id = std::to_string(i);
+        ArenaListTable::getSingletonPtr()->update("SESSION_ID:" + id + " ARENA_NAME:E" + id +
+                                                  " SKILL_LEVEL:2 OCCUPANCY:0 MAX_COMPETITORS:8");
+        Select::onLobbyStatus("Status Reason", "Event List Update", "", select);
+    }
+    EXPECT_TRUE(select->table().rows().empty());  // not yet: the tick rebuilds
+    select->tick();
+    EXPECT_EQ(select->table().rows().size(), std::size_t(ArenaListTable::kMaxEvents));
+    EXPECT_NE(MultiplayerSettings::getSingletonPtr()->selectedSessionId, "0");
+}
+
 TEST_F(EventSelection, FiltersListOnlyTheirCodesAndPressingTwiceSwitchesOff) {
     arena(1, "Pro Dragsters", 1, 0, 4, "00000001", 1, 8);
     arena(2, "Novice Cars", 2, 2, 6, "00000001", 1, 8);
@@ -219,6 +237,7 @@ TEST_F(EventSelection, AnAcceptedReservationIsTheEventJoinNamedEvenAfterARebuild
     EXPECT_EQ(select->joinedSession(), "5");
     ASSERT_TRUE(ArenaListTable::getSingletonPtr()->update("SESSION_ID:4 ARENA_NAME:Newcomer SKILL_LEVEL:2 OCCUPANCY:0 MAX_COMPETITORS:8"));
     Select::onLobbyStatus("Status Reason", "Event List Update", "", select);
+    select->tick();
     ASSERT_NE(MultiplayerSettings::getSingletonPtr()->selectedSessionId, "5");
     Select::onLobbyStatus("Status Reason", "Reservation Accepted", "", select);
     MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();

@@ -8,10 +8,12 @@
 #include "content/multiplayer_settings.h"
 #include "online/lobby_client.h"
 #include "online/net_manager.h"
+#include "online/wocket.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/multiplayer_local.h"
 #include "screens/multiplayer/multiplayer_login_use_case.h"
+#include "screens/multiplayer/multiplayer_screens.h"
 #include "screens/multiplayer/terms_of_service_use_case.h"
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/edit_box.h"
@@ -215,6 +217,23 @@ TEST_F(LoginScreens, ConnectionClosedMovesTheCounterFirstThenShowsZeroAndAsks) {
     EXPECT_EQ(login->getPercentShown(), 0);
     EXPECT_EQ(login->getConnectProgress(), 0);
     EXPECT_EQ(dialogMessage(), "The connection was closed by the server");
+}
+
+// Once logged in, no screen listened for the hub's close: a lost link is now told over whatever
+// screen is shown; during the log-in the screen's own offer to retry stands.
+TEST_F(LoginScreens, ALostLinkIsToldAndTheLogInScreensOwnOfferStands) {
+    MultiplayerLoginUseCase* login = startLogin();
+    VykVORNX::tellConnectionLost(VykOnline::Wocket::kHub);
+    ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getTitle(), "CONNECTION PROBLEM");  // the dialog shows titles in capitals
+    EXPECT_EQ(dialogMessage(), "The connection was closed by the server");
+    EXPECT_EQ(dialog->getTarget(), nullptr);
+    press(ConfirmDialogUseCase::kConfirm);
+    update();
+    MultiplayerLoginUseCase::onLobbyStatus("Status Reason", "Connection Closed", "", login);
+    VykVORNX::tellConnectionLost(VykOnline::Wocket::kHub);
+    EXPECT_EQ(ConfirmDialogUseCase::findInstance()->getTarget(), login);  // the retry, not the notice
 }
 
 TEST_F(LoginScreens, RememberedLogInFillsTheBoxesAndThePasswordIsShownAsStars) {

@@ -1,0 +1,306 @@
+// What a hostile arena or hub may send: bursts of every arena message, a stale clock stamp, a
+// frame whose length lies, floods of event lines; and the lost links the player must hear of.
+#include "online/online_test_support.h"
+#include "support/online_peer/fake_servers.h"
+
+#include "online/arena_client_hub_protocol.h"
+#include "online/arena_client_protocol.h"
+#include "online/arena_client_vorn_protocol.h"
+#include "online/arena_packet.h"
+#include "online/client_log.h"
+#include "online/game_messages.h"
+#include "online/lobby_client.h"
+#include "online/lobby_tables.h"
+#include "online/net_clock.h"
+#include "online/net_manager.h"
+#include "online/network_race.h"
+#include "online/wocket.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace VykOnline;
+namespace Net = VykPlatform::Net;
+namespace P = ArenaPacket;
+using VykTest::OnlinePeer::framePacket;
+using VykVORNX::VORNXMessageRouter;
+
+constexpr std::int64_t kNow = 1000000000LL * 1000;  // calendar ms the network clock stands at
+
+// The opponent races in lane 1 from slot 1; the local player is slot 0.
+class OpponentInLaneOne : public NetworkRaceGame {
+public:
+    int laneOfSlot(std::int16_t slot) override { return slot == 1 ? 1 : slot == 0 ? 0 : -1; }
+    bool isLocalSlot(std::int16_t slot) override { return slot == 0; }
+    bool raceClock(double& seconds) override {
+        seconds = 20.0;
+        return true;
+    }
+};
+
+constexpr std::int32_t kAllLampsLit = static_cast<std::int32_t>(0x80438043u);  // both lanes' lamps
+
+// Hands the queued notifications to the dispatcher without polling the sockets.
+int dispatchQueued() {
+    int handled = 0;
+    VykPlatform::SocketNotification notification;
+    while (VykPlatform::Net::AsyncSockets::instance().next(notification)) {
+        dispatchSocketMessage(static_cast<SocketHandle>(notification.socket), notification.event, notification.error);
+        ++handled;
+    }
+    return handled;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class HostileArena : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VykTest::Online::resetNetworkState();
+        VykTest::Online::seedFixedClock(kNow);
+        NetManager::gNetworkAvailable = true;
+        NetManager::gLoggingLevelFlags = LogLevel::kError;
+        connection = new Wocket(Net::kStream, true);
+        arena = new ArenaClientVORNProtocol(NetManager::kArenaTcpProtocolName);
+        connection->protocol = arena;
+        connection->kind = Wocket::kArenaTcp;
+        AddWocket(connection);
+        connection->iProtState = ArenaClientProtocol::IN_ARENA;
+        connection->lastReceiveTime = NetMilliseconds();
+        NetManager::gArenaTcpSocket = connection->sock;
+        race.setGame(&players);
+        race.state.mode = 1;
+    }
+    void TearDown() override {
+        VORNXMessageRouter::getSingletonPtr()->flush();
+        VykTest::Online::resetNetworkState();
+    }
+
+    // A game packet of the arena for slot 1, its time stamped with the arena's time now.
+    static std::string fromArena(int length, std::uint8_t kind, std::uint8_t c, std::uint16_t t, std::int32_t value = 0) {
+        std::string p = framePacket(length, kind, c, t, NetTime(1000) + NetManager::gClockOffset, 0);
+        auto* bytes = reinterpret_cast<std::uint8_t*>(p.data());
+        if (length >= 22)
+            P::putU16(bytes, 20, 1);
+        if (length >= 28)
+            P::putU32(bytes, 24, static_cast<std::uint32_t>(value));
+        return p;
+    }
+    // The bytes as reads of at most what the receive buffer holds, each parsed.
+    void feed(const std::string& bytes) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t room = static_cast<std::size_t>(Wocket::kBufferSize - connection->bytesInBuffer);
+            const std::size_t piece = std::min(room, bytes.size() - at);
+            std::memcpy(connection->buffer + connection->bytesInBuffer, bytes.data() + at, piece);
+            connection->bytesInBuffer += static_cast<int>(piece);
+            at += piece;
+            arena->Parser(connection);
+        }
+    }
+
+    VykTest::Online::WorkFolder work;
+    Wocket* connection = nullptr;
+    ArenaClientVORNProtocol* arena = nullptr;
+    OpponentInLaneOne players;
+    NetworkRace& race = NetworkRace::instance();
+};
+
+// About 1,000 race-progress packets in one read once threw out of the socket dispatch ("Outstanding
+// message buffer overflow"): 10,000 of each kind the arena sends now leave the router room, and
+// the drops are one log line.
+TEST_F(HostileArena, ABurstOfTenThousandOfAnyArenaMessageLeavesTheRouterRoom) {
+    struct Case {
+        const char* name;
+        int length;
+        std::uint8_t kind, c;
+        std::uint16_t t;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"60 ft", 28, P::kGame, 4, 13, 900000},        {"1320 ft", 28, P::kGame, 4, 18, 7000000},
+        {"speed", 28, P::kGame, 4, 19, 190000},        {"foul start", 28, P::kGame, 4, 20, 100},
+        {"tree lamps", 28, P::kGame, 4, 10, kAllLampsLit},   {"start tree", 28, P::kGame, 4, 11, 3000},
+        {"new player", 60, P::kGame, 2, 1, 0},         {"mode", 24, P::kGame, 2, 3, 0},
+        {"car state", 144, P::kGame, 3, 11, 0},        {"host message", 40, P::kHost, 1, 0, 0x41414141},
+        {"ignition", 24, P::kGame, 4, 2, 0},
+    };
+    VORNXMessageRouter* router = VORNXMessageRouter::getSingletonPtr();
+    for (const Case& c : cases) {
+        std::string burst;
+        for (int i = 0; i < 10000; ++i) {
+            // Lamp words alternate lit and dark: the lit ones are shown at once, the dark ones queued.
+            const std::int32_t value = c.t == 10 && c.c == 4 && i % 2 ? 0 : c.value;
+            burst += fromArena(c.length, c.kind, c.c, c.t, value);
+        }
+        EXPECT_NO_THROW(feed(burst)) << c.name;
+        EXPECT_LE(router->getOutstanding(), VORNXMessageRouter::kMaxOutstanding - kRouterReserve) << c.name;
+        EXPECT_NO_THROW(router->flush()) << c.name;
+        endGameMessageTick();
+        VykPlatform::Net::AsyncSockets::instance().clearQueue();
+    }
+    // The repeats of one timing line in one tick are one message; the drops one line of the log.
+    VykTest::Online::MessageRecorder recorder(VykVORNX::VORNXMessage::kRace, 8);
+    const std::size_t logged = work.read("ClientLog.txt").size();
+    std::string lines;
+    for (int i = 0; i < 10000; ++i)
+        lines += fromArena(28, P::kGame, 4, 13, 900000 + i);
+    feed(lines);
+    EXPECT_EQ(droppedGameMessages(), 9999);
+    endGameMessageTick();
+    router->flush();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_FLOAT_EQ(VykVORNX::VORNXMessage::wordToFloat(recorder.messages[0].value0), 0.9f);
+    EXPECT_EQ(recorder.messages[0].lane, 1);
+    EXPECT_EQ(countOf(work.read("ClientLog.txt").substr(logged), "Game messages from the network:"), 1);
+    EXPECT_EQ(countOf(work.read("ClientLog.txt").substr(logged), ": 9999 dropped"), 1);
+}
+
+// The game's own messages of the tick keep their room: a network message finds the router nearly
+// full and is dropped rather than thrown.
+TEST_F(HostileArena, ANearlyFullRouterDropsNetworkMessagesInsteadOfThrowing) {
+    VORNXMessageRouter* router = VORNXMessageRouter::getSingletonPtr();
+    VykVORNX::VORNXMessage own;
+    own.category = VykVORNX::VORNXMessage::kRace;
+    own.type = 1;
+    for (int i = router->getOutstanding(); i < VORNXMessageRouter::kMaxOutstanding - kRouterReserve; ++i)
+        router->postMessage(own, 0);
+    EXPECT_NO_THROW(feed(fromArena(28, P::kGame, 4, 13, 900000)));
+    EXPECT_NO_THROW(feed(fromArena(28, P::kGame, 4, 10, kAllLampsLit)));  // three lamps lit, delivered at once
+    EXPECT_EQ(droppedGameMessages(), 4);
+    EXPECT_EQ(router->getOutstanding(), VORNXMessageRouter::kMaxOutstanding - kRouterReserve);
+    router->flush();
+}
+
+// One stale stamp once moved the game time by -9.9 s: an offset that jumps further than a
+// plausible latency is not taken, a small drift is.
+TEST_F(HostileArena, AStaleStampDoesNotMoveTheArenaClock) {
+    NetManager::gClockOffset = 39;
+    const auto stamped = [](std::int64_t arenaTime) {
+        return framePacket(24, P::kGame, 4, 3, arenaTime, 0);  // engine running: no other effect
+    };
+    const std::int64_t now = NetTime(1000);
+    struct Step {
+        std::int64_t stamp;
+        std::int32_t offset;  // the clock offset afterwards
+    };
+    const Step steps[] = {
+        {now + 29, 29},             // 10 ms more transit: taken
+        {now + 29 - 9900, 29},      // a packet 9.9 s old: not taken
+        {now + 29 + 5000, 29},      // a stamp from the future: not taken
+        {now + 29 - 1000, -971},    // a whole second, the most a latency may change: taken
+    };
+    for (const Step& step : steps) {
+        feed(stamped(step.stamp));
+        EXPECT_EQ(NetManager::gClockOffset, step.offset) << step.stamp - now;
+    }
+    EXPECT_EQ(arena->refusedClockStamps, 2u);
+    EXPECT_EQ(race.UpdateGameTime(), now - 971);
+}
+
+// A legal length of 0x8000 with the rest never sent held the arena link for good: after the
+// time-out it is closed like a dropped link and the player hears of it, once.
+TEST_F(HostileArena, AFrameThatNeverCompletesClosesTheLinkAndThePlayerIsTold) {
+    std::vector<int> told;
+    setConnectionLostHandler([&told](int kind) { told.push_back(kind); });
+    std::string lying = fromArena(28, P::kGame, 4, 3);
+    P::putU16(reinterpret_cast<std::uint8_t*>(lying.data()), 0, 0x8000);
+    feed(lying);
+    ASSERT_TRUE(connection->partialFrame);
+    const std::uint32_t start = NetMilliseconds();
+    EXPECT_EQ(closeStalledConnections(start + kFrameTimeoutMs - 1), 0);
+    EXPECT_EQ(closeStalledConnections(start + kFrameTimeoutMs), 1);
+    EXPECT_EQ(closeStalledConnections(start + kFrameTimeoutMs + 1), 0);  // asked once
+    const SocketHandle socket = connection->sock;
+    EXPECT_EQ(dispatchQueued(), 1);
+    EXPECT_EQ(FindWocket(socket), nullptr);
+    EXPECT_EQ(NetManager::gArenaTcpSocket, 0);
+    EXPECT_EQ(told, std::vector<int>{Wocket::kArenaTcp});
+    EXPECT_NE(work.read("ClientLog.txt").find("sent no complete frame in 30 s: closed"), std::string::npos);
+}
+
+TEST_F(HostileArena, AQuietLinkOrOneWhoseFramesCompleteIsNeverTimedOut) {
+    const std::uint32_t start = NetMilliseconds();
+    EXPECT_EQ(closeStalledConnections(start + 10 * kFrameTimeoutMs), 0);  // nothing begun
+    const std::string whole = fromArena(28, P::kGame, 4, 3);
+    feed(whole.substr(0, 10));
+    EXPECT_TRUE(connection->partialFrame);
+    feed(whole.substr(10));
+    EXPECT_FALSE(connection->partialFrame);
+    EXPECT_EQ(closeStalledConnections(start + 10 * kFrameTimeoutMs), 0);
+}
+
+// The session's end that the arena asks for is no lost link: nobody is told.
+TEST_F(HostileArena, AClosedAskedForByTheClientIsNotALostLink) {
+    std::vector<int> told;
+    setConnectionLostHandler([&told](int kind) { told.push_back(kind); });
+    NetManager::DisconnectFromArena();
+    dispatchQueued();
+    EXPECT_EQ(NetManager::gArenaTcpSocket, 0);
+    EXPECT_TRUE(told.empty());
+}
+
+// A hub line that never ends stalls the hub link like a lying frame; a hub that closes the link
+// is a lost link the player hears of.
+TEST_F(HostileArena, AnEndlessHubLineTimesOutAndAClosedHubIsTold) {
+    std::vector<int> told;
+    setConnectionLostHandler([&told](int kind) { told.push_back(kind); });
+    auto* hub = new Wocket(Net::kStream, true);
+    auto* protocol = new ArenaClientHubProtocol(NetManager::kHubProtocolName);
+    hub->protocol = protocol;
+    hub->kind = Wocket::kHub;
+    AddWocket(hub);
+    NetManager::gHubSocket = hub->sock;
+    const std::string text = "SESSION_ID:7 ARENA_NAME:never ends";
+    std::memcpy(hub->buffer, text.data(), text.size());
+    hub->bytesInBuffer = static_cast<int>(text.size());
+    protocol->Parser(hub);
+    ASSERT_TRUE(hub->partialFrame);
+    EXPECT_EQ(closeStalledConnections(NetMilliseconds() + kFrameTimeoutMs), 1);
+    dispatchQueued();
+    EXPECT_EQ(NetManager::gHubSocket, 0);
+    EXPECT_EQ(told, std::vector<int>{Wocket::kHub});
+}
+
+// Ten thousand new events from the hub: the table keeps what the event table can list and the
+// rest is refused with one log line.
+TEST_F(HostileArena, AFloodOfEventLinesKeepsTheTableAtWhatTheScreenLists) {
+    auto* hub = new Wocket(Net::kStream, true);
+    auto* protocol = new ArenaClientHubProtocol(NetManager::kHubProtocolName);
+    hub->protocol = protocol;
+    hub->kind = Wocket::kHub;
+    AddWocket(hub);
+    NetManager::gHubSocket = hub->sock;
+    std::string lines;
+    for (int i = 1; i <= 10000; ++i)
+        lines += "SESSION_ID:" + std::to_string(i) + " ARENA_NAME:Event " + std::to_string(i) + "\n";
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t piece = std::min<std::size_t>(Wocket::kBufferSize - hub->bytesInBuffer, lines.size() - at);
+        std::memcpy(hub->buffer + hub->bytesInBuffer, lines.data() + at, piece);
+        hub->bytesInBuffer += static_cast<int>(piece);
+        at += piece;
+        protocol->Parser(hub);
+    }
+    ArenaListTable* events = ArenaListTable::getSingletonPtr();
+    EXPECT_EQ(events->count(), ArenaListTable::kMaxEvents);
+    EXPECT_NE(events->findRow("SESSION_ID", "100"), nullptr);
+    EXPECT_EQ(events->findRow("SESSION_ID", "101"), nullptr);
+    // Known events are still updated and removed; a removal makes room for the next new one.
+    EXPECT_TRUE(events->update("SESSION_ID:5 OCCUPANCY:3"));
+    EXPECT_EQ(events->findRow("SESSION_ID", "5")->getInt("OCCUPANCY"), 3);
+    EXPECT_TRUE(events->update("SESSION_ID:5 COMMAND:REMOVE"));
+    EXPECT_TRUE(events->update("SESSION_ID:20000 ARENA_NAME:Late"));
+    EXPECT_EQ(events->count(), ArenaListTable::kMaxEvents);
+    EXPECT_EQ(countOf(work.read("ClientLog.txt"), "Lobby table full"), 1);
+}
+
+} // namespace
