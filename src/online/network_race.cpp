@@ -82,8 +82,10 @@ NetworkRaceGame::~NetworkRaceGame() {
 }
 
 NetworkRace& NetworkRace::instance() {
-    static NetworkRace race;
-    return race;
+    // Never destroyed: the game's network game (a static made before it) and the stop at
+    // process exit still reach it while the statics are being destroyed.
+    static NetworkRace* race = new NetworkRace();
+    return *race;
 }
 
 void NetworkRace::reset() {
