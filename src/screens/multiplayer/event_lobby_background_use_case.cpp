@@ -115,7 +115,7 @@ void EventLobbyBackgroundUseCase::onLobbyStatus(const char* kind, const char* me
     else if (text == "SpeedCast List Update")
         lobby->_panels.refreshSpeedcast();
     else if (text == "Event List Update")
-        lobby->_panels.refreshEventInfo();
+        lobby->_eventInfoChanged = true;  // one per hub line: the panel is filled once a tick
 }
 
 void EventLobbyBackgroundUseCase::registerStatus() {
@@ -235,6 +235,10 @@ void EventLobbyBackgroundUseCase::tick() {
     // Once on its way back to the event selection the lobby is no longer the top: nothing more.
     if (returnToSelectionIfLeaving())
         return;
+    if (_eventInfoChanged) {
+        _eventInfoChanged = false;
+        _panels.refreshEventInfo();
+    }
     if (!MultiplayerSettings::getSingletonPtr()->sessionActive)
         return;
     _panels.refreshLaneLists();

@@ -87,6 +87,7 @@ private:
 
     bool _built = false;
     bool _leaving = false;  // the failed flag of a lobby left by the player or unbuilt
+    bool _eventInfoChanged = false;  // "Event List Update" since the event's panel was last filled
     VykUi::ChatItem* _chatItem = nullptr;
     int _raceCountdown = 0;
     LobbyPanels _panels;

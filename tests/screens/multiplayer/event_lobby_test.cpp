@@ -291,6 +291,7 @@ TEST_F(EventLobby, TheEventsWeatherBecomesTheSessionWeatherAndFillsTheWeatherBox
     ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", "7")->removeValue("TRACK_TEMP");
     ArenaListTable::getSingletonPtr()->findRow("SESSION_ID", "7")->removeValue("BEST_ET");
     Lobby::onLobbyStatus("Status Reason", "Event List Update", "", lobby);
+    lobby->tick();  // the panel is filled once a tick
     EXPECT_EQ(text(lobby, "Value_TEMPERATURE", 2), "68 F");
     EXPECT_EQ(text(lobby, "Value_SURFACE_TEMPURATURE", 2), "78 F");
     EXPECT_EQ(text(lobby, "Value_CLOUD_COVER", 2), "75%");
