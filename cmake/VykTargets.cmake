@@ -124,9 +124,15 @@ endfunction()
 # One GoogleTest program, registered with ctest as one test (or <n> shards named <name>.<i>,
 # for a long program): starting a process per case costs more than most cases take. Run one
 # case with build/ci/tests/<name> --gtest_filter=<Suite>.<Case>. TIMEOUT <seconds> raises the
-# preset's limit for programs whose cases play whole games at real-time pace.
+# preset's limit for programs whose cases play whole games at real-time pace. OPTIMISED marks a
+# program of long deterministic races: under the sanitizers each race takes minutes, so such a
+# program is left out of the sanitizer build and runs in the optimised build (the shipped preset,
+# which ./test and CI run after the suite).
 function(vyk_add_test name)
-  cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMISED" "SHARDS;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(ARG_OPTIMISED AND VYK_SANITIZE)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)

@@ -22,13 +22,30 @@ ci_build() {
   cmake --build --preset ci
 }
 
-# The whole races again on the shipped build (release, the compiler ./run uses): the same races
-# must end the same way there. Its libraries are compiled as ./run compiles them, so the compiler
-# cache shares them with the game's own build.
+# The whole races on the shipped build (release, the compiler ./run uses): the quarter-mile races
+# again, which must end the same way there as under the sanitizers, and the races of the computer
+# drivers, which take minutes each under the sanitizers and so run only here. Its libraries are
+# compiled as ./run compiles them, so the compiler cache shares them with the game's own build.
 shipped_races() {
   cmake --preset shipped >/dev/null
-  cmake --build --preset shipped --target dynamics_race_tests
-  ctest --preset shipped -R '^dynamics_race_tests'
+  cmake --build --preset shipped --target dynamics_race_tests game_race_car_tests
+  ctest --preset shipped -j"$(nproc)" -R '^(dynamics_race_tests|game_race_car_tests)'
+}
+
+# What ./test runs: every phase of CI but the fuzz minute. Arguments go to the suite's ctest, and
+# with arguments (one program, say) only the suite runs.
+test_phases() {
+  cd "$root"
+  phase install tools/install-deps.sh
+  if [ $# -gt 0 ]; then
+    phase ci-build ci_build
+    phase ctest ctest --preset ci -j"$(nproc)" "$@"
+    return
+  fi
+  phase layers tools/check-layers.py
+  phase ci-build ci_build
+  phase ctest ctest --preset ci -j"$(nproc)"
+  phase shipped shipped_races
 }
 
 ci_phases() {

@@ -82,11 +82,13 @@ struct OnlineRun {
 };
 
 // Starts the peer in the folder (playing up to `until`), points the game's Client.ini at it and
-// runs the game with the script; both end by themselves.
+// runs the game with the script; both end by themselves. The script counts game time, so on a
+// busy machine the run takes longer on the wall: the wall-clock limits of both programs only stop
+// a hung run and are far beyond what any run needs.
 OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, const std::string& script) {
     OnlineRun result;
     VykTest::RunningProgram peer(onlinePeerProgram(), folder.path(), {},
-                                 {folder.path(), "--seconds", "240", "--session-delay", "2", "--until", until});
+                                 {folder.path(), "--seconds", "900", "--session-delay", "2", "--until", until});
     const std::map<std::string, std::string> ports = waitForPeerPorts(folder);
     if (ports.count("web") == 0 || ports.count("ca") == 0) {
         result.peer = peer.finish(5.0);
@@ -110,7 +112,7 @@ OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, cons
                                        {"ALSOFT_DRIVERS", "null"},
                                        {"LP_NUM_THREADS", "0"},
                                        {"VYK_DEBUG_OUTPUT", "1"}},
-                                      300.0);
+                                      900.0);
     result.peer = peer.finish(60.0);
     result.record = folder.read("peer_record.txt");
     result.clientLog = folder.read("ClientLog.txt");

@@ -52,7 +52,7 @@ private:
 // The default wait is long: a scripted run takes its script's time in ticks, which a loaded
 // machine stretches; only a run that hangs or misses its exit waits that long.
 ProgramRun runProgram(const std::string& program, const std::string& folder,
-                      const std::map<std::string, std::string>& environment, double timeoutSeconds = 240.0,
+                      const std::map<std::string, std::string>& environment, double timeoutSeconds = 600.0,
                       const std::vector<std::string>& arguments = {});
 
 } // namespace VykTest

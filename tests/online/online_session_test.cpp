@@ -354,6 +354,10 @@ TEST_F(OnlineSession, RacesTheScriptedOpponentFromStagingToTheFinish) {
     race.SendBurnoutComplete(1.0f);
     race.SendPrestaged(2.0f);
     race.SendStaged(2.5f);
+    // The local car's state goes out over UDP, as the game's update tick sends it: that datagram
+    // is what tells the arena where to send the opponent's car states.
+    race.UpdateGameTime();
+    EXPECT_TRUE(race.SendNetworkState(CarState{}));
     ASSERT_TRUE(runUntil([&] {
         VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
         return game.treeStart >= 0.0 && game.samples.size() == 3 && raceMessages.messages.size() >= 10;

@@ -49,11 +49,15 @@ Bytes playBlock(unsigned i) {
 
 // The recorder: signal, sync, the configuration (spoilt the first time when asked), `blocks`
 // blocks with block `badBlock` spoilt once, then the end mark for the replay recorder.
+// The viewer answers every block the recorder sends; a busy machine may keep it from answering for
+// seconds, so the recorder waits long for each answer (only a failing test waits that long).
+constexpr int kAnswerWait = 60000;  // ms
+
 void serveRecorder(PtyDevice& device, bool replay, Bytes config, unsigned blocks, bool badConfig, int badBlock,
                    Bytes& answers) {
     device.Serve([=, &answers](PtyDevice& d) {
         d.Write({'\\', '\\', '\\', '!'});
-        answers.push_back(static_cast<std::uint8_t>(d.ReadByte()));
+        answers.push_back(static_cast<std::uint8_t>(d.ReadByte(kAnswerWait)));
         bool spoil = badConfig;
         for (;;) {
             Bytes head = {0x40, 1, 2, 3, 4, 5, 6, 0x40};
@@ -63,7 +67,7 @@ void serveRecorder(PtyDevice& device, bool replay, Bytes config, unsigned blocks
             spoil = false;
             head.insert(head.end(), sent.begin(), sent.end());
             d.Write(head);
-            const int reply = d.ReadByte();
+            const int reply = d.ReadByte(kAnswerWait);
             answers.push_back(static_cast<std::uint8_t>(reply));
             if (reply != '?')
                 break;
@@ -80,7 +84,7 @@ void serveRecorder(PtyDevice& device, bool replay, Bytes config, unsigned blocks
             }
             b.push_back(check);
             d.Write(b);
-            const int reply = d.ReadByte();
+            const int reply = d.ReadByte(kAnswerWait);
             if (reply == '?')
                 answers.push_back('?');
             else
@@ -131,8 +135,9 @@ std::string withoutNul(std::string text) {
 TEST(PlaybackUpload, ReplayRecorderExchangeAndConversion) {
     Bytes answers;  // before the devices, whose threads write it until they are joined
     PtyDevice device;
-    serveRecorder(device, true, playConfig({0, 0, 0, 0}, 0, 0, 2), 3, true, 1, answers);
+    // The port opens (and purges its input) before the recorder, which speaks first, is served.
     SerialLinkPort port(device.Path(), 38400, patientTimeouts());
+    serveRecorder(device, true, playConfig({0, 0, 0, 0}, 0, 0, 2), 3, true, 1, answers);
     std::ostringstream progress;
     LoggerLink link(port, progress, [](int) {});
     PlayRun run;
@@ -157,8 +162,8 @@ TEST(PlaybackUpload, ReplayRecorderExchangeAndConversion) {
 
     // The end mark right after the configuration: channels without samples.
     PtyDevice quiet;
-    serveRecorder(quiet, true, playConfig({0, 0, 0, 0}), 0, false, -1, answers);
     SerialLinkPort quietPort(quiet.Path(), 38400, patientTimeouts());
+    serveRecorder(quiet, true, playConfig({0, 0, 0, 0}), 0, false, -1, answers);
     LoggerLink quietLink(quietPort, progress, [](int) {});
     PlayRun empty;
     PlaybackUpload(quietLink, empty).ReadReplay();
@@ -171,8 +176,8 @@ TEST(PlaybackUpload, ReplayRecorderExchangeAndConversion) {
 TEST(PlaybackUpload, PlaybackLoggerBlocksAndAnalogCodes) {
     Bytes answers;  // before the device, whose thread writes it until it is joined
     PtyDevice device;
-    serveRecorder(device, false, playConfig({1, 0, 6, 8}, 0x0191, 0x0066), 5956, false, -1, answers);
     SerialLinkPort port(device.Path(), 38400);
+    serveRecorder(device, false, playConfig({1, 0, 6, 8}, 0x0191, 0x0066), 5956, false, -1, answers);
     std::ostringstream progress;
     int slept = 0;
     LoggerLink link(port, progress, [&](int ms) { slept += ms; });
