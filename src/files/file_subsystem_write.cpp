@@ -45,9 +45,13 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
         makeParentFolders(path);
     }
     if (append) {
+        // A record cut short by a full disk is taken back off, so the file ends as it was.
+        const VykPlatform::FileStatus before = VykPlatform::getFileStatus(path);
         std::FILE* stream = VykPlatform::openStream(path, "ab");
         const bool written = stream != nullptr && writeAll(stream, bytes);
         if (stream == nullptr || !VykPlatform::flushAndClose(stream) || !written) {
+            if (stream != nullptr)
+                VykPlatform::undoAppend(path, before);
             _lastError = "File " + path + " could not be appended to";
             return false;
         }
@@ -58,8 +62,15 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
             _lastError = "File " + temporary + " cannot be created";
             return false;
         }
-        const bool written = writeAll(stream, bytes);
-        if (!(VykPlatform::finishSafeSave(stream, temporary, path) && written)) {
+        // The temporary file replaces the old one only when every byte, the flush and the sync
+        // got to the disk: a write that fails (a full disk) leaves the old file as it was.
+        if (!writeAll(stream, bytes)) {
+            std::fclose(stream);
+            VykPlatform::removeFile(temporary);
+            _lastError = "File " + path + " could not be written";
+            return false;
+        }
+        if (!VykPlatform::finishSafeSave(stream, temporary, path)) {
             _lastError = "File " + path + " could not be written";
             return false;
         }

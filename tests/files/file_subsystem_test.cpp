@@ -4,6 +4,7 @@
 #include "files/file.h"
 #include "files/file_cipher.h"
 #include "files/files_test_support.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,37 @@ TEST_F(FileSubsystemTest, WriteFailureLeavesTheOldFileIntact) {
     EXPECT_FALSE(_files->writeFile("k.cfg", "new", false));
     EXPECT_EQ(readBytes("Data/k.cfg"), "old");
     EXPECT_FALSE(_files->getLastError().empty());
+}
+
+// On a full disk (here: files may not grow past 16 KiB) a save larger than the stream's buffer
+// fails in its write: the old saved game stays whole and the failure is reported; an append cut
+// short is taken back off, so the log keeps only whole records.
+TEST_F(FileSubsystemTest, FullDiskLeavesTheOldFileIntact) {
+    addGameRoots();
+    fs::create_directories("userdata/Game");
+    writeBytes("userdata/Game/first.gam", "old game");
+    writeBytes("Logs.txt", "slip 1\n");
+    const std::string big(64 * 1024, 'g');
+    struct Case { const char* name; bool append; const char* native; const char* expected; };
+    const Case cases[] = {
+        {"userdata\\Game\\first.gam", false, "userdata/Game/first.gam", "old game"},
+        {"Logs.txt", true, "Logs.txt", "slip 1\n"},
+        // A new file is not left behind cut, written whole or appended to.
+        {"userdata\\Game\\second.gam", false, "userdata/Game/second.gam", nullptr},
+        {"userdata\\Game\\third.txt", true, "userdata/Game/third.txt", nullptr},
+    };
+    for (const Case& c : cases) {
+        const int result = VykTest::runWithFileSizeLimit(16 * 1024, [&] {
+            return _files->writeFile(c.name, big, c.append) || _files->getLastError().empty();
+        });
+        EXPECT_EQ(result, 0) << c.name;
+        if (c.expected != nullptr)
+            EXPECT_TRUE(readBytes(c.native) == c.expected) << c.name << ": " << readBytes(c.native).size() << " bytes";
+        else
+            EXPECT_FALSE(fs::exists(c.native)) << c.name;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(_folder.path()))
+        EXPECT_EQ(entry.path().string().find(".~tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(FileSubsystemTest, SavingAnArchiveOnlyNameMakesAShadowingLooseFile) {

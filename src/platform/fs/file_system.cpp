@@ -87,6 +87,12 @@ bool removeFile(const std::string& windowsName) {
     return std::remove(toNativePath(windowsName).c_str()) == 0;
 }
 
+bool undoAppend(const std::string& windowsName, const FileStatus& before) {
+    if (!before.exists)
+        return removeFile(windowsName);
+    return before.isRegularFile && ::truncate(toNativePath(windowsName).c_str(), static_cast<off_t>(before.size)) == 0;
+}
+
 bool renameFile(const std::string& from, const std::string& to) {
     return std::rename(toNativePath(from).c_str(), toNativePath(to).c_str()) == 0;
 }
@@ -114,7 +120,10 @@ void syncFolderOf(const std::string& windowsName) {
 } // namespace
 
 bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target) {
-    if (flushAndClose(stream) && renameFile(temporary, target)) {
+    // A write that failed before (a full disk takes a large write at once, leaving nothing for
+    // the flush to report) marks the stream: its file must not replace the target.
+    const bool writesFailed = std::ferror(stream) != 0;
+    if (flushAndClose(stream) && !writesFailed && renameFile(temporary, target)) {
         syncFolderOf(target);
         return true;
     }

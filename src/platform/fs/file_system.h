@@ -54,6 +54,9 @@ bool fileExists(const std::string& windowsName);  // any kind of entry
 std::FILE* openStream(const std::string& windowsName, const char* mode);
 
 bool removeFile(const std::string& windowsName);
+// Takes back an append cut short (a full disk): the file is cut back to the length `before`
+// found, or removed when it did not exist then. False when that fails too.
+bool undoAppend(const std::string& windowsName, const FileStatus& before);
 // Replaces an existing target, as the C library's rename does on POSIX.
 bool renameFile(const std::string& from, const std::string& to);
 
@@ -61,8 +64,9 @@ bool renameFile(const std::string& from, const std::string& to);
 // closed either way).
 bool flushAndClose(std::FILE* stream);
 // Ends a safe save: the temporary file's stream is flushed to the disk and closed, then the file
-// is renamed over the target and the target's folder flushed. False when any step failed; the
-// temporary file is then removed and the target left as it was.
+// is renamed over the target and the target's folder flushed. False when any step failed,
+// including an earlier write on the stream; the temporary file is then removed and the target
+// left as it was.
 bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target);
 bool makeDirectory(const std::string& windowsName);
 // Makes every missing folder on the way to the file `windowsName` (its last component is the

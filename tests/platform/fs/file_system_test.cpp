@@ -1,5 +1,7 @@
 #include "platform/fs/file_system.h"
 
+#include "support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +71,25 @@ TEST_F(FileSystemTest, FoldersOfAFileAreMadeUnderTheExistingSpelling) {
     EXPECT_FALSE(fs::exists(_folder / "Logs" / "Race" / "Slips" / "TimeSlip.txt"));
     VykPlatform::makeFoldersOf("Plain.txt");  // no folder part: nothing to make
     EXPECT_FALSE(fs::exists(_folder / "Plain.txt"));
+}
+
+// A disk that fills during a large write fails the write itself (nothing is left in the buffer
+// for the flush to report): the cut temporary file must not replace the saved file.
+TEST_F(FileSystemTest, SafeSaveKeepsTheTargetWhenAWriteFailedMidway) {
+    touch(_folder / "save.gam", "old");
+    const std::string big(64 * 1024, 'n');
+    const int result = VykTest::runWithFileSizeLimit(16 * 1024, [&big] {
+        std::FILE* stream = VykPlatform::openStream("save.gam.~tmp", "wb");
+        if (stream == nullptr)
+            return true;  // reported as a finished save below
+        const bool written = std::fwrite(big.data(), 1, big.size(), stream) == big.size();
+        return VykPlatform::finishSafeSave(stream, "save.gam.~tmp", "save.gam") || written;
+    });
+    EXPECT_EQ(result, 0);
+    std::ifstream kept(_folder / "save.gam");
+    const std::string content(std::istreambuf_iterator<char>(kept), {});
+    EXPECT_TRUE(content == "old") << content.size() << " bytes";
+    EXPECT_FALSE(fs::exists(_folder / "save.gam.~tmp"));
 }
 
 TEST_F(FileSystemTest, CachedListingSeesEntriesMadeLater) {
