@@ -37,8 +37,13 @@ void SaveReplayUseCase::fileAction() {
     GameFileStore& store = getGameFileStore();
     store.saveGameFile(kReplayRepository, _fileType, _fileMagic, _fileVersion, nullptr, 0, false);
     const ReplayViewerHooks& viewer = ReplayViewerHooks::get();
-    if (viewer.saveReplay)
-        viewer.saveReplay(store.savePath + "\\" + _fileType, GameFileStore::cleanName(_selectedName), _fileExtension);
+    // A replay that did not reach the disk keeps the dialog open with the error, so the player
+    // knows it is not saved and may try another name (the old replay of the name is still whole).
+    if (!viewer.saveReplay ||
+        !viewer.saveReplay(store.savePath + "\\" + _fileType, GameFileStore::cleanName(_selectedName), _fileExtension)) {
+        showError("Save error", "The file was not saved");
+        return;
+    }
     stop();
 }
 

@@ -7,6 +7,7 @@
 #include "files/replay_packet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -209,26 +210,54 @@ bool ReplayFileSet::save(GameFileStore& store, const std::string& name, const st
         parts.push_back(partBytes(c.raceCar));
         parts.push_back(partBytes(c.tow));
     }
-    std::vector<std::string> written;
-    const auto removeWritten = [&] {
-        for (const std::string& path : written)
-            layer->deleteFile(path);
+    if (trackName.size() > kLineLimit) {
+        error = "Track name too long for a replay: " + trackName;
+        return false;
+    }
+    // Stage: the whole set goes to temporary names beside the old set, which stays whole until
+    // every file is on the disk. The temporary names end as the file layer's, so a set left
+    // staged by a crash is removed at the next start like any cut save.
+    const std::string staging = VykFile::FileSubsystem::kTemporarySuffix;
+    std::vector<std::string> staged;  // final names, parts then header
+    const auto removeStaged = [&] {
+        for (const std::string& finalName : staged)
+            layer->deleteFile(finalName + staging);
     };
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const std::string path = store.gameFilePath(partName(name, extension, int(k)), kFolder);
-        if (path.empty() || !layer->writeFile(path, parts[k], false)) {
-            error = "Unable to write " + partName(name, extension, int(k));
-            removeWritten();
+        if (path.empty() || !layer->writeFile(path + staging, parts[k], false)) {
+            error = "Unable to write " + partName(name, extension, int(k)) + ": " + layer->getLastError();
+            std::fprintf(stderr, "Replay %s%s not saved: %s\n", name.c_str(), extension.c_str(), error.c_str());
+            removeStaged();
             return false;
         }
-        written.push_back(path);
+        staged.push_back(path);
     }
     const std::string text = headerText(header);
-    if (trackName.size() > kLineLimit ||
-        !store.saveGameFile(name + extension, kFolder, kMagic, kVersion, text.data(), text.size(), false)) {
-        error = "Unable to write " + name + extension;
-        removeWritten();
+    const std::string headerPath = store.gameFilePath(name + extension, kFolder);
+    if (headerPath.empty() ||
+        !store.saveGameFile(name + extension + staging, kFolder, kMagic, kVersion, text.data(), text.size(), false)) {
+        error = "Unable to write " + name + extension + ": " + store.lastError;  // the store logs it
+        removeStaged();
         return false;
+    }
+    staged.push_back(headerPath);
+    // Replace: each part over its old one, the header last, so the old header never names parts
+    // of a set that is not all there; the parts of a larger old set go.
+    for (std::size_t k = 0; k < staged.size(); ++k) {
+        const std::string target = layer->savePath(staged[k]);
+        if (target.empty() || !layer->renameFile(staged[k] + staging, target)) {
+            error = "Unable to replace " + staged[k];
+            std::fprintf(stderr, "Replay %s%s not saved: %s\n", name.c_str(), extension.c_str(), error.c_str());
+            staged.erase(staged.begin(), staged.begin() + std::ptrdiff_t(k));
+            removeStaged();
+            return false;
+        }
+    }
+    for (int k = int(parts.size());; ++k) {
+        const std::string path = store.gameFilePath(partName(name, extension, k), kFolder);
+        if (path.empty() || !layer->deleteFile(path))
+            break;
     }
     return true;
 }

@@ -17,9 +17,13 @@
 // are plain decimal numbers up to kPacketLimit (a recorder's capacity), a part file larger than
 // that many of the largest packets is not read, and every packet must be of a known kind and
 // exactly as long as its header says; a part file that holds anything else, or another number of
-// packets, is dropped. Saving writes every part file through the file layer (temporary file and
-// rename) and the header last; when a file cannot be written the files of this save are removed
-// and the save fails.
+// packets, is dropped.
+//
+// Saving is all or nothing: the whole set is written to temporary names first (parts, then the
+// header); only when every file is on the disk does each replace its old file, the header last,
+// and the parts an older, larger set left behind are removed. A file that cannot be written
+// removes this save's temporary files and fails the save with the old set whole; the failure is
+// logged once and the reason given to the caller.
 
 #include <cstdint>
 #include <memory>

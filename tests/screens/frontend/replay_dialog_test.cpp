@@ -32,7 +32,7 @@ protected:
         };
         viewer.saveReplay = [this](const std::string& folder, const std::string& name, const std::string& extension) {
             saves.push_back(folder + "|" + name + "|" + extension);
-            return true;
+            return viewerSaves;
         };
     }
     void TearDown() override {
@@ -51,6 +51,7 @@ protected:
     std::vector<std::string> loads;
     std::vector<std::string> saves;
     bool viewerLoads = true;
+    bool viewerSaves = true;
 };
 
 } // namespace
@@ -96,6 +97,20 @@ TEST_F(ReplayDialogs, SaveGivesTheViewerTheStoresFolderAndRefusesUnsafeNames) {
     EXPECT_TRUE(dialog->isStopped());
     EXPECT_EQ(saves, std::vector<std::string>{"Userdata\\Replay|best run_|.rpl"});
     EXPECT_TRUE(std::filesystem::exists(userFile("Replay", "aReplayRepository")));
+}
+
+TEST_F(ReplayDialogs, AReplayTheViewerCouldNotWriteIsReportedAndTheDialogStays) {
+    SaveReplayUseCase* dialog = SaveReplayUseCase::getInstance();
+    viewerSaves = false;
+    dialog->start();
+    widget<VykUi::EditBox>(dialog, "EntryField_EditBox", 1)->setText("full disk");
+    dialog->handleEvent(FileDialogUseCase::kAction);
+    EXPECT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(dialog->isStopped());
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getTitle(), "SAVE ERROR");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    dialog->stop();
 }
 
 TEST_F(ReplayDialogs, DeletingAReplayRemovesItsCompanionFiles) {

@@ -7,9 +7,11 @@
 #include "files/replay_packet.h"
 #include "files/replay_packet_positional.h"
 #include "files/replay_packet_time_offset.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using VykVORNX::LoadedReplay;
@@ -176,15 +178,73 @@ TEST_F(ReplaySaveLoad, ACompetitorWithoutVehicleLeavesTheEntriesAndPartFilesPair
     EXPECT_FALSE(std::filesystem::exists(replayFile("Pair.rpl3")));
 }
 
-TEST_F(ReplaySaveLoad, APartFileThatCannotBeWrittenRemovesTheSaveAndReportsIt) {
-    const auto car = recording(3);
-    std::filesystem::create_directories(replayFile("Stuck.rpl2") / "in the way");
+// A save that fails anywhere (a part, the header written after the parts, a disk that fills)
+// keeps the old replay of the name whole and loadable, leaves no file of the new set behind and
+// says why.
+TEST_F(ReplaySaveLoad, AFailedSaveKeepsTheOldReplayWhole) {
+    const auto oldCar = recording(3), oldTow = recording(2);
     std::string error;
-    EXPECT_FALSE(ReplayFileSet::save(store(), "Stuck", ".rpl", "T", true, nullptr, {{"{A}", car.get(), car.get()}}, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(std::filesystem::exists(replayFile("Stuck.rplt")));
-    EXPECT_FALSE(std::filesystem::exists(replayFile("Stuck.rpl1")));
-    EXPECT_FALSE(std::filesystem::exists(replayFile("Stuck.rpl")));
+    const auto saveOld = [&] {
+        std::filesystem::remove_all(replayFile(""));
+        ASSERT_TRUE(ReplayFileSet::save(store(), "Keep", ".rpl", "Old Strip", true, nullptr,
+                                        {{"{A}", oldCar.get(), oldTow.get()}}, error)) << error;
+    };
+    const auto newCar = recording(900, 50.0f);  // larger than the full disk below lets through
+    const auto saveNew = [&] {
+        return ReplayFileSet::save(store(), "Keep", ".rpl", "New Strip", true, nullptr,
+                                   {{"{B}", newCar.get(), nullptr}, {"{C}", newCar.get(), nullptr}}, error);
+    };
+    struct Case { const char* name; const char* blocked; bool fullDisk; };
+    const Case cases[] = {
+        {"a part file cannot be made", "Keep.rpl3.~tmp.~tmp", false},
+        {"the header cannot be made", "Keep.rpl.~tmp.~tmp", false},
+        {"the disk fills", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveOld();
+        const std::vector<std::string> oldSet = {"Keep.rpl", "Keep.rplt", "Keep.rpl1", "Keep.rpl2"};
+        std::vector<std::string> oldBytes;
+        for (const std::string& file : oldSet)
+            oldBytes.push_back(readUserFile("Replay", file));
+        if (c.blocked != nullptr) {
+            std::filesystem::create_directories(replayFile(c.blocked) / "in the way");
+            error.clear();
+            EXPECT_FALSE(saveNew());
+            EXPECT_NE(error.find("Unable to write"), std::string::npos) << error;
+            std::filesystem::remove_all(replayFile(c.blocked));
+        } else {
+            EXPECT_EQ(VykTest::runWithFileSizeLimit(16 * 1024, [&] { return saveNew() || error.empty(); }), 0);
+        }
+        for (std::size_t k = 0; k < oldSet.size(); ++k)
+            EXPECT_EQ(readUserFile("Replay", oldSet[k]), oldBytes[k]) << oldSet[k];
+        for (const auto& entry : std::filesystem::directory_iterator(replayFile("")))
+            EXPECT_TRUE(std::find(oldSet.begin(), oldSet.end(), entry.path().filename().string()) != oldSet.end())
+                << entry.path().filename();
+        LoadedReplay loaded;
+        ASSERT_TRUE(ReplayFileSet::load(store(), "Keep", ".rpl", loaded, error)) << error;
+        EXPECT_EQ(loaded.header.trackName, "Old Strip");
+        ASSERT_NE(loaded.raceCars[0], nullptr);
+        EXPECT_EQ(loaded.raceCars[0]->getPackets().size(), 3u);
+    }
+}
+
+// A smaller set saved over a larger one replaces it whole: the old set's extra parts go.
+TEST_F(ReplaySaveLoad, ASmallerSetReplacesALargerOneWhole) {
+    const auto car = recording(3), other = recording(4);
+    std::string error;
+    ASSERT_TRUE(ReplayFileSet::save(store(), "Swap", ".rpl", "T", true, nullptr,
+                                    {{"{A}", car.get(), car.get()}, {"{B}", other.get(), other.get()}}, error));
+    ASSERT_TRUE(ReplayFileSet::save(store(), "Swap", ".rpl", "U", true, nullptr, {{"{B}", other.get(), nullptr}}, error));
+    for (const char* file : {"Swap.rpl", "Swap.rplt", "Swap.rpl1", "Swap.rpl2"})
+        EXPECT_TRUE(std::filesystem::exists(replayFile(file))) << file;
+    for (const char* file : {"Swap.rpl3", "Swap.rpl4"})
+        EXPECT_FALSE(std::filesystem::exists(replayFile(file))) << file;
+    LoadedReplay loaded;
+    ASSERT_TRUE(ReplayFileSet::load(store(), "Swap", ".rpl", loaded, error)) << error;
+    EXPECT_EQ(loaded.header.trackName, "U");
+    ASSERT_NE(loaded.raceCars[0], nullptr);
+    EXPECT_EQ(loaded.raceCars[0]->getPackets().size(), 4u);
 }
 
 TEST_F(ReplaySaveLoad, NamesThatLeaveTheReplayFolderAreRefused) {
