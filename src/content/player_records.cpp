@@ -229,7 +229,14 @@ std::string PlayerRecords::toText() const {
 
 bool PlayerRecords::save() const {
     VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
-    return files != nullptr && files->writeFile(kFileName, toText(), false);
+    if (files == nullptr)
+        return false;
+    if (files->writeFile(kFileName, toText(), false))
+        return true;
+    // A new record is saved as the race ends, with no one to tell: the log says it was lost
+    // (the file keeps the records it had).
+    std::fprintf(stderr, "Records file %s not saved: %s\n", kFileName, files->getLastError().c_str());
+    return false;
 }
 
 } // namespace VykVORNX

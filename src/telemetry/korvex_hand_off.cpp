@@ -18,6 +18,7 @@ namespace VykTelemetry {
 namespace {
 
 constexpr const char* kClassFolderName = "Tarnwick";
+constexpr const char* kRunNotWritten = "The run could not be saved for the chart viewer: ";
 constexpr const char* kConversionFailed = "The run could not be converted for the chart viewer.";
 constexpr const char* kViewerMissing = "The chart viewer is not installed: ";
 constexpr const char* kViewerFailed = "The chart viewer could not be started.";
@@ -52,7 +53,8 @@ struct HandOffState {
     HandOffSettings settings;
     HandOffWindow* window = nullptr;
     std::function<void(const std::string&)> reporter;
-    std::function<void()> userRunWriter;
+    std::function<bool()> userRunWriter;
+    bool userRunLost = false;  // the last run's file could not be written
     VykPlatform::ChildProcess::Sleeper sleeper;
     bool autoDefaultChannelSelection = true;
     bool configLoaded = false;
@@ -124,12 +126,18 @@ long long modifiedNs(const std::string& path) {
 void setHandOffSettings(const HandOffSettings& settings) { state().settings = settings; }
 void setHandOffWindow(HandOffWindow* window) { state().window = window; }
 void setHandOffReporter(std::function<void(const std::string&)> reporter) { state().reporter = std::move(reporter); }
-void setUserRunWriter(std::function<void()> writer) { state().userRunWriter = std::move(writer); }
+void setUserRunWriter(std::function<bool()> writer) {
+    // A new run starts with nothing lost; clearing the writer keeps what the last write said.
+    if (writer)
+        state().userRunLost = false;
+    state().userRunWriter = std::move(writer);
+}
 void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper) { state().sleeper = std::move(sleeper); }
 
-void writeUserRun() {
-    if (state().userRunWriter)
-        state().userRunWriter();
+bool writeUserRun() {
+    if (state().userRunWriter && !state().userRunWriter())
+        state().userRunLost = true;
+    return !state().userRunLost;
 }
 
 void resetHandOff() {
@@ -215,7 +223,11 @@ void startKorvexChart(const std::string& className) {
         state().viewer.terminate(kViewerCloseGraceMilliseconds, sleeper());
         state().viewerHeld = false;
     }
-    writeUserRun();
+    // A run whose file did not reach the disk (a full disk) would show the previous run's file.
+    if (!writeUserRun()) {
+        report(kRunNotWritten + std::string(kUserTelemetryFile));
+        return;
+    }
     window().minimise();
     if (!runTesmar(kUserTelemetryFile, className)) {
         window().restore();

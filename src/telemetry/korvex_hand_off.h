@@ -11,8 +11,9 @@
 // (no shell) in the tool folder as their own working folder; the game's current folder never
 // changes. Closing sends SIGTERM to the viewer this process started and has not reaped, waits
 // up to 5 s, then sends SIGKILL. A second hand-off closes the viewer of the first. A
-// conversion that cannot start, fails, or leaves no fresh run file, and a viewer that is not
-// installed or cannot start, are told to the player and the game window is restored.
+// conversion that cannot start, fails, or leaves no fresh run file, a run whose file could not
+// be written, and a viewer that is not installed or cannot start, are told to the player and
+// the game window is restored.
 //
 // The configuration ".\Korvex\TM_Config.xml" is read once, at start-up (loadTelemetryConfig).
 // Process-wide state of the game's main thread.
@@ -61,13 +62,16 @@ void setHandOffSettings(const HandOffSettings& settings);
 void setHandOffWindow(HandOffWindow* window);
 // How the player is told of a failure; unset shows a message box.
 void setHandOffReporter(std::function<void(const std::string& text)> reporter);
-// Asked to write the user telemetry file of the run just driven (the car motion fills it).
-void setUserRunWriter(std::function<void()> writer);
+// Asked to write the user telemetry file of the run just driven (the car motion fills it); it
+// answers whether the file is on the disk (written now or before).
+void setUserRunWriter(std::function<bool()> writer);
 // Writes the user telemetry file of the run just driven now, when a car motion keeps one (it
 // writes it no more at its end). The hand-off calls it before the conversion, and the race
 // screen before the competitors let go of their cars, so the file's run details still name the
-// driver and hold the run's times.
-void writeUserRun();
+// driver and hold the run's times. False when the run's file could not be written, now or at
+// the last write since a car motion took the writer: the hand-off then tells the player and
+// converts nothing, rather than show an older run.
+bool writeUserRun();
 // How the hand-off waits (tests pass a fake clock).
 void setHandOffSleeper(VykPlatform::ChildProcess::Sleeper sleeper);
 // Back to the defaults; forgets (does not signal) a viewer still held.

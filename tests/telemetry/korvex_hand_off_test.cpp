@@ -114,6 +114,7 @@ TEST_F(HandOff, ClassChoosesConverterArgumentsAndRunFile) {
         setUserRunWriter([&] {
             ++writes;
             EXPECT_FALSE(std::filesystem::exists(log)) << "the run is written before the conversion";
+            return true;
         });
         window.calls.clear();
         startKorvexChart(korvexClassName(row.vehicleClass));
@@ -171,6 +172,33 @@ TEST_F(HandOff, FailedConversionIsToldAndRestoresTheGame) {
         EXPECT_EQ(window.calls, "mr");
         EXPECT_FALSE(hasKorvexChartProcess());
     }
+}
+
+// A run whose file could not be written (a full disk), now or when the race ended, is told to
+// the player, and the converter never runs on the older file left on the disk; the next run's
+// writer starts afresh.
+TEST_F(HandOff, ARunThatCouldNotBeWrittenIsToldAndNothingIsConverted) {
+    const std::string told = "The run could not be saved for the chart viewer: logs\\TM_User.tmf";
+    int writes = 0;
+    setUserRunWriter([&] {
+        ++writes;
+        return false;
+    });
+    startKorvexChart("TopFuel");
+    EXPECT_EQ(reports, std::vector<std::string>{told});
+    EXPECT_EQ(window.calls, "");
+    EXPECT_FALSE(std::filesystem::exists(log)) << "no conversion";
+    // The race screen wrote the run at its end; the car is gone when the player asks.
+    setUserRunWriter(nullptr);
+    reports.clear();
+    startKorvexChart("TopFuel");
+    EXPECT_EQ(reports, std::vector<std::string>{told});
+    EXPECT_EQ(writes, 1);
+    setUserRunWriter([] { return true; });
+    reports.clear();
+    startKorvexChart("TopFuel");
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(viewerLine().empty());
 }
 
 TEST_F(HandOff, MissingViewerIsToldAndRestoresTheGame) {

@@ -102,7 +102,10 @@ void CarTelemetry::setUp(const DynamicsConfig& config, float integrationStep) {
         if (_userTM.logger->saveOn(1, 0, 0, lapKey, _userTM.key) != 0)
             throw VykError::Error("Error turning Telemetry save on", kTelemetryClass, "_init");
         registeredWriter() = this;
-        VykTelemetry::setUserRunWriter([this] { writeUserRun(); });
+        VykTelemetry::setUserRunWriter([this] {
+            writeUserRun();
+            return !_userWriteFailed;
+        });
     }
     // Friction-circle logger: it samples every sub-step, and its file says so.
     if (data.frictionCircleTelemetryEnable != 0) {
@@ -166,7 +169,13 @@ bool CarTelemetry::writeUserRun() {
     _userWritten = true;
     _userTM.logger->saveOff(_userTM.key);
     _writeLoggerRunHeader(_userTM.logger);
-    return _userTM.logger->writeFile(fileName(true, kUserPrefix, fileCounter() + 1), _userTM.key) == 0;
+    const std::string name = fileName(true, kUserPrefix, fileCounter() + 1);
+    if (_userTM.logger->writeFile(name, _userTM.key) == 0)
+        return true;
+    _userWriteFailed = true;
+    CarsLocal::reportOnce(_failureReported, kTelemetryClass,
+                          (name + " not written: " + _userTM.logger->getLastWriteError()).c_str());
+    return false;
 }
 
 void CarTelemetry::tearDownRecord(TMLogger& record, bool isUser, const char* prefix, int number) {

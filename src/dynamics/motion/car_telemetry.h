@@ -73,7 +73,8 @@ public:
     // After each integration sub-step.
     void update(const CarTelemetryInputs& inputs);
     // Writes the user logger's file now (saving stops); false when there is no user logger, it
-    // was written already, or the file could not be written. The teardown skips it afterwards.
+    // was written already, or the file could not be written (logged once). The teardown skips
+    // it afterwards.
     bool writeUserRun();
     // Stops, writes and destroys every logger; never throws.
     void tearDown();
@@ -137,6 +138,7 @@ private:
     TMLogger _dutyCycleTM;
     TMLogger _frictionCircleTM;
     bool _userWritten = false;
+    bool _userWriteFailed = false;  // the user file could not be written (logged then)
     bool _failureReported = false;
 };
 

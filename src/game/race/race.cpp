@@ -216,7 +216,7 @@ void Race::_logTimeSlip(int lane) {
     TimeSlip* slip = season != nullptr && c != nullptr ? season->findTimeSlip(c->getNumber()) : nullptr;
     if (slip == nullptr)
         return;
-    // An unwritable log is not reported: the race goes on without it.
+    // An unwritable log is logged where it fails; the race goes on without it.
     (void)appendTimeSlipToLog(*slip, kTimeSlipLog);
 }
 

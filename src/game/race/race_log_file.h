@@ -10,7 +10,8 @@ namespace VykVORNX {
 class TimeSlip;
 
 // Appends `text` to the file `name` (a game file name, '\' or '/' separated), making its
-// missing folders first; false when the file cannot be opened or written.
+// missing folders first; false when the file cannot be opened or written, with the failure
+// logged and the file as it was before (an append cut short is taken back off).
 bool appendToLogFile(const std::string& name, const std::string& text);
 
 // Appends the slip's text and the closing line of forty dashes.

@@ -374,4 +374,22 @@ TEST_F(TelemetryFolder, UserRunWrittenOnRequestIsNotWrittenAgainAtTheEnd) {
     EXPECT_FALSE(logExists("TM_User.TMF"));
 }
 
+// A user file that cannot be written (here a folder stands in its place) is logged once, naming
+// the file, and the hand-off's writer answers that the run is not on the disk.
+TEST_F(TelemetryFolder, AUserRunThatCannotBeWrittenIsLoggedOnceAndToldToTheHandOff) {
+    CarRig rig;
+    rig.game.setLoggerFileNames("TM_User.tmf", "ProStock", false);
+    fs::create_directories(fs::path("logs") / "TM_User.tmf" / "in the way");
+    CarTelemetry telemetry(&rig.car);
+    telemetry.setUp(config(1, 0, 0), 1.0f / 600.0f);
+    telemetry.update({0.05f, 0.0f, 0.0f, 0.0f});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(VykTelemetry::writeUserRun());
+    EXPECT_FALSE(VykTelemetry::writeUserRun()) << "asked again, the run is still not on the disk";
+    telemetry.tearDown();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("TM_User.tmf not written"), std::string::npos) << said;
+    EXPECT_EQ(said.find("not written", said.find("not written") + 1), std::string::npos) << "logged once: " << said;
+}
+
 } // namespace

@@ -1,12 +1,16 @@
 // The time slip's text block in the run log.
 #include "game/race/time_slip.h"
 
+#include "game/race/race_log_file.h"
 #include "platform/clock/local_time.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using VykVORNX::INVALID_TIME;
@@ -57,6 +61,28 @@ TEST_F(TimeSlipText, TimesAreWrittenInTheDefaultFormatWithAnF) {
     } cases[] = {{0.512f, "0.512f"}, {4.7391234f, "4.73912f"}, {301.25f, "301.25f"}, {0.0f, "0f"}, {INVALID_TIME, "INVALID TIME (N/A)"}};
     for (const auto& c : cases)
         EXPECT_EQ(TimeSlip::formatTime(c.value), c.text);
+}
+
+// A disk that fills during the append of a slip: the cut record is taken back off, so the log
+// keeps its whole slips, and the failure is logged naming the file.
+TEST_F(TimeSlipText, AnAppendCutShortByAFullDiskLeavesTheLogAsItWasAndIsLogged) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vyk_slip_log_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string log = (folder / "TimeSlip.txt").string();
+    const std::string before(1000, 's');
+    std::ofstream(log, std::ios::binary) << before;
+    TimeSlip slip(3, 1, 7, -1);
+    const int result = VykTest::runWithFileSizeLimit(1024, [&] {
+        testing::internal::CaptureStderr();
+        const bool appended = VykVORNX::appendTimeSlipToLog(slip, log);
+        const std::string said = testing::internal::GetCapturedStderr();
+        return !appended && said.find(log + " not written") != std::string::npos;
+    });
+    EXPECT_EQ(result, 1);
+    std::ifstream in(log, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    fs::remove_all(folder);
 }
 
 } // namespace

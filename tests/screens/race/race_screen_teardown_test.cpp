@@ -40,6 +40,7 @@ TEST(RaceScreenTeardown, ThePlayersTelemetryNamesTheDriverAndHoldsTheRunsTimes) 
     VykTelemetry::setUserRunWriter([&] {
         ++written;
         made.car->writeLoggerRunHeader(&details);
+        return true;
     });
     DragRaceUseCase* race = DragRaceUseCase::getInstance();
     race->clearRaceResources();

@@ -254,7 +254,10 @@ TEST_F(TuningMainSliders, DataLoggerButtonHandsTheRunOverAndATickStopsWatchingAn
     VykTelemetry::setHandOffSettings(settings);
     VykTelemetry::setHandOffWindow(&window);
     VykTelemetry::setHandOffReporter([&](const std::string& text) { told.push_back(text); });
-    VykTelemetry::setUserRunWriter([&] { ++written; });
+    VykTelemetry::setUserRunWriter([&] {
+        ++written;
+        return true;
+    });
     TuningMainSlidersUseCase* page = startPage();
     page->tick();  // nothing handed over yet
     EXPECT_FALSE(page->isViewerStarted());
