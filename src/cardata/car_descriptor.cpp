@@ -37,16 +37,19 @@ CarDescriptor::~CarDescriptor() {
 
 Resource* CarDescriptor::load(const std::string& name) {
     VykFile::Xml document;
-    document.loadFile(name, true);
+    const bool loaded = document.loadFile(name, true);
     std::unique_ptr<CarData> data;
     try {
         data = readCarFile(document);
     } catch (const VykError::Error& error) {
         logProblem("Car file " + name + " not loaded: " + error.getDescription());
+        ResourceSubsystem::noteLoadError(error.getMessage());
         return nullptr;
     }
-    if (!data)
+    if (!data) {
+        ResourceSubsystem::noteDocumentFailure(loaded, document.getError(), "carFile");
         return nullptr;
+    }
     const std::size_t slash = name.rfind('\\');
     const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     return new CarDescriptor(folder, name, std::move(data));
@@ -87,6 +90,28 @@ TiresDescriptor* CarDescriptor::getTires(int corner) {
             resource->release();
     }
     return member;
+}
+
+void CarDescriptor::requireRaceFiles() {
+    ResourceSubsystem* registry = ResourceSubsystem::getSingletonPtr();
+    if (registry == nullptr)
+        return;
+    const auto refuse = [&](const std::string& text) { throw VykError::Error(text, "CarDescriptor", "requireRaceFiles"); };
+    const std::string& body = carData->qmfSet.chassisRenderQMF;
+    if (!body.empty() && getChassisModel() == nullptr)
+        refuse(registry->describeFailure("car model", getPath() + body + ".qmf"));
+    static const char* const kCorners[4] = {"left front", "right front", "left rear", "right rear"};
+    for (int corner = 0; corner < 4; ++corner) {
+        const std::string& name = carData->tireSet.tires[corner].tireFileName;
+        if (name.empty())
+            refuse("Car file " + getFileName() + " names no tire file for the " + kCorners[corner] + " wheel");
+        const TiresDescriptor* tire = getTires(corner);
+        if (tire == nullptr)
+            refuse(registry->describeFailure("tire file", "tires\\" + name + ".tir"));
+        const std::string& model = tire->getData().qmfFileName;
+        if (!model.empty() && tire->getModel() == nullptr)
+            refuse(registry->describeFailure("tire model", "tires\\" + model + ".qmf"));
+    }
 }
 
 std::unique_ptr<TuningDescriptor> CarDescriptor::makeTuningDescriptor() const {

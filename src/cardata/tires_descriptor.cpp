@@ -102,10 +102,13 @@ TiresDescriptor::TiresDescriptor(const std::string& name, std::unique_ptr<TiresD
 
 Resource* TiresDescriptor::load(const std::string& name) {
     VykFile::Xml document;
-    document.loadFile(name, true);
+    const bool loaded = document.loadFile(name, true);
     std::unique_ptr<TiresData> data = readTireFile(document);
-    if (!data)
-        return nullptr;  // "Bad TiresDescriptor": the registry's caller sees no resource
+    if (!data) {
+        // "Bad TiresDescriptor": the registry's caller sees no resource, and why.
+        ResourceSubsystem::noteDocumentFailure(loaded, document.getError(), "tireFile");
+        return nullptr;
+    }
     return new TiresDescriptor(name, std::move(data));
 }
 

@@ -3,6 +3,7 @@
 #include "engine/render/qm_image_converter.h"
 #include "files/file.h"
 #include "files/file_subsystem.h"
+#include "files/resources/resource_subsystem.h"
 #include "graphics/content_name.h"
 #include "graphics/qm_game_file.h"
 #include "graphics/qm_game_stream.h"
@@ -118,14 +119,19 @@ VykResource::Resource* QmfResource::load(const std::string& name) {
     QmStream stream;
     const SceneSearch& search = sceneSearch();
     stream.setSearch(&search.prefixes, &search.subfolders, search.index);
+    QmStream::ClearLastError();
     bool loaded = false;
     {
         QmFile input(file);  // releases the file
         loaded = input.IsGood() && stream.LoadFromStream(&input);
     }
     QmImageConverter::SetImageSubFolder(hadSubFolder ? previous.c_str() : nullptr);
-    if (!loaded || stream.TopObjectCount() == 0)
+    if (!loaded || stream.TopObjectCount() == 0) {
+        // The stream's words go with a refusal of the scene (a cut or foreign file).
+        const std::string& why = QmStream::LastErrorText();
+        VykResource::ResourceSubsystem::noteLoadError(!why.empty() ? why : loaded ? "the scene holds nothing" : "not a scene file");
         return nullptr;
+    }
 
     QmNode* root = new QmNode();
     for (std::uint32_t i = 0; i < stream.TopObjectCount(); ++i) {

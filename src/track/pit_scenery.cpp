@@ -1,6 +1,7 @@
 #include "track/pit_scenery.h"
 
 #include "content/vehicle_list.h"
+#include "core/error.h"
 #include "engine/anim/qm_time_controller.h"
 #include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_material_property.h"
@@ -54,12 +55,33 @@ PitScenery::PitScenery(const Vehicle& vehicle, bool animationsEnabled)
 
 // Values shorter than three characters carry no code of their own and take layout 1 instead
 // of reading past their end.
-std::string PitScenery::layoutCode() const { return _trailerName.size() >= 3 ? _trailerName.substr(2, 1) : "1"; }
+std::string PitScenery::layoutCode(const std::string& trailer) { return trailer.size() >= 3 ? trailer.substr(2, 1) : "1"; }
+
+std::string PitScenery::layoutCode() const { return layoutCode(_trailerName); }
+
+std::string PitScenery::layoutFileName(const Vehicle& vehicle) {
+    return "Pits\\Detail" + layoutCode(vehicle.trailer) + "_Layout.qmf";
+}
+
+void PitScenery::requireLayout(const Vehicle& vehicle) {
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    const std::string name = layoutFileName(vehicle);
+    if (registry == nullptr)
+        return;
+    if (VykResource::Resource* resource = registry->acquire(name)) {
+        resource->release();
+        return;
+    }
+    if (VykResource::ResourceSubsystem::contentExists(name))
+        throw VykError::Error(registry->describeFailure("pit layout scene", name), "PitScenery", "loadLayout");
+}
 
 void PitScenery::loadLayout() {
     const std::string code = layoutCode();
+    const Vehicle vehicle{_trailerName, _truckName, _standName};
+    requireLayout(vehicle);
     if (VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr()) {
-        if (VykResource::Resource* resource = registry->acquire("Pits\\Detail" + code + "_Layout.qmf")) {
+        if (VykResource::Resource* resource = registry->acquire(layoutFileName(vehicle))) {
             if (const auto* scene = dynamic_cast<const VykResource::EngineObjectResource*>(resource))
                 _rootNode = QmDynamicCast<QmAVObject>(scene->getObject().Get());
             resource->release();

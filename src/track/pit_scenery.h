@@ -5,6 +5,8 @@
 // vehicle's sponsor textures, and runs or freezes the layout's animations.
 //
 // The track owns it. A missing layout leaves the root null: nothing is shown, nothing reported.
+// A layout file that is there but cannot be read (damaged, not a scene) throws VykError::Error
+// naming it: the pits would otherwise be raced without a word.
 // Sponsor texture names come from the vehicle file and are taken as plain file names only.
 
 #include "engine/scene/qm_av_object.h"
@@ -39,6 +41,12 @@ public:
     // The layout code: the third character of the trailer value, "1" for values shorter than
     // three characters.
     std::string layoutCode() const;
+    static std::string layoutCode(const std::string& trailer);
+
+    // "Pits\Detail<code>_Layout.qmf" for the vehicle's layout code.
+    static std::string layoutFileName(const Vehicle& vehicle);
+    // Throws VykError::Error naming the vehicle's layout file when it is there but damaged.
+    static void requireLayout(const Vehicle& vehicle);
 
     void loadLayout();
     void applySponsorTextures();

@@ -155,6 +155,16 @@ Track::SceneSwitches Track::sceneSwitches() {
 
 // --- Loading -----------------------------------------------------------------------------------
 
+void Track::requireSceneFiles(const VykResource::TrackDescriptor& descriptor) {
+    if (descriptor.getTrackModel() == nullptr) {
+        const VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+        const std::string name = descriptor.getTrackModelName();
+        throw VykError::Error(registry != nullptr ? registry->describeFailure("track model", name) : "No track model " + name,
+                              "Track", "requireSceneFiles");
+    }
+    PitScenery::requireLayout(PitScenery::currentVehicle());
+}
+
 void Track::loadScene() {
     const VykResource::TrackDescriptor* descriptor = getTrackDescriptorPtr();
     const SceneSwitches switches = sceneSwitches();

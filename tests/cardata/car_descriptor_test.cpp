@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +136,57 @@ TEST_F(BuiltContent, EveryModelASampleCarOrItsTiresNameLoads) {
         }
         car->release();
     }
+}
+
+// A race needs the car's body and its four tires: a removed tire file (the car never moved) or
+// a cut body model (the car raced unseen) is refused naming the file and what is wrong; the
+// shipped cars pass.
+TEST_F(BuiltContent, RaceFilesThatAreMissingOrDamagedAreRefusedNamingTheFile) {
+    ResourceSubsystem::destroySingleton();
+    VykFile::FileSubsystem::destroySingleton();
+    const fs::path copy = fs::temp_directory_path() / ("vyk_race_files_" + std::to_string(::getpid()));
+    struct Case { const char* what; const char* car; const char* file; bool cut; const char* said; };
+    const Case cases[] = {
+        {"shipped", "Dragster", nullptr, false, nullptr},
+        {"rear tire removed", "Dragster", "tires/DragsterRear.tir", false, "No tire file tires\\DragsterRear.tir"},
+        {"body cut in half", "FunnyCar", "cars/FunnyCar/FunnyCar.qmf", true, "Car model cars\\funnycar\\FunnyCar.qmf is damaged"},
+        {"tire model cut in half", "Dragster", "tires/DragsterFront.qmf", true, "Tire model tires\\DragsterFront.qmf is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(copy);
+        for (const char* folder : {"cars", "tires"})
+            fs::copy(fs::path(VYK_RUN_DIR) / "Data" / folder, copy / folder, fs::copy_options::recursive);
+        if (c.file != nullptr && c.cut)
+            fs::resize_file(copy / c.file, fs::file_size(copy / c.file) / 2);
+        else if (c.file != nullptr)
+            fs::remove(copy / c.file);
+        VykFile::FileSubsystem::createSingleton();
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(copy.string());
+        registry = ResourceSubsystem::createSingleton();
+        registry->registerLoader(&CarDescriptor::load, "car");
+        registry->registerLoader(&TiresDescriptor::load, "tir");
+        registry->registerLoader(&VykQm::QmfResource::load, "qmf");
+        CarDescriptor* car = acquireCar(c.car);
+        ASSERT_NE(car, nullptr);
+        if (c.said == nullptr) {
+            EXPECT_NO_THROW(car->requireRaceFiles());
+        } else {
+            try {
+                car->requireRaceFiles();
+                ADD_FAILURE() << "the car was let race";
+            } catch (const VykError::Error& error) {
+                EXPECT_EQ(error.getMessage().rfind(c.said, 0), 0u) << error.getMessage();
+            }
+        }
+        car->release();
+        ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+    fs::remove_all(copy);
+    // TearDown destroys what SetUp made: give it a pair again.
+    VykFile::FileSubsystem::createSingleton();
+    registry = ResourceSubsystem::createSingleton();
 }
 
 // A car file naming its tire or model with parent folders reaches no file outside the data

@@ -635,3 +635,62 @@ TEST(Velthar, AReplayIsLoadedFromTheMainMenuPlayedAndLeftWithEscape) {
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
         << "Escape returned to the main menu";
 }
+
+namespace {
+
+// A run folder as LinkedRunFolder makes it, but with its own copy of the content, to damage.
+class DamagedRunFolder : public VykTest::LinkedRunFolder {
+public:
+    DamagedRunFolder() {
+        namespace fs = std::filesystem;
+        fs::remove(fs::path(path()) / "Data");
+        fs::copy(fs::path(VYK_RUN_DIR) / "Data", fs::path(path()) / "Data", fs::copy_options::recursive);
+    }
+    void cutInHalf(const std::string& name) const {
+        const std::string bytes = read(name);
+        write(name, bytes.substr(0, bytes.size() / 2));
+    }
+    void remove(const std::string& name) const { std::filesystem::remove(std::filesystem::path(path()) / name); }
+};
+
+} // namespace
+
+// Damaged or missing content once raced without a word: a car without its rear tires that never
+// moved, a car without its body, a cut track file or a removed one raced on other scenery, a
+// garbage pit layout, and a damaged car file called missing. Each refuses the test run with a
+// message naming the file and what is wrong (logged, and shown to the player over the menu),
+// and the game goes on: no slip is written and the game ends with 0 when the script closes it.
+TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const DamagedRunFolder&)> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"rear tire file removed", [](const DamagedRunFolder& f) { f.remove("Data/tires/DragsterRear.tir"); },
+         "No tire file tires\\DragsterRear.tir"},
+        {"track file cut in half", [](const DamagedRunFolder& f) { f.cutInHalf("Data/Tracks/HarborFlats/HarborFlats.trk"); },
+         "No track file for Harbor Flats; Track file Tracks\\HarborFlats\\HarborFlats.trk is damaged: not a whole XML document"},
+        {"track file removed", [](const DamagedRunFolder& f) { f.remove("Data/Tracks/HarborFlats/HarborFlats.trk"); },
+         "No track file for Harbor Flats"},
+        {"pit layout garbage", [](const DamagedRunFolder& f) { f.write("Data/Pits/Detail1_Layout.qmf", std::string(3000, '\x5a')); },
+         "Pit layout scene Pits\\Detail1_Layout.qmf is damaged"},
+        {"car file cut in half", [](const DamagedRunFolder& f) { f.cutInHalf("Data/cars/Dragster/Dragster.car"); },
+         "Car file cars\\Dragster\\Dragster.car is damaged: not a whole XML document"},
+        {"car model cut in half", [](const DamagedRunFolder& f) { f.cutInHalf("Data/cars/Dragster/Dragster.qmf"); },
+         "Car model cars\\dragster\\Dragster.qmf is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        const DamagedRunFolder run;
+        c.damage(run);
+        folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n4 screenshot " + folder.path() + "/refused.bmp\n5 close\n");
+        const ProgramRun result = VykTest::runProgram(kGame, run.path(), environment(folder, "script.txt"));
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        EXPECT_NE(result.standardError.find(c.said), std::string::npos) << result.standardError;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(run.path()) / "logs" / "TimeSlip.txt")) << "no race was run";
+        EXPECT_FALSE(folder.read("refused.bmp").empty());
+    }
+}

@@ -6,12 +6,18 @@
 #include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_vertex_color_property.h"
+#include "core/error.h"
+#include "files/file_subsystem.h"
 #include "files/resources/engine_object_resource.h"
 #include "files/resources/resource_subsystem.h"
 #include "track/pit_scenery.h"
 #include "tree_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using VykVORNX::PitScenery;
 
@@ -106,6 +112,27 @@ TEST_F(PitSceneryTest, TrailerNameReadPastShortCodesAndPitLaneFlagLeftUnset) {
     PitScenery none(PitScenery::Vehicle{"D_9", "", ""}, true);
     EXPECT_EQ(none.getRootNode(), nullptr);
     EXPECT_FALSE(none.getPitLaneFlag());
+}
+
+// A layout file that is there but gives no scene (garbage, a cut file) once left the pits empty
+// without a word: it is refused naming the file. A layout that is not there still shows nothing.
+TEST_F(PitSceneryTest, ALayoutFileThatCannotBeReadIsRefusedNamingIt) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vyk_pits_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Pits");
+    std::ofstream(folder / "Pits" / "Detail2_Layout.qmf") << std::string(3000, 'Z');
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.string());
+    layout = nullptr;
+    try {
+        PitScenery pits(PitScenery::Vehicle{"D_2", "", ""}, true);
+        ADD_FAILURE() << "the damaged layout was taken";
+    } catch (const VykError::Error& error) {
+        EXPECT_EQ(error.getMessage(), "Pit layout scene Pits\\Detail2_Layout.qmf is damaged");
+    }
+    EXPECT_NO_THROW(PitScenery(PitScenery::Vehicle{"D_3", "", ""}, true));
+    VykFile::FileSubsystem::destroySingleton();
+    fs::remove_all(folder);
 }
 
 // The sponsor file name comes from the vehicle file and is appended to a fixed folder: a name

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/time/master_clock.h"
+#include "files/file_subsystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -134,6 +135,8 @@ Resource* ResourceSubsystem::acquire(const std::string& name) {
     if (loader == _loaders.end()) {
         return nullptr;
     }
+    _loadingName = key;
+    _loadError.clear();
     Resource* resource = loader->second(key);
     if (resource == nullptr) {
         return nullptr;
@@ -141,6 +144,46 @@ Resource* ResourceSubsystem::acquire(const std::string& name) {
     _resources.emplace(key, resource);
     resource->addRef();
     return resource;
+}
+
+void ResourceSubsystem::noteLoadError(const std::string& text) {
+    if (_instance != nullptr) {
+        _instance->_loadError = text;
+    }
+}
+
+void ResourceSubsystem::noteDocumentFailure(bool loaded, const std::string& parseError, const std::string& rootElement) {
+    if (!loaded) {
+        // Both a file cut short and one that cannot be read end here.
+        noteLoadError(parseError.empty() ? "not a whole XML document" : "not a whole XML document (" + parseError + ")");
+    } else {
+        noteLoadError("no " + rootElement + " element");
+    }
+}
+
+bool ResourceSubsystem::contentExists(const std::string& name) {
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
+    return files != nullptr && (files->fileExists(name) || files->fileExists(name + ".e"));
+}
+
+std::string ResourceSubsystem::describeFailure(const std::string& kind, const std::string& name) const {
+    if (!contentExists(name)) {
+        return "No " + kind + " " + name;
+    }
+    std::string text = kind + " " + name + " is damaged";
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (_loadingName == normaliseName(name) && !_loadError.empty()) {
+        text += ": " + _loadError;
+    }
+    return text;
+}
+
+Resource* ResourceSubsystem::acquireRequired(const std::string& kind, const std::string& name, const char* className,
+                                             const char* method) {
+    if (Resource* resource = acquire(name)) {
+        return resource;
+    }
+    throw VykError::Error(describeFailure(kind, name), className, method);
 }
 
 void ResourceSubsystem::update(bool /*repaintOnly*/) {

@@ -49,6 +49,26 @@ public:
     // name with a ".." folder component, which could leave the data roots.
     Resource* acquire(const std::string& name);
 
+    // Why the content a caller needs is not there, for the message that refuses it: the kind of
+    // file (lower case, as "tire file") and the name it was acquired under. A name no data root
+    // holds gives "No <kind> <name>"; one that exists but gave no resource gives
+    // "<Kind> <name> is damaged", followed by ": <why>" when its loader said why (noteLoadError).
+    std::string describeFailure(const std::string& kind, const std::string& name) const;
+    // Whether a data root holds the file (or its enciphered form): a failed acquire of a name
+    // that exists is a damaged file.
+    static bool contentExists(const std::string& name);
+    // acquire(name), or VykError::Error(describeFailure(kind, name), className, method).
+    Resource* acquireRequired(const std::string& kind, const std::string& name, const char* className,
+                              const char* method);
+    // A load function tells why its file gives no resource (a parse error, a file of another
+    // kind); kept for the name being loaded until the next load. Nothing happens without a
+    // registry.
+    static void noteLoadError(const std::string& text);
+    // The note of an XML descriptor that gave nothing: "not a whole XML document" (with the
+    // parse error when there is one) when the document did not load, else that it lacks its
+    // root element.
+    static void noteDocumentFailure(bool loaded, const std::string& parseError, const std::string& rootElement);
+
     // Runs purgeUnused; repaintOnly is not looked at.
     void update(bool repaintOnly) override;
     void purgeUnused();
@@ -99,6 +119,8 @@ private:
     std::vector<Resource*> _stale;                 // replaced by a newer load; owned
     float _purgeDelay = 10.0f;                     // s
     Clock _clock;
+    std::string _loadingName;  // normalised name of the load under way or last done
+    std::string _loadError;    // what its load function noted, "" for nothing
 };
 
 } // namespace VykResource

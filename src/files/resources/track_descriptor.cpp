@@ -186,9 +186,12 @@ std::unique_ptr<TrackData> readTrackData(VykFile::Xml& xml) {
 
 Resource* ResourceSubsystem::loadTrackDescriptor(const std::string& name) {
     VykFile::Xml xml;
-    xml.loadFile(name, false);
+    // A file cut short does not parse: its reason goes with the refusal, so a damaged track is
+    // told apart from one that is not there.
+    const bool loaded = xml.loadFile(name, false);
     std::unique_ptr<TrackData> data = readTrackData(xml);
     if (!data) {
+        noteDocumentFailure(loaded, xml.getError(), "trackFile");
         return nullptr;
     }
     const std::size_t slash = name.rfind('\\');
@@ -200,11 +203,15 @@ TrackDescriptor::TrackDescriptor(std::string path, std::string fileName,
                                  std::unique_ptr<TrackData> data)
     : ResourceDescriptor(std::move(path), std::move(fileName)), _data(std::move(data)) {}
 
-QmRef<QmObject> TrackDescriptor::getTrackModel() const {
+std::string TrackDescriptor::getTrackModelName() const {
     const std::string& path = getPath();
     const std::size_t slash = path.rfind('\\');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    return sceneObject(folder + _data->renderQMF + ".qmf");
+    return folder + _data->renderQMF + ".qmf";
+}
+
+QmRef<QmObject> TrackDescriptor::getTrackModel() const {
+    return sceneObject(getTrackModelName());
 }
 
 QmRef<QmObject> TrackDescriptor::getVistaModel() const {

@@ -35,6 +35,8 @@ public:
     // released at once; they stay parked in the registry while the object is in use. The sky is
     // "enviros\<file name of skyQMF>.qmf", whatever drive, folder or extension the text carries.
     QmRef<QmObject> getTrackModel() const;
+    // The name getTrackModel acquires: the render scene beside the track file.
+    std::string getTrackModelName() const;
     QmRef<QmObject> getVistaModel() const;
     QmRef<QmObject> getSkyModel() const;
 

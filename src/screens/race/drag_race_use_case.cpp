@@ -32,6 +32,7 @@
 #include "input/player/camera_director.h"
 #include "media/sound_subsystem.h"
 #include "online/lobby_tables.h"
+#include "screens/race/hud_button_row_use_case.h"
 #include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
@@ -62,6 +63,7 @@ namespace VykVORNX {
 namespace {
 
 constexpr const char* kClassName = "DragRaceUseCase";
+constexpr const char* kLoadErrorTitle = "LOAD ERROR";  // the game's title for a file it cannot use
 constexpr int kNoKeyClass = 128;  // a class no key of the keyboard map has
 constexpr float kAtRest = 1.0f;   // ft/s: a car this slow has come to rest
 constexpr std::size_t kStackFromMainMenu = 2;  // the main menu and the race
@@ -266,7 +268,8 @@ void DragRaceUseCase::onResume(UseCase* popped) {
 }
 
 void DragRaceUseCase::listFilesWithEndings(std::vector<VykResource::Resource*>& list, std::string folder, const std::string& extension,
-                                           const std::vector<std::string>& excludedEndings) {
+                                           const std::vector<std::string>& excludedEndings, std::vector<std::string>* damaged,
+                                           const std::string& kind) {
     if (!folder.empty() && folder.back() != '\\')
         folder += '\\';
     std::unique_ptr<std::list<std::string>> names(VykFile::FileSubsystem::getSingletonPtr()->listFiles(folder, extension, false));
@@ -286,6 +289,8 @@ void DragRaceUseCase::listFilesWithEndings(std::vector<VykResource::Resource*>& 
             }
         if (VykResource::Resource* resource = registry->acquire(name))
             list.push_back(resource);
+        else if (damaged != nullptr)
+            damaged->push_back(registry->describeFailure(kind, name));
     }
 }
 
@@ -307,21 +312,44 @@ VykResource::CarDescriptor* DragRaceUseCase::findCarDescriptor(const std::string
     return found;
 }
 
-VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const {
-    const std::string wanted = chosenTrackName();
+VykResource::TrackDescriptor* DragRaceUseCase::acquireTrack() const { return acquireTrackNamed(chosenTrackName()); }
+
+VykResource::TrackDescriptor* DragRaceUseCase::acquireTrackNamed(const std::string& displayName) {
     std::vector<VykResource::Resource*> tracks;
-    listFilesWithEndings(tracks, "Tracks\\", "trk", {});
+    std::vector<std::string> damaged;
+    listFilesWithEndings(tracks, "Tracks\\", "trk", {}, &damaged, "track file");
     VykResource::TrackDescriptor* result = nullptr;
     for (VykResource::Resource* resource : tracks) {
         auto* track = dynamic_cast<VykResource::TrackDescriptor*>(resource);
-        if (track != nullptr && (result == nullptr || (track->getDisplayName() == wanted && result->getDisplayName() != wanted)))
+        if (track != nullptr && (result == nullptr || (track->getDisplayName() == displayName && result->getDisplayName() != displayName)))
             result = track;
     }
-    if (result != nullptr)
+    const bool named = result != nullptr && (displayName.empty() || result->getDisplayName() == displayName);
+    if (named)
         result->addRef();
     for (VykResource::Resource* resource : tracks)
         resource->release();
-    return result;
+    if (named || (result == nullptr && damaged.empty()))
+        return named ? result : nullptr;
+    std::string text = "No track file for " + displayName;
+    for (const std::string& why : damaged)
+        text += "; " + why;
+    throw VykError::Error(text, kClassName, "_loadRace");
+}
+
+void DragRaceUseCase::requireCarFiles(VykResource::CarDescriptor* car, const std::string& owner) {
+    if (car == nullptr) {
+        std::vector<VykResource::Resource*> cars;
+        std::vector<std::string> damaged;
+        listFilesWithEndings(cars, "cars\\", "car", {}, &damaged, "car file");
+        for (VykResource::Resource* resource : cars)
+            resource->release();
+        std::string text = "No car file for " + owner;
+        for (const std::string& why : damaged)
+            text += "; " + why;
+        throw VykError::Error(text, kClassName, "_loadRace");
+    }
+    car->requireRaceFiles();
 }
 
 bool DragRaceUseCase::isQualifyingRound() const {
@@ -352,12 +380,14 @@ void DragRaceUseCase::loadRace() {
         else
             prepareLoad();
     } catch (const VykError::Error& error) {
-        // A race whose car or track cannot be read is not started: the player is told why and
-        // comes back to the screen below.
+        // A race whose car or track cannot be read is not started: the reason, naming the file,
+        // is logged and shown, and the player comes back to the screen below once it is read.
         std::fprintf(stderr, "%s\n", error.getDescription().c_str());
         _loadingScreen.reset();
         clearRaceResources();
         setDone(true);
+        if (const auto& show = HUDButtonRowUseCase::services().showConfirmDialog)
+            show(kLoadErrorTitle, error.getMessage(), "", "OK", nullptr, 0, 0);
         return;
     }
     _loadingScreen->start();
@@ -475,16 +505,27 @@ void DragRaceUseCase::prepareTestRun() {
     VykResource::TrackDescriptor* track = acquireTrack();
     if (track == nullptr)
         throw VykError::Error("No track to race on: " + settings->getTrack(), kClassName, "_loadRace");
+    try {
+        Track::requireSceneFiles(*track);
+    } catch (const VykError::Error&) {
+        track->release();
+        throw;
+    }
     const std::string trackName = track->getDisplayName();
     LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
     // The test run's competitor: the player, with the car of the chosen vehicle class.
     _player = std::make_unique<TestRunCompetitor>(settings->getPlayerName());
     _season = std::make_unique<TestRunSeason>(_player.get());
     const std::string carFile = carFileOfClass(HUDManager::services().vehicleClass());
-    _testRunModel = dynamic_cast<VykResource::CarDescriptor*>(VykResource::ResourceSubsystem::getSingletonPtr()->acquire(carFile));
-    if (_testRunModel == nullptr) {
+    VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    _testRunModel = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(carFile));
+    try {
+        if (_testRunModel == nullptr)
+            throw VykError::Error(registry->describeFailure("car file", carFile), kClassName, "_loadRace");
+        _testRunModel->requireRaceFiles();
+    } catch (const VykError::Error&) {
         track->release();
-        throw VykError::Error("No car file " + carFile, kClassName, "_loadRace");
+        throw;
     }
     RaceCarOrder order;
     order.carModel = _tunedModels.emplace_back(std::make_unique<VykResource::TunableCarDescriptor>(*_testRunModel)).get();
@@ -556,8 +597,9 @@ void DragRaceUseCase::prepareLoad() {
 
     std::vector<RaceCarOrder> orders;
     for (std::size_t i = 0; i < _competitors.size(); ++i) {
-        if (_carModels[i] == nullptr)
-            throw VykError::Error("No car file for " + _competitors[i]->getName(), kClassName, "_loadRace");
+        requireCarFiles(_carModels[i], _competitors[i]->getName());
+        if (_towVehicles[i] != nullptr)
+            _towVehicles[i]->requireRaceFiles();
         Competitor* competitor = _competitors[i];
         RaceCarOrder order;
         order.carModel = _tunedModels.emplace_back(std::make_unique<VykResource::TunableCarDescriptor>(*_carModels[i])).get();
@@ -578,21 +620,15 @@ void DragRaceUseCase::prepareLoad() {
     }
 
     // The track of the event: the descriptor whose display name the event carries.
-    VykResource::TrackDescriptor* track = nullptr;
-    {
-        std::vector<VykResource::Resource*> tracks;
-        listFilesWithEndings(tracks, "Tracks\\", "trk", {});
-        for (VykResource::Resource* resource : tracks)
-            if (auto* descriptor = dynamic_cast<VykResource::TrackDescriptor*>(resource); track == nullptr && descriptor != nullptr &&
-                                                                                           descriptor->getDisplayName() == trackName) {
-                track = descriptor;
-                track->addRef();
-            }
-        for (VykResource::Resource* resource : tracks)
-            resource->release();
-    }
+    VykResource::TrackDescriptor* track = trackName.empty() ? nullptr : acquireTrackNamed(trackName);
     if (track == nullptr)
         throw VykError::Error("No track to race on: " + trackName, kClassName, "_loadRace");
+    try {
+        Track::requireSceneFiles(*track);
+    } catch (const VykError::Error&) {
+        track->release();
+        throw;
+    }
     _basicTask = std::make_unique<RaceUseCaseBasicFactory>();
     _trackTask = std::make_unique<RaceUseCaseTrackFactory>(track);
     track->release();  // the task keeps its own reference

@@ -128,9 +128,11 @@ public:
 
     // Appends every file of `folder` with that extension, acquired as a resource, to `list`,
     // except names ending in one of `excludedEndings` (without case). Each held resource keeps
-    // the reference its acquisition added.
+    // the reference its acquisition added. A file that gives no resource is skipped; with
+    // `damaged`, why is appended there (the registry's describeFailure with `kind`).
     static void listFilesWithEndings(std::vector<VykResource::Resource*>& list, std::string folder, const std::string& extension,
-                                     const std::vector<std::string>& excludedEndings);
+                                     const std::vector<std::string>& excludedEndings,
+                                     std::vector<std::string>* damaged = nullptr, const std::string& kind = "file");
     // The car descriptor whose car name (its file's base name) is `name`, with one reference
     // for the caller; null when none is.
     static VykResource::CarDescriptor* findCarDescriptor(const std::string& name);
@@ -184,6 +186,13 @@ private:
     void sendReadouts();
     void tearDown();
     VykResource::TrackDescriptor* acquireTrack() const;
+    // The descriptor of the track with that display name (the first track for ""), with one
+    // reference for the caller; null when there is no track at all. Throws naming the track,
+    // and each track file that could not be read, when no track has the name: the race would
+    // otherwise go on on other scenery.
+    static VykResource::TrackDescriptor* acquireTrackNamed(const std::string& displayName);
+    // Throws naming the first file of the car (car file, body, tires) that is missing or damaged.
+    static void requireCarFiles(VykResource::CarDescriptor* car, const std::string& owner);
 
     inline static DragRaceUseCase* s_instance = nullptr;
     VykApplication::StateMachine<RaceTriggerEvent, 21, RaceState, 9, DragRaceUseCase> _stateMachine;

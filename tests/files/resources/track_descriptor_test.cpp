@@ -1,5 +1,6 @@
 #include "files/resources/track_descriptor.h"
 
+#include "core/error.h"
 #include "files/file_subsystem.h"
 #include "files/files_test_support.h"
 #include "files/resources/driving_path_descriptor.h"
@@ -111,11 +112,30 @@ TEST_F(TrackDescriptorTest, ReadsTheFixtureThroughTheRegistry) {
     track->release();
 }
 
-TEST_F(TrackDescriptorTest, MissingOrForeignFilesGiveNoDescriptor) {
+// A track that gives no descriptor is told apart as missing or damaged, with why: a track file
+// cut in half once counted as no track at all, and the race went on on other scenery.
+TEST_F(TrackDescriptorTest, MissingOrForeignFilesGiveNoDescriptorAndSayWhy) {
     fs::create_directories(_folder.path() / "Data" / "bad");
     VykFilesTest::writeBytes(_folder.path() / "Data" / "bad" / "car.trk", "<carFile/>");
-    EXPECT_EQ(_registry->acquire("nowhere\\none.trk"), nullptr);
-    EXPECT_EQ(_registry->acquire("bad\\car.trk"), nullptr);
+    const std::string whole = VykFilesTest::readBytes(_folder.path() / "Data" / "tracks" / "Strip" / "Strip.trk");
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "bad" / "cut.trk", whole.substr(0, whole.size() / 2));
+    struct Case { const char* name; const char* said; };
+    const Case cases[] = {
+        {"nowhere\\none.trk", "No track file nowhere\\none.trk"},
+        {"bad\\car.trk", "Track file bad\\car.trk is damaged: no trackFile element"},
+        {"bad\\cut.trk", "Track file bad\\cut.trk is damaged: not a whole XML document"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(_registry->acquire(c.name), nullptr) << c.name;
+        EXPECT_EQ(_registry->describeFailure("track file", c.name).rfind(c.said, 0), 0u)
+            << _registry->describeFailure("track file", c.name);
+        try {
+            _registry->acquireRequired("track file", c.name, "Test", "acquire");
+            ADD_FAILURE() << c.name << " was acquired";
+        } catch (const VykError::Error& error) {
+            EXPECT_EQ(error.getMessage().rfind(c.said, 0), 0u) << error.getMessage();
+        }
+    }
 }
 
 // A scene-file resource stand-in: holds one engine object.
