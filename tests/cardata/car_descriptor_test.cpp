@@ -155,6 +155,7 @@ TEST_F(BuiltContent, RaceFilesThatAreMissingOrDamagedAreRefusedNamingTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(copy);
+        fs::create_directories(copy);
         for (const char* folder : {"cars", "tires"})
             fs::copy(fs::path(VYK_RUN_DIR) / "Data" / folder, copy / folder, fs::copy_options::recursive);
         if (c.file != nullptr && c.cut)

@@ -126,6 +126,16 @@ void dressCompetitor(Competitor& competitor, const VehicleInfo* vehicle) {
     competitor.setActive(true);
 }
 
+// What the message box shows of a refusal: its one line holds about sixty characters, so the
+// file and what is wrong with it (the last part, without the loader's reason); the log keeps all.
+std::string shownRefusal(const std::string& message) {
+    const std::size_t lastPart = message.rfind("; ");
+    std::string shown = lastPart == std::string::npos ? message : message.substr(lastPart + 2);
+    if (const std::size_t damaged = shown.find(" is damaged: "); damaged != std::string::npos)
+        shown.resize(damaged + std::string(" is damaged").size());
+    return shown;
+}
+
 // The track the player chose, else the first of the track list.
 std::string chosenTrackName() {
     const std::string chosen = SinglePlayerSettings::getSingletonPtr()->getTrack();
@@ -387,7 +397,7 @@ void DragRaceUseCase::loadRace() {
         clearRaceResources();
         setDone(true);
         if (const auto& show = HUDButtonRowUseCase::services().showConfirmDialog)
-            show(kLoadErrorTitle, error.getMessage(), "", "OK", nullptr, 0, 0);
+            show(kLoadErrorTitle, shownRefusal(error.getMessage()), "", "OK", nullptr, 0, 0);
         return;
     }
     _loadingScreen->start();
