@@ -92,6 +92,7 @@ void NetworkRace::reset() {
     state = NetworkRaceState();
     announcedLane = 0;
     announcedLaneChoice = false;
+    gameTimeStamp = 0;  // a new session's game time comes from its own first tick
 }
 
 bool NetworkRace::inArena() {

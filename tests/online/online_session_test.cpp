@@ -359,6 +359,8 @@ TEST_F(OnlineSession, RacesTheScriptedOpponentFromStagingToTheFinish) {
     race.UpdateGameTime();
     EXPECT_TRUE(race.SendNetworkState(CarState{}));
     ASSERT_TRUE(runUntil([&] {
+        // A tick of the game: its time first (the car states are timed on it), then the router.
+        race.UpdateGameTime();
         VykVORNX::VORNXMessageRouter::getSingletonPtr()->flush();
         return game.treeStart >= 0.0 && game.samples.size() == 3 && raceMessages.messages.size() >= 10;
     }));
