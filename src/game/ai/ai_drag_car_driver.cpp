@@ -37,6 +37,15 @@ const std::vector<AiDragDriverBase::Range>& dragDurationTable() {
     return kTable;
 }
 
+const AiDragDriverBase::DragClass kDragCar = {
+    "AiDragCarDriver", &dragDurationTable(),
+    /*extraReaction*/ false, /*usesLineLock*/ true, /*reopensGateEarly*/ true, /*opensGateOnUpshift*/ false,
+    /*releasesBrakeToReverse*/ false, /*waitsForGoToStage*/ false, /*deepStages*/ false,
+    /*shortensReactionForFrameRate*/ false, /*switchesOffAtShutdown*/ true, /*pressesFuelFlow*/ false,
+    /*forwardsAutoShiftToggle*/ true, kDragBackUpTarget, /*turnOffSpeed*/ 120.0f, /*swingEnd*/ 2150.0f,
+    /*deepStageChance*/ 0.0f, AiDragCarDriver::kLiftTime,
+};
+
 float dragRamp(float v, float lo, float hi) { return v <= lo ? 0.0f : v >= hi ? 1.0f : (v - lo) / (hi - lo); }
 
 } // namespace
@@ -44,40 +53,8 @@ float dragRamp(float v, float lo, float hi) { return v <= lo ? 0.0f : v >= hi ? 
 AiDragCarDriver::AiDragCarDriver(const std::string& name, const std::string& secondName, const std::string& altName,
                                  std::int32_t skillLevel, std::unique_ptr<AiCarView> car, float skillFactor,
                                  float spreadFactor)
-    : AiDragDriverBase("AiDragCarDriver", name, secondName, altName, skillLevel, std::move(car), skillFactor,
-                       spreadFactor) {
-    buildMachine();
-    init();
-}
-
-void AiDragCarDriver::buildMachine() {
-    Machine& m = _machine;
-    m.addTransition(StartDelayElapsed, Start, &AiDragCarDriver::actStartRun, ToBurnoutBox);
-    m.addTransition(AtBurnoutBox, ToBurnoutBox, &AiDragCarDriver::actLineLockOn, LineLockOn);
-    m.addTransition(AtBurnoutBox, BurnoutStop, &AiDragCarDriver::actLineLockOn, LineLockOn);
-    m.addTransition(LineLockSet, LineLockOn, &AiDragCarDriver::actStampReset, Burnout);
-    m.addTransition(BurnoutDone, Burnout, &AiDragCarDriver::actStampReset, RollingBurnout);
-    m.addTransition(RollDone, RollingBurnout, &AiDragCarDriver::actStamp, BurnoutStop);
-    m.addTransition(StoppedPastLine, BurnoutStop, &AiDragCarDriver::actStamp, PauseAfterBurnout);
-    m.addTransition(PauseDone, PauseAfterBurnout, &AiDragCarDriver::actBackUp, BackUp);
-    m.addTransition(BackedUp, BackUp, &AiDragCarDriver::actStampReset, SelectFirstGear);
-    m.addTransition(FirstGearSelected, SelectFirstGear, &AiDragCarDriver::actApproachPreStage, ApproachPreStage);
-    m.addTransition(PreStageApproached, ApproachPreStage, &AiDragCarDriver::actStampReset, PauseBeforePreStage);
-    m.addTransition(ReadyToPreStage, PauseBeforePreStage, &AiDragCarDriver::actPreStage, PreStage);
-    m.addTransition(PreStaged, PreStage, &AiDragCarDriver::actStamp, WaitForCourtesy);
-    m.addTransition(CourtesyDone, WaitForCourtesy, &AiDragCarDriver::actStage, Stage);
-    m.addTransition(Staged, Stage, &AiDragCarDriver::actStamp, StagedHold);
-    m.addTransition(Launch, StagedHold, &AiDragCarDriver::actStampReset, Run);
-    m.addTransition(FinishPassed, Run, &AiDragCarDriver::actStamp, Lift);
-    m.addTransition(LiftDone, Lift, &AiDragCarDriver::actStamp, BrakeAndChute);
-    m.addTransition(BelowChuteSpeed, BrakeAndChute, &AiDragCarDriver::actStamp, SlowDown);
-    m.addTransition(BelowTurnOffSpeed, SlowDown, &AiDragCarDriver::actStamp, TurnOff);
-    m.addTransition(Stopped, TurnOff, &AiDragCarDriver::actStampIgnition, Shutdown);
-    m.addTransition(ShutdownDone, Shutdown, &AiDragCarDriver::actStampIgnition, Parked);
-    m.addTransition(SkipToStaged, Start, &AiDragCarDriver::actSkipToStaged, StagedHold);
-}
-
-void AiDragCarDriver::init() {
+    : AiDragDriverBase(kDragCar, name, secondName, altName, skillLevel, std::move(car), skillFactor, spreadFactor,
+                       false) {
     checkCar("init");
     // ω = 2π 0.5, ζ = 0.7: outer gain ω/(2ζ), inner gain 2ζω.
     constexpr float kTwoPi = 6.2831853f;
@@ -85,12 +62,18 @@ void AiDragCarDriver::init() {
     const float zeta = 0.7f;
     _steeringRegulator = std::make_unique<VykMath::Regulator>("Steering", omega / (2.0f * zeta), 0.1f,
                                                               2.0f * zeta * omega, 999.0f, 0, 0, 0, 0.25f, 32.174f);
-    _drawRanges(dragDurationTable(), kReactionDelay, true, false);
+    buildMachine();
 }
 
-void AiDragCarDriver::skipToStaged() { post(SkipToStaged); }
-
-// ---- transition actions
+void AiDragCarDriver::addBurnoutTransitions(Machine& m) {
+    using D = AiDragCarDriver;
+    const auto lineLockOn = static_cast<Machine::Action>(&AiDragCarDriver::actLineLockOn);
+    m.addTransition(AtBurnoutBox, ToBurnoutBox, lineLockOn, LineLockOn);
+    m.addTransition(AtBurnoutBox, BurnoutStop, lineLockOn, LineLockOn);
+    m.addTransition(LineLockSet, LineLockOn, &D::actStampReset, Burnout);
+    m.addTransition(BurnoutDone, Burnout, &D::actStampReset, RollingBurnout);
+    m.addTransition(RollDone, RollingBurnout, &D::actStamp, BurnoutStop);
+}
 
 void AiDragCarDriver::actLineLockOn() {
     stamp();
@@ -99,32 +82,100 @@ void AiDragCarDriver::actLineLockOn() {
     _lineLock = true;
 }
 
-void AiDragCarDriver::actBackUp() { stampTargetReset(kDragBackUpTarget); }
+// ---- the class's own states
 
-void AiDragCarDriver::actStage() { stampTargetReset(kStageTarget); }
-
-void AiDragCarDriver::actStampIgnition() {
-    stamp();
-    _ignitionRequest = true;
+void AiDragCarDriver::runClassState(State state) {
+    switch (state) {
+    case LineLockOn:
+        _brake = 1.0f;
+        _throttle = 0.0f;
+        _steering = 0.0f;
+        _lineLock = true;
+        if (elapsed() > duration(kLineLockTime))
+            post(LineLockSet);
+        break;
+    case Burnout: runBurnout(); break;
+    case RollingBurnout: runRollingBurnout(); break;
+    case BurnoutStop: runBurnoutStop(); break;
+    case BrakeAndChute: runBrakeAndChute(); break;
+    default: break;
+    }
 }
 
-void AiDragCarDriver::actSkipToStaged() {
-    stamp();
-    _throttle = _brake = _steering = 0.0f;
-    _upshiftRequest = _downshiftRequest = _ignitionRequest = _chuteRequest = false;
+void AiDragCarDriver::runBurnout() {
+    const std::int32_t gear = _gameCarPtr->getGear();
+    _brake = 0.0f;
+    _steering = 0.0f;
+    _downshiftRequest = false;
+    if (gear < 4)
+        _upshiftRequest = true;
+    if (gear >= 3)
+        _throttle = 1.0f;
+    if (elapsed() > duration(kBurnoutTime) / 2.0f && gear < 6)
+        _upshiftRequest = true;
+    if (elapsed() > duration(kBurnoutTime))
+        post(BurnoutDone);
+}
+
+void AiDragCarDriver::runRollingBurnout() {
+    _brake = 0.0f;
+    _lineLock = false;
+    _throttle = 1.0f;
+    steer();
+    const VykDynamics::BaseCarInterface& car = *_gameCarPtr;
+    if (elapsed() > duration(kRollOutTime) || car.getPositionY() + _frontOffset - car.getWheelbase() > 2.0f)
+        post(RollDone);
+}
+
+void AiDragCarDriver::runBurnoutStop() {
+    _throttle = 0.0f;
+    _brake = 1.0f;
+    steer();
+    if (_stopped)
+        post(_gameCarPtr->getPositionY() > 0.0f ? BurnoutStopped : AtBurnoutBox);
+}
+
+void AiDragCarDriver::runBrakeAndChute() {
+    const float y = _gameCarPtr->getPositionY();
+    _throttle = 0.0f;
+    _brake = y <= 1600.0f ? 0.5f : y < 2000.0f ? ((y - 1600.0f) * 0.0025f + 1.0f) * 0.5f : 1.0f;
+    _lineLock = false;
+    steer();
+    if (!_chuteDeployed)
+        _chuteRequest = true;
+    if (std::fabs(_gameCarPtr->getVelocityY()) < duration(kChuteSpeed))
+        post(BelowChuteSpeed);
+}
+
+void AiDragCarDriver::driveToBurnoutBox() {
+    // Rolling up to the box slowly, off the brake: a little throttle.
+    if (_gameCarPtr->getVelocityY() < 3.0f && _brake < 0.1f && !_lineLock && _gameCarPtr->getPositionY() < -132.5f)
+        _throttle = 0.66f;
+}
+
+void AiDragCarDriver::holdStaged() {
+    // On the line lock at full throttle: the brake comes off once the lock holds the car.
+    _throttle = 1.0f;
     _lineLock = true;
+    holdFirstGear();
+    _brake = _brakeLevel > 0.9f && _lineLockActive ? 0.0f : 1.0f;
 }
 
-// ---- the tick
-
-void AiDragCarDriver::tick() {
-    if (_updateGameStatus())
-        return;
-    runState();
-    applyControls();
+void AiDragCarDriver::runSteering() {
+    steer();
+    wobble();
 }
 
-bool AiDragCarDriver::_brakeToTarget(bool useFront) {
+void AiDragCarDriver::runDuties() {
+    const VykDynamics::BaseCarInterface& car = *_gameCarPtr;
+    if (_shiftReady && car.getGear() < 6 && car.getShiftLightRpm() < car.getEngineRpm())
+        _upshiftRequest = true;
+}
+
+// ---- creeping, backing up, steering
+
+bool AiDragCarDriver::approachTarget(bool useFront, bool /*mustStop*/) {
+
     const float y = _gameCarPtr->getPositionY();
     const float vy = _gameCarPtr->getVelocityY();
     const float d = _targetY - (y + (useFront ? _frontOffset : _rearOffset));
@@ -145,7 +196,8 @@ bool AiDragCarDriver::_brakeToTarget(bool useFront) {
     return arrived;
 }
 
-bool AiDragCarDriver::_creepToTarget(bool useFront) {
+bool AiDragCarDriver::reverseToTarget() {
+    constexpr bool useFront = true;
     const float y = _gameCarPtr->getPositionY();
     const float vy = _gameCarPtr->getVelocityY();
     const float p = (y + (useFront ? _frontOffset : _rearOffset)) - _targetY;
@@ -183,7 +235,7 @@ bool AiDragCarDriver::_creepToTarget(bool useFront) {
     return arrived;
 }
 
-void AiDragCarDriver::_steer() {
+void AiDragCarDriver::steer() {
     if (_steeringRegulator == nullptr) {
         _steering = 0.0f;
         return;
@@ -193,15 +245,8 @@ void AiDragCarDriver::_steer() {
     if (std::fabs(vy) < 60.0f)
         r.integrator = 0.0f;
     r.step(_lateralError, _steeringSetpoint, _lateralRate, 0.0f, _dt, _steeringFeedForward);
-    const State state = _machine.getState();
-    if (state == SlowDown || state == TurnOff) {
-        // The regulator's output is the lateral acceleration wanted; slowing down and turning
-        // off, the wheels get the angle that gives it at the car's speed.
-        bool saturated = false;
-        _steering = steeringForLateralDemand(r.output, saturated);
-        r.hold = saturated ? 1 : 0;
+    if (steerForTurnOff(r))
         return;
-    }
     const float c = std::clamp(std::fabs(vy), 30.0f, 90.0f);
     const float s = r.output * 0.03125f * c / 90.0f;
     _steering = std::clamp(s, -1.0f, 1.0f);
@@ -225,244 +270,6 @@ void AiDragCarDriver::wobble() {
         }
     }
     _steering = std::clamp(_steering + _wobbleValue, -1.0f, 1.0f);
-}
-
-void AiDragCarDriver::runState() {
-    VykDynamics::BaseCarInterface& car = *_gameCarPtr;
-    const float y = car.getPositionY();
-    const float vy = car.getVelocityY();
-    const std::int32_t gear = car.getGear();
-    switch (_machine.getState()) {
-    case Start:
-        _throttle = 0.0f;
-        _brake = 1.0f;
-        _lineLock = false;
-        _steering = 0.0f;
-        if (_ignitionOn)
-            _ignitionRequest = true;
-        if (elapsed() > duration(kStartDelay))
-            post(StartDelayElapsed);
-        break;
-    case ToBurnoutBox: {
-        if (!_ignitionOn)
-            _ignitionRequest = true;
-        if (gear < 2) {
-            _upshiftRequest = true;
-            _downshiftRequest = false;
-        } else if (gear > 2) {
-            _downshiftRequest = true;
-            _upshiftRequest = false;
-        }
-        if (_brakeToTarget(false)) {
-            post(AtBurnoutBox);
-            break;
-        }
-        if (vy < 3.0f && _brake < 0.1f && !_lineLock && y < -132.5f)
-            _throttle = 0.66f;
-        break;
-    }
-    case LineLockOn:
-        _brake = 1.0f;
-        _throttle = 0.0f;
-        _steering = 0.0f;
-        _lineLock = true;
-        if (elapsed() > duration(kLineLockTime))
-            post(LineLockSet);
-        break;
-    case Burnout:
-        _brake = 0.0f;
-        _steering = 0.0f;
-        _downshiftRequest = false;
-        if (gear < 4)
-            _upshiftRequest = true;
-        if (gear >= 3)
-            _throttle = 1.0f;
-        if (elapsed() > duration(kBurnoutTime) / 2.0f && gear < 6)
-            _upshiftRequest = true;
-        if (elapsed() > duration(kBurnoutTime))
-            post(BurnoutDone);
-        break;
-    case RollingBurnout:
-        _brake = 0.0f;
-        _lineLock = false;
-        _throttle = 1.0f;
-        _steer();
-        if (elapsed() > duration(kRollOutTime) || y + _frontOffset - car.getWheelbase() > 2.0f)
-            post(RollDone);
-        break;
-    case BurnoutStop:
-        _throttle = 0.0f;
-        _brake = 1.0f;
-        _steer();
-        if (_stopped)
-            post(y > 0.0f ? StoppedPastLine : AtBurnoutBox);
-        break;
-    case PauseAfterBurnout:
-        _brake = 1.0f;
-        _throttle = 0.0f;
-        _lineLock = false;
-        if (elapsed() > duration(kPauseAfterBurnout))
-            post(PauseDone);
-        break;
-    case BackUp:
-        _steer();
-        if (gear != 0) {
-            _downshiftRequest = true;
-            _upshiftRequest = false;
-        } else if (_creepToTarget(true)) {
-            post(BackedUp);
-        }
-        break;
-    case SelectFirstGear:
-        _brake = 1.0f;
-        _throttle = 0.0f;
-        _lineLock = false;
-        _steering = 0.0f;
-        holdFirstGear();
-        if (elapsed() > duration(kGearSelectPause))
-            post(FirstGearSelected);
-        break;
-    case ApproachPreStage:
-        _steer();
-        if (gear == 2) {
-            _upshiftRequest = _downshiftRequest = false;
-            if (_brakeToTarget(true))
-                post(PreStageApproached);
-        } else if (gear > 2) {
-            _downshiftRequest = true;
-        } else {
-            _upshiftRequest = true;
-        }
-        break;
-    case PauseBeforePreStage:
-        _brake = 1.0f;
-        _throttle = 0.0f;
-        _lineLock = false;
-        if (elapsed() > duration(kPreStagePause))
-            post(ReadyToPreStage);
-        break;
-    case PreStage:
-        _steering = 0.0f;
-        if (_brakeToTarget(true))
-            post(PreStaged);
-        break;
-    case WaitForCourtesy:
-        _throttle = 0.0f;
-        _brake = 1.0f;
-        _lineLock = false;
-        if (_readyToStage && elapsed() > duration(kCourtesyDelay))
-            post(CourtesyDone);
-        break;
-    case Stage:
-        _steering = 0.0f;
-        if (_brakeToTarget(true))
-            post(Staged);
-        break;
-    case StagedHold:
-        _steering = 0.0f;
-        _throttle = 1.0f;
-        _lineLock = true;
-        holdFirstGear();
-        _brake = _brakeLevel > 0.9f && _lineLockActive ? 0.0f : 1.0f;
-        if (_ambersSeen && secondaryCleared())
-            _setSecondaryStateTimer();
-        if (getSecondaryElapsed() > duration(kReactionDelay))
-            post(Launch);
-        break;
-    case Run:
-        _throttle = 1.0f;
-        _brake = 0.0f;
-        _steer();
-        laneDeparture();
-        wobble();
-        _ignitionRequest = _chuteRequest = false;
-        _lineLock = false;
-        if (_shiftReady && gear < 6 && car.getShiftLightRpm() < car.getEngineRpm())
-            _upshiftRequest = true;
-        if (secondaryCleared() && y > kFinishLine)
-            _setSecondaryStateTimer();
-        if (getSecondaryElapsed() > duration(kFinishDelay))
-            post(FinishPassed);
-        break;
-    case Lift:
-        _throttle = 0.0f;
-        _brake = 0.0f;
-        _lineLock = false;
-        _steer();
-        if (elapsed() > duration(kLiftTime))
-            post(LiftDone);
-        break;
-    case BrakeAndChute:
-        _throttle = 0.0f;
-        _brake = y <= 1600.0f ? 0.5f : y < 2000.0f ? ((y - 1600.0f) * 0.0025f + 1.0f) * 0.5f : 1.0f;
-        _lineLock = false;
-        _steer();
-        if (!_chuteDeployed)
-            _chuteRequest = true;
-        if (std::fabs(vy) < duration(kChuteSpeed))
-            post(BelowChuteSpeed);
-        break;
-    case SlowDown:
-        _throttle = 0.0f;
-        _brake = std::clamp(_brakeScale, 0.0f, 1.0f);
-        _updateTurnOffTarget();
-        _steer();
-        if (std::fabs(vy) < 120.0f)
-            post(BelowTurnOffSpeed);
-        break;
-    case TurnOff: {
-        _throttle = 0.0f;
-        const int lane = _laneSide ? 1 : 0;
-        const float limit = _exitNegativeSide == _laneSide ? 300.0f : 200.0f;
-        const float x = car.getPositionX();
-        const float exitSpeed = _exitSpeed[std::size_t(lane)];
-        if (std::fabs(x) > limit) {
-            _brake = 1.0f;
-        } else if (vy <= exitSpeed + 2.0f || y <= _exitCentre[std::size_t(lane)][1] - 50.0f) {
-            _brake = 0.0f;
-        } else {
-            const float m = vy - exitSpeed;
-            _brake = m >= 120.0f - exitSpeed ? 0.5f : 1.0f - 0.5f * m / (120.0f - exitSpeed);
-        }
-        // Still short of the arc, the car brakes at least as hard as it must to be down to the
-        // exit speed where the arc begins: rolling on unbraked until 50 ft before it, a car at
-        // the turn-off speed cannot shed enough to follow the arc and runs on down the strip.
-        _brake = std::max(_brake, brakeForTurnOffArc());
-        if (_turnedOff && !_opponentOnStripAtTurnOff && std::fabs(x) > 50.0f)
-            _brake = 1.0f;
-        _updateTurnOffTarget();
-        _steer();
-        if (_stopped)
-            post(Stopped);
-        break;
-    }
-    case Shutdown:
-        _brake = 1.0f;
-        _throttle = 0.0f;
-        _steering = 0.0f;
-        if (elapsed() > duration(kShutdownPause))
-            post(ShutdownDone);
-        break;
-    case Parked:
-        _brake = 1.0f;
-        _throttle = 0.0f;
-        _steering = 0.0f;
-        break;
-    }
-}
-
-void AiDragCarDriver::applyControls() {
-    _view->applyPendingAutoShiftToggle();
-    _carInterface->releaseButtons();
-    shiftGate(_machine.getState() < Burnout);
-    _carInterface->setSteering(_steering);
-    _carInterface->setThrottle(_throttle);
-    _carInterface->setBrake(_brake);
-    if (_ignitionRequest)
-        _carInterface->pressIgnition();
-    if (_chuteRequest)
-        _carInterface->pressParachute();
-    _carInterface->setLineLock(_lineLock);
 }
 
 } // namespace VykAi

@@ -50,11 +50,13 @@ bool exitLeftOfTrack() {
 
 } // namespace
 
-AiDragDriverBase::AiDragDriverBase(const std::string& className, const std::string& name, const std::string& secondName,
+AiDragDriverBase::AiDragDriverBase(const DragClass& dragClass, const std::string& name, const std::string& secondName,
                                    const std::string& altName, std::int32_t skillLevel, std::unique_ptr<AiCarView> car,
-                                   float skillFactor, float spreadFactor)
+                                   float skillFactor, float spreadFactor, bool qualifying)
     : AiCarDriver(name, secondName, altName, skillLevel, std::move(car)),
-      _className(className),
+      _class(dragClass),
+      _className(dragClass.className),
+      _qualifying(qualifying),
       _gameCarPtr(_car),
       _skillFactor(skillFactor),
       _spreadFactor(spreadFactor) {
@@ -156,9 +158,8 @@ bool AiDragDriverBase::_updateGameStatus() {
     }
     // 6-7.
     _singleOrOpponentRed = !_view->hasOpponent() || _view->isOpponentRedLit();
-    const int state = currentState();
-    if (state == kStartState && y > 2000.0f)
-        jumpToTurnOff();
+    if (_machine.getState() == Start && y > 2000.0f)
+        _machine.setState(TurnOff);
     // 8. The staging references, once.
     if (std::fabs(x) < kStripHalfWidth && y > -250.0f && _frontOffset < 1.0f) {
         const float a = _view->getAxleOffset();
@@ -171,7 +172,7 @@ bool AiDragDriverBase::_updateGameStatus() {
     const AiTreeLamps lamps = _view->getTreeLamps();
     _ownStageShot.update(lamps.ownStage);
     _ownStaged = _ownStageShot.state;
-    if (currentState() < kSelectFirstGearState) {
+    if (_machine.getState() < SelectFirstGear) {
         _ambersSeen = _ownPreStaged = _ownStaged = _otherPreStaged = _otherStaged = _readyToStage = false;
         _goFlag = false;
         for (VykMath::NShot* shot : {&_ownPreStageShot, &_ownStageShot, &_otherPreStageShot, &_otherStageShot})
@@ -179,7 +180,7 @@ bool AiDragDriverBase::_updateGameStatus() {
     } else {
         _ownPreStageShot.update(lamps.ownPreStage);
         _ownPreStaged = _ownPreStageShot.state;
-        const bool courtesyAlone = currentState() == kWaitForCourtesyState && _singleOrOpponentRed;
+        const bool courtesyAlone = _machine.getState() == WaitForCourtesy && _singleOrOpponentRed;
         if (!_readyToStage) {
             if (_ownPreStaged) {
                 if (!courtesyAlone) {
@@ -219,7 +220,7 @@ bool AiDragDriverBase::_updateGameStatus() {
     // while the car backs up, and read as a lateral error of pi times the lever it swung the
     // steering from lock to lock and spun the car off its lane.
     const float heading = VykMath::wrapAngle(car.getYaw());
-    if (currentState() < kSelectFirstGearState) {
+    if (_machine.getState() < SelectFirstGear) {
         const float lever = vy >= 0.0f ? _frontOffset : _rearOffset;
         _lateralError += stagingLateral(heading) * lever;
         _lateralRate += car.getYawRate() * std::cos(heading) * lever;
@@ -291,7 +292,7 @@ void AiDragDriverBase::_updateTurnOffTarget() {
         _steeringFeedForward = 0.0f;
         float offset = radius;
         if (nearLane) {
-            const float end = swingEnd();
+            const float end = _class.swingEnd;
             const float s = y <= 1600.0f ? -7.5f : y >= end ? 0.0f : (y - 1600.0f) / (end - 1600.0f) * 7.5f - 7.5f;
             offset = radius + s;
         }
@@ -372,6 +373,16 @@ float AiDragDriverBase::steeringForLateralDemand(float demand, bool& saturated) 
         command = std::min(fraction, 1.0f);
     }
     return demand < 0.0f ? -command : command;
+}
+
+bool AiDragDriverBase::steerForTurnOff(VykMath::Regulator& regulator) {
+    const State state = _machine.getState();
+    if (state != SlowDown && state != TurnOff)
+        return false;
+    bool saturated = false;
+    _steering = steeringForLateralDemand(regulator.output, saturated);
+    regulator.hold = saturated ? 1 : 0;
+    return true;
 }
 
 float AiDragDriverBase::brakeForTurnOffArc() const {

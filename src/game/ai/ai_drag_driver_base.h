@@ -1,17 +1,45 @@
 #pragma once
-// AiDragDriverBase: what the drag-car and top-fuel drivers share. Both run a whole pass from the
-// waiting area through burnout, staging, the launch, the run and the turn-off as a state machine
-// of their own; this base holds the readings of the car and the tree taken at the start of each
-// tick (the game-status update), the lamp debouncers and the courtesy latch, the secondary timer,
-// the steering regulator and the turn-off arc, and the random durations. Distances ft along the
+// AiDragDriverBase: the computer driver of a drag car, whatever its class. One state machine runs
+// the whole pass from the waiting area through burnout, staging, the launch, the run and the
+// turn-off; its table below is the union of the classes' states, in the order both walk them.
+// Each class (AiDragCarDriver, AiTopFuelDragCarDriver) gives its parameters (DragClass: the
+// back-up target, the turn-off speed, the line lock, the deep stage, ...) and keeps what really
+// differs: its burnout states, its chute state, how it creeps to a target and backs up, how it
+// steers, and what it does on the line and in the run besides holding full throttle.
+//
+// The base also holds the readings of the car and the tree taken at the start of each tick (the
+// game-status update), the lamp debouncers and the courtesy latch, the secondary timer, the
+// steering regulator and the turn-off arc, and the random durations. Distances ft along the
 // strip (y = 0 the starting line, 1320 the finish) and across it (x, lane centres at ±15), speeds
 // ft/s, times s of the car's clock.
 //
-// States shared by both machines by number: 0 Start, 8 SelectFirstGear, 12 WaitForCourtesy.
+//   state                 posts                              to
+//   Start                 StartDelayElapsed                  ToBurnoutBox
+//   ToBurnoutBox          AtBurnoutBox                       (class: LineLockOn / BurnoutBoxPause)
+//   LineLockOn ... BurnoutStop   the class's burnout          PauseAfterBurnout
+//   PauseAfterBurnout     PauseDone                          BackUp
+//   BackUp                BackedUp                           SelectFirstGear
+//   SelectFirstGear       FirstGearSelected                  ApproachPreStage
+//   ApproachPreStage      PreStageApproached                 PauseBeforePreStage
+//   PauseBeforePreStage   ReadyToPreStage                    PreStage
+//   PreStage              PreStaged                          WaitForCourtesy
+//   WaitForCourtesy       CourtesyDone                       Stage
+//   Stage                 Staged / DeepStageChosen           StagedHold / DeepStage
+//   DeepStage             DeepStaged                         StagedHold
+//   StagedHold            Launch                             Run
+//   Run                   FinishPassed                       Lift
+//   Lift                  LiftDone                           (class: BrakeAndChute / ChuteAndCoast)
+//   BrakeAndChute, ChuteAndCoast  BelowChuteSpeed            SlowDown
+//   SlowDown              BelowTurnOffSpeed                  TurnOff
+//   TurnOff               Stopped                            Shutdown
+//   Shutdown              ShutdownDone                       Parked
+//   Parked                (final)
+//   SkipToStaged leads from Start to StagedHold.
 
 #include "core/math/control_mapping.h"
 #include "core/math/n_shot.h"
 #include "core/math/regulator.h"
+#include "core/usecase/state_machine.h"
 #include "game/ai/ai_car_driver.h"
 
 #include <array>
@@ -22,9 +50,23 @@ namespace VykAi {
 
 class AiDragDriverBase : public AiCarDriver {
 public:
-    static constexpr int kStartState = 0;
-    static constexpr int kSelectFirstGearState = 8;
-    static constexpr int kWaitForCourtesyState = 12;
+    enum State {
+        Start, ToBurnoutBox, LineLockOn, BurnoutBoxPause, BurnoutReady, Burnout, RollingBurnout, BurnoutStop,
+        PauseAfterBurnout, BackUp, SelectFirstGear, ApproachPreStage, PauseBeforePreStage, PreStage,
+        WaitForCourtesy, Stage, DeepStage, StagedHold, Run, Lift, BrakeAndChute, ChuteAndCoast, SlowDown, TurnOff,
+        Shutdown, Parked, kStateCount,
+    };
+    enum Event {
+        StartDelayElapsed, AtBurnoutBox, LineLockSet, BurnoutBoxPauseDone, BurnoutBegin, BurnoutDone, RollDone,
+        BurnoutStopped, PauseDone, BackedUp, FirstGearSelected, PreStageApproached, ReadyToPreStage, PreStaged,
+        CourtesyDone, Staged, DeepStageChosen, DeepStaged, Launch, FinishPassed, LiftDone, BelowChuteSpeed,
+        BelowTurnOffSpeed, Stopped, ShutdownDone, SkipToStaged, kEventCount,
+    };
+    // The duration slots both classes' tables share (indices into the drawn table).
+    enum SharedDuration {
+        kStartDelay = 0, kPauseAfterBurnout = 8, kGearSelectPause = 9, kPreStagePause = 10, kCourtesyDelay = 11,
+        kReactionDelay = 12, kFinishDelay = 13, kChuteSpeed = 15, kShutdownPause = 16,
+    };
     // Targets along the strip shared by both drivers, ft from the starting line.
     static constexpr float kBurnoutBoxTarget = 0.0f - 126.0f - 1.5f;
     static constexpr float kPreStageApproachTarget = -1.0f;
@@ -39,8 +81,40 @@ public:
         float fixed;
     };
 
+    // What a class of car changes in the pass.
+    struct DragClass {
+        const char* className;
+        const std::vector<Range>* durations;  // the drawn table, in draw order
+        bool extraReaction;        // one draw in ten adds 0.05 s to the reaction delay
+        bool usesLineLock;         // held on the line lock; otherwise the line lock is never pressed
+        bool reopensGateEarly;     // the shift gate stands open again before the burnout
+        bool opensGateOnUpshift;   // an upshift asked while selecting first gear goes out at once
+        bool releasesBrakeToReverse;  // backing up, the brake is off until reverse is in
+        bool waitsForGoToStage;    // leaves the stage approach only with the go-ahead
+        bool deepStages;           // may deep-stage outside qualification
+        bool shortensReactionForFrameRate;  // a slow frame rate takes up to 0.13 s off the delay
+        bool switchesOffAtShutdown;  // presses the ignition stopping and parking
+        bool pressesFuelFlow;      // works the fuel-flow button toward the state's target
+        bool forwardsAutoShiftToggle;
+        float backUpTarget;        // ft from the starting line
+        float turnOffSpeed;        // ft/s: slowing below it, the car turns off
+        float swingEnd;            // ft: the near lane's swing toward the centre line ends here
+        float deepStageChance;
+        int liftSlot;              // duration slot of the lift after the finish; -1: none
+    };
+
     // Not assignable: "Unexpected use of operator=".
     AiDragDriverBase& operator=(const AiDragDriverBase&);
+
+    void tick() override;
+    void applyControls() override;
+    void skipToStaged() { post(SkipToStaged); }
+    State getState() const { return _machine.getState(); }
+    // Puts the machine in a state without an event or action: for harnesses that start a pass
+    // part-way.
+    void forceState(State state) { _machine.setState(state); }
+    float getReactionDelay() const { return _durations[kReactionDelay]; }
+    float getFuelFlowTarget() const { return _fuelFlowTarget; }
 
     // The drawn durations, in table order; read by tests and harnesses.
     const std::vector<float>& getDurations() const { return _durations; }
@@ -60,17 +134,43 @@ public:
     void requestHandOver() { _handOver = true; }
 
 protected:
-    AiDragDriverBase(const std::string& className, const std::string& name, const std::string& secondName,
-                     const std::string& altName, std::int32_t skillLevel, std::unique_ptr<AiCarView> car,
-                     float skillFactor, float spreadFactor);
+    using Machine = VykApplication::StateMachine<Event, kEventCount, State, kStateCount, AiDragDriverBase>;
 
-    // The machine's current state number, and the direct jump to TurnOff (no event, no action).
-    virtual int currentState() const = 0;
-    virtual void jumpToTurnOff() = 0;
+    AiDragDriverBase(const DragClass& dragClass, const std::string& name, const std::string& secondName,
+                     const std::string& altName, std::int32_t skillLevel, std::unique_ptr<AiCarView> car,
+                     float skillFactor, float spreadFactor, bool qualifying);
+
+    // Fills the transition table (the class's burnout transitions through addBurnoutTransitions)
+    // and draws the durations; the class's constructor calls it once its regulator is made.
+    void buildMachine();
+    void post(Event e) { _machine.event(e, this); }
+    float duration(int slot) const { return _durations[std::size_t(slot)]; }
+
+    // ---- what each class keeps
+    virtual void addBurnoutTransitions(Machine& machine) = 0;
+    // The per-tick action of the class's own states (burnout, chute).
+    virtual void runClassState(State state) = 0;
+    // Toward the burnout box, past the shared gear and ignition handling; the approach has not
+    // arrived yet.
+    virtual void driveToBurnoutBox() = 0;
+    // Creeping forward to `_targetY` by the front or rear staging reference; true when arrived.
+    // With mustStop false a class may keep creeping (the top-fuel car until its lamp is lit).
+    virtual bool approachTarget(bool useFront, bool mustStop) = 0;
+    // Backing up in reverse to `_targetY` by the front reference; true when arrived.
+    virtual bool reverseToTarget() = 0;
+    virtual void steer() = 0;
+    // On the line, staged, waiting for the ambers.
+    virtual void holdStaged() = 0;
+    // In the run: the steering and what the class does beside full throttle, before the lane
+    // check (runSteering) and after it (runDuties).
+    virtual void runSteering() = 0;
+    virtual void runDuties() = 0;
     // The lateral error at the staging reference: heading or its sine times the lever.
     virtual float stagingLateral(float heading) const = 0;
-    // The near lane's swing toward the centre line ends at this y.
-    virtual float swingEnd() const = 0;
+
+    // Slowing down and turning off, the regulator's output is the lateral acceleration wanted;
+    // the wheels get the angle that gives it at the car's speed. True when it set the steering.
+    bool steerForTurnOff(VykMath::Regulator& regulator);
 
     // Steps 1-13 of the game-status update; true when the tick must be skipped.
     bool _updateGameStatus();
@@ -109,7 +209,11 @@ protected:
     float drawUnit(bool random);
     void checkCar(const char* method) const;
 
+    const DragClass& _class;
     std::string _className;
+    Machine _machine;
+    bool _qualifying;
+    float _fuelFlowTarget = 0.0f;
     VykDynamics::BaseCarInterface* _gameCarPtr;
     bool _upshiftRequest = false, _downshiftRequest = false, _ignitionRequest = false, _chuteRequest = false;
     bool _lineLock = false;
@@ -156,6 +260,33 @@ protected:
     float _wobbleDistance = 0.0f, _wobbleDuration = 0.0f, _wobbleAmplitude = 0.0f;
 
 private:
+    void runState();
+    // One function a state; the class's own states go to runClassState.
+    void runStart();
+    void runToBurnoutBox();
+    void runPauseAfterBurnout();
+    void runBackUp();
+    void runSelectFirstGear();
+    void runApproachPreStage();
+    void runPauseBeforePreStage();
+    void runPreStage();
+    void runWaitForCourtesy();
+    void runStage();
+    void runDeepStage();
+    void runStagedHold();
+    void runRun();
+    void runLift();
+    void runSlowDown();
+    void runTurnOff();
+    void runParked(bool shuttingDown);
+    void openGateOnUpshift();
+    // Transition actions.
+    void actBackUp() { stampTargetReset(_class.backUpTarget); }
+    void actStage();
+    void actDeepStage();
+    void actStampIgnition();
+    void actSkipToStaged();
+
     void fillTurnOffTables();
     void loadSteeringGeometry();
 

@@ -1,7 +1,6 @@
 #include "game/ai/ai_top_fuel_drag_car_driver.h"
 
 #include "core/error.h"
-#include "core/time/clock.h"
 #include "dynamics/core/base_car_interface.h"
 #include "dynamics/core/environmental_conditions.h"
 
@@ -13,7 +12,6 @@ namespace VykAi {
 namespace {
 
 constexpr float kTopFuelBackUpTarget = -5.0f;         // ft from the starting line
-constexpr float kDeepStageTarget = 0.666670024f;     // ft
 
 const std::vector<AiDragDriverBase::Range>& topFuelDurationTable() {
     static const std::vector<AiDragDriverBase::Range> kTable = {
@@ -38,6 +36,15 @@ const std::vector<AiDragDriverBase::Range>& topFuelDurationTable() {
     return kTable;
 }
 
+const AiDragDriverBase::DragClass kTopFuelCar = {
+    "AiTopFuelDragCarDriver", &topFuelDurationTable(),
+    /*extraReaction*/ true, /*usesLineLock*/ false, /*reopensGateEarly*/ false, /*opensGateOnUpshift*/ true,
+    /*releasesBrakeToReverse*/ true, /*waitsForGoToStage*/ true, /*deepStages*/ true,
+    /*shortensReactionForFrameRate*/ true, /*switchesOffAtShutdown*/ false, /*pressesFuelFlow*/ true,
+    /*forwardsAutoShiftToggle*/ false, kTopFuelBackUpTarget, /*turnOffSpeed*/ 70.0f, /*swingEnd*/ 1900.0f,
+    /*deepStageChance*/ 0.07f, /*liftSlot*/ -1,
+};
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 } // namespace
@@ -46,43 +53,8 @@ AiTopFuelDragCarDriver::AiTopFuelDragCarDriver(const std::string& name, const st
                                                const std::string& altName, std::int32_t skillLevel,
                                                std::unique_ptr<AiCarView> car, bool qualifying, float skillFactor,
                                                float spreadFactor)
-    : AiDragDriverBase("AiTopFuelDragCarDriver", name, secondName, altName, skillLevel, std::move(car), skillFactor,
-                       spreadFactor),
-      _qualifying(qualifying) {
-    buildMachine();
-    init();
-}
-
-void AiTopFuelDragCarDriver::buildMachine() {
-    using D = AiTopFuelDragCarDriver;
-    Machine& m = _machine;
-    m.addTransition(StartDelayElapsed, Start, &D::actStartRun, ToBurnoutBox);
-    m.addTransition(AtBurnoutBox, ToBurnoutBox, &D::actBurnoutBox, BurnoutBoxPause);
-    m.addTransition(BurnoutBoxPauseDone, BurnoutBoxPause, &D::actStampReset, BurnoutReady);
-    m.addTransition(BurnoutBegin, BurnoutReady, &D::actStampReset, Burnout);
-    m.addTransition(BurnoutDone, Burnout, &D::actStamp, BurnoutStop);
-    m.addTransition(BurnoutStopped, BurnoutStop, &D::actStamp, PauseAfterBurnout);
-    m.addTransition(PauseDone, PauseAfterBurnout, &D::actBackUp, BackUp);
-    m.addTransition(BackedUp, BackUp, &D::actStampReset, SelectFirstGear);
-    m.addTransition(FirstGearSelected, SelectFirstGear, &D::actApproachPreStage, ApproachPreStage);
-    m.addTransition(PreStageApproached, ApproachPreStage, &D::actStampReset, PauseBeforePreStage);
-    m.addTransition(ReadyToPreStage, PauseBeforePreStage, &D::actPreStage, PreStage);
-    m.addTransition(PreStaged, PreStage, &D::actStamp, WaitForCourtesy);
-    m.addTransition(CourtesyDone, WaitForCourtesy, &D::actStage, Stage);
-    m.addTransition(Staged, Stage, &D::actStamp, StagedHold);
-    m.addTransition(DeepStageChosen, Stage, &D::actDeepStage, DeepStage);
-    m.addTransition(DeepStaged, DeepStage, &D::actStamp, StagedHold);
-    m.addTransition(Launch, StagedHold, &D::actStampReset, Run);
-    m.addTransition(FinishPassed, Run, &D::actStamp, Lift);
-    m.addTransition(LiftDone, Lift, &D::actStamp, ChuteAndCoast);
-    m.addTransition(BelowChuteSpeed, ChuteAndCoast, &D::actStamp, SlowDown);
-    m.addTransition(BelowTurnOffSpeed, SlowDown, &D::actStamp, TurnOff);
-    m.addTransition(Stopped, TurnOff, &D::actStamp, Shutdown);
-    m.addTransition(ShutdownDone, Shutdown, &D::actStamp, Parked);
-    m.addTransition(SkipToStaged, Start, &D::actSkipToStaged, StagedHold);
-}
-
-void AiTopFuelDragCarDriver::init() {
+    : AiDragDriverBase(kTopFuelCar, name, secondName, altName, skillLevel, std::move(car), skillFactor,
+                       spreadFactor, qualifying) {
     checkCar("init");
     constexpr float kTwoPi = 6.2831853f;
     const float omega = kTwoPi * 0.4f;
@@ -92,66 +64,110 @@ void AiTopFuelDragCarDriver::init() {
     _steeringIntegralGain = 0.0f;
     _steeringRegulator = std::make_unique<VykMath::Regulator>("Steering", _steeringOuterGain, 0.0f, _steeringInnerGain,
                                                               2.0f, 0, 0, 0, 0.25f, 32.174f);
-    _drawRanges(topFuelDurationTable(), kReactionDelay, true, true);
+    buildMachine();
     // No wobble for this class.
     _wobbleDistance = 99999.0f;
     _wobbleDuration = 0.0f;
     _wobbleAmplitude = 0.0f;
 }
 
-void AiTopFuelDragCarDriver::skipToStaged() { post(SkipToStaged); }
+void AiTopFuelDragCarDriver::addBurnoutTransitions(Machine& m) {
+    using D = AiTopFuelDragCarDriver;
+    m.addTransition(AtBurnoutBox, ToBurnoutBox, static_cast<Machine::Action>(&D::actBurnoutBox), BurnoutBoxPause);
+    m.addTransition(BurnoutBoxPauseDone, BurnoutBoxPause, &D::actStampReset, BurnoutReady);
+    m.addTransition(BurnoutBegin, BurnoutReady, &D::actStampReset, Burnout);
+    m.addTransition(BurnoutDone, Burnout, &D::actStamp, BurnoutStop);
+}
 
 float AiTopFuelDragCarDriver::stagingLateral(float heading) const { return std::sin(heading); }
-
-// ---- transition actions
 
 void AiTopFuelDragCarDriver::actBurnoutBox() {
     stamp();
     _lineLock = false;
 }
 
-void AiTopFuelDragCarDriver::actBackUp() { stampTargetReset(kTopFuelBackUpTarget); }
+// ---- the class's own states
 
-void AiTopFuelDragCarDriver::actStage() {
-    // A slow frame rate shortens the reaction delay; the race clock's rate filter is off, so
-    // its filtered rate reads 0 and the full 0.13 s comes off.
-    const VykTime::Clock* clock = _gameCarPtr->getClock();
-    const float rate = std::clamp(clock != nullptr ? clock->getFilteredRate() : 0.0f, 15.0f, 40.0f);
-    const float f = 1.0f / rate;
-    if (f >= 0.066f)
-        _durations[kReactionDelay] += -0.13f;
-    else if (f > 0.025f)
-        _durations[kReactionDelay] += -0.13f * (f - 0.025f) * 24.390244f;
-    stampTargetReset(kStageTarget);
+void AiTopFuelDragCarDriver::runClassState(State state) {
+    switch (state) {
+    case BurnoutBoxPause:
+        _throttle = _brake = _steering = 0.0f;
+        _lineLock = false;
+        if (elapsed() > duration(kBurnoutBoxPause))
+            post(BurnoutBoxPauseDone);
+        break;
+    case BurnoutReady:
+        _brake = _steering = _throttle = 0.0f;
+        _downshiftRequest = false;
+        post(BurnoutBegin);
+        break;
+    case Burnout: runBurnout(); break;
+    case BurnoutStop: runBurnoutStop(); break;
+    case ChuteAndCoast: runChuteAndCoast(); break;
+    default: break;
+    }
 }
 
-void AiTopFuelDragCarDriver::actDeepStage() {
-    resetRegulator();
-    _targetY = kDeepStageTarget;
-    stamp();
+void AiTopFuelDragCarDriver::runBurnout() {
+    const VykDynamics::BaseCarInterface& car = *_gameCarPtr;
+    _throttle = 1.0f;
+    _brake = 0.0f;
+    _lineLock = false;
+    steer();
+    const bool burntOut = elapsed() > duration(kBurnoutTime) &&
+                          (car.getPositionY() + _frontOffset > 10.0f || car.getVelocityY() < 10.0f);
+    if (burntOut || std::fabs(car.getHeading()) > 0.1f)
+        post(BurnoutDone);
 }
 
-void AiTopFuelDragCarDriver::actSkipToStaged() {
-    stamp();
+void AiTopFuelDragCarDriver::runBurnoutStop() {
+    const VykDynamics::BaseCarInterface& car = *_gameCarPtr;
     _throttle = 0.0f;
-    _steering = 0.0f;
+    _brake = car.getPositionY() < 10.0f && car.getVelocityY() > 10.0f ? 0.0f : 1.0f;
+    steer();
+    if (_stopped || elapsed() > 10.0f)
+        post(BurnoutStopped);
+}
+
+void AiTopFuelDragCarDriver::runChuteAndCoast() {
+    const float vy = _gameCarPtr->getVelocityY();
+    _throttle = _brake = 0.0f;
+    _lineLock = false;
+    steer();
+    chuteRule(0.0f);
+    if (elapsed() > 1.0f || std::fabs(vy) < 1.2f * duration(kChuteSpeed))
+        _fuelFlowTarget = 0.0f;
+    if (std::fabs(vy) < duration(kChuteSpeed)) {
+        _fuelFlowTarget = 0.0f;
+        post(BelowChuteSpeed);
+    }
+}
+
+void AiTopFuelDragCarDriver::holdStaged() {
+    // On the brake at idle; a new run starts with no wheel-spin lift.
     _brake = 1.0f;
-    _fuelFlowTarget = 1.0f;
-    _upshiftRequest = _downshiftRequest = _ignitionRequest = _chuteRequest = false;
-    _lineLock = false;
+    _throttle = 0.0f;
+    holdFirstGear();
+    _lifting = false;
+    _spinStart = -1.0f;
+    _liftStart = -99999.0f;
 }
 
-// ---- the tick
-
-void AiTopFuelDragCarDriver::tick() {
-    if (_updateGameStatus())
-        return;
-    runState();
-    _lineLock = false;
-    applyControls();
+void AiTopFuelDragCarDriver::runSteering() {
+    wheelSpinLift();
+    if (_lifting) {
+        if (_steeringRegulator != nullptr)
+            _steeringRegulator->integrator = 0.0f;
+        _steering = 0.0f;
+    } else {
+        steer();
+    }
 }
 
-bool AiTopFuelDragCarDriver::_brakeToTarget(bool useFront, bool mustStop) {
+// ---- creeping, backing up, steering
+
+bool AiTopFuelDragCarDriver::approachTarget(bool useFront, bool mustStop) {
+
     const float y = _gameCarPtr->getPositionY();
     const float s = std::fabs(_gameCarPtr->getVelocityY());
     const float d = _targetY - (y + (useFront ? _frontOffset : _rearOffset));
@@ -175,7 +191,8 @@ bool AiTopFuelDragCarDriver::_brakeToTarget(bool useFront, bool mustStop) {
     return arrived;
 }
 
-bool AiTopFuelDragCarDriver::_backUpToTarget(bool useFront) {
+bool AiTopFuelDragCarDriver::reverseToTarget() {
+    constexpr bool useFront = true;
     const float y = _gameCarPtr->getPositionY();
     const float vy = std::fabs(_gameCarPtr->getVelocityY());
     const float p = (y + (useFront ? _frontOffset : _rearOffset)) - _targetY;
@@ -202,7 +219,7 @@ bool AiTopFuelDragCarDriver::_backUpToTarget(bool useFront) {
     return arrived;
 }
 
-void AiTopFuelDragCarDriver::_steer() {
+void AiTopFuelDragCarDriver::steer() {
     if (_steeringRegulator == nullptr) {
         _steering = 0.0f;
         return;
@@ -260,6 +277,8 @@ void AiTopFuelDragCarDriver::_steer() {
     const float setpoint = _steeringHold ? _lateralError : _steeringSetpoint;
     // 7-8.
     r.step(_lateralError, setpoint, _lateralRate, 0.0f, _dt, _steeringFeedForward);
+    if (steerForTurnOff(r))
+        return;
     float steering = r.output * 0.125f;
     const float sc = std::max(s, 1.0f);
     float factor = _brake > 0.9f ? std::clamp(sc - 10.0f, 0.0f, 35.0f) / 35.0f : 1.0f;
@@ -305,267 +324,6 @@ void AiTopFuelDragCarDriver::chuteRule(float lead) {
     const float y = _gameCarPtr->getPositionY();
     if (!_chuteDeployed && vy > 150.0f && (kFinishLine - y) / vy < 0.25f - lead)
         _chuteRequest = true;
-}
-
-void AiTopFuelDragCarDriver::openGateOnUpshift() {
-    if (_upshiftRequest) {
-        _shiftReady = true;
-        _lastShiftTime = _now;
-    }
-}
-
-void AiTopFuelDragCarDriver::runState() {
-    VykDynamics::BaseCarInterface& car = *_gameCarPtr;
-    const float y = car.getPositionY();
-    const float vy = car.getVelocityY();
-    const std::int32_t gear = car.getGear();
-    switch (_machine.getState()) {
-    case Start:
-        _throttle = 0.0f;
-        _brake = 1.0f;
-        _lineLock = false;
-        _steering = 0.0f;
-        _fuelFlowTarget = 1.0f;
-        if (_ignitionOn)
-            _ignitionRequest = true;
-        if (elapsed() > duration(kStartDelay))
-            post(StartDelayElapsed);
-        break;
-    case ToBurnoutBox:
-        _fuelFlowTarget = 1.0f;
-        if (gear < 2) {
-            _upshiftRequest = true;
-            _downshiftRequest = false;
-        } else if (gear > 2) {
-            _downshiftRequest = true;
-            _upshiftRequest = false;
-        }
-        if (!_ignitionOn)
-            _ignitionRequest = true;
-        if (_brakeToTarget(false, true))
-            post(AtBurnoutBox);
-        else
-            _brake = 0.0f;
-        break;
-    case BurnoutBoxPause:
-        _fuelFlowTarget = 1.0f;
-        _throttle = _brake = _steering = 0.0f;
-        _lineLock = false;
-        if (elapsed() > duration(kBurnoutBoxPause))
-            post(BurnoutBoxPauseDone);
-        break;
-    case BurnoutReady:
-        _fuelFlowTarget = 1.0f;
-        _brake = _steering = _throttle = 0.0f;
-        _downshiftRequest = false;
-        post(BurnoutBegin);
-        break;
-    case Burnout:
-        _fuelFlowTarget = 1.0f;
-        _throttle = 1.0f;
-        _brake = 0.0f;
-        _lineLock = false;
-        _steer();
-        if ((elapsed() > duration(kBurnoutTime) && (y + _frontOffset > 10.0f || vy < 10.0f)) ||
-            std::fabs(car.getHeading()) > 0.1f)
-            post(BurnoutDone);
-        break;
-    case BurnoutStop:
-        _fuelFlowTarget = 1.0f;
-        _throttle = 0.0f;
-        _brake = y < 10.0f && vy > 10.0f ? 0.0f : 1.0f;
-        _steer();
-        if (_stopped || elapsed() > 10.0f)
-            post(BurnoutStopped);
-        break;
-    case PauseAfterBurnout:
-        _throttle = 0.0f;
-        _lineLock = false;
-        _fuelFlowTarget = 1.0f;
-        _brake = 1.0f;
-        if (elapsed() > duration(kPauseAfterBurnout))
-            post(PauseDone);
-        break;
-    case BackUp:
-        _fuelFlowTarget = 1.0f;
-        _steer();
-        if (gear != 0) {
-            _downshiftRequest = true;
-            _brake = 0.0f;
-            _upshiftRequest = false;
-        } else if (_backUpToTarget(true)) {
-            post(BackedUp);
-        }
-        break;
-    case SelectFirstGear:
-        _fuelFlowTarget = 1.0f;
-        _throttle = 0.0f;
-        _brake = 1.0f;
-        _lineLock = false;
-        _steering = 0.0f;
-        holdFirstGear();
-        openGateOnUpshift();
-        if (elapsed() > duration(kGearSelectPause))
-            post(FirstGearSelected);
-        break;
-    case ApproachPreStage:
-        _fuelFlowTarget = 1.0f;
-        _steer();
-        if (gear == 2) {
-            _upshiftRequest = _downshiftRequest = false;
-            if (_brakeToTarget(true, true))
-                post(PreStageApproached);
-        } else if (gear > 2) {
-            _downshiftRequest = true;
-        } else {
-            _upshiftRequest = true;
-        }
-        openGateOnUpshift();
-        break;
-    case PauseBeforePreStage:
-        _brake = 1.0f;
-        _fuelFlowTarget = 1.0f;
-        _throttle = 0.0f;
-        _lineLock = false;
-        if (elapsed() > duration(kPreStagePause))
-            post(ReadyToPreStage);
-        break;
-    case PreStage:
-        _fuelFlowTarget = 1.0f;
-        _steering = 0.0f;
-        if (_brakeToTarget(true, _ownPreStaged))
-            post(PreStaged);
-        break;
-    case WaitForCourtesy:
-        _throttle = 0.0f;
-        _brake = 1.0f;
-        _lineLock = false;
-        if (_readyToStage && elapsed() > duration(kCourtesyDelay))
-            post(CourtesyDone);
-        break;
-    case Stage:
-        _fuelFlowTarget = 1.0f;
-        _steering = 0.0f;
-        if (_brakeToTarget(true, _ownStaged) && _goFlag) {
-            if (_qualifying)
-                post(Staged);
-            else
-                post(drawUnit(true) < _deepStageChance ? DeepStageChosen : Staged);
-        }
-        break;
-    case DeepStage:
-        _fuelFlowTarget = 1.0f;
-        _steering = 0.0f;
-        if (_brakeToTarget(true, true) && _goFlag)
-            post(DeepStaged);
-        break;
-    case StagedHold:
-        _steering = 0.0f;
-        _fuelFlowTarget = 1.0f;
-        _brake = 1.0f;
-        _throttle = 0.0f;
-        holdFirstGear();
-        _lifting = false;
-        _spinStart = -1.0f;
-        _liftStart = -99999.0f;
-        if (_ambersSeen && secondaryCleared())
-            _setSecondaryStateTimer();
-        if (getSecondaryElapsed() > duration(kReactionDelay))
-            post(Launch);
-        break;
-    case Run:
-        _throttle = 1.0f;
-        _brake = 0.0f;
-        _fuelFlowTarget = 1.0f;
-        wheelSpinLift();
-        if (_lifting) {
-            if (_steeringRegulator != nullptr)
-                _steeringRegulator->integrator = 0.0f;
-            _steering = 0.0f;
-        } else {
-            _steer();
-        }
-        laneDeparture();
-        _ignitionRequest = _chuteRequest = false;
-        chuteRule(duration(kChuteLead));
-        if (secondaryCleared() && y > kFinishLine)
-            _setSecondaryStateTimer();
-        if (getSecondaryElapsed() > duration(kFinishDelay))
-            post(FinishPassed);
-        break;
-    case Lift:
-        _throttle = _brake = 0.0f;
-        _lineLock = false;
-        _steer();
-        post(LiftDone);
-        break;
-    case ChuteAndCoast:
-        _throttle = _brake = 0.0f;
-        _lineLock = false;
-        _steer();
-        chuteRule(0.0f);
-        if (elapsed() > 1.0f || std::fabs(vy) < 1.2f * duration(kChuteSpeed))
-            _fuelFlowTarget = 0.0f;
-        if (std::fabs(vy) < duration(kChuteSpeed)) {
-            _fuelFlowTarget = 0.0f;
-            post(BelowChuteSpeed);
-        }
-        break;
-    case SlowDown:
-        _throttle = 0.0f;
-        _fuelFlowTarget = 0.0f;
-        _brake = std::clamp(_brakeScale, 0.0f, 1.0f);
-        _updateTurnOffTarget();
-        _steer();
-        if (std::fabs(vy) < 70.0f)
-            post(BelowTurnOffSpeed);
-        break;
-    case TurnOff: {
-        _throttle = 0.0f;
-        _fuelFlowTarget = 0.0f;
-        const int lane = _laneSide ? 1 : 0;
-        const float limit = _exitNegativeSide == _laneSide ? 300.0f : 200.0f;
-        const float x = car.getPositionX();
-        const float exitSpeed = _exitSpeed[std::size_t(lane)];
-        _brake = std::fabs(x) > limit ? 1.0f : 0.0f;
-        _updateTurnOffTarget();
-        if (vy > exitSpeed + 2.0f && y > _exitCentre[std::size_t(lane)][1] - 50.0f)
-            _brake = std::min((vy - exitSpeed) * 0.05f + 0.5f, 1.0f);
-        if (_turnedOff && !_opponentOnStripAtTurnOff && std::fabs(x) > 50.0f)
-            _brake = 1.0f;
-        _steer();
-        if (std::fabs(car.getVelocityX()) + std::fabs(vy) < 0.1f || _stopped)
-            post(Stopped);
-        break;
-    }
-    case Shutdown:
-        _brake = 1.0f;
-        _throttle = _steering = 0.0f;
-        _fuelFlowTarget = 0.0f;
-        if (elapsed() > duration(kShutdownPause))
-            post(ShutdownDone);
-        break;
-    case Parked:
-        _brake = 1.0f;
-        _throttle = _steering = 0.0f;
-        _fuelFlowTarget = 0.0f;
-        break;
-    }
-}
-
-void AiTopFuelDragCarDriver::applyControls() {
-    _carInterface->releaseButtons();
-    shiftGate(false);
-    _carInterface->setSteering(_steering);
-    _carInterface->setThrottle(_throttle);
-    _carInterface->setBrake(_brake);
-    if (std::fabs(_fuelFlowTarget - _view->getFuelFlowRate()) > 0.01f)
-        _carInterface->pressFuelFlowRate();
-    if (_ignitionRequest)
-        _carInterface->pressIgnition();
-    if (_chuteRequest)
-        _carInterface->pressParachute();
-    _carInterface->setLineLock(_lineLock);
 }
 
 } // namespace VykAi

@@ -166,6 +166,60 @@ TEST(AiTopFuelDragCarDriver, PressesFuelFlowWhileTheSettingDiffersFromTheTarget)
     EXPECT_EQ(pass.car.button(Channel::kFuelFlowRate), 0);
 }
 
+// The draws of a fixed seed, pinned: the durations of the first top-fuel driver made after the
+// shared generators were seeded, and the reaction delays of the next twenty. One draw in ten
+// adds 0.05 s to a delay; an extra drawn for half the drivers changes a third of these rows,
+// which a check of the delays' range alone let through.
+TEST(AiTopFuelDragCarDriver, DrawsThePinnedDurationsAndReactionDelaysForAFixedSeed) {
+    Pass pass;
+    const std::vector<float> kFirst = {
+        0.19971168f, 36.3120308f, 15.0298738f, 0.0931207389f, 0.721187115f, 1.2186029f, 4.0f, 1.67291021f,
+        2.07726169f, 1.43048882f, 1.27797616f, 0.626671314f, 0.27761364f, 0.0314050168f, 0.000431281107f,
+        367.501678f, 2.08997583f};
+    const float kReactions[20] = {
+        0.255947739f, 0.280534416f, 0.278035432f, 0.24153091f, 0.286867082f, 0.259785235f, 0.300081819f,
+        0.319049835f, 0.296451598f, 0.253272504f, 0.306506246f, 0.262221247f, 0.303158343f, 0.277109504f,
+        0.242328256f, 0.276220918f, 0.303569257f, 0.250534505f, 0.280692369f, 0.319349587f};
+    AiTopFuelDragCarDriver first("Top", "", "Top", 0, pass.view(), true);
+    ASSERT_EQ(first.getDurations().size(), kFirst.size());
+    for (std::size_t i = 0; i < kFirst.size(); ++i)
+        EXPECT_FLOAT_EQ(first.getDurations()[i], kFirst[i]) << "slot " << i;
+    for (int i = 0; i < 20; ++i) {
+        AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), true);
+        EXPECT_FLOAT_EQ(driver.getReactionDelay(), kReactions[i]) << "driver " << i + 1;
+    }
+}
+
+// In the run the drag-car driver shifts up on the shift light, one gear a shift interval, into
+// top gear (index 6, fifth) and no further. A driver that never shifted into top gear was seen
+// only in a whole race.
+TEST(AiDragCarDriver, InTheRunItShiftsUpOnTheShiftLightIntoTopGearAndNoFurther) {
+    Pass pass;
+    pass.car.position[1] = 10.0f;
+    pass.car.velocity[1] = 100.0f;
+    pass.car.speedValue = 100.0f;
+    pass.car.gear = 2;
+    pass.car.rpm = 6500.0f;
+    pass.car.shiftLight = 9000.0f;
+    AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
+    driver.forceState(AiDragCarDriver::Run);
+    std::vector<float> shiftedAt;  // s of the run
+    for (int t = 0; t < 60 * 6; ++t) {
+        pass.car.rpm = std::min(pass.car.rpm + 100.0f, 9500.0f);  // 6,000 rpm/s
+        pass.tick(driver);
+        if (pass.car.button(Channel::kUpshift) == 1) {
+            shiftedAt.push_back(float(t + 1) * kTick);
+            ++pass.car.gear;
+            pass.car.rpm = 6500.0f;
+        }
+    }
+    EXPECT_EQ(pass.car.gear, 6);
+    ASSERT_EQ(shiftedAt.size(), 4u);
+    // The engine reaches the light 0.43 s after each shift; the gate holds 0.5 s between shifts.
+    for (std::size_t i = 1; i < shiftedAt.size(); ++i)
+        EXPECT_GE(shiftedAt[i] - shiftedAt[i - 1], 0.5f);
+}
+
 // Skipping to the staged hold works only from the start: the drag car holds its line lock, the
 // top-fuel car its brake with the fuel flow full.
 TEST(AiDragCarDriver, SkippingToStagedLeadsOnlyFromTheStartToTheStagedHold) {

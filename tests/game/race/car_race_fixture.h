@@ -149,7 +149,7 @@ struct RunRecord {
 class CarRaceFixture : public ::testing::Test {
 protected:
     static constexpr int kMaxTicks = 60 * 150;  // 2.5 min of race clock at most
-    static constexpr int kProStock = 3;         // the vehicle class of both cars
+    static constexpr int kProStock = 3;         // the vehicle class of both cars, unless a test races another
 
     void SetUp() override {
         setenv("TZ", "UTC", 1);
@@ -175,7 +175,7 @@ protected:
         raceClock = VykTime::TimerFactory::createClock(&clocks->master);
         raceClock->start();
         view.clock = raceClock;
-        carFile = std::make_unique<VykDynamicsTest::SampleCarFile>("cars\\ProStockCar\\ProStockCar.car");
+        carFile = std::make_unique<VykDynamicsTest::SampleCarFile>(carFileName());
         towFile = std::make_unique<VykDynamicsTest::SampleCarFile>("cars\\TowTruck\\TowTruck.car");
         strip = std::make_unique<SampleStrip>(*registry);
         VykAi::AiSubsystem::createSingleton();
@@ -194,7 +194,7 @@ protected:
         saved[2] = settings->getVehicleClass();
         settings->setMode(2);
         settings->setSkill(1);  // a novice: the computer drives the player's car through the whole race
-        settings->setVehicleClass(kProStock);
+        settings->setVehicleClass(vehicleClass());
 
         router = VykVORNX::VORNXMessageRouter::getSingletonPtr();
         router->subscribe(&messages, RM::RACE | RM::APPLICATION, 0xFFFF);
@@ -203,6 +203,9 @@ protected:
     // The shared generator moves on this many draws before the race: another start, with other
     // reaction delays and other tunes.
     virtual int drawsSkipped() const { return 0; }
+    // Both cars' class (1 top fuel, 2 funny car, 3 pro stock car, 4 pro stock truck) and car file.
+    virtual int vehicleClass() const { return kProStock; }
+    virtual const char* carFileName() const { return "cars\\ProStockCar\\ProStockCar.car"; }
 
     void TearDown() override {
         router->unsubscribe(&messages);
@@ -260,7 +263,8 @@ protected:
         std::optional<VykVORNX::CrewChiefNumbers> chief;
         if (computer)
             chief = VykVORNX::CrewChiefNumbers{1.0f, 0.08f, false};
-        e.competitor = new Competitor(kProStock, nullptr, name, computer ? "Pro Stock" : "", number, true, computer, chief);
+        e.competitor = new Competitor(std::uint32_t(vehicleClass()), nullptr, name, computer ? "Pro Stock" : "", number,
+                                      true, computer, chief);
         e.competitor->setCar(e.car.get());
         e.competitor->setTowVehicle(e.tow.get());
         e.competitor->setActive(true);
@@ -383,12 +387,13 @@ private:
             const float front = car->getPositionY() + car->getDistanceOffset();
             if (record.ambersAt[lane] >= 0.0f && record.leftBeamAt[lane] < 0.0f && front > 1.0f)
                 record.leftBeamAt[lane] = now;
-            const auto* driver = dynamic_cast<const VykAi::AiDragCarDriver*>(c->getDriver());
-            if (record.holdAt[lane] < 0.0f && driver != nullptr && driver->getState() == VykAi::AiDragCarDriver::StagedHold)
+            using Driver = VykAi::AiDragDriverBase;
+            const auto* driver = dynamic_cast<const Driver*>(c->getDriver());
+            if (record.holdAt[lane] < 0.0f && driver != nullptr && driver->getState() == Driver::StagedHold)
                 record.holdAt[lane] = now;
-            if (record.launchAt[lane] < 0.0f && driver != nullptr && driver->getState() == VykAi::AiDragCarDriver::Run) {
+            if (record.launchAt[lane] < 0.0f && driver != nullptr && driver->getState() == Driver::Run) {
                 record.launchAt[lane] = now;
-                record.reactionDelay[lane] = driver->getDurations()[VykAi::AiDragCarDriver::kReactionDelay];
+                record.reactionDelay[lane] = driver->getReactionDelay();
             }
             if (tree != nullptr && record.ambersAt[lane] >= 0.0f && record.stageOffAt[lane] < 0.0f &&
                 !tree->column(lane).staged)

@@ -224,11 +224,25 @@ TEST_F(CarRace, ADriverSteersACarAimedOffItsLaneBackIntoIt) {
     EXPECT_GT(a->speed, 150.0f);
 }
 
+// Races of one class in both lanes, to show each computer driver: the top-fuel dragster's (the
+// top-fuel driver) and the pro stock car's (the drag-car driver).
+struct RaceClass {
+    const char* name;
+    int vehicleClass;
+    const char* carFile;
+};
+class CarRaceClasses : public CarRace, public ::testing::WithParamInterface<RaceClass> {
+protected:
+    int vehicleClass() const override { return GetParam().vehicleClass; }
+    const char* carFileName() const override { return GetParam().carFile; }
+};
+
 // After the finish both drivers slow their cars, brake to the exit speed before the turn-off and
 // follow its arc off the strip toward the return road (the sample strip's return road lies to
 // the left, the description's default). Cars that reached the turn-off at well over 100 ft/s,
-// their wheels turned by a fraction of a degree, once ran on down the strip into the sand trap.
-TEST_F(CarRace, BothCarsTurnOffTowardTheReturnRoadInsteadOfRunningIntoTheSandTrap) {
+// their wheels turned by a fraction of a degree, once ran on down the strip into the sand trap;
+// the nitro cars' driver, braking only in the last 50 ft before the arc, still did.
+TEST_P(CarRaceClasses, BothCarsTurnOffTowardTheReturnRoadInsteadOfRunningIntoTheSandTrap) {
     constexpr float kSandTrap = 2640.0f;     // ft: the cars' zones put the sand trap beyond it
     constexpr float kArcsBegin = 2415.0f;    // ft, the nearer of the two lanes' turn-off arcs
     constexpr float kStripEdge = 30.0f;      // ft either side of the centre line
@@ -388,6 +402,11 @@ TEST_P(CarRaceStarts, NeitherCarLeavesTheStageBeamBeforeTheGreen) {
     }
     EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachClass, CarRaceClasses,
+                         ::testing::Values(RaceClass{"TopFuel", 1, "cars\\Dragster\\Dragster.car"},
+                                           RaceClass{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car"}),
+                         [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
 
 // The race's own start (no draw skipped) is the first test's.
 INSTANTIATE_TEST_SUITE_P(DrawsSkipped, CarRaceStarts, ::testing::Range(1, 6));

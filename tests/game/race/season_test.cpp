@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -214,6 +215,55 @@ TEST_F(SeasonTest, ACompetitorRecordIsLaidOutFieldByField) {
                                      0,                               // run active
                                      0xFF, 0xFF, 0x7F, 0x7F};         // no qualifying time
     EXPECT_EQ(std::vector<std::uint8_t>(r, r + sizeof expected), std::vector<std::uint8_t>(expected, expected + sizeof expected));
+}
+
+// A saved slip laid out byte by byte: the ten times (dial, reaction, 60, 330, 660, 1000 ft,
+// elapsed, speed, foul, green) as little-endian floats, then the race index, the round index,
+// the competitor and the opponent as 32-bit integers, the won flag and three zero bytes. The
+// race and round numbers differ, so a writer that stored one where the other belongs, and read
+// it back the same way, shows here although its saves load again unchanged.
+TEST_F(SeasonTest, ASavedSlipIsLaidOutFieldByFieldWithItsRaceBeforeItsRound) {
+    auto* player = new Competitor(1, nullptr, "Player", "", 7, true, false, std::nullopt);
+    player->setActive(true);
+    season->addCompetitor(player);
+    season->addEvent("Sample Strip", false);
+    TimeSlip* slip = season->getSlipTable(0)->createSlip(2, 5, 7, 9);  // round 2, race 5
+    ASSERT_NE(slip, nullptr);
+    slip->dialTime = 1.0f;
+    slip->reactionTime = 0.5f;
+    slip->time60 = 2.0f;
+    slip->time330 = -2.0f;
+    slip->time660 = 0.25f;
+    slip->time1000 = 4.0f;
+    slip->elapsedTime = 8.0f;
+    slip->speed = 3.0f;
+    slip->foulTime = INVALID_TIME;
+    slip->greenTime = 1.5f;
+    slip->won = true;
+    std::vector<std::uint8_t> body(Season::kBodyCapacity);
+    std::string magic, version;
+    const std::size_t length = season->writeSavedGame(body.data(), body.size(), magic, version);
+    const std::uint8_t expected[60] = {
+        0x00, 0x00, 0x80, 0x3F,  // dial time 1.0
+        0x00, 0x00, 0x00, 0x3F,  // reaction 0.5
+        0x00, 0x00, 0x00, 0x40,  // 60 ft 2.0
+        0x00, 0x00, 0x00, 0xC0,  // 330 ft -2.0
+        0x00, 0x00, 0x80, 0x3E,  // 660 ft 0.25
+        0x00, 0x00, 0x80, 0x40,  // 1000 ft 4.0
+        0x00, 0x00, 0x00, 0x41,  // elapsed 8.0
+        0x00, 0x00, 0x40, 0x40,  // speed 3.0
+        0xFF, 0xFF, 0x7F, 0x7F,  // no foul
+        0x00, 0x00, 0xC0, 0x3F,  // green 1.5
+        5,    0,    0,    0,     // race index
+        2,    0,    0,    0,     // round index
+        7,    0,    0,    0,     // competitor
+        9,    0,    0,    0,     // opponent
+        1,    0,    0,    0,     // won, then padding
+    };
+    const auto end = body.begin() + std::ptrdiff_t(length);
+    const auto found = std::search(body.begin(), end, std::begin(expected), std::end(expected));
+    ASSERT_NE(found, end) << "no slip record with these bytes";
+    EXPECT_EQ(std::search(found + 1, end, std::begin(expected), std::end(expected)), end);
 }
 
 TEST_F(SeasonTest, AWriterThatRunsOutOfRoomFailsInsteadOfWritingPast) {

@@ -243,6 +243,50 @@ TEST_F(Pages, ResultLanesMarkEveryCellFromTheFirstTheFoulReached) {
     EXPECT_FALSE(blank.won);
 }
 
+// A competitor of a finished race, its lane and its slip.
+class FinishedCompetitor : public Competitor {
+public:
+    FinishedCompetitor(int lane, TimeSlip* slip) : _lane(lane), _slip(slip) {}
+    int getLane() const override { return _lane; }
+    TimeSlip* getCurrentTimeSlip() const override { return _slip; }
+
+private:
+    int _lane;
+    TimeSlip* _slip;
+};
+
+// Both lanes fouled: the race gave it to the lane whose foul came later. Its lane shows the
+// winner's mark and not the disqualified one, the other lane the disqualified mark alone, on
+// whichever lane's slip the page is shown. A winner with a foul time once showed disqualified.
+TEST_F(Pages, WhenBothLanesFoulOnlyTheLoserIsMarkedDisqualified) {
+    const HUDFullResultsUseCase::Sources saved = HUDFullResultsUseCase::sources();
+    TimeSlip left(0, 0, 1, 2), right(0, 0, 2, 1);
+    for (TimeSlip* slip : {&left, &right}) {
+        slip->greenTime = 10.0f;
+        slip->reactionTime = 0.45f;
+    }
+    left.foulTime = 10.6f;  // over the centre line after the green
+    left.won = true;
+    right.foulTime = 9.9f;  // red light
+    FinishedCompetitor leftLane(0, &left), rightLane(1, &right);
+    HUDFullResultsUseCase::sources().competitorById = [&](int id) -> Competitor* {
+        return id == 1 ? &leftLane : id == 2 ? &rightLane : nullptr;
+    };
+    HUDFullResultsUseCase::sources().isOnline = [] { return false; };
+    HUDFullResultsUseCase* results = HUDFullResultsUseCase::getInstance();
+    results->start();
+    for (const TimeSlip* shown : {&left, &right}) {
+        SCOPED_TRACE(shown == &left ? "the left lane's slip" : "the right lane's slip");
+        results->displayTimeSlip(shown);
+        EXPECT_TRUE(results->getLane(0).won);
+        EXPECT_FALSE(results->getLane(0).disqualified);
+        EXPECT_FALSE(results->getLane(1).won);
+        EXPECT_TRUE(results->getLane(1).disqualified);
+    }
+    results->stop();
+    HUDFullResultsUseCase::sources() = saved;
+}
+
 TEST_F(Pages, TimerCountsDownOnlyWhereThereIsALimit) {
     TimerUseCase::LocalTimer local{true, 0, 425.0f};
     EXPECT_EQ(TimerUseCase::tickText(false, 4, local), "1:15");
