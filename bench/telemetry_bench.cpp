@@ -1,16 +1,19 @@
 // Telemetry throughput: writing a full 4 MiB logger buffer as a .TMF, and converting a
 // 100-lap, 64-channel .TMF into run files, each against a plain copy of a file of the same
-// size in the same run (compare the per-iteration times).
+// size in the same run (compare the per-iteration times); the conversion also against a copy
+// of its input followed by one sync (its "ratio" counter).
 #include <benchmark/benchmark.h>
 
 #include "companions/tesmar.h"
 #include "telemetry/korvex_file_data_logger.h"
 #include "telemetry/tm_file.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -100,9 +103,10 @@ void BM_FillLoggerBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_FillLoggerBuffer)->Unit(benchmark::kMillisecond);
 
-void BM_ConvertHundredLaps(benchmark::State& state) {
-    const std::string path = benchFolder() + "/laps.TMF";
-    {
+// A 100-lap, 64-channel telemetry file, written once.
+const std::string& hundredLapFile() {
+    static const std::string path = [] {
+        const std::string file = benchFolder() + "/laps.TMF";
         VykTelemetry::KorvexFileDataLoggerTmFile image{std::string()};
         for (int c = 0; c < kConvertChannels; ++c)
             image.defineChannel(channelName(c).c_str(), 2, 0.0f, 1000.0f);
@@ -118,14 +122,59 @@ void BM_ConvertHundredLaps(benchmark::State& state) {
                     sample[static_cast<std::size_t>(c)] = static_cast<float>((s * (c + 1)) % 1000);
                 image.Add_Data(lap, 0, sample.data(), kConvertChannels);
             }
-        image.Write_to_disk(path, {VykTelemetry::PellamTag("Track", "Tarnwick")});
-    }
+        image.Write_to_disk(file, {VykTelemetry::PellamTag("Track", "Tarnwick")});
+        return file;
+    }();
+    return path;
+}
+
+void BM_ConvertHundredLaps(benchmark::State& state) {
+    const std::string& path = hundredLapFile();
     std::ostringstream errors;
     for (auto _ : state)
         benchmark::DoNotOptimize(Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ConvertHundredLaps)->Unit(benchmark::kMillisecond);
+
+// The plainest durable copy of the telemetry file into the class folder: "cp" and one "sync".
+void copyAndSync(const std::string& source, const std::string& target) {
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(source)));
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+    std::fclose(in);
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, got, out);
+    std::fclose(out);
+    const int folder = ::open(std::filesystem::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    ::syncfs(folder);
+    ::close(folder);
+}
+
+// The conversion, durable when it ends, against copying its input durably: each iteration runs
+// both, and "ratio" is the conversion's time over the copy's (the converter writes the same
+// samples once more as run files, a few times the bytes of the copy).
+void BM_ConvertHundredLapsAgainstCopyAndSync(benchmark::State& state) {
+    const std::string& path = hundredLapFile();
+    const std::string copy = benchFolder() + "/data/Tarnwick/copy.TMF";
+    std::ostringstream errors;
+    double convertSeconds = 0.0;
+    double copySeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors));
+        const auto converted = std::chrono::steady_clock::now();
+        copyAndSync(path, copy);
+        const auto copied = std::chrono::steady_clock::now();
+        convertSeconds += std::chrono::duration<double>(converted - start).count();
+        copySeconds += std::chrono::duration<double>(copied - converted).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["convert_ms"] = 1000.0 * convertSeconds / n;
+    state.counters["cp_sync_ms"] = 1000.0 * copySeconds / n;
+    state.counters["ratio"] = copySeconds > 0.0 ? convertSeconds / copySeconds : 0.0;
+}
+BENCHMARK(BM_ConvertHundredLapsAgainstCopyAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "chart/viewer/ud_archive.h"
 #include "core/error.h"
+#include "platform/fs/durable_batch.h"
 #include "telemetry/tm_file.h"
 
 #include <cmath>
@@ -54,6 +55,23 @@ std::string lapSuffix(int lapNumber) {
     return digits;
 }
 
+std::string unreadableReason(const VykTelemetry::KorvexFileDataLoggerTmFile& telemetry) {
+    // The viewer places samples by the period: none, or a negative one, gives them no times.
+    if (telemetry.Get_Sample_Period() <= 0)
+        return "the sample period is " + std::to_string(telemetry.Get_Sample_Period()) +
+               " ms, so the samples have no times";
+    // The viewer finds a run's channels by name: two of one name leave it no one set of data.
+    std::set<std::string> names;
+    for (int channel = 0; channel < telemetry.Get_Channel_Count(); ++channel) {
+        VykTelemetry::TmChannelRecord description;
+        telemetry.Get_Channel_Description(channel, description);
+        const std::string name = description.name;
+        if (!names.insert(name).second)
+            return "the channel name \"" + name + "\" is used twice";
+    }
+    return std::string();
+}
+
 double timeOffset(const float* samples, int count, int threshold, double period) {
     for (int j = 0; j < count; ++j) {
         // NaN never reaches; a huge value reaches without an overflowing conversion.
@@ -75,6 +93,10 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
         return kFailed;
     }
     const std::string configurationPath = kClassFolder + arguments.className + ".kcg";
+    // The run files of every lap are made durable together when the conversion ends (also after
+    // an error: the laps written by then stay).
+    VykPlatform::DurableBatch written;
+    int result = 0;
     try {
         const VykTelemetry::KorvexFileDataLoggerTmFile telemetry(arguments.telemetryFile);
         const int channelCount = telemetry.Get_Channel_Count();
@@ -82,11 +104,11 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
         // The file's period times the single-precision 0.001, in double precision.
         const double period = static_cast<double>(telemetry.Get_Sample_Period()) * static_cast<double>(0.001f);
         std::vector<float> samples(kMaxSamples);
-        // Files that would give wrong run files are still converted, as the format allows, but
-        // the user is told what to distrust.
-        if (telemetry.Get_Sample_Period() <= 0 && lapCount > 0)
-            errors << "tesmar: warning: the sample period is " << telemetry.Get_Sample_Period()
-                   << " ms; the run files' times will not be right\n";
+        const std::string refusal = lapCount > 0 ? unreadableReason(telemetry) : std::string();
+        if (!refusal.empty()) {
+            errors << "tesmar: " << arguments.telemetryFile << ": " << refusal << "; nothing written\n";
+            return kFailed;
+        }
         std::set<int> lapKeys;
 
         for (int lap = 0; lap < lapCount; ++lap) {
@@ -109,6 +131,7 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
             int headerValue = kHeaderValue;
             std::string configuration = configurationPath;
             CUDataArchive archive(runFile.c_str(), CUDataArchive::kWrite, headerValue, configuration, offset);
+            archive.DeferDurability(&written);
             for (int channel = 0; channel < channelCount; ++channel) {
                 int count = 0;
                 telemetry.Get_Channel_Data(kMaxSamples, channel, lap, count, samples.data());
@@ -129,15 +152,20 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
         }
     } catch (const CUData_Error& error) {
         errors << "tesmar: " << error.description() << "\n";
-        return kFailed;
+        result = kFailed;
     } catch (const UDataArchiveIoError& error) {
         errors << "tesmar: " << error.what() << "\n";
-        return kFailed;
+        result = kFailed;
     } catch (const VykError::Error& error) {
         errors << "tesmar: " << error.getDescription() << "\n";
-        return kFailed;
+        result = kFailed;
     }
-    return 0;
+    if (!written.Commit()) {
+        for (const std::string& file : written.Failed())
+            errors << "tesmar: " << file << " could not be completed\n";
+        result = kFailed;
+    }
+    return result;
 }
 
 } // namespace Tesmar

@@ -11,10 +11,19 @@
 // created. The class must be one plain name (it becomes a folder and file name). Exit code 0
 // after every lap was written, -1 after any error, whose text goes to the error stream; run
 // files of earlier laps stay, the lap being written leaves no file.
+//
+// A telemetry file whose run files the viewer could not open (a sample period of 0 ms or less,
+// two channels of one name) is refused before anything is written. The run files are written
+// under temporary names and made durable together at the end: one flush of the disk, then the
+// renames, then one flush of the folder, instead of two flushes per file.
 
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+namespace VykTelemetry {
+class KorvexFileDataLoggerTmFile;
+}
 
 namespace Tesmar {
 
@@ -37,6 +46,8 @@ std::string lapSuffix(int lapNumber);
 // The offset (s) that puts the first sample j with trunc(value + 0.5) >= threshold at 0:
 // -(j * period); 0 when none reaches it.
 double timeOffset(const float* samples, int count, int threshold, double period);
+// Why the viewer could not open the run files of this telemetry file; empty when it could.
+std::string unreadableReason(const VykTelemetry::KorvexFileDataLoggerTmFile& telemetry);
 
 // The program: tokens are argv[1] onwards. Returns the exit code.
 int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& errors);

@@ -188,9 +188,10 @@ TEST(Tesmar, FileWithoutLapsWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folders.root + "Tarnwick/TopFuel"));
 }
 
-// Lap keys 3, 4, 3 overwrote the first lap 3's run file, a key of -5 gave "_L00-5", and a sample
-// period of 0 or below passed: all still convert, as the format allows, with a warning each.
-TEST(Tesmar, DuplicateOrNegativeLapKeysAndBadSamplePeriodsAreWarned) {
+// Lap keys 3, 4, 3 overwrote the first lap 3's run file and a key of -5 gave "_L00-5": both
+// still convert, as the format allows, with a warning each. A sample period of 0 or below gives
+// run files the viewer cannot open: the file is refused and nothing written.
+TEST(Tesmar, DuplicateOrNegativeLapKeysAreWarnedAndBadSamplePeriodsRefused) {
     // The golden file with three laps over its three samples, keys as given.
     auto withLaps = [](const std::vector<int>& keys, int periodMs) {
         std::vector<unsigned char> bytes = goldenSmallFile();
@@ -210,27 +211,53 @@ TEST(Tesmar, DuplicateOrNegativeLapKeysAndBadSamplePeriodsAreWarned) {
         std::vector<int> keys;
         int periodMs;
         std::vector<std::string> warnings;
+        int exitCode = 0;
     } cases[] = {
         {"plain", {1, 2}, 10, {}},
         {"repeated key", {3, 4, 3}, 10,
          {"tesmar: warning: lap key 3 appears again at lap 2; Tarnwick\\TopFuel\\TopFuel_L003.kvx is written over\n"}},
         {"negative key", {-5}, 10,
          {"tesmar: warning: lap 0 has the negative lap key -5; it is written as Tarnwick\\TopFuel\\TopFuel_L00-5.kvx\n"}},
-        {"zero period", {1}, 0, {"tesmar: warning: the sample period is 0 ms; the run files' times will not be right\n"}},
+        {"zero period", {1}, 0, {"LAPS: the sample period is 0 ms, so the samples have no times; nothing written\n"}, -1},
         {"negative period", {1}, -10,
-         {"tesmar: warning: the sample period is -10 ms; the run files' times will not be right\n"}},
+         {"LAPS: the sample period is -10 ms, so the samples have no times; nothing written\n"}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TesmarFolders folders;
         writeBytes(folders.folder / "laps.TMF", withLaps(c.keys, c.periodMs));
         std::string errors;
-        EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), 0);
+        const std::string file = folders.folder / "laps.TMF";
+        EXPECT_EQ(convert({file, "TopFuel", "5", "5"}, &errors), c.exitCode);
         std::string expected;
         for (const std::string& w : c.warnings) expected += w;
+        const std::size_t laps = expected.find("LAPS");
+        if (laps != std::string::npos) expected.replace(laps, 4, "tesmar: " + file);
         EXPECT_EQ(errors, expected);
-        for (int key : c.keys) EXPECT_TRUE(std::filesystem::exists(folders.run("TopFuel", key))) << key;
+        for (int key : c.keys) EXPECT_EQ(std::filesystem::exists(folders.run("TopFuel", key)), c.exitCode == 0) << key;
     }
+}
+
+// The viewer finds a run's channels by name: a telemetry file with two channels of one name is
+// refused before a run file is written, rather than giving files the viewer refuses.
+TEST(Tesmar, RepeatedChannelNameIsRefused) {
+    TesmarFolders folders;
+    KorvexFileDataLoggerTmFile image{std::string()};
+    for (const char* name : {"Speed", "EngineRPM", "Speed"})
+        image.defineChannel(name, 4, 0.0f, 1.0f);
+    image.setSamplePeriodMs(10);
+    image.setChunkBytes(1 << 20);
+    image.setCapacityBytes(1 << 22);
+    ASSERT_EQ(image.prepareSave(), 0);
+    ASSERT_EQ(image.openDataSet(1, 0, 0, 1), 0);
+    const float sample[3] = {1.0f, 2.0f, 3.0f};
+    ASSERT_EQ(image.Add_Data(1, 0, sample, 3), 0);
+    const std::string file = folders.folder / "twice.TMF";
+    image.Write_to_disk(file, {});
+    std::string errors;
+    EXPECT_EQ(convert({file, "TopFuel", "5", "5"}, &errors), -1);
+    EXPECT_EQ(errors, "tesmar: " + file + ": the channel name \"Speed\" is used twice; nothing written\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folders.root + "Tarnwick/TopFuel"));
 }
 
 // A reader error ends the program with -1 and its text, instead of escaping the entry.

@@ -86,6 +86,28 @@ CRtIo* CRt::Channel(int index) const {
     return m_Channels[static_cast<std::size_t>(index)].get();
 }
 
+long long CRt::AutoFill_SlotBudget() const {
+    long long recorded = 0;
+    for (const auto& c : m_Channels) {
+        if (c && c->Channel_IS_Buffered() && !c->Channel_IS_AutoFilled()) {
+            recorded += c->Buffer().m_Capacity;
+        }
+    }
+    return 2LL * CRtIo::kMaxAutoFillSlots + 8 * recorded;
+}
+
+void CRt::AutoFill_CheckSlots(CRtIo* channel, long long slots) const {
+    long long taken = slots;
+    for (const auto& c : m_Channels) {
+        if (c && c.get() != channel && c->Channel_IS_Buffered() && c->Channel_IS_AutoFilled()) {
+            taken += c->Buffer().m_Capacity;
+        }
+    }
+    if (taken > AutoFill_SlotBudget()) {
+        throw CRtIoError(3, channel, channel->Channel_Name());
+    }
+}
+
 CRtIo_Timer* CRt::Timer_Channel(int index) const {
     CRtIo* channel = Channel(index);
     return channel && channel->Channel_IS_Timer() ? static_cast<CRtIo_Timer*>(channel) : nullptr;

@@ -113,6 +113,13 @@ public:
     void Set_BufferLength(double seconds) { m_BufferLength = seconds; }
     void SetBufferLength(double seconds) { m_BufferLength = seconds; }
     double Get_TimeLimit() const { return m_TimeLimit; }
+    // The ring slots the auto-filled channels of the document may take together: two rings of
+    // the largest size plus eight slots per recorded sample, so a small file cannot ask for
+    // gigabytes through many channels computed over a long window.
+    long long AutoFill_SlotBudget() const;
+    // Raises CRtIoError 3 ("Out Of RAM While Trying to Define <name>") when a ring of slots for
+    // the channel would take the auto-filled rings past the budget.
+    void AutoFill_CheckSlots(CRtIo* channel, long long slots) const;
     double Get_UpdateTime() const { return m_UpdateTime; }
     void Set_UpdateTime(double seconds) { m_UpdateTime = seconds; }
     const std::string& Get_StartExpression() const { return m_sStartExpression; }

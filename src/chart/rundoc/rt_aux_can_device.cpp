@@ -10,11 +10,13 @@
 #include "chart/rundoc/rt_prototype.h"
 #include "chart/rundoc/telem_dialogs.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
 #include "platform/mfc/message_host.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -52,8 +54,10 @@ std::string canFormat(const char* pattern, const std::string& a, const std::stri
     return out;
 }
 
+// The head of a regular file, at most limit bytes; a device or FIFO is never opened for reading.
 bool readWhole(const std::string& path, std::string& text, std::size_t limit) {
-    std::FILE* f = VykPlatform::openStream(path, "rb");
+    VykPlatform::RegularFileResult result = VykPlatform::RegularFileResult::kOk;
+    std::FILE* f = VykPlatform::openRegularFile(path, std::numeric_limits<long long>::max(), &result);
     if (f == nullptr) {
         return false;
     }

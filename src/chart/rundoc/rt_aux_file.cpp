@@ -1,5 +1,7 @@
 #include "chart/rundoc/rt_aux_file.h"
 
+#include "platform/fs/regular_file.h"
+
 #include "chart/rundoc/rt.h"
 #include "chart/rundoc/rt_aux_calc.h"
 #include "chart/rundoc/rt_parms.h"
@@ -9,8 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -61,14 +61,14 @@ const char* unitStart(const char* text) {
 } // namespace
 
 bool RtReadTextFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A name in a definition may point at a device or a FIFO: only a regular file is read.
+    std::vector<unsigned char> bytes;
+    if (VykPlatform::readRegularFile(path, static_cast<long long>(kMaxFileBytes), bytes) !=
+        VykPlatform::RegularFileResult::kOk) {
         return false;
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
-    return text.size() <= kMaxFileBytes;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 // ---- FileLookup ----

@@ -408,10 +408,14 @@ int CRtIo::AutoFill(int margin, int minimumSlots, int emptyZeros, const std::fun
     double lastTick = std::min((end - Channel_FileStartTime()) / period, ticks.Count() + kMaxAutoFillSamples);
     int last = toCount(std::floor(lastTick));
     double slots = std::min(std::floor(span / period) + 1.0, kMaxAutoFillSamples);
-    m_Flags |= kBuffered;
     minimumSlots = std::min(minimumSlots, kMaxAutoFillSlots);
     emptyZeros = std::min(emptyZeros, kMaxAutoFillSlots);
-    m_Buffer.Init(std::max(static_cast<int>(RtTruncate(slots, 0.0, kMaxAutoFillSamples)), minimumSlots));
+    const int capacity = std::max(static_cast<int>(RtTruncate(slots, 0.0, kMaxAutoFillSamples)), minimumSlots);
+    // Many channels each asking for a full ring would take gigabytes: the document's rings
+    // together stay within what its recorded data can justify.
+    m_pRt->AutoFill_CheckSlots(this, capacity);
+    m_Flags |= kBuffered;
+    m_Buffer.Init(capacity);
     m_Buffer.m_Count = ticks.Count();
     if (ticks.Count() >= last) {
         for (int i = 0; i < emptyZeros; ++i) {

@@ -1,5 +1,6 @@
 #include "chart/tagpages/avi_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +56,28 @@ bool CAviFile::parse() {
     }
     if (m_Scale == 0 || m_Width <= 0 || m_Height <= 0) {
         m_Error = "bad stream header";
+        return false;
+    }
+    // The picture (the control's size) and each frame's bitmap must be sizes the frames' data
+    // could fill: a 10 KB file declaring 8192 x 8192 pixels is refused, not allocated.
+    std::size_t largest = 0;
+    for (const Chunk& c : m_Frames) {
+        largest = std::max(largest, c.size);
+    }
+    const std::uint64_t fillable = kMostPixelsPerByte * largest;
+    const unsigned char* format = b + m_FormatOffset;
+    std::uint64_t formatPixels = 0;
+    if (m_FormatSize >= 12 && riff32(format) == 12) {
+        formatPixels = static_cast<std::uint64_t>(riff32(format + 4) & 0xFFFF) * (riff32(format + 4) >> 16);
+    } else if (m_FormatSize >= 12) {
+        const auto fw = static_cast<std::int32_t>(riff32(format + 4));
+        const auto fh = static_cast<std::int32_t>(riff32(format + 8));
+        formatPixels = static_cast<std::uint64_t>(fw < 0 ? -static_cast<std::int64_t>(fw) : fw) *
+                       static_cast<std::uint64_t>(fh < 0 ? -static_cast<std::int64_t>(fh) : fh);
+    }
+    if (static_cast<std::uint64_t>(m_Width) * static_cast<std::uint64_t>(m_Height) > fillable ||
+        formatPixels > fillable) {
+        m_Error = "picture larger than its frames can fill";
         return false;
     }
     return true;

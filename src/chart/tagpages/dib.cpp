@@ -1,6 +1,6 @@
 #include "chart/tagpages/dib.h"
 
-#include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -134,6 +134,12 @@ bool DecodeDib(const unsigned char* data, std::size_t size, Dib& out, std::strin
         pixelData = data + tableEnd;
         pixelBytes = size - tableEnd;
     }
+    // A few hundred bytes of run-length data may declare 8192 x 8192 pixels: the size is held
+    // to what the data can paint before a pixel is allocated.
+    if (rle && static_cast<std::uint64_t>(width * height) > kMostPixelsPerByte * pixelBytes) {
+        error = "bitmap larger than its run-length data can fill";
+        return false;
+    }
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
     out.width = static_cast<int>(width);
@@ -185,26 +191,8 @@ bool DecodeBmpFile(const std::vector<unsigned char>& file, Dib& out, std::string
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out, std::size_t maxBytes) {
-    std::FILE* f = VykPlatform::openStream(path, "rb");
-    if (!f) {
-        return false;
-    }
-    out.clear();
-    unsigned char buffer[65536];
-    std::size_t n = 0;
-    bool ok = true;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        if (out.size() + n > maxBytes) {
-            ok = false;
-            break;
-        }
-        out.insert(out.end(), buffer, buffer + n);
-    }
-    if (std::ferror(f)) {
-        ok = false;
-    }
-    std::fclose(f);
-    return ok;
+    // Names come from pages: a device or FIFO is refused rather than read or waited for.
+    return VykPlatform::readRegularFile(path, static_cast<long long>(maxBytes), out) == VykPlatform::RegularFileResult::kOk;
 }
 
 bool LoadBmpFile(const std::string& path, Dib& out, std::string& error) {

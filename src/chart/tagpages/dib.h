@@ -4,7 +4,8 @@
 // [x] information headers of 40 or more bytes and 12-byte core headers
 // [x] 1, 4 and 8 bits with a colour table, 24 and 32 bits; run-length 8-bit frames
 // [x] every field checked against the data: header size 12 or at least 40, colours at most
-//     256, width and height above 0, rows times height within the data
+//     256, width and height above 0, rows times height within the data, and a run-length
+//     bitmap no larger than its data can fill (kMostPixelsPerByte)
 // [ ] top-down (negative height) bitmaps: not shown, as before
 // [ ] 16-bit and bit-field bitmaps, run-length 4-bit: refused
 //
@@ -15,6 +16,12 @@
 #include <vector>
 
 namespace Pellam {
+
+// No bitmap encoding read here describes more pixels with one byte: a run-length pair paints
+// at most 255 pixels with two bytes, a 1-bit row 8 with one. A picture whose size needs more
+// than this many pixels per byte of its data cannot be filled by it and is refused before
+// anything is allocated for it.
+inline constexpr std::uint64_t kMostPixelsPerByte = 128;
 
 struct Dib {
     int width = 0;

@@ -1,5 +1,6 @@
 #include "chart/tagpages/process_launcher.h"
 
+#include "platform/mfc/shell_open.h"
 #include "platform/process/process_start.h"
 
 #include <iostream>
@@ -14,6 +15,9 @@ public:
         return VykPlatform::startProcess(program, arguments) > 0;
     }
     bool Open(const std::string& path) override {
+        // A regular file of a document type only: never a program, script or device.
+        if (!VykPlatform::isDocumentFile(path))
+            return false;
         return VykPlatform::startProcess("/usr/bin/xdg-open", {"xdg-open", path}) > 0;
     }
     void Help(unsigned long context) override {

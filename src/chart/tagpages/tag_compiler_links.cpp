@@ -1,7 +1,8 @@
 // Links, actions and the four folders of page paths.
 //
 // Links start nothing through a shell. HREF and FILE open the resolved path with the desktop's
-// opener, the path as its one argument. EXEC runs only a program that lies inside the File
+// opener, the path as its one argument, and only for the document types help files may have
+// (.htm, .html, .pdf, .txt, .png, .jpg) and only a regular file. EXEC runs only a program that lies inside the File
 // folder after symbolic links and ".." are resolved, with its arguments as a vector, and only
 // after the user has confirmed that exact command once for this compiler. Paths longer than a
 // command line may be are refused rather than cut.
@@ -10,6 +11,7 @@
 #include "chart/tagpages/process_launcher.h"
 #include "platform/fs/file_system.h"
 #include "platform/mfc/message_host.h"
+#include "platform/mfc/shell_open.h"
 
 #include <cctype>
 #include <cstdio>
@@ -130,6 +132,12 @@ int CTagCompiler::Execute_Link(const char* type, const char* value, int& changed
             return 0;
         }
         if (t == "FILE" && path.find('.') == std::string::npos) {
+            return 0;
+        }
+        // The desktop opener would run a script or a launcher file: only the document types
+        // that help files may have are handed to it.
+        if (!VykPlatform::isDocumentType(path)) {
+            std::cerr << t << " link refused, not a document type: " << path << "\n";
             return 0;
         }
         return Launcher().Open(VykPlatform::toNativePath(path)) ? 1 : 0;

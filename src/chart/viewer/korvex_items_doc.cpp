@@ -11,6 +11,7 @@
 #include "chart/viewer/quotes_import.h"
 #include "chart/viewer/ud_archive.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
 #include "platform/process/process_start.h"
 #include "platform/mfc/message_host.h"
 #include "platform/mfc/mfc_archive.h"
@@ -39,18 +40,10 @@ std::string timerName(double period) {
     return text;
 }
 
-bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::FILE* file = VykPlatform::openStream(path, "rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    unsigned char chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+// A regular file of at most maxBytes opened for an archive to load; null when there is none.
+std::FILE* openForLoading(const std::string& path, long long maxBytes, long long& size) {
+    VykPlatform::RegularFileResult result = VykPlatform::RegularFileResult::kOk;
+    return VykPlatform::openRegularFile(path, maxBytes, &result, &size);
 }
 
 // Relative paths are taken in the data folder, as the run files name their configurations.
@@ -126,12 +119,12 @@ bool CKorvexItemsDoc::OnOpenDocument(const std::string& path) {
     clear();
     m_Pages.Path_SetName(file.c_str());
     m_bConfigMode = endsWith(file, ".kcg") ? 1 : 0;
-    std::vector<unsigned char> bytes;
-    bool opened = readFile(file, bytes);
+    long long size = 0;
+    std::FILE* stream = openForLoading(file, kMaxDocumentBytes, size);
+    bool opened = stream != nullptr;
     if (opened) {
-        m_pOpenBytes = &bytes;
         try {
-            CMfcArchive ar(bytes);
+            CMfcArchive ar(stream, static_cast<std::uint64_t>(size));
             Serialize(ar);
         } catch (const OpenFailed&) {
             opened = false;
@@ -139,7 +132,7 @@ bool CKorvexItemsDoc::OnOpenDocument(const std::string& path) {
             showWarning("File " + file + " is damaged");
             opened = false;
         }
-        m_pOpenBytes = nullptr;
+        std::fclose(stream);
     }
     if (!opened) {
         showWarning("Failed to open document: " + file);
@@ -231,39 +224,42 @@ void CKorvexItemsDoc::Serialize(CMfcArchive& ar) {
             return;
         }
         m_bForeignData = true;
-        if (m_pOpenBytes == nullptr)
-            throw OpenFailed{};
-        readForeign(*m_pOpenBytes);
+        readForeign(ar);
     } catch (const CRtIoError& error) {
         showRtError(error);
         throw OpenFailed{};
     }
 }
 
-void CKorvexItemsDoc::readForeign(const std::vector<unsigned char>& bytes) {
+void CKorvexItemsDoc::readForeign(CMfcArchive& ar) {
+    ar.rewind();
+    std::uint32_t magic = 0;
+    if (ar.bytesLeft() >= 4) {
+        magic = ar.readU32();
+        ar.rewind();
+    }
+    if (magic == CUDataArchive::kMagic) {
+        if (!ImportRunArchive(ar))
+            throw OpenFailed{};
+        return;
+    }
+    // The other foreign forms are small text and logger files, parsed from memory.
+    const std::vector<unsigned char> bytes = ar.readRemaining();
     if (!bytes.empty() && std::isdigit(bytes[0])) {
         KorvexChart::QuoteSeries quotes;
         quotes.AddText(std::string(bytes.begin(), bytes.end()));
         quotes.BuildDocument(*this);
         return;
     }
-    std::uint32_t magic = 0;
-    for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
-        magic |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    if (magic != CUDataArchive::kMagic) {
-        // An old data file of the cartridge loggers: its channels, records and notes pages.
-        KorvexChart::KorvexConverter converter(*this, &m_Pages);
-        try {
-            converter.ReadDataFile(bytes, m_Pages.Path_GetName());
-        } catch (const KorvexChart::CKorvex_Error& error) {
-            Messages().MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
-            throw OpenFailed{};
-        }
-        converter.ConvertNotesPages(m_Pages);
-        return;
-    }
-    if (!ImportRunArchive(bytes))
+    // An old data file of the cartridge loggers: its channels, records and notes pages.
+    KorvexChart::KorvexConverter converter(*this, &m_Pages);
+    try {
+        converter.ReadDataFile(bytes, m_Pages.Path_GetName());
+    } catch (const KorvexChart::CKorvex_Error& error) {
+        Messages().MessageBox(error.Description(), "RT Error", VykPlatform::kMbOk);
         throw OpenFailed{};
+    }
+    converter.ConvertNotesPages(m_Pages);
 }
 
 // ---- the run document's hooks ----
@@ -284,23 +280,30 @@ int CKorvexItemsDoc::RefreshSettings() {
 
 bool CKorvexItemsDoc::LoadConfiguration(const std::string& path) {
     RemoveAll();
-    std::vector<unsigned char> bytes;
-    if (!readFile(path, bytes)) {
+    long long size = 0;
+    std::FILE* stream = openForLoading(path, kMaxConfigurationBytes, size);
+    if (stream == nullptr) {
         showWarning("Failed reading file: " + path);
         return false;
     }
-    CMfcArchive ar(bytes);
-    std::uint32_t magic = 0;
-    std::uint32_t version = 0;
-    if (ar.bytesLeft() >= 8) {
-        magic = ar.readU32();
-        version = ar.readU32();
-    }
-    if (!isContainer(magic, version)) {
-        showWarning("File " + path + " is not a valid configuration");
-        return false;
-    }
+    const bool loaded = loadConfiguration(path, stream, size);
+    std::fclose(stream);
+    return loaded;
+}
+
+bool CKorvexItemsDoc::loadConfiguration(const std::string& path, std::FILE* stream, long long size) {
     try {
+        CMfcArchive ar(stream, static_cast<std::uint64_t>(size));
+        std::uint32_t magic = 0;
+        std::uint32_t version = 0;
+        if (ar.bytesLeft() >= 8) {
+            magic = ar.readU32();
+            version = ar.readU32();
+        }
+        if (!isContainer(magic, version)) {
+            showWarning("File " + path + " is not a valid configuration");
+            return false;
+        }
         readPages(ar, version);
         RefreshSettings();
         ar.SetObjectSchema(static_cast<int>(version - kSchemaBase));
@@ -316,32 +319,38 @@ bool CKorvexItemsDoc::LoadConfiguration(const std::string& path) {
 }
 
 bool CKorvexItemsDoc::ReplaceSourcesFromFile(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    if (path.empty() || !readFile(inDataFolder(path), bytes) || bytes.size() < 8)
+    long long size = 0;
+    std::FILE* stream = path.empty() ? nullptr : openForLoading(inDataFolder(path), kMaxConfigurationBytes, size);
+    if (stream == nullptr)
         return false;
+    bool replaced = false;
     try {
-        CMfcArchive ar(bytes);
-        const std::uint32_t magic = ar.readU32();
-        const std::uint32_t version = ar.readU32();
-        if (magic != kMagic || (version != kVersionPages && version != kVersion))
-            return false;
-        CPellam pages;
-        pages.Serialize(ar);
-        m_Pages.Src_ReplaceSrc(pages);
+        // Only the page data at the file's head is read.
+        CMfcArchive ar(stream, static_cast<std::uint64_t>(size));
+        if (ar.bytesLeft() >= 8) {
+            const std::uint32_t magic = ar.readU32();
+            const std::uint32_t version = ar.readU32();
+            if (magic == kMagic && (version == kVersionPages || version == kVersion)) {
+                CPellam pages;
+                pages.Serialize(ar);
+                m_Pages.Src_ReplaceSrc(pages);
+                replaced = true;
+            }
+        }
     } catch (const CArchiveIoError&) {
-        return false;
+        replaced = false;
     }
-    return true;
+    std::fclose(stream);
+    return replaced;
 }
 
-bool CKorvexItemsDoc::ImportRunArchive(const std::vector<unsigned char>& bytes) {
+bool CKorvexItemsDoc::ImportRunArchive(CMfcArchive& ar) {
     struct Record {
         int index;
         std::string timer;
         std::vector<float> samples;
     };
     try {
-        CMfcArchive ar(bytes);
         int headerValue = 0;
         std::string configuration;
         double offset = 0.0;
@@ -413,7 +422,7 @@ int CKorvexItemsDoc::ConvertOldConfigurations(const std::string& source, const s
                                               VykPlatform::MessageHost& messages) {
     constexpr std::size_t kNameBytes = 40;  // the set-up's name heads its image
     std::vector<unsigned char> bytes;
-    if (!readFile(source, bytes)) {
+    if (VykPlatform::readRegularFile(source, kMaxDocumentBytes, bytes) != VykPlatform::RegularFileResult::kOk) {
         messages.MessageBox("Cannot open file: " + source, kCaption, VykPlatform::kMbOk);
         return 0;
     }

@@ -18,6 +18,11 @@
 // [x] writing a run document as a configuration with empty pages
 // [x] every count and length is checked against the bytes left before anything is allocated
 //     (the platform archive); a damaged file is refused with a clear error
+// [x] files are read from the disk as they are parsed, never copied whole into memory first, so
+//     a run's samples are the only large block an open takes
+// [x] only regular files are read, of at most kMaxDocumentBytes (a file the user opens) or
+//     kMaxConfigurationBytes (a configuration named inside a file: a run's configuration path,
+//     "_LOGSRC_FILE"); a device or FIFO named there is refused as a file that cannot be read
 // [x] saving writes a temporary file and renames it, so a failed save leaves the old file and
 //     the document stays modified
 // [x] old set-up files converted into configuration files, one per configuration image
@@ -30,6 +35,7 @@
 #include "chart/viewer/korvex_page_compiler.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +51,8 @@ public:
     static constexpr std::uint32_t kVersion = 0x8A403234;
     static constexpr std::uint32_t kSchemaBase = 0x8A403231;
     static constexpr int kDefaultBaud = 38400;
+    static constexpr long long kMaxDocumentBytes = 1LL << 30;
+    static constexpr long long kMaxConfigurationBytes = 64LL << 20;
 
     // The colour of an "_AutoOn" entry that takes the chart's next colour.
     static constexpr std::uint32_t kNextChartColour = 0xFFFFFFFFu;
@@ -76,8 +84,8 @@ public:
     // ---- operations ----
     bool LoadConfiguration(const std::string& path);
     bool ReplaceSourcesFromFile(const std::string& path);
-    // The archive-form run file held in bytes.
-    bool ImportRunArchive(const std::vector<unsigned char>& bytes);
+    // The archive-form run file the archive holds, from its first byte.
+    bool ImportRunArchive(CMfcArchive& archive);
     void FindLapChannels();
     // Every 4530-byte configuration image of an old set-up file (after its first byte) becomes
     // folder/<name>.kcg, the name being the text at the image's start; the number of files
@@ -157,7 +165,8 @@ public:
 private:
     void clear();
     void readPages(CMfcArchive& ar, std::uint32_t version);
-    void readForeign(const std::vector<unsigned char>& bytes);
+    bool loadConfiguration(const std::string& path, std::FILE* stream, long long size);
+    void readForeign(CMfcArchive& ar);
     void showRtError(const CRtIoError& error);
     void showWarning(const std::string& text);
 
@@ -175,6 +184,5 @@ private:
     std::string m_PathName;
     CKorvexChartDoc* m_pChart = nullptr;
     bool m_bTelemetrySession = false;
-    const std::vector<unsigned char>* m_pOpenBytes = nullptr;  // the file being read
     std::vector<std::pair<std::string, std::string>> m_Tags;
 };

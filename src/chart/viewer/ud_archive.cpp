@@ -1,7 +1,9 @@
 #include "chart/viewer/ud_archive.h"
 
 #include "platform/fs/data_root.h"
+#include "platform/fs/durable_batch.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
 #include "platform/process/process_start.h"
 
 #include <cctype>
@@ -14,17 +16,6 @@ const char* const kMessages[] = {
     "No Error", "Unknown file mode", "Could not open file %s", "File ID mismatch in file %s",
     "File version mismatch in file %s", "Token Mismatch", "Cannot find data directory", "Unknown token in file",
 };
-
-std::vector<unsigned char> readWholeFile(std::FILE* file) {
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    if (std::ferror(file))
-        throw UDataArchiveIoError("Read of the archive's file failed");
-    return bytes;
-}
 
 } // namespace
 
@@ -78,17 +69,10 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
             throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
         m_ownedArchive = std::make_unique<UDataByteArchive>(m_file);
     } else if (mode == kRead) {
-        std::FILE* file = VykPlatform::openStream(m_fileName, "rb");
-        if (file == nullptr)
-            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
+        // Only a regular file: a device or FIFO under a run's name is not a file that can be opened.
         std::vector<unsigned char> bytes;
-        try {
-            bytes = readWholeFile(file);
-        } catch (...) {
-            std::fclose(file);
-            throw;
-        }
-        std::fclose(file);
+        if (VykPlatform::readRegularFile(m_fileName, kMaxReadBytes, bytes) != VykPlatform::RegularFileResult::kOk)
+            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
         m_ownedArchive = std::make_unique<UDataByteArchive>(std::move(bytes));
     } else {
         throw CUData_Error(CUData_Error::kUnknownFileMode, m_fileName);
@@ -186,6 +170,15 @@ void CUDataArchive::Close() {
         return;
     std::FILE* file = m_file;
     m_file = nullptr;
+    if (m_batch != nullptr) {
+        const bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+        if (std::fclose(file) != 0 || !written) {
+            VykPlatform::removeFile(m_temporaryName);
+            throw UDataArchiveIoError("Could not complete file " + m_fileName);
+        }
+        m_batch->Add(m_temporaryName, m_fileName);
+        return;
+    }
     if (!VykPlatform::finishSafeSave(file, m_temporaryName, m_fileName))
         throw UDataArchiveIoError("Could not complete file " + m_fileName);
 }

@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+namespace VykPlatform {
+class DurableBatch;
+}
+
 class CUData_Error {
 public:
     enum Code {
@@ -66,6 +70,8 @@ public:
     static constexpr std::int32_t kChannelToken = 1;
     static constexpr std::int32_t kEndToken = -1;
     enum Mode { kWrite = 0, kRead = 1 };
+    // A run file read by path holds at most this many bytes.
+    static constexpr long long kMaxReadBytes = 1LL << 30;
 
     // Over an archive the caller owns; fileName names it in error texts.
     CUDataArchive(UDataByteArchive& archive, const char* fileName, int& headerValue, std::string& configurationPath,
@@ -83,6 +89,10 @@ public:
     // into place; throws UDataArchiveIoError when that fails (no file is left then). Loading:
     // nothing. Called once; the destructor of an unclosed storing archive abandons it.
     void Close();
+    // Writing by path as one file of a set: Close then closes the temporary file without its own
+    // flush to the disk and hands it to the batch, whose Commit makes the set durable and
+    // renames each file into place. Set before Close; not owned.
+    void DeferDurability(VykPlatform::DurableBatch* batch) { m_batch = batch; }
 
     const std::string& getFileName() const { return m_fileName; }
 
@@ -103,4 +113,5 @@ private:
     std::unique_ptr<UDataByteArchive> m_ownedArchive;
     UDataByteArchive* m_archive = nullptr;
     bool m_closed = false;
+    VykPlatform::DurableBatch* m_batch = nullptr;
 };

@@ -10,6 +10,9 @@ CMfcArchive::CMfcArchive(std::vector<unsigned char> bytes) : _bytes(std::move(by
 
 CMfcArchive::CMfcArchive(std::FILE* file) : _file(file), _storing(true) { _buffer.reserve(kBufferBytes); }
 
+CMfcArchive::CMfcArchive(std::FILE* file, std::uint64_t fileBytes)
+    : _file(file), _fileStart(std::ftell(file)), _fileBytes(fileBytes), _fileLeft(fileBytes) {}
+
 CMfcArchive::CMfcArchive() : _storing(true) {}
 
 void CMfcArchive::require(std::uint64_t n, std::uint64_t size) const {
@@ -17,8 +20,49 @@ void CMfcArchive::require(std::uint64_t n, std::uint64_t size) const {
         throw CArchiveIoError("Attempted to read past the end of the archive");
 }
 
+void CMfcArchive::fill(std::size_t size) {
+    const std::size_t have = _bytes.size() - _position;
+    if (have >= size)
+        return;
+    if (_position > 0) {
+        _bytes.erase(_bytes.begin(), _bytes.begin() + static_cast<std::ptrdiff_t>(_position));
+        _position = 0;
+    }
+    // A window a long string widened goes back to its usual size.
+    if (_bytes.capacity() > 4 * kReadWindowBytes && size <= kReadWindowBytes)
+        std::vector<unsigned char>(_bytes).swap(_bytes);
+    const std::uint64_t chunk = std::min<std::uint64_t>(_fileLeft, std::max(size, kReadWindowBytes) - have);
+    const std::size_t old = _bytes.size();
+    _bytes.resize(old + static_cast<std::size_t>(chunk));
+    if (std::fread(_bytes.data() + old, 1, static_cast<std::size_t>(chunk), _file) != chunk)
+        throw CArchiveIoError("Read of the archive's file failed");
+    _fileLeft -= chunk;
+}
+
+void CMfcArchive::rewind() {
+    _position = 0;
+    if (_file == nullptr || _storing)
+        return;
+    _bytes.clear();
+    _fileLeft = _fileBytes;
+    if (std::fseek(_file, _fileStart, SEEK_SET) != 0)
+        throw CArchiveIoError("Seek in the archive's file failed");
+}
+
+std::vector<unsigned char> CMfcArchive::readRemaining() {
+    std::vector<unsigned char> rest;
+    const std::uint64_t left = bytesLeft();
+    if (left > 0) {
+        rest.resize(static_cast<std::size_t>(left));
+        std::memcpy(rest.data(), take(static_cast<std::size_t>(left)), rest.size());
+    }
+    return rest;
+}
+
 const unsigned char* CMfcArchive::take(std::size_t size) {
     require(1, size);
+    if (_file != nullptr)
+        fill(size);
     const unsigned char* at = _bytes.data() + _position;
     _position += size;
     return at;
@@ -85,7 +129,21 @@ void CMfcArchive::readF32s(float* out, std::size_t n) {
         return;
     }
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, take(n * 4), n * 4);
+        if (_file == nullptr) {
+            std::memcpy(out, take(n * 4), n * 4);
+            return;
+        }
+        // From a file: what the window holds, then the rest straight into out.
+        auto* to = reinterpret_cast<unsigned char*>(out);
+        const std::size_t held = std::min(n * 4, _bytes.size() - _position);
+        std::memcpy(to, _bytes.data() + _position, held);
+        _position += held;
+        const std::size_t rest = n * 4 - held;
+        if (rest > 0) {
+            if (std::fread(to + held, 1, rest, _file) != rest)
+                throw CArchiveIoError("Read of the archive's file failed");
+            _fileLeft -= rest;
+        }
     } else {
         for (std::size_t i = 0; i < n; ++i) {
             out[i] = readF32();

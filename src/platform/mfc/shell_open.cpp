@@ -16,13 +16,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kDocumentTypes = {".htm", ".html", ".pdf", ".txt", ".png", ".jpg"};
 constexpr std::array<std::string_view, 2> kOpeners = {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open"};
 
-bool isDocumentType(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::find(kDocumentTypes.begin(), kDocumentTypes.end(), extension) != kDocumentTypes.end();
-}
-
 bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
     auto f = file.begin();
     for (auto d = folder.begin(); d != folder.end(); ++d, ++f) {
@@ -38,10 +31,23 @@ bool isInside(const std::filesystem::path& file, const std::filesystem::path& fo
 
 } // namespace
 
+bool isDocumentType(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(kDocumentTypes.begin(), kDocumentTypes.end(), extension) != kDocumentTypes.end();
+}
+
+bool isDocumentFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    return !error && std::filesystem::is_regular_file(real, error) && !error && isDocumentType(real.string());
+}
+
 int openDocument(const std::string& path, const std::vector<std::string>& allowedFolders, const std::string& opener) {
     std::error_code error;
     std::filesystem::path real = std::filesystem::canonical(path, error);
-    if (error || !std::filesystem::is_regular_file(real, error) || !isDocumentType(real)) {
+    if (error || !isDocumentFile(real.string())) {
         return 0;
     }
     bool allowed = false;

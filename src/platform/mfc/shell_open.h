@@ -14,6 +14,11 @@
 
 namespace VykPlatform {
 
+// True for a name whose extension is one of the document types above (any case).
+bool isDocumentType(const std::string& path);
+// True for an existing regular file of a document type (after symbolic links are resolved).
+bool isDocumentFile(const std::string& path);
+
 // 1 when the file passed the checks and the opener was started, 0 otherwise. `opener` is the
 // absolute path of the program started (the system's xdg-open by default).
 int openDocument(const std::string& path, const std::vector<std::string>& allowedFolders,

@@ -407,6 +407,34 @@ TEST(ChannelTypes, ASmoothingWidthBeyondWhatARingHoldsIsHeldToTheRing) {
     }
 }
 
+// The auto-filled rings of one document together stay within what its recorded data can
+// justify; the channel past that is refused as out of memory. Forty smoothed channels over a
+// short run still fit.
+TEST(ChannelTypes, AutoFilledRingsAreBoundedByWhatTheDataFills) {
+    TestDocument small;
+    for (int i = 0; i < 40; ++i) {
+        small.add(("C" + std::to_string(i)).c_str(), "Calculation: SMOOTH=5 [V]", "S");
+    }
+    recorded(small, std::vector<float>(20, 1.0f), "[V]", "100[ms]");
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(small.named(("C" + std::to_string(i)).c_str())->Channel_IS_Buffered());
+    }
+    EXPECT_NEAR(small.named("C0")->Value(1.0, 0), 1.0, 1e-6);
+
+    // Each of these would fill its whole width with zeros: a 5 KB document asking for gigabytes.
+    TestDocument wide;
+    for (int i = 0; i < 40; ++i) {
+        wide.add(("W" + std::to_string(i)).c_str(), "Calculation: SMOOTH=16777216 [V]", "S");
+    }
+    const CRtIoError error = expectRtError(3, [&] { recorded(wide, {0.0f, 1.0f, 2.0f, 3.0f}, "[V]", "100[ms]"); });
+    EXPECT_EQ(error.Description(), "Out Of RAM While Trying to Define W2");
+    long long slots = 0;
+    for (int i = 0; i < 40; ++i) {
+        slots += wide.named(("W" + std::to_string(i)).c_str())->Buffer().m_Capacity;
+    }
+    EXPECT_LE(slots, wide.AutoFill_SlotBudget());
+}
+
 TEST(ChannelTypes, IntegratorOfAConstant) {
     TestDocument doc;
     doc.add("I", "Integrator: [V s]", "S");

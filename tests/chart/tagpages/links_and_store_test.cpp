@@ -70,6 +70,29 @@ TEST(Links, HrefAndFileOpenThePathAsOneArgument) {
     EXPECT_TRUE(c.launcher.m_Started.empty());
 }
 
+// The desktop opener runs scripts and launcher files too: HREF and FILE links pass it only the
+// document types a help file may have.
+TEST(Links, HrefAndFileOpenOnlyDocumentTypes) {
+    TempFolder t;
+    Folders folders(t.path.string());
+    Compiler c;
+    int changed = 0;
+    struct Case {
+        const char* type;
+        const char* value;
+        int opened;
+    } cases[] = {
+        {"HREF", "\\\\guide.HTM", 1}, {"HREF", "\\\\page.html", 1}, {"FILE", "\\\\manual.pdf", 1},
+        {"FILE", "\\\\photo.Jpg", 1}, {"HREF", "\\\\run.sh", 0},     {"FILE", "\\\\tool.desktop", 0},
+        {"FILE", "\\\\setup.exe", 0}, {"HREF", "/usr/bin/env", 0},       {"FILE", "\\\\notes.txt.py", 0},
+    };
+    for (const Case& k : cases) {
+        const std::size_t before = c.launcher.m_Opened.size();
+        EXPECT_EQ(c.Execute_Link(k.type, k.value, changed), k.opened) << k.value;
+        EXPECT_EQ(c.launcher.m_Opened.size(), before + static_cast<std::size_t>(k.opened)) << k.value;
+    }
+}
+
 TEST(Links, ExecRunsOnlyConfirmedProgramsOfTheFileFolder) {
     TempFolder t;
     const std::string tool = t.file("tool.sh", "#!/bin/sh\n", true);

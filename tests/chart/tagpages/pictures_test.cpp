@@ -6,6 +6,8 @@
 #include "chart/tagpages/dib.h"
 #include "chart/tagpages/picture_ctrls.h"
 
+#include <algorithm>
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -175,6 +177,68 @@ TEST(AviReader, RefusesFieldsThatDoNotFitTheFile) {
     EXPECT_FALSE(avi.Frame(0, frame));
     // A RIFF size larger than the file is bounded by the file.
     EXPECT_TRUE(avi.OpenMemory(aviFile(25, 2, 8, 1000)));
+}
+
+// An 8-bit run-length bitmap of the given size over the given run-length data (two colours).
+Bytes rleDib(std::int32_t width, std::int32_t height, const Bytes& data) {
+    Bytes b;
+    le32(b, 40);
+    le32(b, static_cast<std::uint32_t>(width));
+    le32(b, static_cast<std::uint32_t>(height));
+    le16(b, 1);
+    le16(b, 8);
+    le32(b, 1);  // run-length 8-bit
+    le32(b, static_cast<std::uint32_t>(data.size()));
+    le32(b, 0);
+    le32(b, 0);
+    le32(b, 2);  // colours used
+    le32(b, 0);
+    b.insert(b.end(), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0});
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// Run-length data paints at most 255 pixels with two bytes: a size beyond what the data can
+// fill is refused before its pixels are allocated (a kilobyte asked for 8192 x 8192).
+TEST(BitmapReader, RunLengthSizeIsBoundedByItsData) {
+    const Bytes twoRows = {4, 1, 0, 0, 2, 0, 2, 1, 0, 1};
+    Pellam::Dib dib;
+    std::string error;
+    const Bytes small = rleDib(4, 2, twoRows);
+    ASSERT_TRUE(Pellam::DecodeDib(small.data(), small.size(), dib, error)) << error;
+    EXPECT_EQ(dib.pixels, (std::vector<std::uint32_t>{0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
+
+    Bytes kilobyte;
+    for (int i = 0; i < 540; ++i) {
+        kilobyte.insert(kilobyte.end(), {255, 1});
+    }
+    const Bytes huge = rleDib(8192, 8192, kilobyte);
+    EXPECT_FALSE(Pellam::DecodeDib(huge.data(), huge.size(), dib, error));
+    EXPECT_EQ(error, "bitmap larger than its run-length data can fill");
+    // The most that 1080 bytes can paint still decodes.
+    const Bytes full = rleDib(255, 540, kilobyte);
+    EXPECT_TRUE(Pellam::DecodeDib(full.data(), full.size(), dib, error)) << error;
+}
+
+// The video's declared picture, which sizes its control, and its frames' bitmap must be sizes
+// its frames could fill.
+TEST(AviReader, RefusesAPictureLargerThanItsFramesCanFill) {
+    struct Case {
+        const char* what;
+        std::size_t field;  // offset of the size field after the chunk's id
+        const char* chunk;
+    } cases[] = {{"main header", 8 + 32, "avih"}, {"frame format", 8 + 4, "strf"}};
+    for (const Case& c : cases) {
+        Bytes file = aviFile(25, 3, 8);
+        const auto at = std::search(file.begin(), file.end(), c.chunk, c.chunk + 4) - file.begin();
+        for (std::size_t k = 0; k < 2; ++k) {
+            file[static_cast<std::size_t>(at) + c.field + 4 * k] = 0x00;
+            file[static_cast<std::size_t>(at) + c.field + 4 * k + 1] = 0x20;  // 8192
+        }
+        Pellam::CAviFile avi;
+        EXPECT_FALSE(avi.OpenMemory(file)) << c.what;
+        EXPECT_EQ(avi.Error(), "picture larger than its frames can fill") << c.what;
+    }
 }
 
 TEST(PictureTags, ImagesSizeFromTheBitmapOrTheirCells) {

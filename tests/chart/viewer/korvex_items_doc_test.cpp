@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 using namespace VykTelemetryTest;
 
@@ -731,16 +732,20 @@ TEST(KorvexItemsDoc, RunFileOpensThroughItsConfigurationAndIsKeptInContainerForm
     EXPECT_EQ(again.TagValue("Track"), "Tarnwick");
 }
 
-// A run whose configuration is missing or is no configuration opens no document and leaves no
-// copy; the messages name the file.
+// A run whose configuration is missing, is no configuration, or is no regular file (a device
+// would fill the memory, a FIFO would wait for good) opens no document and leaves no copy; the
+// messages name the file.
 TEST(KorvexItemsDoc, RunWithoutUsableConfigurationFailsToOpen) {
     DataRoot data;
     writeFileBytes(data.root + "Tarnwick/Broken.kcg", {'n', 'o', 't', ' ', 'a', ' ', 'c', 'o', 'n', 'f'});
+    ASSERT_EQ(::mkfifo((data.root + "Tarnwick/Pipe.kcg").c_str(), 0600), 0);
     struct Case {
         const char* configuration;
         std::string message;
     } cases[] = {{"Tarnwick\\Absent.kcg", "Failed reading file: " + data.root + "Tarnwick\\Absent.kcg"},
-                 {"Tarnwick\\Broken.kcg", "File " + data.root + "Tarnwick\\Broken.kcg is not a valid configuration"}};
+                 {"Tarnwick\\Broken.kcg", "File " + data.root + "Tarnwick\\Broken.kcg is not a valid configuration"},
+                 {"/dev/zero", "Failed reading file: /dev/zero"},
+                 {"Tarnwick\\Pipe.kcg", "Failed reading file: " + data.root + "Tarnwick\\Pipe.kcg"}};
     for (const Case& c : cases) {
         {
             int header = 0;
@@ -815,6 +820,17 @@ TEST(KorvexItemsDoc, SharedPagesConstantsAndBaudRate) {
     EXPECT_FALSE(gone.HasCommonPages());
     EXPECT_EQ(gone.TagValue("_LOGSRC_OVERWRITE"), "0");
     EXPECT_STREQ(gone.PageCompiler().Src_GetAt(0), "<own>");
+
+    // Shared pages named as a device or a FIFO are not read: the document's own pages stay.
+    ASSERT_EQ(::mkfifo((data.root + "Tarnwick/Pipe.kcg").c_str(), 0600), 0);
+    for (const char* source : {"/dev/zero", "Tarnwick\\Pipe.kcg"}) {
+        doc.PageCompiler().FormOut_Set("_LOGSRC_FILE", source);
+        ASSERT_TRUE(doc.OnSaveDocument(data.root + "device.kvx"));
+        CKorvexItemsDoc device;
+        ASSERT_TRUE(device.OnOpenDocument(data.root + "device.kvx")) << source;
+        EXPECT_FALSE(device.HasCommonPages()) << source;
+        EXPECT_STREQ(device.PageCompiler().Src_GetAt(0), "<own>") << source;
+    }
 }
 
 // When the container copy of a run cannot be written (a folder stands in its place), the run

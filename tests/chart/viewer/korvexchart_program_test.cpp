@@ -4,6 +4,7 @@
 // nothing saved.
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/korvex_items_doc.h"
+#include "chart/viewer/ud_archive.h"
 #include "platform/mfc/message_host.h"
 #include "platform/process/child_process.h"
 #include "telemetry/telemetry_test_local.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace VykTelemetryTest;
 using VykTelemetry::KorvexFileDataLoggerTmFile;
@@ -198,6 +200,46 @@ TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
         image.save(QStringLiteral("korvexchart_actual.png"), "PNG");
         FAIL() << "the window differs from " << golden << " (the window saved as korvexchart_actual.png)";
     }
+}
+
+// SIGTERM ends the viewer at any moment of its start-up, before its event loop runs. Here the
+// run names a FIFO as its configuration: the start-up refuses it (it once waited for a writer
+// for good, deaf to the signal) and waits in a message box nobody answers.
+TEST(KorvexChartProgram, SigtermDuringStartUpEndsTheViewer) {
+    TempFolder folder;
+    const std::string root = folder.path() + "/KorvexData/";
+    std::filesystem::create_directories(root + "Tarnwick");
+    std::filesystem::create_directories(folder / "config");
+    ASSERT_EQ(::mkfifo((root + "Tarnwick/Pipe.kcg").c_str(), 0600), 0);
+    setenv("VYK_KORVEX_DATA", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string run = root + "Tarnwick/run.kvx";
+    {
+        int header = 1234;
+        std::string configuration = "Tarnwick\\Pipe.kcg";
+        double offset = 0.0;
+        CUDataArchive archive(run.c_str(), CUDataArchive::kWrite, header, configuration, offset);
+        archive.Close();
+    }
+    for (const int delay : {0, 300, 3000}) {
+        VykPlatform::ChildProcess viewer;
+        ASSERT_TRUE(viewer.start(VykTest::runDir() + "/korvexchart", {"korvexchart", run}, folder.path()));
+        // The start-up waits: it does not end by itself.
+        EXPECT_FALSE(delay > 0 && viewer.waitForEnd(delay)) << delay;
+        ASSERT_EQ(::kill(viewer.getId(), SIGTERM), 0);
+        // A lost signal would leave it running for good: after a minute it is killed.
+        const bool ended = viewer.waitForEnd(60000);
+        if (!ended)
+            viewer.terminate(0);
+        EXPECT_TRUE(ended) << "SIGTERM after " << delay << " ms was lost";
+        // Ended by the program's handler, answering No to everything, or by the signal itself
+        // when it came before the program had installed its handler (a loaded machine).
+        EXPECT_TRUE(viewer.getExitCode() == 0 || viewer.getExitCode() == 128 + SIGTERM)
+            << delay << " ms: " << viewer.getExitCode();
+    }
+    unsetenv("VYK_KORVEX_DATA");
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 // Started with the switch the game passes, the main window comes up maximised: its image is the

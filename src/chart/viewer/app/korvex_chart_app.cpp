@@ -26,19 +26,37 @@ namespace KorvexChart {
 namespace {
 
 int g_TermPipe[2] = {-1, -1};
+// Set just before the main event loop starts; until then nothing is open that a close would
+// have to put away.
+volatile std::sig_atomic_t g_MainLoopStarted = 0;
+// Once the loop has been asked to close, the process ends this many seconds later whatever the
+// user-interface thread is busy with.
+constexpr unsigned kCloseGraceSeconds = 3;
+
+extern "C" void onCloseOverdue(int /*signal*/) { ::_exit(0); }
 
 extern "C" void onTerminate(int /*signal*/) {
+    // During start-up (loading the first file, a message box of its own, a FIFO's open) no loop
+    // would see the close: the program ends at once, answering No to everything.
+    if (g_MainLoopStarted == 0)
+        ::_exit(0);
     const char byte = 1;
     const int saved = errno;
     [[maybe_unused]] const ssize_t written = ::write(g_TermPipe[1], &byte, 1);
+    ::alarm(kCloseGraceSeconds);
     errno = saved;
 }
 
-// SIGTERM is turned into a byte on a socket the event loop watches, so the close runs on the
-// user-interface thread. Installed before the application object, a SIGTERM that arrives
-// during start-up still ends the program cleanly once the loop runs.
+// SIGTERM ends the program at any moment: before the main loop runs, in the handler itself;
+// afterwards it becomes a byte on a socket the loop watches, so the close runs on the
+// user-interface thread, with a deadline in case that thread is busy.
 bool installTerminateHandler() {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_TermPipe) != 0)
+        return false;
+    struct sigaction overdue = {};
+    overdue.sa_handler = onCloseOverdue;
+    sigemptyset(&overdue.sa_mask);
+    if (::sigaction(SIGALRM, &overdue, nullptr) != 0)
         return false;
     struct sigaction action = {};
     action.sa_handler = onTerminate;
@@ -112,8 +130,7 @@ int Run(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("KorvexChart"));
     if (terminateHandled) {
-        // Watched from the first event loop on, so a SIGTERM also ends a message box of the
-        // start-up (every running loop is left).
+        // Read by the main loop (every running loop is left, a message box's too).
         auto* notifier = new QSocketNotifier(g_TermPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
             char byte = 0;
@@ -153,6 +170,8 @@ int Run(int argc, char** argv) {
     app.installEventFilter(&splashFilter);
     CStartupSplash::ShowSplash(&frame);
     scheduleScreenshot(frame);
+    // From here a SIGTERM is queued for the loop, which reads it as soon as it runs.
+    g_MainLoopStarted = 1;
     return QApplication::exec();
 }
 
