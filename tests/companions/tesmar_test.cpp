@@ -35,12 +35,13 @@ public:
     std::string root;
 };
 
-// A telemetry file of raw-float channels; value(channel, lap, sample) fills it.
-void writeTelemetry(const std::string& path, int channels, const std::vector<int>& lapKeys, int samplesPerLap,
-                    const std::function<float(int, int, int)>& value) {
+// A telemetry file of raw-float channels of the given names; value(channel, lap, sample) fills it.
+void writeTelemetry(const std::string& path, const std::vector<std::string>& names, const std::vector<int>& lapKeys,
+                    int samplesPerLap, const std::function<float(int, int, int)>& value) {
+    const int channels = static_cast<int>(names.size());
     KorvexFileDataLoggerTmFile image{std::string()};
-    for (int c = 0; c < channels; ++c)
-        image.defineChannel(("ch" + std::to_string(c)).c_str(), 4, 0.0f, 1.0f);
+    for (const std::string& name : names)
+        image.defineChannel(name.c_str(), 4, 0.0f, 1.0f);
     image.setSamplePeriodMs(10);
     image.setChunkBytes(1 << 20);
     image.setCapacityBytes(1 << 22);
@@ -56,6 +57,15 @@ void writeTelemetry(const std::string& path, int channels, const std::vector<int
             ASSERT_EQ(image.Add_Data(lapKeys[l], 0, sample.data(), channels), 0);
         }
     image.Write_to_disk(path, {VykTelemetry::PellamTag("Track", "Tarnwick"), VykTelemetry::PellamTag("Gear", "3")});
+}
+
+// The same with channels "ch0", "ch1", ...
+void writeTelemetry(const std::string& path, int channels, const std::vector<int>& lapKeys, int samplesPerLap,
+                    const std::function<float(int, int, int)>& value) {
+    std::vector<std::string> names;
+    for (int c = 0; c < channels; ++c)
+        names.push_back("ch" + std::to_string(c));
+    writeTelemetry(path, names, lapKeys, samplesPerLap, value);
 }
 
 struct RunFile {
@@ -242,18 +252,8 @@ TEST(Tesmar, DuplicateOrNegativeLapKeysAreWarnedAndBadSamplePeriodsRefused) {
 // refused before a run file is written, rather than giving files the viewer refuses.
 TEST(Tesmar, RepeatedChannelNameIsRefused) {
     TesmarFolders folders;
-    KorvexFileDataLoggerTmFile image{std::string()};
-    for (const char* name : {"Speed", "EngineRPM", "Speed"})
-        image.defineChannel(name, 4, 0.0f, 1.0f);
-    image.setSamplePeriodMs(10);
-    image.setChunkBytes(1 << 20);
-    image.setCapacityBytes(1 << 22);
-    ASSERT_EQ(image.prepareSave(), 0);
-    ASSERT_EQ(image.openDataSet(1, 0, 0, 1), 0);
-    const float sample[3] = {1.0f, 2.0f, 3.0f};
-    ASSERT_EQ(image.Add_Data(1, 0, sample, 3), 0);
     const std::string file = folders.folder / "twice.TMF";
-    image.Write_to_disk(file, {});
+    writeTelemetry(file, {"Speed", "EngineRPM", "Speed"}, {1}, 3, [](int c, int, int) { return static_cast<float>(c); });
     std::string errors;
     EXPECT_EQ(convert({file, "TopFuel", "5", "5"}, &errors), -1);
     EXPECT_EQ(errors, "tesmar: " + file + ": the channel name \"Speed\" is used twice; nothing written\n");
