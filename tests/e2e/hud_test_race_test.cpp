@@ -32,10 +32,10 @@ TEST(VeltharHudTestRace, OpenedTheScreenLoadsItsRaceAndEscapeReturnsToTheMainMen
     const BmpPixels menu = VykTest::readBmp(menuShot);
     ASSERT_EQ(menu.width, 800) << "no screen shot after Escape";
 
-    // The race: the dragster's red body straight ahead, low in the middle, and no menu buttons.
+    // The race: the dragster from behind, its red rear wing low in the middle, and no menu buttons.
     const auto red = [](const unsigned char* p) { return p[0] > 150 && p[1] < 50 && p[2] < 50; };
     const auto button = [](const unsigned char* p) { return p[2] > p[0] + 25 && p[2] > 55 && p[0] < 60; };
-    EXPECT_GT(countPixelsInWindowUnits(race, 0.42f, 0.3f, 0.58f, 0.0f, red), 5000) << "the player's dragster";
+    EXPECT_GT(countPixelsInWindowUnits(race, 0.42f, 0.3f, 0.58f, 0.0f, red), 1500) << "the player's dragster";
     EXPECT_LT(countPixelsInWindowUnits(race, 0.35f, 0.8f, 0.65f, 0.1f, button), 100) << "the main menu is hidden";
     const auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] < 140; };
     EXPECT_GT(countPixelsInWindowUnits(race, 0.12f, 0.232f, 0.25f, 0.186f, yellow), 40) << "the HUD's engine speed";

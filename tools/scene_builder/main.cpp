@@ -1,8 +1,9 @@
 // scene_builder: writes a content scene made in code as a .qmf file.
 // Usage: scene_builder <scene> <output.qmf>     scene_builder --list   (scenes: demo, animsample, samples, quality)
 //        scene_builder photographer <folder>   (the photographer actor's four files)
-//        scene_builder car <folder> <base> <half x> <half y> <half z>   (a car's five scenes)
-//        scene_builder tire <output.qmf> <radius> <width>
+//        scene_builder car <folder> <base> <half x> <half y> <half z> <car file> <tire folder>
+//                                                  (a car's five scenes; the half extents size its collision box)
+//        scene_builder tire <output.qmf> <tire file>
 
 #include <cstdio>
 #include <exception>
@@ -24,16 +25,19 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if ((argc == 7 && std::string(argv[1]) == "car") || (argc == 5 && std::string(argv[1]) == "tire")) {
+    if ((argc == 9 && std::string(argv[1]) == "car") || (argc == 4 && std::string(argv[1]) == "tire")) {
         QmRegisterGeometryClasses();
         QmRegisterRenderStateClasses();
         std::string kError;
-        const bool bCar = argc == 7;
+        const bool bCar = argc == 9;
         bool bWritten = false;
         try {
-            bWritten = bCar ? VykSceneBuilder::WriteCarModels(
-                                  argv[2], argv[3], {std::stof(argv[4]), std::stof(argv[5]), std::stof(argv[6])}, kError)
-                            : VykSceneBuilder::WriteTireModel(argv[2], std::stof(argv[3]), std::stof(argv[4]), kError);
+            float fRadius = 0.0f, fWidth = 0.0f;
+            bWritten = bCar ? VykSceneBuilder::WriteCarModels(argv[2], argv[3],
+                                                              {std::stof(argv[4]), std::stof(argv[5]), std::stof(argv[6])},
+                                                              argv[7], argv[8], kError)
+                            : VykSceneBuilder::ReadTireSize(argv[3], fRadius, fWidth, kError) &&
+                                  VykSceneBuilder::WriteTireModel(argv[2], fRadius, fWidth, kError);
         } catch (const std::exception&) {
             kError = "sizes must be numbers";
         }

@@ -61,15 +61,21 @@ QmNode* MakeAnimatedSample();
 QmNode* MakeTextureSamples();
 
 // A sample car's five scenes in a folder, named from its base name as its car file names them:
-// <base>.qmf (body), <base>Cockpit, <base>Driver, <base>Gauges and <base>Dynamics (collision),
-// simple boxes sized from the body's half extents (ft; x right, y forward, z up).
+// <base>.qmf (body, with the race car's locators), <base>Cockpit, <base>Driver, <base>Gauges and
+// <base>Dynamics (collision). The drawn scenes take their shape from the car file and the tire
+// files it names (in the tire folder), the base name saying the class ("Dragster", "FunnyCar",
+// "ProStockCar", "ProStockTruck"; anything else a door car); the collision box keeps the half
+// extents given (ft; x right, y forward, z up). False with a text on a bad or missing file.
 bool WriteCarModels(const std::string& kFolder, const std::string& kBase, const QmPoint3& kBody,
-                    std::string& kError);
+                    const std::string& kCarFile, const std::string& kTireFolder, std::string& kError);
+// A tire's radius and width (ft) from its tire file's size (width mm, sidewall %, rim inches).
+bool ReadTireSize(const std::string& kTireFile, float& fRadius, float& fWidth, std::string& kError);
 // The drag cars' double parachute: "Vyk_ChuteRoot" switching between the collapsed chutes
 // (child 0, with "Vyk_CollapseSkin") and the open canopies (child 1, whose
 // "Vyk_ChuteAnimation" switches between streaming, child 0, and opening, child 1).
 QmNode* MakeDoubleChute();
-// A tire's scene: one box of the tire's radius and width (ft), the axle along x.
+// A tire's scene: a round wheel of the tire's radius and width (ft), the axle along x, as one
+// shape "Tread" (the tread, the sidewalls and the rim) under "Tire".
 bool WriteTireModel(const std::string& kPath, float fRadius, float fWidth, std::string& kError);
 
 // A keyframe controller over linear position keys and linear rotation keys about x (angles in
