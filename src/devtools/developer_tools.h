@@ -1,11 +1,11 @@
 #pragma once
 // The developer test tools' entry: registers the hooks through which the game reaches them
-// (src/game/race/developer_tool_hooks.h). The quick-run harness is requested only when both the
-// test switch of Dynamics\Dynamics.ddf (int slot 0) and the process's developer mode are on: the
-// switch alone is a data file anyone can edit, and the harness takes over the game for the whole
-// test and writes logs.
+// (src/game/race/developer_tool_hooks.h). The quick-run harness is requested when the test switch
+// of Dynamics\Dynamics.ddf (int slot 0) and the process's developer mode are on; the game opens
+// developer mode at start-up when that switch is set, so the switch alone starts the harness in
+// the game, while a process that closed developer mode keeps it shut.
 //
-// Start-up calls registerDeveloperTools once.
+// The game's composition root (game/app/game_wiring.h) calls registerDeveloperTools once.
 
 namespace VykVORNX {
 

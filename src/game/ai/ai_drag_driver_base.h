@@ -129,7 +129,8 @@ public:
     float getSteeringCommand() const { return _steering; }
     bool getLineLock() const { return _lineLock; }
     // The hand-over flag: cleared when the driver is made; race control gives a novice's car back
-    // to the player once it is set. No state of the drivers sets it: the game's harnesses do.
+    // to the player once it is set. No state of the drivers sets it: race control asks for it
+    // once the novice's car is staged (AiDriverFactory::requestHandOver).
     bool isHandOverRequested() const { return _handOver; }
     void requestHandOver() { _handOver = true; }
 

@@ -15,6 +15,11 @@ bool AiDriverFactoryImpl::isHandingOver(const VykTrack::CarDriver& driver) const
     return drag != nullptr && drag->isHandOverRequested();
 }
 
+void AiDriverFactoryImpl::requestHandOver(VykTrack::CarDriver& driver) {
+    if (auto* drag = dynamic_cast<AiDragDriverBase*>(&driver))
+        drag->requestHandOver();
+}
+
 std::unique_ptr<VykTrack::CarDriver> AiDriverFactoryImpl::createRaceCarDriver(
     const std::string& name, const std::string& secondName, const std::string& nickname, int skillLevel,
     VykVORNX::VORNCar& car, bool topFuel, const VykVORNX::CarRaceSignals& signals) {

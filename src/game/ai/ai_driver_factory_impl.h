@@ -25,6 +25,7 @@ public:
                                                               const VykVORNX::CarRaceSignals& signals) override;
     // True for a drag-car or top-fuel driver whose hand-over flag is set.
     bool isHandingOver(const VykTrack::CarDriver& driver) const override;
+    void requestHandOver(VykTrack::CarDriver& driver) override;
     void predictRun(float& et, float& speed, const VykVORNX::CrewChiefNumbers& chief, int raceClass,
                     bool slowRunBoost) override;
     std::unique_ptr<VykResource::TuningDescriptor> buildTuning(VykVORNX::VORNCar& car,

@@ -2,7 +2,7 @@
 
 #include "core/program_entry.h"
 #include "core/subsystem_factory.h"
-#include "game/app/placeholders/graphics.h"
+#include "game/app/engine_settings.h"
 #include "game/app/vornx_application.h"
 #include "game/app/win32_subsystem_factory.h"
 
@@ -15,10 +15,10 @@ VykApplication::Application* makeApplication(const std::string& title, const std
 }
 
 // A cloned scene object carries the name of the object it was cloned from.
-void setEngineCloneNaming() { Placeholder::getEngineSettings().cloneNamingMode = 1; }
+void setEngineCloneNaming() { getEngineSettings().cloneNamingMode = 1; }
 
 // The UI layer's and the 3D text layer's shared render properties go before the engine does.
-void releaseEngineStaticHolders() { ++Placeholder::getEngineSettings().staticHolderReleases; }
+void releaseEngineStaticHolders() { ++getEngineSettings().staticHolderReleases; }
 
 } // namespace
 

@@ -3,7 +3,6 @@
 // subsystem, one line each, so the factory and the application name a subsystem's class in one
 // place.
 
-#include "game/app/placeholders/content.h"
 #include "content/driver_info.h"
 #include "content/game_settings.h"
 #include "content/sound_settings.h"
@@ -12,7 +11,7 @@
 #include "content/video_settings.h"
 #include "dynamics/core/dynamics_subsystem.h"
 #include "game/ai/ai_subsystem.h"
-#include "game/app/placeholders/graphics.h"
+#include "game/app/engine_settings.h"
 #include "graphics/dx8_graphics_subsystem.h"
 #include "graphics/font_server.h"
 #include "graphics/particle_subsystem.h"

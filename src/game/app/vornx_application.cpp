@@ -8,11 +8,13 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
+#include "dynamics/core/dynamics_config.h"
 #include "devtools/developer_tools.h"
 #include "files/resources/profile_descriptor.h"
 #include "input/player/force_feedback.h"
-#include "game/app/placeholders/front_end_screens.h"
-#include "game/app/replay_viewer_connection.h"
+#include "game/app/game_wiring.h"
+#include "game/app/saved_game_connection.h"
+#include "game/app/wiring_check.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "screens/multiplayer/multiplayer_screens.h"
 #include "content/multiplayer_settings.h"
@@ -180,14 +182,18 @@ bool VORNXApplication::init() {
     factory().createResourceSubsystem();
     for (const LoaderEntry& loader : kLoaders)
         ResourceSubsystem::getSingletonPtr()->registerLoader(loader.load, loader.extension);
+    // The developer switch of Dynamics\Dynamics.ddf opens the game's developer mode for this run:
+    // the developer branches (the quick-run harness behind View Replay, the windowed display, the
+    // race's developer keys, the truck class) are reached by setting it in the data file.
+    if (VykDynamics::DynamicsConfig::read().getDeveloperSwitch())
+        VykApplication::setDeveloperModeEnabled(true);
 
-    Placeholder::getEngineSettings().imageConverterInstalled = true;
+    getEngineSettings().imageConverterInstalled = true;
     QmImageConverter::Install(new VykQm::QmDevImageConverter());
     ParticleSubsystem::setSingletonPtr();
     // Socket notifications and the on-line client's own statuses reach the loop as message 1025.
     VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getMessagePump().addSocketSource(
         &VykPlatform::Net::AsyncSockets::instance());
-    installOnlineHooks();
 
     if (!chooseDisplayMode()) {
         // Nothing else will take these down: shutdown() only runs after a successful init.
@@ -216,26 +222,10 @@ bool VORNXApplication::init() {
 
     createSubsystems();
     mapControllersToUi();
-    Placeholder::registerFrontEndScreens();
-    registerMultiplayerScreens();
-    registerDeveloperTools();
-    setFrontEndServices();
-    VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
-        VykUi::drawDebugText(QmPoint2D(x, y), text);
-    };
-    VykVORNX::VORNXNetworkGVMotion::overlayHook() = [](const std::string& face, int pointSize, float x, float y,
-                                                       const std::string& text) {
-        // The remote car's overlay keeps one pattern, made on its first line.
-        static const VykUi::FontPattern pattern = [&] {
-            VykUi::FontPattern made;
-            made.face = face;
-            made.pointSize = pointSize;
-            made.colors = VykUi::ColorSet(VykUi::ColorRgba{1.0f, 0.0f, 0.0f, 1.0f});  // as the other debug lines
-            made.updateKey();
-            return made;
-        }();
-        VykUi::drawDebugText(pattern, QmPoint2D(x, y), text);
-    };
+    wireGame();
+    // A hook or screen name left out stops the start here, naming it, instead of a button that
+    // does nothing later.
+    checkGameWiring();
     MainMenuUseCase::getInstance()->start();
     if (QmRenderer* renderer = DX8GraphicsSubsystem::getSingletonPtr()->getRenderer())
         renderer->ClearTarget(nullptr, kClearColour);
@@ -348,71 +338,13 @@ int VORNXApplication::textureFolderIndex(int detail) { return VykQm::textureQual
 const std::vector<std::string>& VORNXApplication::textureFolders() { return VykQm::textureQualityFolders(); }
 
 void VORNXApplication::setTextureDetail(int engineDetail, int gameDetail) {
-    Placeholder::EngineSettings& engine = Placeholder::getEngineSettings();
+    EngineSettings& engine = getEngineSettings();
     engine.textureFolders = textureFolders();
     engine.commonFolder = VykQm::kCommonTextureFolder;
     engine.textureFolderIndex = textureFolderIndex(engineDetail);
     VykQm::setSceneSearch({engine.commonFolder}, engine.textureFolders, engine.textureFolderIndex);
     VideoSettings::getSingletonPtr()->setCarTextureFolders(textureFolders(), {VykQm::kCommonTextureFolder},
                                                            textureFolderIndex(gameDetail));
-}
-
-void VORNXApplication::setFrontEndServices() {
-    // The services whose owners exist in this build; the player profile and the replay viewer
-    // come with their subsystems.
-    FrontEndServices& services = FrontEndServices::get();
-    // Whenever the main menu comes back, an on-line session left behind is closed: connections,
-    // timers and the screens' status callbacks.
-    services.stopLobbyClient = [] { VykOnline::stopLobbyClient(); };
-    // A game dialog opened from the season standings hid that screen and made it deaf; it gets
-    // its place and its input back when the dialog stops.
-    services.reactivateStandings = [] {
-        if (StandingsUseCase* standings = StandingsUseCase::findInstance(); standings != nullptr && standings->isActive())
-            standings->restoreScreen();
-    };
-    services.setMultiplayerActive = [](bool active) { MultiplayerSettings::getSingletonPtr()->sessionActive = active; };
-    services.releaseGameSettings = [] {
-        SinglePlayerSettings::destroySingleton();  // each saves its file as it goes
-        MultiplayerSettings::destroySingleton();
-    };
-    services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
-    ScreenRegistry::add("DragRaceUseCase", [] { return DragRaceUseCase::getInstance(); });
-    ScreenRegistry::add("SkillLevelUseCase", [] { return SkillLevelUseCase::getInstance(); });
-    ScreenRegistry::add("CrewChiefUseCase", [] { return CrewChiefUseCase::getInstance(); });
-    ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
-    ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
-    ScreenRegistry::add("OpponentVehicleSelectUseCase", [] { return OpponentVehicleSelectUseCase::getInstance(); });
-    ScreenRegistry::add("OpponentClassUseCase", [] { return OpponentClassUseCase::getInstance(); });
-    ScreenRegistry::add("OpponentSelectUseCase", [] { return OpponentSelectUseCase::getInstance(); });
-    ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
-    ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
-    ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
-    ScreenRegistry::add("TeamDriverInfoUseCase", [] { return TeamDriverInfoUseCase::getInstance(); });
-    ScreenRegistry::add("SpinTestUseCase", [] { return SpinTestUseCase::getInstance(); });
-    ScreenRegistry::add("TestUseCase", [] { return TestUseCase::getInstance(); });
-    registerTuningPages();
-    connectReplayViewer();
-    // REPLAY after a run plays it in the replay viewer and comes back to the results.
-    RaceReplayHandOver::install();
-    // The HUD button row asks before leaving the race with the front end's confirm dialog.
-    HUDButtonRowUseCase::services().showConfirmDialog = &ConfirmDialogUseCase::showConfirmDialog;
-    // Race control puts the player's working tune on the car as it goes to the line, and asks
-    // the class screen which class was chosen.
-    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
-    race.applyTuningToPlayerVehicle = [] { TuningMainSlidersUseCase::getInstance()->applyTuningToPlayerVehicle(); };
-    race.chosenVehicleClass = [] { return VehicleClassUseCase::getInstance()->getVehicleClass(); };
-    HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
-    // After an on-line race, leaving goes back to the event selection the race came from.
-    advance.mainMenu = []() -> VykApplication::UseCase* {
-        VykApplication::UseCase* selection = ScreenRegistry::get("MultiplayerNewEventSelectUseCase");
-        if (MultiplayerSettings::getSingletonPtr()->sessionActive && selection != nullptr && selection->isActive())
-            return selection;
-        return MainMenuUseCase::getInstance();
-    };
-    advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
-    // On line, the hub's answer to the new arena reservation chooses between these two.
-    advance.eventLobby = [] { return ScreenRegistry::get("EventLobbyBackgroundUseCase"); };
-    advance.newEventSelection = [] { return ScreenRegistry::get("MultiplayerNewEventSelectUseCase"); };
 }
 
 void VORNXApplication::mapControllersToUi() {
@@ -455,25 +387,6 @@ void VORNXApplication::mapControllersToUi() {
         demultiplexor->setRecords(records);
         controller->addDemultiplexor(std::move(demultiplexor));
     }
-}
-
-void VORNXApplication::installOnlineHooks() {
-    static VykOnline::RaceControlGame game;
-    if (!VykOnline::NetworkRace::instance().game())
-        VykOnline::NetworkRace::instance().setGame(&game);
-    VykOnline::LobbySettingsHooks& hooks = VykOnline::lobbySettingsHooks();
-    hooks.setReservedSession = [](const std::string& session) { MultiplayerSettings::getSingletonPtr()->sessionId = session; };
-    hooks.clearOnlineFlag = [] { MultiplayerSettings::getSingletonPtr()->sessionActive = false; };
-    VykOnline::setConnectionLostHandler(&tellConnectionLost);
-    // The tuning hub's words to the arena and the hub during an on-line race: the player is
-    // announced when the hub starts, staging asks the arena for the run (its ignition then moves
-    // the player on), a lane choice goes to both.
-    TuningBackgroundUseCase::Network& hub = TuningBackgroundUseCase::network();
-    // Announcing the player also marks its competitor active and names it after the customer id.
-    hub.sendNewPlayer = [](Competitor*) { VykOnline::NetworkRace::instance().SendNewPlayer(); };
-    hub.sendStaged = [] { VykOnline::NetworkRace::instance().SendEnterTrack(); };
-    hub.sendLaneSelection = [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); };
-    hub.sendArenaLane = [](int lane) { VykOnline::NetworkRace::instance().SendLaneSelection(lane); };
 }
 
 void VORNXApplication::update() {
@@ -569,12 +482,10 @@ void VORNXApplication::shutdown() {
     VykOnline::stopLobbyClient();
     VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getMessagePump().removeSocketSource(
         &VykPlatform::Net::AsyncSockets::instance());
-    Placeholder::ContentReleases& releases = Placeholder::getContentReleases();
     if (isForceFeedbackEnabled())
         setForceFeedbackEnabled(false);
-    ++releases.raceView;  // the race view is made and deleted again
     factory().destroyUseCaseSubsystem();
-    Placeholder::releaseLoadedSeason();
+    releaseLoadedSeason();
     SoundSettings::releaseSingleton();
     factory().destroyVideoSubsystem();
     factory().destroyAiSubsystem();
@@ -587,7 +498,6 @@ void VORNXApplication::shutdown() {
     factory().destroyUISubsystem();
     factory().destroyFontServer();
     ParticleSubsystem::deleteSingleton();
-    ++releases.track;
     factory().destroyResourceSubsystem();
     GameSettings::releaseSingleton();
     // Written like the game and sound settings, so a change made without the video options

@@ -6,7 +6,8 @@
 // init() creates the file roots, the resource registry with its loaders, picks the display
 // mode (the profile's, else the first supported fallback), then creates the font server, UI,
 // telemetry, collision, dynamics, AI, video and use-case subsystems, maps the game controllers
-// onto the UI, starts the main menu and fills the music playlist. update() runs, in order: game
+// onto the UI, wires the screens and services together (game_wiring.h), starts the main menu
+// and fills the music playlist. update() runs, in order: game
 // time, message flush, frame preparation, video, input, dynamics (pass 1), collision, dynamics
 // (pass 2), telemetry, use cases, particles, graphics pre-step, graphics, UI, graphics
 // post-step and present, sound and music; then it quits once the main menu has been stopped.
@@ -47,8 +48,6 @@ public:
     static const std::vector<std::string>& textureFolders();
     void setTextureDetail(int engineDetail, int gameDetail);
     void mapControllersToUi();
-    // Gives the main menu the services of the subsystems this build has.
-    static void setFrontEndServices();
     // The graphics and UI steps of a tick (repaint false) or of a repaint: draw and present.
     void drawFrame(bool repaint);
     // False while the game window is minimised or hidden: nothing of a frame would be seen.
@@ -65,8 +64,6 @@ private:
     // starts the screen registered under the name unless it is active (scripted runs).
     void hookScreenshots();
     static void startScriptedUseCase(const std::string& name);
-    // The network race's game side and the settings the lobby client changes.
-    static void installOnlineHooks();
     void unhookScreenshots();
     void createSubsystems();
     void fillPlaylist();

@@ -68,6 +68,9 @@ public:
         (void)driver;
         return false;
     }
+    // Has `driver`, one of this factory's race-car drivers driving a novice player's car, ask to
+    // hand the car back (sets its hand-over flag); any other driver is left alone.
+    virtual void requestHandOver(VykTrack::CarDriver& driver) { (void)driver; }
     // Overwrites `et` (s over 1,320 ft) and `speed` (mph) with the predicted run of a computer
     // competitor of race class 0 top-fuel dragster, 1 funny car, 2 pro stock, 3 pro stock truck.
     // `slowRunBoost` is set while the event is in qualification.

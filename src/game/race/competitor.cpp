@@ -21,6 +21,7 @@
 #include "game/race/season.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "input/player/input_car_driver.h"
+#include "input/player/player_throttle_watch.h"
 #include "telemetry/korvex_hand_off.h"
 #include "track/path.h"
 #include "track/traffic_control.h"
@@ -226,6 +227,13 @@ void Competitor::deleteAll() {
 void Competitor::postEvent(StateTriggerEvent event) { _machine.event(event, this); }
 
 bool Competitor::hasHumanInputDriver() const { return dynamic_cast<InputCarDriver*>(_driverPtr.get()) != nullptr; }
+
+bool Competitor::getIdleTimerElapsed(float& elapsed) const {
+    if (_idleTimerPtr == nullptr)
+        return false;
+    elapsed = _idleTimerPtr->getElapsed();
+    return true;
+}
 
 bool Competitor::isComputerDriven() const { return !hasHumanInputDriver(); }
 
@@ -639,6 +647,16 @@ void Competitor::endRound() {
 
 void Competitor::prepareForRun() {
     _isRunActive = true;
+    _throttleWatch.reset();
+    // Off line, outside novice skill, the player drives the run: the input driver the reset to
+    // the pits gave stays (or is made, for a run that began without that reset). A computer
+    // driver made here for every competitor drove the player's car in every run, whatever keys
+    // were pressed. On line the run stays the computer's, as the arena's exchange expects.
+    if (isLocalHuman() && !multiplayerSession() && singlePlayerSkill() != 1 && _carPtr != nullptr) {
+        if (!hasHumanInputDriver())
+            _installHumanDriver();
+        return;
+    }
     _installAiDriver();
 }
 
@@ -695,13 +713,24 @@ void Competitor::checkRound() {
             }
         }
         // A novice's car driven by a computer driver during its run goes back to the player when
-        // that driver asks to hand it over: held on the brake, with the player's driver.
+        // that driver asks to hand it over: held on the brake, with the player's driver. The
+        // computer brings the car through the burnout to the line; once the car is staged, the
+        // player's throttle takes it over and the launch assist above launches it. A novice who
+        // leaves the throttle alone is driven through the whole run.
         if (_isRacing && !_isAi && season != nullptr && season->getSkill() == 1 && _driverPtr != nullptr &&
             !hasHumanInputDriver() && _carPtr != nullptr) {
             _launched = false;
             AiDriverFactory* factory = AiDriverFactory::getInstance();
+            if (factory != nullptr && _isLocal && marshal != nullptr && marshal->getTree() != nullptr && (_lane == 0 || _lane == 1) &&
+                marshal->getTree()->column(_lane).staged) {
+                if (_throttleWatch == nullptr)
+                    _throttleWatch = std::make_unique<PlayerThrottleWatch>();
+                if (_throttleWatch->isThrottlePressed())
+                    factory->requestHandOver(*_driverPtr);
+            }
             if (factory != nullptr && factory->isHandingOver(*_driverPtr)) {
                 _driverPtr.reset();
+                _throttleWatch.reset();
                 setRaw(_carPtr, Channel::kBrake, 1.0f);
                 _installHumanDriver();
             }

@@ -43,6 +43,7 @@ namespace VykVORNX {
 
 class VORNCar;
 class VORNXNetworkGVMotion;
+class PlayerThrottleWatch;
 
 class Competitor {
 public:
@@ -146,6 +147,9 @@ public:
     // Stops the idle timer and takes its time-out step at once (the countdown's STAGING).
     void stopTimerAndReset() { _onIdleTimeout(); }
     void resetRunTimer(float elapsed = 0.0f, std::uint32_t value = 0);
+    // The seconds on the time-limit (idle) timer, which sends the player on when it runs out;
+    // false while the competitor has no such timer yet.
+    bool getIdleTimerElapsed(float& elapsed) const;
     // The slips the race hands over (owned by the season's slip store).
     void takeNewTimeSlip(TimeSlip* slip);
 
@@ -222,6 +226,7 @@ private:
     std::string _vehicleName;
     std::unique_ptr<VykTrack::CarDriver> _driverPtr;
     std::unique_ptr<VykTrack::CarDriver> _towDriverPtr;
+    std::unique_ptr<PlayerThrottleWatch> _throttleWatch;   // a novice's throttle while the computer drives
     std::unique_ptr<VORNXNetworkGVMotion> _networkMotion;  // destroyed before the car leaves the simulator
     VORNCar* _carPtr = nullptr;  // not owned
     VORNCar* _towVehiclePtr = nullptr;

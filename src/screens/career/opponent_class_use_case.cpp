@@ -3,7 +3,8 @@
 #include "content/single_player_settings.h"
 #include "core/developer_mode.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/widgets/widget.h"
 

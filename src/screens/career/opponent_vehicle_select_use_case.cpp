@@ -4,7 +4,7 @@
 #include "content/single_player_settings.h"
 #include "content/vehicle_info.h"
 #include "screens/career/ui_spinning_car.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/widgets/scrolling_text_area.h"
 

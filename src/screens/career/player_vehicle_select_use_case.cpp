@@ -6,7 +6,7 @@
 #include "online/lobby_client.h"
 #include "screens/career/career_local.h"
 #include "screens/career/ui_spinning_car.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 
 namespace VykVORNX {

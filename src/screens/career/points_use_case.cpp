@@ -2,7 +2,8 @@
 
 #include "content/single_player_settings.h"
 #include "game/race/competitor.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "track/track.h"
 #include "ui/widgets/widget.h"
 

@@ -4,7 +4,8 @@
 #include "content/single_player_settings.h"
 #include "content/track_info.h"
 #include "screens/career/career_local.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"
 

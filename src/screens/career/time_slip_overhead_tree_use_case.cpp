@@ -4,7 +4,7 @@
 #include "game/race/race.h"
 #include "game/race/race_event.h"
 #include "game/race/season.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "track/track.h"
 #include "track/vornx_mass_tree.h"

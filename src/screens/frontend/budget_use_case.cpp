@@ -2,7 +2,8 @@
 
 #include "content/damage_list.h"
 #include "content/single_player_settings.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/widget.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "core/time/timeout_timer_factory.h"
 #include "core/time/timer_factory.h"
 #include "core/usecase/use_case_subsystem.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
 #include "core/events/domain_string_event.h"
 #include "core/events/trigger_event.h"
 #include "ui/widgets/widget.h"

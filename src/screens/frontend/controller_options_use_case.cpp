@@ -1,6 +1,7 @@
 #include "screens/frontend/controller_options_use_case.h"
 
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/widget.h"
 
 namespace VykVORNX {

@@ -4,7 +4,8 @@
 #include "core/time/timeout_timer_factory.h"
 #include "core/time/timer_factory.h"
 #include "media/sound_subsystem.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/container.h"
 #include "ui/widgets/text_line.h"
 

@@ -1,7 +1,8 @@
 #include "screens/frontend/game_mode_use_case.h"
 
 #include "content/single_player_settings.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"

@@ -4,7 +4,8 @@
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "files/resources/profile_descriptor.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/widget.h"
 

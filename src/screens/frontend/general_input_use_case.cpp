@@ -1,7 +1,8 @@
 #include "screens/frontend/general_input_use_case.h"
 
 #include "core/events/trigger_event.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/widget.h"
 

@@ -3,7 +3,7 @@
 #include "content/game_file_store.h"
 #include "content/season_file.h"
 #include "content/single_player_settings.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/frontend/main_menu_use_case.h"

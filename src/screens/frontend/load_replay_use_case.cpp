@@ -1,7 +1,7 @@
 #include "screens/frontend/load_replay_use_case.h"
 
 #include "content/game_file_store.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/replay_viewer_hooks.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 #include "input/player/player.h"
 #include "media/sound_subsystem.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
 #include "ui/widgets/root_window.h"

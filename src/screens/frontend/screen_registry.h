@@ -1,36 +1,16 @@
 #pragma once
-// Screens the front end opens but does not own: looked up by use-case name ("SkillLevelUseCase",
-// "MultiplayerLoginUseCase", ...), so the main menu links none of them. Each subsystem registers
-// the accessor of its screens at start-up; a name nobody registered answers null. And the
-// services of later subsystems the front-end screens call (network, multiplayer flag,
-// settings, replay viewer, drag race), each doing nothing until its owner sets it.
+// The services of later subsystems the front-end screens call (network, multiplayer flag,
+// settings, replay viewer, drag race), installed by the game's composition root
+// (game/app/game_wiring.h); the start-up check stops the game while one is unset. And the
+// screen registry the front-end screens open other screens through.
 
+#include "core/usecase/screen_registry.h"
 #include "core/usecase/use_case.h"
 
 #include <functional>
-#include <map>
 #include <string>
 
 namespace VykVORNX {
-
-class ScreenRegistry {
-public:
-    using Accessor = std::function<VykApplication::UseCase*()>;
-
-    static void add(const std::string& name, Accessor accessor) { accessors()[name] = std::move(accessor); }
-    static void clear() { accessors().clear(); }
-    // The screen of that name (made on first use by its accessor), or null.
-    static VykApplication::UseCase* get(const std::string& name) {
-        const auto it = accessors().find(name);
-        return it == accessors().end() || !it->second ? nullptr : it->second();
-    }
-
-private:
-    static std::map<std::string, Accessor>& accessors() {
-        static std::map<std::string, Accessor> table;
-        return table;
-    }
-};
 
 // One service of a later subsystem: calls its target once set; while unset, a call does nothing
 // but tell the service log, once per service, that the build has no such service yet.

@@ -3,7 +3,8 @@
 #include "content/sound_settings.h"
 #include "core/events/trigger_event.h"
 #include "media/sound_subsystem.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/widget.h"
 

@@ -4,7 +4,8 @@
 #include "graphics/display_device.h"
 #include "graphics/qm_resources.h"
 #include "input/player/player.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/video_display.h"
 #include "ui/widgets/widget.h"
 

@@ -3,7 +3,8 @@
 #include "files/file.h"
 #include "files/file_subsystem.h"
 #include "media/video_subsystem.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/widget.h"
 
 namespace VykVORNX {

@@ -4,7 +4,8 @@
 // that reach the network, gathered so a test can stand in for the service.
 
 #include "online/web_forms.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/domain_events.h"
 #include "ui/widgets/widget.h"
 

@@ -882,7 +882,7 @@ bool DragRaceUseCase::seasonGoesOn(Season* season) {
 
 void DragRaceUseCase::showStandings() {
     HUDManager::getInstance()->disable();
-    VykApplication::UseCase* standings = HudPageTable::get(kStandingsScreen);
+    VykApplication::UseCase* standings = ScreenRegistry::get(kStandingsScreen);
     // A build without the standings screen ends the race with its event.
     if (standings == nullptr) {
         exitToMainMenu();

@@ -258,7 +258,7 @@ bool HUDButtonRowUseCase::setScreenSensitive(bool sensitive) {
 // ---- actions
 
 void HUDButtonRowUseCase::startPage(const char* name) {
-    if (UseCase* page = HudPageTable::get(name); page != nullptr && !page->isActive())
+    if (UseCase* page = ScreenRegistry::get(name); page != nullptr && !page->isActive())
         page->start();
 }
 
@@ -275,7 +275,7 @@ void HUDButtonRowUseCase::handleEvent(int id) {
     case kSaveGame: rowSetTuningScreensEnabled(false); startPage("SaveGameUseCase"); break;
     case kLoadGame:
         rowSetTuningScreensEnabled(false);
-        if (UseCase* load = HudPageTable::get("LoadGameUseCase"); load != nullptr && load->isActive())
+        if (UseCase* load = ScreenRegistry::get("LoadGameUseCase"); load != nullptr && load->isActive())
             load->handleEvent(kLoadGameRefresh);
         else
             startPage("LoadGameUseCase");
@@ -369,7 +369,7 @@ void HUDButtonRowUseCase::goToPits() {
 void HUDButtonRowUseCase::askToExit() {
     rowSetTuningScreensEnabled(false);
     for (const char* name : {"TuningClutchUseCase", "TuningFuelPowerUseCase", "TuningGearUseCase"})
-        if (UseCase* page = HudPageTable::get(name); page != nullptr && page->isActive())
+        if (UseCase* page = ScreenRegistry::get(name); page != nullptr && page->isActive())
             page->stop();
     if (services().showConfirmDialog)
         services().showConfirmDialog("exit", "Are you sure you want to exit?", "No", "Yes", this, kExitAnswer, 0);

@@ -75,12 +75,19 @@ void HUDManager::destroyInstance() {
 
 HUDManager::HUDManager() {
     s_instance = this;
-    HudPageTable::addRacePages();
+    // The game's composition root entered the pages at start-up; a manager made without it (a
+    // race screen on its own) enters the race's pages itself, leaving every name entered.
+    addRacePages();
     const bool topFuel = isTopFuel(services().vehicleClass());
-    for (const char* name : kMadeFirst) {
-        HudPageTable::get(name);
-        if (topFuel && std::string(name) == "TuningGearUseCase")
-            HudPageTable::get("TuningMiscUseCase");
+    try {
+        for (const char* name : kMadeFirst) {
+            ScreenRegistry::get(name);
+            if (topFuel && std::string(name) == "TuningGearUseCase")
+                ScreenRegistry::get("TuningMiscUseCase");
+        }
+    } catch (...) {
+        s_instance = nullptr;  // a page that cannot be found leaves no half-made manager behind
+        throw;
     }
     VORNXMessageRouter::getSingletonPtr()->subscribe(this, VORNXMessage::kApplication, 1);
 }
@@ -182,7 +189,7 @@ void HUDManager::startGroup(int mode) {
         startPage("HUDFullResultsUseCase");
         startPage("TimerUseCase");
         startPage("HUDManagerUseCase");
-        if (auto* results = dynamic_cast<HUDFullResultsUseCase*>(HudPageTable::get("HUDFullResultsUseCase")))
+        if (auto* results = dynamic_cast<HUDFullResultsUseCase*>(ScreenRegistry::get("HUDFullResultsUseCase")))
             results->showResults();
         break;
     default: break;
@@ -190,12 +197,12 @@ void HUDManager::startGroup(int mode) {
 }
 
 void HUDManager::startPage(const char* name) {
-    if (VykApplication::UseCase* page = HudPageTable::get(name); page != nullptr && !page->isActive())
+    if (VykApplication::UseCase* page = ScreenRegistry::get(name); page != nullptr && !page->isActive())
         page->start();
 }
 
 void HUDManager::stopPage(const char* name) {
-    if (VykApplication::UseCase* page = HudPageTable::get(name); page != nullptr && page->isActive())
+    if (VykApplication::UseCase* page = ScreenRegistry::get(name); page != nullptr && page->isActive())
         page->stop();
 }
 
@@ -208,13 +215,13 @@ void HUDManager::stopAllPages() {
 
 void HUDManager::suspendAllPages() {
     for (const char* name : kAllPages)
-        if (VykApplication::UseCase* page = HudPageTable::get(name))
+        if (VykApplication::UseCase* page = ScreenRegistry::get(name))
             page->suspendScreens();
 }
 
 void HUDManager::resumeAllPages() {
     for (const char* name : kAllPages)
-        if (VykApplication::UseCase* page = HudPageTable::get(name))
+        if (VykApplication::UseCase* page = ScreenRegistry::get(name))
             page->resumeScreens();
 }
 

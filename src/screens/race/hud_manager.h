@@ -15,8 +15,8 @@
 //              then the full results' showResults
 //
 // A repeated mode does nothing; the mode is recorded while disabled, so enable() starts the
-// right group. Pages are found through the HUD page table by use-case name; a page nobody
-// entered is skipped.
+// right group. Pages are found through the screen registry by use-case name (the game's
+// composition root enters them); a name nobody entered is an error naming it.
 
 #include "core/events/vornx_message_consumer.h"
 
@@ -60,7 +60,7 @@ public:
     void stopResultsGroup();
     void stopRootScreen();
     // One page by use-case name: started only while inactive, stopped only while active; a name
-    // the page table does not know does nothing.
+    // nobody entered is an error.
     void startPageIfInactive(const char* name) { startPage(name); }
     void stopPageIfActive(const char* name) { stopPage(name); }
     // The tuning-style page alone.

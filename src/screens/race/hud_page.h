@@ -1,14 +1,13 @@
 #pragma once
 // The frame every HUD page shares: one instance per class, its layout as screen 0 (a layout that
 // cannot be built leaves the page failed, with no screen), shown insensitive on start and when
-// uncovered, and entered in the HUD root screen's tick list from start to stop. And the page
-// table through which the HUD manager reaches pages by use-case name: this library's pages are
-// entered by addRacePages; the tuning and time-slip pages of other screens enter themselves.
+// uncovered, and entered in the HUD root screen's tick list from start to stop. The HUD manager
+// reaches pages by use-case name through the screen registry (core/usecase/screen_registry.h):
+// this library's pages are entered by addRacePages, the tuning and time-slip pages by theirs.
 
+#include "core/usecase/screen_registry.h"
 #include "core/usecase/use_case.h"
 
-#include <functional>
-#include <map>
 #include <string>
 
 namespace VykUi {
@@ -45,26 +44,10 @@ private:
     bool _failed = false;
 };
 
-class HudPageTable {
-public:
-    using Accessor = std::function<VykApplication::UseCase*()>;
-    static void add(const std::string& name, Accessor accessor) { table()[name] = std::move(accessor); }
-    static void remove(const std::string& name) { table().erase(name); }
-    // The page of that use-case name (made on first use), or null when nobody entered it.
-    static VykApplication::UseCase* get(const std::string& name) {
-        const auto it = table().find(name);
-        return it == table().end() || !it->second ? nullptr : it->second();
-    }
-    // Enters the pages of this library under their names, leaving names entered already.
-    static void addRacePages();
-    static bool has(const std::string& name) { return table().count(name) != 0; }
-
-private:
-    static std::map<std::string, Accessor>& table() {
-        static std::map<std::string, Accessor> pages;
-        return pages;
-    }
-};
+// Enters the pages of this library in the screen registry under their use-case names, leaving
+// names entered already. Called by the game's composition root, and by the HUD manager when it
+// is made (so a race screen used on its own finds its pages).
+void addRacePages();
 
 // The page in `slot`, made and registered with the use-case subsystem (which deletes it at
 // shutdown) on first use.

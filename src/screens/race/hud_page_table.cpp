@@ -18,10 +18,9 @@
 
 namespace VykVORNX {
 
-void HudPageTable::addRacePages() {
-    const auto add = [](const char* name, Accessor accessor) {
-        if (!has(name))
-            HudPageTable::add(name, std::move(accessor));
+void addRacePages() {
+    const auto add = [](const char* name, ScreenRegistry::Accessor accessor) {
+        ScreenRegistry::addIfMissing(name, std::move(accessor));
     };
     add("HUDManagerUseCase", [] { return HUDManagerUseCase::getInstance(); });
     add("TimerUseCase", [] { return TimerUseCase::getInstance(); });

@@ -142,7 +142,7 @@ void HUDTimeslipAdvanceUseCase::handleEvent(int id) {
         if ((mode == kTestRun || mode == kMatchRace) && s.advanceLocalCompetitor)
             s.advanceLocalCompetitor();
         else if (mode == kSingleEvent || mode == kSeason) {
-            if (UseCase* standings = HudPageTable::get("StandingsUseCase"); standings != nullptr && !standings->isActive())
+            if (UseCase* standings = ScreenRegistry::get("StandingsUseCase"); standings != nullptr && !standings->isActive())
                 standings->start();
         }
         break;

@@ -56,4 +56,20 @@ void RaceScreenPorts::forceRunAction() {
     if (hooks().forceRunAction) hooks().forceRunAction();
 }
 
+void RaceScreenPorts::addCompetitor(Competitor* competitor) {
+    if (hooks().addReplayCompetitor) hooks().addReplayCompetitor(competitor);
+}
+
+void RaceScreenPorts::setTrackDescriptor(const void* track) {
+    if (hooks().setReplayTrack) hooks().setReplayTrack(track);
+}
+
+void RaceScreenPorts::saveReplay(const std::string& folder, const std::string& name, const std::string& extension) {
+    if (hooks().saveReplay) hooks().saveReplay(folder, name, extension);
+}
+
+void RaceScreenPorts::clearCompetitors() {
+    if (hooks().clearReplayCompetitors) hooks().clearReplayCompetitors();
+}
+
 } // namespace VykVORNX

@@ -2,8 +2,10 @@
 // What race control asks of the race screens, answered by them: whether the current round
 // qualifies, the full results of a competitor's slip, and the advance bar's buttons. Installed
 // by the drag-race screen while it lives. What belongs to screens above the race screens (the
-// tuning page's apply, the class screen's choice) goes through hooks the program sets; unset,
-// the apply does nothing and the class is the single-player settings'.
+// tuning page's apply, the class screen's choice, the tuning hub, the replay viewer that saves
+// an on-line race's replay when the race closes) goes through hooks the game's composition root
+// sets (game/app/game_wiring.h); unset, a call does nothing and the class is the single-player
+// settings'.
 
 #include "game/race/race_screens.h"
 
@@ -23,6 +25,10 @@ public:
     void clearStatusText() override;
     void showSkipQualifyingButton(bool visible) override;
     void forceRunAction() override;
+    void addCompetitor(Competitor* competitor) override;
+    void setTrackDescriptor(const void* track) override;
+    void saveReplay(const std::string& folder, const std::string& name, const std::string& extension) override;
+    void clearCompetitors() override;
 
     struct Hooks {
         std::function<void()> applyTuningToPlayerVehicle;
@@ -32,6 +38,12 @@ public:
         std::function<void()> clearStatusText;
         std::function<void(bool visible)> showSkipQualifyingButton;
         std::function<void()> forceRunAction;
+        // The replay viewer's part of an on-line race's close: the race's competitors, its track
+        // (the race's Track), the replay saved under the name, and the competitors forgotten.
+        std::function<void(Competitor*)> addReplayCompetitor;
+        std::function<void(const void* track)> setReplayTrack;
+        std::function<void(const std::string& folder, const std::string& name, const std::string& extension)> saveReplay;
+        std::function<void()> clearReplayCompetitors;
     };
     static Hooks& hooks();
 };

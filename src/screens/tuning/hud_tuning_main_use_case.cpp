@@ -1,7 +1,7 @@
 #include "screens/tuning/hud_tuning_main_use_case.h"
 
 #include "cardata/tuning_descriptor.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager.h"
 #include "screens/tuning/load_tune_use_case.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The in-race main tuning page: the main tuning page's sliders on a layout of its own, meant to
 // show over the race, with a working tune of its own taken from the player's car at start. No
-// screen of the game opens it; it is found by name in the HUD page table. Its sliders move the
+// screen of the game opens it; it is found by name in the screen registry. Its sliders move the
 // class's tuning layout's parameters exactly as the main page's do (the overall-ratio slider
 // included, so that moving it never turns the first gear the other way); a timing total moved
 // here is spread over its three times of this page's tune, then the in-race clutch or fuel and

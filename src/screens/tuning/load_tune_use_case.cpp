@@ -2,7 +2,7 @@
 
 #include "content/game_file_store.h"
 #include "content/single_player_settings.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/race/hud_manager.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 

@@ -1,7 +1,7 @@
 #include "screens/tuning/save_tune_use_case.h"
 
 #include "content/game_file_store.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/tuning/load_tune_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 

@@ -10,7 +10,8 @@
 #include "game/race/season.h"
 #include "game/race/time_slip.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_keys.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
@@ -334,7 +335,7 @@ void TuningBackgroundUseCase::_skipQualification() {
     if (!sessionActive() && Competitor::findLocalCompetitor() != nullptr) {
         if (Race* race = currentRace()) race->begin();
         HUDManager::getInstance()->setTuningScreensEnabled(false);
-        if (UseCase* standings = HudPageTable::get("StandingsUseCase"); standings != nullptr && !standings->isActive())
+        if (UseCase* standings = ScreenRegistry::get("StandingsUseCase"); standings != nullptr && !standings->isActive())
             standings->start();
     }
     if (_skipQualificationShown) hideSkipQualificationButton();

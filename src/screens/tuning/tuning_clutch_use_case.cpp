@@ -1,6 +1,6 @@
 #include "screens/tuning/tuning_clutch_use_case.h"
 
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_pages.h"
 

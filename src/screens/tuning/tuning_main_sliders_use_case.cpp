@@ -4,7 +4,7 @@
 #include "content/single_player_settings.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_manager.h"

@@ -4,7 +4,7 @@
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "core/error.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/tuning/tuning_pages.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"

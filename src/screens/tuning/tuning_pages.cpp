@@ -29,32 +29,32 @@ bool topFuel() {
 }
 
 void startPage(const char* name) {
-    if (VykApplication::UseCase* page = HudPageTable::get(name); page != nullptr && !page->isActive()) page->start();
+    if (VykApplication::UseCase* page = ScreenRegistry::get(name); page != nullptr && !page->isActive()) page->start();
 }
 
 void stopPage(const char* name) {
-    if (VykApplication::UseCase* page = HudPageTable::get(name); page != nullptr && page->isActive()) page->stop();
+    if (VykApplication::UseCase* page = ScreenRegistry::get(name); page != nullptr && page->isActive()) page->stop();
 }
 
 } // namespace
 
 void registerTuningPages() {
-    HudPageTable::add("TuningBackgroundUseCase", [] { return TuningBackgroundUseCase::getInstance(); });
-    HudPageTable::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
-    HudPageTable::add("TuningWeatherBoxUseCase", [] { return TuningWeatherBoxUseCase::getInstance(); });
-    HudPageTable::add("TuningClutchUseCase", [] { return TuningClutchUseCase::getInstance(); });
-    HudPageTable::add("TuningFuelPowerUseCase", [] { return TuningFuelPowerUseCase::getInstance(); });
-    HudPageTable::add("TuningGearUseCase", [] { return TuningGearUseCase::getInstance(); });
-    HudPageTable::add("TuningMiscUseCase", [] { return TuningMiscUseCase::getInstance(); });
-    HudPageTable::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
-    HudPageTable::add("TuningWingUseCase", [] { return TuningWingUseCase::getInstance(); });
-    HudPageTable::add("HUDWingAttackUseCase", [] { return HUDWingAttackUseCase::getInstance(); });
-    HudPageTable::add("HUDTuningMainUseCase", [] { return HUDTuningMainUseCase::getInstance(); });
-    HudPageTable::add("HUDClutchTuningUseCase", [] { return HUDClutchTuningUseCase::getInstance(); });
-    HudPageTable::add("HUDFuelPowerUseCase", [] { return HUDFuelPowerUseCase::getInstance(); });
-    HudPageTable::add("HUDGearAdjustmentUseCase", [] { return HUDGearAdjustmentUseCase::getInstance(); });
-    HudPageTable::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
-    HudPageTable::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
+    ScreenRegistry::add("TuningBackgroundUseCase", [] { return TuningBackgroundUseCase::getInstance(); });
+    ScreenRegistry::add("TuningMainSlidersUseCase", [] { return TuningMainSlidersUseCase::getInstance(); });
+    ScreenRegistry::add("TuningWeatherBoxUseCase", [] { return TuningWeatherBoxUseCase::getInstance(); });
+    ScreenRegistry::add("TuningClutchUseCase", [] { return TuningClutchUseCase::getInstance(); });
+    ScreenRegistry::add("TuningFuelPowerUseCase", [] { return TuningFuelPowerUseCase::getInstance(); });
+    ScreenRegistry::add("TuningGearUseCase", [] { return TuningGearUseCase::getInstance(); });
+    ScreenRegistry::add("TuningMiscUseCase", [] { return TuningMiscUseCase::getInstance(); });
+    ScreenRegistry::add("TuningStyleUseCase", [] { return TuningStyleUseCase::getInstance(); });
+    ScreenRegistry::add("TuningWingUseCase", [] { return TuningWingUseCase::getInstance(); });
+    ScreenRegistry::add("HUDWingAttackUseCase", [] { return HUDWingAttackUseCase::getInstance(); });
+    ScreenRegistry::add("HUDTuningMainUseCase", [] { return HUDTuningMainUseCase::getInstance(); });
+    ScreenRegistry::add("HUDClutchTuningUseCase", [] { return HUDClutchTuningUseCase::getInstance(); });
+    ScreenRegistry::add("HUDFuelPowerUseCase", [] { return HUDFuelPowerUseCase::getInstance(); });
+    ScreenRegistry::add("HUDGearAdjustmentUseCase", [] { return HUDGearAdjustmentUseCase::getInstance(); });
+    ScreenRegistry::add("StandingsUseCase", [] { return StandingsUseCase::getInstance(); });
+    ScreenRegistry::add("TimeSlipOverheadTreeUseCase", [] { return TimeSlipOverheadTreeUseCase::getInstance(); });
     HUDManager::Services& services = HUDManager::services();
     services.setTuningSensitive = [](bool on) {
         if (TuningBackgroundUseCase* hub = TuningBackgroundUseCase::findInstance()) hub->setScreensSensitive(on);

@@ -1,6 +1,6 @@
 #pragma once
 // The tuning screens' HUD pages, the standings between rounds and the time slip's start tree:
-// entered in the HUD page table under their use-case names, with the HUD manager given their
+// entered in the screen registry under their use-case names, with the HUD manager given their
 // part of switching the tuning screens' sensitivity and of refreshing the open tuning page. And
 // the moves between the advanced tuning pages: the top-fuel classes (1 and 2) cycle through the
 // miscellaneous, clutch and fuel and power pages, the pro-stock classes have the gear page.

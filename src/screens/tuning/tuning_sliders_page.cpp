@@ -6,7 +6,7 @@
 #include "game/ai/ai_crew_chief.h"
 #include "game/race/competitor.h"
 #include "screens/career/crew_chief_values.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"

@@ -3,7 +3,7 @@
 #include "cardata/tuning_descriptor.h"
 #include "content/single_player_settings.h"
 #include "core/error.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"

@@ -1,7 +1,7 @@
 #include "screens/tuning/tuning_style_use_case.h"
 
 #include "screens/career/crew_chief_values.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/slider.h"
 
 namespace VykVORNX {

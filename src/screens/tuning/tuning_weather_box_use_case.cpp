@@ -4,7 +4,7 @@
 #include "core/error.h"
 #include "online/lobby_table.h"
 #include "online/lobby_tables.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "track/track.h"
 #include "track/weather_manager.h"

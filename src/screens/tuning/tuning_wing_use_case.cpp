@@ -1,7 +1,7 @@
 #include "screens/tuning/tuning_wing_use_case.h"
 
 #include "cardata/tuning_descriptor.h"
-#include "screens/frontend/frontend_local.h"
+#include "screens/frontend/front_end_screen_steps.h"
 #include "screens/tuning/tuning_pages.h"
 #include "ui/widgets/scroll_bar.h"
 #include "ui/widgets/slider.h"

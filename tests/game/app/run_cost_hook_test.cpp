@@ -1,6 +1,6 @@
 // The run cost screen's balance as the game connects it: the money of race control's local
 // competitor, and nothing while there is none (the screen then leaves the balances blank).
-#include "game/app/placeholders/front_end_screens.h"
+#include "game/app/saved_game_connection.h"
 #include "game/race/competitor.h"
 #include "screens/frontend/budget_use_case.h"
 
@@ -9,7 +9,7 @@
 #include <optional>
 
 TEST(RunCostHook, TheBalanceIsTheLocalCompetitorsMoneyAndNoneWithoutOne) {
-    VykVORNX::Placeholder::registerFrontEndScreens();
+    VykVORNX::connectRunCost();
     const auto& money = VykVORNX::BudgetUseCase::localMoney();
     ASSERT_TRUE(money) << "the screen is told where the local player's money is";
     EXPECT_EQ(money(), std::nullopt);

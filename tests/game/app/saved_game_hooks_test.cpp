@@ -2,7 +2,7 @@
 // exists becomes the game the player is in, can be written again, and survives a damaged file
 // loaded over it.
 #include "content/single_player_settings.h"
-#include "game/app/placeholders/front_end_screens.h"
+#include "game/app/saved_game_connection.h"
 #include "game/race/season.h"
 #include "screens/frontend/saved_game_season.h"
 
@@ -33,10 +33,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         _folder = pattern;
         fs::current_path(_folder);  // the settings write themselves where the game runs
-        VykVORNX::Placeholder::registerFrontEndScreens();
+        VykVORNX::connectSavedGames();
     }
     void TearDown() override {
-        VykVORNX::Placeholder::releaseLoadedSeason();
+        VykVORNX::releaseLoadedSeason();
         VykVORNX::SavedGameSeason::get() = VykVORNX::SavedGameSeason();
         VykVORNX::SinglePlayerSettings::destroySingleton();
         fs::current_path(_previousFolder);
@@ -77,6 +77,6 @@ TEST_F(SavedGameHooks, ADamagedFileLoadedOverTheLoadedGameLeavesThatGame) {
     ASSERT_TRUE(hooks.write(written, VykVORNX::Season::kBodyCapacity));
     EXPECT_EQ(written, second) << "a good file replaces the loaded game";
 
-    VykVORNX::Placeholder::releaseLoadedSeason();
+    VykVORNX::releaseLoadedSeason();
     EXPECT_FALSE(hooks.hasSeason());
 }

@@ -15,7 +15,11 @@
 #include "graphics/qm_resources.h"
 #include "game/app/vornx_application.h"
 #include "game/app/win32_subsystem_factory.h"
+#include "game/app/wiring_check.h"
+#include "core/usecase/screen_registry.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/career/standings_use_case.h"
+#include "screens/frontend/load_game_use_case.h"
 #include "screens/frontend/save_game_use_case.h"
 #include "input/devices/device_event_demultiplexor.h"
 #include "platform/dinput/scripted_input.h"
@@ -194,9 +198,60 @@ TEST_F(Game, InitBuildsTheGameInOrder) {
     EXPECT_FLOAT_EQ(sound().getVolume(2), 0.5f);
     EXPECT_EQ(sound().getPlaylist().getTracks().size(), 10u);
     EXPECT_TRUE(sound().getPlaylist().looping);
-    EXPECT_EQ(Placeholder::getEngineSettings().commonFolder, "..\\Common\\");
+    EXPECT_EQ(getEngineSettings().commonFolder, "..\\Common\\");
 
     EXPECT_FALSE(application->init()) << "a second init does nothing";
+}
+
+// The start-up check on the game as init wires it: every hook member the shipped game can call
+// has a target and every screen name a screen looks up is registered.
+TEST_F(Game, TheStartUpCheckPassesOnTheShippedWiring) {
+    ASSERT_TRUE(application->init()) << "init runs the check and would stop on a gap";
+    std::string gaps;
+    for (const std::string& gap : wiringGaps())
+        gaps += gap + "\n";
+    EXPECT_EQ(gaps, "");
+    EXPECT_GT(gameHookStates().size(), 100u) << "the hook tables are all listed";
+}
+
+// A copy of the shipped wiring with one hook member left unset, or one looked-up screen name not
+// registered, fails the check with an error naming it; a lookup of a name nobody registered is
+// an error naming it too, not a silent no-op.
+TEST_F(Game, TheStartUpCheckNamesAnUnsetHookAndAMissingScreen) {
+    ASSERT_TRUE(application->init());
+    auto& advance = HUDTimeslipAdvanceUseCase::services();
+    const auto kept = advance.advanceLocalCompetitor;
+    advance.advanceLocalCompetitor = nullptr;
+    try {
+        checkGameWiring();
+        ADD_FAILURE() << "an unset hook passed the check";
+    } catch (const VykError::Error& error) {
+        EXPECT_NE(error.getMessage().find("hook HUDTimeslipAdvanceUseCase.advanceLocalCompetitor"), std::string::npos)
+            << error.getMessage();
+    }
+    advance.advanceLocalCompetitor = kept;
+    EXPECT_NO_THROW(checkGameWiring());
+
+    ScreenRegistry::remove("SaveGameUseCase");
+    const std::vector<std::string> gaps = wiringGaps();
+    EXPECT_EQ(gaps, std::vector<std::string>{"screen SaveGameUseCase"});
+    try {
+        ScreenRegistry::get("SaveGameUseCase");
+        ADD_FAILURE() << "an unregistered name answered";
+    } catch (const VykError::Error& error) {
+        EXPECT_NE(error.getMessage().find("\"SaveGameUseCase\""), std::string::npos) << error.getMessage();
+    }
+    ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
+    EXPECT_TRUE(wiringGaps().empty());
+}
+
+// The HUD button row's SAVE_GAME and LOAD_GAME open the game dialogs: they are found in the one
+// screen registry where the front end registers them.
+TEST_F(Game, TheHudRowFindsTheGameDialogsInTheOneRegistry) {
+    ASSERT_TRUE(application->init());
+    EXPECT_EQ(ScreenRegistry::get("SaveGameUseCase"), SaveGameUseCase::getInstance());
+    EXPECT_EQ(ScreenRegistry::get("LoadGameUseCase"), LoadGameUseCase::getInstance());
+    EXPECT_EQ(ScreenRegistry::get("TimerUseCase")->getName(), "TimerUseCase") << "HUD pages live in the same registry";
 }
 
 // The saved interface volume is what the widgets' state sounds play at, kept within 0..1.
@@ -259,7 +314,7 @@ TEST_F(Game, TextureDetailSelectsTheFolder) {
                           {0, "TGAs\\Medium"}, {5, "TGAs\\Medium"}};
     for (const Case& c : cases) {
         application->setTextureDetail(c.detail, 4);
-        const auto& engine = Placeholder::getEngineSettings();
+        const auto& engine = getEngineSettings();
         EXPECT_EQ(engine.textureFolders[static_cast<std::size_t>(engine.textureFolderIndex)], c.folder) << c.detail;
         EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the game's detail is the second";
     }
@@ -272,7 +327,7 @@ TEST_F(Game, InitAppliesTheFirstTextureDetailToBoth) {
     video->trackDetailLevel = 4;
     video->carDetailLevel = 1;
     ASSERT_TRUE(application->init());
-    EXPECT_EQ(Placeholder::getEngineSettings().textureFolderIndex, 0);
+    EXPECT_EQ(getEngineSettings().textureFolderIndex, 0);
     EXPECT_EQ(VideoSettings::getSingletonPtr()->carTextureFolderIndex, 0) << "the first value, not the car's own";
 }
 
@@ -907,3 +962,4 @@ TEST(Win32SubsystemFactory, PairsRefuseSecondsAndMostDestroysForgiveMissingOnes)
               "ApplicationImplementation::_getSingletonPtr: Application implementation singleton does not exist");
     VykApplication::SubsystemFactory::deleteSingleton();
 }
+

@@ -34,6 +34,11 @@ void ScreenTest::SetUp() {
     VykVORNX::GameFileStore::resetInstance();
     VykVORNX::MultiplayerSettings::paintSeedSource() = [] { return 12345u; };
     VykVORNX::getEngineSoundHooks() = {};
+    // Screens of other libraries that the screens under test open by name, entered with no
+    // screen (a name nobody entered is an error); a test that needs one enters its own.
+    for (const char* name : {"VideoUseCase", "MultiplayerCreateAccountUseCase", "TuningClutchUseCase", "TuningFuelPowerUseCase",
+                             "TuningMiscUseCase", "TuningGearUseCase"})
+        VykVORNX::ScreenRegistry::addIfMissing(name, [] { return nullptr; });
 }
 
 void ScreenTest::TearDown() {

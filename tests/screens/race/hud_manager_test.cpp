@@ -58,10 +58,10 @@ protected:
             auto* page = new StubPage(name);
             _useCases->registerUseCase(page);
             pages[name] = page;
-            HudPageTable::add(name, [page] { return page; });
+            ScreenRegistry::add(name, [page] { return page; });
         }
-        HudPageTable::remove("HUDFullResultsUseCase");
-        HudPageTable::add("HUDFullResultsUseCase", [] { return nullptr; });
+        ScreenRegistry::remove("HUDFullResultsUseCase");
+        ScreenRegistry::add("HUDFullResultsUseCase", [] { return nullptr; });
         HUDManager::services().vehicleClass = [this] { return vehicleClass; };
         HUDManager::services().skillLevel = [this] { return skill; };
         HUDManager::services().isOnline = [this] { return online; };
@@ -71,9 +71,9 @@ protected:
     void TearDown() override {
         HUDManager::destroyInstance();
         for (const char* name : kStubNames)
-            HudPageTable::remove(name);
-        HudPageTable::remove("HUDFullResultsUseCase");
-        HudPageTable::remove("HUDManagerUseCase");
+            ScreenRegistry::remove(name);
+        ScreenRegistry::remove("HUDFullResultsUseCase");
+        ScreenRegistry::remove("HUDManagerUseCase");
         _useCases.reset();
         HUDManager::services() = {};
         HUDManager::services().isOnline = [] { return false; };
@@ -192,7 +192,7 @@ TEST_F(Hud, EachGroupsStopTakesOffItsPagesInTheReverseOfTheirStart) {
     manager->startTuningStylePage();
     manager->startTuningStylePage();
     manager->startPageIfInactive("HUDSlipMeterUseCase");
-    manager->startPageIfInactive("NoSuchPage");
+    EXPECT_THROW(manager->startPageIfInactive("NoSuchPage"), VykError::Error) << "a name nobody entered is an error";
     EXPECT_EQ(started(), (std::vector<std::string>{"TuningStyleUseCase", "HUDSlipMeterUseCase"}));
     manager->stopPageIfActive("HUDSlipMeterUseCase");
     manager->stopPageIfActive("HUDSlipMeterUseCase");

@@ -1,6 +1,7 @@
 // The HUD pages and the loading screen on the shipped layouts, with a recording widget
 // implementation factory: what each page's widgets show for a car's values, the results page's
 // lanes for hand-made time slips, and the loading screen's tasks run one step a tick.
+#include "absent_pages.h"
 #include "ui/widgets/recording_impl_factory.h"
 
 #include "../../dynamics/support/fake_car.h"
@@ -70,6 +71,7 @@ protected:
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         HUDManager::services().vehicleClass = [] { return 3; };
         HUDManager::services().skillLevel = [] { return 2; };
+        VykRaceTest::enterAbsentPages();
     }
     void TearDown() override {
         HUDManager::destroyInstance();

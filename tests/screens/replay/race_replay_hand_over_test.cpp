@@ -1,6 +1,7 @@
 // The hand-over of a finished run to the replay viewer: REPLAY on the results plays the run
 // just raced in a stand-in viewer, the HUD goes down meanwhile, and closing the viewer brings the
 // results back with the advance buttons offered, the run reported (run list, network) once.
+#include "../race/absent_pages.h"
 #include "screens/replay/race_replay_hand_over.h"
 
 #include "core/events/vornx_message_router.h"
@@ -49,6 +50,7 @@ protected:
         sources.appendToRunList = [this](const TimeSlip&) { ++appended; };
         sources.sendExitTrack = [this] { ++exitsSent; };
         RaceReplayHandOver::install();
+        VykRaceTest::enterAbsentPages();
         HUDManager::getInstance();
         base.start();
     }

@@ -1,14 +1,13 @@
 #pragma once
-// The engine's process-wide settings the application sets at start-up.
-
-#include "core/subsystem.h"
+// The engine's process-wide settings the application sets at start-up: clone naming, the image
+// converter, the texture folders of the chosen detail level, and the shutdown's release of the
+// UI's and 3D text's shared render properties.
 
 #include <string>
 #include <vector>
 
-namespace VykVORNX::Placeholder {
+namespace VykVORNX {
 
-// The engine's process-wide settings.
 struct EngineSettings {
     int cloneNamingMode = 0;            // 1: a clone carries its original's name
     bool imageConverterInstalled = false;
@@ -19,4 +18,4 @@ struct EngineSettings {
 };
 EngineSettings& getEngineSettings();
 
-} // namespace VykVORNX::Placeholder
+} // namespace VykVORNX

@@ -1,7 +1,6 @@
 #pragma once
-// Key bindings of the front-end screens: key class and code as the UI's key translator gives
-// them, and the key value of a key going down. And the few steps every front-end screen takes
-// the same way: registering a new screen, requiring a built layout, sending values and texts.
+// The few steps every front-end screen takes the same way: registering a new screen with the
+// use-case subsystem, requiring a built layout, sending values and texts to its screens.
 
 #include "core/error.h"
 #include "core/events/domain_string_event.h"
@@ -10,22 +9,6 @@
 #include "core/usecase/use_case_subsystem.h"
 
 #include <string>
-
-namespace VykVORNX::FrontEndKeys {
-
-constexpr int kEscapeClass = 64;
-constexpr int kEscapeCode = 1;
-constexpr int kEnterClass = 2;
-constexpr int kEnterCode = 0;
-constexpr int kLetterClass = 1;  // codes 0..25 for A..Z
-constexpr int kLetterN = 13;
-constexpr int kLetterQ = 16;
-constexpr int kLetterY = 24;
-constexpr int kSpaceClass = 8192;
-constexpr int kSpaceCode = 0;
-constexpr int kKeyDown = 1;
-
-} // namespace VykVORNX::FrontEndKeys
 
 namespace VykVORNX::FrontEnd {
 

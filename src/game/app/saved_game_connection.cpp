@@ -1,61 +1,21 @@
-#include "game/app/placeholders/front_end_screens.h"
+#include "game/app/saved_game_connection.h"
 
 #include "content/damage_list.h"
 #include "core/error.h"
-#include "core/usecase/use_case.h"
-#include "core/usecase/use_case_subsystem.h"
 #include "screens/frontend/budget_use_case.h"
-#include "screens/frontend/game_mode_use_case.h"
-#include "screens/frontend/game_style_use_case.h"
-#include "screens/frontend/load_game_use_case.h"
-#include "screens/frontend/load_replay_use_case.h"
 #include "screens/frontend/main_menu_use_case.h"
-#include "screens/frontend/options_menu_use_case.h"
-#include "screens/frontend/save_game_use_case.h"
-#include "screens/frontend/save_replay_use_case.h"
 #include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
-#include "screens/frontend/video_use_case.h"
 #include "screens/race/drag_race_use_case.h"
 
 #include "game/race/competitor.h"
 #include "game/race/season.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 
-namespace VykVORNX::Placeholder {
-
-namespace {
-
-class PlaceholderScreen : public VykApplication::UseCase {
-public:
-    explicit PlaceholderScreen(const std::string& name) : UseCase(name) {}
-    ~PlaceholderScreen() override;
-    // Nothing to show: ends at the next update, which brings back the screen below.
-    void onStart() override { setDone(true); }
-    void handleEvent(int) override {}
-};
-
-std::map<std::string, PlaceholderScreen*>& instances() {
-    static std::map<std::string, PlaceholderScreen*> table;
-    return table;
-}
-
-PlaceholderScreen::~PlaceholderScreen() {
-    if (auto* subsystem = VykApplication::UseCaseSubsystem::findSingletonPtr())
-        subsystem->unregisterUseCase(this);
-    instances().erase(getName());
-}
-
-} // namespace
-
-const std::vector<std::string>& frontEndScreenNames() {
-    static const std::vector<std::string> names = {"RecordsUseCase", "TeamDriverInfoUseCase"};
-    return names;
-}
+namespace VykVORNX {
 
 namespace {
 
@@ -95,7 +55,7 @@ bool readLoadedSeason(const std::uint8_t* body, std::size_t length) {
 // The game dialogs save and load through race control's current season. A load before any
 // season exists makes a new season from the file and starts the drag race on the loaded
 // settings.
-static void connectSavedGames() {
+void connectSavedGames() {
     SavedGameSeason& season = SavedGameSeason::get();
     season.exists = [] { return seasonToSave() != nullptr; };
     season.write = [](std::vector<std::uint8_t>& out, std::size_t limit) {
@@ -152,7 +112,7 @@ void releaseLoadedSeason() { loadedSeason().reset(); }
 
 // The run cost screen shows the local player's balance: race control's local competitor, and
 // blanks while there is none.
-static void connectRunCost() {
+void connectRunCost() {
     BudgetUseCase::localMoney() = []() -> std::optional<float> {
         if (const Competitor* me = Competitor::findLocalCompetitor())
             return me->getMoney();
@@ -160,29 +120,4 @@ static void connectRunCost() {
     };
 }
 
-void registerFrontEndScreens() {
-    connectSavedGames();
-    connectRunCost();
-    ScreenRegistry::add("VideoUseCase", [] { return VideoUseCase::getInstance(); });
-    ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
-    ScreenRegistry::add("GameModeUseCase", [] { return GameModeUseCase::getInstance(); });
-    ScreenRegistry::add("BudgetUseCase", [] { return BudgetUseCase::getInstance(); });
-    ScreenRegistry::add("GameStyleUseCase", [] { return GameStyleUseCase::getInstance(); });
-    ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
-    ScreenRegistry::add("LoadGameUseCase", [] { return LoadGameUseCase::getInstance(); });
-    // The replay viewer starts the replay dialogs by name; the load dialog takes the viewer's
-    // flag through its own accessor first, so the name gives the dialog without a flag.
-    ScreenRegistry::add("LoadReplayUseCase", [] { return LoadReplayUseCase::getInstance(nullptr); });
-    ScreenRegistry::add("SaveReplayUseCase", [] { return SaveReplayUseCase::getInstance(); });
-    for (const std::string& name : frontEndScreenNames())
-        ScreenRegistry::add(name, [name]() -> VykApplication::UseCase* {
-            PlaceholderScreen*& screen = instances()[name];
-            if (screen == nullptr) {
-                screen = new PlaceholderScreen(name);
-                VykApplication::UseCaseSubsystem::getSingletonPtr()->registerUseCase(screen);
-            }
-            return screen;
-        });
-}
-
-} // namespace VykVORNX::Placeholder
+} // namespace VykVORNX

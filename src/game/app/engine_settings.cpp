@@ -1,0 +1,10 @@
+#include "game/app/engine_settings.h"
+
+namespace VykVORNX {
+
+EngineSettings& getEngineSettings() {
+    static EngineSettings settings;
+    return settings;
+}
+
+} // namespace VykVORNX

@@ -1,0 +1,234 @@
+#include "game/app/game_wiring.h"
+
+#include "content/multiplayer_settings.h"
+#include "content/single_player_settings.h"
+#include "devtools/developer_tools.h"
+#include "game/app/saved_game_connection.h"
+#include "game/race/competitor.h"
+#include "game/race/vornx_network_gv_motion.h"
+#include "graphics/debug_text.h"
+#include "online/lobby_client.h"
+#include "online/network_race.h"
+#include "online/race_control_game.h"
+#include "screens/career/crew_chief_use_case.h"
+#include "screens/career/opponent_class_use_case.h"
+#include "screens/career/opponent_select_use_case.h"
+#include "screens/career/opponent_vehicle_select_use_case.h"
+#include "screens/career/player_vehicle_select_use_case.h"
+#include "screens/career/points_use_case.h"
+#include "screens/career/records_use_case.h"
+#include "screens/career/skill_level_use_case.h"
+#include "screens/career/team_driver_info_use_case.h"
+#include "screens/career/track_select_use_case.h"
+#include "screens/career/vehicle_class_use_case.h"
+#include "screens/devtools/spin_test_use_case.h"
+#include "screens/devtools/test_use_case.h"
+#include "screens/frontend/budget_use_case.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
+#include "screens/frontend/game_mode_use_case.h"
+#include "screens/frontend/game_style_use_case.h"
+#include "screens/frontend/load_game_use_case.h"
+#include "screens/frontend/load_replay_use_case.h"
+#include "screens/frontend/main_menu_use_case.h"
+#include "screens/frontend/options_menu_use_case.h"
+#include "screens/frontend/replay_viewer_hooks.h"
+#include "screens/frontend/save_game_use_case.h"
+#include "screens/frontend/save_replay_use_case.h"
+#include "screens/frontend/screen_registry.h"
+#include "screens/frontend/video_use_case.h"
+#include "screens/multiplayer/multiplayer_screens.h"
+#include "screens/race/drag_race_use_case.h"
+#include "screens/race/hud_button_row_use_case.h"
+#include "screens/race/hud_full_results_use_case.h"
+#include "screens/race/hud_manager.h"
+#include "screens/race/hud_page.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
+#include "screens/race/race_screen_ports.h"
+#include "screens/race/timer_use_case.h"
+#include "screens/replay/race_replay_hand_over.h"
+#include "screens/replay/replay_file_set.h"
+#include "screens/replay/view_replay_use_case.h"
+#include "screens/tuning/tuning_background_use_case.h"
+#include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_pages.h"
+#include "telemetry/korvex_hand_off.h"
+#include "ui/widgets/root_window.h"
+
+namespace VykVORNX {
+
+namespace {
+
+// Every screen a screen opens by name. The on-line screens, the tuning pages and the race's HUD
+// pages are listed by their libraries and entered here with the others.
+void registerScreens() {
+    ScreenRegistry::add("VideoUseCase", [] { return VideoUseCase::getInstance(); });
+    ScreenRegistry::add("OptionsMenuUseCase", [] { return OptionsMenuUseCase::getInstance(); });
+    ScreenRegistry::add("GameModeUseCase", [] { return GameModeUseCase::getInstance(); });
+    ScreenRegistry::add("BudgetUseCase", [] { return BudgetUseCase::getInstance(); });
+    ScreenRegistry::add("GameStyleUseCase", [] { return GameStyleUseCase::getInstance(); });
+    ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
+    ScreenRegistry::add("LoadGameUseCase", [] { return LoadGameUseCase::getInstance(); });
+    // The replay viewer starts the replay dialogs by name; the load dialog takes the viewer's
+    // flag through its own accessor first, so the name gives the dialog without a flag.
+    ScreenRegistry::add("LoadReplayUseCase", [] { return LoadReplayUseCase::getInstance(nullptr); });
+    ScreenRegistry::add("SaveReplayUseCase", [] { return SaveReplayUseCase::getInstance(); });
+    ScreenRegistry::add("ViewReplayUseCase", [] { return ViewReplayUseCase::getInstance(); });
+    ScreenRegistry::add("DragRaceUseCase", [] { return DragRaceUseCase::getInstance(); });
+    ScreenRegistry::add("SkillLevelUseCase", [] { return SkillLevelUseCase::getInstance(); });
+    ScreenRegistry::add("CrewChiefUseCase", [] { return CrewChiefUseCase::getInstance(); });
+    ScreenRegistry::add("VehicleClassUseCase", [] { return VehicleClassUseCase::getInstance(); });
+    ScreenRegistry::add("PlayerVehicleSelectUseCase", [] { return PlayerVehicleSelectUseCase::getInstance(); });
+    ScreenRegistry::add("OpponentVehicleSelectUseCase", [] { return OpponentVehicleSelectUseCase::getInstance(); });
+    ScreenRegistry::add("OpponentClassUseCase", [] { return OpponentClassUseCase::getInstance(); });
+    ScreenRegistry::add("OpponentSelectUseCase", [] { return OpponentSelectUseCase::getInstance(); });
+    ScreenRegistry::add("TrackSelectUseCase", [] { return TrackSelectUseCase::getInstance(); });
+    ScreenRegistry::add("PointsUseCase", [] { return PointsUseCase::getInstance(); });
+    ScreenRegistry::add("RecordsUseCase", [] { return RecordsUseCase::getInstance(); });
+    ScreenRegistry::add("TeamDriverInfoUseCase", [] { return TeamDriverInfoUseCase::getInstance(); });
+    // The developer screens, started by a script's start line.
+    ScreenRegistry::add("SpinTestUseCase", [] { return SpinTestUseCase::getInstance(); });
+    ScreenRegistry::add("TestUseCase", [] { return TestUseCase::getInstance(); });
+    registerMultiplayerScreens();
+    registerTuningPages();
+    addRacePages();
+}
+
+void connectFrontEnd() {
+    FrontEndServices& services = FrontEndServices::get();
+    // Whenever the main menu comes back, an on-line session left behind is closed: connections,
+    // timers and the screens' status callbacks.
+    services.stopLobbyClient = [] { VykOnline::stopLobbyClient(); };
+    // The standings' return after a game dialog is the tuning pages' (registerTuningPages).
+    services.setMultiplayerActive = [](bool active) { MultiplayerSettings::getSingletonPtr()->sessionActive = active; };
+    services.releaseGameSettings = [] {
+        SinglePlayerSettings::destroySingleton();  // each saves its file as it goes
+        MultiplayerSettings::destroySingleton();
+    };
+    services.deleteDragRace = [] { DragRaceUseCase::destroyInstance(); };
+    services.setReplayFromMainMenu = [](bool fromMenu) { ViewReplayUseCase::getInstance()->setFromMainMenu(fromMenu); };
+    connectSavedGames();
+    connectRunCost();
+}
+
+// The replay load and save dialogs load and save through the viewer. The dialogs name the
+// replay folder in their own ways; the viewer's file sets always live in the game-file store's
+// replay folder, under the plain name given.
+void connectReplayViewer() {
+    ReplayViewerHooks& hooks = ReplayViewerHooks::get();
+    hooks.magic = ReplayFileSet::kMagic;
+    hooks.version = ReplayFileSet::kVersion;
+    hooks.loadReplay = [](const std::string&, const std::string& name, const std::string& extension) {
+        return ViewReplayUseCase::getInstance()->loadReplay(name, extension);
+    };
+    hooks.saveReplay = [](const std::string&, const std::string& name, const std::string& extension) {
+        return ViewReplayUseCase::getInstance()->saveReplay(name, extension);
+    };
+    // REPLAY after a run plays it in the replay viewer and comes back to the results.
+    RaceReplayHandOver::install();
+}
+
+void connectRaceScreens() {
+    // The HUD button row asks before leaving the race with the front end's confirm dialog.
+    HUDButtonRowUseCase::services().showConfirmDialog = &ConfirmDialogUseCase::showConfirmDialog;
+    // Race control puts the player's working tune on the car as it goes to the line, and asks
+    // the class screen which class was chosen.
+    RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
+    race.applyTuningToPlayerVehicle = [] { TuningMainSlidersUseCase::getInstance()->applyTuningToPlayerVehicle(); };
+    race.chosenVehicleClass = [] { return VehicleClassUseCase::getInstance()->getVehicleClass(); };
+    HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
+    // After an on-line race, leaving goes back to the event selection the race came from.
+    advance.mainMenu = []() -> VykApplication::UseCase* {
+        VykApplication::UseCase* selection = ScreenRegistry::get("MultiplayerNewEventSelectUseCase");
+        if (MultiplayerSettings::getSingletonPtr()->sessionActive && selection != nullptr && selection->isActive())
+            return selection;
+        return MainMenuUseCase::getInstance();
+    };
+    advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
+    // NEXT after a test run or a match race: the local competitor goes back to the pits for its
+    // next run.
+    advance.advanceLocalCompetitor = [] {
+        if (Competitor* local = Competitor::findLocalCompetitor())
+            local->postEvent(Competitor::GO_TO_PIT_LANE);
+    };
+    // The data-logger buttons of the results bar and the HUD row hand the run to the chart tool
+    // suite, as the tuning page's button does: the run's telemetry is converted and the viewer
+    // started on it; the page restores the game window once the viewer has closed.
+    advance.startKorvexChart = [] {
+        VykTelemetry::startKorvexChart(VykTelemetry::korvexClassName(HUDManager::services().vehicleClass()));
+    };
+    advance.isKorvexChartRunning = [] { return VykTelemetry::isKorvexChartRunning(0); };
+    advance.restoreAfterKorvexChart = [] { VykTelemetry::restoreAfterKorvexChart(); };
+    // The countdown of the pits and results: the local competitor's time-limit timer.
+    TimerUseCase::Sources& timer = TimerUseCase::sources();
+    timer.isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
+    timer.singlePlayerMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
+    timer.localTimer = [] {
+        TimerUseCase::LocalTimer local;
+        const Competitor* competitor = Competitor::findLocalCompetitor();
+        if (competitor == nullptr)
+            return local;
+        local.state = int(competitor->getState());
+        local.hasCompetitor = competitor->getIdleTimerElapsed(local.elapsed);
+        return local;
+    };
+    // The full results tell the arena once that an on-line player's run is over (they send only
+    // while their own isOnline answers true).
+    HUDFullResultsUseCase::sources().sendExitTrack = [] { VykOnline::NetworkRace::instance().SendExitTrack(); };
+    // On line, the hub's answer to the new arena reservation chooses between these two.
+    advance.eventLobby = [] { return ScreenRegistry::get("EventLobbyBackgroundUseCase"); };
+    advance.newEventSelection = [] { return ScreenRegistry::get("MultiplayerNewEventSelectUseCase"); };
+}
+
+// The network race's game side and the settings the lobby client changes.
+void connectOnline() {
+    static VykOnline::RaceControlGame game;
+    if (!VykOnline::NetworkRace::instance().game())
+        VykOnline::NetworkRace::instance().setGame(&game);
+    VykOnline::LobbySettingsHooks& hooks = VykOnline::lobbySettingsHooks();
+    hooks.setReservedSession = [](const std::string& session) { MultiplayerSettings::getSingletonPtr()->sessionId = session; };
+    hooks.clearOnlineFlag = [] { MultiplayerSettings::getSingletonPtr()->sessionActive = false; };
+    // A lost hub or arena link is told to the player by the on-line screens.
+    VykOnline::setConnectionLostHandler(&tellConnectionLost);
+    // The tuning hub's words to the arena and the hub during an on-line race: the player is
+    // announced when the hub starts, staging asks the arena for the run (its ignition then moves
+    // the player on), a lane choice goes to both.
+    TuningBackgroundUseCase::Network& hub = TuningBackgroundUseCase::network();
+    // Announcing the player also marks its competitor active and names it after the customer id.
+    hub.sendNewPlayer = [](Competitor*) { VykOnline::NetworkRace::instance().SendNewPlayer(); };
+    hub.sendStaged = [] { VykOnline::NetworkRace::instance().SendEnterTrack(); };
+    hub.sendLaneSelection = [](const std::string& lane) { VykOnline::sendLaneSelection(lane.c_str()); };
+    hub.sendArenaLane = [](int lane) { VykOnline::NetworkRace::instance().SendLaneSelection(lane); };
+}
+
+void connectDebugText() {
+    VykGraphics::debugTextHook() = [](float x, float y, const std::string& text) {
+        VykUi::drawDebugText(QmPoint2D(x, y), text);
+    };
+    VORNXNetworkGVMotion::overlayHook() = [](const std::string& face, int pointSize, float x, float y,
+                                             const std::string& text) {
+        // The remote car's overlay keeps one pattern, made on its first line.
+        static const VykUi::FontPattern pattern = [&] {
+            VykUi::FontPattern made;
+            made.face = face;
+            made.pointSize = pointSize;
+            made.colors = VykUi::ColorSet(VykUi::ColorRgba{1.0f, 0.0f, 0.0f, 1.0f});  // as the other debug lines
+            made.updateKey();
+            return made;
+        }();
+        VykUi::drawDebugText(pattern, QmPoint2D(x, y), text);
+    };
+}
+
+} // namespace
+
+void wireGame() {
+    registerScreens();
+    connectFrontEnd();
+    connectReplayViewer();
+    connectRaceScreens();
+    connectOnline();
+    registerDeveloperTools();
+    connectDebugText();
+}
+
+} // namespace VykVORNX

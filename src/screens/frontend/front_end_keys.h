@@ -1,0 +1,19 @@
+#pragma once
+// Key bindings of the front-end screens: key class and code as the UI's key translator gives
+// them, and the key value of a key going down.
+
+namespace VykVORNX::FrontEndKeys {
+
+constexpr int kEscapeClass = 64;
+constexpr int kEscapeCode = 1;
+constexpr int kEnterClass = 2;
+constexpr int kEnterCode = 0;
+constexpr int kLetterClass = 1;  // codes 0..25 for A..Z
+constexpr int kLetterN = 13;
+constexpr int kLetterQ = 16;
+constexpr int kLetterY = 24;
+constexpr int kSpaceClass = 8192;
+constexpr int kSpaceCode = 0;
+constexpr int kKeyDown = 1;
+
+} // namespace VykVORNX::FrontEndKeys
