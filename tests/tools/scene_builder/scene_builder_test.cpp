@@ -310,3 +310,38 @@ TEST_F(SceneBuilderTest, AnimatedSampleTicksTwoSecondsOfItsControllers) {
     pkFountain->DrawVisible(spCamera);
     EXPECT_EQ(spRenderer->CountOf("DrawParticles"), 1u);
 }
+
+// A tire's size comes from its file's width (mm), sidewall (%) and rim (in); a file without a
+// plausible size is refused with its name rather than shaping a wheel of nothing.
+TEST(SceneBuilderCar, TireSizeIsReadFromTheTireFileAndABadOneIsRefused) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scene_builder_tire_size";
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* pcSize;
+        bool bRead;
+        float fRadius, fWidth;  // ft
+    } CASES[] = {
+        {"<size><width>445</width><sidewallPercentage>57</sidewallPercentage><rimDiameter>16</rimDiameter></size>", true,
+         1.4988f, 1.46f},
+        {"<size><width>0</width><sidewallPercentage>57</sidewallPercentage><rimDiameter>16</rimDiameter></size>", false, 0, 0},
+        {"<size><width>445</width><rimDiameter>16</rimDiameter></size>", false, 0, 0},
+        {"<size><width>nan</width><sidewallPercentage>57</sidewallPercentage><rimDiameter>16</rimDiameter></size>", false, 0, 0},
+    };
+    for (const auto& kCase : CASES) {
+        const std::string kPath = (folder / "t.tir").string();
+        std::ofstream(kPath) << "<tireFile>" << kCase.pcSize << "</tireFile>";
+        float fRadius = 0.0f, fWidth = 0.0f;
+        std::string kError;
+        EXPECT_EQ(VykSceneBuilder::ReadTireSize(kPath, fRadius, fWidth, kError), kCase.bRead) << kCase.pcSize;
+        if (kCase.bRead) {
+            EXPECT_NEAR(fRadius, kCase.fRadius, 0.001f);
+            EXPECT_NEAR(fWidth, kCase.fWidth, 0.001f);
+        } else {
+            EXPECT_NE(kError.find("t.tir"), std::string::npos) << kError;
+        }
+    }
+    std::string kError;
+    float fRadius = 0.0f, fWidth = 0.0f;
+    EXPECT_FALSE(VykSceneBuilder::ReadTireSize((folder / "missing.tir").string(), fRadius, fWidth, kError));
+    std::filesystem::remove_all(folder);
+}
