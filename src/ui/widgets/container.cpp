@@ -43,8 +43,16 @@ void Container::setSensitive(bool sensitive, bool onlyIfInherited) {
 
 void Container::show() {
     Widget::show();
-    if (_focusedChild == nullptr && !_navigationOrder.empty())
-        _navigationOrder.front()->focus();
+    if (_focusedChild == nullptr && !_navigationOrder.empty()) {
+        // The first child a player can use; a greyed first button is passed over.
+        Widget* first = _navigationOrder.front();
+        for (Widget* child : _navigationOrder)
+            if (child->isSensitive()) {
+                first = child;
+                break;
+            }
+        first->focus();
+    }
     for (Widget* child : _children)
         child->restore();
 }
@@ -165,13 +173,20 @@ void Container::_handleDomainNavigationEvent(const DomainEvent& event) {
     const auto* navigation = dynamic_cast<const DomainNavigationEvent*>(&event);
     if (navigation == nullptr || navigation->_input == nullptr)
         return;
+    // The next (or previous) child a player can use: greyed and hidden ones are stepped over, so
+    // the focus never sticks on a greyed button.
+    const std::size_t n = _navigationOrder.size();
     const auto it = std::find(_navigationOrder.begin(), _navigationOrder.end(), _focusedChild);
-    Widget* chosen = _navigationOrder.front();
-    if (it != _navigationOrder.end()) {
-        const std::size_t n = _navigationOrder.size();
-        const std::size_t at = std::size_t(it - _navigationOrder.begin());
-        chosen = _navigationOrder[kind == DomainEvent::kNavFocusNext ? (at + 1) % n : (at + n - 1) % n];
+    const bool forward = kind == DomainEvent::kNavFocusNext;
+    std::size_t at = it != _navigationOrder.end() ? std::size_t(it - _navigationOrder.begin()) : (forward ? n - 1 : 0);
+    Widget* chosen = nullptr;
+    for (std::size_t step = 0; step < n && chosen == nullptr; ++step) {
+        at = forward ? (at + 1) % n : (at + n - 1) % n;
+        if (_navigationOrder[at]->isSensitive() && _navigationOrder[at]->isVisible())
+            chosen = _navigationOrder[at];
     }
+    if (chosen == nullptr || chosen == _focusedChild)
+        return;
     if (_focusedChild != nullptr)
         _focusedChild->unfocus(*navigation->_input);
     chosen->focus(*navigation->_input);

@@ -77,7 +77,12 @@ void ImageBox::_handleDomainLayerColorSetEvent(const DomainEvent& event) {
 void ImageBox::takeImage(const TextureInfo& description) {
     _image.setTexture(nullptr);
     _imageTexture = std::make_unique<TextureInfo>(description);
-    if (const TextureInfo* layer = getLayer1().texture)
+    // The layer's texture coordinates place the image; a layer that gives none (all corners at
+    // one point, as a layout's texture-less layer leaves them) would draw a single texel of the
+    // picture over the whole box, so the picture's own corners stand.
+    const TextureInfo* layer = getLayer1().texture;
+    const auto same = [](const QmPoint2D& a, const QmPoint2D& b) { return a.x == b.x && a.y == b.y; };
+    if (layer != nullptr && !(same(layer->uv0, layer->uv1) && same(layer->uv0, layer->uv2) && same(layer->uv0, layer->uv3)))
         _imageTexture->setCoordinates(layer->uv0, layer->uv1, layer->uv3, layer->uv2);
     _image = Pattern(_imageTexture.get(), ColorSet(ColorRgba{1.0f, 1.0f, 1.0f, 1.0f}));
     rebuildImage();

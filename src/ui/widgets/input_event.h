@@ -83,6 +83,7 @@ public:
     NavigationInputEvent(int source_, int direction_) : InputEvent(kNavigation, source_), direction(direction_) {}
 
     int direction;
+    bool repeat = false;  // Button A held since an earlier tick: a widget is pressed once a press
 };
 
 } // namespace VykUi

@@ -113,9 +113,29 @@ void PushButton::_handleDomainStringEvent(const DomainEvent& event) {
         setText(e->getString());
 }
 
+// A value lights the button; writing it as the caption turned "Novice" into "1".
 void PushButton::_handleDomainValueEvent(const DomainEvent& event) {
     if (const auto* e = dynamic_cast<const DomainValueEvent*>(&event))
-        setText(formatValue(e->getValue()));
+        setLit(e->getValue() != 0.0f);
+}
+
+void PushButton::setLit(bool lit) {
+    if (lit == _lit)
+        return;
+    _lit = lit;
+    refresh();
+}
+
+ColorRgba PushButton::getLayer1Color() const {
+    if (!_lit || getState() != kNormal)
+        return Widget::getLayer1Color();
+    return layer1ColorOf(kActive);
+}
+
+ColorRgba PushButton::getFontColor() const {
+    if (!_lit || getState() != kNormal)
+        return Widget::getFontColor();
+    return fontColorOf(kActive);
 }
 
 } // namespace VykUi

@@ -1,7 +1,9 @@
 #pragma once
 // The clickable button: focus follows the pointer, a press inside arms it and a release inside
 // activates it (raising its activate trigger); its optional caption mirrors those state changes
-// and shows the strings and values the screen sends the button.
+// and shows the strings the screen sends the button. A value the screen sends lights the button
+// (non-zero) or puts it out (zero): a lit button at rest is drawn in its active colours, so a
+// row of choices shows the one taken. A value never changes the caption, which names the choice.
 
 #include "ui/widgets/widget.h"
 
@@ -23,6 +25,11 @@ public:
     void setTextLine(TextLine* caption);
     void setText(const std::string& text);
     TextLine* getTextLine() const { return _textLine; }
+    bool isLit() const { return _lit; }
+    void setLit(bool lit);
+    // A lit button at rest (normal state) answers its active colours.
+    ColorRgba getLayer1Color() const override;
+    ColorRgba getFontColor() const override;
 
 protected:
     void onShown() override;
@@ -39,6 +46,7 @@ protected:
 private:
     PushButtonImpl* _buttonImpl;  // owned
     TextLine* _textLine = nullptr;  // owned
+    bool _lit = false;
 };
 
 } // namespace VykUi

@@ -129,6 +129,11 @@ bool RootWindow::handleInput(InputEvent& event, bool propagate) {
         if (window->handleInput(event, true))
             break;
     }
+    // A navigation key no widget's layout answered: the focused window's default (move the
+    // focus, press the focused widget), so every screen works by keys.
+    if (event.kind == InputEvent::kNavigation && !event.consumed && event.triggers.empty() && _focusedWindow != nullptr &&
+        std::find(_windows.begin(), _windows.end(), _focusedWindow) != _windows.end())
+        _focusedWindow->navigate(static_cast<NavigationInputEvent&>(event));
     if (event.pointerRequest == InputEvent::kHidePointer)
         hidePointer();
     else if (event.pointerRequest == InputEvent::kShowPointer)

@@ -128,6 +128,7 @@ void UISubsystem::processInput() {
     // Keyboard: one event per key with a value; each key starts from clean fields, so nothing a
     // widget wrote for one key (consumed, a pointer request, the translated character) carries
     // over to the next.
+    bool keyBound = false;  // a screen's key binding answered a key this tick
     if (const VykInput::KeyboardVirtualInputDevice* keyboard = input ? input->getKeyboardDevice() : nullptr) {
         const int keys = std::min(KeyCharacterMap::kKeyCount, keyboard->getChannelCount());
         for (int key = 0; key < keys; ++key) {
@@ -138,15 +139,21 @@ void UISubsystem::processInput() {
             event.keyIndex = key;
             event.value = value;
             root->handleInput(event, true);
+            keyBound = keyBound || !event.triggers.empty();
         }
     }
 
-    // Navigation: at most one direction of "UiControler".
+    // Navigation: at most one direction of "UiControler". Button A is a press once: held on (the
+    // key stays down over several ticks) it is marked a repeat, and a key a screen binds itself
+    // (Return for Next) is the screen's alone, so the next screen's focused button is not pressed
+    // by the same key.
     const int direction = _uiDevice->getNavigation();
     if (direction != -1) {
         NavigationInputEvent event(kPumpSource, direction);
+        event.repeat = direction == NavigationInputEvent::kButtonA && (_buttonAHeld || keyBound);
         root->handleInput(event, true);
     }
+    _buttonAHeld = _uiDevice->getChannel(NavigationInputEvent::kButtonA).getValue() > 0.0f;
 }
 
 QmSourceTexture* UISubsystem::getTexture(const std::string& fileName) {

@@ -96,6 +96,7 @@ private:
     float _soundVolume = 0.0f;
     std::map<std::string, QmRef<QmSourceTexture>> _textureCache;
     std::unique_ptr<UiVirtualInputDevice> _uiDevice;  // "UiControler"
+    bool _buttonAHeld = false;  // the navigation device's Button A was down at the last pump
 };
 
 } // namespace VykUi

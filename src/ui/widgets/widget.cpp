@@ -131,9 +131,19 @@ const FontPattern& Widget::getFontPattern() const {
 }
 
 ColorRgba Widget::getLayer1Color() const {
+    return layer1ColorOf(getState());
+}
+
+ColorRgba Widget::layer1ColorOf(int state) const {
     if (_hasLayer1Colors || _parent == nullptr)
-        return _layer1.colors.getColor(getState());
-    return _parent->getLayer1Color();
+        return _layer1.colors.getColor(state);
+    return _parent->layer1ColorOf(state);
+}
+
+ColorRgba Widget::fontColorOf(int state) const {
+    if (_fontInherited && _parent != nullptr)
+        return _parent->fontColorOf(state);
+    return _fontPattern.colors.getColor(state);
 }
 
 ColorRgba Widget::getLayer2Color() const {
@@ -430,6 +440,9 @@ bool Widget::handleInput(InputEvent& event, bool /*propagate*/) {
     case InputEvent::kNavigation: {
         const auto& navigation = static_cast<const NavigationInputEvent&>(event);
         if (navigation.direction < 0 || navigation.direction >= int(_navigationEvents.size()))
+            break;
+        // Button A held on presses nothing more: one press of Return is one press of a button.
+        if (navigation.repeat)
             break;
         const int id = _navigationEvents[std::size_t(navigation.direction)];
         Window* window = getWindow();

@@ -184,6 +184,9 @@ protected:
     virtual void _handleDomainNavigationEvent(const DomainEvent& event);
     virtual void playStateSound();
 
+    // The layer-1 and font colours the widget would show in the given state.
+    ColorRgba layer1ColorOf(int state) const;
+    ColorRgba fontColorOf(int state) const;
     // Appends the stored trigger of the kind, when there is one, to the event.
     void queueTrigger(int kind, InputEvent& event);
     FontPattern& ownFontPattern() { return _fontPattern; }

@@ -1,10 +1,12 @@
 #include "ui/widgets/window.h"
 
+#include "ui/widgets/frame.h"
 #include "ui/widgets/root_window.h"
 #include "core/events/trigger_event.h"
 #include "core/events/trigger_event_subscriber.h"
 #include "ui/widgets/widget_impl_factory.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,7 +47,7 @@ Window::Window(const std::string& name, RootWindow* parent, const QmPoint2D& top
     setBorderWidth(0.0f);
     _windowImpl = WidgetImplFactory::getSingletonPtr()->createWindowImpl(this);
     setImpl(_windowImpl);
-    addPointerMask(PointerInputEvent::kPosition);
+    // No pointer-position bit: the window's focus (its keys) follows clicks, not the pointer.
 }
 
 Window::~Window() {
@@ -61,7 +63,19 @@ int Window::getDomainEventKind(int id) const {
 bool Window::handleInput(InputEvent& event, bool propagate) {
     if (!isSensitive() || !isVisible())
         return false;
+    // The window's own focus follows clicks, not the pointer's position: a pointer moved off a
+    // window used to leave the screen deaf to its keys.
+    if (event.kind == InputEvent::kPointer) {
+        const auto& pointer = static_cast<const PointerInputEvent&>(event);
+        if ((pointer.flags & PointerInputEvent::kLeftPressed) && !hasFocus() &&
+            getActiveRegion().boxOnly().contains(QmPoint2D(pointer.x, pointer.y)))
+            focus();
+    }
     Container::handleInput(event, propagate);
+    return forwardTriggers(event);
+}
+
+bool Window::forwardTriggers(InputEvent& event) {
     TriggerEventSubscriber* subscriber = _triggerEventSubscriber;
     if (event.triggers.empty() || subscriber == nullptr)
         return false;
@@ -72,6 +86,81 @@ bool Window::handleInput(InputEvent& event, bool propagate) {
             raised.push_back(copyTrigger(*trigger));
     for (const auto& trigger : raised)
         subscriber->onTriggerEvent(*trigger);
+    return true;
+}
+
+namespace {
+
+bool usable(const Widget* widget) { return widget->isSensitive() && widget->isVisible(); }
+
+// Depth first through the indexed children; a frame is stepped into, every other widget (lists,
+// sliders, buttons) is one stop.
+void collectStops(const Container& container, std::vector<Widget*>& stops) {
+    for (Widget* child : container.getNavigationOrder()) {
+        if (!usable(child))
+            continue;
+        const auto* frame = dynamic_cast<const Frame*>(child);
+        if (frame != nullptr && !frame->getNavigationOrder().empty())
+            collectStops(*frame, stops);
+        else
+            stops.push_back(child);
+    }
+}
+
+} // namespace
+
+std::vector<Widget*> Window::getKeyStops() const {
+    std::vector<Widget*> stops;
+    collectStops(*this, stops);
+    return stops;
+}
+
+Widget* Window::getKeyFocus() const {
+    for (Widget* stop : getKeyStops())
+        if (stop->hasFocus())
+            return stop;
+    return nullptr;
+}
+
+bool Window::navigate(NavigationInputEvent& event) {
+    if (!isSensitive() || !isVisible())
+        return false;
+    const std::vector<Widget*> stops = getKeyStops();
+    if (stops.empty())
+        return false;
+    Widget* focused = getKeyFocus();
+    if (event.direction == NavigationInputEvent::kButtonA) {
+        if (focused == nullptr || event.repeat)
+            return false;
+        // A press as the pointer gives it: armed, then activated where the widget stands.
+        focused->arm(event);
+        focused->activate(event);
+        event.consumed = true;
+        forwardTriggers(event);
+        return true;
+    }
+    int step = 0;
+    switch (event.direction) {
+    case NavigationInputEvent::kUp:
+    case NavigationInputEvent::kLeft: step = -1; break;
+    case NavigationInputEvent::kDown:
+    case NavigationInputEvent::kRight: step = 1; break;
+    default: return false;
+    }
+    const int n = int(stops.size());
+    const auto it = std::find(stops.begin(), stops.end(), focused);
+    const int at = it != stops.end() ? int(it - stops.begin()) : (step > 0 ? -1 : n);
+    Widget* chosen = stops[std::size_t(((at + step) % n + n) % n)];
+    if (chosen == focused)
+        return false;
+    if (focused != nullptr)
+        focused->unfocus(event);
+    // A widget inside a frame: the frame takes the window's focus, the widget the frame's.
+    for (Widget* ancestor = chosen->getParent(); ancestor != nullptr && ancestor != this; ancestor = ancestor->getParent())
+        ancestor->focus(event);
+    chosen->focus(event);
+    event.consumed = true;
+    forwardTriggers(event);
     return true;
 }
 

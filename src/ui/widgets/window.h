@@ -4,11 +4,18 @@
 // its widgets raise to its subscriber (the screen's controller), records the kind each domain id
 // was first registered with, takes the root window's focus when shown and ignores domain events
 // while hidden.
+//
+// Keys a layout leaves alone (the root window hands the focused window every navigation event
+// no widget took): Up and Left move the focus to the previous widget a player can use, Down,
+// Right and Tab to the next (in index order, into frames, past greyed and hidden ones, around
+// the end), and Button A (Return, Space) presses the focused one, once a press. The pointer
+// moving off a window leaves its keys working; a click inside a window gives it the keys.
 
 #include "ui/widgets/container.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace VykUi {
 
@@ -26,6 +33,11 @@ public:
     int getPixelHeight() const override { return _pixelHeight; }
     bool handleInput(InputEvent& event, bool propagate) override;
     void update() override;
+    // The default answer to a navigation event nothing took; true when it moved or pressed.
+    bool navigate(NavigationInputEvent& event);
+    // The widgets the keys step through, in order, and the one of them holding the focus.
+    std::vector<Widget*> getKeyStops() const;
+    Widget* getKeyFocus() const;
 
     void setPixelSize(int width, int height) {
         _pixelWidth = width;
@@ -46,6 +58,9 @@ protected:
     void onHide() override;
 
 private:
+    // Hands the event's triggers to the subscriber; true when there were any.
+    bool forwardTriggers(InputEvent& event);
+
     QmPoint2D _topLeft;
     QmPoint2D _bottomRight;
     std::map<int, int> _domainEventKinds;  // domain id -> first kind registered

@@ -10,6 +10,7 @@
 #include "ui/widgets/pointer.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/push_button.h"
+#include "ui/widgets/root_window.h"
 #include "ui/widgets/text_line.h"
 #include "core/events/trigger_event.h"
 #include "core/events/trigger_event_subscriber.h"
@@ -166,17 +167,37 @@ TEST_F(Toolkit, DomainEventsReachOnlyListedIdsByTheirOwnKind) {
     ui.destroyWindow(window);
 }
 
-TEST_F(Toolkit, ValueAndStringEventsBecomeCaptionText) {
+// The skill and class screens light their choice with a value; the buttons used to write the
+// value as their caption, so "Novice" read "1" and "Arcade" "0".
+TEST_F(Toolkit, ValueEventsLightAButtonAndLeaveItsCaption) {
     Window* window = makeWindow();
     PushButton* button = addButton(window);
+    Pattern layer;
+    layer.tint = true;
+    layer.colors.setColor(kNormal, ColorRgba{0.1f, 0.1f, 0.3f, 1.0f});
+    layer.colors.setColor(kFocused, ColorRgba{0.2f, 0.3f, 0.7f, 1.0f});
+    layer.colors.setColor(kActive, ColorRgba{0.9f, 0.6f, 0.1f, 1.0f});
+    button->setLayer1(layer, false);
     button->addDomainEvent(3, DomainEvent::kValue);
+    button->addDomainEvent(4, DomainEvent::kString);
     window->show();
-    const std::pair<float, const char*> cases[] = {{0.1f, "0.1"}, {100.0f, "100"}, {3.5f, "3.5"}, {0.5f, "0.5"},
-                                                   {1234567.0f, "1.23457e+06"}};
-    for (const auto& [value, text] : cases) {
-        window->handleDomainEvent(DomainValueEvent(3, value));
-        EXPECT_EQ(button->getTextLine()->getText(), text);
+    button->setText("Novice");
+    const struct {
+        float value;
+        bool lit;
+    } cases[] = {{1.0f, true}, {0.0f, false}, {0.5f, true}, {100.0f, true}, {0.0f, false}};
+    for (const auto& c : cases) {
+        window->handleDomainEvent(DomainValueEvent(3, c.value));
+        EXPECT_EQ(button->getTextLine()->getText(), "Novice") << c.value;
+        EXPECT_EQ(button->isLit(), c.lit) << c.value;
+        EXPECT_EQ(button->getLayer1Color(), layer.colors.getColor(c.lit ? kActive : kNormal)) << c.value;
     }
+    // Lit, the pointer's focus still shows; a string still becomes the caption.
+    window->handleDomainEvent(DomainValueEvent(3, 1.0f));
+    pointer(0.2f, 0.85f, 0);
+    EXPECT_EQ(button->getLayer1Color(), layer.colors.getColor(kFocused));
+    window->handleDomainEvent(DomainStringEvent(4, "Arcade"));
+    EXPECT_EQ(button->getTextLine()->getText(), "Arcade");
     ui.destroyWindow(window);
 }
 
@@ -203,6 +224,27 @@ TEST_F(Toolkit, ImageSetWhileHiddenIsBuiltWhenTheBoxIsShown) {
     EXPECT_EQ(box.getImageColor(), (ColorRgba{1.0f, 1.0f, 1.0f, 1.0f}));
 }
 
+// The class pictures showed as one flat colour: a box without a layer of its own took the
+// window's texture-less layer, whose corners all lie at (0, 0), and drew one texel.
+TEST_F(Toolkit, AnImageTakesItsLayersCornersOnlyWhenTheLayerGivesSome) {
+    Window* window = makeWindow();
+    TextureInfo none;
+    none.setCoordinates(QmPoint2D(0.0f, 0.0f), QmPoint2D(0.0f, 0.0f), QmPoint2D(0.0f, 0.0f), QmPoint2D(0.0f, 0.0f));
+    window->setLayer1(Pattern(none, ColorSet()), false);
+    auto* box = new ImageBox("I", window);
+    window->addChild(box);
+    box->setImage("a.tga");
+    const TextureInfo& drawn = *box->getImagePattern().texture;
+    EXPECT_EQ(drawn.uv3.x, 1.0f);
+    EXPECT_EQ(drawn.uv3.y, 1.0f);
+    TextureInfo half;
+    half.setCoordinates(QmPoint2D(0.0f, 0.0f), QmPoint2D(0.0f, 0.5f), QmPoint2D(0.5f, 0.5f), QmPoint2D(0.5f, 0.0f));
+    box->setLayer1(Pattern(half, ColorSet()), false);
+    box->setImage("b.tga");
+    EXPECT_EQ(box->getImagePattern().texture->uv3.x, 0.5f) << "a layer's own corners still place the image";
+    ui.destroyWindow(window);
+}
+
 TEST_F(Toolkit, FocusSteppingFollowsTheIndicesAndWraps) {
     Window* window = makeWindow();
     Widget* byIndex[4] = {};
@@ -224,6 +266,85 @@ TEST_F(Toolkit, FocusSteppingFollowsTheIndicesAndWraps) {
     EXPECT_EQ(window->getFocusedChild(), byIndex[1]);
     step(40, DomainEvent::kNavFocusNext);
     EXPECT_EQ(window->getFocusedChild(), byIndex[2]);
+    ui.destroyWindow(window);
+}
+
+// The main menu's focus, once on the greyed Save Game, never left it: stepping passes greyed
+// and hidden widgets, from either direction.
+TEST_F(Toolkit, FocusSteppingPassesGreyedAndHiddenWidgets) {
+    Window* window = makeWindow();
+    Widget* byIndex[4] = {};
+    for (int index : {0, 1, 2, 3}) {
+        auto* button = new PushButton("B" + std::to_string(index), window, false);
+        button->_index = index;
+        window->addChild(button);
+        byIndex[index] = button;
+    }
+    window->addDomainEvent(40, DomainEvent::kNavFocusNext);
+    window->addDomainEvent(41, DomainEvent::kNavFocusPrev);
+    window->show();
+    byIndex[1]->setSensitive(false, false);
+    byIndex[2]->hide();
+    NavigationInputEvent input(0, NavigationInputEvent::kDown);
+    const auto step = [&](int id, int kind) { window->handleDomainEvent(DomainNavigationEvent(id, kind, &input)); };
+    const struct {
+        int id, kind, expected;
+    } rows[] = {{40, DomainEvent::kNavFocusNext, 3}, {40, DomainEvent::kNavFocusNext, 0}, {41, DomainEvent::kNavFocusPrev, 3},
+                {41, DomainEvent::kNavFocusPrev, 0}};
+    ASSERT_EQ(window->getFocusedChild(), byIndex[0]);
+    for (const auto& row : rows) {
+        step(row.id, row.kind);
+        EXPECT_EQ(window->getFocusedChild(), byIndex[row.expected]);
+    }
+    ui.destroyWindow(window);
+}
+
+// A screen whose layout names no navigation events answered only its own key bindings: the
+// arrows and Tab changed nothing, so the stored choice was always taken. Unanswered, the
+// focused window moves the focus (past greyed widgets, into frames, around the end) and
+// Button A presses the focused widget once a press.
+TEST_F(Toolkit, KeysTheLayoutLeavesMoveTheFocusAndPressTheFocusedWidget) {
+    Window* window = makeWindow();
+    auto* first = addButton(window, "First");
+    first->_index = 0;
+    window->removeChild(first);
+    window->addChild(first);
+    auto* greyed = new PushButton("Greyed", window, false);
+    greyed->_index = 1;
+    window->addChild(greyed);
+    auto* frame = new Frame("Frame", window);
+    frame->_index = 2;
+    window->addChild(frame);
+    auto* inner = new PushButton("Inner", frame, false);
+    inner->_index = 0;
+    inner->setTrigger(kTriggerActivate, 9);
+    frame->addChild(inner);
+    window->show();
+    greyed->setSensitive(false, false);
+    const auto navigate = [&](int direction, bool repeat = false) {
+        NavigationInputEvent event(0, direction);
+        event.repeat = repeat;
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    ASSERT_EQ(window->getKeyFocus(), first);
+    const struct {
+        int direction;
+        Widget* focused;
+    } moves[] = {{NavigationInputEvent::kDown, inner}, {NavigationInputEvent::kRight, first},
+                 {NavigationInputEvent::kUp, inner}, {NavigationInputEvent::kLeft, first}, {NavigationInputEvent::kDown, inner}};
+    for (const auto& move : moves) {
+        navigate(move.direction);
+        EXPECT_EQ(window->getKeyFocus(), move.focused) << move.direction;
+        EXPECT_FALSE(greyed->hasFocus());
+    }
+    EXPECT_FALSE(first->hasFocus()) << "one widget of the window holds the focus";
+    navigate(NavigationInputEvent::kButtonA);
+    navigate(NavigationInputEvent::kButtonA, true);  // the key held on
+    EXPECT_EQ(subscriber.received, std::vector<int>{9}) << "pressed once";
+    // The pointer moved off every widget: the window keeps its keys.
+    pointer(0.9f, 0.1f, 0);
+    navigate(NavigationInputEvent::kDown);
+    EXPECT_NE(window->getKeyFocus(), nullptr);
     ui.destroyWindow(window);
 }
 
