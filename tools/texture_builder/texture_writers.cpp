@@ -93,6 +93,48 @@ std::uint8_t NumberChannel(std::uint32_t x, std::uint32_t y, std::uint32_t w, st
     return (bInk ? aucA : aucB)[c];
 }
 
+// Side views of the classes and a padlock, drawn in colour A on B for the class and vehicle
+// screens: u runs 0..1 left to right, v 0..1 top to bottom; the car faces left.
+bool InEllipse(double u, double v, double cu, double cv, double ru, double rv) {
+    const double du = (u - cu) / ru, dv = (v - cv) / rv;
+    return du * du + dv * dv <= 1.0;
+}
+
+bool InBox(double u, double v, double u0, double v0, double u1, double v1) { return u >= u0 && u <= u1 && v >= v0 && v <= v1; }
+
+bool SilhouetteInk(const std::string& kPattern, double u, double v) {
+    if (kPattern == "rail") {  // a long thin chassis, big rear slicks, bicycle front wheels, a high wing
+        return InBox(u, v, 0.06, 0.60, 0.82, 0.66) || InEllipse(u, v, 0.78, 0.62, 0.12, 0.16) ||
+               InEllipse(u, v, 0.10, 0.68, 0.035, 0.05) || InBox(u, v, 0.76, 0.22, 0.80, 0.60) ||
+               InBox(u, v, 0.70, 0.18, 0.96, 0.26) || InEllipse(u, v, 0.62, 0.56, 0.06, 0.06);
+    }
+    if (kPattern == "funnycar") {  // a low rounded body over the wheels, a rear spoiler
+        return (InEllipse(u, v, 0.48, 0.62, 0.42, 0.16) && v <= 0.68) || InEllipse(u, v, 0.56, 0.50, 0.16, 0.08) ||
+               InEllipse(u, v, 0.22, 0.70, 0.07, 0.09) || InEllipse(u, v, 0.76, 0.68, 0.10, 0.12) ||
+               InBox(u, v, 0.86, 0.44, 0.94, 0.50);
+    }
+    if (kPattern == "stockcar") {  // a saloon: body, cabin, two wheels
+        return InBox(u, v, 0.08, 0.52, 0.92, 0.68) || InBox(u, v, 0.34, 0.38, 0.70, 0.52) ||
+               InEllipse(u, v, 0.24, 0.70, 0.08, 0.10) || InEllipse(u, v, 0.76, 0.70, 0.08, 0.10);
+    }
+    if (kPattern == "truck") {  // a pickup: high cab in front, the bed behind
+        return InBox(u, v, 0.08, 0.50, 0.92, 0.68) || InBox(u, v, 0.26, 0.30, 0.52, 0.50) ||
+               InEllipse(u, v, 0.24, 0.70, 0.09, 0.11) || InEllipse(u, v, 0.76, 0.70, 0.09, 0.11);
+    }
+    if (kPattern == "padlock") {  // a shackle over a body with a keyhole
+        const bool bShackle = InEllipse(u, v, 0.5, 0.40, 0.24, 0.24) && !InEllipse(u, v, 0.5, 0.40, 0.15, 0.15) && v <= 0.45;
+        const bool bBody = InBox(u, v, 0.22, 0.45, 0.78, 0.88) && !InEllipse(u, v, 0.5, 0.62, 0.05, 0.06) &&
+                           !InBox(u, v, 0.48, 0.62, 0.52, 0.76);
+        return bShackle || bBody;
+    }
+    return false;
+}
+
+bool IsSilhouette(const std::string& kPattern) {
+    return kPattern == "rail" || kPattern == "funnycar" || kPattern == "stockcar" || kPattern == "truck" ||
+           kPattern == "padlock";
+}
+
 bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::uint8_t aucB[4], Image& kImage) {
     kImage.m_kRgba.resize(std::size_t(kImage.m_uiWidth) * kImage.m_uiHeight * 4);
     for (std::uint32_t y = 0; y < kImage.m_uiHeight; ++y) {
@@ -118,6 +160,9 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
                 } else if (kPattern.size() > 6 && kPattern.size() <= 9 && kPattern.rfind("number", 0) == 0 &&
                            kPattern.find_first_not_of("0123456789", 6) == std::string::npos) {
                     p[c] = NumberChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, kPattern.substr(6), aucA, aucB, c);
+                } else if (IsSilhouette(kPattern)) {
+                    const double u = (x + 0.5) / kImage.m_uiWidth, v = (y + 0.5) / kImage.m_uiHeight;
+                    p[c] = (SilhouetteInk(kPattern, u, v) ? aucA : aucB)[c];
                 } else if (kPattern == "flat") {
                     p[c] = aucA[c];
                 } else if (kPattern == "arrow") {

@@ -1,5 +1,6 @@
 // Every layout the game ships parses, and names only events its screen controller registers:
-// a misspelt name would leave a button silently dead.
+// a misspelt name would leave a button silently dead. Every picture a layout or a screen names
+// is in the run folder: a missing one draws a white box or nothing.
 
 #include "ui/screendata/screen_data_script.h"
 
@@ -7,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -99,6 +104,103 @@ TEST(ShippedLayouts, EveryLayoutParsesAndNamesOnlyRegisteredEvents) {
         for (const std::string& name : domains)
             EXPECT_TRUE(layout.domainNames.count(name)) << layout.file << ": unknown domain event " << name;
     }
+}
+
+// The file names (lower case) of the folders a layout's picture is looked up in: the screens
+// folder, the data folder and the run folder itself.
+std::set<std::string> lowerNamesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file()) {
+            std::string name = entry.path().filename().string();
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            names.insert(name);
+        }
+    return names;
+}
+
+// The file-name part of a written name (either slash), lower case.
+std::string lowerFileName(const std::string& written) {
+    const std::size_t slash = written.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? written : written.substr(slash + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name;
+}
+
+TEST(ShippedLayouts, EveryPictureALayoutOrScreenNamesIsInTheRunFolder) {
+    namespace fs = std::filesystem;
+    const fs::path run(VYK_RUN_DIR);
+    std::set<std::string> available;
+    for (const fs::path& folder : {run / "Data" / "Screens", run / "Data", run}) {
+        const std::set<std::string> names = lowerNamesIn(folder);
+        available.insert(names.begin(), names.end());
+    }
+    ASSERT_FALSE(available.empty()) << "no run folder at " << run;
+
+    // Pictures the layouts name: window backgrounds and the textures of layers and image boxes.
+    const std::regex named(R"re((Filename|Background)\s*=\s*"([^"]+)")re");
+    std::vector<fs::path> layouts;
+    for (const auto& entry : fs::recursive_directory_iterator(run / "Data"))
+        if (entry.is_regular_file() && lowerFileName(entry.path().string()).ends_with(".sdf"))
+            layouts.push_back(entry.path());
+    ASSERT_GT(layouts.size(), 50u);
+    for (const fs::path& layout : layouts) {
+        std::ifstream in(layout, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string body = text.str();
+        ScreenDataScript script;
+        try {
+            EXPECT_TRUE(script.parse(body)) << layout;
+        } catch (const VykError::Error& e) {
+            ADD_FAILURE() << layout << ": " << e.getMessage();
+        }
+        for (std::sregex_iterator it(body.begin(), body.end(), named), end; it != end; ++it)
+            EXPECT_TRUE(available.count(lowerFileName((*it)[2].str())))
+                << layout.filename() << " names the picture " << (*it)[2].str() << ", which the run folder lacks";
+    }
+
+    // Pictures the screens name themselves: the pointer, the vehicle class screen's class
+    // pictures and the vehicle screens' thumbnail of a locked car.
+    for (const char* picture : {"Cursor.tga", "classtpdragster.tga", "classfunnycar.tga", "classstockcar.tga",
+                                "classstocktruck.tga", "Locked.tga"})
+        EXPECT_TRUE(available.count(lowerFileName(picture))) << picture;
+}
+
+// An edit box's text is drawn in its font colour of the box's state; a layout that gave only
+// the normal colour drew the text of a focused or editing box fully transparent, so a name
+// typed or filled in could not be seen.
+TEST(ShippedLayouts, EditBoxesDrawTheirTextInEveryStateTheyTakeWhileTyping) {
+    namespace fs = std::filesystem;
+    const std::regex colour(R"re((Normal|Focus|Armed) = \(([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)\))re");
+    int boxes = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(VYK_RUN_DIR) / "Data" / "Screens")) {
+        if (!lowerFileName(entry.path().string()).ends_with(".sdf"))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string body = text.str();
+        // The box's own font pattern is the first after its name (its text line's comes later
+        // and inherits it).
+        for (std::size_t at = body.find("EditBox "); at != std::string::npos; at = body.find("EditBox ", at + 1)) {
+            ++boxes;
+            const std::string name = body.substr(at + 8, body.find(' ', at + 8) - at - 8);
+            const std::size_t font = body.find("FontPattern {", at);
+            const std::size_t set = body.find("ColorSet {", font);
+            ASSERT_NE(set, std::string::npos) << entry.path().filename() << " " << name;
+            const std::string colours = body.substr(set, body.find('}', set) - set);
+            std::set<std::string> visible;
+            for (std::sregex_iterator c(colours.begin(), colours.end(), colour), end; c != end; ++c)
+                if (std::stof((*c)[5].str()) > 0.0f)
+                    visible.insert((*c)[1].str());
+            for (const char* state : {"Normal", "Focus", "Armed"})
+                EXPECT_TRUE(visible.count(state)) << entry.path().filename() << " " << name << ": no visible " << state
+                                                  << " text colour";
+        }
+    }
+    EXPECT_GE(boxes, 10);
 }
 
 } // namespace
