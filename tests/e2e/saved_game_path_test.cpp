@@ -1,5 +1,6 @@
 // A whole game headless, from the main menu: a saved game loaded before any season exists starts
-// its race; back on the menu the options are walked (a new player name, the sound defaults, a
+// its race; a game saved after an event's first run and loaded from the main menu of a new game
+// races its next run; back on the menu the options are walked (a new player name, the sound defaults, a
 // key captured for the throttle); the game is saved over its file and loaded again, and the
 // exit question ends the game with 0. Then the files the run wrote: the saved game's framing,
 // settings block and season body, the settings files and the player's mappings.
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -131,4 +134,75 @@ TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirF
     EXPECT_NE(car.find("\"B\""), std::string::npos) << car;
     EXPECT_FALSE(folder.read("userdata/profile/vid-camera.vmp").empty());
     EXPECT_FALSE(folder.read("userdata/profile/settings.cfg").empty());
+}
+
+namespace {
+
+// Clicks on the standings' Save Game and the save dialog's name field, the name the dialog
+// offers (the last one saved) erased and the new one typed, then Save.
+std::string saveFromStandings(double at, const std::string& name) {
+    std::string script = scriptClick(at, 368, 558) + scriptClick(at + 1, 380, 423);
+    for (int i = 0; i < 6; ++i)
+        script += scriptKey(at + 1.4 + 0.2 * i, "Backspace");
+    for (std::size_t i = 0; i < name.size(); ++i)
+        script += scriptKey(at + 2.8 + 0.2 * double(i), std::string(1, char(std::toupper(static_cast<unsigned char>(name[i])))));
+    return script + scriptClick(at + 4.2, 180, 486);
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// Every real saved game failed to load from the main menu ("LOAD ERROR"): its races made their
+// timers before any race clock existed. Two games in one run folder, one after the other.
+TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRacesItsNextRun) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    // The first game: Single Player with the defaults and the pro-stock class (the clicks of the
+    // career path), the event's first run, the standings, saved as "cup"; then the window closes.
+    std::string first = "0.5 focus\n" + scriptKey(1, "Return");
+    first += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, 304) + scriptClick(8.5, 600, 466);
+    first += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+    first += scriptClick(86, 250, 432) + saveFromStandings(90, "cup") + "97 close\n";
+    folder.write("script.txt", first);
+    // Each game races a run of a minute and a half: a busy machine stretches that.
+    const std::map<std::string, std::string> environment = {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
+                                                             {"XDG_RUNTIME_DIR", folder.path()},
+                                                             {"SDL_VIDEODRIVER", "offscreen"},
+                                                             {"SDL_AUDIODRIVER", "dummy"},
+                                                             {"ALSOFT_DRIVERS", "null"},
+                                                             {"LP_NUM_THREADS", "0"}};
+    const ProgramRun played = VykTest::runProgram(VykTest::gameProgram(), folder.path(), environment, 900.0);
+    ASSERT_FALSE(played.timedOut);
+    ASSERT_EQ(played.exitCode, 0) << played.standardError;
+    const std::string cup = folder.read("userdata/Game/cup.gam");
+    ASSERT_GT(cup.size(), 16 + kSettingsBlock) << "the first game was not saved";
+    const int slipsBefore = countOf(folder.read("logs/TimeSlip.txt"), "This Competitor's ID:");
+    EXPECT_EQ(slipsBefore, 2) << "one run of two lanes";
+
+    // The second game: Load Game on the main menu, "cup", and its race; after the run the
+    // standings save the game twice.
+    std::string second = "0.5 focus\n" + scriptClick(1.5, 400, 330) + scriptClick(2.5, 380, 135) + scriptClick(3.5, 180, 486);
+    second += scriptShot(12, shots + "loaded.bmp");
+    second += scriptClick(86, 250, 432) + saveFromStandings(90, "two") + saveFromStandings(96, "three") + "102 close\n";
+    folder.write("script.txt", second);
+    const ProgramRun loaded = VykTest::runProgram(VykTest::gameProgram(), folder.path(), environment, 900.0);
+    ASSERT_FALSE(loaded.timedOut);
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.standardError;
+    EXPECT_EQ(loaded.standardError.find("runtime error"), std::string::npos) << loaded.standardError;
+    EXPECT_GT(carPixels(VykTest::readBmp(folder.read("loaded.bmp"))), 5000) << "the loaded game's race, not the load error";
+
+    // The loaded event's next run was raced: two more slips, and a saved game that holds them.
+    const std::string slips = folder.read("logs/TimeSlip.txt");
+    EXPECT_EQ(countOf(slips, "This Competitor's ID:"), slipsBefore + 2) << slips;
+    const std::string two = folder.read("userdata/Game/two.gam");
+    ASSERT_GT(two.size(), 16 + kSettingsBlock) << "the loaded game was not saved again";
+    EXPECT_TRUE(two.substr(0, 16 + kSettingsBlock) == cup.substr(0, 16 + kSettingsBlock)) << "the same settings";
+    EXPECT_TRUE(two != cup) << "the second run is in the saved game";
+    EXPECT_TRUE(folder.read("userdata/Game/three.gam") == two) << "saving again gives the same bytes";
 }

@@ -7,6 +7,7 @@
 #include "screens/frontend/saved_game_season.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/drag_race_use_case.h"
+#include "screens/race/race_loading_tasks.h"
 
 #include "game/race/competitor.h"
 #include "game/race/season.h"
@@ -19,24 +20,44 @@ namespace VykVORNX {
 
 namespace {
 
-// The season a game loaded from the main menu made, before any other existed. It stays the game
-// the player is in after its race has ended, so the menu can save it again; the next load from
-// the menu replaces it, and the application frees it at shutdown.
+// The season a game loaded from the main menu made, before any other existed, until the drag
+// race takes it over at its start; the application frees it at shutdown.
 std::unique_ptr<Season>& loadedSeason() {
     static std::unique_ptr<Season> season;
     return season;
 }
 
-// The season a save writes: race control's current one, else the loaded game's.
-const Season* seasonToSave() {
-    const Season* current = Season::getCurrent();
-    return current != nullptr ? current : loadedSeason().get();
+// The saved-game body of the loaded game's season as its race left it: the game the player is
+// in after the race screen stopped, which the menu can save again. A season kept alive past its
+// race named competitors the race had deleted, and saving it read freed memory.
+std::vector<std::uint8_t>& leftSeasonBody() {
+    static std::vector<std::uint8_t> body;
+    return body;
+}
+
+constexpr std::size_t kSeasonBodyLimit = 2097152;  // bytes, the saved game's season buffer
+
+// A season's saved-game body appended to out; false when it does not fit the limit.
+bool writeSeason(const Season& season, std::vector<std::uint8_t>& out, std::size_t limit) {
+    std::vector<std::uint8_t> buffer(limit, 0);
+    std::string magic;
+    std::string version;
+    try {
+        const std::size_t length = season.writeSavedGame(buffer.data(), buffer.size(), magic, version);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(std::min(length, buffer.size())));
+        return true;
+    } catch (const VykError::Error&) {
+        return false;  // the body would not fit
+    }
 }
 
 // A new season, made the loaded game's, reads the body; false when it does not parse, and the
 // last loaded game stays. The old season's end drops the damage list the new one made, so the
 // list is made again for the new one.
 bool readLoadedSeason(const std::uint8_t* body, std::size_t length) {
+    // The season's races make their timers under the race clock: without it every saved game
+    // with an event failed to load from the main menu.
+    RaceUseCaseBasicFactory::makeRaceClock();
     auto made = std::make_unique<Season>();
     try {
         made->readSavedGame(body, length);
@@ -47,7 +68,16 @@ bool readLoadedSeason(const std::uint8_t* body, std::size_t length) {
     loadedSeason() = std::move(made);
     if (replaced)
         DamageList::createSingleton();
+    leftSeasonBody().clear();
     return true;
+}
+
+// The drag race starts on the loaded season when it has an event to race; a season without
+// one (a test run's) stays the loaded game and the race starts on the loaded settings.
+void startLoadedRace(VykApplication::UseCase* race) {
+    if (auto* drag = dynamic_cast<DragRaceUseCase*>(race); drag != nullptr && loadedSeason() && loadedSeason()->getEventCount() > 0)
+        drag->adoptSeason(std::move(loadedSeason()));
+    race->start();
 }
 
 } // namespace
@@ -57,21 +87,23 @@ bool readLoadedSeason(const std::uint8_t* body, std::size_t length) {
 // settings.
 void connectSavedGames() {
     SavedGameSeason& season = SavedGameSeason::get();
-    season.exists = [] { return seasonToSave() != nullptr; };
+    season.exists = [] {
+        return Season::getCurrent() != nullptr || loadedSeason() != nullptr || !leftSeasonBody().empty();
+    };
     season.write = [](std::vector<std::uint8_t>& out, std::size_t limit) {
-        const Season* current = seasonToSave();
-        if (current == nullptr)
+        if (const Season* current = Season::getCurrent())
+            return writeSeason(*current, out, limit);
+        if (loadedSeason())
+            return writeSeason(*loadedSeason(), out, limit);
+        if (leftSeasonBody().empty() || leftSeasonBody().size() > limit)
             return false;
-        std::vector<std::uint8_t> buffer(limit, 0);
-        std::string magic;
-        std::string version;
-        try {
-            const std::size_t length = current->writeSavedGame(buffer.data(), buffer.size(), magic, version);
-            out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(std::min(length, buffer.size())));
-            return true;
-        } catch (const VykError::Error&) {
-            return false;  // the body would not fit
-        }
+        out.insert(out.end(), leftSeasonBody().begin(), leftSeasonBody().end());
+        return true;
+    };
+    DragRaceUseCase::seasonLeft() = [](const Season& left) {
+        std::vector<std::uint8_t> body;
+        if (writeSeason(left, body, kSeasonBodyLimit))
+            leftSeasonBody() = std::move(body);
     };
     season.readIntoCurrent = [](const std::uint8_t* body, std::size_t length) {
         Season* current = Season::getCurrent();
@@ -87,7 +119,7 @@ void connectSavedGames() {
     season.readIntoNew = readLoadedSeason;
     season.startLoaded = [] {
         if (VykApplication::UseCase* race = ScreenRegistry::get("DragRaceUseCase"))
-            race->start();
+            startLoadedRace(race);
     };
     // A race in progress goes on with the season when it is next on top; with none on the stack
     // (a game loaded over the last loaded game's) the race is started as for a first load.
@@ -104,11 +136,15 @@ void connectSavedGames() {
             return;
         }
         MainMenuUseCase::getInstance()->hideAllScreens();
-        race->start();
+        startLoadedRace(race);
     };
 }
 
-void releaseLoadedSeason() { loadedSeason().reset(); }
+void releaseLoadedSeason() {
+    loadedSeason().reset();
+    leftSeasonBody().clear();
+    leftSeasonBody().shrink_to_fit();
+}
 
 // The run cost screen shows the local player's balance: race control's local competitor, and
 // blanks while there is none.

@@ -415,7 +415,7 @@ void DragRaceUseCase::setUpCompetitors() {
         _towVehicles.push_back(tow != nullptr ? tow : findCarDescriptor("TowTruck"));
     };
     _competitors.clear();
-    if (_continueSeason) {
+    if (_continueSeason || _seasonAdopted) {
         Competitor::collectAll(_competitors);
         for (Competitor* competitor : _competitors)
             addModels(vehicles->findByGuidText(competitor->_vehicleGuid));
@@ -475,9 +475,23 @@ void DragRaceUseCase::setUpCompetitors() {
     }
 }
 
+void DragRaceUseCase::adoptSeason(std::unique_ptr<Season> season) {
+    if (!season)
+        return;
+    _season = std::move(season);
+    _seasonAdopted = true;
+}
+
+std::function<void(const Season&)>& DragRaceUseCase::seasonLeft() {
+    static std::function<void(const Season&)> hook;
+    return hook;
+}
+
 void DragRaceUseCase::setUpSeason() {
-    if (_season && _season->getCurrentEventIndex() >= std::uint32_t(_season->getEventCount()))
+    if (_season && _season->getCurrentEventIndex() >= std::uint32_t(_season->getEventCount())) {
         _season.reset();
+        _seasonAdopted = false;
+    }
     if (_season)
         return;
     _season = std::make_unique<Season>();
@@ -525,6 +539,7 @@ void DragRaceUseCase::prepareTestRun() {
     LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
     // The test run's competitor: the player, with the car of the chosen vehicle class.
     _player = std::make_unique<TestRunCompetitor>(settings->getPlayerName());
+    _seasonAdopted = false;
     _season = std::make_unique<TestRunSeason>(_player.get());
     const std::string carFile = carFileOfClass(HUDManager::services().vehicleClass());
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
@@ -1017,6 +1032,10 @@ void DragRaceUseCase::tearDown() {
     clearRunResults();  // the lap times list the runs since the race screen last stopped
     HUDFullResultsUseCase::sources().competitorById = [](int) -> Competitor* { return nullptr; };
     HUDFullResultsUseCase::sources().localCompetitorState = [] { return 0; };
+    // A loaded game's season is handed on before it and its competitors go.
+    if (_season && _seasonAdopted && seasonLeft())
+        seasonLeft()(*_season);
+    _seasonAdopted = false;
     _season.reset();
     if (RaceWorldView* view = RaceWorldView::findInstance(); view != nullptr && view->isInPitView())
         view->leavePitView();

@@ -119,6 +119,12 @@ public:
     // Set by the load-game screen: the next tick loads the season's current event.
     void setContinueSeason(bool on) { _continueSeason = on; }
     bool getContinueSeason() const { return _continueSeason; }
+    // A saved game loaded from the main menu: the next start races this season's current event
+    // with its competitors (the registered ones it read) instead of a new season from the
+    // settings. When the race screen stops, `seasonLeft` receives the season, its competitors
+    // still alive, so the game the player is in can be saved again from the menu.
+    void adoptSeason(std::unique_ptr<Season> season);
+    static std::function<void(const Season&)>& seasonLeft();
 
     RaceState getState() const { return _stateMachine.getState(); }
     // The competitors of the loaded race, in car order (the player first in a new event).
@@ -212,6 +218,7 @@ private:
     Race* _finishedRace = nullptr;          // named by the last race-finished message
     const void* _finishedTrack = nullptr;   // its track descriptor
     bool _continueSeason = false;
+    bool _seasonAdopted = false;  // _season came from a saved game: its competitors race
     bool _testRun = false;
     VykResource::CarDescriptor* _testRunModel = nullptr;  // one reference while a test run is loaded
     std::unique_ptr<TestRunCompetitor> _player;

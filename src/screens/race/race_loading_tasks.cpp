@@ -96,14 +96,20 @@ float RaceUseCaseBasicFactory::step() {
         particles->releaseTypes();
     }
     RaceWorldView* view = RaceWorldView::getInstance();
-    if (view->getRaceClock() != nullptr)
-        return 1.0f;
-    VykTime::Clock* clock = VykTime::TimerFactory::createClock(VykTime::MasterClock::getSingletonPtr());
-    clock->maximumStep = multiplayerSession() ? 999.99f : 0.066f;
-    view->setRaceClock(clock);
+    makeRaceClock();
+    // A loaded game made the clock before its season was read; its race still needs the sounds.
     if (!view->hasCarSoundManager())
         view->setCarSoundManager(new CarSoundManager());
     return 1.0f;
+}
+
+void RaceUseCaseBasicFactory::makeRaceClock() {
+    RaceWorldView* view = RaceWorldView::getInstance();
+    if (view->getRaceClock() != nullptr)
+        return;
+    VykTime::Clock* clock = VykTime::TimerFactory::createClock(VykTime::MasterClock::getSingletonPtr());
+    clock->maximumStep = multiplayerSession() ? 999.99f : 0.066f;
+    view->setRaceClock(clock);
 }
 
 RaceUseCaseTrackFactory::RaceUseCaseTrackFactory(VykResource::TrackDescriptor* descriptor) : _descriptor(descriptor) {

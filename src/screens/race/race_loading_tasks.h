@@ -31,6 +31,10 @@ public:
     const std::string& getDescription() override { return _description; }
     // Whether a multiplayer session is active: the race clock then takes any step.
     static bool multiplayerSession();
+    // Gives the race view its race clock under the master clock, unless it has one. A saved
+    // game loaded from the main menu needs it before the season is read: its races make their
+    // timers under that clock.
+    static void makeRaceClock();
 
 private:
     std::string _description = "Preparing to load...";
