@@ -643,6 +643,10 @@ void Car::setupBrakes(const CarData& data) {
         int count = 1, start = 0;
         adjustmentSteps(b.frontBrakeBiasSet, count, start);
         const std::pair<float, float> range = b.frontBrakeBiasSet.getEngrRange();
+        // The set is a copy made when the file was read; a tune moves the bound bias only, so
+        // the setting is taken from the bias the car holds now.
+        if (b.frontBrakeBiasSet.present && count > 1 && range.second != range.first)
+            start = int(std::lround((b.frontBrakeBias - range.first) / (range.second - range.first) * float(count - 1)));
         brakes->configure(0.0f, b.frontBrakeBias, b.maximumTorque, count, range.first, range.second,
                           b.pedalFinalSlope, b.lineLocEna, b.lineLocAsOneWayValve, b.forceLineLockedBrakeCmdToFull);
         brakes->adjust(std::clamp(start, 0, count - 1));

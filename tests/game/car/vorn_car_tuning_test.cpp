@@ -94,6 +94,10 @@ TEST(VORNCarTuning, AnAppliedTuneReachesTheDynamicsValues) {
         {"fifthGearRatio", 0, [](const TunedDynamics& d) { return d.chassis().getTransmission()->getGearRatio(6); }, 1.0f},
         {"clutchPreload", 20, [](const TunedDynamics& d) { return d.chassis().getClutch()->_torqueCapacity; }, 700.0f},
         {"brakeTorque", 0, [](const TunedDynamics& d) { return d.chassis().getBrakeSystem()->maxTorque; }, 500.0f},
+        // The brake system used to take its setting from the file's step, so the tune's bias
+        // never reached the brakes.
+        {"brakeBias", 0, [](const TunedDynamics& d) { return d.chassis().getBrakeSystem()->bias; }, 0.2f},
+        {"brakeBias", 10, [](const TunedDynamics& d) { return d.chassis().getBrakeSystem()->bias; }, 0.7f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.parameter) + " step " + std::to_string(row.step));
