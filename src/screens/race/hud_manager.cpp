@@ -1,5 +1,7 @@
 #include "screens/race/hud_manager.h"
 
+#include "core/usecase/use_case_subsystem.h"
+
 #include "content/game_settings.h"
 #include "content/single_player_settings.h"
 #include "core/events/vornx_message_router.h"
@@ -201,8 +203,17 @@ void HUDManager::startPage(const char* name) {
         page->start();
 }
 
+// A page below the top of the stack is taken out where it stands: stopping it with `stop`
+// popped whatever was on top (another page, the standings), which then stayed on the stack
+// stopped while the page itself was left on it.
 void HUDManager::stopPage(const char* name) {
-    if (VykApplication::UseCase* page = ScreenRegistry::get(name); page != nullptr && page->isActive())
+    VykApplication::UseCase* page = ScreenRegistry::get(name);
+    if (page == nullptr || !page->isActive())
+        return;
+    const VykApplication::UseCaseSubsystem* stack = VykApplication::UseCaseSubsystem::findSingletonPtr();
+    if (stack != nullptr && stack->top() != page)
+        page->stopSelf();
+    else
         page->stop();
 }
 

@@ -154,6 +154,24 @@ TEST_F(Hud, ANewModeStopsEveryPageSoTheStackEndsWhereItBegan) {
     EXPECT_EQ(_useCases->getStackSize(), 0u);
 }
 
+// After a game loaded from the standings the log showed six times "X stopped while Y is on
+// top": the pages were stopped from below the standings (a screen that is no page), and each
+// stop popped whatever stood on top. A page below the top is now taken out where it stands.
+TEST_F(Hud, StoppingThePagesUnderAScreenLeavesThatScreenOnTop) {
+    post(HUDManager::kPits);
+    auto* standings = new StubPage("StandingsScreen");
+    _useCases->registerUseCase(standings);
+    standings->start();
+    testing::internal::CaptureStderr();
+    HUDManager::getInstance()->disable();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("stopped while"), std::string::npos);
+    EXPECT_EQ(_useCases->top(), standings);
+    EXPECT_EQ(_useCases->getStackSize(), 1u) << "every page gone, the screen above them kept";
+    EXPECT_FALSE(standings->isStopped());
+    for (const auto& [name, page] : pages)
+        EXPECT_FALSE(page->isActive() && !page->isStopped()) << name;
+}
+
 // Each group's own stop takes off exactly what the group started, the root screen last started
 // and first stopped, and leaves another group's pages alone; the single-page operations start
 // only an inactive page and stop only an active one.
