@@ -346,6 +346,8 @@ void InputConfigurationUseCase::_syncMappersFromMapping(const VIDMapping& mappin
         const VirtualInputChannel* target = targetChannel(mapper);
         if (target == nullptr)
             continue;
+        const DeviceMapping* low = nullptr;
+        const DeviceMapping* high = nullptr;
         for (const DeviceMapping& entry : mapping.entries) {
             if (entry.VirtualChannel != target->name)
                 continue;
@@ -353,6 +355,17 @@ void InputConfigurationUseCase::_syncMappersFromMapping(const VIDMapping& mappin
             mapper._device = entry.Device;
             mapper._channel = entry.Channel;
             mapper._axis = entry.Axis;
+            if (entry.Axis == "DualLow")
+                low = &entry;
+            else if (entry.Axis == "DualHigh")
+                high = &entry;
+        }
+        // Two keys for the two directions: named as a capture names them ("Keyboard - Left & "
+        // then "Right"), so Steer Left shows its own key, not the last one the file lists.
+        if (mapper._isBidirectional && low != nullptr && high != nullptr) {
+            mapper._device = low->Device + " - " + low->Channel + " & ";
+            mapper._channel = (high->Device != low->Device ? high->Device + " - " : std::string()) + high->Channel;
+            mapper._axis.clear();
         }
     }
 }
