@@ -57,7 +57,11 @@ bool writeSeason(const Season& season, std::vector<std::uint8_t>& out, std::size
 bool readLoadedSeason(const std::uint8_t* body, std::size_t length) {
     // The season's races make their timers under the race clock: without it every saved game
     // with an event failed to load from the main menu.
-    RaceUseCaseBasicFactory::makeRaceClock();
+    try {
+        RaceUseCaseBasicFactory::makeRaceClock();
+    } catch (const VykError::Error&) {
+        // No master clock (the hooks alone, without the game): a season with races fails below.
+    }
     auto made = std::make_unique<Season>();
     try {
         made->readSavedGame(body, length);
