@@ -123,6 +123,9 @@ public:
 
     bool isInitialised() const { return _initialised; }
     bool isPaused() const { return _paused; }
+    // The game's pause as the per-tick control takes it from its paused flag: both car instances
+    // fall silent (and come back at the master level), for a pause during which no car is ticked.
+    void setGamePaused(bool paused) { followPause(paused); }
     std::int32_t getMasterLevel() const { return s_masterLevel; }
     float getVolume() const { return _volume; }
     std::int32_t getInstance(int slot) const { return slot >= 0 && slot < 3 ? s_instances[slot] : 0; }

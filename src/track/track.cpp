@@ -175,6 +175,14 @@ QmPoint3 Track::getStartingLineCenterPoint() const {
 }
 
 // Before its scene is loaded the track has no dynamic-objects node: nothing is hung or taken out.
+void Track::releaseTokens() {
+    for (const std::unique_ptr<VykTrack::Path>& path : _paths)
+        if (path != nullptr)
+            for (VykTrack::DriveLinePoint* point : path->getPoints())
+                if (point != nullptr)
+                    point->token.reset();
+}
+
 void Track::attachDynamicObject(QmAVObject* object, bool useFreeSlot) {
     if (_dynamicObjects == nullptr)
         return;

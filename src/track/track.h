@@ -106,6 +106,9 @@ public:
     // Middle of the first "START_FINISH" gate, z = 0.
     QmPoint3 getStartingLineCenterPoint() const;
     TrafficControl* getTrafficControl() const { return _trafficControl.get(); }
+    // Every authority-to-proceed token of the drive paths is taken back and its queue emptied:
+    // the vehicles that held or waited for them are gone with the race.
+    void releaseTokens();
 
     // Scene.
     QmRef<QmNode> getRootNode() const { return _rootNode; }

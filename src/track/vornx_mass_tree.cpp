@@ -221,6 +221,31 @@ void VORNXMassTree::record(VykReplay::ReplayPacket* packet) {
     }
 }
 
+void VORNXMassTree::startRecording() {
+    if (!recording) {
+        newReplayBuffer();
+        _hasRecordBase = false;
+        recording = true;
+    }
+    record(nullptr);
+}
+
+void VORNXMassTree::stopRecording() {
+    recording = false;
+    record(nullptr);
+}
+
+std::array<unsigned, 4> VORNXMassTree::litLamps() const {
+    return {frontLeft.bits(), frontRight.bits(), rearLeft.bits(), rearRight.bits()};
+}
+
+void VORNXMassTree::relight(const std::array<unsigned, 4>& lit) {
+    TreeLampSet* sets[4] = {&frontLeft, &frontRight, &rearLeft, &rearRight};
+    for (std::size_t face = 0; face < 4; ++face)
+        for (std::size_t i = 0; i < TreeLampSet::kLampCount; ++i)
+            sets[face]->lamps[i].set((lit[face] >> i & 1u) != 0);
+}
+
 void VORNXMassTree::playback(std::uint32_t untilTicks) {
     recording = false;
     std::vector<VORNXMessage> messages;
@@ -259,8 +284,11 @@ void VORNXMassTree::allLampsOff() {
     for (TreeLampSet* set : {&frontLeft, &frontRight, &rearLeft, &rearRight})
         for (TreeLamp& lamp : set->lamps)
             lamp.set(false);
-    _recordBase = 0;
-    _hasRecordBase = false;
+    // The tree put out during a run keeps the run's base: its lamps stay in step with the cars.
+    if (!recording) {
+        _recordBase = 0;
+        _hasRecordBase = false;
+    }
     _lastPlayed = 0;
 }
 

@@ -79,6 +79,15 @@ public:
     QmRef<QmAVObject> getGeometry() const { return _geometry; }
     // Takes ownership of the packet (null: only lays the base).
     void record(VykReplay::ReplayPacket* packet);
+    // The cars of a run switch the recorder on as they are put at the ignition point: the first
+    // starts a new recording (the last run's lamps are dropped) and lays its base; the others
+    // find it on. Back in the pits they switch it off.
+    void startRecording();
+    void stopRecording();
+    // The lit lamps of the four faces (front left, front right, rear left, rear right), one bit a
+    // lamp; a viewer that plays lamps over the tree puts them back as they were afterwards.
+    std::array<unsigned, 4> litLamps() const;
+    void relight(const std::array<unsigned, 4>& lit);
     void playback(std::uint32_t untilTicks);
     bool setReplayBuffer(std::unique_ptr<VykReplay::ReplayBuffer> buffer);
     VykReplay::ReplayBuffer* newReplayBuffer();

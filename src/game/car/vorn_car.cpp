@@ -27,6 +27,7 @@
 #include "platform/fs/file_system.h"
 #include "track/drive_line_point.h"
 #include "track/track.h"
+#include "track/vornx_mass_tree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -434,6 +435,15 @@ void VORNCar::_reset(int kind) {
         _rootNodeSPtr->UpdateBranch(0.0f, false);
 }
 
+namespace {
+
+VORNXMassTree* lightTree() {
+    Track* track = Track::getSingletonPtr();
+    return track != nullptr ? track->getTreeModel() : nullptr;
+}
+
+} // namespace
+
 void VORNCar::resetToPits() {
     _setUpEngineSound(0.0f);
     if (_parachuteControllerPtr != nullptr)
@@ -442,8 +452,12 @@ void VORNCar::resetToPits() {
     startResetHold();
     _placement = kPits;
     _resetDamage();
-    if (_recordingEnabled && _replayRecorder != nullptr)
-        _replayRecorder->stopRecording();
+    if (_recordingEnabled) {
+        if (_replayRecorder != nullptr)
+            _replayRecorder->stopRecording();
+        if (VORNXMassTree* tree = lightTree())
+            tree->stopRecording();
+    }
 }
 
 void VORNCar::resetToGrid() {
@@ -457,9 +471,14 @@ void VORNCar::resetToIgnition() {
     _reset(4);
     startResetHold();
     _placement = kIgnition;
-    if (_recordingEnabled && _replayRecorder != nullptr) {
-        _replayRecorder->clear();
-        _replayRecorder->startRecording();
+    if (_recordingEnabled) {
+        if (_replayRecorder != nullptr) {
+            _replayRecorder->clear();
+            _replayRecorder->startRecording();
+        }
+        // The tree's lamps are recorded with the run, so its replay lights them again.
+        if (VORNXMassTree* tree = lightTree())
+            tree->startRecording();
     }
 }
 

@@ -422,6 +422,7 @@ private:
     std::unique_ptr<TimedShake> _bodyShakePtr;
     std::unique_ptr<TimeSlip> _timeSlip;
     bool _zoneWatch[2] = {false, false};
+    bool _zoneWatched = false;  // the local zone watch has seen the car once
     float _idleRpm = 1875.0f;
     bool _runHandled = false;
     VykTrack::SurfaceTypeResolver* _sceneContext = nullptr;  // not owned

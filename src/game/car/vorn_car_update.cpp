@@ -47,7 +47,9 @@ float storedValue(VykDynamics::BaseCarVirtualInputDevice* device, std::int32_t c
     return device != nullptr ? device->getChannel(channel).ownValue() : 0.0f;
 }
 
-// Zone of a position for the local player's zone watch.
+constexpr int kNoZone = 0;  // zone A of a car not watched yet
+
+// Zone of a position for the local player's zone watch: 1 the pits, 3 the strip, 4 elsewhere.
 int zoneA(float x, float y) {
     if (y < -192.25f)
         return 4;
@@ -316,7 +318,11 @@ void VORNCar::_tickTiresAndZones() {
     if (!_replaying) {
         // a. The local player's zone watch.
         if (_isLocalPlayersCar()) {
-            const int a = zoneA(px, py), b = zoneA(x, y);
+            // A car not yet watched was nowhere before: its first watch reports the zone it was
+            // put in. (A car put straight into its lane, never seen in the pits, would otherwise
+            // never report entering the strip, and the strip's HUD never came up.)
+            const int a = _zoneWatched ? zoneA(px, py) : kNoZone, b = zoneA(x, y);
+            _zoneWatched = true;
             const float vy = getVelocityY();
             if (b == 4) {
                 const bool stopped = std::fabs(vy) < 2.0f || std::isnan(vy) || std::fabs(y - py) < 0.2f;

@@ -388,11 +388,16 @@ void Race::end() {
             c->raceEnded();
     if (!_resultDecided)
         _decideResult(true);
-    VORNXMessage m = RM::make(RM::RACE_FINISHED, 0, 0);
-    m.laneObject = this;
-    Track* track = Track::getSingletonPtr();
-    m.value0Object = track;
-    VORNXMessageRouter::getSingletonPtr()->postMessage(m, 1);
+    // The finished race names the track's descriptor (what a saved replay records), not the track.
+    VykResource::TrackDescriptor* descriptor = nullptr;
+    if (Track* track = Track::getSingletonPtr()) {
+        try {
+            descriptor = track->getTrackDescriptorPtr();
+        } catch (const VykError::Error&) {
+            descriptor = nullptr;  // a track built without one: the replay is saved under no track name
+        }
+    }
+    VORNXMessageRouter::getSingletonPtr()->postMessage(RM::raceFinished(this, descriptor), 1);
     _raceMarshallPtr.reset();
     if (_subscribed) {
         VORNXMessageRouter::getSingletonPtr()->unsubscribe(this);

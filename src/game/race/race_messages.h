@@ -17,6 +17,14 @@
 
 #include <cstdint>
 
+namespace VykResource {
+class TrackDescriptor;
+}
+
+namespace VykVORNX {
+class Race;
+}
+
 namespace VykVORNX::RaceMessage {
 
 constexpr std::uint16_t RACE = VORNXMessage::kRace;
@@ -88,6 +96,19 @@ inline VORNXMessage laneResult(std::uint16_t code, std::int32_t lane, float seco
     VORNXMessage m = make(LANE_RESULT, code, lane);
     m.value0 = VORNXMessage::floatToWord(seconds);
     return m;
+}
+// RACE_FINISHED: the race and its track's descriptor travel as untyped pointers, so the one
+// writer and the readers below keep their types together (a track put where its descriptor
+// belongs was read as a descriptor and crashed the replay's save).
+inline VORNXMessage raceFinished(Race* race, VykResource::TrackDescriptor* track) {
+    VORNXMessage m = make(RACE_FINISHED, 0, 0);
+    m.laneObject = race;
+    m.value0Object = track;
+    return m;
+}
+inline Race* finishedRace(const VORNXMessage& m) { return static_cast<Race*>(m.laneObject); }
+inline VykResource::TrackDescriptor* finishedTrack(const VORNXMessage& m) {
+    return static_cast<VykResource::TrackDescriptor*>(m.value0Object);
 }
 inline VORNXMessage raceView(std::uint16_t code) {
     VORNXMessage m;

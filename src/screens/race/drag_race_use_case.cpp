@@ -30,6 +30,7 @@
 #include "game/race/season.h"
 #include "game/race/run_result_history.h"
 #include "input/player/camera_director.h"
+#include "media/engine_sound_synthesizer.h"
 #include "media/sound_subsystem.h"
 #include "online/lobby_tables.h"
 #include "screens/race/hud_button_row_use_case.h"
@@ -37,6 +38,7 @@
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_page.h"
+#include "screens/race/hud_readouts.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/loading_use_case.h"
 #include "screens/race/local_car.h"
@@ -195,6 +197,8 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
             _stateMachine.addTransition(TogglePause, Racing, &D::pauseRace, Paused);
             _stateMachine.addTransition(TogglePause, Paused, &D::resumeRace, Racing);
         }
+        if (VykUi::Widget* paused = addScreen(kPausedScreen, "Data\\Screens\\Paused.sdf"))
+            paused->removePointerMask(VykUi::PointerInputEvent::kPosition);
     } catch (const VykError::Error&) {
         setDone(true);
     }
@@ -785,11 +789,19 @@ void DragRaceUseCase::exitToMainMenu() {
 void DragRaceUseCase::pauseRace() {
     if (RaceWorldView* view = RaceWorldView::findInstance(); view != nullptr && view->getRaceClock() != nullptr)
         view->getRaceClock()->stop();
+    // The frozen race says so, and its engines fall silent: no car is updated while the clock
+    // stands, so none would tell the synthesizer the game is paused.
+    showScreen(kPausedScreen);
+    if (auto* synth = VykSound::EngineSoundSynthesizer::getSingletonPtr())
+        synth->setGamePaused(true);
 }
 
 void DragRaceUseCase::resumeRace() {
     if (RaceWorldView* view = RaceWorldView::findInstance(); view != nullptr && view->getRaceClock() != nullptr)
         view->getRaceClock()->start();
+    hideScreen(kPausedScreen);
+    if (auto* synth = VykSound::EngineSoundSynthesizer::getSingletonPtr())
+        synth->setGamePaused(false);
 }
 
 void DragRaceUseCase::hideHud() {
@@ -984,19 +996,23 @@ void DragRaceUseCase::tick() {
 void DragRaceUseCase::sendReadouts() {
     Competitor* local = _testRun ? _player.get() : Competitor::findLocalCompetitor();
     const VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
-    sendDomainEvent(kHudScreen, VykUi::DomainValueEvent(kSetCurrentRpm, car != nullptr ? car->getEngineRpm() : 0.0f));
+    // Whole rpm and mph, as the instrument pages show them: the layout's text lines print a value
+    // in six significant digits, which made a car at rest read "4.77264e-05".
+    const float rpm = car != nullptr ? car->getEngineRpm() : 0.0f;
+    sendDomainEvent(kHudScreen, VykUi::DomainValueEvent(kSetCurrentRpm, HudReadouts::wholeReadout(rpm)));
     if (car != nullptr) {
         const auto [gear, unit] = gearTexts(car->getGear());
         sendDomainEvent(kHudScreen, VykUi::DomainStringEvent(kSetCurrentGear, gear));
         sendDomainEvent(kHudScreen, VykUi::DomainStringEvent(kSetCurrentGearUnit, unit));
     }
-    sendDomainEvent(kHudScreen, VykUi::DomainValueEvent(kSetCurrentSpeed, car != nullptr ? car->getSpeed() * 0.6818182f : 0.0f));
+    const float mph = car != nullptr ? car->getSpeed() * 0.6818182f : 0.0f;
+    sendDomainEvent(kHudScreen, VykUi::DomainValueEvent(kSetCurrentSpeed, HudReadouts::wholeReadout(mph)));
 }
 
 void DragRaceUseCase::handleMessage(const VORNXMessage& message) {
     if ((message.category & VORNXMessage::kRace) != 0 && (message.type & RaceMessage::RACE_FINISHED) != 0 && message.code == 0) {
-        _finishedRace = static_cast<Race*>(message.laneObject);
-        _finishedTrack = message.value0Object;
+        _finishedRace = RaceMessage::finishedRace(message);
+        _finishedTrack = RaceMessage::finishedTrack(message);
         return;
     }
     if ((message.category & VORNXMessage::kApplication) == 0 || (message.type & 1) == 0)
@@ -1040,6 +1056,9 @@ void DragRaceUseCase::tearDown() {
     if (RaceWorldView* view = RaceWorldView::findInstance(); view != nullptr && view->isInPitView())
         view->leavePitView();
     hideScreen(kHudScreen);
+    hideScreen(kPausedScreen);
+    if (auto* synth = VykSound::EngineSoundSynthesizer::getSingletonPtr(); synth != nullptr && synth->isPaused())
+        synth->setGamePaused(false);
     // The strip hides the pointer; a race left from the strip must not leave the menus without it.
     if (VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull(); root != nullptr && !root->isPointerVisible())
         root->showPointer();

@@ -74,6 +74,7 @@ public:
         TogglePause = 18, NoKeyBinding = 20
     };
     static constexpr int kHudScreen = 1;
+    static constexpr int kPausedScreen = 2;  // "PAUSED", shown while the race is paused
     static constexpr int kSetCurrentRpm = 23;
     static constexpr int kSetCurrentGear = 27;
     static constexpr int kSetCurrentGearUnit = 28;
@@ -216,7 +217,7 @@ private:
     std::unique_ptr<Season> _season;
     std::unique_ptr<RaceScreenPorts> _ports;
     Race* _finishedRace = nullptr;          // named by the last race-finished message
-    const void* _finishedTrack = nullptr;   // its track descriptor
+    const VykResource::TrackDescriptor* _finishedTrack = nullptr;  // its track descriptor
     bool _continueSeason = false;
     bool _seasonAdopted = false;  // _season came from a saved game: its competitors race
     bool _testRun = false;

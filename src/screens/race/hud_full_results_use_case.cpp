@@ -112,6 +112,14 @@ void HUDFullResultsUseCase::displayTimeSlip(const TimeSlip* slip) {
 void HUDFullResultsUseCase::writeResults(const TimeSlip* slip) {
     if (slip == nullptr)
         return;
+    // Back from a replay the results stand as they were shown: names, times and the winner's
+    // and disqualification marks alike (worked out again from the slips, the marks went out).
+    if (_keepTimes) {
+        paintLane(0);
+        paintLane(1);
+        _keepTimes = false;
+        return;
+    }
     const TimeSlip* opponent = nullptr;
     if (slip->competitorId != -1)
         if (Competitor* other = sources().competitorById(slip->opponentId))
@@ -135,16 +143,14 @@ void HUDFullResultsUseCase::writeResults(const TimeSlip* slip) {
 void HUDFullResultsUseCase::writeLane(int side, const TimeSlip* slip) {
     const std::string name = slip != nullptr ? competitorName(slip->competitorId) : std::string();
     Lane lane = laneOf(slip, name);
-    if (!_keepTimes) {
-        // The developer's trace of what the page shows: "<side> <name>|<seven cells>".
-        std::string trace = std::string("HUDFullResultsUseCase: ") + (side == 0 ? "LEFT " : "RIGHT ") + lane.name + "|";
-        for (const std::string& cell : lane.cells)
-            trace += " " + cell;
-        VykDInput::OutputDebugStringA(trace + "\n");
-        sendDomainEvent(0, VykUi::DomainStringEvent(kNameId[side], lane.name));
-        for (int c = 0; c < kColumns; ++c)
-            sendDomainEvent(0, VykUi::DomainStringEvent(kNameId[side] + 1 + c, lane.cells[std::size_t(c)]));
-    }
+    // The developer's trace of what the page shows: "<side> <name>|<seven cells>".
+    std::string trace = std::string("HUDFullResultsUseCase: ") + (side == 0 ? "LEFT " : "RIGHT ") + lane.name + "|";
+    for (const std::string& cell : lane.cells)
+        trace += " " + cell;
+    VykDInput::OutputDebugStringA(trace + "\n");
+    sendDomainEvent(0, VykUi::DomainStringEvent(kNameId[side], lane.name));
+    for (int c = 0; c < kColumns; ++c)
+        sendDomainEvent(0, VykUi::DomainStringEvent(kNameId[side] + 1 + c, lane.cells[std::size_t(c)]));
     _lanes[std::size_t(side)] = lane;
     paintLane(side);
 }

@@ -100,6 +100,12 @@ std::string speedText(float feetPerSecond) {
     return integerText(feetPerSecond * kMphPerFootPerSecond);
 }
 
+float wholeReadout(float value) {
+    if (std::isnan(value))
+        return 0.0f;
+    return std::trunc(value) + 0.0f;  // + 0 turns a truncated -0.4 into 0, not -0
+}
+
 float needleAngle(float rpm) {
     return std::numbers::pi_v<float> * rpm * 0.000125f;
 }

@@ -14,6 +14,9 @@ namespace VykVORNX::HudReadouts {
 std::string gearText(int gearCode);
 // Miles per hour of a speed in ft/s, truncated toward zero, digits only.
 std::string speedText(float feetPerSecond);
+// A number a value readout shows in whole units: truncated toward zero, so a car at rest reads
+// "0" (never a float's leftover such as "4.77264e-05", nor "-0"); not a number reads 0.
+float wholeReadout(float value);
 // The rev needle's turn: half a turn at 8,000 rpm, proportional beyond, no limit (radians).
 float needleAngle(float rpm);
 // The analog cluster's lamps.

@@ -15,7 +15,10 @@
 #include "game/race/competitor.h"
 #include "game/race/line_crossing_manager.h"
 #include "graphics/graphics_subsystem.h"
+#include "files/resources/profile_descriptor.h"
 #include "input/player/camera_director.h"
+#include "input/player/player.h"
+#include "media/engine_sound_synthesizer.h"
 #include "track/course.h"
 #include "track/track.h"
 
@@ -29,6 +32,13 @@ namespace {
 template <class T>
 bool contains(const std::vector<T*>& list, const T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The filter mode of the player's video settings; without a player profile, none (mode 0).
+int playerTextureFilterMode() {
+    Player* player = Player::getSingletonPtr();
+    VykResource::ProfileDescriptor* profile = player != nullptr ? player->getProfile() : nullptr;
+    return profile != nullptr ? profile->getProfileData().video.textureFilterMode() : 0;
 }
 
 } // namespace
@@ -164,6 +174,9 @@ void RaceWorldView::addCameraTarget(VORNCar* car) {
 
 void RaceWorldView::start() {
     if (_sceneRoot) {
+        // The scene's textures filtered as the player's video settings choose.
+        if (auto* graphics = VykGraphics::GraphicsSubsystem::getSingletonPtr())
+            graphics->applyTextureFilter(_sceneRoot.Get(), playerTextureFilterMode());
         _sceneRoot->RebuildPropertyState();
         _sceneRoot->RebuildEffectState();
     }
@@ -266,6 +279,13 @@ void RaceWorldView::leavePitView() {
 }
 
 void RaceWorldView::releaseRace() {
+    // The engines of the race fall silent with it: the synthesizer would otherwise go on
+    // sounding the last note each car gave (part 0 the player's, part 1 the other car's).
+    if (!_raceCars.empty())
+        if (auto* synth = VykSound::EngineSoundSynthesizer::getSingletonPtr(); synth != nullptr && synth->isInitialised()) {
+            synth->setPartVolume(0, 0.0f);
+            synth->setPartVolume(1, 0.0f);
+        }
     _sceneRoot = nullptr;
     _backgroundRoot = nullptr;
     _cameraTargets.clear();
@@ -283,6 +303,10 @@ void RaceWorldView::releaseRace() {
         delete car;
     }
     _raceCars.clear();
+    // Tokens held or waited for by the deleted vehicles would keep the next race's tow vehicles
+    // waiting at their first guarded point.
+    if (Track* track = Track::getSingletonPtr())
+        track->releaseTokens();
     _lineCrossingManager.reset();
     VykTrack::ProximityAdvisor::destroySingleton();
     setVehicleSimulator(nullptr);

@@ -94,8 +94,8 @@ RaceReplayHandOver::~RaceReplayHandOver() {
 void RaceReplayHandOver::handleMessage(const VORNXMessage& message) {
     if ((message.category & VORNXMessage::kRace) != 0 && (message.type & RaceMessage::RACE_FINISHED) != 0 &&
         message.code == 0) {
-        _finishedRace = static_cast<Race*>(message.laneObject);
-        _finishedTrack = static_cast<VykResource::TrackDescriptor*>(message.value0Object);
+        _finishedRace = RaceMessage::finishedRace(message);
+        _finishedTrack = RaceMessage::finishedTrack(message);
         return;
     }
     if ((message.category & VORNXMessage::kApplication) == 0 || (message.type & kHudModeType) == 0)

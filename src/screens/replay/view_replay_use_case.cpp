@@ -19,6 +19,7 @@
 #include "game/race/developer_tool_hooks.h"
 #include "game/race/game_replay_recorder.h"
 #include "input/player/camera_director.h"
+#include "media/engine_sound_synthesizer.h"
 #include "screens/frontend/main_menu_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/race/race_loading_tasks.h"
@@ -179,6 +180,10 @@ void ViewReplayUseCase::onStart() {
             _cars.push_back(each);
         }
     }
+    // The race's results show the tree as the run left it; the replay's lamps go out with it.
+    _raceTreeLamps.reset();
+    if (Track* track = Track::getSingletonPtr(); track != nullptr && track->getTreeModel() != nullptr)
+        _raceTreeLamps = track->getTreeModel()->litLamps();
     _closed = false;
     _playback.earliestStart = FLT_MAX;
     for (VORNCar* car : _cars)
@@ -250,6 +255,11 @@ void ViewReplayUseCase::tick() {
                 tree->playback(std::uint32_t(_playback.position));
         }
     } else {
+        // A paused or stopped replay is silent: no car is stepped to feed its engine sound.
+        if (auto* synth = VykSound::EngineSoundSynthesizer::getSingletonPtr()) {
+            synth->setPartVolume(0, 0.0f);
+            synth->setPartVolume(1, 0.0f);
+        }
         _setClockRunning(false);
     }
     if (Track* track = Track::getSingletonPtr())
@@ -357,6 +367,9 @@ void ViewReplayUseCase::onStop() {
         }
         _competitors.clear();
         _cars.clear();
+        if (Track* track = Track::getSingletonPtr(); track != nullptr && track->getTreeModel() != nullptr && _raceTreeLamps)
+            track->getTreeModel()->relight(*_raceTreeLamps);
+        _raceTreeLamps.reset();
     } else {
         _teardownBrowsing();
     }
@@ -383,6 +396,7 @@ void ViewReplayUseCase::_teardownBrowsing() {
     if (!_builtWorld)
         return;
     _builtWorld = false;
+    _hangLoadedCars(false);
     if (RaceWorldView* view = RaceWorldView::findInstance()) {
         if (view->isRunning())
             view->stop();
@@ -396,6 +410,23 @@ void ViewReplayUseCase::_teardownBrowsing() {
     for (VykResource::CarDescriptor* held : _heldCarResources)
         held->release();
     _heldCarResources.clear();
+}
+
+void ViewReplayUseCase::_hangLoadedCars(bool on) {
+    Track* track = Track::getSingletonPtr();
+    RaceWorldView* view = RaceWorldView::findInstance();
+    if (view == nullptr)
+        return;
+    for (const std::vector<VORNCar*>* list : {&view->getRaceCars(), &view->getTowVehicles()})
+        for (VORNCar* car : *list) {
+            if (QmRef<QmNode> root = car->getRootNode(); track != nullptr && root) {
+                if (on)
+                    track->attachDynamicObject(root.Get());
+                else
+                    track->detachDynamicObject(root.Get());
+            }
+            car->setShadowsEnabled(on);
+        }
 }
 
 VykResource::TrackDescriptor* ViewReplayUseCase::_findTrack(const std::string& displayName) {
@@ -511,6 +542,9 @@ bool ViewReplayUseCase::loadReplay(const std::string& name, const std::string& e
         _teardownBrowsing();
         return false;
     }
+    // No competitor drives a loaded replay's cars, so none hangs them in the track's scene: the
+    // viewer does, or the replay played an empty strip.
+    _hangLoadedCars(true);
     // The position counts from the earliest start, as in a race's replay.
     _playback.position = 0.0f;
     _setUpCameraDirector();

@@ -25,7 +25,9 @@
 #include "core/usecase/use_case.h"
 #include "screens/replay/replay_playback.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,9 @@ private:
     void _sendCameraName();
     void _setUpCameraDirector();
     void _teardownBrowsing();
+    // Hangs every car of a loaded replay (race cars and tow vehicles alike, the view's) under the
+    // track's dynamic objects, or takes them out again.
+    void _hangLoadedCars(bool on);
     // Runs the quick-run harness when it is wanted; true when it ran.
     bool _runQuickRunInstead();
     void _setClockRunning(bool running);
@@ -123,6 +128,7 @@ private:
     bool _builtWorld = false;  // browsing mode built the track and the race view
     std::string _trackName;
     std::string _lastError;
+    std::optional<std::array<unsigned, 4>> _raceTreeLamps;  // race mode: the tree's lamps when the viewer opened
 };
 
 } // namespace VykVORNX

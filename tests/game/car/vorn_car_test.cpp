@@ -444,6 +444,39 @@ TEST(VORNCar, RaceCarReportsTrackEntryExitAndSandTrap) {
     EXPECT_EQ(codes(), std::vector<int>({0, 15, 0, 16}));
 }
 
+// The local player's car tells the HUD where it is: the zone it stands in at its first update
+// (a car put straight into its lane was never seen entering the strip, and the strip's HUD
+// never came up), then each zone it drives into, and its stop off the strip once.
+TEST(VORNCar, LocalCarReportsTheZoneItWasPutInThenEachZoneItEnters) {
+    HitchedCar made;
+    RaceOf race(made.car.get(), made.tow.get());
+    race.competitor.localHuman = true;
+    MessageLog log;
+    VORNCar& car = *made.car;
+    auto at = [&](float x, float y) {
+        const float p[3] = {x, y, 0.0f};
+        car.setPosition(p);
+        made.advance(1.0f / 60.0f);
+        car.update();
+    };
+    auto codes = [&] {
+        std::vector<int> out;
+        for (const auto& m : log.received)
+            if (m.category == VORNXMessage::kApplication && m.type == 1)
+                out.push_back(m.code);
+        return out;
+    };
+    at(-15.0f, -5.0f);  // put in its lane behind the line
+    EXPECT_EQ(codes(), std::vector<int>({3}));
+    at(-15.0f, 10.0f);
+    EXPECT_EQ(codes(), std::vector<int>({3})) << "no news while it stays on the strip";
+    at(-150.0f, 100.0f);  // the pits
+    at(-15.0f, 100.0f);   // the strip again
+    at(-150.0f, -300.0f);  // the return road, standing
+    at(-150.0f, -300.0f);
+    EXPECT_EQ(codes(), std::vector<int>({3, 1, 3, 4}));
+}
+
 TEST(VORNCar, RunEndsOffTheStripOrAfterTheRunTimeOrWhenBothLanesAreRed) {
     HitchedCar made;
     FakeMarshall marshall;

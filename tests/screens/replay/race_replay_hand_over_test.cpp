@@ -16,6 +16,9 @@
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/race_world_view.h"
+#include "track/track.h"
+
+#include "../../track/sample_strip_world.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,30 @@ TEST_F(HandOver, ARaceFinishedMessageNamesTheRunsCompetitors) {
     useCases->update(false);
     hudMode(3);
     EXPECT_FALSE(replay()) << "the strip forgets the finished race";
+}
+
+// The race posts its end with the track's descriptor, and the replay (its save names the track)
+// reads that descriptor. The race used to post the track itself where the descriptor belongs, and
+// saving the replay of a single-player race ended the game.
+TEST_F(HandOver, TheEndOfARaceHandsTheViewerTheTracksDescriptor) {
+    TrackTest::SampleStripWorld strip(*VykResource::ResourceSubsystem::getSingletonPtr());
+    VykResource::TrackDescriptor* handed = nullptr;
+    RaceReplayHandOver::viewer().prepare = [this, &handed](const std::vector<Competitor*>& run, VykResource::TrackDescriptor* track) {
+        prepared = run;
+        handed = track;
+    };
+    RaceCarTest::FakeCompetitor right;
+    right.lane = 1;
+    RaceCarTest::FakeRaceView view;
+    view.raceClock = made.raceClock;
+    Race race(&local, &right, 0, 1, 0);
+    race.end();
+    ASSERT_TRUE(replay());
+    EXPECT_EQ(prepared, (std::vector<Competitor*>{&local, &right}));
+    ASSERT_EQ(handed, Track::getSingletonPtr()->getTrackDescriptorPtr());
+    EXPECT_FALSE(handed->getDisplayName().empty()) << "the name the replay is saved under";
+    viewer->stop();
+    useCases->update(false);
 }
 
 // The race's cameras are off while the viewer plays (they would otherwise go on filming the race
