@@ -75,8 +75,9 @@ VORNCar::EngineSoundFrame VORNCar::engineSoundFrame() const {
     f.engineOn = isEngineRunning();
     f.paused = _clockPtr == nullptr || !_clockPtr->isRunning();
     f.burnout = getBurnoutFlag();
-    // Only the race cars sound outside playback.
-    if (!_replaying && _towVehiclePtr == nullptr)
+    // Only the race cars sound outside playback: a car with its tow vehicle, or the player's own
+    // (a test run's car has no tow vehicle hitched, and its run was silent).
+    if (!_replaying && _towVehiclePtr == nullptr && !_isLocalPlayersCar())
         return f.fed = false, f;
     if (Competitor* competitor = Competitor::findByCar(this)) {
         const int lane = competitor->getLane();

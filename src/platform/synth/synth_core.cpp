@@ -21,6 +21,8 @@ namespace VykPlatform::Synth {
 namespace {
 
 constexpr int kBlock = 256;         // samples per plug-in block
+constexpr double kIdleRpm = 1000.0;      // rpm: an engine voice at its idle level up to here
+constexpr double kFullLoadRpm = 8000.0;  // rpm: and at its whole level from here
 constexpr int kBufferSamples = 1024;
 constexpr int kQueuedBuffers = 3;
 constexpr double kTwoPi = 6.283185307179586;
@@ -499,6 +501,12 @@ void SynthCore::renderLocked(Instance& instance, float* out, int n) {
         const double firing = std::max(rpm, 300.0) / 60.0 * p.algorithm->cylinders / 2.0;
         const bool stopped = chute && p.role("stop", 0.0) > 0.5;
         const double intensity = std::clamp(p.role("intensity", 0.5), 0.0, 1.0);
+        // An engine grows louder as it revs up under load: from its idle level at idle to its
+        // whole level at full revs (the palette gives the idle level, or how much of the level
+        // the load scales).
+        const double load = std::clamp((rpm - kIdleRpm) / (kFullLoadRpm - kIdleRpm), 0.0, 1.0);
+        const double idleLevel = std::clamp(p.role("idleLevel", 1.0 - std::clamp(p.role("loadScale", 0.0), 0.0, 1.0)), 0.0, 1.0);
+        const double loudness = chute ? 1.0 : idleLevel + (1.0 - idleLevel) * load;
         for (int i = 0; i < n; ++i) {
             if (p.noiseUsed >= kBlock) {
                 float* outputs[1] = {p.noise};
@@ -521,7 +529,7 @@ void SynthCore::renderLocked(Instance& instance, float* out, int n) {
                 sample = (1.0 - rough) * tone / kTonePeak + rough * noise;
             }
             const double level = start + (target - start) * (i + 1) / n;
-            out[i] += static_cast<float>(sample * level);
+            out[i] += static_cast<float>(sample * loudness * level);
             _levelSum[static_cast<std::size_t>(i)] += level;
         }
     }

@@ -3,7 +3,9 @@
 //
 // Palettes are text files of our own (parsePalette): each names algorithms, their voice model
 // (an engine or a chute), their controllers (name, minimum, maximum, default) and the role each
-// controller plays in the voice (level, rpm, roughness, ...). An instance has three parts that
+// controller plays in the voice (level, rpm, roughness, idleLevel or loadScale, ...): an engine's
+// note is pitched by its rpm, and its loudness rises with the rpm from its idle level (or one
+// less its load scale) at idle to its whole level at full revs. An instance has three parts that
 // play algorithms chosen by name; a render thread mixes every instance into an OpenAL source
 // placed by its 3D buffer, on the device the sound library opened. Noise comes from the
 // unit-generator plug-in registered with registerPlugins (SCUG_Entry), loaded with dlopen by

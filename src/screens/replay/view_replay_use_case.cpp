@@ -377,8 +377,10 @@ void ViewReplayUseCase::onStop() {
     _setClockRunning(false);
     RaceWorldView* view = RaceWorldView::findInstance();
     if (_savedRaceClock != nullptr) {
-        if (view != nullptr)
-            view->setRaceClock(_savedRaceClock);
+        // The race's clock goes back to a race view even when a loaded replay's teardown took
+        // the view down: the race screen destroys the clock its view holds, and lost here it
+        // leaked.
+        RaceWorldView::getInstance()->setRaceClock(_savedRaceClock);
         _savedRaceClock->start();
         _savedRaceClock = nullptr;
     } else if (view != nullptr && view->getRaceClock() == _replayClock) {

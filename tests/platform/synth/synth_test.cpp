@@ -254,3 +254,51 @@ TEST_F(RenderedVoice, LevelChangesRampAcrossABlock) {
     EXPECT_LE(largestStep(up), largestStep(held) * 1.01f) << "no sample jumps as a step in level would make it";
     EXPECT_LE(largestStep(down), largestStep(held) * 1.01f);
 }
+
+// A run-up as the car feeds it: the engine's note follows the rpm (its firing frequency, four
+// pulses a turn for the V8, rises in step from idle to 8,000 rpm and falls back with it), and its
+// loudness grows from the tuned idle level at idle to the whole level at full revs. The tone is
+// pure (roughness 0), so its pitch is read from the samples' autocorrelation.
+TEST_F(RenderedVoice, PitchFollowsTheRpmAndLoudnessTheLoadThroughARunUp) {
+    ASSERT_EQ(play(0, "Dragster", "Dragster"), kSynthOk);
+    core.setPartControllerValue(handle, 0, 0, 127.0);  // volume
+    core.setPartControllerValue(handle, 0, 5, 0.0);    // burnoutLevel, the roughness
+    core.setPartControllerValue(handle, 0, 2, 0.5);    // idleVolume, the idle level
+    // The period: the shortest lag (40 to 1,000 Hz) at a peak of the normalised autocorrelation
+    // nearly as high as its highest (the multiples of the period correlate as well).
+    const auto pitch = [](const std::vector<float>& v) {
+        const int first = kRate / 1000, last = kRate / 40;
+        std::vector<double> score(std::size_t(last + 2), 0.0);
+        double highest = 0.0;
+        for (int lag = first; lag <= last + 1; ++lag) {
+            double sum = 0.0, energy = 0.0;
+            for (std::size_t i = 0; i + std::size_t(lag) < v.size(); ++i) {
+                sum += double(v[i]) * v[i + std::size_t(lag)];
+                energy += double(v[i + std::size_t(lag)]) * v[i + std::size_t(lag)];
+            }
+            score[std::size_t(lag)] = sum / std::max(energy, 1e-12);
+            highest = std::max(highest, score[std::size_t(lag)]);
+        }
+        for (int lag = first + 1; lag <= last; ++lag) {
+            const double s = score[std::size_t(lag)];
+            if (s >= 0.9 * highest && s >= score[std::size_t(lag - 1)] && s >= score[std::size_t(lag + 1)])
+                return double(kRate) / lag;
+        }
+        return 0.0;
+    };
+    double idleLoudness = 0.0, fullLoudness = 0.0, previous = 0.0;
+    for (const double rpm : {1000.0, 2500.0, 4000.0, 5500.0, 6600.0, 8000.0, 5000.0, 1000.0}) {
+        core.setPartControllerValue(handle, 0, 1, rpm);  // "throttle", the dragster's rpm
+        render(kBlock);                                   // the level settles
+        const std::vector<float> out = render(4 * kBlock);
+        const double expected = rpm / 60.0 * 4.0;        // eight cylinders fire four times a turn
+        EXPECT_NEAR(pitch(out), expected, expected * 0.03) << "at " << rpm << " rpm";
+        EXPECT_NE(pitch(out), previous) << "the note moved with the rpm to " << rpm;
+        previous = pitch(out);
+        if (rpm == 1000.0)
+            idleLoudness = rms(out, 0, out.size());
+        if (rpm == 8000.0)
+            fullLoudness = rms(out, 0, out.size());
+    }
+    EXPECT_NEAR(idleLoudness / fullLoudness, 0.5, 0.05) << "idle sounds at its tuned idle level";
+}
