@@ -433,19 +433,22 @@ void Competitor::_detachFromTrack() {
 // The race car and then the tow vehicle go under the track's dynamic objects with their shadows
 // on, or come out of them with their shadows off.
 void Competitor::_hangCarsOnTrack(bool on) {
-    Track* track = Track::getSingletonPtr();
-    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr}) {
-        if (vehicle == nullptr)
-            continue;
-        if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root) {
-            if (on)
-                track->attachDynamicObject(root.Get());
-            else
-                track->detachDynamicObject(root.Get());
-        }
-        vehicle->setShadowsEnabled(on);
-    }
+    for (VORNCar* vehicle : {_carPtr, _towVehiclePtr})
+        hangOnTrack(vehicle, on);
     _isOnTrack = on;
+}
+
+void Competitor::hangOnTrack(VORNCar* vehicle, bool on) {
+    if (vehicle == nullptr)
+        return;
+    Track* track = Track::getSingletonPtr();
+    if (QmRef<QmNode> root = vehicle->getRootNode(); track != nullptr && root) {
+        if (on)
+            track->attachDynamicObject(root.Get());
+        else
+            track->detachDynamicObject(root.Get());
+    }
+    vehicle->setShadowsEnabled(on);
 }
 
 // ---- state actions

@@ -79,6 +79,9 @@ public:
     static Competitor* findLocalCompetitor();
     // The first competitor that answers isLocalHuman (the race car's question).
     static Competitor* findLocalHuman();
+    // Hangs a vehicle under the track's dynamic objects with its shadow on, or takes it out
+    // with its shadow off (a null vehicle: nothing).
+    static void hangOnTrack(VORNCar* vehicle, bool on);
     static void returnLocalCompetitorToPits();
     static void collectAll(std::vector<Competitor*>& out);
     static void deleteAll();

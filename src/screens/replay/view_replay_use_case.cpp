@@ -415,20 +415,12 @@ void ViewReplayUseCase::_teardownBrowsing() {
 }
 
 void ViewReplayUseCase::_hangLoadedCars(bool on) {
-    Track* track = Track::getSingletonPtr();
     RaceWorldView* view = RaceWorldView::findInstance();
     if (view == nullptr)
         return;
     for (const std::vector<VORNCar*>* list : {&view->getRaceCars(), &view->getTowVehicles()})
-        for (VORNCar* car : *list) {
-            if (QmRef<QmNode> root = car->getRootNode(); track != nullptr && root) {
-                if (on)
-                    track->attachDynamicObject(root.Get());
-                else
-                    track->detachDynamicObject(root.Get());
-            }
-            car->setShadowsEnabled(on);
-        }
+        for (VORNCar* car : *list)
+            Competitor::hangOnTrack(car, on);
 }
 
 VykResource::TrackDescriptor* ViewReplayUseCase::_findTrack(const std::string& displayName) {

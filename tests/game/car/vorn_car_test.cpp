@@ -412,24 +412,32 @@ TEST(VORNCar, EffectsVelocityIsZeroWhileTheClockIsPausedAndFollowsTheCarOtherwis
         EXPECT_EQ(car.getEffectsVelocity()[i], 0.0f);
 }
 
-TEST(VORNCar, RaceCarReportsTrackEntryExitAndSandTrap) {
+// A hitched race car of the current race, moved about the track a tick at a time, and the codes
+// of the messages of one category it posts (type 1: line crossings, or the HUD's zone news).
+struct CarOnTheTrack {
     HitchedCar made;
-    RaceOf race(made.car.get(), made.tow.get());
+    RaceOf race{made.car.get(), made.tow.get()};
     MessageLog log;
-    VORNCar& car = *made.car;
-    auto at = [&](float x, float y) {
+    void at(float x, float y) {
         const float p[3] = {x, y, 0.0f};
-        car.setPosition(p);
+        made.car->setPosition(p);
         made.advance(1.0f / 60.0f);
-        car.update();
-    };
-    auto codes = [&] {
+        made.car->update();
+    }
+    std::vector<int> codes(int category) const {
         std::vector<int> out;
         for (const auto& m : log.received)
-            if (m.category == 16 && m.type == 1)
+            if (m.category == category && m.type == 1)
                 out.push_back(m.code);
         return out;
-    };
+    }
+};
+
+TEST(VORNCar, RaceCarReportsTrackEntryExitAndSandTrap) {
+    CarOnTheTrack track;
+    MessageLog& log = track.log;
+    auto at = [&](float x, float y) { track.at(x, y); };
+    auto codes = [&] { return track.codes(16); };
     for (int t = 0; t < 9; ++t)
         at(-15.0f, 10.0f);
     EXPECT_TRUE(codes().empty());
@@ -448,24 +456,10 @@ TEST(VORNCar, RaceCarReportsTrackEntryExitAndSandTrap) {
 // (a car put straight into its lane was never seen entering the strip, and the strip's HUD
 // never came up), then each zone it drives into, and its stop off the strip once.
 TEST(VORNCar, LocalCarReportsTheZoneItWasPutInThenEachZoneItEnters) {
-    HitchedCar made;
-    RaceOf race(made.car.get(), made.tow.get());
-    race.competitor.localHuman = true;
-    MessageLog log;
-    VORNCar& car = *made.car;
-    auto at = [&](float x, float y) {
-        const float p[3] = {x, y, 0.0f};
-        car.setPosition(p);
-        made.advance(1.0f / 60.0f);
-        car.update();
-    };
-    auto codes = [&] {
-        std::vector<int> out;
-        for (const auto& m : log.received)
-            if (m.category == VORNXMessage::kApplication && m.type == 1)
-                out.push_back(m.code);
-        return out;
-    };
+    CarOnTheTrack track;
+    track.race.competitor.localHuman = true;
+    auto at = [&](float x, float y) { track.at(x, y); };
+    auto codes = [&] { return track.codes(VORNXMessage::kApplication); };
     at(-15.0f, -5.0f);  // put in its lane behind the line
     EXPECT_EQ(codes(), std::vector<int>({3}));
     at(-15.0f, 10.0f);
