@@ -32,15 +32,17 @@ inline std::string scriptShot(double at, const std::string& file) {
     return out.str();
 }
 
-// The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`.
-inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder) {
+// The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`; killed
+// after `timeoutSeconds` of wall time.
+inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder, double timeoutSeconds = 240.0) {
     return runProgram(gameProgram(), workingFolder,
                       {{"VELTHAR_SCRIPT", folder + "/script.txt"},
                        {"XDG_RUNTIME_DIR", folder},
                        {"SDL_VIDEODRIVER", "offscreen"},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"ALSOFT_DRIVERS", "null"},
-                       {"LP_NUM_THREADS", "0"}});
+                       {"LP_NUM_THREADS", "0"}},
+                      timeoutSeconds);
 }
 
 // The game run in `folder` on folder/script.txt.

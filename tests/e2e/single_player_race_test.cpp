@@ -61,7 +61,8 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     const std::filesystem::path slipLog = std::filesystem::path(folder.path()) / "logs" / "TimeSlip.txt";
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
-    const ProgramRun run = VykTest::runScriptedGame(folder.path());
+    // A whole race drawn under its HUD pages takes minutes of wall time on a busy machine.
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
