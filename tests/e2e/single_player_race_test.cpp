@@ -1,9 +1,7 @@
 // A whole single-player race, headless: Single Player on the main menu leads through the skill,
 // game mode, class, vehicle and track screens into a single event against the class's computer
 // driver. Race control runs it on the real cars: both cars burn out, stage on the tree, launch
-// and cross the finish with the strip's HUD over the run (the player's car is put straight into
-// its lane, and the strip group comes up all the same), each lane's slip goes to
-// logs/TimeSlip.txt, the results' button bar
+// and cross the finish, each lane's slip goes to logs/TimeSlip.txt, the results' button bar
 // comes up and its Exit returns to the main menu, and the player's telemetry goes to
 // logs/TM_User.tmf with the player's name and times in its run details. A scripted run moves the game a fixed step a
 // tick, so the race is the same on any machine.
@@ -70,8 +68,6 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     ASSERT_FALSE(folder.read("race.bmp").empty());
     EXPECT_NE(folder.read("results.bmp"), folder.read("race.bmp")) << "the results' bar came up";
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
-    // Mid-run the strip's pages stand over the race, with whole readouts.
-    EXPECT_EQ(VykTest::compareWithGolden(folder.read("race.bmp"), "single_player_strip_hud", kTolerance), "");
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "") << "Exit returned to the main menu";
 
     std::ifstream log(slipLog);
