@@ -415,13 +415,17 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     const std::string strip = folder.read("strip.bmp");
     ASSERT_FALSE(strip.empty());
     EXPECT_NE(menu, strip) << "the race replaced the menu";
-    // The chase camera follows the player's car, drawn in the race scene: its red body fills the
-    // bottom centre of the view (a car missing from the scene left the grey strip there).
+    // The chase camera follows the player's car, drawn in the race scene: its red paint shows in
+    // the bottom centre of the view (a car missing from the scene left the grey strip there).
     const VykTest::BmpPixels shot = VykTest::readBmp(strip);
     ASSERT_EQ(shot.width, 800);
-    const unsigned char* body = shot.at(400, 560);
-    EXPECT_GT(int(body[0]), 140) << "red " << int(body[0]) << " green " << int(body[1]) << " blue " << int(body[2]);
-    EXPECT_LT(int(body[1]), 80);
+    int red = 0;
+    for (int y = shot.height / 2; y < shot.height; y += 2)
+        for (int x = 250; x < 550; x += 2) {
+            const unsigned char* p = shot.at(x, y);
+            red += p[0] > 140 && p[1] < 80 && p[2] < 80;
+        }
+    EXPECT_GT(red, 500) << "the player's red car in the bottom centre";
     EXPECT_NE(folder.read("results.bmp"), strip) << "the results' bar came up";
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")

@@ -44,6 +44,7 @@ public:
 
     void setText(const std::string& text, const ColorRgba* colour = nullptr);
     void setParagraphs(const std::list<std::string>& paragraphs, const ColorRgba* colour = nullptr);
+    const std::string& getText() const { return _text; }  // as last set, before breaking into lines
     const std::vector<TextLine*>& getLines() const { return _lines; }
     ScrollBar* getScrollBar() const { return _scrollBar; }
     int getLastLineMark() const { return _lastLineMark; }

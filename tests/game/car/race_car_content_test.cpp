@@ -58,9 +58,9 @@ TEST(RaceCarContent, TheBodysLocatorsAndExtentsReachTheCar) {
     EXPECT_EQ(car.findLocator("Vyk_Nothing"), nullptr);
     EXPECT_NE(car.getEngineNode(), nullptr);
     EXPECT_NE(car.getHatchNode(), nullptr);
-    // The builder's body box: 3.1 x 8.0 half extents.
-    EXPECT_NEAR(car.getModelExtentA(), 6.2f, 1e-3f);
-    EXPECT_NEAR(car.getModelExtentB(), 16.0f, 1e-3f);
+    // The built pro stock body: 5.3 ft across its wheels' track, 16.94 ft from bumper to wheelie bar.
+    EXPECT_NEAR(car.getModelExtentA(), 5.3f, 1e-3f);
+    EXPECT_NEAR(car.getModelExtentB(), 16.9425f, 1e-3f);
     EXPECT_EQ(car.getBodyShake()->getTarget(), car.findLocator("Vyk_Body"));
     // The copy is the car's own: the descriptor's model is not changed by the car.
     EXPECT_NE(car.getChassisNode()->GetAt(0), nullptr);
@@ -289,9 +289,9 @@ TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
     const QmPoint3 c(centre[0] - 15.0f, centre[1] + 300.0f, 0.0f);
     EXPECT_NEAR(effect->GetTranslate().x, c.x, 1e-4f);
     EXPECT_NEAR(effect->GetTranslate().y, c.y, 1e-4f);
-    // Texture scale: one over the model's width (16 ft for the sample body).
-    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 1.0f / 16.0f, 1e-6f);
-    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(1, 2), 1.0f / 16.0f, 1e-6f);
+    // Texture scale: one over the model's larger extent (16.94 ft for the sample body).
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 1.0f / 16.9425f, 1e-6f);
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(1, 2), 1.0f / 16.9425f, 1e-6f);
     EXPECT_EQ(effect->GetModelProjectionMatrix().GetEntry(2, 2), 0.0f);
     const QmPoint3* v = car.getShadowData()->GetVertices();
     EXPECT_FLOAT_EQ(v[0].x, c.x - 20.0f);

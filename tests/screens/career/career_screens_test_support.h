@@ -4,6 +4,7 @@
 // unlockables files and reads what the screens show; and a smaller rig for a test that shows one
 // shipped layout without the content settings' fixture.
 #pragma once
+#include "ui/widgets/text_box.h"
 
 #include "ui/widgets/recording_impl_factory.h"
 
@@ -82,8 +83,12 @@ protected:
                                      VykContentTest::encipheredBody("<SECRETLIST><SECRET><GUID>" + lockedGuid +
                                                                     "</GUID></SECRET></SECRETLIST>")));
     }
+    // The text a line or a text box shows (a box's whole text, before it is broken into lines).
     static std::string text(VykApplication::UseCase* screen, int id, const std::string& widget) {
-        return static_cast<VykUi::TextLine*>(screen->getScreen(id)->findWidget(widget, false))->getText();
+        VykUi::Widget* found = screen->getScreen(id)->findWidget(widget, false);
+        if (const auto* box = dynamic_cast<const VykUi::TextBox*>(found))
+            return box->getText();
+        return static_cast<VykUi::TextLine*>(found)->getText();
     }
     // The picture file an image box shows, or "" for none.
     static std::string picture(VykApplication::UseCase* screen, int id, const std::string& widget) {
