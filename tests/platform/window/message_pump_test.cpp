@@ -123,12 +123,14 @@ TEST_F(Pump, ScriptedEventsWaitForTheirTime) {
     EXPECT_TRUE(drain().empty());
     const auto start = std::chrono::steady_clock::now();
     WindowMessage message;
+    // The wait asked for is a minute: a wait() that ignored the script would take all of it, while
+    // one that ends when the event is due takes 0.15 s, however much a busy machine adds.
     while (!pump.peek(message))
-        pump.wait(1000);
+        pump.wait(60000);
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(message.id, WindowMessageId::Close);
     EXPECT_GE(waited, 0.1);
-    EXPECT_LT(waited, 0.9) << "wait() must end when the next scripted event is due";
+    EXPECT_LT(waited, 30.0) << "wait() must end when the next scripted event is due";
 }
 
 // A start reaches the program's handler in script order: after the key events before it have
