@@ -32,16 +32,17 @@ TEST(VeltharHudTestRace, OpenedTheScreenLoadsItsRaceAndEscapeReturnsToTheMainMen
     const BmpPixels menu = VykTest::readBmp(menuShot);
     ASSERT_EQ(menu.width, 800) << "no screen shot after Escape";
 
-    // The race: the dragster from behind, its red rear wing low in the middle, and no menu buttons.
+    // The race: the dragster from behind and above, its red rear wing across the middle below the
+    // horizon, and no menu buttons.
     const auto red = [](const unsigned char* p) { return p[0] > 150 && p[1] < 50 && p[2] < 50; };
     const auto button = [](const unsigned char* p) { return p[2] > p[0] + 25 && p[2] > 55 && p[0] < 60; };
-    EXPECT_GT(countPixelsInWindowUnits(race, 0.42f, 0.3f, 0.58f, 0.0f, red), 1500) << "the player's dragster";
+    EXPECT_GT(countPixelsInWindowUnits(race, 0.35f, 0.45f, 0.65f, 0.25f, red), 1000) << "the player's dragster";
     EXPECT_LT(countPixelsInWindowUnits(race, 0.35f, 0.8f, 0.65f, 0.1f, button), 100) << "the main menu is hidden";
     const auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] < 140; };
     EXPECT_GT(countPixelsInWindowUnits(race, 0.12f, 0.232f, 0.25f, 0.186f, yellow), 40) << "the HUD's engine speed";
     // After Escape: the main menu's column of buttons.
     EXPECT_GT(countPixelsInWindowUnits(menu, 0.35f, 0.8f, 0.65f, 0.1f, button), 10000) << "the main menu is back";
-    EXPECT_LT(countPixelsInWindowUnits(menu, 0.42f, 0.3f, 0.58f, 0.0f, red), 100) << "the race is gone";
+    EXPECT_LT(countPixelsInWindowUnits(menu, 0.35f, 0.45f, 0.65f, 0.25f, red), 100) << "the race is gone";
 
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(raceShot, "hud_test_race", kTolerance), "");

@@ -20,8 +20,9 @@ using VykTest::ProgramRun;
 // A test run opened by the script in a run folder of its own, so the player's settings are the
 // defaults (a top fuel dragster on the first track) whatever other runs chose; the car stands at the start line with its engine idling
 // (nothing is pressed but the camera keys). F1 shows the near chase view: the dragster from
-// behind, its red rear wing across the lower middle of the screen over the engine, the strip's
-// grey ground round it. F3 shows the cockpit view: the
+// behind and above, its red rear wing across the middle of the screen over the engine, the
+// strip's grey ground round it. The HUD's backup indicator shows the dragster from above in its
+// lane box above the screen's middle (x 376 to 424, y 174 to 366). F3 shows the cockpit view: the
 // chassis is gone, the dark steering wheel stands in front of the driver with the arms' blue
 // sleeves below it, and the strip runs to the horizon from the bottom of the screen (a cockpit
 // view that lost its place sat at the car's ground point, under the strip, looking at the sky
@@ -48,11 +49,15 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     };
     const auto wheel = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
     const auto sleeve = [](const unsigned char* p) { return p[2] > 100 && p[0] < 60 && p[1] < 90; };
-    // Outside: the body below the horizon, in the middle.
-    EXPECT_GT(countPixels(outside, 300, 400, 500, 600, red), 5000) << "the car's rear wing";
+    // Outside: the rear wing across the middle, below the backup indicator.
+    EXPECT_GT(countPixels(outside, 280, 355, 520, 400, red), 1200) << "the car's rear wing";
     EXPECT_GT(countPixels(outside, 0, 320, 250, 600, ground), 30000) << "the strip beside the car";
-    // Cockpit: no body, the wheel ahead, the sleeves and the ground below.
-    EXPECT_LT(countPixels(cockpit, 0, 0, 800, 600, red), 100) << "the chassis is not drawn from inside";
+    // Cockpit: no body (beside and below the backup indicator's picture of the car), the wheel
+    // ahead, the sleeves and the ground below.
+    EXPECT_LT(countPixels(cockpit, 0, 0, 360, 600, red) + countPixels(cockpit, 440, 0, 800, 600, red) +
+                  countPixels(cockpit, 360, 380, 440, 600, red),
+              100)
+        << "the chassis is not drawn from inside";
     EXPECT_GT(countPixels(cockpit, 250, 380, 550, 560, wheel), 30000) << "the steering wheel";
     EXPECT_GT(countPixels(cockpit, 100, 580, 700, 600, sleeve), 200) << "the driver's sleeves";
     // (The long car's shadow darkens the strip towards the bottom corners.)

@@ -544,28 +544,13 @@ bool Triple(const std::string& kText, QmPoint3& kPoint) {
 // tires' sizes, the cockpit camera (the driver's eyes) and the wings' places (the aerodynamic
 // forces' points behind the rear axle and ahead of the front one).
 bool ReadLayout(const std::string& kCarFile, const std::string& kTireFolder, Layout& l, std::string& kError) {
+    VykSceneBuilder::CarWheels kWheels;
+    if (!VykSceneBuilder::ReadCarWheels(kCarFile, kWheels, kError)) return false;
     const std::string kText = ReadText(kCarFile);
-    const char* WHEELS[4] = {"LFTire", "RFTire", "LRTire", "RRTire"};
     float afRadius[4] = {}, afWidth[4] = {};
     for (int i = 0; i < 4; ++i) {
-        const std::size_t uiOpen = kText.find(std::string("<") + WHEELS[i] + ">");
-        const std::size_t uiClose = kText.find(std::string("</") + WHEELS[i] + ">");
-        if (uiOpen == std::string::npos || uiClose == std::string::npos || uiClose < uiOpen) {
-            kError = kCarFile + ": no " + WHEELS[i];
-            return false;
-        }
-        const std::vector<std::string> kName = Tags(kText, "tireFileName", uiOpen, uiClose);
-        const std::vector<std::string> kPlace = Tags(kText, "translation", uiOpen, uiClose);
-        if (kName.empty() || kPlace.empty() || !Triple(kPlace.front(), l.akWheel[i])) {
-            kError = kCarFile + ": " + WHEELS[i] + " has no tire or place";
-            return false;
-        }
-        // A tire's name is a bare file name in the tire folder.
-        if (kName.front().empty() || kName.front().find_first_of("/\\.:") != std::string::npos) {
-            kError = kCarFile + ": bad tire name '" + kName.front() + "'";
-            return false;
-        }
-        if (!VykSceneBuilder::ReadTireSize(kTireFolder + "/" + kName.front() + ".tir", afRadius[i], afWidth[i], kError))
+        l.akWheel[i] = kWheels.akPlace[i];
+        if (!VykSceneBuilder::ReadTireSize(kTireFolder + "/" + kWheels.akTire[i] + ".tir", afRadius[i], afWidth[i], kError))
             return false;
     }
     l.fFrontRadius = afRadius[0];
@@ -628,6 +613,32 @@ void BuildPieces(const std::string& kClass, const Layout& l, CarPieces& p) {
 }
 
 }  // namespace
+
+bool VykSceneBuilder::ReadCarWheels(const std::string& kCarFile, CarWheels& kWheels, std::string& kError) {
+    const std::string kText = ReadText(kCarFile);
+    const char* WHEELS[4] = {"LFTire", "RFTire", "LRTire", "RRTire"};
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t uiOpen = kText.find(std::string("<") + WHEELS[i] + ">");
+        const std::size_t uiClose = kText.find(std::string("</") + WHEELS[i] + ">");
+        if (uiOpen == std::string::npos || uiClose == std::string::npos || uiClose < uiOpen) {
+            kError = kCarFile + ": no " + WHEELS[i];
+            return false;
+        }
+        const std::vector<std::string> kName = Tags(kText, "tireFileName", uiOpen, uiClose);
+        const std::vector<std::string> kPlace = Tags(kText, "translation", uiOpen, uiClose);
+        if (kName.empty() || kPlace.empty() || !Triple(kPlace.front(), kWheels.akPlace[i])) {
+            kError = kCarFile + ": " + WHEELS[i] + " has no tire or place";
+            return false;
+        }
+        // A tire's name is a bare file name in the tire folder.
+        if (kName.front().empty() || kName.front().find_first_of("/\\.:") != std::string::npos) {
+            kError = kCarFile + ": bad tire name '" + kName.front() + "'";
+            return false;
+        }
+        kWheels.akTire[i] = kName.front();
+    }
+    return true;
+}
 
 bool VykSceneBuilder::ReadTireSize(const std::string& kTireFile, float& fRadius, float& fWidth, std::string& kError) {
     const std::string kText = ReadText(kTireFile);

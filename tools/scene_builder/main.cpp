@@ -4,12 +4,15 @@
 //        scene_builder car <folder> <base> <half x> <half y> <half z> <car file> <tire folder>
 //                                                  (a car's five scenes; the half extents size its collision box)
 //        scene_builder tire <output.qmf> <tire file>
+//        scene_builder pictures <source.txt> <data folder>
+//                                                  (pictures of the cars drawn from their scenes)
 
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "engine/scene/qm_geometry_classes.h"
+#include "scene_builder/car_pictures.h"
 #include "scene_builder/scene_builder.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +23,16 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "photographer") {
         std::string kError;
         if (!VykSceneBuilder::WritePhotographer(argv[2], kError)) {
+            std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 4 && std::string(argv[1]) == "pictures") {
+        QmRegisterGeometryClasses();
+        QmRegisterRenderStateClasses();
+        std::string kError;
+        if (!VykSceneBuilder::BuildCarPictures(argv[2], argv[3], kError)) {
             std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
             return 1;
         }

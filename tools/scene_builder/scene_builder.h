@@ -68,6 +68,14 @@ QmNode* MakeTextureSamples();
 // extents given (ft; x right, y forward, z up). False with a text on a bad or missing file.
 bool WriteCarModels(const std::string& kFolder, const std::string& kBase, const QmPoint3& kBody,
                     const std::string& kCarFile, const std::string& kTireFolder, std::string& kError);
+// A car's four wheels as its car file places them: left front, right front, left rear, right
+// rear, each its place (ft, car frame) and its tire's name (a bare file name of the tire folder,
+// without extension). False with a text on a missing wheel, place or a tire name that is a path.
+struct CarWheels {
+    QmPoint3 akPlace[4];
+    std::string akTire[4];
+};
+bool ReadCarWheels(const std::string& kCarFile, CarWheels& kWheels, std::string& kError);
 // A tire's radius and width (ft) from its tire file's size (width mm, sidewall %, rim inches).
 bool ReadTireSize(const std::string& kTireFile, float& fRadius, float& fWidth, std::string& kError);
 // The drag cars' double parachute: "Vyk_ChuteRoot" switching between the collapsed chutes

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -135,8 +136,126 @@ bool IsSilhouette(const std::string& kPattern) {
            kPattern == "padlock";
 }
 
+// ---- Portraits ----
+
+// A driver's (or, without the helmet, a crew chief's) head and shoulders, lit from the upper
+// left: an open-face helmet in colour A with a stripe of B over its crown and the visor raised,
+// the face inside it, and the race suit's shoulders in A with a collar of B. The variant (0-9)
+// picks the skin, the eyes, the brows and whether a beard or moustache shows. u runs 0..1 left to
+// right, v 0..1 top to bottom; the shapes are drawn a little narrow, as the screens show the
+// square picture in a wider box.
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+
+Rgb Blend(const Rgb& a, const Rgb& b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Scale(const Rgb& a, double f) { return {a.r * f, a.g * f, a.b * f}; }
+Rgb FromBytes(const std::uint8_t auc[4]) { return {auc[0] / 255.0, auc[1] / 255.0, auc[2] / 255.0}; }
+
+// How far inside an ellipse a point lies: 0 at the centre, 1 on the edge.
+double EllipseReach(double u, double v, double cu, double cv, double ru, double rv) {
+    const double du = (u - cu) / ru, dv = (v - cv) / rv;
+    return std::sqrt(du * du + dv * dv);
+}
+
+// Light on a rounded shape, from its reach and the side the point lies on (upper left is lit).
+double Roundness(double u, double v, double cu, double cv, double fReach) {
+    const double fSide = std::clamp(0.5 - 1.6 * ((u - cu) * 0.7 + (v - cv) * 0.7), 0.0, 1.0);
+    return (0.70 + 0.30 * std::sqrt(std::max(0.0, 1.0 - fReach * fReach))) * (0.82 + 0.30 * fSide);
+}
+
+Rgb PortraitPixel(double u, double v, int iVariant, bool bHelmet, const Rgb& kTeam, const Rgb& kTrim) {
+    static const Rgb SKINS[5] = {{0.96, 0.80, 0.68}, {0.87, 0.67, 0.52}, {0.72, 0.52, 0.38}, {0.55, 0.38, 0.27}, {0.40, 0.27, 0.19}};
+    static const Rgb IRISES[3] = {{0.25, 0.16, 0.08}, {0.20, 0.38, 0.55}, {0.28, 0.40, 0.22}};
+    static const Rgb HAIRS[4] = {{0.12, 0.08, 0.05}, {0.35, 0.22, 0.10}, {0.62, 0.48, 0.28}, {0.55, 0.55, 0.55}};
+    const Rgb kSkin = SKINS[(iVariant * 3) % 5];
+    const Rgb kIris = IRISES[iVariant % 3];
+    const Rgb kHair = HAIRS[(iVariant / 2) % 4];
+    const bool bBeard = iVariant % 4 == 1, bMoustache = iVariant % 4 == 3, bSoft = iVariant % 2 == 0;
+
+    // The backdrop: a dark studio with a light behind the head.
+    Rgb kOut = Blend({0.10, 0.12, 0.20}, {0.30, 0.34, 0.46}, std::max(0.0, 1.0 - EllipseReach(u, v, 0.5, 0.40, 0.55, 0.55)));
+    // Shoulders in the race suit, the collar's band and a badge on the chest.
+    const double fBody = EllipseReach(u, v, 0.5, 1.12, 0.46, 0.40);
+    if (fBody <= 1.0) {
+        kOut = Scale(kTeam, Roundness(u, v, 0.5, 1.12, fBody));
+        if (std::fabs(EllipseReach(u, v, 0.5, 1.12, 0.40, 0.34) - 1.0) < 0.05) kOut = Scale(kTrim, 0.9);
+        if (EllipseReach(u, v, 0.34, 0.90, 0.035, 0.03) <= 1.0) kOut = kTrim;
+    }
+    // The neck, in shadow under the chin.
+    if (std::fabs(u - 0.5) < 0.09 && v > 0.62 && v < 0.80 && fBody > 0.78) kOut = Scale(kSkin, 0.62);
+    if (bHelmet) {
+        // The helmet: a round shell, the face's opening, the raised visor over the brow.
+        const double fShell = EllipseReach(u, v, 0.5, 0.42, 0.25, 0.31);
+        if (fShell <= 1.0) {
+            kOut = Scale(kTeam, Roundness(u, v, 0.5, 0.42, fShell));
+            if (std::fabs(u - 0.5) < 0.035 && v < 0.34) kOut = Scale(kTrim, Roundness(u, v, 0.5, 0.42, fShell));
+            if (EllipseReach(u, v, 0.40, 0.24, 0.06, 0.04) <= 1.0) kOut = Blend(kOut, {1, 1, 1}, 0.55);  // the shine
+        }
+        const double fFace = EllipseReach(u, v, 0.5, 0.52, 0.15, 0.18);
+        if (fFace <= 1.0 && v > 0.37) kOut = Scale(kSkin, 0.78 + 0.22 * std::sqrt(std::max(0.0, 1.0 - fFace * fFace)));
+        if (fShell <= 1.0 && v > 0.31 && v < 0.37 && std::fabs(u - 0.5) < 0.19) kOut = {0.08, 0.09, 0.12};
+    } else {
+        // A bare head: the face, the hair above, the ears beside.
+        for (double fSide : {-1.0, 1.0})
+            if (EllipseReach(u, v, 0.5 + fSide * 0.19, 0.49, 0.035, 0.06) <= 1.0) kOut = Scale(kSkin, 0.8);
+        const double fFace = EllipseReach(u, v, 0.5, 0.47, 0.18, 0.24);
+        if (fFace <= 1.0) kOut = Scale(kSkin, Roundness(u, v, 0.5, 0.47, fFace));
+        if (EllipseReach(u, v, 0.5, 0.33, 0.20, 0.14) <= 1.0 && v < 0.36 - 0.2 * std::fabs(u - 0.5)) kOut = kHair;
+        // A team cap: the crown and its peak.
+        if (EllipseReach(u, v, 0.5, 0.30, 0.20, 0.12) <= 1.0 && v < 0.30) kOut = Scale(kTeam, Roundness(u, v, 0.5, 0.26, 0.5));
+        if (v >= 0.29 && v < 0.33 && std::fabs(u - 0.45) < 0.22) kOut = Scale(kTrim, 0.85);
+    }
+    // The features: brows, eyes (white, iris), the nose's shadow and the mouth.
+    for (double fSide : {-1.0, 1.0}) {
+        const double cu = 0.5 + fSide * 0.065;
+        if (std::fabs(u - cu) < 0.04 && std::fabs(v - (0.435 - (bSoft ? 0.004 : 0.0))) < (bSoft ? 0.006 : 0.010)) kOut = kHair;
+        if (EllipseReach(u, v, cu, 0.475, 0.032, 0.016) <= 1.0) {
+            kOut = {0.93, 0.93, 0.90};
+            if (EllipseReach(u, v, cu + 0.004, 0.475, 0.014, 0.016) <= 1.0) kOut = kIris;
+            if (EllipseReach(u, v, cu + 0.004, 0.475, 0.006, 0.007) <= 1.0) kOut = {0.03, 0.03, 0.03};
+        }
+    }
+    if (u > 0.5 && u < 0.525 && v > 0.49 && v < 0.56) kOut = Scale(kSkin, 0.72);
+    if (std::fabs(u - 0.5) < 0.03 && std::fabs(v - 0.56) < 0.008) kOut = Scale(kSkin, 0.68);
+    const bool bMouth = std::fabs(u - 0.5) < 0.055 && std::fabs(v - (0.615 + 0.9 * (u - 0.5) * (u - 0.5))) < 0.009;
+    if (bBeard && EllipseReach(u, v, 0.5, 0.60, 0.15, 0.09) <= 1.0 && v > 0.585 && !bMouth) kOut = Scale(kHair, 0.9);
+    if ((bBeard || bMoustache) && std::fabs(u - 0.5) < 0.07 && std::fabs(v - 0.593) < 0.011) kOut = kHair;
+    if (bMouth) kOut = bSoft ? Rgb{0.66, 0.26, 0.28} : Scale(kSkin, 0.5);
+    return kOut;
+}
+
+// One channel of a "portrait<variant>" or "chief<variant>" picture: each pixel the mean of 4 x 4
+// samples, so the round shapes have smooth edges.
+std::uint8_t PortraitChannel(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, int iVariant, bool bHelmet,
+                             const std::uint8_t aucA[4], const std::uint8_t aucB[4], int c) {
+    if (c == 3) return 255;
+    double fSum = 0.0;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const Rgb k = PortraitPixel((x + (i + 0.5) / 4.0) / w, (y + (j + 0.5) / 4.0) / h, iVariant, bHelmet, FromBytes(aucA),
+                                        FromBytes(aucB));
+            fSum += c == 0 ? k.r : (c == 1 ? k.g : k.b);
+        }
+    return std::uint8_t(std::lround(std::clamp(fSum / 16.0, 0.0, 1.0) * 255.0));
+}
+
+bool IsPortrait(const std::string& kPattern, int& iVariant, bool& bHelmet) {
+    for (const char* pcKind : {"portrait", "chief"}) {
+        const std::string kKind = pcKind;
+        if (kPattern.size() == kKind.size() + 1 && kPattern.rfind(kKind, 0) == 0 && std::isdigit(static_cast<unsigned char>(kPattern.back()))) {
+            iVariant = kPattern.back() - '0';
+            bHelmet = kKind == "portrait";
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::uint8_t aucB[4], Image& kImage) {
     kImage.m_kRgba.resize(std::size_t(kImage.m_uiWidth) * kImage.m_uiHeight * 4);
+    int iVariant = 0;
+    bool bHelmet = false;
     for (std::uint32_t y = 0; y < kImage.m_uiHeight; ++y) {
         for (std::uint32_t x = 0; x < kImage.m_uiWidth; ++x) {
             std::uint8_t* p = &kImage.m_kRgba[(std::size_t(y) * kImage.m_uiWidth + x) * 4];
@@ -160,6 +279,8 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
                 } else if (kPattern.size() > 6 && kPattern.size() <= 9 && kPattern.rfind("number", 0) == 0 &&
                            kPattern.find_first_not_of("0123456789", 6) == std::string::npos) {
                     p[c] = NumberChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, kPattern.substr(6), aucA, aucB, c);
+                } else if (IsPortrait(kPattern, iVariant, bHelmet)) {
+                    p[c] = PortraitChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, iVariant, bHelmet, aucA, aucB, c);
                 } else if (IsSilhouette(kPattern)) {
                     const double u = (x + 0.5) / kImage.m_uiWidth, v = (y + 0.5) / kImage.m_uiHeight;
                     p[c] = (SilhouetteInk(kPattern, u, v) ? aucA : aucB)[c];
@@ -641,6 +762,26 @@ bool ParseSource(const std::string& kText, std::vector<TextureLine>& kLines, std
     return true;
 }
 
+bool WriteTexture(const Image& kImage, const std::string& kEncoding, const std::string& kPath, std::string& kError) {
+    Bytes kFile;
+    if (!Encode(kImage, kEncoding, kFile, kError)) return false;
+    const std::string kTemporary = kPath + ".tmp";
+    {
+        std::ofstream kOut(kTemporary, std::ios::binary);
+        kOut.write(reinterpret_cast<const char*>(kFile.data()), std::streamsize(kFile.size()));
+        if (!kOut) {
+            kError = "cannot write " + kTemporary;
+            return false;
+        }
+    }
+    if (std::rename(kTemporary.c_str(), kPath.c_str()) != 0) {
+        std::remove(kTemporary.c_str());
+        kError = "cannot rename " + kTemporary;
+        return false;
+    }
+    return true;
+}
+
 bool BuildTextures(const std::string& kSourcePath, const std::string& kFolder, std::string& kError) {
     std::ifstream kIn(kSourcePath, std::ios::binary);
     if (!kIn) {
@@ -655,24 +796,8 @@ bool BuildTextures(const std::string& kSourcePath, const std::string& kFolder, s
         return false;
     }
     for (const TextureLine& kLine : kLines) {
-        Bytes kFile;
-        if (!Encode(kLine.m_kImage, kLine.m_kEncoding, kFile, kError)) {
+        if (!WriteTexture(kLine.m_kImage, kLine.m_kEncoding, kFolder + "/" + kLine.m_kFileName, kError)) {
             kError = kLine.m_kFileName + ": " + kError;
-            return false;
-        }
-        const std::string kPath = kFolder + "/" + kLine.m_kFileName;
-        const std::string kTemporary = kPath + ".tmp";
-        {
-            std::ofstream kOut(kTemporary, std::ios::binary);
-            kOut.write(reinterpret_cast<const char*>(kFile.data()), std::streamsize(kFile.size()));
-            if (!kOut) {
-                kError = "cannot write " + kTemporary;
-                return false;
-            }
-        }
-        if (std::rename(kTemporary.c_str(), kPath.c_str()) != 0) {
-            std::remove(kTemporary.c_str());
-            kError = "cannot rename " + kTemporary;
             return false;
         }
     }

@@ -9,7 +9,10 @@
 // columns), gradient (A at the left to B at the right), radial (A at the centre to B at the
 // edge), flat (A), arrow (a pointer arrow in A on B), dragstrip (a sky from A at the top to B
 // at the horizon over a drag strip narrowing into the distance) and number<digits> (a race car
-// panel: A all over, a disc of B in the middle with the one to three digits in A on it).
+// panel: A all over, a disc of B in the middle with the one to three digits in A on it),
+// portrait<variant> (a driver's head and shoulders in an open-face helmet of A striped with B,
+// the suit in A; the variant 0-9 picks the face) and chief<variant> (the same head bare under a
+// team cap, for a crew chief).
 // Encodings: see Encodings().
 // '#' starts a comment.
 
@@ -42,6 +45,10 @@ bool ParseSource(const std::string& kText, std::vector<TextureLine>& kLines, std
 // unknown or the image does not fit it (too many colours for a palette, a DXT side not a power
 // of two).
 bool Encode(const Image& kImage, const std::string& kEncoding, std::vector<std::uint8_t>& kFile, std::string& kError);
+
+// Writes the image in the encoding to the path, through a temporary file renamed over it, so a
+// failed write never leaves a half-written picture; false with a message.
+bool WriteTexture(const Image& kImage, const std::string& kEncoding, const std::string& kPath, std::string& kError);
 
 // Writes every texture of the source file into the folder (each through a temporary file).
 bool BuildTextures(const std::string& kSourcePath, const std::string& kFolder, std::string& kError);

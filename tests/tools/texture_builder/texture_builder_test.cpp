@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -119,6 +120,37 @@ TEST(TextureBuilder, NumberPanelPaintsTheDigitsOnADisc) {
     for (const auto& k : akCells) EXPECT_EQ(Red(k.x, k.y), k.bInk) << k.x << "," << k.y;
     for (const char* pcBad : {"number", "numberX", "number1234", "number-1"}) {
         const std::string kLine = std::string("n.tga tga-rgb24 16 16 ") + pcBad + " 1,2,3,4 1,2,3,4\n";
+        EXPECT_FALSE(ParseSource(kLine, kLines, kError)) << pcBad;
+    }
+}
+
+// A driver's portrait: the team colour A on the helmet's crown and the suit's shoulders, B on
+// the helmet's stripe, a face in the middle that is neither, and a bare-headed chief whose crown
+// is the team's cap. A portrait pattern without its one variant digit is refused.
+TEST(TextureBuilder, PortraitWearsTheTeamColoursRoundAFace) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("p.tga tga-rgb24 64 64 portrait3 20,140,60,255 250,210,0,255\n"
+                            "c.tga tga-rgb24 64 64 chief3 20,140,60,255 250,210,0,255\n",
+                            kLines, kError))
+        << kError;
+    auto At = [](const Image& k, double u, double v) {
+        const std::uint8_t* p = &k.m_kRgba[(std::size_t(v * 64) * 64 + std::size_t(u * 64)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto Green = [](const std::array<int, 3>& c) { return c[1] > 80 && c[1] > 2 * c[0] && c[1] > 2 * c[2]; };
+    auto Yellow = [](const std::array<int, 3>& c) { return c[0] > 150 && c[1] > 120 && c[2] < 60; };
+    auto Skin = [](const std::array<int, 3>& c) { return c[0] > c[1] && c[1] > c[2] && c[0] > 60; };
+    const Image& kDriver = kLines[0].m_kImage;
+    EXPECT_TRUE(Green(At(kDriver, 0.36, 0.30))) << "the helmet's crown";
+    EXPECT_TRUE(Yellow(At(kDriver, 0.50, 0.20))) << "the helmet's stripe";
+    EXPECT_TRUE(Skin(At(kDriver, 0.44, 0.56))) << "the cheek";
+    EXPECT_TRUE(Green(At(kDriver, 0.25, 0.95))) << "the suit's shoulder";
+    const Image& kChief = kLines[1].m_kImage;
+    EXPECT_TRUE(Green(At(kChief, 0.50, 0.22))) << "the cap";
+    EXPECT_TRUE(Skin(At(kChief, 0.44, 0.56))) << "the chief's cheek";
+    for (const char* pcBad : {"portrait", "portraitX", "portrait12", "chief"}) {
+        const std::string kLine = std::string("p.tga tga-rgb24 16 16 ") + pcBad + " 1,2,3,4 1,2,3,4\n";
         EXPECT_FALSE(ParseSource(kLine, kLines, kError)) << pcBad;
     }
 }
