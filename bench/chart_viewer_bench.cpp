@@ -3,13 +3,17 @@
 // against summing its bytes, opening a 64-channel run file of 8,000 samples a channel against
 // reading its bytes (the open includes reading its configuration and writing the container
 // copy), opening a large configuration (1,000 channels, 200 page values, 50 pages) against
-// reading its bytes, and drawing 8 charted channels of 100,000 samples.
+// reading its bytes, drawing 8 charted channels of 100,000 samples, and the first chart of a
+// 100-lap run as the game leaves it (tesmar's run files, the shipped class configuration): the
+// first lap opened, its auto channels charted and drawn.
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
 #include "chart/viewer/logger_link.h"
 #include "chart/viewer/ud_archive.h"
+#include "companions/tesmar.h"
 #include "platform/mfc/draw_surface.h"
+#include "telemetry/tm_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -202,6 +208,74 @@ void BM_DrawEightChannels100kSamples(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawEightChannels100kSamples)->Unit(benchmark::kMillisecond);
+
+// The game's telemetry of 100 laps converted by tesmar into a data root beside the shipped class
+// configuration; the first lap's run file.
+std::string hundredLapRun() {
+    static const std::string run = [] {
+        char pattern[] = "/tmp/vyk_viewer_bench_laps_XXXXXX";
+        const std::string root = std::string(mkdtemp(pattern)) + "/";
+        std::filesystem::create_directories(root + "Tarnwick/TopFuel");
+        // The benchmark program lies in build/<preset>/bench, the run folder beside it.
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+        std::error_code failed;
+        std::filesystem::copy_file(self.parent_path().parent_path() / "run/KorvexData/Tarnwick/TopFuel.kcg",
+                                   root + "Tarnwick/TopFuel.kcg", failed);
+        if (failed)
+            return std::string();
+        setenv("VYK_KORVEX_DATA", root.c_str(), 1);
+        VykTelemetry::KorvexFileDataLoggerTmFile image{std::string()};
+        const char* const names[] = {"EngineRPM", "DriveRPM", "LongG", "Speed", "Throttle", "Gear", "Clutch", "Boost"};
+        for (const char* name : names)
+            image.defineChannel(name, 4, 0.0f, 1.0f);
+        image.setSamplePeriodMs(10);
+        image.setChunkBytes(8 << 20);
+        image.setCapacityBytes(8 << 20);
+        image.prepareSave();
+        image.openDataSet(1, 0, 0, 0);
+        float sample[8];
+        for (int lap = 0; lap < 100; ++lap)
+            for (int s = 0; s < 1200; ++s) {
+                for (int c = 0; c < 8; ++c)
+                    sample[c] = static_cast<float>((s * (c + 1)) % 1000);
+                image.Add_Data(lap, 0, sample, 8);
+            }
+        const std::string telemetry = root + "TM_User.TMF";
+        image.Write_to_disk(telemetry, {VykTelemetry::PellamTag("_AutoOn(EngineRPM)", "RGB(255,0,0)"),
+                                        VykTelemetry::PellamTag("_AutoOn(Speed)", "RGB(125,255,125)")});
+        std::ostringstream errors;
+        if (Tesmar::convertTelemetryRun({telemetry, "TopFuel", "5", "5"}, errors) != 0)
+            return std::string();
+        return root + "Tarnwick/TopFuel/TopFuel_L000.kvx";
+    }();
+    return run;
+}
+
+void BM_FirstChartOfHundredLapRun(benchmark::State& state) {
+    const std::string run = hundredLapRun();
+    if (run.empty()) {
+        state.SkipWithError("no 100-lap run: the build's TopFuel.kcg is missing or the conversion failed");
+        return;
+    }
+    for (auto _ : state) {
+        // The first opening of a run writes its container copy beside it.
+        state.PauseTiming();
+        std::filesystem::remove(run + ".kvx");
+        state.ResumeTiming();
+        CKorvexItemsDoc doc;
+        if (!doc.OnOpenDocument(run)) {
+            state.SkipWithError("the first lap's run file did not open");
+            return;
+        }
+        CKorvexChartDoc chart;
+        chart.ChartAutoOn(doc);
+        NullSurface surface;
+        chart.Draw(surface, VykPlatform::DrawRect{0, 0, 1600, 900});
+        benchmark::DoNotOptimize(surface.lines);
+        state.counters["lines"] = static_cast<double>(surface.lines);
+    }
+}
+BENCHMARK(BM_FirstChartOfHundredLapRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

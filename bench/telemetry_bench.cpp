@@ -8,6 +8,7 @@
 #include "telemetry/korvex_file_data_logger.h"
 #include "telemetry/tm_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,7 @@ constexpr int kLoggerBytes = 4 << 20;     // the largest stream's save buffer
 constexpr int kLoggerChannels = 32;       // raw floats: 128-byte samples
 constexpr int kLaps = 100;
 constexpr int kConvertChannels = 64;      // 2 bytes each: 128-byte samples
-constexpr int kSamplesPerLap = 500;       // 5 s at 10 ms
+constexpr int kSamplesPerLap = 300;       // 3 s at 10 ms: a 3.8 MB file
 constexpr int kKey = 1;
 
 const std::string& benchFolder() {
@@ -137,7 +138,7 @@ void BM_ConvertHundredLaps(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertHundredLaps)->Unit(benchmark::kMillisecond);
 
-// The plainest durable copy of the telemetry file into the class folder: "cp" and one "sync".
+// "cp" of the telemetry file into the class folder, then one "sync" of the file system it is on.
 void copyAndSync(const std::string& source, const std::string& target) {
     std::FILE* in = std::fopen(source.c_str(), "rb");
     std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(source)));
@@ -151,30 +152,56 @@ void copyAndSync(const std::string& source, const std::string& target) {
     ::close(folder);
 }
 
-// The conversion, durable when it ends, against copying its input durably: each iteration runs
-// both, and "ratio" is the conversion's time over the copy's (the converter writes the same
-// samples once more as run files, a few times the bytes of the copy).
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The conversion, durable when it ends, against "cp" of its input and one "sync": each
+// iteration runs both, one after the other, and "ratio" is the median conversion over the median
+// copy (a shared disk's flushes vary by tens of milliseconds from one moment to the next; the
+// medians of interleaved runs see the same disk). The converter writes the samples as floats in
+// 100 run files, twice the bytes of the copy. replacing:0 converts into an empty class folder,
+// replacing:1 over the 100 run files of the conversion before (a disk that discards freed
+// blocks at once pays for each file replaced).
 void BM_ConvertHundredLapsAgainstCopyAndSync(benchmark::State& state) {
     const std::string& path = hundredLapFile();
     const std::string copy = benchFolder() + "/data/Tarnwick/copy.TMF";
     std::ostringstream errors;
-    double convertSeconds = 0.0;
-    double copySeconds = 0.0;
+    std::vector<double> convertSeconds;
+    std::vector<double> copySeconds;
+    const bool replacing = state.range(0) != 0;
     for (auto _ : state) {
+        if (!replacing) {
+            std::filesystem::remove_all(benchFolder() + "/data/Tarnwick/TopFuel");
+            std::filesystem::create_directories(benchFolder() + "/data/Tarnwick/TopFuel");
+        }
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors));
+        const int result = Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors);
         const auto converted = std::chrono::steady_clock::now();
         copyAndSync(path, copy);
         const auto copied = std::chrono::steady_clock::now();
-        convertSeconds += std::chrono::duration<double>(converted - start).count();
-        copySeconds += std::chrono::duration<double>(copied - converted).count();
+        if (result != 0) {
+            state.SkipWithError(("the conversion failed: " + errors.str()).c_str());
+            return;
+        }
+        convertSeconds.push_back(std::chrono::duration<double>(converted - start).count());
+        copySeconds.push_back(std::chrono::duration<double>(copied - converted).count());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["convert_ms"] = 1000.0 * convertSeconds / n;
-    state.counters["cp_sync_ms"] = 1000.0 * copySeconds / n;
-    state.counters["ratio"] = copySeconds > 0.0 ? convertSeconds / copySeconds : 0.0;
+    const double convert = median(convertSeconds);
+    const double cpSync = median(copySeconds);
+    state.counters["input_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    state.counters["convert_ms"] = 1000.0 * convert;
+    state.counters["cp_sync_ms"] = 1000.0 * cpSync;
+    state.counters["ratio"] = cpSync > 0.0 ? convert / cpSync : 0.0;
 }
-BENCHMARK(BM_ConvertHundredLapsAgainstCopyAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertHundredLapsAgainstCopyAndSync)
+    ->ArgName("replacing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
 
 } // namespace
 

@@ -103,7 +103,8 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
         const int lapCount = telemetry.Get_Lap_Count();
         // The file's period times the single-precision 0.001, in double precision.
         const double period = static_cast<double>(telemetry.Get_Sample_Period()) * static_cast<double>(0.001f);
-        std::vector<float> samples(kMaxSamples);
+        // channels[c]: channel c's samples of the lap being written.
+        std::vector<std::vector<float>> channels;
         const std::string refusal = lapCount > 0 ? unreadableReason(telemetry) : std::string();
         if (!refusal.empty()) {
             errors << "tesmar: " << arguments.telemetryFile << ": " << refusal << "; nothing written\n";
@@ -122,26 +123,23 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
             if (!lapKeys.insert(record.lapKey).second)
                 errors << "tesmar: warning: lap key " << record.lapKey << " appears again at lap " << lap << "; "
                        << runFile << " is written over\n";
+            telemetry.getLapChannels(lap, kMaxSamples, channels);
             double offset = 0.0;
             if (arguments.channelIndex >= 0 && arguments.channelIndex < channelCount) {
-                int count = 0;
-                telemetry.Get_Channel_Data(kMaxSamples, arguments.channelIndex, lap, count, samples.data());
-                offset = timeOffset(samples.data(), count, arguments.threshold, period);
+                const std::vector<float>& trigger = channels[static_cast<std::size_t>(arguments.channelIndex)];
+                offset = timeOffset(trigger.data(), static_cast<int>(trigger.size()), arguments.threshold, period);
             }
             int headerValue = kHeaderValue;
             std::string configuration = configurationPath;
             CUDataArchive archive(runFile.c_str(), CUDataArchive::kWrite, headerValue, configuration, offset);
             archive.DeferDurability(&written);
             for (int channel = 0; channel < channelCount; ++channel) {
-                int count = 0;
-                telemetry.Get_Channel_Data(kMaxSamples, channel, lap, count, samples.data());
                 VykTelemetry::TmChannelRecord description;
                 telemetry.Get_Channel_Description(channel, description);
                 std::string name = description.name;
                 double channelPeriod = period;
                 double second = 0.0;
-                std::vector<float> values(samples.begin(), samples.begin() + count);
-                archive.Channel(name, channelPeriod, values, second);
+                archive.Channel(name, channelPeriod, channels[static_cast<std::size_t>(channel)], second);
             }
             for (const VykTelemetry::PellamTag& tag : telemetry.getTags()) {
                 std::string name = tag.getName();

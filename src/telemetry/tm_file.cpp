@@ -243,13 +243,34 @@ int KorvexFileDataLoggerTmFile::Get_Channel_Data(int maxCount, int channel, int 
     count = 0;
     if (channel < 0 || channel >= _header.channelCount)
         throw VykError::Error("TM_ERROR__BAD_CHANNEL", kTmFileClass, "Get_Channel_Data");
-    const int wanted = static_cast<int>(std::min<long long>(tmLapSampleCount(lap), std::max(0, maxCount)));
+    const int wanted = wantedSamples(lap, maxCount);
     // Only the wanted channel is decoded from each record.
     unsigned char record[kTmMaxSampleBytes] = {};
     for (int k = 0; k < wanted; ++k)
         out[k] = readSampleRecord(lap.firstSample + k, record) ? decodeChannel(record, channel) : 0.0f;
     count = wanted;
     return kTmDone;
+}
+
+void KorvexFileDataLoggerTmFile::getLapChannels(int lapIndex, int maxCount, std::vector<std::vector<float>>& channels) const {
+    TmLapRecord lap;
+    Lap_Record(lapIndex, lap);
+    const std::size_t wanted = static_cast<std::size_t>(wantedSamples(lap, maxCount));
+    channels.resize(static_cast<std::size_t>(_header.channelCount));
+    for (std::vector<float>& channel : channels)
+        channel.assign(wanted, 0.0f);
+    // Each record is read once and every channel decoded from it.
+    unsigned char record[kTmMaxSampleBytes] = {};
+    for (std::size_t k = 0; k < wanted; ++k) {
+        if (!readSampleRecord(lap.firstSample + static_cast<int>(k), record))
+            continue;
+        for (int c = 0; c < _header.channelCount; ++c)
+            channels[static_cast<std::size_t>(c)][k] = decodeChannel(record, c);
+    }
+}
+
+int KorvexFileDataLoggerTmFile::wantedSamples(const TmLapRecord& lap, int maxCount) {
+    return static_cast<int>(std::min<long long>(tmLapSampleCount(lap), std::max(0, maxCount)));
 }
 
 int KorvexFileDataLoggerTmFile::getChannelDefinition(int index, TmChannelRecord& out) const {

@@ -174,6 +174,9 @@ public:
     // --- reading ---
     int Lap_Record(int lapIndex, TmLapRecord& out) const;
     int Get_Channel_Data(int maxCount, int channel, int lapIndex, int& count, float* out) const;
+    // Every channel of a lap at once, as Get_Channel_Data gives each (at most maxCount samples a
+    // channel): channels[c] holds channel c. Throws as Lap_Record does for a bad lap.
+    void getLapChannels(int lapIndex, int maxCount, std::vector<std::vector<float>>& channels) const;
     void getSample(int index, float* out) const;
     int getChannelDefinition(int index, TmChannelRecord& out) const;
     int Get_Channel_Description(int index, TmChannelRecord& out) const { return getChannelDefinition(index, out); }
@@ -211,6 +214,8 @@ private:
     float decodeChannel(const unsigned char* record, int channel) const;
     // False (record untouched) when index is outside the stored samples.
     bool readSampleRecord(int index, unsigned char* record) const;
+    // How many of the lap's samples a read of at most maxCount gives.
+    static int wantedSamples(const TmLapRecord& lap, int maxCount);
 
     std::string _path;
     int _saveState = kTmStateNotPrepared;

@@ -143,6 +143,13 @@ TEST(TelemetryFile, WriterToReaderRoundTripWithinStep) {
     }
     ASSERT_EQ(logger.writeFile(folder / "round.TMF", kKey), 0);
     KorvexFileDataLoggerTmFile file(folder / "round.TMF");
+    // Every channel read at once (all samples, then at most 20) gives what each read alone gives.
+    std::vector<std::vector<float>> all;
+    file.getLapChannels(0, 64, all);
+    ASSERT_EQ(all.size(), 4u);
+    std::vector<std::vector<float>> first20;
+    file.getLapChannels(0, 20, first20);
+    ASSERT_EQ(first20.size(), 4u);
     for (int c = 0; c < 4; ++c) {
         float values[64];
         int count = 0;
@@ -152,7 +159,11 @@ TEST(TelemetryFile, WriterToReaderRoundTripWithinStep) {
             ? 0.0 : 0.5 * (defs[c].max - defs[c].min) / ((1u << (8 * defs[c].numBytes)) - 1) * 1.0001;
         for (int s = 0; s < 50; ++s)
             EXPECT_NEAR(values[s], written[c][s], halfStep + 1e-6) << "channel " << c << " sample " << s;
+        EXPECT_EQ(all[c], std::vector<float>(values, values + 50)) << "channel " << c;
+        EXPECT_EQ(first20[c], std::vector<float>(values, values + 20)) << "channel " << c;
     }
+    expectError([&] { file.getLapChannels(1, 64, all); }, "TM_ERROR__BAD_LAP_RECORD_ID", "KorvexFileDataLoggerTmFile",
+                "Lap_Record");
 }
 
 // Damaged headers and tag lists are refused with a clear error before anything is allocated.

@@ -141,8 +141,7 @@ void CUDataArchive::Channel(std::string& name, double& period, std::vector<float
         ar.writeF64(period);
         ar.writeF64(second);
         ar.writeCount(samples.size());
-        for (float sample : samples)
-            ar.writeF32(sample);
+        ar.writeF32s(samples.data(), samples.size());
         return;
     }
     if (m_nextToken != kChannelToken)
@@ -153,8 +152,7 @@ void CUDataArchive::Channel(std::string& name, double& period, std::vector<float
     const std::uint32_t count = ar.readCount();
     ar.require(count, 4);
     samples.resize(count);
-    for (float& sample : samples)
-        sample = ar.readF32();
+    ar.readF32s(samples.data(), count);
     m_nextToken = ar.readI32();
 }
 

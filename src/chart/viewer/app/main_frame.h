@@ -345,6 +345,9 @@ private:
     // After a run's channels or times changed: the chart finds its channels again, scales them
     // to their data and puts the last X range back ("RT Error" on a failure); then redraws.
     void recompileChart();
+    // Shows one of the current run's dialogs over its times (none without a run); an OK marks
+    // the run modified and charts it again.
+    void runTimesDialog(int (CRtDocument::*dialog)());
     // The log pages of run built again when the pane shows them (its values or times changed).
     void rebuildPages(CKorvexItemsDoc* run);
     void applyAutoQGraph(CKorvexItemsDoc* current);

@@ -431,21 +431,17 @@ void CMainFrame::ChannelMaintenance() {
     m_Tabs->Refresh();
 }
 
-void CMainFrame::TimeBoundaries() {
+void CMainFrame::runTimesDialog(int (CRtDocument::*dialog)()) {
     CKorvexItemsDoc* run = CurrentRun();
-    if (run == nullptr || run->DlgTimeBoundaries() != 1)
+    if (run == nullptr || (run->*dialog)() != 1)
         return;
     run->SetModifiedFlag();
     recompileChart();
 }
 
-void CMainFrame::RecordingParameters() {
-    CKorvexItemsDoc* run = CurrentRun();
-    if (run == nullptr || run->DlgTelemParms() != 1)
-        return;
-    run->SetModifiedFlag();
-    recompileChart();
-}
+void CMainFrame::TimeBoundaries() { runTimesDialog(&CRtDocument::DlgTimeBoundaries); }
+
+void CMainFrame::RecordingParameters() { runTimesDialog(&CRtDocument::DlgTelemParms); }
 
 void CMainFrame::AutoCorrectLapInfo() {
     CKorvexItemsDoc* run = CurrentRun();
