@@ -774,11 +774,12 @@ TEST(VORNCar, SceneHasThirteenCameraViewsPlacedFromTheCarFile) {
         EXPECT_STREQ(car.getCamera(i)->getQmCamera()->NameString(), names[i]);
     }
     EXPECT_EQ(car.getCamera(13), nullptr);
-    // The sample file's near chase view: 25 ft behind, 8 ft up, 54.5 degrees; its far chase 50.
+    // The sample file's near chase view: 27 ft behind, 9.5 ft up (looking down at the car), 54.5
+    // degrees; its far chase 50.
     auto* nearChase = dynamic_cast<VykGraphics::SpringCamera*>(car.getCamera(0));
     ASSERT_NE(nearChase, nullptr);
-    EXPECT_FLOAT_EQ(nearChase->_offset.y, -25.0f);
-    EXPECT_FLOAT_EQ(nearChase->_offset.z, 8.0f);
+    EXPECT_FLOAT_EQ(nearChase->_offset.y, -27.0f);
+    EXPECT_FLOAT_EQ(nearChase->_offset.z, 9.5f);
     EXPECT_NEAR(car.getCamera(1)->getFieldOfView(), 50.0f, 1e-3f);
     // The forward bumper view sits half a foot ahead of its entry (low at the nose, 7.6 ft
     // ahead); the rear one, which the file leaves out, does not move.
@@ -822,7 +823,7 @@ TEST(VORNCar, CameraViewsKeepTheirPlaceInTheCarAfterTheDirectorResetsThem) {
     const struct {
         int view;
         QmPoint3 place;  // ft, car frame, from the sample car file
-    } views[] = {{0, {0.0f, -25.0f, 8.0f}}, {2, {0.0f, -1.0f, 3.0f}}};
+    } views[] = {{0, {0.0f, -27.0f, 9.5f}}, {2, {0.0f, -1.0f, 3.0f}}};
     for (const auto& [view, place] : views) {
         SCOPED_TRACE(view);
         VykGraphics::Camera* camera = car.getCamera(view);

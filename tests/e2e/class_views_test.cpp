@@ -1,0 +1,68 @@
+// Each class a player can race, as the player sees it, headless: from the main menu through the
+// skill and game-mode screens to the class screen with the class chosen (its picture drawn from
+// the class's car), the vehicle screen (the team cars' thumbnails and the turntable), the track
+// screen, and into the single event, where the near chase, far chase and cockpit views of the
+// player's car are shot while the computer drives it to the line. Every shot is compared with its
+// golden image, made once by the golden tool and looked at.
+#include "game_script.h"
+#include "golden_image.h"
+#include "linked_run_folder.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using VykTest::ProgramRun;
+
+namespace {
+
+struct ClassRun {
+    const char* name;  // the goldens' middle part
+    int buttonY;       // window pixels of the class's button on the class screen (x 200)
+};
+
+// A left click at a window position (pixels of the 800 x 600 window, from the top left).
+std::string click(double at, int x, int y) {
+    return std::to_string(at) + " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(at + 0.2) + " button left down\n" + std::to_string(at + 0.3) + " button left up\n";
+}
+
+std::string key(double at, const char* name) {
+    return std::to_string(at) + " key " + name + " down\n" + std::to_string(at + 0.1) + " key " + name + " up\n";
+}
+
+} // namespace
+
+TEST(ClassViews, EachClassScreensAndRaceViewsMatchTheirGoldenImages) {
+    // The Pro Stock Truck class is refused on the class screen, so it has no views of its own.
+    const ClassRun runs[] = {{"dragster", 198}, {"funny_car", 252}, {"pro_stock_car", 304}};
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    for (const ClassRun& c : runs) {
+        SCOPED_TRACE(c.name);
+        VykTest::LinkedRunFolder folder;
+        const std::string shots = folder.path() + "/";
+        // Single Player (the menu's focus), Next on the skill and game-mode screens, the class and
+        // Next, Next on the vehicle screen, Race on the track screen; F1, F2 and F3 in the race.
+        folder.write("script.txt", "0.5 focus\n" + key(1.0, "Return") + click(2.5, 600, 466) + click(4.5, 600, 496) +
+                                       click(6.5, 200, c.buttonY) + "7.5 screenshot " + shots + "class.bmp\n" +
+                                       click(8.5, 600, 466) + "10.8 screenshot " + shots + "vehicle.bmp\n" +
+                                       click(11.0, 600, 544) + "12.8 screenshot " + shots + "track.bmp\n" +
+                                       click(13.0, 600, 545) + key(24.0, "F1") + "25 screenshot " + shots + "near.bmp\n" +
+                                       key(25.5, "F2") + "26.5 screenshot " + shots + "far.bmp\n" + key(27.0, "F3") +
+                                       "28 screenshot " + shots + "cockpit.bmp\n29 close\n");
+        const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 600.0);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        const std::string prefix = std::string(c.name) + "_";
+        for (const char* shot : {"class", "vehicle", "near", "far", "cockpit"}) {
+            const std::string image = folder.read(std::string(shot) + ".bmp");
+            ASSERT_FALSE(image.empty()) << "no shot of " << shot;
+            const std::string golden = (std::string(shot) == "class" || std::string(shot) == "vehicle" ? "screen_" : "race_") +
+                                       prefix + shot;
+            EXPECT_EQ(VykTest::compareWithGolden(image, golden, kTolerance), "");
+        }
+        if (std::string(c.name) == "dragster")
+            EXPECT_EQ(VykTest::compareWithGolden(folder.read("track.bmp"), "screen_track", kTolerance), "");
+    }
+}
