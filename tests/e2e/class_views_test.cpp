@@ -2,8 +2,9 @@
 // skill and game-mode screens to the class screen with the class chosen (its picture drawn from
 // the class's car), the vehicle screen (the team cars' thumbnails and the turntable), the track
 // screen, and into the single event, where the near chase, far chase and cockpit views of the
-// player's car are shot while the computer drives it to the line. Every shot is compared with its
-// golden image, made once by the golden tool and looked at.
+// player's car are shot while the computer drives it to the line; and the teams-and-drivers
+// screen with a driver's portrait and the records screen with a track's picture. Every shot is
+// compared with its golden image, made once by the golden tool and looked at.
 #include "game_script.h"
 #include "golden_image.h"
 #include "linked_run_folder.h"
@@ -65,4 +66,19 @@ TEST(ClassViews, EachClassScreensAndRaceViewsMatchTheirGoldenImages) {
         if (std::string(c.name) == "dragster")
             EXPECT_EQ(VykTest::compareWithGolden(folder.read("track.bmp"), "screen_track", kTolerance), "");
     }
+}
+
+// From the main menu, Teams and Drivers shows the first driver's portrait, then (after Escape)
+// Records shows the first track's picture beside its records.
+TEST(ClassViews, TeamsDriversAndRecordsScreensMatchTheirGoldenImages) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n" + click(1.0, 400, 420) + "3 screenshot " + shots + "drivers.bmp\n" +
+                                   key(3.5, "Escape") + click(5.0, 400, 240) + "7 screenshot " + shots + "records.bmp\n8 close\n");
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("drivers.bmp"), "screen_teams_and_drivers", kTolerance), "");
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("records.bmp"), "screen_records", kTolerance), "");
 }
