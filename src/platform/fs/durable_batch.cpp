@@ -2,6 +2,7 @@
 
 #include "platform/fs/file_system.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <set>
 #include <unistd.h>
@@ -10,8 +11,7 @@ namespace VykPlatform {
 
 namespace {
 
-std::string folderOf(const std::string& windowsName) {
-    const std::string native = toNativePath(windowsName);
+std::string folderOf(const std::string& native) {
     const std::size_t separator = native.rfind('/');
     return separator == std::string::npos ? "." : native.substr(0, separator == 0 ? 1 : separator);
 }
@@ -51,9 +51,20 @@ void DurableBatch::Add(const std::string& temporary, const std::string& target) 
 
 bool DurableBatch::Commit() {
     m_Failed.clear();
+    // Every name is looked up on disk before the first rename: the renames change the folder,
+    // and a lookup after each would read the whole folder again (a hundred files, a hundred
+    // readings of it).
+    struct NativeNames {
+        std::string temporary;
+        std::string target;
+    };
+    std::vector<NativeNames> natives;
+    natives.reserve(m_Files.size());
     std::set<std::string> folders;
-    for (const File& file : m_Files)
-        folders.insert(folderOf(file.target));
+    for (const File& file : m_Files) {
+        natives.push_back({toNativePath(file.temporary), toNativePath(file.target)});
+        folders.insert(folderOf(natives.back().target));
+    }
     // The temporaries' bytes reach the disk before any of them takes a target's name. One
     // flush of a file system covers every folder on it; a folder on another one adds its own.
     bool flushed = true;
@@ -67,10 +78,10 @@ bool DurableBatch::Commit() {
         m_Files.clear();
         return false;
     }
-    for (const File& file : m_Files) {
-        if (!renameFile(file.temporary, file.target)) {
-            m_Failed.push_back(file.target);
-            removeFile(file.temporary);
+    for (std::size_t i = 0; i < m_Files.size(); ++i) {
+        if (std::rename(natives[i].temporary.c_str(), natives[i].target.c_str()) != 0) {
+            m_Failed.push_back(m_Files[i].target);
+            std::remove(natives[i].temporary.c_str());
         }
     }
     m_Files.clear();

@@ -54,4 +54,29 @@ TEST(DurableBatch, TargetsChangeOnlyAtCommitToTheirLastBytes) {
     fs::remove_all(folder);
 }
 
+// Every target takes its name as the disk spells it, whatever case the batch was given, while
+// the other files of the batch are renamed into the same folder.
+TEST(DurableBatch, TargetsSpelledInAnotherCaseReplaceTheFilesOnDisk) {
+    char pattern[] = "/tmp/vyk_batch_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    std::ofstream(folder / "Lap_L001.kvx") << "old 1";
+    std::ofstream(folder / "Lap_L003.kvx") << "old 3";
+    VykPlatform::DurableBatch batch;
+    for (int lap = 0; lap < 5; ++lap) {
+        const std::string name = "lap_l00" + std::to_string(lap) + ".KVX";
+        std::ofstream(folder / (name + ".tmp")) << "new " << lap;
+        batch.Add((folder / (name + ".tmp")).string(), (folder / name).string());
+    }
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_EQ(text(folder / "Lap_L001.kvx"), "new 1");
+    EXPECT_EQ(text(folder / "Lap_L003.kvx"), "new 3");
+    EXPECT_EQ(text(folder / "lap_l002.KVX"), "new 2");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 5u);  // no second spelling of lap 1 or 3, no temporary left
+    fs::remove_all(folder);
+}
+
 } // namespace
