@@ -308,6 +308,24 @@ TEST_F(EngineSoundTest, ProStockRevLimiter) {
     }
 }
 
+// A pro stock's run as the car feeds it, its limiter following the clutch: held staged on the
+// staging limiter the note sits just above it, and once the clutch takes up drive on the run's
+// limiter the note follows the rpm up to 8,900 and back down. (Fed only the staging limiter, the
+// note stopped at 6,700 through the whole run.)
+TEST_F(EngineSoundTest, ProStockNoteFollowsTheRpmOnceTheRunsLimiterIsInForce) {
+    start();
+    const std::int32_t h = synth().getInstance(0);
+    const struct {
+        float rpm, limiter, sent;
+    } ticks[] = {{5950, 6300, 6700}, {6650, 9500, 6650}, {7400, 9500, 7400}, {8000, 9500, 8000},
+                 {8900, 9500, 8900}, {8400, 9500, 8400}, {6000, 6300, 6700}, {5800, 6300, 5800}};
+    for (const auto& tick : ticks) {
+        proStock(tick.rpm, tick.limiter);
+        EXPECT_EQ(library.lastValue(h, 2, "Rpm"), tick.sent) << tick.rpm << " on the " << tick.limiter << " limiter";
+        EXPECT_EQ(library.lastValue(h, 2, "s3/srevLimitThreshold"), tick.limiter);
+    }
+}
+
 // A limiter of 0 would become 100 and pin every rpm at 500: 0 turns the limiter off instead.
 TEST_F(EngineSoundTest, ProStockRevLimiterOfZeroTurnsTheLimiterOff) {
     start();

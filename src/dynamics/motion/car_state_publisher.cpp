@@ -124,7 +124,6 @@ void CarStatePublisher::publishOnce(BaseCarInterface& game) {
         game.setEngineRatedPower(rated);
         game.setStallRpm(engine->stallSpeed);
         game.setShiftLightRpm(engine->shiftLight);
-        game.setRevLimitRpm(engine->selectedRevLimiter());
         float resistance = 0.0f;
         if (differential != nullptr && differential->getRatio() != 0.0f)
             resistance = differential->lossTorque(engine->getTorqueModel().getPeakHorsepowerRPM()) / differential->getRatio();
@@ -216,6 +215,10 @@ void CarStatePublisher::publish(const PublishInputs& inputs) {
         game->setOilPressure(engine->oilPressure);
         game->setFuelLevel(engine->fuelFraction);
         game->setFuelSupplyFactor(engine->fuelValve);
+        // The limiter in force, each step: a pro stock's clutch switches between the staging
+        // limiter and the run's as it is let go and taken up. Published once, the value of the
+        // moment the motion began held the engine sound on whichever limiter that was.
+        game->setRevLimitRpm(engine->selectedRevLimiter());
     }
     // Brake lights, line lock and brake pressure, traction control.
     const bool ignitionEnabled = ignition == nullptr || ignition->isPowered();

@@ -164,6 +164,30 @@ TEST(CarStatePublisher, GameCarCarriesTheChuteAskedForAndFailedFlags) {
     }
 }
 
+// The game car carries the rev limiter in force at every step. A pro stock's clutch switches the
+// engine to its staging limiter when it is let go on the line and back to the run's when it
+// takes up drive; published only on the motion's first step, the limiter of that moment stayed
+// the car's, and the engine sound, pinned just above it, stopped rising at 6,700 rpm on the run.
+TEST(CarStatePublisher, RevLimitFollowsTheLimiterTheClutchSelectsAtEveryStep) {
+    CarRig rig;
+    TiredCar game;
+    VykDynamics::Car car(&game, nullptr);
+    car.setChassis(&rig.line.chassis);
+    VykDynamics::VehicleSubSystems::Engine& engine = rig.line.engine;
+    engine.revLimiter = 10000.0f;
+    engine.secondaryRevLimiter = 6300.0f;
+    CarStatePublisher publisher(&car);
+    const struct {
+        bool prime;  // the clutch engaged (burnout, run) or let go (staged, lifted)
+        float published;
+    } steps[] = {{true, 10000.0f}, {false, 6300.0f}, {false, 6300.0f}, {true, 10000.0f}, {false, 6300.0f}};
+    for (const auto& step : steps) {
+        engine.primeRevLimiterEngaged = step.prime;
+        publisher.publish(PublishInputs{});
+        EXPECT_EQ(game.getRevLimitRpm(), step.published) << (step.prime ? "run limiter" : "staging limiter");
+    }
+}
+
 TEST(CarStatePublisher, TopSpeedBalancesRatedPowerAgainstDragAndRolling) {
     const struct {
         float hp, area, resistance, mass;

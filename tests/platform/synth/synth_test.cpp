@@ -8,7 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
+#include <vector>
 
 using namespace VykPlatform::Synth;
 
@@ -255,15 +258,13 @@ TEST_F(RenderedVoice, LevelChangesRampAcrossABlock) {
     EXPECT_LE(largestStep(down), largestStep(held) * 1.01f);
 }
 
-// A run-up as the car feeds it: the engine's note follows the rpm (its firing frequency, four
-// pulses a turn for the V8, rises in step from idle to 8,000 rpm and falls back with it), and its
-// loudness grows from the tuned idle level at idle to the whole level at full revs. The tone is
-// pure (roughness 0), so its pitch is read from the samples' autocorrelation.
+// A run-up as the cars feed it, on each engine palette: the engine's note follows the rpm (its
+// firing frequency, four pulses a turn for the V8s) up from idle to 8,000 rpm and down again as
+// the engine slows after the run, at each rpm whichever way it came, and its loudness grows from
+// the tuned idle level at idle to the whole level at full revs. The tone is pure (roughness 0),
+// so its pitch is read from the samples' autocorrelation. (A note held at 6,600 rpm while the
+// engine revved on to 8,000, and held there while it fell, was heard in the pro stock's runs.)
 TEST_F(RenderedVoice, PitchFollowsTheRpmAndLoudnessTheLoadThroughARunUp) {
-    ASSERT_EQ(play(0, "Dragster", "Dragster"), kSynthOk);
-    core.setPartControllerValue(handle, 0, 0, 127.0);  // volume
-    core.setPartControllerValue(handle, 0, 5, 0.0);    // burnoutLevel, the roughness
-    core.setPartControllerValue(handle, 0, 2, 0.5);    // idleVolume, the idle level
     // The period: the shortest lag (40 to 1,000 Hz) at a peak of the normalised autocorrelation
     // nearly as high as its highest (the multiples of the period correlate as well).
     const auto pitch = [](const std::vector<float>& v) {
@@ -286,19 +287,42 @@ TEST_F(RenderedVoice, PitchFollowsTheRpmAndLoudnessTheLoadThroughARunUp) {
         }
         return 0.0;
     };
-    double idleLoudness = 0.0, fullLoudness = 0.0, previous = 0.0;
-    for (const double rpm : {1000.0, 2500.0, 4000.0, 5500.0, 6600.0, 8000.0, 5000.0, 1000.0}) {
-        core.setPartControllerValue(handle, 0, 1, rpm);  // "throttle", the dragster's rpm
-        render(kBlock);                                   // the level settles
-        const std::vector<float> out = render(4 * kBlock);
-        const double expected = rpm / 60.0 * 4.0;        // eight cylinders fire four times a turn
-        EXPECT_NEAR(pitch(out), expected, expected * 0.03) << "at " << rpm << " rpm";
-        EXPECT_NE(pitch(out), previous) << "the note moved with the rpm to " << rpm;
-        previous = pitch(out);
-        if (rpm == 1000.0)
-            idleLoudness = rms(out, 0, out.size());
-        if (rpm == 8000.0)
-            fullLoudness = rms(out, 0, out.size());
+    const struct {
+        const char* palette;
+        int rpm, roughness, idle;  // controller indices
+        double idleValue;          // the idle level (Dragster) or the load's share (ProStock)
+    } engines[] = {{"Dragster", 1, 5, 2, 0.5}, {"ProStock", 1, 7, 13, 0.5}};
+    const double runUp[] = {1000.0, 2500.0, 4000.0, 5500.0, 6600.0, 7300.0, 8000.0,
+                            7300.0, 6600.0, 5500.0, 4000.0, 2500.0, 1000.0};
+    for (const auto& engine : engines) {
+        SCOPED_TRACE(engine.palette);
+        ASSERT_EQ(play(0, engine.palette, engine.palette), kSynthOk);
+        core.setPartControllerValue(handle, 0, 0, 127.0);  // the level
+        core.setPartControllerValue(handle, 0, engine.roughness, 0.0);
+        core.setPartControllerValue(handle, 0, engine.idle, engine.idleValue);
+        double idleLoudness = 0.0, fullLoudness = 0.0, previous = 0.0;
+        std::map<double, double> heard;  // rpm -> pitch on the way up
+        for (std::size_t i = 0; i < std::size(runUp); ++i) {
+            const double rpm = runUp[i];
+            const bool rising = i < std::size(runUp) / 2 + 1;
+            core.setPartControllerValue(handle, 0, engine.rpm, rpm);
+            render(kBlock);  // the level settles
+            const std::vector<float> out = render(4 * kBlock);
+            const double expected = rpm / 60.0 * 4.0;  // eight cylinders fire four times a turn
+            const double now = pitch(out);
+            EXPECT_NEAR(now, expected, expected * 0.03) << "at " << rpm << " rpm " << (rising ? "rising" : "falling");
+            EXPECT_EQ(rising ? now > previous : now < previous, true)
+                << "the note moved with the rpm to " << rpm << (rising ? " rising" : " falling");
+            if (rising)
+                heard[rpm] = now;
+            else
+                EXPECT_NEAR(now, heard[rpm], expected * 0.01) << "the same note at " << rpm << " on the way down";
+            previous = now;
+            if (rpm == 1000.0 && rising)
+                idleLoudness = rms(out, 0, out.size());
+            if (rpm == 8000.0)
+                fullLoudness = rms(out, 0, out.size());
+        }
+        EXPECT_NEAR(idleLoudness / fullLoudness, 0.5, 0.05) << "idle sounds at its tuned idle level";
     }
-    EXPECT_NEAR(idleLoudness / fullLoudness, 0.5, 0.05) << "idle sounds at its tuned idle level";
 }
