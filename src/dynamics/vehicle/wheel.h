@@ -334,6 +334,11 @@ private:
     void spinStep(bool ownIntegratorPresent);
     void appendRow(MotionModels::RowKind kind, const QmPoint3& d, const float products[5], float rhs,
                    bool forcePass, std::int32_t suspensionIndex, bool steepNormal, std::int32_t& rowOut);
+    // The columns of one constraint row for a force along d with its contact products p: the
+    // body's six and, on a beam axle, the suspension coordinate's; setColumn(column, value).
+    template <class SetColumn>
+    void writeRowColumns(const QmPoint3& d, const float p[5], bool steepNormal, std::int32_t suspensionIndex,
+                         SetColumn setColumn) const;
     void computeProducts(const QmPoint3& d, float out[5]) const;
 
     // Everything the contact update (_updatePosition) reads besides its own results, as it

@@ -295,10 +295,11 @@ void Wheel::_updateFrictionAccn() {
 
 // --- rows and forces ----------------------------------------------------------------------------
 
-void Wheel::appendRow(RowKind kind, const QmPoint3& d, const float p[5], float rhs, bool forcePass,
-                      std::int32_t suspensionIndex, bool steepNormal, std::int32_t& rowOut) {
-    MotionModels::EomStorage& eom = _motionPtr->eom;
-    const std::int32_t row = eom.appendRow(kind, forcePass ? rhs : 0.0f, forcePass ? 0.0f : rhs);
+template <class SetColumn>
+void Wheel::writeRowColumns(const QmPoint3& d, const float p[5], bool steepNormal, std::int32_t suspensionIndex,
+                            SetColumn setColumn) const {
+    // A quarter-car wheel moves with its own mass; the others act on the body, and through the
+    // suspension coordinate of a beam axle.
     const bool quarter = _quarterParentPtr != nullptr;
     float c[6] = {-d.x, -d.y, 0.0f, p[0], 0.0f, -p[4]};
     if (quarter) {
@@ -312,10 +313,18 @@ void Wheel::appendRow(RowKind kind, const QmPoint3& d, const float p[5], float r
     if (steepNormal && !quarter)
         c[0] = c[1] = c[3] = c[5] = 0.0f;
     for (std::int32_t k = 0; k < 6; ++k)
-        eom.setCoefficient(row, k, c[k]);
+        setColumn(k, c[k]);
     if (!quarter && suspensionIndex >= MotionModels::EomStorage::kBodyCoordinates &&
-        suspensionIndex < eom.getCoordinateCount())
-        eom.setCoefficient(row, suspensionIndex, d.z);
+        suspensionIndex < _motionPtr->eom.getCoordinateCount())
+        setColumn(suspensionIndex, d.z);
+}
+
+void Wheel::appendRow(RowKind kind, const QmPoint3& d, const float p[5], float rhs, bool forcePass,
+                      std::int32_t suspensionIndex, bool steepNormal, std::int32_t& rowOut) {
+    MotionModels::EomStorage& eom = _motionPtr->eom;
+    const std::int32_t row = eom.appendRow(kind, forcePass ? rhs : 0.0f, forcePass ? 0.0f : rhs);
+    writeRowColumns(d, p, steepNormal, suspensionIndex,
+                    [&](std::int32_t column, float value) { eom.setCoefficient(row, column, value); });
     MotionModels::EomRowRecord& record = eom.rowRecord(row);
     record.direction[0] = d.x;
     record.direction[1] = d.y;
@@ -459,23 +468,9 @@ void Wheel::addConstraintRows(std::int32_t suspensionIndex) {
     const QmPoint3 combined = _normal + mu;
     float p[5];
     computeProducts(combined, p);
-    const bool quarter = _quarterParentPtr != nullptr;
-    float c[6] = {-combined.x, -combined.y, 0.0f, p[0], 0.0f, -p[4]};
-    if (quarter) {
-        c[2] = -combined.z;
-        c[3] = p[0] - p[2];
-        c[4] = p[3] - p[1];
-    } else {
-        c[4] = -p[1];
-    }
-    if (steep && !quarter)
-        c[0] = c[1] = c[3] = c[5] = 0.0f;
     MotionModels::EomStorage& eom = _motionPtr->eom;
-    for (std::int32_t k = 0; k < 6; ++k)
-        eom.setColumnEntry(_normalRow, k, c[k]);
-    if (!quarter && suspensionIndex >= MotionModels::EomStorage::kBodyCoordinates &&
-        suspensionIndex < eom.getCoordinateCount())
-        eom.setColumnEntry(_normalRow, suspensionIndex, _normal.z + mu.z);
+    writeRowColumns(combined, p, steep, suspensionIndex,
+                    [&](std::int32_t column, float value) { eom.setColumnEntry(_normalRow, column, value); });
 }
 
 void Wheel::registerConstraintForces() {

@@ -1,7 +1,10 @@
-// Direct3D 8's default render states and texture-stage states.
+// Direct3D 8's default render states and texture-stage states, and the capabilities our device
+// reports.
 #include <cstring>
 
 #include "platform/d3d8/d3d8_draw_types.h"
+#include "platform/d3d8/d3d8_texture_types.h"
+#include "platform/d3d8/d3d8_types.h"
 
 namespace VykD3D8 {
 
@@ -48,6 +51,37 @@ std::uint32_t DefaultTextureStageStateValue(std::uint32_t uiType) {
     static const std::uint32_t s_auiDefaults[29] = {0, 4, 2, 1, 2, 2, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0,
                                                      1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
     return uiType < 29 ? s_auiDefaults[uiType] : 0;
+}
+
+D3DCAPS8 DeviceCaps(std::uint32_t uiDeviceType) {
+    // The texture operations the backend's combiner stages carry out (GLTextureStages); each
+    // operation's cap bit is 1 << (operation - 1). Bump mapping is not among them.
+    static constexpr std::uint32_t s_auiOps[] = {D3DTOP_DISABLE,     D3DTOP_SELECTARG1,        D3DTOP_SELECTARG2,
+                                                 D3DTOP_MODULATE,    D3DTOP_MODULATE2X,        D3DTOP_MODULATE4X,
+                                                 D3DTOP_ADD,         D3DTOP_ADDSIGNED,         D3DTOP_SUBTRACT,
+                                                 D3DTOP_BLENDDIFFUSEALPHA, D3DTOP_BLENDTEXTUREALPHA, D3DTOP_BLENDCURRENTALPHA};
+    std::uint32_t uiOps = 0;
+    for (std::uint32_t uiOp : s_auiOps)
+        uiOps |= 1u << (uiOp - 1);
+    D3DCAPS8 kCaps;
+    kCaps.DeviceType = uiDeviceType;
+    kCaps.Caps2 = D3DCAPS2_CANRENDERWINDOWED;
+    kCaps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    kCaps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    kCaps.RasterCaps = D3DPRASTERCAPS_FOG_VERTEX | D3DPRASTERCAPS_FOG_TABLE;
+    kCaps.TextureCaps = D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+    kCaps.MaxTextureWidth = 2048;
+    kCaps.MaxTextureHeight = 2048;
+    kCaps.TextureOpCaps = uiOps;
+    kCaps.MaxTextureBlendStages = DEVICE_TEXTURE_STAGES;
+    kCaps.MaxSimultaneousTextures = DEVICE_TEXTURE_STAGES;
+    kCaps.MaxActiveLights = 8;
+    kCaps.MaxVertexBlendMatrices = 0;  // no hardware vertex blending
+    kCaps.MaxPrimitiveCount = 0xFFFFF;
+    kCaps.MaxVertexIndex = 0xFFFFF;
+    kCaps.MaxStreams = 1;
+    kCaps.MaxStreamStride = 255;
+    return kCaps;
 }
 
 }  // namespace VykD3D8

@@ -305,6 +305,12 @@ struct D3DMATRIX {
 };
 
 namespace VykD3D8 {
+// The blend stages (and textures at once) our device runs: the OpenGL backend's combiner stages.
+constexpr std::uint32_t DEVICE_TEXTURE_STAGES = 4;
+// The capabilities our device reports for a device type: the OpenGL backend's, which the
+// recording device reports as well, so the renderer's logic is tested on what players run.
+D3DCAPS8 DeviceCaps(std::uint32_t uiDeviceType);
+
 // Bits per pixel of a format: 0 for compressed, video and unknown-kind formats, -1 for a value
 // that names no format.
 int FormatBitDepth(std::uint32_t uiD3DFormat);

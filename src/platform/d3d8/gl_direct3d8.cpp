@@ -87,26 +87,7 @@ bool IsTextureFormat(std::uint32_t uiFormat) {
     }
 }
 
-D3DCAPS8 GLCaps() {
-    D3DCAPS8 kCaps;
-    kCaps.DeviceType = D3DDEVTYPE_HAL;
-    kCaps.Caps2 = D3DCAPS2_CANRENDERWINDOWED;
-    kCaps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-    kCaps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    kCaps.RasterCaps = D3DPRASTERCAPS_FOG_VERTEX | D3DPRASTERCAPS_FOG_TABLE;
-    kCaps.TextureCaps = D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
-    kCaps.MaxTextureWidth = 2048;
-    kCaps.MaxTextureHeight = 2048;
-    kCaps.MaxTextureBlendStages = 4;
-    kCaps.MaxSimultaneousTextures = 4;
-    kCaps.MaxActiveLights = 8;
-    kCaps.MaxVertexBlendMatrices = 0;
-    kCaps.MaxPrimitiveCount = 0xFFFFF;
-    kCaps.MaxVertexIndex = 0xFFFFF;
-    kCaps.MaxStreams = 1;
-    kCaps.MaxStreamStride = 255;
-    return kCaps;
-}
+D3DCAPS8 GLCaps() { return DeviceCaps(D3DDEVTYPE_HAL); }
 
 // The back buffer: reads come from the device's framebuffer object.
 class GLBackBuffer : public IDirect3DSurface8 {

@@ -18,7 +18,7 @@ namespace VykD3D8 {
 
 class GLTextureStages {
 public:
-    static constexpr std::uint32_t STAGES = 4;  // the device's blend stages and textures
+    static constexpr std::uint32_t STAGES = DEVICE_TEXTURE_STAGES;
 
     GLTextureStages();
     ~GLTextureStages();

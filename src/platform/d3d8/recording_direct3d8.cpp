@@ -501,27 +501,7 @@ std::vector<std::string> RecordingScript::Calls(const std::string& kPrefix) cons
     return kOut;
 }
 
-D3DCAPS8 RecordingScript::StandardCaps(std::uint32_t uiDeviceType) {
-    D3DCAPS8 kCaps;
-    kCaps.DeviceType = uiDeviceType;
-    kCaps.Caps2 = D3DCAPS2_CANRENDERWINDOWED;
-    kCaps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-    kCaps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    kCaps.RasterCaps = D3DPRASTERCAPS_FOG_VERTEX | D3DPRASTERCAPS_FOG_TABLE;
-    kCaps.TextureCaps = D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
-    kCaps.MaxTextureWidth = 2048;
-    kCaps.MaxTextureHeight = 2048;
-    kCaps.TextureOpCaps = 0x03FFFFFF;
-    kCaps.MaxTextureBlendStages = 8;
-    kCaps.MaxSimultaneousTextures = 8;
-    kCaps.MaxActiveLights = 8;
-    kCaps.MaxVertexBlendMatrices = 4;
-    kCaps.MaxPrimitiveCount = 0xFFFFF;
-    kCaps.MaxVertexIndex = 0xFFFFF;
-    kCaps.MaxStreams = 16;
-    kCaps.MaxStreamStride = 255;
-    return kCaps;
-}
+D3DCAPS8 RecordingScript::StandardCaps(std::uint32_t uiDeviceType) { return DeviceCaps(uiDeviceType); }
 
 RecordingAdapter RecordingScript::StandardAdapter() {
     RecordingAdapter kAdapter;

@@ -69,8 +69,9 @@ struct RecordingScript {
     std::uint32_t m_uiValidatePasses = 1;          // what ValidateDevice answers
 
     // A plausible adapter: desktop 1024x768 X8R8G8B8 at 60 Hz; modes 640x480, 800x600 and
-    // 1024x768 in X8R8G8B8 and R5G6B5 at 60, 72 and 85 Hz; HAL and reference caps with 8
-    // texture stages; every colour, DXT and bump texture format; depth D16, D24S8, D24X8, D32.
+    // 1024x768 in X8R8G8B8 and R5G6B5 at 60, 72 and 85 Hz; HAL and reference caps as our device
+    // reports them (DeviceCaps); every colour, DXT and bump texture format; depth D16, D24S8,
+    // D24X8, D32.
     static RecordingAdapter StandardAdapter();
     static D3DCAPS8 StandardCaps(std::uint32_t uiDeviceType);
 
