@@ -144,7 +144,7 @@ void Body::stepPass2() {
     BodyMath::copy3(_savedAngularAcceleration, _angularAcceleration);
 }
 
-void Body::onCollision(const VykCollision::ContactData* contact) {
+void Body::onCollision(VykCollision::ContactData* contact) {
     (void)contact;
     ++_collisionCount;
 }

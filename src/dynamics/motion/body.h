@@ -89,7 +89,7 @@ public:
     // Saves the angular velocity, the world acceleration and the angular acceleration.
     virtual void stepPass2();
     // Another body's contact against this one (collision notification 4).
-    virtual void onCollision(const VykCollision::ContactData* contact);
+    virtual void onCollision(VykCollision::ContactData* contact);
     // The end of a collision (the collider's notification 1): a state of 1 becomes 0.
     virtual void onCollisionEnd(const void* argument);
     virtual void onCollisionMessage(VykCollision::CollisionMessage* message) { (void)message; }

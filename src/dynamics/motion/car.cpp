@@ -3,6 +3,10 @@
 #include "collision/collision_analyzer.h"
 #include "collision/collision_body.h"
 #include "collision/collision_message.h"
+#include "collision/collider.h"
+#include "collision/contact_record.h"
+#include "collision/responsive_body.h"
+#include "collision/surface_type.h"
 #include "collision/skeleton_volume.h"
 #include "dynamics/motion/car_motion.h"
 #include "dynamics/motion/ground_vehicle_motion.h"
@@ -408,6 +412,25 @@ void Car::stepPass2() {
         onCollisionMessage(&message);
         message.broadcast();
     }  // the message releases both node references as it goes
+}
+
+void Car::onCollision(VykCollision::ContactData* contact) {
+    const VykCollision::CollisionHit* hit = contact != nullptr ? contact->hit : nullptr;
+    BaseCarInterface* game = getCarInterface();
+    QmAVObject* scene = game != nullptr ? game->getSceneNode() : nullptr;
+    const char* part = hit != nullptr && hit->hitObject != nullptr ? hit->hitObject->NameString() : nullptr;
+    QmAVObject* node = scene != nullptr && part != nullptr ? scene->FindObjectByName(part) : nullptr;
+    const VykTrack::SurfaceType* own = node != nullptr ? VykTrack::surfaceTypeOf(node) : nullptr;
+    const VykCollision::ResponsiveCBody* prober = contact != nullptr && contact->collider != nullptr
+                                                      ? contact->collider->getOwner()
+                                                      : nullptr;
+    const VykTrack::SurfaceType* other =
+        prober != nullptr && prober->getSceneObject() != nullptr ? VykTrack::surfaceTypeOf(prober->getSceneObject()) : nullptr;
+    if (const VykTrack::SurfaceContact* material = own != nullptr ? own->getContact(other) : nullptr) {
+        contact->e = material->restitution;
+        contact->friction = material->friction;
+    }
+    GroundVehicle::onCollision(contact);
 }
 
 void Car::onCollisionMessage(VykCollision::CollisionMessage* message) {

@@ -180,6 +180,12 @@ public:
     // point that touched. Each message goes through onCollisionMessage before it is broadcast.
     // The car motion's burn-out phase follows the clutch's burn-out flag, refreshed first.
     void stepPass2() override;
+    // Another body's probe against this car: the part it hit (this car's scene object, by name)
+    // is looked up in the car's own scene, and when that node has a surface kind whose contact
+    // with the prober's kind is known, the contact takes that record's restitution and friction
+    // (e and friction, what the impulse solve reads), as a probe of this car takes the ground's.
+    // Otherwise the contact keeps the collider's values. Then the body's contact count.
+    void onCollision(VykCollision::ContactData* contact) override;
     // Collision flags: a message from body corner 4, 5, 6 or 7 (right front, left front, right
     // rear, left rear) sets bit 1, 2, 4 or 8, keeping the others; any contact change clears them.
     // A roof corner's message (8 to 11) during the burn-out loses its closing speed.

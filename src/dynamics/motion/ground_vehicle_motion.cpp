@@ -80,7 +80,7 @@ void GroundVehicleMotion::_onContact(const VykCollision::ContactData* report) {
     Motion::_onContact(report);
 }
 
-void GroundVehicleMotion::_onCollisionNotice4(const VykCollision::ContactData* argument) {
+void GroundVehicleMotion::_onCollisionNotice4(VykCollision::ContactData* argument) {
     if (argument != nullptr && argument->keep != 0)
         _impulseFlag = true;
     Motion::_onCollisionNotice4(argument);

@@ -50,7 +50,7 @@ public:
 
     void _onImpulseApplied() override;
     void _onContact(const VykCollision::ContactData* report) override;
-    void _onCollisionNotice4(const VykCollision::ContactData* argument) override;
+    void _onCollisionNotice4(VykCollision::ContactData* argument) override;
     void _pushVelocities() override;
     // Appended operations, in order.
     virtual void _constrainVelocities(float* velocity, float* angularVelocity, VykMath::Matrix4x3& pose,

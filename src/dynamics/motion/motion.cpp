@@ -121,7 +121,7 @@ void Motion::_onContact(const VykCollision::ContactData* report) {
     _bodyPtr->addContact();
 }
 
-void Motion::_onCollisionNotice4(const VykCollision::ContactData* argument) {
+void Motion::_onCollisionNotice4(VykCollision::ContactData* argument) {
     _collided = true;
     if (_contactFlagsSet) {
         std::fill(std::begin(_contactFlags), std::end(_contactFlags), std::uint8_t(0));
@@ -187,7 +187,7 @@ int Motion::contactThunk(void* argument, void* context) {
 }
 
 int Motion::notice4Thunk(void* argument, void* context) {
-    static_cast<Motion*>(context)->_onCollisionNotice4(static_cast<const VykCollision::ContactData*>(argument));
+    static_cast<Motion*>(context)->_onCollisionNotice4(static_cast<VykCollision::ContactData*>(argument));
     return 0;
 }
 

@@ -66,7 +66,7 @@ public:
     virtual void _onCollisionPass();
     // The collider's contact report: records one contact in the body's table.
     virtual void _onContact(const VykCollision::ContactData* report);
-    virtual void _onCollisionNotice4(const VykCollision::ContactData* argument);
+    virtual void _onCollisionNotice4(VykCollision::ContactData* argument);
     virtual void _onCollisionNotice5(const void* argument) { (void)argument; }
     virtual void _onColliderNotice1(const void* argument);
     virtual void _onCollisionNotice6() {}

@@ -79,7 +79,7 @@ PassiveBody* PassiveBody::getBody(std::int32_t index) { return MotionLocal::regi
 
 std::int32_t PassiveBody::getBodyCount() { return std::int32_t(passiveList().size()); }
 
-void PassiveBody::onCollision(const VykCollision::ContactData* contact) {
+void PassiveBody::onCollision(VykCollision::ContactData* contact) {
     _touched = true;
     if (contact != nullptr && contact->otherKind != 0 && contact->otherKind != 1)
         _launcher = contact->otherBody;

@@ -71,7 +71,7 @@ public:
     PassiveBody();
     ~PassiveBody() override;
 
-    void onCollision(const VykCollision::ContactData* contact) override;
+    void onCollision(VykCollision::ContactData* contact) override;
     void onCollisionEnd(const void* argument) override;
     void computeExternalForce(float* force) const override;
     bool respondToContact(std::int32_t count, const float* normal, const float* point, float penetration,

@@ -8,6 +8,10 @@
 #include "collision/collision_analyzer.h"
 #include "collision/collision_body.h"
 #include "collision/collision_message.h"
+#include "collision/collider.h"
+#include "collision/contact_record.h"
+#include "collision/responsive_body.h"
+#include "collision/surface_type.h"
 #include "core/events/event_map.h"
 #include "core/events/event_mux.h"
 #include "dynamics/motion/car_motion.h"
@@ -525,3 +529,72 @@ TEST(CarCollisionMessages, OnePerRecordedContactInOrderRoofSilencedInTheBurnOut)
 }
 
 } // namespace
+
+namespace {
+
+// A game car whose scene is the given node.
+struct SceneCar : VykDynamicsTest::FakeCar {
+    QmAVObject* getSceneNode() override { return scene; }
+    QmAVObject* scene = nullptr;
+};
+
+} // namespace
+
+// Another body's probe hitting the car: the part hit is found by name in the car's own scene,
+// and the contact takes the restitution and friction of that part's surface kind meeting the
+// prober's, which the impulse solve then reads; a part with no kind, or one the car's scene does
+// not hold, leaves the collider's values. Every call counts as one of the body's contacts.
+TEST(CarCollision, AnotherBodysProbeTakesTheMaterialOfThePartItHit) {
+    VykTrack::SurfaceTypeResolver surfaces;
+    surfaces.load("");
+    surfaces.addContact("Body", "Tire", 0.25f, 0.6f, 0.0f, 0.0f, 0.0f, 0.0f);
+    QmRef<QmNode> chassis = new QmNode;
+    chassis->AssignName("Chassis");
+    QmRef<QmNode> shell = new QmNode;
+    shell->AssignName("Shell");
+    shell->PrependExtraData(new VykTrack::SurfaceTypeLink(surfaces.findByName("Body").Get()));
+    QmRef<QmNode> bare = new QmNode;
+    bare->AssignName("Bare");
+    chassis->AddChild(shell);
+    chassis->AddChild(bare);
+    QmRef<QmNode> elsewhere = new QmNode;  // a node of another scene named like none of the car's
+    elsewhere->AssignName("Elsewhere");
+    elsewhere->PrependExtraData(new VykTrack::SurfaceTypeLink(surfaces.findByName("Body").Get()));
+    // The prober: a tire's collider on a body whose scene object is of kind "Tire".
+    QmRef<QmNode> wheel = new QmNode;
+    wheel->PrependExtraData(new VykTrack::SurfaceTypeLink(surfaces.findByName("Tire").Get()));
+    VykCollision::ActiveRCBody prober;
+    prober.setSceneObject(wheel);
+    VykCollision::Collider probe;
+    prober.addCollider(&probe);
+
+    SceneCar game;
+    game.scene = chassis;
+    VykDynamics::Car car(&game, nullptr);
+    const struct {
+        QmAVObject* part;
+        bool fromProber;
+        float e, friction;
+    } rows[] = {{shell, true, 0.25f, 0.6f},       // the record of "Body" meeting "Tire"
+                {bare, true, 0.4f, 0.7f},         // no kind: the collider's values stay
+                {elsewhere, true, 0.4f, 0.7f},    // not a part of this car
+                {shell, false, 0.4f, 0.7f}};      // a prober of no kind: no record
+    std::int32_t counted = car.getCollisionCount();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.part->NameString());
+        VykCollision::CollisionHit hit;
+        hit.hitObject = row.part;
+        VykCollision::ContactData contact;
+        contact.hit = &hit;
+        contact.collider = row.fromProber ? &probe : nullptr;
+        contact.e = 0.4f;
+        contact.friction = 0.7f;
+        car.onCollision(&contact);
+        EXPECT_EQ(contact.e, row.e);
+        EXPECT_EQ(contact.friction, row.friction);
+        EXPECT_EQ(car.getCollisionCount(), ++counted);
+    }
+    car.onCollision(nullptr);
+    EXPECT_EQ(car.getCollisionCount(), counted + 1);
+    prober.removeCollider(&probe);
+}
