@@ -105,3 +105,64 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
         EXPECT_GT(std::atof(value.c_str()), 0.0) << time << " in the run details: " << value;
     }
 }
+
+namespace {
+
+// The value on a slip's line, "<label>   <value>f;", as a number; -1 when the line is missing.
+double slipValue(const std::string& slip, const std::string& label) {
+    const std::size_t at = slip.find(label);
+    return at == std::string::npos ? -1.0 : std::atof(slip.c_str() + at + label.size());
+}
+
+} // namespace
+
+// The novice's run taken over and driven by keys: the computer brings the player's pro stock car
+// through its burnout to the line; once it is staged the player holds the line lock (L) and
+// presses the throttle (Up), which hands the car over, lets go of the line lock after the green
+// to launch, shifts up four times (A) on the run, and after the finish lifts, puts out the
+// chute (P) and brakes (Down). The player's slip is the player's run, not the computer's: its
+// reaction is the late let-go, far outside the computer drivers' window, and the car reached the
+// speed of its top gears (first gear alone tops out near 60 mph). (The driving keys once changed
+// nothing: the computer drove the player's car and the slips were the same with or without them.)
+// The key times are the scripted game's: the car stands staged from 59.5 s, the tree goes green
+// near 61.2 s, and the computer would have launched at once.
+TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys) {
+    VykTest::LinkedRunFolder folder;
+    // The menus as the test above clicks them: skill (novice) and mode Next, the pro-stock class
+    // and Next, Next on the vehicle screen, Race on the track screen.
+    std::string script = "0.5 focus\n1 key Return down\n1.1 key Return up\n";
+    const struct {
+        double at;
+        int x, y;
+    } clicks[] = {{2.5, 600, 466}, {4.5, 600, 496}, {6.5, 200, 304}, {8.5, 600, 466}, {11.0, 600, 544}, {13.0, 600, 545}};
+    for (const auto& click : clicks)
+        script += VykTest::scriptClick(click.at, click.x, click.y);
+    script += "59.8 key L down\n60 key Up down\n62 key L up\n";  // take over held, launch after the green
+    for (const double at : {63.5, 65.0, 66.5, 68.0})
+        script += VykTest::scriptKey(at, "A");
+    script += "75 key Up up\n" + VykTest::scriptKey(75.2, "P") + "75.4 key Down down\n90 key Down up\n95 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
+
+    const std::vector<std::string> slips = slipBlocks(folder.read("logs/TimeSlip.txt"));
+    ASSERT_EQ(slips.size(), 2u);
+    std::string player, computer;
+    for (const std::string& slip : slips)
+        (slip.find("This Competitor's ID: 0;") != std::string::npos ? player : computer) = slip;
+    ASSERT_FALSE(player.empty());
+    ASSERT_FALSE(computer.empty());
+    for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ",
+                             "Elapsed Time (E/T):   ", "Speed (MPH):          "})
+        EXPECT_EQ(player.find(std::string(line) + "INVALID"), std::string::npos) << line << " timed: " << player;
+    const double reaction = slipValue(player, "Reaction Time:        ");
+    const double computerReaction = slipValue(computer, "Reaction Time:        ");
+    EXPECT_GT(reaction, 0.9) << "the player let go of the line lock well after the green: " << player;
+    EXPECT_LT(reaction, 1.6) << player;
+    EXPECT_LT(computerReaction, 0.7) << "the computer driver leaves on the green: " << computer;
+    EXPECT_GT(slipValue(player, "Elapsed Time (E/T):   "), 5.0) << player;
+    EXPECT_LT(slipValue(player, "Elapsed Time (E/T):   "), 9.0) << player;
+    EXPECT_GT(slipValue(player, "Speed (MPH):          "), 150.0) << "shifted up through the gears: " << player;
+}
