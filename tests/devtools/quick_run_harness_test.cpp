@@ -180,14 +180,14 @@ TEST(QuickRunHarness, TuneFilesSetTheStepsOfTheTestTuning) {
     setup = std::regex_replace(setup, std::regex("<tMax>8</tMax>"), "<tMax>0.1</tMax>");
     const std::string tune =
         "<?xml version=\"1.0\"?>\n<TUNE>\n  <!-- the fast tune -->\n  <blowerOverdrive>3</blowerOverdrive>\n"
-        "  <noSuchParameter>5</noSuchParameter>\n  <wingAngle>2</wingAngle>\n  <revLimiter>fast</revLimiter>\n"
+        "  <noSuchParameter>5</noSuchParameter>\n  <rearWingAngleOfAttack>2</rearWingAngleOfAttack>\n  <revLimiter>fast</revLimiter>\n"
         "  <firstGearRatio/>\n</TUNE>\n";
     HarnessRun run(setup, {{"userdata/tune/fast.xml", tune}});
     EXPECT_EQ(run.thrown, "");
     EXPECT_EQ(runLines(run.world.logLines("RunLog.txt")).size(), 1u);
     ASSERT_EQ(run.steps.count("blowerOverdrive"), 1u);
     EXPECT_EQ(run.steps["blowerOverdrive"], 3);
-    EXPECT_EQ(run.steps["wingAngle"], 2);
+    EXPECT_EQ(run.steps["rearWingAngleOfAttack"], 2);
     EXPECT_EQ(run.steps.count("noSuchParameter"), 0u);
 }
 

@@ -129,11 +129,14 @@ TEST_F(DragCarSetup, ProStockCarTakesItsMassesAxlesSpringsTiresAndGearsFromTheCa
     EXPECT_NEAR(wheel->getProp(Wheel::kStaticCamber), -hub.staticCamber * 3.14159265358979 / 180.0, 1e-6);
     EXPECT_NEAR(wheel->_tire.getNode(3).getTemperature(), 540.0f, 1e-3);
 
-    // Gears: first gear's teeth as the file gives them, the overall ratios handed to the game.
+    // Gears: first gear's teeth as the file gives them, behind the head (input) gear's, the
+    // overall ratios handed to the game.
     Transmission* transmission = chassis->getTransmission();
     const CDFGear* first = d.driveTrain.transmission.getGear(GEAR_FIRST);
     ASSERT_NE(first, nullptr);
-    const double ratio = double(first->getRatio().drivenTeeth) / first->getRatio().drivingTeeth;
+    const CDFRatio& head = d.driveTrain.transmission.getInputGear().getRatio();
+    const double ratio = double(first->getRatio().drivenTeeth) / first->getRatio().drivingTeeth *
+                         (double(head.drivenTeeth) / head.drivingTeeth);
     EXPECT_NEAR(transmission->getGearRatio(GEAR_FIRST), ratio, 1e-5);
     EXPECT_FLOAT_EQ(game.getGearOverallRatio(GEAR_FIRST), transmission->getOverallRatio(GEAR_FIRST));
     EXPECT_NE(game.getGearOverallRatio(GEAR_FIRST), 0.0f);

@@ -174,13 +174,15 @@ RunResult runSampleCar(const char* file, std::int32_t model, bool revsOnTheBrake
 }
 
 // The top-fuel driver does not rev on the brake: opening the throttle engages its automatic
-// clutch, which the brakes do not hold.
+// clutch, which the brakes do not hold. Nor does it shift: its first gear is geared for the top
+// end of the strip, and the short run ends before its engine reaches the shift light.
 const struct SampleCarFile {
     const char* file;
     std::int32_t model;
     bool revsOnTheBrake;
-} kSampleCars[] = {{"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, true},
-                   {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel, false}};
+    bool shiftsUp;  // the run reaches the shift light in first gear
+} kSampleCars[] = {{"cars\\ProStockCar\\ProStockCar.car", DRProStockCar::kDynamicsModel, true, true},
+                   {"cars\\Dragster\\Dragster.car", DRNoSpringDampersCar::kDynamicsModel, false, false}};
 
 // Each class's run under the driver's sequence, made once and read by the tests below.
 const RunResult& sampleRun(const SampleCarFile& c) {
@@ -221,7 +223,7 @@ TEST(SampleDragCarRun, EachClassStartsOnTheIgnitionEngagesFirstAndDrivesForward)
         EXPECT_EQ(run.gearAtLaunch, VehicleSubSystems::GEAR_FIRST);
         EXPECT_GT(run.mostDriveTorque, 100.0f);
         EXPECT_LE(run.highestEngineSpeed, run.revLimit);
-        EXPECT_GT(run.topGearReached, VehicleSubSystems::GEAR_FIRST);
+        EXPECT_EQ(run.topGearReached > VehicleSubSystems::GEAR_FIRST, c.shiftsUp);
         // Forward is world +y: the car leaves the line.
         EXPECT_GT(run.endY - run.heldY, 5.0f);
     }

@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0xa288883719ce5ebdull, 0x6fe315d0b8803eafull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x6886d9337cef2a37ull, 0xfd2803ced40ccc63ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0xacd85428cb24087aull, 0x4359f4700107c449ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0xe776e3d41b26b86aull, 0xf6494ce604df7ee3ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x7e176237736aa9caull, 0x51cec529fb405e95ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x10c9576ede738066ull, 0xc01ebeea4704073aull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x885177a12569efb7ull, 0xca86349e88b86ec7ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x08747a0974e12f37ull, 0xd4ac7074999f841full}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

@@ -26,11 +26,31 @@ TEST(AiCrewChiefOnACar, HisTuneDiffersFromTheCarsTuneByTheBaseSetUpAndReachesThe
     };
     const Case cases[] = {
         // 12 in of wheelie bar lies past the car's 7.2 in: its last step. The clutch preload's 0
-        // turns and the gear steps (held at the cars' last choices) are where the car stands.
-        {"cars\\ProStockCar\\ProStockCar.car", 2, {{"wheelieBarHeight", 8}}},
+        // turns and the 4.88 final drive are where the car stands. The head and first gear are
+        // the pair whose product lies next below the car's own (head 4 and first 11, the advised
+        // steps, whose product the division by the final drive leaves a hair short of), head 5
+        // and first 10, and the upper gears keep their overall ratios on the taller head gear.
+        {"cars\\ProStockCar\\ProStockCar.car",
+         2,
+         {{"wheelieBarHeight", 8},
+          {"headGearRatio", 5},
+          {"firstGearRatio", 10},
+          {"secondGearRatio", 8},
+          {"thirdGearRatio", 8},
+          {"fourthGearRatio", 7}}},
         // Blower 34 % of 20-40 in 1 % steps, first clutch time 0.5 s of 0.2-1.2 s in 0.05 s
-        // steps, launch fuel 65 % of 50-150 % in 10 % steps (the half step rounds up).
-        {"cars\\Dragster\\Dragster.car", 0, {{"blowerOverdrive", 14}, {"clutchTime1", 6}, {"powerValue0", 2}}},
+        // steps, launch fuel 65 % of 50-150 % in 10 % steps (the half step rounds up), spark
+        // advance 60 deg of 40-70 in 1.5 deg steps, a wing angle of 5 deg below the car's least 6,
+        // both rear tires at 6 psi of 5-10 in 0.5 psi steps; compression 6.5 is where the car has it.
+        {"cars\\Dragster\\Dragster.car",
+         0,
+         {{"blowerOverdrive", 14},
+          {"clutchTime1", 6},
+          {"powerValue0", 2},
+          {"staticSparkAdvance", 13},
+          {"rearWingAngleOfAttack", 0},
+          {"tirePressureLR", 2},
+          {"tirePressureRR", 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -8,6 +8,7 @@
 #include "dynamics/motion/non_network_gv_motion.h"
 #include "dynamics/vehicle/brake_system.h"
 #include "dynamics/vehicle/chassis.h"
+#include "dynamics/vehicle/differential.h"
 #include "dynamics/vehicle/clutch.h"
 #include "dynamics/vehicle/engine.h"
 #include "dynamics/vehicle/transmission.h"
@@ -66,8 +67,9 @@ TEST(VORNCarTuning, ANewCarCarriesItsCarFilesTuneOnTheStepGrid) {
     // nearer step upward holds the car, as the tuning slider shows it.
     EXPECT_EQ(tune->getParameter("driverMass")->getStep(), 2);
     EXPECT_FLOAT_EQ(car.getCarDescriptor()->getCarData().driver.mass, 190.0f);
-    // The file's own gear choice stands.
-    EXPECT_EQ(tune->getParameter("firstGearRatio")->getStep(), 1);
+    // The file's own gear choices stand.
+    EXPECT_EQ(tune->getParameter("firstGearRatio")->getStep(), 11);
+    EXPECT_EQ(tune->getParameter("headGearRatio")->getStep(), 4);
 }
 
 TEST(VORNCarTuning, AnAppliedTuneReachesTheDynamicsValues) {
@@ -79,6 +81,7 @@ TEST(VORNCarTuning, AnAppliedTuneReachesTheDynamicsValues) {
     };
     const float dry = 2145.0f;         // lb
     const float fuel = 4.0f * 6.1f;    // lb: 4 gal of 6.1 lb/gal
+    constexpr float kHead = 26.0f / 31.0f;  // the head gear at the file's step
     const Row rows[] = {
         {"driverMass", 0,
          [&](const TunedDynamics& d) { return d.dynamics->getNormalMotion()->getBody()->mass() / kSlugsPerPound - dry - fuel; },
@@ -88,10 +91,18 @@ TEST(VORNCarTuning, AnAppliedTuneReachesTheDynamicsValues) {
          230.0f},
         {"revLimiter", 0, [](const TunedDynamics& d) { return d.chassis().getEngine()->revLimiter; }, 9500.0f},
         {"revLimiter", 10, [](const TunedDynamics& d) { return d.chassis().getEngine()->revLimiter; }, 10500.0f},
-        // First gear is the transmission's third entry (reverse, neutral, first ...): 26 / 10.
-        {"firstGearRatio", 0, [](const TunedDynamics& d) { return d.chassis().getTransmission()->getGearRatio(2); }, 2.6f},
-        {"firstGearRatio", 1, [](const TunedDynamics& d) { return d.chassis().getTransmission()->getGearRatio(2); }, 26.0f / 11.0f},
-        {"fifthGearRatio", 0, [](const TunedDynamics& d) { return d.chassis().getTransmission()->getGearRatio(6); }, 1.0f},
+        // First gear is the transmission's third entry (reverse, neutral, first ...), its ratio
+        // behind the head gear's (26 / 31 at the file's step): 52 / 33, 52 / 22.
+        {"firstGearRatio", 0, [](const TunedDynamics& d) { return d.chassis().getTransmission()->getGearRatio(2); },
+         52.0f / 33.0f * kHead},
+        {"firstGearRatio", 11, [](const TunedDynamics& d) { return d.chassis().getTransmission()->getGearRatio(2); },
+         52.0f / 22.0f * kHead},
+        {"fifthGearRatio", 0, [](const TunedDynamics& d) { return d.chassis().getTransmission()->getGearRatio(6); }, kHead},
+        // The head gear turns every gear: its first choice, 26 / 35, ahead of the file's first gear.
+        {"headGearRatio", 0, [](const TunedDynamics& d) { return d.chassis().getTransmission()->getGearRatio(2); },
+         52.0f / 22.0f * 26.0f / 35.0f},
+        {"finalDriveRatio", 0, [](const TunedDynamics& d) { return d.chassis().getDifferential()->getRatio(); }, 4.0f},
+        {"finalDriveRatio", 50, [](const TunedDynamics& d) { return d.chassis().getDifferential()->getRatio(); }, 5.0f},
         {"clutchPreload", 20, [](const TunedDynamics& d) { return d.chassis().getClutch()->_torqueCapacity; }, 700.0f},
         {"brakeTorque", 0, [](const TunedDynamics& d) { return d.chassis().getBrakeSystem()->maxTorque; }, 500.0f},
         // The brake system used to take its setting from the file's step, so the tune's bias

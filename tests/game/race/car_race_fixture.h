@@ -287,11 +287,34 @@ protected:
     // runs it tick by tick until its first race has closed. `each` runs in every tick after the
     // drivers wrote their controls and before the cars read them.
     RunRecord runRace(const std::function<void(int tick)>& each = {}) {
-        RunRecord record;
         VykVORNX::RaceEvent& event = *season->getCurrentEvent();
         simulator->start();
         event.begin();
-        race = event.getSchedule()->getRace(0);
+        return driveCurrentRace(each);
+    }
+
+    // After a run has closed: the player goes back to the pits (the results' Next Run), the event
+    // goes on to its next run, as the season's tick does while the player looks at the standings
+    // and the tuning hub, and the player is sent to the lane again, as the hub's Stage does; that
+    // run is raced as runRace races the first.
+    RunRecord runNextRace(const std::function<void(int tick)>& each = {}) {
+        VykVORNX::RaceEvent& event = *season->getCurrentEvent();
+        if (Competitor* local = Competitor::findLocalCompetitor())
+            local->postEvent(Competitor::GO_TO_PIT_LANE);
+        for (int t = 0; t < 60 && !event.getSchedule()->isInProgress(); ++t) {
+            router->flush();
+            clocks->advance(kTick);
+            season->advanceEvent();
+        }
+        return driveCurrentRace(each);
+    }
+
+    // Sends the player to the lane for the event's current race and runs it tick by tick until
+    // it has closed.
+    RunRecord driveCurrentRace(const std::function<void(int tick)>& each) {
+        RunRecord record;
+        VykVORNX::RaceEvent& event = *season->getCurrentEvent();
+        race = event.getCurrentRace();
         if (race == nullptr || !race->needsDriving())
             return record;
         if (Competitor* local = Competitor::findLocalCompetitor(); local != nullptr && event.currentRaceNeedsPlayer())

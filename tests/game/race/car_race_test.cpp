@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace CarRaceTest {
 
@@ -224,6 +225,69 @@ TEST_F(CarRace, ADriverSteersACarAimedOffItsLaneBackIntoIt) {
     EXPECT_GT(a->speed, 150.0f);
 }
 
+// The crew chief's tune at the two ends of the tuning-style slider: the conservative end (a
+// crew chief of efficiency 0.3 who seldom errs) and the aggressive one (efficiency 1.0, more
+// mistakes), each with the shared generator's draws of a race's start. The player's car runs a
+// different elapsed time on each tune, and both within its class's figures. (A car without the
+// adjustments the class's tune works with, the pro stock car's head gear and final drive or the
+// nitro cars' compression, got the same tune from either end and ran the same slip.)
+struct StyledTuningHub : public VykVORNX::RaceScreens {
+    StyledTuningHub(float style, int raceClass) : style(style), raceClass(raceClass) {}
+    void applyTuningToPlayerVehicle() override {
+        Competitor* local = Competitor::findLocalCompetitor();
+        VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
+        VykAi::AiCrewChief chief(style);
+        std::unique_ptr<VykResource::TuningDescriptor> tune(chief.buildTuning(car, raceClass, false));
+        if (car != nullptr && tune != nullptr)
+            car->applyTuning(tune.get());
+    }
+    float style;
+    int raceClass;
+};
+
+struct TunedClass {
+    const char* name;
+    int vehicleClass;
+    const char* carFile;
+    float elapsedLow, elapsedHigh;  // s, the class's figures
+};
+class CarRaceTunes : public CarRace, public ::testing::WithParamInterface<TunedClass> {
+protected:
+    int vehicleClass() const override { return GetParam().vehicleClass; }
+    const char* carFileName() const override { return GetParam().carFile; }
+    // The player's elapsed time on the tune of a crew chief set to this tuning style.
+    float playersElapsedOnTheTuneOf(float style) {
+        StyledTuningHub hub(style, GetParam().vehicleClass - 1);
+        VykVORNX::RaceScreens::install(&hub);
+        const RunRecord r = runRace();
+        VykVORNX::RaceScreens::install(nullptr);
+        EXPECT_TRUE(r.closed);
+        const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
+        return slip != nullptr ? slip->elapsedTime : VykVORNX::INVALID_TIME;
+    }
+};
+
+TEST_P(CarRaceTunes, AnAggressiveAndAConservativeTuneRunDifferentTimesWithinTheClass) {
+    const float conservative = playersElapsedOnTheTuneOf(0.0f);
+    // A new race from the same start: the fixture made again.
+    TearDown();
+    SetUp();
+    const float aggressive = playersElapsedOnTheTuneOf(1.0f);
+    std::printf("%s: conservative %.3f s, aggressive %.3f s\n", GetParam().name, conservative, aggressive);
+    EXPECT_NE(conservative, aggressive);
+    for (float elapsed : {conservative, aggressive}) {
+        EXPECT_GE(elapsed, GetParam().elapsedLow);
+        EXPECT_LE(elapsed, GetParam().elapsedHigh);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachTunedClass, CarRaceTunes,
+    ::testing::Values(TunedClass{"TopFuel", 1, "cars\\Dragster\\Dragster.car", 4.14f, 5.06f},
+                      TunedClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car", 4.45f, 5.45f},
+                      TunedClass{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car", 6.21f, 7.59f}),
+    [](const ::testing::TestParamInfo<TunedClass>& info) { return std::string(info.param.name); });
+
 // Races of one class in both lanes, to show each computer driver: the top-fuel dragster's (the
 // top-fuel driver) and the pro stock car's (the drag-car driver).
 struct RaceClass {
@@ -407,6 +471,58 @@ INSTANTIATE_TEST_SUITE_P(EachClass, CarRaceClasses,
                          ::testing::Values(RaceClass{"TopFuel", 1, "cars\\Dragster\\Dragster.car"},
                                            RaceClass{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car"}),
                          [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
+
+// An event's runs raced back to back: after the first run has closed the player goes back to
+// the pits, the event goes on to its next run, the player is sent to the lane again, and both
+// cars are timed again, clean, on their class's figures. (A player left in the racing lane was
+// never sent to the line again, and the next run never began.)
+struct ClassFigures {
+    const char* name;
+    int vehicleClass;
+    const char* carFile;
+    float elapsedLow, elapsedHigh;  // s
+    float speedLow, speedHigh;      // mph
+};
+class CarRaceEventRuns : public CarRace, public ::testing::WithParamInterface<ClassFigures> {
+protected:
+    int vehicleClass() const override { return GetParam().vehicleClass; }
+    const char* carFileName() const override { return GetParam().carFile; }
+};
+
+TEST_P(CarRaceEventRuns, BothLanesAreTimedInEachOfTheEventsRunsRacedBackToBack) {
+    const ClassFigures& figures = GetParam();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        const RunRecord r = run == 0 ? runRace() : runNextRace();
+        ASSERT_TRUE(r.closed) << "after " << r.ticks << " ticks";
+        EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
+        messages.messages.clear();
+        for (int lane = 0; lane < 2; ++lane) {
+            SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+            const VykVORNX::TimeSlip* slip = race->getCompetitor(lane)->getCurrentTimeSlip();
+            ASSERT_NE(slip, nullptr);
+            EXPECT_NE(slip->reactionTime, VykVORNX::INVALID_TIME);
+            EXPECT_EQ(slip->foulTime, VykVORNX::INVALID_TIME);
+            EXPECT_GE(slip->elapsedTime, figures.elapsedLow);
+            EXPECT_LE(slip->elapsedTime, figures.elapsedHigh);
+            EXPECT_GE(slip->speed, figures.speedLow);
+            EXPECT_LE(slip->speed, figures.speedHigh);
+            std::printf("%s, run %d, lane %d: %.3f s, %.1f mph\n", figures.name, run + 1, lane, slip->elapsedTime,
+                        slip->speed);
+        }
+    }
+}
+
+// The classes' figures: what professional cars of the class ran in the early 2000s, within 10 %
+// (the quarter-mile rig's references), for the computer drivers on their crew chiefs' tunes.
+// The nitro classes are not here yet: their second run does not stage (their cars leave the
+// ignition spot at full power), and their first run's slips carry a foul taken after the finish.
+INSTANTIATE_TEST_SUITE_P(
+    EachClass, CarRaceEventRuns,
+    ::testing::Values(ClassFigures{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car", 6.21f, 7.59f, 180.9f, 221.1f},
+                      ClassFigures{"ProStockTruck", 4, "cars\\ProStockTruck\\ProStockTruck.car", 6.48f, 7.92f, 171.0f,
+                                   209.0f}),
+    [](const ::testing::TestParamInfo<ClassFigures>& info) { return std::string(info.param.name); });
 
 // The race's own start (no draw skipped) is the first test's.
 INSTANTIATE_TEST_SUITE_P(DrawsSkipped, CarRaceStarts, ::testing::Range(1, 6));

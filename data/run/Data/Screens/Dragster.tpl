@@ -13,7 +13,7 @@
     <HINT>More blower overdrive makes more power, and more strain on the engine.</HINT>
   </SLIDER_3>
   <SLIDER_4>
-    <PARAMETER1>ignitionTiming</PARAMETER1>
+    <PARAMETER1>staticSparkAdvance</PARAMETER1>
     <HINT>More ignition advance makes more power until the engine starts to detonate.</HINT>
   </SLIDER_4>
   <SLIDER_5>
@@ -21,11 +21,12 @@
     <HINT>More fuel flow cools the engine and makes power; too much drowns it.</HINT>
   </SLIDER_5>
   <SLIDER_6>
-    <PARAMETER1>rearTirePressure</PARAMETER1>
+    <PARAMETER1>tirePressureLR</PARAMETER1>
+    <PARAMETER2>tirePressureRR</PARAMETER2>
     <HINT>Lower rear tire pressure gives a bigger footprint and more grip, and a wilder ride.</HINT>
   </SLIDER_6>
   <SLIDER_7>
-    <PARAMETER1>wingAngle</PARAMETER1>
+    <PARAMETER1>rearWingAngleOfAttack</PARAMETER1>
     <HINT>More wing angle presses the rear tires down at speed, and costs top speed.</HINT>
   </SLIDER_7>
   <SLIDER_8>

@@ -17,7 +17,8 @@
     <HINT>A higher rev limit lets the engine pull further before each shift.</HINT>
   </SLIDER_4>
   <SLIDER_5>
-    <PARAMETER1>rearTirePressure</PARAMETER1>
+    <PARAMETER1>tirePressureLR</PARAMETER1>
+    <PARAMETER2>tirePressureRR</PARAMETER2>
     <HINT>Lower rear tire pressure gives a bigger footprint and more grip.</HINT>
   </SLIDER_5>
   <SLIDER_6>
