@@ -84,7 +84,7 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     // a single event are the defaults), the pro-stock class and Next, Next on the vehicle screen,
     // Race on the track screen; the results' Next Run at (250, 432); the standings' Continue at
     // (712, 558), Save Game at (368, 558) and Load Game at (512, 558); the tuning-style slider's
-    // aggressive end at (740, 168) and the hub's Stage at (712, 549); the save dialog's name field
+    // aggressive end at (740, 240) and the hub's Stage at (712, 549); the save dialog's name field
     // at (380, 423), the file dialogs' first line at (380, 135) and their action at (180, 486).
     std::string script = "0.5 focus\n" + scriptKey(1, "Return");
     script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, 304) + scriptClick(8.5, 600, 466);
@@ -92,7 +92,7 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     script += scriptShot(85, shots + "results1.bmp") + scriptClick(86, 250, 432);          // the first run is over
     script += scriptShot(89, shots + "standings1.bmp") + scriptClick(90, 712, 558);      // on to the pits
     script += scriptShot(91.8, shots + "hub.bmp");                                       // the tuning hub over the pits
-    script += scriptClick(92, 740, 168) + scriptClick(94, 712, 549);                     // the slider moved, Stage
+    script += scriptClick(92, 740, 240) + scriptClick(94, 712, 549);                     // the slider moved, Stage
     script += scriptClick(177, 250, 432);                                                // the second run is over
     script += scriptShot(179, shots + "standings2.bmp") + scriptClick(180, 368, 558);    // Save Game
     script += scriptClick(181, 380, 423) + scriptKey(181.5, "C") + scriptKey(181.8, "U") + scriptKey(182.1, "P");

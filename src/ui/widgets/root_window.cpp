@@ -120,6 +120,8 @@ bool RootWindow::handleInput(InputEvent& event, bool propagate) {
     if (isPointerVisible())
         _pointer->handleInput(event, true);
     _keyTranslator.decorate(event);
+    if (event.kind == InputEvent::kKeyboard || event.kind == InputEvent::kNavigation)
+        giveKeysToUsableWindow();
     // A window may be destroyed while it dispatches its triggers: walk a copy, skipping windows
     // that are gone.
     const std::vector<Window*> windows = _windows;
@@ -139,6 +141,32 @@ bool RootWindow::handleInput(InputEvent& event, bool propagate) {
     else if (event.pointerRequest == InputEvent::kShowPointer)
         showPointer();
     return true;
+}
+
+// A page shown after the screen a player uses takes the focus even when it is made insensitive at
+// once (the race's results and pits pages are), and an insensitive window answers no key: the
+// time slip stayed deaf to every key until the pointer was used. The keys then go to the newest
+// shown, sensitive window, first one with widgets to step through and keys bound of its own
+// (Escape to leave), then one with widgets, then one with keys, then any.
+void RootWindow::giveKeysToUsableWindow() {
+    const auto usable = [](const Window* window) { return window->isVisible() && window->isSensitive(); };
+    if (_focusedWindow != nullptr && usable(_focusedWindow) &&
+        std::find(_windows.begin(), _windows.end(), _focusedWindow) != _windows.end())
+        return;
+    Window* chosen = nullptr;
+    int best = -1;
+    for (auto it = _windows.rbegin(); it != _windows.rend(); ++it) {
+        Window* window = *it;
+        if (!usable(window))
+            continue;
+        const int rank = (window->getKeyStops().empty() ? 0 : 2) + (window->getBindingCount() > 0 ? 1 : 0);
+        if (rank > best) {
+            best = rank;
+            chosen = window;
+        }
+    }
+    if (chosen != nullptr)
+        chosen->focus();
 }
 
 void RootWindow::prepareResolutionChange() {

@@ -66,6 +66,8 @@ public:
     void setScreenSize(int width, int height);
 
 private:
+    // Hands the keys to a window that can take them when the focused one cannot.
+    void giveKeysToUsableWindow();
     RootWindow(int width, int height);
     ~RootWindow() override;
 

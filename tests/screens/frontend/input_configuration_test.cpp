@@ -428,6 +428,19 @@ TEST_F(InputConfiguration, CalibrationSlidersAndDefaultsReachTheCarChannelsAndTh
     menu->handleEvent(OptionsMenuUseCase::kControllerSettings);  // the next visit binds the stored mapping
     EXPECT_FLOAT_EQ(vid->getChannel(0).threshold, 0.5f);
     EXPECT_FLOAT_EQ(vid->getChannel(0).deadZone, 0.0f);
+    // Its calibration page opens on the stored values, each on its slider's scale (a threshold
+    // of 1, the default mapping's, is the left end; 0.5 the middle): the defaults, and the
+    // steering scale moved to 40 after them.
+    screen->handleEvent(VykInput::kIcDeviceCalibration);
+    ASSERT_EQ(screen->getState(), VykInput::kIcCalibrationPage);
+    const std::pair<const char*, float> shown[] = {{"Slider_Throttle", 50.0f}, {"Slider_Brake", 50.0f},
+                                                   {"Slider_Steering_Sensitivity", 0.0f}, {"Slider_Steering_Scale", 40.0f},
+                                                   {"Slider_Steering_ForceFeedback", 50.0f}};
+    for (const auto& [name, percent] : shown) {
+        auto* slider = widget<VykUi::Slider>(screen, name, 2);
+        ASSERT_NE(slider, nullptr) << name;
+        EXPECT_NEAR(slider->getValue(), percent, 0.5f) << name;
+    }
 }
 
 TEST_F(InputConfiguration, TheTwoHalvesOfACentredStickBindTheThrottleAndTheBrake) {

@@ -14,6 +14,7 @@
 #include "screens/race/hud_staging_indicator_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/container.h"
+#include "ui/widgets/domain_events.h"
 #include "ui/widgets/image_box.h"
 #include "ui/widgets/ui_subsystem.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,7 +60,7 @@ protected:
     static constexpr const char* kTuningLayouts[] = {
         "Tuning_Background2.sdf", "Tuning_DriverLanes.sdf", "Tuning_Results.sdf", "Tuning_WeatherBox.sdf",
         "Tuning_TuningStyle.sdf", "Tuning_MainSliders.sdf", "Tuning_Clutch.sdf", "Tuning_FuelPower.sdf",
-        "Tuning_Gear.sdf", "Tuning_Rail_Misc.sdf", "Tuning_FC_Misc.sdf"};
+        "Tuning_Gear.sdf", "Tuning_Rail_Misc.sdf", "Tuning_FC_Misc.sdf", "Tuning_Wing.sdf"};
 
     void SetUp() override {
         fs::create_directories(_folder.path() / "Data" / "Screens");
@@ -84,6 +86,39 @@ protected:
     VykUi::UISubsystem ui;
     std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
 };
+
+using Boxes = std::vector<std::pair<std::string, VykUi::ActiveRegion>>;
+
+// The boxes of a screen's leaf widgets (a container with children stands for them), named by
+// their paths; with `shownOnly`, only the widgets shown with every container above them.
+Boxes leaves(const VykUi::Widget* screen, bool shownOnly = false) {
+    Boxes out;
+    std::vector<std::pair<const VykUi::Widget*, std::string>> open{{screen, screen->getName()}};
+    while (!open.empty()) {
+        const auto [w, path] = open.back();
+        open.pop_back();
+        if (shownOnly && !w->isVisible())
+            continue;
+        if (const auto* container = dynamic_cast<const VykUi::Container*>(w); container != nullptr && !container->getChildren().empty())
+            for (const VykUi::Widget* child : container->getChildren())
+                open.emplace_back(child, path + "/" + child->getName());
+        else
+            out.emplace_back(path, w->getActiveRegion().boxOnly());
+    }
+    return out;
+}
+
+bool overlap(const VykUi::ActiveRegion& a, const VykUi::ActiveRegion& b) {
+    const float width = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const float height = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
+    return width > 1e-4f && height > 1e-4f;
+}
+
+bool contains(const VykUi::ActiveRegion& outer, const VykUi::ActiveRegion& inner) {
+    constexpr float e = 1e-4f;
+    return inner.left >= outer.left - e && inner.right <= outer.right + e && inner.top <= outer.top + e &&
+           inner.bottom >= outer.bottom - e;
+}
 
 } // namespace
 
@@ -114,25 +149,6 @@ TEST_F(LayoutColours, EveryHudAndTimeSlipLayoutKeepsItsColoursWhenInsensitive) {
 // The race screen's own HUD stays up under every group of pages: its readouts are placed where
 // no widget of the strip, pits or results pages is, so they hide no gauge, lamp or button.
 TEST_F(LayoutColours, RaceHudReadoutsCoverNoWidgetOfAnyPage) {
-    using Boxes = std::vector<std::pair<std::string, VykUi::ActiveRegion>>;
-    const auto leaves = [](VykUi::Widget* screen) {
-        Boxes out;
-        std::vector<const VykUi::Widget*> open{screen};
-        while (!open.empty()) {
-            const VykUi::Widget* w = open.back();
-            open.pop_back();
-            if (const auto* container = dynamic_cast<const VykUi::Container*>(w); container != nullptr && !container->getChildren().empty())
-                open.insert(open.end(), container->getChildren().begin(), container->getChildren().end());
-            else
-                out.emplace_back(w->getName(), w->getActiveRegion().boxOnly());
-        }
-        return out;
-    };
-    const auto overlap = [](const VykUi::ActiveRegion& a, const VykUi::ActiveRegion& b) {
-        const float width = std::min(a.right, b.right) - std::max(a.left, b.left);
-        const float height = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
-        return width > 1e-4f && height > 1e-4f;
-    };
     VykApplication::UseCase hudHolder("HudProbe");
     VykUi::Widget* hud = hudHolder.addScreen(0, "Data\\Screens\\HUD.sdf");
     ASSERT_NE(hud, nullptr);
@@ -173,5 +189,97 @@ TEST_F(LayoutColours, StartedPagesDrawTheirTextBarAndSegments) {
         const float alpha = row.font ? w->getFontColor().alpha
                                      : std::max(w->getLayer1Color().alpha, image != nullptr ? image->getImageColor().alpha : 0.0f);
         EXPECT_GT(alpha, 0.0f) << row.widget;
+    }
+}
+
+// Every page of the tuning hub between runs as the player sees it: the hub's buttons, lanes, last
+// run and weather, the timer, the tuning-style page below the professional level or the main
+// sliders at it (with the labels of the car's class), and each advanced page the main sliders
+// open. No two shown widgets overlap unless one lies inside a backdrop of its own layout. The
+// layouts place widgets in window fractions and size their text in the same units, so what fits
+// at 800 x 600 fits at every display mode the game offers.
+TEST_F(LayoutColours, EveryPageOfTheTuningHubShowsItsWidgetsWithoutOverlap) {
+    using Shown = std::vector<std::pair<std::string, int>>;
+    const char* const results[] = {"RT", "60", "330", "660", "1000", "ELAPSED", "SPEED"};
+    // The hub as a single-player run leaves it: the player's lane arrow, no lane choice, the
+    // skip-qualification button, every result line good.
+    Shown singlePlayer = {{"LANE_CHOICE_VIS", 0},      {"LEFT_LANE_CHOICE_VIS", 0}, {"RIGHT_LANE_CHOICE_VIS", 0},
+                          {"LEFT_ARROW_VIS", 1},       {"RIGHT_ARROW_VIS", 0},      {"ENABLE_SKIP_QUAl_BUTTON", 1},
+                          {"ENABLE_STAGING_BUTTON", 1}, {"CONFIRM_EXIT_SENSITIZE", 1}};
+    for (const char* line : results) {
+        singlePlayer.emplace_back("RESULT_" + std::string(line) + "_DQ", 0);
+        singlePlayer.emplace_back("RESULT_" + std::string(line) + "_GOOD", 1);
+    }
+    // A network race's lane choice: the choice and both lane buttons, the arrow on the right.
+    Shown laneChoice = singlePlayer;
+    for (auto& [name, on] : laneChoice)
+        if (name.find("LANE_CHOICE_VIS") != std::string::npos || name == "RIGHT_ARROW_VIS")
+            on = 1;
+        else if (name == "LEFT_ARROW_VIS")
+            on = 0;
+    const Shown dragster = {{"TF_DRAGSTER_VIS", 1}, {"FUNNYCAR_VIS", 0}, {"PRO_STOCK_VIS", 0}};
+    const Shown funnyCar = {{"TF_DRAGSTER_VIS", 0}, {"FUNNYCAR_VIS", 1}, {"PRO_STOCK_VIS", 0}};
+    const Shown proStock = {{"TF_DRAGSTER_VIS", 0}, {"FUNNYCAR_VIS", 0}, {"PRO_STOCK_VIS", 1}};
+    const std::vector<std::string> hub = {"Tuning_Background2.sdf", "Tuning_DriverLanes.sdf", "Tuning_Results.sdf",
+                                          "Tuning_WeatherBox.sdf", "Timer.sdf"};
+    const auto with = [&hub](std::initializer_list<const char*> more) {
+        std::vector<std::string> all = hub;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const auto join = [](Shown a, const Shown& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* page;
+        std::vector<std::string> layouts;
+        Shown shown;
+    } pages[] = {
+        {"tuning style", with({"Tuning_TuningStyle.sdf"}), singlePlayer},
+        {"tuning style, lane choice", with({"Tuning_TuningStyle.sdf"}), laneChoice},
+        {"main sliders, dragster", with({"Tuning_MainSliders.sdf"}), join(singlePlayer, dragster)},
+        {"main sliders, funny car, lane choice", with({"Tuning_MainSliders.sdf"}), join(laneChoice, funnyCar)},
+        {"main sliders, pro stock", with({"Tuning_MainSliders.sdf"}), join(singlePlayer, proStock)},
+        {"clutch", with({"Tuning_MainSliders.sdf", "Tuning_Clutch.sdf"}), join(singlePlayer, dragster)},
+        {"fuel and power", with({"Tuning_MainSliders.sdf", "Tuning_FuelPower.sdf"}), join(singlePlayer, dragster)},
+        {"dragster misc", with({"Tuning_MainSliders.sdf", "Tuning_Rail_Misc.sdf"}), join(singlePlayer, dragster)},
+        {"funny car misc", with({"Tuning_MainSliders.sdf", "Tuning_FC_Misc.sdf"}), join(singlePlayer, funnyCar)},
+        {"gears", with({"Tuning_MainSliders.sdf", "Tuning_Gear.sdf"}), join(singlePlayer, proStock)},
+        {"wing", with({"Tuning_MainSliders.sdf", "Tuning_Wing.sdf"}), join(singlePlayer, dragster)},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        std::vector<std::unique_ptr<VykApplication::UseCase>> holders;
+        struct Placed {
+            std::string layout, path;
+            VykUi::ActiveRegion box;
+            bool backdrop;
+        };
+        std::vector<Placed> placed;
+        for (const std::string& layout : page.layouts) {
+            auto holder = std::make_unique<VykApplication::UseCase>("HubProbe");
+            for (std::size_t i = 0; i < page.shown.size(); ++i)
+                holder->registerDomainEvent(page.shown[i].first, int(i) + 1);
+            VykUi::Widget* screen = holder->addScreen(0, "Data\\Screens\\" + layout);
+            ASSERT_NE(screen, nullptr) << layout;
+            holder->showScreen(0);
+            for (std::size_t i = 0; i < page.shown.size(); ++i)
+                holder->sendDomainEvent(0, VykUi::DomainVisibleEvent(int(i) + 1, page.shown[i].second));
+            for (const auto& [path, box] : leaves(screen, true)) {
+                const bool backdrop = path.size() >= 9 && path.compare(path.size() - 9, 9, "/Backdrop") == 0;
+                placed.push_back({layout, path, box, backdrop});
+            }
+            holders.push_back(std::move(holder));
+        }
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                const Placed& a = placed[i];
+                const Placed& b = placed[j];
+                if (!overlap(a.box, b.box))
+                    continue;
+                const bool nested = a.layout == b.layout && ((a.backdrop && contains(a.box, b.box)) || (b.backdrop && contains(b.box, a.box)));
+                EXPECT_TRUE(nested) << a.layout << " " << a.path << " overlaps " << b.layout << " " << b.path;
+            }
     }
 }

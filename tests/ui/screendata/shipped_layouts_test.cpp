@@ -204,3 +204,32 @@ TEST(ShippedLayouts, EditBoxesDrawTheirTextInEveryStateTheyTakeWhileTyping) {
 }
 
 } // namespace
+
+// A slider's thumb is built once, in the colour of the state the slider is in when it is first
+// shown, and keeps it: a thumb whose layout gave only the normal colour was built transparent
+// under the focus (the tuning style's one slider, the first calibration slider) or on a page
+// shown insensitive, and never showed. Every tinted thumb names a visible colour for every state.
+TEST(ShippedLayouts, EveryTintedSliderThumbIsVisibleInEveryState) {
+    namespace fs = std::filesystem;
+    const std::regex thumb(R"re(Thumb\s*\{\s*Tint\s*=\s*true;\s*ColorSet\s*\{([^}]*)\})re");
+    int thumbs = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(VYK_RUN_DIR) / "Data" / "Screens")) {
+        if (!lowerFileName(entry.path().string()).ends_with(".sdf"))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        const std::string text = read.str();
+        for (std::sregex_iterator it(text.begin(), text.end(), thumb), end; it != end; ++it) {
+            ++thumbs;
+            const std::string colours = (*it)[1].str();
+            for (const char* state : {"Grayed", "Normal", "Focus", "Armed", "Active"}) {
+                const std::regex colour(std::string(state) + R"re(\s*=\s*\(\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*([-0-9.]+)\s*\))re");
+                std::smatch found;
+                ASSERT_TRUE(std::regex_search(colours, found, colour)) << entry.path().filename() << ": no " << state << " colour";
+                EXPECT_GT(std::stof(found[1].str()), 0.0f) << entry.path().filename() << ": " << state;
+            }
+        }
+    }
+    EXPECT_GT(thumbs, 10);
+}

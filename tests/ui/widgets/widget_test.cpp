@@ -348,6 +348,46 @@ TEST_F(Toolkit, KeysTheLayoutLeavesMoveTheFocusAndPressTheFocusedWidget) {
     ui.destroyWindow(window);
 }
 
+// The race's results pages are shown after the time slip's button bar and made insensitive at
+// once; the last of them kept the focus, so no key reached the slip until the pointer was used.
+// A key finds the newest shown, sensitive window with widgets to step through and keys of its
+// own, and a window that can take keys keeps them.
+TEST_F(Toolkit, KeysGoToAShownSensitiveWindowWhenTheFocusedOneIsInsensitive) {
+    Window* readouts = makeWindow("Readouts");  // sensitive, nothing to step through
+    readouts->show();
+    Window* bar = makeWindow("Bar");
+    auto* next = new PushButton("Next", bar, false);
+    next->_index = 0;
+    next->setTrigger(kTriggerActivate, 5);
+    bar->addChild(next);
+    auto* replay = new PushButton("Replay", bar, false);
+    replay->_index = 1;
+    replay->setTrigger(kTriggerActivate, 6);
+    bar->addChild(replay);
+    bar->addBinding(1, 64, 11, 1);  // Escape
+    bar->show();
+    Window* tree = makeWindow("Tree");
+    tree->show();
+    tree->setSensitive(false, false);  // shown last, insensitive: it holds the focus
+    ASSERT_TRUE(tree->hasFocus());
+    const auto navigate = [&](int direction) {
+        NavigationInputEvent event(0, direction);
+        RootWindow::getSingletonPtr()->handleInput(event, true);
+    };
+    navigate(NavigationInputEvent::kDown);
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->getKeyFocus(), replay);
+    navigate(NavigationInputEvent::kButtonA);
+    EXPECT_EQ(subscriber.received, std::vector<int>{6});
+    // A sensitive focused window keeps the keys, though it has nothing to step through.
+    readouts->focus();
+    navigate(NavigationInputEvent::kDown);
+    EXPECT_TRUE(readouts->hasFocus());
+    EXPECT_EQ(bar->getKeyFocus(), replay);
+    for (Window* window : {tree, bar, readouts})
+        ui.destroyWindow(window);
+}
+
 // Removing the focused child used to leave the container pointing at it.
 TEST_F(Toolkit, RemovedFocusedChildIsForgotten) {
     Window* window = makeWindow();
