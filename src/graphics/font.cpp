@@ -1,6 +1,7 @@
 #include "graphics/font.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/qm_alpha_property.h"
 #include "engine/scene/qm_material_property.h"
@@ -119,6 +120,10 @@ QmTriShape* Font3d::createText(const std::string& text, const QmRGBA& colour, st
 
     // The mesh: refilled when it has room, else a new one.
     const std::size_t n = filtered.size();
+    // Right or centred, the advances summed again from x can pass the edge the text was fitted
+    // to by a rounding error; without this slack the last character of right-aligned text that
+    // fits was dropped.
+    const float slack = 1e-5f * std::max(1.0f, std::abs(box.right));
     if (shape == nullptr || shape->ShapeData()->GetVertexCount() < 4 * n)
         shape = _createTriShape(n);
     QmTriShapeData* data = shape->ShapeData();
@@ -132,7 +137,7 @@ QmTriShape* Font3d::createText(const std::string& text, const QmRGBA& colour, st
     std::size_t quads = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = filtered[i];
-        if (x < box.left || x + advanceUnits(c, '\0') > box.right)
+        if (x < box.left || x + advanceUnits(c, '\0') > box.right + slack)
             break;
         if (const CharacterProperty* glyph = _data->characterProperty(characterCode(c))) {
             const float w = size * (glyph->xEnd - glyph->xStart + 1.0f) / (glyph->yEnd - glyph->yStart + 1.0f) *

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "core/time/linux_master_clock_implementation.h"
@@ -281,6 +282,24 @@ TEST_F(FontFolder, TextPlacementFollowsTheAlignmentFlags) {
         EXPECT_EQ(data->GetVertices()[0].z, 1.0f);
         EXPECT_EQ(data->GetColors()[3], colour);
     }
+}
+
+// Right-aligned text starts at the box's right edge less its width, and the advances summed
+// again from there could pass the edge by a rounding error: the weather box read "Harbor Flat",
+// "31.01 in H" and "400 f". Text that fits is drawn whole wherever its box stands.
+TEST_F(FontFolder, RightAlignedTextThatFitsKeepsItsLastCharacter) {
+    auto font = makeFont(13);
+    int cases = 0;
+    for (const float right : {0.25f, 0.97f, 0.3337f, 0.6911f, 0.8567f, 0.99f})
+        for (const char* text : {"AB", "ABA", "BABAB", "ABABABAB", "ABABABABABAB", "BBBBBBBBBBB"}) {
+            const TextBox box{right - 0.2f, 1.0f, right, 0.0f};
+            ASSERT_LT(font->textWidth(text), box.right - box.left) << text;
+            QmRef<QmTriShape> shape = font->createText(text, QmRGBA(1, 1, 1, 1), Font3d::kAlignRight, box, nullptr, 1.0f);
+            ASSERT_NE(shape, nullptr);
+            EXPECT_EQ(shape->ShapeData()->ActiveVertexCount(), 4 * std::strlen(text)) << text << " in a box to " << right;
+            ++cases;
+        }
+    EXPECT_EQ(cases, 36);
 }
 
 TEST_F(FontFolder, QuadOfOneCharacter) {
