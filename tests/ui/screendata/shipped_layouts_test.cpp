@@ -16,6 +16,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -168,20 +170,28 @@ TEST(ShippedLayouts, EveryPictureALayoutOrScreenNamesIsInTheRunFolder) {
         EXPECT_TRUE(available.count(lowerFileName(picture))) << picture;
 }
 
-// An edit box's text is drawn in its font colour of the box's state; a layout that gave only
-// the normal colour drew the text of a focused or editing box fully transparent, so a name
-// typed or filled in could not be seen.
-TEST(ShippedLayouts, EditBoxesDrawTheirTextInEveryStateTheyTakeWhileTyping) {
+// The text of every layout in the run folder's Data/Screens, by file name.
+std::vector<std::pair<std::string, std::string>> shippedLayoutTexts() {
     namespace fs = std::filesystem;
-    const std::regex colour(R"re((Normal|Focus|Armed) = \(([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)\))re");
-    int boxes = 0;
+    std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& entry : fs::directory_iterator(fs::path(VYK_RUN_DIR) / "Data" / "Screens")) {
         if (!lowerFileName(entry.path().string()).ends_with(".sdf"))
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        const std::string body = text.str();
+        texts.emplace_back(entry.path().filename().string(), text.str());
+    }
+    return texts;
+}
+
+// An edit box's text is drawn in its font colour of the box's state; a layout that gave only
+// the normal colour drew the text of a focused or editing box fully transparent, so a name
+// typed or filled in could not be seen.
+TEST(ShippedLayouts, EditBoxesDrawTheirTextInEveryStateTheyTakeWhileTyping) {
+    const std::regex colour(R"re((Normal|Focus|Armed) = \(([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)\))re");
+    int boxes = 0;
+    for (const auto& [file, body] : shippedLayoutTexts()) {
         // The box's own font pattern is the first after its name (its text line's comes later
         // and inherits it).
         for (std::size_t at = body.find("EditBox "); at != std::string::npos; at = body.find("EditBox ", at + 1)) {
@@ -189,14 +199,14 @@ TEST(ShippedLayouts, EditBoxesDrawTheirTextInEveryStateTheyTakeWhileTyping) {
             const std::string name = body.substr(at + 8, body.find(' ', at + 8) - at - 8);
             const std::size_t font = body.find("FontPattern {", at);
             const std::size_t set = body.find("ColorSet {", font);
-            ASSERT_NE(set, std::string::npos) << entry.path().filename() << " " << name;
+            ASSERT_NE(set, std::string::npos) << file << " " << name;
             const std::string colours = body.substr(set, body.find('}', set) - set);
             std::set<std::string> visible;
             for (std::sregex_iterator c(colours.begin(), colours.end(), colour), end; c != end; ++c)
                 if (std::stof((*c)[5].str()) > 0.0f)
                     visible.insert((*c)[1].str());
             for (const char* state : {"Normal", "Focus", "Armed"})
-                EXPECT_TRUE(visible.count(state)) << entry.path().filename() << " " << name << ": no visible " << state
+                EXPECT_TRUE(visible.count(state)) << file << " " << name << ": no visible " << state
                                                   << " text colour";
         }
     }
@@ -210,24 +220,17 @@ TEST(ShippedLayouts, EditBoxesDrawTheirTextInEveryStateTheyTakeWhileTyping) {
 // under the focus (the tuning style's one slider, the first calibration slider) or on a page
 // shown insensitive, and never showed. Every tinted thumb names a visible colour for every state.
 TEST(ShippedLayouts, EveryTintedSliderThumbIsVisibleInEveryState) {
-    namespace fs = std::filesystem;
     const std::regex thumb(R"re(Thumb\s*\{\s*Tint\s*=\s*true;\s*ColorSet\s*\{([^}]*)\})re");
     int thumbs = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(VYK_RUN_DIR) / "Data" / "Screens")) {
-        if (!lowerFileName(entry.path().string()).ends_with(".sdf"))
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream read;
-        read << in.rdbuf();
-        const std::string text = read.str();
+    for (const auto& [file, text] : shippedLayoutTexts()) {
         for (std::sregex_iterator it(text.begin(), text.end(), thumb), end; it != end; ++it) {
             ++thumbs;
             const std::string colours = (*it)[1].str();
             for (const char* state : {"Grayed", "Normal", "Focus", "Armed", "Active"}) {
                 const std::regex colour(std::string(state) + R"re(\s*=\s*\(\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*([-0-9.]+)\s*\))re");
                 std::smatch found;
-                ASSERT_TRUE(std::regex_search(colours, found, colour)) << entry.path().filename() << ": no " << state << " colour";
-                EXPECT_GT(std::stof(found[1].str()), 0.0f) << entry.path().filename() << ": " << state;
+                ASSERT_TRUE(std::regex_search(colours, found, colour)) << file << ": no " << state << " colour";
+                EXPECT_GT(std::stof(found[1].str()), 0.0f) << file << ": " << state;
             }
         }
     }
