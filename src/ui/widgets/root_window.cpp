@@ -150,14 +150,23 @@ bool RootWindow::handleInput(InputEvent& event, bool propagate) {
 // (Escape to leave), then one with widgets, then one with keys, then any.
 void RootWindow::giveKeysToUsableWindow() {
     const auto usable = [](const Window* window) { return window->isVisible() && window->isSensitive(); };
-    if (_focusedWindow != nullptr && usable(_focusedWindow) &&
-        std::find(_windows.begin(), _windows.end(), _focusedWindow) != _windows.end())
+    const bool focusedUsable = _focusedWindow != nullptr && usable(_focusedWindow) &&
+                               std::find(_windows.begin(), _windows.end(), _focusedWindow) != _windows.end();
+    if (focusedUsable && !_focusedWindow->getKeyStops().empty())
         return;
+    // A usable window with nothing to step through (the race's readouts, which took the focus back
+    // when a replay over the slip closed) keeps the keys only while no shown window has widgets.
+    Window* chosen = keyWindowCandidate(nullptr);
+    if (chosen != nullptr && (!focusedUsable || !chosen->getKeyStops().empty()))
+        chosen->focus();
+}
+
+Window* RootWindow::keyWindowCandidate(const Window* except) const {
     Window* chosen = nullptr;
     int best = -1;
     for (auto it = _windows.rbegin(); it != _windows.rend(); ++it) {
         Window* window = *it;
-        if (!usable(window))
+        if (window == except || !window->isVisible() || !window->isSensitive())
             continue;
         const int rank = (window->getKeyStops().empty() ? 0 : 2) + (window->getBindingCount() > 0 ? 1 : 0);
         if (rank > best) {
@@ -165,8 +174,7 @@ void RootWindow::giveKeysToUsableWindow() {
             chosen = window;
         }
     }
-    if (chosen != nullptr)
-        chosen->focus();
+    return chosen;
 }
 
 void RootWindow::prepareResolutionChange() {

@@ -68,6 +68,9 @@ public:
 private:
     // Hands the keys to a window that can take them when the focused one cannot.
     void giveKeysToUsableWindow();
+    // The newest shown, sensitive window other than `except`, one with widgets to step through
+    // and keys of its own first; null when there is none.
+    Window* keyWindowCandidate(const Window* except) const;
     RootWindow(int width, int height);
     ~RootWindow() override;
 

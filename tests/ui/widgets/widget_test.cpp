@@ -379,11 +379,17 @@ TEST_F(Toolkit, KeysGoToAShownSensitiveWindowWhenTheFocusedOneIsInsensitive) {
     EXPECT_EQ(bar->getKeyFocus(), replay);
     navigate(NavigationInputEvent::kButtonA);
     EXPECT_EQ(subscriber.received, std::vector<int>{6});
-    // A sensitive focused window keeps the keys, though it has nothing to step through.
+    // A replay shown over the bar and closed gave the focus back to the newest window shown,
+    // the readouts, which have nothing to step through: the keys go back to the bar.
+    readouts->focus();
+    navigate(NavigationInputEvent::kUp);
+    EXPECT_TRUE(bar->hasFocus());
+    EXPECT_EQ(bar->getKeyFocus(), next);
+    // With no window to step through, a sensitive focused window keeps the keys.
+    bar->hide();
     readouts->focus();
     navigate(NavigationInputEvent::kDown);
     EXPECT_TRUE(readouts->hasFocus());
-    EXPECT_EQ(bar->getKeyFocus(), replay);
     for (Window* window : {tree, bar, readouts})
         ui.destroyWindow(window);
 }
