@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace CarRaceTest {
 
@@ -287,6 +289,51 @@ INSTANTIATE_TEST_SUITE_P(
                       TunedClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car", 4.45f, 5.45f},
                       TunedClass{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car", 6.21f, 7.59f}),
     [](const ::testing::TestParamInfo<TunedClass>& info) { return std::string(info.param.name); });
+
+// At Professional the player's own tune goes on the car (no crew chief): the parameters the pro
+// stock car's sliders move, first gear and both rear tire pressures (the tire slider moves the
+// two together), each change the next run's elapsed time from the car file's tune.
+struct PlayersTuningHub : public VykVORNX::RaceScreens {
+    explicit PlayersTuningHub(std::vector<std::pair<const char*, int>> steps) : steps(std::move(steps)) {}
+    void applyTuningToPlayerVehicle() override {
+        Competitor* local = Competitor::findLocalCompetitor();
+        VORNCar* car = local != nullptr ? local->getRaceCar() : nullptr;
+        if (car == nullptr || car->getTuning() == nullptr)
+            return;
+        VykResource::TuningDescriptor tune(*car->getTuning());
+        for (const auto& [name, step] : steps)
+            if (VykResource::TuningParameter* p = tune.getParameter(name))
+                p->setStep(step);
+        car->applyTuning(&tune);
+    }
+    std::vector<std::pair<const char*, int>> steps;
+};
+
+TEST_F(CarRace, ThePlayersGearAndTirePressureSettingsChangeTheRun) {
+    const auto elapsedOn = [this](std::vector<std::pair<const char*, int>> steps) {
+        PlayersTuningHub hub(std::move(steps));
+        VykVORNX::RaceScreens::install(&hub);
+        const RunRecord r = runRace();
+        VykVORNX::RaceScreens::install(nullptr);
+        EXPECT_TRUE(r.closed);
+        const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
+        const float elapsed = slip != nullptr ? slip->elapsedTime : VykVORNX::INVALID_TIME;
+        // A new race from the same start for the next tune.
+        TearDown();
+        SetUp();
+        return elapsed;
+    };
+    const float asFiled = elapsedOn({});
+    const float shorterFirst = elapsedOn({{"firstGearRatio", 8}});
+    const float softTires = elapsedOn({{"tirePressureLR", 0}, {"tirePressureRR", 0}});
+    std::printf("as filed %.3f s, first gear 52 / 25 %.3f s, rear tires at 5 psi %.3f s\n", asFiled, shorterFirst,
+                softTires);
+    ASSERT_NE(asFiled, VykVORNX::INVALID_TIME);
+    EXPECT_NE(shorterFirst, asFiled);
+    EXPECT_NE(softTires, asFiled);
+    for (float elapsed : {shorterFirst, softTires})
+        EXPECT_NE(elapsed, VykVORNX::INVALID_TIME);
+}
 
 // Races of one class in both lanes, to show each computer driver: the top-fuel dragster's (the
 // top-fuel driver) and the pro stock car's (the drag-car driver).
