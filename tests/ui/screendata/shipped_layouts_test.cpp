@@ -213,6 +213,32 @@ TEST(ShippedLayouts, EditBoxesDrawTheirTextInEveryStateTheyTakeWhileTyping) {
     EXPECT_GE(boxes, 10);
 }
 
+// A textured layer shows its whole picture only when its four corners' texture coordinates are
+// given; without them every corner samples one texel, and the lamp, needle or picture is drawn
+// as a flat square of a single colour.
+TEST(ShippedLayouts, EveryTexturedLayerGivesItsCornersTextureCoordinates) {
+    int textures = 0;
+    for (const auto& [file, body] : shippedLayoutTexts()) {
+        for (std::size_t at = body.find("Texture {"); at != std::string::npos; at = body.find("Texture {", at + 1)) {
+            ++textures;
+            // The block up to its own closing brace.
+            std::size_t end = at + 9;
+            for (int depth = 1; end < body.size() && depth > 0; ++end)
+                depth += body[end] == '{' ? 1 : body[end] == '}' ? -1 : 0;
+            const std::string block = body.substr(at, end - at);
+            const std::size_t coordinates = block.find("Coordinates {");
+            EXPECT_NE(coordinates, std::string::npos)
+                << file << ": a textured layer without coordinates: " << block;
+            if (coordinates == std::string::npos)
+                continue;
+            for (const char* corner : {"TopLeft", "BottomLeft", "BottomRight", "TopRight"})
+                EXPECT_NE(block.find(corner, coordinates), std::string::npos)
+                    << file << ": no " << corner << " coordinate in " << block;
+        }
+    }
+    EXPECT_GE(textures, 100);
+}
+
 } // namespace
 
 // A slider's thumb is built once, in the colour of the state the slider is in when it is first
