@@ -23,6 +23,7 @@
 #include <vector>
 
 using VykTest::BmpPixels;
+using VykTest::differingPixels;
 using VykTest::ProgramRun;
 using VykTest::scriptClick;
 using VykTest::scriptKey;
@@ -47,22 +48,6 @@ double efficiencyOf(const std::string& line) {
     const std::string mark = "efficiency ";
     const std::size_t at = line.find(mark);
     return at == std::string::npos ? -1.0 : std::strtod(line.c_str() + at + mark.size(), nullptr);
-}
-
-// Pixels of two shots of the same size that differ by more than 24 in some channel, over the
-// whole shot or within the window-pixel box [x0, x1) x [y0, y1).
-int differingPixels(const BmpPixels& a, const BmpPixels& b, int x0 = 0, int y0 = 0, int x1 = 1 << 30, int y1 = 1 << 30) {
-    if (a.width != b.width || a.height != b.height)
-        return a.width * a.height + 1;
-    int count = 0;
-    for (int y = y0; y < std::min(y1, a.height); ++y)
-        for (int x = x0; x < std::min(x1, a.width); ++x)
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c])) > 24) {
-                    ++count;
-                    break;
-                }
-    return count;
 }
 
 // Pixels of a shot within the window-pixel box [x0, x1) x [y0, y1) that the test accepts.

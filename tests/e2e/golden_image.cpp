@@ -1,5 +1,6 @@
 #include "golden_image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -149,5 +150,20 @@ int countPixelsInWindowUnits(const BmpPixels& pixels, float left, float top, flo
     return countPixels(pixels, int(left * float(pixels.width)), int((1.0f - top) * float(pixels.height)),
                        int(right * float(pixels.width)), int((1.0f - bottom) * float(pixels.height)), test);
 }
+
+int differingPixels(const BmpPixels& a, const BmpPixels& b, int x0, int y0, int x1, int y1) {
+    if (a.width != b.width || a.height != b.height)
+        return a.width * a.height + 1;
+    int count = 0;
+    for (int y = y0; y < std::min(y1, a.height); ++y)
+        for (int x = x0; x < std::min(x1, a.width); ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c])) > 24) {
+                    ++count;
+                    break;
+                }
+    return count;
+}
+
 
 } // namespace VykTest

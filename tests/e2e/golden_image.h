@@ -27,6 +27,11 @@ int countPixels(const BmpPixels& pixels, int left, int top, int right, int botto
 int countPixelsInWindowUnits(const BmpPixels& pixels, float left, float top, float right, float bottom,
                              const PixelTest& test);
 
+// Pixels of two shots of the same size that differ by more than 24 in some channel, over the
+// whole shot or within the window-pixel box [x0, x1) x [y0, y1); shots of other sizes differ
+// everywhere.
+int differingPixels(const BmpPixels& a, const BmpPixels& b, int x0 = 0, int y0 = 0, int x1 = 1 << 30, int y1 = 1 << 30);
+
 constexpr int kGoldenBlock = 8;  // pixels a side of a block
 struct Blocks {
     int columns = 0;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -61,4 +62,30 @@ TEST(VeltharRaceHud, TheResultsShowTheRunsTimeSlip) {
     const auto ink = [](const unsigned char* p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
     EXPECT_GT(countPixelsInWindowUnits(results, 0.25f, 0.85f, 0.75f, 0.35f, cream), 40000) << "the slip's panel";
     EXPECT_GT(countPixelsInWindowUnits(results, 0.25f, 0.85f, 0.75f, 0.35f, ink), 300) << "the slip's names and times";
+}
+
+// The Pause key in the middle of a run freezes it under "PAUSED" at the top of the screen (the
+// frame used to stop with nothing saying so); pressed again, the band goes and the run goes on.
+TEST(VeltharRaceHud, PauseFreezesTheRunUnderPausedAndPauseAgainGoesOn) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n" +
+                                   VykTest::scriptKey(9, "Pause") + VykTest::scriptShot(10, shots + "paused.bmp") +
+                                   VykTest::scriptShot(12, shots + "still_paused.bmp") + VykTest::scriptKey(12.5, "Pause") +
+                                   VykTest::scriptShot(13.5, shots + "resumed.bmp") + "14 key Up up\n15 close\n");
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const BmpPixels paused = VykTest::readBmp(folder.read("paused.bmp"));
+    const BmpPixels still = VykTest::readBmp(folder.read("still_paused.bmp"));
+    const BmpPixels resumed = VykTest::readBmp(folder.read("resumed.bmp"));
+    ASSERT_EQ(paused.width, 800) << "no screen shot of the paused run";
+    ASSERT_EQ(still.width, 800);
+    ASSERT_EQ(resumed.width, 800);
+    // The band's white letters at the top middle, in the paused frames alone.
+    const auto white = [](const unsigned char* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; };
+    EXPECT_GT(countPixelsInWindowUnits(paused, 0.3f, 0.99f, 0.7f, 0.9f, white), 100) << "PAUSED";
+    EXPECT_LT(countPixelsInWindowUnits(resumed, 0.3f, 0.99f, 0.7f, 0.9f, white), 50) << "the band went with the pause";
+    EXPECT_LT(VykTest::differingPixels(paused, still), 100) << "two seconds of pause moved nothing";
+    EXPECT_GT(VykTest::differingPixels(still, resumed), 2000) << "the run went on";
 }

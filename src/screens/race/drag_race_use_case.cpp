@@ -197,8 +197,12 @@ DragRaceUseCase::DragRaceUseCase() : UseCase(kClassName) {
             _stateMachine.addTransition(TogglePause, Racing, &D::pauseRace, Paused);
             _stateMachine.addTransition(TogglePause, Paused, &D::resumeRace, Racing);
         }
-        if (VykUi::Widget* paused = addScreen(kPausedScreen, "Data\\Screens\\Paused.sdf"))
+        if (VykUi::Widget* paused = addScreen(kPausedScreen, "Data\\Screens\\Paused.sdf")) {
             paused->removePointerMask(VykUi::PointerInputEvent::kPosition);
+            // Shown over the HUD, the notice takes the keys: without the key of its own, a
+            // second Pause never reached the HUD and the race stayed paused for good.
+            paused->addBinding(RaceKeys::kPauseCode, RaceKeys::kPauseClass, TogglePause, RaceKeys::kKeyDown);
+        }
     } catch (const VykError::Error&) {
         setDone(true);
     }

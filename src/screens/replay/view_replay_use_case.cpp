@@ -228,6 +228,7 @@ void ViewReplayUseCase::_sendCameraName() {
     std::string name = view != nullptr ? view->getCameraDirector().getActiveCameraName() : std::string();
     if (name.empty())
         name = "BUG: no active cam!";
+    _shownCameraName = name;
     sendDomainEvent(0, VykUi::DomainStringEvent(kCameraName, name));
 }
 
@@ -266,6 +267,10 @@ void ViewReplayUseCase::tick() {
         track->update();
     if (RaceWorldView* view = RaceWorldView::findInstance()) {
         view->getCameraDirector().tick();
+        // The camera keys (F1 to F8) switch cameras in the director's own tick: the bar's name
+        // follows them, or it went on naming the camera the buttons chose last.
+        if (view->getCameraDirector().getActiveCameraName() != _shownCameraName)
+            _sendCameraName();
         if (QmRef<QmNode> root = view->getSceneRoot()) {
             root->UpdateBranch(0.0f, true);
             root->RebuildPropertyState();

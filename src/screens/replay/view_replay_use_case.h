@@ -127,6 +127,7 @@ private:
     VykTime::Clock* _savedRaceClock = nullptr;
     bool _builtWorld = false;  // browsing mode built the track and the race view
     std::string _trackName;
+    std::string _shownCameraName;  // the name the button bar shows
     std::string _lastError;
     std::optional<std::array<unsigned, 4>> _raceTreeLamps;  // race mode: the tree's lamps when the viewer opened
 };

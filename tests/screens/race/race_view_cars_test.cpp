@@ -1,13 +1,16 @@
 // The race view's car lists with sample race cars: a car taken off the view leaves its list and
 // the camera targets and is no longer the view's to delete; and the drag-race screen's question
-// whether the player's car of the current race has settled.
+// whether the player's car of the current race has settled; a released race silences its engines.
 #include "game/car/sample_race_car.h"
 
 #include "game/race/competitor.h"
 #include "game/race/race_event.h"
 #include "game/race/season.h"
+#include "media/engine_sound_synthesizer.h"
+#include "platform/synth/recording_synth_library.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/race_world_view.h"
+#include "support/sound_files.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,43 @@ TEST(RaceViewCars, ThePlayersCarIsReadyOnceItHasSettled) {
     Competitor::deleteAll();
     RaceWorldView::destroyInstance();
     DragRaceUseCase::destroyInstance();
+}
+
+// The synthesizer would go on sounding the last note each car gave after the race went (part 0
+// the player's engine, part 1 the other car's): releasing the race puts both parts to silence.
+TEST(RaceViewCars, ReleasingTheRaceSilencesBothEngines) {
+    using VykSound::EngineSoundSynthesizer;
+    VykPlatform::Synth::RecordingSynthLibrary library;
+    VykTest::TempFolder folder;
+    int window = 1, device = 2;
+    EngineSoundSynthesizer::setLibrary(&library);
+    EngineSoundSynthesizer& synth = *EngineSoundSynthesizer::getSingletonPtr();
+    synth.setWindowHandle(&window);
+    synth.setAudioDevice(&device);
+    synth.setTuningFile(folder.file("zuruzevi.ini"));
+    synth.setControlLogFile(folder.file("ZuruzeviControl.log"));
+    synth.setChuteWait([](int) {});
+    ASSERT_TRUE(synth.initialize(true));
+    synth.prepareCar(1, true);
+    synth.prepareCar(0, true);
+    const auto volume = [&](int slot) { return library.lastValue(synth.getInstance(slot), 0, "volume"); };
+    for (int slot : {0, 1})
+        synth.setPartVolume(slot, 1.0f);
+    ASSERT_EQ(volume(0), 127.0);
+    ASSERT_EQ(volume(1), 127.0);
+
+    RaceCarTest::SampleRaceCar made;
+    RaceWorldView* view = RaceWorldView::getInstance();
+    view->addRaceCar(new VORNCar(made.carFile.tunable(), "Released", 0, nullptr));  // the view's to delete
+    view->releaseRace();
+    EXPECT_EQ(volume(0), 0.0);
+    EXPECT_EQ(volume(1), 0.0);
+    EXPECT_TRUE(view->getRaceCars().empty());
+
+    RaceWorldView::destroyInstance();
+    synth.shutdown();
+    synth.closeControlLog();
+    EngineSoundSynthesizer::setLibrary(nullptr);
 }
 
 } // namespace
