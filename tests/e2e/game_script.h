@@ -5,6 +5,7 @@
 // threads.
 #include "program_runner.h"
 
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -32,17 +33,19 @@ inline std::string scriptShot(double at, const std::string& file) {
     return out.str();
 }
 
-// The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`; killed
-// after `timeoutSeconds` of wall time.
-inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder, double timeoutSeconds = 240.0) {
-    return runProgram(gameProgram(), workingFolder,
-                      {{"VELTHAR_SCRIPT", folder + "/script.txt"},
-                       {"XDG_RUNTIME_DIR", folder},
-                       {"SDL_VIDEODRIVER", "offscreen"},
-                       {"SDL_AUDIODRIVER", "dummy"},
-                       {"ALSOFT_DRIVERS", "null"},
-                       {"LP_NUM_THREADS", "0"}},
-                      timeoutSeconds);
+// The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`, with
+// `extra` added to its environment; killed after `timeoutSeconds` of wall time.
+inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder, double timeoutSeconds = 240.0,
+                                  const std::map<std::string, std::string>& extra = {}) {
+    std::map<std::string, std::string> environment = {{"VELTHAR_SCRIPT", folder + "/script.txt"},
+                                                      {"XDG_RUNTIME_DIR", folder},
+                                                      {"SDL_VIDEODRIVER", "offscreen"},
+                                                      {"SDL_AUDIODRIVER", "dummy"},
+                                                      {"ALSOFT_DRIVERS", "null"},
+                                                      {"LP_NUM_THREADS", "0"}};
+    for (const auto& [name, value] : extra)
+        environment[name] = value;
+    return runProgram(gameProgram(), workingFolder, environment, timeoutSeconds);
 }
 
 // The game run in `folder` on folder/script.txt.

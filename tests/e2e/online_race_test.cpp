@@ -131,6 +131,13 @@ std::string onlineLastLine(const std::string& text, const std::string& start) {
     return last;
 }
 
+std::size_t onlineCount(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // The share of the pixels of a screen shot's upper middle (a fifth to four fifths across, 15 % to
 // 40 % down) that are the sample strip's light blue sky; 0 for a missing shot.
 double onlineSkyShare(const std::string& bmp) {
@@ -196,7 +203,8 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
 // line (left to the hub's idle time-out, the run would come too late for the game's close). The
 // novice player's car is driven through its run; its burnout, staging, line times and car states
 // go to the arena, whose start of both trees and opponent's run come back, and the hub then
-// sends both elapsed times to the speedcast.
+// sends both elapsed times to the speedcast. Once the results show, the arena hears that the
+// player's car left the track.
 TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     OnlineRunFolder folder;
     std::string stage;
@@ -204,7 +212,7 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
         stage += onlineClick(at, 0.89, 0.085);
     // Two shots of the run, after the tow to the line.
     const std::string shots = "55 screenshot " + folder.path() + "/staging.bmp\n65 screenshot " + folder.path() + "/run.bmp\n";
-    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript(stage + shots + "120 close\n"));
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + shots + "120 close\n"));
     ASSERT_FALSE(run.password.empty());
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
     EXPECT_EQ(run.peer.exitCode, 0) << run.record;
@@ -227,6 +235,9 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     EXPECT_FALSE(onlineHas(rival, "--.---")) << rival;
     EXPECT_TRUE(onlineHas(run.record, "arena 2/1\n")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "arena 2/12\n")) << run.record;
+    // The results told the arena once that the player's run is over.
+    EXPECT_TRUE(onlineHas(run.record, "stage exit track")) << run.record;
+    EXPECT_EQ(onlineCount(run.record, "arena 2/11\n"), 1u) << run.record;
     // The car states went out as datagrams.
     EXPECT_TRUE(onlineHas(run.record, "arena datagrams ")) << run.record;
     EXPECT_FALSE(onlineHas(run.record, "arena datagrams 0\n")) << run.record;

@@ -3,8 +3,9 @@
 // driver. Race control runs it on the real cars: both cars burn out, stage on the tree, launch
 // and cross the finish, each lane's slip goes to logs/TimeSlip.txt, the results' button bar
 // comes up and its Exit returns to the main menu, and the player's telemetry goes to
-// logs/TM_User.tmf with the player's name and times in its run details. A scripted run moves the game a fixed step a
-// tick, so the race is the same on any machine.
+// logs/TM_User.tmf with the player's name and times in its run details; the pits' and results'
+// countdown shows the event's time limit running down. A scripted run moves the game a fixed
+// step a tick, so the race is the same on any machine.
 #include "game_script.h"
 #include "golden_image.h"
 #include "linked_run_folder.h"
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,7 +63,7 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
     // A whole race drawn under its HUD pages takes minutes of wall time on a busy machine.
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0, {{"VYK_DEBUG_OUTPUT", "1"}});
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
@@ -90,6 +93,24 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     }
     EXPECT_TRUE(player) << text.substr(logged);
     EXPECT_TRUE(computer) << text.substr(logged);
+
+    // The countdown of a single event's pits and results: the time left of the player's 500 s,
+    // counting down, not the "--:--" of a mode without a time limit.
+    std::vector<std::string> countdown;
+    std::istringstream traces(run.standardError);
+    for (std::string line; std::getline(traces, line);)
+        if (line.rfind("TimerUseCase: ", 0) == 0)
+            countdown.push_back(line.substr(14));
+    ASSERT_FALSE(countdown.empty()) << "the countdown page was never shown";
+    EXPECT_NE(countdown.back(), "--:--") << "the results' countdown";
+    const std::regex clock("([0-9]):([0-5][0-9])");
+    int counted = 0;
+    for (const std::string& text : countdown)
+        if (std::smatch m; std::regex_match(text, m, clock)) {
+            EXPECT_LE(std::stoi(m[1]) * 60 + std::stoi(m[2]), 500) << text;
+            ++counted;
+        }
+    EXPECT_GE(counted, 2) << "the countdown moved: " << countdown.back();
 
     // The player's telemetry, written when the race was left: its run details name the player
     // and hold the player's times (written after the competitors had let go of their cars, they

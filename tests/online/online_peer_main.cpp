@@ -8,14 +8,15 @@
 //   the arena's race session a few seconds later (the opponent's NewPlayer, the lane the
 //   player is given and then forced to, the opponent's entry on the track) -> Ignition, which
 //   answers the player's own entry on the track -> the opponent's run when the player's lane is
-//   staged -> the player's elapsed time (both times then go to the lobby's speedcast).
+//   staged -> the player's elapsed time (both times then go to the lobby's speedcast) ->
+//   the player's exit from the track once the game shows its results.
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops. It stops by itself: 3 s after its last
 // stage (exit 0), or at the time limit (exit 2). The last stage is the speedcast unless --until
-// names an earlier one (reserved, racing-lanes, session, ignition). Nothing but loopback is used.
+// names another (reserved, racing-lanes, session, ignition, exit-track). Nothing but loopback is used.
 #include "support/online_peer/fake_servers.h"
 #include "support/online_peer/fake_web_site.h"
 
@@ -68,6 +69,8 @@ int stageNamed(const std::string& name) {
         return 4;
     if (name == "speedcast")
         return 6;
+    if (name == "exit-track")
+        return 7;
     return -1;
 }
 
@@ -258,6 +261,12 @@ private:
             ++_stage;
             return;
         }
+        case 6:  // the player's run is over: the game tells the arena that its car left the track
+            if (arenaReceived("2/11") != nullptr) {
+                note("exit track");
+                ++_stage;
+            }
+            return;
         default:
             return;
         }

@@ -52,7 +52,11 @@
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_pages.h"
 #include "telemetry/korvex_hand_off.h"
+#include "track/track.h"
 #include "ui/widgets/root_window.h"
+
+#include <cstdio>
+#include <string>
 
 namespace VykVORNX {
 
@@ -171,9 +175,26 @@ void connectRaceScreens() {
         local.hasCompetitor = competitor->getIdleTimerElapsed(local.elapsed);
         return local;
     };
-    // The full results tell the arena once that an on-line player's run is over (they send only
-    // while their own isOnline answers true).
-    HUDFullResultsUseCase::sources().sendExitTrack = [] { VykOnline::NetworkRace::instance().SendExitTrack(); };
+    // The full results tell the arena once that an on-line player's run is over: play is on line
+    // while a multiplayer session is active.
+    HUDFullResultsUseCase::Sources& results = HUDFullResultsUseCase::sources();
+    results.isOnline = [] { return MultiplayerSettings::getSingletonPtr()->sessionActive; };
+    results.sendExitTrack = [] { VykOnline::NetworkRace::instance().SendExitTrack(); };
+    // An on-line race's close saves its replay through the viewer: the race's competitors and
+    // track, then the file set under the race's name in the viewer's replay folder (where every
+    // replay of the game lives, whatever folder the caller names).
+    race.addReplayCompetitor = [](Competitor* competitor) { ViewReplayUseCase::getInstance()->addCompetitor(competitor); };
+    race.setReplayTrack = [](const void* track) {
+        const Track* raced = static_cast<const Track*>(track);
+        ViewReplayUseCase::getInstance()->setTrackDescriptor(raced != nullptr ? raced->getTrackDescriptorPtr() : nullptr);
+    };
+    race.saveReplay = [](const std::string&, const std::string& name, const std::string& extension) {
+        ViewReplayUseCase* viewer = ViewReplayUseCase::getInstance();
+        if (!viewer->saveReplay(name, extension))
+            std::fprintf(stderr, "Replay %s%s of the race not saved: %s\n", name.c_str(), extension.c_str(),
+                         viewer->getLastError().c_str());
+    };
+    race.clearReplayCompetitors = [] { ViewReplayUseCase::getInstance()->clearCompetitors(); };
     // On line, the hub's answer to the new arena reservation chooses between these two.
     advance.eventLobby = [] { return ScreenRegistry::get("EventLobbyBackgroundUseCase"); };
     advance.newEventSelection = [] { return ScreenRegistry::get("MultiplayerNewEventSelectUseCase"); };

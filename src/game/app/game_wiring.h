@@ -10,7 +10,8 @@
 // - the screen registry: every screen and HUD page a screen opens by name;
 // - the front end's services (on-line client, settings, standings, drag race), the game dialogs'
 //   season and the run cost's balance;
-// - the race screens' ports to tuning and the class screen, the results' bar, the HUD button row;
+// - the race screens' ports to tuning, the class screen and the replay viewer (an on-line race's
+//   close saves its replay), the results' bar and full results, the HUD button row;
 // - the replay viewer's dialogs and the hand-over of a finished run;
 // - the on-line race's game side and the tuning hub's words to the arena;
 // - the developer tools' hooks, and the debug text the graphics and remote cars draw.

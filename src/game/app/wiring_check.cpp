@@ -151,7 +151,11 @@ std::vector<HookState> gameHookStates() {
        ("RaceScreenPorts", "updateRoundTitle", race.updateRoundTitle)
        ("RaceScreenPorts", "clearStatusText", race.clearStatusText)
        ("RaceScreenPorts", "showSkipQualifyingButton", race.showSkipQualifyingButton)
-       ("RaceScreenPorts", "forceRunAction", race.forceRunAction);
+       ("RaceScreenPorts", "forceRunAction", race.forceRunAction)
+       ("RaceScreenPorts", "addReplayCompetitor", race.addReplayCompetitor)
+       ("RaceScreenPorts", "setReplayTrack", race.setReplayTrack)
+       ("RaceScreenPorts", "saveReplay", race.saveReplay)
+       ("RaceScreenPorts", "clearReplayCompetitors", race.clearReplayCompetitors);
 
     const DragRaceUseCase::ReplayViewer& viewer = DragRaceUseCase::replayViewer();
     add("DragRaceUseCase.replayViewer", "hasRun", viewer.hasRun)

@@ -26,8 +26,9 @@ const char* const kCells[HUDFullResultsUseCase::kColumns] = {"RT", "60", "330", 
 } // namespace
 
 HUDFullResultsUseCase::Sources& HUDFullResultsUseCase::sources() {
-    // Each shown local run joins the program's run list, which the lap-times page reads.
-    static Sources table{[](int) -> Competitor* { return nullptr; }, [] { return false; }, nullptr,
+    // Each shown local run joins the program's run list, which the lap-times page reads. Whether
+    // play is on line and the notice to the arena are the composition root's to give.
+    static Sources table{[](int) -> Competitor* { return nullptr; }, nullptr, nullptr,
                          [](const TimeSlip& slip) { addRunResult(slip); }, [] { return 0; }};
     return table;
 }
@@ -95,7 +96,7 @@ void HUDFullResultsUseCase::showResults() {
 }
 
 void HUDFullResultsUseCase::sendExitTrackOnce() {
-    if (_exitTrackSent || !sources().isOnline() || !sources().sendExitTrack)
+    if (_exitTrackSent || !sources().isOnline || !sources().isOnline() || !sources().sendExitTrack)
         return;
     sources().sendExitTrack();
     _exitTrackSent = true;

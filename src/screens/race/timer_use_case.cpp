@@ -1,6 +1,7 @@
 #include "screens/race/timer_use_case.h"
 
 #include "core/events/domain_string_event.h"
+#include "platform/dinput/dinput.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_readouts.h"
@@ -69,6 +70,9 @@ void TimerUseCase::setScreenSensitive(bool sensitive) {
 
 void TimerUseCase::send(const std::string& text) {
     sendDomainEvent(0, VykUi::DomainStringEvent(kTimeString, text));
+    if (text != _shown)
+        VykDInput::OutputDebugStringA("TimerUseCase: " + text + "\n");
+    _shown = text;
 }
 
 } // namespace VykVORNX

@@ -5,6 +5,7 @@
 #include "screens/race/hud_page.h"
 
 #include <functional>
+#include <string>
 
 namespace VykVORNX {
 
@@ -43,6 +44,7 @@ private:
     void send(const std::string& text);
 
     inline static TimerUseCase* s_instance = nullptr;
+    std::string _shown;  // the text last sent, traced to the debug output when it changes
 };
 
 } // namespace VykVORNX

@@ -18,6 +18,9 @@
 #include "game/app/wiring_check.h"
 #include "core/usecase/screen_registry.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
+#include "screens/race/race_screen_ports.h"
+#include "screens/replay/view_replay_use_case.h"
+#include "game/race/competitor.h"
 #include "screens/career/standings_use_case.h"
 #include "screens/frontend/load_game_use_case.h"
 #include "screens/frontend/save_game_use_case.h"
@@ -243,6 +246,38 @@ TEST_F(Game, TheStartUpCheckNamesAnUnsetHookAndAMissingScreen) {
     }
     ScreenRegistry::add("SaveGameUseCase", [] { return SaveGameUseCase::getInstance(); });
     EXPECT_TRUE(wiringGaps().empty());
+}
+
+// An on-line race's close hands its competitors and track to the replay viewer and saves the
+// replay as NetworkReplay.rpl in the replay folder of the player's game files; the viewer then
+// forgets the competitors, so a later save holds none of them.
+TEST_F(Game, TheRaceCloseHooksSaveTheNetworkReplayThroughTheViewer) {
+    ASSERT_TRUE(application->init());
+    Competitor local(3, nullptr, "racer1", "Pro Stock", 0, true, false, std::nullopt);
+    Competitor remote(3, nullptr, "rival", "Pro Stock", 7, false, false, std::nullopt);
+    local._vehicleGuid = "{6A1C5D3E-0B7F-4E21-9C44-1D2E3F405161}";
+    remote._vehicleGuid = "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
+    RaceScreenPorts ports;
+    RaceScreens::install(&ports);
+    RaceScreens& screens = RaceScreens::get();
+    screens.addCompetitor(&local);
+    screens.addCompetitor(&remote);
+    screens.setTrackDescriptor(nullptr);
+    screens.saveReplay("userData\\Replay", "NetworkReplay", ".rpl");
+    screens.clearCompetitors();
+    RaceScreens::install(nullptr);
+    fs::path replay;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename() == "NetworkReplay.rpl")
+            replay = entry.path();
+    ASSERT_FALSE(replay.empty()) << ViewReplayUseCase::getInstance()->getLastError();
+    std::string parent = replay.parent_path().filename().string();
+    std::transform(parent.begin(), parent.end(), parent.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_EQ(parent, "replay");
+    // The header names each competitor's vehicle: one saved with none is shorter.
+    EXPECT_TRUE(ViewReplayUseCase::getInstance()->saveReplay("Empty", ".rpl"));
+    EXPECT_LT(fs::file_size(replay.parent_path() / "Empty.rpl"), fs::file_size(replay))
+        << "the viewer kept the race's competitors";
 }
 
 // The HUD button row's SAVE_GAME and LOAD_GAME open the game dialogs: they are found in the one

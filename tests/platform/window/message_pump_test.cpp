@@ -90,13 +90,23 @@ TEST_F(Pump, MinimiseIsRememberedUntilRestore) {
 }
 
 // The game steps aside for a tool and comes back: restore ends any minimise, scripted or not.
+// With no window manager (the offscreen driver) the window stays minimised until restored and
+// the pump hears the window events a desktop sends, once each.
 TEST_F(Pump, GameMinimisesAndRestoresItsWindow) {
     window.setScriptedMinimised(true);
     window.restore();
     EXPECT_FALSE(window.isMinimised());
+    drain();
     window.minimise();
+    window.minimise();
+    EXPECT_TRUE(window.isMinimised()) << "the tool runs while the game is minimised";
+    expectMessages(drain(), {{WindowMessageId::Size, SizeKind::Minimised}});
+    EXPECT_TRUE(window.isMinimised());
     window.restore();
     EXPECT_FALSE(window.isMinimised());
+    expectMessages(drain(), {{WindowMessageId::Size, SizeKind::Restored}});
+    window.restore();
+    EXPECT_TRUE(drain().empty()) << "restoring a restored window says nothing";
 }
 
 TEST_F(Pump, AltEnterIsTheAcceleratorsCommand) {
