@@ -1,0 +1,190 @@
+// Buttons of the built game that hand work to another program, pressed as a player presses them:
+// the results bar's Data Logger converts the run just driven and starts the chart viewer on it.
+#include "game_script.h"
+#include "linked_run_folder.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file's bytes; what could be read of it when it went away meanwhile (a process's files).
+std::string readWhole(const fs::path& file) {
+    std::string bytes;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return bytes;
+}
+
+// The files under the folder whose names end in `ending`.
+std::vector<fs::path> filesEndingIn(const std::string& folder, const std::string& ending) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+// The chart viewers the game starts, seen from outside: each viewer process whose arguments
+// name the test's data root is recorded with its arguments. Once a viewer has opened its run
+// (opening a run makes its container copy "<run>.kvx" beside it) or has run for `patience`, the
+// watcher closes it as a player would, with SIGTERM (the viewer's "close now"); the game only
+// watches it, and its run ends when the viewer's end is seen.
+class ViewerWatcher {
+public:
+    ViewerWatcher(std::string dataRoot, std::chrono::seconds patience)
+        : _dataRoot(std::move(dataRoot)), _patience(patience), _thread([this] { watch(); }) {}
+    ~ViewerWatcher() {
+        _stop = true;
+        _thread.join();
+        // A viewer left behind is ended: nothing else would.
+        for (const Viewer& viewer : _viewers)
+            if (!viewer.closed)
+                ::kill(viewer.pid, SIGKILL);
+    }
+    // The argument lists of the viewers seen, program first.
+    std::vector<std::vector<std::string>> arguments() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        std::vector<std::vector<std::string>> all;
+        for (const Viewer& viewer : _viewers)
+            all.push_back(viewer.arguments);
+        return all;
+    }
+
+private:
+    struct Viewer {
+        pid_t pid;
+        std::vector<std::string> arguments;
+        std::chrono::steady_clock::time_point seen;
+        bool closed = false;
+    };
+
+    void watch() {
+        while (!_stop) {
+            scan();
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                const bool opened = !filesEndingIn(_dataRoot, ".kvx.kvx").empty();
+                for (Viewer& viewer : _viewers)
+                    if (!viewer.closed && (opened || std::chrono::steady_clock::now() - viewer.seen > _patience)) {
+                        ::kill(viewer.pid, SIGTERM);
+                        viewer.closed = true;
+                    }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    void scan() {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const std::string line = readWhole(entry.path() / "cmdline");
+            std::vector<std::string> arguments;
+            for (std::size_t from = 0; from < line.size();) {
+                const std::size_t end = line.find('\0', from);
+                arguments.push_back(line.substr(from, end == std::string::npos ? std::string::npos : end - from));
+                from = end == std::string::npos ? line.size() : end + 1;
+            }
+            if (arguments.empty() || arguments[0].size() < 12 || arguments[0].rfind("/korvexchart") != arguments[0].size() - 12)
+                continue;
+            if (line.find(_dataRoot) == std::string::npos)
+                continue;
+            const pid_t pid = static_cast<pid_t>(std::stol(name));
+            std::lock_guard<std::mutex> lock(_mutex);
+            bool known = false;
+            for (const Viewer& viewer : _viewers)
+                known = known || viewer.pid == pid;
+            if (!known)
+                _viewers.push_back({pid, arguments, std::chrono::steady_clock::now()});
+        }
+    }
+
+    const std::string _dataRoot;
+    const std::chrono::seconds _patience;
+    std::mutex _mutex;
+    std::vector<Viewer> _viewers;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+} // namespace
+
+// After a test run, Data Logger on the results bar writes the run's telemetry, converts it with
+// the converter into the chart suite's run file of the car's class under the data root, and
+// starts the chart viewer on that file; the viewer opens it (and makes its container copy).
+// Closing the viewer gives the game back its window; the game then ends with 0.
+TEST(GameButtons, DataLoggerOnTheResultsBarOpensTheRunInTheChartViewer) {
+    VykTest::LinkedRunFolder folder;
+    // The tools' working folder is the run folder's own: the converter finds the run's telemetry
+    // through "..\logs" from there, which must be this run's logs.
+    const fs::path tools = fs::path(folder.path()) / "Korvex";
+    const fs::path shared = fs::read_symlink(tools);
+    fs::remove(tools);
+    fs::create_directory(tools);
+    for (const fs::directory_entry& entry : fs::directory_iterator(shared))
+        fs::copy_file(entry.path(), tools / entry.path().filename());
+    // A data root of its own, holding the shipped one's class configurations, so that this run's
+    // files are the only runs in it.
+    const std::string dataRoot = folder.path() + "/ChartData/";
+    fs::copy(std::string(VYK_RUN_DIR) + "/KorvexData", dataRoot, fs::copy_options::recursive);
+    // The test run as the script starts it; Data Logger is the bar's third button, centred at
+    // (0.5825, 0.28) of the 800 x 600 screen.
+    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
+                               "12 key Up up\n12.5 key Down down\n22 screenshot " + folder.path() + "/results.bmp\n23 key Down up\n"
+                               "23.5 mouse 466 432\n23.7 button left down\n23.8 button left up\n60 close\n");
+    VykTest::ProgramRun run;
+    std::vector<std::vector<std::string>> viewers;
+    {
+        ViewerWatcher watcher(dataRoot, std::chrono::seconds(240));
+        run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0,
+                                       {{"VYK_KORVEX_DATA", dataRoot},
+                                        {"XDG_CONFIG_HOME", folder.path() + "/config"},
+                                        {"QT_QPA_PLATFORM", "offscreen"}});
+        viewers = watcher.arguments();
+    }
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
+    // The converter wrote the run's first lap under the class folder of the data root.
+    const std::vector<fs::path> runFiles = filesEndingIn(dataRoot, "_L000.kvx");
+    std::string written;
+    for (const fs::path& file : runFiles)
+        written += file.string() + "\n";
+    ASSERT_EQ(runFiles.size(), 1u) << "the converter's first lap under " << dataRoot << ":\n" << written << run.standardError;
+    EXPECT_GT(fs::file_size(runFiles[0]), 0u);
+    EXPECT_EQ(runFiles[0].parent_path().parent_path().filename(), "Tarnwick");
+    ASSERT_EQ(runFiles[0].parent_path().filename(), runFiles[0].filename().string().substr(0, runFiles[0].filename().string().find('_')))
+        << "the class folder";
+    // One viewer, started maximised on that file, which it opened.
+    ASSERT_EQ(viewers.size(), 1u) << run.standardError;
+    ASSERT_EQ(viewers[0].size(), 3u);
+    EXPECT_EQ(fs::path(viewers[0][1]).lexically_normal(), runFiles[0].lexically_normal());
+    EXPECT_EQ(viewers[0][2], "-ShowMaximized");
+    EXPECT_TRUE(fs::exists(runFiles[0].string() + ".kvx")) << "the viewer opened the run (its container copy)";
+}
