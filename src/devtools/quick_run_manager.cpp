@@ -7,6 +7,7 @@
 #include "cardata/car_descriptor.h"
 #include "cardata/tuning_descriptor.h"
 #include "cardata/tuning_parameter.h"
+#include "collision/collision_subsystem.h"
 #include "collision/s2b_collision_analyzer.h"
 #include "core/error.h"
 #include "core/time/master_clock.h"
@@ -139,6 +140,8 @@ struct QuickRunManager::Test {
         runLog.close();
         allFacLog.close();
         simulator.reset();
+        if (groundAnalyzerAdded)
+            VykCollision::CollisionSubsystem::getSingletonPtr()->removeAnalyzer(analyzer.get());
         analyzer.reset();
         if (track != nullptr) {
             track->release();
@@ -149,6 +152,7 @@ struct QuickRunManager::Test {
     QuickRunSetup setup;
     GameClockSwap clock{kTestClockMaximumStep};
     std::unique_ptr<VykCollision::CollisionAnalyzer> analyzer;
+    bool groundAnalyzerAdded = false;  // the analyzer answers the track's ground heights
     std::unique_ptr<VykDynamics::VehicleDynamicsSimulator> simulator;
     VykResource::TrackDescriptor* track = nullptr;
     std::ofstream runLog;
@@ -226,7 +230,7 @@ private:
 // for one leaving its lane and never open the throttle).
 void placeOnStartingGrid(VORNCar& car) {
     const Track* track = Track::getSingletonPtr();
-    if (track == nullptr || track->getStartingGridPtr() == nullptr)
+    if (track == nullptr || !track->hasStartingGrid())
         return;
     const QmPoint3 point = track->getStartingGridPoint(0);
     const QmMatrix3x3 turn = track->getStartingGridOrientation(0);
@@ -355,6 +359,24 @@ void QuickRunManager::_run(Test& test, const std::string& name) {
             s2b->setStaticScene(track->getTrackNode().Get());
     }
     test.simulator->setCollisionAnalyzer(test.analyzer.get());
+    // The run's car is put on the track's starting grid and its driver follows the drive paths:
+    // both come from the course model, which a track loaded from its descriptor has yet to build
+    // (as the race's loading does after the scene), its ground heights taken from the track's
+    // scene through the collision subsystem.
+    if (Track* track = Track::getSingletonPtr(); track != nullptr && !track->hasStartingGrid()) {
+        VykCollision::CollisionSubsystem* collision = VykCollision::CollisionSubsystem::getSingletonPtr();
+        if (collision->getFirstAnalyzer() == nullptr) {
+            collision->addAnalyzer(test.analyzer.get());
+            test.groundAnalyzerAdded = true;
+        }
+        if (!track->buildCourseModel())
+            throw VykError::Error("The test track has no course", "QuickRunManager", "runTestSetup");
+        try {
+            track->buildDrivePaths();
+        } catch (const VykError::Error&) {
+            // A track without usable drive paths is run on its course alone, as a race is.
+        }
+    }
 
     // Run log header and the test timer.
     writeRunLogHeader(test.runLog, setup);

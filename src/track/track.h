@@ -97,8 +97,10 @@ public:
     VykResource::SectorsDescriptor* getSectorsDescriptorPtr();
 
     // Starting grid; positions counted from 0 here. Points are lifted onto the ground plus
-    // 0.5 ft (Low: 0.25 ft) where ground is found.
+    // 0.5 ft (Low: 0.25 ft) where ground is found. The grid is made with the course model
+    // (buildCourseModel); before it, getStartingGridPtr is an Error and hasStartingGrid false.
     StartingGrid* getStartingGridPtr() const;
+    bool hasStartingGrid() const { return _startingGrid != nullptr; }
     QmPoint3 getStartingGridPoint(std::int32_t n) const;
     QmPoint3 getStartingGridPointLow(std::int32_t n) const;
     QmMatrix3x3 getStartingGridOrientation(std::int32_t n) const;

@@ -353,7 +353,7 @@ std::int32_t VORNCar::setLane(std::int32_t lane) {
     _alternateRotation = VykMath::Matrix3x3();
     _alternateRotation.m[0][0] = -1.0f;
     _alternateRotation.m[1][1] = -1.0f;
-    if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr(); track != nullptr && track->getStartingGridPtr() != nullptr) {
+    if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr(); track != nullptr && track->hasStartingGrid()) {
         copyPoint(_startPosition, track->getStartingGridPoint(lane + 1));
         const QmMatrix3x3 o = track->getStartingGridOrientation(lane + 1);
         for (int i = 0; i < 3; ++i)

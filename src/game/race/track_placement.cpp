@@ -63,7 +63,7 @@ void installTrackPlacement() { VORNCar::trackPlacement() = &placeCarOnTrack; }
 
 void placeOnStartingGrid(VORNCar& car, int gridSlot) {
     Track* track = Track::getSingletonPtr();
-    if (track == nullptr || track->getStartingGridPtr() == nullptr)
+    if (track == nullptr || !track->hasStartingGrid())
         return;
     const QmPoint3 high = track->getStartingGridPoint(gridSlot - 1);
     const QmPoint3 low = track->getStartingGridPointLow(gridSlot - 1);
