@@ -138,19 +138,20 @@ double slipValue(const std::string& slip, const std::string& label) {
 } // namespace
 
 // The novice's run taken over and driven by keys: the computer brings the player's pro stock car
-// through its burnout to the line; once it is staged the player holds the line lock (L) and
-// presses the throttle (Up), which hands the car over, lets go of the line lock after the green
-// to launch, shifts up four times (A) on the run, and after the finish lifts, puts out the
-// chute (P) and brakes (Down). The player's slip is the player's run, not the computer's: its
-// reaction is the late let-go, far outside the computer drivers' window, and the car reached the
-// speed of its top gears (first gear alone tops out near 60 mph). (The driving keys once changed
-// nothing: the computer drove the player's car and the slips were the same with or without them.)
-// The key times are the scripted game's: the car stands staged from 59.5 s, the tree goes green
-// near 61.2 s, and the computer would have launched at once.
-// Left out until its keys wait for the staging instead of fixed times: since the pro stock's
-// tune reaches its gearing, the car stages about 1.5 s later and the held throttle rolls it
-// through the beams before the green, so the player's run ends red-lit without a slip.
-TEST(SinglePlayerRace, DISABLED_TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys) {
+// through its burnout to the line and holds it staged on its line lock; the player holds the line
+// lock (L) and presses the throttle (Up), which hands the car over still locked, lets go of the
+// line lock well after the green to launch, shifts up four times (A), steers back once toward the
+// lane's middle (Left; the car pulls to the right under power and, left alone, crosses the centre
+// line near 800 ft, which disqualifies it), and after the finish lifts, puts out the chute (P)
+// and brakes (Down). The player's slip is the player's run, not the computer's: its reaction is
+// the late let-go, far outside the computer drivers' window, and the car reached the speed of its
+// top gears (first gear alone tops out near 60 mph). (The driving keys once changed nothing: the
+// computer drove the player's car and the slips were the same with or without them.)
+// The key times are the scripted game's: the car stands staged on its line lock by 62 s and the
+// tree goes green soon after. Taken over before the computer has set the line lock (the throttle
+// pressed the moment the stage lamp lights), the launch assist finds the lock off and launches at
+// once, so the car rolls through the beams on the amber: the hand-over waits for the lock.
+TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys) {
     VykTest::LinkedRunFolder folder;
     // The menus as the test above clicks them: skill (novice) and mode Next, the pro-stock class
     // and Next, Next on the vehicle screen, Race on the track screen.
@@ -161,10 +162,11 @@ TEST(SinglePlayerRace, DISABLED_TheNovicePlayerTakesTheStagedCarOverAndDrivesThe
     } clicks[] = {{2.5, 600, 466}, {4.5, 600, 496}, {6.5, 200, 304}, {8.5, 600, 466}, {11.0, 600, 544}, {13.0, 600, 545}};
     for (const auto& click : clicks)
         script += VykTest::scriptClick(click.at, click.x, click.y);
-    script += "59.8 key L down\n60 key Up down\n62 key L up\n";  // take over held, launch after the green
-    for (const double at : {63.5, 65.0, 66.5, 68.0})
+    script += "60 key L down\n62.4 key Up down\n64.6 key L up\n";  // take over locked, launch after the green
+    for (const double at : {66.0, 67.5, 69.0, 70.5})
         script += VykTest::scriptKey(at, "A");
-    script += "75 key Up up\n" + VykTest::scriptKey(75.2, "P") + "75.4 key Down down\n90 key Down up\n95 close\n";
+    script += "67 key Left down\n67.3 key Left up\n";  // back toward the middle of the lane
+    script += "78 key Up up\n" + VykTest::scriptKey(78.2, "P") + "78.4 key Down down\n90 key Down up\n95 close\n";
     folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
     EXPECT_FALSE(run.timedOut);
@@ -184,7 +186,7 @@ TEST(SinglePlayerRace, DISABLED_TheNovicePlayerTakesTheStagedCarOverAndDrivesThe
     const double reaction = slipValue(player, "Reaction Time:        ");
     const double computerReaction = slipValue(computer, "Reaction Time:        ");
     EXPECT_GT(reaction, 0.9) << "the player let go of the line lock well after the green: " << player;
-    EXPECT_LT(reaction, 1.6) << player;
+    EXPECT_LT(reaction, 2.5) << player;
     EXPECT_LT(computerReaction, 0.7) << "the computer driver leaves on the green: " << computer;
     EXPECT_GT(slipValue(player, "Elapsed Time (E/T):   "), 5.0) << player;
     EXPECT_LT(slipValue(player, "Elapsed Time (E/T):   "), 9.0) << player;
