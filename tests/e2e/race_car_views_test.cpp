@@ -23,10 +23,11 @@ using VykTest::ProgramRun;
 // behind and above, its red rear wing across the middle of the screen over the engine, the
 // strip's grey ground round it. The HUD's backup indicator shows the dragster from above in its
 // lane box above the screen's middle (x 376 to 424, y 174 to 366). F3 shows the cockpit view: the
-// chassis is gone, the dark steering wheel stands in front of the driver with the arms' blue
-// sleeves below it, and the strip runs to the horizon from the bottom of the screen (a cockpit
-// view that lost its place sat at the car's ground point, under the strip, looking at the sky
-// dome below the horizon).
+// chassis is gone, the steering wheel's dark round rim stands in front of the driver, the strip
+// seen through it, with the arms' blue sleeves below it, and the strip runs to the horizon from
+// the bottom of the screen (a cockpit view that lost its place sat at the car's ground point,
+// under the strip, looking at the sky dome below the horizon; a wheel drawn as a solid plate hid
+// the lower middle of the view behind a black box).
 TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
@@ -58,7 +59,10 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
                   countPixels(cockpit, 360, 380, 440, 600, red),
               100)
         << "the chassis is not drawn from inside";
-    EXPECT_GT(countPixels(cockpit, 250, 380, 550, 560, wheel), 30000) << "the steering wheel";
+    EXPECT_GT(countPixels(cockpit, 300, 345, 500, 395, wheel), 3000) << "the wheel's rim above";
+    EXPECT_GT(countPixels(cockpit, 230, 420, 290, 560, wheel), 3000) << "the wheel's rim on the left";
+    EXPECT_GT(countPixels(cockpit, 510, 420, 570, 560, wheel), 3000) << "the wheel's rim on the right";
+    EXPECT_LT(countPixels(cockpit, 320, 400, 480, 490, wheel), 1500) << "the strip seen through the rim";
     EXPECT_GT(countPixels(cockpit, 100, 580, 700, 600, sleeve), 200) << "the driver's sleeves";
     // (The long car's shadow darkens the strip towards the bottom corners.)
     EXPECT_GT(countPixels(cockpit, 0, 310, 200, 600, ground), 20000) << "the strip under the cockpit";

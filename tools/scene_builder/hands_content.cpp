@@ -36,6 +36,9 @@ const QmPoint3 LEFT_ARM{-0.5f, 0.0f, 2.2f};
 const QmPoint3 RIGHT_ARM{0.5f, 0.0f, 2.2f};
 const QmPoint3 WHEEL{0.0f, 0.9f, 2.4f};
 const QmPoint3 RAIL_DRIVER{0.0f, -1.0f, 2.6f};
+const float WHEEL_RADIUS = 0.42f;  // ft to the middle of the rim: a wheel about 11 inches across
+const float WHEEL_GRIP = 0.04f;    // ft, the rim's section radius: a grip about an inch thick
+const QmRGBA WHEEL_COLOUR{0.1f, 0.1f, 0.1f, 1.0f};
 
 }  // namespace
 
@@ -47,7 +50,10 @@ bool VykSceneBuilder::WriteDriverHands(const std::string& kFolder, std::string& 
     QmNode* pkWheel = new QmNode;
     pkWheel->AssignName("Wheel");
     pkWheel->SetTranslate(WHEEL);
-    pkWheel->AddChild(MakeBox("Rim", {0.45f, 0.04f, 0.45f}, {0.1f, 0.1f, 0.1f, 1.0f}));
+    // A round rim on a spoke across its middle: the driver looks through it at the strip (a
+    // solid plate of its size hid the lower middle of the cockpit view).
+    pkWheel->AddChild(MakeRing("Rim", WHEEL_RADIUS, WHEEL_GRIP, WHEEL_COLOUR));
+    pkWheel->AddChild(MakeBox("Spoke", {WHEEL_RADIUS, 0.02f, 0.03f}, WHEEL_COLOUR));
     spCockpit->AddChild(pkWheel);
     QmRef<QmNode> spExternal = new QmNode;
     spExternal->AssignName("steering_external");

@@ -15,6 +15,9 @@ namespace {
 
 constexpr float kStandInReflectance = 0.3f;  // ambient and diffuse of an untextured quad's material
 constexpr float kRoofPatch = 0.08f;  // share of a textured box's picture on its top and bottom
+constexpr float kTwoPi = 6.28318531f;
+constexpr int kRingSegments = 32;  // quads round a ring: its outline stays round across a cockpit view
+constexpr int kRingSides = 8;      // quads round a ring's section
 
 template <class T>
 T* CopyArray(const std::vector<T>& kValues) {
@@ -117,6 +120,38 @@ QmNode* MakeQualitySample() {
 
 QmTriShape* VykSceneBuilder::MakeBox(const char* pcName, const QmPoint3& kHalf, const QmRGBA& kColor) {
     return BoxShape(pcName, kHalf, kColor, false);
+}
+
+QmTriShape* VykSceneBuilder::MakeRing(const char* pcName, float fRadius, float fSectionRadius, const QmRGBA& kColor) {
+    // u goes round the ring, v round its section. A point stands at the ring's middle line plus
+    // the section radius along n = cos v (outward in the plane) + sin v (along y), which is also
+    // its normal. Each quad's triangles are ordered one step in v before one step in u, which
+    // turns them counter-clockwise seen from outside.
+    std::vector<QmPoint3> kV, kN;
+    for (int i = 0; i <= kRingSegments; ++i) {
+        const float u = kTwoPi * float(i) / float(kRingSegments);
+        const QmPoint3 kOut(std::cos(u), 0.0f, std::sin(u));
+        for (int j = 0; j <= kRingSides; ++j) {
+            const float v = kTwoPi * float(j) / float(kRingSides);
+            const QmPoint3 kNormal = kOut * std::cos(v) + QmPoint3(0.0f, std::sin(v), 0.0f);
+            kV.push_back(kOut * fRadius + kNormal * fSectionRadius);
+            kN.push_back(kNormal);
+        }
+    }
+    std::vector<std::uint16_t> kI;
+    const auto at = [](int i, int j) { return static_cast<std::uint16_t>(i * (kRingSides + 1) + j); };
+    for (int i = 0; i < kRingSegments; ++i)
+        for (int j = 0; j < kRingSides; ++j)
+            for (std::uint16_t us : {at(i, j), at(i, j + 1), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)})
+                kI.push_back(us);
+    std::vector<QmRGBA> kC(kV.size(), kColor);
+    QmTriShape* pkShape = new QmTriShape(static_cast<std::uint16_t>(kV.size()), CopyArray(kV), CopyArray(kN), CopyArray(kC),
+                                         nullptr, static_cast<std::uint16_t>(kI.size() / 3), CopyArray(kI));
+    pkShape->AssignName(pcName);
+    QmVertexColorProperty* pkVertexColor = new QmVertexColorProperty;
+    pkVertexColor->SetSourceMode(QmVertexColorProperty::SOURCE_AMB_DIFF);
+    pkShape->AddProperty(pkVertexColor);
+    return pkShape;
 }
 
 QmTriShape* VykSceneBuilder::MakeTexturedBox(const char* pcName, const QmPoint3& kHalf, const char* pcTexture,

@@ -24,6 +24,11 @@ namespace VykSceneBuilder {
 // flat normals (each face has its own four vertices).
 QmTriShape* MakeBox(const char* pcName, const QmPoint3& kHalfExtents, const QmRGBA& kColor);
 
+// A ring of round section lying in the x-z plane around the y axis, centred on the origin (a
+// steering wheel's rim): the radius to the middle of the section and the section's own radius
+// in model units (ft), one colour, with smooth normals.
+QmTriShape* MakeRing(const char* pcName, float fRadius, float fSectionRadius, const QmRGBA& kColor);
+
 // The same box white, with texture coordinates and a texturing property on the texture file;
 // a texture name, when given, goes on the texture as its name (string extra data), the name
 // the skin and gloss-map searches look for.

@@ -159,7 +159,7 @@ TEST_F(SceneBuilderTest, UntexturedStandInsHaveALitGreyMaterial) {
     EXPECT_EQ(material(pkSign)->GetDiffuseColor(), QmRGB(0.5f, 0.5f, 0.5f));
 }
 
-TEST_F(SceneBuilderTest, BoxAndQuadFacesAreFrontFacesSeenFromOutside) {
+TEST_F(SceneBuilderTest, BoxQuadAndRingFacesAreFrontFacesSeenFromOutside) {
     // The renderer culls clockwise triangles: a front face runs counter-clockwise seen from
     // outside, so its winding normal (p1 - p0) x (p2 - p1) points along the stored outward
     // normal. The other way round a box is drawn inside out and a quad is seen only from behind.
@@ -185,6 +185,25 @@ TEST_F(SceneBuilderTest, BoxAndQuadFacesAreFrontFacesSeenFromOutside) {
     QmRef<QmTriShape> spQuad = VykSceneBuilder::MakeQuad("quad", 2.0f, 4.0f, nullptr);
     checkFrontFaces(spQuad, 2);
     EXPECT_EQ(spQuad->NormalArray()[0], QmPoint3(0, 1, 0));
+
+    // A ring of radius 2 with a section of radius 0.25 round the y axis (a steering wheel's
+    // rim): every point lies on the section's circle about the middle line, the normals point
+    // away from that line, and the middle is open (nothing within 1.75 of the axis).
+    QmRef<QmTriShape> spRing = VykSceneBuilder::MakeRing("ring", 2.0f, 0.25f, {0.1f, 0.1f, 0.1f, 1});
+    const std::uint16_t usRingVertices = spRing->ShapeData()->GetVertexCount();
+    ASSERT_GT(usRingVertices, 0);
+    checkFrontFaces(spRing, spRing->ShapeData()->GetTriangleCount());
+    float fInnermost = 10.0f;
+    for (std::uint16_t v = 0; v < usRingVertices; ++v) {
+        const QmPoint3& kAt = spRing->VertexArray()[v];
+        const float fFromAxis = std::hypot(kAt.x, kAt.z);
+        fInnermost = std::min(fInnermost, fFromAxis);
+        const QmPoint3 kMiddle(2.0f * kAt.x / fFromAxis, 0.0f, 2.0f * kAt.z / fFromAxis);
+        EXPECT_NEAR((kAt - kMiddle).Length(), 0.25f, 1e-5f) << v;
+        EXPECT_GT(spRing->NormalArray()[v].Dot(kAt - kMiddle), 0.0f) << v;
+    }
+    EXPECT_NEAR(fInnermost, 1.75f, 1e-5f) << "the middle is open";
+    EXPECT_NEAR(spRing->ModelData()->GetBound().m_fRadius, 2.25f, 0.05f);
 }
 
 TEST_F(SceneBuilderTest, AFailedWriteLeavesNothingBehind) {
