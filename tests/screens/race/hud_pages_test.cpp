@@ -2,6 +2,7 @@
 // implementation factory: what each page's widgets show for a car's values, the results page's
 // lanes for hand-made time slips, and the loading screen's tasks run one step a tick.
 #include "absent_pages.h"
+#include "sounding_engines.h"
 #include "ui/widgets/recording_impl_factory.h"
 
 #include "../../dynamics/support/fake_car.h"
@@ -634,6 +635,38 @@ TEST_F(Pages, ReplayTakesTheRaceThroughViewingReplayUntilTheViewerCloses) {
     race->handleEvent(DragRaceUseCase::ViewReplay);
     EXPECT_EQ(race->getState(), DragRaceUseCase::ViewingReplay);
     EXPECT_EQ(plays, 3);
+
+    DragRaceUseCase::replayViewer() = {};
+    DragRaceUseCase::destroyInstance();
+}
+
+// Pause stops the race clock, so no car is stepped to tell the synthesizer the game is paused:
+// the race screen silences both engines itself, and pause pressed again gives them back their
+// level. The race screen reaches Racing as after a replay (the stand-in viewer closes at once).
+TEST_F(Pages, APausedRaceIsSilentUntilItGoesOn) {
+    VykRaceTest::SoundingEngines engines;
+    ASSERT_TRUE(engines.ready());
+    ASSERT_EQ(engines.level(0), 127);
+    VykDynamicsTest::ClockFixture clocks;
+    VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
+    raceClock->start();
+    RaceWorldView::getInstance()->setRaceClock(raceClock);  // the race screen destroys it
+    DragRaceUseCase::replayViewer() = {[] { return true; }, [] { return true; }, [] { return true; }};
+    DragRaceUseCase* race = DragRaceUseCase::getInstance();
+    ASSERT_TRUE(race->startReplay());
+    race->tick();
+    ASSERT_EQ(race->getState(), DragRaceUseCase::Racing);
+
+    race->handleEvent(DragRaceUseCase::TogglePause);
+    EXPECT_EQ(race->getState(), DragRaceUseCase::Paused);
+    EXPECT_FALSE(raceClock->isRunning());
+    EXPECT_EQ(engines.level(0), 0);
+    EXPECT_EQ(engines.level(1), 0);
+    race->handleEvent(DragRaceUseCase::TogglePause);
+    EXPECT_EQ(race->getState(), DragRaceUseCase::Racing);
+    EXPECT_TRUE(raceClock->isRunning());
+    EXPECT_EQ(engines.level(0), 127);
+    EXPECT_EQ(engines.level(1), 127);
 
     DragRaceUseCase::replayViewer() = {};
     DragRaceUseCase::destroyInstance();

@@ -1,16 +1,27 @@
 // The race view's car lists with sample race cars: a car taken off the view leaves its list and
 // the camera targets and is no longer the view's to delete; and the drag-race screen's question
-// whether the player's car of the current race has settled; a released race silences its engines.
+// whether the player's car of the current race has settled. What a race leaves behind: a released
+// race silences its engines and gives back the track's tokens; and a race view filters its
+// scene's textures as the player's video settings choose.
 #include "game/car/sample_race_car.h"
 
+#include "engine/render/dx8_test_device.h"
+#include "engine/scene/qm_texturing_property.h"
+#include "files/resources/profile_descriptor.h"
+#include "files/resources/resource_subsystem.h"
 #include "game/race/competitor.h"
 #include "game/race/race_event.h"
 #include "game/race/season.h"
-#include "media/engine_sound_synthesizer.h"
-#include "platform/synth/recording_synth_library.h"
+#include "graphics/dx8_graphics_subsystem.h"
+#include "input/player/player.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/race/race_world_view.h"
-#include "support/sound_files.h"
+#include "sounding_engines.h"
+#include "track/authority_to_proceed_token.h"
+#include "track/drive_line_point.h"
+#include "track/path.h"
+
+#include "../../track/sample_strip_world.h"
 
 #include <gtest/gtest.h>
 
@@ -102,38 +113,89 @@ TEST(RaceViewCars, ThePlayersCarIsReadyOnceItHasSettled) {
 // The synthesizer would go on sounding the last note each car gave after the race went (part 0
 // the player's engine, part 1 the other car's): releasing the race puts both parts to silence.
 TEST(RaceViewCars, ReleasingTheRaceSilencesBothEngines) {
-    using VykSound::EngineSoundSynthesizer;
-    VykPlatform::Synth::RecordingSynthLibrary library;
-    VykTest::TempFolder folder;
-    int window = 1, device = 2;
-    EngineSoundSynthesizer::setLibrary(&library);
-    EngineSoundSynthesizer& synth = *EngineSoundSynthesizer::getSingletonPtr();
-    synth.setWindowHandle(&window);
-    synth.setAudioDevice(&device);
-    synth.setTuningFile(folder.file("zuruzevi.ini"));
-    synth.setControlLogFile(folder.file("ZuruzeviControl.log"));
-    synth.setChuteWait([](int) {});
-    ASSERT_TRUE(synth.initialize(true));
-    synth.prepareCar(1, true);
-    synth.prepareCar(0, true);
-    const auto volume = [&](int slot) { return library.lastValue(synth.getInstance(slot), 0, "volume"); };
-    for (int slot : {0, 1})
-        synth.setPartVolume(slot, 1.0f);
-    ASSERT_EQ(volume(0), 127.0);
-    ASSERT_EQ(volume(1), 127.0);
+    VykRaceTest::SoundingEngines engines;
+    ASSERT_TRUE(engines.ready());
+    ASSERT_EQ(engines.volume(0), 127.0);
+    ASSERT_EQ(engines.volume(1), 127.0);
 
     RaceCarTest::SampleRaceCar made;
     RaceWorldView* view = RaceWorldView::getInstance();
     view->addRaceCar(new VORNCar(made.carFile.tunable(), "Released", 0, nullptr));  // the view's to delete
     view->releaseRace();
-    EXPECT_EQ(volume(0), 0.0);
-    EXPECT_EQ(volume(1), 0.0);
+    EXPECT_EQ(engines.volume(0), 0.0);
+    EXPECT_EQ(engines.volume(1), 0.0);
     EXPECT_TRUE(view->getRaceCars().empty());
 
     RaceWorldView::destroyInstance();
-    synth.shutdown();
-    synth.closeControlLog();
-    EngineSoundSynthesizer::setLibrary(nullptr);
+}
+
+// A race let go while its vehicles held a guarded point's token or queued for it left the token
+// out to vehicles that no longer exist, and the next race's tow vehicles waited at that point
+// for good. Releasing the race gives every token of the track back with its queue emptied.
+TEST(RaceViewCars, ReleasingTheRaceGivesTheTracksTokensBack) {
+    RaceCarTest::SampleRaceCar made;
+    TrackTest::SampleStripWorld strip(*VykResource::ResourceSubsystem::getSingletonPtr());
+    VykTrack::AuthorityToProceedToken::s_allClosed = false;  // a race is on
+    const std::vector<VykTrack::DriveLinePoint*>& points = Track::getSingletonPtr()->getPath(0)->getPoints();
+    ASSERT_GE(points.size(), 3u);
+    VykTrack::DriveLinePoint* held = points[1];
+    VykTrack::DriveLinePoint* queued = points[2];
+    int towTruck = 0, raceCar = 0, nextTowTruck = 0;
+    ASSERT_TRUE(held->requestToken(&towTruck, VykTrack::TokenKey()));
+    ASSERT_NE(held->getToken(&towTruck).value, 0u);
+    ASSERT_TRUE(held->requestToken(&raceCar, VykTrack::TokenKey()));
+    ASSERT_TRUE(queued->requestToken(&towTruck, VykTrack::TokenKey()));
+    ASSERT_TRUE(queued->requestToken(&raceCar, VykTrack::TokenKey()));
+
+    RaceWorldView* view = RaceWorldView::getInstance();
+    view->releaseRace();
+    for (VykTrack::DriveLinePoint* point : {held, queued}) {
+        EXPECT_FALSE(point->isTokenOut()) << point->getId();
+        EXPECT_TRUE(point->token.getRequesters().empty()) << point->getId();
+    }
+    ASSERT_TRUE(held->requestToken(&nextTowTruck, VykTrack::TokenKey()));
+    EXPECT_NE(held->getToken(&nextTowTruck).value, 0u) << "the next race's vehicle passes at once";
+    RaceWorldView::destroyInstance();
+}
+
+// The player's video settings choose the filter of the race scene's textures when the race view
+// starts: "Bilinear" with mip maps is the engine's bilinear filter with the nearest mip map (5),
+// trilinear is 2 with or without, and no filter is nearest (0) or nearest between mip maps (4).
+TEST(RaceViewCars, TheRaceSceneIsFilteredAsThePlayersVideoSettingsChoose) {
+    struct Case {
+        std::int32_t filter;
+        bool mipMap;
+        std::uint32_t engineFilter;
+    };
+    const Case cases[] = {{1, true, 5u}, {1, false, 1u}, {2, true, 2u}, {0, true, 4u}, {0, false, 0u}};
+    RaceCarTest::SampleRaceCar made;
+    RecordingD3D8Fixture d3d;
+    auto graphics = std::make_unique<VykGraphics::DX8GraphicsSubsystem>();
+    // The player's settings file, as the registry reads it.
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(
+        [](const std::string& name) -> VykResource::Resource* {
+            return new VykResource::ProfileDescriptor("userdata\\profile\\", name, std::make_unique<VykScript::ProfileData>());
+        },
+        "cfg");
+    Player* player = Player::createSingleton();
+    ASSERT_NE(player->getProfile(), nullptr);
+    for (const Case& c : cases) {
+        player->getProfile()->getProfileData().video.filter = c.filter;
+        player->getProfile()->getProfileData().video.mipMap = c.mipMap;
+        QmRef<QmNode> scene = new QmNode();
+        QmRef<QmNode> strip = new QmNode();
+        scene->AddChild(strip);
+        auto* texturing = new QmTexturingProperty();
+        strip->AddProperty(texturing);
+        RaceWorldView* view = RaceWorldView::getInstance();
+        view->setSceneRoot(scene);
+        view->start();
+        ASSERT_NE(texturing->GetMap(0), nullptr);
+        EXPECT_EQ(texturing->GetMap(0)->m_uiFilter, c.engineFilter) << "filter " << c.filter << ", mip maps " << c.mipMap;
+        view->stop();
+        RaceWorldView::destroyInstance();
+    }
+    Player::destroySingleton();
 }
 
 } // namespace
