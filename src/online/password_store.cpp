@@ -1,6 +1,7 @@
 #include "online/password_store.h"
 
 #include "online/client_log.h"
+#include "platform/fs/regular_file.h"
 
 #include <libsecret/secret.h>
 
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace VykOnline::PasswordStore {
 
@@ -18,7 +20,7 @@ namespace {
 constexpr const char* kFolder = "Velthar";
 constexpr const char* kFileName = "online-password";
 constexpr const char* kLabel = "Velthar on-line password";
-constexpr std::size_t kMaxFile = 4096;  // bytes: an id and a password are far shorter
+constexpr long long kMaxFile = 4096;  // bytes: an id and a password are far shorter
 
 const SecretSchema* schema() {
     static const SecretSchema kSchema = {
@@ -131,27 +133,12 @@ bool fileSave(const std::string& customerId, const std::string& password) {
 }
 
 std::optional<std::string> fileLoad(const std::string& customerId) {
-    const int fd = ::open(filePath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    std::string bytes;
     // Only a regular file of the user's own that nobody else may read is believed.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        (info.st_mode & 077) == 0 && info.st_size >= 0 && static_cast<std::size_t>(info.st_size) <= kMaxFile) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
+    std::vector<unsigned char> read;
+    if (VykPlatform::readNativeRegularFile(filePath(), kMaxFile, read, VykPlatform::RegularFileRule::kPrivate) !=
+        VykPlatform::RegularFileResult::kOk)
+        return std::nullopt;
+    const std::string bytes(read.begin(), read.end());
     const std::size_t zero = bytes.find('\0');
     if (zero == std::string::npos || bytes.compare(0, zero, customerId) != 0 || zero != customerId.size())
         return std::nullopt;

@@ -26,171 +26,104 @@
 #include "screens/race/timer_use_case.h"
 #include "screens/tuning/tuning_background_use_case.h"
 
+#include <initializer_list>
+
 namespace VykVORNX {
 
 namespace {
 
-class States {
-public:
-    explicit States(std::vector<HookState>& out) : _out(out) {}
-    template <class Member>
-    States& operator()(const char* table, const char* member, const Member& value) {
-        _out.push_back({std::string(table) + "." + member, static_cast<bool>(value)});
-        return *this;
-    }
-
-private:
-    std::vector<HookState>& _out;
+// One member of a hook table: its name and whether it has a target.
+struct HookMember {
+    const char* name;
+    bool set;
 };
+
+// A table's members, each named once: VYK_MEMBERS(o, a, b) stands for HookMember{"a", o.a is
+// set}, HookMember{"b", o.b is set}. Each rescan of VYK_MEMBERS_RESCAN takes the list one member
+// further: up to 41 members; a longer list leaves a macro name behind and does not compile.
+#define VYK_MEMBERS_PARENS ()
+#define VYK_MEMBERS_RESCAN(...) VYK_MEMBERS_RESCAN3(VYK_MEMBERS_RESCAN3(VYK_MEMBERS_RESCAN3(__VA_ARGS__)))
+#define VYK_MEMBERS_RESCAN3(...) VYK_MEMBERS_RESCAN2(VYK_MEMBERS_RESCAN2(VYK_MEMBERS_RESCAN2(__VA_ARGS__)))
+#define VYK_MEMBERS_RESCAN2(...) VYK_MEMBERS_RESCAN1(VYK_MEMBERS_RESCAN1(VYK_MEMBERS_RESCAN1(__VA_ARGS__)))
+#define VYK_MEMBERS_RESCAN1(...) __VA_ARGS__
+#define VYK_MEMBERS(object, ...) VYK_MEMBERS_RESCAN(VYK_MEMBERS_EACH(object, __VA_ARGS__))
+#define VYK_MEMBERS_EACH(object, member, ...)                                                              \
+    HookMember{#member, static_cast<bool>((object).member)},                                                   \
+    __VA_OPT__(VYK_MEMBERS_AGAIN VYK_MEMBERS_PARENS(object, __VA_ARGS__))
+#define VYK_MEMBERS_AGAIN() VYK_MEMBERS_EACH
 
 } // namespace
 
 std::vector<HookState> gameHookStates() {
     std::vector<HookState> states;
-    States add(states);
+    const auto table = [&states](const std::string& name, std::initializer_list<HookMember> members) {
+        for (const HookMember& member : members)
+            states.push_back({name + "." + member.name, member.set});
+    };
+    const auto hook = [&states](const std::string& name, bool set) { states.push_back({name, set}); };
 
     const FrontEndServices& front = FrontEndServices::get();
-    add("FrontEndServices", "stopLobbyClient", front.stopLobbyClient)
-       ("FrontEndServices", "setMultiplayerActive", front.setMultiplayerActive)
-       ("FrontEndServices", "releaseGameSettings", front.releaseGameSettings)
-       ("FrontEndServices", "setReplayFromMainMenu", front.setReplayFromMainMenu)
-       ("FrontEndServices", "deleteDragRace", front.deleteDragRace)
-       ("FrontEndServices", "reactivateStandings", front.reactivateStandings);
-
+    table("FrontEndServices", {VYK_MEMBERS(front, stopLobbyClient, setMultiplayerActive, releaseGameSettings,
+                                           setReplayFromMainMenu, deleteDragRace, reactivateStandings)});
     const SavedGameSeason& season = SavedGameSeason::get();
-    add("SavedGameSeason", "exists", season.exists)
-       ("SavedGameSeason", "write", season.write)
-       ("SavedGameSeason", "readIntoCurrent", season.readIntoCurrent)
-       ("SavedGameSeason", "continueLoaded", season.continueLoaded)
-       ("SavedGameSeason", "readIntoNew", season.readIntoNew)
-       ("SavedGameSeason", "startLoaded", season.startLoaded);
-
-    const ReplayViewerHooks& replay = ReplayViewerHooks::get();
-    add("ReplayViewerHooks", "loadReplay", replay.loadReplay)("ReplayViewerHooks", "saveReplay", replay.saveReplay);
-    add("BudgetUseCase", "localMoney", BudgetUseCase::localMoney());
-
+    table("SavedGameSeason",
+          {VYK_MEMBERS(season, exists, write, readIntoCurrent, continueLoaded, readIntoNew, startLoaded)});
+    table("ReplayViewerHooks", {VYK_MEMBERS(ReplayViewerHooks::get(), loadReplay, saveReplay)});
+    hook("BudgetUseCase.localMoney", static_cast<bool>(BudgetUseCase::localMoney()));
     const VideoDisplay& video = VideoDisplay::get();
-    add("VideoDisplay", "devices", video.devices)
-       ("VideoDisplay", "currentDevice", video.currentDevice)
-       ("VideoDisplay", "isWindowed", video.isWindowed)
-       ("VideoDisplay", "fullScreenMode", video.fullScreenMode)
-       ("VideoDisplay", "windowMode", video.windowMode)
-       ("VideoDisplay", "setDisplayMode", video.setDisplayMode)
-       ("VideoDisplay", "fullScreenAntiAliasing", video.fullScreenAntiAliasing)
-       ("VideoDisplay", "setFullScreenAntiAliasing", video.setFullScreenAntiAliasing);
-    add("VideoSettings", "applyDetailLevelsHook", VideoSettings::applyDetailLevelsHook());
-
-    const EngineSoundHooks& engine = getEngineSoundHooks();
-    add("EngineSoundHooks", "setPositionsUnchanged", engine.setPositionsUnchanged)
-       ("EngineSoundHooks", "shutdown", engine.shutdown)
-       ("EngineSoundHooks", "initialize", engine.initialize)
-       ("EngineSoundHooks", "setMasterVolume", engine.setMasterVolume);
-
-    const HUDButtonRowUseCase::Services& row = HUDButtonRowUseCase::services();
-    add("HUDButtonRowUseCase", "gameMode", row.gameMode)
-       ("HUDButtonRowUseCase", "isMultiplayer", row.isMultiplayer)
-       ("HUDButtonRowUseCase", "sendPits", row.sendPits)
-       ("HUDButtonRowUseCase", "showConfirmDialog", row.showConfirmDialog);
-
+    table("VideoDisplay", {VYK_MEMBERS(video, devices, currentDevice, isWindowed, fullScreenMode, windowMode,
+                                       setDisplayMode, fullScreenAntiAliasing, setFullScreenAntiAliasing)});
+    hook("VideoSettings.applyDetailLevelsHook", static_cast<bool>(VideoSettings::applyDetailLevelsHook()));
+    table("EngineSoundHooks",
+          {VYK_MEMBERS(getEngineSoundHooks(), setPositionsUnchanged, shutdown, initialize, setMasterVolume)});
+    table("HUDButtonRowUseCase",
+          {VYK_MEMBERS(HUDButtonRowUseCase::services(), gameMode, isMultiplayer, sendPits, showConfirmDialog)});
     const HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
-    add("HUDTimeslipAdvanceUseCase", "mainMenu", advance.mainMenu)
-       ("HUDTimeslipAdvanceUseCase", "gameMode", advance.gameMode)
-       ("HUDTimeslipAdvanceUseCase", "advanceLocalCompetitor", advance.advanceLocalCompetitor)
-       ("HUDTimeslipAdvanceUseCase", "startReplay", advance.startReplay)
-       ("HUDTimeslipAdvanceUseCase", "startKorvexChart", advance.startKorvexChart)
-       ("HUDTimeslipAdvanceUseCase", "isKorvexChartRunning", advance.isKorvexChartRunning)
-       ("HUDTimeslipAdvanceUseCase", "restoreAfterKorvexChart", advance.restoreAfterKorvexChart)
-       ("HUDTimeslipAdvanceUseCase", "isOnline", advance.isOnline)
-       ("HUDTimeslipAdvanceUseCase", "playerLocation", advance.playerLocation)
-       ("HUDTimeslipAdvanceUseCase", "reserveArena", advance.reserveArena)
-       ("HUDTimeslipAdvanceUseCase", "setHubReplyCallback", advance.setHubReplyCallback)
-       ("HUDTimeslipAdvanceUseCase", "clearHubReplyCallback", advance.clearHubReplyCallback)
-       ("HUDTimeslipAdvanceUseCase", "seconds", advance.seconds)
-       ("HUDTimeslipAdvanceUseCase", "eventLobby", advance.eventLobby)
-       ("HUDTimeslipAdvanceUseCase", "newEventSelection", advance.newEventSelection);
-
+    table("HUDTimeslipAdvanceUseCase",
+          {VYK_MEMBERS(advance, mainMenu, gameMode, advanceLocalCompetitor, startReplay, startKorvexChart,
+                       isKorvexChartRunning, restoreAfterKorvexChart, isOnline, playerLocation, reserveArena,
+                       setHubReplyCallback, clearHubReplyCallback, seconds, eventLobby, newEventSelection)});
     const HUDRaceCountdownUseCase::Services& countdown = HUDRaceCountdownUseCase::services();
-    add("HUDRaceCountdownUseCase", "isOnline", countdown.isOnline)
-       ("HUDRaceCountdownUseCase", "isEventMode", countdown.isEventMode)
-       ("HUDRaceCountdownUseCase", "sendStage", countdown.sendStage)
-       ("HUDRaceCountdownUseCase", "sendTuningComplete", countdown.sendTuningComplete)
-       ("HUDRaceCountdownUseCase", "sendLaneSelection", countdown.sendLaneSelection)
-       ("HUDRaceCountdownUseCase", "localTimerElapsed", countdown.localTimerElapsed)
-       ("HUDRaceCountdownUseCase", "stopLocalTimerAndReset", countdown.stopLocalTimerAndReset)
-       ("HUDRaceCountdownUseCase", "skipQualification", countdown.skipQualification)
-       ("HUDRaceCountdownUseCase", "localLaneInCurrentRace", countdown.localLaneInCurrentRace)
-       ("HUDRaceCountdownUseCase", "swapCurrentRaceLanes", countdown.swapCurrentRaceLanes)
-       ("HUDRaceCountdownUseCase", "beginCurrentRace", countdown.beginCurrentRace);
-
-    const TimerUseCase::Sources& timer = TimerUseCase::sources();
-    add("TimerUseCase", "isOnline", timer.isOnline)
-       ("TimerUseCase", "singlePlayerMode", timer.singlePlayerMode)
-       ("TimerUseCase", "localTimer", timer.localTimer);
-
-    const HUDFullResultsUseCase::Sources& results = HUDFullResultsUseCase::sources();
-    add("HUDFullResultsUseCase", "competitorById", results.competitorById)
-       ("HUDFullResultsUseCase", "isOnline", results.isOnline)
-       ("HUDFullResultsUseCase", "sendExitTrack", results.sendExitTrack)
-       ("HUDFullResultsUseCase", "appendToRunList", results.appendToRunList)
-       ("HUDFullResultsUseCase", "localCompetitorState", results.localCompetitorState);
-
-    const HUDLapTimesUseCase::Sources& laps = HUDLapTimesUseCase::sources();
-    add("HUDLapTimesUseCase", "runList", laps.runList)("HUDLapTimesUseCase", "playerName", laps.playerName);
-
+    table("HUDRaceCountdownUseCase",
+          {VYK_MEMBERS(countdown, isOnline, isEventMode, sendStage, sendTuningComplete, sendLaneSelection,
+                       localTimerElapsed, stopLocalTimerAndReset, skipQualification, localLaneInCurrentRace,
+                       swapCurrentRaceLanes, beginCurrentRace)});
+    table("TimerUseCase", {VYK_MEMBERS(TimerUseCase::sources(), isOnline, singlePlayerMode, localTimer)});
+    table("HUDFullResultsUseCase", {VYK_MEMBERS(HUDFullResultsUseCase::sources(), competitorById, isOnline,
+                                                sendExitTrack, appendToRunList, localCompetitorState)});
+    table("HUDLapTimesUseCase", {VYK_MEMBERS(HUDLapTimesUseCase::sources(), runList, playerName)});
     // The drag-race screen gives the manager its own HUD while it lives.
-    const HUDManager::Services& manager = HUDManager::services();
-    add("HUDManager", "isOnline", manager.isOnline)
-       ("HUDManager", "vehicleClass", manager.vehicleClass)
-       ("HUDManager", "skillLevel", manager.skillLevel)
-       ("HUDManager", "setTuningSensitive", manager.setTuningSensitive)
-       ("HUDManager", "refreshOpenTuningPage", manager.refreshOpenTuningPage);
-
+    table("HUDManager", {VYK_MEMBERS(HUDManager::services(), isOnline, vehicleClass, skillLevel,
+                                     setTuningSensitive, refreshOpenTuningPage)});
     const RaceScreenPorts::Hooks& race = RaceScreenPorts::hooks();
-    add("RaceScreenPorts", "applyTuningToPlayerVehicle", race.applyTuningToPlayerVehicle)
-       ("RaceScreenPorts", "chosenVehicleClass", race.chosenVehicleClass)
-       ("RaceScreenPorts", "updateRoundTitle", race.updateRoundTitle)
-       ("RaceScreenPorts", "clearStatusText", race.clearStatusText)
-       ("RaceScreenPorts", "showSkipQualifyingButton", race.showSkipQualifyingButton)
-       ("RaceScreenPorts", "forceRunAction", race.forceRunAction)
-       ("RaceScreenPorts", "addReplayCompetitor", race.addReplayCompetitor)
-       ("RaceScreenPorts", "setReplayTrack", race.setReplayTrack)
-       ("RaceScreenPorts", "saveReplay", race.saveReplay)
-       ("RaceScreenPorts", "clearReplayCompetitors", race.clearReplayCompetitors);
-
-    const DragRaceUseCase::ReplayViewer& viewer = DragRaceUseCase::replayViewer();
-    add("DragRaceUseCase.replayViewer", "hasRun", viewer.hasRun)
-       ("DragRaceUseCase.replayViewer", "play", viewer.play)
-       ("DragRaceUseCase.replayViewer", "isClosed", viewer.isClosed);
-
-    const TuningBackgroundUseCase::Network& hub = TuningBackgroundUseCase::network();
-    add("TuningBackgroundUseCase.network", "sessionActive", hub.sessionActive)
-       ("TuningBackgroundUseCase.network", "sendNewPlayer", hub.sendNewPlayer)
-       ("TuningBackgroundUseCase.network", "sendStaged", hub.sendStaged)
-       ("TuningBackgroundUseCase.network", "sendLaneSelection", hub.sendLaneSelection)
-       ("TuningBackgroundUseCase.network", "sendArenaLane", hub.sendArenaLane);
-    add("PlayerVehicleSelectUseCase.network", "sendVehicleSelection",
-        PlayerVehicleSelectUseCase::network().sendVehicleSelection);
-    add("StandingsUseCase", "newEventPending", StandingsUseCase::services().newEventPending);
-    const TimeSlipOverheadTreeUseCase::Sources& tree = TimeSlipOverheadTreeUseCase::sources();
-    add("TimeSlipOverheadTreeUseCase", "currentRace", tree.currentRace)("TimeSlipOverheadTreeUseCase", "lamp", tree.lamp);
-
+    table("RaceScreenPorts",
+          {VYK_MEMBERS(race, applyTuningToPlayerVehicle, chosenVehicleClass, updateRoundTitle, clearStatusText,
+                       showSkipQualifyingButton, forceRunAction, addReplayCompetitor, setReplayTrack, saveReplay,
+                       clearReplayCompetitors)});
+    table("DragRaceUseCase.replayViewer", {VYK_MEMBERS(DragRaceUseCase::replayViewer(), hasRun, play, isClosed)});
+    table("TuningBackgroundUseCase.network", {VYK_MEMBERS(TuningBackgroundUseCase::network(), sessionActive,
+                                                          sendNewPlayer, sendStaged, sendLaneSelection,
+                                                          sendArenaLane)});
+    table("PlayerVehicleSelectUseCase.network",
+          {VYK_MEMBERS(PlayerVehicleSelectUseCase::network(), sendVehicleSelection)});
+    table("StandingsUseCase", {VYK_MEMBERS(StandingsUseCase::services(), newEventPending)});
+    table("TimeSlipOverheadTreeUseCase", {VYK_MEMBERS(TimeSlipOverheadTreeUseCase::sources(), currentRace, lamp)});
     const Multiplayer::OnlinePorts& online = Multiplayer::OnlinePorts::get();
-    add("OnlinePorts", "startLobbyClient", online.startLobbyClient)
-       ("OnlinePorts", "retrieveAccount", online.retrieveAccount)
-       ("OnlinePorts", "acceptAccountKey", online.acceptAccountKey)
-       ("OnlinePorts", "createAccount", online.createAccount)
-       ("OnlinePorts", "createEvent", online.createEvent)
-       ("OnlinePorts", "storeNewAccount", online.storeNewAccount)
-       ("OnlinePorts", "sendLobbyCommand", online.sendLobbyCommand);
-    const VykOnline::LobbySettingsHooks& lobby = VykOnline::lobbySettingsHooks();
-    add("LobbySettingsHooks", "setReservedSession", lobby.setReservedSession)
-       ("LobbySettingsHooks", "clearOnlineFlag", lobby.clearOnlineFlag);
-
-    const DeveloperToolHooks& tools = DeveloperToolHooks::get();
-    add("DeveloperToolHooks", "quickRunRequested", tools.quickRunRequested)
-       ("DeveloperToolHooks", "runQuickRun", tools.runQuickRun);
+    table("OnlinePorts", {VYK_MEMBERS(online, startLobbyClient, retrieveAccount, acceptAccountKey, createAccount,
+                                      createEvent, storeNewAccount, sendLobbyCommand)});
+    table("LobbySettingsHooks", {VYK_MEMBERS(VykOnline::lobbySettingsHooks(), setReservedSession, clearOnlineFlag)});
+    table("DeveloperToolHooks", {VYK_MEMBERS(DeveloperToolHooks::get(), quickRunRequested, runQuickRun)});
     return states;
 }
+
+#undef VYK_MEMBERS_PARENS
+#undef VYK_MEMBERS_RESCAN
+#undef VYK_MEMBERS_RESCAN3
+#undef VYK_MEMBERS_RESCAN2
+#undef VYK_MEMBERS_RESCAN1
+#undef VYK_MEMBERS
+#undef VYK_MEMBERS_EACH
+#undef VYK_MEMBERS_AGAIN
 
 const std::vector<std::string>& screenNamesLookedUp() {
     static const std::vector<std::string> names = {

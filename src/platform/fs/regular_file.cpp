@@ -12,9 +12,12 @@ namespace VykPlatform {
 namespace {
 
 // The descriptor of the regular file, or -1 with the reason.
-int openRegular(const std::string& windowsName, long long maxBytes, RegularFileResult& result, long long& size) {
+int openRegular(const std::string& nativePath, long long maxBytes, RegularFileRule rule, RegularFileResult& result,
+                long long& size) {
+    const bool secret = rule == RegularFileRule::kPrivate;
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int descriptor = ::open(toNativePath(windowsName).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::open(nativePath.c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (secret ? O_NOFOLLOW : 0));
     if (descriptor < 0) {
         result = RegularFileResult::kMissing;
         return -1;
@@ -23,6 +26,11 @@ int openRegular(const std::string& windowsName, long long maxBytes, RegularFileR
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
         result = RegularFileResult::kNotRegular;
+        return -1;
+    }
+    if (secret && (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0)) {
+        ::close(descriptor);
+        result = RegularFileResult::kNotPrivate;
         return -1;
     }
     size = static_cast<long long>(status.st_size);
@@ -48,7 +56,7 @@ std::FILE* openRegularFile(const std::string& windowsName, long long maxBytes, R
                            long long* size) {
     RegularFileResult status = RegularFileResult::kMissing;
     long long bytes = 0;
-    const int descriptor = openRegular(windowsName, maxBytes, status, bytes);
+    const int descriptor = openRegular(toNativePath(windowsName), maxBytes, RegularFileRule::kAny, status, bytes);
     std::FILE* stream = descriptor < 0 ? nullptr : ::fdopen(descriptor, "rb");
     if (descriptor >= 0 && stream == nullptr) {
         ::close(descriptor);
@@ -63,10 +71,15 @@ std::FILE* openRegularFile(const std::string& windowsName, long long maxBytes, R
 
 RegularFileResult readRegularFile(const std::string& windowsName, long long maxBytes,
                                   std::vector<unsigned char>& bytes) {
+    return readNativeRegularFile(toNativePath(windowsName), maxBytes, bytes, RegularFileRule::kAny);
+}
+
+RegularFileResult readNativeRegularFile(const std::string& nativePath, long long maxBytes,
+                                        std::vector<unsigned char>& bytes, RegularFileRule rule) {
     bytes.clear();
     RegularFileResult result = RegularFileResult::kMissing;
     long long size = 0;
-    const int descriptor = openRegular(windowsName, maxBytes, result, size);
+    const int descriptor = openRegular(nativePath, maxBytes, rule, result, size);
     if (descriptor < 0)
         return result;
     bytes.resize(static_cast<std::size_t>(size));
@@ -101,6 +114,8 @@ const char* describe(RegularFileResult result) {
         return "is not a regular file";
     case RegularFileResult::kTooLarge:
         return "is too large";
+    case RegularFileResult::kNotPrivate:
+        return "may be read or changed by others";
     case RegularFileResult::kFailed:
         break;
     }

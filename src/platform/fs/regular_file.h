@@ -7,7 +7,9 @@
 //     points at one cannot stop the program or fill its memory
 // [x] a size cap checked against the file's size before anything is allocated; the bytes are
 //     read into one block of that size (no growth, no second copy)
-// [x] Windows names, as openStream takes them
+// [x] Windows names, as openStream takes them, or native paths
+// [x] for files that hold a secret: no symbolic link as the last name, and only a file of the
+//     user's own that nobody else may read or write
 
 #include <cstdio>
 #include <string>
@@ -21,6 +23,13 @@ enum class RegularFileResult {
     kNotRegular,  // a folder, device, FIFO or socket
     kTooLarge,    // more bytes than the caller allows
     kFailed,      // a read failed, or the file changed size while it was read
+    kNotPrivate,  // a secret's file that another user owns or that others may read or write
+};
+
+// What a file must be besides regular and within the size cap.
+enum class RegularFileRule {
+    kAny,      // symbolic links are followed, any owner and mode
+    kPrivate,  // the last name is no symbolic link; owned by this user, no access for others
 };
 
 // A readable stream on the regular file, of at most maxBytes bytes (its size in *size); null with
@@ -31,6 +40,10 @@ std::FILE* openRegularFile(const std::string& windowsName, long long maxBytes, R
 // The whole regular file, of at most maxBytes bytes, in bytes (emptied on any failure).
 RegularFileResult readRegularFile(const std::string& windowsName, long long maxBytes,
                                   std::vector<unsigned char>& bytes);
+
+// The same for a native path, under the rule.
+RegularFileResult readNativeRegularFile(const std::string& nativePath, long long maxBytes,
+                                        std::vector<unsigned char>& bytes, RegularFileRule rule);
 
 // A short English reason for a result other than kOk ("is not a regular file", ...).
 const char* describe(RegularFileResult result);

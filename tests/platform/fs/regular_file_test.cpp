@@ -55,4 +55,46 @@ TEST(RegularFile, OnlyRegularFilesWithinTheCapAreRead) {
     fs::remove_all(folder);
 }
 
+// A file holding a secret is believed only when it is the user's alone: a mode that lets others
+// read or write it, another owner, or a symbolic link in its place (which could point anywhere)
+// is refused, while the same files read as usual under no rule.
+TEST(RegularFile, ASecretsFileMustBeTheUsersAlone) {
+    char pattern[] = "/tmp/vyk_private_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    const auto file = [&](const char* name, mode_t mode) {
+        std::ofstream(folder / name, std::ios::binary) << "id";
+        EXPECT_EQ(::chmod((folder / name).c_str(), mode), 0);
+        return (folder / name).string();
+    };
+    struct Case {
+        std::string path;
+        RegularFileResult expected;
+    };
+    std::vector<Case> cases = {
+        {file("own", 0600), RegularFileResult::kOk},
+        {file("group-readable", 0640), RegularFileResult::kNotPrivate},
+        {file("others-writable", 0602), RegularFileResult::kNotPrivate},
+        {(folder / "missing").string(), RegularFileResult::kMissing},
+    };
+    fs::create_symlink(folder / "own", folder / "link");
+    cases.push_back({(folder / "link").string(), RegularFileResult::kMissing});
+    // Another owner can be given only by the superuser.
+    const std::string foreign = file("foreign", 0600);
+    if (::chown(foreign.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) == 0)
+        cases.push_back({foreign, RegularFileResult::kNotPrivate});
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes{1};
+        EXPECT_EQ(VykPlatform::readNativeRegularFile(c.path, 64, bytes, VykPlatform::RegularFileRule::kPrivate),
+                  c.expected)
+            << c.path;
+        EXPECT_EQ(bytes.size(), c.expected == RegularFileResult::kOk ? 2u : 0u) << c.path;
+        if (c.expected != RegularFileResult::kMissing || fs::is_symlink(c.path))
+            EXPECT_EQ(VykPlatform::readNativeRegularFile(c.path, 64, bytes, VykPlatform::RegularFileRule::kAny),
+                      RegularFileResult::kOk)
+                << c.path;
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace

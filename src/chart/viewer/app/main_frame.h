@@ -348,6 +348,8 @@ private:
     // Shows one of the current run's dialogs over its times (none without a run); an OK marks
     // the run modified and charts it again.
     void runTimesDialog(int (CRtDocument::*dialog)());
+    // Reads the logger's network configuration into the run (and shows it), or writes the run's.
+    void exchangeNetworkConfiguration(bool reading);
     // The log pages of run built again when the pane shows them (its values or times changed).
     void rebuildPages(CKorvexItemsDoc* run);
     void applyAutoQGraph(CKorvexItemsDoc* current);

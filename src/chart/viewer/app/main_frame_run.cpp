@@ -363,30 +363,29 @@ bool CMainFrame::CanExchangeNetworkConfiguration() const {
     return KorvexChart::IsSensorNetworkType(type) || type == KorvexChart::kVantrelType;
 }
 
-void CMainFrame::ReadNetworkConfiguration() {
+void CMainFrame::ReadNetworkConfiguration() { exchangeNetworkConfiguration(true); }
+
+void CMainFrame::WriteNetworkConfiguration() { exchangeNetworkConfiguration(false); }
+
+void CMainFrame::exchangeNetworkConfiguration(bool reading) {
     if (!CanExchangeNetworkConfiguration())
         return;
     CKorvexItemsDoc& run = *CurrentRun();
     run.RefreshSettings();
     KorvexChart::TransferSettings settings = m_Transfers;
     settings.m_Port = CRt::m_sSerialDevice;
-    KorvexChart::LoggerTransfer(run, run.PageCompiler(), m_Messages, settings)
-        .ReadNetworkConfiguration(run.TagValue("_RECTYPE"));
+    KorvexChart::LoggerTransfer transfer(run, run.PageCompiler(), m_Messages, settings);
+    const std::string type = run.TagValue("_RECTYPE");
+    if (!reading) {
+        transfer.WriteNetworkConfiguration(type);
+        return;
+    }
+    transfer.ReadNetworkConfiguration(type);
+    // The configuration read may name other lap channels and pages.
     run.FindLapChannels();
     run.SetModifiedFlag();
     m_Tabs->Refresh();
     recompileChart();
-}
-
-void CMainFrame::WriteNetworkConfiguration() {
-    if (!CanExchangeNetworkConfiguration())
-        return;
-    CKorvexItemsDoc& run = *CurrentRun();
-    run.RefreshSettings();
-    KorvexChart::TransferSettings settings = m_Transfers;
-    settings.m_Port = CRt::m_sSerialDevice;
-    KorvexChart::LoggerTransfer(run, run.PageCompiler(), m_Messages, settings)
-        .WriteNetworkConfiguration(run.TagValue("_RECTYPE"));
 }
 
 void CMainFrame::SendHardwareConfiguration(CKorvexItemsDoc& doc, bool withCanGauges) {
