@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kTemporarySuffix = ".tmp";
+constexpr std::size_t kWriteBufferBytes = 64 * 1024;
 
 const char* const kMessages[] = {
     "No Error", "Unknown file mode", "Could not open file %s", "File ID mismatch in file %s",
@@ -63,10 +64,14 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
     m_fileName = path != nullptr ? path : "";
     ResolvePath(m_fileName, m_dataFolder);
     if (mode == kWrite) {
-        m_temporaryName = m_fileName + kTemporarySuffix;
-        m_file = VykPlatform::openStream(m_temporaryName, "wb");
+        // The temporary is named beside the target as the disk spells it: looking its own name
+        // up would read the folder again for every file written into it.
+        m_temporaryName = VykPlatform::toNativePath(m_fileName) + kTemporarySuffix;
+        m_file = std::fopen(m_temporaryName.c_str(), "wb");
         if (m_file == nullptr)
             throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
+        // A run file goes to the system in a few large writes rather than one per 4 KiB.
+        std::setvbuf(m_file, nullptr, _IOFBF, kWriteBufferBytes);
         m_ownedArchive = std::make_unique<UDataByteArchive>(m_file);
     } else if (mode == kRead) {
         // Only a regular file: a device or FIFO under a run's name is not a file that can be opened.
@@ -170,6 +175,8 @@ void CUDataArchive::Close() {
     m_file = nullptr;
     if (m_batch != nullptr) {
         const bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+        if (written)
+            VykPlatform::startWriteBack(::fileno(file));
         if (std::fclose(file) != 0 || !written) {
             VykPlatform::removeFile(m_temporaryName);
             throw UDataArchiveIoError("Could not complete file " + m_fileName);

@@ -2,14 +2,21 @@
 
 #include "platform/fs/file_system.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace VykPlatform {
 
 namespace {
+
+// Replaced files released at once at the most: more only queue up at the disk.
+constexpr std::size_t kReleaseThreads = 8;
 
 std::string folderOf(const std::string& native) {
     const std::size_t separator = native.rfind('/');
@@ -27,7 +34,33 @@ bool flushFolder(const std::string& folder, Flush flush) {
     return flushed;
 }
 
+// Closes every descriptor, on up to kReleaseThreads threads at once.
+void releaseTogether(const std::vector<int>& descriptors) {
+    std::atomic<std::size_t> next{0};
+    const auto closeSome = [&] {
+        for (std::size_t i = next++; i < descriptors.size(); i = next++)
+            ::close(descriptors[i]);
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t threads = std::min(kReleaseThreads, descriptors.size());
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(closeSome);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones running and this one close the rest
+        }
+    }
+    closeSome();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 } // namespace
+
+void startWriteBack(int descriptor) {
+    // Only a hint: where the system cannot, Commit's flush writes the bytes as before.
+    ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
 
 DurableBatch::~DurableBatch() {
     for (const File& file : m_Files)
@@ -78,16 +111,27 @@ bool DurableBatch::Commit() {
         m_Files.clear();
         return false;
     }
+    // A file replaced by a rename is freed when its last name and descriptor go, and a disk that
+    // discards freed blocks makes that wait for the device (milliseconds a file). The kernel frees
+    // a file replaced by a rename while it holds the folder's lock, so a hundred renames would
+    // wait one after the other; each replaced file is held open over its rename instead and
+    // released afterwards on a few threads, whose waits overlap.
+    std::vector<int> replaced;
+    replaced.reserve(m_Files.size());
     for (std::size_t i = 0; i < m_Files.size(); ++i) {
+        const int old = ::open(natives[i].target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (std::rename(natives[i].temporary.c_str(), natives[i].target.c_str()) != 0) {
             m_Failed.push_back(m_Files[i].target);
             std::remove(natives[i].temporary.c_str());
         }
+        if (old >= 0)
+            replaced.push_back(old);
     }
     m_Files.clear();
     // The renames themselves.
     for (const std::string& folder : folders)
         flushFolder(folder, [](int descriptor) { return ::fsync(descriptor); });
+    releaseTogether(replaced);
     return m_Failed.empty();
 }
 

@@ -7,12 +7,20 @@
 //
 // [x] one file-system flush for all the temporaries, then the renames, then one flush per folder
 // [x] a batch destroyed without Commit removes its temporaries; the targets stay as they were
+// [x] a file's bytes start on their way to the disk when it is written (startWriteBack), so the
+//     flush at Commit finds them written or under way instead of writing them all then
+// [x] replaced files are released on a few threads after the renames: on a disk that discards
+//     freed blocks each release waits for the device, and the waits overlap
 // [ ] targets on several file systems: each is flushed through its own folder (a few more flushes)
 
 #include <string>
 #include <vector>
 
 namespace VykPlatform {
+
+// Starts writing the bytes written so far through the descriptor to the disk, without waiting
+// for them and without flushing the disk's cache: for a file handed to a batch next.
+void startWriteBack(int descriptor);
 
 class DurableBatch {
 public:
