@@ -51,10 +51,16 @@ void AiDragDriverBase::buildMachine() {
 
 void AiDragDriverBase::actStage() {
     if (_class.shortensReactionForFrameRate) {
-        // A slow frame rate shortens the reaction delay; the race clock's rate filter is off, so
-        // its filtered rate reads 0 and the full 0.13 s comes off.
+        // A slow frame rate shortens the reaction delay. The race clock's rate filter is off and
+        // reads 0, which taken as the rate would count every pass as the slowest frame rate and
+        // take the full 0.13 s off: the driver then left 0.10-0.20 s after the ambers and its car
+        // cleared the stage beam before the green, a red light on most runs. A clock without a
+        // filtered rate gives its own step's rate instead.
         const VykTime::Clock* clock = _gameCarPtr->getClock();
-        const float rate = std::clamp(clock != nullptr ? clock->getFilteredRate() : 0.0f, 15.0f, 40.0f);
+        float measured = clock != nullptr ? clock->getFilteredRate() : 0.0f;
+        if (measured <= 0.0f && clock != nullptr && clock->getStep() > 0.0f)
+            measured = 1.0f / clock->getStep();
+        const float rate = std::clamp(measured, 15.0f, 40.0f);
         const float f = 1.0f / rate;
         if (f >= 0.066f)
             _durations[kReactionDelay] += -0.13f;

@@ -129,29 +129,42 @@ TEST(AiDragCarDriver, WithAnOpponentItWaitsForTheOtherLanesPreStage) {
     EXPECT_TRUE(driver.getReadyToStage());
 }
 
-TEST(AiTopFuelDragCarDriver, ShortensTheReactionDelayOnTheRaceClockAndNeverLocksTheLine) {
-    Pass pass;
-    pass.car.position[1] = -0.5f;
-    pass.car.gear = 2;
-    AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), true);
-    View& view = static_cast<View&>(*driver.getCarView());
-    const float drawn = driver.getReactionDelay();
-    EXPECT_GE(drawn, 0.234f);
-    EXPECT_LE(drawn, 0.334f + 0.05f);
-    driver.forceState(AiTopFuelDragCarDriver::WaitForCourtesy);
-    view.lamps.ownPreStage = true;
-    for (int t = 0; t < 100 && driver.getState() == AiTopFuelDragCarDriver::WaitForCourtesy; ++t)
-        pass.tick(driver);
-    ASSERT_EQ(driver.getState(), AiTopFuelDragCarDriver::Stage);
-    EXPECT_NEAR(driver.getReactionDelay(), drawn - 0.13f, 1e-5f);
-    // Qualifying: staged as soon as the own stage lamp held 6 ticks past the target.
-    pass.car.position[1] = 1.0f;
-    view.lamps.ownStage = true;
-    for (int t = 0; t < 8 && driver.getState() == AiTopFuelDragCarDriver::Stage; ++t) {
-        pass.tick(driver);
-        EXPECT_EQ(pass.car.button(Channel::kLineLock), 0);
+// The reaction delay is shortened for a slow frame rate only. The race clock's rate filter is off
+// (it reads 0), so the clock's own step gives the rate: at the game's 60 ticks a second nothing
+// comes off (taking the 0 as the rate once took the full 0.13 s off every pass, and the car left
+// before the green), at 30 a fraction, at 15 or less all 0.13 s.
+TEST(AiTopFuelDragCarDriver, ShortensTheReactionDelayForASlowRaceClockOnlyAndNeverLocksTheLine) {
+    const struct {
+        float rate;       // 1/s, the ticks of the race clock
+        float shortened;  // s
+    } cases[] = {{60.0f, 0.0f}, {40.0f, 0.0f}, {30.0f, 0.13f * (1.0f / 30.0f - 0.025f) * 24.390244f}, {15.0f, 0.13f}, {10.0f, 0.13f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Pass pass;
+        pass.car.position[1] = -0.5f;
+        pass.car.gear = 2;
+        AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), true);
+        View& view = static_cast<View&>(*driver.getCarView());
+        const float drawn = driver.getReactionDelay();
+        EXPECT_GE(drawn, 0.234f);
+        EXPECT_LE(drawn, 0.334f + 0.05f);
+        driver.forceState(AiTopFuelDragCarDriver::WaitForCourtesy);
+        view.lamps.ownPreStage = true;
+        for (int t = 0; t < 100 && driver.getState() == AiTopFuelDragCarDriver::WaitForCourtesy; ++t) {
+            pass.clocks.advance(1.0f / c.rate);
+            driver.tick();
+        }
+        ASSERT_EQ(driver.getState(), AiTopFuelDragCarDriver::Stage);
+        EXPECT_NEAR(driver.getReactionDelay(), drawn - c.shortened, 1e-5f);
+        // Qualifying: staged as soon as the own stage lamp held 6 ticks past the target.
+        pass.car.position[1] = 1.0f;
+        view.lamps.ownStage = true;
+        for (int t = 0; t < 8 && driver.getState() == AiTopFuelDragCarDriver::Stage; ++t) {
+            pass.tick(driver);
+            EXPECT_EQ(pass.car.button(Channel::kLineLock), 0);
+        }
+        EXPECT_EQ(driver.getState(), AiTopFuelDragCarDriver::StagedHold);
     }
-    EXPECT_EQ(driver.getState(), AiTopFuelDragCarDriver::StagedHold);
 }
 
 TEST(AiTopFuelDragCarDriver, PressesFuelFlowWhileTheSettingDiffersFromTheTarget) {

@@ -141,9 +141,10 @@ TEST(AiDragPass, TheTopFuelDriverStagesLaunchesOnTheTreeAndFinishes) {
     const PassRecord r = drive(pass, driver, VykAi::AiTopFuelDragCarDriver::StagedHold, VykAi::AiTopFuelDragCarDriver::Run, 60 * 30);
     ASSERT_GT(pass.ambersAt, 0.0f) << r.states;
     ASSERT_GT(r.launchAt, 0.0f) << r.states;
-    // The race clock's filter is off: 0.13 s comes off the drawn delay.
+    // The race clock ticks at the game's 60 a second: the drawn delay is kept whole, so the car
+    // leaves after the green, which a pro tree lights 0.4 s after the ambers.
     const float reaction = r.launchAt - pass.ambersAt;
-    EXPECT_NEAR(reaction, delay - 0.13f, 2.0f * kPassTick) << r.states;
+    EXPECT_NEAR(reaction, delay, 2.0f * kPassTick) << r.states;
     EXPECT_GT(r.finishedAt, 0.0f) << r.states;
 }
 

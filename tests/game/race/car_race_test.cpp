@@ -372,6 +372,9 @@ TEST_P(CarRaceClasses, BothCarsTurnOffTowardTheReturnRoadInsteadOfRunningIntoThe
         }
     });
     ASSERT_TRUE(r.closed);
+    // Both cars start clean. (The top-fuel driver, its reaction delay once cut as for the slowest
+    // frame rate, left so early that its car cleared the stage beam before the green.)
+    EXPECT_EQ(messages.results(), std::vector<std::string>{}) << "a clean start";
     int leftTheStrip[2] = {}, sandTrap[2] = {};
     for (const VORNXMessage& m : messages.messages)
         if (m.category == RM::RACE && m.type == 1 && (m.value0 == 0 || m.value0 == 1)) {
