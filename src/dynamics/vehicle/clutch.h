@@ -47,7 +47,8 @@ public:
     bool checkLockUp();
     bool checkRelease();
     void beginSlip();
-    void reset();
+    // Back to slipping forward, as after the drive train's restart for the next run.
+    virtual void reset();
     // 0 locked, else the sign of engine minus input-shaft speed.
     int getSlipSign() const;
     void prepareStep() {}

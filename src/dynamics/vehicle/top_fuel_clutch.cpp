@@ -69,6 +69,25 @@ void TopFuelClutch::setup(const Settings& s) {
     _firstUpdate = true;
 }
 
+// The same car runs every run of an event: a sequence left launched from the last run would hold
+// the clutch engaged at the ignition spot and drive the car away at its idle torque before the
+// start, so the drive train's reset returns the sequence to its idle state and the schedule to
+// before a launch.
+void TopFuelClutch::reset() {
+    Clutch::reset();
+    _machine.setState(TFC_IDLE);
+    _launchTime = _autoClutchEnabled ? -99.0f : 0.0f;
+    _commandedEngagement = 0.0f;
+    _engagement = 0.0f;
+    _reversedAfterBurnout = false;
+    _engageCount = 0;
+    _lockupIndex = 0;
+    _lockupTravel = kTravel;
+    _lockupFactor = kFactorHigh;
+    _firstUpdate = true;
+    _burnout = _launched = false;
+}
+
 bool TopFuelClutch::isReleased() const {
     const AutoTopFuelClutchState s = _machine.getState();
     return s != TFC_BURNOUT && s != TFC_LAUNCHED;

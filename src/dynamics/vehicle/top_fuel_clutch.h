@@ -63,6 +63,8 @@ public:
 
     void setup(const Settings& settings);
     bool isReleased() const override;
+    // The sequence starts over for the car's next run: idle, no launch, released.
+    void reset() override;
     void computeTorques() override;
     AutoTopFuelClutchState getState() const { return _machine.getState(); }
     float lockupFraction(float now);

@@ -113,6 +113,51 @@ TEST(TopFuelClutch, CapacityDragAndBrake) {
     EXPECT_EQ(thrownText([&] { rig.tfc() = rig.tfc(); }), "TopFuelClutch::operator=: Unexpected use of operator=");
 }
 
+// The same car runs every run of an event. The drive train's reset before the next run returns
+// the sequence to a new car's: a sequence left launched (engagement 1, lock-up complete on the
+// last run's launch time) drove the car off the ignition spot before the start and blew the
+// next run up.
+TEST(TopFuelClutch, DriveTrainResetStartsTheSequenceOverAsOnANewCar) {
+    TopFuelClutch::Settings s;
+    s.torquePreload = 400.0f;
+    s.torqueWeightsPrimary = 0.002f;
+    s.torqueWeightsSecondary = 0.004f;
+    s.fraction1 = 0.3f;
+    s.fraction2 = 0.65f;
+    TopFuelRig used, fresh;
+    used.tfc().setup(s);
+    fresh.tfc().setup(s);
+    // A whole run: burn-out, back-up, launch at 12 s, lifted at the finish 5 s later.
+    used.motion.time = 10.0f;
+    used.run(0.5f, GEAR_FIRST);
+    used.run(0.0f, GEAR_REVERSE);
+    used.run(0.0f, GEAR_FIRST);
+    used.motion.time = 12.0f;
+    ASSERT_EQ(used.run(0.9f, GEAR_FIRST), TFC_LAUNCHED);
+    used.motion.time = 17.0f;
+    ASSERT_EQ(used.run(0.0f, GEAR_FIRST), TFC_LIFTED);
+
+    used.driveTrain.resetAll();
+    EXPECT_EQ(used.tfc().getState(), TFC_IDLE);
+    EXPECT_TRUE(used.tfc().isReleased());
+    EXPECT_FALSE(used.tfc()._burnout);
+    EXPECT_FALSE(used.tfc()._launched);
+    EXPECT_LE(used.tfc()._launchTime, 0.0f);
+    EXPECT_EQ(used.tfc()._engageCount, 0);
+    EXPECT_FALSE(used.tfc()._reversedAfterBurnout);
+
+    // The next run's first evaluations, idling and then the burn-out, match a new car's.
+    used.motion.time = 40.0f;
+    fresh.motion.time = 40.0f;
+    for (float throttle : {0.0f, 0.5f}) {
+        EXPECT_EQ(used.run(throttle, GEAR_FIRST), fresh.run(throttle, GEAR_FIRST)) << throttle;
+        EXPECT_EQ(used.tfc()._commandedEngagement, fresh.tfc()._commandedEngagement) << throttle;
+        EXPECT_FLOAT_EQ(used.tfc()._torqueCapacity, fresh.tfc()._torqueCapacity) << throttle;
+        EXPECT_EQ(used.tfc()._lockupTravel, fresh.tfc()._lockupTravel) << throttle;
+    }
+    EXPECT_EQ(used.tfc().getState(), TFC_BURNOUT);
+}
+
 TEST(TopFuelClutch, ManualModeTakesTheDriversPedal) {
     // With the sequence off the commanded engagement would otherwise stay 0 and overwrite the
     // driver's clutch input every evaluation.
