@@ -50,13 +50,14 @@ std::vector<fs::path> filesEndingIn(const std::string& folder, const std::string
 
 // The chart viewers the game starts, seen from outside: each viewer process whose arguments
 // name the test's data root is recorded with its arguments. Once a viewer has opened its run
-// (opening a run makes its container copy "<run>.kvx" beside it) or has run for `patience`, the
-// watcher closes it as a player would, with SIGTERM (the viewer's "close now"); the game only
-// watches it, and its run ends when the viewer's end is seen.
+// (opening a run makes its container copy "<run>.kvx" beside it) or has run for `patience`, a
+// closing watcher closes it as a player would, with SIGTERM (the viewer's "close now"); the game
+// only watches it, and its run ends when the viewer's end is seen. A watcher that does not close
+// leaves the viewer to the game.
 class ViewerWatcher {
 public:
-    ViewerWatcher(std::string dataRoot, std::chrono::seconds patience)
-        : _dataRoot(std::move(dataRoot)), _patience(patience), _thread([this] { watch(); }) {}
+    ViewerWatcher(std::string dataRoot, std::chrono::seconds patience, bool closes = true)
+        : _dataRoot(std::move(dataRoot)), _patience(patience), _closes(closes), _thread([this] { watch(); }) {}
     ~ViewerWatcher() {
         _stop = true;
         _thread.join();
@@ -64,6 +65,14 @@ public:
         for (const Viewer& viewer : _viewers)
             if (!viewer.closed)
                 ::kill(viewer.pid, SIGKILL);
+    }
+    // The process ids of the viewers seen.
+    std::vector<pid_t> pids() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        std::vector<pid_t> all;
+        for (const Viewer& viewer : _viewers)
+            all.push_back(viewer.pid);
+        return all;
     }
     // The argument lists of the viewers seen, program first.
     std::vector<std::vector<std::string>> arguments() {
@@ -89,7 +98,7 @@ private:
                 std::lock_guard<std::mutex> lock(_mutex);
                 const bool opened = !filesEndingIn(_dataRoot, ".kvx.kvx").empty();
                 for (Viewer& viewer : _viewers)
-                    if (!viewer.closed && (opened || std::chrono::steady_clock::now() - viewer.seen > _patience)) {
+                    if (_closes && !viewer.closed && (opened || std::chrono::steady_clock::now() - viewer.seen > _patience)) {
                         ::kill(viewer.pid, SIGTERM);
                         viewer.closed = true;
                     }
@@ -127,64 +136,123 @@ private:
 
     const std::string _dataRoot;
     const std::chrono::seconds _patience;
+    const bool _closes;
     std::mutex _mutex;
     std::vector<Viewer> _viewers;
     std::atomic<bool> _stop{false};
     std::thread _thread;
 };
 
+// A linked run folder whose chart suite works in its own copy of the tools' folder and writes
+// into a data root of its own (holding the shipped one's class configurations), so that this
+// run's files are the only runs in it. The converter finds the run's telemetry through "..\logs"
+// from the tools' folder, which must be this run's logs.
+class ChartRunFolder : public VykTest::LinkedRunFolder {
+public:
+    ChartRunFolder() : dataRoot(path() + "/ChartData/") {
+        const fs::path tools = fs::path(path()) / "Korvex";
+        const fs::path shared = fs::read_symlink(tools);
+        fs::remove(tools);
+        fs::create_directory(tools);
+        for (const fs::directory_entry& entry : fs::directory_iterator(shared))
+            fs::copy_file(entry.path(), tools / entry.path().filename());
+        fs::copy(std::string(VYK_RUN_DIR) + "/KorvexData", dataRoot, fs::copy_options::recursive);
+    }
+    // The game on the folder's script.txt, the chart suite on the folder's data root.
+    VykTest::ProgramRun runGame() {
+        return VykTest::runScriptedGame(path(), path(), 900.0,
+                                        {{"VYK_KORVEX_DATA", dataRoot},
+                                         {"XDG_CONFIG_HOME", path() + "/config"},
+                                         {"QT_QPA_PLATFORM", "offscreen"}});
+    }
+    const std::string dataRoot;
+};
+
+// The script of a test run started from its screen, driven down the strip, whose results show
+// from about 22 s on; `then` follows.
+std::string testRunScript(const std::string& then) {
+    return "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
+           "12 key Up up\n12.5 key Down down\n23 key Down up\n" + then;
+}
+
+// Whether the process runs (a zombie no longer does).
+bool processRuns(pid_t pid) {
+    const std::string status = readWhole(fs::path("/proc") / std::to_string(pid) / "stat");
+    const std::size_t close = status.rfind(')');
+    return close != std::string::npos && close + 2 < status.size() && status[close + 2] != 'Z';
+}
+
 } // namespace
 
-// After a test run, Data Logger on the results bar writes the run's telemetry, converts it with
-// the converter into the chart suite's run file of the car's class under the data root, and
-// starts the chart viewer on that file; the viewer opens it (and makes its container copy).
-// Closing the viewer gives the game back its window; the game then ends with 0.
-TEST(GameButtons, DataLoggerOnTheResultsBarOpensTheRunInTheChartViewer) {
-    VykTest::LinkedRunFolder folder;
-    // The tools' working folder is the run folder's own: the converter finds the run's telemetry
-    // through "..\logs" from there, which must be this run's logs.
-    const fs::path tools = fs::path(folder.path()) / "Korvex";
-    const fs::path shared = fs::read_symlink(tools);
-    fs::remove(tools);
-    fs::create_directory(tools);
-    for (const fs::directory_entry& entry : fs::directory_iterator(shared))
-        fs::copy_file(entry.path(), tools / entry.path().filename());
-    // A data root of its own, holding the shipped one's class configurations, so that this run's
-    // files are the only runs in it.
-    const std::string dataRoot = folder.path() + "/ChartData/";
-    fs::copy(std::string(VYK_RUN_DIR) + "/KorvexData", dataRoot, fs::copy_options::recursive);
-    // The test run as the script starts it; Data Logger is the bar's third button, centred at
-    // (0.5825, 0.28) of the 800 x 600 screen.
-    folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
-                               "12 key Up up\n12.5 key Down down\n22 screenshot " + folder.path() + "/results.bmp\n23 key Down up\n"
-                               "23.5 mouse 466 432\n23.7 button left down\n23.8 button left up\n60 close\n");
+// After a test run, Data Logger on the results bar, and on the HUD's button row, writes the run's
+// telemetry, converts it with the converter into the chart suite's run file of the car's class
+// under the data root, and starts the chart viewer on that file; the viewer opens it (and makes
+// its container copy). Closing the viewer gives the game back its window; the game then ends
+// with 0. No screen of the game opens the button row: the script's start line opens it over the
+// race, as a developer does.
+TEST(GameButtons, DataLoggerOpensTheRunInTheChartViewer) {
+    const struct {
+        const char* bar;
+        const char* press;
+    } cases[] = {
+        // Data Logger is the results bar's third button, centred at (0.5825, 0.28) of the
+        // 800 x 600 screen,
+        {"results bar", "23.5 mouse 466 432\n23.7 button left down\n23.8 button left up\n"},
+        // and the button row's fifth, centred at (0.5575, 0.035).
+        {"HUD button row", "24 start HUDButtonRowUseCase\n25 mouse 446 579\n25.2 button left down\n25.3 button left up\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bar);
+        ChartRunFolder folder;
+        const std::string& dataRoot = folder.dataRoot;
+        folder.write("script.txt", testRunScript(std::string(c.press) + "60 close\n"));
+        VykTest::ProgramRun run;
+        std::vector<std::vector<std::string>> viewers;
+        {
+            ViewerWatcher watcher(dataRoot, std::chrono::seconds(240));
+            run = folder.runGame();
+            viewers = watcher.arguments();
+        }
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
+        // The converter wrote the run's first lap under the class folder of the data root.
+        const std::vector<fs::path> runFiles = filesEndingIn(dataRoot, "_L000.kvx");
+        std::string written;
+        for (const fs::path& file : runFiles)
+            written += file.string() + "\n";
+        ASSERT_EQ(runFiles.size(), 1u) << "the converter's first lap under " << dataRoot << ":\n" << written << run.standardError;
+        EXPECT_GT(fs::file_size(runFiles[0]), 0u);
+        EXPECT_EQ(runFiles[0].parent_path().parent_path().filename(), "Tarnwick");
+        ASSERT_EQ(runFiles[0].parent_path().filename(), runFiles[0].filename().string().substr(0, runFiles[0].filename().string().find('_')))
+            << "the class folder";
+        // One viewer, started maximised on that file, which it opened.
+        ASSERT_EQ(viewers.size(), 1u) << run.standardError;
+        ASSERT_EQ(viewers[0].size(), 3u);
+        EXPECT_EQ(fs::path(viewers[0][1]).lexically_normal(), runFiles[0].lexically_normal());
+        EXPECT_EQ(viewers[0][2], "-ShowMaximized");
+        EXPECT_TRUE(fs::exists(runFiles[0].string() + ".kvx")) << "the viewer opened the run (its container copy)";
+    }
+}
+
+// A chart viewer the game started does not outlive the game: the game left while the viewer
+// still shows the run ends it on its way out.
+TEST(GameButtons, TheChartViewerStartedByTheGameEndsWithTheGame) {
+    ChartRunFolder folder;
+    folder.write("script.txt", testRunScript("23.5 mouse 466 432\n23.7 button left down\n23.8 button left up\n60 close\n"));
     VykTest::ProgramRun run;
-    std::vector<std::vector<std::string>> viewers;
+    std::vector<pid_t> viewers;
+    std::vector<bool> running;
     {
-        ViewerWatcher watcher(dataRoot, std::chrono::seconds(240));
-        run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0,
-                                       {{"VYK_KORVEX_DATA", dataRoot},
-                                        {"XDG_CONFIG_HOME", folder.path() + "/config"},
-                                        {"QT_QPA_PLATFORM", "offscreen"}});
-        viewers = watcher.arguments();
+        ViewerWatcher watcher(folder.dataRoot, std::chrono::seconds(240), false);
+        run = folder.runGame();
+        viewers = watcher.pids();
+        for (pid_t pid : viewers)
+            running.push_back(processRuns(pid));
     }
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
-    // The converter wrote the run's first lap under the class folder of the data root.
-    const std::vector<fs::path> runFiles = filesEndingIn(dataRoot, "_L000.kvx");
-    std::string written;
-    for (const fs::path& file : runFiles)
-        written += file.string() + "\n";
-    ASSERT_EQ(runFiles.size(), 1u) << "the converter's first lap under " << dataRoot << ":\n" << written << run.standardError;
-    EXPECT_GT(fs::file_size(runFiles[0]), 0u);
-    EXPECT_EQ(runFiles[0].parent_path().parent_path().filename(), "Tarnwick");
-    ASSERT_EQ(runFiles[0].parent_path().filename(), runFiles[0].filename().string().substr(0, runFiles[0].filename().string().find('_')))
-        << "the class folder";
-    // One viewer, started maximised on that file, which it opened.
     ASSERT_EQ(viewers.size(), 1u) << run.standardError;
-    ASSERT_EQ(viewers[0].size(), 3u);
-    EXPECT_EQ(fs::path(viewers[0][1]).lexically_normal(), runFiles[0].lexically_normal());
-    EXPECT_EQ(viewers[0][2], "-ShowMaximized");
-    EXPECT_TRUE(fs::exists(runFiles[0].string() + ".kvx")) << "the viewer opened the run (its container copy)";
+    EXPECT_FALSE(filesEndingIn(folder.dataRoot, ".kvx.kvx").empty()) << "the viewer showed the run";
+    EXPECT_FALSE(running[0]) << "the viewer outlived the game";
 }

@@ -55,6 +55,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/race/hud_timeslip_advance_use_case.h"
 #include "screens/race/race_screen_ports.h"
+#include "telemetry/korvex_hand_off.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
@@ -479,6 +480,9 @@ void VORNXApplication::shutdown() {
     if (!_initialised)
         return;
     _initialised = false;
+    // A chart viewer the game started ends with the game instead of being left behind.
+    if (VykTelemetry::hasKorvexChartProcess())
+        VykTelemetry::closeKorvexChart();
     VykOnline::stopLobbyClient();
     VykApplication::Win32ApplicationImplementation::getSingletonPtr()->getMessagePump().removeSocketSource(
         &VykPlatform::Net::AsyncSockets::instance());
