@@ -27,6 +27,28 @@ void removeProperties(QmAVObject* root, int kind) {
     remover.walk(root, &QmPropertyRemover::visit);
 }
 
+void groupUnderEffect(QmDynamicEffect* effect, std::vector<QmAVObject*> objects) {
+    while (!objects.empty()) {
+        QmNode* parent = objects.front()->GetParent();
+        QmRef<QmNode> group = new QmNode;
+        std::vector<QmAVObject*> others;
+        for (QmAVObject* object : objects) {
+            if (object->GetParent() != parent) {
+                others.push_back(object);
+                continue;
+            }
+            QmRef<QmAVObject> keep = object;
+            if (parent != nullptr)
+                parent->RemoveChild(object);
+            group->AddChild(object);
+        }
+        if (parent != nullptr)
+            parent->AddChild(group, true);
+        effect->AddAffectedNode(group);
+        objects = std::move(others);
+    }
+}
+
 void computeGeometryExtents(QmAVObject* root, QmPoint3& minimum, QmPoint3& maximum) {
     const QmPoint3 start(kLargestFloat, kLargestFloat, kLargestFloat);
     minimum = start;

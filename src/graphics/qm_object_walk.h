@@ -17,8 +17,10 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "engine/scene/qm_av_object.h"
+#include "engine/scene/qm_dynamic_effect.h"
 #include "engine/scene/qm_node.h"
 #include "engine/scene/qm_point3.h"
 
@@ -158,6 +160,11 @@ void removeProperties(QmAVObject* root, int kind);
 // The axis-aligned box of every geometry vertex under root, in each geometry's own model space
 // (no transform applied); two zero vectors when there is no vertex.
 void computeGeometryExtents(QmAVObject* root, QmPoint3& minimum, QmPoint3& maximum);
+
+// Hangs the objects, grouped by parent, under new nodes (one per parent, added to that parent
+// with the update flag) and makes each new node an affected node of the effect, so that the
+// effect reaches those objects and none of their siblings.
+void groupUnderEffect(QmDynamicEffect* effect, std::vector<QmAVObject*> objects);
 
 } // namespace VykQm
 

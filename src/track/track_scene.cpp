@@ -302,25 +302,7 @@ void Track::applyGlossMaps() {
         texturing->SetMap(QmTexturingProperty::GLOSS_INDEX, map);
         glossy.push_back(*it);
     }
-    while (!glossy.empty()) {
-        QmNode* parent = glossy.front()->GetParent();
-        QmRef<QmNode> group = new QmNode;
-        std::vector<QmAVObject*> others;
-        for (QmAVObject* object : glossy) {
-            if (object->GetParent() != parent) {
-                others.push_back(object);
-                continue;
-            }
-            QmRef<QmAVObject> keep = object;
-            if (parent != nullptr)
-                parent->RemoveChild(object);
-            group->AddChild(object);
-        }
-        if (parent != nullptr)
-            parent->AddChild(group, true);
-        _envMapEffect->AddAffectedNode(group);
-        glossy = std::move(others);
-    }
+    VykQm::groupUnderEffect(_envMapEffect, std::move(glossy));
 }
 
 // --- Lit scene ---------------------------------------------------------------------------------

@@ -4,13 +4,17 @@
 #include "cardata/car_descriptor.h"
 #include "content/video_settings.h"
 #include "engine/render/qm_source_texture.h"
+#include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
 #include "engine/scene/qm_tri_shape_data.h"
 #include "files/resources/resource_subsystem.h"
 #include "game/car/vorn_car.h"
+#include "engine/scene/qm_node.h"
+#include "graphics/qm_object_walk.h"
 #include "graphics/qm_resources.h"
 
 #include <cmath>
+#include <vector>
 
 namespace VykVORNX {
 
@@ -156,11 +160,40 @@ void VORNCar::createEnvironmentMap(QmTexture* texture) {
     yUp->AddChild(_envMapEffectSPtr.Get());
     if (_rootNodeSPtr != nullptr)
         _rootNodeSPtr->AddChild(yUp);
-    if (_chassisNodeSPtr != nullptr)
-        _envMapEffectSPtr->AddAffectedNode(_chassisNodeSPtr.Get());
     if (_carDescriptorPtr != nullptr)
         applyGlossMaps(_carDescriptorPtr->getPath());
     applyGlossMaps("data\\tires\\");
+    if (_chassisNodeSPtr == nullptr)
+        return;
+    // Without gloss maps the whole chassis reflects. With them, a gloss map says how strongly
+    // a texture reflects, and only a textured part can carry one: a part drawn in plain colour
+    // (no texture, no texture coordinates) would take the reflection unweighted and wash out
+    // white, so the reflection reaches the textured parts alone.
+    if (!video->glossMaps) {
+        _envMapEffectSPtr->AddAffectedNode(_chassisNodeSPtr.Get());
+        return;
+    }
+    // Each textured object is taken whole, with whatever hangs below it.
+    std::vector<QmAVObject*> textured;
+    std::vector<QmAVObject*> pending{_chassisNodeSPtr.Get()};
+    while (!pending.empty()) {
+        QmAVObject* object = pending.back();
+        pending.pop_back();
+        const auto* texturing = static_cast<QmTexturingProperty*>(object->FindPropertyOfKind(QmProperty::TEXTURING));
+        const QmTexturingProperty::Map* base = texturing != nullptr ? texturing->GetMap(QmTexturingProperty::BASE_INDEX) : nullptr;
+        if (base != nullptr && base->m_spTexture != nullptr && object == _chassisNodeSPtr.Get()) {
+            _envMapEffectSPtr->AddAffectedNode(_chassisNodeSPtr.Get());  // textured throughout
+            return;
+        }
+        if (base != nullptr && base->m_spTexture != nullptr) {
+            textured.push_back(object);
+        } else if (auto* node = QmDynamicCast<QmNode>(object)) {
+            for (std::uint32_t i = 0; i < node->GetArrayCount(); ++i)
+                if (QmAVObject* child = node->GetAt(i))
+                    pending.push_back(child);
+        }
+    }
+    VykQm::groupUnderEffect(_envMapEffectSPtr.Get(), std::move(textured));
 }
 
 void VORNCar::setEnvironmentMapEnabled(bool on) {

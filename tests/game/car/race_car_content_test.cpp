@@ -19,12 +19,15 @@
 #include "engine/scene/qm_tri_shape.h"
 #include "graphics/particle_subsystem.h"
 #include "graphics/particle_type.h"
+#include "graphics/qm_object_walk.h"
 #include "graphics/qm_resources.h"
 #include "scene_builder/scene_builder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <vector>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -427,5 +430,53 @@ TEST(RaceCarContent, EverySampleClassIsPaintedTakesItsTeamSkinAndItsGlossMap) {
         std::transform(expected.begin(), expected.end(), expected.begin(), [](unsigned char ch) { return std::tolower(ch); });
         EXPECT_NE(skinned.find(expected), std::string::npos) << c.vehicleFile << ": " << skinned;
         EXPECT_NE(glossFile().find("body_gloss.tga"), std::string::npos) << "the skin keeps the gloss map";
+    }
+}
+
+namespace {
+
+// The objects below the nodes an effect affects.
+std::set<QmAVObject*> reachedBy(QmDynamicEffect* effect) {
+    std::set<QmAVObject*> reached;
+    for (QmNode* node : effect->GetAffectedNodeList())
+        for (SceneTreeIterator it(node); it != SceneTreeIterator(); ++it)
+            reached.insert(*it);
+    return reached;
+}
+
+} // namespace
+
+// The car's reflection is weighted by the gloss maps, which only a textured part carries: with
+// gloss maps on it reaches the painted body and none of the plain-coloured parts (wheels, wing,
+// cage), which would otherwise take the reflection unweighted and turn white; with gloss maps
+// off the whole chassis reflects.
+TEST(RaceCarContent, ReflectionReachesTheTexturedPartsWhenGlossMapsWeighIt) {
+    for (const bool glossMaps : {true, false}) {
+        VideoSettings* video = VideoSettings::getSingletonPtr();
+        video->environmentMaps = true;
+        video->glossMaps = glossMaps;
+        SceneCar made("cars\\Dragster\\Dragster.car");
+        VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmTextureResource::load, "tga");
+        VORNCar& car = *made.car;
+        car.setupScene(VORNCar::kBoth);
+        QmAVObject* body = car.getChassisNode()->FindObjectByName("Body");
+        ASSERT_NE(body, nullptr);
+        auto* paint = static_cast<QmTexturingProperty*>(body->FindPropertyOfKind(QmProperty::TEXTURING));
+        ASSERT_NE(paint, nullptr);
+        std::vector<QmAVObject*> plain;  // shapes drawn in vertex colours alone
+        for (SceneTreeIterator it(car.getChassisNode().Get()); it != SceneTreeIterator(); ++it)
+            if (QmDynamicCast<QmTriShape>(*it) != nullptr && (*it)->FindPropertyOfKind(QmProperty::TEXTURING) == nullptr)
+                plain.push_back(*it);
+        ASSERT_FALSE(plain.empty()) << "the sample dragster has plain-coloured parts";
+
+        car.createEnvironmentMap(paint->GetMap(QmTexturingProperty::BASE_INDEX)->m_spTexture.Get());
+        auto* effect = QmDynamicCast<QmDynamicEffect>(car.getRootNode()->FindObjectByName("Car::_envMapEffectSPtr"));
+        ASSERT_NE(effect, nullptr);
+        const std::set<QmAVObject*> reached = reachedBy(effect);
+        EXPECT_TRUE(reached.count(body)) << "gloss maps " << glossMaps;
+        for (QmAVObject* part : plain)
+            EXPECT_EQ(reached.count(part) != 0, !glossMaps) << (part->NameString() != nullptr ? part->NameString() : "?") << ", gloss maps " << glossMaps;
+        // Regrouped or not, every named part is still found below the chassis.
+        EXPECT_EQ(car.getChassisNode()->FindObjectByName("Body"), body);
     }
 }
