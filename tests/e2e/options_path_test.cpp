@@ -2,6 +2,8 @@
 // name), sound options (DEFAULT), controller settings (a key captured for the throttle), back to
 // the main menu and out; then the settings, profile and mapping files the run wrote.
 #include "game_script.h"
+#include "golden_image.h"
+#include "linked_run_folder.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,14 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using VykTest::ProgramRun;
 using VykTest::scriptClick;
 using VykTest::scriptKey;
+using VykTest::scriptShot;
 using VykTest::TemporaryFolder;
 
 namespace {
@@ -115,4 +121,42 @@ TEST(VeltharSinglePlayer, SkillClassVehicleAndTrackChosenOnTheSelectionScreensRe
                                     std::string::npos;
     EXPECT_TRUE(funnyCarStored) << settings;
     EXPECT_NE(settings.find("<TRACK>Harbor Flats</TRACK>"), std::string::npos) << settings;
+}
+
+// Every options page and the main menu's file dialogs as the player reaches them, each compared
+// with its golden image: Options, then Game, Video with its Advanced page, Sound, Controllers
+// with Camera Controls and Calibration, each left with Escape; back on the menu Load Game and
+// View Replay (with no replay saved yet the viewer opens on its load dialog), each cancelled
+// with Escape; then the exit question (its own golden is the keys-only walk's).
+TEST(VeltharOptions, EveryOptionsPageAndTheMenusFileDialogsMatchTheirGoldenImages) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    std::string script = "0.5 focus\n";
+    script += scriptClick(1.5, 400, 465) + scriptShot(2.5, shots + "options.bmp");                 // main menu: Options
+    script += scriptClick(3, 400, 198) + scriptShot(4, shots + "game.bmp") + scriptKey(4.5, "Escape");
+    script += scriptClick(5.5, 400, 252) + scriptShot(6.5, shots + "video.bmp");
+    script += scriptClick(7, 400, 378) + scriptShot(8, shots + "advanced.bmp");                   // video: Advanced
+    script += scriptKey(8.5, "Escape") + scriptKey(9.5, "Escape");
+    script += scriptClick(10.5, 400, 306) + scriptShot(11.5, shots + "sound.bmp") + scriptKey(12, "Escape");
+    script += scriptClick(13, 400, 360) + scriptShot(14, shots + "controllers.bmp");
+    script += scriptClick(14.5, 140, 498) + scriptShot(15.5, shots + "camera.bmp") + scriptKey(16, "Escape");
+    script += scriptClick(17, 380, 498) + scriptShot(18, shots + "calibration.bmp") + scriptKey(18.5, "Escape");
+    script += scriptKey(19.5, "Escape") + scriptKey(20.5, "Escape");                             // controllers, options
+    script += scriptClick(21.5, 400, 330) + scriptShot(22.5, shots + "load_game.bmp") + scriptKey(23, "Escape");
+    script += scriptClick(24, 400, 375) + scriptShot(25, shots + "load_replay.bmp") + scriptKey(25.5, "Escape");
+    script += scriptKey(26.5, "Escape") + scriptKey(27.5, "Y");
+    script += "200 close\n";  // after the wait: only the exit question ends the game in time
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path());
+    ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    const std::vector<std::pair<const char*, const char*>> goldens = {
+        {"options", "options_menu"},         {"game", "options_game"},          {"video", "options_video"},
+        {"advanced", "options_video_advanced"}, {"sound", "options_sound"},     {"controllers", "options_controllers"},
+        {"camera", "options_camera"},        {"calibration", "options_calibration"}, {"load_game", "dialog_load_game"},
+        {"load_replay", "dialog_load_replay"}};
+    for (const auto& [shot, golden] : goldens)
+        EXPECT_EQ(VykTest::compareWithGolden(folder.read(std::string(shot) + ".bmp"), golden, kTolerance), "") << shot;
 }
