@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using VykTest::BmpPixels;
@@ -77,7 +78,8 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     script += scriptShot(85, shots + "results1.bmp") + scriptClick(86, 250, 432);          // the first run is over
     script += scriptShot(89, shots + "standings1.bmp") + scriptClick(90, 712, 558);      // on to the pits
     script += scriptShot(91.8, shots + "hub.bmp");                                       // the tuning hub over the pits
-    script += scriptClick(92, 740, 240) + scriptClick(94, 712, 549);                     // the slider moved, Stage
+    script += scriptClick(92, 740, 240) + scriptShot(93.5, shots + "hub_aggressive.bmp");  // the slider moved
+    script += scriptClick(94, 712, 549);                                                 // Stage
     script += scriptClick(177, 250, 432);                                                // the second run is over
     script += scriptShot(179, shots + "standings2.bmp") + scriptClick(180, 368, 558);    // Save Game
     script += scriptClick(181, 380, 423) + scriptKey(181.5, "C") + scriptKey(181.8, "U") + scriptKey(182.1, "P");
@@ -137,6 +139,19 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
         << "the loaded event runs";
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("menu.bmp"), "main_menu", kTolerance), "") << "Escape left for the main menu";
+    // The screens of the event as the player meets them: the first run's time slip with its
+    // buttons over the strip (at a fixed game time, which the countdown above it shows), and the
+    // standings after it.
+    const std::vector<std::pair<const char*, const char*>> goldens = {{"results1", "career_time_slip"},
+                                                                      {"standings1", "career_standings"}};
+    for (const auto& [shot, golden] : goldens)
+        EXPECT_EQ(VykTest::compareWithGolden(folder.read(std::string(shot) + ".bmp"), golden, kTolerance), "") << shot;
+    // The hub's tuning-style slider took the click at its aggressive end: its thumb (amber) now
+    // stands at the slider's right end, inside the slider's box of x 475 to 757, y 222 to 258.
+    const BmpPixels aggressive = VykTest::readBmp(folder.read("hub_aggressive.bmp"));
+    const auto amber = [](int r, int g, int b) { return r > 200 && g > 150 && b < 140; };
+    EXPECT_GT(pixelsWhere(aggressive, 700, 222, 757, 258, amber), 150) << "the thumb at the aggressive end";
+    EXPECT_EQ(pixelsWhere(aggressive, 475, 222, 650, 258, amber), 0) << "no thumb left of it";
 
     // Two runs of two lanes: a slip for the player (0) against the computer driver (1) and one
     // the other way round, twice.
