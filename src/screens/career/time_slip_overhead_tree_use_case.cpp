@@ -32,7 +32,10 @@ TimeSlipOverheadTreeUseCase::Sources& TimeSlipOverheadTreeUseCase::sources() {
                              const Season* season = Season::getCurrent();
                              const RaceEvent* event = season != nullptr ? season->getCurrentEvent() : nullptr;
                              const Race* race = season != nullptr ? season->getCurrentRace() : nullptr;
-                             if (event == nullptr || race == nullptr) return false;
+                             // A race that has ended let its marshal go, and the light tree with
+                             // it, whose lamps went out: the tree the track shows from then on is
+                             // no longer the race's (a replay played over it, the next staging).
+                             if (event == nullptr || race == nullptr || race->getMarshall() == nullptr) return false;
                              id = {int(season->getCurrentEventIndex()), event->getRound(), race->getKey()};
                              return true;
                          },

@@ -2,7 +2,9 @@
 // The start tree of both lanes seen from above on the time-slip screens after a run: every lamp
 // of the track's light tree mirrored each frame as a pair of images, the on image shown while
 // the lamp is lit and the off image otherwise. The page follows the race that was current when
-// it started; once the next race has begun it keeps the last state it copied.
+// it started while that race runs; once it has ended or the next race has begun the page keeps
+// the last state it copied, so the results show the lamps the run left whatever the track's tree
+// shows later (a replay's lamps, the tree put out when the race let it go).
 //
 // Lamps 0..6 are the left lane's prestage, stage, three ambers, green and red; 7..13 the right's.
 
@@ -31,8 +33,8 @@ public:
             return event == other.event && round == other.round && key == other.key;
         }
     };
-    // What the page reads: the current race (false without one) and a lamp of the track's tree
-    // (false without a track or tree). By default the season and the track.
+    // What the page reads: the current race (false without one, or when it has ended) and a lamp
+    // of the track's tree (false without a track or tree). By default the season and the track.
     struct Sources {
         std::function<bool(RaceId&)> currentRace;
         std::function<bool(int lamp, bool& lit)> lamp;

@@ -1,9 +1,16 @@
 // The start tree after a run mirrors the track's lamps on its image pairs while its race is
-// current, and keeps the last state once the next race has begun.
+// current, and keeps the last state once the next race has begun or its own race has ended.
 
 #include "ui/widgets/recording_impl_factory.h"
 
+#include "../../dynamics/support/fake_car.h"
 #include "content/single_player_settings.h"
+#include "core/time/timer_factory.h"
+#include "game/race/competitor.h"
+#include "game/race/race.h"
+#include "game/race/race_event.h"
+#include "game/race/season.h"
+#include "screens/race/race_world_view.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
 #include "files/files_test_support.h"
@@ -72,6 +79,38 @@ TEST(TimeSlipOverheadTree, LampsAreMirroredUntilTheNextRaceBegins) {
     VykVORNX::SinglePlayerSettings::destroySingleton();
     VykResource::ResourceSubsystem::destroySingleton();
     VykFile::FileSubsystem::destroySingleton();
+}
+
+// The season's race is followed while it runs. Once it has ended it has let its marshal and light
+// tree go (the tree's lamps went out with them, and a replay of the run plays its own lamps over
+// the track's tree): the results after a replay showed the tree dark where the run had left its
+// greens lit, so the page no longer follows an ended race.
+TEST(TimeSlipOverheadTree, TheSeasonsRaceIsFollowedUntilItEnds) {
+    VykDynamicsTest::ClockFixture clocks;
+    VykTime::Clock* raceClock = VykTime::TimerFactory::createClock(&clocks.master);
+    raceClock->start();
+    VykVORNX::RaceWorldView::getInstance()->setRaceClock(raceClock);  // the competitors' timers run on it
+    {
+        VykVORNX::Season season;
+        for (int lane : {0, 1}) {
+            auto* competitor = new VykVORNX::Competitor(3, nullptr, lane == 0 ? "Left" : "Right", "", lane, false, false, std::nullopt);
+            competitor->setActive(true);
+            season.addCompetitor(competitor);
+        }
+        season.addEvent("Sample Strip", false);
+        TimeSlipOverheadTreeUseCase::RaceId id;
+        EXPECT_FALSE(TimeSlipOverheadTreeUseCase::sources().currentRace(id)) << "no race yet";
+        season.getCurrentEvent()->begin();
+        VykVORNX::Race* race = season.getCurrentRace();
+        ASSERT_NE(race, nullptr);
+        ASSERT_NE(race->getMarshall(), nullptr);
+        EXPECT_TRUE(TimeSlipOverheadTreeUseCase::sources().currentRace(id));
+        race->end();
+        EXPECT_FALSE(TimeSlipOverheadTreeUseCase::sources().currentRace(id)) << "the ended race's tree is no longer its own";
+    }
+    VykVORNX::Competitor::deleteAll();
+    VykVORNX::RaceWorldView::destroyInstance();
+    VykTime::TimerFactory::destroyClock(raceClock);
 }
 
 } // namespace
