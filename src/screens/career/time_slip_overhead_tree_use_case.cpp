@@ -5,6 +5,7 @@
 #include "game/race/race_event.h"
 #include "game/race/season.h"
 #include "screens/frontend/front_end_screen_steps.h"
+#include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/hud_manager_use_case.h"
 #include "track/track.h"
 #include "track/vornx_mass_tree.h"
@@ -91,6 +92,14 @@ void TimeSlipOverheadTreeUseCase::_showInsensitive() {
 void TimeSlipOverheadTreeUseCase::onStart() {
     _showInsensitive();
     HUDManagerUseCase::notePageStarted(this);
+    // Back from a replay the results stand as they were, the lamps the run left among them:
+    // the track's tree shows what the replay or the next race left on it.
+    if (const HUDFullResultsUseCase* results = HUDFullResultsUseCase::findInstance();
+        results != nullptr && results->isKeepingTimes()) {
+        _following = false;
+        _showLamps(_shownLamps);
+        return;
+    }
     _following = sources().currentRace && sources().currentRace(_race);
     tick();
 }
@@ -98,13 +107,19 @@ void TimeSlipOverheadTreeUseCase::onStart() {
 void TimeSlipOverheadTreeUseCase::tick() {
     RaceId now;
     if (!_following || !sources().currentRace || !sources().currentRace(now) || !(now == _race)) return;
+    std::array<bool, kLamps> lit{};
+    for (int lamp = 0; lamp < kLamps; ++lamp)
+        if (!sources().lamp || !sources().lamp(lamp, lit[std::size_t(lamp)])) return;
+    _showLamps(lit);
+}
+
+void TimeSlipOverheadTreeUseCase::_showLamps(const std::array<bool, kLamps>& lit) {
+    _shownLamps = lit;
     for (int lamp = 0; lamp < kLamps; ++lamp) {
-        bool lit = false;
-        if (!sources().lamp || !sources().lamp(lamp, lit)) return;
         VykUi::ImageBox* on = _lampOnPtr[std::size_t(lamp)];
         VykUi::ImageBox* off = _lampOffPtr[std::size_t(lamp)];
         if (on == nullptr || off == nullptr) continue;
-        if (lit) {
+        if (lit[std::size_t(lamp)]) {
             on->show();
             off->hide();
         } else {

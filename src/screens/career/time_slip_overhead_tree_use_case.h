@@ -4,7 +4,8 @@
 // the lamp is lit and the off image otherwise. The page follows the race that was current when
 // it started while that race runs; once it has ended or the next race has begun the page keeps
 // the last state it copied, so the results show the lamps the run left whatever the track's tree
-// shows later (a replay's lamps, the tree put out when the race let it go).
+// shows later (a replay's lamps, the tree put out when the race let it go). Started again as the
+// results come back after a replay, it follows nothing and keeps those lamps.
 //
 // Lamps 0..6 are the left lane's prestage, stage, three ambers, green and red; 7..13 the right's.
 
@@ -54,6 +55,8 @@ private:
     TimeSlipOverheadTreeUseCase();
 
     void _showInsensitive();
+    // Shows each lamp's on image where it is lit and its off image elsewhere, and keeps the lamps.
+    void _showLamps(const std::array<bool, kLamps>& lit);
 
     inline static TimeSlipOverheadTreeUseCase* s_instance = nullptr;
 
@@ -61,6 +64,7 @@ private:
     RaceId _race;
     std::array<VykUi::ImageBox*, kLamps> _lampOnPtr{};
     std::array<VykUi::ImageBox*, kLamps> _lampOffPtr{};
+    std::array<bool, kLamps> _shownLamps{};  // the lamps last shown
 };
 
 } // namespace VykVORNX

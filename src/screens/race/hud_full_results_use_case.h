@@ -36,6 +36,8 @@ public:
     void setScreenSensitive(bool sensitive);
     void reset();
     void setKeepTimes(bool keep) { _keepTimes = keep; }
+    // The results about to be shown again are those shown before a replay, to stand as they were.
+    bool isKeepingTimes() const { return _keepTimes; }
     bool areResultsShown() const { return _resultsShown; }
     // A run is under way (the local car went to the pits, drives or entered the strip): its
     // results will be reported afresh. A run's results are reported once, to the run list and to

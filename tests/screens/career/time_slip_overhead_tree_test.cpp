@@ -10,6 +10,7 @@
 #include "game/race/race.h"
 #include "game/race/race_event.h"
 #include "game/race/season.h"
+#include "screens/race/hud_full_results_use_case.h"
 #include "screens/race/race_world_view.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
@@ -74,6 +75,61 @@ TEST(TimeSlipOverheadTree, LampsAreMirroredUntilTheNextRaceBegins) {
         page->tick();
         EXPECT_TRUE(shown("Green_R_On"));
         delete page;
+    }
+    TimeSlipOverheadTreeUseCase::sources() = saved;
+    VykVORNX::SinglePlayerSettings::destroySingleton();
+    VykResource::ResourceSubsystem::destroySingleton();
+    VykFile::FileSubsystem::destroySingleton();
+}
+
+// Back from a replay the results come back as they were: the page, started again, keeps the
+// lamps the run left although the track's tree is dark and another race is current.
+TEST(TimeSlipOverheadTree, BackFromAReplayTheLampsTheRunLeftStay) {
+    namespace fs = std::filesystem;
+    VykFilesTest::TempFolder folder;
+    fs::create_directories(folder.path() / "Data" / "Screens");
+    for (const char* layout : {"TimeSlip_OverheadTree.sdf", "TimeSlip.sdf"})
+        fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, folder.path() / "Data" / "Screens" / layout);
+    VykFile::FileSubsystem::createSingleton();
+    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
+    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+    std::array<bool, TimeSlipOverheadTreeUseCase::kLamps> lamps{};
+    TimeSlipOverheadTreeUseCase::RaceId current{0, 1, 4};
+    const TimeSlipOverheadTreeUseCase::Sources saved = TimeSlipOverheadTreeUseCase::sources();
+    TimeSlipOverheadTreeUseCase::sources() = {[&current](TimeSlipOverheadTreeUseCase::RaceId& id) {
+                                                  id = current;
+                                                  return true;
+                                              },
+                                              [&lamps](int lamp, bool& lit) {
+                                                  lit = lamps[std::size_t(lamp)];
+                                                  return true;
+                                              }};
+    {
+        VykUiTest::RecordingImplFactory factory;
+        VykUi::UISubsystem ui;
+        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+        lamps[5] = lamps[12] = true;  // both greens
+        TimeSlipOverheadTreeUseCase* page = TimeSlipOverheadTreeUseCase::getInstance();
+        VykVORNX::HUDFullResultsUseCase* results = VykVORNX::HUDFullResultsUseCase::getInstance();
+        page->start();
+        const auto shown = [&](const char* name) { return page->getScreen(0)->findWidget(name, false)->isVisible(); };
+        ASSERT_TRUE(shown("Green_L_On"));
+        page->stop();  // the replay
+        lamps = {};
+        current.key = 5;
+        results->setKeepTimes(true);  // the results come back as they were
+        page->start();
+        page->tick();
+        EXPECT_TRUE(shown("Green_L_On"));
+        EXPECT_TRUE(shown("Green_R_On"));
+        EXPECT_FALSE(shown("Green_R_Off"));
+        page->stop();
+        results->setKeepTimes(false);  // the next run's results
+        page->start();
+        EXPECT_FALSE(shown("Green_L_On"));
+        EXPECT_TRUE(shown("Green_L_Off"));
+        delete page;
+        delete results;
     }
     TimeSlipOverheadTreeUseCase::sources() = saved;
     VykVORNX::SinglePlayerSettings::destroySingleton();
