@@ -157,20 +157,17 @@ TEST(QmfViewer, SceneTexturesComeFromTheSelectedQualityFolderAndTheCommonFolder)
 
 // The sample strip after one second, without an effect, against
 // tests/fixtures/e2e/qmf_viewer_harbor_flats.blocks, with the same tolerance as the sample scene.
-// The ground shows its own colours (green infield, grey strips), not the default white, and the
-// scene's name is in view above the flat strip.
+// The ground shows its textures (the infield's grass, on the land round the course out past the
+// far plane, which the viewer frames whole), not the default white, and the scene's name is in
+// view above it.
 TEST(QmfViewer, SampleTrackScreenshotMatchesTheGoldenImage) {
     TemporaryFolder folder;
     const std::string bmp = viewScene(folder, {kSampleTrack}, 60, "none");
     const BmpPixels pixels = VykTest::readBmp(bmp);
     ASSERT_GT(pixels.width, 0) << "no screen shot";
     auto infield = [](const unsigned char* p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; };
-    auto strip = [](const unsigned char* p) {
-        return std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8 && p[0] > 120 && p[0] < 220;
-    };
     auto name = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 100 && p[2] < 200; };
     EXPECT_GT(findPixels(pixels, infield).count, 20000) << "the infield's green";
-    EXPECT_GT(findPixels(pixels, strip).count, 5000) << "the strips' grey";
     EXPECT_GT(findPixels(pixels, name).count, 300) << "the track's name";
 
     constexpr int kTolerance = 12;

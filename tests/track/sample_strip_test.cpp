@@ -2,9 +2,15 @@
 // with the start line in the first sector, every drive-line point stands on ground, the
 // branches link into one network, every traffic-control zone finds its point, and the grid puts
 // the two lanes either side of the strip; its scene paves the strip through the shut-down area to
-// the sand trap and the turn-off and return road on the side the computer drivers exit to.
+// the sand trap and the turn-off and return road on the side the computer drivers exit to; and
+// what a player sees of it: the painted lines, the distance boards, the light tree, the scenery
+// kept out of the collision geometry, and the ground fading into the sky's haze.
 
+#include "collision/collision_group.h"
+#include "engine/render/qm_source_texture.h"
 #include "engine/scene/qm_extra_data.h"
+#include "engine/scene/qm_fog_property.h"
+#include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
 #include "files/resources/track_descriptor.h"
 #include "files/xml.h"
@@ -12,13 +18,18 @@
 #include "track/path.h"
 #include "track/starting_grid.h"
 #include "track/traffic_control.h"
+#include "texture_builder/texture_writers.h"
 #include "track_builder/strip_content.h"
 #include "track_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using VykVORNX::Track;
 
@@ -138,3 +149,196 @@ TEST_F(SampleStrip, PavementRunsToTheSandTrapAndTurnsOffToTheDriversExitSide) {
 }
 
 } // namespace
+
+// ---- What a player sees: the strip's paint, scenery, tree and sky ----
+
+namespace {
+
+// The base texture's file name of an object, empty without one.
+std::string textureOf(const QmAVObject* object) {
+    const auto* texturing = static_cast<const QmTexturingProperty*>(object->FindPropertyOfKind(QmProperty::TEXTURING));
+    const QmTexturingProperty::Map* base = texturing != nullptr ? texturing->GetMap(QmTexturingProperty::BASE_INDEX) : nullptr;
+    const auto* source = base != nullptr ? QmDynamicCast<QmSourceTexture>(base->m_spTexture.Get()) : nullptr;
+    return source != nullptr && source->GetFilename() != nullptr ? source->GetFilename() : "";
+}
+
+// Every shape below the object, with the translation of the nodes above it (none of the strip's
+// nodes turn or scale), in the order the tree lists them.
+struct PlacedShape {
+    const QmTriShape* shape;
+    QmPoint3 offset;
+    QmPoint3 low, high;  // the corners of its vertices' box, offset
+};
+void collectShapes(const QmAVObject* object, const QmPoint3& above, std::vector<PlacedShape>& shapes) {
+    const QmPoint3 offset = above + object->GetTranslate();
+    if (const auto* shape = dynamic_cast<const QmTriShape*>(object)) {
+        PlacedShape placed{shape, offset, QmPoint3(1e9f, 1e9f, 1e9f), QmPoint3(-1e9f, -1e9f, -1e9f)};
+        for (std::uint16_t i = 0; i < shape->ModelData()->GetVertexCount(); ++i) {
+            const QmPoint3 v = shape->VertexArray()[i] + offset;
+            placed.low = QmPoint3(std::min(placed.low.x, v.x), std::min(placed.low.y, v.y), std::min(placed.low.z, v.z));
+            placed.high = QmPoint3(std::max(placed.high.x, v.x), std::max(placed.high.y, v.y), std::max(placed.high.z, v.z));
+        }
+        shapes.push_back(placed);
+    }
+    if (const auto* node = dynamic_cast<const QmNode*>(object))
+        for (std::uint32_t i = 0; i < node->GetArrayCount(); ++i)
+            if (const QmAVObject* child = node->GetAt(i))
+                collectShapes(child, offset, shapes);
+}
+std::vector<PlacedShape> shapesBelow(const QmAVObject* root, const char* name = nullptr) {
+    std::vector<PlacedShape> all, named;
+    collectShapes(root, QmPoint3(0, 0, 0), all);
+    for (const PlacedShape& placed : all)
+        if (name == nullptr || (placed.shape->NameString() != nullptr && std::strcmp(placed.shape->NameString(), name) == 0))
+            named.push_back(placed);
+    return named;
+}
+
+std::vector<const VykTrackBuilder::StripStyle*> bothStrips() {
+    std::size_t count = 0;
+    const VykTrackBuilder::StripStyle* const* styles = VykTrackBuilder::stripStyles(count);
+    return {styles, styles + count};
+}
+
+} // namespace
+
+// The starting line lies across both lanes at 0 ft and the finish at the quarter mile, 5,280 / 4
+// = 1,320 ft, each its own painted piece of the pavement (its texture from the strip's folder).
+TEST(SampleStripLooks, StartingLineAtZeroAndFinishLineAtTheQuarterMileCrossBothLanes) {
+    for (const VykTrackBuilder::StripStyle* style : bothStrips()) {
+        SCOPED_TRACE(style->name);
+        QmRef<QmNode> scene = VykTrackBuilder::makeStripScene(*style);
+        const struct {
+            const char* name;
+            float y;
+            const char* texture;
+        } lines[] = {{"Vyk_StartLine", 0.0f, "startline.tga"}, {"Vyk_FinishLine", 1320.0f, "finishline.tga"}};
+        for (const auto& line : lines) {
+            const std::vector<PlacedShape> found = shapesBelow(scene, line.name);
+            ASSERT_EQ(found.size(), 1u) << line.name;
+            const PlacedShape& piece = found[0];
+            EXPECT_LT(piece.low.y, line.y) << line.name;
+            EXPECT_GT(piece.high.y, line.y) << line.name;
+            EXPECT_LE(piece.high.y - piece.low.y, 10.0f) << line.name;
+            EXPECT_LT(piece.low.x, -15.0f - 5.0f) << line.name;  // past the left lane's car
+            EXPECT_GT(piece.high.x, 15.0f + 5.0f) << line.name;
+            EXPECT_EQ(textureOf(piece.shape), line.texture);
+        }
+    }
+}
+
+// A board at each of 60, 330, 660, 1,000 and 1,320 ft stands on each side, beyond the guard walls
+// (90 ft out), its panel above a car's roof and reading its own distance.
+TEST(SampleStripLooks, DistanceBoardsStandAtTheirDistancesBeyondBothWalls) {
+    for (const VykTrackBuilder::StripStyle* style : bothStrips()) {
+        SCOPED_TRACE(style->name);
+        QmRef<QmNode> scene = VykTrackBuilder::makeStripScene(*style);
+        for (const int distance : {60, 330, 660, 1000, 1320}) {
+            const std::string name = "Vyk_Board" + std::to_string(distance);
+            const std::vector<PlacedShape> boards = shapesBelow(scene, name.c_str());
+            ASSERT_EQ(boards.size(), 2u) << name;
+            EXPECT_LT(boards[0].high.x * boards[1].high.x, 0.0f) << name << ": one each side";
+            for (const PlacedShape& board : boards) {
+                EXPECT_NEAR(board.low.y, float(distance), 1.0f) << name;
+                EXPECT_GT(std::min(std::fabs(board.low.x), std::fabs(board.high.x)), 90.0f) << name;
+                EXPECT_GT(board.low.z, 6.0f) << name;
+                EXPECT_EQ(textureOf(board.shape), "board" + std::to_string(distance) + ".tga") << name;
+            }
+        }
+    }
+}
+
+// The light tree stands between the lanes (the cars' middles 15 ft either side, a car under 8 ft
+// wide), every lamp race control lights is there on its face (the front ones toward the
+// drivers, below the start line's side, the rear ones toward the shut-down area), each lane's
+// column with the pre-stage lamp on top, then stage, the three ambers, the green and the red
+// at the bottom, each lamp with its own picture to show lit.
+TEST(SampleStripLooks, TreeStandsBetweenTheLanesWithEveryLampOnItsFace) {
+    QmRef<QmNode> tree = VykTrackBuilder::makeTreeModel();
+    for (const PlacedShape& shape : shapesBelow(tree))
+        EXPECT_LT(std::max(std::fabs(shape.low.x), std::fabs(shape.high.x)), 15.0f - 4.0f) << shape.shape->NameString();
+    const char* const lamps[] = {"VykPrestage_", "VykStage_", "VykAmber1_", "VykAmber2_", "VykAmber3_", "VykGreen_", "VykRed_"};
+    for (const char* face : {"FL", "FR", "RL", "RR"}) {
+        SCOPED_TRACE(face);
+        float above = 1e9f;
+        for (const char* lamp : lamps) {
+            const std::string name = std::string(lamp) + face + "_On";
+            QmAVObject* node = tree->FindObjectByName(name.c_str());
+            ASSERT_NE(node, nullptr) << name;
+            const std::vector<PlacedShape> shapes = shapesBelow(node);
+            ASSERT_FALSE(shapes.empty()) << name;
+            EXPECT_FALSE(textureOf(shapes[0].shape).empty()) << name;
+            const QmPoint3 at = node->GetTranslate();
+            EXPECT_LT(at.z, above) << name;
+            above = at.z;
+            EXPECT_EQ(at.y < 0.0f, face[0] == 'F') << name;
+            EXPECT_EQ(at.x < 0.0f, face[1] == 'L') << name;
+        }
+    }
+}
+
+// The guard walls, stands, tower, boards and the land beyond the infield are looked at, not
+// driven on: the collision geometry is built for every ground piece and for none of them; nor
+// for the tree, which stands on the main drive line's way up the strip.
+TEST(SampleStripLooks, SceneryAndTreeStayOutOfTheCollisionGeometry) {
+    QmRef<QmNode> scene = VykTrackBuilder::makeStripScene();
+    QmRef<QmNode> tree = VykTrackBuilder::makeTreeModel();
+    scene->AddChild(tree);
+    scene->UpdateBranch(0.0f, true);
+    VykCollision::addStaticGeometry(scene, nullptr, true);
+    QmAVObject* scenery = scene->FindObjectByName("Vyk_Scenery");
+    ASSERT_NE(scenery, nullptr);
+    std::size_t sceneryShapes = 0;
+    for (const PlacedShape& placed : shapesBelow(scene)) {
+        const bool ground = placed.shape->GetParent() == scene.Get();
+        EXPECT_EQ(placed.shape->GetCollisionData() != nullptr, ground) << placed.shape->NameString();
+        sceneryShapes += ground ? 0 : 1;
+    }
+    EXPECT_GT(sceneryShapes, 10u);
+    VykCollision::releaseStaticGeometry(scene, true);
+}
+
+// Land and sky meet without a seam: each strip's ground fogs toward its far plane into its haze,
+// its sky-box sides (as the texture builder draws them from the shipped source) are that haze
+// from the horizon down and its floor all haze, and the vista's hills rise from it. The second
+// strip has its own haze, paving and layout.
+TEST(SampleStripLooks, GroundFogsIntoTheSkysHazeWhichDiffersBetweenTheStrips) {
+    std::ifstream in(VykTest::fixturesDir() + "/../../data/sources/tracks/enviros.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<VykTextureBuilder::TextureLine> faces;
+    std::string error;
+    ASSERT_TRUE(VykTextureBuilder::ParseSource(text.str(), faces, error)) << error;
+    auto byte = [](float channel) { return int(std::lround(channel * 255.0f)); };
+    for (const VykTrackBuilder::StripStyle* style : bothStrips()) {
+        SCOPED_TRACE(style->name);
+        QmRef<QmNode> scene = VykTrackBuilder::makeStripScene(*style);
+        const auto* fog = static_cast<const QmFogProperty*>(scene->FindPropertyOfKind(QmProperty::FOG));
+        ASSERT_NE(fog, nullptr);
+        EXPECT_TRUE(fog->GetFog());
+        EXPECT_GT(fog->GetDepth(), 0.5f) << "fogged from well short of the far plane";
+        EXPECT_EQ(fog->GetFogColor(), style->haze);
+        const int haze[3] = {byte(style->haze.r), byte(style->haze.g), byte(style->haze.b)};
+        int checked = 0;
+        for (const VykTextureBuilder::TextureLine& face : faces) {
+            if (face.m_kFileName.rfind(style->name, 0) != 0 || face.m_kFileName.find("_U") != std::string::npos)
+                continue;
+            const VykTextureBuilder::Image& image = face.m_kImage;
+            for (std::uint32_t y = image.m_uiHeight / 2; y < image.m_uiHeight; ++y)
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(image.m_kRgba[(std::size_t(y) * image.m_uiWidth) * 4 + std::size_t(c)], haze[c], 1)
+                        << face.m_kFileName << " row " << y;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 5) << "four sides and the floor";
+        QmRef<QmNode> vista = VykTrackBuilder::makeVistaModel(*style);
+        const std::vector<PlacedShape> hills = shapesBelow(vista);
+        ASSERT_FALSE(hills.empty());
+        EXPECT_EQ(byte(hills[0].shape->ColorArray()[0].r), haze[0]);
+        EXPECT_EQ(byte(hills[0].shape->ColorArray()[0].b), haze[2]);
+    }
+    const VykTrackBuilder::StripStyle& harbor = VykTrackBuilder::harborFlats();
+    const VykTrackBuilder::StripStyle& cinder = VykTrackBuilder::cinderValley();
+    EXPECT_FALSE(harbor.haze == cinder.haze);
+    EXPECT_NE(harbor.layout.towerSide, cinder.layout.towerSide);
+}

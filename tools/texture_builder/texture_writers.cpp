@@ -252,6 +252,177 @@ bool IsPortrait(const std::string& kPattern, int& iVariant, bool& bHelmet) {
     return false;
 }
 
+// ---- Drag strip scenery ----
+
+// A repeatable hash of a pixel and a seed, 0 to 1: the grain of concrete, asphalt and ground.
+double Grain(std::uint32_t x, std::uint32_t y, std::uint32_t uiSeed) {
+    std::uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ uiSeed * 0xCB1AB31Fu;
+    h ^= h >> 13, h *= 0x5BD1E995u, h ^= h >> 15;
+    return double(h & 0xFFFFFF) / double(0x1000000);
+}
+
+// Smooth blotches: the grain of a coarse grid of cells blended across each cell, wrapping at
+// the image's sides so a tiled surface shows no seam.
+double Blotch(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, std::uint32_t uiCell, std::uint32_t uiSeed) {
+    const std::uint32_t uiCols = std::max(1u, w / uiCell), uiRows = std::max(1u, h / uiCell);
+    const double fx = (x + 0.5) * uiCols / w, fy = (y + 0.5) * uiRows / h;
+    const std::uint32_t x0 = std::uint32_t(fx) % uiCols, y0 = std::uint32_t(fy) % uiRows;
+    const std::uint32_t x1 = (x0 + 1) % uiCols, y1 = (y0 + 1) % uiRows;
+    const double tx = fx - std::floor(fx), ty = fy - std::floor(fy);
+    const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    const double a = Grain(x0, y0, uiSeed), b = Grain(x1, y0, uiSeed), c = Grain(x0, y1, uiSeed), d = Grain(x1, y1, uiSeed);
+    return (a * (1 - sx) + b * sx) * (1 - sy) + (c * (1 - sx) + d * sx) * sy;
+}
+
+Rgb Mix(const std::uint8_t aucA[4], const std::uint8_t aucB[4], double t) { return Blend(FromBytes(aucA), FromBytes(aucB), t); }
+
+// A weathered surface: colour A, blotched and grained toward colour B.
+Rgb Weathered(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::uint8_t aucA[4],
+              const std::uint8_t aucB[4]) {
+    const double t = 0.55 * Blotch(x, y, w, h, 16, 1) + 0.45 * Grain(x, y, 2);
+    return Mix(aucA, aucB, std::clamp((t - 0.35) * 1.4, 0.0, 1.0));
+}
+
+// The paved strip across its width, the image's columns spanning STRIP_WIDTH feet from the left
+// edge to the right: the two lanes either side of the centre line, their outer lines LANE_LINE
+// feet out, the painted edges EDGE_LINE feet out, and in each lane the dark rubber the tires
+// laid down in two tracks. Rows run down the strip and repeat.
+constexpr double STRIP_WIDTH = 160.0;   // ft
+constexpr double LANE_CENTRE = 15.0;    // ft from the centre line
+constexpr double LANE_LINE = 30.0;      // ft from the centre line
+constexpr double EDGE_LINE = 78.0;      // ft from the centre line
+constexpr double TIRE_TRACK = 3.0;      // ft from a lane's centre to each tire track's middle
+constexpr double LINE_HALF = 0.6;       // ft, half a painted line's width, wide enough to show far off
+
+// Feet from the strip's centre line of a column's middle.
+double FeetAcross(std::uint32_t x, std::uint32_t w) { return ((x + 0.5) / w - 0.5) * STRIP_WIDTH; }
+
+Rgb StripSurface(const std::string& kPattern, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
+                 const std::uint8_t aucA[4], const std::uint8_t aucB[4]) {
+    static const std::uint8_t DUST[4] = {150, 140, 120, 255};
+    static const std::uint8_t RUBBER[4] = {22, 22, 24, 255};
+    static const std::uint8_t CHECK_DARK[4] = {15, 15, 15, 255};
+    const double fFeet = FeetAcross(x, w), fAbs = std::fabs(fFeet);
+    const bool bConcrete = kPattern == "padlanes";
+    // The surface: grained, paler (dusty) outside the lanes.
+    Rgb k = Scale(FromBytes(aucA), 0.9 + 0.2 * Grain(x, y, 3) + 0.08 * (Blotch(x, y, w, h, 32, 4) - 0.5));
+    if (fAbs > LANE_LINE) k = Blend(k, FromBytes(DUST), 0.18);
+    // The rubber of the tire tracks, darkest in their middles, in both lanes.
+    if (fAbs < LANE_LINE) {
+        const double fTrack = std::fabs(std::fabs(fAbs - LANE_CENTRE) - TIRE_TRACK);
+        const double fRubber = std::max(0.0, 1.0 - fTrack / 1.6) * (bConcrete ? 0.75 : 0.55);
+        k = Blend(k, FromBytes(RUBBER), fRubber * (0.8 + 0.2 * Grain(x, y, 5)));
+    }
+    // Concrete slabs: joints along the top row and down each lane's middle and the lane lines.
+    if (bConcrete && (y == 0 || std::fabs(fAbs - LANE_CENTRE) < 0.35 * STRIP_WIDTH / w)) k = Scale(k, 0.72);
+    const bool bAcrossLanes = fAbs < LANE_LINE + LINE_HALF;
+    if (kPattern == "startline" && bAcrossLanes) return FromBytes(aucB);
+    if (kPattern == "finishline" && bAcrossLanes) {
+        // Two rows of squares across the lanes, as the image's height is two squares deep.
+        const int iColumn = int(std::floor((fFeet + LANE_LINE) / 5.0)), iRow = int(2 * y / h);
+        return (iColumn + iRow) % 2 ? FromBytes(CHECK_DARK) : FromBytes(aucB);
+    }
+    const bool bLine = fAbs < LINE_HALF || std::fabs(fAbs - LANE_LINE) < LINE_HALF || std::fabs(fAbs - EDGE_LINE) < LINE_HALF;
+    if (bLine) k = Blend(FromBytes(aucB), k, 0.12 * Grain(x, y, 6));
+    return k;
+}
+
+// A sky-box side: colour A at the top edge deepening from colour B, the haze, at the horizon
+// (the middle row, level with the eye); below the horizon all haze, so the sides, the top and
+// the floor of the box meet in the same colours and the ground fogged to B meets the sky.
+Rgb SkySide(std::uint32_t y, std::uint32_t h, const std::uint8_t aucA[4], const std::uint8_t aucB[4]) {
+    const double v = (y + 0.5) / h;
+    if (v >= 0.5) return FromBytes(aucB);
+    return Mix(aucB, aucA, std::pow(1.0 - v / 0.5, 1.3));
+}
+
+// A distance board: a panel of colour A with a border and the one to four digits in colour B.
+Rgb Board(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::string& kDigits,
+          const std::uint8_t aucA[4], const std::uint8_t aucB[4]) {
+    const std::uint32_t uiBorder = std::max(1u, std::min(w, h) / 16);
+    if (x < uiBorder || y < uiBorder || x >= w - uiBorder || y >= h - uiBorder) return FromBytes(aucB);
+    const int iCellsWide = int(kDigits.size()) * 4 - 1;
+    const int iCell = std::max(1, std::min(int(w * 0.8) / iCellsWide, int(h * 0.7) / 5));
+    const int iLeft = int(w / 2) - iCellsWide * iCell / 2, iTop = int(h / 2) - 5 * iCell / 2;
+    const int iCol = (int(x) - iLeft) / iCell, iRow = (int(y) - iTop) / iCell;
+    if (int(x) < iLeft || int(y) < iTop || iCol >= iCellsWide || iRow >= 5 || iCol % 4 == 3) return FromBytes(aucA);
+    const int iDigit = kDigits[std::size_t(iCol / 4)] - '0';
+    return (DIGIT_ROWS[iDigit][iRow] >> (2 - iCol % 4)) & 1 ? FromBytes(aucB) : FromBytes(aucA);
+}
+
+// A guard wall's face: grained concrete A in sections with dark joints at the sides, a band of
+// colour B along its top fifth.
+Rgb Wall(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::uint8_t aucA[4],
+         const std::uint8_t aucB[4]) {
+    if (y < h / 5) return Scale(FromBytes(aucB), 0.92 + 0.08 * Grain(x, y, 7));
+    Rgb k = Scale(FromBytes(aucA), 0.88 + 0.12 * Grain(x, y, 8) + 0.1 * (Blotch(x, y, w, h, 8, 9) - 0.5));
+    if (x == 0 || x == w - 1) k = Scale(k, 0.6);
+    if (y > h - 1 - h / 16) k = Scale(k, 0.7);  // the grime at its foot
+    return k;
+}
+
+// Grandstand seating: rows of seats of colour A, each over its darker step, spectators in many
+// colours on about two seats in three, an aisle of colour B at the left.
+Rgb Stand(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::uint8_t aucA[4],
+          const std::uint8_t aucB[4]) {
+    static const Rgb SHIRTS[8] = {{0.85, 0.15, 0.12}, {0.95, 0.95, 0.92}, {0.12, 0.25, 0.65}, {0.95, 0.78, 0.15},
+                                  {0.15, 0.45, 0.20}, {0.10, 0.10, 0.12}, {0.55, 0.55, 0.60}, {0.90, 0.45, 0.10}};
+    static const Rgb SKIN = {0.80, 0.62, 0.48};
+    if (x < w / 16) return FromBytes(aucB);
+    const std::uint32_t uiRow = std::max(1u, h / 8), uiSeat = std::max(2u, w / 32);
+    const std::uint32_t r = y / uiRow, s = x / uiSeat;
+    const double fInRow = double(y % uiRow) / uiRow, fInSeat = double(x % uiSeat) / uiSeat;
+    if (fInRow > 0.7) return Scale(FromBytes(aucA), 0.45);  // the step
+    if (Grain(s, r, 10) < 0.68 && fInSeat > 0.15 && fInSeat < 0.85) {
+        if (fInRow < 0.25) return Scale(SKIN, 0.8 + 0.3 * Grain(s, r, 11));  // a head
+        return SHIRTS[std::size_t(Grain(s, r, 12) * 8) % 8];
+    }
+    return Scale(FromBytes(aucA), 0.9 + 0.1 * Grain(x, y, 13));
+}
+
+// A tower's face: walls of colour A with a row of dark glass windows (colour B) each floor of
+// the image's four, their frames light.
+Rgb Tower(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::uint8_t aucA[4],
+          const std::uint8_t aucB[4]) {
+    const std::uint32_t uiFloor = std::max(1u, h / 4);
+    const double fv = double(y % uiFloor) / uiFloor, fu = std::fmod((x + 0.5) * 6.0 / w, 1.0);
+    Rgb k = Scale(FromBytes(aucA), 0.92 + 0.08 * Grain(x, y, 14));
+    if (fv > 0.2 && fv < 0.75 && fu > 0.08 && fu < 0.92) {
+        const bool bFrame = fv < 0.25 || fv > 0.70 || fu < 0.13 || fu > 0.87;
+        k = bFrame ? Rgb{0.85, 0.85, 0.85} : Scale(FromBytes(aucB), 0.85 + 0.3 * (1.0 - fv));
+    }
+    if (fv > 0.9) k = Scale(k, 0.75);  // the floor's ledge
+    return k;
+}
+
+bool IsBoard(const std::string& kPattern) {
+    return kPattern.size() > 5 && kPattern.size() <= 9 && kPattern.rfind("board", 0) == 0 &&
+           kPattern.find_first_not_of("0123456789", 5) == std::string::npos;
+}
+
+bool IsScenery(const std::string& kPattern) {
+    return kPattern == "lanes" || kPattern == "padlanes" || kPattern == "startline" || kPattern == "finishline" ||
+           kPattern == "sky" || kPattern == "weathered" || kPattern == "wall" || kPattern == "stand" ||
+           kPattern == "tower" || IsBoard(kPattern);
+}
+
+// One pixel of a scenery pattern, opaque.
+void SceneryPixel(const std::string& kPattern, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
+                  const std::uint8_t aucA[4], const std::uint8_t aucB[4], std::uint8_t* p) {
+    Rgb k;
+    if (kPattern == "sky") k = SkySide(y, h, aucA, aucB);
+    else if (kPattern == "weathered") k = Weathered(x, y, w, h, aucA, aucB);
+    else if (kPattern == "wall") k = Wall(x, y, w, h, aucA, aucB);
+    else if (kPattern == "stand") k = Stand(x, y, w, h, aucA, aucB);
+    else if (kPattern == "tower") k = Tower(x, y, w, h, aucA, aucB);
+    else if (IsBoard(kPattern)) k = Board(x, y, w, h, kPattern.substr(5), aucA, aucB);
+    else k = StripSurface(kPattern, x, y, w, h, aucA, aucB);
+    p[0] = std::uint8_t(std::lround(std::clamp(k.r, 0.0, 1.0) * 255.0));
+    p[1] = std::uint8_t(std::lround(std::clamp(k.g, 0.0, 1.0) * 255.0));
+    p[2] = std::uint8_t(std::lround(std::clamp(k.b, 0.0, 1.0) * 255.0));
+    p[3] = 255;
+}
+
 bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::uint8_t aucB[4], Image& kImage) {
     kImage.m_kRgba.resize(std::size_t(kImage.m_uiWidth) * kImage.m_uiHeight * 4);
     int iVariant = 0;
@@ -259,6 +430,10 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
     for (std::uint32_t y = 0; y < kImage.m_uiHeight; ++y) {
         for (std::uint32_t x = 0; x < kImage.m_uiWidth; ++x) {
             std::uint8_t* p = &kImage.m_kRgba[(std::size_t(y) * kImage.m_uiWidth + x) * 4];
+            if (IsScenery(kPattern)) {
+                SceneryPixel(kPattern, x, y, kImage.m_uiWidth, kImage.m_uiHeight, aucA, aucB, p);
+                continue;
+            }
             for (int c = 0; c < 4; ++c) {
                 if (kPattern == "checker") {
                     p[c] = ((x / CHECKER_CELL + y / CHECKER_CELL) % 2 ? aucB : aucA)[c];

@@ -13,6 +13,16 @@
 // portrait<variant> (a driver's head and shoulders in an open-face helmet of A striped with B,
 // the suit in A; the variant 0-9 picks the face) and chief<variant> (the same head bare under a
 // team cap, for a crew chief).
+// The drag strip's scenery: lanes (asphalt A across the strip's 160 ft width, the centre line,
+// the lanes' outer lines 30 ft out and the edge lines 78 ft out painted in B, the tire rubber
+// dark in two tracks down each lane), padlanes (the same on concrete slabs), startline (lanes
+// with B painted across both lanes), finishline (lanes with squares of B and black across
+// both lanes, two rows deep), sky (a sky-box side: A at the top edge down to the haze B at the
+// middle row, the horizon, and B below it), weathered (A blotched and grained toward B),
+// wall (a guard wall's concrete A with a band of B along its top), stand (grandstand rows of
+// seats in A with spectators, an aisle of B), tower (a facade of A with a row of windows of
+// glass B each quarter of its height) and board<digits> (a distance board: a panel of A, its
+// border and the one to four digits in B).
 // Encodings: see Encodings().
 // '#' starts a comment.
 

@@ -3,6 +3,7 @@
 #include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_directional_light.h"
 #include "engine/scene/qm_extra_data.h"
+#include "engine/scene/qm_fog_property.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
 #include "engine/scene/qm_vertex_color_property.h"
@@ -10,6 +11,7 @@
 #include "files/scripts/sectors_data_script.h"
 #include "scene_builder/scene_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -184,16 +186,112 @@ constexpr float kStagingX[4] = {-160.0f, -190.0f, -220.0f, -250.0f};
 // The crossovers (paths 9 and 10): ring points they leave and rejoin.
 constexpr int kCrossovers[2][2] = {{20, 26}, {19, 28}};
 
-// A flat rectangle in the ground plane, facing up, with a surface tag.
+// ---- Textured scenery ----
+
+// Triangles gathered for one shape: positions, normals and texture coordinates.
+struct Mesh {
+    std::vector<QmPoint3> vertices, normals;
+    std::vector<QmPoint2D> uvs;
+    std::vector<std::uint16_t> triangles;
+
+    // A flat quad p0 p1 p2 p3 (round its edge) facing `outward`, with each corner's texture
+    // coordinates: the corners are turned so that the front faces outward.
+    void quad(const QmPoint3 (&p)[4], const QmPoint2D (&uv)[4], const QmPoint3& outward) {
+        QmPoint3 normal = (p[1] - p[0]).Cross(p[2] - p[0]);
+        const bool flip = normal.Dot(outward) < 0.0f;
+        normal.Unitize();
+        if (flip)
+            normal = QmPoint3(-normal.x, -normal.y, -normal.z);
+        const auto base = static_cast<std::uint16_t>(vertices.size());
+        for (int i = 0; i < 4; ++i) {
+            vertices.push_back(p[i]);
+            normals.push_back(normal);
+            uvs.push_back(uv[i]);
+        }
+        const std::uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i)
+            triangles.push_back(static_cast<std::uint16_t>(base + (flip ? order[5 - i] : order[i])));
+    }
+
+    // An upright face from (x0, y0) to (x1, y1) between heights z0 and z1 facing `outward`, the
+    // texture repeating every `tileAlong` feet along it and once between z0 and z1 (its top row
+    // at the top).
+    void wallFace(float x0, float y0, float x1, float y1, float z0, float z1, float tileAlong, const QmPoint3& outward) {
+        const float u1 = std::hypot(x1 - x0, y1 - y0) / tileAlong;
+        quad({{x0, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y0, z1}}, {{0, 1}, {u1, 1}, {u1, 0}, {0, 0}}, outward);
+    }
+
+    // A box from (x0, y0, z0) to (x1, y1, z1): its four sides and top, the texture repeating
+    // every `tile` feet along the sides and across the top, once up the sides.
+    void block(float x0, float y0, float z0, float x1, float y1, float z1, float tile) {
+        wallFace(x0, y0, x1, y0, z0, z1, tile, {0, -1, 0});
+        wallFace(x1, y1, x0, y1, z0, z1, tile, {0, 1, 0});
+        wallFace(x0, y1, x0, y0, z0, z1, tile, {-1, 0, 0});
+        wallFace(x1, y0, x1, y1, z0, z1, tile, {1, 0, 0});
+        top(x0, y0, x1, y1, z1, tile);
+    }
+
+    // A level rectangle facing up, the texture repeating every `tile` feet from the world origin.
+    void top(float x0, float y0, float x1, float y1, float z, float tile) {
+        quad({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}},
+             {{x0 / tile, -y0 / tile}, {x1 / tile, -y0 / tile}, {x1 / tile, -y1 / tile}, {x0 / tile, -y1 / tile}}, {0, 0, 1});
+    }
+};
+
+template <class T>
+T* copyOf(const std::vector<T>& items) {
+    auto* copy = new T[items.size()];
+    std::copy(items.begin(), items.end(), copy);
+    return copy;
+}
+
+// The mesh as one white shape drawn with the texture, a file of the scene's own folder (the game
+// looks for a scene's textures there).
+QmTriShape* texturedShape(const std::string& name, const Mesh& mesh, const std::string& texture) {
+    const std::vector<QmRGBA> white(mesh.vertices.size(), QmRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    auto* shape = new QmTriShape(static_cast<std::uint16_t>(mesh.vertices.size()), copyOf(mesh.vertices), copyOf(mesh.normals),
+                                 copyOf(white), copyOf(mesh.uvs), static_cast<std::uint16_t>(mesh.triangles.size() / 3),
+                                 copyOf(mesh.triangles));
+    shape->AssignName(name.c_str());
+    auto* texturing = new QmTexturingProperty(texture.c_str());
+    shape->AddProperty(texturing);
+    return shape;
+}
+
+// How a ground quad's texture lies on it: u = (x - uOrigin) / uTile, v = (vOrigin - y) / vTile.
+struct GroundMapping {
+    float uOrigin, uTile, vOrigin, vTile;
+};
+
+// A ground texture repeating every `tile` feet from the world origin.
+GroundMapping tiled(float tile) { return {0.0f, tile, 0.0f, tile}; }
+
+// A flat rectangle in the ground plane, facing up, in one colour, with a surface tag and, when
+// given, texture coordinates.
 QmTriShape* groundQuad(const char* name, float x0, float y0, float x1, float y1, float z, const QmRGBA& colour,
-                       const char* surface) {
+                       const char* surface, const GroundMapping* map = nullptr) {
     auto* vertices = new QmPoint3[4]{{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
     auto* normals = new QmPoint3[4]{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     auto* colours = new QmRGBA[4]{colour, colour, colour, colour};
+    QmPoint2D* uvs = nullptr;
+    if (map != nullptr) {
+        auto uv = [&](float x, float y) { return QmPoint2D((x - map->uOrigin) / map->uTile, (map->vOrigin - y) / map->vTile); };
+        uvs = new QmPoint2D[4]{uv(x0, y0), uv(x1, y0), uv(x1, y1), uv(x0, y1)};
+    }
     auto* triangles = new std::uint16_t[6]{0, 1, 2, 0, 2, 3};
-    auto* quad = new QmTriShape(4, vertices, normals, colours, nullptr, 2, triangles);
+    auto* quad = new QmTriShape(4, vertices, normals, colours, uvs, 2, triangles);
     quad->AssignName(name);
     quad->PrependExtraData(new QmStringExtraData((std::string("SurfaceType=") + surface).c_str()));
+    return quad;
+}
+
+// The same drawn white under the texture (a file of the scene's folder) laid on it as the mapping
+// says.
+QmTriShape* groundQuad(const char* name, float x0, float y0, float x1, float y1, float z, const char* surface,
+                       const std::string& texture, const GroundMapping& map) {
+    QmTriShape* quad = groundQuad(name, x0, y0, x1, y1, z, QmRGBA(1.0f, 1.0f, 1.0f, 1.0f), surface, &map);
+    auto* texturing = new QmTexturingProperty(texture.c_str());
+    quad->AddProperty(texturing);
     return quad;
 }
 
@@ -237,14 +335,16 @@ bool writeText(const std::filesystem::path& path, const std::string& text, std::
 } // namespace
 
 const StripStyle& harborFlats() {
+    // A harbour under a clear blue sky: green infield, low hills; the tower and one long stand
+    // right of the start, a second stand beyond it.
     static const StripStyle style{kStripName,
                                   kStripDisplayName,
-                                  QmRGBA(0.3f, 0.5f, 0.2f, 1.0f),
                                   "Grass",
-                                  QmRGBA(0.3f, 0.3f, 0.3f, 1.0f),
-                                  QmRGBA(0.25f, 0.35f, 0.25f, 1.0f),
-                                  QmRGBA(0.45f, 0.55f, 0.5f, 1.0f),
+                                  QmRGBA(0.72f, 0.80f, 0.88f, 1.0f),
+                                  QmRGBA(0.42f, 0.52f, 0.50f, 1.0f),
                                   180.0f,
+                                  QmRGB(0.72f, 0.80f, 0.88f),
+                                  {1.0f, -45.0f, {{1.0f, -20.0f, 380.0f}, {1.0f, 440.0f, 760.0f}}},
                                   78.0f,
                                   300.0f,
                                   0.7f,
@@ -253,14 +353,16 @@ const StripStyle& harborFlats() {
 }
 
 const StripStyle& cinderValley() {
+    // A desert valley in a dusty evening haze: sandy infield, tall red hills; the tower left of
+    // the start line, a stand right of the start and a long one on the left down the strip.
     static const StripStyle style{"CinderValley",
                                   "Cinder Valley",
-                                  QmRGBA(0.6f, 0.45f, 0.3f, 1.0f),
                                   "Sand",
-                                  QmRGBA(0.25f, 0.25f, 0.27f, 1.0f),
-                                  QmRGBA(0.4f, 0.25f, 0.2f, 1.0f),
-                                  QmRGBA(0.7f, 0.5f, 0.4f, 1.0f),
+                                  QmRGBA(0.88f, 0.76f, 0.62f, 1.0f),
+                                  QmRGBA(0.62f, 0.40f, 0.32f, 1.0f),
                                   600.0f,
+                                  QmRGB(0.88f, 0.76f, 0.62f),
+                                  {-1.0f, -40.0f, {{1.0f, -30.0f, 300.0f}, {-1.0f, 260.0f, 1140.0f}}},
                                   92.0f,
                                   5200.0f,
                                   0.15f,
@@ -383,38 +485,181 @@ std::string makeStripDescription(const StripStyle& style) {
            "</trackFile>\n";
 }
 
+namespace {
+
+constexpr float kLaneLine = 30.0f;       // ft, each lane's outer line from the centre line
+constexpr float kStartLineHalf = 0.5f;   // ft, half the starting line's width
+constexpr float kFinishLineHalf = 5.0f;  // ft, half the chequered finish band's depth
+constexpr float kStripTile = 40.0f;      // ft of strip one repeat of the lanes' texture covers
+constexpr float kGroundTile = 64.0f;     // ft, one repeat of the infield's and the land's texture
+constexpr float kRoadTile = 32.0f;       // ft
+constexpr float kWallHeight = 3.5f;      // ft, the guard walls' concrete
+constexpr float kWallTile = 20.0f;       // ft of wall one repeat of its texture covers
+constexpr float kBoardX = 97.5f;         // ft from the centre line, the distance boards' middles
+constexpr float kStandFront = 105.0f;    // ft from the centre line, the grandstands' front
+constexpr float kStandBack = 150.0f;     // ft
+constexpr float kTowerX = 130.0f;        // ft from the centre line, the timing tower's middle
+constexpr float kLandReach = 6500.0f;    // ft beyond the course the land runs on, past the far plane
+// The stretches of the left guard wall: it opens where the pit lanes, the crossovers and the
+// turn-off road cross the strip's left edge (about y = 70, 160, 1,680, 2,050 and 2,420 to 2,600).
+constexpr float kLeftWalls[][2] = {{-100.0f, 40.0f}, {200.0f, 1600.0f}, {1720.0f, 2000.0f}, {2605.0f, 2900.0f}};
+
+// The fog that fades the ground into the haze toward the far plane, from about a fifth of the
+// view's depth out, so the land meets the sky's horizon without a seam.
+QmFogProperty* haze(const StripStyle& style) {
+    auto* fog = new QmFogProperty;
+    fog->SetFog(true);
+    fog->SetFogFunction(QmFogProperty::FOG_Z_LINEAR);
+    fog->SetDepth(0.8f);
+    fog->SetFogColor(style.haze);
+    return fog;
+}
+
+// The strip's paved pieces from its bottom to the sand trap: asphalt behind the launch pad, the
+// concrete pad with the starting line across it, asphalt on past the chequered finish band at the
+// quarter mile through the shut-down area. Each is a ground quad the cars stand on.
+void addStripPieces(QmNode* root) {
+    const struct {
+        const char* name;
+        float y0, y1;
+        const char* surface;
+        const char* texture;
+        bool once;  // the texture spans the piece once down the strip instead of repeating
+    } pieces[] = {
+        {"Vyk_Strip", kStripBottom, kLaunchPadStart, "Asphalt", "lanes.tga", false},
+        {"Vyk_StagingArea", kLaunchPadStart, -kStartLineHalf, "Concrete", "padlanes.tga", false},
+        {"Vyk_StartLine", -kStartLineHalf, kStartLineHalf, "Concrete", "startline.tga", true},
+        {"Vyk_LaunchPad", kStartLineHalf, kLaunchPadEnd, "Concrete", "padlanes.tga", false},
+        {"Vyk_StripTop", kLaunchPadEnd, kFinishLineY - kFinishLineHalf, "Asphalt", "lanes.tga", false},
+        {"Vyk_FinishLine", kFinishLineY - kFinishLineHalf, kFinishLineY + kFinishLineHalf, "Asphalt", "finishline.tga", true},
+        {"Vyk_ShutDown", kFinishLineY + kFinishLineHalf, kSandTrapY, "Asphalt", "lanes.tga", false},
+    };
+    for (const auto& piece : pieces) {
+        const GroundMapping map = piece.once ? GroundMapping{-kEdge, 2.0f * kEdge, piece.y1, piece.y1 - piece.y0}
+                                             : GroundMapping{-kEdge, 2.0f * kEdge, 0.0f, kStripTile};
+        root->AddChild(groundQuad(piece.name, -kEdge, piece.y0, kEdge, piece.y1, 0.0f, piece.surface,
+                                  piece.texture, map));
+    }
+}
+
+// The guard walls either side of the strip and the barrier across the end of the sand trap.
+QmTriShape* makeWalls() {
+    Mesh mesh;
+    const float endY = kSandTrapEnd;
+    mesh.block(kWall - 1.0f, kLaunchPadStart, 0.0f, kWall, endY, kWallHeight, kWallTile);
+    for (const auto& stretch : kLeftWalls)
+        mesh.block(-kWall, stretch[0], 0.0f, -kWall + 1.0f, stretch[1], kWallHeight, kWallTile);
+    mesh.block(-kWall, endY, 0.0f, kWall, endY + 2.0f, 2.0f * kWallHeight, kWallTile);
+    return texturedShape("Vyk_GuardWalls", mesh, "wall.tga");
+}
+
+// The distance boards either side: a panel on two posts, the distance painted on both faces.
+void addBoards(QmNode* scenery) {
+    Mesh posts;
+    for (const float distance : kBoardDistances) {
+        for (const float side : {-1.0f, 1.0f}) {
+            const float x = side * kBoardX;
+            Mesh panel;
+            panel.block(x - 5.0f, distance, 7.0f, x + 5.0f, distance + 0.5f, 12.0f, 10.0f);
+            const std::string file = "board" + std::to_string(static_cast<int>(distance)) + ".tga";
+            scenery->AddChild(texturedShape("Vyk_Board" + std::to_string(static_cast<int>(distance)), panel,
+                                            file.c_str()));
+            for (const float post : {x - 4.0f, x + 3.6f})
+                posts.block(post, distance + 0.05f, 0.0f, post + 0.4f, distance + 0.45f, 7.0f, 1.0f);
+        }
+    }
+    scenery->AddChild(texturedShape("Vyk_BoardPosts", posts, "steel.tga"));
+}
+
+// A grandstand on one side: seats rising from the front to the back, the back and end walls,
+// and a roof on posts over the upper rows.
+void addStand(QmNode* scenery, const StripLayout::Stand& stand, int index) {
+    const float s = stand.side, front = s * kStandFront, back = s * kStandBack;
+    const float y0 = stand.y0, y1 = stand.y1, low = 3.0f, high = 30.0f;
+    const QmPoint3 towardStrip(-s, 0.0f, 0.0f);
+    Mesh seats;
+    const float u1 = (y1 - y0) / 40.0f;
+    seats.quad({{front, y0, low}, {front, y1, low}, {back, y1, high}, {back, y0, high}}, {{0, 1}, {u1, 1}, {u1, 0}, {0, 0}},
+               QmPoint3(-s * (high - low), 0.0f, kStandBack - kStandFront));
+    Mesh walls;
+    walls.wallFace(front, y0, front, y1, 0.0f, low, kWallTile, towardStrip);
+    walls.wallFace(back, y0, back, y1, 0.0f, high, kWallTile, QmPoint3(s, 0.0f, 0.0f));
+    for (const float y : {y0, y1}) {
+        const float out = y == y0 ? -1.0f : 1.0f;
+        walls.quad({{front, y, 0.0f}, {back, y, 0.0f}, {back, y, high}, {front, y, low}},
+                   {{0, 1}, {2, 1}, {2, 0}, {0, 0.9f}}, QmPoint3(0.0f, out, 0.0f));
+    }
+    Mesh roof;
+    const float roofFront = s * (kStandFront + 15.0f), roofBack = s * (kStandBack + 2.0f);
+    roof.block(std::min(roofFront, roofBack), y0, high + 8.0f, std::max(roofFront, roofBack), y1, high + 9.0f, 20.0f);
+    for (float y = y0; y < y1; y += 60.0f)
+        roof.block(std::min(back, back + s) , y, high, std::max(back, back + s), y + 1.0f, high + 8.0f, 1.0f);
+    const std::string name = "Vyk_Stand" + std::to_string(index);
+    scenery->AddChild(texturedShape(name + "Seats", seats, "stand.tga"));
+    scenery->AddChild(texturedShape(name + "Walls", walls, "wall.tga"));
+    scenery->AddChild(texturedShape(name + "Roof", roof, "roof.tga"));
+}
+
+// The timing tower: a building of four floors with the race control's glass on every side.
+QmTriShape* makeTower(const StripStyle& style) {
+    const float x = style.layout.towerSide * kTowerX, y = style.layout.towerY;
+    Mesh mesh;
+    mesh.block(x - 10.0f, y - 10.0f, 0.0f, x + 10.0f, y + 10.0f, 44.0f, 20.0f);
+    return texturedShape("Vyk_TimingTower", mesh, "tower.tga");
+}
+
+// The land beyond the infield out past the far plane, in the infield's texture: four quads
+// framing the infield, so the two never lie over each other.
+QmTriShape* makeLand(float x0, float y0, float x1, float y1) {
+    const float left = x0 - kLandReach, right = x1 + kLandReach, bottom = y0 - kLandReach, top = y1 + kLandReach;
+    Mesh mesh;
+    mesh.top(left, bottom, right, y0, kInfieldDrop, kGroundTile);
+    mesh.top(left, y1, right, top, kInfieldDrop, kGroundTile);
+    mesh.top(left, y0, x0, y1, kInfieldDrop, kGroundTile);
+    mesh.top(x1, y0, right, y1, kInfieldDrop, kGroundTile);
+    return texturedShape("Vyk_Land", mesh, "infield.tga");
+}
+
+} // namespace
+
 QmNode* makeStripScene(const StripStyle& style) {
     auto* root = new QmNode;
     root->AssignName(style.name);
-    // The ground's colours are its vertex colours, lit: without this the engine ignores them and
-    // the whole ground draws in the default white material.
+    // The ground's colours are its textures', lit, over white vertex colours.
     auto* vertexColour = new QmVertexColorProperty;
     vertexColour->SetSourceMode(QmVertexColorProperty::SOURCE_AMB_DIFF);
     vertexColour->SetLightingMode(QmVertexColorProperty::LIGHTING_E_A_D);
     root->AddProperty(vertexColour);
+    root->AddProperty(haze(style));
     // The racing surfaces lie level at z = 0, where the timing beams' heights are measured from
     // and where the cars' wheels stand; the infield lies a little below them, so that its
     // surface never wins the ground under a lane and the two never fight for the same depth.
-    root->AddChild(groundQuad("Vyk_Infield", -700.0f, -800.0f, 400.0f, 3000.0f, kInfieldDrop, style.infieldColour,
-                              style.infieldSurface));
-    root->AddChild(groundQuad("Vyk_Strip", -kEdge, kStripBottom, kEdge, kLaunchPadStart, 0.0f, style.stripColour,
-                              "Asphalt"));
-    root->AddChild(groundQuad("Vyk_LaunchPad", -kEdge, kLaunchPadStart, kEdge, kLaunchPadEnd, 0.0f,
-                              QmRGBA(0.7f, 0.7f, 0.7f, 1.0f), "Concrete"));
+    const float infield[4] = {-700.0f, -800.0f, 400.0f, 3000.0f};
+    root->AddChild(groundQuad("Vyk_Infield", infield[0], infield[1], infield[2], infield[3], kInfieldDrop,
+                              style.infieldSurface, "infield.tga", tiled(kGroundTile)));
     // The strip runs on through the shut-down area to the sand trap.
-    root->AddChild(groundQuad("Vyk_StripTop", -kEdge, kLaunchPadEnd, kEdge, kSandTrapY, 0.0f, style.stripColour,
-                              "Asphalt"));
-    root->AddChild(groundQuad("Vyk_SandTrap", -kWall, kSandTrapY, kWall, kSandTrapEnd, kSandDrop,
-                              QmRGBA(0.8f, 0.7f, 0.45f, 1.0f), "Sand"));
+    addStripPieces(root);
+    root->AddChild(groundQuad("Vyk_SandTrap", -kWall, kSandTrapY, kWall, kSandTrapEnd, kSandDrop, "Sand",
+                              "sand.tga", tiled(kRoadTile)));
     // The turn-off: from the strip's left edge across to the return road's far edge, covering
     // both turns at the top and the turn-off road between them, where the cars come to rest.
-    root->AddChild(groundQuad("Vyk_TurnOff", kReturnX - kEdge, kTurnOffY, -kEdge, kTurnOffY + kTurnRadius + kEdge,
-                              0.0f, style.stripColour, "Asphalt"));
+    const std::string road = "road.tga";
+    root->AddChild(groundQuad("Vyk_TurnOff", kReturnX - kEdge, kTurnOffY, -kEdge, kTurnOffY + kTurnRadius + kEdge, 0.0f,
+                              "Asphalt", road, tiled(kRoadTile)));
     root->AddChild(groundQuad("Vyk_ReturnRoad", kReturnX - kEdge, kStripBottom, kReturnX + kEdge, kTurnOffY, 0.0f,
-                              style.stripColour, "Asphalt"));
+                              "Asphalt", road, tiled(kRoadTile)));
     // The turn back to the strip, below the start area, and the pits on the return road's end.
     root->AddChild(groundQuad("Vyk_ReturnTurn", kReturnX - kEdge, kStripBottom - kBottomTurnRadius - kEdge, kEdge,
-                              kStripBottom, 0.0f, style.stripColour, "Asphalt"));
+                              kStripBottom, 0.0f, "Asphalt", road, tiled(kRoadTile)));
+    // The scenery beside the course, which no car drives on or into.
+    QmNode* scenery = namedNode(root, "Vyk_Scenery");
+    scenery->PrependExtraData(new QmStringExtraData(kNoCollisionTag));
+    scenery->AddChild(makeLand(infield[0], infield[1], infield[2], infield[3]));
+    scenery->AddChild(makeWalls());
+    addBoards(scenery);
+    scenery->AddChild(makeTower(style));
+    for (int i = 0; i < 2; ++i)
+        addStand(scenery, style.layout.stands[i], i);
     auto* sun = new QmDirectionalLight;
     sun->AssignName("Vyk_Sun");
     sun->SetDiffuseColor(QmRGB(1.0f, 0.95f, 0.85f));
@@ -482,23 +727,52 @@ QmNode* makeVistaModel(const StripStyle& style) {
 }
 
 QmNode* makeTreeModel() {
-    static const char* const kLamps[] = {"VykPrestage_", "VykStage_", "VykAmber1_", "VykAmber2_",
-                                         "VykAmber3_",   "VykGreen_", "VykRed_"};
+    // Top to bottom on each face: the small pre-stage and stage lamps, the three ambers, the
+    // green and the red, each with its texture (below the Data folder) and its size (ft).
+    const struct {
+        const char* name;
+        const char* texture;
+        float z, width, height;
+    } lamps[] = {{"VykPrestage_", "stage.tga", 15.2f, 0.7f, 0.3f}, {"VykStage_", "stage.tga", 14.7f, 0.7f, 0.3f},
+                 {"VykAmber1_", "amber.tga", 13.7f, 0.75f, 0.75f}, {"VykAmber2_", "amber.tga", 12.7f, 0.75f, 0.75f},
+                 {"VykAmber3_", "amber.tga", 11.7f, 0.75f, 0.75f}, {"VykGreen_", "green.tga", 10.7f, 0.75f, 0.75f},
+                 {"VykRed_", "red.tga", 9.7f, 0.75f, 0.75f}};
+    constexpr float kHalfDepth = 0.45f;   // ft, the housing's front and rear faces from its middle
+    constexpr float kColumn = 0.8f;       // ft, each lane's column of lamps from the middle
     auto* root = new QmNode;
     root->AssignName("StartingLight2");
-    float x = -1.5f;
-    for (const char* face : {"FL", "FR", "RL", "RR"}) {
-        QmNode* side = namedNode(root, std::string("Vyk_Face") + face);
-        float z = 14.0f;
-        for (const char* lamp : kLamps) {
-            QmNode* node = namedNode(side, std::string(lamp) + face + "_On");
-            QmRef<QmTriShape> bulb = VykSceneBuilder::MakeBox("bulb", QmPoint3(0.3f, 0.3f, 0.3f), QmRGBA(1.0f, 0.8f, 0.2f, 1.0f));
-            node->AddChild(bulb);
-            node->SetTranslate(QmPoint3(x, 0.0f, z));
-            z -= 1.0f;
+    // Between the lanes, where a car never drives: looked at, never hit.
+    root->PrependExtraData(new QmStringExtraData(kNoCollisionTag));
+    Mesh body;
+    body.block(-0.25f, -0.25f, 0.0f, 0.25f, 0.25f, 8.8f, 1.0f);
+    body.block(-1.5f, -kHalfDepth, 8.8f, 1.5f, kHalfDepth, 16.0f, 3.0f);
+    // The lamps' dark lenses, where a lamp shows when it is lit.
+    Mesh lenses;
+    // The faces: front toward the drivers (-y), rear toward the shut-down area; left and right
+    // the lanes' columns.
+    const struct {
+        const char* face;
+        float x, facing;
+    } faces[] = {{"FL", -kColumn, -1.0f}, {"FR", kColumn, -1.0f}, {"RL", -kColumn, 1.0f}, {"RR", kColumn, 1.0f}};
+    for (const auto& face : faces) {
+        QmNode* side = namedNode(root, std::string("Vyk_Face") + face.face);
+        for (const auto& lamp : lamps) {
+            const float w = 0.5f * lamp.width, h = 0.5f * lamp.height;
+            const float out = face.facing * kHalfDepth;
+            lenses.block(face.x - w, std::min(out, out + face.facing * 0.08f), lamp.z - h, face.x + w,
+                         std::max(out, out + face.facing * 0.08f), lamp.z + h, lamp.width);
+            // The lit lamp, a little larger and further out, covering its lens.
+            Mesh lit;
+            const float litOut = face.facing * 0.16f;
+            lit.block(-w - 0.03f, std::min(0.0f, litOut), -h - 0.03f, w + 0.03f, std::max(0.0f, litOut), h + 0.03f,
+                      lamp.width + 0.06f);
+            QmNode* node = namedNode(side, std::string(lamp.name) + face.face + "_On");
+            node->AddChild(texturedShape("Vyk_Lamp", lit, lamp.texture));
+            node->SetTranslate(QmPoint3(face.x, out, lamp.z));
         }
-        x += 1.0f;
     }
+    root->AddChild(texturedShape("Vyk_TreeBody", body, "housing.tga"));
+    root->AddChild(texturedShape("Vyk_TreeLenses", lenses, "lens.tga"));
     return root;
 }
 

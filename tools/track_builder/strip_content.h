@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/scene/qm_node.h"
+#include "engine/scene/qm_rgb.h"
 #include "engine/scene/qm_rgba.h"
 #include "files/scripts/driving_path_data.h"
 #include "files/scripts/sectors_data.h"
@@ -25,15 +26,26 @@ namespace VykTrackBuilder {
 inline constexpr const char* kStripName = "HarborFlats";
 inline constexpr const char* kStripDisplayName = "Harbor Flats";
 
-// What sets one sample strip apart from the other.
+// Where the timing tower and the grandstands stand: side +1 right of the strip, -1 left; the
+// tower's middle and each stand's run down the strip in feet.
+struct StripLayout {
+    float towerSide, towerY;
+    struct Stand {
+        float side, y0, y1;
+    } stands[2];
+};
+
+// What sets one sample strip apart from the other. The colours of its surfaces and buildings are
+// its textures', in its track folder (the texture builder draws them from
+// data/sources/tracks/<name>.txt); its sky's are the sky-box faces'.
 struct StripStyle {
     const char* name;         // file names: track folder, scene, sector and path files, sky faces
     const char* displayName;  // as its track-information file names it
-    QmRGBA infieldColour;
     const char* infieldSurface;
-    QmRGBA stripColour;
     QmRGBA vistaLow, vistaHigh;  // the vista hills' colour at their feet and at their tops
     float vistaHeight;           // ft, the tallest hill
+    QmRGB haze;                  // the sky at the horizon, which the ground fades into far off
+    StripLayout layout;
     // Nominal weather of the description.
     float airTempF;
     float correctedAltitudeFt;
@@ -65,7 +77,19 @@ QmNode* makeStripScene(const StripStyle& style = harborFlats());
 QmNode* makeSkyModel(const StripStyle& style);
 // The vista: a ring of hills around the course, facing in, drawn in their own colours.
 QmNode* makeVistaModel(const StripStyle& style);
+// The light tree: a post and a housing with the lamps' dark lenses, and on each of its four
+// faces (front left and right toward the drivers, rear left and right toward the shut-down
+// area) the seven lit lamps of a lane, each a node "<lamp>_<face>_On" that race control shows
+// while the lamp is lit. Standing between the lanes, it is scenery, not a collision surface.
 QmNode* makeTreeModel();
+
+// The strip's scenery in feet: the distance boards stand at these distances from the start
+// line, either side of the strip, beyond the guard walls.
+inline constexpr float kBoardDistances[] = {60.0f, 330.0f, 660.0f, 1000.0f, 1320.0f};
+inline constexpr float kFinishLineY = 1320.0f;  // ft, the quarter mile
+// The string tag that keeps a scene branch out of the collision geometry: the scenery beside the
+// course (walls, stands, tower, boards, the ground beyond the infield) is looked at, not driven on.
+inline constexpr const char* kNoCollisionTag = "QmData_VykCollision_Exclude=1";
 QmNode* makePitLayout();
 
 // Writes, for each strip, <root>\Tracks\<name>\<name>.{trk,sec,drp,qmf} and

@@ -124,6 +124,88 @@ TEST(TextureBuilder, NumberPanelPaintsTheDigitsOnADisc) {
     }
 }
 
+// The drag strip's paving across its 160 ft: on a 160-pixel image each column is one foot, so
+// the painted lines lie at the columns of their feet from the left edge (80 the centre line, 50
+// and 110 the lanes' outer lines, 2 and 158 the edge lines), the tire rubber darkens each
+// lane 3 ft either side of its middle (65 and 95), and the start and finish patterns paint only
+// across the two lanes (30 ft either side of the centre).
+TEST(TextureBuilder, StripPavingPaintsItsLinesAndRubberWhereTheLanesLie) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("l.tga tga-rgb24 160 8 lanes 80,80,80,255 250,250,250,255\n"
+                            "s.tga tga-rgb24 160 8 startline 80,80,80,255 250,250,250,255\n"
+                            "f.tga tga-rgb24 160 8 finishline 80,80,80,255 250,250,250,255\n",
+                            kLines, kError))
+        << kError;
+    auto Red = [&kLines](int iLine, std::uint32_t x, std::uint32_t y) { return int(kLines[std::size_t(iLine)].m_kImage.m_kRgba[(y * 160 + x) * 4]); };
+    for (const std::uint32_t x : {79u, 80u, 49u, 110u, 2u, 157u}) EXPECT_GT(Red(0, x, 3), 215) << "a painted line at column " << x;
+    // Bare paving between the lines: the lanes' middles, outside the lanes.
+    for (const std::uint32_t x : {64u, 95u, 40u, 120u, 30u, 140u}) {
+        EXPECT_GT(Red(0, x, 3), 40) << x;
+        EXPECT_LT(Red(0, x, 3), 110) << x;
+    }
+    // The rubber: the tire tracks darker than the lane's middle between them.
+    auto Column = [&Red](std::uint32_t x) {
+        int iSum = 0;
+        for (std::uint32_t y = 0; y < 8; ++y) iSum += Red(0, x, y);
+        return iSum / 8;
+    };
+    EXPECT_LT(Column(62) + 10, Column(65));
+    EXPECT_LT(Column(98) + 10, Column(95));
+    // The starting line: paint right across both lanes, none beyond them.
+    for (const std::uint32_t x : {52u, 65u, 80u, 95u, 108u}) EXPECT_EQ(Red(1, x, 0), 250) << x;
+    for (const std::uint32_t x : {30u, 130u}) EXPECT_LT(Red(1, x, 0), 110) << x;
+    // The finish band: two rows of 5 ft squares, light and dark alternating both ways.
+    EXPECT_EQ(Red(2, 52, 1), 250);
+    EXPECT_LT(Red(2, 57, 1), 30);
+    EXPECT_LT(Red(2, 52, 6), 30);
+    EXPECT_EQ(Red(2, 57, 6), 250);
+    EXPECT_LT(Red(2, 30, 1), 110) << "no squares beyond the lanes";
+}
+
+// A sky-box side: the top row nearly colour A, deepening to exactly the haze B at the middle row
+// (the horizon) and B all the way below it, so every side and the floor meet in B; lighter
+// toward the horizon all the way down.
+TEST(TextureBuilder, SkySideDeepensFromTheHazeAtTheHorizonToTheTop) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("k.bmp bmp-24 4 32 sky 40,90,200,255 200,210,230,255\n", kLines, kError)) << kError;
+    const Image& kImage = kLines[0].m_kImage;
+    auto Channel = [&kImage](std::uint32_t y, int c) { return int(kImage.m_kRgba[(y * 4 + 1) * 4 + std::size_t(c)]); };
+    EXPECT_NEAR(Channel(0, 0), 40, 12);
+    EXPECT_NEAR(Channel(0, 2), 200, 2);
+    for (std::uint32_t y = 16; y < 32; ++y) EXPECT_EQ(Channel(y, 0), 200) << y;
+    EXPECT_NEAR(Channel(15, 0), 200, 12) << "the haze reaches the horizon without a step";
+    for (std::uint32_t y = 1; y < 32; ++y) EXPECT_GE(Channel(y, 0), Channel(y - 1, 0)) << y;
+}
+
+// A distance board: its border and the digits in B on the panel A. "board1320" on 64 x 32 has
+// four digits of 3 x 5 cells, 3 pixels each (15 cells across fit in 0.8 of 64, 3 pixels the
+// largest that do), from (10, 9): the "1" stem in columns 13-15 with its full foot in rows
+// 21-23, the space after it (columns 19-21), the "3" from column 22 with its top bar and its
+// open left side below the bar. More than four digits, or none, is no board.
+TEST(TextureBuilder, DistanceBoardShowsItsDigitsInsideABorder) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("b.tga tga-rgb24 64 32 board1320 250,250,250,255 20,40,120,255\n", kLines, kError)) << kError;
+    const Image& kImage = kLines[0].m_kImage;
+    auto Ink = [&kImage](std::uint32_t x, std::uint32_t y) { return kImage.m_kRgba[(y * 64 + x) * 4] == 20; };
+    EXPECT_TRUE(Ink(0, 0));
+    EXPECT_TRUE(Ink(63, 16));
+    EXPECT_TRUE(Ink(30, 31));
+    EXPECT_FALSE(Ink(4, 4)) << "the panel inside the border";
+    EXPECT_TRUE(Ink(14, 10)) << "the top of the 1's stem";
+    EXPECT_FALSE(Ink(11, 10)) << "beside the top of the stem";
+    EXPECT_TRUE(Ink(11, 22)) << "the foot of the 1";
+    EXPECT_FALSE(Ink(20, 12)) << "the space after the 1";
+    EXPECT_TRUE(Ink(23, 10)) << "the 3's top bar";
+    EXPECT_FALSE(Ink(23, 13)) << "the 3's open left side";
+    for (const char* pcBad : {"board", "board12345", "boardX"}) {
+        const std::string kLine = std::string("b.tga tga-rgb24 64 32 ") + pcBad + " 1,2,3,4 1,2,3,4\n";
+        EXPECT_FALSE(ParseSource(kLine, kLines, kError)) << pcBad;
+    }
+}
+
 // A driver's portrait: the team colour A on the helmet's crown and the suit's shoulders, B on
 // the helmet's stripe, a face in the middle that is neither, and a bare-headed chief whose crown
 // is the team's cap. A portrait pattern without its one variant digit is refused.
