@@ -6,6 +6,10 @@
 //                     (the clusters, backup indicator, staging coach, tree and slip meter) and the
 //                     race's own HUD screen
 //   stripNoHudTick    the same race with every HUD page stopped and the race's HUD screen hidden
+//   raceSceneFrame    one frame of the race scene alone, drawn as a repaint draws it (the depth
+//                     cleared, the strip, its scenery, sky and cars through the shown camera, the
+//                     HUD hidden) and presented, at the game's 800 x 600; with LP_NUM_THREADS=0
+//                     the software rasteriser draws on one thread
 // Counters of the ticks: cpu_ms_per_frame (all threads) and wall_ms_per_frame. Runs headless (SDL's
 // offscreen driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else
 // build/release/run). Run: build/release/bench/race_hud_bench (built with -DVYK_BUILD_BENCH=ON).
@@ -112,23 +116,35 @@ void loadingSteps(benchmark::State& state) {
 }
 BENCHMARK(loadingSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A race on the strip, loaded and settled, its HUD shown or not.
-void measureStrip(benchmark::State& state, bool withHud) {
-    Game game;
-    if (!game.ready || !game.startTestRun())
-        return state.SkipWithError("the game did not start a race");
+// The game's race on the strip, loaded and settled, its HUD shown or not; false with the
+// benchmark's error when it did not get there.
+bool settleOnStrip(benchmark::State& state, Game& game, bool withHud) {
+    if (!game.ready || !game.startTestRun()) {
+        state.SkipWithError("the game did not start a race");
+        return false;
+    }
     for (int i = 0; i < kLoadTickLimit && Game::loading(); ++i)
         game.application->update();
     for (int i = 0; i < kStripSettleTicks; ++i)
         game.application->update();
-    if (DragRaceUseCase* race = DragRaceUseCase::findInstance(); race == nullptr || race->getState() != DragRaceUseCase::Racing)
-        return state.SkipWithError("the race is not running");
+    if (DragRaceUseCase* race = DragRaceUseCase::findInstance(); race == nullptr || race->getState() != DragRaceUseCase::Racing) {
+        state.SkipWithError("the race is not running");
+        return false;
+    }
     if (!withHud) {
         if (VykVORNX::HUDManager* hud = VykVORNX::HUDManager::findInstance())
             hud->disable();
         DragRaceUseCase::findInstance()->hideHud();
         game.application->update();
     }
+    return true;
+}
+
+// A race on the strip, loaded and settled, its HUD shown or not.
+void measureStrip(benchmark::State& state, bool withHud) {
+    Game game;
+    if (!settleOnStrip(state, game, withHud))
+        return;
     const double cpuStart = processCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     std::int64_t frames = 0;
@@ -150,6 +166,17 @@ void stripNoHudTick(benchmark::State& state) {
     measureStrip(state, false);
 }
 BENCHMARK(stripNoHudTick)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The race scene's frame alone: no game tick between the frames, so every frame draws the same
+// view of the strip.
+void raceSceneFrame(benchmark::State& state) {
+    Game game;
+    if (!settleOnStrip(state, game, false))
+        return;
+    for (auto _ : state)
+        game.application->paint();
+}
+BENCHMARK(raceSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 
