@@ -27,13 +27,14 @@ using VykTest::ProgramRun;
 // seen through it, with the arms' blue sleeves below it, and the strip runs to the horizon from
 // the bottom of the screen (a cockpit view that lost its place sat at the car's ground point,
 // under the strip, looking at the sky dome below the horizon; a wheel drawn as a solid plate hid
-// the lower middle of the view behind a black box).
+// the lower middle of the view behind a black box). F6 shows the strip from the overhead camera.
 TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n10 key F1 down\n10.1 key F1 up\n"
                                "11 screenshot " + shots + "outside.bmp\n11.5 key F3 down\n11.6 key F3 up\n"
-                               "13 screenshot " + shots + "cockpit.bmp\n14 close\n");
+                               "13 screenshot " + shots + "cockpit.bmp\n13.5 key F6 down\n13.6 key F6 up\n"
+                               "15 screenshot " + shots + "overhead.bmp\n16 close\n");
     const ProgramRun run = VykTest::runScriptedGame(folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
@@ -45,8 +46,9 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     ASSERT_EQ(cockpit.width, 800) << "no screen shot of the cockpit view";
 
     const auto red = [](const unsigned char* p) { return p[0] > 140 && p[1] < 60 && p[2] < 60; };
+    // The strip's grey paving, its concrete and asphalt lit or in the car's shadow.
     const auto ground = [](const unsigned char* p) {
-        return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 20 && p[0] > 95 && p[0] < 145;
+        return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 20 && p[0] > 50 && p[0] < 200;
     };
     const auto wheel = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
     const auto sleeve = [](const unsigned char* p) { return p[2] > 100 && p[0] < 60 && p[1] < 90; };
@@ -70,4 +72,8 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(outsideShot, "race_car_outside", kTolerance), "");
     EXPECT_EQ(VykTest::compareWithGolden(cockpitShot, "race_car_cockpit", kTolerance), "");
+    // F6, the overhead camera high over the car: the strip as a spectator sees it, the lanes and
+    // their lines, the light tree between them, the walls, boards and stands beside them. (No
+    // camera stands in the grandstands or on the tree; this is the view nearest to theirs.)
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("overhead.bmp"), "race_strip_overhead", kTolerance), "");
 }

@@ -3,12 +3,16 @@
 // files name), made in code: their course (the strip, paved through its shut-down area to the sand
 // trap, and a turn-off and return road on its left, the side the description says the computer
 // drivers exit to, leading back to the pits), their eleven drive paths (the main ring and ten
-// branches, at the point indices the traffic control reads), their scene (ground with surface
-// tags, a sun, the pit camera), their sky box and
-// vista ring, the light-tree model with its 28 lamp nodes and the first pit layout with its
-// sponsor nodes, ground and pit camera around the player's pit spot. writeStripTrack writes them all, with the track description, through the game's
-// own writers. Both strips share the course and paths; they differ in name, colours, infield
-// surface and nominal weather.
+// branches, at the point indices the traffic control reads), their scene (the ground with
+// surface tags, textured: two lanes of concrete launch pad and asphalt with their lines, the
+// starting line and the chequered finish at the quarter mile, the shut-down area, sand trap and
+// turn-off road; a haze the ground fades into far off; beside the course the land out past the
+// far plane, the guard walls, the distance boards, the timing tower and the grandstands; a sun
+// and the pit camera), their sky box and vista ring, the light-tree model with its 28 lamp nodes
+// and the first pit layout with its sponsor nodes, ground and pit camera around the player's pit
+// spot. writeStripTrack writes them all, with the track description, through the game's own
+// writers. Both strips share the course and paths; they differ in name, textures, sky, scenery
+// layout, infield surface and nominal weather.
 //
 // Geometry in feet, z up, the strip running up +y from the start line at y = 0.
 
