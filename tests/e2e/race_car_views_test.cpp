@@ -64,7 +64,12 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     EXPECT_GT(countPixels(cockpit, 300, 345, 500, 395, wheel), 3000) << "the wheel's rim above";
     EXPECT_GT(countPixels(cockpit, 230, 420, 290, 560, wheel), 3000) << "the wheel's rim on the left";
     EXPECT_GT(countPixels(cockpit, 510, 420, 570, 560, wheel), 3000) << "the wheel's rim on the right";
-    EXPECT_LT(countPixels(cockpit, 320, 400, 480, 490, wheel), 1500) << "the strip seen through the rim";
+    // The paving seen through the rim: grey, the asphalt in the car's shadow still lighter than
+    // the rim's black (a solid plate there is all black).
+    const auto paving = [](const unsigned char* p) {
+        return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 20 && p[0] >= 25 && p[0] < 200;
+    };
+    EXPECT_GT(countPixels(cockpit, 320, 400, 480, 490, paving), 12000) << "the strip seen through the rim";
     EXPECT_GT(countPixels(cockpit, 100, 580, 700, 600, sleeve), 200) << "the driver's sleeves";
     // (The long car's shadow darkens the strip towards the bottom corners.)
     EXPECT_GT(countPixels(cockpit, 0, 310, 200, 600, ground), 20000) << "the strip under the cockpit";
