@@ -19,7 +19,13 @@ protected:
     void SetUp() override {
         fs::copy(fs::path(VYK_RUN_DIR) / "Data", _folder.path() / "Data",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy(fs::path(VYK_RUN_DIR) / "userdata", _folder.path() / "Userdata", fs::copy_options::recursive);
+        // Only what the build ships in userdata: whole-program tests that run the game in the run
+        // folder write settings, replays and records there meanwhile, and a file renamed away in
+        // the middle of a copy of the whole folder failed this set-up.
+        const fs::path shipped = fs::path(VYK_RUN_DIR) / "userdata";
+        fs::create_directories(_folder.path() / "Userdata");
+        for (const char* name : {"profile", "Secrets", "settings.cfg", "vid-car.vmp", "vid-camera.vmp"})
+            fs::copy(shipped / name, _folder.path() / "Userdata" / name, fs::copy_options::recursive);
         ContentTest::SetUp();
     }
 };

@@ -633,7 +633,9 @@ TEST(Velthar, AReplayIsLoadedFromTheMainMenuPlayedAndLeftWithEscape) {
             const auto a = pixel(dialog, x, y), b = pixel(replay, x, y);
             changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
         }
-    EXPECT_GT(changed, checked * 9 / 10) << "the replay's scene replaced the dialog";
+    // Most points change; the strip's dark asphalt under the haze matches the dialog's dark panel
+    // at some of them, so not all do. A dialog left over the scene changes almost none.
+    EXPECT_GT(changed, checked * 3 / 4) << "the replay's scene replaced the dialog";
     EXPECT_NE(replay, folder.read("menu.bmp"));
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")

@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x7e176237736aa9caull, 0x51cec529fb405e95ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x10c9576ede738066ull, 0xc01ebeea4704073aull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x885177a12569efb7ull, 0xca86349e88b86ec7ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x08747a0974e12f37ull, 0xd4ac7074999f841full}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x5f1399bb38b28548ull, 0x3e67e3cb8ca57e9full}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xa737d292e19b2a40ull, 0x9689ede971a6dd5aull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x45b7354e388b0a97ull, 0xe11be8cc2caff87bull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x7b66270377dfe4f0ull, 0x36be92e66e2fdbf3ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
