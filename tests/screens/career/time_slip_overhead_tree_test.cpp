@@ -30,111 +30,101 @@ namespace {
 
 using VykVORNX::TimeSlipOverheadTreeUseCase;
 
-TEST(TimeSlipOverheadTree, LampsAreMirroredUntilTheNextRaceBegins) {
-    namespace fs = std::filesystem;
-    VykFilesTest::TempFolder folder;
-    fs::create_directories(folder.path() / "Data" / "Screens");
-    fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / "TimeSlip_OverheadTree.sdf",
-                  folder.path() / "Data" / "Screens" / "TimeSlip_OverheadTree.sdf");
-    VykFile::FileSubsystem::createSingleton();
-    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
-    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+// The page on its shipped layouts, reading the lamps and the current race from this test; the
+// UI and use-case subsystems live as long as the fixture.
+class TimeSlipOverheadTreePage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::create_directories(_folder.path() / "Data" / "Screens");
+        for (const char* layout : {"TimeSlip_OverheadTree.sdf", "TimeSlip.sdf"})
+            fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, _folder.path() / "Data" / "Screens" / layout);
+        VykFile::FileSubsystem::createSingleton();
+        VykFile::FileSubsystem::getSingletonPtr()->addRoot(_folder.path().string());
+        VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        _saved = TimeSlipOverheadTreeUseCase::sources();
+        TimeSlipOverheadTreeUseCase::sources() = {[this](TimeSlipOverheadTreeUseCase::RaceId& id) {
+                                                      id = current;
+                                                      return true;
+                                                  },
+                                                  [this](int lamp, bool& lit) {
+                                                      lit = lamps[std::size_t(lamp)];
+                                                      return true;
+                                                  }};
+        _factory = std::make_unique<VykUiTest::RecordingImplFactory>();
+        _ui = std::make_unique<VykUi::UISubsystem>();
+        _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+    }
+    void TearDown() override {
+        _useCases.reset();
+        _ui.reset();
+        _factory.reset();
+        TimeSlipOverheadTreeUseCase::sources() = _saved;
+        VykVORNX::SinglePlayerSettings::destroySingleton();
+        VykResource::ResourceSubsystem::destroySingleton();
+        VykFile::FileSubsystem::destroySingleton();
+    }
+
     std::array<bool, TimeSlipOverheadTreeUseCase::kLamps> lamps{};
     // The race that was current at the start; the next race at the same place in memory would
     // carry another key.
     TimeSlipOverheadTreeUseCase::RaceId current{0, 1, 4};
-    const TimeSlipOverheadTreeUseCase::Sources saved = TimeSlipOverheadTreeUseCase::sources();
-    TimeSlipOverheadTreeUseCase::sources() = {[&current](TimeSlipOverheadTreeUseCase::RaceId& id) {
-                                                  id = current;
-                                                  return true;
-                                              },
-                                              [&lamps](int lamp, bool& lit) {
-                                                  lit = lamps[std::size_t(lamp)];
-                                                  return true;
-                                              }};
-    {
-        VykUiTest::RecordingImplFactory factory;
-        VykUi::UISubsystem ui;
-        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
-        lamps[6] = true;  // the left red
-        TimeSlipOverheadTreeUseCase* page = TimeSlipOverheadTreeUseCase::getInstance();
-        page->start();
-        const auto shown = [&](const char* name) { return page->getScreen(0)->findWidget(name, false)->isVisible(); };
-        EXPECT_TRUE(shown("Red_L_On"));
-        EXPECT_FALSE(shown("Red_L_Off"));
-        EXPECT_FALSE(shown("Red_R_On"));
-        EXPECT_TRUE(shown("Red_R_Off"));
-        EXPECT_FALSE(page->getScreen(0)->isSensitive());
-        lamps[6] = false;
-        lamps[12] = true;  // the right green
-        page->tick();
-        EXPECT_FALSE(shown("Red_L_On"));
-        EXPECT_TRUE(shown("Green_R_On"));
-        current.key = 5;  // the next race
-        lamps[12] = false;
-        page->tick();
-        EXPECT_TRUE(shown("Green_R_On"));
-        delete page;
-    }
-    TimeSlipOverheadTreeUseCase::sources() = saved;
-    VykVORNX::SinglePlayerSettings::destroySingleton();
-    VykResource::ResourceSubsystem::destroySingleton();
-    VykFile::FileSubsystem::destroySingleton();
+
+private:
+    VykFilesTest::TempFolder _folder;
+    TimeSlipOverheadTreeUseCase::Sources _saved;
+    std::unique_ptr<VykUiTest::RecordingImplFactory> _factory;
+    std::unique_ptr<VykUi::UISubsystem> _ui;
+    std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases;
+};
+
+TEST_F(TimeSlipOverheadTreePage, LampsAreMirroredUntilTheNextRaceBegins) {
+    lamps[6] = true;  // the left red
+    TimeSlipOverheadTreeUseCase* page = TimeSlipOverheadTreeUseCase::getInstance();
+    page->start();
+    const auto shown = [&](const char* name) { return page->getScreen(0)->findWidget(name, false)->isVisible(); };
+    EXPECT_TRUE(shown("Red_L_On"));
+    EXPECT_FALSE(shown("Red_L_Off"));
+    EXPECT_FALSE(shown("Red_R_On"));
+    EXPECT_TRUE(shown("Red_R_Off"));
+    EXPECT_FALSE(page->getScreen(0)->isSensitive());
+    lamps[6] = false;
+    lamps[12] = true;  // the right green
+    page->tick();
+    EXPECT_FALSE(shown("Red_L_On"));
+    EXPECT_TRUE(shown("Green_R_On"));
+    current.key = 5;  // the next race
+    lamps[12] = false;
+    page->tick();
+    EXPECT_TRUE(shown("Green_R_On"));
+    delete page;
 }
 
 // Back from a replay the results come back as they were: the page, started again, keeps the
 // lamps the run left although the track's tree is dark and another race is current.
-TEST(TimeSlipOverheadTree, BackFromAReplayTheLampsTheRunLeftStay) {
-    namespace fs = std::filesystem;
-    VykFilesTest::TempFolder folder;
-    fs::create_directories(folder.path() / "Data" / "Screens");
-    for (const char* layout : {"TimeSlip_OverheadTree.sdf", "TimeSlip.sdf"})
-        fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / layout, folder.path() / "Data" / "Screens" / layout);
-    VykFile::FileSubsystem::createSingleton();
-    VykFile::FileSubsystem::getSingletonPtr()->addRoot(folder.path().string());
-    VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
-    std::array<bool, TimeSlipOverheadTreeUseCase::kLamps> lamps{};
-    TimeSlipOverheadTreeUseCase::RaceId current{0, 1, 4};
-    const TimeSlipOverheadTreeUseCase::Sources saved = TimeSlipOverheadTreeUseCase::sources();
-    TimeSlipOverheadTreeUseCase::sources() = {[&current](TimeSlipOverheadTreeUseCase::RaceId& id) {
-                                                  id = current;
-                                                  return true;
-                                              },
-                                              [&lamps](int lamp, bool& lit) {
-                                                  lit = lamps[std::size_t(lamp)];
-                                                  return true;
-                                              }};
-    {
-        VykUiTest::RecordingImplFactory factory;
-        VykUi::UISubsystem ui;
-        auto useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
-        lamps[5] = lamps[12] = true;  // both greens
-        TimeSlipOverheadTreeUseCase* page = TimeSlipOverheadTreeUseCase::getInstance();
-        VykVORNX::HUDFullResultsUseCase* results = VykVORNX::HUDFullResultsUseCase::getInstance();
-        page->start();
-        const auto shown = [&](const char* name) { return page->getScreen(0)->findWidget(name, false)->isVisible(); };
-        ASSERT_TRUE(shown("Green_L_On"));
-        page->stop();  // the replay
-        lamps = {};
-        current.key = 5;
-        results->setKeepTimes(true);  // the results come back as they were
-        page->start();
-        page->tick();
-        EXPECT_TRUE(shown("Green_L_On"));
-        EXPECT_TRUE(shown("Green_R_On"));
-        EXPECT_FALSE(shown("Green_R_Off"));
-        page->stop();
-        results->setKeepTimes(false);  // the next run's results
-        page->start();
-        EXPECT_FALSE(shown("Green_L_On"));
-        EXPECT_TRUE(shown("Green_L_Off"));
-        delete page;
-        delete results;
-    }
-    TimeSlipOverheadTreeUseCase::sources() = saved;
-    VykVORNX::SinglePlayerSettings::destroySingleton();
-    VykResource::ResourceSubsystem::destroySingleton();
-    VykFile::FileSubsystem::destroySingleton();
+TEST_F(TimeSlipOverheadTreePage, BackFromAReplayTheLampsTheRunLeftStay) {
+    lamps[5] = lamps[12] = true;  // both greens
+    TimeSlipOverheadTreeUseCase* page = TimeSlipOverheadTreeUseCase::getInstance();
+    VykVORNX::HUDFullResultsUseCase* results = VykVORNX::HUDFullResultsUseCase::getInstance();
+    page->start();
+    const auto shown = [&](const char* name) { return page->getScreen(0)->findWidget(name, false)->isVisible(); };
+    ASSERT_TRUE(shown("Green_L_On"));
+    page->stop();  // the replay
+    lamps = {};
+    current.key = 5;
+    results->setKeepTimes(true);  // the results come back as they were
+    page->start();
+    page->tick();
+    EXPECT_TRUE(shown("Green_L_On"));
+    EXPECT_TRUE(shown("Green_R_On"));
+    EXPECT_FALSE(shown("Green_R_Off"));
+    page->stop();
+    results->setKeepTimes(false);  // the next run's results
+    page->start();
+    EXPECT_FALSE(shown("Green_L_On"));
+    EXPECT_TRUE(shown("Green_L_Off"));
+    delete page;
+    delete results;
 }
 
 // The season's race is followed while it runs. Once it has ended it has let its marshal and light
