@@ -27,7 +27,7 @@ using VykTest::ProgramRun;
 // seen through it, with the arms' blue sleeves below it, and the strip runs to the horizon from
 // the bottom of the screen (a cockpit view that lost its place sat at the car's ground point,
 // under the strip, looking at the sky dome below the horizon; a wheel drawn as a solid plate hid
-// the lower middle of the view behind a black box). F6 shows the strip from the overhead camera.
+// the lower middle of the view behind a black box). F6 shows the car from the overhead camera.
 TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
@@ -77,8 +77,8 @@ TEST(VeltharRaceCar, OutsideAndCockpitViewsOfTheCarMatchTheirGoldenImages) {
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(outsideShot, "race_car_outside", kTolerance), "");
     EXPECT_EQ(VykTest::compareWithGolden(cockpitShot, "race_car_cockpit", kTolerance), "");
-    // F6, the overhead camera high over the car: the strip as a spectator sees it, the lanes and
-    // their lines, the light tree between them, the walls, boards and stands beside them. (No
-    // camera stands in the grandstands or on the tree; this is the view nearest to theirs.)
+    // F6, the overhead camera high over the car looking straight down: the lane's painted lines
+    // on the paving either side, the car's red rear wing below the backup indicator's box. (It
+    // looked at the horizon from its height, the car out of sight below it.)
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("overhead.bmp"), "race_strip_overhead", kTolerance), "");
 }
