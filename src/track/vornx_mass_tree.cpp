@@ -81,12 +81,16 @@ unsigned TreeLampSet::bits() const {
 
 // --- Model -------------------------------------------------------------------------------------
 
+void VORNXMassTree::registerPacketTypes() {
+    VykReplay::ReplayBuffer::registerPacketType(ReplayPacketTreeMessage::kTypeName, &ReplayPacketTreeMessage::create);
+    VykReplay::ReplayBuffer::registerPacketType(ReplayPacketTimeSlip::kTypeName, &ReplayPacketTimeSlip::create);
+}
+
 VORNXMassTree::VORNXMassTree(const std::string& sceneFileName, TreeHost* host)
-    : lightEventKind(VykReplay::ReplayBuffer::registerPacketType(ReplayPacketTreeMessage::kTypeName,
-                                                                 &ReplayPacketTreeMessage::create)),
-      timeSlipKind(VykReplay::ReplayBuffer::registerPacketType(ReplayPacketTimeSlip::kTypeName,
-                                                               &ReplayPacketTimeSlip::create)),
-      _host(host), _replayBuffer(std::make_unique<VykReplay::ReplayBuffer>(kReplayCapacity)) {
+    : _host(host), _replayBuffer(std::make_unique<VykReplay::ReplayBuffer>(kReplayCapacity)) {
+    registerPacketTypes();
+    lightEventKind = VykReplay::ReplayBuffer::typeIdOf(ReplayPacketTreeMessage::kTypeName);
+    timeSlipKind = VykReplay::ReplayBuffer::typeIdOf(ReplayPacketTimeSlip::kTypeName);
     _geometry = QmDynamicCast<QmAVObject>(loadScene(sceneFileName).Get());
     if (_geometry != nullptr) {
         VykQm::removeProperties(_geometry, kVertexColorProperty);

@@ -73,6 +73,11 @@ public:
     VORNXMassTree(const std::string& sceneFileName, TreeHost* host);
     ~VORNXMassTree() override;
 
+    // Registers the lamp and time-slip records with the replay packet registry (their kinds
+    // depend on the names alone). A replay file read before any tree was built needs them, or
+    // its lamps are dropped.
+    static void registerPacketTypes();
+
     void handleMessage(const VORNXMessage& message) override;
     virtual void allLampsOff();
 
@@ -95,6 +100,11 @@ public:
     bool hasRecordBase() const { return _hasRecordBase; }
     std::int64_t getRecordBase() const { return _recordBase; }
     std::uint32_t getLastPlayed() const { return _lastPlayed; }
+    // The race around the tree: its clock stamps the recorded lamps, its session decides the
+    // network report. The track builds the tree before any race exists, so the race that runs
+    // on it hands itself over; without one every lamp is recorded at time 0.
+    void setHost(TreeHost* host) { _host = host; }
+    TreeHost* getHost() const { return _host; }
 
     TreeLampSet frontLeft, frontRight, rearLeft, rearRight;
     bool recording = false;

@@ -21,7 +21,6 @@
 #include <map>
 #include <sstream>
 #include <vector>
-#include <unistd.h>
 #include <thread>
 
 using VykTest::ProgramRun;
@@ -193,9 +192,9 @@ TEST(Velthar, AltEnterSwitchesToTheWindowedModeAndBack) {
 
 // The run folder as ./run leaves it: the sample profile and data load without a word.
 TEST(Velthar, SampleDataStartsQuietlyFromTheRunFolderAndTakesKeys) {
-    GameFolder folder;
+    const VykTest::LinkedRunFolder folder;
     folder.write("script.txt", "0.5 focus\n1 key Down down\n1.1 key Down up\n2 close\n");
-    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError, "");
 }
@@ -354,14 +353,14 @@ double waveLoudness(const std::string& bytes) {
 // What the player hears, written by OpenAL's wave driver: the music playlist plays from the
 // main menu on.
 TEST(Velthar, PlaylistIsHeardThroughTheWaveDriver) {
-    GameFolder folder;
+    const VykTest::LinkedRunFolder folder;
     folder.write("script.txt", "0.5 focus\n3 close\n");
     folder.write("alsoft.conf", "[general]\ndrivers=wave\nsample-type=int16\nchannels=stereo\n[wave]\nfile=" +
                                     folder.path() + "/heard.wav\n");
     auto env = environment(folder, "script.txt");
     env["ALSOFT_DRIVERS"] = "wave";
     env["ALSOFT_CONF"] = folder.path() + "/alsoft.conf";
-    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, env);
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), env);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     const std::string heard = folder.read("heard.wav");
     ASSERT_GT(heard.size(), 44u) << "the wave driver wrote nothing";
@@ -476,7 +475,7 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
 // REPLAY on the results' bar plays the run just raced; Escape closes the replay and the results
 // come back with their bar, whose Exit returns to the main menu.
 TEST(Velthar, ReplayAfterATestRunPlaysTheRunAndComesBackToTheResults) {
-    GameFolder folder;
+    const VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
     // Replay is the bar's second button, centred at (0.4475, 0.28); Exit its fourth.
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
@@ -485,7 +484,7 @@ TEST(Velthar, ReplayAfterATestRunPlaysTheRunAndComesBackToTheResults) {
                                "26 screenshot " + shots + "replay.bmp\n26.5 key Escape down\n26.6 key Escape up\n"
                                "28 screenshot " + shots + "returned.bmp\n28.5 mouse 574 432\n28.7 button left down\n"
                                "28.8 button left up\n30 screenshot " + shots + "back.bmp\n31 close\n");
-    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
@@ -512,12 +511,12 @@ TEST(Velthar, ReplayAfterATestRunPlaysTheRunAndComesBackToTheResults) {
 
 TEST(Velthar, EscapeInTheMiddleOfARunLeavesTheRaceForTheMainMenu) {
     // The race's own HUD screen holds Escape; a strip page coming up must not take it away.
-    GameFolder folder;
+    const VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
     folder.write("script.txt", "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
                                "10 screenshot " + shots + "strip.bmp\n10.5 key Escape down\n10.6 key Escape up\n"
                                "11 key Up up\n11.5 mouse 574 432\n13 screenshot " + shots + "back.bmp\n14 close\n");
-    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
     ASSERT_FALSE(folder.read("strip.bmp").empty());
@@ -554,13 +553,14 @@ std::string replayPacketHeader(std::uint32_t time, const std::string& kind, std:
 }
 
 // A race car's recording, laid out field by field: the time offset (22 bytes) and positional
-// packets (286 bytes) of a car rolling down the strip at 100 ft/s in third gear.
-std::string recordedRun(int packets) {
+// packets (286 bytes, one every 1/60 s) of a car at x feet across the strip from y0 down it,
+// rolling `step` feet a packet (2: 100 ft/s in third gear; 0: standing).
+std::string recordedRun(int packets, float x = 0.0f, float y0 = 0.0f, float step = 2.0f) {
     std::string out = replayPacketHeader(0, "TimeOffsetPacket", 22);
     putLittleEndian(out, 50000.0);  // base time in ticks
     for (int i = 0; i < packets; ++i) {
         out += replayPacketHeader(std::uint32_t(i * 166), "PositionalPacket", 286);
-        const float state[21] = {0.0f, 2.0f * float(i), 0.5f, 0.0f, 100.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        const float state[21] = {x, y0 + step * float(i), 0.5f, 0.0f, 50.0f * step, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                  5000.0f, 1.0f, 0.0f};  // position, velocity, ..., rpm, throttle, brake
         for (float v : state)
             putLittleEndian(out, v);
@@ -583,11 +583,11 @@ std::string recordedRun(int packets) {
 // replay listed there loads its track and its car and plays under the viewer's button bar, and
 // Escape returns to the main menu.
 TEST(Velthar, AReplayIsLoadedFromTheMainMenuPlayedAndLeftWithEscape) {
-    GameFolder folder;
+    const VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
-    const std::filesystem::path replays = std::filesystem::path(VYK_RUN_DIR) / "userdata" / "Replay";
+    const std::filesystem::path replays = std::filesystem::path(folder.path()) / "userdata" / "Replay";
     std::filesystem::create_directories(replays);
-    const std::string name = "E2E Replay " + std::to_string(::getpid());
+    const std::string name = "E2E Replay";
     const auto writeFile = [&](const std::string& suffix, const std::string& bytes) {
         std::ofstream(replays / (name + ".rpl" + suffix), std::ios::binary) << bytes;
     };
@@ -604,9 +604,7 @@ TEST(Velthar, AReplayIsLoadedFromTheMainMenuPlayedAndLeftWithEscape) {
                                "4 button left down\n4.1 button left up\n4.5 mouse 180 486\n5 button left down\n"
                                "5.1 button left up\n9 screenshot " + shots + "replay.bmp\n10 key Escape down\n"
                                "10.1 key Escape up\n12 screenshot " + shots + "back.bmp\n13 close\n");
-    const ProgramRun run = VykTest::runProgram(kGame, VYK_RUN_DIR, environment(folder, "script.txt"));
-    for (const char* suffix : {"", "t", "1", "2"})
-        std::filesystem::remove(replays / (name + ".rpl" + suffix));
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
@@ -640,6 +638,46 @@ TEST(Velthar, AReplayIsLoadedFromTheMainMenuPlayedAndLeftWithEscape) {
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("back.bmp"), "main_menu", kTolerance), "")
         << "Escape returned to the main menu";
+}
+
+// A replay opened first thing after the game starts, before any race built a light tree: its
+// tree's lamps play with its car. The car stands staged in the left lane, the pre-stage and stage
+// lamps of both lanes light at 0.1 s and the greens at 1 s; the near chase camera behind the
+// car sees the tree ahead at its right. (The tree's records were known to the replay reader only
+// once a tree had been built, so such a replay lost its lamps and played a dark tree.)
+TEST(Velthar, AReplayOpenedBeforeAnyRaceLightsItsTree) {
+    const VykTest::LinkedRunFolder folder;
+    const std::filesystem::path replays = std::filesystem::path(folder.path()) / "userdata" / "Replay";
+    std::filesystem::create_directories(replays);
+    // Lamp records: header, then lane, lamp (0 pre-stage, 1 stage, 5 green) and state.
+    std::string tree;
+    int lampCount = 0;
+    for (const auto& [time, lamp] : {std::pair{1000u, 0}, {1000u, 1}, {10000u, 5}})
+        for (std::int32_t lane : {0, 1}) {
+            tree += replayPacketHeader(time, "LightEventPacket", 23);
+            putLittleEndian(tree, lane);
+            putLittleEndian(tree, std::int32_t(lamp));
+            tree += '\1';
+            ++lampCount;
+        }
+    std::string text = "Harbor Flats\n0\n" + std::to_string(lampCount) + "\n5F91383B-0308-4b1b-B451-CEEEF14982AD\n301\n0\n";
+    text += std::string(8 - text.size() % 8, '\0');
+    std::ofstream(replays / "Staged.rpl", std::ios::binary) << "REPL0117        " + text;
+    std::ofstream(replays / "Staged.rplt", std::ios::binary) << tree;
+    std::ofstream(replays / "Staged.rpl1", std::ios::binary) << recordedRun(300, -14.5f, -4.5f, 0.0f);
+    // VIEW REPLAY, the replay, Load; the shot three seconds into the playback.
+    folder.write("script.txt", "0.5 focus\n1.5 mouse 400 375\n2 button left down\n2.1 button left up\n3.5 mouse 380 135\n"
+                               "4 button left down\n4.1 button left up\n4.5 mouse 180 486\n5 button left down\n"
+                               "5.1 button left up\n8 screenshot " + folder.path() + "/tree.bmp\n9 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const VykTest::BmpPixels shot = VykTest::readBmp(folder.read("tree.bmp"));
+    ASSERT_EQ(shot.width, 800);
+    const auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 170 && p[2] > 90 && p[2] < 210; };
+    const auto green = [](const unsigned char* p) { return p[1] > 170 && p[0] < 140 && p[2] < 140; };
+    EXPECT_GT(VykTest::countPixels(shot, 400, 0, 800, 300, yellow), 60) << "the pre-stage and stage lamps";
+    EXPECT_GT(VykTest::countPixels(shot, 400, 0, 800, 300, green), 100) << "the green lamps";
 }
 
 namespace {

@@ -25,6 +25,7 @@
 #include "track/traffic_control.h"
 #include "track/track.h"
 #include "track/tree.h"
+#include "track/vornx_mass_tree.h"
 
 
 namespace VykVORNX {
@@ -36,6 +37,19 @@ namespace {
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
     return view != nullptr ? view->getRaceClock() : nullptr;
+}
+
+VORNXMassTree* treeModel() {
+    Track* track = Track::getSingletonPtr();
+    return track != nullptr ? track->getTreeModel() : nullptr;
+}
+
+// The track's light tree records its lamps on this race's clock: the cars lay the replay's time
+// base as they are put at the ignition point, and a tree without a race stamped every lamp 0,
+// so a replay lit the whole run's lamps at its first step.
+void hostTheTree(TreeHost* race) {
+    if (VORNXMassTree* tree = treeModel())
+        tree->setHost(race);
 }
 
 void accessATP(std::int32_t zone, std::int32_t index) {
@@ -56,6 +70,8 @@ Race::Race(Competitor* left, Competitor* right, std::int32_t leftSlot, std::int3
 }
 
 Race::~Race() {
+    if (VORNXMassTree* tree = treeModel(); tree != nullptr && tree->getHost() == this)
+        tree->setHost(nullptr);
     if (_timeoutTimerPtr != nullptr) {
         _timeoutTimerPtr->stop();
         VykTime::TimerFactory::destroyTimer(_timeoutTimerPtr);
@@ -79,6 +95,7 @@ bool Race::needsDriving() const {
 
 void Race::prepareRun(std::int32_t& slotCounter) {
     _resultDecided = false;
+    hostTheTree(this);
     for (int lane = 0; lane < 2; ++lane) {
         Competitor* c = getCompetitor(lane);
         if (c == nullptr)
@@ -103,6 +120,7 @@ void Race::begin() {
     }
     if ((isLocalPlayer(_leftCompetitorPtr) || isLocalPlayer(_rightCompetitorPtr)) && !isMultiplayerSession())
         RaceScreens::get().updateRoundTitle();
+    hostTheTree(this);
     VORNXMessageRouter::getSingletonPtr()->subscribe(this, RM::RACE, RM::LINE_CROSSING | RM::TREE_LAMP);
     _relayedLamps[0][0] = _relayedLamps[0][1] = _relayedLamps[1][0] = _relayedLamps[1][1] = false;
     _subscribed = true;

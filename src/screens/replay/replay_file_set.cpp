@@ -5,6 +5,7 @@
 #include "files/file_subsystem.h"
 #include "files/replay_buffer.h"
 #include "files/replay_packet.h"
+#include "track/vornx_mass_tree.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -274,6 +275,9 @@ bool ReplayFileSet::load(GameFileStore& store, const std::string& name, const st
         error = store.lastError;
         return false;
     }
+    // The tree's lamp records are known to the packet registry only once a tree was built: a
+    // replay opened before any race would lose its lamps.
+    VORNXMassTree::registerPacketTypes();
     LoadedReplay result;
     if (!parseHeaderText(std::string(body.begin(), body.end()), result.header, error))
         return false;

@@ -10,6 +10,7 @@
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
 #include "core/usecase/use_case_subsystem.h"
+#include "dynamics/vehicle/timing_beam.h"
 #include "files/file_subsystem.h"
 #include "files/replay_buffer.h"
 #include "files/resources/resource_subsystem.h"
@@ -413,6 +414,9 @@ void ViewReplayUseCase::_teardownBrowsing() {
         RaceWorldView::destroyInstance();
     }
     Track::destroySingleton();
+    // The physics world the replay built made the strip's timing beams, which outlive the track:
+    // with no race after the replay, nothing else frees them.
+    VykDynamics::TimingBeam::destroyAll();
     _loadedModels.clear();
     for (VykResource::CarDescriptor* held : _heldCarResources)
         held->release();
