@@ -192,3 +192,60 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
     EXPECT_LT(slipValue(player, "Elapsed Time (E/T):   "), 9.0) << player;
     EXPECT_GT(slipValue(player, "Speed (MPH):          "), 150.0) << "shifted up through the gears: " << player;
 }
+
+// A test run chosen on the game-mode screen, the novice's car driven through its run by the
+// computer; once the results are up, the results bar's Next Run sends the car back to the pits:
+// the slip and the bar go and stay gone (the car's last chute, still counted as out once the car
+// stood in the pits, made race control end the next run there at once and bring the results
+// back), the tuning hub comes up over the pits, and its Stage sends the car to the line for the
+// next run, where race control puts the player's tune on it a second time.
+TEST(SinglePlayerRace, NextRunAfterATestRunReturnsToThePitsAndStagesTheNextRun) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    // Window pixels of the 800 x 600 screens: Next on the skill screen, Test Run and Next on the
+    // game-mode screen, the pro-stock class and Next, Next on the vehicle screen, Race on the
+    // track screen; the results bar's Next Run at (250, 432); the hub's Stage at (712, 548).
+    std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2.5, 600, 466);
+    script += VykTest::scriptClick(4, 294, 182) + VykTest::scriptClick(4.5, 600, 496) + VykTest::scriptClick(6.5, 200, 304);
+    script += VykTest::scriptClick(8.5, 600, 466) + VykTest::scriptClick(11, 600, 544) + VykTest::scriptClick(13, 600, 545);
+    script += VykTest::scriptShot(81, shots + "results.bmp") + VykTest::scriptClick(82, 250, 432);
+    script += VykTest::scriptShot(84, shots + "pits.bmp") + VykTest::scriptShot(91, shots + "pits_later.bmp");
+    script += VykTest::scriptClick(92, 712, 548) + "100 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0, {{"VYK_DEBUG_OUTPUT", "1"}});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
+
+    // The slip's cream paper fills the middle of the results (about 110,000 of the 120,000
+    // pixels of its box); the pits show none of it. The hub's Stage button, a strong blue in the
+    // lower right corner, is there only in the pits.
+    const auto paper = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 190 && p[0] - p[2] > 8; };
+    const auto stageBlue = [](const unsigned char* p) { return p[2] > 150 && p[2] > p[0] + 60 && p[2] > p[1] + 40; };
+    struct Shot {
+        const char* name;
+        bool results;
+    } expected[] = {{"results.bmp", true}, {"pits.bmp", false}, {"pits_later.bmp", false}};
+    for (const Shot& shot : expected) {
+        SCOPED_TRACE(shot.name);
+        const VykTest::BmpPixels pixels = VykTest::readBmp(folder.read(shot.name));
+        ASSERT_EQ(pixels.width, 800) << "no screen shot";
+        const int slip = VykTest::countPixels(pixels, 200, 90, 600, 390, paper);
+        const int stage = VykTest::countPixels(pixels, 650, 535, 775, 562, stageBlue);
+        if (shot.results) {
+            EXPECT_GT(slip, 90000) << "the slip of the run";
+            EXPECT_LT(stage, 200) << "no hub over the results";
+        } else {
+            EXPECT_LT(slip, 2000) << "the slip went with Next Run";
+            EXPECT_GT(stage, 1500) << "the hub's Stage button over the pits";
+        }
+    }
+    // Race control put the player's tune on the car as it went to the line: for the first run
+    // and, after Stage, for the next one.
+    std::size_t tunes = 0;
+    for (std::size_t at = run.standardError.find("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: "); at != std::string::npos;
+         at = run.standardError.find("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: ", at + 1))
+        ++tunes;
+    EXPECT_EQ(tunes, 2u) << run.standardError;
+}

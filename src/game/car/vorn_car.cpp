@@ -446,8 +446,13 @@ VORNXMassTree* lightTree() {
 
 void VORNCar::resetToPits() {
     _setUpEngineSound(0.0f);
-    if (_parachuteControllerPtr != nullptr)
-        _parachuteControllerPtr->reset();
+    // The chute is packed again, its animation too. The flags are cleared here rather than left
+    // to the motion's next step, which a car held in the pits may not take for a while: a car
+    // standing in the pits with its last run's chute still "out" is taken by race control for a
+    // car at rest after its run, and the next run ended (results shown again) the moment the car
+    // came back to the pits.
+    setChuteDeployed(false);
+    setChuteFailed(false);
     _reset(0);
     startResetHold();
     _placement = kPits;

@@ -125,6 +125,13 @@ TEST(VORNCar, ResetsPlaceTheCarAndAllButTheDriversResetClearTheDamage) {
         EXPECT_EQ(car.isEngineIntact(), c.clearsDamage);
         EXPECT_TRUE(car.isSettling());
     }
+    // The reset to the pits packs the chute: the last run's chute no longer reads as out (race
+    // control takes a standing car with its chute out for a finished run) or as failed.
+    car.setChuteDeployed(true);
+    car.setChuteFailed(true);
+    car.resetToPits();
+    EXPECT_FALSE(car.isChuteDeployed());
+    EXPECT_FALSE(car.isChuteFailed());
     // The driver's reset keeps the damage and places the car at the time-slip place.
     car.setDamageTotal(2.5f);
     car.resetOnTrack();
