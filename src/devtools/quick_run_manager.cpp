@@ -30,6 +30,7 @@
 #include "game/ai/vorn_car_view.h"
 #include "game/car/vorn_car.h"
 #include "game/race/ai_driver_factory.h"
+#include "game/race/track_placement.h"
 #include "platform/fs/file_system.h"
 #include "track/course.h"
 #include "track/course_proximity_advisor.h"
@@ -224,24 +225,6 @@ public:
 private:
     VykDynamics::BaseCarInterface* _car;
 };
-
-// Without a placement of the track's own, the car stands on the starting grid's first place: in
-// its lane behind the line, where the staged driver expects it (elsewhere it would take the car
-// for one leaving its lane and never open the throttle).
-void placeOnStartingGrid(VORNCar& car) {
-    const Track* track = Track::getSingletonPtr();
-    if (track == nullptr || !track->hasStartingGrid())
-        return;
-    const QmPoint3 point = track->getStartingGridPoint(0);
-    const QmMatrix3x3 turn = track->getStartingGridOrientation(0);
-    VykMath::Matrix3x3 rotation;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            rotation.row(i)[j] = turn.GetEntry(i, j);
-    const float position[3] = {point.x, point.y, point.z};
-    car.setPosition(position);
-    car.setRotation(rotation);
-}
 
 // Tuning ------------------------------------------------------------------------------------
 
@@ -557,8 +540,11 @@ void QuickRunManager::_runOnce(Test& test, int outer, int k) {
     }
     test.simulator->setMotionMode(&car, 0);
     car.resetToIgnition();
+    // Without a placement of the track's own, the car stands on the starting grid's first place: in
+    // its lane behind the line, where the staged driver expects it (elsewhere it would take the car
+    // for one leaving its lane and never open the throttle).
     if (!VORNCar::trackPlacement())
-        placeOnStartingGrid(car);
+        placeOnStartingGrid(car, 1);
     test.simulator->resetVehicle(&car);
     const QuickRunResults results(test.clock.get(), test.simulator.get(), &car, run.driver.get(),
                                   category.lineOffsetInches, category.halfRollout, 0.0f, topFuel, hold,
