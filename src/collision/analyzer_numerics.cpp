@@ -12,6 +12,9 @@ namespace {
 
 constexpr float kTinyPivot = 1e-20f;
 constexpr int kSweeps = 30;
+// A column whose norm is below this share of the whole matrix's is rounding noise: a
+// rank-deficient matrix leaves one after its rotations, and it is orthogonal to nothing.
+constexpr double kNegligibleColumn = 1e-6;
 
 // Row access shared by the row-pointer and row-record forms.
 struct PointerRows {
@@ -122,6 +125,14 @@ bool decomposeSingular(const Rows& a, int m, int n, float* w, float** v) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             v[i][j] = i == j ? 1.0f : 0.0f;
+    // The rotations keep the sum of squares; a column this small needs no rotation (the
+    // callers take its singular value as 0). Without the test, a column of noise kept being
+    // rotated against the others and a singular system never converged.
+    double total = 0.0;
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j)
+            total += static_cast<double>(a[i][j]) * a[i][j];
+    const double negligible = kNegligibleColumn * kNegligibleColumn * total;
     bool converged = false;
     for (int sweep = 0; sweep < kSweeps && !converged; ++sweep) {
         converged = true;
@@ -139,7 +150,8 @@ bool decomposeSingular(const Rows& a, int m, int n, float* w, float** v) {
                 }
                 if (!std::isfinite(alpha) || !std::isfinite(beta) || !std::isfinite(gamma))
                     return false;
-                if (gamma == 0.0 || std::fabs(gamma) <= 1e-7 * std::sqrt(alpha * beta))
+                if (gamma == 0.0 || std::fabs(gamma) <= 1e-7 * std::sqrt(alpha * beta) || alpha <= negligible ||
+                    beta <= negligible)
                     continue;
                 converged = false;
                 const double zeta = (beta - alpha) / (2.0 * gamma);

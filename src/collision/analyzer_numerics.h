@@ -32,7 +32,8 @@ void luBackSubstituteMatrix(const RowRecordMatrix& a, int n, const int* permutat
 // a (m x n, m >= n, n <= kMaxSystem) = U · diag(w) · Vᵀ: U replaces a, w gets the n singular
 // values (not sorted, not negative) and v the n x n orthogonal V. False when the rotations do
 // not converge within 30 sweeps (a, w and v are then partly transformed: the caller keeps its
-// previous solution); the failure is logged once per process.
+// previous solution); the failure is logged once per process. A rank-deficient matrix converges:
+// its null directions come out as columns below 1e-6 of the matrix's norm, unrotated.
 bool singularValueDecomposition(float** a, int m, int n, float* w, float** v);
 bool singularValueDecomposition(RowRecordMatrix& a, int m, int n, float* w, float** v);
 // x = V · diag(1/w) · Uᵀ · b, skipping zero singular values (callers zero the small ones).

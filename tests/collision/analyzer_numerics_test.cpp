@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -188,6 +189,73 @@ TEST(SingularValueDecomposition, BackSubstitutionSolvesASquareSystem) {
     svdBackSubstitute(a.pointers.data(), w, v.pointers.data(), 3, 3, b, x);
     for (float value : x)
         EXPECT_NEAR(value, 1.0f, 1e-5f);
+}
+
+// Systems with rows that constrain one motion twice (two tires held sideways on one rigid axle
+// give two equal rows): the decomposition converges, and with its small singular values taken
+// as 0 the solution is the smallest one, the force shared equally between the equal rows. A
+// column of rounding noise left by the rotations was once rotated against the others for ever,
+// and the decomposition reported no convergence.
+TEST(SingularValueDecomposition, RankDeficientSystemsConvergeToTheSmallestSolution) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<float>> a;
+        std::vector<float> b;
+        std::vector<std::pair<int, int>> equal;  // unknowns the smallest solution makes equal
+        std::vector<float> smallest;             // the smallest solution, where it is short to write
+    };
+    const std::vector<Case> cases = {
+        {"one axle's two tires", {{0.02907139f, 0.02907139f}, {0.02907139f, 0.02907139f}}, {0.0006886417f, 0.0006886419f},
+         {{0, 1}},
+         {0.0006886418f / (2.0f * 0.02907139f), 0.0006886418f / (2.0f * 0.02907139f)}},
+        {"both axles' tires",
+         {{0.1062002f, 0.1062002f, -0.009722654f, -0.009722652f},
+          {0.1062002f, 0.1062002f, -0.009722654f, -0.009722652f},
+          {-0.009722654f, -0.009722654f, 0.02912018f, 0.02912018f},
+          {-0.00972265f, -0.00972265f, 0.02912018f, 0.02912018f}},
+         {-0.006048918f, -0.006048635f, -0.004256952f, -0.004256497f},
+         {{0, 1}, {2, 3}},
+         {}},
+        // A later step's system of the same car, which never converged.
+        {"both axles' tires, later",
+         {{0.10650935f, 0.10650935f, -0.00813655183f, -0.00813655183f},
+          {0.10650935f, 0.106509358f, -0.00813654996f, -0.00813654996f},
+          {-0.00813655183f, -0.00813654996f, 0.0316106267f, 0.0316106267f},
+          {-0.00813655183f, -0.00813654996f, 0.0316106267f, 0.0316106267f}},
+         {-0.006f, -0.006f, 0.004f, 0.004f},
+         {{0, 1}, {2, 3}},
+         {}},
+        // A = u uT with u = (1, 2, 3) and b = u: every x with uTx = 1 solves it, u / 14 is the smallest.
+        {"rank one", {{1.0f, 2.0f, 3.0f}, {2.0f, 4.0f, 6.0f}, {3.0f, 6.0f, 9.0f}}, {1.0f, 2.0f, 3.0f}, {},
+         {1.0f / 14.0f, 2.0f / 14.0f, 3.0f / 14.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.b.size());
+        Matrix a(n, n), v(n, n);
+        a.values = c.a;
+        for (int i = 0; i < n; ++i)
+            a.pointers[i] = a.values[i].data();
+        std::vector<float> w(n), x(n);
+        ASSERT_TRUE(singularValueDecomposition(a.pointers.data(), n, n, w.data(), v.pointers.data()));
+        const float largest = *std::max_element(w.begin(), w.end());
+        for (float& value : w)
+            if (value < 0.00001f * largest)
+                value = 0.0f;
+        svdBackSubstitute(a.pointers.data(), w.data(), v.pointers.data(), n, n, c.b.data(), x.data());
+        // The equations hold to their rounding, and no unknown runs away.
+        for (int i = 0; i < n; ++i) {
+            double sum = 0.0;
+            for (int j = 0; j < n; ++j)
+                sum += static_cast<double>(c.a[i][j]) * x[j];
+            EXPECT_NEAR(sum, c.b[i], 1e-3 * std::fabs(c.b[i]) + 1e-6) << "row " << i;
+            EXPECT_LT(std::fabs(x[i]), 1.0f) << "unknown " << i;
+        }
+        for (auto [p, q] : c.equal)
+            EXPECT_NEAR(x[p], x[q], 1e-4f * std::fabs(x[p]) + 1e-7f);
+        for (std::size_t i = 0; i < c.smallest.size(); ++i)
+            EXPECT_NEAR(x[i], c.smallest[i], 1e-4f * std::fabs(c.smallest[i]));
+    }
 }
 
 // A non-finite system cannot converge: the routine reports it instead of throwing mid-race.

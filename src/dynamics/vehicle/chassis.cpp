@@ -35,7 +35,6 @@ constexpr float kTiny = 1e-10f;               // below it a correction or slope 
 constexpr float kLimiterTimeConstant = 0.1f;  // s, the vertical-speed limiter's relaxation
 constexpr float kSurfaceDragFlag = 4.0f;      // the surface kind's flag of surface drag
 constexpr float kSandDragDivisor = 20.0f * 32.174f;
-constexpr float kSingularRatio = 0.00001f;    // singular values below it x the largest are zero
 
 float dot3(const float a[3], const float b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];

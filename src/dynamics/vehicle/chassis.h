@@ -47,6 +47,7 @@ public:
     static constexpr float kGravity = 32.174f;             // ft/s²
     static constexpr float kAntiSquatForceLimit = 1800.0f; // lb
     static constexpr float kMinInstantCentreLength = 2.0f; // ft
+    static constexpr float kSingularRatio = 0.00001f;      // singular values below it x the largest are zero
 
     Chassis() = default;
     virtual ~Chassis() = default;

@@ -6,6 +6,7 @@
 #include "dynamics/vehicle/wheel.h"
 #include "dynamics/vehicle/wheel_assembly.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VykDynamics::VehicleSubSystems {
@@ -254,13 +255,35 @@ void IQSSFrontRearChassis::backSubstituteGeneral(float* const* a, int n, const i
 }
 
 bool IQSSFrontRearChassis::solveBySingularValues(float** a, int n, const float* b, float* x) {
-    int permutation[VykCollision::kMaxSystem] = {};
-    float parity = 1.0f;
-    if (n < 1 || n > VykCollision::kMaxSystem || !VykCollision::luDecompose(a, n, permutation, parity)) {
+    const auto fail = [&] {
         for (int i = 0; i < n && i < VykCollision::kMaxSystem; ++i)
             x[i] = 0.0f;
         return false;
+    };
+    if (n < 1 || n > VykCollision::kMaxSystem)
+        return fail();
+    // The system as given, for the singular-value solve below.
+    float kept[VykCollision::kMaxSystem][VykCollision::kMaxSystem];
+    float* keptRows[VykCollision::kMaxSystem];
+    for (int i = 0; i < n; ++i) {
+        std::copy_n(a[i], n, kept[i]);
+        keptRows[i] = kept[i];
     }
+    int permutation[VykCollision::kMaxSystem] = {};
+    float parity = 1.0f;
+    if (!VykCollision::luDecompose(a, n, permutation, parity))
+        return fail();
+    // Two rows that constrain the same motion (both rear tires stuck sideways on the rigid axle
+    // have one row between them) leave a pivot of rounding noise, and the LU's solution then
+    // splits the force between them as +-1e10 lb, which throws the car into the air. Such a
+    // system has many solutions: the singular-value solve takes the smallest, sharing the force.
+    float largest = 0.0f, smallest = std::fabs(a[0][0]);
+    for (int i = 0; i < n; ++i) {
+        largest = std::fmax(largest, std::fabs(a[i][i]));
+        smallest = std::fmin(smallest, std::fabs(a[i][i]));
+    }
+    if (smallest < kSingularRatio * largest)
+        return Chassis::solveBySingularValues(keptRows, n, b, x) || fail();
     for (int i = 0; i < n; ++i)
         x[i] = b[i];
     VykCollision::luBackSubstitute(a, n, permutation, x);

@@ -41,7 +41,9 @@ public:
     bool decomposeGeneral(float** a, int n, int* permutation, float& parity) override;
     void backSubstituteFast(float* const* a, int n, const int* permutation, float* b) override;
     void backSubstituteGeneral(float* const* a, int n, const int* permutation, float* b) override;
-    // LU in place of singular values; a failed decomposition gives x = 0 and false.
+    // LU in place of singular values; a failed decomposition gives x = 0 and false. A system
+    // whose LU pivots span more than 1 / kSingularRatio (rows that constrain one motion twice,
+    // such as both rear tires held sideways on the rigid axle) is solved by singular values.
     bool solveBySingularValues(float** a, int n, const float* b, float* x) override;
 
     // Store the system, give it the motion and bind its assemblies to the car's wheels (with

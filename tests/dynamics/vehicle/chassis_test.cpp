@@ -284,6 +284,30 @@ TEST(FrontRearChassis, QuarterBodyMassMatrixIsDiagonalAndSolvedByDivision) {
     EXPECT_EQ(x[1], 0.0f);
 }
 
+// Both rear tires held sideways on the rigid axle give the constraint solve two equal rows, the
+// system of a top-fuel car's second run at its ignition spot: the LU left a pivot of rounding
+// noise and split the force into +-1.7e10 lb, which threw the car into the air. The tires now
+// share the force, and a sound system still gets the LU's own answer.
+TEST(FrontRearChassis, TwoTiresHoldingTheSameMotionShareItsForce) {
+    NsdCar car;
+    constexpr float c = 0.02907139f;
+    float equalRows[2][2] = {{c, c}, {c, c}};
+    float* a[2] = {equalRows[0], equalRows[1]};
+    const float rhs[2] = {0.0006886417f, 0.0006886419f};
+    float x[2] = {};
+    ASSERT_TRUE(car.chassis.solveBySingularValues(a, 2, rhs, x));
+    const float shared = 0.0006886418f / (2.0f * c);  // lb per tire, half the force each
+    EXPECT_NEAR(x[0], shared, 1e-4f * shared);
+    EXPECT_NEAR(x[1], shared, 1e-4f * shared);
+
+    float sound[2][2] = {{4.0f, 1.0f}, {1.0f, 2.0f}};
+    float* s[2] = {sound[0], sound[1]};
+    const float b[2] = {6.0f, 5.0f};
+    ASSERT_TRUE(car.chassis.solveBySingularValues(s, 2, b, x));
+    EXPECT_FLOAT_EQ(x[0], 1.0f);
+    EXPECT_FLOAT_EQ(x[1], 2.0f);
+}
+
 // The pitch coupling of a wheel travel is its mass times the axle position (half the axle mass
 // alone would couple every axle with pitch the same way, wherever it sits).
 TEST(FrontRearChassis, WheelTravelPitchCouplingUsesTheAxlePositionNotHalfTheAxleMass) {
