@@ -1,6 +1,7 @@
 // The single-player path of the built game, headless, on the run folder's content: main menu,
 // skill, mode and class by mouse clicks to the vehicle screen, whose turntable shows the first
-// dragster turning on the dragster set. The shot is compared with its golden image.
+// dragster turning on the dragster set. The shot is compared with its golden image, and the car
+// is looked for in its team's paint.
 #include "golden_image.h"
 #include "program_runner.h"
 
@@ -67,5 +68,22 @@ TEST(VehicleScreen, TurntableShowsTheFirstDragsterOnTheDragsterSet) {
         VykTest::runProgram(VehicleScreenRun::kGame, folder.path(), VehicleScreenRun::environment(folder, "script.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
-    EXPECT_EQ(VykTest::compareWithGolden(folder.read("vehicle.bmp"), "vehicle_turntable", kTolerance), "");
+    const std::string shot = folder.read("vehicle.bmp");
+    EXPECT_EQ(VykTest::compareWithGolden(shot, "vehicle_turntable", kTolerance), "");
+
+    // The car stands on the stand's grey top in its team's paint (a red, about 200, 40, 40): its
+    // rails cross this box of the turntable in that red, lit but not lifted towards white. A
+    // car sunk into its stand shows no rails; one washed out by its lights or reflections turns
+    // pink and white.
+    const VykTest::BmpPixels pixels = VykTest::readBmp(shot);
+    ASSERT_EQ(pixels.width, 800);
+    constexpr int kLeft = 175, kTop = 290, kRight = 275, kBottom = 308;  // pixels from the top left
+    const int paint = VykTest::countPixels(pixels, kLeft, kTop, kRight, kBottom, [](const unsigned char* p) {
+        return p[0] >= 150 && 3 * p[1] <= p[0] && 3 * p[2] <= p[0];
+    });
+    const int nearWhite = VykTest::countPixels(pixels, kLeft, kTop, kRight, kBottom, [](const unsigned char* p) {
+        return p[0] >= 216 && p[1] >= 216 && p[2] >= 216;
+    });
+    EXPECT_GE(paint, 400);
+    EXPECT_LE(nearWhite, (kRight - kLeft) * (kBottom - kTop) / 20);  // the number's disc and no more
 }

@@ -655,6 +655,14 @@ bool VykSceneBuilder::ReadTireSize(const std::string& kTireFile, float& fRadius,
     return true;
 }
 
+bool VykSceneBuilder::ReadRideHeight(const std::string& kCarFile, const std::string& kTireFolder, float& fHeight,
+                                     std::string& kError) {
+    Layout kLayout;
+    if (!ReadLayout(kCarFile, kTireFolder, kLayout, kError)) return false;
+    fHeight = -kLayout.fGround;
+    return true;
+}
+
 bool VykSceneBuilder::WriteCarModels(const std::string& kFolder, const std::string& kBase, const QmPoint3& kBody,
                                      const std::string& kCarFile, const std::string& kTireFolder, std::string& kError) {
     Layout kLayout;

@@ -5,6 +5,8 @@
 //                                                  (a car's five scenes; the half extents size its collision box)
 //        scene_builder tire <output.qmf> <tire file>
 //        scene_builder pictures <source.txt> <data folder>
+//        scene_builder <uivehicleselect...> <output.qmf> <car file> <tire folder>
+//                                                  (a turntable set, its car's place at that car's ride height)
 //                                                  (pictures of the cars drawn from their scenes)
 
 #include <cstdio>
@@ -55,6 +57,27 @@ int main(int argc, char** argv) {
             kError = "sizes must be numbers";
         }
         if (!bWritten) {
+            std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 5) {
+        // A turntable set with its car's place at the ride height of the car file's car.
+        QmRegisterGeometryClasses();
+        QmRegisterRenderStateClasses();
+        std::string kError;
+        float fRideHeight = 0.0f;
+        if (!VykSceneBuilder::ReadRideHeight(argv[3], argv[4], fRideHeight, kError)) {
+            std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
+            return 1;
+        }
+        QmRef<QmNode> spSet = VykSceneBuilder::MakeVehicleSelectSet(argv[1], fRideHeight);
+        if (!spSet) {
+            std::fprintf(stderr, "scene_builder: '%s' is not a turntable set\n", argv[1]);
+            return 2;
+        }
+        if (!VykSceneBuilder::SaveScene(spSet, argv[2], kError)) {
             std::fprintf(stderr, "scene_builder: %s\n", kError.c_str());
             return 1;
         }

@@ -203,11 +203,15 @@ QmNode* VykSceneBuilder::MakeScene(const std::string& kName) {
     if (kName == "samples") return MakeTextureSamples();
     if (kName == "quality") return MakeQualitySample();
     if (kName == "chute") return MakeDoubleChute();
-    if (kName == "uivehicleselect") return MakeVehicleSelectBackdrop("");
-    if (kName == "uivehicleselectdragster") return MakeVehicleSelectBackdrop("dragster");
-    if (kName == "uivehicleselectfc") return MakeVehicleSelectBackdrop("fc");
-    if (kName == "uivehicleselectpsc") return MakeVehicleSelectBackdrop("psc");
     if (kName == "carlock") return MakeCarLock();
+    return MakeVehicleSelectSet(kName, 0.0f);
+}
+
+QmNode* VykSceneBuilder::MakeVehicleSelectSet(const std::string& kName, float fRideHeight) {
+    if (kName == "uivehicleselect") return MakeVehicleSelectBackdrop("", fRideHeight);
+    if (kName == "uivehicleselectdragster") return MakeVehicleSelectBackdrop("dragster", fRideHeight);
+    if (kName == "uivehicleselectfc") return MakeVehicleSelectBackdrop("fc", fRideHeight);
+    if (kName == "uivehicleselectpsc") return MakeVehicleSelectBackdrop("psc", fRideHeight);
     return nullptr;
 }
 

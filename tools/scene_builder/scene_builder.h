@@ -83,6 +83,9 @@ struct CarWheels {
 bool ReadCarWheels(const std::string& kCarFile, CarWheels& kWheels, std::string& kError);
 // A tire's radius and width (ft) from its tire file's size (width mm, sidewall %, rim inches).
 bool ReadTireSize(const std::string& kTireFile, float& fRadius, float& fWidth, std::string& kError);
+// How high a car's origin rides above level ground: how far below it its lowest tire reaches
+// (ft), from its car file's wheel places and the sizes of the tires it names (in the tire folder).
+bool ReadRideHeight(const std::string& kCarFile, const std::string& kTireFolder, float& fHeight, std::string& kError);
 // The drag cars' double parachute: "Vyk_ChuteRoot" switching between the collapsed chutes
 // (child 0, with "Vyk_CollapseSkin") and the open canopies (child 1, whose
 // "Vyk_ChuteAnimation" switches between streaming, child 0, and opening, child 1).
@@ -101,7 +104,12 @@ bool WriteDriverHands(const std::string& kFolder, std::string& kError);
 
 // The vehicle screens' turntable set of a class ("dragster", "fc", "psc", anything else the
 // plain one) and the lock model shown for a locked vehicle; see ui_content.cpp for their nodes.
-QmNode* MakeVehicleSelectBackdrop(const std::string& kClass);
+// The car's place stands the ride height (ft) above the stand's top, where the origin of a car
+// of that height stands with its tires on the stand.
+QmNode* MakeVehicleSelectBackdrop(const std::string& kClass, float fRideHeight);
+// The set of a scene name ("uivehicleselect", "uivehicleselectdragster", "uivehicleselectfc",
+// "uivehicleselectpsc") for a car of the ride height, or null for any other name.
+QmNode* MakeVehicleSelectSet(const std::string& kName, float fRideHeight);
 QmNode* MakeCarLock();
 
 // Writes the root as the only top object. False with a text on failure.

@@ -19,10 +19,15 @@ namespace UiContent {
 constexpr float kHalfTurn = 3.14159265f;  // rad
 constexpr float kTurnPeriod = 12.0f;                    // s per turn of the stand
 constexpr float kStandRadius = 15.0f;                   // ft, half the stand's side
-constexpr QmPoint3 kCameraPlace{0.0f, -30.0f, 13.0f};   // ft, from the stand's centre
+constexpr QmPoint3 kCameraPlace{0.0f, -24.0f, 10.0f};   // ft, from the stand's centre
 constexpr QmPoint3 kCameraTarget{0.0f, 0.0f, 1.5f};     // ft
 constexpr float kCameraBob = 0.75f;                     // ft the mount rises over half a turn
 constexpr float kNear = 1.0f, kFar = 400.0f;            // ft
+constexpr QmPoint3 kKeyDirection{0.45f, 0.6f, -0.75f};  // the way the key light shines
+constexpr QmRGB kKeyLight{0.62f, 0.6f, 0.56f};          // a lit face facing the key gets this
+constexpr QmRGB kFillLight{0.42f, 0.42f, 0.45f};        // every face gets this
+constexpr float kRimWidth = 0.8f;                       // ft of the class colour round the stand
+constexpr QmRGBA kStandTop{0.34f, 0.34f, 0.36f, 1.0f};
 
 // A controller turning its target about z once per period, with an optional rise and fall.
 QmKeyframeController* MakeTurn(float fRise) {
@@ -47,21 +52,35 @@ QmKeyframeController* MakeTurn(float fRise) {
     return pkController;
 }
 
+// The set's lighting: a key light from above and behind the camera's left shoulder and a soft
+// ambient fill, so the car shows its paint's own colours with light tops and camera-side flanks
+// and darker far sides. Each light gives only its own part: a light's ambient share left at its
+// default (full white) would add to the fill and wash every colour out towards white.
 void AddLights(QmNode* pkRoot) {
-    QmDirectionalLight* pkSun = new QmDirectionalLight;
-    pkSun->AssignName("Vyk_UiSun");
-    pkSun->SetDiffuseColor(QmRGB(1.0f, 0.97f, 0.9f));
-    pkRoot->AddChild(pkSun);
-    pkRoot->LinkEffect(pkSun);
+    QmDirectionalLight* pkKey = new QmDirectionalLight;
+    pkKey->AssignName("Vyk_UiSun");
+    pkKey->SetDiffuseColor(kKeyLight);
+    pkKey->SetAmbientColor(QmRGB(0.0f, 0.0f, 0.0f));
+    pkKey->SetSpecularColor(QmRGB(0.0f, 0.0f, 0.0f));
+    // A directional light shines along its x axis.
+    QmPoint3 kAlong = kKeyDirection;
+    kAlong.Unitize();
+    QmPoint3 kSide = kAlong.Cross(QmPoint3(0.0f, 0.0f, 1.0f));
+    kSide.Unitize();
+    QmMatrix3x3 kAim;
+    kAim.SetColumns(kAlong, kSide, kAlong.Cross(kSide));
+    pkKey->SetRotate(kAim);
+    pkRoot->AddChild(pkKey);
+    pkRoot->LinkEffect(pkKey);
     QmAmbientLight* pkAmbient = new QmAmbientLight;
     pkAmbient->AssignName("Vyk_UiAmbient");
-    pkAmbient->SetAmbientColor(QmRGB(0.45f, 0.45f, 0.5f));
+    pkAmbient->SetAmbientColor(kFillLight);
     pkRoot->AddChild(pkAmbient);
     pkRoot->LinkEffect(pkAmbient);
 }
 
 // A set in the class's colours: the stand, the wall behind it and the floor around.
-QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWall) {
+QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWall, float fRideHeight) {
     QmNode* pkRoot = new QmNode;
     pkRoot->AssignName(pcName);
     pkRoot->AddProperty(new QmZBufferProperty);
@@ -79,14 +98,22 @@ QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWa
     QmKeyframeController* pkTurn = MakeTurn(0.0f);
     pkTurn->SetTarget(pkTurntable);
     pkRoot->AddChild(pkTurntable);
+    // A neutral grey top, so that no paint is lost against it, inset in a rim of the class's
+    // colour; the top's surface is the stand's level, z = 0.
     QmTriShape* pkStand = VykSceneBuilder::MakeBox("Vyk_Stand", {kStandRadius, kStandRadius, 0.2f}, kStand);
-    pkStand->SetTranslate({0.0f, 0.0f, -0.2f});
+    pkStand->SetTranslate({0.0f, 0.0f, -0.25f});
     pkTurntable->AddChild(pkStand);
+    const float fTop = kStandRadius - kRimWidth;
+    QmTriShape* pkTop = VykSceneBuilder::MakeBox("Vyk_StandTop", {fTop, fTop, 0.1f}, kStandTop);
+    pkTop->SetTranslate({0.0f, 0.0f, -0.1f});
+    pkTurntable->AddChild(pkTop);
     QmNode* pkReceiver = new QmNode;
     pkReceiver->AssignName("nurbsToPoly1");
     pkTurntable->AddChild(pkReceiver);
     QmNode* pkCarPosition = new QmNode;
     pkCarPosition->AssignName("Vyk_CarPosition");
+    // The car's origin rides at its own height above the stand, so its tires stand on the top.
+    pkCarPosition->SetTranslate({0.0f, 0.0f, fRideHeight});
     pkCarPosition->AddChild(VykSceneBuilder::MakeBox("Vyk_CarStandIn", {1.0f, 2.0f, 0.5f}, {1, 0, 1, 1}));
     pkTurntable->AddChild(pkCarPosition);
     QmTriShape* pkDriver = VykSceneBuilder::MakeBox("Vyk_Driver", {0.5f, 0.5f, 1.0f}, {1, 1, 0, 1});
@@ -114,12 +141,15 @@ QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWa
 
 }  // namespace UiContent
 
-QmNode* VykSceneBuilder::MakeVehicleSelectBackdrop(const std::string& kClass) {
+QmNode* VykSceneBuilder::MakeVehicleSelectBackdrop(const std::string& kClass, float fRideHeight) {
     if (kClass == "dragster")
-        return UiContent::MakeBackdrop("Vyk_UIvehicleSelectDragster", {0.75f, 0.12f, 0.1f, 1}, {0.25f, 0.05f, 0.05f, 1});
-    if (kClass == "fc") return UiContent::MakeBackdrop("Vyk_UIvehicleSelectFC", {0.1f, 0.35f, 0.8f, 1}, {0.05f, 0.1f, 0.3f, 1});
-    if (kClass == "psc") return UiContent::MakeBackdrop("Vyk_UIvehicleSelectPSC", {0.15f, 0.6f, 0.2f, 1}, {0.05f, 0.22f, 0.08f, 1});
-    return UiContent::MakeBackdrop("Vyk_UIvehicleSelect", {0.55f, 0.55f, 0.6f, 1}, {0.2f, 0.2f, 0.24f, 1});
+        return UiContent::MakeBackdrop("Vyk_UIvehicleSelectDragster", {0.75f, 0.12f, 0.1f, 1}, {0.46f, 0.1f, 0.09f, 1},
+                                       fRideHeight);
+    if (kClass == "fc")
+        return UiContent::MakeBackdrop("Vyk_UIvehicleSelectFC", {0.1f, 0.35f, 0.8f, 1}, {0.09f, 0.19f, 0.52f, 1}, fRideHeight);
+    if (kClass == "psc")
+        return UiContent::MakeBackdrop("Vyk_UIvehicleSelectPSC", {0.15f, 0.6f, 0.2f, 1}, {0.09f, 0.39f, 0.15f, 1}, fRideHeight);
+    return UiContent::MakeBackdrop("Vyk_UIvehicleSelect", {0.55f, 0.55f, 0.6f, 1}, {0.38f, 0.38f, 0.44f, 1}, fRideHeight);
 }
 
 QmNode* VykSceneBuilder::MakeCarLock() {

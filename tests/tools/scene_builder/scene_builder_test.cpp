@@ -12,7 +12,9 @@
 #include "engine/anim/qm_kfm_document.h"
 #include "engine/anim/qm_particle_system_controller.h"
 #include "engine/anim/qm_texture_controllers.h"
+#include "engine/scene/qm_ambient_light.h"
 #include "engine/scene/qm_camera.h"
+#include "engine/scene/qm_directional_light.h"
 #include "engine/scene/qm_material_property.h"
 #include "engine/scene/qm_particles.h"
 #include "engine/scene/qm_recording_renderer.h"
@@ -363,4 +365,133 @@ TEST(SceneBuilderCar, TireSizeIsReadFromTheTireFileAndABadOneIsRefused) {
     float fRadius = 0.0f, fWidth = 0.0f;
     EXPECT_FALSE(VykSceneBuilder::ReadTireSize((folder / "missing.tir").string(), fRadius, fWidth, kError));
     std::filesystem::remove_all(folder);
+}
+
+// A car file's ride height is how far its lowest tire reaches below its origin: the wheel's
+// place (z) less its tire's radius, whichever axle reaches lower; a car whose tire file is
+// missing is refused with the tire's name.
+TEST(SceneBuilderCar, RideHeightIsTheLowestTireBottomBelowTheCarsOrigin) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scene_builder_ride_height";
+    std::filesystem::create_directories(folder);
+    // Radii from the sizes: (rim / 2 * 25.4 + width * sidewall / 100) / 304.8 ft.
+    std::ofstream(folder / "Big.tir") << "<tireFile><size><width>445</width><sidewallPercentage>57</sidewallPercentage>"
+                                         "<rimDiameter>16</rimDiameter></size></tireFile>";  // 1.4988 ft
+    std::ofstream(folder / "Small.tir") << "<tireFile><size><width>100</width><sidewallPercentage>50</sidewallPercentage>"
+                                           "<rimDiameter>10</rimDiameter></size></tireFile>";  // 0.5807 ft
+    auto carFile = [](const char* pcFront, float fFrontZ, const char* pcRear, float fRearZ) {
+        std::string kText = "<car>";
+        const struct {
+            const char* pcWheel;
+            const char* pcTire;
+            float x, y, z;
+        } kWheels[] = {{"LFTire", pcFront, -1.0f, 8.0f, fFrontZ}, {"RFTire", pcFront, 1.0f, 8.0f, fFrontZ},
+                       {"LRTire", pcRear, -1.0f, -2.0f, fRearZ}, {"RRTire", pcRear, 1.0f, -2.0f, fRearZ}};
+        for (const auto& w : kWheels)
+            kText += std::string("<") + w.pcWheel + "><tireFileName>" + w.pcTire + "</tireFileName><translation>" +
+                     std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.z) + "</translation></" +
+                     w.pcWheel + ">";
+        return kText + "</car>";
+    };
+    const struct {
+        const char* pcFront;
+        float fFrontZ;
+        const char* pcRear;
+        float fRearZ;
+        float fHeight;  // ft
+    } kCases[] = {
+        {"Small", -0.6f, "Big", -0.13f, 1.6288f},  // a dragster: the rear slicks reach lowest
+        {"Big", -0.5f, "Small", 0.2f, 1.9988f},    // the front reaches lowest
+        {"Small", 0.9f, "Small", 0.9f, -0.3193f},  // wheels hung above the origin ride it below the ground
+    };
+    for (const auto& c : kCases) {
+        std::ofstream(folder / "c.car") << carFile(c.pcFront, c.fFrontZ, c.pcRear, c.fRearZ);
+        float fHeight = 0.0f;
+        std::string kError;
+        ASSERT_TRUE(VykSceneBuilder::ReadRideHeight((folder / "c.car").string(), folder.string(), fHeight, kError)) << kError;
+        EXPECT_NEAR(fHeight, c.fHeight, 0.001f) << c.pcFront << " " << c.fFrontZ << " " << c.pcRear << " " << c.fRearZ;
+    }
+    std::ofstream(folder / "c.car") << carFile("Small", -0.6f, "Gone", -0.13f);
+    float fHeight = 0.0f;
+    std::string kError;
+    EXPECT_FALSE(VykSceneBuilder::ReadRideHeight((folder / "c.car").string(), folder.string(), fHeight, kError));
+    EXPECT_NE(kError.find("Gone"), std::string::npos) << kError;
+    std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// The highest point of a shape of a set, in the set's frame.
+float TopOf(QmNode* pkSet, const char* pcShape) {
+    auto* pkShape = QmDynamicCast<QmTriShape>(pkSet->FindObjectByName(pcShape));
+    if (pkShape == nullptr || pkShape->ModelData() == nullptr) return NAN;
+    const QmGeometryData* pkData = pkShape->ModelData();
+    float fTop = -INFINITY;
+    for (std::uint16_t i = 0; i < pkData->GetVertexCount(); ++i)
+        fTop = std::max(fTop, pkShape->GetWorldTransform().TransformPoint(pkData->GetVertices()[i]).z);
+    return fTop;
+}
+
+}  // namespace
+
+// A car hung on a set's car place stands with its tires on the stand's top, whatever its ride
+// height; a car sunk into the stand showed only the parts standing above it.
+TEST(TurntableSet, CarsPlaceIsTheRideHeightAboveTheStandsTop) {
+    for (const char* pcName : {"uivehicleselect", "uivehicleselectdragster", "uivehicleselectfc", "uivehicleselectpsc"}) {
+        for (float fRideHeight : {0.0f, 1.6288f, 2.4f}) {
+            QmRef<QmNode> spSet = VykSceneBuilder::MakeVehicleSelectSet(pcName, fRideHeight);
+            ASSERT_TRUE(spSet) << pcName;
+            spSet->UpdateBranch(0.0f, true);
+            QmAVObject* pkPlace = spSet->FindObjectByName("Vyk_CarPosition");
+            ASSERT_NE(pkPlace, nullptr) << pcName;
+            const float fStandTop = std::max(TopOf(spSet, "Vyk_StandTop"), TopOf(spSet, "Vyk_Stand"));
+            EXPECT_NEAR(pkPlace->GetWorldTranslate().z - fStandTop, fRideHeight, 1e-4f) << pcName;
+        }
+    }
+    EXPECT_EQ(VykSceneBuilder::MakeVehicleSelectSet("demo", 1.0f), nullptr);
+}
+
+// The sets' lights, added up as the fixed-function lighting does (each light's ambient share
+// and the ambient lights, then each directional light's diffuse by the cosine to the face), lift
+// no face of any facing beyond its paint's own colour, so a car's paint keeps its hue instead
+// of washing out towards white; tops and the camera's side stay well lit and the far side
+// darker, so the car shows its shape.
+TEST(TurntableSet, LightsKeepEveryFacingWithinItsPaintAndShadeTheFarSide) {
+    for (const char* pcName : {"uivehicleselect", "uivehicleselectdragster", "uivehicleselectfc", "uivehicleselectpsc"}) {
+        SCOPED_TRACE(pcName);
+        QmRef<QmNode> spSet = VykSceneBuilder::MakeVehicleSelectSet(pcName, 1.5f);
+        ASSERT_TRUE(spSet);
+        spSet->UpdateBranch(0.0f, true);
+        float afAmbient[3] = {0.0f, 0.0f, 0.0f};
+        std::vector<std::pair<QmPoint3, QmRGB>> kDirectional;
+        for (std::uint32_t i = 0; i < spSet->GetArrayCount(); ++i) {
+            auto* pkLight = QmDynamicCast<QmLight>(spSet->GetAt(i));
+            if (pkLight == nullptr) continue;
+            const float fDim = pkLight->GetDimmer();
+            afAmbient[0] += fDim * pkLight->GetAmbientColor().r;
+            afAmbient[1] += fDim * pkLight->GetAmbientColor().g;
+            afAmbient[2] += fDim * pkLight->GetAmbientColor().b;
+            if (auto* pkSun = QmDynamicCast<QmDirectionalLight>(pkLight))
+                kDirectional.push_back({pkSun->GetWorldDirection(), pkSun->GetDiffuseColor() * fDim});
+        }
+        ASSERT_FALSE(kDirectional.empty());
+        auto lit = [&](const QmPoint3& kNormal) {
+            QmRGB kSum(afAmbient[0], afAmbient[1], afAmbient[2]);
+            for (const auto& [kDir, kDiffuse] : kDirectional) kSum += kDiffuse * std::max(0.0f, -kDir.Dot(kNormal));
+            return std::max({kSum.r, kSum.g, kSum.b});
+        };
+        float fBrightest = 0.0f;
+        for (int iLat = -8; iLat <= 8; ++iLat)
+            for (int iLon = 0; iLon < 32; ++iLon) {
+                const float fLat = 1.5707963f * float(iLat) / 8.0f, fLon = 6.2831853f * float(iLon) / 32.0f;
+                fBrightest = std::max(fBrightest, lit({std::cos(fLat) * std::cos(fLon), std::cos(fLat) * std::sin(fLon),
+                                                       std::sin(fLat)}));
+            }
+        for (const auto& [kDir, kDiffuse] : kDirectional) fBrightest = std::max(fBrightest, lit(-kDir));
+        EXPECT_LE(fBrightest, 1.05f);
+        const float fTop = lit({0.0f, 0.0f, 1.0f}), fCameraSide = lit({0.0f, -1.0f, 0.0f}), fFarSide = lit({0.0f, 1.0f, 0.0f});
+        EXPECT_GE(fTop, 0.75f);
+        EXPECT_GE(fCameraSide, 0.65f);
+        EXPECT_GE(fTop - fFarSide, 0.3f);
+        EXPECT_GE(fFarSide, 0.3f);  // the far side still shows its colour
+    }
 }
