@@ -342,3 +342,57 @@ TEST(SampleStripLooks, GroundFogsIntoTheSkysHazeWhichDiffersBetweenTheStrips) {
     EXPECT_FALSE(harbor.haze == cinder.haze);
     EXPECT_NE(harbor.layout.towerSide, cinder.layout.towerSide);
 }
+
+// The pits are paved in concrete slabs and furnished, as a player sees them before a run: the
+// ground keeps its place, level and size round the player's pit spot and stays in the collision
+// geometry with the team's pit parts, now drawn with the slabs' texture; the furniture (tool
+// chest, bench, tires, drums, barrier, light poles, a parked rig) stands on the ground right of
+// the player's lane and is kept out of the collision geometry. Every texture the layout names is
+// drawn by the pits' texture source, so none of it shows white for a missing picture.
+TEST(SampleStripLooks, PitsArePavedAndFurnishedTheirFurnitureKeptOutOfTheCollisionGeometry) {
+    std::ifstream in(VykTest::fixturesDir() + "/../../data/sources/tracks/pits.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<VykTextureBuilder::TextureLine> textures;
+    std::string error;
+    ASSERT_TRUE(VykTextureBuilder::ParseSource(text.str(), textures, error)) << error;
+    auto drawn = [&textures](const std::string& file) {
+        return std::any_of(textures.begin(), textures.end(),
+                           [&file](const VykTextureBuilder::TextureLine& line) { return line.m_kFileName == file; });
+    };
+
+    QmRef<QmNode> layout = VykTrackBuilder::makePitLayout();
+    layout->UpdateBranch(0.0f, true);
+    const QmPoint3 spot = layout->GetTranslate();
+    const std::vector<PlacedShape> grounds = shapesBelow(layout, "Vyk_PitGround");
+    ASSERT_EQ(grounds.size(), 1u);
+    const PlacedShape& ground = grounds[0];
+    EXPECT_EQ(ground.low.z, 0.0f);
+    EXPECT_EQ(ground.high.z, 0.0f);
+    EXPECT_NEAR(ground.low.x, spot.x - 600.0f, 0.01f);
+    EXPECT_NEAR(ground.high.y, spot.y + 600.0f, 0.01f);
+    const auto* tag = dynamic_cast<const QmStringExtraData*>(ground.shape->FirstExtraData());
+    ASSERT_NE(tag, nullptr);
+    EXPECT_STREQ(tag->Value(), "SurfaceType=Concrete");
+    EXPECT_EQ(textureOf(ground.shape), "pitslabs.tga");
+
+    VykCollision::addStaticGeometry(layout, nullptr, true);
+    QmAVObject* furniture = layout->FindObjectByName("Vyk_PitScenery");
+    ASSERT_NE(furniture, nullptr);
+    std::size_t furnished = 0;
+    for (const PlacedShape& placed : shapesBelow(layout)) {
+        SCOPED_TRACE(placed.shape->NameString());
+        const bool laidOut = placed.shape->GetParent() == layout.Get();  // the ground and the team's pit parts
+        EXPECT_EQ(placed.shape->GetCollisionData() != nullptr, laidOut);
+        if (!textureOf(placed.shape).empty())
+            EXPECT_TRUE(drawn(textureOf(placed.shape))) << textureOf(placed.shape);
+        if (laidOut)
+            continue;
+        ++furnished;
+        EXPECT_FALSE(textureOf(placed.shape).empty());
+        EXPECT_GE(placed.low.z, 0.0f) << "on the ground, not sunk into it";
+        EXPECT_GT(placed.low.x - spot.x, 8.0f) << "right of the player's lane";
+    }
+    EXPECT_GE(furnished, 5u);
+    VykCollision::releaseStaticGeometry(layout, true);
+}

@@ -283,6 +283,19 @@ Rgb Weathered(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h
     return Mix(aucA, aucB, std::clamp((t - 0.35) * 1.4, 0.0, 1.0));
 }
 
+// Concrete paving in slabs: grained and faintly blotched concrete A, the joints (colour B) along
+// the image's top row and left column, so that a ground tiling the image once a slab shows the
+// slabs' grid, and a few dark oil stains where cars have stood.
+Rgb Slabs(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::uint8_t aucA[4],
+          const std::uint8_t aucB[4]) {
+    static const Rgb OIL = {0.16, 0.15, 0.14};
+    if (x == 0 || y == 0) return Scale(FromBytes(aucB), 0.95 + 0.1 * Grain(x, y, 15));
+    Rgb k = Scale(FromBytes(aucA), 0.92 + 0.1 * Grain(x, y, 16) + 0.1 * (Blotch(x, y, w, h, 16, 17) - 0.5));
+    const double fStain = Blotch(x, y, w, h, 8, 18);
+    if (fStain > 0.8) k = Blend(k, OIL, std::min(0.35, (fStain - 0.8) * 2.5));
+    return k;
+}
+
 // The paved strip across its width, the image's columns spanning STRIP_WIDTH feet from the left
 // edge to the right: the two lanes either side of the centre line, their outer lines LANE_LINE
 // feet out, the painted edges EDGE_LINE feet out, and in each lane the dark rubber the tires
@@ -403,7 +416,7 @@ bool IsBoard(const std::string& kPattern) {
 bool IsScenery(const std::string& kPattern) {
     return kPattern == "lanes" || kPattern == "padlanes" || kPattern == "startline" || kPattern == "finishline" ||
            kPattern == "sky" || kPattern == "weathered" || kPattern == "wall" || kPattern == "stand" ||
-           kPattern == "tower" || IsBoard(kPattern);
+           kPattern == "tower" || kPattern == "slabs" || IsBoard(kPattern);
 }
 
 // One pixel of a scenery pattern, opaque.
@@ -415,6 +428,7 @@ void SceneryPixel(const std::string& kPattern, std::uint32_t x, std::uint32_t y,
     else if (kPattern == "wall") k = Wall(x, y, w, h, aucA, aucB);
     else if (kPattern == "stand") k = Stand(x, y, w, h, aucA, aucB);
     else if (kPattern == "tower") k = Tower(x, y, w, h, aucA, aucB);
+    else if (kPattern == "slabs") k = Slabs(x, y, w, h, aucA, aucB);
     else if (IsBoard(kPattern)) k = Board(x, y, w, h, kPattern.substr(5), aucA, aucB);
     else k = StripSurface(kPattern, x, y, w, h, aucA, aucB);
     p[0] = std::uint8_t(std::lround(std::clamp(k.r, 0.0, 1.0) * 255.0));

@@ -21,8 +21,9 @@
 // middle row, the horizon, and B below it), weathered (A blotched and grained toward B),
 // wall (a guard wall's concrete A with a band of B along its top), stand (grandstand rows of
 // seats in A with spectators, an aisle of B), tower (a facade of A with a row of windows of
-// glass B each quarter of its height) and board<digits> (a distance board: a panel of A, its
-// border and the one to four digits in B).
+// glass B each quarter of its height), board<digits> (a distance board: a panel of A, its
+// border and the one to four digits in B) and slabs (paving slabs of concrete A, the joints in
+// B along the top row and left column, with a few oil stains).
 // Encodings: see Encodings().
 // '#' starts a comment.
 

@@ -176,6 +176,7 @@ constexpr PlacedBranch kPlacedBranches[] = {
 // Point index of the pit spots on paths 1 and 2 (path point 0 is the split from the ring).
 constexpr int kPitSpotPoint = 4;
 constexpr float kPitGroundHalf = 600.0f;               // ft, half the pit layout's ground
+constexpr float kPitSlab = 12.0f;                       // ft, a side of the pits' paving slabs
 constexpr float kPitCameraHalfTangent = 0.57735027f;   // tan 30 degrees
 constexpr float kPitCameraFar = 5000.0f;                // ft, the description's clipping distance
 // The staging lanes (paths 3 to 6): lane q leaves the return road at its ring point
@@ -776,6 +777,42 @@ QmNode* makeTreeModel() {
     return root;
 }
 
+namespace {
+
+// The team's working pit round the parts above, looked at and never driven on: under the tent,
+// between the race car's lane and the trailer, the tool chest, a parts bench, two stacks of
+// spare tires and the fuel drums; behind the pit a concrete barrier and the light poles over
+// it; further up the lane another team's rig parked beyond the truck. All of it stands right of
+// the player's lane (x above 8 ft), clear of both pairs and of the camera's view of them.
+QmNode* makePitFurniture() {
+    auto* furniture = new QmNode;
+    furniture->AssignName("Vyk_PitScenery");
+    furniture->PrependExtraData(new QmStringExtraData(kNoCollisionTag));
+    Mesh chest, bench, tires, drums, barrier, steel, rig;
+    chest.block(11.5f, -22.0f, 0.0f, 14.0f, -17.0f, 4.0f, 5.0f);
+    bench.block(10.0f, -42.0f, 0.0f, 14.5f, -38.0f, 3.0f, 4.5f);
+    for (const float y : {-33.0f, -29.5f})
+        tires.block(11.5f, y, 0.0f, 14.3f, y + 2.8f, 4.2f, 2.8f);
+    for (const float y : {-9.0f, -6.6f})
+        drums.block(12.0f, y, 0.0f, 14.0f, y + 2.0f, 3.0f, 2.0f);
+    barrier.block(44.0f, -150.0f, 0.0f, 46.0f, 150.0f, 3.5f, 12.0f);
+    for (const float y : {-100.0f, -20.0f, 60.0f}) {
+        steel.block(41.8f, y - 0.2f, 0.0f, 42.2f, y + 0.2f, 30.0f, 1.0f);
+        steel.block(39.0f, y - 1.5f, 30.0f, 42.5f, y + 1.5f, 31.0f, 3.0f);
+    }
+    rig.block(16.0f, 40.0f, 0.0f, 24.0f, 86.0f, 12.5f, 23.0f);
+    furniture->AddChild(texturedShape("Vyk_PitToolChest", chest, "pitchest.tga"));
+    furniture->AddChild(texturedShape("Vyk_PitBench", bench, "pitsteel.tga"));
+    furniture->AddChild(texturedShape("Vyk_PitTires", tires, "pittires.tga"));
+    furniture->AddChild(texturedShape("Vyk_PitDrums", drums, "pitdrum.tga"));
+    furniture->AddChild(texturedShape("Vyk_PitBarrier", barrier, "pitwall.tga"));
+    furniture->AddChild(texturedShape("Vyk_PitLightPoles", steel, "pitsteel.tga"));
+    furniture->AddChild(texturedShape("Vyk_PitRig", rig, "pitrig.tga"));
+    return furniture;
+}
+
+} // namespace
+
 QmNode* makePitLayout() {
     // The layout stands in the track's own frame, around the player's pit spot: point 4 of
     // path 1, the traffic-control place the player's pair is reset to while this layout's
@@ -791,10 +828,10 @@ QmNode* makePitLayout() {
     auto* root = new QmNode;
     root->AssignName("Detail1_Layout");
     root->SetTranslate(QmPoint3(spotX, spotY, 0.0f));
-    // Paved, level with the pit lanes the cars stand on, wide enough that its edge lies beyond
-    // what the camera sees before the hills of the vista.
+    // Paved in concrete slabs, level with the pit lanes the cars stand on, wide enough that its
+    // edge lies beyond what the camera sees before the hills of the vista.
     root->AddChild(groundQuad("Vyk_PitGround", -kPitGroundHalf, -kPitGroundHalf, kPitGroundHalf, kPitGroundHalf,
-                              0.0f, QmRGBA(0.6f, 0.6f, 0.6f, 1.0f), "Concrete"));
+                              0.0f, "Concrete", "pitslabs.tga", tiled(kPitSlab)));
     // The team's pit on the right of its lane, clear of both pit lanes and the staging lanes:
     // the trailer alongside the race car with its truck ahead of it, the tent's canopy and
     // support between the trailer and the car, the driver's stand beside the tow vehicle.
@@ -811,6 +848,7 @@ QmNode* makePitLayout() {
         box->SetTranslate(part.centre);
         root->AddChild(box);
     }
+    root->AddChild(makePitFurniture());
     // The pit view's camera, behind the race car and to its left, over the other pit lane,
     // looking along the pair with the trailer and tent beyond them: a 60 degree view, its far
     // plane at the track's clipping distance, past the sky box and the hills of the vista (the

@@ -9,8 +9,8 @@
 // turn-off road; a haze the ground fades into far off; beside the course the land out past the
 // far plane, the guard walls, the distance boards, the timing tower and the grandstands; a sun
 // and the pit camera), their sky box and vista ring, the light-tree model with its 28 lamp nodes
-// and the first pit layout with its sponsor nodes, ground and pit camera around the player's pit
-// spot. writeStripTrack writes them all, with the track description, through the game's own
+// and the first pit layout with its sponsor nodes, paved ground, furniture (kept out of the
+// collision geometry) and pit camera around the player's pit spot. writeStripTrack writes them all, with the track description, through the game's own
 // writers. Both strips share the course and paths; they differ in name, textures, sky, scenery
 // layout, infield surface and nominal weather.
 //

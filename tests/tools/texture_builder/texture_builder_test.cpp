@@ -206,6 +206,27 @@ TEST(TextureBuilder, DistanceBoardShowsItsDigitsInsideABorder) {
     }
 }
 
+// Paving slabs: the joints in B along the top row and the left column, so that the image tiled
+// once a slab draws the slabs' grid, and concrete near A everywhere else (its grain, blotches
+// and stains never bring it down to a joint's darkness in the slab's middle).
+TEST(TextureBuilder, SlabsDrawTheirJointsAlongTheTopAndLeftEdges) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("p.tga tga-rgb24 32 32 slabs 150,150,146,255 60,60,60,255\n", kLines, kError)) << kError;
+    const Image& kImage = kLines[0].m_kImage;
+    auto Red = [&kImage](std::uint32_t x, std::uint32_t y) { return int(kImage.m_kRgba[(y * 32 + x) * 4]); };
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        EXPECT_NEAR(Red(i, 0), 60, 4) << "top row, column " << i;
+        EXPECT_NEAR(Red(0, i), 60, 4) << "left column, row " << i;
+    }
+    int iSum = 0;
+    for (std::uint32_t y = 1; y < 32; ++y)
+        for (std::uint32_t x = 1; x < 32; ++x) iSum += Red(x, y);
+    EXPECT_NEAR(iSum / (31 * 31), 150, 15) << "the slab's concrete";
+    for (std::uint32_t y = 12; y < 20; ++y)
+        for (std::uint32_t x = 12; x < 20; ++x) EXPECT_GT(Red(x, y), 90) << x << ", " << y;
+}
+
 // A driver's portrait: the team colour A on the helmet's crown and the suit's shoulders, B on
 // the helmet's stripe, a face in the middle that is neither, and a bare-headed chief whose crown
 // is the team's cap. A portrait pattern without its one variant digit is refused.
