@@ -127,6 +127,12 @@ void AiDragDriverBase::runState() {
         _fuelFlowTarget = 1.0f;
     else if (state >= SlowDown)
         _fuelFlowTarget = 0.0f;
+    // From the finish on the car follows the path to its turn-off arc: the near lane's car
+    // swings toward the centre line over the stretch the swing is laid out on. Followed only
+    // once the car had slowed to its chute speed, a heavy car found the swing nearly over and
+    // threw itself at it under full brakes, and a pro stock truck rolled over.
+    if (state >= Lift && state <= TurnOff)
+        _updateTurnOffTarget();
     switch (state) {
     case Start: runStart(); break;
     case ToBurnoutBox: runToBurnoutBox(); break;
@@ -297,7 +303,6 @@ void AiDragDriverBase::runLift() {
 void AiDragDriverBase::runSlowDown() {
     _throttle = 0.0f;
     _brake = std::clamp(_brakeScale, 0.0f, 1.0f);
-    _updateTurnOffTarget();
     steer();
     if (std::fabs(_gameCarPtr->getVelocityY()) < _class.turnOffSpeed)
         post(BelowTurnOffSpeed);
@@ -310,14 +315,17 @@ void AiDragDriverBase::runTurnOff() {
     const float limit = _exitNegativeSide == _laneSide ? kStripPastArcs : kStripNearArcs;
     const float x = car.getPositionX();
     const float y = car.getPositionY();
-    const float vy = car.getVelocityY();
+    // The exit speed is the car's speed along its path. Its part along the strip falls as the
+    // car turns on the arc: braking on that part alone, the brakes let go while a car whose
+    // drive still pushes it sped up on the arc and left the strip well above the exit speed.
+    const float speed = std::hypot(car.getVelocityX(), car.getVelocityY());
     const float exitSpeed = _exitSpeed[lane];
     if (std::fabs(x) > limit) {
         _brake = 1.0f;
-    } else if (vy <= exitSpeed + 2.0f || y <= _exitCentre[lane][1] - 50.0f) {
+    } else if (speed <= exitSpeed + 2.0f || y <= _exitCentre[lane][1] - 50.0f) {
         _brake = 0.0f;
     } else {
-        const float m = vy - exitSpeed;
+        const float m = speed - exitSpeed;
         _brake = m >= 120.0f - exitSpeed ? 0.5f : 1.0f - 0.5f * m / (120.0f - exitSpeed);
     }
     // Still short of the arc, the car brakes at least as hard as it must to be down to the exit
@@ -326,7 +334,6 @@ void AiDragDriverBase::runTurnOff() {
     _brake = std::max(_brake, brakeForTurnOffArc());
     if (_turnedOff && !_opponentOnStripAtTurnOff && std::fabs(x) > 50.0f)
         _brake = 1.0f;
-    _updateTurnOffTarget();
     steer();
     if (_stopped)
         post(Stopped);

@@ -131,7 +131,10 @@ void AiTopFuelDragCarDriver::runBurnoutStop() {
 
 void AiTopFuelDragCarDriver::runChuteAndCoast() {
     const float vy = _gameCarPtr->getVelocityY();
-    _throttle = _brake = 0.0f;
+    _throttle = 0.0f;
+    // The chute alone does not bring every nitro car down to the exit speed by the turn-off
+    // arc (a funny car still ran 125 ft/s there): the brakes help as far as the arc needs.
+    _brake = brakeForTurnOffArc();
     _lineLock = false;
     steer();
     chuteRule(0.0f);

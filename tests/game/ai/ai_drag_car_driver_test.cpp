@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -411,23 +414,30 @@ TEST(AiDragCarDriver, BackingUpFastItSteersByWhereTheCarPointsNotByItsCourse) {
 // Short of its turn-off arc the driver brakes at least as hard as it must to be down to the
 // exit speed (32.27 ft/s) where the arc begins (y = 2422.5 in the left lane); it used to roll on
 // unbraked until 50 ft before the arc, and a car turning off at 90 ft/s ran on down the strip.
-// On the arc the brake rule of the turn-off alone decides.
+// On the arc the brake rule of the turn-off alone decides, on the car's speed along its path:
+// braked on its speed along the strip, which falls as the car turns, a nitro car whose drive
+// still pushed it let go of the brakes and left the strip at 57 ft/s.
 TEST(AiDragCarDriver, TurningOffItBrakesDownToTheExitSpeedBeforeTheArc) {
     const struct {
-        float y, vy;         // ft, ft/s
+        float y, vx, vy;     // ft, ft/s
         float low, high;     // the brake's bounds
     } cases[] = {
-        {2300.0f, 90.0f, 0.99f, 1.0f},   // 122.5 ft to shed 58 ft/s: full brake
-        {2300.0f, 40.0f, 0.05f, 0.15f},  // a little
-        {2200.0f, 32.0f, 0.0f, 0.0f},    // slow enough already
-        {2430.0f, 33.0f, 0.0f, 0.0f},    // on the arc at the exit speed
+        {2300.0f, 0.0f, 90.0f, 0.99f, 1.0f},   // 122.5 ft to shed 58 ft/s: full brake
+        {2300.0f, 0.0f, 40.0f, 0.05f, 0.15f},  // a little
+        {2200.0f, 0.0f, 32.0f, 0.0f, 0.0f},    // slow enough already
+        {2430.0f, 0.0f, 33.0f, 0.0f, 0.0f},    // on the arc at the exit speed
+        // On the arc, turned half-way: 20 ft/s along the strip but 44.7 ft/s along the arc,
+        // 12.4 ft/s over the exit speed: 1 - 0.5 * 12.4 / (120 - 32.27).
+        {2440.0f, -40.0f, 20.0f, 0.92f, 0.94f},
+        {2440.0f, -25.0f, 20.0f, 0.0f, 0.0f},  // 32 ft/s along the arc
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.y) + " " + std::to_string(c.vy));
+        SCOPED_TRACE(std::to_string(c.y) + " " + std::to_string(c.vx) + " " + std::to_string(c.vy));
         Pass pass;
         pass.car.position[1] = c.y;
+        pass.car.velocity[0] = c.vx;
         pass.car.velocity[1] = c.vy;
-        pass.car.speedValue = c.vy;
+        pass.car.speedValue = std::hypot(c.vx, c.vy);
         AiDragCarDriver driver("Dale", "", "Dale", 0, pass.view());
         pass.tick(driver);
         ASSERT_EQ(driver.getState(), AiDragCarDriver::TurnOff);
@@ -457,6 +467,77 @@ TEST(AiDragCarDriver, TurningOffTheSameLaneErrorSteersHarderTheSlowerTheCar) {
     EXPECT_GT(steering[1], 0.0f) << "toward the arc's start, right of the lane";
     EXPECT_GT(steering[0], 2.0f * steering[1]);
     EXPECT_LE(steering[0], 1.0f);
+}
+
+// From the finish on, the car in the lane nearer the return road follows the path to its
+// turn-off arc, which swings it toward the centre line: 7.5 ft between 1600 ft and 2150 ft (the
+// drag car) or 1900 ft (the top-fuel car). At lane centre half-way through the swing the car is
+// 3.75 ft off its path and steers toward the centre line while still lifting, braking or
+// coasting on its chute; short of the swing it holds its lane. The path once began only when
+// the car had slowed to its chute speed, near the swing's end: a heavy car then met most of
+// the swing at once, under full brakes, and a pro stock truck rolled over.
+TEST(AiDragCarDriver, AfterTheFinishTheNearLanesCarSwingsTowardTheCentreLineOnTheWayToItsArc) {
+    const struct {
+        bool topFuel;
+        int state;
+        float y;               // ft
+        bool swings;           // steers toward the centre line, else holds its lane
+    } cases[] = {
+        {false, AiDragCarDriver::Lift, 1875.0f, true},
+        {false, AiDragCarDriver::BrakeAndChute, 1875.0f, true},
+        {false, AiDragCarDriver::BrakeAndChute, 1500.0f, false},
+        {true, AiTopFuelDragCarDriver::ChuteAndCoast, 1750.0f, true},
+        {true, AiTopFuelDragCarDriver::ChuteAndCoast, 1500.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.topFuel ? "top fuel " : "drag car ") + std::to_string(c.state) + " at " +
+                     std::to_string(c.y));
+        Pass pass;
+        pass.car.position[0] = -15.0f;  // the left lane's centre; its return road lies left
+        pass.car.position[1] = c.y;
+        pass.car.velocity[1] = 250.0f;
+        pass.car.speedValue = 250.0f;
+        std::unique_ptr<VykAi::AiDragDriverBase> driver;
+        if (c.topFuel)
+            driver = std::make_unique<AiTopFuelDragCarDriver>("Voss", "", "Voss", 0, pass.view(), false);
+        else
+            driver = std::make_unique<AiDragCarDriver>("Dale", "", "Dale", 0, pass.view());
+        driver->forceState(static_cast<VykAi::AiDragDriverBase::State>(c.state));
+        pass.tick(*driver);
+        const float steering = pass.car.axis(Channel::kSteering);
+        if (c.swings) {
+            EXPECT_GT(steering, 0.01f);
+        } else {
+            EXPECT_NEAR(steering, 0.0f, 1e-4f);
+        }
+    }
+}
+
+// Coasting on its chute after the finish, the nitro car's driver keeps off the brakes unless
+// the chute alone would not bring it down to the exit speed by its turn-off arc: a funny car
+// coasting so from 456 ft/s met its arc at 125 ft/s and left the strip at over 60 ft/s. The
+// brake is the deceleration still needed over the planned 24 ft/s² of full brakes.
+TEST(AiTopFuelDragCarDriver, OnItsChuteItBrakesAsFarAsTheTurnOffArcNeeds) {
+    const struct {
+        float y, vy;        // ft, ft/s
+        float low, high;    // the brake's bounds
+    } cases[] = {
+        {1320.0f, 456.0f, 1.0f, 1.0f},    // (456² - 32.27²) / (2 * 1102.5) = 93.8 ft/s² needed
+        {1800.0f, 150.0f, 0.71f, 0.73f},  // 17.25 ft/s² needed over 622.5 ft
+        {2440.0f, 100.0f, 0.0f, 0.0f},    // on the arc: the turn-off decides
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + " " + std::to_string(c.vy));
+        Pass pass;
+        pass.car.position[1] = c.y;
+        pass.car.velocity[1] = c.vy;
+        pass.car.speedValue = c.vy;
+        AiTopFuelDragCarDriver driver("Voss", "", "Voss", 0, pass.view(), false);
+        driver.forceState(AiTopFuelDragCarDriver::ChuteAndCoast);
+        pass.tick(driver);
+        EXPECT_GE(pass.car.axis(Channel::kBrake), c.low);
+        EXPECT_LE(pass.car.axis(Channel::kBrake), c.high);
+    }
 }
 
 // Race control asks the factory whether a novice's computer driver hands the car back: only a

@@ -335,8 +335,8 @@ TEST_F(CarRace, ThePlayersGearAndTirePressureSettingsChangeTheRun) {
         EXPECT_NE(elapsed, VykVORNX::INVALID_TIME);
 }
 
-// Races of one class in both lanes, to show each computer driver: the top-fuel dragster's (the
-// top-fuel driver) and the pro stock car's (the drag-car driver).
+// Races of one class in both lanes, for every class: the nitro cars (the top-fuel dragster and
+// the funny car) have the top-fuel driver, the pro stock car and truck the drag-car driver.
 struct RaceClass {
     const char* name;
     int vehicleClass;
@@ -352,7 +352,10 @@ protected:
 // follow its arc off the strip toward the return road (the sample strip's return road lies to
 // the left, the description's default). Cars that reached the turn-off at well over 100 ft/s,
 // their wheels turned by a fraction of a degree, once ran on down the strip into the sand trap;
-// the nitro cars' driver, braking only in the last 50 ft before the arc, still did.
+// the nitro cars' driver, braking only in the last 50 ft before the arc, still did. A funny car
+// coasting on its chute with its brakes off met its arc at 125 ft/s, and on the arc sped up
+// when the brakes went by its speed along the strip; a pro stock truck, given the near lane's
+// swing toward the centre line all at once near the swing's end, rolled over under full brakes.
 TEST_P(CarRaceClasses, BothCarsTurnOffTowardTheReturnRoadInsteadOfRunningIntoTheSandTrap) {
     constexpr float kSandTrap = 2640.0f;     // ft: the cars' zones put the sand trap beyond it
     constexpr float kArcsBegin = 2415.0f;    // ft, the nearer of the two lanes' turn-off arcs
@@ -519,7 +522,9 @@ TEST_P(CarRaceStarts, NeitherCarLeavesTheStageBeamBeforeTheGreen) {
 
 INSTANTIATE_TEST_SUITE_P(EachClass, CarRaceClasses,
                          ::testing::Values(RaceClass{"TopFuel", 1, "cars\\Dragster\\Dragster.car"},
-                                           RaceClass{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car"}),
+                                           RaceClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car"},
+                                           RaceClass{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car"},
+                                           RaceClass{"ProStockTruck", 4, "cars\\ProStockTruck\\ProStockTruck.car"}),
                          [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
 
 // An event's runs raced back to back: after the first run has closed the player goes back to
