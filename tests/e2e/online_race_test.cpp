@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -248,4 +249,26 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     // view back into the pits, with no camera to draw it.
     EXPECT_GT(onlineSkyShare(folder.read("staging.bmp")), 0.2);
     EXPECT_GT(onlineSkyShare(folder.read("run.bmp")), 0.2);
+    // The game closed during the results, before the race had ended: the race closed on its way
+    // out as the on-line race it was and saved its replay (once lost: the session had ended
+    // before the race closed). The header file: "REPL", "0117" and eight blanks, then the
+    // strip's name; the focus line; the light tree's packet count; then each recorded competitor's
+    // vehicle identifier and its race car's and tow vehicle's packet counts. The tree's and the
+    // player's cars' packets follow in the part files "t", "1" and "2".
+    const std::string replay = folder.read("userdata/Replay/NetworkReplay.rpl");
+    ASSERT_GE(replay.size(), 16u) << run.game.standardError;
+    EXPECT_EQ(replay.substr(0, 16), "REPL0117        ");
+    std::vector<std::string> lines;
+    std::istringstream header(replay.substr(16));
+    for (std::string line; std::getline(header, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 6u) << replay;
+    EXPECT_FALSE(lines[0].empty()) << "the strip's name";
+    EXPECT_TRUE(lines[1] == "0" || lines[1] == "1") << lines[1];
+    EXPECT_GT(std::stoi(lines[2]), 0) << "the light tree's packets";
+    EXPECT_FALSE(lines[3].empty()) << "the player's vehicle";
+    EXPECT_GT(std::stoi(lines[4]), 100) << "the player's race car's packets";
+    for (const char* part : {"t", "1", "2"})
+        EXPECT_FALSE(folder.read(std::string("userdata/Replay/NetworkReplay.rpl") + part).empty()) << part;
+    EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
 }

@@ -114,7 +114,11 @@ void Race::begin() {
     // On line the local player waits in the pits until the arena's ignition has the car towed
     // to the line: the race begins once the car is there (update() begins it then). Begun
     // earlier, the car waiting in the pits would be off the strip and the run would end at once.
-    if (isMultiplayerSession() && _localPlayerIn(Competitor::IN_PIT_LANE)) {
+    // Whether the race is run on line is settled here: the session's flag can be gone by the time
+    // the race closes (the game left during the results closes the race on its way out, after
+    // the on-line screens have ended the session), and the on-line race's replay was then lost.
+    _runOnLine = isMultiplayerSession();
+    if (_runOnLine && _localPlayerIn(Competitor::IN_PIT_LANE)) {
         _beginPending = true;
         return;
     }
@@ -482,7 +486,7 @@ void Race::simulate() {
 }
 
 void Race::close() {
-    if (isMultiplayerSession()) {
+    if (_runOnLine || isMultiplayerSession()) {
         RaceScreens& screens = RaceScreens::get();
         Competitor* first = _leftCompetitorPtr == Competitor::findLocalCompetitor() ? _leftCompetitorPtr : _rightCompetitorPtr;
         Competitor* second = first == _leftCompetitorPtr ? _rightCompetitorPtr : _leftCompetitorPtr;

@@ -115,6 +115,7 @@ private:
     bool _elimination = false;
     bool _subscribed = false;
     bool _beginPending = false;  // on line: begins once the local player leaves the pits
+    bool _runOnLine = false;     // begun in a multiplayer session: its close saves the replay
     // The pre-stage and stage lamps of each lane as the arena relayed them for a network
     // opponent (its car does not cross this client's beams before its run): lane, then lamp.
     bool _relayedLamps[2][2] = {{false, false}, {false, false}};

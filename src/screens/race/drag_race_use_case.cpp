@@ -822,6 +822,12 @@ void DragRaceUseCase::clearRaceResources() {
     // competitor's slip are still known: written when the view deletes the car, its run details
     // would name no driver and hold no times.
     VykTelemetry::writeUserRun();
+    // An event left running is abandoned while its competitors still drive their cars: the
+    // close of an on-line race saves the replay those cars recorded.
+    if (_season) {
+        if (RaceEvent* event = _season->getCurrentEvent(); event != nullptr && event->isRunning())
+            event->abandon();
+    }
     if (_player)
         _player->clearCars();
     if (_testRunModel != nullptr) {
@@ -836,10 +842,6 @@ void DragRaceUseCase::clearRaceResources() {
             model->release();
     _carModels.clear();
     _towVehicles.clear();
-    if (_season) {
-        if (RaceEvent* event = _season->getCurrentEvent(); event != nullptr && event->isRunning())
-            event->abandon();
-    }
     // The competitors let go of the cars the view is about to delete.
     std::vector<Competitor*> all;
     Competitor::collectAll(all);
