@@ -72,10 +72,9 @@ Blocks parseBlocks(const std::string& text) {
 
 std::string goldenPath(const std::string& name) { return std::string(VYK_FIXTURES_DIR) + "/e2e/" + name + ".blocks"; }
 
-std::string blocksBmp(const Blocks& blocks) {
-    const int width = blocks.columns * kGoldenBlock, height = blocks.rows * kGoldenBlock;
-    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
-    std::string bmp(54 + stride * std::size_t(height), '\0');
+std::string writeBmp(const BmpPixels& pixels) {
+    const std::size_t stride = (std::size_t(pixels.width) * 3 + 3) / 4 * 4;
+    std::string bmp(54 + stride * std::size_t(pixels.height), '\0');
     auto put = [&bmp](std::size_t at, std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             bmp[at + std::size_t(i)] = char((value >> (8 * i)) & 0xFF);
@@ -84,18 +83,46 @@ std::string blocksBmp(const Blocks& blocks) {
     put(2, std::uint32_t(bmp.size()), 4);
     put(10, 54, 4);
     put(14, 40, 4);
-    put(18, std::uint32_t(width), 4);
-    put(22, std::uint32_t(height), 4);
+    put(18, std::uint32_t(pixels.width), 4);
+    put(22, std::uint32_t(pixels.height), 4);
     put(26, 1, 2);
     put(28, 24, 2);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t block = std::size_t((y / kGoldenBlock) * blocks.columns + x / kGoldenBlock) * 3;
-            const std::size_t at = 54 + std::size_t(height - 1 - y) * stride + std::size_t(x) * 3;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::size_t at = 54 + std::size_t(pixels.height - 1 - y) * stride + std::size_t(x) * 3;
             for (int channel = 0; channel < 3; ++channel)
-                bmp[at + std::size_t(2 - channel)] = char(block + 2 < blocks.rgb.size() ? blocks.rgb[block + std::size_t(channel)] : 0);
+                bmp[at + std::size_t(2 - channel)] = char(pixels.at(x, y)[channel]);
         }
     return bmp;
+}
+
+BmpPixels boxOf(const BmpPixels& pixels, int x0, int y0, int x1, int y1) {
+    BmpPixels box;
+    x0 = std::clamp(x0, 0, pixels.width);
+    x1 = std::clamp(x1, x0, pixels.width);
+    y0 = std::clamp(y0, 0, pixels.height);
+    y1 = std::clamp(y1, y0, pixels.height);
+    box.width = x1 - x0;
+    box.height = y1 - y0;
+    box.rgb.reserve(std::size_t(box.width) * std::size_t(box.height) * 3);
+    for (int y = y0; y < y1; ++y)
+        box.rgb.insert(box.rgb.end(), pixels.at(x0, y), pixels.at(x0, y) + std::size_t(box.width) * 3);
+    return box;
+}
+
+std::string blocksBmp(const Blocks& blocks) {
+    BmpPixels pixels;
+    pixels.width = blocks.columns * kGoldenBlock;
+    pixels.height = blocks.rows * kGoldenBlock;
+    pixels.rgb.assign(std::size_t(pixels.width) * std::size_t(pixels.height) * 3, 0);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::size_t block = std::size_t((y / kGoldenBlock) * blocks.columns + x / kGoldenBlock) * 3;
+            for (int channel = 0; channel < 3; ++channel)
+                pixels.rgb[(std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)) * 3 + std::size_t(channel)] =
+                    static_cast<unsigned char>(block + 2 < blocks.rgb.size() ? blocks.rgb[block + std::size_t(channel)] : 0);
+        }
+    return writeBmp(pixels);
 }
 
 namespace {

@@ -18,6 +18,11 @@ struct BmpPixels {
     const unsigned char* at(int x, int y) const { return &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
 };
 BmpPixels readBmp(const std::string& bmp);
+// The 24-bit bottom-up BMP of pixels.
+std::string writeBmp(const BmpPixels& pixels);
+// The pixels of the box [x0, x1) x [y0, y1) of a shot, in pixels from the top left: a part of a
+// screen whose surroundings move, to compare with a golden image of its own.
+BmpPixels boxOf(const BmpPixels& pixels, int x0, int y0, int x1, int y1);
 
 using PixelTest = std::function<bool(const unsigned char*)>;  // red, green, blue of one pixel
 // The pixels of a box that pass the test, in pixels from the top left (left and top included,

@@ -86,7 +86,8 @@ TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirF
     script += scriptClick(25.5, 400, 360) + scriptClick(26.5, 152, 186) + scriptKey(27.5, "B");      // the throttle takes B
     script += scriptKey(29, "Escape") + scriptKey(30, "Escape");             // input configuration, options menu
     // Save over "first", then load it again and leave its race.
-    script += scriptClick(31.5, 400, 285) + scriptClick(32.5, 380, 135) + scriptClick(33.5, 180, 486);
+    script += scriptClick(31.5, 400, 285) + scriptShot(32.2, shots + "save_dialog.bmp");
+    script += scriptClick(32.5, 380, 135) + scriptClick(33.5, 180, 486);
     script += scriptShot(35, shots + "saved.bmp");
     script += scriptClick(35.5, 400, 330) + scriptClick(36.5, 380, 135) + scriptClick(37.5, 180, 486);
     script += scriptShot(46, shots + "again.bmp") + scriptKey(46.5, "Escape");
@@ -104,6 +105,9 @@ TEST(VeltharSavedGame, LoadBeforeAnySeasonRaceOptionsSaveAndLoadAgainWriteTheirF
     EXPECT_LT(carPixels(menu), 100);
     EXPECT_GT(carPixels(VykTest::readBmp(folder.read("loaded.bmp"))), 5000) << "the first load's race";
     EXPECT_GT(carPixels(VykTest::readBmp(folder.read("again.bmp"))), 5000) << "the second load's race";
+    // The main menu's Save Game dialog, as it opens over the menu.
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("save_dialog.bmp"), "dialog_save_game", kTolerance), "");
     // The save dialog closed on success and gave the menu back (the second load needs it).
     EXPECT_LT(carPixels(VykTest::readBmp(folder.read("saved.bmp"))), 100);
 

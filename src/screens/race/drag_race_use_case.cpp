@@ -54,6 +54,7 @@
 #include "ui/widgets/input_event.h"
 #include "ui/widgets/root_window.h"
 #include "ui/widgets/widget.h"
+#include "ui/widgets/window.h"
 
 #include <cmath>
 #include <cstdio>
@@ -584,7 +585,7 @@ void DragRaceUseCase::beginTestRun() {
         const int model = car->getCarDescriptor()->getCarData().suspensionSet.dynamicsModel;
         view->getVehicleSimulator()->addVehicle(car, model, false, VykDynamics::DragRaceCarFactory::kFullMotion, false, false);
     }
-    showScreen(kHudScreen);
+    _hudAwaitsFirstFrame = true;  // the HUD screen comes up with the run's first drawn frame
     HUDManagerUseCase::notePageStarted(this);
     // The full results of a test run name the player and read its slip.
     HUDFullResultsUseCase::Sources& results = HUDFullResultsUseCase::sources();
@@ -685,7 +686,8 @@ void DragRaceUseCase::beginRace() {
         return;
     }
     RaceWorldView::getInstance();
-    showScreen(kHudScreen);
+    // The HUD screen comes up with the race's first drawn frame (see showHudWithFirstFrame).
+    _hudAwaitsFirstFrame = true;
     HUDManagerUseCase::notePageStarted(this);
     EnvironmentalAudio::getInstance();
     // The session's weather: the track's nominal weather, fixed for a test run, drawn otherwise.
@@ -809,6 +811,7 @@ void DragRaceUseCase::resumeRace() {
 }
 
 void DragRaceUseCase::hideHud() {
+    _hudAwaitsFirstFrame = false;  // hidden before the race was first drawn, it stays hidden
     hideScreen(kHudScreen);
 }
 
@@ -966,6 +969,7 @@ void DragRaceUseCase::tick() {
             view->leavePitView();
         }
         view->update();
+        showHudWithFirstFrame();
         if (_player) {
             _player->follow(now);
             postRunOver();
@@ -993,10 +997,28 @@ void DragRaceUseCase::tick() {
             return;
         }
     }
-    if (view->isRunning())
+    if (view->isRunning()) {
         view->update();
+        showHudWithFirstFrame();
+    }
     if (Competitor::findLocalCompetitor() != nullptr)
         sendReadouts();
+}
+
+// The race view draws nothing until its first update, a tick or two after the race begins, and
+// the frames are not cleared between: the HUD screen shown when the race began was drawn over
+// the loading screen's last picture. It comes up in the tick the race is first drawn. Showing it
+// takes the keys, which stay with a page that takes input and was shown meanwhile (the tuning
+// hub, the results' buttons); an insensitive page leaves them to the HUD, as on the strip.
+void DragRaceUseCase::showHudWithFirstFrame() {
+    if (!_hudAwaitsFirstFrame)
+        return;
+    _hudAwaitsFirstFrame = false;
+    VykUi::RootWindow* root = VykUi::RootWindow::getInstanceOrNull();
+    VykUi::Window* focused = root != nullptr ? root->getFocusedWindow() : nullptr;
+    showScreen(kHudScreen);
+    if (focused != nullptr && focused != getScreen(kHudScreen) && focused->isVisible() && focused->isSensitive())
+        focused->focus();
 }
 
 void DragRaceUseCase::sendReadouts() {
@@ -1074,6 +1096,7 @@ void DragRaceUseCase::tearDown() {
     _finishedRace = nullptr;
     _finishedTrack = nullptr;
     _hudShownBeforeReplay = false;
+    _hudAwaitsFirstFrame = false;
     _player.reset();
     Competitor::deleteAll();
     Track::destroySingleton();

@@ -183,6 +183,7 @@ private:
     // Once the player's run has crossed the finish and the car has come to rest, the run is
     // over: the HUD switches to its results.
     void postRunOver();
+    void showHudWithFirstFrame();
     void beginRace();
     void viewReplay();
     void returnFromReplay();
@@ -225,6 +226,7 @@ private:
     std::unique_ptr<TestRunCompetitor> _player;
     bool _resultsPosted = false;
     bool _hudShownBeforeReplay = false;  // the race's own HUD screen comes back with the results
+    bool _hudAwaitsFirstFrame = false;   // a begun race's HUD screen, shown with the race's first frame
     float _lastClockTime = -99999.9f;
 };
 

@@ -34,12 +34,27 @@ void ProgressBar::setProgress(float value) {
     _value = std::clamp(value, std::min(_minimum, _maximum), std::max(_minimum, _maximum));
     const float span = _maximum - _minimum;
     // Equal bounds have no proportion: the fill stays empty.
-    const float f = span != 0.0f ? (_value - _minimum) / span : 0.0f;
+    _fraction = span != 0.0f ? (_value - _minimum) / span : 0.0f;
+    placeFill();
+    _percent = int(_fraction * 100.0f);
+}
+
+// The edge follows the box: a value set while the bar had no box yet (the constructor's) put
+// the edge at the window's left border, and the fill was drawn from there to the bar.
+float ProgressBar::getFillEdge() const {
     const ActiveRegion& r = getActiveRegion();
-    _fillEdge = _direction == 1 ? r.bottom + f * (r.top - r.bottom) : r.left + f * (r.right - r.left);
+    return _direction == 1 ? r.bottom + _fraction * (r.top - r.bottom) : r.left + _fraction * (r.right - r.left);
+}
+
+void ProgressBar::placeFill() {
     if (isVisible() && _progressImpl)
-        _progressImpl->setFillEdge(_fillEdge, _direction == 1);
-    _percent = int(f * 100.0f);
+        _progressImpl->setFillEdge(getFillEdge(), _direction == 1);
+}
+
+bool ProgressBar::moveBy(float dx, float dy) {
+    const bool moved = Widget::moveBy(dx, dy);
+    placeFill();
+    return moved;
 }
 
 void ProgressBar::setInverted(bool inverted) {
@@ -69,8 +84,7 @@ void ProgressBar::createTextLine() {
 }
 
 void ProgressBar::onShown() {
-    if (_progressImpl)
-        _progressImpl->setFillEdge(_fillEdge, _direction == 1);
+    placeFill();
     if (_textLine)
         _textLine->show();
 }
@@ -81,6 +95,7 @@ void ProgressBar::onHide() {
 }
 
 void ProgressBar::onGeometryChanged() {
+    placeFill();
     if (_textLine)
         _textLine->setActiveRegion(getActiveRegion());
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A fill proportional to a value between two bounds, from the left edge (direction 0) or the
-// bottom edge (1), with an optional text line on top. Equal bounds show an empty fill.
+// bottom edge (1), with an optional text line on top. Equal bounds show an empty fill. The fill
+// keeps its proportion, not a position: a bar placed or moved after its value was set fills
+// within its new box.
 
 #include "ui/widgets/widget.h"
 
@@ -15,6 +17,7 @@ public:
     ~ProgressBar() override;
 
     void update() override;
+    bool moveBy(float dx, float dy) override;
 
     void setRange(float maximum, float minimum) {
         _maximum = maximum;
@@ -29,7 +32,7 @@ public:
     TextLine* getTextLine() const { return _textLine; }
     float getValue() const { return _value; }
     int getPercent() const { return _percent; }
-    float getFillEdge() const { return _fillEdge; }  // window units
+    float getFillEdge() const;  // window units, within the bar's current box
 
     int _direction = 0;  // 0 from the left edge, 1 from the bottom edge
 
@@ -41,13 +44,15 @@ protected:
     void _handleDomainValueEvent(const DomainEvent& event) override;
 
 private:
+    void placeFill();
+
     ProgressBarImpl* _progressImpl;  // owned
     TextLine* _textLine = nullptr;   // owned
     float _minimum = 0.0f;
     float _maximum = 1.0f;
     float _value = 0.0f;
     int _percent = 0;
-    float _fillEdge = 0.0f;
+    float _fraction = 0.0f;  // of the way from the start edge, 0 to 1
 };
 
 } // namespace VykUi

@@ -529,6 +529,55 @@ TEST_F(Toolkit, ProgressBarWithEqualBoundsShowsAnEmptyFill) {
     }
 }
 
+namespace {
+
+// The edge the drawing gets last, in window units; NaN when it got none.
+float lastFillEdge(const RecordingImplFactory& factory, const std::string& bar) {
+    float edge = std::numeric_limits<float>::quiet_NaN();
+    for (const std::string& entry : factory.of(bar))
+        if (entry.rfind("setFillEdge ", 0) == 0)
+            edge = std::stof(entry.substr(12));
+    return edge;
+}
+
+} // namespace
+
+// A bar's value comes before its box when a layout builds it (its constructor sets the lower
+// bound): the fill used to keep the edge of that moment, the window's left border, and was drawn
+// from there to the bar, outside its frame. The fill keeps its proportion of whatever box the
+// bar has when shown, placed later or moved.
+TEST_F(Toolkit, ProgressBarFillsWithinTheBoxItHasWhenShownAndWhenMoved) {
+    Window* window = makeWindow();
+    enum When { kNever, kBeforeTheBox, kAfterTheBox };  // the value set, besides the constructor's
+    struct Case {
+        const char* name;
+        When when;
+        float value;
+        float edge;  // expected, in the box (0.2, 0.6)
+    };
+    const Case cases[] = {{"AsBuilt", kNever, 0.0f, 0.2f},
+                          {"QuarterBefore", kBeforeTheBox, 0.25f, 0.3f},
+                          {"HalfAfter", kAfterTheBox, 0.5f, 0.4f}};
+    for (const Case& c : cases) {
+        auto* bar = new ProgressBar(c.name, window);
+        window->addChild(bar);
+        if (c.when == kBeforeTheBox)
+            bar->setProgress(c.value);
+        bar->setActiveRegion(ActiveRegion::box(0.2f, 0.18f, 0.6f, 0.14f));
+        if (c.when == kAfterTheBox)
+            bar->setProgress(c.value);
+        factory.log.clear();
+        bar->show();
+        EXPECT_NEAR(lastFillEdge(factory, c.name), c.edge, 1e-5f) << c.name << " shown";
+        EXPECT_NEAR(bar->getFillEdge(), c.edge, 1e-5f) << c.name;
+        bar->moveBy(0.1f, -0.05f);
+        EXPECT_NEAR(lastFillEdge(factory, c.name), c.edge + 0.1f, 1e-5f) << c.name << " moved";
+        bar->setActiveRegion(ActiveRegion::box(0.0f, 0.5f, 0.8f, 0.4f));
+        EXPECT_NEAR(lastFillEdge(factory, c.name), c.value * 0.8f, 1e-5f) << c.name << " placed again";
+    }
+    ui.destroyWindow(window);
+}
+
 TEST_F(Toolkit, RootWindowGivesWindowsPixelSizesAndKeepsTheirOrder) {
     RootWindow* root = RootWindow::getSingletonPtr();
     root->setScreenSize(800, 600);
