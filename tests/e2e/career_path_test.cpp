@@ -111,6 +111,9 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
     EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
     EXPECT_EQ(run.standardError.find("runtime error"), std::string::npos) << run.standardError;
+    // After the load from the standings every screen stops from the top of the use-case stack:
+    // one stopped from below it would pop the screen above in its place, which the game reports.
+    EXPECT_EQ(run.standardError.find("UseCase::stop:"), std::string::npos) << run.standardError;
 
     // The screens of the path: the standings came up over the results, they were whole again
     // once the save dialog had closed, the loaded event ran, and the exit left from the menu.
