@@ -5,6 +5,7 @@
 #include "ui/widgets/recording_impl_factory.h"
 
 #include "../../files/files_test_support.h"
+#include "absent_pages.h"
 #include "core/usecase/use_case.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
@@ -72,6 +73,8 @@ protected:
         auto* files = VykFile::FileSubsystem::getSingletonPtr();
         files->addRoot(files->getStartDirectory());
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
+        // The HUD manager a started page makes looks up the pages above the race screens.
+        VykRaceTest::enterAbsentPages();
     }
     void TearDown() override {
         VykVORNX::HUDManager::destroyInstance();
