@@ -72,14 +72,7 @@ TEST(StandingsSideScreens, PointsRunCostsAndTheFileDialogsShowOverTheStandingsAn
     script += scriptShot(126, shots + "menu.bmp") + scriptKey(126.5, "Escape") + scriptKey(127.5, "Y");
     folder.write("script.txt", script);
 
-    const ProgramRun run = VykTest::runProgram(VykTest::gameProgram(), folder.path(),
-                                               {{"VELTHAR_SCRIPT", folder.path() + "/script.txt"},
-                                                {"XDG_RUNTIME_DIR", folder.path()},
-                                                {"SDL_VIDEODRIVER", "offscreen"},
-                                                {"SDL_AUDIODRIVER", "dummy"},
-                                                {"ALSOFT_DRIVERS", "null"},
-                                                {"LP_NUM_THREADS", "0"}},
-                                               900.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
     ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
