@@ -6,6 +6,7 @@
 
 #include "../../dynamics/support/fake_car.h"
 #include "../../files/files_test_support.h"
+#include "absent_pages.h"
 #include "core/events/domain_string_event.h"
 #include "core/usecase/use_case_subsystem.h"
 #include "files/file_subsystem.h"
@@ -65,6 +66,8 @@ protected:
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         HUDManager::services().vehicleClass = [this] { return vehicleClass; };
         HUDManager::services().skillLevel = [] { return 2; };
+        // The HUD manager a started page makes looks up the pages above the race screens.
+        VykRaceTest::enterAbsentPages();
     }
     void TearDown() override {
         HUDManager::destroyInstance();
