@@ -95,6 +95,7 @@ bool Race::needsDriving() const {
 
 void Race::prepareRun(std::int32_t& slotCounter) {
     _resultDecided = false;
+    _slipsToWrite.clear();
     hostTheTree(this);
     for (int lane = 0; lane < 2; ++lane) {
         Competitor* c = getCompetitor(lane);
@@ -233,13 +234,23 @@ void Race::_logTimeSlip(int lane) {
         if (_rightCompetitorPtr == nullptr)
             _rightSlipLogged = true;
     }
+    // The slip is written once the race is judged: written at the finish line it said "Last
+    // race won: false" for the winner too, the result not being known yet.
+    _slipsToWrite.push_back(lane);
+    if (_resultDecided)
+        _writeFinishedSlips();
+}
+
+void Race::_writeFinishedSlips() {
     Season* season = Season::getCurrent();
-    Competitor* c = getCompetitor(lane);
-    TimeSlip* slip = season != nullptr && c != nullptr ? season->findTimeSlip(c->getNumber()) : nullptr;
-    if (slip == nullptr)
-        return;
-    // An unwritable log is logged where it fails; the race goes on without it.
-    (void)appendTimeSlipToLog(*slip, kTimeSlipLog);
+    for (int lane : _slipsToWrite) {
+        Competitor* c = getCompetitor(lane);
+        TimeSlip* slip = season != nullptr && c != nullptr ? season->findTimeSlip(c->getNumber()) : nullptr;
+        // An unwritable log is logged where it fails; the race goes on without it.
+        if (slip != nullptr)
+            (void)appendTimeSlipToLog(*slip, kTimeSlipLog);
+    }
+    _slipsToWrite.clear();
 }
 
 void Race::_decideResult(bool force) {
@@ -264,6 +275,7 @@ void Race::_decideResult(bool force) {
         for (Competitor* c : {_leftCompetitorPtr, _rightCompetitorPtr})
             if (c != nullptr && c->getCurrentTimeSlip() != nullptr)
                 c->getCurrentTimeSlip()->won = false;
+        _writeFinishedSlips();
         return;
     }
     TimeSlip* slip = winner->getCurrentTimeSlip();
@@ -276,6 +288,7 @@ void Race::_decideResult(bool force) {
             opponentName = opponent->getName();
         }
     }
+    _writeFinishedSlips();
     Track* track = Track::getSingletonPtr();
     const std::string trackName = track != nullptr ? track->getName() : std::string();
     {

@@ -1,10 +1,10 @@
 #pragma once
 // Race: one pairing of two competitors on the strip, lane 0 left and lane 1 right. A race is
 // driven when some lane holds a competitor that is not a local computer driver: it then owns a
-// race marshal from begin to end, listens to the finish-line and track-exit messages, appends
-// each lane's finished slip to Logs\TimeSlip.txt, decides the winner and ends itself through a
-// one-shot timer. A race of two local computer drivers is simulated: both slips come at once
-// from the drivers' predicted runs.
+// race marshal from begin to end, listens to the finish-line and track-exit messages, decides
+// the winner, appends each finished lane's slip (with its result) to Logs\TimeSlip.txt and ends
+// itself through a one-shot timer. A race of two local computer drivers is simulated: both
+// slips come at once from the drivers' predicted runs.
 //
 //   driven:     begin -> (messages, update every tick) -> end (timer, or both lanes out) -> close
 //   simulated:  simulate -> close
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VykVORNX {
 
@@ -86,6 +87,9 @@ private:
     void _onTimeout(float elapsed, std::uint32_t value);
     void _logTimeSlip(int lane);
     void _decideResult(bool force);
+    // Appends the slips of the lanes that crossed the finish, in the order they crossed, to the
+    // time-slip log, with the race's result on them.
+    void _writeFinishedSlips();
     void _restartTimer(float period);
     void _showResults();
     void _updateTreeSignals();
@@ -107,6 +111,7 @@ private:
     bool _over = false;
     bool _leftSlipLogged = false;
     bool _rightSlipLogged = false;
+    std::vector<int> _slipsToWrite;  // lanes over the finish line whose slips wait for the result
     bool _resultDecided = false;
     bool _leftOut = false;
     bool _rightOut = false;

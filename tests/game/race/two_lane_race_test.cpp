@@ -160,6 +160,22 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // Each block of the time-slip log as "<competitor id> <last race won>", in the order written.
+    std::vector<std::string> loggedResults() {
+        std::istringstream log(read("Logs/TimeSlip.txt"));
+        std::vector<std::string> blocks;
+        std::string won;
+        for (std::string line; std::getline(log, line);) {
+            const auto value = [&](const char* label) {
+                return line.rfind(label, 0) == 0 ? line.substr(22, line.size() - 23) : std::string();
+            };
+            if (!value("Last race won:").empty())
+                won = value("Last race won:");
+            else if (!value("This Competitor's ID:").empty())
+                blocks.push_back(value("This Competitor's ID:") + " " + won);
+        }
+        return blocks;
+    }
     std::string golden(const char* name) {
         const auto bytes = VykTest::readFixture(std::string("race/") + name);
         return std::string(bytes.begin(), bytes.end());
@@ -232,6 +248,8 @@ TEST_F(TwoLaneRaceTest, LeavingBeforeTheGreenIsAFoulStartThatLosesTheRace) {
     for (const VORNXMessage& m : recorder.messages)
         foul = foul || (m.type == RM::LANE_RESULT && m.code == RM::FOUL_START && m.lane == 0);
     EXPECT_TRUE(foul);
+    // Both slips are logged with the result: the first over the line lost, the winner came second.
+    EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 false", "7 true"}));
 }
 
 TEST_F(TwoLaneRaceTest, CrossingTheCentreLineDisqualifiesTheFasterCar) {
@@ -249,6 +267,7 @@ TEST_F(TwoLaneRaceTest, CrossingTheCentreLineDisqualifiesTheFasterCar) {
     ASSERT_NE(a, nullptr);
     EXPECT_NE(a->foulTime, INVALID_TIME);
     EXPECT_FALSE(a->won);
+    EXPECT_EQ(loggedResults(), (std::vector<std::string>{"0 false", "7 true"}));
 }
 
 // In an on-line race the opponent's car does not cross this client's beams before its run: its
