@@ -231,7 +231,6 @@ void VORNXMassTree::startRecording() {
         _hasRecordBase = false;
         recording = true;
     }
-    record(nullptr);
 }
 
 void VORNXMassTree::stopRecording() {
@@ -252,9 +251,15 @@ void VORNXMassTree::relight(const std::array<unsigned, 4>& lit) {
 
 void VORNXMassTree::playback(std::uint32_t untilTicks) {
     recording = false;
+    if (untilTicks == _lastPlayed)
+        return;
+    // The window ends at untilTicks itself: a lamp is stamped with the tick of the car sample
+    // taken with it, and the cars are shown at that tick, so the lamp lights with that pose, not
+    // a step later. It starts after the last position played, or at 0 for a fresh start.
     std::vector<VORNXMessage> messages;
     const auto& packets = _replayBuffer->getPackets();
-    for (auto it = packets.lower_bound(_lastPlayed); it != packets.end() && it->first < untilTicks; ++it) {
+    auto it = _lastPlayed == 0 ? packets.begin() : packets.upper_bound(_lastPlayed);
+    for (; it != packets.end() && it->first <= untilTicks; ++it) {
         const auto* lamp = dynamic_cast<const ReplayPacketTreeMessage*>(it->second);
         if (lamp == nullptr || it->second->type != lightEventKind || lamp->lamp < 0 || lamp->lamp >= TreeLampSet::kLampCount)
             continue;

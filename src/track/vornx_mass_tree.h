@@ -4,8 +4,8 @@
 // (category 16, type 2), records every change as a replay packet and plays recorded changes
 // back as the same messages. Lane 0 drives the FL and RL faces, lane 1 FR and RR.
 //
-// Replay time: ticks of 1/10000 s since the base laid by the first record after the car's
-// ignition reset, computed in double so long sessions keep their resolution. Whether a base has
+// Replay time: ticks of 1/10000 s since the base laid with the run's first car sample after the
+// cars' ignition reset, computed in double so long sessions keep their resolution. Whether a base has
 // been laid is its own flag, so a base at tick 0 is still a base.
 
 #include "core/events/vornx_message_consumer.h"
@@ -85,8 +85,10 @@ public:
     // Takes ownership of the packet (null: only lays the base).
     void record(VykReplay::ReplayPacket* packet);
     // The cars of a run switch the recorder on as they are put at the ignition point: the first
-    // starts a new recording (the last run's lamps are dropped) and lays its base; the others
-    // find it on. Back in the pits they switch it off.
+    // starts a new recording (the last run's lamps are dropped); the others find it on. The base
+    // is laid by record(nullptr) when the first car takes its first replay sample, so lamps and
+    // car poses count from one zero; a lamp switched before that lays it itself. Back in the
+    // pits the cars switch the recorder off.
     void startRecording();
     void stopRecording();
     // The lit lamps of the four faces (front left, front right, rear left, rear right), one bit a

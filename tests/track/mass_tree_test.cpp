@@ -174,6 +174,10 @@ TEST_F(MassTreeTest, PlaybackPostsTheRecordedLampsOnce) {
     EXPECT_EQ(litCount(model->frontRight), 3);
     model->playback(100);
     EXPECT_EQ(recorder.messages.size(), 3u) << "until equal to the last position plays nothing";
+    model->playback(3999);
+    EXPECT_FALSE(model->frontRight.lamps[5].isLit());
+    model->playback(4000);
+    EXPECT_TRUE(model->frontRight.lamps[5].isLit()) << "a lamp plays at the position of its own tick";
     model->playback(10000);
     EXPECT_EQ(litCount(model->frontRight), 1);
     EXPECT_TRUE(model->frontRight.lamps[5].isLit());

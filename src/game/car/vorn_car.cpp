@@ -465,6 +465,15 @@ void VORNCar::resetToPits() {
     }
 }
 
+void VORNCar::_recordSample() {
+    if (!_replayRecorder->recordCarSample(*this))
+        return;
+    // Laid at the ignition reset, the tree's base came a tick before the cars' first sample,
+    // and every lamp played back a tick after the car pose it was lit with.
+    if (VORNXMassTree* tree = lightTree(); tree != nullptr && tree->recording && !tree->hasRecordBase())
+        tree->record(nullptr);
+}
+
 void VORNCar::resetToGrid() {
     _reset(3);
     startResetHold();
@@ -481,7 +490,8 @@ void VORNCar::resetToIgnition() {
             _replayRecorder->clear();
             _replayRecorder->startRecording();
         }
-        // The tree's lamps are recorded with the run, so its replay lights them again.
+        // The tree's lamps are recorded with the run, so its replay lights them again; the
+        // first sample taken lays its time base.
         if (VORNXMassTree* tree = lightTree())
             tree->startRecording();
     }

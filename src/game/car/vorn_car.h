@@ -316,6 +316,9 @@ public:
 
 private:
     void _reset(int kind);
+    // Records this tick's sample; the first after the tree's recorder was switched on lays the
+    // tree's time base at the same clock reading, so its lamps count from the cars' zero.
+    void _recordSample();
     void _placeOnTrack(int placement, int index);
     void _resetDamage();
     void _rebuildClock(VykTime::Clock* clock);

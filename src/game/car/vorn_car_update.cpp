@@ -201,7 +201,7 @@ void VORNCar::update() {
     }
     // 21. Recording.
     if (_recordingEnabled && !_replaying && _replayRecorder != nullptr)
-        _replayRecorder->recordCarSample(*this);
+        _recordSample();
     // 22. Effects velocity (a paused clock's step of 0 gives no velocity, not a division by 0).
     // A clock that stands still has no step, whatever it last advanced by.
     const float step = _clockPtr != nullptr && _clockPtr->isRunning() ? _clockPtr->getStep() : 0.0f;

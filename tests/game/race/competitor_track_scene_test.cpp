@@ -4,18 +4,13 @@
 // the round's end takes the player's out. Each car hangs under the track's dynamic objects at
 // most once, casts its shadow exactly while it hangs there, and a camera looking at a car taken
 // out does not put it back.
-#include "content/video_settings.h"
 #include "engine/scene/qm_node.h"
-#include "files/file_subsystem.h"
-#include "files/resources/engine_object_resource.h"
-#include "files/resources/resource_subsystem.h"
 #include "game/car/sample_race_car.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
-#include "graphics/qm_resources.h"
 #include "track/track.h"
 
-#include "../../track/sample_strip_world.h"
+#include "loaded_strip.h"
 #include "race_fixture.h"
 
 #include <gtest/gtest.h>
@@ -29,34 +24,6 @@ namespace {
 using VykVORNX::Competitor;
 using VykVORNX::Track;
 using VykVORNX::VORNCar;
-
-// A scene file standing in for the strip's track model, which the sample content does not hold.
-struct PlainScene : VykResource::EngineObjectResource {
-    explicit PlainScene(const std::string& name) : EngineObjectResource(name), node(new QmNode) {}
-    QmRef<QmObject> getObject() const override { return node; }
-    QmRef<QmNode> node;
-};
-
-// The strip's models are plain nodes; every other scene (the cars') is read from the run folder.
-struct SceneLoaders {
-    SceneLoaders() {
-        VykFile::FileSubsystem::getSingletonPtr()->addRoot(std::string(VYK_RUN_DIR) + "/Data");
-        VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-        registry->registerLoader([](const std::string& name) -> VykResource::Resource* {
-            if (name.rfind("tracks\\", 0) == 0)
-                return new PlainScene(name);
-            return VykQm::QmfResource::load(name);
-        }, "qmf");
-        registry->registerLoader(&VykQm::QmTextureResource::load, "bmp");
-        VykVORNX::VideoSettings::getSingletonPtr()->shadows = true;
-    }
-};
-
-// The strip with its scene loaded, so that it has a dynamic-objects node to hang cars into.
-struct LoadedStrip {
-    LoadedStrip() : world(*VykResource::ResourceSubsystem::getSingletonPtr()) { Track::getSingletonPtr()->loadScene(); }
-    TrackTest::SampleStripWorld world;
-};
 
 class CompetitorOnTheTrack : public ::testing::Test {
 protected:
@@ -118,8 +85,8 @@ protected:
     }
 
     RaceCarTest::SampleRaceCar made;
-    SceneLoaders loaders;
-    LoadedStrip strip;
+    RaceTest::SceneLoaders loaders;
+    RaceTest::LoadedStrip strip;
     RaceTest::TestRaceView view;
     std::vector<std::unique_ptr<VORNCar>> cars;
     Competitor* player = nullptr;
