@@ -74,10 +74,20 @@ SDL_Event mouseWheel(Uint32 windowId, int steps) {
 
 MessagePump::MessagePump() : _scriptStart(std::chrono::steady_clock::now()) {}
 
+void MessagePump::setRealTime(Now now, Sleep sleep) {
+    _now = std::move(now);
+    _sleep = std::move(sleep);
+    _scriptStart = this->now();
+}
+
+std::chrono::steady_clock::time_point MessagePump::now() const {
+    return _now ? _now() : std::chrono::steady_clock::now();
+}
+
 void MessagePump::setScript(const EventScript& script) {
     _script = script.events();
     _nextScripted = 0;
-    _scriptStart = std::chrono::steady_clock::now();
+    _scriptStart = now();
 }
 
 bool MessagePump::peek(WindowMessage& message) {
@@ -110,7 +120,10 @@ void MessagePump::wait(std::chrono::microseconds time) {
             return;
         }
     }
-    std::this_thread::sleep_for(time);
+    if (_sleep)
+        _sleep(time);
+    else
+        std::this_thread::sleep_for(time);
 }
 
 void MessagePump::postQuit(int exitCode) {
@@ -281,7 +294,7 @@ void MessagePump::collectSocketNotifications() {
 double MessagePump::scriptSeconds() const {
     if (_scriptTime)
         return _scriptTime();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - _scriptStart).count();
+    return std::chrono::duration<double>(now() - _scriptStart).count();
 }
 
 std::chrono::microseconds MessagePump::timeToNextScriptEvent() const {

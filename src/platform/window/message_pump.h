@@ -59,7 +59,13 @@ public:
     // Takes the script's events; their times count from this call.
     void setScript(const EventScript& script);
     // Script times count from now on (the main loop's start, after the program has set up).
-    void restartScriptClock() { _scriptStart = std::chrono::steady_clock::now(); }
+    void restartScriptClock() { _scriptStart = now(); }
+    // The real time the pump reads and the sleep wait() ends in; unset (the default): the
+    // steady clock and the thread's own sleep. A test passes a fake whose sleep moves its time,
+    // so what the pump waits for is seen without judging a busy machine's wall time.
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+    using Sleep = std::function<void(std::chrono::microseconds)>;
+    void setRealTime(Now now, Sleep sleep);
     // From now on the script's events reach the program one per tick, in order, however late
     // the loop runs: after one event the next waits for tickDone(), which the program's loop
     // calls after each tick (and on each idle pass while it has no ticks). A starved loop thus
@@ -97,6 +103,7 @@ private:
     void collectSocketNotifications();
     std::chrono::microseconds timeToNextScriptEvent() const;
     double scriptSeconds() const;
+    std::chrono::steady_clock::time_point now() const;
 
     std::deque<WindowMessage> _queue;
     Window* _window = nullptr;
@@ -111,6 +118,8 @@ private:
     std::function<void(const std::string&)> _screenshot;
     std::function<void(const std::string&)> _start;
     std::function<double()> _scriptTime;
+    Now _now;
+    Sleep _sleep;
 };
 
 } // namespace VykPlatform

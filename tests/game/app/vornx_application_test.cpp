@@ -1,3 +1,4 @@
+#include "core/time/linux_master_clock_implementation.h"
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
 #include "engine/render/qm_dx8_renderer.h"
@@ -777,96 +778,107 @@ TEST_F(Game, ProfileSizeTooLargeForAnIntegerCountsAsUnset) {
 
 namespace {
 
-// Nanoseconds this thread has spent ready to run but waiting for a core (/proc schedstat);
-// -1 when the system does not tell.
-long long runQueueWaitNanoseconds() {
-    std::ifstream stat("/proc/thread-self/schedstat");
-    long long running = 0, waiting = -1;
-    stat >> running >> waiting;
-    return stat ? waiting : -1;
-}
+// Real time that moves only when the game's loop sleeps (and by a microsecond for each reading,
+// as reading a clock takes a moment): the master clock reads it and the message pump's sleep
+// moves it on by the time asked for. The loop's pace is then seen in this time alone, whatever
+// the machine's other work makes of the wall time; a loop that polled the clock instead of
+// sleeping would run up its readings.
+class LoopTime final : public VykPlatform::TimeSource {
+public:
+    bool queryPerformanceFrequency(std::int64_t& countsPerSecond) const override {
+        countsPerSecond = 1'000'000'000;
+        return true;
+    }
+    std::int64_t queryPerformanceCounter() const override {
+        ++readings;
+        nanoseconds += 1000;
+        return nanoseconds;
+    }
+    std::uint32_t getTickCount() const override { return static_cast<std::uint32_t>(queryPerformanceCounter() / 1'000'000); }
+    void sleep(std::chrono::microseconds time) {
+        ++sleeps;
+        nanoseconds += time.count() * 1000;
+    }
+    double seconds() const { return static_cast<double>(nanoseconds) * 1e-9; }
 
-} // namespace
+    mutable std::int64_t nanoseconds = 0;
+    mutable long long readings = 0;
+    long long sleeps = 0;
+};
 
-namespace {
+LoopTime* g_loopTime = nullptr;
 
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+// The game's factory with its master clock on the loop's time.
+class LoopTimeFactory : public Win32SubsystemFactory {
+public:
+    static VykApplication::SubsystemFactory* make() { return new LoopTimeFactory(); }
+    void createMasterClockImplementation() override { new VykTime::LinuxMasterClockImplementation(*g_loopTime); }
+};
 
-// The game, timing its loop: the processor time and the wall time the loop's thread spends
-// between one update's end and the next one's start, so the loop's own cost is told apart from
-// the frames' work and from the start-up and shut-down around the loop.
+// The game, counting the loop's clock readings between one update's end and the next one's
+// start, so the loop's own readings are told apart from the frames'.
 class TickTimingGame : public VORNXApplication {
 public:
-    TickTimingGame() : VORNXApplication("Race", "RACE") {}
+    explicit TickTimingGame(const LoopTime& time) : VORNXApplication("Race", "RACE"), _time(time) {}
     void update() override {
-        const double cpuStart = threadCpuSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        if (_updates++ > 0) {
-            loopCpu += cpuStart - _cpuEnd;
-            loopWall += std::chrono::duration<double>(wallStart - _wallEnd).count();
-        }
+        if (_updates++ > 0)
+            loopReadings += _time.readings - _readingsAtEnd;
         VORNXApplication::update();
-        _wallEnd = std::chrono::steady_clock::now();
-        _cpuEnd = threadCpuSeconds();
-        updateWall += std::chrono::duration<double>(_wallEnd - wallStart).count();
+        _readingsAtEnd = _time.readings;
     }
-    double loopCpu = 0.0;     // between updates
-    double loopWall = 0.0;
-    double updateWall = 0.0;  // in updates
+    long long loopReadings = 0;  // between updates
 
 private:
+    const LoopTime& _time;
     int _updates = 0;
-    double _cpuEnd = 0.0;
-    std::chrono::steady_clock::time_point _wallEnd;
+    long long _readingsAtEnd = 0;
 };
 
 } // namespace
 
-// The loop ticks at 60 a second and sleeps in between. Each tick draws the main menu, which
-// through the software rasteriser under the sanitizers can take most of a tick, so the sleep is
-// judged on the loop's own processor time: the thread's time between updates. A loop that
-// polled the clock would spend all the wall time between updates running.
+// The loop ticks at 60 a second and sleeps in between, on a master clock whose time moves only
+// while the loop sleeps. A script closing the game after 2 s of game time then takes 2 s of that
+// time in about 120 ticks, each after one sleep; a loop that ticked faster would take less time,
+// and one that polled the clock would read it thousands of times a tick.
 TEST_F(Game, ScriptedCloseEndsAWholeRunAfterSixtyTicksASecond) {
     application.reset();
     const std::string script = "/tmp/vyk_game_script_" + std::to_string(getpid());
     std::ofstream(script) << "0.2 focus\n0.4 paint\n2 close\n";
     setenv("VELTHAR_SCRIPT", script.c_str(), 1);
-    auto timed = std::make_unique<TickTimingGame>();
+    LoopTime time;
+    g_loopTime = &time;
+    VykApplication::SubsystemFactory::setMaker(&LoopTimeFactory::make);
+    auto timed = std::make_unique<TickTimingGame>(time);
     TickTimingGame& game = *timed;
     application = std::move(timed);
+    VykApplication::SubsystemFactory::setMaker(&Win32SubsystemFactory::make);
     unsetenv("VELTHAR_SCRIPT");
     std::remove(script.c_str());
+    pump().setRealTime([&time] { return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(time.nanoseconds)); },
+                       [&time](std::chrono::microseconds wait) { time.sleep(wait); });
 
-    const long long waitStart = runQueueWaitNanoseconds();
-    const auto wallStart = std::chrono::steady_clock::now();
+    const double start = time.seconds();
+    const long long sleepsBefore = time.sleeps;
     EXPECT_EQ(application->run(), 0);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const long long waited = runQueueWaitNanoseconds() - waitStart;
+    const double seconds = time.seconds() - start;
+    const long long sleeps = time.sleeps - sleepsBefore;
     const int ticks = graphics().getTickFrames();
+    const int repaints = graphics().getRepaintFrames();
+    const long long loopReadings = game.loopReadings;
+    // The game reads the loop's time until it is gone.
+    application.reset();
+    g_loopTime = nullptr;
 
-    EXPECT_LE(ticks, 125) << "at most 60 ticks a second";
-    EXPECT_GE(graphics().getRepaintFrames(), 1) << "the scripted paint";
-    // Game time is counted in ticks, so a loop that sleeps until each tick is due needs at least
-    // the script's two seconds; how much longer a busy machine makes it says nothing of the loop.
-    EXPECT_GE(wall, 1.95);
-    EXPECT_LT(game.loopCpu, 0.5 * game.loopWall) << "the idle loop must sleep: " << game.loopCpu
-                                                 << " s of processor time in " << game.loopWall << " s between updates";
-    // A machine too busy to give the loop a core in time makes it miss ticks, and so does a
-    // frame that takes longer than a tick; neither says anything about the loop, so the count is
-    // only judged when the thread waited little for a core and the frames left room to spare.
-    // Each tick lost to a late wake-up shifts every later tick, so a few tens of milliseconds in
-    // the run queue already cost the ticks the count allows.
-    if (waitStart < 0 || waited > 20'000'000)
-        GTEST_SKIP() << "the machine kept the loop waiting " << waited / 1'000'000 << " ms for a core; " << ticks
-                     << " ticks not judged";
-    if (ticks > 0 && game.updateWall / ticks > 0.5 / 60.0)
-        GTEST_SKIP() << "frames took " << 1000.0 * game.updateWall / ticks << " ms each; " << ticks
-                     << " ticks not judged";
+    EXPECT_GE(repaints, 1) << "the scripted paint";
+    // Game time is counted in ticks of 17 ms: the script's two seconds are 118 of them.
     EXPECT_GE(ticks, 110) << "60 ticks a second over 2 s";
+    EXPECT_LE(ticks, 125);
+    // A tick comes only once a whole 17 ms have passed since the one before.
+    EXPECT_GE(seconds, ticks * 0.017) << ticks << " ticks";
+    EXPECT_LT(seconds, 2.3) << "the loop waits no longer than the next tick";
+    EXPECT_GE(sleeps, ticks - 1) << "the idle loop sleeps until each tick";
+    EXPECT_LE(sleeps, 3 * ticks) << "one sleep a tick, not many short ones";
+    EXPECT_LE(loopReadings, 10LL * ticks) << "the loop must not poll the clock between ticks";
 }
 
 namespace {

@@ -45,6 +45,27 @@ protected:
     MessagePump pump;
 };
 
+// The pump's real time, moved only by its sleeps: what it waits for is seen as the time it asks
+// to sleep, however busy the machine.
+struct FakeRealTime {
+    explicit FakeRealTime(MessagePump& pump) {
+        pump.setRealTime(
+            [this] {
+                ++readings;
+                return std::chrono::steady_clock::time_point(now);
+            },
+            [this](std::chrono::microseconds time) {
+                sleeps.push_back(time);
+                now += time;
+            });
+    }
+    double seconds() const { return std::chrono::duration<double>(now).count(); }
+
+    std::chrono::microseconds now{0};
+    std::vector<std::chrono::microseconds> sleeps;
+    int readings = 0;
+};
+
 struct Expected { unsigned id; std::uintptr_t wParam; };
 
 void expectMessages(const std::vector<WindowMessage>& got, std::initializer_list<Expected> expected) {
@@ -126,21 +147,20 @@ TEST_F(Pump, AltEnterIsTheAcceleratorsCommand) {
 }
 
 TEST_F(Pump, ScriptedEventsWaitForTheirTime) {
+    FakeRealTime time(pump);
     EventScript script;
     std::string error;
     ASSERT_TRUE(script.parse("0.15 close\n", error));
     pump.setScript(script);
     EXPECT_TRUE(drain().empty());
-    const auto start = std::chrono::steady_clock::now();
-    WindowMessage message;
-    // The wait asked for is a minute: a wait() that ignored the script would take all of it, while
-    // one that ends when the event is due takes 0.15 s, however much a busy machine adds.
-    while (!pump.peek(message))
+    WindowMessage message{};
+    // The wait asked for is a minute: a wait() that ignored the script would sleep all of it, and
+    // one that woke before the event was due would find nothing and sleep again.
+    for (int waits = 0; waits < 5 && !pump.peek(message); ++waits)
         pump.wait(60000);
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(message.id, WindowMessageId::Close);
-    EXPECT_GE(waited, 0.1);
-    EXPECT_LT(waited, 30.0) << "wait() must end when the next scripted event is due";
+    EXPECT_GE(time.seconds(), 0.15);
+    EXPECT_LT(time.seconds(), 0.151) << "wait() must end when the next scripted event is due";
 }
 
 // A start reaches the program's handler in script order: after the key events before it have
@@ -222,15 +242,23 @@ TEST_F(Pump, SigtermQuitEventClosesTheWindow) {
     expectMessages(drain(), {{WindowMessageId::Close, 0}});
 }
 
-TEST_F(Pump, IdleWaitSleeps) {
-    const auto start = std::clock();
-    const auto wallStart = std::chrono::steady_clock::now();
+// An idle wait is one sleep for the whole time asked for, not a spin on the clock nor many short
+// sleeps; with a script on game time, a later event does not shorten it (the ticks wake the loop).
+TEST_F(Pump, IdleWaitSleepsTheWholeTimeAtOnce) {
+    FakeRealTime time(pump);
     for (int i = 0; i < 20; ++i)
         pump.wait(10);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const double cpu = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    EXPECT_GE(wall, 0.15);
-    EXPECT_LT(cpu, wall * 0.5) << "waiting must not spin a core";
+    EXPECT_EQ(time.sleeps, std::vector<std::chrono::microseconds>(20, std::chrono::milliseconds(10)));
+    EXPECT_EQ(time.readings, 1) << "the clock is read only to start the script's time";
+
+    EventScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("0.005 close\n", error)) << error;
+    pump.setScript(script);
+    pump.setScriptTimeSource([] { return 0.0; });
+    time.sleeps.clear();
+    pump.wait(17);
+    EXPECT_EQ(time.sleeps, std::vector<std::chrono::microseconds>{std::chrono::milliseconds(17)});
 }
 
 TEST_F(Pump, WindowPlacesAndSwitchesFullScreen) {
