@@ -12,6 +12,7 @@
 #include "core/usecase/use_case_subsystem.h"
 #include "files/resources/resource_subsystem.h"
 #include "screens/race/hud_manager_use_case.h"
+#include "screens/race/hud_manager.h"
 #include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_clutch_use_case.h"
 #include "screens/tuning/tuning_fuel_power_use_case.h"
@@ -88,6 +89,8 @@ protected:
         registerTuningPages();
     }
     void TearDown() override {
+        // The pages made a HUD manager; the next test starts without one.
+        VykVORNX::HUDManager::destroyInstance();
         TuningMainSlidersUseCase::playerCar() = saved;
         delete TuningClutchUseCase::findInstance();
         delete TuningFuelPowerUseCase::findInstance();

@@ -12,6 +12,7 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "game/race/race_screens.h"
 #include "screens/race/race_screen_ports.h"
+#include "screens/race/hud_manager.h"
 #include "screens/tuning/tuning_background_use_case.h"
 #include "screens/tuning/tuning_pages.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -65,8 +66,12 @@ protected:
             fs::copy_file(fs::path(VYK_RUN_DIR) / "Data" / "Screens" / file, _folder.path() / "Data" / "Screens" / file);
         VykResource::ResourceSubsystem::createSingleton()->registerLoader(&VykResource::getScreenDescriptor, "sdf");
         settings().setMode(2);
+        // The hub's exit makes the HUD manager, which looks up the tuning pages by name.
+        VykVORNX::registerTuningPages();
     }
     void TearDown() override {
+        // The pages made a HUD manager; the next test starts without one.
+        VykVORNX::HUDManager::destroyInstance();
         delete TuningBackgroundUseCase::findInstance();
         delete VykVORNX::ConfirmDialogUseCase::findInstance();
         delete local;

@@ -14,6 +14,7 @@
 #include "screens/frontend/screen_registry.h"
 #include "screens/tuning/hud_tuning_main_use_case.h"
 #include "screens/tuning/tuning_main_sliders_use_case.h"
+#include "screens/tuning/tuning_pages.h"
 #include "telemetry/korvex_hand_off.h"
 #include "tuning_test_support.h"
 #include "ui/screendata/screen_descriptor.h"
@@ -51,6 +52,8 @@ protected:
         TuningMainSlidersUseCase::playerCar() = {[this] { return &carTune; },
                                                  [this](const VykResource::TuningDescriptor& tune) { applied.emplace(tune); }};
         VykVORNX::SinglePlayerSettings::getSingletonPtr()->setVehicleClass(1);
+        // Reset All stops the advanced pages, found by name.
+        VykVORNX::registerTuningPages();
     }
     void TearDown() override {
         TuningMainSlidersUseCase::playerCar() = saved;
