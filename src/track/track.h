@@ -31,6 +31,10 @@
 #include <vector>
 
 
+namespace VykTime {
+class Timer;
+}
+
 namespace VykResource {
 class DrivingPathDescriptor;
 class SectorsDescriptor;
@@ -149,9 +153,10 @@ public:
     // Vertex colours from the triangle count of each geometry (a level-of-detail check).
     void setVertexColorLighting(bool on);
     void colorByTriangleCount();
-    // Once per tick: the decals, then, while the race clock runs, the moving objects and the lit
-    // scene at the race clock's time.
-    void update();
+    // Once per tick from the screens that show the track, with the race view's race clock (the
+    // replay's clock while a replay plays; null without one): the decals, then, while that clock
+    // and every clock above it run, the moving objects and the lit scene at its time.
+    void update(const VykTime::Timer* raceClock);
     // The course sectors' drawing under the static objects (built afresh each time it is shown).
     void showCourseGeometry(bool show);
     void rebuildCourseGeometry();

@@ -352,14 +352,13 @@ void Track::showPitScene() {
 
 void Track::showTrackScene() { setLitScene(_trackNode); }
 
-void Track::update() {
+void Track::update(const VykTime::Timer* raceClock) {
     if (_decalNode == nullptr)
         return;
     _decalNode->UpdateBranch(0.0f, true);
-    const VykTime::Timer* clock = _treeHost != nullptr ? _treeHost->getRaceClock() : nullptr;
-    if (clock == nullptr || !clock->isRunning())
+    if (raceClock == nullptr || !raceClock->isRunning())
         return;
-    const float time = clock->getElapsed();
+    const float time = raceClock->getElapsed();
     _dynamicObjects->UpdateBranch(time, true);
     if (_litScene != nullptr)
         _litScene->UpdateBranch(time, true);

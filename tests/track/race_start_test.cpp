@@ -6,6 +6,7 @@
 #include "core/time/linux_master_clock_implementation.h"
 #include "core/time/master_clock.h"
 #include "core/time/timer_factory.h"
+#include "engine/scene/test_controller.h"
 #include "platform/clock/fake_clock.h"
 #include "files/xml.h"
 #include "track/vornx_mass_tree.h"
@@ -159,10 +160,10 @@ TEST_F(RaceStartTest, TwoCarsStageAndTheTreeRunsAmbersThenGreenAndReplaysTheSame
     EXPECT_EQ(model->frontLeft.bits() | model->frontRight.bits(), 0u);
 }
 
-TEST_F(RaceStartTest, CourseDrawingShowsUnderTheStaticObjectsAndUpdateFollowsTheRaceClock) {
+TEST_F(RaceStartTest, CourseDrawingShowsUnderTheStaticObjects) {
     VykVORNX::Track* track = makeTrack();
     track->setTreeHost(&host);
-    track->update();  // before the scene: nothing to update
+    track->update(raceClock);  // before the scene: nothing to update
     track->loadScene();
     ASSERT_TRUE(track->buildCourseModel());
     QmNode* statics = track->getStaticObjectsNode();
@@ -175,6 +176,40 @@ TEST_F(RaceStartTest, CourseDrawingShowsUnderTheStaticObjectsAndUpdateFollowsThe
     track->showCourseGeometry(false);
     EXPECT_EQ(statics->GetAt(0), nullptr);
     EXPECT_FALSE(track->isCourseGeometryShown());
-    master->advance(2.0f);
-    EXPECT_NO_THROW(track->update());
+}
+
+// The moving objects (cars, tow vehicles) and the lit scene are animated by the track's update at
+// the race view's clock, while that clock runs; without a clock (the drive-line editor) or with
+// it stopped (a paused race or replay) they stand still.
+TEST_F(RaceStartTest, UpdateAnimatesTheMovingObjectsAndTheLitSceneAtTheRaceClocksTime) {
+    VykVORNX::Track* track = makeTrack();
+    track->loadScene();
+    auto* litScene = dynamic_cast<QmNode*>(track->getLitScene().Get());
+    ASSERT_NE(litScene, nullptr);
+    QmRef<QmNode> car = new QmNode;
+    QmRef<QmNode> flag = new QmNode;
+    auto* carController = new QmTestController;
+    auto* flagController = new QmTestController;
+    carController->SetTarget(car);
+    flagController->SetTarget(flag);
+    track->attachDynamicObject(car);
+    litScene->AddChild(flag);
+    const auto updates = [&] { return std::pair{carController->m_iUpdates, flagController->m_iUpdates}; };
+    master->advance(0.05f);
+    const auto before = updates();
+    track->update(nullptr);
+    EXPECT_EQ(updates(), before) << "no race clock";
+    raceClock->stop();
+    master->advance(0.05f);
+    track->update(raceClock);
+    EXPECT_EQ(updates(), before) << "a stopped race clock";
+    raceClock->start();
+    master->advance(0.05f);
+    track->update(raceClock);
+    EXPECT_EQ(updates(), std::pair(before.first + 1, before.second + 1));
+    EXPECT_FLOAT_EQ(carController->m_fLastUpdate, raceClock->getElapsed());
+    EXPECT_FLOAT_EQ(flagController->m_fLastUpdate, raceClock->getElapsed());
+    EXPECT_FLOAT_EQ(raceClock->getElapsed(), 0.1f) << "the race clock's own time, not the master's";
+    litScene->RemoveChild(flag);
+    track->detachDynamicObject(car);
 }

@@ -237,7 +237,7 @@ void RaceWorldView::update() {
     for (VORNCar* car : _towVehicles)
         car->update();
     if (Track* track = Track::getSingletonPtr())
-        track->update();
+        track->update(_raceClock);
     for (VORNCar* car : _raceCars)
         car->updateParachuteAnimation();
     // The moved cars and cameras take their world places before the frame is drawn.

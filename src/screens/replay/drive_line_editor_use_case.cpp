@@ -218,7 +218,7 @@ void DriveLineEditorUseCase::onStop() {
 
 void DriveLineEditorUseCase::tick() {
     if (_track != nullptr)
-        _track->update();
+        _track->update(nullptr);  // no race runs in the editor: only the decals
     if (_mode == kPointEditing)
         tickPointEditing();
     else

@@ -264,8 +264,11 @@ void ViewReplayUseCase::tick() {
         }
         _setClockRunning(false);
     }
-    if (Track* track = Track::getSingletonPtr())
-        track->update();
+    // The track's moving objects and lit scene follow the race view's clock, the replay's own.
+    if (Track* track = Track::getSingletonPtr()) {
+        RaceWorldView* view = RaceWorldView::findInstance();
+        track->update(view != nullptr ? view->getRaceClock() : nullptr);
+    }
     if (RaceWorldView* view = RaceWorldView::findInstance()) {
         view->getCameraDirector().tick();
         // The camera keys (F1 to F8) switch cameras in the director's own tick: the bar's name
