@@ -310,12 +310,14 @@ bool Clutch::checkRelease() {
         changed = true;
     }
 
-    // The anti-stall helper, only while the ignition is on. It keeps a running engine from
-    // stalling; with the ignition switched off by the driver, it restarted the engine (and
-    // switched the ignition back on) as soon as a gear dragged the engine down, so a car could
-    // never be switched off.
+    // The anti-stall helper, only while the ignition is on and fuel reaches the engine. It keeps
+    // a running engine from stalling; with the ignition switched off by the driver, it restarted
+    // the engine (and switched the ignition back on) as soon as a gear dragged the engine down,
+    // so a car could never be switched off; with the fuel shut off, it set the dead engine back
+    // to above its stall speed whenever the car's wheels pulled it down, and the engaged clutch
+    // passed that speed on as a push on the car.
     const Ignition* panel = _chassisPtr->getIgnition();
-    if (_antiStallEnabled && (panel == nullptr || panel->isIgnitionOn())) {
+    if (_antiStallEnabled && (panel == nullptr || panel->isIgnitionOn()) && engine->isFuelPresent()) {
         if (engine->engineSpeed < engine->stallSpeed + kAntiStallMargin) {
             _antiStallActive = true;
             if (engine->throttle < 0.05f)

@@ -164,7 +164,7 @@ void Engine::updateRunningState(float speed) {
 
     const bool starter = _ignitionPtr->isStarterEngaged();
     const bool ignitionOn = _ignitionPtr->isIgnitionOn();
-    const bool fuelPresent = fuelFactor > 0.01f;
+    const bool fuelPresent = isFuelPresent();
     const bool fuelGood = fuelFactor > 0.3f;
     switch (state) {
     case Cranking:
@@ -193,7 +193,9 @@ void Engine::updateRunningState(float speed) {
         }
         break;
     }
-    if (state == Stalling && _clutchPtr->_antiStallEnabled)
+    // The clutch's anti-stall helper keeps a fuelled engine running through a stall; an engine
+    // whose fuel is shut off stalls, or it would turn on without fuel for good.
+    if (state == Stalling && _clutchPtr->_antiStallEnabled && fuelPresent)
         state = Running;
 }
 

@@ -52,6 +52,7 @@ public:
 class Engine : public FuelMassSource {
 public:
     enum State { Off = 0, Cranking = 1, Running = 2, Stalling = 3 };
+    static constexpr float kFuelPresent = 0.01f;  // fuel factor above which fuel reaches the engine
 
     struct Settings {
         float maximumTorque = 450.0f;       // lb·ft
@@ -110,6 +111,8 @@ public:
     float getProp(int type) const;
     float getFuelMass() const override { return fuelMass; }
     float selectedRevLimiter() const { return primeRevLimiterEngaged ? revLimiter : secondaryRevLimiter; }
+    // Enough fuel reaches the cylinders to keep combustion going (more than 1 % of full flow).
+    bool isFuelPresent() const { return fuelFactor > kFuelPresent; }
     EngineTorqueModel& getTorqueModel() { return _torqueModel; }
     const EngineTorqueModel& getTorqueModel() const { return _torqueModel; }
     TractionControl& getTractionControl() { return _tractionControl; }

@@ -293,4 +293,85 @@ TEST(SampleDragCarRun, EachClassHoldsOnTheBrakeOnItsWheels) {
     }
 }
 
+// A nitro car after its run: the throttle closed at the finish, the chute out, the fuel shut off
+// on the fuel-flow switch, the brakes off. The automatic clutch stays engaged after the lift, and
+// the clutch's anti-stall helper kept setting the dead engine back above its stall speed whenever
+// the wheels pulled it down: the car held about 100 ft/s against its chute, and stopped, it was
+// pushed off at about 1 g as soon as its brakes let go. An engine without fuel makes no power: the
+// car slows under its chute, drag and rolling resistance, the engine runs down below its stall
+// speed, and stopped with the brakes off the car stays where it is.
+TEST(SampleDragCarRun, NitroCarWithItsFuelShutOffCoastsDownAndStaysStopped) {
+    constexpr int kFuelOffTick = kChuteTick + 30;
+    constexpr int kCoastEndTick = kFuelOffTick + 600;  // 10 s coasting with the brakes off
+    constexpr int kBrakeEndTick = kCoastEndTick + 600;  // up to 10 s on the brakes to a stop
+    constexpr int kStandEndTick = kBrakeEndTick + 300;  // 5 s stopped with the brakes off
+    for (const char* file : {"cars\\Dragster\\Dragster.car", "cars\\FunnyCar\\FunnyCar.car"}) {
+        SCOPED_TRACE(file);
+        VykMath::crtSrand(1);
+        VykDynamicsTest::FactoryCar made(file, DRNoSpringDampersCar::kDynamicsModel);
+        BaseCarVirtualInputDevice& device = made.device;
+        VehicleSubSystems::Chassis& chassis = *made.car->getChassis();
+        VehicleSubSystems::Engine& engine = *chassis.getEngine();
+        const VehicleSubSystems::Transmission& gearbox = *chassis.getTransmission();
+        // The sample files leave the shut-off valve out: fitted fully open, it changes nothing
+        // until the switch closes it (a press at full flow shuts it).
+        engine.fuelValveEnabled = true;
+        engine.fuelValve = 1.0f;
+        float speedAtFuelOff = 0.0f, previous = 0.0f, mostGain = 0.0f, mostDrive = 0.0f, mostEngineTorque = 0.0f;
+        float speedAfterCoast = 0.0f, fuelFactorAfterCoast = 1.0f, mostStandEngineSpeed = 0.0f;
+        float stoppedSpeed = 0.0f, standStartY = 0.0f, mostStandSpeed = 0.0f, mostStandMove = 0.0f;
+        for (int t = 0; t < kStandEndTick; ++t) {
+            const bool held = t < kLaunchTick;
+            const bool pulling = !held && t < kLiftTick;
+            const bool braking = held || (t >= kCoastEndTick && t < kBrakeEndTick);
+            device.getChannel(CarChannel::kBrake).floatValue = braking ? 1.0f : 0.0f;
+            device.getChannel(CarChannel::kAcceleration).floatValue = pulling ? 1.0f : 0.0f;
+            device.getChannel(CarChannel::kClutch).floatValue = t >= kGearTick && held ? 1.0f : 0.0f;
+            device.getChannel(CarChannel::kIgnition).intValue = t == kIgnitionOffTick || t == kIgnitionOnTick ? 1 : 0;
+            device.getChannel(CarChannel::kUpshift).intValue = t == kGearTick ? 1 : 0;
+            device.getChannel(CarChannel::kParachute).intValue = t == kChuteTick ? 1 : 0;
+            device.getChannel(CarChannel::kFuelFlowRate).intValue = t == kFuelOffTick ? 1 : 0;
+            made.tick(kRunTick);
+            const float v = chassis.getForwardSpeed();
+            if (t == kFuelOffTick)
+                speedAtFuelOff = v;
+            if (t > kFuelOffTick && t < kCoastEndTick) {
+                mostGain = std::max(mostGain, v - previous);
+                mostDrive = std::max(mostDrive, gearbox._outputTorque);
+                mostEngineTorque = std::max(mostEngineTorque, engine.outputTorque);
+            }
+            if (t == kCoastEndTick - 1) {
+                speedAfterCoast = v;
+                fuelFactorAfterCoast = engine.fuelFactor;
+            }
+            if (t == kBrakeEndTick - 1) {
+                stoppedSpeed = v;
+                standStartY = made.car->pose().row(3)[1];
+            }
+            if (t >= kBrakeEndTick) {
+                mostStandSpeed = std::max(mostStandSpeed, std::fabs(v));
+                mostStandMove = std::max(mostStandMove, std::fabs(made.car->pose().row(3)[1] - standStartY));
+                mostStandEngineSpeed = std::max(mostStandEngineSpeed, engine.engineSpeed);
+            }
+            previous = v;
+        }
+        // The run itself reached nitro speeds, and the switch closed the valve.
+        EXPECT_GT(speedAtFuelOff, 300.0f);
+        EXPECT_EQ(engine.fuelValve, 0.0f);
+        EXPECT_EQ(fuelFactorAfterCoast, 0.0f);
+        // Coasting: never faster from one tick to the next, no torque out of the engine or the
+        // gearbox, and at least half the speed gone in 10 s under the chute.
+        EXPECT_LE(mostGain, 0.0f);
+        EXPECT_LE(mostEngineTorque, 0.0f);
+        EXPECT_LE(mostDrive, 0.0f);
+        EXPECT_LT(speedAfterCoast, 0.5f * speedAtFuelOff);
+        // Stopped on the brakes, then released: the car stays put and the engine stays below its
+        // stall speed.
+        EXPECT_LT(std::fabs(stoppedSpeed), 0.5f);
+        EXPECT_LT(mostStandSpeed, 0.5f);
+        EXPECT_LT(mostStandMove, 0.5f);
+        EXPECT_LT(mostStandEngineSpeed, engine.stallSpeed);
+    }
+}
+
 } // namespace
