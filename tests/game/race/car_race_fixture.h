@@ -333,7 +333,7 @@ protected:
             }
             trail(record);
             if (VykVORNX::Track* track = VykVORNX::Track::getSingletonPtr())
-                track->update();
+                track->update(raceClock);
             observe(record);
             record.ticks = t + 1;
             if (race->isOver() && !event.getSchedule()->isInProgress()) {
