@@ -130,6 +130,11 @@ std::string textureName(QmTexturingProperty* property, unsigned map) {
 TEST(CarSkin, SkinAndGlossFilesResolveThroughTheGamesDataRoots) {
     RaceCarTest::SampleRaceCar made;
     Quality medium(2);
+    // Gloss maps are applied only while the video settings ask for them, as their defaults do.
+    VideoSettings* video = VideoSettings::getSingletonPtr();
+    const bool keptEnvironmentMaps = video->environmentMaps;
+    const bool keptGlossMaps = video->glossMaps;
+    video->environmentMaps = video->glossMaps = true;
     char pattern[] = "/tmp/vyk_skin_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::filesystem::path run(pattern);
@@ -161,6 +166,8 @@ TEST(CarSkin, SkinAndGlossFilesResolveThroughTheGamesDataRoots) {
     CarSkin::applyGlossMaps(model.Get(), "cars\\Team\\");
     EXPECT_EQ(textureName(parts[0], QmTexturingProperty::GLOSS_INDEX), CarSkin::kNoGloss);
     EXPECT_EQ(textureName(parts[1], QmTexturingProperty::GLOSS_INDEX), "cars\\team\\wing_gloss.tga");
+    video->environmentMaps = keptEnvironmentMaps;
+    video->glossMaps = keptGlossMaps;
     std::filesystem::remove_all(run);
 }
 

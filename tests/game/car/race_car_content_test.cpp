@@ -451,8 +451,10 @@ std::set<QmAVObject*> reachedBy(QmDynamicEffect* effect) {
 // cage), which would otherwise take the reflection unweighted and turn white; with gloss maps
 // off the whole chassis reflects.
 TEST(RaceCarContent, ReflectionReachesTheTexturedPartsWhenGlossMapsWeighIt) {
+    VideoSettings* video = VideoSettings::getSingletonPtr();
+    const bool keptEnvironmentMaps = video->environmentMaps;
+    const bool keptGlossMaps = video->glossMaps;
     for (const bool glossMaps : {true, false}) {
-        VideoSettings* video = VideoSettings::getSingletonPtr();
         video->environmentMaps = true;
         video->glossMaps = glossMaps;
         SceneCar made("cars\\Dragster\\Dragster.car");
@@ -479,4 +481,6 @@ TEST(RaceCarContent, ReflectionReachesTheTexturedPartsWhenGlossMapsWeighIt) {
         // Regrouped or not, every named part is still found below the chassis.
         EXPECT_EQ(car.getChassisNode()->FindObjectByName("Body"), body);
     }
+    video->environmentMaps = keptEnvironmentMaps;
+    video->glossMaps = keptGlossMaps;
 }
