@@ -239,6 +239,35 @@ TEST(ShippedLayouts, EveryTexturedLayerGivesItsCornersTextureCoordinates) {
     EXPECT_GE(textures, 100);
 }
 
+// A dialog over the tuning hub (the exit question, the tune files) makes every page of the hub
+// insensitive, and a widget draws its colour of that state: a panel whose layout gave only the
+// normal colours vanished, backdrop and texts, and the pits showed through where the run's times
+// and the weather stood. Every colour set of the hub's pages that shows in the normal state
+// shows in the insensitive state too.
+TEST(ShippedLayouts, TheTuningHubsPagesStayVisibleBehindADialog) {
+    const std::regex colourSet(R"re(ColorSet\s*\{([^}]*)\})re");
+    const auto alphaOf = [](const std::string& colours, const char* state) {
+        const std::regex colour(std::string(state) + R"re(\s*=\s*\(\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*[-0-9.]+\s*,\s*([-0-9.]+)\s*\))re");
+        std::smatch found;
+        return std::regex_search(colours, found, colour) ? std::stof(found[1].str()) : 0.0f;
+    };
+    std::set<std::string> pages;
+    for (const auto& [file, text] : shippedLayoutTexts()) {
+        if (!file.starts_with("Tuning_"))
+            continue;
+        pages.insert(file);
+        for (std::sregex_iterator it(text.begin(), text.end(), colourSet), end; it != end; ++it) {
+            const std::string colours = (*it)[1].str();
+            if (alphaOf(colours, "Normal") > 0.0f)
+                EXPECT_GT(alphaOf(colours, "Grayed"), 0.0f) << file << ": { " << colours << "} vanishes when insensitive";
+        }
+    }
+    for (const char* page : {"Tuning_Results.sdf", "Tuning_WeatherBox.sdf", "Tuning_TuningStyle.sdf", "Tuning_DriverLanes.sdf",
+                             "Tuning_MainSliders.sdf", "Tuning_Clutch.sdf", "Tuning_FuelPower.sdf", "Tuning_FC_Misc.sdf",
+                             "Tuning_Rail_Misc.sdf", "Tuning_Gear.sdf"})
+        EXPECT_TRUE(pages.count(page)) << page;
+}
+
 } // namespace
 
 // A slider's thumb is built once, in the colour of the state the slider is in when it is first
