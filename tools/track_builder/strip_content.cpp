@@ -299,13 +299,15 @@ QmTriShape* groundQuad(const char* name, float x0, float y0, float x1, float y1,
 // A quad seen from inside a surrounding model: corners counter-clockwise as seen from the
 // centre (bottom left, bottom right, top right, top left), texture coordinates spanning it with
 // the image's top row at the top edge.
-QmTriShape* insideQuad(const std::string& name, const QmPoint3 (&corners)[4], const QmRGBA* colours) {
+// The bottom edge takes the image's row at `bottomV` (1, its last row, unless the quad is cut
+// short of the image's bottom).
+QmTriShape* insideQuad(const std::string& name, const QmPoint3 (&corners)[4], const QmRGBA* colours, float bottomV = 1.0f) {
     QmPoint3 normal = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
     normal.Unitize();
     auto* vertices = new QmPoint3[4]{corners[0], corners[1], corners[2], corners[3]};
     auto* normals = new QmPoint3[4]{normal, normal, normal, normal};
     QmRGBA* vertexColours = colours != nullptr ? new QmRGBA[4]{colours[0], colours[1], colours[2], colours[3]} : nullptr;
-    auto* uvs = new QmPoint2D[4]{{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+    auto* uvs = new QmPoint2D[4]{{0.0f, bottomV}, {1.0f, bottomV}, {1.0f, 0.0f}, {0.0f, 0.0f}};
     auto* triangles = new std::uint16_t[6]{0, 1, 2, 0, 2, 3};
     auto* quad = new QmTriShape(4, vertices, normals, vertexColours, uvs, 2, triangles);
     quad->AssignName(name.c_str());
@@ -621,6 +623,46 @@ QmTriShape* makeLand(float x0, float y0, float x1, float y1) {
     return texturedShape("Vyk_Land", mesh, "infield.tga");
 }
 
+// The infield from (x0, y0) to (x1, y1), in the infield's texture and with its surface tag, left
+// out under the paved surfaces (the strip to the sand trap, the sand trap, the turn-off, the
+// return road and the turn back) but for a foot under each edge. Those surfaces are drawn over it
+// anyway; a software rasteriser would otherwise shade the ground under the lanes twice, and the
+// foot keeps the infield, not the sky, under any pixel the two edges leave between them. The
+// pieces are cells of one grid through every edge, so neighbouring pieces share whole edges.
+QmTriShape* makeInfield(const StripStyle& style, float x0, float y0, float x1, float y1) {
+    constexpr float kUnderlap = 1.0f;  // ft
+    const float paved[][4] = {
+        {-kEdge, kStripBottom, kEdge, kSandTrapY},
+        {-kWall, kSandTrapY, kWall, kSandTrapEnd},
+        {kReturnX - kEdge, kTurnOffY, -kEdge, kTurnOffY + kTurnRadius + kEdge},
+        {kReturnX - kEdge, kStripBottom, kReturnX + kEdge, kTurnOffY},
+        {kReturnX - kEdge, kStripBottom - kBottomTurnRadius - kEdge, kEdge, kStripBottom},
+    };
+    std::vector<float> xs{x0, x1}, ys{y0, y1};
+    for (const auto& r : paved) {
+        xs.insert(xs.end(), {std::clamp(r[0] + kUnderlap, x0, x1), std::clamp(r[2] - kUnderlap, x0, x1)});
+        ys.insert(ys.end(), {std::clamp(r[1] + kUnderlap, y0, y1), std::clamp(r[3] - kUnderlap, y0, y1)});
+    }
+    for (std::vector<float>* cuts : {&xs, &ys}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    Mesh mesh;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            const float cx = 0.5f * (xs[i] + xs[i + 1]), cy = 0.5f * (ys[j] + ys[j + 1]);
+            const bool covered = std::any_of(std::begin(paved), std::end(paved), [&](const float (&r)[4]) {
+                return cx > r[0] + kUnderlap && cx < r[2] - kUnderlap && cy > r[1] + kUnderlap && cy < r[3] - kUnderlap;
+            });
+            if (!covered)
+                mesh.top(xs[i], ys[j], xs[i + 1], ys[j + 1], kInfieldDrop, kGroundTile);
+        }
+    }
+    QmTriShape* shape = texturedShape("Vyk_Infield", mesh, "infield.tga");
+    shape->PrependExtraData(new QmStringExtraData((std::string("SurfaceType=") + style.infieldSurface).c_str()));
+    return shape;
+}
+
 } // namespace
 
 QmNode* makeStripScene(const StripStyle& style) {
@@ -636,8 +678,7 @@ QmNode* makeStripScene(const StripStyle& style) {
     // and where the cars' wheels stand; the infield lies a little below them, so that its
     // surface never wins the ground under a lane and the two never fight for the same depth.
     const float infield[4] = {-700.0f, -800.0f, 400.0f, 3000.0f};
-    root->AddChild(groundQuad("Vyk_Infield", infield[0], infield[1], infield[2], infield[3], kInfieldDrop,
-                              style.infieldSurface, "infield.tga", tiled(kGroundTile)));
+    root->AddChild(makeInfield(style, infield[0], infield[1], infield[2], infield[3]));
     // The strip runs on through the shut-down area to the sand trap.
     addStripPieces(root);
     root->AddChild(groundQuad("Vyk_SandTrap", -kWall, kSandTrapY, kWall, kSandTrapEnd, kSandDrop, "Sand",
@@ -674,23 +715,30 @@ QmNode* makeStripScene(const StripStyle& style) {
 
 QmNode* makeSkyModel(const StripStyle& style) {
     const float h = kSkyHalfSize;
-    // Each side as seen from the centre: its face suffix and its corners, bottom left first.
+    // The sky is drawn round the eye before the scene, and below the horizon the land hides it
+    // out to the far plane: the sides stop a little below eye level (their faces' images cut
+    // there too) and there is no floor, so a software rasteriser never fills that half of the
+    // screen twice.
+    const float low = kSkyBottom * h;
+    const float bottomV = 0.5f * (1.0f - kSkyBottom);
+    // Each side as seen from the centre: its face suffix, its corners, bottom left first, and
+    // where its bottom edge lies in its image.
     const struct {
         const char* suffix;
         QmPoint3 corners[4];
+        float bottomV;
     } sides[] = {
-        {"_L", {{-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-h, -h, h}}},
-        {"_R", {{h, h, -h}, {h, -h, -h}, {h, -h, h}, {h, h, h}}},
-        {"_U", {{h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}}},
-        {"_D", {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}}},
-        {"_F", {{-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}}},
-        {"_B", {{h, -h, -h}, {-h, -h, -h}, {-h, -h, h}, {h, -h, h}}},
+        {"_L", {{-h, -h, low}, {-h, h, low}, {-h, h, h}, {-h, -h, h}}, bottomV},
+        {"_R", {{h, h, low}, {h, -h, low}, {h, -h, h}, {h, h, h}}, bottomV},
+        {"_U", {{h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}}, 1.0f},
+        {"_F", {{-h, h, low}, {h, h, low}, {h, h, h}, {-h, h, h}}, bottomV},
+        {"_B", {{h, -h, low}, {-h, -h, low}, {-h, -h, h}, {h, -h, h}}, bottomV},
     };
     auto* root = new QmNode;
     root->AssignName(skyModelName(style).c_str());
     for (const auto& side : sides) {
         const std::string face = std::string(style.name) + side.suffix;
-        QmTriShape* quad = insideQuad("Vyk_Sky" + std::string(side.suffix), side.corners, nullptr);
+        QmTriShape* quad = insideQuad("Vyk_Sky" + std::string(side.suffix), side.corners, nullptr, side.bottomV);
         // The face image replaces lighting: the sky is never lit by the track's sun.
         auto* texturing = new QmTexturingProperty((face + ".bmp").c_str());
         texturing->SetApplyMode(QmTexturingProperty::APPLY_REPLACE);

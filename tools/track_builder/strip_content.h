@@ -66,6 +66,10 @@ std::string skyModelName(const StripStyle& style);
 std::string vistaModelName(const StripStyle& style);
 
 inline constexpr float kSkyHalfSize = 2000.0f;    // ft, half the sky box's edge
+// Where the sky box's sides stop below eye level, as a share of its half edge: some 6 degrees
+// down, under the land's horizon seen from any camera lower than 500 ft (the land runs on past
+// the 5,000 ft far plane).
+inline constexpr float kSkyBottom = -0.1f;
 inline constexpr float kVistaRadius = 3500.0f;    // ft, from the ring's centre
 inline constexpr int kVistaSegments = 24;
 inline constexpr float kVistaCentreX = 300.0f;    // ft, the ring's centre, the whole course well inside it
@@ -76,8 +80,8 @@ VykScript::DrivingPathData makeStripPaths();
 // The track description (XML) naming the files below.
 std::string makeStripDescription(const StripStyle& style = harborFlats());
 QmNode* makeStripScene(const StripStyle& style = harborFlats());
-// The sky box: six faces seen from inside, each drawn with the sky-box face of that side
-// ("<name>_L.bmp" and the rest, the faces the environment map is made from).
+// The sky box: its four sides and top seen from inside, each drawn with the sky-box face of that
+// side ("<name>_L.bmp" and the rest, the faces the environment map is made from); no floor.
 QmNode* makeSkyModel(const StripStyle& style);
 // The vista: a ring of hills around the course, facing in, drawn in their own colours.
 QmNode* makeVistaModel(const StripStyle& style);
