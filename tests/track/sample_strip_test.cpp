@@ -12,6 +12,7 @@
 #include "engine/scene/qm_fog_property.h"
 #include "engine/scene/qm_texturing_property.h"
 #include "engine/scene/qm_tri_shape.h"
+#include "engine/scene/qm_tri_shape_data.h"
 #include "files/resources/track_descriptor.h"
 #include "files/xml.h"
 #include "track/course.h"
@@ -90,21 +91,44 @@ TEST_F(SampleStrip, BuildsIntoOneLinkedNetworkWithEveryZoneFound) {
     EXPECT_LT(pole.y, 0.0f);
 }
 
-// The surface kind of the highest ground quad of the scene under (x, y); empty off the ground.
+// The ground pieces of the scene under (x, y), each as its surface kind and height: every
+// triangle of each top-level shape with a surface tag is tested, so a piece may be any number of
+// level triangles.
+std::vector<std::pair<std::string, float>> surfacesUnder(const QmNode& scene, float x, float y) {
+    std::vector<std::pair<std::string, float>> found;
+    for (std::uint32_t i = 0; i < scene.GetArrayCount(); ++i) {
+        const auto* shape = dynamic_cast<const QmTriShape*>(scene.GetAt(i));
+        const auto* tag = shape != nullptr ? dynamic_cast<const QmStringExtraData*>(shape->FirstExtraData()) : nullptr;
+        if (tag == nullptr || std::strncmp(tag->Value(), "SurfaceType=", 12) != 0)
+            continue;
+        const auto* data = static_cast<const QmTriShapeData*>(shape->ModelData());
+        const QmPoint3* v = data->GetVertices();
+        const std::uint16_t* triangles = data->GetTriList();
+        for (std::uint32_t t = 0; t < data->GetTriangleCount(); ++t) {
+            const QmPoint3& a = v[triangles[3 * t]];
+            const QmPoint3& b = v[triangles[3 * t + 1]];
+            const QmPoint3& c = v[triangles[3 * t + 2]];
+            // Inside (edges included) when the three edge functions share a sign.
+            const float e0 = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+            const float e1 = (c.x - b.x) * (y - b.y) - (c.y - b.y) * (x - b.x);
+            const float e2 = (a.x - c.x) * (y - c.y) - (a.y - c.y) * (x - c.x);
+            if ((e0 >= 0.0f && e1 >= 0.0f && e2 >= 0.0f) || (e0 <= 0.0f && e1 <= 0.0f && e2 <= 0.0f)) {
+                found.emplace_back(tag->Value() + 12, a.z);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The surface kind of the highest ground piece of the scene under (x, y); empty off the ground.
 std::string surfaceUnder(const QmNode& scene, float x, float y) {
     std::string kind;
     float top = -1e9f;
-    for (std::uint32_t i = 0; i < scene.GetArrayCount(); ++i) {
-        const auto* quad = dynamic_cast<const QmTriShape*>(scene.GetAt(i));
-        const auto* tag = quad != nullptr ? dynamic_cast<const QmStringExtraData*>(quad->FirstExtraData()) : nullptr;
-        if (tag == nullptr || std::strncmp(tag->Value(), "SurfaceType=", 12) != 0)
-            continue;
-        const QmPoint3* v = quad->VertexArray();
-        const float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
-        const float y0 = std::min(v[0].y, v[2].y), y1 = std::max(v[0].y, v[2].y);
-        if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && v[0].z > top) {
-            top = v[0].z;
-            kind = tag->Value() + 12;
+    for (const auto& [surface, z] : surfacesUnder(scene, x, y)) {
+        if (z > top) {
+            top = z;
+            kind = surface;
         }
     }
     return kind;
@@ -273,6 +297,35 @@ TEST(SampleStripLooks, TreeStandsBetweenTheLanesWithEveryLampOnItsFace) {
             above = at.z;
             EXPECT_EQ(at.y < 0.0f, face[0] == 'F') << name;
             EXPECT_EQ(at.x < 0.0f, face[1] == 'L') << name;
+        }
+    }
+}
+
+// Every point of the ground round the course has exactly one ground piece under it: the infield,
+// or the paved surface (or the sand trap) over it. A software rasteriser draws each piece's pixels
+// whether or not a later piece covers them, and the infield once lay whole under the strip, which
+// shaded most of the race view's ground twice. The points lie 2.5 ft off every edge, beyond the
+// foot the infield keeps under each paved edge; at the edges themselves that foot leaves no gap
+// for the sky to show through.
+TEST(SampleStripLooks, EveryPointOfTheGroundHasOnePieceUnderIt) {
+    for (const VykTrackBuilder::StripStyle* style : {&VykTrackBuilder::harborFlats(), &VykTrackBuilder::cinderValley()}) {
+        SCOPED_TRACE(style->name);
+        QmRef<QmNode> scene = VykTrackBuilder::makeStripScene(*style);
+        int infield = 0, other = 0;
+        for (float x = -697.5f; x < 400.0f; x += 10.0f) {
+            for (float y = -797.5f; y < 3000.0f; y += 10.0f) {
+                const auto pieces = surfacesUnder(*scene, x, y);
+                ASSERT_EQ(pieces.size(), 1u) << x << ", " << y;
+                (pieces[0].first == style->infieldSurface ? infield : other) += 1;
+            }
+        }
+        EXPECT_GT(infield, other);  // the infield round a course that takes a part of it
+        EXPECT_GT(other, 0);
+        // Under the lanes' edges the infield reaches a foot in: the paved edge at x = 80 ft has
+        // the infield from 79 ft out, and none further in.
+        for (const float y : {0.0f, 1000.0f}) {
+            EXPECT_EQ(surfacesUnder(*scene, 79.5f, y).size(), 2u) << y;
+            EXPECT_EQ(surfacesUnder(*scene, 78.5f, y).size(), 1u) << y;
         }
     }
 }

@@ -110,16 +110,21 @@ TEST_F(ShippedTracks, EveryTrackOfTheInformationFilesHasItsDescriptionSkyAndVist
         EXPECT_NE(descriptor->getTrackModel().Get(), nullptr);
         EXPECT_NE(descriptor->getSectorsDescriptor(), nullptr);
         EXPECT_NE(descriptor->getDrivingPathDescriptor(), nullptr);
-        // The sky box: six faces, each drawn with its sky-box face (which ships beside it) and
-        // each facing the middle; together they close the box on every side.
+        // The sky box: its four sides and top, each drawn with its sky-box face (which ships
+        // beside it) and each facing the middle. The sides stop below eye level, with no floor
+        // under them (the land hides the sky there), and each side's cut edge shows its image
+        // at the same height: a face's image runs from its top row at the box's top (v = 0) to
+        // its bottom row at the box's bottom (v = 1), so a point at height z takes v = (h - z) / 2h.
         auto* skyScene = QmDynamicCast<QmNode>(descriptor->getSkyModel().Get());
         ASSERT_NE(skyScene, nullptr);
         ASSERT_EQ(skyScene->GetArrayCount(), 1u);
         auto* sky = QmDynamicCast<QmNode>(skyScene->GetAt(0));
         ASSERT_NE(sky, nullptr);
-        ASSERT_EQ(sky->GetArrayCount(), 6u);
+        ASSERT_EQ(sky->GetArrayCount(), 5u);
+        const float h = VykTrackBuilder::kSkyHalfSize;
         QmPoint3 sides = QmPoint3::Zero;
-        for (std::uint32_t i = 0; i < 6; ++i) {
+        int tops = 0;
+        for (std::uint32_t i = 0; i < 5; ++i) {
             auto* face = QmDynamicCast<QmTriShape>(sky->GetAt(i));
             ASSERT_NE(face, nullptr);
             auto* texturing = static_cast<QmTexturingProperty*>(face->FindPropertyOfKind(QmProperty::TEXTURING));
@@ -130,10 +135,24 @@ TEST_F(ShippedTracks, EveryTrackOfTheInformationFilesHasItsDescriptionSkyAndVist
             EXPECT_EQ(file.rfind(descriptor->getEnvMapName() + "_", 0), 0u) << file;
             EXPECT_TRUE(files->fileExists("enviros\\" + file)) << file;
             const QmPoint3 middle = middleOf(face);
-            EXPECT_NEAR(normalOf(face).Dot(middle), -middle.Length(), 1e-3f * middle.Length()) << file;
-            sides += QmPoint3(std::fabs(middle.x), std::fabs(middle.y), std::fabs(middle.z));
+            EXPECT_NEAR(normalOf(face).Dot(middle), -h, 1e-3f * h) << file;  // faces the middle, h from it
+            if (middle.z == h) {
+                ++tops;
+                continue;
+            }
+            sides += QmPoint3(std::fabs(middle.x), std::fabs(middle.y), 0.0f);
+            const QmPoint3* v = face->ModelData()->GetVertices();
+            const QmPoint2D* uv = face->ModelData()->GetTextures();
+            ASSERT_NE(uv, nullptr) << file;
+            float lowest = h;
+            for (int k = 0; k < 4; ++k) {
+                lowest = std::min(lowest, v[k].z);
+                EXPECT_NEAR(uv[k].y, (h - v[k].z) / (2.0f * h), 1e-5f) << file << " corner " << k;
+            }
+            EXPECT_LT(lowest, -0.05f * h) << file << ": its bottom must lie below the land's horizon";
         }
-        EXPECT_EQ(sides, QmPoint3(2.0f, 2.0f, 2.0f) * VykTrackBuilder::kSkyHalfSize);
+        EXPECT_EQ(tops, 1);
+        EXPECT_EQ(sides, QmPoint3(2.0f, 2.0f, 0.0f) * h);
         // The vista: hills that face the course's middle, all standing beyond the course.
         auto* vistaScene = QmDynamicCast<QmNode>(descriptor->getVistaModel().Get());
         ASSERT_NE(vistaScene, nullptr);
