@@ -26,6 +26,7 @@ constexpr float kFactorLow = 0.55f;
 constexpr float kFactorHigh = 2.6f;
 constexpr float kTfcLeastEngagement = 0.015f;
 constexpr float kDragSpeed = 500.0f;        // rpm, drag torque only above it
+constexpr float kAntiStallThrottle = 0.01f; // throttle that takes the clutch back from the anti-stall
 
 } // namespace
 
@@ -85,6 +86,7 @@ void TopFuelClutch::reset() {
     _lockupTravel = kTravel;
     _lockupFactor = kFactorHigh;
     _firstUpdate = true;
+    _antiStallHold = false;
     _burnout = _launched = false;
 }
 
@@ -213,7 +215,15 @@ void TopFuelClutch::computeTorques() {
     _torqueCapacity = std::max(0.0f, w * w * _weightsCoefficient + _staticTorque);
 
     // Engagement and drag.
-    _engagement = std::max(_commandedEngagement, kTfcLeastEngagement);
+    // The anti-stall helper lets the clutch out when the engine nears its stall speed with the
+    // throttle closed, and sets the engine back above it; the sequence's engagement waits for the
+    // throttle as the driver's pedal does. Engaged after the run, the clutch dragged every
+    // restarted engine straight back down against the wheels and drove the car on with it.
+    if (throttle >= kAntiStallThrottle)
+        _antiStallHold = false;
+    else if (_antiStallActive)
+        _antiStallHold = true;
+    _engagement = _antiStallHold ? kTfcLeastEngagement : std::max(_commandedEngagement, kTfcLeastEngagement);
     const BrakeSystem* brakes = _chassisPtr->getBrakeSystem();
     const float pedal = brakes != nullptr ? brakes->pedal : 0.0f;
     _minimumTorque = engine->state != Engine::Off && rpm >= kDragSpeed ? drag * std::clamp(1.0f - 1.5f * pedal, 0.0f, 1.0f)

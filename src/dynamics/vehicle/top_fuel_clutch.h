@@ -88,6 +88,9 @@ public:
     float _lockupTravel = 0.0f;
     float _lockupFactor = 0.0f;
     bool _firstUpdate = true;
+    // The anti-stall helper let the clutch out with the throttle closed; the sequence's
+    // engagement waits until the throttle opens again.
+    bool _antiStallHold = false;
 
 private:
     void engageBurnout();

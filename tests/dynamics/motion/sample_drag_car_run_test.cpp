@@ -293,22 +293,38 @@ TEST(SampleDragCarRun, EachClassHoldsOnTheBrakeOnItsWheels) {
     }
 }
 
-// A nitro car after its run: the throttle closed at the finish, the chute out, the fuel shut off
-// on the fuel-flow switch, the brakes off. The automatic clutch stays engaged after the lift, and
-// the clutch's anti-stall helper kept setting the dead engine back above its stall speed whenever
-// the wheels pulled it down: the car held about 100 ft/s against its chute, and stopped, it was
-// pushed off at about 1 g as soon as its brakes let go. An engine without fuel makes no power: the
-// car slows under its chute, drag and rolling resistance, the engine runs down below its stall
-// speed, and stopped with the brakes off the car stays where it is.
-TEST(SampleDragCarRun, NitroCarWithItsFuelShutOffCoastsDownAndStaysStopped) {
+// A nitro car after its run: the throttle closed at the finish, the chute out, the brakes off,
+// its fuel shut off on the fuel-flow switch or left on. The automatic clutch stays engaged after
+// the lift, and the clutch's anti-stall helper set the engine back above its stall speed whenever
+// the wheels pulled it down, fuel or none: the engaged clutch dragged it straight back down and
+// the car held about 100 ft/s against its chute, and stopped, it was pushed off at most of a g as
+// soon as its brakes let go. With its fuel off the engine makes no power: the car slows under its
+// chute, drag and rolling resistance, the engine runs down below its stall speed, and stopped with
+// the brakes off the car stays where it is. With its fuel on the engine idles with the clutch let
+// out until the throttle opens: the car still slows, and stopped it creeps at no more than the
+// clutch's drag torque can push it (50 lb·ft through 1:1 and 2.40:1 on 1.5 ft slicks, about 80 lb
+// on 2,300 lb: under 0.04 g).
+TEST(SampleDragCarRun, NitroCarAfterItsRunCoastsDownAndStaysStoppedOrCreeps) {
     constexpr int kFuelOffTick = kChuteTick + 30;
-    constexpr int kCoastEndTick = kFuelOffTick + 600;  // 10 s coasting with the brakes off
+    constexpr int kCoastEndTick = kFuelOffTick + 600;   // 10 s coasting with the brakes off
     constexpr int kBrakeEndTick = kCoastEndTick + 600;  // up to 10 s on the brakes to a stop
     constexpr int kStandEndTick = kBrakeEndTick + 300;  // 5 s stopped with the brakes off
-    for (const char* file : {"cars\\Dragster\\Dragster.car", "cars\\FunnyCar\\FunnyCar.car"}) {
-        SCOPED_TRACE(file);
+    constexpr float kStandSeconds = (kStandEndTick - kBrakeEndTick) * kRunTick;
+    constexpr float kG = 32.174f;  // ft/s²
+    const struct {
+        const char* file;
+        bool fuelOff;
+        float mostStandAccelerationG;  // the car's speed after standing, over the time, at most
+    } rows[] = {
+        {"cars\\Dragster\\Dragster.car", true, 0.0f},
+        {"cars\\FunnyCar\\FunnyCar.car", true, 0.0f},
+        {"cars\\Dragster\\Dragster.car", false, 0.04f},
+        {"cars\\FunnyCar\\FunnyCar.car", false, 0.04f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.file << (row.fuelOff ? ", fuel off" : ", fuel on"));
         VykMath::crtSrand(1);
-        VykDynamicsTest::FactoryCar made(file, DRNoSpringDampersCar::kDynamicsModel);
+        VykDynamicsTest::FactoryCar made(row.file, DRNoSpringDampersCar::kDynamicsModel);
         BaseCarVirtualInputDevice& device = made.device;
         VehicleSubSystems::Chassis& chassis = *made.car->getChassis();
         VehicleSubSystems::Engine& engine = *chassis.getEngine();
@@ -330,7 +346,7 @@ TEST(SampleDragCarRun, NitroCarWithItsFuelShutOffCoastsDownAndStaysStopped) {
             device.getChannel(CarChannel::kIgnition).intValue = t == kIgnitionOffTick || t == kIgnitionOnTick ? 1 : 0;
             device.getChannel(CarChannel::kUpshift).intValue = t == kGearTick ? 1 : 0;
             device.getChannel(CarChannel::kParachute).intValue = t == kChuteTick ? 1 : 0;
-            device.getChannel(CarChannel::kFuelFlowRate).intValue = t == kFuelOffTick ? 1 : 0;
+            device.getChannel(CarChannel::kFuelFlowRate).intValue = row.fuelOff && t == kFuelOffTick ? 1 : 0;
             made.tick(kRunTick);
             const float v = chassis.getForwardSpeed();
             if (t == kFuelOffTick)
@@ -355,22 +371,28 @@ TEST(SampleDragCarRun, NitroCarWithItsFuelShutOffCoastsDownAndStaysStopped) {
             }
             previous = v;
         }
-        // The run itself reached nitro speeds, and the switch closed the valve.
+        // The run itself reached nitro speeds; the switch closed the valve, or it stayed open.
         EXPECT_GT(speedAtFuelOff, 300.0f);
-        EXPECT_EQ(engine.fuelValve, 0.0f);
-        EXPECT_EQ(fuelFactorAfterCoast, 0.0f);
-        // Coasting: never faster from one tick to the next, no torque out of the engine or the
-        // gearbox, and at least half the speed gone in 10 s under the chute.
+        EXPECT_EQ(engine.fuelValve, row.fuelOff ? 0.0f : 1.0f);
+        EXPECT_EQ(fuelFactorAfterCoast == 0.0f, row.fuelOff);
+        // Coasting: never faster from one tick to the next, and at least half the speed gone in
+        // 10 s under the chute.
         EXPECT_LE(mostGain, 0.0f);
-        EXPECT_LE(mostEngineTorque, 0.0f);
-        EXPECT_LE(mostDrive, 0.0f);
         EXPECT_LT(speedAfterCoast, 0.5f * speedAtFuelOff);
-        // Stopped on the brakes, then released: the car stays put and the engine stays below its
-        // stall speed.
         EXPECT_LT(std::fabs(stoppedSpeed), 0.5f);
-        EXPECT_LT(mostStandSpeed, 0.5f);
-        EXPECT_LT(mostStandMove, 0.5f);
-        EXPECT_LT(mostStandEngineSpeed, engine.stallSpeed);
+        if (row.fuelOff) {
+            // No torque out of the engine or the gearbox; stopped and released, the car stays
+            // put and the engine stays below its stall speed.
+            EXPECT_LE(mostEngineTorque, 0.0f);
+            EXPECT_LE(mostDrive, 0.0f);
+            EXPECT_LT(mostStandSpeed, 0.5f);
+            EXPECT_LT(mostStandMove, 0.5f);
+            EXPECT_LT(mostStandEngineSpeed, engine.stallSpeed);
+        } else {
+            // The engine idles; the car creeps at most at the clutch drag's push.
+            EXPECT_GT(mostStandEngineSpeed, engine.stallSpeed);
+            EXPECT_LT(mostStandSpeed, row.mostStandAccelerationG * kG * kStandSeconds);
+        }
     }
 }
 

@@ -63,8 +63,8 @@ struct Pairing {
 const Pairing kPairings[] = {
     {CarClass::ProStockCar, CarClass::TopFuel, {0x5f1399bb38b28548ull, 0x3e67e3cb8ca57e9full}},
     {CarClass::TopFuel, CarClass::ProStockCar, {0xa737d292e19b2a40ull, 0x9689ede971a6dd5aull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x45b7354e388b0a97ull, 0xe11be8cc2caff87bull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x7b66270377dfe4f0ull, 0x36be92e66e2fdbf3ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x68c5117d21f6fe5dull, 0xe11be8cc2caff87bull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x7b66270377dfe4f0ull, 0x438869258af2fedaull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};
