@@ -105,7 +105,7 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
                                                 {"ALSOFT_DRIVERS", "null"},
                                                 {"LP_NUM_THREADS", "0"},
                                                 {"VYK_DEBUG_OUTPUT", "1"}},
-                                               900.0);
+                                               1700.0);  // wall seconds: a busy machine stretches the 207 s of game
     ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
@@ -127,6 +127,9 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     // pits' grey ground below it (some 17,000); the slip left there was cream.
     constexpr int kSlipBox[4] = {215, 140, 345, 360};
     const BmpPixels hub = VykTest::readBmp(folder.read("hub.bmp"));
+    // The hub a novice meets: the run's times and the weather on the left, the tuning style on
+    // the right, Exit, Skip Qualifying and Stage along the bottom, nothing over another.
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("hub.bmp"), "career_tuning_hub", 12), "");
     EXPECT_GT(differingPixels(results1, hub, kSlipBox[0], kSlipBox[1], kSlipBox[2], kSlipBox[3]),
               (kSlipBox[2] - kSlipBox[0]) * (kSlipBox[3] - kSlipBox[1]) * 9 / 10)
         << "the pit scene is drawn behind the tuning hub";

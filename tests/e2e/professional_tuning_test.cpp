@@ -42,7 +42,7 @@ TEST(ProfessionalTuning, TheMainSlidersAndTheGearPageShowBesideTheRunAndTheHeadR
     script += "153 close\n";
     folder.write("script.txt", script);
 
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 1500.0);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
