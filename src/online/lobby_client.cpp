@@ -104,6 +104,8 @@ bool isSafeArgument(const char* text) {
 
 bool isLobbyClientRunning() { return lobbyState().client != nullptr; }
 
+bool isHubConnected() { return NetManager::gHubSocket != 0 && FindWocket(NetManager::gHubSocket) != nullptr; }
+
 bool startLobbyClient(unsigned* flags) {
     LobbyClientState& s = lobbyState();
     if (flags)
@@ -354,16 +356,17 @@ bool sendKeepAlive(double nowSeconds) {
     return true;
 }
 
-void sendReserveArena(const char* session, ConnectionStatusCallback callback, void* context) {
+bool sendReserveArena(const char* session, ConnectionStatusCallback callback, void* context) {
     if (NetManager::gHubSocket == 0 || !FindWocket(NetManager::gHubSocket))
-        return;
+        return false;
     const std::string text = session ? session : "0";
     // "0" stands for the lobby itself: nothing to reserve, and nothing of the caller's changes.
     if (text == "0" || !isSafeArgument(text.c_str()))
-        return;
-    sendLine("RESERVE_ARENA=" + NetManager::gCustomerId + "," + text + "\n");
+        return false;
+    const bool sent = sendLine("RESERVE_ARENA=" + NetManager::gCustomerId + "," + text + "\n");
     NetManager::gReservedSessionId = text.substr(0, 64);
     lobbyState().arena = {callback, context};
+    return sent;
 }
 
 void setReservedSession(const char* session) {

@@ -38,6 +38,9 @@ void stopLobbyClient();
 // How often the stop was registered to run at process exit (once, whatever the starts).
 int lobbyClientExitRegistrations();
 bool isLobbyClientRunning();
+// Whether the hub connection is open: once it has closed, nothing the hub keeps (the lane list
+// among it) changes any more and nothing sent to the hub is answered.
+bool isHubConnected();
 // The main loop's message 1025 handler.
 void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error);
 // The on-line client's upkeep, first in every tick of the game: the game-message bookkeeping
@@ -82,7 +85,9 @@ bool sendChangeOwner(const char* first, const char* second);
 bool sendCancelEventCreation(const char* session);
 // "OK\n" at most every 5 s of the given clock (seconds); false when not sent.
 bool sendKeepAlive(double nowSeconds);
-void sendReserveArena(const char* session, ConnectionStatusCallback callback, void* context);
+// True when the reservation went to the hub, the only one that answers it: false without a hub
+// connection, for the session "0" (nothing to reserve) or an argument that would change the line.
+bool sendReserveArena(const char* session, ConnectionStatusCallback callback, void* context);
 void setReservedSession(const char* session);
 void cancelReservation();
 

@@ -193,30 +193,41 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
     EXPECT_GT(slipValue(player, "Speed (MPH):          "), 150.0) << "shifted up through the gears: " << player;
 }
 
-// A test run chosen on the game-mode screen, the novice's car driven through its run by the
-// computer; once the results are up, the results bar's Next Run sends the car back to the pits:
-// the slip and the bar go and stay gone (the car's last chute, still counted as out once the car
-// stood in the pits, made race control end the next run there at once and bring the results
-// back), the tuning hub comes up over the pits, and its Stage sends the car to the line for the
-// next run, where race control puts the player's tune on it a second time.
-TEST(SinglePlayerRace, NextRunAfterATestRunReturnsToThePitsAndStagesTheNextRun) {
+namespace {
+
+// A single-player event whose results bar's Next Run sends the novice's car back to the pits for
+// its next run: the mode picked on the game-mode screen, when its results are up and when the
+// player presses Next Run and then the hub's Stage, and how many lanes race (a slip each a run).
+struct NextRunCase {
+    const char* mode;
+    int modeY;  // the mode's check box on the game-mode screen, window pixels down
+    double results, nextRun, stage, secondResults;
+    std::size_t lanes;
+};
+
+// Plays the case from the main menu and checks every step: the results, the pits after Next Run
+// (the slip and the bar gone and staying gone, the hub's Stage over the pits), and the next run
+// staged from the hub, which launches, finishes and is timed on its slip like the first.
+void playTwoRuns(const NextRunCase& run) {
+    SCOPED_TRACE(run.mode);
     VykTest::LinkedRunFolder folder;
     const std::string shots = folder.path() + "/";
-    // Window pixels of the 800 x 600 screens: Next on the skill screen, Test Run and Next on the
-    // game-mode screen, the pro-stock class and Next, Next on the vehicle screen, Race on the
-    // track screen; the results bar's Next Run at (250, 432); the hub's Stage at (712, 548).
+    // Window pixels of the 800 x 600 screens: Next on the skill screen, the mode and Next on the
+    // game-mode screen, the pro-stock class and Next, Next on the vehicle screen, Race on the track
+    // screen; the results bar's Next Run at (250, 432); the hub's Stage at (712, 548).
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2.5, 600, 466);
-    script += VykTest::scriptClick(4, 294, 182) + VykTest::scriptClick(4.5, 600, 496) + VykTest::scriptClick(6.5, 200, 304);
+    script += VykTest::scriptClick(4, 294, run.modeY) + VykTest::scriptClick(4.5, 600, 496) + VykTest::scriptClick(6.5, 200, 304);
     script += VykTest::scriptClick(8.5, 600, 466) + VykTest::scriptClick(11, 600, 544) + VykTest::scriptClick(13, 600, 545);
-    script += VykTest::scriptShot(81, shots + "results.bmp") + VykTest::scriptClick(82, 250, 432);
-    script += VykTest::scriptShot(84, shots + "pits.bmp") + VykTest::scriptShot(91, shots + "pits_later.bmp");
-    script += VykTest::scriptClick(92, 712, 548) + "100 close\n";
+    script += VykTest::scriptShot(run.results, shots + "results.bmp") + VykTest::scriptClick(run.nextRun, 250, 432);
+    script += VykTest::scriptShot(run.nextRun + 2, shots + "pits.bmp") + VykTest::scriptShot(run.stage - 1, shots + "pits_later.bmp");
+    script += VykTest::scriptClick(run.stage, 712, 548) + VykTest::scriptShot(run.secondResults, shots + "results_again.bmp");
+    script += std::to_string(run.secondResults + 2) + " close\n";
     folder.write("script.txt", script);
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0, {{"VYK_DEBUG_OUTPUT", "1"}});
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
-    EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
+    const ProgramRun game = VykTest::runScriptedGame(folder.path(), folder.path(), 1200.0, {{"VYK_DEBUG_OUTPUT", "1"}});
+    EXPECT_FALSE(game.timedOut);
+    EXPECT_EQ(game.exitCode, 0) << game.standardError;
+    EXPECT_EQ(game.standardError.find("has stopped because of an error"), std::string::npos) << game.standardError;
+    EXPECT_EQ(game.standardError.find("Sanitizer"), std::string::npos) << game.standardError;
 
     // The slip's cream paper fills the middle of the results (about 110,000 of the 120,000
     // pixels of its box); the pits show none of it. The hub's Stage button, a strong blue in the
@@ -226,7 +237,7 @@ TEST(SinglePlayerRace, NextRunAfterATestRunReturnsToThePitsAndStagesTheNextRun) 
     struct Shot {
         const char* name;
         bool results;
-    } expected[] = {{"results.bmp", true}, {"pits.bmp", false}, {"pits_later.bmp", false}};
+    } expected[] = {{"results.bmp", true}, {"pits.bmp", false}, {"pits_later.bmp", false}, {"results_again.bmp", true}};
     for (const Shot& shot : expected) {
         SCOPED_TRACE(shot.name);
         const VykTest::BmpPixels pixels = VykTest::readBmp(folder.read(shot.name));
@@ -244,8 +255,48 @@ TEST(SinglePlayerRace, NextRunAfterATestRunReturnsToThePitsAndStagesTheNextRun) 
     // Race control put the player's tune on the car as it went to the line: for the first run
     // and, after Stage, for the next one.
     std::size_t tunes = 0;
-    for (std::size_t at = run.standardError.find("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: "); at != std::string::npos;
-         at = run.standardError.find("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: ", at + 1))
+    for (std::size_t at = game.standardError.find("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: "); at != std::string::npos;
+         at = game.standardError.find("TuningMainSlidersUseCase::applyTuningToPlayerVehicle: ", at + 1))
         ++tunes;
-    EXPECT_EQ(tunes, 2u) << run.standardError;
+    EXPECT_EQ(tunes, 2u) << game.standardError;
+
+    // Both runs were raced to the finish and timed: a slip a lane a run in the log, the player's
+    // two each with every line timed and a pro stock's elapsed time. (The next run once stalled
+    // on the line: the car staged on its line lock with the staging limiter holding the engine,
+    // the tree never came down and the run never ended.)
+    const std::vector<std::string> slips = slipBlocks(folder.read("logs/TimeSlip.txt"));
+    ASSERT_EQ(slips.size(), 2 * run.lanes) << folder.read("logs/TimeSlip.txt");
+    int playerRuns = 0;
+    for (const std::string& slip : slips) {
+        if (slip.find("This Competitor's ID: 0;") == std::string::npos)
+            continue;
+        ++playerRuns;
+        for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ",
+                                 "Elapsed Time (E/T):   ", "Speed (MPH):          "})
+            EXPECT_EQ(slip.find(std::string(line) + "INVALID"), std::string::npos) << line << " timed: " << slip;
+        EXPECT_GT(slipValue(slip, "Elapsed Time (E/T):   "), 5.0) << slip;
+        EXPECT_LT(slipValue(slip, "Elapsed Time (E/T):   "), 9.0) << slip;
+    }
+    EXPECT_EQ(playerRuns, 2);
+    // A results page a run, each showing the player's times, not the dashes of an untimed run.
+    std::vector<std::string> results;
+    std::istringstream traces(game.standardError);
+    for (std::string line; std::getline(traces, line);)
+        if (line.rfind("HUDFullResultsUseCase: LEFT ", 0) == 0)
+            results.push_back(line);
+    ASSERT_EQ(results.size(), 2u) << game.standardError;
+    for (const std::string& line : results)
+        EXPECT_EQ(line.find("--.---"), std::string::npos) << line;
+}
+
+} // namespace
+
+// A test run chosen on the game-mode screen, the novice's car driven through its run by the
+// computer; once the results are up, the results bar's Next Run sends the car back to the pits
+// (the car's last chute, still counted as out once the car stood in the pits, made race control
+// end the next run there at once and bring the results back), the tuning hub comes up over the
+// pits, and its Stage sends the car to the line for the next run, where race control puts the
+// player's tune on it a second time; that run is raced and timed.
+TEST(SinglePlayerRace, NextRunAfterATestRunReturnsToThePitsAndStagesTheNextRun) {
+    playTwoRuns({"test run", 182, 81, 82, 92, 170, 1});
 }

@@ -467,6 +467,7 @@ TEST_F(LobbyClient, TheOtherCommandsAndTheReservationsEnd) {
     NetManager::gHubSocket = 0;
     EXPECT_FALSE(sendStartEvent());
     EXPECT_FALSE(sendKeepAlive(100.0));
+    EXPECT_FALSE(sendReserveArena("7", connectionHeard, nullptr)) << "no hub to answer the reservation";
     cancelReservation();
     EXPECT_EQ(settings.size(), 3u);
 
@@ -501,7 +502,7 @@ TEST_F(LobbyClient, CommandsAreSingleLines) {
     EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendPits("12")); }), "PITS=abc,12\n");
     EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendStage("4")); }), "STAGE=abc,4\n");
     EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendVehicleSelection("00000040-0202")); }), "VEHICLE_SELECTION=00000040-0202\n");
-    EXPECT_EQ(hubReceives([] { sendReserveArena("7", connectionHeard, nullptr); }), "RESERVE_ARENA=abc,7\n");
+    EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendReserveArena("7", connectionHeard, nullptr)); }), "RESERVE_ARENA=abc,7\n");
     EXPECT_EQ(NetManager::gReservedSessionId, "7");
     EXPECT_EQ(hubReceives([] { EXPECT_TRUE(sendKeepAlive(10.0)); EXPECT_FALSE(sendKeepAlive(13.0)); }), "OK\n");
 }
@@ -521,7 +522,7 @@ TEST_F(LobbyClient, CommandArgumentsThatWouldChangeTheLineAreRefused) {
 TEST_F(LobbyClient, ReservingSessionZeroClearsNoCallback) {
     NetManager::gCustomerId = "abc";
     EXPECT_EQ(hubReceives([] {
-                  sendReserveArena("0", connectionHeard, nullptr);
+                  EXPECT_FALSE(sendReserveArena("0", connectionHeard, nullptr)) << "nothing to reserve";
                   sendReady();
               }),
               "READY\n");

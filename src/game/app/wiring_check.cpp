@@ -81,8 +81,9 @@ std::vector<HookState> gameHookStates() {
     const HUDTimeslipAdvanceUseCase::Services& advance = HUDTimeslipAdvanceUseCase::services();
     table("HUDTimeslipAdvanceUseCase",
           {VYK_MEMBERS(advance, mainMenu, gameMode, advanceLocalCompetitor, startReplay, startKorvexChart,
-                       isKorvexChartRunning, restoreAfterKorvexChart, isOnline, playerLocation, reserveArena,
-                       setHubReplyCallback, clearHubReplyCallback, seconds, eventLobby, newEventSelection)});
+                       isKorvexChartRunning, restoreAfterKorvexChart, isOnline, playerLocation, hubConnected,
+                       reserveArena, setHubReplyCallback, clearHubReplyCallback, seconds, eventLobby,
+                       newEventSelection)});
     const HUDRaceCountdownUseCase::Services& countdown = HUDRaceCountdownUseCase::services();
     table("HUDRaceCountdownUseCase",
           {VYK_MEMBERS(countdown, isOnline, isEventMode, sendStage, sendTuningComplete, sendLaneSelection,

@@ -35,8 +35,9 @@ HUDTimeslipAdvanceUseCase::Services& HUDTimeslipAdvanceUseCase::services() {
             const char* location = row != nullptr ? row->getString("LOCATION") : nullptr;
             return std::string(location != nullptr ? location : "");
         };
+        made.hubConnected = [] { return VykOnline::isHubConnected(); };
         made.reserveArena = [] {
-            VykOnline::sendReserveArena(MultiplayerSettings::getSingletonPtr()->sessionId.c_str(), nullptr, nullptr);
+            return VykOnline::sendReserveArena(MultiplayerSettings::getSingletonPtr()->sessionId.c_str(), nullptr, nullptr);
         };
         made.setHubReplyCallback = [](void (*callback)(const char*, const char*, void*), void* page) {
             VykOnline::setHubStatusCallback(callback, page);
@@ -184,16 +185,22 @@ void HUDTimeslipAdvanceUseCase::leaveOnLine() {
     Services& s = services();
     const double now = s.seconds ? s.seconds() : 0.0;
     if (!_reservationRequested) {
-        // The hub gives the arena back only once the player has left the racing lanes.
-        const std::string location = s.playerLocation ? s.playerLocation() : std::string();
+        // The hub gives the arena back only once the player has left the racing lanes. A hub
+        // whose link has closed moves nobody any more (its lane list stays as it last was, the
+        // player in a racing lane), so without it there is nothing to wait for.
+        const bool hub = s.hubConnected && s.hubConnected();
+        const std::string location = hub && s.playerLocation ? s.playerLocation() : std::string();
         if (location == "LEFTRACINGLANE" || location == "RIGHTRACINGLANE")
             return;
-        if (s.reserveArena)
-            s.reserveArena();
         _reservationRequested = true;
-        _reservationAccepted = _reservationFailed = false;
+        _reservationAccepted = false;
         _reservationSentAt = now;
-        return;
+        // A reservation that never reached the hub (its link is gone, or there is no session to
+        // go back to) has no answer to wait for: the player goes to the event selection at once
+        // instead of after the time-out.
+        _reservationFailed = !(s.reserveArena && s.reserveArena());
+        if (!_reservationFailed)
+            return;
     }
     // A reservation the hub never answers would keep the player on the track for good.
     if (!_reservationAccepted && !_reservationFailed && now - _reservationSentAt >= kReservationTimeout) {

@@ -5,7 +5,8 @@
 // carries out: the HUD goes down and the use cases above the main menu stop. On line, leaving
 // (and going on) first reserves the event's arena again once the player holds no racing lane,
 // then goes to the event lobby when the hub accepts, or to the new-event selection when it
-// refuses or leaves the reservation unanswered for kReservationTimeout seconds.
+// refuses, when the reservation cannot reach it, or when it leaves the reservation unanswered
+// for kReservationTimeout seconds.
 
 #include "screens/race/hud_page.h"
 
@@ -47,13 +48,15 @@ public:
         std::function<bool()> isKorvexChartRunning;
         std::function<void()> restoreAfterKorvexChart;
         // On line. Defaults: the multiplayer settings' session flag; the LOCATION of the
-        // player's row in the lobby's lane list ("" when not listed); the arena reservation of
-        // the player's session; the hub's reply callback set and cleared through the lobby
-        // client; the master clock's seconds. The event lobby and the new-event selection are
-        // the multiplayer screens' (unset: the main menu is the way out).
+        // player's row in the lobby's lane list ("" when not listed); whether the hub connection
+        // is open; the arena reservation of the player's session (true when it went to the hub);
+        // the hub's reply callback set and cleared through the lobby client; the master clock's
+        // seconds. The event lobby and the new-event selection are the multiplayer screens'
+        // (unset: the main menu is the way out).
         std::function<bool()> isOnline;
         std::function<std::string()> playerLocation;
-        std::function<void()> reserveArena;
+        std::function<bool()> hubConnected;
+        std::function<bool()> reserveArena;
         std::function<void(void (*)(const char*, const char*, void*), void*)> setHubReplyCallback;
         std::function<void()> clearHubReplyCallback;
         std::function<double()> seconds;

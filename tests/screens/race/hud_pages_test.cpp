@@ -474,9 +474,12 @@ TEST_F(Pages, AdvanceBarWaitsForTheRunThenLeavesToTheMainMenu) {
 
 // On line, leaving reserves the event's arena again once the player holds no racing lane, and
 // goes where the hub's answer says: the event lobby when accepted, the event selection when
-// refused or left unanswered for the time-out (the player stayed on the track for good). The
-// page hears the hub only while it runs: its stop takes its reply callback back, which used to
-// stay registered and reach the stopped page.
+// refused or left unanswered for the time-out (the player stayed on the track for good), and
+// the event selection at once when the reservation could not reach the hub or the hub's link
+// has closed (after the race the player waited for a hub that could neither move it out of its
+// racing lane nor answer).
+// The page hears the hub only while it runs: its stop takes its reply callback back, which used
+// to stay registered and reach the stopped page.
 TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage) {
     VykApplication::UseCase menu("MainMenuUseCase");
     VykApplication::UseCase selection("MultiplayerNewEventSelectUseCase");
@@ -490,7 +493,13 @@ TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage
     void* replyPage = nullptr;
     s.isOnline = [] { return true; };
     s.playerLocation = [&location] { return location; };
-    s.reserveArena = [&reservations] { ++reservations; };
+    bool hubReached = true;
+    bool hubOpen = true;
+    s.hubConnected = [&hubOpen] { return hubOpen; };
+    s.reserveArena = [&reservations, &hubReached] {
+        ++reservations;
+        return hubReached;
+    };
     s.setHubReplyCallback = [&](void (*callback)(const char*, const char*, void*), void* page) {
         reply = callback;
         replyPage = page;
@@ -504,13 +513,15 @@ TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage
     selection.start();
     HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
 
-    enum Answer { kAccepted, kRefused, kNone };
+    enum Answer { kAccepted, kRefused, kNone, kNotSent, kHubGone };
     const struct {
         Answer answer;
         VykApplication::UseCase* goesTo;
-    } cases[] = {{kAccepted, &lobby}, {kRefused, &selection}, {kNone, &selection}};
+    } cases[] = {{kAccepted, &lobby}, {kRefused, &selection}, {kNone, &selection}, {kNotSent, &selection}, {kHubGone, &selection}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.answer));
+        hubReached = c.answer != kNotSent && c.answer != kHubGone;
+        hubOpen = c.answer != kHubGone;
         if (!lobby.isActive())
             lobby.start();
         bar->start();
@@ -522,10 +533,23 @@ TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage
         const int before = reservations;
         location = "LEFTRACINGLANE";
         bar->tick();
+        if (c.answer == kHubGone) {
+            // The closed hub's lane list still holds the player in the lane it raced in.
+            EXPECT_EQ(reservations, before + 1);
+            EXPECT_EQ(_useCases->top(), c.goesTo) << "no hub to move the player or answer";
+            EXPECT_FALSE(bar->isActive());
+            continue;
+        }
         EXPECT_EQ(reservations, before) << "nothing is sent while the player holds a racing lane";
         location = "PITLANE";
         bar->tick();
         EXPECT_EQ(reservations, before + 1);
+        if (c.answer == kNotSent) {
+            EXPECT_EQ(_useCases->top(), c.goesTo) << "no answer to wait for";
+            EXPECT_FALSE(bar->isActive());
+            EXPECT_EQ(reply, nullptr);
+            continue;
+        }
         reply("Status Reason", "Lane List Update", replyPage);
         now += HUDTimeslipAdvanceUseCase::kReservationTimeout - 1.0;
         bar->tick();
