@@ -12,6 +12,7 @@ namespace VykAi {
 namespace {
 
 constexpr float kTopFuelBackUpTarget = -5.0f;         // ft from the starting line
+constexpr float kLaunchHoldSpeed = 88.0f;             // ft/s: where the high-speed steering schedule begins
 
 const std::vector<AiDragDriverBase::Range>& topFuelDurationTable() {
     static const std::vector<AiDragDriverBase::Range> kTable = {
@@ -274,8 +275,14 @@ void AiTopFuelDragCarDriver::steer() {
     r.integralGain = ki;
     r.proportionalGain = k2;
     // 6. Hold the line.
+    // Leaving the line the car is held on the line it was staged on until it has the speed of the
+    // high-speed schedule: its front tires are nearly unloaded, and the low-speed gains, meant for
+    // the crawl of the staging lane, turned the wheels by degrees for a half-foot offset. As the
+    // front came down on wheels so turned the car took a heading it held down the strip, drifted
+    // out of its lane and lifted on the lane-departure rule.
+    const bool launching = state == Run && s < kLaunchHoldSpeed;
     _steeringHold = (y < kFinishLine && s > _holdSpeedLimit && std::fabs(_lateralError - _steeringSetpoint) < _holdErrorLimit) ||
-                    s < 5.0f || state == BurnoutReady || state == Burnout || state == BurnoutStop ||
+                    s < 5.0f || launching || state == BurnoutReady || state == Burnout || state == BurnoutStop ||
                     state == PauseAfterBurnout || e < 1.5f;
     const float setpoint = _steeringHold ? _lateralError : _steeringSetpoint;
     // 7-8.

@@ -569,12 +569,16 @@ TEST_P(CarRaceEventRuns, BothLanesAreTimedInEachOfTheEventsRunsRacedBackToBack) 
 }
 
 // The classes' figures: what professional cars of the class ran in the early 2000s, within 10 %
-// (the quarter-mile rig's references), for the computer drivers on their crew chiefs' tunes.
-// The nitro classes are not here yet: their second run does not stage (their cars leave the
-// ignition spot at full power), and their first run's slips carry a foul taken after the finish.
+// (the quarter-mile rig's references): the left car on its car file's tune, the right one on its
+// crew chief's. A top-fuel car staged half a foot off its lane's centre once steered hard at the
+// hit with its front tires unloaded, drifted out of its lane and lifted, and ran 233 mph in the
+// second run; on its crew chief's softer rear tires the right car ran into its rev limiter at
+// 296 mph.
 INSTANTIATE_TEST_SUITE_P(
     EachClass, CarRaceEventRuns,
-    ::testing::Values(ClassFigures{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car", 6.21f, 7.59f, 180.9f, 221.1f},
+    ::testing::Values(ClassFigures{"TopFuel", 1, "cars\\Dragster\\Dragster.car", 4.14f, 5.06f, 292.5f, 357.5f},
+                      ClassFigures{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car", 4.45f, 5.45f, 279.0f, 341.0f},
+                      ClassFigures{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car", 6.21f, 7.59f, 180.9f, 221.1f},
                       ClassFigures{"ProStockTruck", 4, "cars\\ProStockTruck\\ProStockTruck.car", 6.48f, 7.92f, 171.0f,
                                    209.0f}),
     [](const ::testing::TestParamInfo<ClassFigures>& info) { return std::string(info.param.name); });
