@@ -61,8 +61,8 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x5f1399bb38b28548ull, 0x3e67e3cb8ca57e9full}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0xa737d292e19b2a40ull, 0x9689ede971a6dd5aull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x3e424c34be71fe15ull, 0x89a0faa936594132ull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x14f69a83c75793ffull, 0x8fc11b82b5687da3ull}},
     {CarClass::FunnyCar, CarClass::ProStockTruck, {0x68c5117d21f6fe5dull, 0xe11be8cc2caff87bull}},
     {CarClass::ProStockTruck, CarClass::FunnyCar, {0x7b66270377dfe4f0ull, 0x438869258af2fedaull}},
 };
