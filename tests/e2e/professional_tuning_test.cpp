@@ -25,29 +25,46 @@ using VykTest::scriptClick;
 using VykTest::scriptKey;
 using VykTest::scriptShot;
 
-TEST(ProfessionalTuning, TheMainSlidersAndTheGearPageShowBesideTheRunAndTheHeadRatioMovesEveryGear) {
-    VykTest::LinkedRunFolder folder;
-    const std::string shots = folder.path() + "/";
-    // Window pixels of the 800 x 600 screens: Professional at (400, 306) on the skill screen,
-    // then the career path's clicks into the event; the results' Next Run at (250, 432), the
-    // standings' Continue at (712, 558); on the hub the main page's Advanced at (621, 508) and
-    // the gear page's head-ratio "+" at (413, 155).
-    std::string script = "0.5 focus\n" + scriptKey(1, "Return") + scriptClick(2, 400, 306);
-    script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, 304) + scriptClick(8.5, 600, 466);
-    script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
-    // The run ends some two minutes on, when the marshal gives up on the player's lane.
-    script += scriptClick(140, 250, 432) + scriptClick(144, 712, 558);
-    script += scriptShot(146, shots + "main.bmp") + scriptClick(147, 621, 508);
-    script += scriptShot(149, shots + "gear.bmp") + scriptClick(150, 413, 155) + scriptShot(151.5, shots + "head_up.bmp");
-    script += "153 close\n";
-    folder.write("script.txt", script);
+namespace {
 
+// The clicks from the menu to the tuning hub at Professional with the class whose button sits at
+// window row classButtonY on the vehicle class screen: the run ends some two minutes on, when the
+// marshal gives up on the player's lane, and the results' Next Run at (250, 432) and the
+// standings' Continue at (712, 558) lead on to the hub by 146 s.
+std::string scriptToProfessionalHub(int classButtonY) {
+    std::string script = "0.5 focus\n" + scriptKey(1, "Return") + scriptClick(2, 400, 306);
+    script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, classButtonY) + scriptClick(8.5, 600, 466);
+    script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+    script += scriptClick(140, 250, 432) + scriptClick(144, 712, 558);
+    return script;
+}
+
+// Runs the script in the folder and checks that the game ended cleanly.
+void runToCleanExit(const VykTest::LinkedRunFolder& folder, const std::string& script) {
+    folder.write("script.txt", script);
     const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 1500.0);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
     EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
     EXPECT_EQ(run.standardError.find("runtime error"), std::string::npos) << run.standardError;
+}
+
+} // namespace
+
+TEST(ProfessionalTuning, TheMainSlidersAndTheGearPageShowBesideTheRunAndTheHeadRatioMovesEveryGear) {
+    VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    // Window pixels of the 800 x 600 screens: Professional at (400, 306) on the skill screen,
+    // then the career path's clicks into the event with the pro stock car (304); on the hub the
+    // main page's Advanced at (621, 508) and the gear page's head-ratio "+" at (413, 155).
+    std::string script = scriptToProfessionalHub(304);
+    script += scriptShot(146, shots + "main.bmp") + scriptClick(147, 621, 508);
+    script += scriptShot(149, shots + "gear.bmp") + scriptClick(150, 413, 155) + scriptShot(151.5, shots + "head_up.bmp");
+    script += "153 close\n";
+    runToCleanExit(folder, script);
+    if (HasFatalFailure())
+        return;
 
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     EXPECT_EQ(VykTest::compareWithGolden(folder.read("main.bmp"), "tuning_main_sliders_pro_stock", kTolerance), "");
@@ -87,23 +104,15 @@ TEST_P(TopFuelTuning, TheMainSlidersAndTheAdvancedPagesShowAndStayBehindTheExitQ
     // As above up to the hub, with the class's own button; then Advanced (621, 508) opens the
     // clutch page, whose Next (396, 425) leads to the fuel and power page and from there to the
     // miscellaneous page; the hub's Exit (88, 549) asks whether to leave.
-    std::string script = "0.5 focus\n" + scriptKey(1, "Return") + scriptClick(2, 400, 306);
-    script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, car.classButtonY) + scriptClick(8.5, 600, 466);
-    script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
-    script += scriptClick(140, 250, 432) + scriptClick(144, 712, 558);
+    std::string script = scriptToProfessionalHub(car.classButtonY);
     script += scriptShot(146, shots + "main.bmp") + scriptClick(147, 621, 508) + scriptShot(149, shots + "clutch.bmp");
     script += scriptClick(150, 396, 425) + scriptShot(152, shots + "fuel.bmp");
     script += scriptClick(153, 396, 425) + scriptShot(155, shots + "misc.bmp");
     script += scriptClick(156, 88, 549) + scriptShot(158, shots + "exit.bmp");
     script += "159 close\n";
-    folder.write("script.txt", script);
-
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 1500.0);
-    ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
-    EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;
-    EXPECT_EQ(run.standardError.find("runtime error"), std::string::npos) << run.standardError;
+    runToCleanExit(folder, script);
+    if (HasFatalFailure())
+        return;
 
     constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
     const std::string name = car.name;
