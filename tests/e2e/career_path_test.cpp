@@ -73,8 +73,7 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
     // aggressive end at (740, 240) and the hub's Stage at (712, 549); the save dialog's name field
     // at (380, 423), the file dialogs' first line at (380, 135) and their action at (180, 486).
     std::string script = "0.5 focus\n" + scriptKey(1, "Return");
-    script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, 304) + scriptClick(8.5, 600, 466);
-    script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+    script += VykTest::scriptIntoSingleEvent();
     script += scriptShot(85, shots + "results1.bmp") + scriptClick(86, 250, 432);          // the first run is over
     script += scriptShot(89, shots + "standings1.bmp") + scriptClick(90, 712, 558);      // on to the pits
     script += scriptShot(91.8, shots + "hub.bmp");                                       // the tuning hub over the pits

@@ -33,8 +33,7 @@ namespace {
 // standings' Continue at (712, 558) lead on to the hub by 146 s.
 std::string scriptToProfessionalHub(int classButtonY) {
     std::string script = "0.5 focus\n" + scriptKey(1, "Return") + scriptClick(2, 400, 306);
-    script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, classButtonY) + scriptClick(8.5, 600, 466);
-    script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+    script += VykTest::scriptIntoSingleEvent(classButtonY);
     script += scriptClick(140, 250, 432) + scriptClick(144, 712, 558);
     return script;
 }

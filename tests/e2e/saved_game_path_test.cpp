@@ -170,8 +170,7 @@ TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRac
     // The first game: Single Player with the defaults and the pro-stock class (the clicks of the
     // career path), the event's first run, the standings, saved as "cup"; then the window closes.
     std::string first = "0.5 focus\n" + scriptKey(1, "Return");
-    first += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, 304) + scriptClick(8.5, 600, 466);
-    first += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+    first += VykTest::scriptIntoSingleEvent();
     first += scriptClick(86, 250, 432) + saveFromStandings(90, "cup") + "97 close\n";
     folder.write("script.txt", first);
     // Each game races a run of a minute and a half: a busy machine stretches that.

@@ -53,8 +53,7 @@ TEST(StandingsSideScreens, PointsRunCostsAndTheFileDialogsShowOverTheStandingsAn
     // dialog's name field at (380, 423), the file dialogs' first line at (380, 135) and their
     // action at (180, 486).
     std::string script = "0.5 focus\n" + scriptKey(1, "Return");
-    script += scriptClick(2.5, 600, 466) + scriptClick(4.5, 600, 496) + scriptClick(6.5, 200, 304) + scriptClick(8.5, 600, 466);
-    script += scriptClick(11, 600, 544) + scriptClick(13, 600, 545);
+    script += VykTest::scriptIntoSingleEvent();
     script += scriptClick(86, 250, 432) + scriptShot(89, shots + "standings.bmp");             // the first run is over
     script += scriptClick(90, 80, 558) + scriptShot(91.5, shots + "points.bmp") + scriptClick(92, 400, 578);  // Back
     script += scriptShot(93.5, shots + "standings_after_points.bmp");
