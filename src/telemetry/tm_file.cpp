@@ -4,6 +4,7 @@
 #include "telemetry/tm_bytes_local.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,35 @@ namespace {
 constexpr const char* kTmFileClass = "KorvexFileDataLoggerTmFile";
 
 std::uint32_t quantiserSteps(int numBytes) { return (std::uint32_t{1} << (8 * numBytes)) - 1; }
+
+// The value of one stored unit of a 1- to 3-byte channel over [min, max].
+float quantiserStep(int numBytes, float min, float max) {
+    return (max - min) / static_cast<float>(quantiserSteps(numBytes));
+}
+
+// One channel's field of a sample record: where it lies, how wide it is and, quantised, its
+// scale, worked out once for any number of records.
+class FieldDecoder {
+public:
+    FieldDecoder(const TmChannelRecord& channel, int offset)
+        : _offset(offset), _numBytes(channel.numBytes), _min(channel.min),
+          _step(channel.numBytes == 4 ? 0.0f : quantiserStep(channel.numBytes, channel.min, channel.max)) {}
+
+    float operator()(const unsigned char* record) const {
+        const unsigned char* field = record + _offset;
+        std::uint32_t bits = 0;
+        for (int b = 0; b < _numBytes; ++b)
+            bits |= static_cast<std::uint32_t>(field[b]) << (8 * b);
+        // The same sum as dequantiseTmValue's, so a value decodes alike either way.
+        return _numBytes == 4 ? std::bit_cast<float>(bits) : static_cast<float>(bits) * _step + _min;
+    }
+
+private:
+    int _offset;
+    int _numBytes;
+    float _min;
+    float _step;
+};
 
 } // namespace
 
@@ -34,8 +64,7 @@ std::uint32_t quantiseTmValue(float value, int numBytes, float min, float max) {
 }
 
 float dequantiseTmValue(std::uint32_t stored, int numBytes, float min, float max) {
-    const float step = (max - min) / static_cast<float>(quantiserSteps(numBytes));
-    return static_cast<float>(stored) * step + min;
+    return static_cast<float>(stored) * quantiserStep(numBytes, min, max) + min;
 }
 
 KorvexFileDataLoggerTmFile::KorvexFileDataLoggerTmFile(std::string path) : _path(std::move(path)) {
@@ -216,18 +245,20 @@ int KorvexFileDataLoggerTmFile::Lap_Record(int lapIndex, TmLapRecord& out) const
 }
 
 float KorvexFileDataLoggerTmFile::decodeChannel(const unsigned char* record, int channel) const {
-    const TmChannelRecord& definition = _header.channels[channel];
-    const unsigned char* field = record + _channelOffset[channel];
-    std::uint32_t bits = 0;
-    for (int b = 0; b < definition.numBytes; ++b)
-        bits |= static_cast<std::uint32_t>(field[b]) << (8 * b);
-    return definition.numBytes == 4 ? std::bit_cast<float>(bits)
-                                    : dequantiseTmValue(bits, definition.numBytes, definition.min, definition.max);
+    return FieldDecoder(_header.channels[channel], _channelOffset[channel])(record);
 }
 
 bool KorvexFileDataLoggerTmFile::readSampleRecord(int index, unsigned char* record) const {
-    return _saveBuffer && index >= 0 && index < _header.sampleCount &&
-           _saveBuffer->getRecordSize() == _header.bytesPerSample && _saveBuffer->readRecord(index, record) == kTmDone;
+    const unsigned char* stored = storedRecord(index);
+    if (stored != nullptr)
+        std::memcpy(record, stored, static_cast<std::size_t>(_header.bytesPerSample));
+    return stored != nullptr;
+}
+
+const unsigned char* KorvexFileDataLoggerTmFile::storedRecord(int index) const {
+    if (!_saveBuffer || index < 0 || index >= _header.sampleCount || _saveBuffer->getRecordSize() != _header.bytesPerSample)
+        return nullptr;
+    return _saveBuffer->recordAt(index);
 }
 
 void KorvexFileDataLoggerTmFile::getSample(int index, float* out) const {
@@ -259,13 +290,20 @@ void KorvexFileDataLoggerTmFile::getLapChannels(int lapIndex, int maxCount, std:
     channels.resize(static_cast<std::size_t>(_header.channelCount));
     for (std::vector<float>& channel : channels)
         channel.assign(wanted, 0.0f);
-    // Each record is read once and every channel decoded from it.
-    unsigned char record[kTmMaxSampleBytes] = {};
+    // Each channel's field and scale are worked out once for the lap, and every record is
+    // decoded where it lies: a converter reading a hundred laps of 64 channels decodes millions
+    // of values.
+    const int channelCount = _header.channelCount;
+    std::vector<FieldDecoder> fields;
+    fields.reserve(static_cast<std::size_t>(channelCount));
+    for (int c = 0; c < channelCount; ++c)
+        fields.emplace_back(_header.channels[c], _channelOffset[c]);
     for (std::size_t k = 0; k < wanted; ++k) {
-        if (!readSampleRecord(lap.firstSample + static_cast<int>(k), record))
+        const unsigned char* record = storedRecord(lap.firstSample + static_cast<int>(k));
+        if (record == nullptr)
             continue;
-        for (int c = 0; c < _header.channelCount; ++c)
-            channels[static_cast<std::size_t>(c)][k] = decodeChannel(record, c);
+        for (int c = 0; c < channelCount; ++c)
+            channels[static_cast<std::size_t>(c)][k] = fields[static_cast<std::size_t>(c)](record);
     }
 }
 

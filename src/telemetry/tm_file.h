@@ -214,6 +214,8 @@ private:
     float decodeChannel(const unsigned char* record, int channel) const;
     // False (record untouched) when index is outside the stored samples.
     bool readSampleRecord(int index, unsigned char* record) const;
+    // The stored sample record itself, or null when index is outside the stored samples.
+    const unsigned char* storedRecord(int index) const;
     // How many of the lap's samples a read of at most maxCount gives.
     static int wantedSamples(const TmLapRecord& lap, int maxCount);
 

@@ -105,12 +105,18 @@ int KorvexFileDataLoggerSaveBuffer::getRecordCount() const {
 }
 
 int KorvexFileDataLoggerSaveBuffer::readRecord(int index, unsigned char* out) const {
-    if (index < 0 || index >= getRecordCount() || _recordsPerChunk == 0) {
+    const unsigned char* record = recordAt(index);
+    if (record == nullptr) {
         std::memset(out, 0, static_cast<std::size_t>(_recordSize));
         return kBadIndex;
     }
-    const Chunk& chunk = _chunks[index / _recordsPerChunk];
-    std::memcpy(out, chunk.data.get() + static_cast<std::size_t>(index - chunk.firstRecord) * _recordSize,
-                static_cast<std::size_t>(_recordSize));
+    std::memcpy(out, record, static_cast<std::size_t>(_recordSize));
     return kDone;
+}
+
+const unsigned char* KorvexFileDataLoggerSaveBuffer::recordAt(int index) const {
+    if (index < 0 || index >= getRecordCount() || _recordsPerChunk == 0)
+        return nullptr;
+    const Chunk& chunk = _chunks[index / _recordsPerChunk];
+    return chunk.data.get() + static_cast<std::size_t>(index - chunk.firstRecord) * _recordSize;
 }

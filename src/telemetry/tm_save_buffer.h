@@ -37,6 +37,8 @@ public:
     int writeTo(std::FILE* file) const;
     // 0, or kBadIndex (and zeros in out) when index is outside the stored records.
     int readRecord(int index, unsigned char* out) const;
+    // The stored record itself, or null when index is outside the stored records.
+    const unsigned char* recordAt(int index) const;
 
     int getRecordSize() const { return _recordSize; }
     int getCapacity() const { return _capacity; }     // bytes

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* kTemporarySuffix = ".tmp";
-constexpr std::size_t kWriteBufferBytes = 64 * 1024;
+constexpr std::size_t kWriteBufferBytes = 256 * 1024;
 
 const char* const kMessages[] = {
     "No Error", "Unknown file mode", "Could not open file %s", "File ID mismatch in file %s",
@@ -70,8 +70,10 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
         m_file = std::fopen(m_temporaryName.c_str(), "wb");
         if (m_file == nullptr)
             throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
-        // A run file goes to the system in a few large writes rather than one per 4 KiB.
-        std::setvbuf(m_file, nullptr, _IOFBF, kWriteBufferBytes);
+        // A run file goes to the system in a few large writes rather than one per 4 KiB. The
+        // buffer is the archive's own: given none, the C library keeps its 4 KiB one.
+        m_writeBuffer = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
+        std::setvbuf(m_file, m_writeBuffer.get(), _IOFBF, kWriteBufferBytes);
         m_ownedArchive = std::make_unique<UDataByteArchive>(m_file);
     } else if (mode == kRead) {
         // Only a regular file: a device or FIFO under a run's name is not a file that can be opened.

@@ -109,6 +109,7 @@ private:
     int m_nextToken = 0;
     std::string m_fileName;
     std::string m_temporaryName;  // opened by path for writing: the file being written
+    std::unique_ptr<char[]> m_writeBuffer;  // m_file's buffer, released after it is closed
     std::FILE* m_file = nullptr;
     std::unique_ptr<UDataByteArchive> m_ownedArchive;
     UDataByteArchive* m_archive = nullptr;
