@@ -5,7 +5,9 @@
 // copy), opening a large configuration (1,000 channels, 200 page values, 50 pages) against
 // reading its bytes, drawing 8 charted channels of 100,000 samples, and the first chart of a
 // 100-lap run as the game leaves it (tesmar's run files, the shipped class configuration): the
-// first lap opened, its auto channels charted and drawn.
+// first lap opened, its auto channels charted and drawn, inside this process and, as the player
+// meets it, by the program itself from its process's start (offscreen) to its first chart drawn.
+#include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
 #include "chart/viewer/korvex_items_doc.h"
@@ -17,12 +19,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -276,6 +283,69 @@ void BM_FirstChartOfHundredLapRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstChartOfHundredLapRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program as the game starts it on the first lap, offscreen: from the moment before its
+// process is made to the moment its chart view has first drawn the auto channels (the program
+// marks it in a file its environment names). The process is then closed by SIGTERM, outside the
+// time. Each start opens the run for the first time (its container copy removed beforehand).
+void BM_ProcessStartToFirstChartOfHundredLapRun(benchmark::State& state) {
+    const std::string run = hundredLapRun();
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string program = (self.parent_path().parent_path() / "run/korvexchart").string();
+    if (run.empty() || !std::filesystem::exists(program)) {
+        state.SkipWithError("no 100-lap run or no korvexchart beside the benchmark");
+        return;
+    }
+    // Settings of its own, not the user's; no display needed.
+    char pattern[] = "/tmp/vyk_viewer_bench_start_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string marker = folder + "/first_chart";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    setenv(KorvexChart::kFirstChartVariable, marker.c_str(), 1);
+    std::string programArgument = program;
+    std::string runArgument = run;
+    char* const arguments[] = {programArgument.data(), runArgument.data(), nullptr};
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        std::filesystem::remove(run + ".kvx");
+        std::filesystem::remove(marker);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = -1;
+        if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) {
+            state.SkipWithError("korvexchart could not be started");
+            break;
+        }
+        bool charted = false;
+        bool ended = false;
+        while (!charted && !ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+            charted = ::access(marker.c_str(), F_OK) == 0;
+            if (!charted) {
+                ended = ::waitpid(child, nullptr, WNOHANG) == child;
+                ::usleep(500);
+            }
+        }
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!ended) {
+            ::kill(child, SIGTERM);
+            ::waitpid(child, nullptr, 0);
+        }
+        if (!charted) {
+            state.SkipWithError("korvexchart drew no chart");
+            break;
+        }
+        state.SetIterationTime(elapsed);
+        seconds.push_back(elapsed);
+    }
+    std::filesystem::remove_all(folder);
+    if (seconds.empty())
+        return;
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
+    state.counters["min_ms"] = 1000.0 * seconds.front();
+}
+BENCHMARK(BM_ProcessStartToFirstChartOfHundredLapRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 } // namespace
 

@@ -161,14 +161,19 @@ TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
     const auto runSize = std::filesystem::file_size(run);
 
     const std::string shot = folder / "shot.png";
+    const std::string charted = folder / "first_chart";
     setenv(KorvexChart::kScreenshotVariable, shot.c_str(), 1);
+    setenv(KorvexChart::kFirstChartVariable, charted.c_str(), 1);
     VykPlatform::ChildProcess viewer;
     ASSERT_TRUE(viewer.start(VykTest::runDir() + "/korvexchart", {"korvexchart", run}, folder / "Korvex"));
     const bool shown = waitForFile(shot, viewer);
     unsetenv(KorvexChart::kScreenshotVariable);
+    unsetenv(KorvexChart::kFirstChartVariable);
     unsetenv("VYK_KORVEX_DATA");
     unsetenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(shown) << "no window image from korvexchart";
+    // The window's image holds the charted run: its chart was drawn, and marked, before it.
+    EXPECT_TRUE(std::filesystem::exists(charted)) << "the first chart was not marked";
     ASSERT_TRUE(viewer.isHeld());
     ASSERT_EQ(::kill(viewer.getId(), SIGTERM), 0);
     EXPECT_EQ(viewer.waitForExit(), 0);
@@ -257,6 +262,9 @@ TEST(KorvexChartProgram, ShowMaximizedSwitchMaximisesTheWindow) {
         bool maximised;
     } rows[] = {{{"korvexchart"}, false}, {{"korvexchart", KorvexChart::kShowMaximizedSwitch}, true}};
     QSize sizes[2];
+    // With no run there is no chart: the first-chart mark is not made by the window's painting.
+    const std::string charted = folder.path() + "/first_chart";
+    setenv(KorvexChart::kFirstChartVariable, charted.c_str(), 1);
     for (int i = 0; i < 2; ++i) {
         const std::string shot = folder.path() + "/shot" + std::to_string(i) + ".png";
         setenv(KorvexChart::kScreenshotVariable, shot.c_str(), 1);
@@ -265,10 +273,12 @@ TEST(KorvexChartProgram, ShowMaximizedSwitchMaximisesTheWindow) {
         const bool shown = waitForFile(shot, viewer);
         unsetenv(KorvexChart::kScreenshotVariable);
         ASSERT_TRUE(shown) << "no window image from korvexchart";
+        EXPECT_FALSE(std::filesystem::exists(charted)) << "marked without a chart";
         ASSERT_EQ(::kill(viewer.getId(), SIGTERM), 0);
         EXPECT_EQ(viewer.waitForExit(), 0);
         sizes[i] = QImage(QString::fromStdString(shot)).size();
     }
+    unsetenv(KorvexChart::kFirstChartVariable);
     unsetenv("VYK_KORVEX_DATA");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(sizes[0], QSize(1024, 720)) << "the window's own size without the switch";

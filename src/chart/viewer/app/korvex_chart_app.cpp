@@ -1,6 +1,7 @@
 #include "chart/viewer/app/korvex_chart_app.h"
 
 #include "chart/tagpages/settings_store.h"
+#include "chart/viewer/app/korvex_chart_view.h"
 #include "chart/viewer/app/main_frame.h"
 #include "chart/viewer/app/startup_splash.h"
 #include "platform/fs/data_root.h"
@@ -17,6 +18,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -84,6 +86,21 @@ void scheduleScreenshot(CMainFrame& frame) {
         const std::string temporary = target + ".part.png";
         if (image.save(QString::fromStdString(temporary), "PNG"))
             std::rename(temporary.c_str(), target.c_str());
+    });
+}
+
+// Makes the marker file once, when the chart view has first drawn a chart with entries.
+void markFirstChart(CMainFrame& frame) {
+    const char* path = std::getenv(kFirstChartVariable);
+    if (path == nullptr || *path == '\0' || frame.ChartView() == nullptr)
+        return;
+    frame.ChartView()->SetChartDrawnListener([target = std::string(path), marked = false]() mutable {
+        if (marked)
+            return;
+        marked = true;
+        const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor >= 0)
+            ::close(descriptor);
     });
 }
 
@@ -155,6 +172,7 @@ int Run(int argc, char** argv) {
     CStartupSplash::EnableSplash(CommandLineShowsSplash(arguments));
 
     CMainFrame frame(dataFolder, settings, kSettingsKey);
+    markFirstChart(frame);
     // New plot entries take their colours from the list beside the program.
     frame.ChartDoc().Colours().SetFile(moduleFolder() + "ChartColors.txt");
     frame.resize(1024, 720);

@@ -24,6 +24,9 @@ inline constexpr const char* kSettingsKey = "TOVRANEM3\\KorvexChart\\Settings";
 inline constexpr const char* kNoDataFolder = "Did not find KorvexChart data directory!\nRe-install the software";
 // Test support: after the main window's first paint its image is written to this PNG path.
 inline constexpr const char* kScreenshotVariable = "VYK_KORVEXCHART_SCREENSHOT";
+// Test and benchmark support: once the chart view has first drawn a chart with entries, an
+// empty file is made at this path (its appearance times the start-up to the first chart).
+inline constexpr const char* kFirstChartVariable = "VYK_KORVEXCHART_FIRST_CHART";
 
 // The file named on the command line (arguments after the program's name), "" when none.
 std::string CommandLineFile(const std::vector<std::string>& arguments);

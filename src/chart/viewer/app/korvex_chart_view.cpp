@@ -135,6 +135,8 @@ void CKorvexChartView::paintEvent(QPaintEvent* /*event*/) {
         if (m_EntriesListener)
             m_EntriesListener();
     }
+    if (m_HadEntries && m_ChartDrawnListener)
+        m_ChartDrawnListener();
 }
 
 bool CKorvexChartView::PrintPage(QPaintDevice& device, const QPixmap* windowImage) {

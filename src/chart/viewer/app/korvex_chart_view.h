@@ -34,6 +34,8 @@ public:
     void SetCursorListener(std::function<void(double)> listener) { m_CursorListener = std::move(listener); }
     // Called after a drawing that found entries where the one before found none, or the reverse.
     void SetEntriesListener(std::function<void()> listener) { m_EntriesListener = std::move(listener); }
+    // Called after every drawing that charted entries.
+    void SetChartDrawnListener(std::function<void()> listener) { m_ChartDrawnListener = std::move(listener); }
 
     static constexpr int kEdgePixels = 30;  // px from a side where a cursor press moves a grid
     // Mouse style: 0 traditional, 1 "Standard Windows" (buttons swapped); any other value
@@ -89,6 +91,7 @@ private:
     CKorvexChartDoc& m_Doc;
     std::function<void(double)> m_CursorListener;
     std::function<void()> m_EntriesListener;
+    std::function<void()> m_ChartDrawnListener;
     int m_MouseStyle = kTraditionalMouse;
     QLineEdit* m_Fields[6] = {};
     QPushButton* m_GridButton = nullptr;
