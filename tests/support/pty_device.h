@@ -3,6 +3,7 @@
 // its serial port, the test plays the device on the master side, directly or on a thread
 // (Serve) that is joined when the device is destroyed.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +87,26 @@ public:
         auto b = Read(1, milliseconds);
         return b.empty() ? -1 : b[0];
     }
+    // The next byte, however late it comes; -1 once `ended` is set (the far side has finished)
+    // and the line holds nothing more. A device that ended on a quiet spell instead would give
+    // up on a far side a busy machine keeps waiting.
+    int ReadByteUntil(const std::atomic<bool>& ended) const {
+        for (;;) {
+            const int b = ReadByte(20);
+            if (b >= 0)
+                return b;
+            if (ended)
+                return ReadByte(0);
+        }
+    }
+
+    // Sets `ended` when the test's scope is left, however it is left, so a device reading with
+    // ReadByteUntil ends and its thread is joined. Declared after the device, with `ended`
+    // declared before it.
+    struct EndOnExit {
+        std::atomic<bool>& ended;
+        ~EndOnExit() { ended = true; }
+    };
 
     // Plays the device on a thread until the function returns.
     void Serve(std::function<void(PtyDevice&)> device) {

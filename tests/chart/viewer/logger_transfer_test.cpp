@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iostream>
 
 using namespace KorvexChart;
@@ -26,12 +27,13 @@ public:
     VykPlatform::RecordingMessageHost boxes;
 };
 
-TransferSettings transferSettings(const std::string& path) {
+// readMs: how long a read waits for the logger's byte.
+TransferSettings transferSettings(const std::string& path, unsigned readMs) {
     TransferSettings s;
     s.m_Port = path;
-    s.m_Open = [](const std::string& port, unsigned baud) -> std::unique_ptr<LinkPort> {
+    s.m_Open = [readMs](const std::string& port, unsigned baud) -> std::unique_ptr<LinkPort> {
         VykPlatform::SerialTimeouts t;
-        t.readConstant = 20;
+        t.readConstant = readMs;
         t.writeConstant = 1000;
         return std::make_unique<SerialLinkPort>(port, baud, t);
     };
@@ -40,12 +42,13 @@ TransferSettings transferSettings(const std::string& path) {
 }
 
 // The logger: answers `answer` to the first byte it gets (when given), then, for an image,
-// serves it by XModem on the 'C'; keeps every byte it receives until the line stays quiet.
-void serveTransfer(PtyDevice& device, Bytes& received, int answer, Bytes image) {
-    device.Serve([&received, answer, image](PtyDevice& d) mutable {
+// serves it by XModem on the 'C'; keeps every byte it receives until the transfer has ended
+// (`ended`) and the line holds nothing more, however late a busy machine runs either side.
+void serveTransfer(PtyDevice& device, Bytes& received, const std::atomic<bool>& ended, int answer, Bytes image) {
+    device.Serve([&received, &ended, answer, image](PtyDevice& d) mutable {
         bool answered = answer < 0;
         for (;;) {
-            const int b = d.ReadByte(300);
+            const int b = d.ReadByteUntil(ended);
             if (b < 0)
                 return;
             received.push_back(static_cast<std::uint8_t>(b));
@@ -133,13 +136,19 @@ TEST(LoggerTransfer, ProceduresReportTheirErrorsAndSendTheirCancelBytes) {
          {'Q'}},
     };
     for (const Row& row : rows) {
-        PtyDevice device;
         Bytes received;
-        serveTransfer(device, received, row.answer, row.image);
+        std::atomic<bool> ended{false};
+        PtyDevice device;
+        const PtyDevice::EndOnExit end{ended};
+        serveTransfer(device, received, ended, row.answer, row.image);
         TransferRun run;
         CPellam pages;
-        LoggerTransfer transfer(run, pages, run.boxes, transferSettings(device.Path()));
+        // A silent logger's reads time out at once; a logger that answers is waited for, so a
+        // late answer on a loaded machine is no timeout.
+        const bool silent = row.answer < 0 && row.image.empty();
+        LoggerTransfer transfer(run, pages, run.boxes, transferSettings(device.Path(), silent ? 20 : 30000));
         const bool ok = row.upload ? transfer.Upload(row.recType) : transfer.ReadNetworkConfiguration(row.recType);
+        ended = true;
         device.Join();
         EXPECT_EQ(ok, row.ok) << row.what;
         if (*row.caption == '\0') {

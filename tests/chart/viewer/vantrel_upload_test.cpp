@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <sstream>
@@ -120,11 +121,11 @@ void serveUpload(PtyDevice& device, Bytes data, Bytes& wake) {
 
 // The logger's configuration exchanges: 'R' takes 512 bytes; 'Q' answers the acknowledgement
 // and the block held (the first `corrupt` answers with a wrong check byte); other bytes are
-// kept in `commands`. Ends when the line stays quiet.
-void serveConfiguration(PtyDevice& device, Bytes& held, int corrupt, Bytes& commands) {
-    device.Serve([&held, corrupt, &commands](PtyDevice& d) mutable {
+// kept in `commands`. Ends once the exchanges have `ended` and the line holds nothing more.
+void serveConfiguration(PtyDevice& device, Bytes& held, int corrupt, Bytes& commands, const std::atomic<bool>& ended) {
+    device.Serve([&held, corrupt, &commands, &ended](PtyDevice& d) mutable {
         for (;;) {
-            const int c = d.ReadByte(500);
+            const int c = d.ReadByteUntil(ended);
             if (c < 0)
                 return;
             if (c == 'R') {
@@ -371,10 +372,12 @@ TEST(VantrelUpload, HighSpeedRecordsAndShortImages) {
 // Reading the block repeats after a bad check byte; writing sends 'R' and the block, verifies
 // it through 'Q' and ends with "C9\r" twice; a redefinition keeps a channel's own scaling.
 TEST(VantrelUpload, ConfigurationReadAndWriteExchanges) {
-    PtyDevice device;
     Bytes held = configBlock();
     Bytes commands;
-    serveConfiguration(device, held, 1, commands);
+    std::atomic<bool> ended{false};
+    PtyDevice device;
+    const PtyDevice::EndOnExit end{ended};
+    serveConfiguration(device, held, 1, commands, ended);
     SerialLinkPort port(device.Path(), 19200);
     std::ostringstream progress;
     int slept = 0;
@@ -407,6 +410,7 @@ TEST(VantrelUpload, ConfigurationReadAndWriteExchanges) {
     EXPECT_NE(progress.str().find("Writing Conf Block\nPausing 0[s]\n"), std::string::npos);
     EXPECT_EQ(progress.str().find("Bad CSUM"), std::string::npos);
     upload.ReadConfiguration();
+    ended = true;
     device.Join();
     EXPECT_EQ(held, written);
     EXPECT_EQ(commands, (Bytes{'C', '9', 0x0D, 'C', '9', 0x0D}));
