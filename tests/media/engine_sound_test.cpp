@@ -46,6 +46,9 @@ protected:
     }
     void TearDown() override {
         synth().shutdown();
+        // The part volume outlives a shutdown, as the player's setting does in the game: the
+        // next test starts from the silent volume of a fresh synthesizer.
+        synth().setPartVolume(0, 0.0f);
         synth().closeControlLog();
         synth().setCameraSource(nullptr);
         EngineSoundSynthesizer::setLibrary(nullptr);
