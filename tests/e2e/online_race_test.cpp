@@ -2,7 +2,7 @@
 // driven by a script of timed clicks: the log-in over the peer's web site and hub, the event
 // table, the reservation, the crew chief, the vehicle, and the event lobby until the peer moves
 // the player to a racing lane and the race begins; then the race against the peer's opponent to
-// both elapsed times in the speedcast.
+// both elapsed times in the speedcast, and the player's leaving from the results.
 #include "golden_image.h"
 #include "linked_run_folder.h"
 #include "program_runner.h"
@@ -208,16 +208,22 @@ TEST(VeltharOnline, LogsInJoinsAnEventAndTheLobbyHandsThePlayerToTheRace) {
 // novice player's car is driven through its run; its burnout, staging, line times and car states
 // go to the arena, whose start of both trees and opponent's run come back, and the hub then
 // sends both elapsed times to the speedcast. Once the results show, the arena hears that the
-// player's car left the track.
+// player's car left the track; the hub then ends the event, its one race run, and gives its arena
+// up. The player presses the results bar's Exit: the arena is asked for again, the hub refuses it,
+// and the game goes to the event selection at once; closed there, it ends cleanly.
 TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     OnlineRunFolder folder;
     std::string stage;
     for (int at = 35; at <= 50; at += 5)
         stage += onlineClick(at, 0.89, 0.085);
-    // Two shots of the run, after the tow to the line.
+    // Two shots of the run, after the tow to the line; one of the results (up by about 105 s),
+    // whose bar's Exit (window pixel 575, 431) is pressed at 125 s; one 2 s later.
     const std::string shots = "55 screenshot " + folder.path() + "/staging.bmp\n65 screenshot " + folder.path() + "/run.bmp\n";
-    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + shots + "120 close\n"));
+    const std::string leave = "124 screenshot " + folder.path() + "/results.bmp\n125 mouse 575 431\n125.3 button left down\n"
+                              "125.4 button left up\n127 screenshot " + folder.path() + "/left.bmp\n";
+    const OnlineRun run = runOnlineEvent(folder, "left", onlineScript(stage + shots + leave + "135 close\n"));
     ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
     EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
     EXPECT_EQ(run.peer.exitCode, 0) << run.record;
     // The player's burnout and staging reached the arena, which then started the opponent.
@@ -239,9 +245,32 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     EXPECT_FALSE(onlineHas(rival, "--.---")) << rival;
     EXPECT_TRUE(onlineHas(run.record, "arena 2/1\n")) << run.record;
     EXPECT_TRUE(onlineHas(run.record, "arena 2/12\n")) << run.record;
-    // The results told the arena once that the player's run is over.
+    // The results told the arena once that the player's run is over, and leaving them told it
+    // nothing more.
     EXPECT_TRUE(onlineHas(run.record, "stage exit track")) << run.record;
     EXPECT_EQ(onlineCount(run.record, "arena 2/11\n"), 1u) << run.record;
+    // Exit, pressed on the results, asked the hub for the event's arena once more (the event
+    // table's Join had asked first); the hub's refusal sent the player to the event selection
+    // within 2 s of game time, not after the 30 s the game waits for an answer that never comes.
+    EXPECT_TRUE(onlineHas(run.record, "stage lanes cleared")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage reservation refused")) << run.record;
+    EXPECT_EQ(onlineCount(run.record, "hub RESERVE_ARENA=racer1,7\n"), 2u) << run.record;
+    const std::string timeOut = "The hub did not answer the arena reservation";
+    EXPECT_FALSE(onlineHas(run.game.standardError, timeOut)) << run.game.standardError;
+    EXPECT_FALSE(onlineHas(run.clientLog, timeOut));
+    // The slip's cream paper fills the middle of the results and is gone after Exit; the event
+    // selection is a dark blue screen (about 86 % of its pixels) under its yellow title.
+    const auto paper = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 190 && p[0] - p[2] > 8; };
+    const auto title = [](const unsigned char* p) { return p[0] > 200 && p[1] > 140 && p[2] < 110; };
+    const auto navy = [](const unsigned char* p) { return p[2] > p[0] + 10 && std::max({p[0], p[1], p[2]}) < 110; };
+    const VykTest::BmpPixels results = VykTest::readBmp(folder.read("results.bmp"));
+    ASSERT_EQ(results.width, 800) << "no screen shot of the results";
+    EXPECT_GT(VykTest::countPixels(results, 200, 90, 600, 390, paper), 90000) << "the slip of the run";
+    const VykTest::BmpPixels left = VykTest::readBmp(folder.read("left.bmp"));
+    ASSERT_EQ(left.width, 800) << "no screen shot after Exit";
+    EXPECT_LT(VykTest::countPixels(left, 200, 90, 600, 390, paper), 2000) << "the slip went with Exit";
+    EXPECT_GT(VykTest::countPixels(left, 300, 22, 500, 50, title), 300) << "the event selection's title";
+    EXPECT_GT(VykTest::countPixels(left, 0, 0, 800, 600, navy), 300000) << "the event selection";
     // The car states went out as datagrams.
     EXPECT_TRUE(onlineHas(run.record, "arena datagrams ")) << run.record;
     EXPECT_FALSE(onlineHas(run.record, "arena datagrams 0\n")) << run.record;
@@ -250,12 +279,11 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
     // view back into the pits, with no camera to draw it.
     EXPECT_GT(onlineSkyShare(folder.read("staging.bmp")), 0.1);
     EXPECT_GT(onlineSkyShare(folder.read("run.bmp")), 0.1);
-    // The game closed during the results, before the race had ended: the race closed on its way
-    // out as the on-line race it was and saved its replay (once lost: the session had ended
-    // before the race closed). The header file: "REPL", "0117" and eight blanks, then the
-    // strip's name; the focus line; the light tree's packet count; then each recorded competitor's
-    // vehicle identifier and its race car's and tow vehicle's packet counts. The tree's and the
-    // player's cars' packets follow in the part files "t", "1" and "2".
+    // The race closed as the player left it, as the on-line race it was, and saved its replay
+    // (once lost: the session had ended before the race closed). The header file: "REPL", "0117"
+    // and eight blanks, then the strip's name; the focus line; the light tree's packet count; then
+    // each recorded competitor's vehicle identifier and its race car's and tow vehicle's packet
+    // counts. The tree's and the player's cars' packets follow in the part files "t", "1" and "2".
     const std::string replay = folder.read("userdata/Replay/NetworkReplay.rpl");
     ASSERT_GE(replay.size(), 16u) << run.game.standardError;
     EXPECT_EQ(replay.substr(0, 16), "REPL0117        ");

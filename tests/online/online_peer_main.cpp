@@ -9,14 +9,18 @@
 //   player is given and then forced to, the opponent's entry on the track) -> Ignition, which
 //   answers the player's own entry on the track -> the opponent's run when the player's lane is
 //   staged -> the player's elapsed time (both times then go to the lobby's speedcast) ->
-//   the player's exit from the track once the game shows its results.
+//   the player's exit from the track once the game shows its results -> the event over: the hub
+//   takes both off the racing lanes, ends the event's dialogue (EXIT_EVENT) and gives the arena
+//   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
-// written to <folder>/peer_record.txt when it stops. It stops by itself: 3 s after its last
-// stage (exit 0), or at the time limit (exit 2). The last stage is the speedcast unless --until
-// names another (reserved, racing-lanes, session, ignition, exit-track). Nothing but loopback is used.
+// written to <folder>/peer_record.txt when it stops. It stops by itself once its last stage is
+// done and the game has closed its hub connection (exit 0), or at the time limit (exit 2): the
+// hub stays up for as long as the game runs, whatever the pace of the game against the clock.
+// The last stage is the speedcast unless --until names another (reserved, racing-lanes, session,
+// ignition, exit-track, left). Nothing but loopback is used.
 #include "support/online_peer/fake_servers.h"
 #include "support/online_peer/fake_web_site.h"
 
@@ -31,7 +35,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,7 +51,6 @@ constexpr const char* kPassword = "s3cret";
 constexpr const char* kOpponent = "rival";
 constexpr const char* kSession = "7";
 constexpr double kOpponentElapsed = 6.9;  // s, the opponent's scripted run
-constexpr double kLingerSeconds = 3.0;    // after the last speedcast line
 
 struct Options {
     std::string folder;
@@ -71,6 +73,8 @@ int stageNamed(const std::string& name) {
         return 6;
     if (name == "exit-track")
         return 7;
+    if (name == "left")
+        return 9;
     return -1;
 }
 
@@ -154,9 +158,7 @@ public:
             _chat.poll(0);
             _arena.poll(0);
             step();
-            if (!_finishedAt.has_value() && _stage >= _options.lastStage)
-                _finishedAt = Clock::now();
-            if (_finishedAt.has_value() && seconds(*_finishedAt) >= kLingerSeconds)
+            if (_stage >= _options.lastStage && _hub.clientsGone())
                 return true;
         }
         return false;
@@ -267,6 +269,23 @@ private:
                 ++_stage;
             }
             return;
+        case 7:  // the event's one race is run: nobody holds a racing lane, the hub dialogue goes back
+                 // to the lobby (where a reservation is answered) and the arena is given up
+            _hub.push(std::string("LEFTRACINGLANE DELETE:") + kCustomer);
+            _hub.push(std::string("RIGHTRACINGLANE DELETE:") + kOpponent);
+            _hub.push("EXIT_EVENT");
+            _hub.arenaPorts.erase(kSession);
+            note("lanes cleared");
+            ++_stage;
+            return;
+        case 8:  // the player leaves the results and asks for the arena again, which the hub refuses
+            if (std::count_if(_hub.lines.begin(), _hub.lines.end(), [](const std::string& l) {
+                    return startsWith(l, (std::string("RESERVE_ARENA=") + kCustomer + "," + kSession).c_str());
+                }) < 2)
+                return;
+            note("reservation refused");
+            ++_stage;
+            return;
         default:
             return;
         }
@@ -290,7 +309,6 @@ private:
     FakeArena _arena;
     int _stage = 0;
     Clock::time_point _movedAt;
-    std::optional<Clock::time_point> _finishedAt;
     std::vector<std::string> _notes;
 };
 

@@ -3,6 +3,7 @@
 #include "online/arena_packet.h"
 #include "online/net_clock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace VykTest::OnlinePeer {
@@ -61,6 +62,12 @@ FakeHub::FakeHub(const VykOnline::AccountKey& key, std::string customerId, std::
     : _key(key), _customerId(std::move(customerId)), _password(std::move(password)) {}
 
 void FakeHub::push(const std::string& line) { pushRaw(line + "\n"); }
+
+bool FakeHub::clientsGone() {
+    const std::vector<PeerConnection>& connections = _listener.connections();
+    return !connections.empty() &&
+           std::all_of(connections.begin(), connections.end(), [](const PeerConnection& c) { return c.closed; });
+}
 
 void FakeHub::pushRaw(const std::string& bytes) {
     for (PeerConnection& c : _listener.connections())

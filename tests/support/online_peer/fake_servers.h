@@ -31,6 +31,8 @@ public:
     void push(const std::string& line);
     void pushRaw(const std::string& bytes);
     void closeAll() { _listener.closeAll(); }
+    // Whether a client connected and every client's connection has since been closed.
+    bool clientsGone();
 
     // Script.
     std::vector<std::string> arenaLines;   // sent after "Ready For Arena List"
