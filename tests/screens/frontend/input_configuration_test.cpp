@@ -244,9 +244,10 @@ TEST_F(InputConfiguration, TwoKeysBindTheSteeringInTwoPhases) {
             axes[entry.Channel] = entry.Axis;
     EXPECT_EQ(axes, (std::map<std::string, std::string>{{"Left", "DualLow"}, {"Right", "DualHigh"}}));
     update();
-    // The left text is the first key; the right one the keyboard's name and what follows the "&".
+    // Each direction's text names its own key as every other binding does: the right one
+    // without a doubled dash or a trailing blank.
     EXPECT_EQ(text(0, "TurnLeftBinding"), "Keyboard - Left");
-    EXPECT_EQ(text(0, "TurnRightBinding"), "Keyboard -  - Right ");
+    EXPECT_EQ(text(0, "TurnRightBinding"), "Keyboard - Right");
 }
 
 TEST_F(InputConfiguration, SecondSteeringPromptGoesToThePartnerTextNotTheThrottle) {

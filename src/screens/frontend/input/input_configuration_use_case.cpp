@@ -441,9 +441,18 @@ void InputConfigurationUseCase::_showMapper(InputMapper& mapper) {
     const std::string first = ampersand > 0 ? text.substr(0, ampersand - 1) : std::string();
     sendText(_currentPage, kLeftSteeringText, first);
     if (text.find("Keyboard") != std::string::npos) {
-        const std::size_t dash = mapper._device.find('-');
-        const std::string prefix = dash == std::string::npos ? mapper._device : mapper._device.substr(0, dash + 1);
-        sendText(_currentPage, kRightSteeringText, prefix + text.substr(ampersand + 1));
+        // What follows the "&" is " - Right " when both keys are the keyboard's (the second
+        // key's channel alone): the right text then reads as the left one does, the first
+        // key's device name, " - " and the key, with no doubled dash or trailing blank.
+        std::string second = text.substr(ampersand + 1);
+        const std::size_t begin = second.find_first_not_of(' ');
+        const std::size_t end = second.find_last_not_of(' ');
+        second = begin == std::string::npos ? std::string() : second.substr(begin, end - begin + 1);
+        if (second.rfind("- ", 0) == 0) {
+            const std::size_t dash = mapper._device.find(" - ");
+            second = (dash == std::string::npos ? mapper._device : mapper._device.substr(0, dash)) + " " + second;
+        }
+        sendText(_currentPage, kRightSteeringText, second);
     } else {
         sendText(_currentPage, kRightSteeringText, first);
     }
