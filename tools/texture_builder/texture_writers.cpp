@@ -103,6 +103,26 @@ bool InEllipse(double u, double v, double cu, double cv, double ru, double rv) {
 
 bool InBox(double u, double v, double u0, double v0, double u1, double v1) { return u >= u0 && u <= u1 && v >= v0 && v <= v1; }
 
+// One channel of an "emblem" picture, a track's badge (row 0 is the top): an oval of colour A
+// inside a light rim, a chequered flag flying from its pole in the middle, colour B (clear for
+// a badge laid over a screen) outside the oval.
+std::uint8_t EmblemChannel(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::uint8_t aucA[4],
+                           const std::uint8_t aucB[4], int c) {
+    const double u = (x + 0.5) / w, v = (y + 0.5) / h;
+    if (!InEllipse(u, v, 0.5, 0.5, 0.48, 0.46)) return aucB[c];
+    constexpr std::uint8_t LIGHT = 238, DARK = 18;
+    if (c == 3) return 255;
+    if (!InEllipse(u, v, 0.5, 0.5, 0.41, 0.38)) return LIGHT;  // the rim
+    if (InBox(u, v, 0.325, 0.22, 0.35, 0.80)) return LIGHT;      // the flag's pole
+    // The cloth, six squares by four, rippling along its length as a flag in the wind does.
+    constexpr double CLOTH_LEFT = 0.35, CLOTH_RIGHT = 0.68, CLOTH_TOP = 0.24, CLOTH_BOTTOM = 0.58;
+    const double fv = v - 0.035 * std::sin((u - CLOTH_LEFT) * 19.0);
+    if (u < CLOTH_LEFT || u > CLOTH_RIGHT || fv < CLOTH_TOP || fv > CLOTH_BOTTOM) return aucA[c];
+    const int iCol = std::min(5, int((u - CLOTH_LEFT) / (CLOTH_RIGHT - CLOTH_LEFT) * 6.0));
+    const int iRow = std::min(3, int((fv - CLOTH_TOP) / (CLOTH_BOTTOM - CLOTH_TOP) * 4.0));
+    return (iCol + iRow) % 2 == 0 ? LIGHT : DARK;
+}
+
 bool SilhouetteInk(const std::string& kPattern, double u, double v) {
     if (kPattern == "rail") {  // a long thin chassis, big rear slicks, bicycle front wheels, a high wing
         return InBox(u, v, 0.06, 0.60, 0.82, 0.66) || InEllipse(u, v, 0.78, 0.62, 0.12, 0.16) ||
@@ -463,6 +483,8 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
                     const double dRadius = 0.5 * std::min(kImage.m_uiWidth, kImage.m_uiHeight);
                     const double t = std::min(1.0, std::sqrt(dx * dx + dy * dy) / dRadius);
                     p[c] = std::uint8_t(std::lround(aucA[c] * (1.0 - t) + aucB[c] * t));
+                } else if (kPattern == "emblem") {
+                    p[c] = EmblemChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, aucA, aucB, c);
                 } else if (kPattern == "dragstrip") {
                     p[c] = DragStripChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, aucA, aucB, c);
                 } else if (kPattern.size() > 6 && kPattern.size() <= 9 && kPattern.rfind("number", 0) == 0 &&

@@ -258,6 +258,39 @@ TEST(TextureBuilder, PortraitWearsTheTeamColoursRoundAFace) {
     }
 }
 
+// A track's badge on 100 x 50: colour B (clear) in the corners outside the oval, a light rim
+// just inside its edge, the track's colour A filling it, and a flag of light and dark squares
+// on a light pole in the middle (the pole at columns 32-35, the cloth from column 35 to 68).
+TEST(TextureBuilder, EmblemIsAnOvalBadgeWithAChequeredFlag) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("e.tga tga-rgba32 100 50 emblem 30,70,150,255 0,0,0,0\n", kLines, kError)) << kError;
+    const Image& kImage = kLines[0].m_kImage;
+    auto At = [&kImage](std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = &kImage.m_kRgba[(y * 100 + x) * 4];
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const std::array<int, 4> kClear{0, 0, 0, 0}, kTrack{30, 70, 150, 255}, kLight{238, 238, 238, 255};
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {99u, 0u}, {0u, 49u}, {99u, 49u}, {5u, 5u}})
+        EXPECT_EQ(At(x, y), kClear) << "outside the oval at " << x << "," << y;
+    EXPECT_EQ(At(4, 25), kLight) << "the rim at the left end";
+    EXPECT_EQ(At(50, 3), kLight) << "the rim at the top";
+    EXPECT_EQ(At(15, 25), kTrack) << "the badge left of the flag";
+    EXPECT_EQ(At(80, 25), kTrack) << "the badge right of the flag";
+    EXPECT_EQ(At(33, 35), kLight) << "the pole below the cloth";
+    // The cloth: both colours of squares, nothing of the badge's colour between them.
+    int iLight = 0, iDark = 0;
+    for (std::uint32_t x = 38; x < 66; ++x)
+        for (std::uint32_t y = 16; y < 26; ++y) {
+            const std::array<int, 4> k = At(x, y);
+            iLight += k == kLight;
+            iDark += k == std::array<int, 4>{18, 18, 18, 255};
+        }
+    EXPECT_GT(iLight, 60);
+    EXPECT_GT(iDark, 60);
+    EXPECT_EQ(iLight + iDark, 28 * 10) << "only the flag's two colours in the cloth's middle";
+}
+
 TEST(TextureBuilder, BadLinesNameTheirLine) {
     const struct {
         const char* m_pcText;
