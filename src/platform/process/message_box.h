@@ -2,7 +2,7 @@
 // Message boxes for programs that may have no window of their own.
 //
 // [x] one modal box with a caption, a text and an OK button, no owner window, waiting for it
-//     to be closed (SDL2's simple message box)
+//     to be closed (SDL2's simple message box; SDL is loaded when the first box is shown)
 // [x] the error, warning and information icons
 // [x] no display (no video driver can show a box): "<caption>: <text>" on standard error instead
 // [ ] other button sets and answers, owner windows, the topmost style (SDL2 offers no such

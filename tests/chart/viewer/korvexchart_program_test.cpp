@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 using namespace VykTelemetryTest;
@@ -175,6 +177,14 @@ TEST(KorvexChartProgram, GameRunChartedOffscreenAndClosedBySigterm) {
     // The window's image holds the charted run: its chart was drawn, and marked, before it.
     EXPECT_TRUE(std::filesystem::exists(charted)) << "the first chart was not marked";
     ASSERT_TRUE(viewer.isHeld());
+    // Its windows are Qt's: SDL, and the sound and display libraries it brings, are not loaded
+    // at its start (a message box of the platform layer loads SDL when it is shown).
+    {
+        std::ifstream maps("/proc/" + std::to_string(viewer.getId()) + "/maps");
+        const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(mapped.empty());
+        EXPECT_EQ(mapped.find("libSDL2"), std::string::npos) << "SDL loaded by the viewer";
+    }
     ASSERT_EQ(::kill(viewer.getId(), SIGTERM), 0);
     EXPECT_EQ(viewer.waitForExit(), 0);
     // Nothing saved at the close: the run file is as the converter wrote it, and the only other
