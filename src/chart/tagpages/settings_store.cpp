@@ -63,6 +63,14 @@ std::string unescape(const std::string& text) {
 
 } // namespace
 
+bool SettingsStore::WriteAll(const std::string& subkey,
+                             const std::vector<std::pair<std::string, std::string>>& values) {
+    bool written = true;
+    for (const auto& [name, value] : values)
+        written = Write(subkey, name, value) && written;
+    return written;
+}
+
 SettingsStore& SettingsStore::Application() {
     static FileSettingsStore store(FileSettingsStore::DefaultPath());
     return store;
@@ -144,9 +152,28 @@ bool FileSettingsStore::Read(const std::string& subkey, const std::string& name,
 
 bool FileSettingsStore::Write(const std::string& subkey, const std::string& name,
                               const std::string& value) {
+    return WriteAll(subkey, {{name, value}});
+}
+
+bool FileSettingsStore::WriteAll(const std::string& subkey,
+                                 const std::vector<std::pair<std::string, std::string>>& values) {
     load();
-    m_Keys[subkey][name] = value;
-    return save();
+    // Each write rewrites the whole file: a list (the viewer's eight recent files on every
+    // open) goes in one rewrite, and values already held need none.
+    bool changed = false;
+    for (const auto& [name, value] : values) {
+        std::map<std::string, std::string>& held = m_Keys[subkey];
+        const auto it = held.find(name);
+        if (it != held.end() && it->second == value)
+            continue;
+        held[name] = value;
+        changed = true;
+    }
+    // A value whose rewrite failed is written again with the next one.
+    if (!changed && !m_Unsaved)
+        return true;
+    m_Unsaved = !save();
+    return !m_Unsaved;
 }
 
 } // namespace Pellam

@@ -19,6 +19,9 @@ public:
     virtual bool Read(const std::string& subkey, const std::string& name, std::string& out) = 0;
     virtual bool Write(const std::string& subkey, const std::string& name,
                        const std::string& value) = 0;
+    // Every (name, value) of a list under one subkey, as Write does each; false when any
+    // failed.
+    virtual bool WriteAll(const std::string& subkey, const std::vector<std::pair<std::string, std::string>>& values);
 
     // The application's own store: the file at FileSettingsStore::DefaultPath(), made on
     // first use. Compilers without a store of their own use it.
@@ -37,13 +40,15 @@ public:
 };
 
 // Lines "[subkey]" and "name=value"; line feeds, carriage returns and backslashes in names and
-// values are written as \n, \r and \\. A missing or unreadable file holds nothing.
+// values are written as \n, \r and \\. A missing or unreadable file holds nothing. A write
+// that changes nothing leaves the file as it is, and WriteAll's list is written in one go.
 class FileSettingsStore : public SettingsStore {
 public:
     explicit FileSettingsStore(std::string path);
     bool Read(const std::string& subkey, const std::string& name, std::string& out) override;
     bool Write(const std::string& subkey, const std::string& name,
                const std::string& value) override;
+    bool WriteAll(const std::string& subkey, const std::vector<std::pair<std::string, std::string>>& values) override;
     const std::string& Path() const { return m_Path; }
 
     // $XDG_CONFIG_HOME (or ~/.config) + "/KorvexChart/settings.ini".
@@ -55,6 +60,7 @@ private:
 
     std::string m_Path;
     bool m_Loaded = false;
+    bool m_Unsaved = false;  // the last rewrite failed: the file lags behind m_Keys
     std::map<std::string, std::map<std::string, std::string>> m_Keys;
 };
 

@@ -5,6 +5,10 @@
 #include "chart/rundoc/rpn_error.h"
 #include "platform/mfc/mfc_archive.h"
 
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,6 +168,39 @@ TEST(PageValues, TheSettingsFileIsMadeOnlyByWrites) {
     Pellam::FileSettingsStore again(path);
     EXPECT_TRUE(again.Read("Sub\\Key", "Na=me", out));
     EXPECT_EQ(out, "line\none]");
+}
+
+// The file is rewritten whole through a temporary and a rename, so each rewrite gives it a new
+// inode: a list goes in one rewrite, a write of values already held in none, and a changed value
+// in one again.
+TEST(PageValues, SettingsListsAreWrittenInOneRewriteAndUnchangedValuesInNone) {
+    TagPagesTest::TempFolder t;
+    const std::string path = (t.path / "settings.ini").string();
+    const auto inode = [&] {
+        struct stat status = {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    Pellam::FileSettingsStore store(path);
+    const std::vector<std::pair<std::string, std::string>> recent = {{"File1", "/runs/b.kvx"}, {"File2", "/runs/a.kvx"}, {"File3", ""}};
+    ASSERT_TRUE(store.WriteAll("Recent File List", recent));
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "[Recent File List]\nFile1=/runs/b.kvx\nFile2=/runs/a.kvx\nFile3=\n");
+
+    // Another file keeps the old one alive, so a new one cannot reuse its inode.
+    const std::string kept = path + ".kept";
+    ASSERT_EQ(::link(path.c_str(), kept.c_str()), 0);
+    EXPECT_TRUE(store.WriteAll("Recent File List", recent));
+    EXPECT_TRUE(store.Write("Recent File List", "File2", "/runs/a.kvx"));
+    EXPECT_EQ(inode(), first) << "rewritten without a change";
+    EXPECT_TRUE(store.Write("Recent File List", "File3", "/runs/c.kvx"));
+    EXPECT_NE(inode(), first) << "a changed value not written";
+    Pellam::FileSettingsStore again(path);
+    std::string out;
+    EXPECT_TRUE(again.Read("Recent File List", "File3", out));
+    EXPECT_EQ(out, "/runs/c.kvx");
 }
 
 // The archive form, laid out field by field: count, pairs of counted strings, count, pages.

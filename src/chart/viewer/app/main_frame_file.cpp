@@ -134,9 +134,11 @@ std::vector<std::string> CMainFrame::RecentFiles() const {
 }
 
 void CMainFrame::writeRecentFiles(const std::vector<std::string>& files) {
+    std::vector<std::pair<std::string, std::string>> values;
     for (int i = 0; i < kRecentFiles; ++i)
-        m_Settings.Write(recentKey(), "File" + std::to_string(i + 1),
-                         i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)] : std::string());
+        values.emplace_back("File" + std::to_string(i + 1),
+                            i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)] : std::string());
+    m_Settings.WriteAll(recentKey(), values);
     updateRecentActions();
 }
 
