@@ -20,7 +20,24 @@ namespace fs = std::filesystem;
 
 namespace VykFrontEndTest {
 
+namespace {
+
+// The player and the settings a screen made. Released before the test's own file layer is made
+// (every fixture takes its layer down), what another fixture's screens left is not saved into
+// the test's folder, and the test starts from its own files and the defaults.
+void releasePlayerAndSettings() {
+    VykVORNX::Player::destroySingleton();
+    VykVORNX::SinglePlayerSettings::destroySingleton();
+    VykVORNX::MultiplayerSettings::destroySingleton();
+    VykVORNX::GameSettings::releaseSingleton();
+    VykVORNX::SoundSettings::releaseSingleton();
+    VykVORNX::VideoSettings::releaseSingleton();
+}
+
+} // namespace
+
 void ScreenTest::SetUp() {
+    releasePlayerAndSettings();
     fs::create_directories(_folder.path() / "Data");
     fs::copy(fs::path(VYK_RUN_DIR) / "Data" / "Screens", _folder.path() / "Data" / "Screens",
              fs::copy_options::recursive);
@@ -44,12 +61,7 @@ void ScreenTest::SetUp() {
 void ScreenTest::TearDown() {
     _useCases.reset();
     VykVORNX::ScreenRegistry::clear();
-    VykVORNX::Player::destroySingleton();
-    VykVORNX::SinglePlayerSettings::destroySingleton();
-    VykVORNX::MultiplayerSettings::destroySingleton();
-    VykVORNX::GameSettings::releaseSingleton();
-    VykVORNX::SoundSettings::releaseSingleton();
-    VykVORNX::VideoSettings::releaseSingleton();
+    releasePlayerAndSettings();
     VykVORNX::getEngineSoundHooks() = {};
     VykResource::ResourceSubsystem::destroySingleton();
     VykFile::FileSubsystem::destroySingleton();
