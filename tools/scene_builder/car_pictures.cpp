@@ -4,7 +4,9 @@
 // come from here, so every picture shows the car the race shows.
 #include "scene_builder/car_pictures.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -73,15 +75,38 @@ bool ViewOf(const std::string& kKind, PictureView& kView) {
         kView.fMargin = 0.04f;
         return true;
     }
-    if (kKind == "top") {  // straight down, the nose up the picture, at one scale for every class
+    if (kKind == "top" || kKind == "shadow") {  // straight down, the nose up the picture
         kView.kToCamera = {0.0f, 0.0f, 1.0f};
         kView.kUp = {0.0f, 1.0f, 0.0f};
         kView.bOrthographic = true;
-        kView.fOrthoWidth = kTopViewWidth;
+        kView.fOrthoWidth = kTopViewWidth;  // every class at one scale; a shadow is framed by its body
         kView.eBackdrop = PictureBackdrop::Clear;
         return true;
     }
     return false;
+}
+
+// The ground shadow from a clear top view framed on the body: the car's coverage blurred into a
+// soft edge and darkening the ground by up to kShadowDarkness, faded out towards the picture's
+// sides so that its outermost texels are exactly white. The race clamps the picture at its
+// edges, so any shade left on them would darken the ground everywhere the picture does not reach.
+void ShadowFromCoverage(VykTextureBuilder::Image& kImage) {
+    constexpr float kShadowDarkness = 0.55f;  // share of the ground's light taken under the car
+    const int iW = int(kImage.m_uiWidth), iH = int(kImage.m_uiHeight);
+    std::vector<float> kCover(std::size_t(iW) * std::size_t(iH));
+    for (std::size_t i = 0; i < kCover.size(); ++i) kCover[i] = float(kImage.m_kRgba[i * 4 + 3]) / 255.0f;
+    const int iBlur = std::max(1, std::min(iW, iH) / 64);  // cells; three passes make about three times that
+    SoftenCover(kCover, iW, iH, iBlur);
+    const float fRamp = float(4 * iBlur);  // texels over which the shade fades out at the sides
+    for (int y = 0; y < iH; ++y)
+        for (int x = 0; x < iW; ++x) {
+            const float fEdge = float(std::min({x, y, iW - 1 - x, iH - 1 - y}));
+            const float fKeep = std::clamp(fEdge / fRamp, 0.0f, 1.0f);
+            const float fCover = std::min(1.0f, kCover[std::size_t(y) * std::size_t(iW) + std::size_t(x)]) * fKeep;
+            std::uint8_t* p = &kImage.m_kRgba[(std::size_t(y) * std::size_t(iW) + std::size_t(x)) * 4];
+            p[0] = p[1] = p[2] = std::uint8_t(std::lround(255.0f * (1.0f - kShadowDarkness * fCover)));
+            p[3] = 255;
+        }
 }
 
 }  // namespace
@@ -103,7 +128,7 @@ bool ParseCarPictures(const std::string& kText, std::vector<CarPicture>& kPictur
         }
         PictureView kView;
         if (!ViewOf(k.m_kView, kView)) {
-            kError = kWhere + "unknown view '" + k.m_kView + "' (side, showcase, top)";
+            kError = kWhere + "unknown view '" + k.m_kView + "' (side, showcase, top, shadow)";
             return false;
         }
         if (k.m_uiWidth == 0 || k.m_uiHeight == 0 || k.m_uiWidth > kMaxSide || k.m_uiHeight > kMaxSide) {
@@ -141,11 +166,29 @@ bool DrawCarPicture(const CarPicture& kPicture, const std::string& kDataFolder, 
     }
     spRoot->UpdateBranch(0.0f, true);
     std::vector<PictureTriangle> kTriangles;
-    CollectTriangles(spRoot, kTriangles);
+    CollectTriangles(spCar, kTriangles);
     PictureView kView;
     ViewOf(kPicture.m_kView, kView);
     kView.uiWidth = kPicture.m_uiWidth, kView.uiHeight = kPicture.m_uiHeight;
+    if (kPicture.m_kView == "shadow") {
+        // The frame the race lays the picture in: centred on the body's extent across the ground,
+        // as long on each side as the body is from nose to tail.
+        float fX0 = 1e9f, fX1 = -1e9f, fY0 = 1e9f, fY1 = -1e9f;
+        for (const PictureTriangle& t : kTriangles)
+            for (const QmPoint3& p : t.akP)
+                fX0 = std::min(fX0, p.x), fX1 = std::max(fX1, p.x), fY0 = std::min(fY0, p.y), fY1 = std::max(fY1, p.y);
+        if (kTriangles.empty() || !(fY1 - fY0 > 0.1f)) {
+            kError = "the body of " + kPicture.m_kModel + " has no length to frame its shadow by";
+            return false;
+        }
+        kView.fOrthoWidth = fY1 - fY0;
+        kView.bCentreGiven = true;
+        kView.kCentre = QmPoint3(0.5f * (fX0 + fX1), 0.5f * (fY0 + fY1), 0.0f);
+    }
+    kTriangles.clear();
+    CollectTriangles(spRoot, kTriangles);  // the body with its tires
     kImage = RenderPicture(kTriangles, kPaint, kView);
+    if (kPicture.m_kView == "shadow") ShadowFromCoverage(kImage);
     return true;
 }
 
@@ -160,7 +203,7 @@ bool BuildCarPictures(const std::string& kSourcePath, const std::string& kDataFo
     }
     for (const CarPicture& k : kPictures) {
         VykTextureBuilder::Image kImage;
-        const std::string kEncoding = k.m_kView == "top" ? "tga-rgba32" : "tga-rgb24";
+        const std::string kEncoding = k.m_kView == "top" ? "tga-rgba32" : k.m_kView == "shadow" ? "bmp-24" : "tga-rgb24";
         if (!DrawCarPicture(k, kDataFolder, kImage, kError) ||
             !VykTextureBuilder::WriteTexture(kImage, kEncoding, kDataFolder + "/" + k.m_kPicture, kError)) {
             kError = k.m_kPicture + ": " + kError;

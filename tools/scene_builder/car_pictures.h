@@ -9,8 +9,11 @@
 //   showcase  lower and more from the front (the class screen)
 //   top       straight down, nose up, kTopViewWidth ft across, on a clear ground (the backup
 //             indicator: every class at one scale)
+//   shadow    the car's ground shadow (bmp, grey): straight down, nose up, the square centred
+//             on the body and as wide as the body is long, where the race lays it under the car;
+//             white (no shadow) round the car and on the picture's outermost texels
 // A path holding spaces is written in double quotes. '#' starts a comment. Side and showcase pictures are written as 24-bit TGA on a studio
-// backdrop, top views as 32-bit TGA whose alpha is the car.
+// backdrop, top views as 32-bit TGA whose alpha is the car, shadows as 24-bit BMP.
 
 #include <cstdint>
 #include <string>

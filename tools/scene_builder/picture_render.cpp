@@ -119,7 +119,7 @@ Camera Frame(const std::vector<PictureTriangle>& kTris, const PictureView& kView
         for (const QmPoint3& p : t.akP)
             for (int i = 0; i < 3; ++i) kMin[i] = std::min(kMin[i], p[i]), kMax[i] = std::max(kMax[i], p[i]);
     if (kTris.empty()) kMin = {-1, -1, -1}, kMax = {1, 1, 1};
-    QmPoint3 kTarget = (kMin + kMax) * 0.5f;
+    QmPoint3 kTarget = c.bOrtho && kView.bCentreGiven ? kView.kCentre : (kMin + kMax) * 0.5f;
     const float fRadius = std::max(0.5f * (kMax - kMin).Length(), 0.1f);
     const float fFit = 1.0f - kView.fMargin;
     if (c.bOrtho) {
@@ -215,21 +215,7 @@ Shadow CastShadow(const std::vector<PictureTriangle>& kTris) {
                 if (w[0] >= 0 && w[1] >= 0 && w[2] >= 0) kCover[std::size_t(j) * std::size_t(s.iW) + std::size_t(i)] = 1.0f;
             }
     }
-    // Three box passes each way make a soft, nearly round penumbra.
-    std::vector<float> kNext(kCover.size());
-    for (int iPass = 0; iPass < 6; ++iPass) {
-        const bool bRows = iPass % 2 == 0;
-        for (int j = 0; j < s.iH; ++j)
-            for (int i = 0; i < s.iW; ++i) {
-                float fSum = 0.0f;
-                for (int k = -kShadowBlur; k <= kShadowBlur; ++k) {
-                    const int ii = bRows ? i + k : i, jj = bRows ? j : j + k;
-                    if (ii >= 0 && jj >= 0 && ii < s.iW && jj < s.iH) fSum += kCover[std::size_t(jj) * std::size_t(s.iW) + std::size_t(ii)];
-                }
-                kNext[std::size_t(j) * std::size_t(s.iW) + std::size_t(i)] = fSum / float(2 * kShadowBlur + 1);
-            }
-        kCover.swap(kNext);
-    }
+    SoftenCover(kCover, s.iW, s.iH, kShadowBlur);
     s.kLight.resize(kCover.size());
     for (std::size_t i = 0; i < kCover.size(); ++i) s.kLight[i] = 1.0f - kShadowDarkness * std::min(1.0f, kCover[i]);
     return s;
@@ -293,6 +279,23 @@ QmPoint3 Shade(const QmPoint3& kNormal, const QmPoint3& kToEye, const QmRGBA& kA
 std::uint8_t Byte(float f) { return std::uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
+
+void SoftenCover(std::vector<float>& kCover, int iW, int iH, int iRadius) {
+    std::vector<float> kNext(kCover.size());
+    for (int iPass = 0; iPass < 6; ++iPass) {
+        const bool bRows = iPass % 2 == 0;
+        for (int j = 0; j < iH; ++j)
+            for (int i = 0; i < iW; ++i) {
+                float fSum = 0.0f;
+                for (int k = -iRadius; k <= iRadius; ++k) {
+                    const int ii = bRows ? i + k : i, jj = bRows ? j : j + k;
+                    if (ii >= 0 && jj >= 0 && ii < iW && jj < iH) fSum += kCover[std::size_t(jj) * std::size_t(iW) + std::size_t(ii)];
+                }
+                kNext[std::size_t(j) * std::size_t(iW) + std::size_t(i)] = fSum / float(2 * iRadius + 1);
+            }
+        kCover.swap(kNext);
+    }
+}
 
 void CollectTriangles(QmAVObject* pkObject, std::vector<PictureTriangle>& kTriangles) { Collect(pkObject, kTriangles); }
 

@@ -37,6 +37,8 @@ struct PictureView {
     bool bOrthographic = false;
     float fFieldOfView = 28.0f;  // degrees across the picture's height (perspective)
     float fOrthoWidth = 0.0f;    // ft across the picture (orthographic; 0 frames the scene)
+    bool bCentreGiven = false;   // an orthographic picture of a given width centred on kCentre
+    QmPoint3 kCentre;            //   (ft, world) instead of on the scene's bounds
     float fMargin = 0.06f;       // share of the picture's half size left round the scene
     PictureBackdrop eBackdrop = PictureBackdrop::Studio;
     QmRGBA kWallTop{0.10f, 0.12f, 0.20f, 1.0f}, kWallLow{0.34f, 0.36f, 0.44f, 1.0f};
@@ -47,6 +49,10 @@ struct PictureView {
 // branch first) appended to the list. App-culled objects and the inactive children of switch
 // nodes are left out; a shape with a texturing property is painted.
 void CollectTriangles(QmAVObject* pkObject, std::vector<PictureTriangle>& kTriangles);
+
+// Softens a coverage grid (w x h cells, rows in order, 0 to 1) into a penumbra: three box passes
+// of the radius (cells) each way make a nearly round blur; cells beyond the grid count as 0.
+void SoftenCover(std::vector<float>& kCover, int iW, int iH, int iRadius);
 
 // The picture of the triangles; the paint (RGBA, rows from the top) colours the painted ones
 // (white when it is empty). Pixels are the mean of their samples; a clear backdrop leaves alpha

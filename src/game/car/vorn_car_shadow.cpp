@@ -1,5 +1,5 @@
 // The race car's shadow and reflection: a projected-shadow texture effect aimed each tick from
-// the track's light through the car onto a 40 by 40 ft ground square under it, and an
+// the track's light through the car onto the ground under it, and an
 // environment-map effect on the body. The video settings decide what is made.
 #include "cardata/car_descriptor.h"
 #include "content/video_settings.h"
@@ -19,8 +19,8 @@
 namespace VykVORNX {
 
 namespace {
-constexpr float kShadowHalfSize = 20.0f;  // ft
-constexpr float kShadowHeight = 0.2f;     // ft above the ground
+constexpr float kShadowHeight = 0.2f;    // ft above the ground
+constexpr float kMaxShadowSlant = 2.0f;  // ft aside per ft down, at most
 } // namespace
 
 QmPoint3& VORNCar::trackLightPosition() {
@@ -84,38 +84,65 @@ void VORNCar::_projectShadowQuad() {
     const float w = getModelExtentB();
     if (_shadowEffectSPtr == nullptr || !(w > 0.0f))
         return;
+    // The shadow picture is the car seen from above, nose up, a w by w square centred on the
+    // model's middle. It is laid in a plane at the model's middle height, turned with the car's
+    // heading and carried to the ground along the light: a ground point takes the texel of the
+    // point of that plane between it and the light. (Spinning the picture about the light's axis
+    // instead tipped it out of level and sheared it across the ground on any heading but 0, and
+    // the model's middle had to turn with the car or a turned car's shadow slid off it.)
+    QmMatrix3x3 turn;
+    turn.MakeZRotation(getHeadingFromEuler());
+    const QmPoint3 across = turn * QmPoint3(1.0f, 0.0f, 0.0f);  // the car's right, level
+    const QmPoint3 along = turn * QmPoint3(0.0f, 1.0f, 0.0f);   // its nose, level
+    const QmPoint3 offset = turn * QmPoint3(_modelCentre[0], _modelCentre[1], 0.0f);
+    const QmPoint3 c(getPositionX() + offset.x, getPositionY() + offset.y, getPositionZ());
+    const float rise = _modelCentre[2];  // the picture's plane above c
     const QmPoint3& light = trackLightPosition();
-    const QmPoint3 c(_modelCentre[0] + getPositionX(), _modelCentre[1] + getPositionY(), getPositionZ());
-    QmPoint3 d(c.x - light.x, c.y - light.y, c.z - light.z);
+    QmPoint3 d(c.x - light.x, c.y - light.y, c.z + rise - light.z);
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    // A car at the light itself has no direction to be projected along.
-    d = length > 1e-6f ? QmPoint3(d.x / length, d.y / length, d.z / length) : QmPoint3(0.0f, 0.0f, 0.0f);
-    const float heading = getHeadingFromEuler();
-    QmMatrix3x3 spin, tilt;
-    if (length > 1e-6f)
-        spin.MakeAxisRotation(-heading, d.x, d.y, d.z);
-    else
-        spin = QmMatrix3x3::Identity;
-    tilt.MakeXRotation(-1.5707963f);
-    _shadowEffectSPtr->SetRotate(spin * tilt);
-    _shadowEffectSPtr->SetTranslate(c);
+    // A car at the light itself, or a light not above it, casts its shadow straight down; a low
+    // light's slant is held to two feet aside for each foot down, so the shadow stays by the car.
+    d = length > 1e-6f ? d * (1.0f / length) : QmPoint3(0.0f, 0.0f, -1.0f);
+    if (d.z > -0.1f)
+        d = QmPoint3(0.0f, 0.0f, -1.0f);
+    const float slant = std::sqrt(d.x * d.x + d.y * d.y) / -d.z;
+    if (slant > kMaxShadowSlant)
+        d = QmPoint3(d.x * (kMaxShadowSlant / slant), d.y * (kMaxShadowSlant / slant), d.z);
+    // Texture coordinates of a point X (in the car root's frame, the effect at c unturned):
+    // u = 0.5 + (X' - p) . across / w, v = 0.5 - (X' - p) . along / w, with X' = X moved along d
+    // into the plane and p the plane's middle over c. Moving along d changes X by
+    // (X.z - p.z) / d.z times d, so each row is the axis less its slope along d in z.
+    const auto row = [&](const QmPoint3& axis, float sign) {
+        const float slope = (d.x * axis.x + d.y * axis.y) / d.z;
+        return QmPoint3(axis.x, axis.y, -slope) * (sign / w);
+    };
+    const QmPoint3 rowU = row(across, 1.0f), rowV = row(along, -1.0f);
     QmMatrix3x3 projection = QmMatrix3x3::Zero;
-    projection.SetEntry(0, 0, 1.0f / w);
-    projection.SetEntry(1, 2, 1.0f / w);
+    for (int i = 0; i < 3; ++i) {
+        projection.SetEntry(0, i, rowU[i]);
+        projection.SetEntry(1, i, rowV[i]);
+    }
+    _shadowEffectSPtr->SetRotate(QmMatrix3x3::Identity);
+    _shadowEffectSPtr->SetTranslate(c);
     _shadowEffectSPtr->SetModelProjectionMatrix(projection);
-    _shadowEffectSPtr->SetModelProjectionTranslation(QmPoint3(0.5f, 0.5f, 0.0f));
-    _shadowEffectSPtr->SetModelClippingPlane(QmPlane(QmPoint3(0.0f, -1.0f, 0.0f), -1.0f));
+    _shadowEffectSPtr->SetModelProjectionTranslation(QmPoint3(0.5f - rowU.z * rise, 0.5f - rowV.z * rise, 0.0f));
+    // Only what lies below a foot over the car's ground point takes the shadow.
+    _shadowEffectSPtr->SetModelClippingPlane(QmPlane(QmPoint3(0.0f, 0.0f, -1.0f), -1.0f));
     _shadowEffectSPtr->UpdateProjection();
     if (_shadowTriData == nullptr)
         return;
+    // The ground piece is the picture's own square carried down to the ground: beyond it the
+    // picture's white edge is clamped and darkens nothing, so nothing more is drawn.
+    const float down = (kShadowHeight - (c.z + rise)) / d.z;
+    const QmPoint3 middle(c.x + d.x * down, c.y + d.y * down, kShadowHeight);
+    const QmPoint3 a = across * (0.5f * w), b = along * (0.5f * w);
+    const QmPoint3 corners[4] = {middle - a - b, middle + a - b, middle + a + b, middle - a + b};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
     QmPoint3* v = _shadowTriData->GetVertices();
-    const float s = kShadowHalfSize;
-    const QmPoint3 corners[6] = {{c.x - s, c.y - s, kShadowHeight}, {c.x + s, c.y - s, kShadowHeight}, {c.x + s, c.y + s, kShadowHeight},
-                                 {c.x - s, c.y - s, kShadowHeight}, {c.x + s, c.y + s, kShadowHeight}, {c.x - s, c.y + s, kShadowHeight}};
     for (int i = 0; i < 6 && i < _shadowTriData->GetVertexCount(); ++i)
-        v[i] = corners[i];
+        v[i] = QmPoint3(corners[order[i]].x, corners[order[i]].y, kShadowHeight);
     _shadowTriData->SetChangedFlags(0xFFFF);
-    _shadowTriData->SetBound(QmBoundSphere(c, s));
+    _shadowTriData->SetBound(QmBoundSphere(middle, 0.5f * w * std::sqrt(2.0f)));
 }
 
 float VORNCar::getHeadingFromEuler() const {

@@ -283,38 +283,70 @@ TEST(RaceCarContent, ShadowIsAimedFromTheLightThroughTheCarOntoAGroundSquare) {
     EXPECT_TRUE(car.isShadowEnabled());
     EXPECT_FALSE(car.getShadowNode()->GetAppCulled());
 
-    VORNCar::trackLightPosition() = QmPoint3(0.0f, 0.0f, 1000.0f);
-    const float p[3] = {-15.0f, 300.0f, 0.0f};
-    car.setPosition(p);
-    made.advance(1.0f / 60.0f);
-    car.update();
+    // The car's shadow picture is the car from above, nose up, a square as wide as the body is
+    // long (16.94 ft) centred on the body's middle. Wherever the car stands and whichever way it
+    // points, a ray from the light through a point of the body at its middle height meets the
+    // ground where the picture holds that point: to its right u grows, towards its nose v falls.
+    // (The picture was once spun about the light's axis, which tipped it out of level and slid it
+    // off a turned car, and the 40 ft square round the car took the picture's clamped edge.)
+    const float w = 16.9425f;
     const float* centre = car.getModelCentre();
-    const QmPoint3 c(centre[0] - 15.0f, centre[1] + 300.0f, 0.0f);
-    EXPECT_NEAR(effect->GetTranslate().x, c.x, 1e-4f);
-    EXPECT_NEAR(effect->GetTranslate().y, c.y, 1e-4f);
-    // Texture scale: one over the model's larger extent (16.94 ft for the sample body).
-    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 1.0f / 16.9425f, 1e-6f);
-    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(1, 2), 1.0f / 16.9425f, 1e-6f);
-    EXPECT_EQ(effect->GetModelProjectionMatrix().GetEntry(2, 2), 0.0f);
-    const QmPoint3* v = car.getShadowData()->GetVertices();
-    EXPECT_FLOAT_EQ(v[0].x, c.x - 20.0f);
-    EXPECT_FLOAT_EQ(v[2].y, c.y + 20.0f);
-    EXPECT_FLOAT_EQ(v[5].z, 0.2f);
-    EXPECT_FLOAT_EQ(car.getShadowData()->GetBound().m_fRadius, 20.0f);
+    const QmPoint3 light(0.0f, 0.0f, 1000.0f);
+    VORNCar::trackLightPosition() = light;
+    struct Pose {
+        float x, y, heading;
+    };
+    for (const Pose pose : {Pose{-15.0f, 0.0f, 0.0f}, Pose{-15.0f, 300.0f, 0.5f}, Pose{15.0f, 1320.0f, 1.5707963f},
+                            Pose{-60.0f, 1500.0f, 3.1415927f}, Pose{40.0f, -200.0f, -2.2f}}) {
+        SCOPED_TRACE(testing::Message() << "car at " << pose.x << ", " << pose.y << " heading " << pose.heading);
+        VykMath::Matrix3x3 heading;
+        heading.setRotationZ(pose.heading);
+        car.setRotation(heading);
+        const float p[3] = {pose.x, pose.y, 0.0f};
+        car.setPosition(p);
+        made.advance(1.0f / 60.0f);
+        car.update();
+        car.getRootNode()->UpdateBranch(0.0f, false);
+        const QmMatrix3x3& P = effect->GetWorldProjectionMatrix();
+        const QmPoint3& T = effect->GetWorldProjectionTranslation();
+        const QmXform& body = car.getChassisNode()->GetWorldTransform();
+        for (const QmPoint3 point : {QmPoint3(0.0f, 0.0f, 0.0f), QmPoint3(2.0f, 0.0f, 0.0f), QmPoint3(0.0f, 7.0f, 0.0f),
+                                     QmPoint3(-1.5f, -6.0f, 0.0f)}) {
+            const QmPoint3 onBody = body.TransformPoint(QmPoint3(centre[0], centre[1], centre[2]) + point);
+            const float t = (light.z - 0.2f) / (light.z - onBody.z);
+            const QmPoint3 ground = light + (onBody - light) * t;
+            const QmPoint3 uv = P * ground + T;
+            EXPECT_NEAR(uv.x, 0.5f + point.x / w, 1e-3f) << point.x << ", " << point.y;
+            EXPECT_NEAR(uv.y, 0.5f - point.y / w, 1e-3f) << point.x << ", " << point.y;
+        }
+        // The ground piece is the picture's square on the ground 0.2 ft up: each corner of its two
+        // triangles takes a corner of the picture, and all four are used.
+        const QmPoint3* v = car.getShadowData()->GetVertices();
+        int cornersSeen = 0;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_FLOAT_EQ(v[i].z, 0.2f);
+            const QmPoint3 uv = P * v[i] + T;
+            const float u = std::round(uv.x), s = std::round(uv.y);
+            EXPECT_NEAR(uv.x, u, 1e-3f);
+            EXPECT_NEAR(uv.y, s, 1e-3f);
+            cornersSeen |= 1 << int(2.0f * u + s);
+        }
+        EXPECT_EQ(cornersSeen, 0xF);
+        EXPECT_NEAR(car.getShadowData()->GetBound().m_fRadius, w * std::sqrt(0.5f), 1e-4f);
+    }
     // A car twice as wide gives half the texture scale.
-    car.setModelExtentB(32.0f);
+    car.setModelExtentB(2.0f * w);
+    car.setRotation(VykMath::Matrix3x3());
     made.advance(1.0f / 60.0f);
     car.update();
-    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 1.0f / 32.0f, 1e-6f);
-    // A car at the light: no projection axis, the effect only tilts.
-    VORNCar::trackLightPosition() = c;
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 0), 0.5f / w, 1e-6f);
+    // A car at the light has no direction to be projected along: its shadow falls straight down.
+    const QmPoint3 c(effect->GetTranslate().x, effect->GetTranslate().y, 0.0f);
+    VORNCar::trackLightPosition() = QmPoint3(c.x, c.y, centre[2]);
     made.advance(1.0f / 60.0f);
     car.update();
-    QmMatrix3x3 tilt;
-    tilt.MakeXRotation(-1.5707963f);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            EXPECT_NEAR(effect->GetRotate().GetEntry(i, j), tilt.GetEntry(i, j), 1e-6f);
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(0, 2), 0.0f, 1e-6f);
+    EXPECT_NEAR(effect->GetModelProjectionMatrix().GetEntry(1, 2), 0.0f, 1e-6f);
     // A car without a measured width: nothing is projected (no division by 0).
     car.setModelExtentB(0.0f);
     const float q[3] = {15.0f, 600.0f, 0.0f};

@@ -187,6 +187,66 @@ TEST(CarPictures, ShippedCarsAreDrawnAtOneScaleInTheirTeamsSkins) {
     EXPECT_LT(Count(kIronwood, 0), 10);
 }
 
+// A car's ground shadow picture, as the race lays it: a square as wide as the body is long, nose
+// up. Its outermost texels are white, for the race clamps the picture at its edges and any shade
+// left there darkens the ground round the car. It has the car's outline, not a round blot: the
+// pro stock car's middle row is dark under the 5.3 ft wide car and white a foot beyond its sides
+// (a blot the picture's width darkened the whole row), and the dragster's nose is a thin rod
+// while its rear wing and slicks throw a wide shadow.
+TEST(CarPictures, AShadowIsTheCarsSoftOutlineFromAboveOnAWhiteEdge) {
+    QmRegisterGeometryClasses();
+    QmRegisterRenderStateClasses();
+    const std::string kData = std::string(VYK_RUN_DIR) + "/Data";
+    auto Draw = [&kData](const char* pcModel) {
+        Image kImage;
+        std::string kError;
+        const std::string kPaint = std::string("cars/") + pcModel + "/body.tga";
+        EXPECT_TRUE(VykSceneBuilder::DrawCarPicture({"shadow.bmp", "shadow", pcModel, kPaint, 128, 128}, kData, kImage, kError))
+            << kError;
+        return kImage;
+    };
+    // The dark texels (under 200) of a row, first and last; -1 for none.
+    auto DarkRun = [](const Image& k, std::uint32_t y) {
+        int iFirst = -1, iLast = -1;
+        for (std::uint32_t x = 0; x < k.m_uiWidth; ++x)
+            if (Pixel(k, x, y)[0] < 200) {
+                if (iFirst < 0) iFirst = int(x);
+                iLast = int(x);
+            }
+        return std::pair<int, int>{iFirst, iLast};
+    };
+    for (const char* pcModel : {"Dragster", "FunnyCar", "ProStockCar", "ProStockTruck", "TowTruck"}) {
+        SCOPED_TRACE(pcModel);
+        const Image k = Draw(pcModel);
+        ASSERT_EQ(k.m_uiWidth, 128u);
+        ASSERT_EQ(k.m_uiHeight, 128u);
+        int iOffEdge = 0, iDark = 0;
+        for (std::uint32_t y = 0; y < 128; ++y)
+            for (std::uint32_t x = 0; x < 128; ++x) {
+                const auto p = Pixel(k, x, y);
+                EXPECT_TRUE(p[0] == p[1] && p[1] == p[2] && p[3] == 255) << x << ", " << y;  // grey, opaque
+                if (x == 0 || y == 0 || x == 127 || y == 127) iOffEdge += p[0] != 255;
+                iDark += p[0] < 160;
+            }
+        EXPECT_EQ(iOffEdge, 0) << "edge texels that are not white";
+        EXPECT_GT(iDark, 150) << "the car casts a shadow";
+    }
+    // The pro stock car, 5.3 ft wide in 16.94 ft: about 40 texels under it in the middle row.
+    const Image kStock = Draw("ProStockCar");
+    const auto [iLeft, iRight] = DarkRun(kStock, 64);
+    EXPECT_GT(iLeft, 64 - 32);
+    EXPECT_LT(iRight, 64 + 32);
+    EXPECT_LT(Pixel(kStock, 64, 64)[0], 150);
+    EXPECT_EQ(Pixel(kStock, 10, 64)[0], 255);
+    EXPECT_EQ(Pixel(kStock, 117, 64)[0], 255);
+    // The dragster, nose up: the rod near the top row, the wing and slicks near the bottom.
+    const Image kDragster = Draw("Dragster");
+    const auto [iNoseLeft, iNoseRight] = DarkRun(kDragster, 16);
+    const auto [iTailLeft, iTailRight] = DarkRun(kDragster, 112);
+    EXPECT_LT(iNoseRight - iNoseLeft, 10);
+    EXPECT_GT(iTailRight - iTailLeft, 2 * (iNoseRight - iNoseLeft) + 8);
+}
+
 // A car whose tire scenes are missing, or a model with no scene, is refused naming the file.
 TEST(CarPictures, AMissingSceneIsNamed) {
     QmRegisterGeometryClasses();
