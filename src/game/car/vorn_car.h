@@ -216,6 +216,9 @@ public:
     // Shadow and reflection. createShadow hangs the ground square in the track's decal node
     // (none when null); the scene assembly calls it with the current track's.
     void createShadow(QmNode* decalNode) { _createShadow(decalNode); }
+    // Aims the shadow and moves its ground square under the car now, as each update does: a car
+    // that is never updated (a turntable's) would otherwise keep its square folded at the origin.
+    void projectShadowQuad() { _projectShadowQuad(); }
     void setShadowsEnabled(bool on);
     bool isShadowEnabled() const;
     // The track's environment texture on the body, with the gloss maps of the car's folder and

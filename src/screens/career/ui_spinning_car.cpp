@@ -321,6 +321,9 @@ void UISpinningCar::_attachCar(QmNode* root) {
         _carPtr->createEnvironmentMap(_envMapSPtr);
     }
     _carPtr->createShadow(findOfKind<QmNode>(root, kShadowReceiverNode));
+    // The car stands still on its place, turning with the stand that carries the receiver too:
+    // its shadow is aimed once, its square laid under it on the stand.
+    _carPtr->projectShadowQuad();
 }
 
 void UISpinningCar::_makeCamera(QmNode* root) {

@@ -7,6 +7,7 @@
 #include "../../content/content_test_support.h"
 #include "cardata/car_descriptor.h"
 #include "content/single_player_settings.h"
+#include "content/video_settings.h"
 #include "core/error.h"
 #include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_geometry_classes.h"
@@ -102,6 +103,46 @@ TEST_F(Turntable, CarStandsOnTheCarPlaceWithTheSetsCameraAndTheDriverHidden) {
     EXPECT_NEAR(frustum.m_fTop, 0.75f, 1e-5f);
     EXPECT_NEAR(frustum.m_fBottom, -0.75f, 1e-5f);
     EXPECT_FLOAT_EQ(frustum.m_fNear, 1.0f);  // the set's own near beats far / 10000 and 0.1 ft
+}
+
+// The car's shadow lies on the stand under the car. A display never updates its car, and the
+// shadow's ground square once stayed folded at the set's origin (all six corners at 0, 0, 0), so
+// the car stood without a shadow. Seen in the world after the stand has turned (it carries the
+// receiver and the car alike), the square is a 40 ft one lying 0.2 ft over the stand's top,
+// centred under the car's middle, and the projection is aimed through that middle.
+TEST_F(Turntable, CarsShadowLiesOnTheStandUnderTheCarAsTheStandTurns) {
+    VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmTextureResource::load, "bmp");
+    VykVORNX::VideoSettings::getSingletonPtr()->shadows = true;
+    UISpinningCar* car = display("Dragster");
+    ASSERT_NE(car->getCar(), nullptr);
+    VykVORNX::VORNCar& vehicle = *car->getCar();
+    ASSERT_NE(vehicle.getShadowData(), nullptr) << "the sample car ships its shadow picture";
+    car->start();
+    clock->advance(2.5f);
+    ASSERT_GT(std::fabs(turn(car)), 0.1f) << "the stand has turned";
+    const QmXform& receiver = vehicle.getShadowNode()->GetParent()->GetWorldTransform();
+    const QmXform& body = vehicle.getRootNode()->GetWorldTransform();
+    const float* centre = vehicle.getModelCentre();
+    const QmPoint3 middle = body.TransformPoint(QmPoint3(centre[0], centre[1], 0.0f));
+    const QmPoint3 standTop = root(car)->FindObjectByName("Vyk_Turntable")->GetWorldTranslate();
+    const QmPoint3* v = vehicle.getShadowData()->GetVertices();
+    QmPoint3 sum = QmPoint3::Zero;
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 6; ++i) {
+        const QmPoint3 corner = receiver.TransformPoint(v[i]);
+        sum += corner;
+        lowest = std::min(lowest, corner.z);
+        highest = std::max(highest, corner.z);
+    }
+    const QmPoint3 square = sum * (1.0f / 6.0f);  // both triangles' corners: the middle of the square
+    EXPECT_NEAR(square.x, middle.x, 1e-3f);
+    EXPECT_NEAR(square.y, middle.y, 1e-3f);
+    EXPECT_NEAR(lowest, standTop.z + 0.2f, 1e-3f);
+    EXPECT_NEAR(highest, standTop.z + 0.2f, 1e-3f);
+    const QmPoint3 side = receiver.TransformPoint(v[1]) - receiver.TransformPoint(v[0]);
+    EXPECT_NEAR(side.Length(), 40.0f, 1e-3f);
+    EXPECT_NEAR(vehicle.getShadowEffect()->GetWorldTranslate().x, middle.x, 1e-3f);
+    EXPECT_NEAR(vehicle.getShadowEffect()->GetWorldTranslate().y, middle.y, 1e-3f);
 }
 
 // Two lock displays never share the loaded lock model: each holds a copy of its own.
