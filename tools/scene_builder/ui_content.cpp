@@ -8,9 +8,11 @@
 
 #include <cmath>
 
+#include "engine/scene/qm_alpha_property.h"
 #include "engine/scene/qm_ambient_light.h"
 #include "engine/scene/qm_camera.h"
 #include "engine/scene/qm_directional_light.h"
+#include "engine/scene/qm_vertex_color_property.h"
 #include "engine/scene/qm_zbuffer_property.h"
 #include "scene_builder/scene_builder.h"
 
@@ -107,8 +109,26 @@ QmNode* MakeBackdrop(const char* pcName, const QmRGBA& kStand, const QmRGBA& kWa
     QmTriShape* pkTop = VykSceneBuilder::MakeBox("Vyk_StandTop", {fTop, fTop, 0.1f}, kStandTop);
     pkTop->SetTranslate({0.0f, 0.0f, -0.1f});
     pkTurntable->AddChild(pkTop);
+    // The shadow receiver draws as the track's decals do: whatever hangs in it shows only what its
+    // effects lay over the top (a car's ground piece, see-through in its zero-alpha colours,
+    // shows its shadow alone), tested against the top but hiding nothing behind it. Lit like
+    // the set instead, the piece drew itself as an opaque square over the stand and its rim.
     QmNode* pkReceiver = new QmNode;
     pkReceiver->AssignName("nurbsToPoly1");
+    QmVertexColorProperty* pkColours = new QmVertexColorProperty;
+    pkColours->SetSourceMode(QmVertexColorProperty::SOURCE_EMISSIVE);
+    pkColours->SetLightingMode(QmVertexColorProperty::LIGHTING_E);
+    pkReceiver->AddProperty(pkColours);
+    QmAlphaProperty* pkBlend = new QmAlphaProperty;
+    pkBlend->SetAlphaBlending(true);
+    pkBlend->SetSrcBlendMode(QmAlphaProperty::ALPHA_SRCALPHA);
+    pkBlend->SetDestBlendMode(QmAlphaProperty::ALPHA_INVSRCALPHA);
+    pkReceiver->AddProperty(pkBlend);
+    QmZBufferProperty* pkDepth = new QmZBufferProperty;
+    pkDepth->SetZBufferTest(true);
+    pkDepth->SetZBufferWrite(false);
+    pkDepth->SetTestFunction(QmZBufferProperty::TEST_LESSEQUAL);
+    pkReceiver->AddProperty(pkDepth);
     pkTurntable->AddChild(pkReceiver);
     QmNode* pkCarPosition = new QmNode;
     pkCarPosition->AssignName("Vyk_CarPosition");

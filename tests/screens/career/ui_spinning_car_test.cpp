@@ -106,10 +106,12 @@ TEST_F(Turntable, CarStandsOnTheCarPlaceWithTheSetsCameraAndTheDriverHidden) {
 }
 
 // The car's shadow lies on the stand under the car. A display never updates its car, and the
-// shadow's ground square once stayed folded at the set's origin (all six corners at 0, 0, 0), so
+// shadow's ground piece once stayed folded at the set's origin (all six corners at 0, 0, 0), so
 // the car stood without a shadow. Seen in the world after the stand has turned (it carries the
-// receiver and the car alike), the square is a 40 ft one lying 0.2 ft over the stand's top,
-// centred under the car's middle, and the projection is aimed through that middle.
+// receiver and the car alike), the piece lies 0.2 ft over the stand's top, and the shadow
+// picture is laid on it under the car: the point under the car's middle takes the picture's
+// middle, a point under its nose the picture's top, and each corner of the piece a corner of the
+// picture, which is as wide as the car is long.
 TEST_F(Turntable, CarsShadowLiesOnTheStandUnderTheCarAsTheStandTurns) {
     VykResource::ResourceSubsystem::getSingletonPtr()->registerLoader(&VykQm::QmTextureResource::load, "bmp");
     VykVORNX::VideoSettings::getSingletonPtr()->shadows = true;
@@ -122,27 +124,37 @@ TEST_F(Turntable, CarsShadowLiesOnTheStandUnderTheCarAsTheStandTurns) {
     ASSERT_GT(std::fabs(turn(car)), 0.1f) << "the stand has turned";
     const QmXform& receiver = vehicle.getShadowNode()->GetParent()->GetWorldTransform();
     const QmXform& body = vehicle.getRootNode()->GetWorldTransform();
-    const float* centre = vehicle.getModelCentre();
-    const QmPoint3 middle = body.TransformPoint(QmPoint3(centre[0], centre[1], 0.0f));
     const QmPoint3 standTop = root(car)->FindObjectByName("Vyk_Turntable")->GetWorldTranslate();
+    const QmTextureEffect* effect = vehicle.getShadowEffect();
+    const auto uvOf = [&](const QmPoint3& world) {
+        return effect->GetWorldProjectionMatrix() * world + effect->GetWorldProjectionTranslation();
+    };
+    const float* centre = vehicle.getModelCentre();
+    const float length = vehicle.getModelExtentB();
+    // Points on the stand's top under the car's middle and 10 ft towards its nose (the track's
+    // light stands high over the set, so the shadow falls nearly straight down).
+    const auto onStand = [&](float forward) {
+        QmPoint3 p = body.TransformPoint(QmPoint3(centre[0], centre[1] + forward, 0.0f));
+        p.z = standTop.z + 0.2f;
+        return p;
+    };
+    EXPECT_NEAR(uvOf(onStand(0.0f)).x, 0.5f, 0.01f);
+    EXPECT_NEAR(uvOf(onStand(0.0f)).y, 0.5f, 0.01f);
+    EXPECT_NEAR(uvOf(onStand(10.0f)).x, 0.5f, 0.01f);
+    EXPECT_NEAR(uvOf(onStand(10.0f)).y, 0.5f - 10.0f / length, 0.01f);
     const QmPoint3* v = vehicle.getShadowData()->GetVertices();
-    QmPoint3 sum = QmPoint3::Zero;
-    float lowest = 1e9f, highest = -1e9f;
+    int cornersSeen = 0;
     for (int i = 0; i < 6; ++i) {
         const QmPoint3 corner = receiver.TransformPoint(v[i]);
-        sum += corner;
-        lowest = std::min(lowest, corner.z);
-        highest = std::max(highest, corner.z);
+        EXPECT_NEAR(corner.z, standTop.z + 0.2f, 1e-3f);
+        const QmPoint3 uv = uvOf(corner);
+        EXPECT_NEAR(uv.x, std::round(uv.x), 1e-3f);
+        EXPECT_NEAR(uv.y, std::round(uv.y), 1e-3f);
+        cornersSeen |= 1 << int(2.0f * std::round(uv.x) + std::round(uv.y));
     }
-    const QmPoint3 square = sum * (1.0f / 6.0f);  // both triangles' corners: the middle of the square
-    EXPECT_NEAR(square.x, middle.x, 1e-3f);
-    EXPECT_NEAR(square.y, middle.y, 1e-3f);
-    EXPECT_NEAR(lowest, standTop.z + 0.2f, 1e-3f);
-    EXPECT_NEAR(highest, standTop.z + 0.2f, 1e-3f);
+    EXPECT_EQ(cornersSeen, 0xF);
     const QmPoint3 side = receiver.TransformPoint(v[1]) - receiver.TransformPoint(v[0]);
-    EXPECT_NEAR(side.Length(), 40.0f, 1e-3f);
-    EXPECT_NEAR(vehicle.getShadowEffect()->GetWorldTranslate().x, middle.x, 1e-3f);
-    EXPECT_NEAR(vehicle.getShadowEffect()->GetWorldTranslate().y, middle.y, 1e-3f);
+    EXPECT_NEAR(side.Length(), length, 1e-3f);
 }
 
 // Two lock displays never share the loaded lock model: each holds a copy of its own.
