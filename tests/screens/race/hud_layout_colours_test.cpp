@@ -13,6 +13,7 @@
 #include "screens/race/hud_digital_cluster_use_case.h"
 #include "screens/race/hud_manager.h"
 #include "screens/race/hud_staging_indicator_use_case.h"
+#include "screens/race/hud_timeslip_advance_use_case.h"
 #include "ui/screendata/screen_descriptor.h"
 #include "ui/widgets/container.h"
 #include "ui/widgets/domain_events.h"
@@ -121,6 +122,34 @@ bool contains(const VykUi::ActiveRegion& outer, const VykUi::ActiveRegion& inner
     constexpr float e = 1e-4f;
     return inner.left >= outer.left - e && inner.right <= outer.right + e && inner.top <= outer.top + e &&
            inner.bottom >= outer.bottom - e;
+}
+
+// A shown widget of a page, with its layout and whether it is a backdrop that others lie on.
+struct Placed {
+    std::string layout, path;
+    VykUi::ActiveRegion box;
+    bool backdrop;
+};
+
+// The shown leaf widgets of a screen made from `layout`.
+void placeShown(const VykUi::Widget* screen, const std::string& layout, std::vector<Placed>& placed) {
+    for (const auto& [path, box] : leaves(screen, true)) {
+        const bool backdrop = path.size() >= 9 && path.compare(path.size() - 9, 9, "/Backdrop") == 0;
+        placed.push_back({layout, path, box, backdrop});
+    }
+}
+
+// No two shown widgets overlap unless one lies inside a backdrop of its own layout.
+void expectNoOverlap(const std::vector<Placed>& placed) {
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            if (!overlap(a.box, b.box))
+                continue;
+            const bool nested = a.layout == b.layout && ((a.backdrop && contains(a.box, b.box)) || (b.backdrop && contains(b.box, a.box)));
+            EXPECT_TRUE(nested) << a.layout << " " << a.path << " overlaps " << b.layout << " " << b.path;
+        }
 }
 
 } // namespace
@@ -254,11 +283,6 @@ TEST_F(LayoutColours, EveryPageOfTheTuningHubShowsItsWidgetsWithoutOverlap) {
     for (const auto& page : pages) {
         SCOPED_TRACE(page.page);
         std::vector<std::unique_ptr<VykApplication::UseCase>> holders;
-        struct Placed {
-            std::string layout, path;
-            VykUi::ActiveRegion box;
-            bool backdrop;
-        };
         std::vector<Placed> placed;
         for (const std::string& layout : page.layouts) {
             auto holder = std::make_unique<VykApplication::UseCase>("HubProbe");
@@ -269,20 +293,47 @@ TEST_F(LayoutColours, EveryPageOfTheTuningHubShowsItsWidgetsWithoutOverlap) {
             holder->showScreen(0);
             for (std::size_t i = 0; i < page.shown.size(); ++i)
                 holder->sendDomainEvent(0, VykUi::DomainVisibleEvent(int(i) + 1, page.shown[i].second));
-            for (const auto& [path, box] : leaves(screen, true)) {
-                const bool backdrop = path.size() >= 9 && path.compare(path.size() - 9, 9, "/Backdrop") == 0;
-                placed.push_back({layout, path, box, backdrop});
-            }
+            placeShown(screen, layout, placed);
             holders.push_back(std::move(holder));
         }
-        for (std::size_t i = 0; i < placed.size(); ++i)
-            for (std::size_t j = i + 1; j < placed.size(); ++j) {
-                const Placed& a = placed[i];
-                const Placed& b = placed[j];
-                if (!overlap(a.box, b.box))
-                    continue;
-                const bool nested = a.layout == b.layout && ((a.backdrop && contains(a.box, b.box)) || (b.backdrop && contains(b.box, a.box)));
-                EXPECT_TRUE(nested) << a.layout << " " << a.path << " overlaps " << b.layout << " " << b.path;
-            }
+        expectNoOverlap(placed);
     }
+}
+
+// The results' button bar as the page shows it while the race has not yet declared the run over
+// (the waiting sign with the data-logger and Exit buttons) and once it has (all four buttons).
+// The sign stands where the next-run and replay buttons will be: it was centred across the whole
+// bar, and the data-logger button was drawn over the second half of "Please wait...".
+TEST_F(LayoutColours, ResultsBarWaitingSignAndButtonsDoNotOverlap) {
+    VykVORNX::HUDTimeslipAdvanceUseCase* bar = VykVORNX::HUDTimeslipAdvanceUseCase::getInstance();
+    bar->start();
+    VykUi::Widget* screen = bar->getScreen(0);
+    ASSERT_NE(screen, nullptr);
+    const std::string root = screen->getName();
+    const struct {
+        const char* state;
+        bool runOver;
+    } states[] = {{"waiting", false}, {"run over", true}};
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.state);
+        if (state.runOver)
+            bar->enableAdvance();
+        else
+            bar->disableAdvance();
+        std::vector<Placed> placed;
+        placeShown(screen, "TimeSlip_Background.sdf", placed);
+        const auto shown = [&placed, &root](const std::string& path) {
+            return std::any_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.path == root + "/" + path; });
+        };
+        EXPECT_EQ(shown("Waiting"), !state.runOver);
+        EXPECT_EQ(shown("Next"), state.runOver);
+        EXPECT_EQ(shown("Replay"), state.runOver);
+        EXPECT_TRUE(shown("Korvex"));
+        EXPECT_TRUE(shown("Exit"));
+        expectNoOverlap(placed);
+        // Every shown widget lies inside the window, so none is cut at its edge.
+        for (const Placed& p : placed)
+            EXPECT_TRUE(contains(VykUi::ActiveRegion::box(0.0f, 1.0f, 1.0f, 0.0f), p.box)) << p.path;
+    }
+    bar->stop();
 }
