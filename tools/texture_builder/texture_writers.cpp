@@ -94,6 +94,50 @@ std::uint8_t NumberChannel(std::uint32_t x, std::uint32_t y, std::uint32_t w, st
     return (bInk ? aucA : aucB)[c];
 }
 
+// A rev counter's face (row 0 is the top), for a needle that turns counter-clockwise from
+// straight down by half a turn every 8,000 rpm: a disc of colour A inside a light rim, a tick
+// every 500 rpm to 11,000 (longer at each thousand), the thousands from 0 to 10 every two
+// thousand, the red line from 9,500 and a light hub; colour B outside the rim.
+std::uint8_t DialChannel(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, const std::uint8_t aucA[4],
+                         const std::uint8_t aucB[4], int c) {
+    constexpr double PI = 3.14159265358979323846, RPM_PER_RADIAN = 8000.0 / PI, TOP_RPM = 11000.0;
+    constexpr std::uint8_t LIGHT[4] = {235, 235, 235, 255}, RED[4] = {230, 40, 30, 255};
+    const double du = (x + 0.5) / w - 0.5, dv = (y + 0.5) / h - 0.5;
+    const double r = std::sqrt(du * du + dv * dv);
+    if (r > 0.5) return aucB[c];
+    if (r > 0.47 || r < 0.035) return LIGHT[c];
+    // The needle's way round from straight down (v grows downward, so down is +v).
+    double dAngle = std::atan2(du, dv);
+    if (dAngle < 0.0) dAngle += 2.0 * PI;
+    const double dRpm = dAngle * RPM_PER_RADIAN;
+    if (dRpm <= TOP_RPM + 60.0) {
+        const double dNearest = std::round(dRpm / 500.0) * 500.0;
+        const bool bThousand = std::fmod(dNearest, 1000.0) == 0.0;
+        const double dAcross = std::fabs(dRpm - dNearest) / RPM_PER_RADIAN * r;  // texture units
+        if (dAcross < (bThousand ? 0.013 : 0.008) && r > (bThousand ? 0.35 : 0.40) && r < 0.45) return LIGHT[c];
+        if (dRpm >= 9500.0 && r > 0.44 && r < 0.465) return RED[c];
+    }
+    // The thousands' figures, 3 x 5 cells, centred on the radius 0.27 at their speed.
+    const int iCell = std::max(1, int(std::lround(0.022 * std::min(w, h))));
+    for (int k = 0; k <= 10; k += 2) {
+        const double dAt = k * 1000.0 / RPM_PER_RADIAN;
+        const double cu = (0.5 + 0.27 * std::sin(dAt)) * w, cv = (0.5 + 0.27 * std::cos(dAt)) * h;
+        const std::string kDigits = std::to_string(k);
+        const int iWide = int(kDigits.size()) * 4 - 1;
+        const int iLeft = int(std::lround(cu)) - iWide * iCell / 2, iTop = int(std::lround(cv)) - 5 * iCell / 2;
+        const int iCol = (int(x) - iLeft) / iCell, iRow = (int(y) - iTop) / iCell;
+        if (int(x) < iLeft || int(y) < iTop || iCol >= iWide || iRow >= 5 || iCol % 4 == 3) continue;
+        if ((DIGIT_ROWS[kDigits[std::size_t(iCol / 4)] - '0'][iRow] >> (2 - iCol % 4)) & 1) return LIGHT[c];
+    }
+    return aucA[c];
+}
+
+// A gauge's needle (row 0 is the top): colour A in the lower half, B in the upper, so a needle
+// turned about the picture's centre points from there.
+std::uint8_t NeedleChannel(std::uint32_t y, std::uint32_t h, const std::uint8_t aucA[4], const std::uint8_t aucB[4], int c) {
+    return (2 * y >= h ? aucA : aucB)[c];
+}
+
 // Side views of the classes and a padlock, drawn in colour A on B for the class and vehicle
 // screens: u runs 0..1 left to right, v 0..1 top to bottom; the car faces left.
 bool InEllipse(double u, double v, double cu, double cv, double ru, double rv) {
@@ -483,6 +527,10 @@ bool Draw(const std::string& kPattern, const std::uint8_t aucA[4], const std::ui
                     const double dRadius = 0.5 * std::min(kImage.m_uiWidth, kImage.m_uiHeight);
                     const double t = std::min(1.0, std::sqrt(dx * dx + dy * dy) / dRadius);
                     p[c] = std::uint8_t(std::lround(aucA[c] * (1.0 - t) + aucB[c] * t));
+                } else if (kPattern == "dial") {
+                    p[c] = DialChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, aucA, aucB, c);
+                } else if (kPattern == "needle") {
+                    p[c] = NeedleChannel(y, kImage.m_uiHeight, aucA, aucB, c);
                 } else if (kPattern == "emblem") {
                     p[c] = EmblemChannel(x, y, kImage.m_uiWidth, kImage.m_uiHeight, aucA, aucB, c);
                 } else if (kPattern == "dragstrip") {

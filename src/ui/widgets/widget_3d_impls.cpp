@@ -330,10 +330,14 @@ public:
     explicit ImageBox3dImpl(Widget* w) : WidgetImpl(w), ImageBoxImpl(w), Widget3dImpl(w) {}
     ~ImageBox3dImpl() override { releaseImage(); }
     void show() override {
+        const bool first = _geometry.frame() == nullptr;
         _geometry.show(*this, true);
+        if (first && !_image)
+            _base = regionCentre();
         if (!_image)
             buildImage();
         attach(getWidget()->getGeometryNode(), _image);
+        placeImage();
     }
     void hide() override {
         _geometry.hide(*this);
@@ -353,7 +357,7 @@ public:
             return;
         // The quad is built around the node's origin at the region's centre, so it turns about it.
         const ActiveRegion& r = box->getActiveRegion();
-        _base = QmPoint2D((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+        _base = regionCentre();
         const float hw = (r.right - r.left) * 0.5f;
         const float hh = (r.top - r.bottom) * 0.5f;
         _image = new QmNode;
@@ -377,12 +381,28 @@ public:
     }
 
 private:
+    QmPoint2D regionCentre() const {
+        const ActiveRegion& r = getWidget()->getActiveRegion();
+        return QmPoint2D((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+    }
+
+    // The image, the frame and the face turn together about the box's centre and move with the
+    // offset: a gauge's needle drawn as the box's layer turns as its picture would. The frame's
+    // quads keep their window coordinates, so its node turns them about the centre and puts
+    // the centre back, plus the offset.
     void placeImage() {
-        if (!_image)
-            return;
         const float c = std::cos(_rotation);
         const float s = std::sin(_rotation);
-        _image->SetRotate(QmMatrix3x3(c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f));
+        const QmMatrix3x3 turn(c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f);
+        if (QmNode* frame = _geometry.frame()) {
+            frame->SetRotate(turn);
+            frame->SetTranslate(QmPoint3(_base.x + _offset.x - (c * _base.x - s * _base.y),
+                                         _base.y + _offset.y - (s * _base.x + c * _base.y), 0.0f));
+            frame->UpdateBranch(0.0f, false);
+        }
+        if (!_image)
+            return;
+        _image->SetRotate(turn);
         _image->SetTranslate(QmPoint3(_base.x + _offset.x, _base.y + _offset.y, 0.0f));
         _image->UpdateBranch(0.0f, false);
     }

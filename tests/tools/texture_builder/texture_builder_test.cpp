@@ -291,6 +291,45 @@ TEST(TextureBuilder, EmblemIsAnOvalBadgeWithAChequeredFlag) {
     EXPECT_EQ(iLight + iDark, 28 * 10) << "only the flag's two colours in the cloth's middle";
 }
 
+// A rev counter's face for a needle that turns counter-clockwise from straight down, half a
+// turn every 8,000 rpm, drawn on 200 x 200 (centre 100, 100; row 0 the top): the 0 rpm tick
+// straight below the centre, 4,000 to the right, 8,000 straight above, the red line at 10,000
+// (upper left), the dark face between the ticks, clear outside the rim;
+// and the needle, drawn in its lower half only, so that turned about its centre it points
+// from there.
+TEST(TextureBuilder, DialTicksFollowTheNeedlesSweepAndTheNeedlePointsFromItsCentre) {
+    std::vector<TextureLine> kLines;
+    std::string kError;
+    ASSERT_TRUE(ParseSource("d.tga tga-rgba32 200 200 dial 18,18,24,225 0,0,0,0\n"
+                            "n.tga tga-rgba32 4 32 needle 250,60,30,255 0,0,0,0\n",
+                            kLines, kError))
+        << kError;
+    const Image& kDial = kLines[0].m_kImage;
+    auto At = [&kDial](int x, int y) {
+        const std::uint8_t* p = &kDial.m_kRgba[(std::size_t(y) * 200 + std::size_t(x)) * 4];
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const std::array<int, 4> kLight{235, 235, 235, 255}, kFace{18, 18, 24, 225}, kRed{230, 40, 30, 255};
+    // Ticks at 0.40 of the width from the centre: below, right and above.
+    EXPECT_EQ(At(100, 180), kLight) << "0 rpm";
+    EXPECT_EQ(At(180, 100), kLight) << "4,000 rpm";
+    EXPECT_EQ(At(100, 20), kLight) << "8,000 rpm";
+    // The same radius between two ticks (750 rpm, an eighth of the way from 0 to 4,000 less a
+    // little) is the face; nothing is drawn past 11,000 (the left, 12,000 rpm).
+    const double dAt750 = 750.0 / 8000.0 * 3.14159265358979;
+    EXPECT_EQ(At(int(100 + 80 * std::sin(dAt750)), int(100 + 80 * std::cos(dAt750))), kFace) << "between ticks";
+    EXPECT_EQ(At(20, 100), kFace) << "no tick beyond the scale's end";
+    // The red line at 10,250 rpm (between two ticks), 230 degrees round from straight down.
+    const double dAt10k = 10250.0 / 8000.0 * 3.14159265358979;
+    EXPECT_EQ(At(int(std::lround(100 + 90.5 * std::sin(dAt10k))), int(std::lround(100 + 90.5 * std::cos(dAt10k)))), kRed);
+    EXPECT_EQ(At(2, 2), (std::array<int, 4>{0, 0, 0, 0})) << "outside the rim";
+    EXPECT_EQ(At(100, 2), kLight) << "the rim";
+    const Image& kNeedle = kLines[1].m_kImage;
+    EXPECT_EQ(kNeedle.m_kRgba[(15 * 4 + 1) * 4 + 3], 0) << "the upper half is clear";
+    EXPECT_EQ(kNeedle.m_kRgba[(16 * 4 + 1) * 4 + 0], 250) << "the lower half is the needle";
+    EXPECT_EQ(kNeedle.m_kRgba[(31 * 4 + 2) * 4 + 3], 255);
+}
+
 TEST(TextureBuilder, BadLinesNameTheirLine) {
     const struct {
         const char* m_pcText;
