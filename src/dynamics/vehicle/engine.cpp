@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kHorsepower = 0.00019040366f;   // hp per rpm·lb·ft
 constexpr float kLbToSlug = 0.031080997f;
+constexpr float kStandingDragSpeed = 50.0f;     // rpm: below it a resting engine's drag fades out
 constexpr float kMph = 0.6818182f;              // mph per ft/s
 constexpr float kFractionOf200Mph = 0.0034091298f;  // per ft/s
 constexpr float kBtuPerHpSecond = 0.7066945f;
@@ -362,6 +363,11 @@ void Engine::_updateForces() {
     // A stopped engine drags; hand the torque on.
     if ((shutDown || state == Off) && engineSpeed < 0.5f * stallSpeed)
         outputTorque = -std::fabs(motoring);
+    // Friction only resists turning: an engine at rest holds its crank, it does not turn it
+    // backwards. Its drag fades out over the last few rpm, or a stopped, dead engine behind an
+    // engaged clutch drove the car backwards with its full motoring torque once the brakes let go.
+    if (outputTorque < 0.0f && engineSpeed < kStandingDragSpeed)
+        outputTorque *= engineSpeed / kStandingDragSpeed;
     _clutchPtr->_engineTorqueIn = outputTorque;
     outputPower = engineSpeed * outputTorque * kHorsepower;
 }

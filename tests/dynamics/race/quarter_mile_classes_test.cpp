@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x3e424c34be71fe15ull, 0x89a0faa936594132ull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x14f69a83c75793ffull, 0x8fc11b82b5687da3ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x68c5117d21f6fe5dull, 0xe11be8cc2caff87bull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x7b66270377dfe4f0ull, 0x438869258af2fedaull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x47816d90d898baf2ull, 0xe9c3a953cd1b2f4cull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0x148805f3f37f8996ull, 0xa48d424a136b8d85ull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x235c05ed97cbf48eull, 0x47fd1c92a8d041a7ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x9cfd2359b505e1d2ull, 0xc641be3113f561f3ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

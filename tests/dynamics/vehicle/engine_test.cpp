@@ -161,6 +161,26 @@ TEST(Engine, RevLimiterCutsUntilTheSpeedFallsBelowItsHysteresis) {
     }
 }
 
+// A shut-down engine drags with its motoring torque (50 lb·ft in the rig) while it
+// turns, and the drag fades over its last 50 rpm: standing still it hands nothing to the
+// clutch. With the full drag at rest, a stopped engine behind an engaged clutch turned the drive
+// line backwards and rolled the car away once its brakes let go.
+TEST(Engine, ADeadEnginesDragFadesAsItComesToRest) {
+    const struct {
+        float speed;   // rpm
+        float torque;  // lb·ft handed to the clutch
+    } cases[] = {{1000.0f, -50.0f}, {50.0f, -50.0f}, {25.0f, -25.0f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        DriveLineRig rig;
+        rig.engine.setShutDown(true);
+        rig.engine.engineSpeed = c.speed;
+        torqueStep(rig);
+        EXPECT_EQ(rig.engine.state, Engine::Off) << c.speed;
+        EXPECT_FLOAT_EQ(rig.engine.outputTorque, c.torque) << c.speed;
+        EXPECT_FLOAT_EQ(rig.clutch->_engineTorqueIn, c.torque) << c.speed;
+    }
+}
+
 EngineCylinderModel* eightCylinders(bool damage) {
     const float p[3] = {0.0f, 0.0f, 0.0f};
     const float d[3] = {0.0f, -1.0f, 0.0f};
