@@ -61,10 +61,10 @@ struct Pairing {
 
 // The pinned traces: a change to the motion's results shows here first.
 const Pairing kPairings[] = {
-    {CarClass::ProStockCar, CarClass::TopFuel, {0x47816d90d898baf2ull, 0xe9c3a953cd1b2f4cull}},
-    {CarClass::TopFuel, CarClass::ProStockCar, {0x148805f3f37f8996ull, 0xa48d424a136b8d85ull}},
-    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x235c05ed97cbf48eull, 0x47fd1c92a8d041a7ull}},
-    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x9cfd2359b505e1d2ull, 0xc641be3113f561f3ull}},
+    {CarClass::ProStockCar, CarClass::TopFuel, {0x9d14a59cec9b19e8ull, 0x56b3464c90fd937aull}},
+    {CarClass::TopFuel, CarClass::ProStockCar, {0xcca5a9b6a4d4be65ull, 0x86e4b5712eacbb2eull}},
+    {CarClass::FunnyCar, CarClass::ProStockTruck, {0x743b770aaa55f43bull, 0x968d09ed2b419036ull}},
+    {CarClass::ProStockTruck, CarClass::FunnyCar, {0x7b66270377dfe4f0ull, 0xaba14b86386769d7ull}},
 };
 
 class QuarterMileClasses : public testing::TestWithParam<Pairing> {};

@@ -48,6 +48,9 @@ protected:
         rival = enter("Rook Adair", 1, true, 2).competitor;
         makeSeason();
     }
+    // The player's time slip of a race on the car file's tune with these parameters moved to
+    // these steps (the player's own tune at Professional); then a new race from the same start.
+    VykVORNX::TimeSlip playersSlipOnTheTune(std::vector<std::pair<const char*, int>> steps);
     // The player's car is set down at its ignition spot aimed kAim toward the right lane; the
     // car, for the checks.
     VORNCar* aimPlayerTowardTheRightLane() {
@@ -309,19 +312,22 @@ struct PlayersTuningHub : public VykVORNX::RaceScreens {
     std::vector<std::pair<const char*, int>> steps;
 };
 
+VykVORNX::TimeSlip CarRace::playersSlipOnTheTune(std::vector<std::pair<const char*, int>> steps) {
+    PlayersTuningHub hub(std::move(steps));
+    VykVORNX::RaceScreens::install(&hub);
+    const RunRecord r = runRace();
+    VykVORNX::RaceScreens::install(nullptr);
+    EXPECT_TRUE(r.closed);
+    const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
+    const VykVORNX::TimeSlip kept = slip != nullptr ? *slip : VykVORNX::TimeSlip(0, 0, 0, 0);
+    TearDown();
+    SetUp();
+    return kept;
+}
+
 TEST_F(CarRace, ThePlayersGearAndTirePressureSettingsChangeTheRun) {
     const auto elapsedOn = [this](std::vector<std::pair<const char*, int>> steps) {
-        PlayersTuningHub hub(std::move(steps));
-        VykVORNX::RaceScreens::install(&hub);
-        const RunRecord r = runRace();
-        VykVORNX::RaceScreens::install(nullptr);
-        EXPECT_TRUE(r.closed);
-        const VykVORNX::TimeSlip* slip = player->getCurrentTimeSlip();
-        const float elapsed = slip != nullptr ? slip->elapsedTime : VykVORNX::INVALID_TIME;
-        // A new race from the same start for the next tune.
-        TearDown();
-        SetUp();
-        return elapsed;
+        return playersSlipOnTheTune(std::move(steps)).elapsedTime;
     };
     const float asFiled = elapsedOn({});
     const float shorterFirst = elapsedOn({{"firstGearRatio", 8}});
@@ -525,6 +531,35 @@ INSTANTIATE_TEST_SUITE_P(EachClass, CarRaceClasses,
                                            RaceClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car"},
                                            RaceClass{"ProStockCar", 3, "cars\\ProStockCar\\ProStockCar.car"},
                                            RaceClass{"ProStockTruck", 4, "cars\\ProStockTruck\\ProStockTruck.car"}),
+                         [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
+
+// At Professional the nitro cars' advanced pages set the clutch's lock-up schedule, the fuel
+// pump's flow and the front weight; each reaches the next run's 60-ft time from the car file's
+// tune: the clutch locking up by 50 % instead of 30 % at its first time, a launch on 35 % of the
+// pump's flow instead of 65 %, and the least front weight the car allows.
+class CarRaceNitroTunes : public CarRaceClasses {};
+
+TEST_P(CarRaceNitroTunes, TheClutchFuelPumpAndFrontWeightSettingsChangeTheSixtyFootTime) {
+    const auto sixtyFootOn = [this](std::vector<std::pair<const char*, int>> steps) {
+        return playersSlipOnTheTune(std::move(steps)).time60;
+    };
+    const float asFiled = sixtyFootOn({});
+    const float harderClutch = sixtyFootOn({{"clutchValue1", 20}});
+    const float leanLaunch = sixtyFootOn({{"powerValue0", 0}});
+    const float lightNose = sixtyFootOn({{"frontWeight", 0}});
+    std::printf("%s 60 ft: as filed %.4f s, clutch 1 at 50 %% %.4f s, launch fuel 35 %% %.4f s, least front weight "
+                "%.4f s\n",
+                GetParam().name, asFiled, harderClutch, leanLaunch, lightNose);
+    ASSERT_NE(asFiled, VykVORNX::INVALID_TIME);
+    for (float sixty : {harderClutch, leanLaunch, lightNose}) {
+        EXPECT_NE(sixty, VykVORNX::INVALID_TIME);
+        EXPECT_NE(sixty, asFiled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachNitroClass, CarRaceNitroTunes,
+                         ::testing::Values(RaceClass{"TopFuel", 1, "cars\\Dragster\\Dragster.car"},
+                                           RaceClass{"FunnyCar", 2, "cars\\FunnyCar\\FunnyCar.car"}),
                          [](const ::testing::TestParamInfo<RaceClass>& info) { return std::string(info.param.name); });
 
 // An event's runs raced back to back: after the first run has closed the player goes back to
