@@ -1,5 +1,6 @@
 #include "screens/race/hud_backup_indicator_use_case.h"
 
+#include "core/math/operations.h"
 #include "dynamics/core/base_car_interface.h"
 #include "game/car/vorn_car.h"
 #include "game/race/competitor.h"
@@ -50,6 +51,12 @@ int HUDBackupIndicatorUseCase::imageOfClass(int vehicleClass) {
 float HUDBackupIndicatorUseCase::imageOffset(float x, int lane) {
     const float centre = lane == 1 ? kLaneCentre : -kLaneCentre;
     return std::clamp((x - centre) * kOffsetPerFoot, -kLargestOffset, kLargestOffset);
+}
+
+float HUDBackupIndicatorUseCase::imageRotation(const VykDynamics::BaseCarInterface& car) {
+    // The published yaw is the body's heading in the heading's own sense (the heading below
+    // walking pace), at every speed and in either direction of travel.
+    return VykMath::wrapAngle(car.getYaw());
 }
 
 void HUDBackupIndicatorUseCase::selectAndShow() {
@@ -107,7 +114,7 @@ void HUDBackupIndicatorUseCase::showCar(const VykDynamics::BaseCarInterface* car
             image->hide();
     if (_selected == nullptr || !visible || car == nullptr)
         return;
-    _selected->setRotation(car->getHeading());
+    _selected->setRotation(imageRotation(*car));
     _selected->setImageOffset(imageOffset(car->getPositionX(), lane), 0.0f);
     if (car->getPositionY() < kFinishLine) {
         _selected->show();

@@ -48,6 +48,10 @@ public:
     static int imageOfClass(int vehicleClass);
     // The sideways slide of the image for a car at x (ft) in a lane (1 right, else left).
     static float imageOffset(float x, int lane);
+    // The turn of the image: the way the car's body points. The car's heading is its direction
+    // of travel at speed, which while reversing points behind the car and would stand the top
+    // view on its head just when the player backs up.
+    static float imageRotation(const VykDynamics::BaseCarInterface& car);
 
     VykUi::ImageBox* getImage(int index) const { return _images[std::size_t(index)]; }
     VykUi::ImageBox* getSelected() const { return _selected; }

@@ -154,6 +154,23 @@ TEST(BackupIndicator, ImageOfEachClassAndItsSlideFromTheLaneCentre) {
         EXPECT_NEAR(HUDBackupIndicatorUseCase::imageOffset(s.x, s.lane), s.offset, 1e-5f) << s.x << " lane " << s.lane;
 }
 
+TEST(BackupIndicator, ImageTurnsWithTheBodyInEitherDirectionOfTravel) {
+    // Backing up faster than walking pace the heading is the direction of travel, behind the car;
+    // the top view must still point the way the body does.
+    const struct { float heading, yaw, rotation; } cars[] = {
+        {0.1f, 0.1f, 0.1f},                       // slow: heading and body agree
+        {0.05f - 3.14159265f, 0.05f, 0.05f},      // reversing fast, body turned 0.05 rad
+        {-3.1f, 0.04f, 0.04f},                    // reversing, nearly straight back
+        {0.2f, 0.2f + 6.2831853f, 0.2f},          // a body yaw past a whole turn is wrapped
+    };
+    for (const auto& c : cars) {
+        VykDynamicsTest::FakeCar car;
+        car.setHeading(c.heading);
+        car.setYaw(c.yaw);
+        EXPECT_NEAR(HUDBackupIndicatorUseCase::imageRotation(car), c.rotation, 1e-4f) << c.heading << " " << c.yaw;
+    }
+}
+
 TEST_F(MorePages, BackupIndicatorGoesWithTheStartSequenceAndPastTheFinish) {
     HUDBackupIndicatorUseCase* page = HUDBackupIndicatorUseCase::getInstance();
     page->start();
