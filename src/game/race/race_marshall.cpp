@@ -100,13 +100,21 @@ void RaceMarshall::_lineCrossing(const VORNXMessage& m) {
     const bool leading = m.value4 == RM::DOWN_TRACK
                              ? (m.value2 == 0 || m.value2 == 1 || (m.value2 == RM::BODY && m.value1 == RM::BROKEN))
                              : (m.value2 == 2 || m.value2 == 3);
-    if (!leading)
-        return;
     // A car of no competitor lane (a tow vehicle) is nobody's lane.
     if (m.value0 != 0 && m.value0 != 1)
         return;
     const int lane = m.value0;
     Lane& l = _lanes[std::size_t(lane)];
+    // A car backing out of its burnout has left the beams once its front tires leave the
+    // pre-stage beam, whatever orientation the crossing reports: the orientation follows the
+    // direction of travel from 15 ft/s on, so a car that speeds up as it backs out is reported
+    // pointing down track as its rear tires leave the beam and up track as its front tires do.
+    // Neither crossing counted then: the lane stayed in its burnout, the tree was never armed
+    // and both cars stood staged with no start until the other lane timed out.
+    const bool backedOut = m.code == RM::PRE_STAGE_BEAM && m.value1 == RM::CONNECTED && m.value3 == RM::UP_TRACK &&
+                           (m.value2 == 0 || m.value2 == 1) && l.getState() == Lane::BURNOUT;
+    if (!leading && !backedOut)
+        return;
     const float t = m.time;
     switch (m.code) {
     case RM::PRE_STAGE_BEAM:

@@ -66,6 +66,39 @@ TEST_F(MarshallTest, ALaneGoesFromIgnitionThroughBurnoutAndStagingToRacingOnItsF
     EXPECT_TRUE(recorder.results().empty());
 }
 
+// A car backs out of its burnout past the beams, rear tires first and front tires last; the
+// orientation its crossings report follows its direction of travel from 15 ft/s on. Whatever the
+// two edges report, the lane is staging once the front tires have left the pre-stage beam, and the
+// tree is armed when both lanes are. (A car that sped up as it backed out, reported pointing down
+// track at its rear tires and up track at its front tires, once left its lane in the burnout: the
+// tree was never armed, and both cars stood staged with no start until the lane timed out.)
+TEST_F(MarshallTest, ACarBackingOutOfItsBurnoutStagesWhateverOrientationItsCrossingsReport) {
+    const struct {
+        const char* backingOut;
+        int rearOrientation, frontOrientation;
+    } cases[] = {{"slowly", RM::DOWN_TRACK, RM::DOWN_TRACK},
+                 {"fast", RM::UP_TRACK, RM::UP_TRACK},
+                 {"speeding up past 15 ft/s", RM::DOWN_TRACK, RM::UP_TRACK},
+                 {"slowing down below 15 ft/s", RM::UP_TRACK, RM::DOWN_TRACK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backingOut);
+        marshal.reset();
+        start(2);
+        burnoutAndStage(1, 1.0f);
+        cross(RM::STAGE_BEAM, 0, 0, RM::BROKEN, 1.0f);
+        ASSERT_EQ(marshal->getLaneMachineState(0), Lane::BURNOUT);
+        cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, 2.0f, 2, RM::UP_TRACK, c.rearOrientation);  // left rear tire
+        cross(RM::PRE_STAGE_BEAM, 0, 0, RM::CONNECTED, 2.4f, 0, RM::UP_TRACK, c.frontOrientation);  // left front tire
+        EXPECT_EQ(marshal->getLaneMachineState(0), Lane::STAGING);
+        for (int i = 0; i < 4; ++i)
+            marshal->update();
+        EXPECT_EQ(marshal->getRaceState(), Lane::STAGING);
+        EXPECT_TRUE(marshal->getTree()->isArmed(0));
+        EXPECT_TRUE(marshal->getTree()->isArmed(1));
+        EXPECT_TRUE(recorder.results().empty());
+    }
+}
+
 TEST_F(MarshallTest, AnEmptyLaneIsDisqualifiedAtTheBeginAndTheRaceFollowsTheOtherLane) {
     start(2, true, false);
     EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 1"}));
