@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -196,11 +197,13 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
 namespace {
 
 // A single-player event whose results bar's Next Run sends the novice's car back to the pits for
-// its next run: the mode picked on the game-mode screen, when its results are up and when the
-// player presses Next Run and then the hub's Stage, and how many lanes race (a slip each a run).
+// its next run: the mode picked on the game-mode screen, whether the mode chooses an opponent on a
+// screen of its own before the track, when its results are up and when the player presses Next
+// Run and then the hub's Stage, and how many lanes race (a slip each a run).
 struct NextRunCase {
     const char* mode;
     int modeY;  // the mode's check box on the game-mode screen, window pixels down
+    bool opponentScreen;
     double results, nextRun, stage, secondResults;
     std::size_t lanes;
 };
@@ -214,10 +217,13 @@ void playTwoRuns(const NextRunCase& run) {
     const std::string shots = folder.path() + "/";
     // Window pixels of the 800 x 600 screens: Next on the skill screen, the mode and Next on the
     // game-mode screen, the pro-stock class and Next, Next on the vehicle screen, Race on the track
-    // screen; the results bar's Next Run at (250, 432); the hub's Stage at (712, 548).
+    // screen (after Next on the opponent screen, where the mode has one); the results bar's Next
+    // Run at (250, 432); the hub's Stage at (712, 548).
     std::string script = "0.5 focus\n" + VykTest::scriptKey(1, "Return") + VykTest::scriptClick(2.5, 600, 466);
     script += VykTest::scriptClick(4, 294, run.modeY) + VykTest::scriptClick(4.5, 600, 496) + VykTest::scriptClick(6.5, 200, 304);
     script += VykTest::scriptClick(8.5, 600, 466) + VykTest::scriptClick(11, 600, 544) + VykTest::scriptClick(13, 600, 545);
+    if (run.opponentScreen)
+        script += VykTest::scriptClick(15, 600, 545);
     script += VykTest::scriptShot(run.results, shots + "results.bmp") + VykTest::scriptClick(run.nextRun, 250, 432);
     script += VykTest::scriptShot(run.nextRun + 2, shots + "pits.bmp") + VykTest::scriptShot(run.stage - 1, shots + "pits_later.bmp");
     script += VykTest::scriptClick(run.stage, 712, 548) + VykTest::scriptShot(run.secondResults, shots + "results_again.bmp");
@@ -260,17 +266,17 @@ void playTwoRuns(const NextRunCase& run) {
         ++tunes;
     EXPECT_EQ(tunes, 2u) << game.standardError;
 
-    // Both runs were raced to the finish and timed: a slip a lane a run in the log, the player's
-    // two each with every line timed and a pro stock's elapsed time. (The next run once stalled
-    // on the line: the car staged on its line lock with the staging limiter holding the engine,
-    // the tree never came down and the run never ended.)
+    // Both runs were raced to the finish and timed: a slip a lane a run in the log, each car's
+    // two (the player's, and the computer driver's where it races) each with every line timed
+    // and a pro stock's elapsed time. (The next run once stalled on the line: the car staged on
+    // its line lock with the staging limiter holding the engine, the tree never came down and
+    // the run never ended.)
     const std::vector<std::string> slips = slipBlocks(folder.read("logs/TimeSlip.txt"));
     ASSERT_EQ(slips.size(), 2 * run.lanes) << folder.read("logs/TimeSlip.txt");
     int playerRuns = 0;
     for (const std::string& slip : slips) {
-        if (slip.find("This Competitor's ID: 0;") == std::string::npos)
-            continue;
-        ++playerRuns;
+        if (slip.find("This Competitor's ID: 0;") != std::string::npos)
+            ++playerRuns;
         for (const char* line : {"Reaction Time:        ", "60' Time:             ", "1000' Time:           ",
                                  "Elapsed Time (E/T):   ", "Speed (MPH):          "})
             EXPECT_EQ(slip.find(std::string(line) + "INVALID"), std::string::npos) << line << " timed: " << slip;
@@ -278,15 +284,27 @@ void playTwoRuns(const NextRunCase& run) {
         EXPECT_LT(slipValue(slip, "Elapsed Time (E/T):   "), 9.0) << slip;
     }
     EXPECT_EQ(playerRuns, 2);
-    // A results page a run, each showing the player's times, not the dashes of an untimed run.
+    // The results pages show the runs' times, not the dashes of an untimed run: every slip's
+    // elapsed time, to the thousandth, is on a results page; a lone car has one page a run. (A
+    // page's line of an empty lane names nobody and has nothing to show.)
     std::vector<std::string> results;
     std::istringstream traces(game.standardError);
+    const std::regex raced("HUDFullResultsUseCase: (LEFT|RIGHT) [^|]+\\|.*");
     for (std::string line; std::getline(traces, line);)
-        if (line.rfind("HUDFullResultsUseCase: LEFT ", 0) == 0)
+        if (std::regex_match(line, raced))
             results.push_back(line);
-    ASSERT_EQ(results.size(), 2u) << game.standardError;
     for (const std::string& line : results)
         EXPECT_EQ(line.find("--.---"), std::string::npos) << line;
+    if (run.lanes == 1)
+        EXPECT_EQ(results.size(), 2u) << game.standardError;
+    for (const std::string& slip : slips) {
+        char elapsed[16];
+        std::snprintf(elapsed, sizeof elapsed, " %.3f ", slipValue(slip, "Elapsed Time (E/T):   "));
+        bool shown = false;
+        for (const std::string& line : results)
+            shown = shown || line.find(elapsed) != std::string::npos;
+        EXPECT_TRUE(shown) << elapsed << " of " << slip << " on no results page: " << game.standardError;
+    }
 }
 
 } // namespace
@@ -298,5 +316,15 @@ void playTwoRuns(const NextRunCase& run) {
 // pits, and its Stage sends the car to the line for the next run, where race control puts the
 // player's tune on it a second time; that run is raced and timed.
 TEST(SinglePlayerRace, NextRunAfterATestRunReturnsToThePitsAndStagesTheNextRun) {
-    playTwoRuns({"test run", 182, 81, 82, 92, 170, 1});
+    playTwoRuns({"test run", 182, false, 81, 82, 92, 170, 1});
+}
+
+// A match race against the computer driver, its opponent picked on the screen before the track:
+// Next Run sends the player's car back to the pits and the computer's car with it, Stage sends
+// both to the line, and both cars' next run launches, finishes and is timed. (The next run once
+// stood staged with no start: the computer's car sped up as it backed out of its burnout, race
+// control never took its lane out of the burnout, the tree was never armed, and after a minute
+// the lane was timed out and lit red.)
+TEST(SinglePlayerRace, NextRunAfterAMatchRaceRacesBothCarsAgain) {
+    playTwoRuns({"match race", 290, true, 86, 87, 97, 178, 2});
 }
