@@ -129,6 +129,20 @@ const std::string& hundredLapFile() {
     return path;
 }
 
+// Every lap's channels decoded from the loaded file: the converter's work before any writing.
+void BM_DecodeHundredLaps(benchmark::State& state) {
+    const VykTelemetry::KorvexFileDataLoggerTmFile telemetry(hundredLapFile());
+    std::vector<std::vector<float>> channels;
+    for (auto _ : state) {
+        for (int lap = 0; lap < telemetry.Get_Lap_Count(); ++lap) {
+            telemetry.getLapChannels(lap, Tesmar::kMaxSamples, channels);
+            benchmark::DoNotOptimize(channels.front().data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(hundredLapFile())));
+}
+BENCHMARK(BM_DecodeHundredLaps)->Unit(benchmark::kMillisecond);
+
 void BM_ConvertHundredLaps(benchmark::State& state) {
     const std::string& path = hundredLapFile();
     std::ostringstream errors;

@@ -5,10 +5,15 @@
 #include "platform/fs/durable_batch.h"
 #include "telemetry/tm_file.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <set>
+#include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace Tesmar {
 
@@ -81,6 +86,105 @@ double timeOffset(const float* samples, int count, int threshold, double period)
     return 0.0;
 }
 
+namespace {
+
+// Laps written at once at the most: a lap's file is decoded, written and started on its way to
+// the disk on its own thread, and more threads only queue at the disk.
+constexpr unsigned kMaxWriters = 8;
+
+// What converting one lap needs from the command and the telemetry file.
+struct Conversion {
+    const VykTelemetry::KorvexFileDataLoggerTmFile& telemetry;
+    const Arguments& arguments;
+    std::string configurationPath;
+    double period = 0.0;
+};
+
+// One lap: its run file's name, the warnings written before it, and once converted its file
+// (written under its temporary name, not yet durable) or the error that stopped it.
+struct LapOutcome {
+    std::string runFile;
+    std::string warnings;
+    VykPlatform::DurableBatch file;
+    std::string error;
+};
+
+// Writes lap's run file under its temporary name into outcome.file; channels is the caller's
+// space for the lap's samples. Returns the error's text, empty after success.
+std::string convertLap(const Conversion& conversion, int lap, LapOutcome& outcome,
+                       std::vector<std::vector<float>>& channels) {
+    const VykTelemetry::KorvexFileDataLoggerTmFile& telemetry = conversion.telemetry;
+    try {
+        const int channelCount = telemetry.Get_Channel_Count();
+        telemetry.getLapChannels(lap, kMaxSamples, channels);
+        double offset = 0.0;
+        const int trigger = conversion.arguments.channelIndex;
+        if (trigger >= 0 && trigger < channelCount) {
+            const std::vector<float>& samples = channels[static_cast<std::size_t>(trigger)];
+            offset = timeOffset(samples.data(), static_cast<int>(samples.size()), conversion.arguments.threshold,
+                                conversion.period);
+        }
+        int headerValue = kHeaderValue;
+        std::string configuration = conversion.configurationPath;
+        CUDataArchive archive(outcome.runFile.c_str(), CUDataArchive::kWrite, headerValue, configuration, offset);
+        archive.DeferDurability(&outcome.file);
+        for (int channel = 0; channel < channelCount; ++channel) {
+            VykTelemetry::TmChannelRecord description;
+            telemetry.Get_Channel_Description(channel, description);
+            std::string name = description.name;
+            double channelPeriod = conversion.period;
+            double second = 0.0;
+            archive.Channel(name, channelPeriod, channels[static_cast<std::size_t>(channel)], second);
+        }
+        for (const VykTelemetry::PellamTag& tag : telemetry.getTags()) {
+            std::string name = tag.getName();
+            std::string value = tag.getValue();
+            archive.Tag(name, value);
+        }
+        archive.Close();
+        return std::string();
+    } catch (const CUData_Error& error) {
+        return error.description();
+    } catch (const UDataArchiveIoError& error) {
+        return error.what();
+    } catch (const VykError::Error& error) {
+        return error.getDescription();
+    } catch (const std::exception& error) {
+        // Out of memory or threads: on a writer thread it would end the program unexplained.
+        return error.what();
+    }
+}
+
+// Converts every lap on up to `writers` threads. Laps are taken in their order, and no lap after
+// a failed one is started: every lap before the first failing one is converted.
+void convertLaps(const Conversion& conversion, std::vector<LapOutcome>& outcomes, unsigned writers) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstFailure{outcomes.size()};
+    const auto convertSome = [&] {
+        std::vector<std::vector<float>> channels;
+        for (std::size_t lap = next++; lap < firstFailure; lap = next++) {
+            LapOutcome& outcome = outcomes[lap];
+            outcome.error = convertLap(conversion, static_cast<int>(lap), outcome, channels);
+            std::size_t failure = firstFailure;
+            while (!outcome.error.empty() && lap < failure && !firstFailure.compare_exchange_weak(failure, lap)) {
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < writers; ++t) {
+        try {
+            helpers.emplace_back(convertSome);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones running and this one convert the rest
+        }
+    }
+    convertSome();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+} // namespace
+
 int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& errors) {
     const Arguments arguments = parseArguments(tokens);
     // An empty name would read nothing and convert nothing, reporting success.
@@ -92,68 +196,56 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
         errors << "tesmar: the class must be one plain name, not \"" << arguments.className << "\"\n";
         return kFailed;
     }
-    const std::string configurationPath = kClassFolder + arguments.className + ".kcg";
     // The run files of every lap are made durable together when the conversion ends (also after
     // an error: the laps written by then stay).
     VykPlatform::DurableBatch written;
     int result = 0;
     try {
         const VykTelemetry::KorvexFileDataLoggerTmFile telemetry(arguments.telemetryFile);
-        const int channelCount = telemetry.Get_Channel_Count();
         const int lapCount = telemetry.Get_Lap_Count();
-        // The file's period times the single-precision 0.001, in double precision.
-        const double period = static_cast<double>(telemetry.Get_Sample_Period()) * static_cast<double>(0.001f);
-        // channels[c]: channel c's samples of the lap being written.
-        std::vector<std::vector<float>> channels;
         const std::string refusal = lapCount > 0 ? unreadableReason(telemetry) : std::string();
         if (!refusal.empty()) {
             errors << "tesmar: " << arguments.telemetryFile << ": " << refusal << "; nothing written\n";
             return kFailed;
         }
+        // The file's period times the single-precision 0.001, in double precision.
+        const Conversion conversion{telemetry, arguments, kClassFolder + arguments.className + ".kcg",
+                                    static_cast<double>(telemetry.Get_Sample_Period()) * static_cast<double>(0.001f)};
+        std::vector<LapOutcome> outcomes(static_cast<std::size_t>(std::max(lapCount, 0)));
         std::set<int> lapKeys;
-
         for (int lap = 0; lap < lapCount; ++lap) {
             VykTelemetry::TmLapRecord record;
             telemetry.Lap_Record(lap, record);
-            const std::string runFile = kClassFolder + arguments.className + "\\" + arguments.className + "_L" +
-                                        lapSuffix(record.lapKey) + ".kvx";
+            LapOutcome& outcome = outcomes[static_cast<std::size_t>(lap)];
+            outcome.runFile = kClassFolder + arguments.className + "\\" + arguments.className + "_L" +
+                              lapSuffix(record.lapKey) + ".kvx";
+            std::ostringstream warnings;
             if (record.lapKey < 0)
-                errors << "tesmar: warning: lap " << lap << " has the negative lap key " << record.lapKey
-                       << "; it is written as " << runFile << "\n";
+                warnings << "tesmar: warning: lap " << lap << " has the negative lap key " << record.lapKey
+                         << "; it is written as " << outcome.runFile << "\n";
             if (!lapKeys.insert(record.lapKey).second)
-                errors << "tesmar: warning: lap key " << record.lapKey << " appears again at lap " << lap << "; "
-                       << runFile << " is written over\n";
-            telemetry.getLapChannels(lap, kMaxSamples, channels);
-            double offset = 0.0;
-            if (arguments.channelIndex >= 0 && arguments.channelIndex < channelCount) {
-                const std::vector<float>& trigger = channels[static_cast<std::size_t>(arguments.channelIndex)];
-                offset = timeOffset(trigger.data(), static_cast<int>(trigger.size()), arguments.threshold, period);
-            }
-            int headerValue = kHeaderValue;
-            std::string configuration = configurationPath;
-            CUDataArchive archive(runFile.c_str(), CUDataArchive::kWrite, headerValue, configuration, offset);
-            archive.DeferDurability(&written);
-            for (int channel = 0; channel < channelCount; ++channel) {
-                VykTelemetry::TmChannelRecord description;
-                telemetry.Get_Channel_Description(channel, description);
-                std::string name = description.name;
-                double channelPeriod = period;
-                double second = 0.0;
-                archive.Channel(name, channelPeriod, channels[static_cast<std::size_t>(channel)], second);
-            }
-            for (const VykTelemetry::PellamTag& tag : telemetry.getTags()) {
-                std::string name = tag.getName();
-                std::string value = tag.getValue();
-                archive.Tag(name, value);
-            }
-            archive.Close();
+                warnings << "tesmar: warning: lap key " << record.lapKey << " appears again at lap " << lap << "; "
+                         << outcome.runFile << " is written over\n";
+            outcome.warnings = warnings.str();
         }
-    } catch (const CUData_Error& error) {
-        errors << "tesmar: " << error.description() << "\n";
-        result = kFailed;
-    } catch (const UDataArchiveIoError& error) {
-        errors << "tesmar: " << error.what() << "\n";
-        result = kFailed;
+        // Laps of one key share a run file and its temporary: they are converted one after the
+        // other, so the last of them is what the file holds.
+        const bool oneFilePerLap = lapKeys.size() == outcomes.size();
+        const unsigned writers =
+            oneFilePerLap ? std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWriters) : 1u;
+        convertLaps(conversion, outcomes, std::min<unsigned>(writers, static_cast<unsigned>(outcomes.size())));
+        // The outcomes are reported in lap order up to the first error; the laps converted after
+        // it are dropped, their temporaries removed with their batches. Every lap up to the
+        // first error is converted.
+        for (LapOutcome& outcome : outcomes) {
+            errors << outcome.warnings;
+            if (!outcome.error.empty()) {
+                errors << "tesmar: " << outcome.error << "\n";
+                result = kFailed;
+                break;
+            }
+            written.Take(outcome.file);
+        }
     } catch (const VykError::Error& error) {
         errors << "tesmar: " << error.getDescription() << "\n";
         result = kFailed;

@@ -15,7 +15,9 @@
 // A telemetry file whose run files the viewer could not open (a sample period of 0 ms or less,
 // two channels of one name) is refused before anything is written. The run files are written
 // under temporary names and made durable together at the end: one flush of the disk, then the
-// renames, then one flush of the folder, instead of two flushes per file.
+// renames, then one flush of the folder, instead of two flushes per file. Laps are converted on
+// a few threads at once (one after the other when two laps share a lap key, and so a run file);
+// an error still ends the conversion in lap order.
 
 #include <iosfwd>
 #include <string>

@@ -21,29 +21,46 @@ float quantiserStep(int numBytes, float min, float max) {
     return (max - min) / static_cast<float>(quantiserSteps(numBytes));
 }
 
-// One channel's field of a sample record: where it lies, how wide it is and, quantised, its
-// scale, worked out once for any number of records.
-class FieldDecoder {
-public:
-    FieldDecoder(const TmChannelRecord& channel, int offset)
-        : _offset(offset), _numBytes(channel.numBytes), _min(channel.min),
-          _step(channel.numBytes == 4 ? 0.0f : quantiserStep(channel.numBytes, channel.min, channel.max)) {}
+// The stored units of a Width-byte field, little-endian.
+template <int Width>
+std::uint32_t fieldBits(const unsigned char* field) {
+    std::uint32_t bits = 0;
+    for (int b = 0; b < Width; ++b)
+        bits |= static_cast<std::uint32_t>(field[b]) << (8 * b);
+    return bits;
+}
 
-    float operator()(const unsigned char* record) const {
-        const unsigned char* field = record + _offset;
-        std::uint32_t bits = 0;
-        for (int b = 0; b < _numBytes; ++b)
-            bits |= static_cast<std::uint32_t>(field[b]) << (8 * b);
-        // The same sum as dequantiseTmValue's, so a value decodes alike either way.
-        return _numBytes == 4 ? std::bit_cast<float>(bits) : static_cast<float>(bits) * _step + _min;
+// One channel's value in a sample record: a 4-byte field holds the float itself, a narrower one
+// a quantised value over the channel's range.
+float decodeField(const unsigned char* record, int offset, const TmChannelRecord& channel) {
+    const unsigned char* field = record + offset;
+    switch (channel.numBytes) {
+    case 1:
+        return dequantiseTmValue(fieldBits<1>(field), 1, channel.min, channel.max);
+    case 2:
+        return dequantiseTmValue(fieldBits<2>(field), 2, channel.min, channel.max);
+    case 3:
+        return dequantiseTmValue(fieldBits<3>(field), 3, channel.min, channel.max);
+    default:
+        return std::bit_cast<float>(fieldBits<4>(field));
     }
+}
 
-private:
-    int _offset;
-    int _numBytes;
-    float _min;
-    float _step;
-};
+// One channel of Width-byte fields at offset, decoded from every record into out (a missing
+// record leaves its value as it was). The scale is worked out once, and the sum is
+// dequantiseTmValue's, so a value decodes alike either way.
+template <int Width>
+void decodeDown(const std::vector<const unsigned char*>& records, int offset, const TmChannelRecord& channel,
+                float* out) {
+    const float step = Width == 4 ? 0.0f : quantiserStep(Width, channel.min, channel.max);
+    const float min = channel.min;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (records[k] == nullptr)
+            continue;
+        const std::uint32_t bits = fieldBits<Width>(records[k] + offset);
+        out[k] = Width == 4 ? std::bit_cast<float>(bits) : static_cast<float>(bits) * step + min;
+    }
+}
 
 } // namespace
 
@@ -245,7 +262,7 @@ int KorvexFileDataLoggerTmFile::Lap_Record(int lapIndex, TmLapRecord& out) const
 }
 
 float KorvexFileDataLoggerTmFile::decodeChannel(const unsigned char* record, int channel) const {
-    return FieldDecoder(_header.channels[channel], _channelOffset[channel])(record);
+    return decodeField(record, _channelOffset[channel], _header.channels[channel]);
 }
 
 bool KorvexFileDataLoggerTmFile::readSampleRecord(int index, unsigned char* record) const {
@@ -290,20 +307,30 @@ void KorvexFileDataLoggerTmFile::getLapChannels(int lapIndex, int maxCount, std:
     channels.resize(static_cast<std::size_t>(_header.channelCount));
     for (std::vector<float>& channel : channels)
         channel.assign(wanted, 0.0f);
-    // Each channel's field and scale are worked out once for the lap, and every record is
-    // decoded where it lies: a converter reading a hundred laps of 64 channels decodes millions
-    // of values.
-    const int channelCount = _header.channelCount;
-    std::vector<FieldDecoder> fields;
-    fields.reserve(static_cast<std::size_t>(channelCount));
-    for (int c = 0; c < channelCount; ++c)
-        fields.emplace_back(_header.channels[c], _channelOffset[c]);
-    for (std::size_t k = 0; k < wanted; ++k) {
-        const unsigned char* record = storedRecord(lap.firstSample + static_cast<int>(k));
-        if (record == nullptr)
-            continue;
-        for (int c = 0; c < channelCount; ++c)
-            channels[static_cast<std::size_t>(c)][k] = fields[static_cast<std::size_t>(c)](record);
+    // The lap's records are found once, then each channel is decoded down the records with
+    // its field's width and scale fixed: a converter reading a hundred laps of 64 channels
+    // decodes millions of values.
+    std::vector<const unsigned char*> records(wanted);
+    for (std::size_t k = 0; k < wanted; ++k)
+        records[k] = storedRecord(lap.firstSample + static_cast<int>(k));
+    for (int c = 0; c < _header.channelCount; ++c) {
+        const TmChannelRecord& channel = _header.channels[c];
+        const int offset = _channelOffset[c];
+        float* out = channels[static_cast<std::size_t>(c)].data();
+        switch (channel.numBytes) {
+        case 1:
+            decodeDown<1>(records, offset, channel, out);
+            break;
+        case 2:
+            decodeDown<2>(records, offset, channel, out);
+            break;
+        case 3:
+            decodeDown<3>(records, offset, channel, out);
+            break;
+        default:
+            decodeDown<4>(records, offset, channel, out);
+            break;
+        }
     }
 }
 

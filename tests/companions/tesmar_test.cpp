@@ -6,6 +6,7 @@
 #include "telemetry/telemetry_test_local.h"
 #include "telemetry/tm_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -287,6 +288,55 @@ TEST(Tesmar, FailedLapKeepsEarlierFilesAndLeavesNoPartial) {
     // A missing class folder: code 2 with the path, nothing written.
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "Funny", "5", "5"}, &errors), -1);
     EXPECT_NE(errors.find("Could not open file " + folders.root + "Tarnwick\\Funny\\Funny_L001.kvx"), std::string::npos);
+}
+
+// Laps are converted on several threads at once, but a failing lap still ends the conversion
+// in lap order: the laps before it are completed, the failing one and every later one leave no
+// file and no temporary, and only the failing lap's error is reported.
+TEST(Tesmar, AFailingLapAmongManyKeepsOnlyTheLapsBeforeIt) {
+    TesmarFolders folders;
+    std::vector<int> keys;
+    for (int key = 1; key <= 40; ++key)
+        keys.push_back(key);
+    writeTelemetry(folders.folder / "laps.TMF", 2, keys, 50,
+                   [](int c, int lap, int s) { return static_cast<float>(1000 * lap + 10 * s + c); });
+    // Lap 17's temporary cannot be created: a folder stands under its name.
+    const std::string blocked = folders.run("TopFuel", 17) + ".tmp";
+    std::filesystem::create_directories(blocked);
+    std::string errors;
+    EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
+    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.root + "Tarnwick\\TopFuel\\TopFuel_L017.kvx\n");
+    for (int key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(std::filesystem::exists(folders.run("TopFuel", key)), key < 17);
+        if (key < 17) {
+            const RunFile run = readRun(folders.run("TopFuel", key));
+            ASSERT_EQ(run.channels.size(), 2u);
+            EXPECT_EQ(run.channels[1].second[49], static_cast<float>(1000 * (key - 1) + 490 + 1));
+        }
+    }
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folders.root + "Tarnwick/TopFuel")) {
+        ++entries;
+        EXPECT_TRUE(entry.path() == blocked || entry.path().extension() == ".kvx") << entry.path();
+    }
+    EXPECT_EQ(entries, 17u);  // laps 1 to 16 and the folder in lap 17's way
+}
+
+// A run file already on disk in other letter case is the lap's run file: it is replaced and
+// keeps its spelling, with no second file beside it.
+TEST(Tesmar, ARunFileSpelledOtherwiseOnDiskIsReplaced) {
+    TesmarFolders folders;
+    writeTelemetry(folders.folder / "laps.TMF", 1, {1, 2}, 3, [](int, int lap, int s) { return 10.0f * lap + s; });
+    const std::string upper = folders.root + "Tarnwick/TopFuel/TOPFUEL_L001.KVX";
+    writeBytes(upper, {1, 2, 3});
+    EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folders.root + "Tarnwick/TopFuel"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"TOPFUEL_L001.KVX", "TopFuel_L002.kvx"}));
+    EXPECT_EQ(readRun(upper).channels.at(0).second, (std::vector<float>{0.0f, 1.0f, 2.0f}));
 }
 
 // The class token becomes a folder and file name: one plain component only.

@@ -64,9 +64,14 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
     m_fileName = path != nullptr ? path : "";
     ResolvePath(m_fileName, m_dataFolder);
     if (mode == kWrite) {
-        // The temporary is named beside the target as the disk spells it: looking its own name
-        // up would read the folder again for every file written into it.
-        m_temporaryName = VykPlatform::toNativePath(m_fileName) + kTemporarySuffix;
+        // The temporary is named beside the target, in its folder as the disk spells it. Only
+        // the folder is looked up: a file not there yet would have its folder read again for
+        // every file written into it, and the rename finds the target's own spelling.
+        const std::size_t separator = m_fileName.find_last_of("\\/");
+        m_temporaryName = separator == std::string::npos
+                              ? m_fileName + kTemporarySuffix
+                              : VykPlatform::toNativePath(m_fileName.substr(0, separator)) + "/" +
+                                    m_fileName.substr(separator + 1) + kTemporarySuffix;
         m_file = std::fopen(m_temporaryName.c_str(), "wb");
         if (m_file == nullptr)
             throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);

@@ -82,6 +82,12 @@ void DurableBatch::Add(const std::string& temporary, const std::string& target) 
     m_Files.push_back({temporary, target});
 }
 
+void DurableBatch::Take(DurableBatch& other) {
+    for (const File& file : other.m_Files)
+        Add(file.temporary, file.target);
+    other.m_Files.clear();
+}
+
 bool DurableBatch::Commit() {
     m_Failed.clear();
     // Every name is looked up on disk before the first rename: the renames change the folder,

@@ -32,6 +32,8 @@ public:
     // A temporary file, written whole and closed, that Commit renames over target; it replaces
     // an earlier one of the same target.
     void Add(const std::string& temporary, const std::string& target);
+    // Every file of other, added in its order; other is left empty.
+    void Take(DurableBatch& other);
     // Flushes, renames and flushes the folders; true when every file took its name. A file
     // that could not be renamed is removed and its target left as it was (see Failed()).
     bool Commit();
