@@ -27,15 +27,25 @@ constexpr int kConvertChannels = 64;      // 2 bytes each: 128-byte samples
 constexpr int kSamplesPerLap = 300;       // 3 s at 10 ms: a 3.8 MB file
 constexpr int kKey = 1;
 
-const std::string& benchFolder() {
-    static const std::string folder = [] {
+// A folder of the benchmarks' own, removed with everything written into it when they end.
+class BenchFolder {
+public:
+    BenchFolder() {
         char pattern[] = "/tmp/vyk_telemetry_bench_XXXXXX";
-        const std::string path = mkdtemp(pattern);
+        path = mkdtemp(pattern);
         std::filesystem::create_directories(path + "/data/Tarnwick/TopFuel");
         setenv("VYK_KORVEX_DATA", (path + "/data").c_str(), 1);
-        return path;
-    }();
-    return folder;
+    }
+    ~BenchFolder() {
+        std::error_code failed;
+        std::filesystem::remove_all(path, failed);
+    }
+    std::string path;
+};
+
+const std::string& benchFolder() {
+    static const BenchFolder folder;
+    return folder.path;
 }
 
 // Reads source whole and writes it to target, flushed to the disk like the writers.
