@@ -31,8 +31,9 @@ constexpr int kKey = 1;
 class BenchFolder {
 public:
     BenchFolder() {
-        char pattern[] = "/tmp/vyk_telemetry_bench_XXXXXX";
-        path = mkdtemp(pattern);
+        // In the temporary folder ($TMPDIR, else /tmp): the disk the conversion is measured on.
+        std::string pattern = (std::filesystem::temp_directory_path() / "vyk_telemetry_bench_XXXXXX").string();
+        path = mkdtemp(pattern.data());
         std::filesystem::create_directories(path + "/data/Tarnwick/TopFuel");
         setenv("VYK_KORVEX_DATA", (path + "/data").c_str(), 1);
     }
