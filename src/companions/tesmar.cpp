@@ -3,6 +3,7 @@
 #include "chart/viewer/ud_archive.h"
 #include "core/error.h"
 #include "platform/fs/durable_batch.h"
+#include "platform/fs/run_together.h"
 #include "telemetry/tm_file.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <ostream>
 #include <set>
 #include <sstream>
-#include <system_error>
 #include <thread>
 
 namespace Tesmar {
@@ -170,17 +170,7 @@ void convertLaps(const Conversion& conversion, std::vector<LapOutcome>& outcomes
             }
         }
     };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < writers; ++t) {
-        try {
-            helpers.emplace_back(convertSome);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones running and this one convert the rest
-        }
-    }
-    convertSome();
-    for (std::thread& helper : helpers)
-        helper.join();
+    VykPlatform::runTogether(writers, convertSome);
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "platform/fs/durable_batch.h"
 
 #include "platform/fs/file_system.h"
+#include "platform/fs/run_together.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace VykPlatform {
@@ -41,18 +40,7 @@ void releaseTogether(const std::vector<int>& descriptors) {
         for (std::size_t i = next++; i < descriptors.size(); i = next++)
             ::close(descriptors[i]);
     };
-    std::vector<std::thread> helpers;
-    const std::size_t threads = std::min(kReleaseThreads, descriptors.size());
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(closeSome);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones running and this one close the rest
-        }
-    }
-    closeSome();
-    for (std::thread& helper : helpers)
-        helper.join();
+    runTogether(static_cast<unsigned>(std::min(kReleaseThreads, descriptors.size())), closeSome);
 }
 
 } // namespace
