@@ -1,7 +1,7 @@
 // Telemetry throughput: writing a full 4 MiB logger buffer as a .TMF, and converting a
 // 100-lap, 64-channel .TMF into run files, each against a plain copy of a file of the same
 // size in the same run (compare the per-iteration times); the conversion also against a copy
-// of its input followed by one sync (its "ratio" counter).
+// of its input followed by one sync (its "ratio" counter), in this process and as programs.
 #include <benchmark/benchmark.h>
 
 #include "companions/tesmar.h"
@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <sstream>
 #include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -221,6 +224,67 @@ void BM_ConvertHundredLapsAgainstCopyAndSync(benchmark::State& state) {
     state.counters["ratio"] = cpSync > 0.0 ? convert / cpSync : 0.0;
 }
 BENCHMARK(BM_ConvertHundredLapsAgainstCopyAndSync)
+    ->ArgName("replacing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
+
+// Runs a program and waits for it: its seconds from before its process is made until it has
+// ended, or a negative value when it could not be started or failed.
+double runProgram(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = -1;
+    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1.0;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same as programs, as a player's machine runs them: the built tesmar against the "cp"
+// program and the "sync -f" program on the copy, interleaved, medians; replacing as above.
+void BM_TesmarProgramAgainstCpAndSyncPrograms(benchmark::State& state) {
+    const std::string& path = hundredLapFile();
+    const std::string copy = benchFolder() + "/data/Tarnwick/copy.TMF";
+    // The benchmark program lies in build/<preset>/bench, the run folder beside it.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string tesmar = (self.parent_path().parent_path() / "run/tesmar").string();
+    if (!std::filesystem::exists(tesmar)) {
+        state.SkipWithError("no tesmar beside the benchmark");
+        return;
+    }
+    std::vector<double> convertSeconds;
+    std::vector<double> copySeconds;
+    const bool replacing = state.range(0) != 0;
+    for (auto _ : state) {
+        if (!replacing) {
+            std::filesystem::remove_all(benchFolder() + "/data/Tarnwick/TopFuel");
+            std::filesystem::create_directories(benchFolder() + "/data/Tarnwick/TopFuel");
+        }
+        const double convert = runProgram({tesmar, path, "TopFuel", "5", "5"});
+        const double cp = runProgram({"cp", path, copy});
+        const double sync = runProgram({"sync", "-f", copy});
+        if (convert < 0.0 || cp < 0.0 || sync < 0.0) {
+            state.SkipWithError("tesmar, cp or sync failed");
+            return;
+        }
+        convertSeconds.push_back(convert);
+        copySeconds.push_back(cp + sync);
+    }
+    const double convert = median(convertSeconds);
+    const double cpSync = median(copySeconds);
+    state.counters["tesmar_ms"] = 1000.0 * convert;
+    state.counters["cp_sync_ms"] = 1000.0 * cpSync;
+    state.counters["ratio"] = cpSync > 0.0 ? convert / cpSync : 0.0;
+}
+BENCHMARK(BM_TesmarProgramAgainstCpAndSyncPrograms)
     ->ArgName("replacing")
     ->Arg(0)
     ->Arg(1)

@@ -52,7 +52,7 @@ KorvexFileDataLoggerSaveBuffer::~KorvexFileDataLoggerSaveBuffer() = default;
 
 bool KorvexFileDataLoggerSaveBuffer::allocateChunk(int index) {
     Chunk& chunk = _chunks[index];
-    chunk.data.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(std::max(1, chunk.size))]);
+    chunk.data = VykPlatform::AllocateBlock(static_cast<std::size_t>(std::max(1, chunk.size)));
     if (!chunk.data)
         return false;
     chunk.writePosition = 0;

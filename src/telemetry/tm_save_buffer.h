@@ -5,6 +5,8 @@
 // one at a time as they fill, so recording allocates nothing per sample. For reading, one
 // chunk holds the whole sample section as read from the file.
 
+#include "platform/fs/large_block.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -48,7 +50,7 @@ public:
 private:
     struct Chunk {
         int size = 0;                             // bytes
-        std::unique_ptr<unsigned char[]> data;    // null until allocated
+        VykPlatform::Block data;                  // null until allocated
         int writePosition = 0;                    // bytes used
         int firstRecord = 0;
         int lastRecord = -1;

@@ -1,7 +1,7 @@
 #include "chart/rundoc/rt_io_buffer.h"
 
 #include "chart/rundoc/rt_io_error.h"
-#include "platform/mfc/large_block.h"
+#include "platform/fs/large_block.h"
 #include "platform/mfc/mfc_archive.h"
 
 #include <algorithm>

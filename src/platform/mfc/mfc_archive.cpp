@@ -1,6 +1,6 @@
 #include "platform/mfc/mfc_archive.h"
 
-#include "platform/mfc/large_block.h"
+#include "platform/fs/large_block.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,8 +6,13 @@
 // [x] advice for the whole 2 MiB pages inside a block of at least 4 MiB; smaller blocks, and
 //     systems that refuse, keep ordinary pages (the advice changes speed, never contents)
 // [x] reserving a vector's storage with that advice before anything is written to it
+// [x] a block of its own for a file's bytes: from 2 MiB up it lies in whole 2 MiB pages, advised
+//     before it is first touched (a file of a few megabytes read into it faults in a few pages
+//     instead of a thousand)
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace VykPlatform {
@@ -15,6 +20,16 @@ namespace VykPlatform {
 inline constexpr std::size_t kLargeBlockBytes = std::size_t{4} << 20;
 
 void AdviseLargeBlock(void* data, std::size_t bytes);
+
+// A block's storage goes back with std::free.
+struct FreeBlock {
+    void operator()(unsigned char* block) const { std::free(block); }
+};
+using Block = std::unique_ptr<unsigned char[], FreeBlock>;
+
+// At least bytes (and at least one) of uninitialised storage, or null when there is not that
+// much memory.
+Block AllocateBlock(std::size_t bytes);
 
 // Grows v's capacity to at least n elements; storage newly taken for a large block is advised
 // before it is first touched.
