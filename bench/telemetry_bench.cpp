@@ -185,6 +185,30 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// Before an iteration: an empty class folder, unless the conversion replaces the run files of
+// the iteration before.
+void prepareClassFolder(bool replacing) {
+    if (replacing)
+        return;
+    std::filesystem::remove_all(benchFolder() + "/data/Tarnwick/TopFuel");
+    std::filesystem::create_directories(benchFolder() + "/data/Tarnwick/TopFuel");
+}
+
+// The medians of the interleaved conversions and copies, and their ratio, as counters.
+void reportAgainstCopy(benchmark::State& state, const char* convertCounter, const std::vector<double>& convertSeconds,
+                       const std::vector<double>& copySeconds) {
+    const double convert = median(convertSeconds);
+    const double cpSync = median(copySeconds);
+    state.counters[convertCounter] = 1000.0 * convert;
+    state.counters["cp_sync_ms"] = 1000.0 * cpSync;
+    state.counters["ratio"] = cpSync > 0.0 ? convert / cpSync : 0.0;
+}
+
+// Into an empty class folder and over the last run files, 15 interleaved iterations each.
+void againstCopyRuns(benchmark::internal::Benchmark* runs) {
+    runs->ArgName("replacing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+}
+
 // The conversion, durable when it ends, against "cp" of its input and one "sync": each
 // iteration runs both, one after the other, and "ratio" is the median conversion over the median
 // copy (a shared disk's flushes vary by tens of milliseconds from one moment to the next; the
@@ -200,10 +224,7 @@ void BM_ConvertHundredLapsAgainstCopyAndSync(benchmark::State& state) {
     std::vector<double> copySeconds;
     const bool replacing = state.range(0) != 0;
     for (auto _ : state) {
-        if (!replacing) {
-            std::filesystem::remove_all(benchFolder() + "/data/Tarnwick/TopFuel");
-            std::filesystem::create_directories(benchFolder() + "/data/Tarnwick/TopFuel");
-        }
+        prepareClassFolder(replacing);
         const auto start = std::chrono::steady_clock::now();
         const int result = Tesmar::convertTelemetryRun({path, "TopFuel", "5", "5"}, errors);
         const auto converted = std::chrono::steady_clock::now();
@@ -216,20 +237,10 @@ void BM_ConvertHundredLapsAgainstCopyAndSync(benchmark::State& state) {
         convertSeconds.push_back(std::chrono::duration<double>(converted - start).count());
         copySeconds.push_back(std::chrono::duration<double>(copied - converted).count());
     }
-    const double convert = median(convertSeconds);
-    const double cpSync = median(copySeconds);
     state.counters["input_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    state.counters["convert_ms"] = 1000.0 * convert;
-    state.counters["cp_sync_ms"] = 1000.0 * cpSync;
-    state.counters["ratio"] = cpSync > 0.0 ? convert / cpSync : 0.0;
+    reportAgainstCopy(state, "convert_ms", convertSeconds, copySeconds);
 }
-BENCHMARK(BM_ConvertHundredLapsAgainstCopyAndSync)
-    ->ArgName("replacing")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(15);
+BENCHMARK(BM_ConvertHundredLapsAgainstCopyAndSync)->Apply(againstCopyRuns);
 
 // Runs a program and waits for it: its seconds from before its process is made until it has
 // ended, or a negative value when it could not be started or failed.
@@ -264,10 +275,7 @@ void BM_TesmarProgramAgainstCpAndSyncPrograms(benchmark::State& state) {
     std::vector<double> copySeconds;
     const bool replacing = state.range(0) != 0;
     for (auto _ : state) {
-        if (!replacing) {
-            std::filesystem::remove_all(benchFolder() + "/data/Tarnwick/TopFuel");
-            std::filesystem::create_directories(benchFolder() + "/data/Tarnwick/TopFuel");
-        }
+        prepareClassFolder(replacing);
         const double convert = runProgram({tesmar, path, "TopFuel", "5", "5"});
         const double cp = runProgram({"cp", path, copy});
         const double sync = runProgram({"sync", "-f", copy});
@@ -278,19 +286,9 @@ void BM_TesmarProgramAgainstCpAndSyncPrograms(benchmark::State& state) {
         convertSeconds.push_back(convert);
         copySeconds.push_back(cp + sync);
     }
-    const double convert = median(convertSeconds);
-    const double cpSync = median(copySeconds);
-    state.counters["tesmar_ms"] = 1000.0 * convert;
-    state.counters["cp_sync_ms"] = 1000.0 * cpSync;
-    state.counters["ratio"] = cpSync > 0.0 ? convert / cpSync : 0.0;
+    reportAgainstCopy(state, "tesmar_ms", convertSeconds, copySeconds);
 }
-BENCHMARK(BM_TesmarProgramAgainstCpAndSyncPrograms)
-    ->ArgName("replacing")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(15);
+BENCHMARK(BM_TesmarProgramAgainstCpAndSyncPrograms)->Apply(againstCopyRuns);
 
 } // namespace
 
