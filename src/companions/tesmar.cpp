@@ -61,6 +61,9 @@ std::string lapSuffix(int lapNumber) {
 }
 
 std::string unreadableReason(const VykTelemetry::KorvexFileDataLoggerTmFile& telemetry) {
+    // Every file the game writes defines its channels; a header of zeros is no telemetry.
+    if (telemetry.Get_Channel_Count() == 0)
+        return "the file defines no channels, so it holds no telemetry";
     // The viewer places samples by the period: none, or a negative one, gives them no times.
     if (telemetry.Get_Sample_Period() <= 0)
         return "the sample period is " + std::to_string(telemetry.Get_Sample_Period()) +
@@ -148,7 +151,7 @@ std::string convertLap(const Conversion& conversion, int lap, LapOutcome& outcom
     } catch (const UDataArchiveIoError& error) {
         return error.what();
     } catch (const VykError::Error& error) {
-        return error.getDescription();
+        return conversion.arguments.telemetryFile + ": " + error.getDescription();
     } catch (const std::exception& error) {
         // Out of memory or threads: on a writer thread it would end the program unexplained.
         return error.what();
@@ -193,11 +196,13 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
     try {
         const VykTelemetry::KorvexFileDataLoggerTmFile telemetry(arguments.telemetryFile);
         const int lapCount = telemetry.Get_Lap_Count();
-        const std::string refusal = lapCount > 0 ? unreadableReason(telemetry) : std::string();
+        const std::string refusal = unreadableReason(telemetry);
         if (!refusal.empty()) {
             errors << "tesmar: " << arguments.telemetryFile << ": " << refusal << "; nothing written\n";
             return kFailed;
         }
+        if (lapCount == 0)
+            errors << "tesmar: " << arguments.telemetryFile << " holds no laps; nothing written\n";
         // The file's period times the single-precision 0.001, in double precision.
         const Conversion conversion{telemetry, arguments, kClassFolder + arguments.className + ".kcg",
                                     static_cast<double>(telemetry.Get_Sample_Period()) * static_cast<double>(0.001f)};
@@ -237,7 +242,7 @@ int convertTelemetryRun(const std::vector<std::string>& tokens, std::ostream& er
             written.Take(outcome.file);
         }
     } catch (const VykError::Error& error) {
-        errors << "tesmar: " << error.getDescription() << "\n";
+        errors << "tesmar: " << arguments.telemetryFile << ": " << error.getDescription() << "\n";
         result = kFailed;
     }
     if (!written.Commit()) {

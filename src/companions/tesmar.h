@@ -12,8 +12,11 @@
 // after every lap was written, -1 after any error, whose text goes to the error stream; run
 // files of earlier laps stay, the lap being written leaves no file.
 //
-// A telemetry file whose run files the viewer could not open (a sample period of 0 ms or less,
-// two channels of one name) is refused before anything is written. The run files are written
+// Only a regular file is read: a FIFO or device named as the telemetry file is refused, not
+// waited on. A file that defines no channels (a file of zeros), and one whose run files the
+// viewer could not open (a sample period of 0 ms or less, two channels of one name), are
+// refused before anything is written; a file without laps converts nothing and says so. Every
+// error names the file it is about. The run files are written
 // under temporary names and made durable together at the end: one flush of the disk, then the
 // renames, then one flush of the folder, instead of two flushes per file. Laps are converted on
 // a few threads at once (one after the other when two laps share a lap key, and so a run file);

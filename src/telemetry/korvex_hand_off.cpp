@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kClassFolderName = "Tarnwick";
 constexpr const char* kRunNotWritten = "The run could not be saved for the chart viewer: ";
-constexpr const char* kConversionFailed = "The run could not be converted for the chart viewer.";
+constexpr const char* kConversionFailed = "The run could not be converted for the chart viewer: ";
 constexpr const char* kViewerMissing = "The chart viewer is not installed: ";
 constexpr const char* kViewerFailed = "The chart viewer could not be started.";
 
@@ -170,10 +170,10 @@ void applyTelemetryConfig(VykFile::Xml& xml) {
 bool isAutoDefaultChannelSelectionEnabled() { return state().autoDefaultChannelSelection; }
 bool isTelemetryConfigLoaded() { return state().configLoaded; }
 
-bool runTesmar(const std::string& telemetryFile, const std::string& className) {
+std::string runTesmar(const std::string& telemetryFile, const std::string& className) {
     const std::string folder = toolFolder();
     if (!isDirectory(folder))
-        return false;
+        return "the tool folder " + folder + " is missing";
     // The converter makes no folders; the class folders live under the data root.
     const std::string classFolder = dataRoot() + kClassFolderName + "/" + className;
     std::error_code ignored;
@@ -185,12 +185,31 @@ bool runTesmar(const std::string& telemetryFile, const std::string& className) {
     VykPlatform::ChildProcess child;
     if (!child.start(converter, {converter, "..\\" + telemetryFile, className, "5", className == "TopFuel" ? "5" : "3"},
                      folder))
-        return false;
-    if (child.waitForExit() != 0)
-        return false;
+        return "the converter " + converter + " could not be started";
+    // Waited for while it works: a converter stuck on a file that never delivers, or one that
+    // never ends, would hold the game minimised for good.
+    constexpr int kCheckMilliseconds = 500;
+    long long lastActivity = child.activity();
+    int idle = 0;
+    for (int waited = 0; !child.waitForEnd(kCheckMilliseconds, sleeper());) {
+        waited += kCheckMilliseconds;
+        const long long activity = child.activity();
+        idle = activity != lastActivity ? 0 : idle + kCheckMilliseconds;
+        lastActivity = activity;
+        if (idle >= kConverterStallMilliseconds || waited >= kConverterLimitMilliseconds) {
+            child.terminate(kViewerCloseGraceMilliseconds, sleeper());
+            return idle >= kConverterStallMilliseconds
+                       ? "the converter stopped working for " + std::to_string(idle / 1000) + " s and was closed"
+                       : "the converter ran for more than " + std::to_string(waited / 1000) + " s and was closed";
+        }
+    }
+    if (child.getExitCode() != 0)
+        return "the converter ended with code " + std::to_string(child.getExitCode());
     // A fresh first-lap run file, or the viewer would show an older run.
     const long long after = modifiedNs(runFile);
-    return after >= 0 && after != before;
+    if (after < 0 || after == before)
+        return "the converter wrote no new run file " + runFile;
+    return std::string();
 }
 
 int launchKorvexChart(const std::string& runFile) {
@@ -229,9 +248,9 @@ void startKorvexChart(const std::string& className) {
         return;
     }
     window().minimise();
-    if (!runTesmar(kUserTelemetryFile, className)) {
+    if (const std::string why = runTesmar(kUserTelemetryFile, className); !why.empty()) {
         window().restore();
-        report(kConversionFailed);
+        report(kConversionFailed + why + ".");
         return;
     }
     launchKorvexChart(korvexRunFile(className));

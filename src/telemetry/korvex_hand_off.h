@@ -11,9 +11,9 @@
 // (no shell) in the tool folder as their own working folder; the game's current folder never
 // changes. Closing sends SIGTERM to the viewer this process started and has not reaped, waits
 // up to 5 s, then sends SIGKILL. A second hand-off closes the viewer of the first. A
-// conversion that cannot start, fails, or leaves no fresh run file, a run whose file could not
-// be written, and a viewer that is not installed or cannot start, are told to the player and
-// the game window is restored.
+// conversion that cannot start, fails, stalls or leaves no fresh run file, a run whose file
+// could not be written, and a viewer that is not installed or cannot start, are told to the
+// player with the reason and the game window is restored.
 //
 // The configuration ".\Korvex\TM_Config.xml" is read once, at start-up (loadTelemetryConfig).
 // Process-wide state of the game's main thread.
@@ -36,6 +36,10 @@ namespace VykTelemetry {
 inline constexpr const char* kUserTelemetryFile = "logs\\TM_User.tmf";
 inline constexpr const char* kTelemetryConfigFile = ".\\Korvex\\TM_Config.xml";
 inline constexpr int kViewerCloseGraceMilliseconds = 5000;
+// A converter that does nothing for this long waits for something that will not come.
+inline constexpr int kConverterStallMilliseconds = 20000;
+// Far beyond any conversion of a full telemetry file (a few seconds on a slow disk).
+inline constexpr int kConverterLimitMilliseconds = 600000;
 // The viewer's switch asking for its main window maximised; the hand-off always passes it.
 inline constexpr const char* kViewerShowMaximized = "-ShowMaximized";
 
@@ -89,8 +93,11 @@ bool isTelemetryConfigLoaded();
 
 // className: "TopFuel" or "ProStock" (korvexClassName of the car's class).
 void startKorvexChart(const std::string& className);
-// True when the converter ran to a successful end and wrote the class's first-lap run file.
-bool runTesmar(const std::string& telemetryFile, const std::string& className);
+// Runs the converter and waits for it while it works: one that shows no work (no CPU time, no
+// byte read or written) for kConverterStallMilliseconds, or runs longer than
+// kConverterLimitMilliseconds, is closed as the viewer is. "" when it ran to a successful end
+// and wrote the class's first-lap run file; otherwise why not, for the player.
+std::string runTesmar(const std::string& telemetryFile, const std::string& className);
 // 0 when the viewer started; -1 otherwise (the game window restored).
 int launchKorvexChart(const std::string& runFile);
 bool isKorvexChartRunning(int milliseconds);

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
 #include "telemetry/tm_bytes_local.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ namespace {
 
 constexpr const char* kTmIoClass = "KorvexFileDataLoggerTmFile";
 constexpr const char* kTempSuffix = ".tmp";  // the file being written, renamed when complete
+// The header, every lap record, a sample section of at most 2 GiB and the tags: anything larger
+// is no telemetry file.
+constexpr long long kTmMaxFileBytes = 4LL << 30;
 
 // Closes on scope exit.
 struct StreamCloser {
@@ -81,9 +85,13 @@ int KorvexFileDataLoggerTmFile::Write_to_disk(const std::string& path, const std
 }
 
 void KorvexFileDataLoggerTmFile::_Load_from_disk() {
-    std::FILE* file = VykPlatform::openStream(_path, "rb");
+    // Only a regular file: a FIFO or device named as the telemetry file would hold the reader
+    // in its open, or feed it for ever.
+    VykPlatform::RegularFileResult result = VykPlatform::RegularFileResult::kOk;
+    std::FILE* file = VykPlatform::openRegularFile(_path, kTmMaxFileBytes, &result);
     if (file == nullptr)
-        throwRead("TM_ERROR__FILE_NOT_OPENED");
+        throw VykError::Error(std::string("TM_ERROR__FILE_NOT_OPENED: ") + _path + " " + VykPlatform::describe(result),
+                              kTmIoClass, "_Load_from_disk");
     StreamCloser closer{file};
     loadFromStream(file);
 }

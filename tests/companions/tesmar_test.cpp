@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace VykTelemetryTest;
 using VykTelemetry::KorvexFileDataLoggerTmFile;
@@ -194,9 +195,41 @@ TEST(Tesmar, LapsAreCutTo8000Samples) {
 
 TEST(Tesmar, FileWithoutLapsWritesNothing) {
     TesmarFolders folders;
-    writeTelemetry(folders.folder / "none.TMF", 1, {}, 0, [](int, int, int) { return 0.0f; });
-    EXPECT_EQ(convert({folders.folder / "none.TMF", "TopFuel", "5", "5"}), 0);
+    const std::string file = folders.folder / "none.TMF";
+    writeTelemetry(file, 1, {}, 0, [](int, int, int) { return 0.0f; });
+    std::string errors;
+    EXPECT_EQ(convert({file, "TopFuel", "5", "5"}, &errors), 0);
+    EXPECT_EQ(errors, "tesmar: " + file + " holds no laps; nothing written\n");
     EXPECT_TRUE(std::filesystem::is_empty(folders.root + "Tarnwick/TopFuel"));
+}
+
+// What is not the game's telemetry is refused with a message naming it and exit -1, nothing
+// written: a FIFO or a device is not opened and waited on (a FIFO with no writer held tesmar in
+// its open for good), and a file of zeros, a header with no channels, does not "convert"
+// silently.
+TEST(Tesmar, WhatIsNotTelemetryIsRefusedByName) {
+    TesmarFolders folders;
+    const std::string fifo = folders.folder / "pipe.TMF";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeros = folders.folder / "zeros.TMF";
+    writeBytes(zeros, std::vector<unsigned char>(64 * 1024, 0));
+    struct Case {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {fifo, "tesmar: " + fifo + ": KorvexFileDataLoggerTmFile::_Load_from_disk: TM_ERROR__FILE_NOT_OPENED: " + fifo +
+                   " is not a regular file\n"},
+        {"/dev/zero", "tesmar: /dev/zero: KorvexFileDataLoggerTmFile::_Load_from_disk: TM_ERROR__FILE_NOT_OPENED: "
+                      "/dev/zero is not a regular file\n"},
+        {zeros, "tesmar: " + zeros + ": the file defines no channels, so it holds no telemetry; nothing written\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string errors;
+        EXPECT_EQ(convert({c.file, "TopFuel", "5", "5"}, &errors), -1);
+        EXPECT_EQ(errors, c.message);
+        EXPECT_TRUE(std::filesystem::is_empty(folders.root + "Tarnwick/TopFuel"));
+    }
 }
 
 // Lap keys 3, 4, 3 overwrote the first lap 3's run file and a key of -5 gave "_L00-5": both
@@ -266,7 +299,9 @@ TEST(Tesmar, ReaderErrorsAreReportedAndExitMinusOne) {
     TesmarFolders folders;
     std::string errors;
     EXPECT_EQ(convert({folders.folder / "missing.TMF", "TopFuel", "5", "5"}, &errors), -1);
-    EXPECT_NE(errors.find("KorvexFileDataLoggerTmFile::_Load_from_disk: TM_ERROR__FILE_NOT_OPENED"), std::string::npos);
+    const std::string missing = folders.folder / "missing.TMF";
+    EXPECT_EQ(errors, "tesmar: " + missing + ": KorvexFileDataLoggerTmFile::_Load_from_disk: TM_ERROR__FILE_NOT_OPENED: " +
+                          missing + " cannot be opened\n");
     std::vector<unsigned char> damaged = goldenSmallFile();
     putI32At(damaged, 3988, 101);
     writeBytes(folders.folder / "damaged.TMF", damaged);
@@ -305,7 +340,7 @@ TEST(Tesmar, AFailingLapAmongManyKeepsOnlyTheLapsBeforeIt) {
     std::filesystem::create_directories(blocked);
     std::string errors;
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
-    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.root + "Tarnwick\\TopFuel\\TopFuel_L017.kvx\n");
+    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.root + "Tarnwick\\TopFuel\\TopFuel_L017.kvx: Is a directory\n");
     for (int key : keys) {
         SCOPED_TRACE(key);
         EXPECT_EQ(std::filesystem::exists(folders.run("TopFuel", key)), key < 17);

@@ -2,7 +2,8 @@
 // to the file named by HANDOFF_PROBE_LOG: its own name, its pid, its working folder and its
 // arguments, separated by '|'.
 //   as "tesmar": writes the file named by HANDOFF_PROBE_TOUCH (when set) and ends with the
-//     code in HANDOFF_PROBE_TESMAR_EXIT (default 0);
+//     code in HANDOFF_PROBE_TESMAR_EXIT (default 0); with HANDOFF_PROBE_TESMAR_HANG set it
+//     waits for a signal instead, doing nothing, as a converter stuck in an open would;
 //   as "korvexchart": runs until signalled (HANDOFF_PROBE_VIEWER_MS bounds it); with
 //     HANDOFF_PROBE_IGNORE_TERM set it notes SIGTERM in the log and keeps running.
 #include <chrono>
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     appendLine(line);
 
     if (name == "tesmar") {
+        if (std::getenv("HANDOFF_PROBE_TESMAR_HANG") != nullptr)
+            for (;;)
+                pause();
         if (const char* touch = std::getenv("HANDOFF_PROBE_TOUCH")) {
             if (std::FILE* file = std::fopen(touch, "w")) {
                 std::fputs(std::to_string(getpid()).c_str(), file);

@@ -65,7 +65,7 @@ protected:
         closeKorvexChart();
         resetHandOff();
         for (const char* name : {"HANDOFF_PROBE_LOG", "HANDOFF_PROBE_TOUCH", "HANDOFF_PROBE_TESMAR_EXIT",
-                                 "HANDOFF_PROBE_IGNORE_TERM", "HANDOFF_PROBE_VIEWER_MS"})
+                                 "HANDOFF_PROBE_TESMAR_HANG", "HANDOFF_PROBE_IGNORE_TERM", "HANDOFF_PROBE_VIEWER_MS"})
             unsetenv(name);
     }
     std::vector<std::vector<std::string>> lines() const {
@@ -150,17 +150,22 @@ TEST_F(HandOff, HandOffNeverChangesTheGamesFolder) {
     EXPECT_EQ(std::filesystem::current_path(), gameFolder);
 }
 
-// A failed conversion is told to the player, the game comes back, and no viewer starts on an
-// old run.
+// A failed conversion is told to the player with its reason, the game comes back, and no
+// viewer starts on an old run. A converter that hangs (waiting on a file that never delivers)
+// is closed once it has done nothing for a while: the game is not held minimised for good.
 TEST_F(HandOff, FailedConversionIsToldAndRestoresTheGame) {
     struct Row {
         const char* what;
         std::function<void()> arrange;
+        std::string reason;
     } rows[] = {
-        {"non-zero exit", [] { setenv("HANDOFF_PROBE_TESMAR_EXIT", "255", 1); }},
-        {"no fresh run file", [] { unsetenv("HANDOFF_PROBE_TOUCH"); }},
-        {"converter missing", [this] { std::filesystem::remove(bin + "/tesmar"); }},
-        {"tool folder missing", [this] { std::filesystem::remove_all(tools); }},
+        {"non-zero exit", [] { setenv("HANDOFF_PROBE_TESMAR_EXIT", "255", 1); }, "the converter ended with code 255"},
+        {"no fresh run file", [] { unsetenv("HANDOFF_PROBE_TOUCH"); },
+         "the converter wrote no new run file " + data + "Tarnwick/TopFuel/TopFuel_L000.kvx"},
+        {"hangs", [] { setenv("HANDOFF_PROBE_TESMAR_HANG", "1", 1); }, "the converter stopped working for 20 s and was closed"},
+        {"converter missing", [this] { std::filesystem::remove(bin + "/tesmar"); },
+         "the converter " + bin + "/tesmar could not be started"},
+        {"tool folder missing", [this] { std::filesystem::remove_all(tools); }, "the tool folder " + tools + " is missing"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -168,9 +173,11 @@ TEST_F(HandOff, FailedConversionIsToldAndRestoresTheGame) {
         reports.clear();
         window.calls.clear();
         startKorvexChart("TopFuel");
-        EXPECT_EQ(reports, (std::vector<std::string>{"The run could not be converted for the chart viewer."}));
+        EXPECT_EQ(reports, (std::vector<std::string>{"The run could not be converted for the chart viewer: " + row.reason + "."}));
         EXPECT_EQ(window.calls, "mr");
         EXPECT_FALSE(hasKorvexChartProcess());
+        unsetenv("HANDOFF_PROBE_TESMAR_EXIT");
+        unsetenv("HANDOFF_PROBE_TESMAR_HANG");
     }
 }
 

@@ -215,8 +215,9 @@ TEST(TelemetryFile, ReaderRefusesDamagedFiles) {
         expectError([&] { KorvexFileDataLoggerTmFile::fromBytes(bytes.data(), bytes.size()); }, c.message,
                     "KorvexFileDataLoggerTmFile", "_Load_from_disk");
     }
-    expectError([&] { KorvexFileDataLoggerTmFile file(folder / "missing.TMF"); }, "TM_ERROR__FILE_NOT_OPENED",
-                "KorvexFileDataLoggerTmFile", "_Load_from_disk");
+    expectError([&] { KorvexFileDataLoggerTmFile file(folder / "missing.TMF"); },
+                "TM_ERROR__FILE_NOT_OPENED: " + (folder / "missing.TMF") + " cannot be opened", "KorvexFileDataLoggerTmFile",
+                "_Load_from_disk");
     // A file that ends right after the samples has no tags.
     std::vector<unsigned char> noTags(good.begin(), good.begin() + tagStart);
     writeBytes(folder / "notags.TMF", noTags);

@@ -142,6 +142,13 @@ bool DecodeDib(const unsigned char* data, std::size_t size, Dib& out, std::strin
     }
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
+    // Rows are checked against the data before the picture is allocated: a 120-byte file may
+    // claim fifty million pixels.
+    const std::size_t stride = ((w * bits + 31) / 32) * 4;
+    if (!rle && stride * h > pixelBytes) {
+        error = "pixel rows run past the data";
+        return false;
+    }
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     out.pixels.assign(w * h, 0);
@@ -160,11 +167,6 @@ bool DecodeDib(const unsigned char* data, std::size_t size, Dib& out, std::strin
             }
         }
         return true;
-    }
-    const std::size_t stride = ((w * bits + 31) / 32) * 4;
-    if (stride * h > pixelBytes) {
-        error = "pixel rows run past the data";
-        return false;
     }
     for (std::size_t y = 0; y < h; ++y) {
         const unsigned char* row = pixelData + y * stride;

@@ -40,10 +40,14 @@ std::string timerName(double period) {
     return text;
 }
 
-// A regular file of at most maxBytes opened for an archive to load; null when there is none.
-std::FILE* openForLoading(const std::string& path, long long maxBytes, long long& size) {
+// A regular file of at most maxBytes opened for an archive to load; null when there is none,
+// with the reason in *why when asked.
+std::FILE* openForLoading(const std::string& path, long long maxBytes, long long& size, std::string* why = nullptr) {
     VykPlatform::RegularFileResult result = VykPlatform::RegularFileResult::kOk;
-    return VykPlatform::openRegularFile(path, maxBytes, &result, &size);
+    std::FILE* file = VykPlatform::openRegularFile(path, maxBytes, &result, &size);
+    if (file == nullptr && why != nullptr)
+        *why = VykPlatform::describe(result);
+    return file;
 }
 
 // Relative paths are taken in the data folder, as the run files name their configurations.
@@ -281,9 +285,10 @@ int CKorvexItemsDoc::RefreshSettings() {
 bool CKorvexItemsDoc::LoadConfiguration(const std::string& path) {
     RemoveAll();
     long long size = 0;
-    std::FILE* stream = openForLoading(path, kMaxConfigurationBytes, size);
+    std::string why;
+    std::FILE* stream = openForLoading(path, kMaxConfigurationBytes, size, &why);
     if (stream == nullptr) {
-        showWarning("Failed reading file: " + path);
+        showWarning("Failed reading file: " + path + ": it " + why);
         return false;
     }
     const bool loaded = loadConfiguration(path, stream, size);
@@ -355,6 +360,10 @@ bool CKorvexItemsDoc::ImportRunArchive(CMfcArchive& ar) {
         std::string configuration;
         double offset = 0.0;
         CUDataArchive archive(ar, "open archive", headerValue, configuration, offset);
+        // Every time of the run is shifted by the offset: one that is not a number leaves no
+        // channel a value at any time.
+        if (!std::isfinite(offset))
+            throw CUData_Error(CUData_Error::kTokenMismatch, std::string(), "the time offset is " + std::to_string(offset));
         if (!LoadConfiguration(configuration))
             return false;
         std::vector<Record> records;
@@ -375,8 +384,11 @@ bool CKorvexItemsDoc::ImportRunArchive(CMfcArchive& ar) {
             archive.Channel(name, period, samples, second);
             // A period that is not a positive number would give the channel no time axis, and a
             // channel recorded twice has no one set of data: the file is damaged.
-            if (!std::isfinite(period) || period <= 0.0 || !seen.insert(name).second)
-                throw CUData_Error(CUData_Error::kTokenMismatch);
+            if (!std::isfinite(period) || period <= 0.0)
+                throw CUData_Error(CUData_Error::kTokenMismatch, std::string(),
+                                   "channel \"" + name + "\" has the sample period " + std::to_string(period) + " s");
+            if (!seen.insert(name).second)
+                throw CUData_Error(CUData_Error::kTokenMismatch, std::string(), "channel \"" + name + "\" is recorded twice");
             const std::string timer = GetAllocate_Timer("BogoTimer", timerName(period).c_str(), period);
             const int index = Channel_ID(name.c_str());
             if (index < 0 || std::strcmp(Channel(index)->Channel_Driver(), "SimpleBuffer") != 0)
@@ -384,7 +396,8 @@ bool CKorvexItemsDoc::ImportRunArchive(CMfcArchive& ar) {
             records.push_back({index, timer, std::move(samples)});
         }
         if (archive.NextToken() != CUDataArchive::kEndToken)
-            throw CUData_Error(CUData_Error::kTokenMismatch);
+            throw CUData_Error(CUData_Error::kTokenMismatch, std::string(),
+                               "token " + std::to_string(archive.NextToken()) + " where a tag, a channel or the end belongs");
         for (const Record& r : records) {
             CRtIo* channel = Channel(r.index);
             const std::string name = channel->Channel_Name();

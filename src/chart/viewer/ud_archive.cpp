@@ -7,6 +7,8 @@
 #include "platform/process/process_start.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +29,8 @@ void CUData_Error::Description(std::string& text) const {
     const std::size_t at = text.find("%s");
     if (at != std::string::npos)
         text.replace(at, 2, m_text1);
+    if (!m_text2.empty())
+        text += ": " + m_text2;
 }
 
 bool CUDataArchive::FindDataDirectory(std::string& folder) {
@@ -74,7 +78,7 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
                                     m_fileName.substr(separator + 1) + kTemporarySuffix;
         m_file = std::fopen(m_temporaryName.c_str(), "wb");
         if (m_file == nullptr)
-            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
+            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName, std::strerror(errno));
         // A run file goes to the system in a few large writes rather than one per 4 KiB. The
         // buffer is the archive's own: given none, the C library keeps its 4 KiB one.
         m_writeBuffer = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
@@ -83,8 +87,9 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
     } else if (mode == kRead) {
         // Only a regular file: a device or FIFO under a run's name is not a file that can be opened.
         std::vector<unsigned char> bytes;
-        if (VykPlatform::readRegularFile(m_fileName, kMaxReadBytes, bytes) != VykPlatform::RegularFileResult::kOk)
-            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName);
+        const VykPlatform::RegularFileResult read = VykPlatform::readRegularFile(m_fileName, kMaxReadBytes, bytes);
+        if (read != VykPlatform::RegularFileResult::kOk)
+            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName, std::string("it ") + VykPlatform::describe(read));
         m_ownedArchive = std::make_unique<UDataByteArchive>(std::move(bytes));
     } else {
         throw CUData_Error(CUData_Error::kUnknownFileMode, m_fileName);

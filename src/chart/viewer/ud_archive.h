@@ -46,8 +46,8 @@ public:
                  std::string text3 = std::string())
         : m_code(code), m_text1(std::move(text1)), m_text2(std::move(text2)), m_text3(std::move(text3)) {}
 
-    // Sets text to the code's message ("%s" filled with the first text); a code outside 0 to 7
-    // leaves text as it is.
+    // Sets text to the code's message ("%s" filled with the first text), followed by ": " and
+    // the second text when there is one (the cause); a code outside 0 to 7 leaves text as it is.
     void Description(std::string& text) const;
     std::string description() const {
         std::string text;
@@ -58,7 +58,7 @@ public:
 
     int m_code;
     std::string m_text1;  // the file name where the message has "%s"
-    std::string m_text2;
+    std::string m_text2;  // the cause, when known
     std::string m_text3;
 };
 

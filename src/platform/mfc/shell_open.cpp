@@ -13,7 +13,8 @@ namespace VykPlatform {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kDocumentTypes = {".htm", ".html", ".pdf", ".txt", ".png", ".jpg"};
+// Help and manual pages, and the chart viewer's text exports (".WRI" by default, ".csv").
+constexpr std::array<std::string_view, 8> kDocumentTypes = {".htm", ".html", ".pdf", ".txt", ".png", ".jpg", ".wri", ".csv"};
 constexpr std::array<std::string_view, 2> kOpeners = {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open"};
 
 bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {

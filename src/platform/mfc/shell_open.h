@@ -3,7 +3,8 @@
 //
 // [x] xdg-open started with the path as one argument (no shell, no command text to parse)
 // [x] only existing regular files with a document extension (.htm, .html, .pdf, .txt, .png,
-//     .jpg, any case), inside one of the allowed folders after symbolic links are resolved:
+//     .jpg, and the text exports' .wri and .csv, any case), inside one of the allowed folders
+//     after symbolic links are resolved:
 //     programs, scripts and files elsewhere are never handed to the desktop
 // [ ] the registry's per-type commands: the desktop chooses the program
 //

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -23,6 +25,38 @@ int exitCodeOf(int status) {
 }
 
 } // namespace
+
+long long ChildProcess::activity() const {
+    if (_pid <= 0)
+        return -1;
+    const std::string folder = "/proc/" + std::to_string(_pid) + "/";
+    long long total = -1;
+    // stat: fields 14 and 15 (user and system ticks) follow the name, which may hold blanks.
+    std::ifstream stat(folder + "stat");
+    std::string line;
+    if (std::getline(stat, line)) {
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos) {
+            std::istringstream fields(line.substr(close + 1));
+            std::string field;
+            long long user = 0;
+            long long system = 0;
+            for (int index = 3; index <= 13 && fields >> field; ++index) {
+            }
+            if (fields >> user >> system)
+                total = user + system;
+        }
+    }
+    // io: "rchar" and "wchar" count every byte read and written, from the disk's cache too.
+    std::ifstream io(folder + "io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:" || key == "wchar:")
+            total = (total < 0 ? 0 : total) + value;
+    }
+    return total;
+}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept : _pid(other._pid), _exitCode(other._exitCode) {
     other._pid = -1;

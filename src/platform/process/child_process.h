@@ -8,6 +8,8 @@
 // [x] close it: SIGTERM, up to a grace period for it to end, then SIGKILL
 // [x] signals go only to the child this object started and has not reaped: never to a
 //     process found by search, never to a recycled process id
+// [x] a measure of the child's work (CPU time and bytes read and written), so a caller can tell
+//     a child that works slowly from one that waits for ever
 // [ ] process groups, standard stream redirection, window placement of the child
 
 #include <functional>
@@ -52,6 +54,10 @@ public:
     // SIGTERM, up to graceMilliseconds for it to end, then SIGKILL and reap. True when it
     // ended on SIGTERM (or had ended already), false when it had to be killed.
     bool terminate(int graceMilliseconds, const Sleeper& sleep = realSleep);
+
+    // A number that grows while the child works: its CPU ticks plus the bytes it has read and
+    // written, from /proc. -1 when none is held or the system does not say.
+    long long activity() const;
 
     // Stops watching without signalling.
     void forget() { _pid = -1; }

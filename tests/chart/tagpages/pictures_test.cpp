@@ -89,6 +89,10 @@ TEST(BitmapReader, RefusesHeadersThatDoNotFitTheData) {
     Pellam::Dib dib;
     std::string error;
     EXPECT_FALSE(Pellam::DecodeBmpFile({'B', 'N', 0, 0}, dib, error));
+    // A file of a hundred-odd bytes claiming 97 x 524,336 pixels: refused before anything is
+    // allocated for its picture.
+    EXPECT_FALSE(Pellam::DecodeBmpFile(bmp({40, 97, 524336, 8, 0, 8}), dib, error));
+    EXPECT_EQ(dib.pixels.capacity(), 0u);
     EXPECT_FALSE(Pellam::DecodeBmpFile({'B', 'M'}, dib, error));
 }
 

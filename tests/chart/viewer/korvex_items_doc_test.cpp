@@ -166,6 +166,22 @@ TEST(KorvexItemsDoc, TimeOffsetIsTheTimeBase) {
     EXPECT_EQ(run.Channel(speed)->Channel_Timer(), "T_0.01");
 }
 
+// An offset that is not a number would shift every time of the run to no time at all, every
+// channel showing "N/S": the file is refused, saying so.
+TEST(KorvexItemsDoc, TimeOffsetThatIsNotANumberRefusesTheFile) {
+    DataRoot data;
+    for (double offset : {std::nan(""), static_cast<double>(INFINITY)}) {
+        writeRun("run.kvx", {}, offset);
+        CKorvexItemsDoc run;
+        VykPlatform::RecordingMessageHost boxes;
+        run.SetMessageHost(&boxes);
+        EXPECT_FALSE(run.OnOpenDocument("run.kvx"));
+        ASSERT_EQ(boxes.m_Boxes.size(), 2u);
+        EXPECT_EQ(boxes.m_Boxes[0].text, "Token Mismatch: the time offset is " + std::to_string(offset));
+        EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx"));
+    }
+}
+
 // A channel record with a period of 0, below 0 or not a number would give its timer no time
 // step (a division by zero on every read), and a second record of a name already read would
 // be charted as the first one: the file is refused as damaged, with a clear error.
@@ -174,7 +190,12 @@ TEST(KorvexItemsDoc, BadPeriodOrRepeatedChannelRefusesTheFile) {
     struct Case {
         double period;
         const char* second;
-    } cases[] = {{0.0, "Rpm"}, {-0.01, "Rpm"}, {std::nan(""), "Rpm"}, {INFINITY, "Rpm"}, {0.01, "Speed"}};
+        const char* message;
+    } cases[] = {{0.0, "Rpm", "Token Mismatch: channel \"Rpm\" has the sample period 0.000000 s"},
+                 {-0.01, "Rpm", "Token Mismatch: channel \"Rpm\" has the sample period -0.010000 s"},
+                 {std::nan(""), "Rpm", "Token Mismatch: channel \"Rpm\" has the sample period nan s"},
+                 {INFINITY, "Rpm", "Token Mismatch: channel \"Rpm\" has the sample period inf s"},
+                 {0.01, "Speed", "Token Mismatch: channel \"Speed\" is recorded twice"}};
     for (const Case& c : cases) {
         {
             int header = 0;
@@ -193,7 +214,7 @@ TEST(KorvexItemsDoc, BadPeriodOrRepeatedChannelRefusesTheFile) {
         run.SetMessageHost(&boxes);
         EXPECT_FALSE(run.OnOpenDocument("bad.kvx")) << "opened with period " << c.period << " and channel " << c.second;
         ASSERT_EQ(boxes.m_Boxes.size(), 2u);
-        EXPECT_EQ(boxes.m_Boxes[0].text, "Token Mismatch");
+        EXPECT_EQ(boxes.m_Boxes[0].text, c.message);
         EXPECT_EQ(boxes.m_Boxes[1].text, "Failed to open document: " + data.root + "bad.kvx");
         EXPECT_EQ(run.Total_Channels(), 0);
         EXPECT_FALSE(std::filesystem::exists(data.root + "bad.kvx.kvx"));
@@ -742,10 +763,10 @@ TEST(KorvexItemsDoc, RunWithoutUsableConfigurationFailsToOpen) {
     struct Case {
         const char* configuration;
         std::string message;
-    } cases[] = {{"Tarnwick\\Absent.kcg", "Failed reading file: " + data.root + "Tarnwick\\Absent.kcg"},
+    } cases[] = {{"Tarnwick\\Absent.kcg", "Failed reading file: " + data.root + "Tarnwick\\Absent.kcg: it cannot be opened"},
                  {"Tarnwick\\Broken.kcg", "File " + data.root + "Tarnwick\\Broken.kcg is not a valid configuration"},
-                 {"/dev/zero", "Failed reading file: /dev/zero"},
-                 {"Tarnwick\\Pipe.kcg", "Failed reading file: " + data.root + "Tarnwick\\Pipe.kcg"}};
+                 {"/dev/zero", "Failed reading file: /dev/zero: it is not a regular file"},
+                 {"Tarnwick\\Pipe.kcg", "Failed reading file: " + data.root + "Tarnwick\\Pipe.kcg: it is not a regular file"}};
     for (const Case& c : cases) {
         {
             int header = 0;

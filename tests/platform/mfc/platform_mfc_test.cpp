@@ -94,18 +94,24 @@ TEST(ShellOpen, OnlyDocumentsInsideTheAllowedFoldersReachTheOpener) {
     EXPECT_EQ(openDocument(help.path + "/sub", {help.path}, opener), 0);
     EXPECT_FALSE(std::filesystem::exists(record));
 
-    ASSERT_EQ(openDocument(manual, {elsewhere.path, help.path}, opener), 1);
-    // The opener is not waited for: reap it, then read what it was given.
-    int status = 0;
-    while (waitpid(-1, &status, 0) > 0) {
+    // A manual, and the viewer's text export under its proposed name and under a name made of
+    // shell words: each reaches the opener as its one argument, never as command text.
+    for (const std::string& document : {manual, help.file("KVX.WRI"), help.file("run; touch pwned $(id).csv")}) {
+        SCOPED_TRACE(document);
+        std::filesystem::remove(record);
+        ASSERT_EQ(openDocument(document, {elsewhere.path, help.path}, opener), 1);
+        // The opener is not waited for: reap it, then read what it was given.
+        int status = 0;
+        while (waitpid(-1, &status, 0) > 0) {
+        }
+        std::ifstream in(record);
+        std::string line;
+        std::vector<std::string> args;
+        while (std::getline(in, line)) {
+            args.push_back(line);
+        }
+        EXPECT_EQ(args, std::vector<std::string>{std::filesystem::canonical(document).string()});
     }
-    std::ifstream in(record);
-    std::string line;
-    std::vector<std::string> args;
-    while (std::getline(in, line)) {
-        args.push_back(line);
-    }
-    EXPECT_EQ(args, std::vector<std::string>{std::filesystem::canonical(manual).string()});
 }
 
 TEST(MessageHost, RecordsBoxesAndAnswersInOrder) {
