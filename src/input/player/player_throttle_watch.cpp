@@ -16,7 +16,9 @@ PlayerThrottleWatch::PlayerThrottleWatch() {
 
 bool PlayerThrottleWatch::isThrottlePressed() const {
     const VykInput::VirtualInputChannel& throttle = _device.getChannel(kThrottle);
-    return throttle.pressed || throttle.rawValue > 0.0f;
+    // A key's value ramps back down over a good half second after it is let go, so a key counts
+    // while it is down; a pedal or stick counts while it is pushed.
+    return throttle.pressed || (!throttle.held && throttle.rawValue > 0.0f);
 }
 
 } // namespace VykVORNX

@@ -83,3 +83,37 @@ TEST(MfcArchive, ObjectSchemaIsTheCallers) {
     CMfcArchive out;
     EXPECT_TRUE(out.IsStoring());
 }
+
+// Loading from a file: a block of floats larger than the read window goes partly from the window
+// and the rest straight from the file into the array; every byte of it counts against what the
+// archive holds, so the fields after it read in place and the bytes past the archive's end
+// (another part of the same file) stay out of reach.
+TEST(MfcArchive, FloatsReadFromAFileCountAgainstTheBytesLeft) {
+    std::vector<float> samples(3 * CMfcArchive::kReadWindowBytes / 4 + 5);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<float>(i) * 0.5f;
+    }
+    CMfcArchive out;
+    out.writeU32(7);  // a field before the block, so the window holds part of the block
+    out.writeF32s(samples.data(), samples.size());
+    out.writeU32(0xC0FFEEu);
+    const std::vector<unsigned char> archived = out.bytes();
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(archived.data(), 1, archived.size(), file);
+    const unsigned char beyond[8] = {1, 2, 3, 4, 5, 6, 7, 8};  // not the archive's
+    std::fwrite(beyond, 1, sizeof beyond, file);
+    std::rewind(file);
+
+    CMfcArchive in(file, archived.size());
+    EXPECT_EQ(in.readU32(), 7u);
+    std::vector<float> read(samples.size());
+    in.readF32s(read.data(), read.size());
+    EXPECT_EQ(read, samples);
+    EXPECT_EQ(in.bytesLeft(), 4u);
+    EXPECT_EQ(in.readU32(), 0xC0FFEEu);
+    EXPECT_EQ(in.bytesLeft(), 0u);
+    EXPECT_THROW(in.readU8(), CArchiveIoError);
+    EXPECT_TRUE(in.readRemaining().empty());
+    std::fclose(file);
+}

@@ -8,6 +8,7 @@
 #include "files/replay_packet_positional.h"
 #include "files/replay_packet_time_offset.h"
 #include "support/file_size_limit.h"
+#include "track/vornx_mass_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -273,3 +274,45 @@ TEST_F(ReplaySaveLoad, ACountTheFileCannotHoldDropsOnlyThatRecording) {
 }
 
 } // namespace
+
+namespace {
+
+// In a program that has built no light tree yet: saves a replay whose tree recording holds a
+// lamp going on and off, loads it and says what came back (0 when both lamps did).
+int lampsOfAReplayOpenedFirst(VykVORNX::GameFileStore& store) {
+    VykReplay::ReplayBuffer tree(100);
+    for (const std::uint8_t state : {1, 0}) {
+        auto* lamp = new VykVORNX::ReplayPacketTreeMessage;
+        lamp->time = state == 1 ? 500u : 600u;  // on, then off
+        lamp->type = VykReplay::ReplayBuffer::typeIdOf(VykVORNX::ReplayPacketTreeMessage::kTypeName);
+        lamp->size = VykVORNX::ReplayPacketTreeMessage::kFileSize;
+        lamp->lane = 1;
+        lamp->lamp = 5;
+        lamp->state = state;
+        tree.addPacket(lamp->time, lamp);
+    }
+    std::string error;
+    if (!ReplayFileSet::save(store, "First", ".rpl", "T", true, &tree, {}, error))
+        return 2;
+    LoadedReplay loaded;
+    if (!ReplayFileSet::load(store, "First", ".rpl", loaded, error))
+        return 3;
+    if (loaded.tree == nullptr || loaded.tree->getPackets().size() != 2)
+        return 4;  // the lamp records were not known to the reader
+    for (const auto& [time, packet] : loaded.tree->getPackets()) {
+        const auto* lamp = dynamic_cast<const VykVORNX::ReplayPacketTreeMessage*>(packet);
+        if (lamp == nullptr || lamp->lane != 1 || lamp->lamp != 5 || lamp->state != (time == 500u ? 1 : 0))
+            return 5;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A replay opened first thing, before any race built a light tree, still plays its tree: the
+// lamp records are known to the reader on load. Run in a fresh process, as other tests here
+// build trees, which would register the records for this one.
+TEST_F(ReplaySaveLoad, AReplayOpenedBeforeAnyTreeWasBuiltKeepsItsLamps) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(lampsOfAReplayOpenedFirst(store())), ::testing::ExitedWithCode(0), "");
+}
