@@ -12,9 +12,9 @@
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
 #include "engine/render/qm_dx8_renderer.h"
-#include "game/app/subsystem_types.h"
-#include "game/app/vornx_application.h"
-#include "game/app/win32_subsystem_factory.h"
+#include "game_app/subsystem_types.h"
+#include "game_app/vornx_application.h"
+#include "game_app/win32_subsystem_factory.h"
 #include "screens/frontend/main_menu_use_case.h"
 
 #include <benchmark/benchmark.h>

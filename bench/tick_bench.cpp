@@ -4,8 +4,8 @@
 #include "core/subsystem.h"
 #include "core/time/master_clock.h"
 #include "core/win32_application_implementation.h"
-#include "game/app/vornx_application.h"
-#include "game/app/win32_subsystem_factory.h"
+#include "game_app/vornx_application.h"
+#include "game_app/win32_subsystem_factory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The abstract application: the one object the entry point builds and runs.
 //
-// Start from VykVORNX::VORNXApplication (src/game/app), the game's concrete application.
+// Start from VykVORNX::VORNXApplication (src/game_app), the game's concrete application.
 // Constructing an Application registers it as the singleton, creates the subsystem factory and
 // has it create the platform shell (ApplicationImplementation), which makes the window, the
 // master clock and the graphics, input and sound subsystems. run() hands over to the shell's

@@ -5,7 +5,7 @@
 // developer mode at start-up when that switch is set, so the switch alone starts the harness in
 // the game, while a process that closed developer mode keeps it shut.
 //
-// The game's composition root (game/app/game_wiring.h) calls registerDeveloperTools once.
+// The game's composition root (game_app/game_wiring.h) calls registerDeveloperTools once.
 
 namespace VykVORNX {
 

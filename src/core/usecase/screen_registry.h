@@ -1,7 +1,7 @@
 #pragma once
 // The one registry of the game's screens and HUD pages by use-case name ("SkillLevelUseCase",
 // "HUDFullResultsUseCase", ...): a screen opens another by name, so it links none of those it
-// opens. The game's composition root (game/app/game_wiring.h) enters every name at start-up, and
+// opens. The game's composition root (game_app/game_wiring.h) enters every name at start-up, and
 // its start-up check stops the game when a name some screen looks up is not entered. A lookup of
 // a name nobody entered is an error naming it.
 

@@ -1,7 +1,7 @@
 #pragma once
 // The services of later subsystems the front-end screens call (network, multiplayer flag,
 // settings, replay viewer, drag race), installed by the game's composition root
-// (game/app/game_wiring.h); the start-up check stops the game while one is unset. And the
+// (game_app/game_wiring.h); the start-up check stops the game while one is unset. And the
 // screen registry the front-end screens open other screens through.
 
 #include "core/usecase/screen_registry.h"

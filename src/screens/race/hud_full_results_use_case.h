@@ -47,7 +47,7 @@ public:
     // What the page reads of race control: the competitor of an id (null when none), whether
     // play is on line, the run-finished notice sent on line, and the run list of the developer
     // tools that each shown local run joins. Whether play is on line and the notice are the
-    // composition root's (game/app/game_wiring.h); unset, nothing is sent.
+    // composition root's (game_app/game_wiring.h); unset, nothing is sent.
     struct Sources {
         std::function<Competitor*(int id)> competitorById;
         std::function<bool()> isOnline;

@@ -4,7 +4,7 @@
 // by the drag-race screen while it lives. What belongs to screens above the race screens (the
 // tuning page's apply, the class screen's choice, the tuning hub, the replay viewer that saves
 // an on-line race's replay when the race closes) goes through hooks the game's composition root
-// sets (game/app/game_wiring.h); unset, a call does nothing and the class is the single-player
+// sets (game_app/game_wiring.h); unset, a call does nothing and the class is the single-player
 // settings'.
 
 #include "game/race/race_screens.h"

@@ -1,4 +1,4 @@
-#include "game/app/engine_settings.h"
+#include "game_app/engine_settings.h"
 
 namespace VykVORNX {
 

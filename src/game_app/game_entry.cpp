@@ -1,10 +1,10 @@
-#include "game/app/game_entry.h"
+#include "game_app/game_entry.h"
 
 #include "core/program_entry.h"
 #include "core/subsystem_factory.h"
-#include "game/app/engine_settings.h"
-#include "game/app/vornx_application.h"
-#include "game/app/win32_subsystem_factory.h"
+#include "game_app/engine_settings.h"
+#include "game_app/vornx_application.h"
+#include "game_app/win32_subsystem_factory.h"
 
 namespace VykVORNX {
 

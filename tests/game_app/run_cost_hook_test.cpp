@@ -1,6 +1,6 @@
 // The run cost screen's balance as the game connects it: the money of race control's local
 // competitor, and nothing while there is none (the screen then leaves the balances blank).
-#include "game/app/saved_game_connection.h"
+#include "game_app/saved_game_connection.h"
 #include "game/race/competitor.h"
 #include "screens/frontend/budget_use_case.h"
 

@@ -2,7 +2,7 @@
 // exists becomes the game the player is in, can be written again, and survives a damaged file
 // loaded over it.
 #include "content/single_player_settings.h"
-#include "game/app/saved_game_connection.h"
+#include "game_app/saved_game_connection.h"
 #include "game/race/season.h"
 #include "screens/frontend/saved_game_season.h"
 

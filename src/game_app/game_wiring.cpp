@@ -1,9 +1,9 @@
-#include "game/app/game_wiring.h"
+#include "game_app/game_wiring.h"
 
 #include "content/multiplayer_settings.h"
 #include "content/single_player_settings.h"
 #include "devtools/developer_tools.h"
-#include "game/app/saved_game_connection.h"
+#include "game_app/saved_game_connection.h"
 #include "game/race/competitor.h"
 #include "game/race/vornx_network_gv_motion.h"
 #include "graphics/debug_text.h"

@@ -1,4 +1,4 @@
-#include "game/app/wiring_check.h"
+#include "game_app/wiring_check.h"
 
 #include "content/sound_settings.h"
 #include "content/video_settings.h"

@@ -1,4 +1,4 @@
-#include "game/app/win32_subsystem_factory.h"
+#include "game_app/win32_subsystem_factory.h"
 
 #include "core/application_implementation.h"
 #include "core/time/linux_master_clock_implementation.h"
@@ -7,7 +7,7 @@
 #include "core/win32_application_implementation.h"
 #include "core/win32_window.h"
 #include "game/ai/ai_driver_factory_impl.h"
-#include "game/app/subsystem_types.h"
+#include "game_app/subsystem_types.h"
 #include "game/race/game_replay_recorder.h"
 #include "media/engine_sound_synthesizer.h"
 #include "telemetry/korvex_hand_off.h"

@@ -1,4 +1,4 @@
-#include "game/app/saved_game_connection.h"
+#include "game_app/saved_game_connection.h"
 
 #include "content/damage_list.h"
 #include "core/error.h"
