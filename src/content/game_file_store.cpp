@@ -34,6 +34,13 @@ constexpr const char* kLoadFailed = "Unable to verify signature in loadGameFile"
 
 VykFile::FileSubsystem* files() { return VykFile::FileSubsystem::findSingletonPtr(); }
 
+// Bytes of a file shown in a message: anything but printable ASCII as '?'.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (c < 0x20 || c > 0x7E) c = '?';
+    return text;
+}
+
 std::string lowered(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -200,7 +207,7 @@ bool GameFileStore::writeBytes(const std::string& name, const std::string& folde
         lastError = layer == nullptr ? "No file subsystem" : layer->getLastError();
         // Saves happen at exit too, where no caller is left to tell: the player's settings
         // would be lost without a word.
-        std::fprintf(stderr, "%s not saved: %s\n", path.c_str(), lastError.c_str());
+        std::fprintf(stderr, "%s not saved: %s\n", VykPlatform::toNativePath(path).c_str(), lastError.c_str());
         return false;
     }
     return true;
@@ -249,13 +256,18 @@ bool GameFileStore::saveGameFile(const std::string& name, const std::string& fol
 
 bool GameFileStore::headerMatches(const std::string& bytes, const std::string& path, const std::string& magic,
                                   const std::string& version) {
+    const std::string shown = VykPlatform::toNativePath(path);
     if (bytes.size() < kHeaderSize) {
-        lastError = "File too short for a signature: " + path;
+        lastError = "File too short for a signature: " + shown;
+        lastReason = "The file is cut short";
         return false;
     }
     if (magic.size() != 4 || version.size() != 4 || bytes.compare(0, 4, magic) != 0 ||
         bytes.compare(4, 4, version) != 0) {
-        lastError = "Magic or version do not match: " + path;
+        lastError = "Magic or version do not match: " + shown;
+        const bool sameKind = magic.size() == 4 && bytes.compare(0, 4, magic) == 0;
+        lastReason = sameKind ? "Another version of the file (" + printable(bytes.substr(4, 4)) + ", this game reads " + version + ")"
+                              : "Not a file of this kind";
         return false;
     }
     return true;
@@ -285,6 +297,7 @@ int GameFileStore::decodeGameFile(const std::string& bytes, const std::string& p
     out.assign(bytes.begin() + kHeaderSize, bytes.end());
     if (decipher && !decipherBody(out.data(), out.size(), cipherKey())) {
         lastError = kLoadFailed;
+        lastReason = "The file is damaged (not whole cipher blocks)";
         return -1;
     }
     return static_cast<int>(out.size());
@@ -296,6 +309,7 @@ int GameFileStore::readBody(const std::string& path, const std::string& magic, c
     std::string bytes;
     if (found.empty() || !readAll(found, bytes, 0)) {
         lastError = kLoadFailed;
+        lastReason = found.empty() ? "The file is missing" : "The file cannot be read";
         return -1;
     }
     return decodeGameFile(bytes, found, magic, version, out, decipher);

@@ -103,6 +103,9 @@ public:
     std::uint16_t lightEventPacketKind = 0;
     std::string savePath;   // user-data root folder name
     std::string lastError;  // last failed header check or load; successes leave it
+    // Why the last header check or load failed, in words a player reads (no path): cut short,
+    // another version, not a file of this kind, missing.
+    std::string lastReason;
 
 private:
     int readBody(const std::string& path, const std::string& magic, const std::string& version,

@@ -32,14 +32,14 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
                               Folders folders) {
     const std::string path = savePath(name);
     if (path.empty()) {
-        _lastError = "Refusing to write " + name + " outside the data folders";
+        _lastError = "Refusing to write " + VykPlatform::toNativePath(name) + " outside the data folders";
         return false;
     }
     const std::size_t lastSeparator = path.rfind('\\');
     if (lastSeparator != std::string::npos && lastSeparator > 2 &&
         !VykPlatform::getFileStatus(path.substr(0, lastSeparator)).isDirectory) {
         if (folders == Folders::kMustExist) {
-            _lastError = "Folder of " + path + " does not exist";
+            _lastError = "Folder of " + VykPlatform::toNativePath(path) + " does not exist";
             return false;
         }
         makeParentFolders(path);
@@ -52,14 +52,14 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
         if (stream == nullptr || !VykPlatform::flushAndClose(stream) || !written) {
             if (stream != nullptr)
                 VykPlatform::undoAppend(path, before);
-            _lastError = "File " + path + " could not be appended to";
+            _lastError = "File " + VykPlatform::toNativePath(path) + " could not be appended to";
             return false;
         }
     } else {
         const std::string temporary = path + kTemporarySuffix;
         std::FILE* stream = VykPlatform::openStream(temporary, "wb");
         if (stream == nullptr) {
-            _lastError = "File " + temporary + " cannot be created";
+            _lastError = "File " + VykPlatform::toNativePath(temporary) + " cannot be created";
             return false;
         }
         // The temporary file replaces the old one only when every byte, the flush and the sync
@@ -67,11 +67,11 @@ bool FileSubsystem::writeFile(const std::string& name, const std::string& bytes,
         if (!writeAll(stream, bytes)) {
             std::fclose(stream);
             VykPlatform::removeFile(temporary);
-            _lastError = "File " + path + " could not be written";
+            _lastError = "File " + VykPlatform::toNativePath(path) + " could not be written";
             return false;
         }
         if (!VykPlatform::finishSafeSave(stream, temporary, path)) {
-            _lastError = "File " + path + " could not be written";
+            _lastError = "File " + VykPlatform::toNativePath(path) + " could not be written";
             return false;
         }
     }

@@ -121,8 +121,11 @@ void connectReplayViewer() {
     ReplayViewerHooks& hooks = ReplayViewerHooks::get();
     hooks.magic = ReplayFileSet::kMagic;
     hooks.version = ReplayFileSet::kVersion;
-    hooks.loadReplay = [](const std::string&, const std::string& name, const std::string& extension) {
-        return ViewReplayUseCase::getInstance()->loadReplay(name, extension);
+    hooks.loadReplay = [](const std::string&, const std::string& name, const std::string& extension, std::string& error) {
+        ViewReplayUseCase* viewer = ViewReplayUseCase::getInstance();
+        const bool loaded = viewer->loadReplay(name, extension);
+        error = viewer->getLastError();
+        return loaded;
     };
     hooks.saveReplay = [](const std::string&, const std::string& name, const std::string& extension) {
         return ViewReplayUseCase::getInstance()->saveReplay(name, extension);

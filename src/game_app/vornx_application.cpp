@@ -49,6 +49,7 @@
 #include "screens/tuning/tuning_main_sliders_use_case.h"
 #include "screens/tuning/tuning_pages.h"
 #include "screens/frontend/screen_registry.h"
+#include "screens/replay/replay_file_set.h"
 #include "screens/race/drag_race_use_case.h"
 #include "screens/replay/race_replay_hand_over.h"
 #include "screens/race/hud_button_row_use_case.h"
@@ -205,7 +206,9 @@ bool VORNXApplication::init() {
         return false;
     }
 
-    // Saves cut short by a crash left their temporary files beside the targets.
+    // Saves cut short by a crash left their temporary files beside the targets; a replay set
+    // that committed before the kill is installed, one that did not is dropped.
+    VykVORNX::ReplayFileSet::finishInterruptedSaves(VykVORNX::getGameFileStore());
     VykVORNX::getGameFileStore().removeStaleTemporaries();
 
     // The settings files are read now; the first start writes Video.set at once and the game

@@ -29,6 +29,7 @@ constexpr int kBackVisibleId = 5;
 // The layouts' focus steps and their buttons' presses by keyboard or controller.
 constexpr const char* kNavigationNames[] = {"NAV_FOCUSNEXT", "NAV_FOCUSPREV", "NAV_OK", "NAV_CANCEL"};
 constexpr int kFirstNavigationId = 6;
+constexpr int kReasonTextId = 10;
 
 using namespace FrontEndKeys;
 
@@ -63,6 +64,7 @@ void ConfirmDialogUseCase::showConfirmDialog(const std::string& title, const std
     dialog->setBackText(backText);
     dialog->setTitle(title);
     dialog->setMessage(message);
+    dialog->_reason.clear();
     if (target != nullptr) {
         dialog->_target = target;
         dialog->_eventId = eventId;
@@ -85,6 +87,7 @@ ConfirmDialogUseCase::ConfirmDialogUseCase() : UseCase("ConfirmDialogUseCase") {
     registerDomainEvent("CONFIRM_TEXT", kConfirmTextId);
     registerDomainEvent("MESSAGE_TEXT", kMessageTextId);
     registerDomainEvent("TITLE_TEXT", kTitleTextId);
+    registerDomainEvent("REASON_TEXT", kReasonTextId);
     registerDomainEvent("BACK_VIS", kBackVisibleId);
     for (int i = 0; i < 4; ++i)
         registerDomainEvent(kNavigationNames[i], kFirstNavigationId + i);
@@ -134,6 +137,7 @@ void ConfirmDialogUseCase::onStart() {
     showScreen(_screenId);
     setTitle(_title);
     setMessage(_message);
+    setReason(_reason);
     setConfirmText(_confirmText);
     setBackText(_backText);
 }
@@ -177,6 +181,11 @@ void ConfirmDialogUseCase::setTitle(const std::string& text) {
 void ConfirmDialogUseCase::setMessage(const std::string& text) {
     _message = text;
     sendText(kMessageTextId, text);
+}
+
+void ConfirmDialogUseCase::setReason(const std::string& text) {
+    _reason = text;
+    sendText(kReasonTextId, text);
 }
 
 void ConfirmDialogUseCase::sendText(int domainId, const std::string& text) {

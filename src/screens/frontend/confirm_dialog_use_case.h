@@ -45,9 +45,13 @@ public:
     void setBackText(const std::string& text);
     void setTitle(const std::string& text);
     void setMessage(const std::string& text);
+    // A second, smaller line under the message: why something failed. Each new dialog starts
+    // without one.
+    void setReason(const std::string& text);
 
     const std::string& getTitle() const { return _title; }
     const std::string& getMessage() const { return _message; }
+    const std::string& getReason() const { return _reason; }
     int getScreenId() const { return _screenId; }
     VykApplication::UseCase* getTarget() const { return _target; }
 
@@ -70,6 +74,7 @@ private:
     int _eventId = 0;
     std::string _title = "Title";
     std::string _message = "Message goes here";
+    std::string _reason;
     std::string _confirmText = "Yes";
     std::string _backText = "No";
     int _screenId = 0;  // 0 the two-button layout, 1 the one-button layout

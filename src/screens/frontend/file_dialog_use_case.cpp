@@ -114,9 +114,11 @@ bool FileDialogUseCase::savingNameAllowed(const std::string& name) const {
            path.find_first_of("/\\", folder.size()) == std::string::npos;
 }
 
-void FileDialogUseCase::showError(const std::string& title, const std::string& message) {
+void FileDialogUseCase::showError(const std::string& title, const std::string& message, const std::string& reason) {
     setScreenSensitive(false);
     ConfirmDialogUseCase::showConfirmDialog(title, message, "", "OK", this, kRefresh, 0);
+    if (ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance(); dialog != nullptr && dialog->isActive())
+        dialog->setReason(reason);
 }
 
 void FileDialogUseCase::setScreenSensitive(bool sensitive) {

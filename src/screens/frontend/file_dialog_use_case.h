@@ -61,7 +61,8 @@ protected:
     // Whether a typed name may be saved in the dialog's folder.
     bool savingNameAllowed(const std::string& name) const;
     // Shows a one-button message above the dialog, whose OK refreshes the dialog.
-    void showError(const std::string& title, const std::string& message);
+    // The one-button message over the insensitive dialog; a reason, when given, on the line below.
+    void showError(const std::string& title, const std::string& message, const std::string& reason = {});
 
     std::list<std::string> _fileList;
     std::string _fileType;

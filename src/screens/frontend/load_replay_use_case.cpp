@@ -4,6 +4,7 @@
 #include "screens/frontend/front_end_screen_steps.h"
 #include "screens/frontend/replay_viewer_hooks.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace VykVORNX {
@@ -31,20 +32,30 @@ LoadReplayUseCase::~LoadReplayUseCase() {
 
 void LoadReplayUseCase::fileAction() {
     std::vector<std::uint8_t> body;
+    GameFileStore& store = getGameFileStore();
     const int length = isListed(_selectedName)
-                           ? getGameFileStore().loadGameFile(_selectedName + _fileExtension, _fileType, _fileMagic,
-                                                             _fileVersion, body, false)
+                           ? store.loadGameFile(_selectedName + _fileExtension, _fileType, _fileMagic, _fileVersion, body, false)
                            : -1;
     if (length <= 0) {
-        showError("LOAD ERROR", "Unable to load Replay file");
+        refuse(!isListed(_selectedName) ? "No replay named " + _selectedName
+                                        : length < 0 ? store.lastReason : "The replay's header is empty");
         return;
     }
     const ReplayViewerHooks& viewer = ReplayViewerHooks::get();
-    if (!viewer.loadReplay || !viewer.loadReplay(_fileType, _selectedName, _fileExtension))
+    std::string error = "No replay viewer";
+    if (!viewer.loadReplay || !viewer.loadReplay(_fileType, _selectedName, _fileExtension, error)) {
+        refuse(error);
         return;
+    }
     if (_replayAvailableFlag != nullptr)
         *_replayAvailableFlag = true;
     stop();
+}
+
+void LoadReplayUseCase::refuse(const std::string& reason) {
+    // The player reads why under the message; the log keeps the whole of it.
+    std::fprintf(stderr, "Replay %s not loaded: %s\n", (_selectedName + _fileExtension).c_str(), reason.c_str());
+    showError("LOAD ERROR", "Unable to load Replay file", reason);
 }
 
 } // namespace VykVORNX

@@ -1,8 +1,9 @@
 #pragma once
 // The replay load dialog: lists the replays (folder "Replay", ".rpl", the replay viewer's magic
 // and version) and has the replay viewer load the chosen one, which sets the viewer's
-// replay-available flag. A file that cannot be read says "LOAD ERROR"; a replay the viewer
-// refuses leaves the dialog open. Only a listed name is loaded.
+// replay-available flag. A file that cannot be read, or a replay the viewer refuses, says
+// "LOAD ERROR" with the reason beneath, and the reason is logged; the dialog stays open. Only a
+// listed name is loaded.
 
 #include "screens/frontend/file_dialog_use_case.h"
 
@@ -19,6 +20,7 @@ public:
 
 private:
     LoadReplayUseCase();
+    void refuse(const std::string& reason);
 
     inline static LoadReplayUseCase* s_instance = nullptr;
     bool* _replayAvailableFlag = nullptr;

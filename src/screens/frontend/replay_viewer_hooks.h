@@ -2,7 +2,7 @@
 // What the replay load and save dialogs need of the replay viewer: its replay magic and version,
 // and its loading and saving of a replay by folder, name and extension. The viewer fills these
 // hooks; while it has not, the magic and version are the viewer's ("REPL", "0117") and a load or
-// save does nothing and reports failure.
+// save does nothing and reports failure. A refused load gives its reason in `error`.
 
 #include <functional>
 #include <string>
@@ -12,7 +12,9 @@ namespace VykVORNX {
 struct ReplayViewerHooks {
     std::string magic = "REPL";
     std::string version = "0117";
-    std::function<bool(const std::string& folder, const std::string& name, const std::string& extension)> loadReplay;
+    std::function<bool(const std::string& folder, const std::string& name, const std::string& extension,
+                       std::string& error)>
+        loadReplay;
     std::function<bool(const std::string& folderPath, const std::string& name, const std::string& extension)> saveReplay;
 
     static ReplayViewerHooks& get() {

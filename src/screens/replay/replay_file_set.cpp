@@ -1,10 +1,12 @@
 #include "screens/replay/replay_file_set.h"
 
 #include "content/game_file_store.h"
+#include "content/vehicle_list.h"
 #include "files/file.h"
 #include "files/file_subsystem.h"
 #include "files/replay_buffer.h"
 #include "files/replay_packet.h"
+#include "platform/fs/file_system.h"
 #include "track/vornx_mass_tree.h"
 
 #include <algorithm>
@@ -184,6 +186,17 @@ std::unique_ptr<VykReplay::ReplayBuffer> ReplayFileSet::readPart(const std::stri
     return buffer;
 }
 
+bool ReplayFileSet::checkVehicles(const ReplayHeader& header, VehicleList& vehicles, std::string& error) {
+    for (const ReplayHeaderEntry& entry : header.entries) {
+        const VehicleInfo* info = vehicles.findByGuidText(entry.vehicleId);
+        if (info == nullptr || !(info->guid == Guid::fromText(entry.vehicleId))) {
+            error = "Unknown vehicle " + entry.vehicleId;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ReplayFileSet::isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find("..") == std::string::npos &&
            name.find_first_of("\\/:") == std::string::npos && name.size() <= 200;
@@ -215,52 +228,126 @@ bool ReplayFileSet::save(GameFileStore& store, const std::string& name, const st
         error = "Track name too long for a replay: " + trackName;
         return false;
     }
-    // Stage: the whole set goes to temporary names beside the old set, which stays whole until
-    // every file is on the disk. The temporary names end as the file layer's, so a set left
-    // staged by a crash is removed at the next start like any cut save.
-    const std::string staging = VykFile::FileSubsystem::kTemporarySuffix;
-    std::vector<std::string> staged;  // final names, parts then header
-    const auto removeStaged = [&] {
-        for (const std::string& finalName : staged)
-            layer->deleteFile(finalName + staging);
+    const std::string set = name + extension;
+    const auto fail = [&](const std::string& why) {
+        error = why;
+        std::fprintf(stderr, "Replay %s not saved: %s\n", set.c_str(), error.c_str());
+        return false;
     };
+    // An earlier save of this name that a kill stopped is put right first, so its staged parts
+    // are not taken for this one's.
+    if (!finishInterruptedSave(store, set, error))
+        return fail(error);
+    // Stage: every part under its staged name while the old set stays whole.
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        const std::string path = store.gameFilePath(partName(name, extension, int(k)), kFolder);
-        if (path.empty() || !layer->writeFile(path + staging, parts[k], false)) {
-            error = "Unable to write " + partName(name, extension, int(k)) + ": " + layer->getLastError();
-            std::fprintf(stderr, "Replay %s%s not saved: %s\n", name.c_str(), extension.c_str(), error.c_str());
-            removeStaged();
+        const std::string path = store.gameFilePath(partName(name, extension, int(k)) + kStagedSuffix, kFolder);
+        if (path.empty() || !layer->writeFile(path, parts[k], false)) {
+            const std::string why = layer->getLastError();
+            removeStagedParts(store, set);
+            return fail("Unable to write " + partName(name, extension, int(k)) + ": " + why);
+        }
+    }
+    // Commit: the header under its staged name. It lands whole or not at all (the store writes
+    // it through a temporary file and a rename); from then on the new set is the saved one.
+    const std::string text = headerText(header);
+    if (!store.saveGameFile(set + kCommittedSuffix, kFolder, kMagic, kVersion, text.data(), text.size(), false)) {
+        const std::string why = store.lastError;
+        removeStagedParts(store, set);
+        layer->deleteFile(store.gameFilePath(set + kCommittedSuffix, kFolder));
+        return fail("Unable to write " + set + ": " + why);
+    }
+    // Install: parts over the old ones, the old set's extra parts gone, the header last. A kill
+    // on the way is finished by the next load or start; a failure here leaves the same.
+    if (!installCommitted(store, set, int(parts.size()), error))
+        return fail(error);
+    return true;
+}
+
+bool ReplayFileSet::finishInterruptedSave(GameFileStore& store, const std::string& set, std::string& error) {
+    VykFile::FileSubsystem* layer = VykFile::FileSubsystem::getSingletonPtr();
+    const std::string committed = store.gameFilePath(set + kCommittedSuffix, kFolder);
+    if (layer == nullptr || committed.empty())
+        return true;
+    if (!layer->fileExists(committed)) {
+        // Staged and never committed: the old set is the saved one.
+        removeStagedParts(store, set);
+        return true;
+    }
+    // The committed header says how many parts the set has. One that does not read (a header
+    // its loader refuses anyway) still wins: its staged parts go in place all the same.
+    std::vector<std::uint8_t> body;
+    ReplayHeader header;
+    std::string why;
+    const bool counted = store.loadGameFile(set + kCommittedSuffix, kFolder, kMagic, kVersion, body, false) > 0 &&
+                         parseHeaderText(std::string(body.begin(), body.end()), header, why);
+    return installCommitted(store, set, counted ? 1 + 2 * int(header.entries.size()) : -1, error);
+}
+
+bool ReplayFileSet::installCommitted(GameFileStore& store, const std::string& set, int partCount, std::string& error) {
+    VykFile::FileSubsystem* layer = VykFile::FileSubsystem::getSingletonPtr();
+    const std::string committed = store.gameFilePath(set + kCommittedSuffix, kFolder);
+    const auto partPath = [&](int k) { return store.gameFilePath(set + partSuffix(k), kFolder); };
+    // Unknown count: the staged parts stand in a row after those already put in place.
+    const auto more = [&](int k) {
+        return partCount >= 0 ? k < partCount
+                              : layer->fileExists(partPath(k) + kStagedSuffix) || layer->fileExists(partPath(k));
+    };
+    for (int k = 0; more(k); ++k) {
+        const std::string target = partPath(k);
+        const std::string staged = target + kStagedSuffix;
+        if (!layer->fileExists(staged))
+            continue;  // put in place before the kill
+        const std::string full = layer->savePath(target);
+        if (full.empty() || !layer->renameFile(staged, full)) {
+            error = "Unable to replace " + VykPlatform::toNativePath(full.empty() ? target : full);
             return false;
         }
-        staged.push_back(path);
     }
-    const std::string text = headerText(header);
-    const std::string headerPath = store.gameFilePath(name + extension, kFolder);
-    if (headerPath.empty() ||
-        !store.saveGameFile(name + extension + staging, kFolder, kMagic, kVersion, text.data(), text.size(), false)) {
-        error = "Unable to write " + name + extension + ": " + store.lastError;  // the store logs it
-        removeStaged();
+    // The parts of a larger old set, the last first, so a kill leaves the rest still in a row.
+    int last = partCount;
+    while (partCount >= 0 && layer->fileExists(partPath(last)))
+        ++last;
+    for (int k = last - 1; k >= partCount; --k)
+        layer->deleteFile(partPath(k));
+    const std::string headerPath = layer->savePath(store.gameFilePath(set, kFolder));
+    if (headerPath.empty() || !layer->renameFile(committed, headerPath)) {
+        error = "Unable to replace " + VykPlatform::toNativePath(headerPath.empty() ? committed : headerPath);
         return false;
     }
-    staged.push_back(headerPath);
-    // Replace: each part over its old one, the header last, so the old header never names parts
-    // of a set that is not all there; the parts of a larger old set go.
-    for (std::size_t k = 0; k < staged.size(); ++k) {
-        const std::string target = layer->savePath(staged[k]);
-        if (target.empty() || !layer->renameFile(staged[k] + staging, target)) {
-            error = "Unable to replace " + staged[k];
-            std::fprintf(stderr, "Replay %s%s not saved: %s\n", name.c_str(), extension.c_str(), error.c_str());
-            staged.erase(staged.begin(), staged.begin() + std::ptrdiff_t(k));
-            removeStaged();
-            return false;
-        }
-    }
-    for (int k = int(parts.size());; ++k) {
-        const std::string path = store.gameFilePath(partName(name, extension, k), kFolder);
-        if (path.empty() || !layer->deleteFile(path))
+    return true;
+}
+
+void ReplayFileSet::removeStagedParts(GameFileStore& store, const std::string& set) {
+    VykFile::FileSubsystem* layer = VykFile::FileSubsystem::getSingletonPtr();
+    // Staged in order from the tree's part on, so they stand in a row.
+    for (int k = 0; layer != nullptr; ++k) {
+        const std::string staged = store.gameFilePath(set + partSuffix(k) + kStagedSuffix, kFolder);
+        if (staged.empty() || !layer->deleteFile(staged))
             break;
     }
-    return true;
+}
+
+void ReplayFileSet::finishInterruptedSaves(GameFileStore& store) {
+    VykFile::FileSubsystem* layer = VykFile::FileSubsystem::getSingletonPtr();
+    const std::string folder = layer != nullptr ? layer->savePath(store.savePath + "\\" + kFolder) : std::string();
+    if (folder.empty())
+        return;
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::string committed = kCommittedSuffix, staged = kStagedSuffix;
+    for (const VykPlatform::DirectoryEntry& entry : VykPlatform::listDirectory(folder)) {
+        if (entry.isDirectory || !endsWith(entry.name, committed))
+            continue;
+        const std::string set = entry.name.substr(0, entry.name.size() - committed.size());
+        std::string error;
+        if (!finishInterruptedSave(store, set, error))
+            std::fprintf(stderr, "Replay %s not finished: %s\n", set.c_str(), error.c_str());
+    }
+    // What is still staged belongs to saves that never committed.
+    for (const VykPlatform::DirectoryEntry& entry : VykPlatform::listDirectory(folder))
+        if (!entry.isDirectory && endsWith(entry.name, staged))
+            VykPlatform::removeFile(folder + "\\" + entry.name);
 }
 
 bool ReplayFileSet::load(GameFileStore& store, const std::string& name, const std::string& extension,
@@ -270,9 +357,13 @@ bool ReplayFileSet::load(GameFileStore& store, const std::string& name, const st
         error = "Not a replay name: " + name;
         return false;
     }
+    // A save of this set that a kill stopped after it committed is finished before reading, so
+    // the set read is the one the player saved and never half of it.
+    if (!finishInterruptedSave(store, name + extension, error))
+        return false;
     std::vector<std::uint8_t> body;
     if (store.loadGameFile(name + extension, kFolder, kMagic, kVersion, body, false) <= 0) {
-        error = store.lastError;
+        error = store.lastReason.empty() ? "The replay's header is empty" : store.lastReason;
         return false;
     }
     // The tree's lamp records are known to the packet registry only once a tree was built: a
@@ -281,28 +372,40 @@ bool ReplayFileSet::load(GameFileStore& store, const std::string& name, const st
     LoadedReplay result;
     if (!parseHeaderText(std::string(body.begin(), body.end()), result.header, error))
         return false;
-    const auto readCounted = [&](int counter, std::uint32_t count) -> std::unique_ptr<VykReplay::ReplayBuffer> {
-        if (count == 0)
-            return nullptr;
-        const std::string path = store.gameFilePath(partName(name, extension, counter), kFolder);
+    // Every part must hold what the header counts for it: a set that does not agree with itself
+    // is refused whole, never played with cars or lamps missing.
+    const auto readCounted = [&](int counter, std::uint32_t count, std::unique_ptr<VykReplay::ReplayBuffer>& out) {
+        const std::string part = partName(name, extension, counter);
+        const std::string path = store.gameFilePath(part, kFolder);
+        const auto refuse = [&](const std::string& why) {
+            error = "Replay part " + part + " " + why;
+            return false;
+        };
         std::unique_ptr<VykFile::File, void (*)(VykFile::File*)> file(path.empty() ? nullptr : layer->openFile(path, false),
                                                                         [](VykFile::File* f) { if (f != nullptr) f->release(); });
         if (file == nullptr || !file->open(VykFile::File::kReadBinary))
-            return nullptr;
+            return count == 0 || refuse("is missing");
         const long size = file->getSize();
+        if (count == 0)
+            return size == 0 || refuse("holds a recording its header does not count");
         if (size < 0 || size > long(count) * kLargestPacket)
-            return nullptr;
+            return refuse("is larger than the " + std::to_string(count) + " packets its header counts");
         std::string bytes(std::size_t(size), '\0');
         if (file->read(bytes.data(), size) != size)
-            return nullptr;
+            return refuse("cannot be read");
         std::string why;
-        return readPart(bytes, count, why);
+        out = readPart(bytes, count, why);
+        return out != nullptr || refuse("does not match its header: " + why);
     };
-    result.tree = readCounted(0, result.header.treeCount);
+    if (!readCounted(0, result.header.treeCount, result.tree))
+        return false;
     int counter = 1;
     for (const ReplayHeaderEntry& e : result.header.entries) {
-        result.raceCars.push_back(readCounted(counter++, e.raceCarCount));
-        result.tows.push_back(readCounted(counter++, e.towCount));
+        result.raceCars.emplace_back();
+        result.tows.emplace_back();
+        if (!readCounted(counter++, e.raceCarCount, result.raceCars.back()) ||
+            !readCounted(counter++, e.towCount, result.tows.back()))
+            return false;
     }
     loaded = std::move(result);
     return true;

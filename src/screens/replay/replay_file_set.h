@@ -16,14 +16,19 @@
 // Everything read is untrusted: lines are taken whole (at most kLineLimit characters), counts
 // are plain decimal numbers up to kPacketLimit (a recorder's capacity), a part file larger than
 // that many of the largest packets is not read, and every packet must be of a known kind and
-// exactly as long as its header says; a part file that holds anything else, or another number of
-// packets, is dropped.
+// exactly as long as its header says. The header and every part must agree: a part missing,
+// cut, holding anything else or another number of packets than its header line counts makes the
+// whole set refused with the reason, never played with a car or the tree's lamps missing.
 //
-// Saving is all or nothing: the whole set is written to temporary names first (parts, then the
-// header); only when every file is on the disk does each replace its old file, the header last,
-// and the parts an older, larger set left behind are removed. A file that cannot be written
-// removes this save's temporary files and fails the save with the old set whole; the failure is
-// logged once and the reason given to the caller.
+// Saving is all or nothing, and a kill at any moment leaves the old set or the new one, never a
+// mix. The parts are written to staged names (part + kStagedSuffix) while the old set stays
+// whole; then the header is written to its staged name (set + kCommittedSuffix), which lands
+// whole or not at all: that is the moment the new set becomes the saved one. Installing follows:
+// each staged part is renamed over its old one, the parts of an older, larger set are removed,
+// and the staged header is renamed over the header last. A kill before the commit leaves staged
+// parts that the next save, load or start removes; a kill after it leaves a committed set that
+// the next load of that name or the next start installs. A file that cannot be written fails
+// the save with the old set whole; the failure is logged once and the reason given to the caller.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +42,7 @@ class ReplayBuffer;
 namespace VykVORNX {
 
 class GameFileStore;
+class VehicleList;
 
 struct ReplayHeaderEntry {
     std::string vehicleId;
@@ -75,6 +81,8 @@ public:
     static constexpr std::size_t kLineLimit = 1024;
     static constexpr std::size_t kEntryLimit = 64;
     static constexpr long kLargestPacket = 292;
+    static constexpr const char* kStagedSuffix = ".~new";     // a part of a set being saved
+    static constexpr const char* kCommittedSuffix = ".~set";  // the header of a set being installed
 
     // The header body (what follows the game file's 16-byte header).
     static std::string headerText(const ReplayHeader& header);
@@ -96,12 +104,28 @@ public:
     static bool save(GameFileStore& store, const std::string& name, const std::string& extension,
                      const std::string& trackName, bool focusFirstCompetitor, const VykReplay::ReplayBuffer* tree,
                      const std::vector<ReplaySaveEntry>& competitors, std::string& error);
-    // Reads the set N E. False, with the reason, when the header cannot be read or is damaged;
-    // part files that do not read back whole leave their recording null.
+    // Reads the set N E (after finishing a save of it that a kill stopped). False, with the
+    // reason, when the header or any part cannot be read or they disagree; a recording the
+    // header counts as 0 is null.
     static bool load(GameFileStore& store, const std::string& name, const std::string& extension,
                      LoadedReplay& loaded, std::string& error);
+    // False, naming the first, when a header entry names a vehicle the list does not hold: the
+    // list would answer with another of its class, which the replay would play in its place.
+    static bool checkVehicles(const ReplayHeader& header, VehicleList& vehicles, std::string& error);
+    // Installs the committed save of the set (N E) a kill stopped, or removes its staged parts
+    // when it never committed. False, with the reason, when a staged file cannot be put in place.
+    static bool finishInterruptedSave(GameFileStore& store, const std::string& set, std::string& error);
+    // The same for every set of the replay folder, at start-up; failures are logged.
+    static void finishInterruptedSaves(GameFileStore& store);
     // A name a player typed or a dialog listed that names a file directly in the folder.
     static bool isPlainName(const std::string& name);
+
+private:
+    static void removeStagedParts(GameFileStore& store, const std::string& set);
+    // Puts the committed set of partCount parts (-1: not known) in place: staged parts over the
+    // old ones, the old set's extra parts removed (when the count is known), the committed
+    // header over the old header last. Each step can be taken again after a kill.
+    static bool installCommitted(GameFileStore& store, const std::string& set, int partCount, std::string& error);
 };
 
 } // namespace VykVORNX

@@ -404,22 +404,23 @@ void ViewReplayUseCase::onStop() {
 void ViewReplayUseCase::_teardownBrowsing() {
     _competitors.clear();
     _cars.clear();
-    if (!_builtWorld)
-        return;
-    _builtWorld = false;
-    _hangLoadedCars(false);
-    if (RaceWorldView* view = RaceWorldView::findInstance()) {
-        if (view->isRunning())
-            view->stop();
-        view->releaseRace();
-        if (view->getRaceClock() == _replayClock)
-            view->setRaceClock(nullptr);
-        RaceWorldView::destroyInstance();
+    if (_builtWorld) {
+        _builtWorld = false;
+        _hangLoadedCars(false);
+        if (RaceWorldView* view = RaceWorldView::findInstance()) {
+            if (view->isRunning())
+                view->stop();
+            view->releaseRace();
+            if (view->getRaceClock() == _replayClock)
+                view->setRaceClock(nullptr);
+            RaceWorldView::destroyInstance();
+        }
+        Track::destroySingleton();
+        // The physics world the replay built made the strip's timing beams, which outlive the
+        // track: with no race after the replay, nothing else frees them.
+        VykDynamics::TimingBeam::destroyAll();
     }
-    Track::destroySingleton();
-    // The physics world the replay built made the strip's timing beams, which outlive the track:
-    // with no race after the replay, nothing else frees them.
-    VykDynamics::TimingBeam::destroyAll();
+    // The car models of a replay refused before its world was built go too.
     _loadedModels.clear();
     for (VykResource::CarDescriptor* held : _heldCarResources)
         held->release();
@@ -464,6 +465,9 @@ bool ViewReplayUseCase::loadReplay(const std::string& name, const std::string& e
     LoadedReplay loaded;
     if (!ReplayFileSet::load(getGameFileStore(), name, extension, loaded, _lastError))
         return false;
+    VehicleList* vehicles = VehicleList::getSingletonPtr();
+    if (!ReplayFileSet::checkVehicles(loaded.header, *vehicles, _lastError))
+        return false;
     _teardownBrowsing();
     VykResource::TrackDescriptor* track = _findTrack(loaded.header.trackName);
     if (track == nullptr) {
@@ -475,7 +479,6 @@ bool ViewReplayUseCase::loadReplay(const std::string& name, const std::string& e
 
     // The cars of every entry whose vehicle and car files are known, built as the race builds them.
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
-    VehicleList* vehicles = VehicleList::getSingletonPtr();
     const auto tunable = [&](const std::string& model) -> VykResource::TunableCarDescriptor* {
         const std::string file = carFileOfModel(model);
         auto* descriptor = file.empty() ? nullptr : dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(file));
@@ -488,14 +491,19 @@ bool ViewReplayUseCase::loadReplay(const std::string& name, const std::string& e
     std::vector<std::pair<VORNCar*, VORNCar*>> built(loaded.header.entries.size(), {nullptr, nullptr});
     std::vector<RaceCarOrder> orders;
     for (std::size_t i = 0; i < loaded.header.entries.size(); ++i) {
-        VehicleInfo* info = vehicles != nullptr ? vehicles->findByGuidText(loaded.header.entries[i].vehicleId) : nullptr;
-        if (info == nullptr || loaded.raceCars[i] == nullptr)
-            continue;
+        VehicleInfo* info = vehicles->findByGuidText(loaded.header.entries[i].vehicleId);
+        if (loaded.raceCars[i] == nullptr)
+            continue;  // no race car was recorded for this competitor
         RaceCarOrder order;
         order.carModel = tunable(info->model);
-        if (order.carModel == nullptr)
-            continue;
         order.towModel = loaded.tows[i] != nullptr ? tunable(info->towVehicle) : nullptr;
+        // Missing car files would leave the car out, or standing still in the scene.
+        if (order.carModel == nullptr || (loaded.tows[i] != nullptr && order.towModel == nullptr)) {
+            _lastError = "No car files for " + (order.carModel == nullptr ? info->model : info->towVehicle);
+            track->release();
+            _teardownBrowsing();
+            return false;
+        }
         order.skin = info->skin;
         order.towSkin = info->towSkin;
         // The car's own chute: the vehicle records name chute models the content may not carry,

@@ -26,8 +26,10 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ReplayViewerHooks& viewer = ReplayViewerHooks::get();
-        viewer.loadReplay = [this](const std::string& folder, const std::string& name, const std::string& extension) {
+        viewer.loadReplay = [this](const std::string& folder, const std::string& name, const std::string& extension,
+                                   std::string& error) {
             loads.push_back(folder + "|" + name + "|" + extension);
+            error = viewerLoads ? "" : "Replay part run.rpl3 is missing";
             return viewerLoads;
         };
         viewer.saveReplay = [this](const std::string& folder, const std::string& name, const std::string& extension) {
@@ -56,7 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(ReplayDialogs, ALoadedReplaySetsTheViewersFlagAndARefusedOneKeepsTheDialogOpen) {
+TEST_F(ReplayDialogs, ALoadedReplaySetsTheViewersFlagAndARefusedOneSaysWhyAndKeepsTheDialogOpen) {
     storeReplay("run.rpl");
     storeReplay("aReplayRepository");
     bool available = true;
@@ -69,7 +71,24 @@ TEST_F(ReplayDialogs, ALoadedReplaySetsTheViewersFlagAndARefusedOneKeepsTheDialo
     dialog->handleEvent(FileDialogUseCase::kAction);
     EXPECT_FALSE(dialog->isStopped());
     EXPECT_FALSE(available);
-    EXPECT_EQ(message(), nullptr) << "the viewer's refusal shows nothing";
+    ASSERT_NE(message(), nullptr) << "the viewer's refusal is shown";
+    EXPECT_EQ(message()->getTitle(), "LOAD ERROR");
+    EXPECT_EQ(message()->getMessage(), "Unable to load Replay file");
+    EXPECT_EQ(message()->getReason(), "Replay part run.rpl3 is missing");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    // A header cut inside its signature is refused before the viewer is asked, with the store's
+    // reason.
+    std::filesystem::resize_file(userFile("Replay", "run.rpl"), 10);
+    dialog->handleEvent(FileDialogUseCase::kAction);
+    ASSERT_NE(message(), nullptr);
+    EXPECT_EQ(message()->getReason(), "The file is cut short");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
+    EXPECT_EQ(loads.size(), 1u);
+    storeReplay("run.rpl");
+    // A later message without a reason shows none.
+    ConfirmDialogUseCase::showConfirmDialog("T", "M", "", "OK", nullptr, 0, 0);
+    EXPECT_EQ(message()->getReason(), "");
+    ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
     viewerLoads = true;
     dialog->handleEvent(FileDialogUseCase::kAction);
     EXPECT_TRUE(dialog->isStopped());

@@ -3,6 +3,7 @@
 #include "screens/replay/replay_file_set.h"
 
 #include "content/content_test_support.h"
+#include "content/vehicle_list.h"
 #include "files/replay_buffer.h"
 #include "files/replay_packet.h"
 #include "files/replay_packet_positional.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 using VykVORNX::LoadedReplay;
 using VykVORNX::ReplayFileSet;
@@ -197,8 +199,8 @@ TEST_F(ReplaySaveLoad, AFailedSaveKeepsTheOldReplayWhole) {
     };
     struct Case { const char* name; const char* blocked; bool fullDisk; };
     const Case cases[] = {
-        {"a part file cannot be made", "Keep.rpl3.~tmp.~tmp", false},
-        {"the header cannot be made", "Keep.rpl.~tmp.~tmp", false},
+        {"a part file cannot be made", "Keep.rpl3.~new.~tmp", false},
+        {"the header cannot be made", "Keep.rpl.~set.~tmp", false},
         {"the disk fills", nullptr, true},
     };
     for (const Case& c : cases) {
@@ -259,18 +261,121 @@ TEST_F(ReplaySaveLoad, NamesThatLeaveTheReplayFolderAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(userFile("Game", "x.rpl")));
 }
 
-TEST_F(ReplaySaveLoad, ACountTheFileCannotHoldDropsOnlyThatRecording) {
-    const auto car = recording(3), tow = recording(2);
+// A set whose parts do not agree with its header (a kill between an older save's renames, a
+// part lost or cut) is refused whole with the part and the reason, never played short.
+TEST_F(ReplaySaveLoad, ASetThatDoesNotAgreeWithItselfIsRefusedWithTheReason) {
+    const auto car = recording(3), tow = recording(2), tree = recording(4);
+    const std::string good = ReplayFileSet::partBytes(car.get());
+    struct Case {
+        const char* what;
+        std::string header;             // the header text
+        const char* part;               // the part file changed
+        std::optional<std::string> bytes;  // its new bytes, none to remove it
+        const char* named;              // what the reason must name
+    };
+    const Case cases[] = {
+        {"a race car counted 90,000 in a file of 3", "T\n0\n4\n{A}\n90000\n2\n", nullptr, {}, "Mix.rpl1"},
+        {"an old header over a new part", "T\n0\n4\n{A}\n3\n2\n", "Mix.rpl1", ReplayFileSet::partBytes(recording(5).get()), "Mix.rpl1"},
+        {"the tree's part missing", "T\n0\n4\n{A}\n3\n2\n", "Mix.rplt", std::nullopt, "Mix.rplt"},
+        {"a tow vehicle's part cut", "T\n0\n4\n{A}\n3\n2\n", "Mix.rpl2", ReplayFileSet::partBytes(tow.get()).substr(0, 30), "Mix.rpl2"},
+        {"a recording where the header counts none", "T\n0\n4\n{A}\n3\n0\n", nullptr, {}, "Mix.rpl2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        ASSERT_TRUE(ReplayFileSet::save(store(), "Mix", ".rpl", "T", true, tree.get(), {{"{A}", car.get(), tow.get()}}, error));
+        ASSERT_TRUE(store().saveGameFile("Mix.rpl", "Replay", "REPL", "0117", c.header.data(), c.header.size(), false));
+        if (c.part != nullptr && c.bytes)
+            VykFilesTest::writeBytes(replayFile(c.part), *c.bytes);
+        else if (c.part != nullptr)
+            std::filesystem::remove(replayFile(c.part));
+        LoadedReplay loaded;
+        loaded.header.trackName = "untouched";
+        EXPECT_FALSE(ReplayFileSet::load(store(), "Mix", ".rpl", loaded, error));
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_EQ(loaded.header.trackName, "untouched");
+    }
+}
+
+// A replay naming a vehicle this game does not have is refused with its identifier: the list
+// would answer with the first of its class (the dragster), played in its place without a word.
+TEST_F(ReplaySaveLoad, AnUnknownVehicleIsRefusedNotReplacedByAnotherOfItsClass) {
+    VykFilesTest::writeBytes(_folder.path() / "Data" / "Drivers" / "Rail" / "a.VEH",
+                             "<CAR><MODEL>Dragster</MODEL><GUID>00000004-0101-47a7-B8F2-E66142F4E548</GUID></CAR>");
+    VykVORNX::VehicleList& vehicles = *VykVORNX::VehicleList::getSingletonPtr();
+    ReplayHeader header;
+    header.entries = {{"00000004-0101-47a7-B8F2-E66142F4E548", 3, 0}};
     std::string error;
-    ASSERT_TRUE(ReplayFileSet::save(store(), "Short", ".rpl", "T", true, nullptr, {{"{A}", car.get(), tow.get()}}, error));
-    // The header claims 90,000 packets for the race car, whose file holds 3.
-    const std::string text = "T\n0\n0\n{A}\n90000\n2\n";
-    ASSERT_TRUE(store().saveGameFile("Short.rpl", "Replay", "REPL", "0117", text.data(), text.size(), false));
-    LoadedReplay loaded;
-    ASSERT_TRUE(ReplayFileSet::load(store(), "Short", ".rpl", loaded, error));
-    EXPECT_EQ(loaded.raceCars[0], nullptr);
-    ASSERT_NE(loaded.tows[0], nullptr);
-    EXPECT_EQ(loaded.tows[0]->getPackets().size(), 2u);
+    EXPECT_TRUE(ReplayFileSet::checkVehicles(header, vehicles, error)) << error;
+    header.entries.push_back({"00000009-0101-47a7-B8F2-E66142F4E548", 3, 0});  // same class, no such vehicle
+    EXPECT_FALSE(ReplayFileSet::checkVehicles(header, vehicles, error));
+    EXPECT_EQ(error, "Unknown vehicle 00000009-0101-47a7-B8F2-E66142F4E548");
+}
+
+// The files a kill leaves at each moment of a save of the new set B over the old set A, made
+// from the files of B saved whole under another name: before the commit some parts staged;
+// after it the committed header, parts 0..k-1 already in place and the rest staged; then the
+// old set's extra parts partly removed. A load of the name, or the start-up pass, finds A or B
+// whole, never a mix, and leaves nothing staged behind.
+TEST_F(ReplaySaveLoad, AKillAtAnyMomentOfASaveLeavesTheOldSetOrTheNewOne) {
+    const auto carA = recording(3, 10.0f), towA = recording(2), treeA = recording(4);
+    const auto carB = recording(6, 20.0f), towB = recording(5), treeB = recording(7);
+    std::string error;
+    // A has two competitors (parts t, 1..4), B one (parts t, 1, 2): B's install removes A's 3 and 4.
+    const auto saveA = [&] {
+        std::filesystem::remove_all(replayFile(""));
+        ASSERT_TRUE(ReplayFileSet::save(store(), "Kill", ".rpl", "Old Strip", true, treeA.get(),
+                                        {{"{A}", carA.get(), towA.get()}, {"{A2}", carA.get(), towA.get()}}, error));
+        ASSERT_TRUE(ReplayFileSet::save(store(), "B", ".rpl", "New Strip", true, treeB.get(),
+                                        {{"{B}", carB.get(), towB.get()}}, error));
+    };
+    const std::vector<std::string> suffixes = {"t", "1", "2"};
+    const auto copyOfB = [&](const std::string& suffix, const std::string& to) {
+        std::filesystem::copy_file(replayFile("B.rpl" + suffix), replayFile(to), std::filesystem::copy_options::overwrite_existing);
+    };
+    struct Moment {
+        std::string what;
+        bool committed;
+        int placed;     // parts of B already renamed into place (after the commit), or staged (before)
+        int extraLeft;  // A's extra parts still there: 2 (none removed) or 1 (part 4 removed)
+    };
+    std::vector<Moment> moments;
+    for (int k = 0; k <= 3; ++k)
+        moments.push_back({"before the commit, " + std::to_string(k) + " parts staged", false, k, 2});
+    for (int k = 0; k <= 3; ++k)
+        moments.push_back({"after the commit, " + std::to_string(k) + " parts in place", true, k, 2});
+    moments.push_back({"after the commit, A's last part removed", true, 3, 1});
+    for (const Moment& m : moments) {
+        for (const bool atStart : {false, true}) {
+            SCOPED_TRACE(m.what + (atStart ? ", found at the start" : ", found by a load"));
+            saveA();
+            for (int k = 0; k < 3; ++k) {
+                if (!m.committed && k < m.placed)
+                    copyOfB(suffixes[k], "Kill.rpl" + suffixes[k] + ReplayFileSet::kStagedSuffix);
+                else if (m.committed)
+                    copyOfB(suffixes[k], "Kill.rpl" + suffixes[k] + (k < m.placed ? "" : ReplayFileSet::kStagedSuffix));
+            }
+            if (m.committed)
+                copyOfB("", std::string("Kill.rpl") + ReplayFileSet::kCommittedSuffix);
+            if (m.extraLeft < 2)
+                std::filesystem::remove(replayFile("Kill.rpl4"));
+            if (atStart)
+                ReplayFileSet::finishInterruptedSaves(store());
+            LoadedReplay loaded;
+            ASSERT_TRUE(ReplayFileSet::load(store(), "Kill", ".rpl", loaded, error)) << error;
+            const bool isB = m.committed;
+            EXPECT_EQ(loaded.header.trackName, isB ? "New Strip" : "Old Strip");
+            ASSERT_EQ(loaded.raceCars.size(), isB ? 1u : 2u);
+            ASSERT_NE(loaded.raceCars[0], nullptr);
+            EXPECT_EQ(loaded.raceCars[0]->getPackets().size(), isB ? 6u : 3u);
+            EXPECT_EQ(loaded.tree->getPackets().size(), isB ? 7u : 4u);
+            for (const auto& entry : std::filesystem::directory_iterator(replayFile(""))) {
+                const std::string file = entry.path().filename().string();
+                EXPECT_EQ(file.find(".~"), std::string::npos) << file << " left behind";
+            }
+            EXPECT_EQ(std::filesystem::exists(replayFile("Kill.rpl3")), !isB) << "A's extra parts go with A";
+        }
+    }
 }
 
 } // namespace

@@ -39,7 +39,7 @@ const std::set<std::string> kMainMenuDomains = {
 const std::set<std::string> kDialogTriggers = {"BACK", "CONFIRM"};
 const std::set<std::string> kDialogDomains = {"BACK_TEXT", "CONFIRM_TEXT", "MESSAGE_TEXT", "TITLE_TEXT",
                                               "BACK_VIS", "NAV_FOCUSNEXT", "NAV_FOCUSPREV", "NAV_OK",
-                                              "NAV_CANCEL"};
+                                              "NAV_CANCEL", "REASON_TEXT"};
 
 std::string readRunFile(const std::string& relative) {
     std::ifstream in(std::string(VYK_RUN_DIR) + "/" + relative, std::ios::binary);
