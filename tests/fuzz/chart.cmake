@@ -46,3 +46,20 @@ endforeach()
 vyk_add_fuzz(chart_viewer_run_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_run_fuzz.cpp
   DEPS vyk_chart_viewer_doc)
+# The viewer's settings file, the code/name tables, the logger lines of the tach and production
+# uploads, the database search's files and the files of the lookup and lap segment pages.
+vyk_add_fuzz(chart_viewer_settings_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_settings_fuzz.cpp
+  DEPS vyk_chart_tagpages)
+vyk_add_fuzz(chart_viewer_code_name_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_code_name_fuzz.cpp
+  DEPS vyk_chart_logger_link)
+vyk_add_fuzz(chart_viewer_upload_line_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/viewer_upload_line_fuzz.cpp
+  DEPS vyk_chart_logger_link)
+vyk_add_fuzz(chart_search_log_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/tagpages_search_log_fuzz.cpp
+  DEPS vyk_chart_viewer_doc)
+vyk_add_fuzz(chart_lookup_pages_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/chart/rundoc_lookup_pages_fuzz.cpp
+  DEPS vyk_chart_rundoc)

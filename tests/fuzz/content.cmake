@@ -14,3 +14,7 @@ vyk_add_fuzz(content_replay_fuzz
 vyk_add_fuzz(content_settings_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/content/settings_fuzz.cpp
   DEPS vyk_content)
+# The secrets manager on the secrets file as found on disk, and on the player's copy it saves.
+vyk_add_fuzz(content_secrets_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/content/secrets_fuzz.cpp
+  DEPS vyk_content)

@@ -9,3 +9,7 @@ vyk_add_fuzz(tune_text_fuzz
 vyk_add_fuzz(screens_replay_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/screens/replay_file_set_fuzz.cpp
   DEPS vyk_screens_replay)
+# The light tree's part of a replay: read, handed to the tree and played.
+vyk_add_fuzz(screens_replay_tree_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/screens/replay_tree_fuzz.cpp
+  DEPS vyk_screens_replay)

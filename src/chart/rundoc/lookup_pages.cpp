@@ -6,6 +6,7 @@
 #include "chart/rundoc/rt_aux_val_stretch.h"
 #include "chart/rundoc/rt_parms.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/regular_file.h"
 #include "platform/mfc/message_host.h"
 
 #include <algorithm>
@@ -15,6 +16,14 @@
 #include <cstring>
 
 namespace {
+
+// The pages read files a definition names: a regular file of bounded size only, so a FIFO or a
+// device under that name neither holds the page in its open nor feeds it for ever.
+constexpr long long kMaxPageFileBytes = 64LL * 1024 * 1024;
+std::FILE* openPageFile(const std::string& path) {
+    VykPlatform::RegularFileResult result = VykPlatform::RegularFileResult::kOk;
+    return VykPlatform::openRegularFile(path, kMaxPageFileBytes, &result);
+}
 
 std::string lowered(std::string s) {
     for (char& c : s) {
@@ -96,7 +105,7 @@ void CLookupTableEditor::Open(const std::string& fileName) {
         m_sPath.clear();
         return;
     }
-    std::FILE* f = VykPlatform::openStream(m_sPath, "rb");
+    std::FILE* f = openPageFile(m_sPath);
     if (f == nullptr) {
         return;
     }
@@ -164,7 +173,7 @@ bool CSegmentPage::Read() {
     if (!CRt::Resolve_Data_File(m_sFileName, path)) {
         return false;
     }
-    std::FILE* f = VykPlatform::openStream(path, "rb");
+    std::FILE* f = openPageFile(path);
     if (f == nullptr) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using RundocTest::TestDocument;
 
@@ -247,4 +248,18 @@ TEST_F(LookupPagesTest, SegmentFormReadsTheChannelsLapFileAndEditsSections) {
     ASSERT_TRUE(form.OnOK(message)) << message;
     EXPECT_EQ(read("ring.lap"), " 100 HARD\n 200 SOFT\n 50 SOFT\n");
     EXPECT_EQ(parms.m_sDefinition, "ValStretch: \"ring.lap\" 3 [(0,1),%-7.2lf,m]");
+}
+
+// A FIFO named as the lookup table or the lap file held the page in its open for good, waiting
+// for a writer: neither page reads anything but a regular file.
+TEST_F(LookupPagesTest, PagesReadOnlyRegularFiles) {
+    ASSERT_EQ(::mkfifo((m_Folder / "pipe.cnv").c_str(), 0600), 0);
+    CLookupTableEditor editor;
+    editor.Open("pipe.cnv");
+    EXPECT_TRUE(editor.m_Points.empty());
+    TestDocument doc;
+    CRtParms parms(CRtParms::opInsert, 1, 1, &doc, 0, -1, "");
+    CSegmentPage page(parms);
+    page.m_sFileName = "pipe.cnv";
+    EXPECT_FALSE(page.Read());
 }

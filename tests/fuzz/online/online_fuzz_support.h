@@ -1,5 +1,5 @@
 #pragma once
-// A connection of the given protocol, made once per fuzz process, whose buffer a fuzz input
+// A connection of the given protocol (a stream, or datagrams), made once per fuzz process, whose buffer a fuzz input
 // fills before the protocol's parser runs; the notifications and messages it posts are dropped.
 #include "core/events/vornx_message_router.h"
 #include "online/net_manager.h"
@@ -11,10 +11,10 @@
 #include <cstring>
 
 template <typename Protocol>
-VykOnline::Wocket* fuzzConnection(const char* name) {
-    static VykOnline::Wocket* connection = [name] {
+VykOnline::Wocket* fuzzConnection(const char* name, int socketType = VykPlatform::Net::kStream) {
+    static VykOnline::Wocket* connection = [name, socketType] {
         VykOnline::NetManager::gNetworkAvailable = true;
-        auto* w = new VykOnline::Wocket(VykPlatform::Net::kStream, true);
+        auto* w = new VykOnline::Wocket(socketType, true);
         w->protocol = new Protocol(name);
         VykOnline::AddWocket(w);
         return w;
