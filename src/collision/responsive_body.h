@@ -171,6 +171,19 @@ public:
     const VykMath::Matrix4x3& hitMotion() const { return _hitMotion; }
 
 private:
+    // A collider point touching something during a settle: its hit lives in the collider's
+    // segment results until the next search.
+    struct SettleTouch {
+        Collider* collider;
+        int point;
+        CollisionHit* hit;
+    };
+    bool settleProbe(int& slopeChanged);
+    void gatherTouches(std::vector<SettleTouch>& touches, QmPoint3& normalSum, int& slopeChanged);
+    void recheckPending();
+    int buildPlacementSet(const std::vector<SettleTouch>& touches, const QmPoint3& normalSum, bool slopeMode,
+                          int start, PlacementSet& set, SettleTouch* placed, bool& singleMode);
+    void recordPlacedContacts(const SettleTouch* placed, int count);
     ContactRecord& recordAt(int i);
     QmPoint3 probePoint() const;
     void placeColliders(const VykMath::Matrix4x3& pose);

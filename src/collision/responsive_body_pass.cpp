@@ -287,37 +287,104 @@ void ResponsiveCBody::reportCrossings(float baseTime, float scale) {
     }
 }
 
+// Settles the body on its resting contacts after the step's impacts, in stages: the probe, the
+// collider points that touch something, the pending contacts re-checked, the placement set built
+// and solved, the placed contacts recorded. Answers 1 when the body rests on contacts (or its
+// probe found the pose unreachable), 0 when nothing holds it.
 int ResponsiveCBody::settle() {
     _passState = 2;
     _probeLanded = false;
     int slopeChanged = 1;
+    const bool probeAccepted = settleProbe(slopeChanged);
 
-    // Probe.
+    std::vector<SettleTouch> touches;
+    QmPoint3 normalSum;
+    gatherTouches(touches, normalSum, slopeChanged);
+    int accepted = static_cast<int>(touches.size());
+    if (accepted > 1) {
+        const float length = normalSum.Length();
+        if (length < kTiny)
+            accepted = 0;
+        else
+            normalSum = normalSum / length;
+    }
+    recheckPending();
+
+    _contactState = probeAccepted && _probeLanded ? 1 : 0;
+    _numContacts = 0;
+    if (accepted == 0)
+        return 0;
+
+    // The placement set: the touches ordered by key, then the pending contacts.
+    const bool slopeMode = (_slopeFlags & 2) != 0 && slopeChanged != 0;
+    const int start = slopeMode ? 1 : std::min(_pendingCount, 2);
+    bool singleMode = true;
+    PlacementSet set;
+    SettleTouch placed[PlacementSet::kMax] = {};
+    const int count = buildPlacementSet(touches, normalSum, slopeMode, start, set, placed, singleMode);
+    if (count == 0)
+        return 0;
+    bool placedOk = false;
+    if (slopeMode) {
+        placedOk = placeOnContactsAboutAxis(_slopeUp, _pose, _invRotation, normalSum, set, count, singleMode);
+    } else {
+        const int pendingInSet = std::min(_pendingCount, PlacementSet::kMax - count);
+        for (int p = 0; p < pendingInSet; ++p) {
+            set.key[count + p] = 0.0f;
+            set.depth[count + p] = 0.0f;
+            set.point[count + p] = &_pendingCollider[p]->volume()->getSegmentKey(_pendingPoint[p])->getHead();
+            set.normal[count + p] = &_pendingHit[p].normal;
+        }
+        placedOk = placeOnContacts(start, _pose, _invRotation, normalSum, set, count, singleMode);
+    }
+    if (!placedOk) {
+        _contactState = 2;
+        return 0;
+    }
+
+    recordPlacedContacts(placed, count);
+    _probe.setHead(probePoint());
+    updateBoxPose();
+    keepInsideSweep();
+    CollisionHit after;
+    if (probeCheck(after)) {
+        _numContacts = 0;
+        _contactState = 2;
+        return 1;
+    }
+    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
+    for (int i = 0; i < _numContacts && analyzer != nullptr; ++i)
+        analyzer->classifyContact(recordAt(i));
+    publishPose();
+    completeSettle();
+    _contactState = 1;
+    return 1;
+}
+
+// The probe against the neighbours and the static segments; an accepted hit limits the slope
+// and corrects the probe. Answers whether the body's callback accepted a hit.
+bool ResponsiveCBody::settleProbe(int& slopeChanged) {
     CollisionHit probeHit;
     probeHit.fraction = 1.0f;
     const bool neighbour = intersectNeighbours(_probe, probeHit, true, true);
     const bool fixed = intersectStaticSegment(_probe, probeHit, false, true);
-    bool probeAccepted = false;
-    if (neighbour || fixed) {
-        SettleAcceptance acceptance{&probeHit, -1, true};
-        callBodyCallback(5, &acceptance);
-        probeAccepted = acceptance.accept;
-        if (probeAccepted) {
-            if (probeHit.hitBody == nullptr)
-                Detection::orientContactPlane(probeHit, _probe.getTail());
-            slopeChanged = limitSlope(probeHit);
-            _probeLanded = probeCorrect(probeHit);
-        }
-    }
+    if (!neighbour && !fixed)
+        return false;
+    SettleAcceptance acceptance{&probeHit, -1, true};
+    callBodyCallback(5, &acceptance);
+    if (!acceptance.accept)
+        return false;
+    if (probeHit.hitBody == nullptr)
+        Detection::orientContactPlane(probeHit, _probe.getTail());
+    slopeChanged = limitSlope(probeHit);
+    _probeLanded = probeCorrect(probeHit);
+    return true;
+}
 
-    // Collider points that touch something.
-    struct Touch {
-        Collider* collider;
-        int point;
-        CollisionHit* hit;
-    };
-    std::vector<Touch> touches;
-    QmPoint3 normalSum;
+// The collider points that touch something and are accepted, their normals summed; a pending
+// contact found touching again is marked so. Once a collider rejects an object, its later hits
+// on that object are rejected too.
+void ResponsiveCBody::gatherTouches(std::vector<SettleTouch>& touches, QmPoint3& normalSum, int& slopeChanged) {
     for (Collider* collider : _colliders) {
         if (collider->_isector != nullptr)
             collider->_isector->setTransform(_pose);
@@ -341,23 +408,18 @@ int ResponsiveCBody::settle() {
                 Detection::orientContactPlane(result.hit, _probe.getTail());
             slopeChanged = limitSlope(result.hit);
             normalSum = normalSum + result.hit.normal;
-            touches.push_back(Touch{collider, result.index, &result.hit});
+            touches.push_back(SettleTouch{collider, result.index, &result.hit});
             for (int p = 0; p < _pendingCount; ++p) {
                 if (_pendingStatus[p] == 1 && _pendingCollider[p] == collider && _pendingPoint[p] == result.index)
                     _pendingStatus[p] = 2;
             }
         }
     }
-    int accepted = static_cast<int>(touches.size());
-    if (accepted > 1) {
-        const float length = normalSum.Length();
-        if (length < kTiny)
-            accepted = 0;
-        else
-            normalSum = normalSum / length;
-    }
+}
 
-    // Pending contacts: re-checked, kept or dropped, then compacted.
+// The pending contacts: those to re-check are tested again and kept while their normal holds
+// or they stay within the tolerance; the kept ones are compacted to the front.
+void ResponsiveCBody::recheckPending() {
     int kept = 0;
     for (int p = 0; p < _pendingCount; ++p) {
         bool stays = _pendingStatus[p] == 3;
@@ -379,21 +441,16 @@ int ResponsiveCBody::settle() {
         ++kept;
     }
     _pendingCount = kept;
+}
 
-    _contactState = probeAccepted && _probeLanded ? 1 : 0;
-    _numContacts = 0;
-    if (accepted == 0)
-        return 0;
-
-    // Placement set.
-    const bool slopeMode = (_slopeFlags & 2) != 0 && slopeChanged != 0;
-    const int start = slopeMode ? 1 : std::min(_pendingCount, 2);
-    bool singleMode = true;
-    PlacementSet set;
-    Touch placed[PlacementSet::kMax] = {};
-    QmPoint3 localPoints[PlacementSet::kMax];
+// The touches that press into their surface, inserted into the set by key (placed keeps the
+// same order); in slope mode a touch on the slope's own plane is left out. A touch whose key
+// point is flagged 0x4 turns single mode off. Answers the number placed.
+int ResponsiveCBody::buildPlacementSet(const std::vector<SettleTouch>& touches, const QmPoint3& normalSum,
+                                       bool slopeMode, int start, PlacementSet& set, SettleTouch* placed,
+                                       bool& singleMode) {
     int count = 0;
-    for (const Touch& touch : touches) {
+    for (const SettleTouch& touch : touches) {
         const QmPoint3& n = touch.hit->normal;
         if (slopeMode && std::fabs(1.0f - n * _slopeUp) < kTiny)
             continue;
@@ -415,28 +472,12 @@ int ResponsiveCBody::settle() {
         if ((touch.collider->volume()->getSegmentKey(touch.point)->getFlags() & 0x4u) != 0)
             singleMode = false;
     }
-    (void)localPoints;
-    if (count == 0)
-        return 0;
-    bool placedOk = false;
-    if (slopeMode) {
-        placedOk = placeOnContactsAboutAxis(_slopeUp, _pose, _invRotation, normalSum, set, count, singleMode);
-    } else {
-        const int pendingInSet = std::min(_pendingCount, PlacementSet::kMax - count);
-        for (int p = 0; p < pendingInSet; ++p) {
-            set.key[count + p] = 0.0f;
-            set.depth[count + p] = 0.0f;
-            set.point[count + p] = &_pendingCollider[p]->volume()->getSegmentKey(_pendingPoint[p])->getHead();
-            set.normal[count + p] = &_pendingHit[p].normal;
-        }
-        placedOk = placeOnContacts(start, _pose, _invRotation, normalSum, set, count, singleMode);
-    }
-    if (!placedOk) {
-        _contactState = 2;
-        return 0;
-    }
+    return count;
+}
 
-    // The placed contacts become the current contacts and the first contact records.
+// The placed contacts become the current contacts and the first contact records; the pending
+// contacts follow them.
+void ResponsiveCBody::recordPlacedContacts(const SettleTouch* placed, int count) {
     _numContacts = 0;
     for (int i = 0; i < count && i < kMaxContacts; ++i) {
         ContactRecord& record = recordAt(i);
@@ -458,22 +499,6 @@ int ResponsiveCBody::settle() {
         record.data.collider = _pendingCollider[p];
         record.data.colliderPoint = _pendingPoint[p];
     }
-    _probe.setHead(probePoint());
-    updateBoxPose();
-    keepInsideSweep();
-    CollisionHit after;
-    if (probeCheck(after)) {
-        _numContacts = 0;
-        _contactState = 2;
-        return 1;
-    }
-    S2BCollisionAnalyzer* analyzer = s2bAnalyzer();
-    for (int i = 0; i < _numContacts && analyzer != nullptr; ++i)
-        analyzer->classifyContact(recordAt(i));
-    publishPose();
-    completeSettle();
-    _contactState = 1;
-    return 1;
 }
 
 bool ResponsiveCBody::keepInsideSweep() {

@@ -58,6 +58,25 @@ bool placeBetween(TrafficControl::Point* point, bool mainSplineOnly, float front
     return true;
 }
 
+// The token moves that open the zones for the cars' way to the line, and that close them again:
+// the pits' exits (zone 2), the burnout box (9), the return road (5, 6), the turn-off (7, 8) and
+// the staging lanes (4). Zone 6 stays open either way.
+constexpr TrafficControl::TokenStep kOpenZonesSequence[] = {
+    {2, 100, TrafficControl::kOpen}, {2, 101, TrafficControl::kOpen}, {2, 102, TrafficControl::kOpen},
+    {2, 103, TrafficControl::kOpen}, {9, 0, TrafficControl::kOpen},   {9, 1, TrafficControl::kOpen},
+    {5, 0, TrafficControl::kClose},  {6, 0, TrafficControl::kOpen},   {7, 0, TrafficControl::kOpen},
+    {7, 1, TrafficControl::kOpen},   {8, 0, TrafficControl::kOpen},   {8, 1, TrafficControl::kOpen},
+    {4, 0, TrafficControl::kOpen},   {4, 1, TrafficControl::kOpen},
+};
+constexpr TrafficControl::TokenStep kCloseZonesSequence[] = {
+    {2, 100, TrafficControl::kClose}, {2, 101, TrafficControl::kClose}, {2, 102, TrafficControl::kClose},
+    {2, 103, TrafficControl::kClose}, {3, 100, TrafficControl::kClose}, {3, 101, TrafficControl::kClose},
+    {3, 102, TrafficControl::kClose}, {3, 103, TrafficControl::kClose}, {9, 0, TrafficControl::kClose},
+    {9, 1, TrafficControl::kClose},   {5, 0, TrafficControl::kClose},   {6, 0, TrafficControl::kOpen},
+    {8, 0, TrafficControl::kClose},   {8, 1, TrafficControl::kClose},   {4, 0, TrafficControl::kClose},
+    {4, 1, TrafficControl::kClose},   {10, 0, TrafficControl::kClose},
+};
+
 } // namespace
 
 void TrafficControl::reset() {
@@ -139,36 +158,21 @@ bool TrafficControl::accessATP(std::int32_t zone, std::int32_t index, std::int32
 }
 
 bool TrafficControl::openZones() {
-    ensureInit();
-    for (std::int32_t i = 100; i <= 103; ++i)
-        accessATP(2, i, kOpen);
-    accessATP(9, 0, kOpen);
-    accessATP(9, 1, kOpen);
-    accessATP(5, 0, kClose);
-    accessATP(6, 0, kOpen);
-    accessATP(7, 0, kOpen);
-    accessATP(7, 1, kOpen);
-    accessATP(8, 0, kOpen);
-    accessATP(8, 1, kOpen);
-    accessATP(4, 0, kOpen);
-    return accessATP(4, 1, kOpen);
+    return runTokenSequence(kOpenZonesSequence);
 }
 
 bool TrafficControl::closeZones() {
+    return runTokenSequence(kCloseZonesSequence);
+}
+
+// Applies each step in order; answers the last step's answer.
+template <std::size_t N>
+bool TrafficControl::runTokenSequence(const TokenStep (&steps)[N]) {
     ensureInit();
-    for (std::int32_t i = 100; i <= 103; ++i)
-        accessATP(2, i, kClose);
-    for (std::int32_t i = 100; i <= 103; ++i)
-        accessATP(3, i, kClose);
-    accessATP(9, 0, kClose);
-    accessATP(9, 1, kClose);
-    accessATP(5, 0, kClose);
-    accessATP(6, 0, kOpen);
-    accessATP(8, 0, kClose);
-    accessATP(8, 1, kClose);
-    accessATP(4, 0, kClose);
-    accessATP(4, 1, kClose);
-    return accessATP(10, 0, kClose);
+    bool answer = false;
+    for (const TokenStep& step : steps)
+        answer = accessATP(step.zone, step.index, step.action);
+    return answer;
 }
 
 bool TrafficControl::checkZones() {

@@ -66,7 +66,16 @@ public:
     void reset();
     bool isInitialized() const { return _initialized; }
 
+    // One move of a zone's token: accessATP(zone, index, action).
+    struct TokenStep {
+        std::int32_t zone;
+        std::int32_t index;
+        std::int32_t action;
+    };
+
 private:
+    template <std::size_t N>
+    bool runTokenSequence(const TokenStep (&steps)[N]);
     void _init();
     void ensureInit() {
         if (!_initialized)

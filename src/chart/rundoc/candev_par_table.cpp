@@ -198,6 +198,105 @@ struct CANDEV_ParTable::Lexer {
     std::string value() { return peek() == '"' ? plainQuoted() : word(); }
 };
 
+// ---- one parameter's tags ----
+
+void CANDEV_ParTable::failAt(const Lexer& lx, int code, const std::string& a) {
+    throw CANDEV_Error(code, lx.position(), a.c_str(), "");
+}
+
+// UNIT = (FALSE,TRUE) keeps the parenthesised list as written; otherwise a quoted text.
+std::string CANDEV_ParTable::readUnit(Lexer& lx) {
+    if (lx.peek() != '(')
+        return lx.quoted(false);
+    const std::size_t close = lx.text.find(')', lx.pos);
+    const std::size_t end = close == std::string::npos ? lx.text.size() : close + 1;
+    std::string unit = lx.text.substr(lx.pos, end - lx.pos);
+    lx.pos = end;
+    lx.skip();
+    return unit;
+}
+
+// SELECTION = (a, b, c) becomes "a,b,c,"; SELECTION = #name names a list of another file.
+std::string CANDEV_ParTable::readSelection(Lexer& lx) {
+    if (lx.peek() == '#') {
+        ++lx.pos;
+        return "#" + lx.word();
+    }
+    if (lx.peek() != '(')
+        failAt(lx, 22);
+    ++lx.pos;
+    std::string list;
+    while (!lx.atEnd() && lx.peek() != ')') {
+        const std::size_t start = lx.pos;
+        while (!lx.atEnd() && lx.peek() != ',' && lx.peek() != ')')
+            ++lx.pos;
+        list += parTrim(lx.text.substr(start, lx.pos - start)) + ",";
+        if (lx.peek() == ',')
+            ++lx.pos;
+    }
+    if (lx.peek() == ')')
+        ++lx.pos;
+    lx.skip();
+    return list;
+}
+
+int CANDEV_ParTable::readCoding(Lexer& lx) {
+    const std::string keyword = lx.identifier();
+    int coding = 0;
+    for (int i = 1; i <= 24; ++i) {
+        if (keyword == kCodingNames[i])
+            coding = i;
+    }
+    if (coding == 0)
+        failAt(lx, 12, keyword);
+    return coding;
+}
+
+// The value of one "TAG =" of a parameter section, into p; an unknown tag or value fails.
+void CANDEV_ParTable::readParamTag(Lexer& lx, const std::string& tag, tCanParam& p) {
+    if (tag == "FNAME") {
+        p.fullName = lx.quoted(false);
+    } else if (tag == "HELP") {
+        p.help = lx.quoted(true);
+    } else if (tag == "MIN") {
+        p.minimum = lx.real();
+    } else if (tag == "MAX") {
+        p.maximum = lx.real();
+    } else if (tag == "DEVPID") {
+        p.devpid = static_cast<std::uint16_t>(lx.number());
+    } else if (tag == "OFFSET") {
+        p.offset = static_cast<std::uint8_t>(lx.number());
+    } else if (tag == "PARCODE") {
+        p.coding = static_cast<std::uint8_t>(readCoding(lx));
+    } else if (tag == "SCALE_A") {
+        p.scaleA = lx.real();
+    } else if (tag == "SCALE_B") {
+        p.scaleB = lx.real();
+    } else if (tag == "UNIT") {
+        p.unit = readUnit(lx);
+    } else if (tag == "SELECTION") {
+        p.selection = readSelection(lx);
+    } else if (tag == "DEFAULT") {
+        p.defaultValue = lx.value();
+    } else if (tag == "IGNORE_UNKNOWN") {
+        const std::string v = lx.identifier();
+        if (v == "TRUE")
+            p.flags |= 1;
+        else if (v != "FALSE")
+            failAt(lx, 24, tag);
+    } else if (tag == "SEND_TYPE") {
+        const std::string v = lx.identifier();
+        if (v == "RO")
+            p.flags |= 2;
+        else if (v == "WO")
+            p.flags |= 4;
+        else if (v != "RW")
+            failAt(lx, 25, tag);
+    } else {
+        failAt(lx, 13, tag);
+    }
+}
+
 // ---- compiling ----
 
 int CANDEV_ParTable::Coding_BitWidth(int coding) {
@@ -254,90 +353,7 @@ void CANDEV_ParTable::Template_Compile(const char* source) {
             if (!lx.accept('=')) {
                 fail(5);
             }
-            if (tag == "FNAME") {
-                p.fullName = lx.quoted(false);
-            } else if (tag == "HELP") {
-                p.help = lx.quoted(true);
-            } else if (tag == "MIN") {
-                p.minimum = lx.real();
-            } else if (tag == "MAX") {
-                p.maximum = lx.real();
-            } else if (tag == "DEVPID") {
-                p.devpid = static_cast<std::uint16_t>(lx.number());
-            } else if (tag == "OFFSET") {
-                p.offset = static_cast<std::uint8_t>(lx.number());
-            } else if (tag == "PARCODE") {
-                std::string keyword = lx.identifier();
-                int coding = 0;
-                for (int i = 1; i <= 24; ++i) {
-                    if (keyword == kCodingNames[i]) {
-                        coding = i;
-                    }
-                }
-                if (coding == 0) {
-                    fail(12, keyword);
-                }
-                p.coding = static_cast<std::uint8_t>(coding);
-            } else if (tag == "SCALE_A") {
-                p.scaleA = lx.real();
-            } else if (tag == "SCALE_B") {
-                p.scaleB = lx.real();
-            } else if (tag == "UNIT") {
-                if (lx.peek() == '(') {
-                    std::size_t close = lx.text.find(')', lx.pos);
-                    std::size_t end = close == std::string::npos ? lx.text.size() : close + 1;
-                    p.unit = lx.text.substr(lx.pos, end - lx.pos);
-                    lx.pos = end;
-                    lx.skip();
-                } else {
-                    p.unit = lx.quoted(false);
-                }
-            } else if (tag == "SELECTION") {
-                if (lx.peek() == '(') {
-                    ++lx.pos;
-                    std::string list;
-                    while (!lx.atEnd() && lx.peek() != ')') {
-                        std::size_t start = lx.pos;
-                        while (!lx.atEnd() && lx.peek() != ',' && lx.peek() != ')') {
-                            ++lx.pos;
-                        }
-                        list += parTrim(lx.text.substr(start, lx.pos - start)) + ",";
-                        if (lx.peek() == ',') {
-                            ++lx.pos;
-                        }
-                    }
-                    if (lx.peek() == ')') {
-                        ++lx.pos;
-                    }
-                    lx.skip();
-                    p.selection = list;
-                } else if (lx.peek() == '#') {
-                    ++lx.pos;
-                    p.selection = "#" + lx.word();
-                } else {
-                    fail(22);
-                }
-            } else if (tag == "DEFAULT") {
-                p.defaultValue = lx.value();
-            } else if (tag == "IGNORE_UNKNOWN") {
-                std::string v = lx.identifier();
-                if (v == "TRUE") {
-                    p.flags |= 1;
-                } else if (v != "FALSE") {
-                    fail(24, tag);
-                }
-            } else if (tag == "SEND_TYPE") {
-                std::string v = lx.identifier();
-                if (v == "RO") {
-                    p.flags |= 2;
-                } else if (v == "WO") {
-                    p.flags |= 4;
-                } else if (v != "RW") {
-                    fail(25, tag);
-                }
-            } else {
-                fail(13, tag);
-            }
+            readParamTag(lx, tag, p);
         }
         addParam(name, p, lx.position());
     }

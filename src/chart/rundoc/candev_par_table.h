@@ -152,8 +152,15 @@ public:
 private:
     friend class CANDEV_ValueBinding;
     struct Lexer;
+    [[noreturn]] static void failAt(const Lexer& lx, int code, const std::string& a = std::string());
+    static std::string readUnit(Lexer& lx);
+    static std::string readSelection(Lexer& lx);
+    static int readCoding(Lexer& lx);
+    static void readParamTag(Lexer& lx, const std::string& tag, tCanParam& p);
 
     void addParam(const std::string& name, tCanParam param, int position);
+    bool composeWord(int index, std::uint16_t& devpid, std::uint32_t& word, int& flags);
+    void transferEachWord(void (CANDEV_ParTable::*transfer)(int));
     std::vector<std::string>& values() const;
     int lookup(const char* name) const;  // with the "_" retry
     int bitIndexOf(int paramIndex) const;

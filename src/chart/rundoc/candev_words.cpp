@@ -479,23 +479,34 @@ void wordToBytes(std::uint32_t word, std::uint8_t bytes[4]) {
 
 } // namespace
 
-void CANDEV_ParTable::Word_Send(int index) {
+// The word a parameter belongs to, encoded from the values of every parameter sharing its device
+// parameter id; flags collect the bits' send and read restrictions. Answers false when there is
+// no word to transfer: a parameter without one, or the disconnect delay, which is set on the link
+// here instead.
+bool CANDEV_ParTable::composeWord(int index, std::uint16_t& devpid, std::uint32_t& word, int& flags) {
     const tCanParam& p = Param(index);
     if (p.devpid == kNoWord) {
-        return;
+        return false;
     }
     if (p.devpid == kDisconnectDelay) {
         m_Link.Link_SetDelay(std::atoi(Value_Text(index).c_str()));
-        return;
+        return false;
     }
-    const std::uint16_t devpid = p.devpid;
-    std::uint32_t word = 0;
-    int flags = 0;
+    devpid = p.devpid;
+    word = 0;
+    flags = 0;
     for (int k = bitIndexOf(index); k >= 0 && k < m_BitIndex.GetSize() && (m_BitIndex[k].key >> 16) == devpid; ++k) {
         std::cout << m_BitIndex[k].value << ":\n";
         Word_Encode(m_BitIndex[k].value.c_str(), word, flags);
     }
-    if (flags & 2) {
+    return true;
+}
+
+void CANDEV_ParTable::Word_Send(int index) {
+    std::uint16_t devpid = 0;
+    std::uint32_t word = 0;
+    int flags = 0;
+    if (!composeWord(index, devpid, word, flags) || (flags & 2)) {
         return;
     }
     std::uint8_t bytes[4];
@@ -511,23 +522,10 @@ void CANDEV_ParTable::Word_Send(int index) {
 }
 
 void CANDEV_ParTable::Word_Read(int index) {
-    const tCanParam& p = Param(index);
-    if (p.devpid == kNoWord) {
-        return;
-    }
-    if (p.devpid == kDisconnectDelay) {
-        m_Link.Link_SetDelay(std::atoi(Value_Text(index).c_str()));
-        return;
-    }
-    const std::uint16_t devpid = p.devpid;
-    const int first = bitIndexOf(index);
+    std::uint16_t devpid = 0;
     std::uint32_t word = 0;
     int flags = 0;
-    for (int k = first; k >= 0 && k < m_BitIndex.GetSize() && (m_BitIndex[k].key >> 16) == devpid; ++k) {
-        std::cout << m_BitIndex[k].value << ":\n";
-        Word_Encode(m_BitIndex[k].value.c_str(), word, flags);
-    }
-    if (flags & 4) {
+    if (!composeWord(index, devpid, word, flags) || (flags & 4)) {
         return;
     }
     std::uint8_t bytes[4];
@@ -547,12 +545,13 @@ void CANDEV_ParTable::Word_Read(int index) {
                               static_cast<std::uint32_t>(received[2]) << 16 |
                               static_cast<std::uint32_t>(received[3]) << 24;
     flags = 0;
-    for (int k = first; k >= 0 && k < m_BitIndex.GetSize() && (m_BitIndex[k].key >> 16) == devpid; ++k) {
+    for (int k = bitIndexOf(index); k >= 0 && k < m_BitIndex.GetSize() && (m_BitIndex[k].key >> 16) == devpid; ++k) {
         Word_Decode(m_BitIndex[k].value.c_str(), got, flags);
     }
 }
 
-void CANDEV_ParTable::Send_All() {
+// Transfers each word once, in the parameters' order, through the first parameter of the word.
+void CANDEV_ParTable::transferEachWord(void (CANDEV_ParTable::*transfer)(int)) {
     for (const std::string& name : m_Order) {
         int i = Param_Index(name.c_str());
         if (i < 0 || Param(i).devpid == kNoWord) {
@@ -560,22 +559,17 @@ void CANDEV_ParTable::Send_All() {
         }
         int k = bitIndexOf(i);
         if (k == 0 || (k > 0 && (m_BitIndex[k - 1].key >> 16) != Param(i).devpid)) {
-            Word_Send(i);
+            (this->*transfer)(i);
         }
     }
+}
+
+void CANDEV_ParTable::Send_All() {
+    transferEachWord(&CANDEV_ParTable::Word_Send);
 }
 
 void CANDEV_ParTable::Read_All() {
     m_GroupId = 0;
     m_GroupParts = 0;
-    for (const std::string& name : m_Order) {
-        int i = Param_Index(name.c_str());
-        if (i < 0 || Param(i).devpid == kNoWord) {
-            continue;
-        }
-        int k = bitIndexOf(i);
-        if (k == 0 || (k > 0 && (m_BitIndex[k - 1].key >> 16) != Param(i).devpid)) {
-            Word_Read(i);
-        }
-    }
+    transferEachWord(&CANDEV_ParTable::Word_Read);
 }

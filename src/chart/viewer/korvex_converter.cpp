@@ -200,6 +200,180 @@ void KorvexConverter::ConvertRecord(const KorvexDescriptor& d) {
         throw CKorvex_Error(4);
 }
 
+namespace {
+
+// How a channel's samples are stored in a record: the bytes of one element and the reading of
+// one element into its value (little-endian elements), or the three-byte pulse records of an
+// RPM channel.
+struct ElementDecoding {
+    std::size_t element = 1;
+    std::function<float(const std::uint8_t*)> value;
+    bool rpmPulses = false;
+};
+
+// The decoding of a data type and subtype; some types bring their own scaling into s.
+ElementDecoding decodingFor(int type, int subtype, bool wide, bool dataFile, Scaling& s) {
+    ElementDecoding out;
+    auto u8 = [](const std::uint8_t* p) { return static_cast<double>(p[0]); };
+    auto u16 = [](const std::uint8_t* p) { return static_cast<double>(cvLe16(p)); };
+    auto s16 = [](const std::uint8_t* p) { return static_cast<double>(static_cast<std::int16_t>(cvLe16(p))); };
+    auto u32 = [](const std::uint8_t* p) { return static_cast<double>(cvLe32(p)); };
+    auto s32 = [](const std::uint8_t* p) { return static_cast<double>(static_cast<std::int32_t>(cvLe32(p))); };
+    auto scale = [](auto read, double factor, double offset = 0.0) {
+        return [read, factor, offset](const std::uint8_t* p) { return static_cast<float>(read(p) * factor + offset); };
+    };
+    switch (type) {
+    case 1:
+        if (subtype == 0) {
+            out.element = 2;
+            out.value = scale(u16, 1.0);
+        } else {
+            out.element = 3;
+            out.rpmPulses = true;
+        }
+        break;
+    case 3:
+        if (subtype == 16) {
+            out.element = 2;
+            out.value = scale(s16, wide ? 5.0 / 32768 : 5.0 / 1024);
+        } else {
+            out.value = scale(u8, 5.0 / 256);
+        }
+        break;
+    case 4:
+        if (!dataFile) {
+            out.value = scale(u8, 5.0 / 256);
+        } else if (subtype == 0) {
+            out.value = scale(u8, s.isIdentity() ? 2018.0 / 255 : 1.0, s.isIdentity() ? 32.0 : 0.0);
+        } else if (subtype >= 1 && subtype <= 3) {
+            const double span = subtype == 1 ? 500.0 : subtype == 2 ? 250.0 : 1800.0;
+            out.value = scale(u8, span / 255, 32);
+            s.identity();
+        } else if (subtype == 4) {
+            out.element = 2;
+            out.value = scale(s16, 5.0 / 32768);
+        } else if (subtype == 16) {
+            out.element = 2;
+            out.value = scale(s16, wide ? 0.1 : 1.0);
+            s.identity();
+        } else {
+            out.value = scale(u8, 2018.0 / 255, 32);
+            s.identity();
+        }
+        break;
+    case 6:
+    case 18:
+    case 19:
+    case 34:
+        out.element = 2;
+        out.value = scale(u16, 1.0);
+        break;
+    case 12:
+        out.element = subtype == 16 ? 2 : 1;
+        if (subtype == 16)
+            out.value = scale(u16, 1.0);
+        else
+            out.value = scale(u8, 1.0);
+        break;
+    case 16:
+        out.element = 2;
+        if (!wide) {
+            out.value = scale(s16, s.in2 / 32768);
+        } else if (subtype == 0 || subtype == 1 || subtype == 2) {
+            out.value = scale(s16, 1.0);
+            s.in1 = s.out1 = 0;
+            s.in2 = 1;
+            s.out2 = 0.1;
+            s.low = -100;
+            s.high = subtype == 0 ? 1500 : 500;
+            s.unit = "degF";
+            s.format = "%5.1lf";
+        } else if (subtype == 3) {
+            out.value = scale(s16, 5.0 / 32768);
+            s.identity();
+            s.low = 0;
+            s.high = 5;
+            s.unit.assign(1, 'V');  // g++ 12 warns falsely of an overlap on a one-character literal
+            s.format = "%5.2lf";
+        } else if (subtype == 4) {
+            out.value = scale(s16, 5.0 / 32768);
+        } else {
+            throw CRtIoError(62, nullptr, "VOLT16 Vantrel subtype");
+        }
+        break;
+    case 17:
+    case 36:
+        out.element = 4;
+        out.value = scale(u32, 1.0);
+        break;
+    case 20:
+    case 21:
+        out.element = 2;
+        out.value = scale(s16, 5.0 / 32768);
+        break;
+    case 32:
+    case 33:
+        out.value = scale(u8, 1.0);
+        break;
+    case 35:
+        out.element = 2;
+        out.value = scale(s16, 1.0);
+        break;
+    case 37:
+        out.element = 4;
+        out.value = scale(s32, 1.0);
+        break;
+    default:
+        throw CRtIoError(62, nullptr, "Korvex data type");
+    }
+
+    return out;
+}
+
+// An RPM channel's pulse records: the pulse counts go to the first free COUNT channel, the
+// decoded speeds are answered. Without a rate (no timer) nothing is computed.
+std::vector<float> convertRpmPulses(CRt& run, const std::vector<std::uint8_t>& raw, std::size_t n,
+                                    const std::string& timer, int rate, int subtype) {
+    const int counts = firstFreeChannel(run, "COUNT");
+    if (counts >= 0) {
+        CRtIo* c = run.Channel(counts);
+        const std::string type = c->Channel_Type(), name = c->Channel_Name(), definition = c->Channel_Definition();
+        run.Op_SetAt(counts, type.c_str(), name.c_str(), definition.c_str(), "0.0", timer.c_str(), 0,
+                     timer.empty() ? 0 : 1, 0.0);
+        run.Op_CompileAll_AB();
+        if (!timer.empty()) {
+            std::vector<float> pulses(n);
+            for (std::size_t k = 0; k < n; ++k)
+                pulses[k] = raw[3 * k];
+            run.Channel(counts)->Buf_SetData(std::move(pulses));
+        }
+    }
+    if (timer.empty())
+        return {};
+    std::vector<VantrelRpmSample> samples(n);
+    for (std::size_t k = 0; k < n; ++k)
+        samples[k] = {raw[3 * k], static_cast<std::uint16_t>(raw[3 * k + 1] << 8 | raw[3 * k + 2])};
+    return VantrelDecodeRpm(samples, 1.0 / rate, kCartridgeUnit, 2.0 / subtype);
+}
+
+// The channel is redefined at its place with the scaling the record gives it, and takes the
+// values when it has a timer.
+void redefineChannel(CRt& run, int index, const Scaling& s, const std::string& timer, std::vector<float> values) {
+    CRtIo* channel = run.Channel(index);
+    const std::string type = channel->Channel_Type(), name = channel->Channel_Name();
+    std::string definition = channel->Channel_Definition();
+    const std::size_t open = scalingStart(definition);
+    definition = open == std::string::npos ? definition : definition.substr(0, open);
+    definition += CRtScaling{s.in1, s.out1, s.in2, s.out2}.TextWithUnit(" ", s.low, s.high, s.format, s.unit);
+    run.Op_SetAt(index, type.c_str(), name.c_str(), definition.c_str(), "0.0", timer.c_str(), 0, timer.empty() ? 0 : 1,
+                 0.0);
+    run.Op_CompileAll_AB();
+    if (!timer.empty())
+        run.Channel(index)->Buf_SetData(std::move(values));
+}
+
+} // namespace
+
 void KorvexConverter::convertChannel(const KorvexDescriptor& d) {
     if (d.type >= 38)
         throw CRtIoError(61, nullptr, "Type outside supported range");
@@ -207,8 +381,7 @@ void KorvexConverter::convertChannel(const KorvexDescriptor& d) {
     const int index = firstFreeChannel(m_Run, typeName);
     if (index < 0)
         throw CRtIoError(61, nullptr, typeName);
-    CRtIo* channel = m_Run.Channel(index);
-    Scaling s = scalingOf(*channel);
+    Scaling s = scalingOf(*m_Run.Channel(index));
     std::string timer;
     if (d.rate >= 1) {
         char name[48];
@@ -220,167 +393,18 @@ void KorvexConverter::convertChannel(const KorvexDescriptor& d) {
     if (d.type == 4 && m_bTempNote && !wide)
         subtype = 0;
 
-    // Element size and conversion by data type (little-endian elements).
-    std::size_t element = 1;
-    std::function<float(const std::uint8_t*)> value;
-    auto u8 = [](const std::uint8_t* p) { return static_cast<double>(p[0]); };
-    auto u16 = [](const std::uint8_t* p) { return static_cast<double>(cvLe16(p)); };
-    auto s16 = [](const std::uint8_t* p) { return static_cast<double>(static_cast<std::int16_t>(cvLe16(p))); };
-    auto u32 = [](const std::uint8_t* p) { return static_cast<double>(cvLe32(p)); };
-    auto s32 = [](const std::uint8_t* p) { return static_cast<double>(static_cast<std::int32_t>(cvLe32(p))); };
-    auto scale = [](auto read, double factor, double offset = 0.0) {
-        return [read, factor, offset](const std::uint8_t* p) { return static_cast<float>(read(p) * factor + offset); };
-    };
-    bool rpmPulses = false;
-    switch (d.type) {
-    case 1:
-        if (subtype == 0) {
-            element = 2;
-            value = scale(u16, 1.0);
-        } else {
-            element = 3;
-            rpmPulses = true;
-        }
-        break;
-    case 3:
-        if (subtype == 16) {
-            element = 2;
-            value = scale(s16, wide ? 5.0 / 32768 : 5.0 / 1024);
-        } else {
-            value = scale(u8, 5.0 / 256);
-        }
-        break;
-    case 4:
-        if (!m_bDataFile) {
-            value = scale(u8, 5.0 / 256);
-        } else if (subtype == 0) {
-            value = scale(u8, s.isIdentity() ? 2018.0 / 255 : 1.0, s.isIdentity() ? 32.0 : 0.0);
-        } else if (subtype >= 1 && subtype <= 3) {
-            const double span = subtype == 1 ? 500.0 : subtype == 2 ? 250.0 : 1800.0;
-            value = scale(u8, span / 255, 32);
-            s.identity();
-        } else if (subtype == 4) {
-            element = 2;
-            value = scale(s16, 5.0 / 32768);
-        } else if (subtype == 16) {
-            element = 2;
-            value = scale(s16, wide ? 0.1 : 1.0);
-            s.identity();
-        } else {
-            value = scale(u8, 2018.0 / 255, 32);
-            s.identity();
-        }
-        break;
-    case 6:
-    case 18:
-    case 19:
-    case 34:
-        element = 2;
-        value = scale(u16, 1.0);
-        break;
-    case 12:
-        element = subtype == 16 ? 2 : 1;
-        if (subtype == 16)
-            value = scale(u16, 1.0);
-        else
-            value = scale(u8, 1.0);
-        break;
-    case 16:
-        element = 2;
-        if (!wide) {
-            value = scale(s16, s.in2 / 32768);
-        } else if (subtype == 0 || subtype == 1 || subtype == 2) {
-            value = scale(s16, 1.0);
-            s.in1 = s.out1 = 0;
-            s.in2 = 1;
-            s.out2 = 0.1;
-            s.low = -100;
-            s.high = subtype == 0 ? 1500 : 500;
-            s.unit = "degF";
-            s.format = "%5.1lf";
-        } else if (subtype == 3) {
-            value = scale(s16, 5.0 / 32768);
-            s.identity();
-            s.low = 0;
-            s.high = 5;
-            s.unit.assign(1, 'V');  // g++ 12 warns falsely of an overlap on a one-character literal
-            s.format = "%5.2lf";
-        } else if (subtype == 4) {
-            value = scale(s16, 5.0 / 32768);
-        } else {
-            throw CRtIoError(62, nullptr, "VOLT16 Vantrel subtype");
-        }
-        break;
-    case 17:
-    case 36:
-        element = 4;
-        value = scale(u32, 1.0);
-        break;
-    case 20:
-    case 21:
-        element = 2;
-        value = scale(s16, 5.0 / 32768);
-        break;
-    case 32:
-    case 33:
-        value = scale(u8, 1.0);
-        break;
-    case 35:
-        element = 2;
-        value = scale(s16, 1.0);
-        break;
-    case 37:
-        element = 4;
-        value = scale(s32, 1.0);
-        break;
-    default:
-        throw CRtIoError(62, nullptr, "Korvex data type");
-    }
-
-    const std::vector<std::uint8_t> raw = readRaw(d.count, element);
-    const std::size_t n = raw.size() / element;
+    const ElementDecoding decoding = decodingFor(d.type, subtype, wide, m_bDataFile, s);
+    const std::vector<std::uint8_t> raw = readRaw(d.count, decoding.element);
+    const std::size_t n = raw.size() / decoding.element;
     std::vector<float> values;
-    if (rpmPulses) {
-        // The pulse counts go to the first free COUNT channel first.
-        const int counts = firstFreeChannel(m_Run, "COUNT");
-        if (counts >= 0) {
-            CRtIo* c = m_Run.Channel(counts);
-            const std::string type = c->Channel_Type(), name = c->Channel_Name(), definition = c->Channel_Definition();
-            m_Run.Op_SetAt(counts, type.c_str(), name.c_str(), definition.c_str(), "0.0", timer.c_str(), 0,
-                           timer.empty() ? 0 : 1, 0.0);
-            m_Run.Op_CompileAll_AB();
-            if (!timer.empty()) {
-                std::vector<float> pulses(n);
-                for (std::size_t k = 0; k < n; ++k)
-                    pulses[k] = raw[3 * k];
-                m_Run.Channel(counts)->Buf_SetData(std::move(pulses));
-            }
-        }
-        // Without a rate the values are dropped: nothing to compute.
-        if (!timer.empty()) {
-            std::vector<VantrelRpmSample> samples(n);
-            for (std::size_t k = 0; k < n; ++k)
-                samples[k] = {raw[3 * k], static_cast<std::uint16_t>(raw[3 * k + 1] << 8 | raw[3 * k + 2])};
-            values = VantrelDecodeRpm(samples, 1.0 / d.rate, kCartridgeUnit, 2.0 / subtype);
-        }
+    if (decoding.rpmPulses) {
+        values = convertRpmPulses(m_Run, raw, n, timer, d.rate, subtype);
     } else if (!timer.empty()) {
         values.resize(n);
         for (std::size_t k = 0; k < n; ++k)
-            values[k] = value(raw.data() + element * k);
+            values[k] = decoding.value(raw.data() + decoding.element * k);
     }
-
-    // The channel is redefined at its place with the scaling the record gives it.
-    channel = m_Run.Channel(index);
-    const std::string type = channel->Channel_Type(), name = channel->Channel_Name();
-    std::string definition = channel->Channel_Definition();
-    const std::size_t open = scalingStart(definition);
-    definition = open == std::string::npos ? definition : definition.substr(0, open);
-    definition += CRtScaling{s.in1, s.out1, s.in2, s.out2}.TextWithUnit(" ", s.low, s.high, s.format, s.unit);
-    m_Run.Op_SetAt(index, type.c_str(), name.c_str(), definition.c_str(), "0.0", timer.c_str(), 0, timer.empty() ? 0 : 1,
-                   0.0);
-    m_Run.Op_CompileAll_AB();
-    if (!timer.empty())
-        m_Run.Channel(index)->Buf_SetData(std::move(values));
+    redefineChannel(m_Run, index, s, timer, std::move(values));
 }
 
 void KorvexConverter::convertTimeEvents(const KorvexDescriptor& d) {

@@ -197,6 +197,10 @@ void SuspensionSystem::_updateForces(std::int32_t i, std::int32_t j) {
         _rightSpringDamper->addForces(i);
     if (_leftSpringDamper != nullptr)
         _leftSpringDamper->addForces(j);
+    addWheelForces(i, j);
+}
+
+void SuspensionSystem::addWheelForces(std::int32_t i, std::int32_t j) {
     if (_rightWheel != nullptr)
         _rightWheel->_updateForces(i);
     if (_leftWheel != nullptr)
@@ -211,6 +215,11 @@ bool SuspensionSystem::addConstraints() {
         changed = _rightSpringDamper->checkStops() || changed;
     if (_leftSpringDamper != nullptr)
         changed = _leftSpringDamper->checkStops() || changed;
+    return addWheelConstraints() || changed;
+}
+
+bool SuspensionSystem::addWheelConstraints() {
+    bool changed = false;
     forEachWheel([&changed](Wheel& w) { changed = w.addConstraints() || changed; });
     if (_wheelieBar != nullptr)
         changed = _wheelieBar->addConstraints() || changed;
@@ -223,6 +232,11 @@ bool SuspensionSystem::removeConstraints() {
         changed = _rightSpringDamper->releaseStops() || changed;
     if (_leftSpringDamper != nullptr)
         changed = _leftSpringDamper->releaseStops() || changed;
+    return removeWheelConstraints() || changed;
+}
+
+bool SuspensionSystem::removeWheelConstraints() {
+    bool changed = false;
     forEachWheel([&changed](Wheel& w) { changed = w.removeConstraints() || changed; });
     if (_wheelieBar != nullptr)
         changed = _wheelieBar->removeConstraints() || changed;
@@ -234,6 +248,10 @@ void SuspensionSystem::addConstraintRows(std::int32_t i, std::int32_t j) {
         _rightSpringDamper->addRows(i);
     if (_leftSpringDamper != nullptr)
         _leftSpringDamper->addRows(j);
+    addWheelConstraintRows(i, j);
+}
+
+void SuspensionSystem::addWheelConstraintRows(std::int32_t i, std::int32_t j) {
     if (_rightWheel != nullptr)
         _rightWheel->addConstraintRows(i);
     if (_leftWheel != nullptr)

@@ -115,6 +115,12 @@ public:
     float getRideHeight() const { return _rideHeight; }    // ft
 
 protected:
+    // The wheels' and the wheelie bar's share of the solve, which every variant has; the base
+    // adds the spring dampers' share before it.
+    void addWheelForces(std::int32_t i, std::int32_t j);
+    bool addWheelConstraints();
+    bool removeWheelConstraints();
+    void addWheelConstraintRows(std::int32_t i, std::int32_t j);
     // The independent axle's travels are coordinates of the motion; the wheelie bar's rows
     // couple with them.
     virtual bool isIndependentAxle() const { return false; }

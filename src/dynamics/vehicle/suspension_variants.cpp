@@ -162,38 +162,22 @@ void IQSSuspensionSystem::_updateNormalAccn(std::int32_t, std::int32_t) {
 
 void IQSSuspensionSystem::commitStops() {}
 
+// The quarter corners carry no constraint or force of their own: only the wheels and the
+// wheelie bar take part in the solve.
 void IQSSuspensionSystem::_updateForces(std::int32_t i, std::int32_t j) {
-    if (_rightWheel != nullptr)
-        _rightWheel->_updateForces(i);
-    if (_leftWheel != nullptr)
-        _leftWheel->_updateForces(j);
-    if (_wheelieBar != nullptr)
-        _wheelieBar->addForceRows();
+    addWheelForces(i, j);
 }
 
 bool IQSSuspensionSystem::addConstraints() {
-    bool changed = false;
-    forEachWheel([&changed](Wheel& w) { changed = w.addConstraints() || changed; });
-    if (_wheelieBar != nullptr)
-        changed = _wheelieBar->addConstraints() || changed;
-    return changed;
+    return addWheelConstraints();
 }
 
 bool IQSSuspensionSystem::removeConstraints() {
-    bool changed = false;
-    forEachWheel([&changed](Wheel& w) { changed = w.removeConstraints() || changed; });
-    if (_wheelieBar != nullptr)
-        changed = _wheelieBar->removeConstraints() || changed;
-    return changed;
+    return removeWheelConstraints();
 }
 
 void IQSSuspensionSystem::addConstraintRows(std::int32_t i, std::int32_t j) {
-    if (_rightWheel != nullptr)
-        _rightWheel->addConstraintRows(i);
-    if (_leftWheel != nullptr)
-        _leftWheel->addConstraintRows(j);
-    if (_wheelieBar != nullptr)
-        _wheelieBar->addVelocityRows();
+    addWheelConstraintRows(i, j);
 }
 
 void IQSSuspensionSystem::computeQuarterForces() {
