@@ -173,7 +173,13 @@ void RaceMarshall::update() {
 void RaceMarshall::_updateRaceState() {
     const int s0 = _lanes[0].getState();
     const int s1 = _lanes[1].getState();
+    // The time-out counts how long the lane behind keeps the other waiting, from the moment it
+    // fell behind or last moved on: a lane that reaches the next state starts a new count. Counted
+    // from when the lanes first came apart, a computer that was still backing up when the player
+    // staged was timed out shortly after it reached staging, because the player's lane had moved
+    // on again and the lanes never stood equal.
     if (_timeoutTimer != nullptr) {
+        const int late = s0 < s1 ? s0 : s1;
         if (s0 == s1) {
             if (_timeoutTimer->isRunning()) {
                 _timeoutTimer->stop();
@@ -181,7 +187,12 @@ void RaceMarshall::_updateRaceState() {
             }
         } else if (!_timeoutTimer->isRunning()) {
             _timeoutTimer->start();
+        } else if (late != _lateLaneState) {
+            _timeoutTimer->stop();
+            _timeoutTimer->reset();
+            _timeoutTimer->start();
         }
+        _lateLaneState = late;
     }
     int target = s0 < s1 ? s0 : s1;
     if (s0 == Lane::DISQUALIFIED)

@@ -108,6 +108,7 @@ private:
     int _raceState = 6;
     std::array<Lane, 3> _lanes;
     VykTime::OneShotTimer<RaceMarshall>* _timeoutTimer = nullptr;
+    int _lateLaneState = -1;  // the state of the lane behind when the time-out last (re)started
     bool _disqualified[2] = {false, false};
     bool _fouled[2] = {false, false};
 };

@@ -173,6 +173,28 @@ TEST_F(MarshallTest, TheTimeOutStopsWhenTheLanesCatchUp) {
     EXPECT_TRUE(recorder.results().empty());
 }
 
+// The lane behind is timed from the moment it fell behind or last moved on. A player who backs
+// up and rolls in to stage at once leaves the other lane two states behind; that lane reaching
+// staging 40 s later starts a new count, so it has the whole time-out to stage and is timed out
+// only when it keeps the player waiting that long again. Counted from when the lanes first came
+// apart, the computer was timed out 20 s after it reached staging.
+TEST_F(MarshallTest, ALaneThatCatchesUpToStagingHasTheWholeTimeOutToStage) {
+    start(2);
+    burnoutAndStage(1, 1.0f);
+    cross(RM::STAGE_BEAM, 1, 1, RM::BROKEN, 2.5f);
+    ASSERT_EQ(marshal->getLaneMachineState(1), Lane::RACING);
+    run(40.0f, [&] { marshal->update(); });
+    burnoutAndStage(0, now());
+    cross(RM::STAGE_BEAM, 0, 0, RM::CONNECTED, now());  // backed out: its stage lamp is out
+    marshal->update();
+    ASSERT_EQ(marshal->getLaneMachineState(0), Lane::STAGING);
+    run(58.0f, [&] { marshal->update(); });
+    EXPECT_TRUE(recorder.results().empty());
+    run(3.0f, [&] { marshal->update(); });
+    EXPECT_EQ(recorder.results(), (std::vector<std::string>{"DQ 0"}));
+    EXPECT_EQ(marshal->getReason(), "DQed:Left lane timed out.");
+}
+
 TEST_F(MarshallTest, StartModeZeroStagesBothLanesAndArmsTheTreeOnTheThirdUpdate) {
     start(0);
     EXPECT_EQ(marshal->getLaneMachineState(0), Lane::STAGING);
