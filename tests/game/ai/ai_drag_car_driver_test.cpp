@@ -323,6 +323,36 @@ TEST(AiTopFuelDragCarDriver, AWheelSpinLongerThanAFifthOfASecondLiftsTheThrottle
     EXPECT_NEAR(float(straight) / 60.0f, 0.5f, 1.5f / 60.0f);
 }
 
+// Leaving the line the top-fuel car is held on the line it was staged on until it reaches 88 ft/s,
+// where the high-speed steering schedule takes over: its front tires are nearly unloaded, and the
+// low-speed gains turned the wheels by degrees for a foot off the lane's centre, a heading the car
+// then held down the strip. From 88 ft/s on the same offset is steered back.
+TEST(AiTopFuelDragCarDriver, LaunchingItHoldsTheStagedLineUpTo88FeetASecond) {
+    const struct {
+        float speed;  // ft/s
+        bool held;
+    } cases[] = {{20.0f, true}, {61.0f, true}, {75.0f, true}, {87.0f, true}, {100.0f, false}, {140.0f, false}};
+    for (const auto& c : cases) {
+        Pass pass;
+        pass.car.position[0] = -14.0f;  // a foot right of the left lane's centre
+        pass.car.position[1] = 60.0f;
+        pass.car.velocity[1] = c.speed;
+        pass.car.speedValue = c.speed;
+        pass.car.gear = 2;
+        AiTopFuelDragCarDriver driver("Top", "", "Top", 0, pass.view(), true);
+        driver.forceState(AiTopFuelDragCarDriver::Run);
+        float most = 0.0f;
+        for (int t = 0; t < 10; ++t) {
+            pass.tick(driver);
+            most = std::max(most, std::fabs(pass.car.axis(Channel::kSteering)));
+        }
+        if (c.held)
+            EXPECT_LT(most, 1e-3f) << c.speed << " ft/s";
+        else
+            EXPECT_GT(most, 0.01f) << c.speed << " ft/s";
+    }
+}
+
 TEST(AiTopFuelDragCarDriver, TheChuteComesAQuarterSecondFromTheFinishAndNeverAtOrBelow150) {
     struct Case {
         float y, vy;
