@@ -699,17 +699,27 @@ void Competitor::checkRound() {
             _driverPtr->tick();
         Season* season = Season::getCurrent();
         RaceMarshall* marshal = season != nullptr ? season->getCurrentRaceMarshall() : nullptr;
-        if (_isRacing && !_isAi && season != nullptr && season->getSkill() == 1 && hasHumanInputDriver() && marshal != nullptr &&
-            marshal->getTree() != nullptr && (_lane == 0 || _lane == 1) && marshal->getTree()->column(_lane).staged && !_launched &&
-            _carPtr != nullptr && _carPtr->getInputDevice() != nullptr) {
+        const bool novice = _isRacing && !_isAi && season != nullptr && season->getSkill() == 1 && _carPtr != nullptr;
+        const bool staged = _isOwnLaneStaged(marshal);
+        if (novice && hasHumanInputDriver() && staged && !_launched && _carPtr->getInputDevice() != nullptr) {
+            // A novice takes the car over on the line by pressing the throttle, before the green:
+            // released on that press, every take-over fouled. The car is held on the brake until its
+            // lane's green and goes then on the throttle (a nitro car) or the line lock let go (the
+            // others). A throttle held since before the take-over counts: the player's new binding
+            // sees no fresh press of a key already down, and the car stood held for good.
             auto* device = _carPtr->getInputDevice();
-            _launched = _isNonNitroCar ? !_carPtr->isLineLockOn() : device->getChannel(Channel::kAcceleration).getValue() > 0.0f;
+            const bool throttle = device->getChannel(Channel::kAcceleration).getValue() > 0.0f ||
+                                  (_throttleWatch != nullptr && _throttleWatch->isThrottlePressed());
+            _launched = marshal->isGreenLit(_lane) && (_isNonNitroCar ? !_carPtr->isLineLockOn() : throttle);
             if (_launched) {
                 setRaw(_carPtr, Channel::kBrake, 0.0f);
                 if (_isNonNitroCar) {
                     setRaw(_carPtr, Channel::kAcceleration, 1.0f);
                     device->getChannel(Channel::kLineLock).intValue = -1;
+                } else if (throttle) {
+                    setRaw(_carPtr, Channel::kAcceleration, 1.0f);
                 }
+                _throttleWatch.reset();
             } else {
                 setRaw(_carPtr, Channel::kBrake, 1.0f);
                 setRaw(_carPtr, Channel::kAcceleration, _isNonNitroCar ? 1.0f : 0.0f);
@@ -718,14 +728,12 @@ void Competitor::checkRound() {
         // A novice's car driven by a computer driver during its run goes back to the player when
         // that driver asks to hand it over: held on the brake, with the player's driver. The
         // computer brings the car through the burnout to the line; once the car is staged, the
-        // player's throttle takes it over and the launch assist above launches it. A novice who
-        // leaves the throttle alone is driven through the whole run.
-        if (_isRacing && !_isAi && season != nullptr && season->getSkill() == 1 && _driverPtr != nullptr &&
-            !hasHumanInputDriver() && _carPtr != nullptr) {
+        // player's throttle takes it over and the launch assist above launches it on the green. A
+        // novice who leaves the throttle alone is driven through the whole run.
+        if (novice && _driverPtr != nullptr && !hasHumanInputDriver()) {
             _launched = false;
             AiDriverFactory* factory = AiDriverFactory::getInstance();
-            if (factory != nullptr && _isLocal && marshal != nullptr && marshal->getTree() != nullptr && (_lane == 0 || _lane == 1) &&
-                marshal->getTree()->column(_lane).staged) {
+            if (factory != nullptr && _isLocal && staged) {
                 if (_throttleWatch == nullptr)
                     _throttleWatch = std::make_unique<PlayerThrottleWatch>();
                 if (_throttleWatch->isThrottlePressed())
@@ -733,7 +741,6 @@ void Competitor::checkRound() {
             }
             if (factory != nullptr && factory->isHandingOver(*_driverPtr)) {
                 _driverPtr.reset();
-                _throttleWatch.reset();
                 setRaw(_carPtr, Channel::kBrake, 1.0f);
                 _installHumanDriver();
             }
@@ -743,6 +750,11 @@ void Competitor::checkRound() {
         setRaw(_carPtr, Channel::kSimulationDetail, VykDynamics::BaseCarVirtualInputDevice::kNoSimulationDetail);
         _carPtr->getInputDevice()->getChannel(Channel::kHoldXY).intValue = 0;
     }
+}
+
+bool Competitor::_isOwnLaneStaged(const RaceMarshall* marshal) const {
+    return marshal != nullptr && marshal->getTree() != nullptr && (_lane == 0 || _lane == 1) &&
+           marshal->getTree()->column(_lane).staged;
 }
 
 void Competitor::runFinished() {

@@ -44,6 +44,7 @@ namespace VykVORNX {
 class VORNCar;
 class VORNXNetworkGVMotion;
 class PlayerThrottleWatch;
+class RaceMarshall;
 
 class Competitor {
 public:
@@ -211,6 +212,8 @@ private:
     void _installAiDriver();
     // Gives the race car the player's driver: channel rates, the player's mapping and mode 0.
     void _installHumanDriver();
+    // This competitor's lane of the race's light tree shows its stage lamp.
+    bool _isOwnLaneStaged(const RaceMarshall* marshal) const;
     void _writePoints();
     void _addToDynamics(VORNCar* vehicle, bool isTow);
     void _removeFromDynamics();

@@ -7,9 +7,14 @@
 #include "game/car/sample_race_car.h"
 #include "game/race/ai_driver_factory.h"
 #include "game/race/competitor.h"
+#include "game/race/race.h"
+#include "game/race/race_event.h"
+#include "game/race/race_marshall.h"
+#include "game/race/race_schedule.h"
 #include "game/race/season.h"
 #include "input/player/input_car_driver.h"
 #include "race_fixture.h"
+#include "track/tree.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +102,66 @@ TEST_F(CompetitorHandOverTest, TheComputerDriverKeepsANovicesCarUntilItHandsItOv
     EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 1.0f);
     EXPECT_EQ(device->getChannel(Channel::kSteering).riseRate, 3.0f);
     EXPECT_EQ(device->getChannel(Channel::kAcceleration).fallRate, 1000.0f);
+}
+
+// Once the computer has handed a novice's car over on the line, race control holds it on the
+// brake while the car's own lane shows its stage lamp, until that lane's green: the throttle
+// press that took the car over comes before the green and, released on it, fouled every
+// take-over. The other lane's stage lamp changes nothing.
+TEST_F(CompetitorHandOverTest, TheTakenOverCarIsHeldOnItsOwnLanesStageLampUntilItsGreen) {
+    auto* rival = new Competitor(1, nullptr, "Rook Adair", "", 2, true, true, std::nullopt);
+    for (Competitor* c : {player, rival}) {
+        c->setActive(true);
+        season->addCompetitor(c);
+    }
+    season->addEvent("Sample Strip", false);
+    VykVORNX::RaceEvent& event = *season->getCurrentEvent();
+    event.begin();
+    for (int tick = 0; tick < 10 && season->getCurrentRaceMarshall() == nullptr; ++tick)
+        season->advanceEvent();
+    VykVORNX::RaceMarshall* marshal = season->getCurrentRaceMarshall();
+    ASSERT_NE(marshal, nullptr);
+    const int own = player->getLane();
+    ASSERT_TRUE(own == 0 || own == 1);
+    player->raceStarted();
+    factory.handOver = true;
+    player->checkRound();
+    ASSERT_TRUE(player->hasHumanInputDriver());
+
+    auto* device = car->getInputDevice();
+    VykVORNX::Tree& tree = *marshal->getTree();
+    const float heldThrottle = car->isNitroCar() ? 0.0f : 1.0f;
+    const struct {
+        bool ownStaged, otherStaged;
+        bool held;
+    } cases[] = {{false, true, false}, {true, false, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("own ") + (c.ownStaged ? "staged" : "out") + ", other " + (c.otherStaged ? "staged" : "out"));
+        tree.column(own).staged = c.ownStaged;
+        tree.column(1 - own).staged = c.otherStaged;
+        device->getChannel(Channel::kBrake).rawValue = 0.25f;
+        device->getChannel(Channel::kAcceleration).rawValue = 0.5f;  // the press that took the car over
+        player->checkRound();
+        EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, c.held ? 1.0f : 0.25f);
+        EXPECT_EQ(device->getChannel(Channel::kAcceleration).rawValue, c.held ? heldThrottle : 0.5f);
+    }
+
+    // The lane's green lets the car go on the throttle, and the assist lets go of it for good.
+    tree.arm();
+    tree.setLaneDelay(own, 0.0f);
+    tree.startLane(own);
+    for (int t = 0; t < 120 && !tree.isGreenLit(own); ++t) {
+        made.clocks.advance(1.0f / 60.0f);
+        tree.tick();
+    }
+    ASSERT_TRUE(tree.isGreenLit(own));
+    device->getChannel(Channel::kAcceleration).rawValue = 1.0f;
+    player->checkRound();
+    EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 0.0f);
+    EXPECT_EQ(device->getChannel(Channel::kAcceleration).rawValue, 1.0f);
+    device->getChannel(Channel::kBrake).rawValue = 0.25f;
+    player->checkRound();
+    EXPECT_EQ(device->getChannel(Channel::kBrake).rawValue, 0.25f);
 }
 
 // A network opponent is driven by nobody: before a run and after the race it gets no computer
