@@ -34,6 +34,8 @@ namespace RM = RaceMessage;
 
 namespace {
 
+constexpr float kRightLaneRunOut = 40.0f;  // s, longest wait for the right car's run once the left's ended early
+
 VykTime::Timer* viewClock() {
     RaceView* view = RaceView::getInstance();
     return view != nullptr ? view->getRaceClock() : nullptr;
@@ -329,6 +331,22 @@ bool Race::_atRest(Competitor* c) const {
            c->isInDynamics();
 }
 
+bool Race::_isRightLaneRunning(bool rightAtRest) {
+    VORNCar* car = _rightCompetitorPtr != nullptr ? _rightCompetitorPtr->getRaceCar() : nullptr;
+    // Only a car that has left the line: one still staged waits for a start that may never come.
+    const bool launched = _raceMarshallPtr->getGreenTime(1) >= 0.0f || (car != nullptr && car->getPositionY() > 0.0f);
+    if (car == nullptr || rightAtRest || !launched || _raceMarshallPtr->getLaneState(1) != RaceMarshall::LaneState::Racing ||
+        car->shouldEndRun())
+        return false;
+    // However the right car's run goes, the race ends in time: a run and its shut-down take
+    // well under this.
+    if (!_timeoutTimerPtr->isRunning()) {
+        _timeoutTimerPtr->setTimeout(kRightLaneRunOut);
+        _timeoutTimerPtr->start();
+    }
+    return true;
+}
+
 void Race::_relayLamp(const VORNXMessage& m) {
     // Only a network opponent's lane: the lamps of a lane driven here follow its own beams.
     if ((m.lane != 0 && m.lane != 1) || (m.code != RM::LAMP_PRE_STAGE && m.code != RM::LAMP_STAGE))
@@ -386,11 +404,20 @@ void Race::update() {
         return;
     _updateTreeSignals();
     bool rightAtRest = _rightCompetitorPtr == nullptr || _atRest(_rightCompetitorPtr);
-    bool bothAtRest = rightAtRest && (_leftCompetitorPtr == nullptr || _atRest(_leftCompetitorPtr));
+    bool bothAtRest = rightAtRest && (_leftCompetitorPtr == nullptr || _leftRunEnded || _atRest(_leftCompetitorPtr));
     bool early = false;
     if (!bothAtRest) {
         VORNCar* leftCar = _leftCompetitorPtr != nullptr ? _leftCompetitorPtr->getRaceCar() : nullptr;
-        if (leftCar == nullptr || !leftCar->shouldEndRun())
+        if (!_leftRunEnded) {
+            if (leftCar == nullptr || !leftCar->shouldEndRun())
+                return;
+            // The left car's run is over (off the strip, out of time, or red at the line), but
+            // a right car on its run still runs it out and is timed: ended at once, its run was
+            // cut off untimed and no slip was written for either lane.
+            _leftRunEnded = true;
+            leftCar->setRunHandled(true);
+        }
+        if (_isRightLaneRunning(rightAtRest))
             return;
         early = true;
     }

@@ -95,6 +95,9 @@ private:
     void _updateTreeSignals();
     void _relayLamp(const VORNXMessage& m);
     bool _atRest(Competitor* c) const;
+    // After the left lane's run ended early: the right car is still on its run (and the race's
+    // timer bounds the wait).
+    bool _isRightLaneRunning(bool rightAtRest);
     // The local human of this race is in the competitor state given.
     bool _localPlayerIn(int state) const;
 
@@ -114,6 +117,7 @@ private:
     std::vector<int> _slipsToWrite;  // lanes over the finish line whose slips wait for the result
     bool _resultDecided = false;
     bool _leftOut = false;
+    bool _leftRunEnded = false;  // the left car's run ended before the race's
     bool _rightOut = false;
     bool _leftFoul = false;
     bool _rightFoul = false;

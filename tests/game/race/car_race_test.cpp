@@ -429,6 +429,36 @@ TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
     EXPECT_FALSE(a->won);
 }
 
+// The left car, steered hard toward its wall a second into its run, leaves the strip: its run
+// is over, but the right car runs its own out, is timed, wins, and its slip is logged. The race
+// once ended on the spot, cutting the right lane's run off untimed with nothing logged.
+TEST_F(CarRace, ALeftCarLeavingTheStripOnTheWallSideLeavesTheRightLaneToRunItsRunOut) {
+    VORNCar* left = player->getRaceCar();
+    float launched = -1.0f;
+    float leftAt = -1.0f;  // s, race clock: the left car first more than 30 ft off the centre line
+    const auto offTheStrip = [&](int) {
+        const float now = raceClock->getElapsed();
+        const VykVORNX::RaceMarshall* marshal = race != nullptr ? race->getMarshall() : nullptr;
+        if (launched < 0.0f && marshal != nullptr && marshal->isGreenLit(0) && left->getPositionY() > 1.0f)
+            launched = now;
+        if (launched >= 0.0f && now > launched + 1.0f && left->getInputDevice() != nullptr)
+            left->getInputDevice()->getChannel(VykDynamics::CarChannel::kSteering).setRawValue(1.0f);
+        if (leftAt < 0.0f && std::fabs(left->getPositionX()) > 30.0f)
+            leftAt = now;
+    };
+    const RunRecord r = runRace(offTheStrip);
+    ASSERT_TRUE(r.closed);
+    ASSERT_GT(leftAt, 0.0f) << "the left car stayed on the strip, at x = " << r.endX[0];
+    const VykVORNX::TimeSlip* b = rival->getCurrentTimeSlip();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->elapsedTime, VykVORNX::INVALID_TIME);
+    EXPECT_NE(b->speed, VykVORNX::INVALID_TIME);
+    EXPECT_LT(leftAt, r.launchAt[1] + b->elapsedTime) << "the left car left the strip after the right car finished";
+    EXPECT_EQ(race->getWinner(), rival);
+    const std::string log = read("logs/TimeSlip.txt");
+    EXPECT_NE(log.find("This Competitor's ID: " + std::to_string(rival->getNumber()) + ";"), std::string::npos) << log;
+}
+
 // The computer drivers creep to the pre-stage point on the engine's idle and stop there, short
 // of the stage beam; the left car, staged while the rival is held pre-staged, stands kHold
 // seconds at full throttle on its line lock (its clutch let go, its engine on the staging
