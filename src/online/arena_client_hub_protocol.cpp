@@ -143,7 +143,7 @@ void ArenaClientHubProtocol::ProcessByState(Wocket* connection, const std::strin
                 PostNetworkMessage(NetManager::gHubSocket, Net::FD_WRITE);
         } else {
             LogStampedMessage("Incorrect Client Software Version", LogLevel::kError);
-            PostNetworkMessage(connection->sock, Net::FD_CLOSE);
+            connection->closeBecause("the server runs another version of the service");
         }
         return;
     case kCustomerIdSent:
@@ -153,7 +153,7 @@ void ArenaClientHubProtocol::ProcessByState(Wocket* connection, const std::strin
             LogStampedMessage("Client Account Existance Verified", LogLevel::kAccountVerified);
         } else {
             LogStampedMessage("Incorrect Client Authentication Software Version", LogLevel::kError);
-            PostNetworkMessage(connection->sock, Net::FD_CLOSE);
+            connection->closeBecause("the server runs another version of the service");
         }
         return;
     case kAccountVerified:
@@ -289,7 +289,7 @@ void ArenaClientHubProtocol::ProcessArenaReservation(Wocket* connection, const s
     const bool parsed = ParseReservation(*text, true, session, host, port);
     if (std::atoi(session.c_str()) != std::atoi(NetManager::gReservedSessionId.c_str()) || session.empty()) {
         LogStampedMessage("RECEIVE_ARENA_RESERVATION Error: Got back incorrect arena!", LogLevel::kError);
-        PostNetworkMessage(connection->sock, Net::FD_CLOSE);
+        connection->closeBecause("the server reserved another event than the one asked for");
         connection->iProtState = kError;
         return;
     }

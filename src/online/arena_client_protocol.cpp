@@ -22,6 +22,41 @@ std::int32_t wrapped(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
+// The arena clock's history, shared by the arena's TCP and UDP links: the offset the opening
+// dialogue synchronised (the anchor) and the offsets of the stamps taken since.
+struct ClockHistory {
+    bool anchored = false;
+    std::int32_t anchor = 0;
+    std::int32_t taken[ArenaClientProtocol::kClockWindow] = {};
+    int count = 0;  // stamps in the window
+    int next = 0;   // where the next one goes
+
+    void reset() { *this = ClockHistory(); }
+    void anchorAt(std::int32_t offset) {
+        reset();
+        anchored = true;
+        anchor = offset;
+        add(offset);
+    }
+    void add(std::int32_t offset) {
+        taken[next] = offset;
+        next = (next + 1) % ArenaClientProtocol::kClockWindow;
+        count = std::min(count + 1, ArenaClientProtocol::kClockWindow);
+    }
+    std::int32_t median() const {
+        std::int32_t sorted[ArenaClientProtocol::kClockWindow];
+        std::copy(taken, taken + count, sorted);
+        std::sort(sorted, sorted + count);
+        return sorted[count / 2];
+    }
+};
+
+ClockHistory gClockHistory;
+
+bool near(std::int64_t a, std::int64_t b) {
+    return a - b <= ArenaClientProtocol::kMaxClockStepMs && b - a <= ArenaClientProtocol::kMaxClockStepMs;
+}
+
 } // namespace
 
 namespace ArenaPacket {
@@ -60,6 +95,7 @@ void applyBodyCipher(std::uint8_t* packet, int length, bool encipher) {
 ArenaClientProtocol::ArenaClientProtocol(std::string name) : ProtSvc(std::move(name)) {
     id = 8;
     NetManager::gClockOffset = 0;
+    gClockHistory.reset();
 }
 
 ArenaClientProtocol::ArenaClientProtocol(std::string name, std::int32_t serviceId) : ProtSvc(std::move(name)) {
@@ -256,6 +292,7 @@ void ArenaClientProtocol::ProcessClockSyncPacket(Wocket* connection, std::uint8_
         P::putU32(packet, 16, static_cast<std::uint32_t>(wrapped(-std::int64_t{NetManager::gClockOffset})));
         oneWayLatency = 0;
         syncClockOffset = NetManager::gClockOffset;
+        gClockHistory.anchorAt(syncClockOffset);
         syncTime = connection->lastReceiveTime + static_cast<std::uint32_t>(netBaseMilliseconds());
         connection->iProtState = IN_ARENA;
         NetManager::gNextUpdateTime = NetTime(1000) + NetManager::gNetworkUpdateRate;
@@ -278,20 +315,26 @@ void ArenaClientProtocol::MaintainClockSynchronization(Wocket* connection, const
     NetManager::gTransportLatency = wrapped(std::int64_t{sentOffset} - NetManager::gClockOffset);
     // A packet's stamp gives the offset less its own transit time. A packet that waited (held
     // back by the network, or stamped by a lagging sender) would move the arena time by its
-    // whole delay, so an offset further than a plausible latency from the current one is not
-    // taken; the game time stays on the synchronised clock.
+    // whole delay, and a run of them, each a little further off, would walk it anywhere; so a
+    // stamp far from both the current and the synchronised offset is not taken, the offset is
+    // the median of the stamps taken lately, and it stays within reach of the synchronised one.
+    if (!gClockHistory.anchored)
+        gClockHistory.anchorAt(NetManager::gClockOffset);
     const std::int32_t offset = static_cast<std::int32_t>(P::getU32(packet, 8) - received);
-    const std::int64_t step = std::int64_t{offset} - NetManager::gClockOffset;
-    if (step > kMaxClockStepMs || step < -kMaxClockStepMs) {
+    if (!near(offset, NetManager::gClockOffset) && !near(offset, gClockHistory.anchor)) {
         ++refusedClockStamps;
         LogStampedMessage(formatText("ACP::MaintainClockSynchronization: PacketType: (%u %u) Socket:(%d) stamp offset %d "
                                      "is %lld ms from gClockOffset %d, not taken",
                                      packet[5], P::getU16(packet, 6), static_cast<int>(connection->sock), offset,
-                                     static_cast<long long>(step), NetManager::gClockOffset),
+                                     static_cast<long long>(std::int64_t{offset} - NetManager::gClockOffset),
+                                     NetManager::gClockOffset),
                           LogLevel::kDiagnostic);
         return;
     }
-    NetManager::gClockOffset = offset;
+    gClockHistory.add(offset);
+    const std::int64_t anchor = gClockHistory.anchor;
+    NetManager::gClockOffset = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(gClockHistory.median(), anchor - kMaxClockStepMs, anchor + kMaxClockStepMs));
     if (NetManager::gNetTimeOffset == 0)
         NetManager::gNetTimeOffset = NetManager::gClockOffset;
     else if (NetManager::gNetTimeOffset > NetManager::gClockOffset)

@@ -3,8 +3,11 @@
 // the same framing, of the chat server). It frames packets in the connection's 32 KB buffer,
 // runs the opening dialogue (version exchange, two latency measurements, the server-driven clock
 // synchronisation) and keeps NetManager::gClockOffset, the arena time minus the local network
-// time, current from the game packets afterwards (a stale stamp, far off the current offset, is
-// not taken).
+// time, current from the game packets afterwards. The offset is bounded by its own history: it
+// is the median of the recent stamps that were taken, a stamp far off the current offset and off
+// the synchronised one is not taken, and the offset never leaves kMaxClockStepMs of the
+// synchronised offset. So stale packets or a sender whose stamps walk away cannot carry the
+// game time with them, and correctly stamped packets are taken again as soon as they return.
 //
 // Every packet of a batch is checked: a wrong marker, a length under the 8-byte header or over
 // the buffer, or a version packet under 124 bytes discards what is buffered, so a bad length can
@@ -27,9 +30,12 @@ public:
         PROTOCOL_ERROR = 1638,
     };
 
-    // The most an in-arena packet's stamp may move the clock offset (ms): more than any
-    // plausible change of transit time, far less than the delay of a stale packet.
+    // The most an in-arena packet's stamp may differ from the clock offset, and the offset from
+    // the synchronised one (ms): more than any plausible change of transit time, far less than
+    // the delay of a stale packet.
     static constexpr std::int32_t kMaxClockStepMs = 1000;
+    // Stamps taken whose median is the offset: a few odd stamps in a row never move it.
+    static constexpr int kClockWindow = 9;
 
     explicit ArenaClientProtocol(std::string name);
 
@@ -41,8 +47,9 @@ public:
 
     // Sends a packet, its body enciphered when the arena cipher is on and the dialogue has begun.
     int Write(Wocket* connection, const std::uint8_t* packet, int length);
-    // Updates the arena clock estimate from an in-arena packet; a stamp that would move the
-    // offset by more than kMaxClockStepMs leaves it as it is (counted in refusedClockStamps).
+    // Updates the arena clock estimate from an in-arena packet; a stamp further than
+    // kMaxClockStepMs from both the current and the synchronised offset leaves it as it is
+    // (counted in refusedClockStamps).
     void MaintainClockSynchronization(Wocket* connection, const std::uint8_t* packet, int length);
 
     std::int32_t parseOffset = 0;

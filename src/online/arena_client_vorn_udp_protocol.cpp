@@ -1,11 +1,36 @@
 #include "online/arena_client_vorn_udp_protocol.h"
 
 #include "online/arena_packet.h"
+#include "online/net_clock.h"
 #include "online/wocket.h"
 
 namespace VykOnline {
 
 namespace P = ArenaPacket;
+
+int ArenaClientVORNUDPProtocol::Reader(Wocket* connection) {
+    if (!connection)
+        return 0;
+    int total = 0;
+    for (int i = 0; i < kDatagramsPerRead; ++i) {
+        connection->bytesInBuffer = 0;
+        const int got = connection->Recv(connection->buffer, Wocket::kBufferSize);
+        if (got <= 0) {
+            if (got < 0 && connection->errorCode != VykPlatform::Net::WSAEWOULDBLOCK)
+                PostNetworkMessage(connection->sock, VykPlatform::Net::FD_CLOSE);
+            break;
+        }
+        connection->lastReceiveTime = NetMilliseconds();
+        connection->bytesInBuffer = got;
+        connection->bytesReceived += static_cast<std::uint32_t>(got);
+        total += got;
+        Parser(connection);
+    }
+    // What a datagram left unfinished is dropped with it.
+    connection->bytesInBuffer = 0;
+    connection->notePartialFrame(false);
+    return total;
+}
 
 void ArenaClientVORNUDPProtocol::ProcessPacket(Wocket* connection, std::uint8_t* packet, int length) {
     ++rxFrames;

@@ -1,6 +1,8 @@
 #pragma once
 // ArenaClientVORNUDPProtocol: the arena's UDP connection. Its datagrams are framed as on TCP and
-// used only to keep the arena clock current; the car state packets go out over it.
+// used only to keep the arena clock current; the car state packets go out over it. Each datagram
+// is read and parsed by itself: a frame never continues into the next datagram, so a broken or
+// cut datagram costs only itself, and nothing waits for a balance that UDP never sends.
 
 #include "online/arena_client_protocol.h"
 #include "online/arena_client_vorn_protocol.h"
@@ -36,7 +38,13 @@ struct HiresState {
 class ArenaClientVORNUDPProtocol : public ArenaClientProtocol {
 public:
     explicit ArenaClientVORNUDPProtocol(std::string name) : ArenaClientProtocol(std::move(name)) {}
+    // The most datagrams one read notification parses; more wait for the next (the socket
+    // reports them again), so a flood never holds the main loop.
+    static constexpr int kDatagramsPerRead = 256;
+
     void Writer(Wocket*) override {}
+    // Reads and parses waiting datagrams one at a time; the buffer is empty afterwards.
+    int Reader(Wocket* connection) override;
     void ProcessPacket(Wocket* connection, std::uint8_t* packet, int length) override;
 
     // The 144-byte car state update (class 3, type 11) and the 112-byte high-resolution update.

@@ -54,6 +54,10 @@ void ChatManager::joinChannel(const std::string& name) {
     }
     if (!_pendingRoom.empty())
         return;
+    // Asked for already and not yet answered: the screens that come back to the lobby each ask
+    // again, and every repeat would join the channel once more.
+    if (_pendingChannel && _pendingChannel->name == name)
+        return;
     if (_currentChannel == _pendingChannel.get())
         _currentChannel = nullptr;
     _pendingChannel = std::make_unique<ChatChannel>(*this, name);  // a pending one is given up

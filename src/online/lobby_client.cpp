@@ -31,6 +31,7 @@ struct LobbyClientState {
     double lastKeepAlive = 0.0;
     int exitRegistrations = 0;  // stopLobbyClient's registrations to run at exit: one at most
     ConnectionLostHandler connectionLost;
+    std::string lastCloseReason;  // of the last close reported: empty when the server closed it
 };
 
 LobbyClientState& lobbyState() {
@@ -151,6 +152,13 @@ void stopLobbyClient() {
 
 void setConnectionLostHandler(ConnectionLostHandler handler) { lobbyState().connectionLost = std::move(handler); }
 
+const std::string& lastCloseReason() { return lobbyState().lastCloseReason; }
+
+std::string connectionLostText(const std::string& gameReason) {
+    return gameReason.empty() ? std::string("The connection was closed by the server")
+                              : "The game closed the connection: " + gameReason;
+}
+
 int closeStalledConnections(std::uint32_t nowMs) {
     int closed = 0;
     for (Wocket* w = FirstWocket(); w; w = w->next) {
@@ -162,7 +170,7 @@ int closeStalledConnections(std::uint32_t nowMs) {
                           LogLevel::kError);
         // Closed once: the frame is forgotten, the close goes through the dispatcher.
         w->partialFrame = false;
-        PostNetworkMessage(w->sock, Net::FD_CLOSE);
+        w->closeBecause("the server sent no complete message in " + std::to_string(kFrameTimeoutMs / 1000) + " s");
         ++closed;
     }
     return closed;
@@ -235,10 +243,12 @@ void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error) {
     case 2: NetManager::WriteHandler(connection); break;
     case 16: NetManager::ConnectHandler(connection); break;
     case 32: {
+        s.lastCloseReason = connection ? connection->closeReason : std::string();
         // A link the client did not ask to close was lost: the player hears of it below.
         if (connection && !connection->closeRequested &&
-            (connection->kind == Wocket::kHub || connection->kind == Wocket::kArenaTcp || connection->kind == Wocket::kChat))
+            (connection->kind == Wocket::kHub || connection->kind == Wocket::kArenaTcp || connection->kind == Wocket::kChat)) {
             lostKind = connection->kind;
+        }
         NetManager::CloseHandler(connection);
         Wocket* after = socket != 0 ? FindWocket(socket) : nullptr;
         protocolName = after && after->protocol ? after->protocol->name() : "None";
@@ -275,7 +285,7 @@ void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error) {
         lobby.callback(kind, message, protocolName.c_str(), lobby.context);
     // After the screen's own answer, which may say more (the log-in screen offers a retry).
     if (lost)
-        lost(lostKind);
+        lost(lostKind, s.lastCloseReason);
 }
 
 int pumpNetworkMessages() {

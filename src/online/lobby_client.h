@@ -52,9 +52,14 @@ int closeStalledConnections(std::uint32_t nowMs);
 
 // Called after a hub, arena (TCP) or chat connection closed without the client asking for it
 // (the peer closed or reset it, a send or receive failed, a frame timed out), with the
-// connection's kind (Wocket::kHub, kArenaTcp, kChat); the screens tell the player.
-using ConnectionLostHandler = std::function<void(int kind)>;
+// connection's kind (Wocket::kHub, kArenaTcp, kChat) and, when the game itself gave the link
+// up, why (empty when the server closed it); the screens tell the player.
+using ConnectionLostHandler = std::function<void(int kind, const std::string& gameReason)>;
 void setConnectionLostHandler(ConnectionLostHandler handler);
+// Why the game gave up the last link lost (empty when the server closed it).
+const std::string& lastCloseReason();
+// What the player is told of a lost link: that the server closed it, or why the game did.
+std::string connectionLostText(const std::string& gameReason);
 // Hands every waiting notification to dispatchSocketMessage, in order; the count handled.
 int pumpNetworkMessages();
 

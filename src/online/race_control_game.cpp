@@ -201,8 +201,16 @@ void RaceControlGame::startTree(double startSeconds, double opponentSeconds) {
 }
 
 int RaceControlGame::laneOfSlot(std::int16_t slot) {
+    // Only a competitor of the race on the strip has a lane here: in a single event the opponent
+    // races in another pairing, and the lane it holds there would put its times in the player's.
     VykVORNX::Competitor* competitor = VykVORNX::Competitor::findBySlot(slot);
-    return competitor ? competitor->getLane() : -1;
+    VykVORNX::Race* race = currentRace();
+    if (!competitor || !race)
+        return -1;
+    for (int lane : {0, 1})
+        if (race->getCompetitor(lane) == competitor)
+            return lane;
+    return -1;
 }
 
 int RaceControlGame::fallbackTreeLane() {

@@ -185,7 +185,7 @@ bool Wocket::queueRest(const std::uint8_t* data, int length) {
     if (_sendQueue.size() + static_cast<std::size_t>(length) > kSendQueueLimit) {
         // The peer takes nothing: rather than grow without bound, the link is closed.
         SetErrorText("Send queue full");
-        PostNetworkMessage(sock, Net::FD_CLOSE);
+        closeBecause("the server took none of what the game sent");
         return false;
     }
     _sendQueue.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
@@ -215,6 +215,12 @@ int Wocket::SendData(const void* data, int length) {
         sent += result;
     }
     return sent;
+}
+
+void Wocket::closeBecause(const std::string& reason) {
+    if (closeReason.empty())
+        closeReason = reason;
+    PostNetworkMessage(sock, Net::FD_CLOSE);
 }
 
 void Wocket::notePartialFrame(bool pending) {

@@ -113,6 +113,11 @@ public:
     std::uint32_t partialFrameSince = 0;  // network ms
     // The client itself asked for the close (a disconnect); any other close is a dropped link.
     bool closeRequested = false;
+    // Why the game itself ended a link the player did not leave (a frame that never completed, a
+    // reply it cannot take); empty when the server closed it or the network failed.
+    std::string closeReason;
+    // Posts the close of a link the game gives up on, keeping the first reason.
+    void closeBecause(const std::string& reason);
 
 private:
     void applyBufferRule(bool receive);

@@ -6,6 +6,7 @@
 #include "online/arena_client_hub_protocol.h"
 #include "online/arena_client_protocol.h"
 #include "online/arena_client_vorn_protocol.h"
+#include "online/arena_client_vorn_udp_protocol.h"
 #include "online/arena_packet.h"
 #include "online/client_log.h"
 #include "online/game_messages.h"
@@ -18,7 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,37 +189,133 @@ TEST_F(HostileArena, ANearlyFullRouterDropsNetworkMessagesInsteadOfThrowing) {
     router->flush();
 }
 
-// One stale stamp once moved the game time by -9.9 s: an offset that jumps further than a
-// plausible latency is not taken, a small drift is.
-TEST_F(HostileArena, AStaleStampDoesNotMoveTheArenaClock) {
-    NetManager::gClockOffset = 39;
+// One stale stamp once moved the game time by -9.9 s, and forty stamps each 0.5 s later than the
+// last walked the offset to -20 s, after which every correctly stamped packet was refused for
+// good. The offset follows the median of the stamps taken, stays within a second of the
+// synchronised offset, and comes back as soon as true stamps do.
+TEST_F(HostileArena, StaleOrWalkingStampsCannotCarryTheArenaClockAway) {
+    NetManager::gClockOffset = 39;  // synchronised: 39 ms
     const auto stamped = [](std::int64_t arenaTime) {
         return framePacket(24, P::kGame, 4, 3, arenaTime, 0);  // engine running: no other effect
     };
     const std::int64_t now = NetTime(1000);
     struct Step {
-        std::int64_t stamp;
-        std::int32_t offset;  // the clock offset afterwards
+        const char* what;
+        std::int64_t offset;  // of the stamp (arena time less local time)
+        int repeats;
+        std::int32_t lowest, highest;  // where the clock offset may stand afterwards
     };
     const Step steps[] = {
-        {now + 29, 29},             // 10 ms more transit: taken
-        {now + 29 - 9900, 29},      // a packet 9.9 s old: not taken
-        {now + 29 + 5000, 29},      // a stamp from the future: not taken
-        {now + 29 - 1000, -971},    // a whole second, the most a latency may change: taken
+        {"transit 10 ms shorter", 29, 5, 29, 29},
+        {"a packet 9.9 s old", 29 - 9900, 1, 29, 29},
+        {"a stamp from the future", 29 + 5000, 1, 29, 29},
+        {"true stamps again", 39, 9, 39, 39},
     };
     for (const Step& step : steps) {
-        feed(stamped(step.stamp));
-        EXPECT_EQ(NetManager::gClockOffset, step.offset) << step.stamp - now;
+        for (int i = 0; i < step.repeats; ++i)
+            feed(stamped(now + step.offset));
+        EXPECT_GE(NetManager::gClockOffset, step.lowest) << step.what;
+        EXPECT_LE(NetManager::gClockOffset, step.highest) << step.what;
     }
     EXPECT_EQ(arena->refusedClockStamps, 2u);
-    EXPECT_EQ(race.UpdateGameTime(), now - 971);
+
+    // The walk: each stamp 0.5 s later than the one before.
+    std::int32_t furthest = NetManager::gClockOffset;
+    for (int i = 1; i <= 40; ++i) {
+        feed(stamped(now + 39 - 500 * i));
+        furthest = std::min(furthest, NetManager::gClockOffset);
+    }
+    EXPECT_GE(furthest, 39 - ArenaClientProtocol::kMaxClockStepMs);
+    EXPECT_GE(arena->refusedClockStamps, 30u);
+    // True stamps return: taken again, and the offset is back where it was.
+    const std::uint32_t refused = arena->refusedClockStamps;
+    for (int i = 0; i < ArenaClientProtocol::kClockWindow; ++i)
+        feed(stamped(now + 39));
+    EXPECT_EQ(arena->refusedClockStamps, refused);
+    EXPECT_EQ(NetManager::gClockOffset, 39);
+    EXPECT_EQ(race.UpdateGameTime(), now + 39);
+}
+
+// A slow walk, each stamp 100 ms later, is taken stamp by stamp but never carries the offset
+// further than a second from the synchronised one.
+TEST_F(HostileArena, ASlowWalkStopsASecondFromTheSynchronisedOffset) {
+    NetManager::gClockOffset = -250;
+    const std::int64_t now = NetTime(1000);
+    for (int i = 1; i <= 100; ++i) {
+        feed(framePacket(24, P::kGame, 4, 3, now - 250 + 100 * i, 0));
+        EXPECT_LE(NetManager::gClockOffset, -250 + ArenaClientProtocol::kMaxClockStepMs) << i;
+    }
+    for (int i = 0; i < ArenaClientProtocol::kClockWindow; ++i)
+        feed(framePacket(24, P::kGame, 4, 3, now - 250, 0));
+    EXPECT_EQ(NetManager::gClockOffset, -250);
+}
+
+// Several datagrams waiting at once were read into one stream, so a broken or cut datagram
+// spoiled the one after it. Each is parsed by itself: only the bad one is lost.
+TEST_F(HostileArena, EachDatagramIsParsedByItselfSoABadOneSpoilsNoOther) {
+    int port = 0;
+    auto* udp = new Wocket(Net::kDatagram, port, 0, false, false);
+    ASSERT_TRUE(udp->isValid());
+    auto* protocol = new ArenaClientVORNUDPProtocol(NetManager::kArenaUdpProtocolName);
+    udp->protocol = protocol;
+    udp->kind = Wocket::kArenaUdp;
+    udp->iProtState = ArenaClientProtocol::IN_ARENA;
+    sockaddr_in bound{};
+    socklen_t boundSize = sizeof bound;
+    ASSERT_EQ(::getsockname(static_cast<int>(udp->sock), reinterpret_cast<sockaddr*>(&bound), &boundSize), 0);
+    port = ntohs(bound.sin_port);
+    NetManager::gClockOffset = 100;
+    const std::int64_t now = NetTime(1000);
+    const std::string good = framePacket(24, P::kGame, 4, 3, now + 100, 0);
+    std::string broken = good;
+    broken[2] = 0;  // no marker
+    std::string claimsMore = good;
+    P::putU16(reinterpret_cast<std::uint8_t*>(claimsMore.data()), 0, 60);
+    const std::string twoFrames = good + good;
+    struct Case {
+        const char* what;
+        std::vector<std::string> datagrams;
+        std::uint32_t framesTaken;
+    };
+    const Case cases[] = {
+        {"a broken datagram, then a good one", {broken, good}, 1},
+        {"a datagram cut in its frame, then a good one", {good.substr(0, 12), good}, 1},
+        {"a frame claiming more than its datagram, then a good one",
+         {claimsMore, good}, 1},
+        {"two frames in one datagram, then a good one", {twoFrames, good}, 3},
+    };
+    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sender, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const Case& c : cases) {
+        const std::uint32_t before = protocol->rxFrames;
+        for (const std::string& datagram : c.datagrams)
+            ASSERT_EQ(::sendto(sender, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                      static_cast<ssize_t>(datagram.size()));
+        protocol->Reader(udp);
+        EXPECT_EQ(protocol->rxFrames - before, c.framesTaken) << c.what;
+        EXPECT_EQ(udp->bytesInBuffer, 0) << c.what;
+        EXPECT_FALSE(udp->partialFrame) << c.what;
+    }
+    ::close(sender);
+    EXPECT_EQ(NetManager::gClockOffset, 100);
+    DeleteProtSvc(protocol);
+    udp->protocol = nullptr;
+    DeleteWocket(udp);
 }
 
 // A legal length of 0x8000 with the rest never sent held the arena link for good: after the
 // time-out it is closed like a dropped link and the player hears of it, once.
 TEST_F(HostileArena, AFrameThatNeverCompletesClosesTheLinkAndThePlayerIsTold) {
     std::vector<int> told;
-    setConnectionLostHandler([&told](int kind) { told.push_back(kind); });
+    std::string why;
+    setConnectionLostHandler([&](int kind, const std::string& reason) {
+        told.push_back(kind);
+        why = reason;
+    });
     std::string lying = fromArena(28, P::kGame, 4, 3);
     P::putU16(reinterpret_cast<std::uint8_t*>(lying.data()), 0, 0x8000);
     feed(lying);
@@ -225,6 +329,8 @@ TEST_F(HostileArena, AFrameThatNeverCompletesClosesTheLinkAndThePlayerIsTold) {
     EXPECT_EQ(FindWocket(socket), nullptr);
     EXPECT_EQ(NetManager::gArenaTcpSocket, 0);
     EXPECT_EQ(told, std::vector<int>{Wocket::kArenaTcp});
+    // The game closed it, and the player is told so rather than that the server did.
+    EXPECT_EQ(connectionLostText(why), "The game closed the connection: the server sent no complete message in 30 s");
     EXPECT_NE(work.read("ClientLog.txt").find("sent no complete frame in 30 s: closed"), std::string::npos);
 }
 
@@ -239,10 +345,56 @@ TEST_F(HostileArena, AQuietLinkOrOneWhoseFramesCompleteIsNeverTimedOut) {
     EXPECT_EQ(closeStalledConnections(start + 10 * kFrameTimeoutMs), 0);
 }
 
+// A peer that trickles a byte now and then never completes a frame either: the time-out counts
+// from the frame's first byte, not from the last read, so the link is closed 30 s after the frame
+// began however often more of it arrives.
+TEST_F(HostileArena, APeerTricklingAFrameIsClosedThirtySecondsAfterItBegan) {
+    std::int64_t counter = 0;  // ms since the clock's reference
+    SeedNetClock([&counter] { return counter; }, 1000, kNow / 1000, 0);
+    auto* hub = new Wocket(Net::kStream, true);
+    auto* hubProtocol = new ArenaClientHubProtocol(NetManager::kHubProtocolName);
+    hub->protocol = hubProtocol;
+    hub->kind = Wocket::kHub;
+    AddWocket(hub);
+    std::string lying = fromArena(28, P::kGame, 4, 3);
+    P::putU16(reinterpret_cast<std::uint8_t*>(lying.data()), 0, 0x8000);
+    lying.resize(200, 'x');
+    struct Link {
+        const char* name;
+        std::function<void(char)> feedByte;
+        Wocket* wocket;
+    };
+    const Link links[] = {
+        {"arena frame", [&](char byte) { feed(std::string(1, byte)); }, connection},
+        {"hub line",
+         [&](char) {
+             hub->buffer[hub->bytesInBuffer++] = 'x';
+             hubProtocol->Parser(hub);
+         },
+         hub},
+    };
+    for (const Link& link : links) {
+        const std::uint32_t began = NetMilliseconds();
+        int closed = 0;
+        std::uint32_t closedAt = 0;
+        // A byte every 0.5 s for a minute.
+        for (std::size_t i = 0; i < 120 && closed == 0; ++i) {
+            link.feedByte(lying[i % lying.size()]);
+            counter += 500;
+            closed = closeStalledConnections(NetMilliseconds());
+            closedAt = NetMilliseconds();
+        }
+        EXPECT_EQ(closed, 1) << link.name;
+        EXPECT_EQ(closedAt - began, kFrameTimeoutMs) << link.name;
+        EXPECT_FALSE(link.wocket->partialFrame) << link.name;
+    }
+    VykPlatform::Net::AsyncSockets::instance().clearQueue();
+}
+
 // The session's end that the arena asks for is no lost link: nobody is told.
 TEST_F(HostileArena, AClosedAskedForByTheClientIsNotALostLink) {
     std::vector<int> told;
-    setConnectionLostHandler([&told](int kind) { told.push_back(kind); });
+    setConnectionLostHandler([&told](int kind, const std::string&) { told.push_back(kind); });
     NetManager::DisconnectFromArena();
     dispatchQueued();
     EXPECT_EQ(NetManager::gArenaTcpSocket, 0);
@@ -252,8 +404,8 @@ TEST_F(HostileArena, AClosedAskedForByTheClientIsNotALostLink) {
 // A hub line that never ends stalls the hub link like a lying frame; a hub that closes the link
 // is a lost link the player hears of.
 TEST_F(HostileArena, AnEndlessHubLineTimesOutAndAClosedHubIsTold) {
-    std::vector<int> told;
-    setConnectionLostHandler([&told](int kind) { told.push_back(kind); });
+    std::vector<std::pair<int, std::string>> told;
+    setConnectionLostHandler([&told](int kind, const std::string& reason) { told.emplace_back(kind, reason); });
     auto* hub = new Wocket(Net::kStream, true);
     auto* protocol = new ArenaClientHubProtocol(NetManager::kHubProtocolName);
     hub->protocol = protocol;
@@ -268,7 +420,14 @@ TEST_F(HostileArena, AnEndlessHubLineTimesOutAndAClosedHubIsTold) {
     EXPECT_EQ(closeStalledConnections(NetMilliseconds() + kFrameTimeoutMs), 1);
     dispatchQueued();
     EXPECT_EQ(NetManager::gHubSocket, 0);
-    EXPECT_EQ(told, std::vector<int>{Wocket::kHub});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, Wocket::kHub);
+    EXPECT_NE(told[0].second, "");
+    // The arena closes its link: the server closed it, no reason of the game's.
+    dispatchSocketMessage(connection->sock, Net::FD_CLOSE, 0);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1], std::make_pair(int(Wocket::kArenaTcp), std::string()));
+    EXPECT_EQ(connectionLostText(told[1].second), "The connection was closed by the server");
 }
 
 // Ten thousand new events from the hub: the table keeps what the event table can list and the

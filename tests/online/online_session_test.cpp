@@ -8,6 +8,7 @@
 #include "online/arena_client_chat_protocol.h"
 #include "online/arena_client_protocol.h"
 #include "online/arena_packet.h"
+#include "online/chat_manager.h"
 #include "online/hub_cipher.h"
 #include "online/lobby_client.h"
 #include "online/lobby_tables.h"
@@ -204,7 +205,11 @@ TEST_F(OnlineSession, JoinsTheLobbyChannelAndGetsItsLineBack) {
     ASSERT_TRUE(runUntil([&] { return contains(reports.lobby, "Status Reason/Chat Connect/None"); }));
     ASSERT_EQ(chat->versionAnswers.size(), 1u);
     EXPECT_EQ(VykTest::Online::hex(chat->versionAnswers[0].substr(20, 13)), "72616365723100000000000000");
-    ASSERT_TRUE(ArenaClientChatProtocol::SendChatCommand("Main:0"));
+    // Every screen that comes back to the event selection asks for the lobby channel; it is
+    // joined once.
+    VykComm::ChatManager::deleteSingleton();
+    for (int i = 0; i < 7; ++i)
+        VykComm::ChatManager::getSingletonPtr()->joinChannel("Main:0");
     const auto withCode = [&](std::uint16_t code) {
         for (std::size_t i = 0; i < chatMessages.messages.size(); ++i)
             if (chatMessages.messages[i].code == code)
@@ -218,6 +223,10 @@ TEST_F(OnlineSession, JoinsTheLobbyChannelAndGetsItsLineBack) {
     ASSERT_TRUE(runUntil([&] { return withCode(0) >= 0; }));
     EXPECT_EQ(chat->lines, std::vector<std::string>{"racer1: hello lobby"});
     EXPECT_EQ(chatMessages.texts[static_cast<std::size_t>(withCode(0))], "racer1: hello lobby");
+    EXPECT_EQ(VykComm::ChatManager::getSingletonPtr()->getSelectedChannelName(), "Main:0");
+    // The line went out after the joins: the chat server has read every join by now.
+    EXPECT_EQ(chat->joins, std::vector<std::string>{"Main:0"});
+    VykComm::ChatManager::deleteSingleton();
 }
 
 TEST_F(OnlineSession, ReservesAnEventAndReachesTheArenaWithItsClockOffset) {

@@ -232,7 +232,7 @@ void MultiplayerLoginUseCase::lobbyStatus(const std::string& kind, const std::st
     } else if (message == "Connection Closed") {
         Multiplayer::setScreenSensitive(this, 0, false);
         setProgress(0);
-        showProblem("The connection was closed by the server", "Retry");
+        showProblem(VykOnline::connectionLostText(VykOnline::lastCloseReason()), "Retry");
     }
 }
 
@@ -260,9 +260,9 @@ void MultiplayerLoginUseCase::setProgress(int percent) {
 }
 
 void MultiplayerLoginUseCase::toggleRemember() {
-    MultiplayerSettings* settings = MultiplayerSettings::getSingletonPtr();
-    settings->rememberPassword = !settings->rememberPassword;
-    _rememberFlag = settings->rememberPassword;
+    // The box shows _rememberFlag: the click flips what the player sees, and the setting follows.
+    _rememberFlag = !_rememberFlag;
+    MultiplayerSettings::getSingletonPtr()->rememberPassword = _rememberFlag;
     FrontEnd::sendValue(this, 0, kToggleRemember, _rememberFlag ? 1.0f : 0.0f);
 }
 

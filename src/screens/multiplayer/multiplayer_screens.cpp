@@ -1,5 +1,6 @@
 #include "screens/multiplayer/multiplayer_screens.h"
 
+#include "online/lobby_client.h"
 #include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/screen_registry.h"
 #include "screens/multiplayer/event_lobby_background_use_case.h"
@@ -30,8 +31,8 @@ void registerMultiplayerScreens() {
     ScreenRegistry::add("TermsOfServiceUseCase", [] { return TermsOfServiceUseCase::getInstance(); });
 }
 
-void tellConnectionLost(int) {
-    ConfirmDialogUseCase::showConfirmDialog("Connection problem", "The connection was closed by the server", "", "OK",
+void tellConnectionLost(int, const std::string& gameReason) {
+    ConfirmDialogUseCase::showConfirmDialog("Connection problem", VykOnline::connectionLostText(gameReason), "", "OK",
                                             nullptr, 0, 0);
 }
 

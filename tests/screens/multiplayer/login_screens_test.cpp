@@ -223,7 +223,7 @@ TEST_F(LoginScreens, ConnectionClosedMovesTheCounterFirstThenShowsZeroAndAsks) {
 // screen is shown; during the log-in the screen's own offer to retry stands.
 TEST_F(LoginScreens, ALostLinkIsToldAndTheLogInScreensOwnOfferStands) {
     MultiplayerLoginUseCase* login = startLogin();
-    VykVORNX::tellConnectionLost(VykOnline::Wocket::kHub);
+    VykVORNX::tellConnectionLost(VykOnline::Wocket::kHub, "");
     ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getTitle(), "CONNECTION PROBLEM");  // the dialog shows titles in capitals
@@ -232,7 +232,7 @@ TEST_F(LoginScreens, ALostLinkIsToldAndTheLogInScreensOwnOfferStands) {
     press(ConfirmDialogUseCase::kConfirm);
     update();
     MultiplayerLoginUseCase::onLobbyStatus("Status Reason", "Connection Closed", "", login);
-    VykVORNX::tellConnectionLost(VykOnline::Wocket::kHub);
+    VykVORNX::tellConnectionLost(VykOnline::Wocket::kHub, "");
     EXPECT_EQ(ConfirmDialogUseCase::findInstance()->getTarget(), login);  // the retry, not the notice
 }
 
@@ -252,6 +252,17 @@ TEST_F(LoginScreens, RememberedLogInFillsTheBoxesAndThePasswordIsShownAsStars) {
     EXPECT_EQ(widget<VykUi::EditBox>(login, "Name_EditBox")->getText(), "racer");
     EXPECT_EQ(widget<VykUi::EditBox>(login, "Password_EditBox")->getText(), "secret");
     EXPECT_TRUE(widget<VykUi::CheckBox>(login, "Remember")->isChecked());
+
+    // The first click on the ticked box clears it (it once flipped a setting the box never
+    // showed, so the first click did nothing); the log-in takes what the box shows.
+    MultiplayerSettings::getSingletonPtr()->rememberPassword = false;
+    for (const bool ticked : {false, true, false}) {
+        login->handleEvent(MultiplayerLoginUseCase::kRemember);
+        EXPECT_EQ(widget<VykUi::CheckBox>(login, "Remember")->isChecked(), ticked);
+        EXPECT_EQ(MultiplayerSettings::getSingletonPtr()->rememberPassword, ticked);
+    }
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    EXPECT_FALSE(NetManager::gRememberPassword);
 }
 
 TEST_F(LoginScreens, NoClientMeansConnectFailedAndNoClosesTheLogInToo) {
