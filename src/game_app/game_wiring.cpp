@@ -151,6 +151,9 @@ void connectRaceScreens() {
         return MainMenuUseCase::getInstance();
     };
     advance.gameMode = [] { return SinglePlayerSettings::getSingletonPtr()->getMode(); };
+    advance.tellPlayer = [](const std::string& text) {
+        ConfirmDialogUseCase::showConfirmDialog("Connection problem", text, "", "OK", nullptr, 0, 0);
+    };
     // NEXT after a test run or a match race: the local competitor goes back to the pits for its
     // next run.
     advance.advanceLocalCompetitor = [] {

@@ -83,7 +83,7 @@ std::vector<HookState> gameHookStates() {
           {VYK_MEMBERS(advance, mainMenu, gameMode, advanceLocalCompetitor, startReplay, startKorvexChart,
                        isKorvexChartRunning, restoreAfterKorvexChart, isOnline, playerLocation, hubConnected,
                        reserveArena, setHubReplyCallback, clearHubReplyCallback, seconds, eventLobby,
-                       newEventSelection)});
+                       newEventSelection, tellPlayer)});
     const HUDRaceCountdownUseCase::Services& countdown = HUDRaceCountdownUseCase::services();
     table("HUDRaceCountdownUseCase",
           {VYK_MEMBERS(countdown, isOnline, isEventMode, sendStage, sendTuningComplete, sendLaneSelection,
@@ -110,7 +110,7 @@ std::vector<HookState> gameHookStates() {
     table("StandingsUseCase", {VYK_MEMBERS(StandingsUseCase::services(), newEventPending)});
     table("TimeSlipOverheadTreeUseCase", {VYK_MEMBERS(TimeSlipOverheadTreeUseCase::sources(), currentRace, lamp)});
     const Multiplayer::OnlinePorts& online = Multiplayer::OnlinePorts::get();
-    table("OnlinePorts", {VYK_MEMBERS(online, startLobbyClient, retrieveAccount, acceptAccountKey, createAccount,
+    table("OnlinePorts", {VYK_MEMBERS(online, startLobbyClient, cancelWebExchange, retrieveAccount, acceptAccountKey, createAccount,
                                       createEvent, storeNewAccount, sendLobbyCommand)});
     table("LobbySettingsHooks", {VYK_MEMBERS(VykOnline::lobbySettingsHooks(), setReservedSession, clearOnlineFlag)});
     table("DeveloperToolHooks", {VYK_MEMBERS(DeveloperToolHooks::get(), quickRunRequested, runQuickRun)});

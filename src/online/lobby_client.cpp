@@ -8,6 +8,7 @@
 #include "online/network_race.h"
 #include "online/prot_svc.h"
 #include "online/web_request.h"
+#include "online/web_task.h"
 
 #include <cstdlib>
 #include <memory>
@@ -31,6 +32,10 @@ struct LobbyClientState {
     double lastKeepAlive = 0.0;
     int exitRegistrations = 0;  // stopLobbyClient's registrations to run at exit: one at most
     ConnectionLostHandler connectionLost;
+    // The start in steps: the root address being fetched on a worker, and which one it is.
+    std::unique_ptr<WebTask> rootTask;
+    std::size_t rootIndex = 0;
+    bool starting = false;
     std::string lastCloseReason;  // of the last close reported: empty when the server closed it
 };
 
@@ -52,6 +57,8 @@ void stopNetwork() {
     if (VykVORNX::INetworkRace::getInstance() == &NetworkRace::instance())
         VykVORNX::INetworkRace::install(nullptr);
     installCarStateSender(false);
+    s.rootTask.reset();
+    s.starting = false;
     s.client.reset();
     clearAllCallbacks();
 }
@@ -103,22 +110,28 @@ bool isSafeArgument(const char* text) {
     return true;
 }
 
-bool isLobbyClientRunning() { return lobbyState().client != nullptr; }
+bool isLobbyClientRunning() { return lobbyState().client != nullptr && !lobbyState().starting; }
 
 bool isHubConnected() { return NetManager::gHubSocket != 0 && FindWocket(NetManager::gHubSocket) != nullptr; }
 
-bool startLobbyClient(unsigned* flags) {
+namespace {
+
+// The start's first half: the internet checks, the clock and the properties.
+bool prepareClient(unsigned* flags) {
     LobbyClientState& s = lobbyState();
-    if (flags)
-        *flags = 0;
-    if (s.client)
-        return NetManager::gNetworkAvailable;
     if (!InternetVersionSupported())
         return false;
     if (!IsInternetConnected(flags))
         return false;
     SeedNetClockFromSteadyClock();
-    s.client = std::make_unique<NetManager>("Client.ini");
+    s.client = std::make_unique<NetManager>("Client.ini", false);
+    return true;
+}
+
+// The start's second half, once the root addresses were asked: false without a hub.
+bool finishClient() {
+    LobbyClientState& s = lobbyState();
+    s.starting = false;
     if (!NetManager::gHubKnown || !CheckInternetConnection(NetManager::gActiveRootUrl)) {
         s.client.reset();
         clearAllCallbacks();
@@ -140,6 +153,66 @@ bool startLobbyClient(unsigned* flags) {
         ++s.exitRegistrations;
     }
     return true;
+}
+
+} // namespace
+
+bool startLobbyClient(unsigned* flags) {
+    LobbyClientState& s = lobbyState();
+    if (flags)
+        *flags = 0;
+    if (s.starting)
+        cancelLobbyClientStart();
+    if (s.client)
+        return NetManager::gNetworkAvailable;
+    if (!prepareClient(flags))
+        return false;
+    NetManager::FetchRootParameters();
+    return finishClient();
+}
+
+ClientStart stepLobbyClientStart() {
+    LobbyClientState& s = lobbyState();
+    if (s.client && !s.starting)
+        return NetManager::gNetworkAvailable ? ClientStart::kStarted : ClientStart::kFailed;
+    if (!s.starting) {
+        if (!prepareClient(nullptr))
+            return ClientStart::kFailed;
+        s.starting = true;
+        s.rootIndex = 0;
+    }
+    const std::vector<std::string> urls = NetManager::RootUrls();
+    if (s.rootTask) {
+        if (!s.rootTask->finished())
+            return ClientStart::kStarting;
+        const ReplyItems reply = s.rootTask->take();
+        s.rootTask.reset();
+        if (!reply.empty() && NetManager::ApplyRootReply(urls[s.rootIndex], reply.front().second))
+            return finishClient() ? ClientStart::kStarted : ClientStart::kFailed;
+        ++s.rootIndex;
+    }
+    if (NetManager::gHubKnown || s.rootIndex >= urls.size())
+        return finishClient() ? ClientStart::kStarted : ClientStart::kFailed;
+    // The next address, on a worker: the screen stays drawn and its Cancel answers meanwhile.
+    s.rootTask = std::make_unique<WebTask>([url = urls[s.rootIndex], agent = NetManager::gApplicationName](ReplyItems& replies) {
+        InternetSession session;
+        std::string text;
+        if (session.Open(agent))
+            session.Get(url, text);
+        replies.emplace_back("reply", text);
+    });
+    return ClientStart::kStarting;
+}
+
+void cancelLobbyClientStart() {
+    LobbyClientState& s = lobbyState();
+    if (!s.starting)
+        return;
+    LogStampedMessage("The start of the on-line client was cancelled", LogLevel::kError);
+    s.rootTask.reset();
+    s.starting = false;
+    s.client.reset();
+    clearAllCallbacks();
 }
 
 int lobbyClientExitRegistrations() { return lobbyState().exitRegistrations; }
@@ -177,6 +250,7 @@ int closeStalledConnections(std::uint32_t nowMs) {
 }
 
 void updateOnlineClient() {
+    deliverFormReplies();
     endGameMessageTick();
     if (lobbyState().client)
         closeStalledConnections(NetMilliseconds());

@@ -30,7 +30,17 @@ LobbySettingsHooks& lobbySettingsHooks();
 // A stream connection whose begun frame has waited this long for its balance is closed (ms).
 constexpr std::uint32_t kFrameTimeoutMs = 30000;
 
+// Starts the client at once: the root addresses are asked on this thread (up to the web
+// time-outs for each); true when the hub is known.
 bool startLobbyClient(unsigned* flags = nullptr);
+// The start in steps, for the screens: the first call begins it and asks the first root address
+// on a worker; every later call (one a tick) takes a finished answer and asks the next address,
+// until the hub is known or none is left. kStarting meanwhile, so the screen is drawn and its
+// Cancel answered; once over it answers as startLobbyClient does.
+enum class ClientStart { kStarting, kStarted, kFailed };
+ClientStart stepLobbyClientStart();
+// Gives a start under way up (the address being asked is abandoned at once).
+void cancelLobbyClientStart();
 // Ends the session's network competitors in the game, then closes every connection. The stop
 // registered for process exit closes the connections only: by then the game's objects may be
 // gone, and nothing of the game is read.
@@ -43,8 +53,8 @@ bool isLobbyClientRunning();
 bool isHubConnected();
 // The main loop's message 1025 handler.
 void dispatchSocketMessage(SocketHandle socket, unsigned code, unsigned error);
-// The on-line client's upkeep, first in every tick of the game: the game-message bookkeeping
-// of the last tick, and the close of every stream connection whose begun frame has waited
+// The on-line client's upkeep, first in every tick of the game: the replies of a web form that
+// finished on its worker go to their screen, the game-message bookkeeping of the last tick, and the close of every stream connection whose begun frame has waited
 // kFrameTimeoutMs (the close is posted, so the player hears of it as of any dropped link).
 void updateOnlineClient();
 // The close of the stalled connections alone, at network time `nowMs`; how many were closed.

@@ -59,7 +59,7 @@ bool NetManager::available(const char* operation) {
     return false;
 }
 
-NetManager::NetManager(const std::string& propertyFileName) {
+NetManager::NetManager(const std::string& propertyFileName, bool fetchRoot) {
     gHubSocket = gArenaTcpSocket = gArenaUdpSocket = gChatSocket = gSpeedcastSocket = gPendingChatSocket = 0;
     gUpdateTimerId = 0;
     gArenaCipherMode = 0;
@@ -80,7 +80,8 @@ NetManager::NetManager(const std::string& propertyFileName) {
     gNetworkAvailable = true;
     gLoggingLevelFlags = 2147483647u;
     LoadProperties(propertyFileName);
-    FetchRootParameters();
+    if (fetchRoot)
+        FetchRootParameters();
 }
 
 NetManager::~NetManager() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VykOnline {
 
@@ -25,7 +26,9 @@ public:
     static constexpr const char* kChatProtocolName = "VORN Chat Protocol - Version 1.0b1";
     static constexpr const char* kDefaultHubCookie = "VORNXClient1.5";  // a word and the hub version 1.5
 
-    explicit NetManager(const std::string& propertyFileName);
+    // Loads the properties and, with fetchRoot, fetches the root parameters at once (blocking);
+    // without, the caller fetches them (lobby client's start in steps).
+    explicit NetManager(const std::string& propertyFileName, bool fetchRoot = true);
     ~NetManager();
     NetManager(const NetManager&) = delete;
     NetManager& operator=(const NetManager&) = delete;
@@ -50,7 +53,12 @@ public:
     static void LoadProperties(const std::string& fileName);
     static bool SetProperties(const char* customerId, const char* password, const char* keyText, bool remember);
     static void SaveProperties(const std::string& fileName);
+    // Fetches the root addresses in turn until one names the hub (blocking).
     static void FetchRootParameters();
+    // The root addresses in the order they are tried.
+    static std::vector<std::string> RootUrls();
+    // Takes the hub parameters of one root address's reply; true once the hub is known.
+    static bool ApplyRootReply(const std::string& url, const std::string& reply);
     static void ApplyHubParameter(const std::string& name, const std::string& value);
 
     // Connection records (0: none).

@@ -210,33 +210,39 @@ void NetManager::ApplyHubParameter(const std::string& name, const std::string& v
         gHubKnown = true;
 }
 
+std::vector<std::string> NetManager::RootUrls() { return {gRootUrl, gRoot2Url, gBuiltInRootUrl}; }
+
+bool NetManager::ApplyRootReply(const std::string& url, const std::string& reply) {
+    gReplyHost = hostOf(url);
+    bool inGameBlock = false;
+    XmlElementWalker walker(reply, [&inGameBlock](VykFile::Xml& document, int) {
+        const std::string tag = document.tagName();
+        if (equalsIgnoringCase(tag, "OBJECT")) {
+            inGameBlock = equalsIgnoringCase(document.getAttribute("GAME", ""), gApplicationName);
+        } else if (equalsIgnoringCase(tag, "PARAM")) {
+            if (inGameBlock)
+                ApplyHubParameter(document.getAttribute("NAME", ""), document.getAttribute("VALUE", ""));
+        } else {
+            inGameBlock = false;
+        }
+    });
+    gReplyHost.clear();
+    if (gHubKnown)
+        gActiveRootUrl = bounded(url, 64);
+    return gHubKnown;
+}
+
 void NetManager::FetchRootParameters() {
     InternetSession session;
     if (!session.Open(gApplicationName))
         return;
-    const std::string urls[] = {gRootUrl, gRoot2Url, gBuiltInRootUrl};
-    for (const std::string& url : urls) {
+    for (const std::string& url : RootUrls()) {
         if (gHubKnown)
             break;
         std::string reply;
-        gReplyHost = hostOf(url);
         session.Get(url, reply);
-        bool inGameBlock = false;
-        XmlElementWalker walker(reply, [&inGameBlock](VykFile::Xml& document, int) {
-            const std::string tag = document.tagName();
-            if (equalsIgnoringCase(tag, "OBJECT")) {
-                inGameBlock = equalsIgnoringCase(document.getAttribute("GAME", ""), gApplicationName);
-            } else if (equalsIgnoringCase(tag, "PARAM")) {
-                if (inGameBlock)
-                    ApplyHubParameter(document.getAttribute("NAME", ""), document.getAttribute("VALUE", ""));
-            } else {
-                inGameBlock = false;
-            }
-        });
-        if (gHubKnown)
-            gActiveRootUrl = bounded(url, 64);
+        ApplyRootReply(url, reply);
     }
-    gReplyHost.clear();
     session.Close();
 }
 

@@ -1,5 +1,7 @@
 #include "online/web_request.h"
 
+#include "online/web_task.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -43,6 +45,7 @@ Net::HttpOptions InternetSession::options() const {
     options.password = _password;
     options.connectTimeoutMs = gConnectTimeoutMs;
     options.totalTimeoutMs = gTotalTimeoutMs;
+    options.cancel = currentWebCancel();
     return options;
 }
 

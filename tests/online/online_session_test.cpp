@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ONLINE_TEST_LEAK_CHECKED 1
@@ -142,7 +143,12 @@ protected:
     }
 
     void logIn() {
-        ASSERT_TRUE(startLobbyClient());
+        // As the log-in screen starts the client: a step a tick, the root asked on a worker.
+        ClientStart started = ClientStart::kStarting;
+        while ((started = stepLobbyClientStart()) == ClientStart::kStarting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(started, ClientStart::kStarted);
+        ASSERT_TRUE(isLobbyClientRunning());
         ASSERT_TRUE(NetManager::gHubKnown);
         ASSERT_TRUE(NetManager::SetProperties(kCustomer, kPassword, Base64Encode(std::string(kKey.begin(), kKey.end())).c_str(), false));
         setLobbyStatusCallback(lobbyReport, &reports);

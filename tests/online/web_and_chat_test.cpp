@@ -8,8 +8,17 @@
 #include "online/net_manager.h"
 #include "online/web_forms.h"
 #include "online/web_request.h"
+#include "online/web_task.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 
@@ -242,6 +251,89 @@ TEST_F(WebForms, RootParametersComeFromThisGamesBlockOfTheFirstAddressThatNamesT
     EXPECT_EQ(NetManager::gActiveRootUrl, site->url("/second"));
     for (const auto& request : site->requests())
         EXPECT_NE(request.target, "/never");
+}
+
+// A web site that accepts the connection and never answers held the main loop for the whole
+// time-out of each address. The exchange runs on a worker, and cancelling it ends it at once
+// rather than at the time-out (here ten minutes: a cancel that did not work hangs the test).
+TEST_F(WebForms, AStalledSiteIsAskedOnAWorkerAndACancelEndsTheExchange) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // connections complete in the backlog; nothing answers
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/user/root";
+    InternetSession::setTimeouts(600000, 600000);
+    {
+        WebTask task([url](ReplyItems& replies) {
+            InternetSession session;
+            std::string reply;
+            session.Open("VORNX");
+            replies.emplace_back(session.Get(url, reply) ? "answered" : "no answer", reply);
+        });
+        EXPECT_FALSE(task.finished());
+        EXPECT_TRUE(task.take().empty());  // nothing before it finished
+        task.cancel();
+        while (!task.finished())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(task.take(), (ReplyItems{{"no answer", ""}}));
+    }
+    // Given up without a cancel, the task's end cancels it too.
+    {
+        WebTask abandoned([url](ReplyItems&) {
+            InternetSession session;
+            std::string reply;
+            session.Open("VORNX");
+            session.Get(url, reply);
+        });
+    }
+    InternetSession::setTimeouts(10000, 30000);
+    ::close(listener);
+}
+
+// A form's reply items reach the screen on the main thread, in order, from the tick's upkeep; a
+// form given up, or replaced by the next, answers nobody.
+TEST_F(WebForms, FormRepliesReachTheirScreenFromTheTickAndACancelledFormNobody) {
+    struct Heard {
+        std::vector<std::string> items;
+        static void add(const char* name, const char* value, void* heard) {
+            static_cast<Heard*>(heard)->items.push_back(std::string(name) + "=" + value);
+        }
+    };
+    const auto twoItems = [](const char* first) {
+        return [first](FormReplyCallback reply, void* items) {
+            reply(first, "1", items);
+            reply("Error Reason", "later", items);
+        };
+    };
+    const auto deliverAll = [] {
+        int delivered = 0;
+        while (isFormUnderWay() && (delivered = deliverFormReplies()) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return delivered;
+    };
+    Heard heard, replaced;
+    runFormInBackground(twoItems("AcctNumber"), &Heard::add, &heard);
+    EXPECT_EQ(deliverAll(), 2);
+    EXPECT_EQ(heard.items, (std::vector<std::string>{"AcctNumber=1", "Error Reason=later"}));
+    EXPECT_FALSE(isFormUnderWay());
+
+    runFormInBackground(twoItems("first"), &Heard::add, &replaced);
+    runFormInBackground(twoItems("second"), &Heard::add, &heard);
+    EXPECT_EQ(deliverAll(), 2);
+    EXPECT_TRUE(replaced.items.empty());
+    EXPECT_EQ(heard.items.back(), "Error Reason=later");
+
+    heard.items.clear();
+    runFormInBackground(twoItems("cancelled"), &Heard::add, &heard);
+    cancelForm();
+    EXPECT_FALSE(isFormUnderWay());
+    EXPECT_EQ(deliverFormReplies(), 0);
+    EXPECT_TRUE(heard.items.empty());
 }
 
 TEST(WebRequestVersions, VersionsCompareAsPairs) {

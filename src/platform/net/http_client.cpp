@@ -23,6 +23,11 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return std::min(bytes, room);
 }
 
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load(std::memory_order_relaxed) ? 1 : 0;  // non-zero aborts the transfer
+}
+
 void initialiseOnce() {
     static const bool done = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -56,6 +61,11 @@ HttpResult exchange(const std::string& url, const std::string* body, const std::
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (options.cancel) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.cancel));
+    }
     if (!options.agent.empty())
         curl_easy_setopt(curl, CURLOPT_USERAGENT, options.agent.c_str());
     if (!options.certificateFile.empty())
@@ -78,7 +88,7 @@ HttpResult exchange(const std::string& url, const std::string* body, const std::
         result.ok = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
     } else {
-        result.error = curl_easy_strerror(code);
+        result.error = code == CURLE_ABORTED_BY_CALLBACK ? "cancelled" : curl_easy_strerror(code);
         result.body.clear();
     }
     curl_slist_free_all(headers);

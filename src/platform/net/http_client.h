@@ -1,7 +1,8 @@
 #pragma once
 // HTTP exchanges for the web pages of the on-line service, through libcurl.
 //
-// [x] GET and POST (a form body with its content type), one exchange at a time, blocking
+// [x] GET and POST (a form body with its content type), one exchange at a time, blocking the
+//     calling thread (the game runs them on a worker), given up promptly when a cancel flag is set
 // [x] HTTPS only: any other scheme is refused before a connection is made; certificate and host
 //     name checks always on, against the system's authorities or a given authority file
 // [x] connect and total time-outs; redirects not followed
@@ -9,6 +10,7 @@
 // [x] a reply cut at the caller's capacity
 // [ ] proxies beyond libcurl's environment defaults, cookies, caching, other schemes
 
+#include <atomic>
 #include <string>
 
 namespace VykPlatform::Net {
@@ -20,6 +22,9 @@ struct HttpOptions {
     std::string password;
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
+    // Set (from another thread): the exchange gives up at its next progress check, within a
+    // fraction of a second, whatever it waits for. Null: never.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResult {

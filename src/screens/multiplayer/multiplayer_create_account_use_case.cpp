@@ -197,6 +197,7 @@ void MultiplayerCreateAccountUseCase::showProblem(const std::string& problem) {
 }
 
 void MultiplayerCreateAccountUseCase::back() {
+    OnlinePorts::get().cancelWebExchange();  // a form under way answers nobody
     stopUntil(MultiplayerLoginUseCase::getInstance());
 }
 

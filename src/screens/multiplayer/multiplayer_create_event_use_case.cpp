@@ -335,4 +335,9 @@ void MultiplayerCreateEventUseCase::error(const std::string& text) {
     ConfirmDialogUseCase::showConfirmDialog("Creation problem", text, "", "OK", this, kReenable, 0);
 }
 
+void MultiplayerCreateEventUseCase::back() {
+    OnlinePorts::get().cancelWebExchange();  // a form under way answers nobody
+    stop();
+}
+
 } // namespace VykVORNX

@@ -74,7 +74,7 @@ public:
 private:
     MultiplayerCreateEventUseCase();
 
-    void back() { stop(); }
+    void back();
     void create();
     void sendChat();
     void nothing() {}

@@ -3,6 +3,7 @@
 // sensitivity, string lists), the sensitivity of a whole screen, and the calls into on-line play
 // that reach the network, gathered so a test can stand in for the service.
 
+#include "online/lobby_client.h"
 #include "online/web_forms.h"
 #include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/front_end_screen_steps.h"
@@ -48,19 +49,26 @@ void deleteChatPane(VykUi::ChatItem*& pane);
 // The services of on-line play that leave the process. Each starts as the real call; tests put
 // their own in its place and restore it with reset().
 struct OnlinePorts {
-    // Starts the on-line client (or reports whether the running one has its network).
-    std::function<bool()> startLobbyClient;
-    // Runs the account retrieval form to its end, handing every reply item to the callback.
+    // Starts the on-line client a step at a time (one call a tick, kStarting until it is over),
+    // or reports whether the running one has its network.
+    std::function<VykOnline::ClientStart()> startLobbyClient;
+    // Gives up the web exchange under way (the client's start, a form): its answer reaches
+    // nobody.
+    std::function<void()> cancelWebExchange;
+    // Runs the account retrieval form, handing every reply item to the callback (on a later
+    // tick: the form runs on a worker while the screen stays drawn).
     std::function<void(const std::string& name, const std::string& password, VykOnline::FormReplyCallback, void*)>
         retrieveAccount;
     // Takes the account key the service sent: true when it decodes; then the log-in is stored
     // and the hub connection requested.
     std::function<bool(const std::string& key)> acceptAccountKey;
-    // Posts the account creation form's fields, handing every reply item to the callback.
+    // Posts the account creation form's fields, handing every reply item to the callback (on a
+    // later tick).
     std::function<void(const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback,
                        void*)>
         createAccount;
-    // Posts the event creation form's fields, handing every reply item to the callback.
+    // Posts the event creation form's fields, handing every reply item to the callback (on a
+    // later tick).
     std::function<void(const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback,
                        void*)>
         createEvent;

@@ -89,12 +89,32 @@ void MultiplayerLoginUseCase::onStart() {
         return;
     }
     showScreen(0);
-    if (!OnlinePorts::get().startLobbyClient()) {
+    _connecting = true;
+    stepConnect();
+}
+
+void MultiplayerLoginUseCase::stepConnect() {
+    switch (OnlinePorts::get().startLobbyClient()) {
+    case VykOnline::ClientStart::kStarting:
+        return;  // asked again next tick; the screen is drawn and Cancel answered meanwhile
+    case VykOnline::ClientStart::kFailed:
+        _connecting = false;
         showConnectFailed();
         setProgress(0);
         return;
+    case VykOnline::ClientStart::kStarted:
+        _connecting = false;
+        resetForm();
+        return;
     }
-    resetForm();
+}
+
+void MultiplayerLoginUseCase::back() {
+    // Leaving while the service is asked gives the question up: nothing of it comes back.
+    OnlinePorts::get().cancelWebExchange();
+    _connecting = false;
+    _connectFailedPending = false;
+    stop();
 }
 
 void MultiplayerLoginUseCase::onStop() {
@@ -109,15 +129,24 @@ void MultiplayerLoginUseCase::onResume(UseCase* stopped) {
             stop();
             return;
         }
-        if (!OnlinePorts::get().startLobbyClient()) {
+        _connecting = true;
+        switch (OnlinePorts::get().startLobbyClient()) {
+        case VykOnline::ClientStart::kStarting:
+            return;  // stepped from the next tick
+        case VykOnline::ClientStart::kFailed:
             // The dialog that just closed is still running its own button's action: a new one
             // made now would take its place under it, so it is asked for at the next tick.
+            _connecting = false;
             Multiplayer::setScreenSensitive(this, 0, false);
             _connectFailedPending = true;
             return;
+        case VykOnline::ClientStart::kStarted:
+            _connecting = false;
+            break;
         }
     }
-    resetForm();
+    if (!_connecting)
+        resetForm();
 }
 
 void MultiplayerLoginUseCase::tick() {
@@ -125,6 +154,8 @@ void MultiplayerLoginUseCase::tick() {
         _connectFailedPending = false;
         showConnectFailed();
     }
+    if (_connecting)
+        stepConnect();
 }
 
 void MultiplayerLoginUseCase::handleEvent(int id) {
@@ -164,6 +195,8 @@ std::string MultiplayerLoginUseCase::boxText(const char* name) {
 }
 
 void MultiplayerLoginUseCase::login() {
+    if (_connecting)
+        return;  // the service's addresses are still being asked
     VykUi::Widget* root = getScreen(0);
     const bool hasNameBox = root != nullptr && root->findWidget("Name_EditBox", false) != nullptr;
     const std::string name = boxText(hasNameBox ? "Name_EditBox" : "UserName_EditBox");

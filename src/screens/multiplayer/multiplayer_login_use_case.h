@@ -64,9 +64,10 @@ private:
     MultiplayerLoginUseCase();
 
     void restart() { onStart(); }
-    void back() { stop(); }
+    void back();
     void nothing() {}
     void login();
+    void stepConnect();
     void toggleRemember();
     void forgotPassword();
     void createAccount();
@@ -90,6 +91,7 @@ private:
     int _connectProgress = 0;
     bool _nameBoxActive = true;
     bool _connectFailedPending = false;  // "Connect Failed" again, at the next tick
+    bool _connecting = false;            // the client's start is under way, stepped every tick
     VykApplication::StateMachine<Events, 14, States, 2, MultiplayerLoginUseCase> _stateMachine;
 };
 

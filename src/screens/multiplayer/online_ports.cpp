@@ -2,6 +2,7 @@
 
 #include "online/lobby_client.h"
 #include "online/net_manager.h"
+#include "online/web_task.h"
 
 namespace VykVORNX::Multiplayer {
 
@@ -15,15 +16,25 @@ OnlinePorts& OnlinePorts::get() {
 }
 
 void OnlinePorts::reset() {
-    startLobbyClient = [] { return VykOnline::startLobbyClient(); };
+    startLobbyClient = [] { return VykOnline::stepLobbyClientStart(); };
+    cancelWebExchange = [] {
+        VykOnline::cancelLobbyClientStart();
+        VykOnline::cancelForm();
+    };
+    // The forms run on a worker with copies of what they need: the addresses and names.
     retrieveAccount = [](const std::string& name, const std::string& password, VykOnline::FormReplyCallback callback,
                          void* context) {
-        VykOnline::AccountRetrieveForm form("VORNX", VykOnline::NetManager::gAuthenticateUrl);
-        if (!name.empty())
-            form.customerId = name;
-        if (!password.empty())
-            form.password = password;
-        form.run(callback, context);
+        VykOnline::runFormInBackground(
+            [name, password, address = VykOnline::NetManager::gAuthenticateUrl](VykOnline::FormReplyCallback reply,
+                                                                                 void* items) {
+                VykOnline::AccountRetrieveForm form("VORNX", address);
+                if (!name.empty())
+                    form.customerId = name;
+                if (!password.empty())
+                    form.password = password;
+                form.run(reply, items);
+            },
+            callback, context);
     };
     acceptAccountKey = [](const std::string& key) {
         using VykOnline::NetManager;
@@ -36,17 +47,26 @@ void OnlinePorts::reset() {
     };
     createAccount = [](const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback callback,
                        void* context) {
-        VykOnline::AccountCreationForm form("VORNX", VykOnline::NetManager::gNewAccountUrl);
-        for (const auto& [name, value] : fields)
-            form.setField(name, value);
-        form.submit(callback, context);
+        VykOnline::runFormInBackground(
+            [fields, address = VykOnline::NetManager::gNewAccountUrl](VykOnline::FormReplyCallback reply, void* items) {
+                VykOnline::AccountCreationForm form("VORNX", address);
+                for (const auto& [name, value] : fields)
+                    form.setField(name, value);
+                form.submit(reply, items);
+            },
+            callback, context);
     };
     createEvent = [](const std::vector<std::pair<std::string, std::string>>& fields, VykOnline::FormReplyCallback callback,
                      void* context) {
-        VykOnline::EventCreationForm form(VykOnline::NetManager::gApplicationName, VykOnline::NetManager::gEventCreationUrl);
-        for (const auto& [name, value] : fields)
-            form.setField(name, value);
-        form.submit(callback, context);
+        VykOnline::runFormInBackground(
+            [fields, agent = VykOnline::NetManager::gApplicationName,
+             address = VykOnline::NetManager::gEventCreationUrl](VykOnline::FormReplyCallback reply, void* items) {
+                VykOnline::EventCreationForm form(agent, address);
+                for (const auto& [name, value] : fields)
+                    form.setField(name, value);
+                form.submit(reply, items);
+            },
+            callback, context);
     };
     sendLobbyCommand = [](const std::string& command, const std::string& argument) {
         if (command == "VEHICLE_SELECTION") return VykOnline::sendVehicleSelection(argument.c_str());

@@ -190,8 +190,24 @@ void HUDTimeslipAdvanceUseCase::leaveOnLine() {
         // player in a racing lane), so without it there is nothing to wait for.
         const bool hub = s.hubConnected && s.hubConnected();
         const std::string location = hub && s.playerLocation ? s.playerLocation() : std::string();
-        if (location == "LEFTRACINGLANE" || location == "RIGHTRACINGLANE")
+        if (location == "LEFTRACINGLANE" || location == "RIGHTRACINGLANE") {
+            if (!_laneWaiting) {
+                _laneWaiting = true;
+                _laneWaitSince = now;
+            }
+            // A hub that never moves the player would leave Exit dead for good.
+            if (now - _laneWaitSince < kLaneReleaseTimeout)
+                return;
+            const std::string text = "The hub kept you in the racing lane; you left the event.";
+            VykOnline::LogStampedMessage("The hub did not move the player out of the racing lane in 30 s; back to the event selection",
+                                         VykOnline::LogLevel::kReservation);
+            std::clog << text << "\n";
+            leaveTo(s.newEventSelection ? s.newEventSelection() : nullptr);
+            if (s.tellPlayer)
+                s.tellPlayer(text);
             return;
+        }
+        _laneWaiting = false;
         _reservationRequested = true;
         _reservationAccepted = false;
         _reservationSentAt = now;
@@ -219,6 +235,7 @@ void HUDTimeslipAdvanceUseCase::leaveTo(UseCase* target) {
     Services& s = services();
     _leaveRequested = false;
     _reservationRequested = false;
+    _laneWaiting = false;
     HUDManager::getInstance()->disable();
     if (target == nullptr && s.mainMenu)
         target = s.mainMenu();

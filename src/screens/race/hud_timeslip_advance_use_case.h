@@ -6,7 +6,9 @@
 // (and going on) first reserves the event's arena again once the player holds no racing lane,
 // then goes to the event lobby when the hub accepts, or to the new-event selection when it
 // refuses, when the reservation cannot reach it, or when it leaves the reservation unanswered
-// for kReservationTimeout seconds.
+// for kReservationTimeout seconds. A hub that keeps the player in a racing lane for
+// kLaneReleaseTimeout seconds after the request is not waited for any longer: the player is told
+// and goes to the new-event selection.
 
 #include "screens/race/hud_page.h"
 
@@ -62,9 +64,12 @@ public:
         std::function<double()> seconds;
         std::function<VykApplication::UseCase*()> eventLobby;
         std::function<VykApplication::UseCase*()> newEventSelection;
+        // Tells the player why the page left without the hub (a message over the next screen).
+        std::function<void(const std::string& text)> tellPlayer;
     };
     static Services& services();
     static constexpr double kReservationTimeout = 30.0;  // s without the hub's answer
+    static constexpr double kLaneReleaseTimeout = 30.0;  // s the hub may keep the player in a racing lane
 
     // The hub's answer to the reservation: "Status Reason" / "Reservation Accepted" accepts it,
     // any "Error Reason" refuses it; `page` is the page.
@@ -83,6 +88,8 @@ private:
     bool _reservationAccepted = false;
     bool _reservationFailed = false;
     double _reservationSentAt = 0.0;
+    bool _laneWaiting = false;     // the player was still in a racing lane at the last tick
+    double _laneWaitSince = 0.0;   // s, when the wait for the hub to move the player began
 
     void leaveOnLine();
     void leaveTo(VykApplication::UseCase* target);

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         OnlinePorts& ports = OnlinePorts::get();
-        ports.startLobbyClient = [] { return true; };
+        ports.startLobbyClient = [] { return VykOnline::ClientStart::kStarted; };
         ports.createAccount = [this](const std::vector<std::pair<std::string, std::string>>& fields,
                                      VykOnline::FormReplyCallback callback, void* context) {
             posted.clear();

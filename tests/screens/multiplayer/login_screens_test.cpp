@@ -43,7 +43,13 @@ protected:
         NetManager::gPassword.clear();
         NetManager::gRememberPassword = false;
         OnlinePorts& ports = OnlinePorts::get();
-        ports.startLobbyClient = [this] { return clientStarts; };
+        ports.startLobbyClient = [this] {
+            ++startSteps;
+            return startSteps <= pendingSteps ? VykOnline::ClientStart::kStarting
+                   : clientStarts             ? VykOnline::ClientStart::kStarted
+                                              : VykOnline::ClientStart::kFailed;
+        };
+        ports.cancelWebExchange = [this] { ++cancels; };
         ports.retrieveAccount = [this](const std::string& name, const std::string& password,
                                        VykOnline::FormReplyCallback callback, void* context) {
             queried.push_back(name + "/" + password);
@@ -111,6 +117,9 @@ protected:
     }
 
     bool clientStarts = true;
+    int pendingSteps = 0;  // steps of the start that find it still under way
+    int startSteps = 0;
+    int cancels = 0;
     std::vector<std::pair<std::string, std::string>> replies;
     std::vector<std::string> queried;
     std::vector<std::string> keys;
@@ -274,6 +283,43 @@ TEST_F(LoginScreens, NoClientMeansConnectFailedAndNoClosesTheLogInToo) {
     update();
     update();
     EXPECT_TRUE(login->isStopped());
+}
+
+// A web site that stalls once froze the game for a minute with no frame drawn: the service is
+// asked a step a tick while the screen stays up, Log In waits for it, and Escape or Cancel gives
+// the question up at once.
+TEST_F(LoginScreens, WhileTheServiceIsAskedTheScreenStaysAndLeavingGivesTheQuestionUp) {
+    for (const int leave : {int(MultiplayerLoginUseCase::kBack), int(MultiplayerLoginUseCase::kCancelLogin)}) {
+        pendingSteps = 1000;
+        startSteps = 0;
+        cancels = 0;
+        MultiplayerLoginUseCase* login = startLogin();
+        for (int tick = 0; tick < 10; ++tick)
+            update();
+        EXPECT_GT(startSteps, 10) << "stepped every tick";
+        EXPECT_EQ(top(), login);
+        EXPECT_EQ(dialogMessage(), "(no dialog)");
+        type(login, "racer", "secret");
+        login->handleEvent(MultiplayerLoginUseCase::kLogin);
+        EXPECT_TRUE(queried.empty()) << "no log-in before the service is known";
+        login->handleEvent(leave);
+        update();
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(login->isStopped());
+        const int steps = startSteps;
+        update();
+        EXPECT_EQ(startSteps, steps) << "nothing asked after leaving";
+    }
+    // Once the answer comes, the form is ready and Log In asks for the account.
+    pendingSteps = 3;
+    startSteps = 0;
+    MultiplayerLoginUseCase* login = startLogin();
+    for (int tick = 0; tick < 5; ++tick)
+        update();
+    EXPECT_EQ(dialogMessage(), "(no dialog)");
+    type(login, "racer", "secret");
+    login->handleEvent(MultiplayerLoginUseCase::kLogin);
+    EXPECT_EQ(queried, std::vector<std::string>{"racer/secret"});
 }
 
 TEST_F(LoginScreens, RetryWhileTheClientStillCannotStartAsksAgainWithoutFreeingTheClosingDialog) {

@@ -509,15 +509,18 @@ TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage
     s.mainMenu = [&menu] { return &menu; };
     s.eventLobby = [&lobby] { return &lobby; };
     s.newEventSelection = [&selection] { return &selection; };
+    std::vector<std::string> told;
+    s.tellPlayer = [&told](const std::string& text) { told.push_back(text); };
     menu.start();
     selection.start();
     HUDTimeslipAdvanceUseCase* bar = HUDTimeslipAdvanceUseCase::getInstance();
 
-    enum Answer { kAccepted, kRefused, kNone, kNotSent, kHubGone };
+    enum Answer { kAccepted, kRefused, kNone, kNotSent, kHubGone, kLaneHeld };
     const struct {
         Answer answer;
         VykApplication::UseCase* goesTo;
-    } cases[] = {{kAccepted, &lobby}, {kRefused, &selection}, {kNone, &selection}, {kNotSent, &selection}, {kHubGone, &selection}};
+    } cases[] = {{kAccepted, &lobby}, {kRefused, &selection}, {kNone, &selection}, {kNotSent, &selection}, {kHubGone, &selection},
+                 {kLaneHeld, &selection}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.answer));
         hubReached = c.answer != kNotSent && c.answer != kHubGone;
@@ -538,6 +541,20 @@ TEST_F(Pages, OnLineLeavingWaitsForTheHubsAnswerAndTheHubCallbackEndsWithThePage
             EXPECT_EQ(reservations, before + 1);
             EXPECT_EQ(_useCases->top(), c.goesTo) << "no hub to move the player or answer";
             EXPECT_FALSE(bar->isActive());
+            continue;
+        }
+        if (c.answer == kLaneHeld) {
+            // A hub that never moves the player out of the racing lane: Exit once waited for good.
+            now += HUDTimeslipAdvanceUseCase::kLaneReleaseTimeout - 1.0;
+            bar->tick();
+            EXPECT_EQ(_useCases->top(), bar) << "the hub may still move the player";
+            EXPECT_TRUE(told.empty());
+            now += 1.0;
+            bar->tick();
+            EXPECT_EQ(_useCases->top(), c.goesTo) << "left after the time-out";
+            EXPECT_FALSE(bar->isActive());
+            EXPECT_EQ(reservations, before) << "no reservation for a player the hub still races";
+            EXPECT_EQ(told, std::vector<std::string>{"The hub kept you in the racing lane; you left the event."});
             continue;
         }
         EXPECT_EQ(reservations, before) << "nothing is sent while the player holds a racing lane";
