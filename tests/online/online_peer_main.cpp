@@ -14,13 +14,16 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
+//                         [--web stalled]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops. It stops by itself once its last stage is
 // done and the game has closed its hub connection (exit 0), or at the time limit (exit 2): the
 // hub stays up for as long as the game runs, whatever the pace of the game against the clock.
 // The last stage is the speedcast unless --until names another (reserved, racing-lanes, session,
-// ignition, exit-track, left). Nothing but loopback is used.
+// ignition, exit-track, left). With --web stalled the web site takes connections and never
+// answers; the peer is then done once the game has given a held connection up. Nothing but
+// loopback is used.
 #include "support/online_peer/fake_servers.h"
 #include "support/online_peer/fake_web_site.h"
 
@@ -57,6 +60,7 @@ struct Options {
     double seconds = 180.0;
     double sessionDelay = 6.0;
     int lastStage = 6;  // the stage after which the peer is done
+    bool stalledWeb = false;
 };
 
 // The stages --until may name, by the stage number reached after them.
@@ -90,6 +94,12 @@ bool parse(int argc, char** argv, Options& options) {
                 return false;
             continue;
         }
+        if (name == "--web") {
+            if (std::string(argv[i + 1]) != "stalled")
+                return false;
+            options.stalledWeb = true;
+            continue;
+        }
         char* end = nullptr;
         const double value = std::strtod(argv[i + 1], &end);
         if (end == argv[i + 1] || *end != '\0' || value < 0.0)
@@ -115,6 +125,7 @@ class Peer {
 public:
     explicit Peer(const Options& options)
         : _options(options), _site(options.folder), _hub(kKey, kCustomer, kPassword), _arena(39, {40, -5, 2}) {
+        _site.setStalled(options.stalledWeb);
         _hub.chatPort = _chat.port();
         _hub.arenaPorts[kSession] = _arena.port();
         // One novice (skill 2: the player's car is driven through its run) match race (mode 1) of pro
@@ -158,6 +169,8 @@ public:
             _chat.poll(0);
             _arena.poll(0);
             step();
+            if (_options.stalledWeb && webGivenUp())
+                return true;
             if (_stage >= _options.lastStage && _hub.clientsGone())
                 return true;
         }
@@ -191,6 +204,12 @@ public:
     }
 
 private:
+    bool webGivenUp() {
+        const std::vector<WebRequestRecord> requests = _site.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const WebRequestRecord& r) { return r.method == "STALLED-CLOSED"; });
+    }
+
     double seconds(Clock::time_point since) const { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
     void note(const std::string& what) {
@@ -317,7 +336,8 @@ private:
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]\n");
+        std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
+                             "[--web stalled]\n");
         return 64;
     }
     try {

@@ -117,22 +117,54 @@ std::vector<WebRequestRecord> FakeWebSite::requests() {
     return _requests;
 }
 
+void FakeWebSite::setStalled(bool stalled) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _stalled = stalled;
+}
+
 void FakeWebSite::serve() {
     while (true) {
+        bool stalled = false;
         {
             std::lock_guard<std::mutex> lock(_mutex);
             if (_stopping)
-                return;
+                break;
+            stalled = _stalled;
         }
-        pollfd fd{_listen, POLLIN, 0};
-        if (::poll(&fd, 1, 20) <= 0)
+        std::vector<pollfd> fds{{_listen, POLLIN, 0}};
+        for (const int held : _held)
+            fds.push_back({held, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), 20) <= 0)
+            continue;
+        // What a held client sends is read and dropped; its close is recorded.
+        for (std::size_t i = 1; i < fds.size(); ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            char scratch[4096];
+            if (::recv(fds[i].fd, scratch, sizeof scratch, MSG_DONTWAIT) > 0)
+                continue;
+            ::close(fds[i].fd);
+            std::erase(_held, fds[i].fd);
+            std::lock_guard<std::mutex> lock(_mutex);
+            _requests.push_back({"STALLED-CLOSED", "", "", "", ""});
+        }
+        if ((fds[0].revents & POLLIN) == 0)
             continue;
         const int client = ::accept4(_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
-            handle(client);
-            ::close(client);
+        if (client < 0)
+            continue;
+        if (stalled) {
+            _held.push_back(client);
+            std::lock_guard<std::mutex> lock(_mutex);
+            _requests.push_back({"STALLED", "", "", "", ""});
+            continue;
         }
+        handle(client);
+        ::close(client);
     }
+    for (const int held : _held)
+        ::close(held);
+    _held.clear();
 }
 
 void FakeWebSite::handle(int fd) {

@@ -35,6 +35,9 @@ public:
 
     // The reply body of a path (for GET and POST alike); unknown paths answer 404.
     void setPage(const std::string& path, const std::string& body);
+    // A stalled site: connections are taken and held without a byte of answer, each recorded as
+    // a "STALLED" request, and again as "STALLED-CLOSED" once the client gives it up.
+    void setStalled(bool stalled);
     std::vector<WebRequestRecord> requests();
 
 private:
@@ -49,6 +52,8 @@ private:
     std::vector<std::pair<std::string, std::string>> _pages;
     std::vector<WebRequestRecord> _requests;
     bool _stopping = false;
+    bool _stalled = false;
+    std::vector<int> _held;  // the stalled connections (serving thread only)
     std::thread _thread;
 };
 
