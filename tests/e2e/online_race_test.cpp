@@ -329,3 +329,48 @@ TEST(VeltharOnline, RacesThePeersOpponentAndSeesBothTimesInTheSpeedcast) {
         EXPECT_FALSE(folder.read(std::string("userdata/Replay/NetworkReplay.rpl") + part).empty()) << part;
     EXPECT_EQ(run.game.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.game.standardError;
 }
+
+// The arena walks its clock (forty packets after the race session, each stamped 0.5 s earlier
+// than the one before, which once carried the game time 20 s away and had every true stamp
+// refused after it), and after the race the hub never moves the player out of the racing lane,
+// which once left Exit on the results dead for good. The walk is refused and the race still runs
+// on the arena's true clock: the trees start together and both times come back. Exit waits for
+// the hub its 30 s, then the player is told and goes to the event selection, and no reservation
+// was asked for a player the hub still races.
+TEST(VeltharOnline, AWalkedArenaClockIsRefusedAndExitLeavesAHubThatKeepsThePlayerInTheLane) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const std::string leave = "125 mouse 575 431\n125.3 button left down\n125.4 button left up\n140 screenshot " +
+                              folder.path() + "/waiting.bmp\n165 screenshot " + folder.path() + "/left.bmp\n";
+    const OnlineRun run = runOnlineEvent(folder, "exit-track", onlineScript(stage + leave + "170 close\n"),
+                                         {"--hub", "keeps-lanes", "--arena", "walks-clock"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage clock walked")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage lanes kept")) << run.record;
+    // The walked stamps were refused; the race went on on the true clock.
+    EXPECT_TRUE(onlineHas(run.clientLog, "not taken"));
+    EXPECT_TRUE(onlineHas(run.record, "stage opponent started")) << run.record;
+    EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:rival 1320FT:6.900"));
+    const std::string own = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: LEFT racer1|");
+    ASSERT_FALSE(own.empty()) << run.game.standardError;
+    EXPECT_FALSE(onlineHas(own, "--.---")) << own;
+    const std::string rival = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: RIGHT rival|");
+    EXPECT_TRUE(onlineHas(rival, "|  0.450  1.050  2.900  4.400  5.700  6.900 ")) << rival;
+    // Exit waited while the hub could still move the player, then left, told why.
+    EXPECT_EQ(onlineCount(run.record, "hub RESERVE_ARENA=racer1,7\n"), 1u) << run.record;
+    EXPECT_TRUE(onlineHas(run.game.standardError, "The hub kept you in the racing lane; you left the event."))
+        << run.game.standardError;
+    const auto paper = [](const unsigned char* p) { return p[0] > 215 && p[1] > 210 && p[2] > 190 && p[0] - p[2] > 8; };
+    const auto navy = [](const unsigned char* p) { return p[2] > p[0] + 10 && std::max({p[0], p[1], p[2]}) < 110; };
+    const VykTest::BmpPixels waiting = VykTest::readBmp(folder.read("waiting.bmp"));
+    ASSERT_EQ(waiting.width, 800) << "no screen shot while Exit waits";
+    EXPECT_GT(VykTest::countPixels(waiting, 200, 90, 600, 390, paper), 90000) << "the results, while the hub may move the player";
+    const VykTest::BmpPixels left = VykTest::readBmp(folder.read("left.bmp"));
+    ASSERT_EQ(left.width, 800) << "no screen shot after the time-out";
+    EXPECT_GT(VykTest::countPixels(left, 0, 0, 800, 600, navy), 200000) << "the event selection";
+}

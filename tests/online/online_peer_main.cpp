@@ -14,7 +14,7 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
-//                         [--web stalled]
+//                         [--web stalled] [--hub keeps-lanes] [--arena walks-clock]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops. It stops by itself once its last stage is
@@ -22,8 +22,10 @@
 // hub stays up for as long as the game runs, whatever the pace of the game against the clock.
 // The last stage is the speedcast unless --until names another (reserved, racing-lanes, session,
 // ignition, exit-track, left). With --web stalled the web site takes connections and never
-// answers; the peer is then done once the game has given a held connection up. Nothing but
-// loopback is used.
+// answers; the peer is then done once the game has given a held connection up. With --hub
+// keeps-lanes the hub never takes the players off the racing lanes after the race. With --arena
+// walks-clock the arena follows its race session with forty packets, each stamped 0.5 s earlier
+// than the one before, before its true stamps return. Nothing but loopback is used.
 #include "support/online_peer/fake_servers.h"
 #include "support/online_peer/fake_web_site.h"
 
@@ -61,6 +63,8 @@ struct Options {
     double sessionDelay = 6.0;
     int lastStage = 6;  // the stage after which the peer is done
     bool stalledWeb = false;
+    bool hubKeepsLanes = false;
+    bool arenaWalksClock = false;
 };
 
 // The stages --until may name, by the stage number reached after them.
@@ -94,10 +98,13 @@ bool parse(int argc, char** argv, Options& options) {
                 return false;
             continue;
         }
-        if (name == "--web") {
-            if (std::string(argv[i + 1]) != "stalled")
+        const std::string value = argv[i + 1];
+        if (name == "--web" || name == "--hub" || name == "--arena") {
+            bool& flag = name == "--web" ? options.stalledWeb : name == "--hub" ? options.hubKeepsLanes : options.arenaWalksClock;
+            const char* expected = name == "--web" ? "stalled" : name == "--hub" ? "keeps-lanes" : "walks-clock";
+            if (value != expected)
                 return false;
-            options.stalledWeb = true;
+            flag = true;
             continue;
         }
         char* end = nullptr;
@@ -254,6 +261,8 @@ private:
                 return;
             sendSession();
             note("session");
+            if (_options.arenaWalksClock)
+                walkClock();
             ++_stage;
             return;
         case 3:  // the player entered the track, which the arena answered with Ignition
@@ -290,6 +299,11 @@ private:
             return;
         case 7:  // the event's one race is run: nobody holds a racing lane, the hub dialogue goes back
                  // to the lobby (where a reservation is answered) and the arena is given up
+            if (_options.hubKeepsLanes) {
+                note("lanes kept");
+                ++_stage;
+                return;
+            }
             _hub.push(std::string("LEFTRACINGLANE DELETE:") + kCustomer);
             _hub.push(std::string("RIGHTRACINGLANE DELETE:") + kOpponent);
             _hub.push("EXIT_EVENT");
@@ -308,6 +322,19 @@ private:
         default:
             return;
         }
+    }
+
+    // Packets of no other effect (race progress type 3 of the opponent), each stamped 0.5 s
+    // earlier than the one before.
+    void walkClock() {
+        std::string walk;
+        for (int i = 1; i <= 40; ++i) {
+            std::string packet = _arena.gamePacket(28, 4, 3, 1);
+            P::putI64(reinterpret_cast<std::uint8_t*>(packet.data()), 8, _arena.arenaTime() - 500 * i);
+            walk += packet;
+        }
+        _arena.send(walk);
+        note("clock walked");
     }
 
     void sendSession() {
@@ -337,7 +364,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled]\n");
+                             "[--web stalled] [--hub keeps-lanes] [--arena walks-clock]\n");
         return 64;
     }
     try {
