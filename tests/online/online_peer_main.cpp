@@ -98,11 +98,11 @@ bool parse(int argc, char** argv, Options& options) {
                 return false;
             continue;
         }
-        const std::string value = argv[i + 1];
+        const std::string word = argv[i + 1];
         if (name == "--web" || name == "--hub" || name == "--arena") {
             bool& flag = name == "--web" ? options.stalledWeb : name == "--hub" ? options.hubKeepsLanes : options.arenaWalksClock;
             const char* expected = name == "--web" ? "stalled" : name == "--hub" ? "keeps-lanes" : "walks-clock";
-            if (value != expected)
+            if (word != expected)
                 return false;
             flag = true;
             continue;

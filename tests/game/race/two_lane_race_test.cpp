@@ -11,6 +11,7 @@
 #include "game/race/race_marshall.h"
 #include "game/race/race_schedule.h"
 #include "game/race/season.h"
+#include "online/race_control_game.h"
 #include "platform/clock/local_time.h"
 #include "race_fixture.h"
 #include "support/test_paths.h"
@@ -301,6 +302,35 @@ TEST_F(TwoLaneRaceTest, TheNetworkOpponentsRelayedLampsAreTheOtherLaneOfTheLocal
         season->advanceEvent();
         EXPECT_FALSE(player->getRaceSignals().otherPreStage) << online;
     }
+}
+
+// In a single event on line the opponent the arena relays may race in another pairing than the
+// player's; its times were posted to the lane it holds there, which is a lane of the player's
+// race too (the slip showed the opponent's start-line time in the player's lane). Only a
+// competitor of the race on the strip has a lane for the relayed times, its lane in that race.
+TEST_F(TwoLaneRaceTest, OnLineARelayedTimeFindsOnlyACompetitorOfTheRaceOnTheStrip) {
+    view.multiplayer = true;
+    auto* other = new Competitor(3, nullptr, "Ida Marsh", "network car", 9, false, false, std::nullopt);
+    other->setActive(true);
+    season->addCompetitor(other);
+    season->getCurrentEvent()->begin();
+    Race* current = season->getCurrentRace();
+    ASSERT_NE(current, nullptr);
+    VykOnline::RaceControlGame game;
+    int outside = 0;
+    std::int16_t slot = 0;
+    for (Competitor* c : {player, rival, other})
+        c->setSlot(slot++);  // the arena's slots
+    for (Competitor* c : {player, rival, other}) {
+        const int expected = current->getCompetitor(0) == c ? 0 : current->getCompetitor(1) == c ? 1 : -1;
+        if (expected < 0) {
+            ++outside;
+            c->setLane(0);  // the lane it holds in its own pairing
+        }
+        EXPECT_EQ(game.laneOfSlot(static_cast<std::int16_t>(c->getSlot())), expected) << c->getName();
+    }
+    EXPECT_GE(outside, 1) << "three competitors, one race of two";
+    EXPECT_EQ(game.laneOfSlot(42), -1) << "nobody holds the slot";
 }
 
 // On line the local player waits in the pits until the arena's ignition has the car towed to
