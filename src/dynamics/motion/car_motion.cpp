@@ -51,12 +51,7 @@ using CarsLocal::kGravity;
 
 CarMotion::CarMotion(Car* car, BaseCarVirtualInputDevice* device, bool flag, std::int32_t integrationType)
     : NonNetworkGVMotion(car, device), _carPtr(car) {
-    try {
-        _construct(flag, integrationType);
-    } catch (...) {
-        _release();
-        throw;
-    }
+    setUpOrUndo([&] { _construct(flag, integrationType); }, [&] { _release(); });
 }
 
 void CarMotion::_construct(bool flag, std::int32_t integrationType) {

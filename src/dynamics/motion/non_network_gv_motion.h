@@ -40,6 +40,19 @@ struct VehicleControls {
     bool furtherFlags[7] = {};
 };
 
+// Runs a motion's set-up; when it throws, undo puts back what the set-up touched (the car's
+// motion slot, the shared collision bodies) before the error goes on, so a motion that failed to
+// set up leaves the car as it was.
+template <class SetUp, class Undo>
+void setUpOrUndo(SetUp&& setUp, Undo&& undo) {
+    try {
+        setUp();
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
 class NonNetworkGVMotion : public GroundVehicleMotion {
 public:
     static constexpr float kLongStep = 0.99f;       // s

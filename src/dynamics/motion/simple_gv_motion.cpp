@@ -46,16 +46,12 @@ SimpleGVMotion::SimpleGVMotion(Car* car, BaseCarVirtualInputDevice* device, bool
     _testCase = config.getData().testCase != 0;
     _makeIntegrator();
     *_bodyWordPtr = 1;
-    try {
-        initialise();
-    } catch (...) {
-        // A motion that failed to set up leaves the car and the shared collision bodies as
-        // they were.
-        if (_car->getSimpleMotion() == this)
-            _car->setSimpleMotion(nullptr);
-        releaseResources();
-        throw;
-    }
+    setUpOrUndo([&] { initialise(); },
+                [&] {
+                    if (_car->getSimpleMotion() == this)
+                        _car->setSimpleMotion(nullptr);
+                    releaseResources();
+                });
 }
 
 void SimpleGVMotion::initialise() {

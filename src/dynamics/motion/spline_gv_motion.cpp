@@ -45,15 +45,12 @@ SplineGVMotion::SplineGVMotion(BasicGVehicle* vehicle, BaseCarVirtualInputDevice
     _proxyPtr = nullptr;
     _responseCoefficient[0] = 1.0f;
     _responseCoefficient[1] = 3.0f;
-    try {
-        _setUp();
-    } catch (...) {
-        // A motion that failed to set up leaves the vehicle without a motion.
-        if (vehicle->getFullMotion() == this)
-            vehicle->setFullMotion(nullptr);
-        releaseResources();
-        throw;
-    }
+    setUpOrUndo([&] { _setUp(); },
+                [&] {
+                    if (vehicle->getFullMotion() == this)
+                        vehicle->setFullMotion(nullptr);
+                    releaseResources();
+                });
 }
 
 SplineGVMotion::~SplineGVMotion() { releaseResources(); }

@@ -26,16 +26,12 @@ float absSum(const float* v) { return std::fabs(v[0]) + std::fabs(v[1]) + std::f
 TowedGVMotion::TowedGVMotion(Car* car, BaseCarVirtualInputDevice* device) : NonNetworkGVMotion(car, device), _car(car) {
     _makeWheelStates();
     _makeIntegrator();
-    try {
-        initializePerformanceData();
-    } catch (...) {
-        // A motion that failed to set up leaves the car and the shared collision bodies as
-        // they were.
-        if (_car->getTowedMotion() == this)
-            _car->setTowedMotion(nullptr);
-        releaseResources();
-        throw;
-    }
+    setUpOrUndo([&] { initializePerformanceData(); },
+                [&] {
+                    if (_car->getTowedMotion() == this)
+                        _car->setTowedMotion(nullptr);
+                    releaseResources();
+                });
 }
 
 TowedGVMotion::~TowedGVMotion() { releaseResources(); }
