@@ -14,7 +14,7 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
-//                         [--web stalled] [--hub keeps-lanes] [--arena walks-clock]
+//                         [--web stalled] [--hub keeps-lanes] [--arena walks-clock] [--class 4|5|6]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops. It stops by itself once its last stage is
@@ -65,6 +65,7 @@ struct Options {
     bool stalledWeb = false;
     bool hubKeepsLanes = false;
     bool arenaWalksClock = false;
+    int classId = 6;  // the event's class: 4 top fuel dragster, 5 funny car, 6 pro stock car
 };
 
 // The stages --until may name, by the stage number reached after them.
@@ -113,6 +114,8 @@ bool parse(int argc, char** argv, Options& options) {
             return false;
         if (name == "--seconds")
             options.seconds = std::min(value, 900.0);
+        else if (name == "--class" && value >= 4.0 && value <= 6.0)
+            options.classId = static_cast<int>(value);
         else if (name == "--session-delay")
             options.sessionDelay = std::min(value, 120.0);
         else
@@ -136,10 +139,10 @@ public:
         _hub.chatPort = _chat.port();
         _hub.arenaPorts[kSession] = _arena.port();
         // One novice (skill 2: the player's car is driven through its run) match race (mode 1) of pro
-        // stock cars (class 6) at venue 1.
+        // stock cars (class 6, or the class --class names) at venue 1.
         _hub.arenaLines = {std::string("SESSION_ID:") + kSession +
-                           " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 SKILL_LEVEL:2 EVENT_MODE:1 CLASS_ID:6"
-                           " TRACK_DBID:00000001"};
+                           " ARENA_NAME:Main Street OCCUPANCY:1 MAX_COMPETITORS:8 SKILL_LEVEL:2 EVENT_MODE:1 CLASS_ID:" +
+                           std::to_string(options.classId) + " TRACK_DBID:00000001"};
         const std::string key = VykOnline::Base64Encode(std::string(kKey.begin(), kKey.end()));
         _site.setPage("/user/root", "<ROOT><OBJECT GAME=\"VORNX\"><PARAM NAME=\"HubAddress\" VALUE=\"127.0.0.1\"/>"
                                     "<PARAM NAME=\"HubPort\" VALUE=\"" + std::to_string(_hub.port()) + "\"/>"
@@ -364,7 +367,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled] [--hub keeps-lanes] [--arena walks-clock]\n");
+                             "[--web stalled] [--hub keeps-lanes] [--arena walks-clock] [--class 4|5|6]\n");
         return 64;
     }
     try {
