@@ -21,6 +21,8 @@ namespace Id = VykPlatform::WindowMessageId;
 namespace {
 
 constexpr float kScriptedTickSeconds = 0.017f;  // a scripted run's tick: 1/60 s rounded up to whole ms
+constexpr const char* kProgressVariable = "VELTHAR_PROGRESS";  // names the file the loop's steps go to
+constexpr std::uint64_t kStepsPerProgressMark = 30;  // half a second of game time at 60 ticks
 
 constexpr unsigned kAcceleratorTableResource = 129;  // the program's one table: Alt+Return
 
@@ -69,7 +71,19 @@ Win32ApplicationImplementation* Win32ApplicationImplementation::getSingletonPtr(
     return dynamic_cast<Win32ApplicationImplementation*>(ApplicationImplementation::_getSingletonPtr());
 }
 
+void Win32ApplicationImplementation::markProgress() {
+    if (_progressFile.empty() || _steps++ % kStepsPerProgressMark != 0)
+        return;
+    // Rewritten in place: a reader only compares it with what it read before.
+    if (std::FILE* file = std::fopen(_progressFile.c_str(), "w")) {
+        std::fprintf(file, "%llu\n", static_cast<unsigned long long>(_steps));
+        std::fclose(file);
+    }
+}
+
 void Win32ApplicationImplementation::loadScript() {
+    if (const char* progress = std::getenv(kProgressVariable))
+        _progressFile = progress;
     const char* path = std::getenv(VykPlatform::EventScript::kEnvironmentVariable);
     if (path == nullptr || path[0] == '\0')
         return;
@@ -147,6 +161,7 @@ void Win32ApplicationImplementation::runMessageLoop(int& exitCode) {
             continue;
         }
         if (_masterClock->tick()) {
+            markProgress();
             if (_scripted)
                 _scriptSeconds += kScriptedTickSeconds;
             application->update();
@@ -159,8 +174,11 @@ void Win32ApplicationImplementation::runMessageLoop(int& exitCode) {
             _pump.tickDone();
         // Nothing waits and no tick is due: sleep until it is, instead of polling the clock.
         _pump.wait(std::chrono::microseconds(microsecondsToNextTick()));
-        if (stopped && _scripted)
-            _scriptSeconds += kScriptedTickSeconds;
+        if (stopped) {
+            markProgress();
+            if (_scripted)
+                _scriptSeconds += kScriptedTickSeconds;
+        }
     }
 }
 

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace VykTime {
 class MasterClock;
@@ -83,6 +84,10 @@ public:
 
 private:
     void loadScript();
+    // Counts a step of the loop (a tick, or an idle pass of a stopped clock) and, every half
+    // second of game time, writes the count to the file VELTHAR_PROGRESS names: a test that
+    // started the game tells a slow game from a hung one by it, without judging wall time.
+    void markProgress();
     void runMessageLoop(int& exitCode);
     std::intptr_t onMenuLoopExit();
 
@@ -94,6 +99,8 @@ private:
     std::unique_ptr<VykTime::MasterClock> _masterClock;
     bool _scripted = false;       // a script drives this run: game time moves a fixed step a tick
     double _scriptSeconds = 0.0;  // the script's time: the fixed steps taken since the loop began
+    std::string _progressFile;    // VELTHAR_PROGRESS; empty: no progress marks
+    std::uint64_t _steps = 0;     // the loop's steps so far
     std::unique_ptr<Win32Window> _window;
 };
 

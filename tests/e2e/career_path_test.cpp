@@ -103,8 +103,7 @@ TEST(CareerPath, SingleEventRacedTunedBetweenRunsSavedAndLoadedFromTheStandingsE
                                                 {"SDL_AUDIODRIVER", "dummy"},
                                                 {"ALSOFT_DRIVERS", "null"},
                                                 {"LP_NUM_THREADS", "0"},
-                                                {"VYK_DEBUG_OUTPUT", "1"}},
-                                               1700.0);  // wall seconds: a busy machine stretches the 207 s of game
+                                                {"VYK_DEBUG_OUTPUT", "1"}});
     ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;

@@ -52,7 +52,7 @@ TEST(ClassViews, EachClassScreensAndRaceViewsMatchTheirGoldenImages) {
                                        click(13.0, 600, 545) + key(24.0, "F1") + "25 screenshot " + shots + "near.bmp\n" +
                                        key(25.5, "F2") + "26.5 screenshot " + shots + "far.bmp\n" + key(27.0, "F3") +
                                        "28 screenshot " + shots + "cockpit.bmp\n29 close\n");
-        const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 600.0);
+        const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 0) << run.standardError;
         const std::string prefix = std::string(c.name) + "_";

@@ -50,14 +50,14 @@ std::vector<fs::path> filesEndingIn(const std::string& folder, const std::string
 
 // The chart viewers the game starts, seen from outside: each viewer process whose arguments
 // name the test's data root is recorded with its arguments. Once a viewer has opened its run
-// (opening a run makes its container copy "<run>.kvx" beside it) or has run for `patience`, a
-// closing watcher closes it as a player would, with SIGTERM (the viewer's "close now"); the game
+// (opening a run makes its container copy "<run>.kvx" beside it) or has stopped making progress
+// (VykTest::kStallSeconds without using CPU time), a closing watcher closes it as a player would, with SIGTERM (the viewer's "close now"); the game
 // only watches it, and its run ends when the viewer's end is seen. A watcher that does not close
 // leaves the viewer to the game.
 class ViewerWatcher {
 public:
-    ViewerWatcher(std::string dataRoot, std::chrono::seconds patience, bool closes = true)
-        : _dataRoot(std::move(dataRoot)), _patience(patience), _closes(closes), _thread([this] { watch(); }) {}
+    explicit ViewerWatcher(std::string dataRoot, bool closes = true)
+        : _dataRoot(std::move(dataRoot)), _closes(closes), _thread([this] { watch(); }) {}
     ~ViewerWatcher() {
         _stop = true;
         _thread.join();
@@ -87,9 +87,13 @@ private:
     struct Viewer {
         pid_t pid;
         std::vector<std::string> arguments;
-        std::chrono::steady_clock::time_point seen;
+        VykTest::ProgressWatch progress;
         bool closed = false;
     };
+
+    static double seconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
     void watch() {
         while (!_stop) {
@@ -98,7 +102,8 @@ private:
                 std::lock_guard<std::mutex> lock(_mutex);
                 const bool opened = !filesEndingIn(_dataRoot, ".kvx.kvx").empty();
                 for (Viewer& viewer : _viewers)
-                    if (_closes && !viewer.closed && (opened || std::chrono::steady_clock::now() - viewer.seen > _patience)) {
+                    if (_closes && !viewer.closed &&
+                        (viewer.progress.stalled(seconds(), "", VykTest::processCpuSeconds(viewer.pid), false) || opened)) {
                         ::kill(viewer.pid, SIGTERM);
                         viewer.closed = true;
                     }
@@ -130,12 +135,11 @@ private:
             for (const Viewer& viewer : _viewers)
                 known = known || viewer.pid == pid;
             if (!known)
-                _viewers.push_back({pid, arguments, std::chrono::steady_clock::now()});
+                _viewers.push_back({pid, arguments, VykTest::ProgressWatch(seconds())});
         }
     }
 
     const std::string _dataRoot;
-    const std::chrono::seconds _patience;
     const bool _closes;
     std::mutex _mutex;
     std::vector<Viewer> _viewers;
@@ -160,7 +164,7 @@ public:
     }
     // The game on the folder's script.txt, the chart suite on the folder's data root.
     VykTest::ProgramRun runGame() {
-        return VykTest::runScriptedGame(path(), path(), 900.0,
+        return VykTest::runScriptedGame(path(), path(),
                                         {{"VYK_KORVEX_DATA", dataRoot},
                                          {"XDG_CONFIG_HOME", path() + "/config"},
                                          {"QT_QPA_PLATFORM", "offscreen"}});
@@ -209,7 +213,7 @@ TEST(GameButtons, DataLoggerOpensTheRunInTheChartViewer) {
         VykTest::ProgramRun run;
         std::vector<std::vector<std::string>> viewers;
         {
-            ViewerWatcher watcher(dataRoot, std::chrono::seconds(240));
+            ViewerWatcher watcher(dataRoot);
             run = folder.runGame();
             viewers = watcher.arguments();
         }
@@ -244,7 +248,7 @@ TEST(GameButtons, TheChartViewerStartedByTheGameEndsWithTheGame) {
     std::vector<pid_t> viewers;
     std::vector<bool> running;
     {
-        ViewerWatcher watcher(folder.dataRoot, std::chrono::seconds(240), false);
+        ViewerWatcher watcher(folder.dataRoot, false);
         run = folder.runGame();
         viewers = watcher.pids();
         for (pid_t pid : viewers)

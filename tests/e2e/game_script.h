@@ -43,8 +43,8 @@ inline std::string scriptIntoSingleEvent(int classButtonY = 304) {
 }
 
 // The game run in `workingFolder` on folder/script.txt, its runtime files in `folder`, with
-// `extra` added to its environment; killed after `timeoutSeconds` of wall time.
-inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder, double timeoutSeconds = 240.0,
+// `extra` added to its environment; killed only once it stops making progress.
+inline ProgramRun runScriptedGame(const std::string& folder, const std::string& workingFolder,
                                   const std::map<std::string, std::string>& extra = {}) {
     std::map<std::string, std::string> environment = {{"VELTHAR_SCRIPT", folder + "/script.txt"},
                                                       {"XDG_RUNTIME_DIR", folder},
@@ -54,7 +54,7 @@ inline ProgramRun runScriptedGame(const std::string& folder, const std::string& 
                                                       {"LP_NUM_THREADS", "0"}};
     for (const auto& [name, value] : extra)
         environment[name] = value;
-    return runProgram(gameProgram(), workingFolder, environment, timeoutSeconds);
+    return runProgram(gameProgram(), workingFolder, environment);
 }
 
 // The game run in `folder` on folder/script.txt.

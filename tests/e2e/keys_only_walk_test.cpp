@@ -43,7 +43,7 @@ TEST(KeysOnlyWalk, MenuChoicesRaceSlipReplayAndBackToTheMenuByKeysAlone) {
     ASSERT_EQ(script.find("button"), std::string::npos);
     folder.write("script.txt", script);
     // A whole race drawn under its HUD pages takes minutes of wall time on a busy machine.
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 1500.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     ASSERT_FALSE(run.timedOut) << "the exit question did not end the game";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("Sanitizer"), std::string::npos) << run.standardError;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -46,10 +47,10 @@ public:
     }
 };
 
-// Waits (at most 20 s, in 50 ms steps) for the peer's ports file.
-std::map<std::string, std::string> waitForPeerPorts(const VykTest::TemporaryFolder& folder) {
+// Waits for the peer's ports file, for as long as the peer runs.
+std::map<std::string, std::string> waitForPeerPorts(const VykTest::TemporaryFolder& folder, VykTest::RunningProgram& peer) {
     const std::string file = folder.path() + "/peer_ports.txt";
-    for (int i = 0; i < 400 && !std::filesystem::exists(file); ++i)
+    while (!std::filesystem::exists(file) && peer.running())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return readPeerPairs(folder.read("peer_ports.txt"));
 }
@@ -83,18 +84,19 @@ struct OnlineRun {
 };
 
 // Starts the peer in the folder (playing up to `until`), points the game's Client.ini at it and
-// runs the game with the script; both end by themselves. The script counts game time, so on a
-// busy machine the run takes longer on the wall: the wall-clock limits of both programs only stop
-// a hung run and are far beyond what any run needs.
+// runs the game with the script, which ends it; the peer is then told to stop, once it has taken
+// in what the game sent. The script counts game time, so on a busy machine the run takes longer
+// on the wall: only a game that stops making progress is ended before its script does.
 OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, const std::string& script,
                          const std::vector<std::string>& peerOptions = {}) {
     OnlineRun result;
-    std::vector<std::string> peerArguments{folder.path(), "--seconds", "900", "--session-delay", "2", "--until", until};
+    std::vector<std::string> peerArguments{folder.path(), "--session-delay", "2", "--until", until};
     peerArguments.insert(peerArguments.end(), peerOptions.begin(), peerOptions.end());
     VykTest::RunningProgram peer(onlinePeerProgram(), folder.path(), {}, peerArguments);
-    const std::map<std::string, std::string> ports = waitForPeerPorts(folder);
+    const std::map<std::string, std::string> ports = waitForPeerPorts(folder, peer);
     if (ports.count("web") == 0 || ports.count("ca") == 0) {
-        result.peer = peer.finish(5.0);
+        peer.signal(SIGTERM);
+        result.peer = peer.finish();
         return result;
     }
     result.password = ports.at("password");
@@ -114,9 +116,9 @@ OnlineRun runOnlineEvent(OnlineRunFolder& folder, const std::string& until, cons
                                        {"SDL_AUDIODRIVER", "dummy"},
                                        {"ALSOFT_DRIVERS", "null"},
                                        {"LP_NUM_THREADS", "0"},
-                                       {"VYK_DEBUG_OUTPUT", "1"}},
-                                      900.0);
-    result.peer = peer.finish(60.0);
+                                       {"VYK_DEBUG_OUTPUT", "1"}});
+    peer.signal(SIGTERM);
+    result.peer = peer.finish();
     result.record = folder.read("peer_record.txt");
     result.clientLog = folder.read("ClientLog.txt");
     return result;

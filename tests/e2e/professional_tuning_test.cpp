@@ -41,7 +41,7 @@ std::string scriptToProfessionalHub(int classButtonY) {
 // Runs the script in the folder and checks that the game ended cleanly.
 void runToCleanExit(const VykTest::LinkedRunFolder& folder, const std::string& script) {
     folder.write("script.txt", script);
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 1500.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;

@@ -1,8 +1,10 @@
 #include "program_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -21,7 +23,57 @@ namespace {
 double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+std::string readWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+constexpr double kCpuProgressSeconds = 0.5;  // CPU time that counts as progress: a blocked
+                                             // program's idle threads take minutes to use it
+constexpr double kLookSeconds = 1.0;         // how often a waiting runner looks for progress
 } // namespace
+
+double processCpuSeconds(pid_t pid) {
+    const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return -1.0;
+    // After the name: state, then 10 fields up to utime, stime, cutime and cstime (clock ticks).
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i)
+        fields >> skipped;
+    long long ticks[4] = {};
+    for (long long& t : ticks)
+        fields >> t;
+    if (!fields)
+        return -1.0;
+    return static_cast<double>(ticks[0] + ticks[1] + ticks[2] + ticks[3]) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool ProgressWatch::stalled(double now, const std::string& mark, double cpuSeconds, bool output) {
+    bool moved = false;
+    if (!_mark.empty()) {
+        // The loop runs: its marks alone count, so a loop that spins without ticking is a hang.
+        // An empty read is the file caught while it is rewritten.
+        moved = !mark.empty() && mark != _mark;
+    } else {
+        moved = !mark.empty() || output || (cpuSeconds >= 0.0 && _cpu >= 0.0 && cpuSeconds >= _cpu + kCpuProgressSeconds);
+        if (_cpu < 0.0)
+            _cpu = cpuSeconds;
+    }
+    _longest = std::max(_longest, now - _last);
+    if (moved) {
+        _last = now;
+        if (!mark.empty())
+            _mark = mark;
+        _cpu = cpuSeconds;
+    }
+    return now - _last >= kStallSeconds;
+}
 
 TemporaryFolder::TemporaryFolder() {
     char pattern[] = "/tmp/vyk_e2e_XXXXXX";
@@ -52,6 +104,13 @@ RunningProgram::RunningProgram(const std::string& program, const std::string& fo
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    char progressName[] = "/tmp/vyk_progress_XXXXXX";
+    const int progressFile = mkstemp(progressName);
+    if (progressFile < 0)
+        throw std::runtime_error("mkstemp failed");
+    close(progressFile);
+    _progressFile = progressName;
+    _program = program.substr(program.rfind('/') + 1);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         throw std::runtime_error("pipe failed");
@@ -71,6 +130,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::string& fo
         // program ends with 1. Whole programs run without it (a caller may set its own options);
         // the unit tests keep it.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("VELTHAR_PROGRESS", _progressFile.c_str(), 1);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         execv(program.c_str(), argv.data());
@@ -81,50 +141,88 @@ RunningProgram::RunningProgram(const std::string& program, const std::string& fo
 }
 
 RunningProgram::~RunningProgram() {
-    if (_pid > 0) {
+    if (!_reaped && _pid > 0) {
         kill(_pid, SIGKILL);
         waitpid(_pid, nullptr, 0);
     }
     if (_errorPipe >= 0)
         close(_errorPipe);
+    unlink(_progressFile.c_str());
 }
 
-ProgramRun RunningProgram::finish(double timeoutSeconds) {
-    ProgramRun run;
-    const double deadline = _start + timeoutSeconds;
-    // Read standard error until every writer (the program and whatever it started) has closed it.
-    char buffer[4096];
-    for (;;) {
-        const double left = deadline - now();
-        if (left <= 0.0) {
-            run.timedOut = true;
-            kill(_pid, SIGKILL);
-            break;
-        }
-        pollfd waiting{_errorPipe, POLLIN, 0};
-        if (poll(&waiting, 1, static_cast<int>(left * 1000.0) + 1) <= 0)
-            continue;
-        const ssize_t got = read(_errorPipe, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        run.standardError.append(buffer, static_cast<std::size_t>(got));
-    }
+bool RunningProgram::reap(int options) {
+    if (_reaped)
+        return true;
     int status = 0;
     rusage usage{};
-    wait4(_pid, &status, 0, &usage);
-    _pid = -1;
+    if (wait4(_pid, &status, options, &usage) != _pid)
+        return false;
+    _reaped = true;
+    _status = status;
+    _cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return true;
+}
+
+bool RunningProgram::running() { return !reap(WNOHANG); }
+
+void RunningProgram::signal(int number) {
+    if (!_reaped)
+        kill(_pid, number);
+}
+
+bool RunningProgram::looping() const { return !readWhole(_progressFile).empty(); }
+
+ProgramRun RunningProgram::finish() {
+    ProgramRun run;
+    ProgressWatch watch(_start);
+    // Read standard error until every writer (the program and whatever it started) has closed
+    // it and the program has ended, looking for progress once a second.
+    char buffer[4096];
+    bool pipeOpen = true;
+    bool output = false;
+    double nextLook = now() + kLookSeconds;
+    while (pipeOpen || !reap(WNOHANG)) {
+        if (pipeOpen) {
+            pollfd waiting{_errorPipe, POLLIN, 0};
+            if (poll(&waiting, 1, 250) > 0) {
+                const ssize_t got = read(_errorPipe, buffer, sizeof buffer);
+                if (got > 0) {
+                    run.standardError.append(buffer, static_cast<std::size_t>(got));
+                    output = true;
+                } else {
+                    pipeOpen = false;
+                }
+            }
+        } else {
+            usleep(50000);
+        }
+        const double time = now();
+        if (time < nextLook)
+            continue;
+        nextLook = time + kLookSeconds;
+        if (watch.stalled(time, readWhole(_progressFile), _reaped ? -1.0 : processCpuSeconds(_pid), output)) {
+            run.timedOut = true;
+            signal(SIGKILL);
+            break;
+        }
+        output = false;
+    }
+    reap(0);
     run.seconds = now() - _start;
-    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.longestStallSeconds = watch.longestStall();
+    run.cpuSeconds = _cpuSeconds;
+    run.exitCode = WIFEXITED(_status) ? WEXITSTATUS(_status) : 128 + WTERMSIG(_status);
+    // How near the run came to being judged hung, for whoever reads the test's log.
+    std::printf("[ program  ] %s: exit %d, %.1f s wall, %.1f s CPU, longest without progress %.1f s%s\n", _program.c_str(),
+                run.exitCode, run.seconds, run.cpuSeconds, run.longestStallSeconds, run.timedOut ? " (hung: killed)" : "");
     return run;
 }
 
 ProgramRun runProgram(const std::string& program, const std::string& folder,
-                      const std::map<std::string, std::string>& environment, double timeoutSeconds,
-                      const std::vector<std::string>& arguments) {
+                      const std::map<std::string, std::string>& environment, const std::vector<std::string>& arguments) {
     RunningProgram running(program, folder, environment, arguments);
-    return running.finish(timeoutSeconds);
+    return running.finish();
 }
 
 } // namespace VykTest

@@ -42,7 +42,7 @@ std::string viewScene(const TemporaryFolder& folder, const std::vector<std::stri
     for (const std::string& word : {std::string("--particles"), effect, std::string("--frames"),
                                     std::to_string(frames), std::string("--screenshot"), folder.path() + "/" + name})
         arguments.push_back(word);
-    const ProgramRun run = VykTest::runProgram(kViewer, VYK_RUN_DIR, kViewerEnvironment, 60.0, arguments);
+    const ProgramRun run = VykTest::runProgram(kViewer, VYK_RUN_DIR, kViewerEnvironment, arguments);
     EXPECT_EQ(run.exitCode, 0) << scene.front() << ", " << frames << " frames, " << effect << ": " << run.standardError;
     return folder.read(name);
 }
@@ -177,7 +177,7 @@ TEST(QmfViewer, SampleTrackScreenshotMatchesTheGoldenImage) {
 
 // A newcomer who gets the options wrong is told them and the keys, and which scenes need --y-up.
 TEST(QmfViewer, UsageErrorTellsTheOptionsTheKeysAndWhichScenesAreYUp) {
-    const ProgramRun run = VykTest::runProgram(kViewer, VYK_RUN_DIR, kViewerEnvironment, 60.0, {"--frames"});
+    const ProgramRun run = VykTest::runProgram(kViewer, VYK_RUN_DIR, kViewerEnvironment, {"--frames"});
     EXPECT_EQ(run.exitCode, 1);
     for (const char* text : {"usage: qmf_viewer <scene.qmf>", "--y-up", "Animation\\ and Textures\\", "keys: Tab switches cameras",
                              "Esc or closing the window ends the viewer"})

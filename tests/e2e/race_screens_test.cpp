@@ -172,7 +172,7 @@ TEST(VeltharRaceScreens, ResultsReplayBarAndSaveReplayDialogMatchTheirGoldenImag
     script += scriptShot(90, shots + "save_replay.bmp") + "91 close\n";
     folder.write("script.txt", script);
     // A whole race drawn under its HUD pages takes minutes of wall time on a busy machine.
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;

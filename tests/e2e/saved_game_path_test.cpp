@@ -180,7 +180,7 @@ TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRac
                                                              {"SDL_AUDIODRIVER", "dummy"},
                                                              {"ALSOFT_DRIVERS", "null"},
                                                              {"LP_NUM_THREADS", "0"}};
-    const ProgramRun played = VykTest::runProgram(VykTest::gameProgram(), folder.path(), environment, 900.0);
+    const ProgramRun played = VykTest::runProgram(VykTest::gameProgram(), folder.path(), environment);
     ASSERT_FALSE(played.timedOut);
     ASSERT_EQ(played.exitCode, 0) << played.standardError;
     const std::string cup = folder.read("userdata/Game/cup.gam");
@@ -194,7 +194,7 @@ TEST(VeltharSavedGame, AGameSavedBetweenRunsLoadsFromTheMainMenuOfANewGameAndRac
     second += scriptShot(12, shots + "loaded.bmp");
     second += scriptClick(86, 250, 432) + saveFromStandings(90, "two") + saveFromStandings(96, "three") + "102 close\n";
     folder.write("script.txt", second);
-    const ProgramRun loaded = VykTest::runProgram(VykTest::gameProgram(), folder.path(), environment, 900.0);
+    const ProgramRun loaded = VykTest::runProgram(VykTest::gameProgram(), folder.path(), environment);
     ASSERT_FALSE(loaded.timedOut);
     ASSERT_EQ(loaded.exitCode, 0) << loaded.standardError;
     EXPECT_EQ(loaded.standardError.find("runtime error"), std::string::npos) << loaded.standardError;

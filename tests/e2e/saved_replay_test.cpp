@@ -99,7 +99,7 @@ TEST(SavedReplay, ARaceSavedAsAReplayIsLoadedFromTheMenuAndPlaysBothCarsAndTheTr
     folder.write("script.txt", script);
     // A whole race and its replay drawn under the sanitizers take many minutes of wall time on a
     // busy machine.
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 1500.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;

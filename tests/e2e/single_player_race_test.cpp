@@ -64,7 +64,7 @@ TEST(SinglePlayerRace, SinglePlayerRacesTheComputerDriverInTwoLanesAndExitsToThe
     std::error_code noLog;
     const std::uintmax_t logged = std::filesystem::exists(slipLog) ? std::filesystem::file_size(slipLog, noLog) : 0;
     // A whole race drawn under its HUD pages takes minutes of wall time on a busy machine.
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0, {{"VYK_DEBUG_OUTPUT", "1"}});
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), {{"VYK_DEBUG_OUTPUT", "1"}});
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;
@@ -169,7 +169,7 @@ TEST(SinglePlayerRace, TheNovicePlayerTakesTheStagedCarOverAndDrivesTheRunByKeys
     script += "67 key Left down\n67.3 key Left up\n";  // back toward the middle of the lane
     script += "78 key Up up\n" + VykTest::scriptKey(78.2, "P") + "78.4 key Down down\n90 key Down up\n95 close\n";
     folder.write("script.txt", script);
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("ERROR: AddressSanitizer"), std::string::npos) << run.standardError;
@@ -229,7 +229,7 @@ void playTwoRuns(const NextRunCase& run) {
     script += VykTest::scriptClick(run.stage, 712, 548) + VykTest::scriptShot(run.secondResults, shots + "results_again.bmp");
     script += std::to_string(run.secondResults + 2) + " close\n";
     folder.write("script.txt", script);
-    const ProgramRun game = VykTest::runScriptedGame(folder.path(), folder.path(), 1200.0, {{"VYK_DEBUG_OUTPUT", "1"}});
+    const ProgramRun game = VykTest::runScriptedGame(folder.path(), folder.path(), {{"VYK_DEBUG_OUTPUT", "1"}});
     EXPECT_FALSE(game.timedOut);
     EXPECT_EQ(game.exitCode, 0) << game.standardError;
     EXPECT_EQ(game.standardError.find("has stopped because of an error"), std::string::npos) << game.standardError;

@@ -71,7 +71,7 @@ TEST(StandingsSideScreens, PointsRunCostsAndTheFileDialogsShowOverTheStandingsAn
     script += scriptShot(126, shots + "menu.bmp") + scriptKey(126.5, "Escape") + scriptKey(127.5, "Y");
     folder.write("script.txt", script);
 
-    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path(), 900.0);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
     ASSERT_FALSE(run.timedOut) << "the game did not end through the exit question";
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardError.find("has stopped because of an error"), std::string::npos) << run.standardError;

@@ -10,6 +10,7 @@
 #include <array>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -212,24 +213,26 @@ TEST(Velthar, UnreadableProfileIsLoggedAndTheGameRunsOnTheFallbackModes) {
 
 TEST(Velthar, SecondInstanceEndsWithMinusTwoAndTheMessage) {
     GameFolder folder;
-    folder.write("first.txt", "6 close\n");
+    folder.write("first.txt", "# runs until the test closes it\n");
     folder.write("second.txt", "0.1 close\n");
     RunningProgram first(kGame, folder.path(), environment(folder, "first.txt"));
-    // Wait until the first holds the name (start-up is slow under the sanitizers).
-    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
-    for (int i = 0; i < 100; ++i) {
-        VykPlatform::InstanceLock probe;
-        if (probe.acquire("VORNX") == VykPlatform::InstanceLock::Result::AlreadyRunning)
-            break;
-        probe.release();
+    // Wait until the first runs its loop, having taken the name on its way (start-up is slow
+    // under the sanitizers), for as long as it runs.
+    while (first.running() && !first.looping())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+    {
+        VykPlatform::InstanceLock probe;
+        EXPECT_EQ(probe.acquire("VORNX"), VykPlatform::InstanceLock::Result::AlreadyRunning);
     }
     unsetenv("XDG_RUNTIME_DIR");
     const ProgramRun second = VykTest::runProgram(kGame, folder.path(), environment(folder, "second.txt"));
     EXPECT_EQ(second.exitCode, 254);  // -2
     EXPECT_EQ(second.standardError,
               "Velthar: A version of the game is currently in use.  Request for multiple instance is denied.\n");
-    const ProgramRun firstRun = first.finish(30.0);
+    // SIGTERM reaches the game as its window's close.
+    first.signal(SIGTERM);
+    const ProgramRun firstRun = first.finish();
     EXPECT_EQ(firstRun.exitCode, 0) << firstRun.standardError;
 }
 
@@ -464,8 +467,8 @@ TEST(Velthar, ScriptedTestRunDrivesTheCarDownTheStripAndExitsToTheMenu) {
     const std::string converter = std::string(VYK_RUN_DIR) + "/tesmar";
     ASSERT_TRUE(std::filesystem::exists(converter)) << "the converter is built beside the game";
     std::map<std::string, std::string> toolEnvironment{{"VYK_KORVEX_DATA", dataRoot}};
-    const ProgramRun tesmar = VykTest::runProgram(converter, folder.path() + "/Korvex", toolEnvironment,
-                                                  60.0, {"..\\logs\\TM_User.tmf", "ProStock", "5", "3"});
+    const ProgramRun tesmar =
+        VykTest::runProgram(converter, folder.path() + "/Korvex", toolEnvironment, {"..\\logs\\TM_User.tmf", "ProStock", "5", "3"});
     EXPECT_EQ(tesmar.exitCode, 0) << tesmar.standardError;
     std::error_code noRun;
     EXPECT_GT(std::filesystem::file_size(dataRoot + "Tarnwick/ProStock/ProStock_L000.kvx", noRun), 0u)

@@ -18,7 +18,9 @@
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops. It stops by itself once its last stage is
-// done and the game has closed its hub connection (exit 0), or at the time limit (exit 2): the
+// done and the game has closed its hub connection (exit 0); on SIGTERM (a test whose game has
+// ended) it first takes in what the game sent before it went, and then exits 0 when its last
+// stage was done, else 2. With --seconds it also stops at that time limit (exit 2); without, the
 // hub stays up for as long as the game runs, whatever the pace of the game against the clock.
 // The last stage is the speedcast unless --until names another (reserved, racing-lanes, session,
 // ignition, exit-track, left). With --web stalled the web site takes connections and never
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +53,8 @@ using namespace VykTest::OnlinePeer;
 namespace P = VykOnline::ArenaPacket;
 using Clock = std::chrono::steady_clock;
 
+volatile std::sig_atomic_t g_stopRequested = 0;  // SIGTERM came: finish up and stop
+
 const VykOnline::AccountKey kKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 constexpr const char* kCustomer = "racer1";
 constexpr const char* kPassword = "s3cret";
@@ -59,7 +64,7 @@ constexpr double kOpponentElapsed = 6.9;  // s, the opponent's scripted run
 
 struct Options {
     std::string folder;
-    double seconds = 180.0;
+    double seconds = 0.0;  // 0: no time limit
     double sessionDelay = 6.0;
     int lastStage = 6;  // the stage after which the peer is done
     bool stalledWeb = false;
@@ -171,10 +176,22 @@ public:
         return out.str();
     }
 
-    // Runs the event; true when it reached its end before the time limit.
+    // Runs the event; true when it reached its end (before the time limit, if one was given).
     bool run() {
         const Clock::time_point deadline = _start + std::chrono::milliseconds(static_cast<long>(_options.seconds * 1000.0));
-        while (Clock::now() < deadline) {
+        while (_options.seconds <= 0.0 || Clock::now() < deadline) {
+            if (g_stopRequested != 0) {
+                // What the game sent before it ended is still queued on the sockets.
+                for (bool more = true; more;) {
+                    const int stage = _stage;
+                    more = _hub.poll(0);
+                    more = _chat.poll(0) || more;
+                    more = _arena.poll(0) || more;
+                    step();
+                    more = more || _stage != stage;
+                }
+                return (_options.stalledWeb && webGivenUp()) || _stage >= _options.lastStage;
+            }
             _hub.poll(5);
             _chat.poll(0);
             _arena.poll(0);
@@ -373,6 +390,7 @@ int main(int argc, char** argv) {
     try {
         // The arena's time stamps are calendar time, as the client's are.
         VykOnline::SeedNetClockFromSteadyClock();
+        std::signal(SIGTERM, [](int) { g_stopRequested = 1; });
         Peer peer(options);
         const std::string ports = peer.ports();
         {
