@@ -20,6 +20,8 @@
 #include "ui/widgets/image_box.h"
 #include "ui/widgets/ui_subsystem.h"
 
+#include "support/restored.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +81,6 @@ protected:
     }
     void TearDown() override {
         VykVORNX::HUDManager::destroyInstance();
-        VykVORNX::HUDManager::services().vehicleClass = [] { return 1; };
         _useCases.reset();
         VykResource::ResourceSubsystem::destroySingleton();
         VykFile::FileSubsystem::destroySingleton();
@@ -89,6 +90,7 @@ protected:
     VykUiTest::RecordingImplFactory factory;
     VykUi::UISubsystem ui;
     std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
+    VykTest::Restored<VykVORNX::HUDManager::Services> _managerServices{VykVORNX::HUDManager::services()};
 };
 
 using Boxes = std::vector<std::pair<std::string, VykUi::ActiveRegion>>;

@@ -8,6 +8,8 @@
 #include "screens/race/hud_manager_use_case.h"
 #include "screens/race/hud_page.h"
 
+#include "support/restored.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,8 +77,6 @@ protected:
         ScreenRegistry::remove("HUDFullResultsUseCase");
         ScreenRegistry::remove("HUDManagerUseCase");
         _useCases.reset();
-        HUDManager::services() = {};
-        HUDManager::services().isOnline = [] { return false; };
     }
     static GameSettings& settings() { return *GameSettings::getSingletonPtr(); }
     void post(int code) {
@@ -95,6 +95,7 @@ protected:
     }
     void update() { _useCases->update(false); }
 
+    VykTest::Restored<HUDManager::Services> _services{HUDManager::services()};
     std::unique_ptr<UseCaseSubsystem> _useCases = std::make_unique<UseCaseSubsystem>();
     std::map<std::string, StubPage*> pages;
     int vehicleClass = 3;

@@ -36,6 +36,8 @@
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/ui_subsystem.h"
 
+#include "support/restored.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,7 +76,6 @@ protected:
         _useCases.reset();
         VykResource::ResourceSubsystem::destroySingleton();
         VykFile::FileSubsystem::destroySingleton();
-        HUDManager::services().vehicleClass = [] { return 1; };
     }
     VykUi::Widget* widget(VykApplication::UseCase* page, const char* name) {
         return page->getScreen(0) != nullptr ? page->getScreen(0)->findWidget(name, false) : nullptr;
@@ -86,6 +87,11 @@ protected:
     std::unique_ptr<VykApplication::UseCaseSubsystem> _useCases = std::make_unique<VykApplication::UseCaseSubsystem>();
     VykDynamicsTest::FakeCar car;
     int vehicleClass = 3;
+    // The hook tables the pages call, as the program set them up.
+    VykTest::Restored<HUDManager::Services> _managerServices{HUDManager::services()};
+    VykTest::Restored<HUDRaceCountdownUseCase::Services> _countdownServices{HUDRaceCountdownUseCase::services()};
+    VykTest::Restored<HUDButtonRowUseCase::Services> _buttonRowServices{HUDButtonRowUseCase::services()};
+    VykTest::Restored<HUDTimeslipAdvanceUseCase::Services> _advanceServices{HUDTimeslipAdvanceUseCase::services()};
 };
 
 void placeCar(VykDynamicsTest::FakeCar& car, float x, float y) {
@@ -343,7 +349,6 @@ TEST(RaceCountdown, TimeTextOfEachMode) {
 
 TEST_F(MorePages, RaceCountdownLanesStagingAndSkipping) {
     HUDRaceCountdownUseCase::Services& s = HUDRaceCountdownUseCase::services();
-    const HUDRaceCountdownUseCase::Services kept = s;
     bool online = false;
     int lane = 0, swaps = 0, stops = 0;
     std::vector<std::string> hub;
@@ -383,7 +388,6 @@ TEST_F(MorePages, RaceCountdownLanesStagingAndSkipping) {
     page->stop();
     page->start();
     EXPECT_FALSE(left->isVisible());
-    s = kept;
 }
 
 namespace {
@@ -495,7 +499,6 @@ TEST_F(MorePages, BackOnlyPagesCloseOnBack) {
 
 TEST_F(MorePages, ButtonRowSetsAndItsExitQuestion) {
     HUDButtonRowUseCase::Services& s = HUDButtonRowUseCase::services();
-    const HUDButtonRowUseCase::Services kept = s;
     int gameMode = 2;
     bool multiplayer = false;
     int asked = 0;
@@ -556,8 +559,7 @@ TEST_F(MorePages, ButtonRowSetsAndItsExitQuestion) {
     dialog.stop();  // the dialog closes: the row is uncovered and leaves for the menu
     EXPECT_EQ(_useCases->top(), &menu);
     EXPECT_FALSE(row->isActive());
-    HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;
-    s = kept;
+    HUDTimeslipAdvanceUseCase::services().mainMenu = nullptr;  // before the menu goes
 }
 
 // Each button's own operation moves that button alone; the standings are offered only in a single
@@ -565,7 +567,6 @@ TEST_F(MorePages, ButtonRowSetsAndItsExitQuestion) {
 TEST_F(MorePages, ButtonRowsOwnOperationsMoveTheirButtonAlone) {
     using R = HUDButtonRowUseCase;
     HUDButtonRowUseCase::Services& s = HUDButtonRowUseCase::services();
-    const HUDButtonRowUseCase::Services kept = s;
     int gameMode = 2;
     s.gameMode = [&gameMode] { return gameMode; };
     R* row = R::getInstance();
@@ -597,7 +598,6 @@ TEST_F(MorePages, ButtonRowsOwnOperationsMoveTheirButtonAlone) {
     row->setButton(0, true);  // no such button: nothing
     row->setButton(R::kButtons + 1, true);
     row->stop();
-    s = kept;
 }
 
 TEST_F(MorePages, ButtonRowTicksItsChildPagesFromTheNextTick) {

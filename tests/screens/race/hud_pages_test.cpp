@@ -47,6 +47,8 @@
 #include "online/lobby_tables.h"
 #include "platform/clock/local_time.h"
 
+#include "support/restored.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,6 +89,9 @@ protected:
     VykUi::UISubsystem ui;
     std::unique_ptr<UseCaseSubsystem> _useCases = std::make_unique<UseCaseSubsystem>();
     VykDynamicsTest::FakeCar car;
+    // The hook tables the pages call, as the program set them up.
+    VykTest::Restored<HUDManager::Services> _managerServices{HUDManager::services()};
+    VykTest::Restored<HUDTimeslipAdvanceUseCase::Services> _advanceServices{HUDTimeslipAdvanceUseCase::services()};
 };
 
 void place(VykDynamicsTest::FakeCar& car, float y, float vy) {
@@ -609,6 +614,7 @@ TEST_F(Pages, RaceControlsPortsReachTheAdvanceBarAndTheResults) {
 // The tuning page's apply and the class screen's choice, which the race screens cannot reach
 // themselves, go through the program's hooks; unset, the class is the single-player settings'.
 TEST(DragRace, TuningApplyAndChosenClassGoThroughTheProgramsHooks) {
+    const VykTest::Restored<RaceScreenPorts::Hooks> hooks{RaceScreenPorts::hooks()};
     RaceScreenPorts ports;
     const int kept = SinglePlayerSettings::getSingletonPtr()->getVehicleClass();
     SinglePlayerSettings::getSingletonPtr()->setVehicleClass(2);
@@ -620,7 +626,6 @@ TEST(DragRace, TuningApplyAndChosenClassGoThroughTheProgramsHooks) {
     ports.applyTuningToPlayerVehicle();
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(ports.getChosenVehicleClass(), 4);
-    RaceScreenPorts::hooks() = {};
     SinglePlayerSettings::getSingletonPtr()->setVehicleClass(kept);
 }
 
