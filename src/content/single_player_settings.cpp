@@ -178,6 +178,11 @@ std::string SinglePlayerSettings::toXml() const {
     return document.getText();
 }
 
+bool SinglePlayerSettings::readsAsSettings(const std::string& text) {
+    VykFile::Xml document;
+    return document.parseText(text.c_str()) && document.hasRootElement() && document.findSibling("SETTINGS");
+}
+
 void SinglePlayerSettings::fromXml(const std::string& text) {
     VykFile::Xml document;
     if (!document.parseText(text.c_str()) || !document.hasRootElement() || !document.findSibling("SETTINGS")) return;

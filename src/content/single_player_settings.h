@@ -61,6 +61,8 @@ public:
 
     std::string toXml() const;
     void fromXml(const std::string& text);
+    // Whether fromXml would read the text: XML with the settings element at its root.
+    static bool readsAsSettings(const std::string& text);
     void save() const;
     void load();
 

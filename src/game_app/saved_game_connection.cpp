@@ -10,6 +10,7 @@
 #include "screens/race/race_loading_tasks.h"
 
 #include "game/race/competitor.h"
+#include "game/race/saved_game_io.h"
 #include "game/race/season.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ bool writeSeason(const Season& season, std::vector<std::uint8_t>& out, std::size
 // A new season, made the loaded game's, reads the body; false when it does not parse, and the
 // last loaded game stays. The old season's end drops the damage list the new one made, so the
 // list is made again for the new one.
-bool readLoadedSeason(const std::uint8_t* body, std::size_t length) {
+bool readLoadedSeason(const std::uint8_t* body, std::size_t length, std::string& error) {
     // The season's races make their timers under the race clock: without it every saved game
     // with an event failed to load from the main menu.
     try {
@@ -65,7 +66,8 @@ bool readLoadedSeason(const std::uint8_t* body, std::size_t length) {
     auto made = std::make_unique<Season>();
     try {
         made->readSavedGame(body, length);
-    } catch (const VykError::Error&) {
+    } catch (const VykError::Error& refused) {
+        error = reasonOf(refused);
         return false;
     }
     const bool replaced = loadedSeason() != nullptr;
@@ -109,14 +111,15 @@ void connectSavedGames() {
         if (writeSeason(left, body, kSeasonBodyLimit))
             leftSeasonBody() = std::move(body);
     };
-    season.readIntoCurrent = [](const std::uint8_t* body, std::size_t length) {
+    season.readIntoCurrent = [](const std::uint8_t* body, std::size_t length, std::string& error) {
         Season* current = Season::getCurrent();
         if (current == nullptr)
-            return readLoadedSeason(body, length);  // the game loaded earlier, its race over
+            return readLoadedSeason(body, length, error);  // the game loaded earlier, its race over
         try {
             current->readSavedGame(body, length);
             return true;
-        } catch (const VykError::Error&) {
+        } catch (const VykError::Error& refused) {
+            error = reasonOf(refused);
             return false;  // the season is left as it was
         }
     };

@@ -161,3 +161,46 @@ TEST(SavedReplay, ARaceSavedAsAReplayIsLoadedFromTheMenuAndPlaysBothCarsAndTheTr
             << "each car in its own lane";
     }
 }
+
+// A replay saved after a test run (the race screen started on its own, the player's car alone on
+// the strip) holds that car: the header names a vehicle that drives the class's car, with the
+// count of its race car's records, and the car's part file holds them. (The test run's competitor
+// named no vehicle, so the header listed no car and the replay could never be loaded.)
+TEST(SavedReplay, AReplaySavedAfterATestRunHoldsItsCar) {
+    VykTest::LinkedRunFolder folder;
+    // The run as the results test drives it; then the results' Replay (358, 432), the viewer's
+    // SAVE (596, 576), the name field (380, 423), "run" typed and Save (180, 486).
+    std::string script = "0.5 focus\n1 start DragRaceUseCase\n7 key A down\n7.1 key A up\n7.5 key Up down\n"
+                         "12 key Up up\n12.5 key Down down\n23 key Down up\n";
+    script += VykTest::scriptClick(23.5, 358, 432) + VykTest::scriptClick(25.5, 596, 576) + VykTest::scriptClick(27.5, 380, 423);
+    script += VykTest::scriptKey(28.5, "R") + VykTest::scriptKey(28.9, "U") + VykTest::scriptKey(29.3, "N");
+    script += VykTest::scriptClick(30.5, 180, 486) + "33 close\n";
+    folder.write("script.txt", script);
+    const ProgramRun run = VykTest::runScriptedGame(folder.path(), folder.path());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << folder.read("logs/exceptions.txt") << run.standardError;
+
+    const std::string header = folder.read("userdata/Replay/run.rpl");
+    ASSERT_EQ(header.substr(0, 8), "REPL0117") << "the replay was saved as userdata/Replay/run.rpl" << run.standardError;
+    // Track, camera, tree count, then the one competitor: its vehicle, race car count, tow count.
+    std::vector<std::string> lines;
+    std::size_t from = 16;
+    for (std::size_t end; (end = header.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(header.substr(from, end - from));
+    ASSERT_EQ(lines.size(), 6u) << header.substr(16);
+    EXPECT_EQ(lines[3].size(), 36u) << "a vehicle identifier: " << lines[3];
+    const unsigned long carRecords = std::stoul(lines[4]);
+    EXPECT_GT(carRecords, 100u) << "the car's run was recorded";
+    const std::string car = folder.read("userdata/Replay/run.rpl1");
+    EXPECT_GE(car.size(), carRecords * 22) << "every counted record in the car's part";
+    // The tree's part holds as many records as the header counts for it.
+    const std::string tree = folder.read("userdata/Replay/run.rplt");
+    unsigned long treeRecords = 0;
+    for (std::size_t at = 0; at + 14 <= tree.size(); ++treeRecords) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, tree.data() + at + 10, 4);
+        ASSERT_GE(size, 14u);
+        at += size;
+    }
+    EXPECT_EQ(treeRecords, std::stoul(lines[2])) << tree.size() << " bytes in the tree's part";
+}

@@ -53,7 +53,8 @@ TEST_F(SavedGameHooks, ADamagedFileLoadedOverTheLoadedGameLeavesThatGame) {
     EXPECT_FALSE(hooks.hasSeason()) << "nothing to save before a game exists";
 
     const std::vector<std::uint8_t> first = seasonBody(3);
-    ASSERT_TRUE(hooks.readIntoNew(first.data(), first.size()));
+    std::string error;
+    ASSERT_TRUE(hooks.readIntoNew(first.data(), first.size(), error)) << error;
     EXPECT_TRUE(hooks.hasSeason());
     std::vector<std::uint8_t> written;
     ASSERT_TRUE(hooks.write(written, VykVORNX::Season::kBodyCapacity));
@@ -65,14 +66,15 @@ TEST_F(SavedGameHooks, ADamagedFileLoadedOverTheLoadedGameLeavesThatGame) {
     ASSERT_EQ(VykVORNX::Season::getCurrent(), nullptr);
     EXPECT_TRUE(hooks.hasSeason()) << "the loaded game can still be saved";
     const std::vector<std::uint8_t> damaged = seasonBody(9);
-    EXPECT_FALSE(hooks.readIntoCurrent(damaged.data(), damaged.size()));
+    EXPECT_FALSE(hooks.readIntoCurrent(damaged.data(), damaged.size(), error));
+    EXPECT_EQ(error, "a skill level of 9") << "the reason reaches the load dialog";
     EXPECT_TRUE(hooks.hasSeason());
     written.clear();
     ASSERT_TRUE(hooks.write(written, VykVORNX::Season::kBodyCapacity));
     EXPECT_EQ(written, first);
 
     const std::vector<std::uint8_t> second = seasonBody(1);
-    ASSERT_TRUE(hooks.readIntoCurrent(second.data(), second.size()));
+    ASSERT_TRUE(hooks.readIntoCurrent(second.data(), second.size(), error)) << error;
     written.clear();
     ASSERT_TRUE(hooks.write(written, VykVORNX::Season::kBodyCapacity));
     EXPECT_EQ(written, second) << "a good file replaces the loaded game";

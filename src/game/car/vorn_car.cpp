@@ -485,16 +485,20 @@ void VORNCar::resetToIgnition() {
     _reset(4);
     startResetHold();
     _placement = kIgnition;
-    if (_recordingEnabled) {
-        if (_replayRecorder != nullptr) {
-            _replayRecorder->clear();
-            _replayRecorder->startRecording();
-        }
-        // The tree's lamps are recorded with the run, so its replay lights them again; the
-        // first sample taken lays its time base.
-        if (VORNXMassTree* tree = lightTree())
-            tree->startRecording();
+    startRunRecording();
+}
+
+void VORNCar::startRunRecording() {
+    if (!_recordingEnabled)
+        return;
+    if (_replayRecorder != nullptr) {
+        _replayRecorder->clear();
+        _replayRecorder->startRecording();
     }
+    // The tree's lamps are recorded with the run, so its replay lights them again; the first
+    // sample taken lays its time base.
+    if (VORNXMassTree* tree = lightTree())
+        tree->startRecording();
 }
 
 void VORNCar::resetToStaged() {

@@ -104,6 +104,9 @@ public:
     void resetToPits();
     void resetToGrid();
     void resetToIgnition();
+    // A new recording of the car's run (and of the tree's lamps) starts, as at the ignition
+    // point; nothing when recording is off.
+    void startRunRecording();
     void resetToStaged();
     void resetToTimeSlip();
 

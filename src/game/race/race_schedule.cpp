@@ -143,7 +143,7 @@ void RaceSchedule::readRecord(const std::uint8_t* buffer, std::size_t length, st
         auto race = std::make_unique<Race>(nullptr, nullptr, -1, -1, -1);
         race->readRecord(buffer, length, pos);
         if (_racesByKey.count(race->getKey()) != 0 || race->getKey() < 0)
-            SavedGameReader::fail();
+            SavedGameReader::fail("a race listed twice or with no key");
         _races.push_back(race.release());
         _racesByKey[_races.back()->getKey()] = _races.back();
     }

@@ -2,9 +2,9 @@
 // The saved-game body's byte fields: little-endian 32-bit integers and floats, one-byte flags,
 // zero-ended texts. The writer stops at its capacity with VykError::Error ("Saved game does not
 // fit its buffer") instead of writing past it; the reader checks every field against the body's
-// length and every tag it is given, and refuses anything else with VykError::Error("Unable to
-// load this file"), so a damaged or hostile file can neither read past the body nor build a
-// season out of garbage.
+// length and every tag it is given, and refuses anything else with SavedGameError (message
+// "Unable to load this file", with the reason and the byte where it was found), so a damaged or
+// hostile file can neither read past the body nor build a season out of garbage.
 
 #include "core/error.h"
 
@@ -17,6 +17,24 @@
 namespace VykVORNX {
 
 inline constexpr const char* kUnableToLoad = "Unable to load this file";
+
+// A saved-game body refused: the message is always kUnableToLoad; the reason says why, for the
+// player ("cut short at byte 812").
+class SavedGameError : public VykError::Error {
+public:
+    explicit SavedGameError(std::string reason)
+        : Error(kUnableToLoad, "Season", "readSavedGame"), _reason(std::move(reason)) {}
+    const std::string& getReason() const { return _reason; }
+
+private:
+    std::string _reason;
+};
+
+// The reason of a refused body: the saved-game reason, else the error's own message.
+inline std::string reasonOf(const VykError::Error& error) {
+    const auto* refused = dynamic_cast<const SavedGameError*>(&error);
+    return refused != nullptr ? refused->getReason() : error.getMessage();
+}
 
 class SavedGameWriter {
 public:
@@ -62,45 +80,49 @@ public:
     float finite() {
         const float v = f32();
         if (!std::isfinite(v))
-            fail();
+            fail("a number that is not finite", _pos - 4);
         return v;
     }
     // A count or index in 0..max.
     std::int32_t count(std::int32_t max) {
         const std::int32_t v = i32();
         if (v < 0 || v > max)
-            fail();
+            fail("a count of " + std::to_string(v) + " where 0 to " + std::to_string(max) + " fit", _pos - 4);
         return v;
     }
     bool flag() {
         const std::uint8_t v = *take(1);
         if (v > 1)
-            fail();
+            fail("a flag of " + std::to_string(v), _pos - 1);
         return v == 1;
     }
     void tag(std::uint32_t expected) {
         if (u32() != expected)
-            fail();
+            fail("a section mark that does not match", _pos - 4);
     }
     std::string text(std::size_t maxLength = 1024) {
         const void* end = _pos < _length ? std::memchr(_buffer + _pos, 0, _length - _pos) : nullptr;
         if (end == nullptr)
-            fail();
+            fail("a text cut short", _pos);
         const std::size_t n = std::size_t(static_cast<const std::uint8_t*>(end) - (_buffer + _pos));
         if (n > maxLength)
-            fail();
+            fail("a text longer than " + std::to_string(maxLength) + " characters", _pos);
         std::string v(reinterpret_cast<const char*>(_buffer + _pos), n);
         _pos += n + 1;
         return v;
     }
     const std::uint8_t* bytes(std::size_t n) { return take(n); }
     std::size_t position() const { return _pos; }
-    [[noreturn]] static void fail() { throw VykError::Error(kUnableToLoad, "Season", "readSavedGame"); }
+    [[noreturn]] static void fail(const std::string& what, std::size_t at) {
+        throw SavedGameError(what + " at byte " + std::to_string(at));
+    }
+    // A value the caller found wrong (a count that disagrees with another, an unknown name).
+    [[noreturn]] static void fail(const std::string& what) { throw SavedGameError(what); }
 
 private:
     const std::uint8_t* take(std::size_t n) {
         if (_buffer == nullptr || n > _length || _pos > _length - n)
-            fail();
+            fail("the file cut short", _pos);
         const std::uint8_t* p = _buffer + _pos;
         _pos += n;
         return p;

@@ -241,7 +241,7 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
     SavedGameReader in(buffer, length, 0);
     const std::int32_t skill = in.i32();
     if (skill < 0 || skill > 3)
-        SavedGameReader::fail();
+        SavedGameReader::fail("a skill level of " + std::to_string(skill));
     const std::int32_t count = in.count(kMaxCompetitors);
     std::vector<CompetitorRecord> records(static_cast<std::size_t>(count));
     for (CompetitorRecord& r : records) {
@@ -251,7 +251,7 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
             t = in.text();
         r.vehicleClass = in.u32();
         if (r.vehicleClass > 4)
-            SavedGameReader::fail();
+            SavedGameReader::fail("a vehicle class of " + std::to_string(r.vehicleClass));
         r.aiParameter = in.count(3);
         r.match = in.finite();
         r.season = in.finite();
@@ -270,7 +270,7 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
     for (std::size_t i = 0; i < records.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (records[i].number == records[j].number)
-                SavedGameReader::fail();
+                SavedGameReader::fail("competitor " + std::to_string(records[i].number) + " listed twice");
 
     struct Cell {
         int lane, row, race;
@@ -296,7 +296,7 @@ void Season::readSavedGame(const std::uint8_t* buffer, std::size_t length) {
                     for (float& t : times) {
                         t = slipIn.f32();
                         if (std::isnan(t) || std::isinf(t))
-                            SavedGameReader::fail();
+                            SavedGameReader::fail("a time slip's time that is not a number");
                     }
                     // One statement per field: the order of a call's arguments is unspecified,
                     // and a compiler that reads them last first would swap the indices.

@@ -1,6 +1,7 @@
 #include "input/player/player.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "input/player/default_input_mappings.h"
 #include "media/engine_sound_synthesizer.h"
 #include "media/sound_subsystem.h"
+#include "platform/fs/file_system.h"
 
 namespace VykVORNX {
 
@@ -287,18 +289,38 @@ VykInput::VIDMapping Player::getDefaultCameraVIDMapping() { return loadVIDMappin
 
 // ----------------------------------------------------------------------------- saving
 
+bool Player::writeProfileFile(const std::string& name, const std::string& text, bool mustExist)
+{
+    VykFile::FileSubsystem* files = VykFile::FileSubsystem::findSingletonPtr();
+    std::string why;
+    if (files == nullptr)
+        why = "No file subsystem";
+    else if (mustExist && !files->fileExists(name))
+        why = "File " + VykPlatform::toNativePath(name) + " is missing";
+    else if (!files->writeFile(name, text, false))
+        why = files->getLastError();
+    _saveError = why;
+    if (!why.empty())
+        std::fprintf(stderr, "Player profile not saved: %s\n", why.c_str());
+    return why.empty();
+}
+
 bool Player::saveProfile()
 {
     if (_profile == nullptr) return false;
     std::ostringstream text;
     VykScript::writeProfileData(text, _profile->getProfileData());
-    return writeText(_profile->getPath() + _profile->getFileName(), text.str(), false);
+    return writeProfileFile(_profile->getPath() + _profile->getFileName(), text.str(), false);
 }
 
 bool Player::saveMapping(const VykInput::VIDMapping& mapping, const std::string& fileKey)
 {
-    if (_profile == nullptr || !mapping.dirty || !isPlainFileName(fileKey)) return false;
-    return writeMappingFile(_profile->getPath() + fileKey + kMappingExtension, mapping, true);
+    if (_profile == nullptr || !mapping.dirty) return false;
+    if (!isPlainFileName(fileKey)) {
+        _saveError = "The profile names no plain mapping file: " + fileKey;
+        return false;
+    }
+    return writeProfileFile(_profile->getPath() + fileKey + kMappingExtension, mappingFileText(mapping), true);
 }
 
 bool Player::saveCarVIDMapping()
@@ -311,17 +333,30 @@ bool Player::saveCameraVIDMapping()
     return _profile != nullptr && saveMapping(_cameraVIDMapping, _profile->getProfileData().inputConfigCameraFile);
 }
 
-void Player::saveMappings()
+bool Player::saveMappings()
 {
-    saveCarVIDMapping();
-    saveCameraVIDMapping();
+    if (_profile == nullptr) return true;
+    // The first failure's reason is the one kept: a later write that succeeds clears it.
+    std::string firstError;
+    const auto save = [&](bool dirty, bool (Player::*write)()) {
+        if (!dirty || (this->*write)()) return true;
+        if (firstError.empty()) firstError = _saveError;
+        return false;
+    };
+    const bool car = save(_carVIDMapping.dirty, &Player::saveCarVIDMapping);
+    const bool camera = save(_cameraVIDMapping.dirty, &Player::saveCameraVIDMapping);
+    _saveError = firstError;
+    return car && camera;
 }
 
-void Player::saveAll()
+bool Player::saveAll()
 {
-    saveProfile();
-    saveCarVIDMapping();
-    saveCameraVIDMapping();
+    if (_profile == nullptr) return true;
+    const bool profile = saveProfile();
+    const std::string profileError = _saveError;
+    const bool mappings = saveMappings();
+    if (!profile) _saveError = profileError;
+    return profile && mappings;
 }
 
 std::string Player::mappingFileText(const VykInput::VIDMapping& mapping)

@@ -86,8 +86,14 @@ public:
     bool saveProfile();
     bool saveCarVIDMapping();
     bool saveCameraVIDMapping();
-    void saveMappings();
-    void saveAll();
+    // Both mappings, each when it is to be saved; false when one of those could not be written
+    // (getSaveError says why). A player with no profile saves nothing, by design, and succeeds.
+    bool saveMappings();
+    // The profile and both mappings; false as saveMappings, or when the profile was not written.
+    bool saveAll();
+    // Why the last write of the profile or a mapping failed ("" after one that succeeded), so
+    // the screen that asked can tell the player.
+    const std::string& getSaveError() const { return _saveError; }
     // The text of a mapping file: the four header lines, then the records. Writes it to name
     // through a temporary file; mustExist: only over a file already there.
     static std::string mappingFileText(const VykInput::VIDMapping& mapping);
@@ -117,10 +123,13 @@ private:
     void applySoundSettings();
     VykInput::VIDMapping chooseMapping(VykInput::VIDMapping& inUse, bool car);
     bool saveMapping(const VykInput::VIDMapping& mapping, const std::string& fileKey);
+    // Writes text as the file name through the file layer, noting why when it fails.
+    bool writeProfileFile(const std::string& name, const std::string& text, bool mustExist);
 
     inline static Player* s_instance = nullptr;
 
     std::string _name;
+    std::string _saveError;
     VykInput::VIDMapping _carVIDMapping;
     VykInput::VIDMapping _cameraVIDMapping;
     bool _fullScreen = false;

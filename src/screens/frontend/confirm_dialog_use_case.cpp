@@ -72,6 +72,13 @@ void ConfirmDialogUseCase::showConfirmDialog(const std::string& title, const std
     dialog->start();
 }
 
+void ConfirmDialogUseCase::showFailure(const std::string& title, const std::string& message, const std::string& reason,
+                                       VykApplication::UseCase* target, int eventId) {
+    showConfirmDialog(title, message, "", "OK", target, eventId, 0);
+    if (s_instance != nullptr && s_instance->isActive())
+        s_instance->setReason(reason);
+}
+
 ConfirmDialogUseCase* ConfirmDialogUseCase::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new ConfirmDialogUseCase();

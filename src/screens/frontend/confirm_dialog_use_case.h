@@ -29,6 +29,10 @@ public:
     static void showConfirmDialog(const std::string& title, const std::string& message, const std::string& backText,
                                   const std::string& confirmText, VykApplication::UseCase* target, int eventId,
                                   unsigned timeoutSeconds);
+    // The one-button dialog ("OK") with the reason on the line under the message: how a failure
+    // is told to the player.
+    static void showFailure(const std::string& title, const std::string& message, const std::string& reason,
+                            VykApplication::UseCase* target = nullptr, int eventId = 0);
     static ConfirmDialogUseCase* getInstance();
     static ConfirmDialogUseCase* findInstance() { return s_instance; }
     ~ConfirmDialogUseCase() override;

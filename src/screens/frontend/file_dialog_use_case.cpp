@@ -116,9 +116,7 @@ bool FileDialogUseCase::savingNameAllowed(const std::string& name) const {
 
 void FileDialogUseCase::showError(const std::string& title, const std::string& message, const std::string& reason) {
     setScreenSensitive(false);
-    ConfirmDialogUseCase::showConfirmDialog(title, message, "", "OK", this, kRefresh, 0);
-    if (ConfirmDialogUseCase* dialog = ConfirmDialogUseCase::findInstance(); dialog != nullptr && dialog->isActive())
-        dialog->setReason(reason);
+    ConfirmDialogUseCase::showFailure(title, message, reason, this, kRefresh);
 }
 
 void FileDialogUseCase::setScreenSensitive(bool sensitive) {

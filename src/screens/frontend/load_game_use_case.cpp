@@ -9,6 +9,8 @@
 #include "screens/frontend/main_menu_use_case.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace VykVORNX {
 
@@ -36,34 +38,48 @@ void LoadGameUseCase::onStop() {
     FrontEndServices::call(FrontEndServices::get().reactivateStandings);
 }
 
-void LoadGameUseCase::reportLoadError() {
-    showError("LOAD ERROR", "Unable to load this file");
+void LoadGameUseCase::reportLoadError(const std::string& reason) {
+    std::fprintf(stderr, "Game %s not loaded: %s\n", (_selectedName + _fileExtension).c_str(), reason.c_str());
+    showError("LOAD ERROR", "Unable to load this file", reason);
 }
 
 void LoadGameUseCase::fileAction() {
     std::vector<std::uint8_t> body;
+    GameFileStore& store = getGameFileStore();
     const int length = isListed(_selectedName)
-                           ? getGameFileStore().loadGameFile(_selectedName + _fileExtension, _fileType, _fileMagic,
-                                                             _fileVersion, body, false)
+                           ? store.loadGameFile(_selectedName + _fileExtension, _fileType, _fileMagic, _fileVersion, body, false)
                            : -1;
-    if (length <= 0 || !loadBody(body, std::size_t(length)))
-        reportLoadError();
+    std::string reason;
+    if (length < 0)
+        reportLoadError(isListed(_selectedName) ? store.lastReason : "No saved game named " + _selectedName);
+    else if (!loadBody(body, std::size_t(length), reason))
+        reportLoadError(reason);
 }
 
-bool LoadGameUseCase::loadBody(const std::vector<std::uint8_t>& body, std::size_t length) {
+bool LoadGameUseCase::loadBody(const std::vector<std::uint8_t>& body, std::size_t length, std::string& error) {
     length = std::min(length, body.size());
-    if (length <= kSettingsBlock)
+    if (length <= kSettingsBlock) {
+        error = "The file is cut short (" + std::to_string(length) + " bytes of its body)";
         return false;
+    }
     // The settings text ends at its zero byte within the block.
     const auto end = std::find(body.begin(), body.begin() + kSettingsBlock, std::uint8_t(0));
-    if (end == body.begin() + kSettingsBlock)
+    if (end == body.begin() + kSettingsBlock) {
+        error = "The settings block has no end";
         return false;
+    }
     const std::string settings(body.begin(), end);
+    // Settings that do not read would be taken as the defaults without a word.
+    if (!SinglePlayerSettings::readsAsSettings(settings)) {
+        error = "The settings block is damaged";
+        return false;
+    }
     const std::uint8_t* seasonBody = body.data() + kSettingsBlock;
     const std::size_t seasonLength = length - kSettingsBlock;
     SavedGameSeason& season = SavedGameSeason::get();
+    error = "No season to load into";
     if (season.hasSeason()) {
-        if (!season.readIntoCurrent || !season.readIntoCurrent(seasonBody, seasonLength))
+        if (!season.readIntoCurrent || !season.readIntoCurrent(seasonBody, seasonLength, error))
             return false;
         SinglePlayerSettings::getSingletonPtr()->fromXml(settings);
         hideAllScreens();
@@ -72,7 +88,7 @@ bool LoadGameUseCase::loadBody(const std::vector<std::uint8_t>& body, std::size_
             season.continueLoaded();
         return true;
     }
-    if (!season.readIntoNew || !season.readIntoNew(seasonBody, seasonLength))
+    if (!season.readIntoNew || !season.readIntoNew(seasonBody, seasonLength, error))
         return false;
     SinglePlayerSettings::getSingletonPtr()->fromXml(settings);
     hideAllScreens();

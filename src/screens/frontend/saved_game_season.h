@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace VykVORNX {
@@ -15,13 +16,14 @@ struct SavedGameSeason {
     std::function<bool()> exists;
     // Appends the current season's saved-game body to out; false when it would pass limit bytes.
     std::function<bool(std::vector<std::uint8_t>& out, std::size_t limit)> write;
-    // The current season takes the body; false (the season unchanged) when it does not parse.
-    std::function<bool(const std::uint8_t* body, std::size_t length)> readIntoCurrent;
+    // The current season takes the body; false (the season unchanged), with the reason in error,
+    // when it does not parse.
+    std::function<bool(const std::uint8_t* body, std::size_t length, std::string& error)> readIntoCurrent;
     // The drag race prepares its next event and goes on with the loaded season.
     std::function<void()> continueLoaded;
-    // A new season, made the current one, takes the body; false (no season made) when it does
-    // not parse.
-    std::function<bool(const std::uint8_t* body, std::size_t length)> readIntoNew;
+    // A new season, made the current one, takes the body; false (no season made), with the
+    // reason in error, when it does not parse.
+    std::function<bool(const std::uint8_t* body, std::size_t length, std::string& error)> readIntoNew;
     // Starts the drag race with the new season (its race clock made first).
     std::function<void()> startLoaded;
 

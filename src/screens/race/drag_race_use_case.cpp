@@ -79,6 +79,24 @@ std::string carFileOfClass(int vehicleClass) {
     return std::string("cars\\") + folder + "\\" + folder + ".car";
 }
 
+// The vehicle whose car a test run drives, named in the run's replay so the replay can build the
+// car again: the player's vehicle when it has that car, else the first of the class that has.
+// "" when no vehicle has it (the replay then holds no car).
+std::string vehicleOfTestRun(int vehicleClass) {
+    VehicleList* vehicles = VehicleList::getSingletonPtr();
+    const std::string carFile = carFileOfClass(vehicleClass);
+    const auto drives = [&](const VehicleInfo* vehicle) {
+        return vehicle != nullptr &&
+               strcasecmp(carFile.c_str(), ("cars\\" + vehicle->model + "\\" + vehicle->model + ".car").c_str()) == 0;
+    };
+    if (drives(vehicles->playerVehicle))
+        return vehicles->playerVehicle->getGuidText();
+    for (const VehicleInfo* vehicle : vehicles->vehiclesOfClass(vehicleClass))
+        if (drives(vehicle))
+            return vehicle->getGuidText();
+    return {};
+}
+
 // The default car model of a vehicle class (1 dragster, 2 funny car, 3 pro-stock car, 4
 // pro-stock truck; any other value the dragster's).
 const char* defaultCarName(int vehicleClass) {
@@ -547,10 +565,12 @@ void DragRaceUseCase::prepareTestRun() {
     const std::string trackName = track->getDisplayName();
     LoadingUseCase::currentTrackName() = [trackName] { return trackName; };
     // The test run's competitor: the player, with the car of the chosen vehicle class.
+    const int vehicleClass = HUDManager::services().vehicleClass();
     _player = std::make_unique<TestRunCompetitor>(settings->getPlayerName());
+    _player->_vehicleGuid = vehicleOfTestRun(vehicleClass);
     _seasonAdopted = false;
     _season = std::make_unique<TestRunSeason>(_player.get());
-    const std::string carFile = carFileOfClass(HUDManager::services().vehicleClass());
+    const std::string carFile = carFileOfClass(vehicleClass);
     VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
     _testRunModel = dynamic_cast<VykResource::CarDescriptor*>(registry->acquire(carFile));
     try {
@@ -584,6 +604,9 @@ void DragRaceUseCase::beginTestRun() {
     if (VORNCar* car = _player ? _player->getRaceCar() : nullptr; car != nullptr && view->getVehicleSimulator() != nullptr) {
         const int model = car->getCarDescriptor()->getCarData().suspensionSet.dynamicsModel;
         view->getVehicleSimulator()->addVehicle(car, model, false, VykDynamics::DragRaceCarFactory::kFullMotion, false, false);
+        // The car stands on the strip without going through the ignition point, where a race's
+        // cars start recording: without this the run's replay, played or saved, held no car.
+        car->startRunRecording();
     }
     _hudAwaitsFirstFrame = true;  // the HUD screen comes up with the run's first drawn frame
     HUDManagerUseCase::notePageStarted(this);

@@ -1,5 +1,6 @@
 // The season's events run through qualifying and the ladder with computer competitors whose runs
 // come from a fake tuning; points, prize money, the slip store and the saved game.
+#include "game/race/saved_game_io.h"
 #include "game/race/season.h"
 
 #include "content/single_player_settings.h"
@@ -293,18 +294,20 @@ TEST_F(SeasonTest, ADamagedBodyIsRefusedAndLeavesTheSeasonAsItWas) {
         copy[at] = value;
         return copy;
     };
-    const std::vector<std::vector<std::uint8_t>> damaged = {
-        std::vector<std::uint8_t>(body.begin(), body.begin() + std::ptrdiff_t(length - 1)),  // short by one byte
-        corrupt(4, 0xFF),                                                                    // competitor count -255...
-        corrupt(8, 'X'),                                                                     // competitor tag
-        corrupt(length - 1, 0xFF),                                                           // the event name's end
+    // Each with the reason the load dialog shows beneath its message.
+    const std::pair<std::vector<std::uint8_t>, std::string> damaged[] = {
+        {std::vector<std::uint8_t>(body.begin(), body.begin() + std::ptrdiff_t(length - 1)), "a text cut short at byte "},
+        {corrupt(4, 0xFF), "a section mark that does not match at byte "},  // more competitors than there are
+        {corrupt(8, 'X'), "a section mark that does not match at byte "},  // the competitor tag
+        {corrupt(length - 1, 0xFF), "a text cut short at byte "},  // the event name's end
     };
-    for (const auto& bytes : damaged) {
+    for (const auto& [bytes, reason] : damaged) {
         try {
             season->readSavedGame(bytes.data(), bytes.size());
             ADD_FAILURE() << "accepted";
         } catch (const VykError::Error& e) {
             EXPECT_EQ(e.getMessage(), "Unable to load this file");
+            EXPECT_EQ(VykVORNX::reasonOf(e).rfind(reason, 0), 0u) << VykVORNX::reasonOf(e);
         }
         EXPECT_EQ(Competitor::findByNumber(1), before);
         EXPECT_EQ(season->getEventCount(), 1);

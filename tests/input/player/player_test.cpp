@@ -14,6 +14,7 @@
 #include "input/player/player_test_support.h"
 #include "media/engine_sound_synthesizer.h"
 #include "platform/synth/recording_synth_library.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -198,6 +199,32 @@ TEST_F(PlayerTest, DefaultMappingsAreAskedForAfreshAndNeverSaved)
     EXPECT_EQ(read("userdata/profile/vid-camera.vmp"),
               kVmpHeader + "VirtualChannel \"Next Camera Select\" = {\n\tDevice = \"Keyboard\";\n\tChannel = \"Space\";\n"
                            "\tAxis = \"Full\";\n\tDeadZone = 0.05;\n\tThreshold = 1;\n}\n");
+}
+
+// A binding the player set that cannot be written (a full disk, its file gone) is reported with
+// the reason, for the screen to tell, and the old file stays; once dropped without a word.
+TEST_F(PlayerTest, AMappingThatCannotBeWrittenIsReportedWithItsReason)
+{
+    putTemplate();
+    Player* player = Player::createSingleton();
+    const std::string before = read("userdata/profile/vid-car.vmp");
+    VykInput::VIDMapping car = player->getCarVIDMapping();
+    car.entries.pop_back();
+    player->setCarVIDMapping(car);
+    // In a child whose files cannot grow past 16 bytes, as on a full disk.
+    EXPECT_EQ(VykTest::runWithFileSizeLimit(16, [&] {
+                  return !player->saveMappings() && player->getSaveError().find("could not be written") != std::string::npos;
+              }),
+              1);
+    EXPECT_EQ(read("userdata/profile/vid-car.vmp"), before);
+    // The car's file gone, the camera's written after it: the car's reason is the one kept.
+    std::filesystem::remove(at("userdata/profile/vid-car.vmp"));
+    EXPECT_FALSE(player->saveMappings());
+    EXPECT_NE(player->getSaveError().find("vid-car.vmp is missing"), std::string::npos) << player->getSaveError();
+    EXPECT_FALSE(player->saveAll());
+    put("userdata/profile/vid-car.vmp", before);
+    EXPECT_TRUE(player->saveMappings());
+    EXPECT_EQ(player->getSaveError(), "");
 }
 
 TEST_F(PlayerTest, ProfileAndMappingSavesReplaceTheFileWholeThroughATemporaryFile)

@@ -52,9 +52,11 @@ struct ScriptedSeason {
             out.insert(out.end(), body.begin(), body.end());
             return true;
         };
-        auto reader = [this](const std::uint8_t* data, std::size_t length) {
-            if (!parses)
+        auto reader = [this](const std::uint8_t* data, std::size_t length, std::string& error) {
+            if (!parses) {
+                error = "a count of 99 where 0 to 64 fit at byte 4";
                 return false;
+            }
             read.assign(data, data + length);
             return true;
         };
@@ -232,19 +234,28 @@ TEST_F(FileDialogs, BoundedWritersRefuseOversizeSettingsOrSeasonAndWriteNothing)
     }
 }
 
+// Each refusal says why under "Unable to load this file": a body cut short, settings without
+// their end or that are not settings at all (once taken as the defaults without a word), a season
+// that does not parse.
 TEST_F(FileDialogs, LoadsCheckLengthsAndTakeTheSettingsOnlyAfterTheSeasonParses) {
     VykVORNX::SinglePlayerSettings::getSingletonPtr()->setPlayerName("Before");
     std::vector<std::uint8_t> unterminated(kBlock + 16, 'x');
     storeGame("short.gam", std::vector<std::uint8_t>(kBlock - 1, 0));
     storeGame("unterminated.gam", unterminated);
+    storeGame("garbage.gam", savedBody("\x7f\x01<<garbage", 100));
     storeGame("good.gam", savedBody("<SETTINGS><NAME>Loaded</NAME></SETTINGS>", 100));
     LoadGameUseCase* dialog = LoadGameUseCase::getInstance();
     struct Case {
         const char* name;
         bool parses;
         bool loads;
+        const char* reason;
     };
-    const Case cases[] = {{"short", true, false}, {"unterminated", true, false}, {"good", false, false}, {"good", true, true}};
+    const Case cases[] = {{"short", true, false, "The file is cut short (102400 bytes of its body)"},
+                          {"unterminated", true, false, "The settings block has no end"},
+                          {"garbage", true, false, "The settings block is damaged"},
+                          {"good", false, false, "a count of 99 where 0 to 64 fit at byte 4"},
+                          {"good", true, true, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.parses ? "" : ", season does not parse"));
         season.parses = c.parses;
@@ -271,6 +282,8 @@ TEST_F(FileDialogs, LoadsCheckLengthsAndTakeTheSettingsOnlyAfterTheSeasonParses)
         } else {
             ASSERT_NE(message(), nullptr);
             EXPECT_EQ(message()->getTitle(), "LOAD ERROR");
+            EXPECT_EQ(message()->getMessage(), "Unable to load this file");
+            EXPECT_EQ(message()->getReason(), c.reason);
             EXPECT_EQ(VykVORNX::SinglePlayerSettings::getSingletonPtr()->getPlayerName(), "Before");
             ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
         }

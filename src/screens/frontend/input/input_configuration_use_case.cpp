@@ -10,6 +10,7 @@
 #include "input/devices/virtual_input_channel.h"
 #include "input/devices/virtual_input_device.h"
 #include "input/player/player.h"
+#include "screens/frontend/confirm_dialog_use_case.h"
 #include "screens/frontend/front_end_keys.h"
 #include "screens/frontend/front_end_screen_steps.h"
 #include "ui/widgets/domain_events.h"
@@ -185,10 +186,16 @@ void InputConfigurationUseCase::onStop() {
     if (VykVORNX::Player* player = VykVORNX::Player::getSingletonPtr()) {
         player->setCarVIDMapping(_vidMappings[kCarDevice]);
         player->setCameraVIDMapping(_vidMappings[kCameraDevice]);
-        player->saveMappings();
+        _saveError = player->saveMappings() ? std::string() : player->getSaveError();
     }
     VykVORNX::GameSettings::getSingletonPtr()->ffStrength = _forceFeedbackStrength;
     VykVORNX::GameSettings::releaseSingleton();
+}
+
+void InputConfigurationUseCase::back() {
+    stop();
+    if (!_saveError.empty())
+        VykVORNX::ConfirmDialogUseCase::showFailure("SAVE ERROR", "The controller settings were not saved", _saveError);
 }
 
 void InputConfigurationUseCase::tick() {

@@ -102,7 +102,9 @@ private:
     void _showControllerSettings();
     void _showCameraControls();
     void _showDeviceCalibration();
-    void back() { stop(); }
+    // Leaves the screen (its stop saves the bindings); a save that failed is told over the screen
+    // the player returns to.
+    void back();
 
     // Mappings and their display.
     void _restoreDefaultMappings();
@@ -171,6 +173,7 @@ private:
     float _steeringScale = 0.5f;
     float _forceFeedbackStrength = 0.5f;
     bool _pageFailed = false;
+    std::string _saveError;  // why the last stop could not save the bindings ("" when it could)
 };
 
 } // namespace VykInput
