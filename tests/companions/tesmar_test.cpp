@@ -322,7 +322,7 @@ TEST(Tesmar, FailedLapKeepsEarlierFilesAndLeavesNoPartial) {
 
     // A missing class folder: code 2 with the path, nothing written.
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "Funny", "5", "5"}, &errors), -1);
-    EXPECT_NE(errors.find("Could not open file " + folders.root + "Tarnwick\\Funny\\Funny_L001.kvx"), std::string::npos);
+    EXPECT_NE(errors.find("Could not open file " + folders.root + "Tarnwick/Funny/Funny_L001.kvx"), std::string::npos);
 }
 
 // Laps are converted on several threads at once, but a failing lap still ends the conversion
@@ -340,7 +340,7 @@ TEST(Tesmar, AFailingLapAmongManyKeepsOnlyTheLapsBeforeIt) {
     std::filesystem::create_directories(blocked);
     std::string errors;
     EXPECT_EQ(convert({folders.folder / "laps.TMF", "TopFuel", "5", "5"}, &errors), -1);
-    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.root + "Tarnwick\\TopFuel\\TopFuel_L017.kvx: Is a directory\n");
+    EXPECT_EQ(errors, "tesmar: Could not open file " + folders.root + "Tarnwick/TopFuel/TopFuel_L017.kvx: Is a directory\n");
     for (int key : keys) {
         SCOPED_TRACE(key);
         EXPECT_EQ(std::filesystem::exists(folders.run("TopFuel", key)), key < 17);

@@ -643,6 +643,40 @@ TEST(Velthar, AReplayIsLoadedFromTheMainMenuPlayedAndLeftWithEscape) {
         << "Escape returned to the main menu";
 }
 
+// A replay whose part holds fewer records than its header counts (a set left by a kill between
+// an older save's renames) is refused from the menu with the reason under the dialog's message,
+// and written to the log; the dialog stays open. (It used to play without that car, and a refusal
+// left the dialog open with nothing said.)
+TEST(Velthar, ARefusedReplaySaysWhyUnderTheLoadError) {
+    const VykTest::LinkedRunFolder folder;
+    const std::string shots = folder.path() + "/";
+    const std::filesystem::path replays = std::filesystem::path(folder.path()) / "userdata" / "Replay";
+    std::filesystem::create_directories(replays);
+    const auto writeFile = [&](const std::string& suffix, const std::string& bytes) {
+        std::ofstream(replays / ("Mixed.rpl" + suffix), std::ios::binary) << bytes;
+    };
+    // The time offset and 300 positions are 301 records; the header counts 302.
+    std::string text = "Harbor Flats\n0\n0\n5F91383B-0308-4b1b-B451-CEEEF14982AD\n302\n0\n";
+    text += std::string(8 - text.size() % 8, '\0');
+    writeFile("", "REPL0117        " + text);
+    writeFile("t", "");
+    writeFile("1", recordedRun(300));
+    writeFile("2", "");
+    // VIEW REPLAY at (400, 375), the listed replay at (380, 135), Load at (180, 486).
+    folder.write("script.txt", "0.5 focus\n1.5 mouse 400 375\n2 button left down\n2.1 button left up\n"
+                               "3.5 mouse 380 135\n4 button left down\n4.1 button left up\n4.5 mouse 180 486\n"
+                               "5 button left down\n5.1 button left up\n7 screenshot " + shots + "refused.bmp\n8 close\n");
+    const ProgramRun run = VykTest::runProgram(kGame, folder.path(), environment(folder, "script.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("Replay Mixed.rpl not loaded: Replay part Mixed.rpl1 does not match its header"),
+              std::string::npos) << run.standardError;
+    ASSERT_FALSE(folder.read("refused.bmp").empty());
+    constexpr int kTolerance = 12;  // per channel, of 255: rasteriser and 16-bit rounding
+    EXPECT_EQ(VykTest::compareWithGolden(folder.read("refused.bmp"), "load_replay_refused", kTolerance), "")
+        << "LOAD ERROR, Unable to load Replay file, and the reason under it";
+}
+
 // A replay opened first thing after the game starts, before any race built a light tree: its
 // tree's lamps play with its car. The car stands staged in the left lane, the pre-stage and stage
 // lamps of both lanes light at 0.1 s and the greens at 1 s; the near chase camera behind the

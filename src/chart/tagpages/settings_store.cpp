@@ -1,10 +1,13 @@
 #include "chart/tagpages/settings_store.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace Pellam {
 
@@ -113,26 +116,46 @@ void FileSettingsStore::load() {
     }
 }
 
-bool FileSettingsStore::save() const {
+bool FileSettingsStore::save() {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(m_Path).parent_path(), ignored);
-    const std::string temp = m_Path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        for (const auto& [section, values] : m_Keys) {
-            out << '[' << escape(section) << "]\n";
-            for (const auto& [name, value] : values) {
-                out << escape(name) << '=' << escape(value) << '\n';
-            }
-        }
-        if (!out.flush()) {
-            return false;
+    std::ostringstream text;
+    for (const auto& [section, values] : m_Keys) {
+        text << '[' << escape(section) << "]\n";
+        for (const auto& [name, value] : values) {
+            text << escape(name) << '=' << escape(value) << '\n';
         }
     }
-    return std::rename(temp.c_str(), m_Path.c_str()) == 0;
+    const std::string bytes = text.str();
+    // Every byte, the flush, the sync and the close must succeed before the rename: a full disk
+    // otherwise left an empty temporary file beside an old settings file, and said nothing.
+    const std::string temp = m_Path + ".tmp";
+    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    int error = errno;
+    bool written = out != nullptr;
+    if (out != nullptr) {
+        written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0 &&
+                  ::fsync(::fileno(out)) == 0;
+        error = errno;
+        written = std::fclose(out) == 0 && written;
+        error = written ? 0 : (error != 0 ? error : errno);
+        if (written && std::rename(temp.c_str(), m_Path.c_str()) != 0) {
+            error = errno;
+            written = false;
+        }
+        if (!written)
+            std::remove(temp.c_str());
+    }
+    if (written) {
+        m_Error.clear();
+        return true;
+    }
+    // Said once until a rewrite succeeds again: the viewer rewrites on every change.
+    const bool said = !m_Error.empty();
+    m_Error = m_Path + ": " + std::strerror(error != 0 ? error : EIO);
+    if (!said)
+        std::fprintf(stderr, "Settings not saved: %s\n", m_Error.c_str());
+    return false;
 }
 
 bool FileSettingsStore::Read(const std::string& subkey, const std::string& name,

@@ -41,7 +41,9 @@ public:
 
 // Lines "[subkey]" and "name=value"; line feeds, carriage returns and backslashes in names and
 // values are written as \n, \r and \\. A missing or unreadable file holds nothing. A write
-// that changes nothing leaves the file as it is, and WriteAll's list is written in one go.
+// that changes nothing leaves the file as it is, and WriteAll's list is written in one go. A
+// rewrite that fails (a full disk) leaves the old file and no temporary one, says so once on
+// standard error (LastError keeps why), and is tried again with the next write.
 class FileSettingsStore : public SettingsStore {
 public:
     explicit FileSettingsStore(std::string path);
@@ -50,17 +52,20 @@ public:
                const std::string& value) override;
     bool WriteAll(const std::string& subkey, const std::vector<std::pair<std::string, std::string>>& values) override;
     const std::string& Path() const { return m_Path; }
+    // Why the last rewrite failed (the path and the system's reason); "" after one that worked.
+    const std::string& LastError() const { return m_Error; }
 
     // $XDG_CONFIG_HOME (or ~/.config) + "/KorvexChart/settings.ini".
     static std::string DefaultPath();
 
 private:
     void load();
-    bool save() const;
+    bool save();
 
     std::string m_Path;
     bool m_Loaded = false;
     bool m_Unsaved = false;  // the last rewrite failed: the file lags behind m_Keys
+    std::string m_Error;
     std::map<std::string, std::map<std::string, std::string>> m_Keys;
 };
 

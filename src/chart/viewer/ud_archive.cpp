@@ -53,6 +53,10 @@ void CUDataArchive::ResolvePath(std::string& path, const std::string& dataFolder
         path = dataFolder + path;
 }
 
+std::string CUDataArchive::shownName() const {
+    return VykPlatform::toNativePath(m_fileName);
+}
+
 CUDataArchive::CUDataArchive(UDataByteArchive& archive, const char* fileName, int& headerValue,
                              std::string& configurationPath, double& timeOffset)
     : m_fileName(fileName != nullptr ? fileName : ""), m_archive(&archive) {
@@ -77,8 +81,10 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
                               : VykPlatform::toNativePath(m_fileName.substr(0, separator)) + "/" +
                                     m_fileName.substr(separator + 1) + kTemporarySuffix;
         m_file = std::fopen(m_temporaryName.c_str(), "wb");
-        if (m_file == nullptr)
-            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName, std::strerror(errno));
+        if (m_file == nullptr) {
+            const int error = errno;  // before the name is looked up for the message
+            throw CUData_Error(CUData_Error::kCouldNotOpen, shownName(), std::strerror(error));
+        }
         // A run file goes to the system in a few large writes rather than one per 4 KiB. The
         // buffer is the archive's own: given none, the C library keeps its 4 KiB one.
         m_writeBuffer = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
@@ -89,10 +95,10 @@ CUDataArchive::CUDataArchive(const char* path, int mode, int& headerValue, std::
         std::vector<unsigned char> bytes;
         const VykPlatform::RegularFileResult read = VykPlatform::readRegularFile(m_fileName, kMaxReadBytes, bytes);
         if (read != VykPlatform::RegularFileResult::kOk)
-            throw CUData_Error(CUData_Error::kCouldNotOpen, m_fileName, std::string("it ") + VykPlatform::describe(read));
+            throw CUData_Error(CUData_Error::kCouldNotOpen, shownName(), std::string("it ") + VykPlatform::describe(read));
         m_ownedArchive = std::make_unique<UDataByteArchive>(std::move(bytes));
     } else {
-        throw CUData_Error(CUData_Error::kUnknownFileMode, m_fileName);
+        throw CUData_Error(CUData_Error::kUnknownFileMode, shownName());
     }
     m_archive = m_ownedArchive.get();
     try {
@@ -125,9 +131,9 @@ void CUDataArchive::exchangeHeader(int& headerValue, std::string& configurationP
         return;
     }
     if (ar.readU32() != kMagic)
-        throw CUData_Error(CUData_Error::kIdMismatch, m_fileName);
+        throw CUData_Error(CUData_Error::kIdMismatch, shownName());
     if (ar.readU32() != kVersion)
-        throw CUData_Error(CUData_Error::kVersionMismatch, m_fileName);
+        throw CUData_Error(CUData_Error::kVersionMismatch, shownName());
     headerValue = ar.readI32();
     configurationPath = ar.readString();
     ResolvePath(configurationPath, m_dataFolder);
@@ -191,11 +197,11 @@ void CUDataArchive::Close() {
             VykPlatform::startWriteBack(::fileno(file));
         if (std::fclose(file) != 0 || !written) {
             VykPlatform::removeFile(m_temporaryName);
-            throw UDataArchiveIoError("Could not complete file " + m_fileName);
+            throw UDataArchiveIoError("Could not complete file " + shownName());
         }
         m_batch->Add(m_temporaryName, m_fileName);
         return;
     }
     if (!VykPlatform::finishSafeSave(file, m_temporaryName, m_fileName))
-        throw UDataArchiveIoError("Could not complete file " + m_fileName);
+        throw UDataArchiveIoError("Could not complete file " + shownName());
 }

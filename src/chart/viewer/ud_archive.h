@@ -95,6 +95,8 @@ public:
     void DeferDurability(VykPlatform::DurableBatch* batch) { m_batch = batch; }
 
     const std::string& getFileName() const { return m_fileName; }
+    // The file's name as messages show it: the system's own path form, one kind of separator.
+    std::string shownName() const;
 
     // The data folder with a closing '/', when it exists.
     static bool FindDataDirectory(std::string& folder);

@@ -248,9 +248,10 @@ void Race::_writeFinishedSlips() {
     for (int lane : _slipsToWrite) {
         Competitor* c = getCompetitor(lane);
         TimeSlip* slip = season != nullptr && c != nullptr ? season->findTimeSlip(c->getNumber()) : nullptr;
-        // An unwritable log is logged where it fails; the race goes on without it.
+        // An unwritable log is logged where it fails and told to the player once a race; the
+        // race goes on without it.
         if (slip != nullptr)
-            (void)appendTimeSlipToLog(*slip, kTimeSlipLog);
+            (void)appendTimeSlipToLog(*slip, kTimeSlipLog, _slipLossTold);
     }
     _slipsToWrite.clear();
 }

@@ -116,6 +116,7 @@ private:
     bool _rightSlipLogged = false;
     std::vector<int> _slipsToWrite;  // lanes over the finish line whose slips wait for the result
     bool _resultDecided = false;
+    bool _slipLossTold = false;  // a slip that did not reach the log was told to the player
     bool _leftOut = false;
     bool _leftRunEnded = false;  // the left car's run ended before the race's
     bool _rightOut = false;

@@ -2,6 +2,7 @@
 
 #include "game/race/time_slip.h"
 #include "platform/fs/file_system.h"
+#include "platform/process/message_box.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,15 +11,20 @@
 
 namespace VykVORNX {
 
-bool appendToLogFile(const std::string& name, const std::string& text) {
+bool appendToLogFile(const std::string& name, const std::string& text, std::string* why) {
+    const std::string shown = VykPlatform::toNativePath(name);
+    const auto failed = [&](int error) {
+        std::fprintf(stderr, "%s not written: %s\n", shown.c_str(), std::strerror(error));
+        if (why != nullptr)
+            *why = shown + ": " + std::strerror(error);
+        return false;
+    };
     VykPlatform::makeFoldersOf(name);
     const VykPlatform::FileStatus before = VykPlatform::getFileStatus(name);
     errno = 0;
     std::FILE* out = VykPlatform::openStream(name, "at");
-    if (out == nullptr) {
-        std::fprintf(stderr, "%s not written: %s\n", name.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (out == nullptr)
+        return failed(errno);
     const bool wrote = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     const int writeError = errno;
     const bool closed = std::fclose(out) == 0;
@@ -28,15 +34,20 @@ bool appendToLogFile(const std::string& name, const std::string& text) {
     // and the loss is logged (the race goes on without it).
     const int error = wrote ? errno : writeError;
     VykPlatform::undoAppend(name, before);
-    std::fprintf(stderr, "%s not written: %s\n", name.c_str(), std::strerror(error));
-    return false;
+    return failed(error);
 }
 
-bool appendTimeSlipToLog(const TimeSlip& slip, const std::string& name) {
+bool appendTimeSlipToLog(const TimeSlip& slip, const std::string& name, bool& told) {
     std::ostringstream text;
     slip.write(text);
     text << "----------------------------------------\n";
-    return appendToLogFile(name, text.str());
+    std::string why;
+    if (appendToLogFile(name, text.str(), &why))
+        return true;
+    if (!told)
+        VykPlatform::showMessageBox("Velthar", "The time slip could not be saved: " + why, VykPlatform::MessageBoxIcon::Warning);
+    told = true;
+    return false;
 }
 
 } // namespace VykVORNX

@@ -11,10 +11,13 @@ class TimeSlip;
 
 // Appends `text` to the file `name` (a game file name, '\' or '/' separated), making its
 // missing folders first; false when the file cannot be opened or written, with the failure
-// logged and the file as it was before (an append cut short is taken back off).
-bool appendToLogFile(const std::string& name, const std::string& text);
+// logged, its reason in `why` when given, and the file as it was before (an append cut short is
+// taken back off).
+bool appendToLogFile(const std::string& name, const std::string& text, std::string* why = nullptr);
 
-// Appends the slip's text and the closing line of forty dashes.
-bool appendTimeSlipToLog(const TimeSlip& slip, const std::string& name);
+// Appends the slip's text and the closing line of forty dashes. A slip that does not reach the
+// log is told to the player (a warning box, as a lost telemetry run is told) unless `told` is
+// already set; `told` is set then, so a race with two lost slips tells once.
+bool appendTimeSlipToLog(const TimeSlip& slip, const std::string& name, bool& told);
 
 } // namespace VykVORNX

@@ -27,7 +27,8 @@ float TestRunCompetitor::Crossing::at(float line) const {
 }
 
 bool TestRunCompetitor::appendToRunLog(const TimeSlip& slip, const std::string& path) {
-    return appendTimeSlipToLog(slip, path);
+    bool told = false;  // each run writes its slip once: a lost one is told each time
+    return appendTimeSlipToLog(slip, path, told);
 }
 
 TestRunCompetitor::TestRunCompetitor(std::string name)

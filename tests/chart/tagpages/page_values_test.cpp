@@ -4,6 +4,7 @@
 
 #include "chart/rundoc/rpn_error.h"
 #include "platform/mfc/mfc_archive.h"
+#include "support/file_size_limit.h"
 
 #include <fstream>
 #include <iterator>
@@ -201,6 +202,25 @@ TEST(PageValues, SettingsListsAreWrittenInOneRewriteAndUnchangedValuesInNone) {
     std::string out;
     EXPECT_TRUE(again.Read("Recent File List", "File3", out));
     EXPECT_EQ(out, "/runs/c.kvx");
+}
+
+// A full disk under the rewrite: the write fails with the reason, the old file stays whole and
+// no empty settings.ini.tmp is left beside it (one was, and nothing was said).
+TEST(PageValues, ASettingsRewriteOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+    TagPagesTest::TempFolder t;
+    const std::string path = (t.path / "settings.ini").string();
+    Pellam::FileSettingsStore store(path);
+    ASSERT_TRUE(store.Write("Recent File List", "File1", "/runs/a.kvx"));
+    std::ifstream before(path);
+    const std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(VykTest::runWithFileSizeLimit(8, [&] {
+                  return !store.Write("Recent File List", "File2", std::string(100, 'x')) &&
+                         store.LastError().find("settings.ini: File too large") != std::string::npos;
+              }),
+              1);
+    std::ifstream after(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), old);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 // The archive form, laid out field by field: count, pairs of counted strings, count, pages.

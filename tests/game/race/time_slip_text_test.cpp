@@ -64,7 +64,8 @@ TEST_F(TimeSlipText, TimesAreWrittenInTheDefaultFormatWithAnF) {
 }
 
 // A disk that fills during the append of a slip: the cut record is taken back off, so the log
-// keeps its whole slips, and the failure is logged naming the file.
+// keeps its whole slips, the failure is logged naming the file, and the player is told once a
+// race (with no display the box's text goes to the standard error stream too).
 TEST_F(TimeSlipText, AnAppendCutShortByAFullDiskLeavesTheLogAsItWasAndIsLogged) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("vyk_slip_log_" + std::to_string(::getpid()));
@@ -75,9 +76,14 @@ TEST_F(TimeSlipText, AnAppendCutShortByAFullDiskLeavesTheLogAsItWasAndIsLogged) 
     TimeSlip slip(3, 1, 7, -1);
     const int result = VykTest::runWithFileSizeLimit(1024, [&] {
         testing::internal::CaptureStderr();
-        const bool appended = VykVORNX::appendTimeSlipToLog(slip, log);
+        bool told = false;
+        const bool appended = VykVORNX::appendTimeSlipToLog(slip, log, told);
+        const bool second = VykVORNX::appendTimeSlipToLog(slip, log, told);
         const std::string said = testing::internal::GetCapturedStderr();
-        return !appended && said.find(log + " not written") != std::string::npos;
+        const std::string box = "The time slip could not be saved: " + log + ": File too large";
+        const std::size_t first = said.find(box);
+        return !appended && !second && told && said.find(log + " not written") != std::string::npos &&
+               first != std::string::npos && said.find(box, first + 1) == std::string::npos;
     });
     EXPECT_EQ(result, 1);
     std::ifstream in(log, std::ios::binary);
