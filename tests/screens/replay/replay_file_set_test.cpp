@@ -378,6 +378,27 @@ TEST_F(ReplaySaveLoad, AKillAtAnyMomentOfASaveLeavesTheOldSetOrTheNewOne) {
     }
 }
 
+// A committed header whose count cannot be read (a set saved under no track name) still wins
+// over the old set: its staged parts go in place, so the old header never names new parts.
+TEST_F(ReplaySaveLoad, ACommittedHeaderWithoutItsCountsStillPutsTheNewPartsInPlace) {
+    const auto oldCar = recording(3), newCar = recording(6);
+    std::string error;
+    ASSERT_TRUE(ReplayFileSet::save(store(), "Odd", ".rpl", "Old Strip", true, nullptr, {{"{A}", oldCar.get(), nullptr}}, error));
+    const std::string newPart = ReplayFileSet::partBytes(newCar.get());
+    VykFilesTest::writeBytes(replayFile(std::string("Odd.rpl1") + ReplayFileSet::kStagedSuffix), newPart);
+    const std::string header = "\n0\n0\n{A}\n6\n0\n";  // no track line
+    ASSERT_TRUE(store().saveGameFile(std::string("Odd.rpl") + ReplayFileSet::kCommittedSuffix, "Replay", "REPL", "0117",
+                                     header.data(), header.size(), false));
+    ReplayFileSet::finishInterruptedSaves(store());
+    EXPECT_EQ(readUserFile("Replay", "Odd.rpl1"), newPart);
+    EXPECT_EQ(readUserFile("Replay", "Odd.rpl").substr(16, header.size()), header);
+    LoadedReplay loaded;
+    EXPECT_FALSE(ReplayFileSet::load(store(), "Odd", ".rpl", loaded, error));
+    EXPECT_EQ(error, "Replay header without track");
+    for (const auto& entry : std::filesystem::directory_iterator(replayFile("")))
+        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path().filename();
+}
+
 } // namespace
 
 namespace {
