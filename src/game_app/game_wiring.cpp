@@ -127,8 +127,11 @@ void connectReplayViewer() {
         error = viewer->getLastError();
         return loaded;
     };
-    hooks.saveReplay = [](const std::string&, const std::string& name, const std::string& extension) {
-        return ViewReplayUseCase::getInstance()->saveReplay(name, extension);
+    hooks.saveReplay = [](const std::string&, const std::string& name, const std::string& extension, std::string& error) {
+        ViewReplayUseCase* viewer = ViewReplayUseCase::getInstance();
+        const bool saved = viewer->saveReplay(name, extension);
+        error = viewer->getLastError();
+        return saved;
     };
     // REPLAY after a run plays it in the replay viewer and comes back to the results.
     RaceReplayHandOver::install();

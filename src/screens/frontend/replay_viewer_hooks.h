@@ -2,7 +2,8 @@
 // What the replay load and save dialogs need of the replay viewer: its replay magic and version,
 // and its loading and saving of a replay by folder, name and extension. The viewer fills these
 // hooks; while it has not, the magic and version are the viewer's ("REPL", "0117") and a load or
-// save does nothing and reports failure. A refused load gives its reason in `error`.
+// save does nothing and reports failure. A refused load or a failed save gives its reason in
+// `error`.
 
 #include <functional>
 #include <string>
@@ -15,7 +16,9 @@ struct ReplayViewerHooks {
     std::function<bool(const std::string& folder, const std::string& name, const std::string& extension,
                        std::string& error)>
         loadReplay;
-    std::function<bool(const std::string& folderPath, const std::string& name, const std::string& extension)> saveReplay;
+    std::function<bool(const std::string& folderPath, const std::string& name, const std::string& extension,
+                       std::string& error)>
+        saveReplay;
 
     static ReplayViewerHooks& get() {
         static ReplayViewerHooks hooks;

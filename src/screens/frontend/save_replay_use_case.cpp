@@ -39,9 +39,10 @@ void SaveReplayUseCase::fileAction() {
     const ReplayViewerHooks& viewer = ReplayViewerHooks::get();
     // A replay that did not reach the disk keeps the dialog open with the error, so the player
     // knows it is not saved and may try another name (the old replay of the name is still whole).
+    std::string error = "No replay viewer";
     if (!viewer.saveReplay ||
-        !viewer.saveReplay(store.savePath + "\\" + _fileType, GameFileStore::cleanName(_selectedName), _fileExtension)) {
-        showError("Save error", "The file was not saved");
+        !viewer.saveReplay(store.savePath + "\\" + _fileType, GameFileStore::cleanName(_selectedName), _fileExtension, error)) {
+        showError("Save error", "The file was not saved", error);
         return;
     }
     stop();

@@ -32,8 +32,10 @@ protected:
             error = viewerLoads ? "" : "Replay part run.rpl3 is missing";
             return viewerLoads;
         };
-        viewer.saveReplay = [this](const std::string& folder, const std::string& name, const std::string& extension) {
+        viewer.saveReplay = [this](const std::string& folder, const std::string& name, const std::string& extension,
+                                   std::string& error) {
             saves.push_back(folder + "|" + name + "|" + extension);
+            error = viewerSaves ? "" : "Unable to write full disk.rpl1: File full disk.rpl1 could not be written";
             return viewerSaves;
         };
     }
@@ -128,6 +130,7 @@ TEST_F(ReplayDialogs, AReplayTheViewerCouldNotWriteIsReportedAndTheDialogStays) 
     EXPECT_FALSE(dialog->isStopped());
     ASSERT_NE(message(), nullptr);
     EXPECT_EQ(message()->getTitle(), "SAVE ERROR");
+    EXPECT_EQ(message()->getReason(), "Unable to write full disk.rpl1: File full disk.rpl1 could not be written");
     ConfirmDialogUseCase::findInstance()->handleEvent(ConfirmDialogUseCase::kConfirm);
     dialog->stop();
 }
