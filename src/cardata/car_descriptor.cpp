@@ -97,9 +97,19 @@ void CarDescriptor::requireRaceFiles() {
     if (registry == nullptr)
         return;
     const auto refuse = [&](const std::string& text) { throw VykError::Error(text, "CarDescriptor", "requireRaceFiles"); };
-    const std::string& body = carData->qmfSet.chassisRenderQMF;
-    if (!body.empty() && getChassisModel() == nullptr)
-        refuse(registry->describeFailure("car model", getPath() + body + ".qmf"));
+    // Every scene the car file names: the body, and the cockpit, driver and gauges the cockpit
+    // camera shows (a car whose cockpit scene is missing showed an empty cockpit without a word).
+    const struct {
+        const char* kind;
+        const std::string& name;
+        QmRef<QmObject> (CarDescriptor::*get)();
+    } scenes[] = {{"car model", carData->qmfSet.chassisRenderQMF, &CarDescriptor::getChassisModel},
+                  {"cockpit model", carData->qmfSet.cockpitRenderQMF, &CarDescriptor::getCockpitModel},
+                  {"driver model", carData->qmfSet.driverRenderQMF, &CarDescriptor::getDriverModel},
+                  {"gauges model", carData->qmfSet.gaugesRenderQMF, &CarDescriptor::getGaugesModel}};
+    for (const auto& scene : scenes)
+        if (!scene.name.empty() && (this->*scene.get)() == nullptr)
+            refuse(registry->describeFailure(scene.kind, getPath() + scene.name + ".qmf"));
     static const char* const kCorners[4] = {"left front", "right front", "left rear", "right rear"};
     for (int corner = 0; corner < 4; ++corner) {
         const std::string& name = carData->tireSet.tires[corner].tireFileName;

@@ -50,9 +50,10 @@ public:
     TiresDescriptor* getTiresDescriptorLR() { return getTires(2); }
     TiresDescriptor* getTiresDescriptorRR() { return getTires(3); }
 
-    // Loads what a race cannot do without: the body model the car file names and the four tire
-    // files with their models. Throws VykError::Error naming the first that is missing or
-    // damaged (a car without its rear tires never moves; one without its body races unseen).
+    // Loads what a race cannot do without: the body, cockpit, driver and gauges models the car
+    // file names and the four tire files with their models. Throws VykError::Error naming the
+    // first that is missing or damaged (a car without its rear tires never moves; one without
+    // its body races unseen).
     void requireRaceFiles();
 
     // The car's default tune, owned by the caller: one parameter per adjustment idName.

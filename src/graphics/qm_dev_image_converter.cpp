@@ -93,6 +93,19 @@ QmPixelData* QmDevImageConverter::ReadImagePixels(const char* fileName, QmPixelD
     return readOneName(fileName, reusable);
 }
 
+std::string QmDevImageConverter::unreadableFile(const char* fileName) {
+    if (fileName == nullptr)
+        return std::string();
+    if (QmPixelData* pixels = ReadImagePixels(fileName, nullptr)) {
+        QmRef<QmPixelData> release = pixels;
+        return std::string();
+    }
+    for (const std::string& name : {tgaName(fileName), std::string(fileName)})
+        if (gameFileExists(name))
+            return name;
+    return std::string();
+}
+
 QmPixelData* QmDevImageConverter::readOneName(const std::string& name, QmPixelData* reusable) {
     if (!_buildingChain) {
         std::vector<std::string> names = {name};

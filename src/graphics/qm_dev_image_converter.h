@@ -33,6 +33,10 @@ public:
                          bool& mipmapped);
     // The image (TGA form first, then the name), with its "_mip" level files; null on failure.
     QmPixelData* ReadImagePixels(const char* fileName, QmPixelData* reusable);
+    // The name of the file that stands for the image but cannot be read (its TGA form first):
+    // a header that claims more pixels than the file holds, a cut or foreign file. "" when the
+    // image reads, and when no file of either name exists.
+    std::string unreadableFile(const char* fileName);
 
 private:
     QmPixelData* readOneName(const std::string& name, QmPixelData* reusable);

@@ -142,9 +142,9 @@ public:
     // builds the node layers; then lights the track model. Missing optional files are skipped.
     void loadScene();
     // Loads the files a race on the track cannot do without, before anything is built: the
-    // track's render scene and the pit layout of the current vehicle. Throws VykError::Error
-    // naming the first that is missing or damaged (the race would go on unseen, or without a
-    // word on the pits).
+    // track's render scene with its textures and the pit layout of the current vehicle. Throws
+    // VykError::Error naming the first that is missing or damaged (the race would go on unseen,
+    // on an unpainted road, or without a word on the pits).
     static void requireSceneFiles(const VykResource::TrackDescriptor& descriptor);
     // Shows node in the sort node, carrying the track's lights to it and rebuilding the cameras.
     void setLitScene(QmAVObject* node);

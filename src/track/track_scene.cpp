@@ -6,6 +6,7 @@
 
 #include "content/video_settings.h"
 #include "dynamics/core/environmental_conditions.h"
+#include "graphics/texture_check.h"
 #include "engine/scene/qm_alpha_property.h"
 #include "engine/scene/qm_billboard_node.h"
 #include "engine/scene/qm_camera.h"
@@ -162,6 +163,11 @@ void Track::requireSceneFiles(const VykResource::TrackDescriptor& descriptor) {
         throw VykError::Error(registry != nullptr ? registry->describeFailure("track model", name) : "No track model " + name,
                               "Track", "requireSceneFiles");
     }
+    // A road texture that cannot be read would leave the strip unpainted for the whole race.
+    if (std::string file = VykQm::firstUnreadableTexture(QmDynamicCast<QmAVObject>(descriptor.getTrackModel().Get()));
+        !file.empty())
+        throw VykError::Error("Texture file " + file + " is damaged: it does not hold the picture it describes", "Track",
+                              "requireSceneFiles");
     PitScenery::requireLayout(PitScenery::currentVehicle());
 }
 

@@ -151,6 +151,11 @@ TEST_F(BuiltContent, RaceFilesThatAreMissingOrDamagedAreRefusedNamingTheFile) {
         {"rear tire removed", "Dragster", "tires/DragsterRear.tir", false, "No tire file tires\\DragsterRear.tir"},
         {"body cut in half", "FunnyCar", "cars/FunnyCar/FunnyCar.qmf", true, "Car model cars\\funnycar\\FunnyCar.qmf is damaged"},
         {"tire model cut in half", "Dragster", "tires/DragsterFront.qmf", true, "Tire model tires\\DragsterFront.qmf is damaged"},
+        {"cockpit removed", "ProStockCar", "cars/ProStockCar/ProStockCarCockpit.qmf", false,
+         "No cockpit model cars\\prostockcar\\ProStockCarCockpit.qmf"},
+        {"driver cut in half", "Dragster", "cars/Dragster/DragsterDriver.qmf", true,
+         "Driver model cars\\dragster\\DragsterDriver.qmf is damaged"},
+        {"gauges removed", "FunnyCar", "cars/FunnyCar/FunnyCarGauges.qmf", false, "No gauges model cars\\funnycar\\FunnyCarGauges.qmf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

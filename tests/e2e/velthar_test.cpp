@@ -734,11 +734,22 @@ public:
     void remove(const std::string& name) const { std::filesystem::remove(std::filesystem::path(path()) / name); }
 };
 
+// A true-colour TGA header claiming size x size pixels, followed by a few bytes of them.
+std::string lyingTga(unsigned size) {
+    std::string bytes(18, '\0');
+    bytes[2] = 2;
+    bytes[12] = bytes[14] = char(size & 0xFF);
+    bytes[13] = bytes[15] = char(size >> 8);
+    bytes[16] = 24;
+    return bytes + std::string(12, '\x40');
+}
+
 } // namespace
 
 // Damaged or missing content once raced without a word: a car without its rear tires that never
-// moved, a car without its body, a cut track file or a removed one raced on other scenery, a
-// garbage pit layout, and a damaged car file called missing. Each refuses the test run with a
+// moved, a car without its body or cockpit, a car body or road texture whose header lies (drawn
+// unpainted), a cut track file or a removed one raced on other scenery, a garbage pit layout, and
+// a damaged car file called missing. Each refuses the test run with a
 // message naming the file and what is wrong (logged, and shown to the player over the menu),
 // and the game goes on: no slip is written and the game ends with 0 when the script closes it.
 TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
@@ -760,6 +771,12 @@ TEST(Velthar, DamagedContentRefusesTheRaceNamingTheFile) {
          "Car file cars\\Dragster\\Dragster.car is damaged: not a whole XML document"},
         {"car model cut in half", [](const DamagedRunFolder& f) { f.cutInHalf("Data/cars/Dragster/Dragster.qmf"); },
          "Car model cars\\dragster\\Dragster.qmf is damaged"},
+        {"cockpit scene removed", [](const DamagedRunFolder& f) { f.remove("Data/cars/Dragster/DragsterCockpit.qmf"); },
+         "No cockpit model cars\\dragster\\DragsterCockpit.qmf"},
+        {"body texture claiming 16384 x 16384", [](const DamagedRunFolder& f) { f.write("Data/cars/Dragster/body.tga", lyingTga(16384)); },
+         "body.tga is damaged"},
+        {"road texture claiming 30000 x 30000", [](const DamagedRunFolder& f) { f.write("Data/Tracks/HarborFlats/road.tga", lyingTga(30000)); },
+         "road.tga is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

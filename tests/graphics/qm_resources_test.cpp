@@ -17,6 +17,9 @@
 #include "graphics/qm_game_file.h"
 #include "graphics/qm_game_stream.h"
 #include "graphics/qm_resources.h"
+#include "graphics/texture_check.h"
+#include "engine/render/qm_source_texture.h"
+#include "engine/scene/qm_node.h"
 #include "graphics_test_data.h"
 
 using VykTest::DataFolder;
@@ -56,6 +59,44 @@ TEST_F(DataFolder, ConverterPrefersTheTgaForm) {
     EXPECT_EQ(h, 2u);
     EXPECT_FALSE(converter.ReadImagePixels("images\\missing.bmp", nullptr));
     EXPECT_FALSE(converter.ReadImagePixels("..\\..\\outside.tga", nullptr)) << "a name that climbs out is refused";
+}
+
+// A texture whose file exists but does not hold the picture its header describes (16384 x
+// 16384 or 30000 x 2 pixels with a few bytes of data, a cut file) is named before the race, by
+// the file the converter found; a texture that reads, and one with no file at all, are not.
+TEST_F(DataFolder, TextureFileThatCannotBeReadIsNamed) {
+    QmImageConverter::Install(new VykQm::QmDevImageConverter());
+    std::string lying = tga(4, 2, 0x80);
+    lying[12] = 0, lying[13] = 0x40, lying[14] = 0, lying[15] = 0x40;  // 16384 x 16384
+    std::string wide = tga(4, 2, 0x80);
+    wide[12] = char(30000 & 0xFF), wide[13] = char(30000 >> 8);
+    write("Data/Images/lying.tga", lying);
+    write("Data/Images/wide.tga", wide);
+    write("Data/Images/cut.tga", tga(4, 2, 0x80).substr(0, 25));
+    write("Data/Images/good.tga", tga(4, 2, 0x80));
+    struct Case {
+        const char* texture;
+        const char* named;
+    } cases[] = {{"images\\lying.bmp", "images\\lying.tga"},
+                 {"images\\wide.tga", "images\\wide.tga"},
+                 {"images\\cut.tga", "images\\cut.tga"},
+                 {"images\\good.bmp", ""},
+                 {"images\\absent.bmp", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        // The texture on a child's texturing property, below a plain node.
+        QmRef<QmNode> root = new QmNode();
+        QmNode* child = new QmNode();
+        auto* property = new QmTexturingProperty();
+        property->SetMap(QmTexturingProperty::BASE_INDEX,
+                         new QmTexturingProperty::Map(QmSourceTexture::Create(c.texture, QmTexture::FormatPrefs()),
+                                                      QmTexturingProperty::WRAP_S_WRAP_T, QmTexturingProperty::FILTER_BILERP, 0));
+        child->AddProperty(property);
+        root->AddChild(child);
+        EXPECT_EQ(VykQm::firstUnreadableTexture(root), c.named);
+        EXPECT_EQ(VykQm::unreadableImage(c.texture), c.named);
+    }
+    QmImageConverter::Install(nullptr);
 }
 
 // The game's converter keeps the engine's conversions: a 32-bit image with alpha can become a

@@ -1,6 +1,8 @@
 #include "screens/frontend/confirm_dialog_use_case.h"
 
 #include "core/error.h"
+#include "files/resources/resource_subsystem.h"
+#include "platform/process/message_box.h"
 #include "core/time/master_clock.h"
 #include "core/time/timeout_timer_factory.h"
 #include "core/time/timer_factory.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace VykVORNX {
 
@@ -33,11 +36,15 @@ constexpr int kReasonTextId = 10;
 
 using namespace FrontEndKeys;
 
+// The screen, or an error naming the layout and whether it is missing or damaged (an empty
+// file is no layout).
 VykUi::Widget* requireScreen(VykUi::Widget* screen, const char* layout) {
-    if (screen == nullptr)
-        throw VykError::Error(std::string("Screen layout not found: ") + layout, "ConfirmDialogUseCase",
-                              "ConfirmDialogUseCase");
-    return screen;
+    if (screen != nullptr)
+        return screen;
+    const VykResource::ResourceSubsystem* registry = VykResource::ResourceSubsystem::getSingletonPtr();
+    throw VykError::Error(registry != nullptr ? registry->describeFailure("screen layout", layout)
+                                              : std::string("Screen layout not found: ") + layout,
+                          "ConfirmDialogUseCase", "ConfirmDialogUseCase");
 }
 
 } // namespace
@@ -60,6 +67,10 @@ void ConfirmDialogUseCase::showConfirmDialog(const std::string& title, const std
         dialog->_timeoutTimer->setTimeout(float(timeoutSeconds));
         dialog->_timeoutTimer->start();
     }
+    // Without its layouts the dialog cannot show the message: the player still reads it, in a
+    // system box, and is told why the game's own dialog is missing.
+    if (!dialog->_built)
+        VykPlatform::showMessageBox(title, message + "\n\n(" + dialog->_layoutError + ")", VykPlatform::MessageBoxIcon::Warning);
     dialog->setConfirmText(confirmText);
     dialog->setBackText(backText);
     dialog->setTitle(title);
@@ -110,7 +121,11 @@ ConfirmDialogUseCase::ConfirmDialogUseCase() : UseCase("ConfirmDialogUseCase") {
         twoButtons->addBinding(kLetterY, kLetterClass, kConfirm, kKeyDown);
         requireScreen(addScreen(1, kOneButtonLayout), kOneButtonLayout);
         _built = true;
-    } catch (const VykError::Error&) {
+    } catch (const VykError::Error& error) {
+        // A layout that is missing, empty or damaged leaves no dialog: said here, and every
+        // message it would have shown goes to a system box instead (showConfirmDialog).
+        _layoutError = error.getMessage();
+        std::fprintf(stderr, "%s\n", _layoutError.c_str());
         setDone(true);
     }
 }

@@ -83,6 +83,7 @@ private:
     std::string _backText = "No";
     int _screenId = 0;  // 0 the two-button layout, 1 the one-button layout
     bool _built = false;  // both layouts and their bindings were made
+    std::string _layoutError;  // why they were not, for the player's system box
     VykApplication::StateMachine<Events, 4, States, 1, ConfirmDialogUseCase> _stateMachine;
 };
 

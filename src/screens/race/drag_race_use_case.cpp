@@ -29,6 +29,7 @@
 #include "game/race/race_schedule.h"
 #include "game/race/season.h"
 #include "game/race/run_result_history.h"
+#include "graphics/texture_check.h"
 #include "input/player/camera_director.h"
 #include "media/engine_sound_synthesizer.h"
 #include "media/sound_subsystem.h"
@@ -165,6 +166,28 @@ std::string chosenTrackName() {
         return chosen;
     const std::vector<std::string> names = tracks->getTrackNames();
     return names.empty() ? chosen : names.front();
+}
+
+
+// A texture file that exists but cannot be read would leave the car unpainted (or without its
+// shadow) for the whole race: the car's scenes and its shadow picture are read now, and the
+// first damaged file refuses the race by name, as a damaged model does.
+void requireReadableTextures(VykResource::CarDescriptor& car) {
+    const auto refuse = [](const std::string& file) {
+        throw VykError::Error("Texture file " + file + " is damaged: it does not hold the picture it describes", kClassName,
+                              "_loadRace");
+    };
+    std::vector<QmRef<QmObject>> scenes = {car.getChassisModel(), car.getCockpitModel(), car.getDriverModel(),
+                                           car.getGaugesModel()};
+    for (const VykResource::TiresDescriptor* tire :
+         {car.getTiresDescriptorLF(), car.getTiresDescriptorRF(), car.getTiresDescriptorLR(), car.getTiresDescriptorRR()})
+        if (tire != nullptr)
+            scenes.push_back(tire->getModel());
+    for (const QmRef<QmObject>& scene : scenes)
+        if (std::string file = VykQm::firstUnreadableTexture(QmDynamicCast<QmAVObject>(scene.Get())); !file.empty())
+            refuse(file);
+    if (std::string file = VykQm::unreadableImage(car.getPath() + "shadow.bmp"); !file.empty())
+        refuse(file);
 }
 
 } // namespace
@@ -387,6 +410,7 @@ void DragRaceUseCase::requireCarFiles(VykResource::CarDescriptor* car, const std
         throw VykError::Error(text, kClassName, "_loadRace");
     }
     car->requireRaceFiles();
+    requireReadableTextures(*car);
 }
 
 bool DragRaceUseCase::isQualifyingRound() const {
@@ -577,6 +601,7 @@ void DragRaceUseCase::prepareTestRun() {
         if (_testRunModel == nullptr)
             throw VykError::Error(registry->describeFailure("car file", carFile), kClassName, "_loadRace");
         _testRunModel->requireRaceFiles();
+        requireReadableTextures(*_testRunModel);
     } catch (const VykError::Error&) {
         track->release();
         throw;
@@ -655,8 +680,10 @@ void DragRaceUseCase::prepareLoad() {
     std::vector<RaceCarOrder> orders;
     for (std::size_t i = 0; i < _competitors.size(); ++i) {
         requireCarFiles(_carModels[i], _competitors[i]->getName());
-        if (_towVehicles[i] != nullptr)
+        if (_towVehicles[i] != nullptr) {
             _towVehicles[i]->requireRaceFiles();
+            requireReadableTextures(*_towVehicles[i]);
+        }
         Competitor* competitor = _competitors[i];
         RaceCarOrder order;
         order.carModel = _tunedModels.emplace_back(std::make_unique<VykResource::TunableCarDescriptor>(*_carModels[i])).get();

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -216,6 +218,22 @@ TEST_F(FrontEnd, MessageWithoutBackTextHasOnlyConfirm) {
     nav(Nav::kButtonA);  // Return
     EXPECT_EQ(top(), caller);
     EXPECT_EQ(caller->events, (std::vector<int>{5}));
+}
+
+// An empty error-dialog layout used to mean no error dialog at all: the messages it would show
+// reach the player in a system box (standard error with no display), with the damaged layout
+// named, and the game goes on.
+TEST_F(FrontEnd, EmptyErrorDialogLayoutIsReportedAndItsMessageStillShown) {
+    std::ofstream(_folder.path() / "Data" / "Screens" / "GeneralError.sdf", std::ios::trunc).close();
+    StubScreen* caller = addStub("Caller", false);
+    caller->start();
+    testing::internal::CaptureStderr();
+    ConfirmDialogUseCase::showConfirmDialog("LOAD ERROR", "No track file Tracks\\Strip.trk", "", "OK", caller, 5, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("File: data\\screens\\generalerror.sdf"), std::string::npos) << said;
+    EXPECT_NE(said.find("LOAD ERROR: No track file Tracks\\Strip.trk"), std::string::npos) << said;
+    update();
+    EXPECT_EQ(top(), caller) << "the dialog that could not be built is gone";
 }
 
 // The answer used to reach a target whose action opened another screen, and the dialog's stop
