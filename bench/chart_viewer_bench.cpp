@@ -3,10 +3,13 @@
 // against summing its bytes, opening a 64-channel run file of 8,000 samples a channel against
 // reading its bytes (the open includes reading its configuration and writing the container
 // copy), opening a large configuration (1,000 channels, 200 page values, 50 pages) against
-// reading its bytes, drawing 8 charted channels of 100,000 samples, and the first chart of a
-// 100-lap run as the game leaves it (tesmar's run files, the shipped class configuration): the
-// first lap opened, its auto channels charted and drawn, inside this process and, as the player
-// meets it, by the program itself from its process's start (offscreen) to its first chart drawn.
+// reading its bytes, drawing 8 charted channels of 100,000 samples, the first chart of a 25 MB
+// run against reading its bytes once (CPU ms per MB of run), and the first chart of a 100-lap
+// run as the game leaves it (tesmar's run files, the shipped class configuration): the first lap
+// opened, its auto channels charted and drawn, inside this process with the container copy
+// written inside the open (as it was) and after the chart (as the viewer now does), and, as the
+// player meets it, by the program itself from its process's start (offscreen) to its first chart
+// drawn.
 #include "chart/viewer/app/korvex_chart_app.h"
 #include "chart/viewer/ascii_export.h"
 #include "chart/viewer/korvex_chart_doc.h"
@@ -258,20 +261,28 @@ std::string hundredLapRun() {
     return run;
 }
 
-void BM_FirstChartOfHundredLapRun(benchmark::State& state) {
-    const std::string run = hundredLapRun();
-    if (run.empty()) {
-        state.SkipWithError("no 100-lap run: the build's TopFuel.kcg is missing or the conversion failed");
-        return;
-    }
+// The file's size (MB) and the CPU per MB of it that one iteration took.
+void reportPerMegabyte(benchmark::State& state, const std::string& path) {
+    const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["MB"] = megabytes;
+    state.counters["cpu_ms_per_MB"] = benchmark::Counter(megabytes / 1000.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                                 benchmark::Counter::kInvert);
+}
+
+// The first chart of a run as the viewer draws it: opened (a first opening, its container copy
+// removed beforehand), its auto channels charted and drawn. Argument 0: the copy is written
+// inside the open, before the chart, as it was; 1: the copy is left until after the chart, as
+// the viewer now does (the copy itself is not timed).
+void firstChart(benchmark::State& state, const std::string& run) {
+    const bool deferred = state.range(0) != 0;
     for (auto _ : state) {
-        // The first opening of a run writes its container copy beside it.
         state.PauseTiming();
         std::filesystem::remove(run + ".kvx");
         state.ResumeTiming();
         CKorvexItemsDoc doc;
+        doc.DeferContainerCopy(deferred);
         if (!doc.OnOpenDocument(run)) {
-            state.SkipWithError("the first lap's run file did not open");
+            state.SkipWithError("the run file did not open");
             return;
         }
         CKorvexChartDoc chart;
@@ -279,10 +290,44 @@ void BM_FirstChartOfHundredLapRun(benchmark::State& state) {
         NullSurface surface;
         chart.Draw(surface, VykPlatform::DrawRect{0, 0, 1600, 900});
         benchmark::DoNotOptimize(surface.lines);
-        state.counters["lines"] = static_cast<double>(surface.lines);
+        state.PauseTiming();
+        doc.WritePendingCopy();
+        state.ResumeTiming();
     }
+    reportPerMegabyte(state, run);
 }
-BENCHMARK(BM_FirstChartOfHundredLapRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A run of 64 channels of 100,000 samples (25 MB) whose first channel is an auto channel.
+std::string largeRun() {
+    static const std::string path = writeRunFile(64, 100000);
+    return path;
+}
+
+void BM_FirstChartOfLargeRun(benchmark::State& state) { firstChart(state, largeRun()); }
+BENCHMARK(BM_FirstChartOfLargeRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The baseline of the load: the same file's bytes read once.
+void BM_ReadSameLargeRunBytes(benchmark::State& state) {
+    const std::string path = largeRun();
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.size());
+    }
+    reportPerMegabyte(state, path);
+}
+BENCHMARK(BM_ReadSameLargeRunBytes)->Unit(benchmark::kMillisecond);
+
+void BM_FirstChartOfHundredLapRun(benchmark::State& state) {
+    const std::string run = hundredLapRun();
+    if (run.empty()) {
+        state.SkipWithError("no 100-lap run: the build's TopFuel.kcg is missing or the conversion failed");
+        return;
+    }
+    firstChart(state, run);
+}
+BENCHMARK(BM_FirstChartOfHundredLapRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 
 // The program as the game starts it on the first lap, offscreen: from the moment before its
 // process is made to the moment its chart view has first drawn the auto channels (the program

@@ -72,9 +72,13 @@ bool endsWith(const std::string& text, const std::string& end) {
 template <typename Write>
 bool safeSave(const std::string& path, Write write) {
     const std::string temporary = path + kTemporarySuffix;
+    // A SIGTERM in the middle of the save removes the temporary as the program ends.
+    VykPlatform::setTemporaryInProgress(temporary);
     std::FILE* file = VykPlatform::openStream(temporary, "wb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        VykPlatform::setTemporaryInProgress(std::string());
         return false;
+    }
     try {
         CMfcArchive ar(file);
         write(ar);
@@ -82,9 +86,12 @@ bool safeSave(const std::string& path, Write write) {
     } catch (...) {
         std::fclose(file);
         VykPlatform::removeFile(temporary);
+        VykPlatform::setTemporaryInProgress(std::string());
         throw;
     }
-    return VykPlatform::finishSafeSave(file, temporary, path);
+    const bool saved = VykPlatform::finishSafeSave(file, temporary, path);
+    VykPlatform::setTemporaryInProgress(std::string());
+    return saved;
 }
 
 } // namespace
@@ -102,6 +109,7 @@ void CKorvexItemsDoc::clear() {
     m_Pages.Edit_RemoveAll();
     m_Tags.clear();
     m_bForeignData = false;
+    m_bCopyPending = false;
     m_bCommonPages = false;
     m_pTimeEvent = nullptr;
     m_pValStretch = nullptr;
@@ -166,6 +174,8 @@ bool CKorvexItemsDoc::OnSaveDocument(const std::string& path) {
     }
     // Only a save that reached the disk makes the document unmodified.
     m_bModified = false;
+    if (path == m_PathName)
+        m_bCopyPending = false;
     return true;
 }
 
@@ -175,14 +185,26 @@ void CKorvexItemsDoc::SetPathName(const std::string& path) {
         return;
     }
     m_bForeignData = false;
-    const std::string copy = path + ".kvx";
-    if (OnSaveDocument(copy)) {
-        m_PathName = copy;
-        return;
-    }
-    // The converted data exists only in memory: it stays to be saved.
-    m_PathName = path;
+    m_PathName = path + ".kvx";
+    m_bCopyPending = true;
+    if (!m_bDeferCopy)
+        WritePendingCopy();
+}
+
+bool CKorvexItemsDoc::WritePendingCopy() {
+    if (!m_bCopyPending)
+        return true;
+    m_bCopyPending = false;
+    // Changed since the open: the copy would keep changes the user has not saved; the question
+    // on closing writes them under the copy's name, or not.
+    if (m_bModified)
+        return true;
+    if (OnSaveDocument(m_PathName))
+        return true;
+    // The converted data exists only in memory: it stays to be saved, under the run's name.
+    m_PathName.resize(m_PathName.size() - std::strlen(".kvx"));
     m_bModified = true;
+    return false;
 }
 
 void CKorvexItemsDoc::readPages(CMfcArchive& ar, std::uint32_t version) {

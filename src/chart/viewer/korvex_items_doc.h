@@ -73,6 +73,16 @@ public:
     bool OnSaveDocument(const std::string& path);
     // With the foreign-data flag set: saves at once as path + ".kvx" and takes that name.
     void SetPathName(const std::string& path);
+    // The container copy of a run read from a foreign file is written later, by
+    // WritePendingCopy, rather than inside the open: the viewer shows the run's first chart
+    // before it spends the time of writing the run out once more. The document takes the
+    // copy's name at once, as it does when the copy is written in the open.
+    void DeferContainerCopy(bool defer) { m_bDeferCopy = defer; }
+    bool HasPendingCopy() const { return m_bCopyPending; }
+    // Writes the deferred copy; on failure the document keeps the run's own name and stays
+    // modified, as after a failed copy in the open. A document changed since the open writes
+    // nothing now (its save does). True when nothing was pending.
+    bool WritePendingCopy();
     void Serialize(CMfcArchive& ar) override;
 
     // ---- the run document's hooks ----
@@ -171,6 +181,8 @@ private:
     void showWarning(const std::string& text);
 
     bool m_bForeignData = false;
+    bool m_bDeferCopy = false;    // the next foreign open leaves its copy to WritePendingCopy
+    bool m_bCopyPending = false;  // the container copy named by m_PathName is not written yet
     bool m_bCommonPages = false;
     CKorvexPageCompiler m_Pages;
     CRtIo* m_pTimeEvent = nullptr;

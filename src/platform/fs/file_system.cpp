@@ -3,6 +3,7 @@
 #include "platform/fs/path_resolver.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -118,6 +119,26 @@ void syncFolderOf(const std::string& windowsName) {
 }
 
 } // namespace
+
+namespace {
+// The temporary being written, as a native path, for a signal handler to remove.
+char g_TemporaryInProgress[4096];
+volatile std::sig_atomic_t g_HasTemporaryInProgress = 0;
+} // namespace
+
+void setTemporaryInProgress(const std::string& windowsName) {
+    g_HasTemporaryInProgress = 0;
+    const std::string native = windowsName.empty() ? std::string() : toNativePath(windowsName);
+    if (native.empty() || native.size() >= sizeof g_TemporaryInProgress)
+        return;
+    std::memcpy(g_TemporaryInProgress, native.c_str(), native.size() + 1);
+    g_HasTemporaryInProgress = 1;
+}
+
+void removeTemporaryInProgress() {
+    if (g_HasTemporaryInProgress != 0)
+        ::unlink(g_TemporaryInProgress);
+}
 
 bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target) {
     // A write that failed before (a full disk takes a large write at once, leaving nothing for

@@ -68,6 +68,12 @@ bool flushAndClose(std::FILE* stream);
 // including an earlier write on the stream; the temporary file is then removed and the target
 // left as it was.
 bool finishSafeSave(std::FILE* stream, const std::string& temporary, const std::string& target);
+// The one temporary file a program is writing now (Windows name, "" when none), for a program
+// that may be ended by a signal in the middle: its handler calls removeTemporaryInProgress, so
+// no partial file stays behind. One at a time, set and cleared by the thread that writes.
+void setTemporaryInProgress(const std::string& windowsName);
+// Removes that file; safe inside a signal handler (a fixed buffer and unlink only).
+void removeTemporaryInProgress();
 bool makeDirectory(const std::string& windowsName);
 // Makes every missing folder on the way to the file `windowsName` (its last component is the
 // file, never made); an existing folder is found under any case, so none is made beside it.

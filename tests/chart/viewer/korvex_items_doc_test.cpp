@@ -871,6 +871,38 @@ TEST(KorvexItemsDoc, UnwritableCopyLeavesTheRunModified) {
     EXPECT_TRUE(std::filesystem::is_directory(data.root + "run.kvx.kvx"));
 }
 
+// The viewer shows a run before it writes the run's container copy: the open takes the copy's
+// name and leaves the copy to be written afterwards, once; when it cannot be written the run
+// keeps its own name and stays modified.
+TEST(KorvexItemsDoc, DeferredCopyIsWrittenAfterTheOpen) {
+    DataRoot data;
+    writeRun("run.kvx", {});
+    CKorvexItemsDoc run;
+    run.DeferContainerCopy(true);
+    ASSERT_TRUE(run.OnOpenDocument("run.kvx"));
+    EXPECT_EQ(run.PathName(), data.root + "run.kvx.kvx");
+    EXPECT_TRUE(run.HasPendingCopy());
+    EXPECT_FALSE(std::filesystem::exists(data.root + "run.kvx.kvx")) << "nothing written inside the open";
+    EXPECT_TRUE(run.WritePendingCopy());
+    EXPECT_FALSE(run.HasPendingCopy());
+    EXPECT_FALSE(run.IsModified());
+    CKorvexItemsDoc copy;
+    ASSERT_TRUE(copy.OnOpenDocument(data.root + "run.kvx.kvx"));
+    EXPECT_EQ(copy.Channel_ID("Speed") >= 0, true);
+
+    std::filesystem::remove(data.root + "run.kvx.kvx");
+    std::filesystem::create_directories(data.root + "run.kvx.kvx");
+    CKorvexItemsDoc blocked;
+    VykPlatform::RecordingMessageHost boxes;
+    blocked.SetMessageHost(&boxes);
+    blocked.DeferContainerCopy(true);
+    ASSERT_TRUE(blocked.OnOpenDocument("run.kvx"));
+    EXPECT_FALSE(blocked.WritePendingCopy());
+    EXPECT_EQ(blocked.PathName(), data.root + "run.kvx");
+    EXPECT_TRUE(blocked.IsModified());
+    EXPECT_TRUE(blocked.WritePendingCopy()) << "tried once";
+}
+
 // Set Start Time makes the cursor's moment time 0; a nudge moves the run by a thousandth of
 // the chart's X range.
 TEST(KorvexItemsDocCommands, StartTimeAndNudgesMoveTheRun) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <csignal>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +92,38 @@ TEST_F(FileSystemTest, SafeSaveKeepsTheTargetWhenAWriteFailedMidway) {
     const std::string content(std::istreambuf_iterator<char>(kept), {});
     EXPECT_TRUE(content == "old") << content.size() << " bytes";
     EXPECT_FALSE(fs::exists(_folder / "save.gam.~tmp"));
+}
+
+// A program ended by SIGTERM in the middle of a save (the viewer's first open of a large run)
+// left its partial temporary behind: the handler removes the temporary in progress, and one
+// whose save ended is no longer named.
+TEST_F(FileSystemTest, SignalInTheMiddleOfASaveLeavesNoTemporary) {
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGTERM, [](int) {
+                VykPlatform::removeTemporaryInProgress();
+                ::_exit(0);
+            });
+            VykPlatform::setTemporaryInProgress("run.kvx.kvx.tmp~");
+            std::FILE* stream = VykPlatform::openStream("run.kvx.kvx.tmp~", "wb");
+            std::fputs("half a run", stream);
+            std::fflush(stream);
+            if (finished) {
+                VykPlatform::finishSafeSave(stream, "run.kvx.kvx.tmp~", "run.kvx.kvx");
+                VykPlatform::setTemporaryInProgress(std::string());
+            }
+            std::raise(SIGTERM);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(fs::exists(_folder / "run.kvx.kvx.tmp~"));
+        EXPECT_EQ(fs::exists(_folder / "run.kvx.kvx"), finished) << "a finished save is kept";
+    }
 }
 
 TEST_F(FileSystemTest, CachedListingSeesEntriesMadeLater) {

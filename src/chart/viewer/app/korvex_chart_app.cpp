@@ -5,6 +5,7 @@
 #include "chart/viewer/app/main_frame.h"
 #include "chart/viewer/app/startup_splash.h"
 #include "platform/fs/data_root.h"
+#include "platform/fs/file_system.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,13 +36,19 @@ volatile std::sig_atomic_t g_MainLoopStarted = 0;
 // user-interface thread is busy with.
 constexpr unsigned kCloseGraceSeconds = 3;
 
-extern "C" void onCloseOverdue(int /*signal*/) { ::_exit(0); }
+extern "C" void onCloseOverdue(int /*signal*/) {
+    VykPlatform::removeTemporaryInProgress();
+    ::_exit(0);
+}
 
 extern "C" void onTerminate(int /*signal*/) {
     // During start-up (loading the first file, a message box of its own, a FIFO's open) no loop
     // would see the close: the program ends at once, answering No to everything.
-    if (g_MainLoopStarted == 0)
+    if (g_MainLoopStarted == 0) {
+        // A save under way (the first open's copy of a run) leaves no partial file.
+        VykPlatform::removeTemporaryInProgress();
         ::_exit(0);
+    }
     const char byte = 1;
     const int saved = errno;
     [[maybe_unused]] const ssize_t written = ::write(g_TermPipe[1], &byte, 1);

@@ -156,6 +156,8 @@ public:
     // "Save changes to <title>?" for a modified document: Yes saves, No does not, Cancel answers
     // false. Closing by SIGTERM asks nothing.
     bool SaveModified(CKorvexItemsDoc& run);
+    // Writes the run's deferred container copy, if any; a failed one gives the tab the run's name.
+    void WritePendingCopy(CKorvexItemsDoc& run);
     // Set Start Time (the chart cursor's moment becomes time 0), Nudge Left/Right, Force Common
     // Log Def. on the current run.
     void SetStartTime();

@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QFileDialog>
 #include <QMenu>
+#include <QTimer>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -35,6 +36,8 @@ constexpr unsigned kAutoSyncBaud = 38400;
 constexpr const char* kOldSetUpProposal = "C:\\KOVO\\Kosetup.dat";  // the old program's set-up file
 constexpr const char* kAsciiExportName = "KVX.WRI";                   // proposed in the data folder
 constexpr const char* kAsciiExportExtension = "WRI";                  // given to a name typed without one
+// ms after an open before a run's container copy is written: past the window's first paint.
+constexpr int kCopyDelayMilliseconds = 50;
 
 } // namespace
 
@@ -195,13 +198,27 @@ bool CMainFrame::OpenDocumentFile(const std::string& path, bool quiet) {
     // A quiet open (the command line's) reports on standard error instead of a box.
     Pellam::QtMessageHost boxes(this);
     run->SetMessageHost(quiet ? &VykPlatform::MessageHost::Console() : static_cast<VykPlatform::MessageHost*>(&boxes));
+    run->DeferContainerCopy(true);
     const bool ok = run->OnOpenDocument(path);
     run->SetMessageHost(&m_Messages);
     if (!ok)
         return false;
     CKorvexItemsDoc& opened = adopt(std::move(run));
     AddRecentFile(opened.PathName());
+    // A run read from a foreign file is shown first; its container copy is written once the
+    // window has had its turn (or when the run is closed first).
+    if (opened.HasPendingCopy())
+        QTimer::singleShot(kCopyDelayMilliseconds, this, [this, target = &opened] {
+            for (const auto& run : m_Runs)
+                if (run.get() == target)
+                    WritePendingCopy(*run);
+        });
     return true;
+}
+
+void CMainFrame::WritePendingCopy(CKorvexItemsDoc& run) {
+    if (!run.WritePendingCopy())
+        m_Tabs->setTabText(m_Tabs->RunTab(run), CKorvexTabView::Caption(run.Title()));
 }
 
 CKorvexItemsDoc& CMainFrame::adopt(std::unique_ptr<CKorvexItemsDoc> run) {
@@ -376,6 +393,7 @@ bool CMainFrame::FileSaveAs(CKorvexItemsDoc& run) {
 }
 
 bool CMainFrame::SaveModified(CKorvexItemsDoc& run) {
+    WritePendingCopy(run);
     if (!run.IsModified())
         return true;
     const auto answer = QMessageBox::question(this, QStringLiteral("KorvexChart"),
