@@ -103,6 +103,12 @@ int WinMain(int argc, char** argv, const ProgramHooks& hooks) {
     if (failed) {
         // The application is left as it is: the process ends right after.
         reportFailure(failure);
+        if (hooks.afterFailure != nullptr) {
+            try {
+                hooks.afterFailure();
+            } catch (...) {
+            }
+        }
         result = -1;
     }
     instance.release();

@@ -20,6 +20,9 @@ struct ProgramHooks {
     void (*beforeApplication)() = nullptr;
     // Releases engine objects kept in static holders, after the application is deleted (may be null).
     void (*releaseStaticHolders)() = nullptr;
+    // After an error reached the entry (logged, quibb started): closes what must not outlive the
+    // process unclosed, such as the sound devices (may be null). The application itself is left.
+    void (*afterFailure)() = nullptr;
 };
 
 struct RaceSettings {

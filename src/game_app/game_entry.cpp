@@ -5,6 +5,8 @@
 #include "game_app/engine_settings.h"
 #include "game_app/vornx_application.h"
 #include "game_app/win32_subsystem_factory.h"
+#include "platform/audio/audio.h"
+#include "platform/synth/synth_core.h"
 
 namespace VykVORNX {
 
@@ -20,6 +22,15 @@ void setEngineCloneNaming() { getEngineSettings().cloneNamingMode = 1; }
 // The UI layer's and the 3D text layer's shared render properties go before the engine does.
 void releaseEngineStaticHolders() { ++getEngineSettings().staticHolderReleases; }
 
+// An error that ends the game leaves the application as it is. Its engine sound's thread kept
+// feeding the audio device while the process ended, and OpenAL's own clean-up at exit, finding
+// the device open, ended the process in an assertion (exit 134) instead of the error's code: the
+// thread is stopped and the device closed.
+void closeSoundAfterFailure() {
+    VykPlatform::Synth::SynthCore::instance().close();
+    VykPlatform::Audio::AudioDriver::shutdown();
+}
+
 } // namespace
 
 int runGame(int argc, char** argv) {
@@ -28,6 +39,7 @@ int runGame(int argc, char** argv) {
     hooks.makeApplication = &makeApplication;
     hooks.beforeApplication = &setEngineCloneNaming;
     hooks.releaseStaticHolders = &releaseEngineStaticHolders;
+    hooks.afterFailure = &closeSoundAfterFailure;
     return VykApplication::WinMain(argc, argv, hooks);
 }
 
