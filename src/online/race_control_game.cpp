@@ -145,7 +145,15 @@ void RaceControlGame::showLaneChoice(bool choice) {
 
 void RaceControlGame::updateRoundTitle() { VykVORNX::RaceScreens::get().updateRoundTitle(); }
 
-void RaceControlGame::forceRunAction() { VykVORNX::RaceScreens::get().forceRunAction(); }
+// The arena's Ignition has a player waiting in the pits towed to the line. One that comes again
+// (repeated, or sent for the opponent) while the car is on its tow or on the strip would send the
+// car back to the pits in the middle of its burnout, before staging, and tow it out once more.
+void RaceControlGame::forceRunAction() {
+    const VykVORNX::Competitor* local = VykVORNX::Competitor::findLocalCompetitor();
+    if (local != nullptr && local->getState() != VykVORNX::Competitor::IN_PIT_LANE)
+        return;
+    VykVORNX::RaceScreens::get().forceRunAction();
+}
 
 void RaceControlGame::endLaneChoice() {
     VykVORNX::MultiplayerSettings::getSingletonPtr()->laneChoice = false;

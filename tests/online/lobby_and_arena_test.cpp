@@ -1060,6 +1060,21 @@ TEST(RaceControlGame, TheArenasLaneWordsReachTheTuningHubAndTheLocalPlayer) {
     std::array<std::uint8_t, 28> ignition{};
     race.ProcessRaceProgress(2, ignition.data(), 28);
     EXPECT_EQ(hub.forcedRuns, 1);
+    // An Ignition that comes again once the car is on its tow or in the racing lane (repeated, or
+    // the opponent's) leaves the run alone: forced again, the car went back to the pits in the
+    // middle of its burnout.
+    local->postEvent(VykVORNX::Competitor::BEGIN_TOW);
+    ASSERT_EQ(local->getState(), VykVORNX::Competitor::TOWING);
+    race.ProcessRaceProgress(2, ignition.data(), 28);
+    local->postEvent(VykVORNX::Competitor::GO_TO_RACING_LANE);
+    ASSERT_EQ(local->getState(), VykVORNX::Competitor::IN_RACING_LANE);
+    race.ProcessRaceProgress(2, ignition.data(), 28);
+    EXPECT_EQ(hub.forcedRuns, 1);
+    // Back in the pits for the next run, the arena's Ignition tows the car out again.
+    local->postEvent(VykVORNX::Competitor::GO_TO_PIT_LANE);
+    ASSERT_EQ(local->getState(), VykVORNX::Competitor::IN_PIT_LANE);
+    race.ProcessRaceProgress(2, ignition.data(), 28);
+    EXPECT_EQ(hub.forcedRuns, 2);
 
     delete local;
     race.setGame(nullptr);
