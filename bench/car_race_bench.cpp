@@ -6,8 +6,12 @@
 // integrates at the target frequency of Dynamics\Dynamics.ddf (the player model's
 // TargetIntegrationFrequency, as the car motion reads it).
 //
-//   RaceTick/full    the race cars on their full car motion        reports race s per wall s
+//   RaceTick/full    the race cars on their full car motion
 //   RaceTick/simple  the same cars switched to their simple motion (the baseline)
+//
+// Counters: race_s_per_cpu_s, race seconds simulated per second of the benchmark thread's CPU
+// time (what one core gives, however busy the machine), and race_s_per_wall_s, per second of wall
+// time (lower on a busy machine); the untimed rebuilds count in neither.
 //
 // The cars run at full throttle in first gear from the line; every ten race seconds all four
 // vehicles are built again (untimed) so the cars stay on the strip. Each race car's collision
@@ -35,7 +39,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -179,6 +185,30 @@ private:
     std::vector<Vehicle*> _vehicles;
 };
 
+// Wall and thread CPU seconds over the timed stretches between start() and stop().
+class Stopwatch {
+public:
+    void start() {
+        _wallStart = std::chrono::steady_clock::now();
+        _cpuStart = threadCpuSeconds();
+    }
+    void stop() {
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+        cpu += threadCpuSeconds() - _cpuStart;
+    }
+    double wall = 0.0;  // s
+    double cpu = 0.0;   // s
+
+private:
+    static double threadCpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    std::chrono::steady_clock::time_point _wallStart;
+    double _cpuStart = 0.0;
+};
+
 void RaceTick(benchmark::State& state) {
     const bool simple = state.range(0) != 0;
     RaceData data;
@@ -190,21 +220,27 @@ void RaceTick(benchmark::State& state) {
     DragRaceCarFactory& drag = *installed.factory;
     auto race = std::make_unique<Race>(data, drag, simple);
     int t = kWarmUpTicks;
+    Stopwatch timed;
+    timed.start();
     for (auto _ : state) {
         race->tick(t++);
         if (t == kRunTicks) {
             state.PauseTiming();
+            timed.stop();
             race.reset();
             race = std::make_unique<Race>(data, drag, simple);
             t = kWarmUpTicks;
+            timed.start();
             state.ResumeTiming();
         }
     }
+    timed.stop();
     // How far the pro-stock car got in its last run: the cars must really drive.
     state.counters["pro_stock_ft"] = race->raceCarY(0);
     state.SetItemsProcessed(state.iterations());  // ticks
-    state.counters["race_s_per_wall_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kTick, benchmark::Counter::kIsRate);
+    const double raceSeconds = static_cast<double>(state.iterations()) * kTick;
+    state.counters["race_s_per_cpu_s"] = raceSeconds / timed.cpu;
+    state.counters["race_s_per_wall_s"] = raceSeconds / timed.wall;
     state.SetLabel(simple ? "simple motion" : "full car motion");
     race.reset();
 }

@@ -10,7 +10,8 @@
 # build the tests with the same profile, or -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 # (then llvm-profdata merges the counts). Afterwards, from the source root:
 #   build/release-pgo/bench/car_race_bench --benchmark_filter=simple:0
-# reports race seconds per wall second (race_s_per_wall_s); start the game from
+# reports race seconds per CPU second of one core (race_s_per_cpu_s) and per wall second
+# (race_s_per_wall_s); start the game from
 # build/release-pgo/run/ as ./run does from build/release/run/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -9,17 +9,17 @@
 #include "platform/synth/synth_library.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <thread>
 
 namespace VykSound {
 
 namespace Synth = VykPlatform::Synth;
 
 namespace {
+
+constexpr int kMuteFadeMs = 1000;  // ms: the longest shutdown waits for the mute to fade out
 
 Synth::SynthLibrary* g_library = nullptr;
 
@@ -233,8 +233,9 @@ bool EngineSoundSynthesizer::initialize(bool dragster) {
         else
             clearControllers(slot);
     }
+    _tuningText = VykPlatform::readProfileText(VykPlatform::toNativePath(_tuningFile));
     for (int slot : {0, 1, 2})
-        loadTuning(slot, dragster, false);
+        tuneFromText(slot, dragster, false);
     for (int slot : {0, 1, 2}) {
         resetEngineState(slot, dragster);
         resetChuteState(slot, dragster);
@@ -257,8 +258,9 @@ bool EngineSoundSynthesizer::shutdown() {
         setControllerByName(handle, 1, "Volume", 0.0);
     for (std::int32_t handle : order)
         setControllerByName(handle, 1, "PP1/stop", 1.0);
-    if (_waitForChutes)
-        _waitForChutes(1000);  // the chute sound's stop completes
+    // The mute and the chute's stop fade out before the instances go (at most a second; the
+    // synthesizer renders them within a few milliseconds, so a close is not held up).
+    lib.waitUntilQuiet(kMuteFadeMs);
     const bool deleted1 = lib.deleteInstance(s_instances[1]) >= 0;
     const bool deleted0 = lib.deleteInstance(s_instances[0]) >= 0;
     if (lib.close() < 0)
@@ -309,7 +311,7 @@ void EngineSoundSynthesizer::setMasterVolume(float volume) {
 
 float EngineSoundSynthesizer::readValue(const std::string& section, const char* key, const char* fallback) {
     // A 16-character buffer: values longer than 15 characters are cut.
-    const std::string text = VykPlatform::getPrivateProfileString(section, key, fallback, 16, VykPlatform::toNativePath(_tuningFile));
+    const std::string text = VykPlatform::getProfileStringFromText(section, key, fallback, 16, _tuningText);
     return static_cast<float>(std::strtod(text.c_str(), nullptr));
 }
 
@@ -320,6 +322,13 @@ void EngineSoundSynthesizer::tuneByName(std::int32_t handle, const char* name, d
 }
 
 bool EngineSoundSynthesizer::loadTuning(int slot, bool dragster, bool truck) {
+    _tuningText = VykPlatform::readProfileText(VykPlatform::toNativePath(_tuningFile));
+    return tuneFromText(slot, dragster, truck);
+}
+
+// The tuning file is read once per load (its values are looked up in _tuningText), not once a
+// value: a start-up read it over a hundred and eighty times.
+bool EngineSoundSynthesizer::tuneFromText(int slot, bool dragster, bool truck) {
     _dragster = dragster;
     if (slot < 0 || slot > 2)
         return true;

@@ -16,12 +16,10 @@
 
 #include "engine/scene/qm_point3.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace VykPlatform::Synth {
 class SynthLibrary;
@@ -118,8 +116,6 @@ public:
     // The control log; "ZuruzeviControl.log" in the current folder by default.
     void setControlLogFile(const std::string& path);
     void closeControlLog();
-    // How shutdown waits for the chute sound to stop (ms); a real sleep by default.
-    void setChuteWait(std::function<void(int)> wait) { _waitForChutes = std::move(wait); }
 
     bool isInitialised() const { return _initialised; }
     bool isPaused() const { return _paused; }
@@ -148,6 +144,7 @@ private:
     void sendProStock(int slot, int controller, double value);
     void clearControllers(int slot);
     void tuneByName(std::int32_t handle, const char* name, double value);
+    bool tuneFromText(int slot, bool dragster, bool truck);
     float readValue(const std::string& section, const char* key, const char* fallback);
     void place(int slot, float x, float y, float z, float vx, float vy, float vz);
     void followPause(bool paused);
@@ -173,9 +170,9 @@ private:
     void* _window = nullptr;
     void* _audioDevice = nullptr;
     std::function<bool(QmPoint3&)> _camera;
-    std::function<void(int)> _waitForChutes = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     std::string _installFolder;
     std::string _tuningFile;
+    std::string _tuningText;  // the tuning file's contents as last read
     std::string _logPath = "ZuruzeviControl.log";
     std::FILE* _log = nullptr;
     bool _logStarted = false;  // the first open of the process truncates

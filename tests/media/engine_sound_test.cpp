@@ -41,7 +41,6 @@ protected:
         synth().setInstallFolder("/opt/velthar/Zuruzevi");
         synth().setTuningFile(folder.file("zuruzevi.ini"));
         synth().setControlLogFile(folder.file("ZuruzeviControl.log"));
-        synth().setChuteWait([this](int ms) { waited += ms; });
         synth().setAbsolutePositions(true);
     }
     void TearDown() override {
@@ -74,7 +73,6 @@ protected:
 
     RecordingSynthLibrary library;
     VykTest::TempFolder folder;
-    int waited = 0;
 };
 
 } // namespace
@@ -91,7 +89,7 @@ TEST_F(EngineSoundTest, ShutdownCallTrace) {
     start();
     const std::size_t from = library.calls.size();
     ASSERT_TRUE(synth().shutdown());
-    EXPECT_EQ(waited, 1000);
+    EXPECT_EQ(library.quietWaits, std::vector<int>{1000}) << "the mute fades out, for at most a second";
     EXPECT_FALSE(synth().isInitialised());
     EXPECT_EQ(traceFrom(library, from), readText(std::string(VYK_FIXTURES_DIR) + "/synth/shutdown.trace"));
     EXPECT_FALSE(synth().shutdown()) << "not initialised any more";

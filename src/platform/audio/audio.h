@@ -17,6 +17,7 @@
 // OpenAL Soft's "null" driver (ALSOFT_DRIVERS=null) or its "wave" driver, which writes what
 // would be heard to a file. Main thread only; OpenAL mixes on its own thread.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -181,16 +182,17 @@ public:
     int outputRate() const { return _outputRate; }
     // Stops and restarts the device's mixing. While every voice is paused (the game window
     // inactive or minimised) a running device still mixes silence on its own thread; paused, it
-    // costs nothing. Without the device-pause extension this does nothing.
+    // costs nothing. Without the device-pause extension this does nothing. Any thread may ask
+    // whether the device is paused (the engine-sound synthesizer's render thread does).
     void setDevicePaused(bool paused);
-    bool isDevicePaused() const { return _devicePaused; }
+    bool isDevicePaused() const { return _devicePaused.load(); }
 
 private:
     AudioDriver() = default;
     void* _device = nullptr;
     void* _context = nullptr;
     int _outputRate = 44100;
-    bool _devicePaused = false;
+    std::atomic<bool> _devicePaused{false};
     std::vector<std::unique_ptr<Provider>> _providers;
 };
 

@@ -46,12 +46,16 @@ std::string cut(std::string text, std::size_t bufferSize) {
 std::string getPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, std::size_t bufferSize,
                                     const std::string& filePath) {
+    return getProfileStringFromText(section, key, defaultValue, bufferSize, readProfileText(filePath));
+}
+
+std::string readProfileText(const std::string& filePath) {
     std::ifstream file(filePath, std::ios::binary);
     if (!file)
-        return getProfileStringFromText(section, key, defaultValue, bufferSize, std::string());
+        return std::string();
     std::ostringstream text;
     text << file.rdbuf();
-    return getProfileStringFromText(section, key, defaultValue, bufferSize, text.str());
+    return text.str();
 }
 
 std::string getProfileStringFromText(const std::string& section, const std::string& key,

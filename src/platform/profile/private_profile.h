@@ -21,6 +21,10 @@ std::string getPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& defaultValue, std::size_t bufferSize,
                                     const std::string& filePath);
 
+// An ini file's whole contents, empty when it cannot be read; for many lookups in one file
+// with getProfileStringFromText, read once.
+std::string readProfileText(const std::string& filePath);
+
 // The same lookup in an ini file's contents already in memory (an empty text is a missing file).
 std::string getProfileStringFromText(const std::string& section, const std::string& key,
                                      const std::string& defaultValue, std::size_t bufferSize,

@@ -37,11 +37,13 @@ public:
     std::int32_t setVelocity(std::int32_t handle, float x, float y, float z) override;
     std::int32_t deleteInstance(std::int32_t handle) override;
     std::int32_t close() override;
+    void waitUntilQuiet(int maxMilliseconds) override { quietWaits.push_back(maxMilliseconds); }
 
     std::vector<std::string> calls;
     bool recordLookups = false;
     std::map<int, std::int32_t> failures;  // ordinal -> result to answer instead
     std::int32_t startStatus = 1;          // what start writes
+    std::vector<int> quietWaits;           // each waitUntilQuiet's bound, ms (not in the trace)
 
     // The trace as one text, a line per call.
     std::string trace() const;

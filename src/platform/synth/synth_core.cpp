@@ -25,6 +25,8 @@ constexpr double kIdleRpm = 1000.0;      // rpm: an engine voice at its idle lev
 constexpr double kFullLoadRpm = 8000.0;  // rpm: and at its whole level from here
 constexpr int kBufferSamples = 1024;
 constexpr int kQueuedBuffers = 3;
+constexpr int kPollMs = 10;       // ms between top-ups of the queues while anything sounds
+constexpr int kHeldPollMs = 100;  // ms between looks while the device holds the queues
 constexpr double kTwoPi = 6.283185307179586;
 // The engine tone is the first four partials of a sawtooth, sum of sin(2 pi h phase) / h for
 // h = 1..4; its largest value over a cycle (found numerically), so the tone is scaled into -1..1.
@@ -172,6 +174,11 @@ struct SynthCore::Part {
                 return values[i];
         return fallback;
     }
+    bool stoppedChute() const { return algorithm->voice == "chute" && role("stop", 0.0) > 0.5; }
+    // The level this part is to play at under an instance level of 0..127, 0..1.
+    double targetLevel(int instanceLevel) const {
+        return std::clamp(role("level", 0.0) / 127.0, 0.0, 1.0) * (instanceLevel / 127.0);
+    }
 };
 
 class SynthCore::InstanceBuffer : public Buffer3D {
@@ -198,6 +205,15 @@ struct SynthCore::Instance {
     unsigned int buffers[kQueuedBuffers] = {};
     bool queued = false;
     std::unique_ptr<InstanceBuffer> buffer;
+
+    // A part sounds while it is to play above silence or its last block has not yet faded out;
+    // a stopped chute is silent at any level.
+    bool sounding() const {
+        for (const Part& p : parts)
+            if (p.algorithm != nullptr && (p.targetLevel(level) > 0.0 || p.playedLevel > 0.0) && !p.stoppedChute())
+                return true;
+        return false;
+    }
 };
 
 namespace {
@@ -285,6 +301,7 @@ std::int32_t SynthCore::createInstance(const CreationRecord&, std::int32_t* hand
     instance->buffer = std::make_unique<InstanceBuffer>(instance->source);
     *handle = _nextHandle++;
     _instances[*handle] = std::move(instance);
+    wakeLocked();
     return kSynthOk;
 }
 
@@ -294,6 +311,7 @@ std::int32_t SynthCore::setInstanceLevel(std::int32_t handle, std::int32_t level
     if (instance == nullptr)
         return kOutOfRange;
     instance->level = std::clamp(level, 0, 127);
+    wakeLocked();
     return kSynthOk;
 }
 
@@ -333,6 +351,7 @@ std::int32_t SynthCore::assignAlgorithm(std::int32_t handle, std::int32_t part, 
         }
     }
     p.noiseUsed = kBlock;
+    wakeLocked();
     return kSynthOk;
 }
 
@@ -394,6 +413,7 @@ std::int32_t SynthCore::setPartControllerValue(std::int32_t handle, std::int32_t
     const std::string& role = p.algorithm->controllers[static_cast<std::size_t>(index)].role;
     if (role == "trigger" && value > 0.5)
         p.envelope = 1.0;
+    wakeLocked();
     return kSynthOk;
 }
 
@@ -446,10 +466,40 @@ std::int32_t SynthCore::deleteInstance(std::int32_t handle) {
     return kSynthOk;
 }
 
+void SynthCore::wakeLocked() {
+    _changed = true;
+    _wake.notify_one();
+}
+
+namespace {
+
+// The sound device holds its queues while it is paused (the game inactive or minimised): nothing
+// is heard and nothing queued is played.
+bool deviceHeld() {
+    const VykPlatform::Audio::AudioDriver* driver = VykPlatform::Audio::AudioDriver::get();
+    return driver == nullptr || driver->isDevicePaused();
+}
+
+} // namespace
+
+void SynthCore::waitUntilQuiet(int maxMilliseconds) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _rendered.wait_for(lock, std::chrono::milliseconds(std::max(maxMilliseconds, 0)), [this] {
+        if (!_running || deviceHeld())
+            return true;  // nothing renders or nothing is heard: there is no fade to wait for
+        for (const auto& entry : _instances)
+            if (entry.second->source != 0 && entry.second->sounding())
+                return false;
+        return true;
+    });
+}
+
 void SynthCore::stopThread() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _running = false;
+        _wake.notify_one();
+        _rendered.notify_all();
     }
     if (_thread.joinable())
         _thread.join();
@@ -486,11 +536,10 @@ std::int32_t SynthCore::close() {
 void SynthCore::renderLocked(Instance& instance, float* out, int n) {
     std::fill(out, out + n, 0.0f);
     _levelSum.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
-    const double gain = instance.level / 127.0;
     for (Part& p : instance.parts) {
         if (p.algorithm == nullptr)
             continue;
-        const double target = std::clamp(p.role("level", 0.0) / 127.0, 0.0, 1.0) * gain;
+        const double target = p.targetLevel(instance.level);
         const double start = p.playedLevel;
         p.playedLevel = target;
         if (target <= 0.0 && start <= 0.0)
@@ -499,7 +548,7 @@ void SynthCore::renderLocked(Instance& instance, float* out, int n) {
         const double rough = std::clamp(p.role("roughness", 0.3), 0.0, 1.0);
         const double rpm = std::clamp(p.role("rpm", 900.0), 0.0, 20000.0);
         const double firing = std::max(rpm, 300.0) / 60.0 * p.algorithm->cylinders / 2.0;
-        const bool stopped = chute && p.role("stop", 0.0) > 0.5;
+        const bool stopped = p.stoppedChute();
         const double intensity = std::clamp(p.role("intensity", 0.5), 0.0, 1.0);
         // An engine grows louder as it revs up under load: from its idle level at idle to its
         // whole level at full revs (the palette gives the idle level, or how much of the level
@@ -552,42 +601,48 @@ std::int32_t SynthCore::renderInstance(std::int32_t handle, float* out, int n) {
 void SynthCore::renderLoop() {
     std::vector<float> mix(kBufferSamples);
     std::vector<std::int16_t> pcm(kBufferSamples);
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (!_running)
-                return;
-            for (auto& entry : _instances) {
-                Instance& instance = *entry.second;
-                if (instance.source == 0)
-                    continue;
-                auto fill = [&](ALuint buffer) {
-                    renderLocked(instance, mix.data(), kBufferSamples);
-                    for (int i = 0; i < kBufferSamples; ++i)
-                        pcm[static_cast<std::size_t>(i)] =
-                            static_cast<std::int16_t>(std::clamp(mix[static_cast<std::size_t>(i)], -1.0f, 1.0f) * 32000.0f);
-                    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), kBufferSamples * 2, _sampleRate);
-                    alSourceQueueBuffers(instance.source, 1, &buffer);
-                };
-                if (!instance.queued) {
-                    for (ALuint buffer : instance.buffers)
-                        fill(buffer);
-                    instance.queued = true;
-                }
-                ALint processed = 0;
-                alGetSourcei(instance.source, AL_BUFFERS_PROCESSED, &processed);
-                while (processed-- > 0) {
-                    ALuint buffer = 0;
-                    alSourceUnqueueBuffers(instance.source, 1, &buffer);
+    std::unique_lock<std::mutex> lock(_mutex);
+    while (_running) {
+        _changed = false;
+        bool sounding = false;
+        for (auto& entry : _instances) {
+            Instance& instance = *entry.second;
+            if (instance.source == 0)
+                continue;
+            auto fill = [&](ALuint buffer) {
+                renderLocked(instance, mix.data(), kBufferSamples);
+                for (int i = 0; i < kBufferSamples; ++i)
+                    pcm[static_cast<std::size_t>(i)] =
+                        static_cast<std::int16_t>(std::clamp(mix[static_cast<std::size_t>(i)], -1.0f, 1.0f) * 32000.0f);
+                alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), kBufferSamples * 2, _sampleRate);
+                alSourceQueueBuffers(instance.source, 1, &buffer);
+            };
+            if (!instance.queued) {
+                for (ALuint buffer : instance.buffers)
                     fill(buffer);
-                }
-                ALint state = AL_INITIAL;
-                alGetSourcei(instance.source, AL_SOURCE_STATE, &state);
-                if (state != AL_PLAYING)
-                    alSourcePlay(instance.source);
+                instance.queued = true;
             }
+            ALint processed = 0;
+            alGetSourcei(instance.source, AL_BUFFERS_PROCESSED, &processed);
+            while (processed-- > 0) {
+                ALuint buffer = 0;
+                alSourceUnqueueBuffers(instance.source, 1, &buffer);
+                fill(buffer);
+            }
+            ALint state = AL_INITIAL;
+            alGetSourcei(instance.source, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING)
+                alSourcePlay(instance.source);
+            sounding = sounding || instance.sounding();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        _rendered.notify_all();
+        // While something sounds the queue is topped up every 10 ms (every 100 ms while the
+        // device holds it: three queued buffers outlast that); while all is silent the queued
+        // silence plays out and the thread sleeps until a level or a part changes.
+        if (sounding)
+            _wake.wait_for(lock, std::chrono::milliseconds(deviceHeld() ? kHeldPollMs : kPollMs), [this] { return !_running; });
+        else
+            _wake.wait(lock, [this] { return !_running || _changed; });
     }
 }
 

@@ -7,7 +7,8 @@
 // note is pitched by its rpm, and its loudness rises with the rpm from its idle level (or one
 // less its load scale) at idle to its whole level at full revs. An instance has three parts that
 // play algorithms chosen by name; a render thread mixes every instance into an OpenAL source
-// placed by its 3D buffer, on the device the sound library opened. Noise comes from the
+// placed by its 3D buffer, on the device the sound library opened, topping its queue up every
+// 10 ms while anything sounds and sleeping while everything is silent. Noise comes from the
 // unit-generator plug-in registered with registerPlugins (SCUG_Entry), loaded with dlopen by
 // absolute path from the install folder only.
 //
@@ -17,6 +18,7 @@
 #include "platform/synth/scug_plugin.h"
 #include "platform/synth/synth_library.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,6 +84,10 @@ public:
     std::int32_t deleteInstance(std::int32_t handle) override;
     std::int32_t close() override;
 
+    // Returns once every instance's parts have rendered their fade to silence (after a mute),
+    // or after maxMilliseconds, or at once when nothing renders.
+    void waitUntilQuiet(int maxMilliseconds) override;
+
     // Renders n mono samples of an instance without playing them (tests and benchmarks).
     std::int32_t renderInstance(std::int32_t handle, float* out, int n);
     const UnitGeneratorPlugin* plugin() const { return _plugin.get(); }
@@ -97,6 +103,7 @@ private:
     void renderLoop();
     void renderLocked(Instance& instance, float* out, int n);
     void stopThread();
+    void wakeLocked();  // with _mutex held: something may sound now
 
     std::mutex _mutex;
     bool _initialized = false;
@@ -108,6 +115,9 @@ private:
     std::int32_t _nextHandle = 1;
     std::vector<double> _levelSum;  // per sample of the block being rendered: the parts' summed level
     std::thread _thread;
+    std::condition_variable _wake;      // the render thread's: a change, or the stop
+    std::condition_variable _rendered;  // waitUntilQuiet's: a pass of the render thread ended
+    bool _changed = false;              // a level or part changed since the last pass
 };
 
 } // namespace VykPlatform::Synth

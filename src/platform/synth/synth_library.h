@@ -106,6 +106,9 @@ public:
     virtual std::int32_t setVelocity(std::int32_t handle, float x, float y, float z) = 0;
     virtual std::int32_t deleteInstance(std::int32_t handle) = 0;
     virtual std::int32_t close() = 0;
+    // Returns once the parts have rendered the levels last set (a mute has faded out), at the
+    // latest after maxMilliseconds; a library that renders nothing returns at once.
+    virtual void waitUntilQuiet(int maxMilliseconds) = 0;
 };
 
 } // namespace VykPlatform::Synth

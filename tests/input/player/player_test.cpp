@@ -270,7 +270,6 @@ TEST_F(PlayerTest, FxVolumeOnARunningSynthesizerSetsOnlyItsOutputLevel)
     synth.setInstallFolder(at("synth").string());
     synth.setTuningFile(at("synth/zuruzevi.ini").string());
     synth.setControlLogFile(at("ZuruzeviControl.log").string());
-    synth.setChuteWait([](int) {});
 
     VykVORNX::SoundSettings::getSingletonPtr()->masterVolume = 0.5f;
     Player::setHighQualitySound(true);

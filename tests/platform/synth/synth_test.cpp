@@ -258,6 +258,27 @@ TEST_F(RenderedVoice, LevelChangesRampAcrossABlock) {
     EXPECT_LE(largestStep(down), largestStep(held) * 1.01f);
 }
 
+// A mute (as at shutdown) fades out on the render thread: once waitUntilQuiet returns, the fade
+// has been rendered and the next block is silent. The thread sleeps while everything is silent,
+// so the second round shows that a level change wakes it again (a thread that slept on would
+// leave the fade unrendered and the block after the wait ramping down).
+TEST_F(RenderedVoice, AMuteFadesOutOnTheRenderThreadWhichWakesAgainAfterSilence) {
+    ASSERT_EQ(play(0, "Dragster", "Dragster"), kSynthOk);
+    core.setPartControllerValue(handle, 0, 1, 3000.0);
+    std::int32_t status = 0;
+    ASSERT_EQ(core.start(&status), kSynthOk);
+    for (int round = 0; round < 2; ++round) {
+        core.setInstanceLevel(handle, 127);
+        core.setPartControllerValue(handle, 0, 0, 127.0);
+        render(kBlock);  // now sounding, as after a pass of the thread
+        core.setPartControllerValue(handle, 0, 0, 0.0);
+        core.waitUntilQuiet(600000);
+        EXPECT_EQ(rms(render(kBlock), 0, kBlock), 0.0) << "round " << round;
+    }
+    core.close();
+    core.waitUntilQuiet(600000);  // nothing renders: at once
+}
+
 // A run-up as the cars feed it, on each engine palette: the engine's note follows the rpm (its
 // firing frequency, four pulses a turn for the V8s) up from idle to 8,000 rpm and down again as
 // the engine slows after the run, at each rpm whichever way it came, and its loudness grows from

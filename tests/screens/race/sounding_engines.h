@@ -20,7 +20,6 @@ public:
         synth.setAudioDevice(&_device);
         synth.setTuningFile(_folder.file("zuruzevi.ini"));
         synth.setControlLogFile(_folder.file("ZuruzeviControl.log"));
-        synth.setChuteWait([](int) {});
         _initialised = synth.initialize(true);
         synth.prepareCar(1, true);
         synth.prepareCar(0, true);
