@@ -244,7 +244,7 @@ void startKorvexChart(const std::string& className) {
     }
     // A run whose file did not reach the disk (a full disk) would show the previous run's file.
     if (!writeUserRun()) {
-        report(kRunNotWritten + std::string(kUserTelemetryFile));
+        report(kRunNotWritten + VykPlatform::toNativePath(kUserTelemetryFile));
         return;
     }
     window().minimise();

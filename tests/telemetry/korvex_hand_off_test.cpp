@@ -185,7 +185,7 @@ TEST_F(HandOff, FailedConversionIsToldAndRestoresTheGame) {
 // the player, and the converter never runs on the older file left on the disk; the next run's
 // writer starts afresh.
 TEST_F(HandOff, ARunThatCouldNotBeWrittenIsToldAndNothingIsConverted) {
-    const std::string told = "The run could not be saved for the chart viewer: logs\\TM_User.tmf";
+    const std::string told = "The run could not be saved for the chart viewer: logs/TM_User.tmf";
     int writes = 0;
     setUserRunWriter([&] {
         ++writes;

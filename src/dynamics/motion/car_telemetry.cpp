@@ -11,6 +11,7 @@
 #include "dynamics/vehicle/engine.h"
 #include "telemetry/korvex_file_data_logger.h"
 #include "telemetry/korvex_hand_off.h"
+#include "platform/fs/file_system.h"
 
 #include <cctype>
 
@@ -174,7 +175,7 @@ bool CarTelemetry::writeUserRun() {
         return true;
     _userWriteFailed = true;
     CarsLocal::reportOnce(_failureReported, kTelemetryClass,
-                          (name + " not written: " + _userTM.logger->getLastWriteError()).c_str());
+                          (VykPlatform::toNativePath(name) + " not written: " + _userTM.logger->getLastWriteError()).c_str());
     return false;
 }
 
