@@ -200,6 +200,9 @@ void Engine::updateRunningState(float speed) {
         state = Running;
 }
 
+// One evaluation of the engine's torque, in stages: the step's clocks, the throttle, the fuel,
+// the rev limiter and ignition, the combustion torque, then the limits on what reaches the
+// clutch.
 void Engine::_updateForces() {
     // Speed limit and wiring.
     engineSpeed = std::max(std::min(engineSpeed, 1.1f * selectedRevLimiter()), 0.0f);
@@ -210,8 +213,40 @@ void Engine::_updateForces() {
     const float speed = currentSpeed();
     const float now = _chassis != nullptr ? _chassis->getTime() : 0.0f;
 
-    // Running state and this step's length.
     updateRunningState(speed);
+    float controlDt = 0.0f;
+    const float dt = advanceClocks(now, controlDt);
+    updateThrottle(controlDt);
+    updateFuelFactor(controlDt);
+    bool combustion = updateRevLimiter(speed);
+    const bool ignitionOn = _ignitionPtr->isIgnitionOn();
+    if (!ignitionOn) {
+        throttle = 0.0f;
+        combustion = false;
+    }
+
+    // Power correction and the launch clock of the fuel-pump schedule.
+    const float ram = speed * kFractionOf200Mph;
+    const float c = powerCorrection + (powerCorrectionRam - powerCorrection) * ram * ram * inletPressureRecovery;
+    const float pumpTime = fuelPumpClock(now);
+    const float motoring = updateCombustionTorque(combustion, ignitionOn, speed, c, pumpTime, dt);
+
+    dragBelowIdle(motoring);
+    updateFuelBurn(combustion, motoring);
+    applyTractionControl(now);
+    // The starter turns a cranking engine over.
+    if (_ignitionPtr->isStarterEngaged() && state == Cranking) {
+        state = Running;
+        engineSpeed = stallSpeed + 500.0f;
+        _torqueModel.update(ignitionOn, throttle, engineSpeed, c);
+        outputTorque = _torqueModel.getTorqueCombustion();
+    }
+    handTorqueOn(motoring);
+}
+
+// This step's length, and the length since the throttle and fuel pick-up last followed (into
+// controlDt). A jump of over a second (a reset) counts as 2 ms.
+float Engine::advanceClocks(float now, float& controlDt) {
     float dt = now - lastTime;
     if (std::fabs(dt) > 1.0f)
         dt = 0.002f;
@@ -220,13 +255,17 @@ void Engine::_updateForces() {
     // did, measured from that update, not from the previous call: the drive line asks for the
     // torque at every stage of every integration sub-step, less than 1 ms apart at the play
     // frequencies, and measured call to call the throttle never left the closed position.
-    float controlDt = now - controlTime;
+    controlDt = now - controlTime;
     if (std::fabs(controlDt) > 1.0f)
         controlDt = 0.002f;
     if (controlDt > 0.001f || controlDt < 0.0f)
         controlTime = now;
+    return dt;
+}
 
-    // Throttle.
+// The throttle follows its command at the rate limits, then through the throttle's curve and
+// stop.
+void Engine::updateThrottle(float controlDt) {
     if (controlDt > 0.001f) {
         rateLimitedThrottle = throttleCommand >= rateLimitedThrottle
                                   ? std::min(throttleCommand, rateLimitedThrottle + controlDt * throttleRateLimitUp)
@@ -237,8 +276,11 @@ void Engine::_updateForces() {
     if (throttleStopEngaged)
         throttle = std::min(throttle, throttleStop);
     throttle = std::max(throttle, 0.0f);
+}
 
-    // Fuel.
+// The share of the fuel the engine gets: none unpowered or dry, the fuel system's pick-up under
+// the car's acceleration, times the valve when it is in use.
+void Engine::updateFuelFactor(float controlDt) {
     if (_ignitionPtr->isPowered() && fuelMass > 0.0f) {
         if (_fuelSystem != nullptr) {
             if (controlDt > 0.001f) {
@@ -260,32 +302,28 @@ void Engine::_updateForces() {
         fuelFactor *= fuelValve;
     else
         fuelValve = 1.0f;
+}
 
-    // Rev limiter and ignition.
-    // The latch clears for the next step: the step that still cuts reads as cut, so the clutch's
-    // torque signal does not see the bare drag of a cut engine as the driver lifting.
+// Whether the cylinders may fire under the rev limiter. The latch clears for the next step: the
+// step that still cuts reads as cut, so the clutch's torque signal does not see the bare drag of
+// a cut engine as the driver lifting.
+bool Engine::updateRevLimiter(float speed) {
     const float limit = selectedRevLimiter();
-    bool combustion = false;
     if (_revLimiterClears) {
         revLimiterActive = false;
         _revLimiterClears = false;
     }
-    if (engineSpeed <= limit && !revLimiterActive) {
-        combustion = true;
-    } else {
-        revLimiterActive = true;
-        const float hysteresis = VykMath::interpolate(false, speed, 117.3f, 252.3f, 400.0f, 125.0f);
-        _revLimiterClears = engineSpeed < limit - hysteresis;
-    }
-    const bool ignitionOn = _ignitionPtr->isIgnitionOn();
-    if (!ignitionOn) {
-        throttle = 0.0f;
-        combustion = false;
-    }
+    if (engineSpeed <= limit && !revLimiterActive)
+        return true;
+    revLimiterActive = true;
+    const float hysteresis = VykMath::interpolate(false, speed, 117.3f, 252.3f, 400.0f, 125.0f);
+    _revLimiterClears = engineSpeed < limit - hysteresis;
+    return false;
+}
 
-    // Power correction and the launch clock of the fuel-pump schedule.
-    const float ram = speed * kFractionOf200Mph;
-    const float c = powerCorrection + (powerCorrectionRam - powerCorrection) * ram * ram * inletPressureRecovery;
+// Seconds since the launch for the fuel-pump schedule (the throttle past 90 % off its stop), or
+// -1 when the schedule does not run.
+float Engine::fuelPumpClock(float now) {
     float t = -1.0f;
     if (_pumpSchedule) {
         if (throttleCommand > 0.9f && !throttleStopEngaged) {
@@ -297,8 +335,13 @@ void Engine::_updateForces() {
             launchTime = now;
         }
     }
+    return t;
+}
 
-    // Combustion torque.
+// The combustion torque of a cranking or running engine, scaled by the pump schedule, the fuel,
+// the blower, timing, compression and the cylinders firing; otherwise the motoring drag.
+// Answers the motoring torque as it stood before the torque model's update.
+float Engine::updateCombustionTorque(bool combustion, bool ignitionOn, float speed, float c, float pumpTime, float dt) {
     const bool firing = combustion && !shutDown && (state == Cranking || state == Running);
     if (_cylinders)
         _cylinders->update(throttle, _torqueModel.getMaximumTorque(), dt, firing);
@@ -307,8 +350,8 @@ void Engine::_updateForces() {
         _torqueModel.update(ignitionOn, throttle, engineSpeed, c);
         float torque = _torqueModel.getTorqueCombustion();
         float pump = 1.0f;
-        if (t >= 0.0f && _pumpSchedule) {
-            pump = _pumpSchedule->factor(t);
+        if (pumpTime >= 0.0f && _pumpSchedule) {
+            pump = _pumpSchedule->factor(pumpTime);
             torque *= pump;
         }
         if (_cylinders)
@@ -320,8 +363,11 @@ void Engine::_updateForces() {
     } else {
         outputTorque = -motoring;
     }
+    return motoring;
+}
 
-    // Closed throttle below idle in gear with the clutch in drags.
+// Closed throttle below idle in gear with the clutch in drags.
+void Engine::dragBelowIdle(float motoring) {
     Transmission* transmission = _chassis != nullptr ? _chassis->getTransmission() : nullptr;
     bool inGear = false;
     if (transmission != nullptr) {
@@ -331,8 +377,11 @@ void Engine::_updateForces() {
     if (outputTorque > 0.0f && 0.8f * idleSpeed > engineSpeed && inGear && _clutchPtr->_engagement >= 0.05f &&
         throttle < 0.05f)
         outputTorque = -motoring;
+}
 
-    // Fuel burn.
+// Fuel burns while the engine fires; a cut or stalling engine drags, four times harder under
+// the rev limiter.
+void Engine::updateFuelBurn(bool combustion, float motoring) {
     if (combustion && state != Stalling) {
         fuelBurnRate = fuelBurnEnabled ? engineSpeed * outputTorque * kHorsepower * specificFuelConsumption * kLbToSlug
                                        : 0.0f;
@@ -340,8 +389,9 @@ void Engine::_updateForces() {
         fuelBurnRate = 0.0f;
         outputTorque = revLimiterActive ? -4.0f * motoring : -motoring;
     }
+}
 
-    // Traction control.
+void Engine::applyTractionControl(float now) {
     _tractionControl.update(now);
     if (_tractionControl.enabled && _tractionControl.torqueLimit < outputTorque) {
         outputTorque = _tractionControl.torqueLimit;
@@ -351,16 +401,10 @@ void Engine::_updateForces() {
         outputTorque = -1000.0f;
         tractionControlIntervened = true;
     }
+}
 
-    // The starter turns a cranking engine over.
-    if (_ignitionPtr->isStarterEngaged() && state == Cranking) {
-        state = Running;
-        engineSpeed = stallSpeed + 500.0f;
-        _torqueModel.update(ignitionOn, throttle, engineSpeed, c);
-        outputTorque = _torqueModel.getTorqueCombustion();
-    }
-
-    // A stopped engine drags; hand the torque on.
+// A stopped engine drags; the torque goes on to the clutch.
+void Engine::handTorqueOn(float motoring) {
     if ((shutDown || state == Off) && engineSpeed < 0.5f * stallSpeed)
         outputTorque = -std::fabs(motoring);
     // Friction only resists turning: an engine at rest holds its crank, it does not turn it

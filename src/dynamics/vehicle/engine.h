@@ -182,6 +182,17 @@ private:
     void readWeather();
     void initialiseThermal();
     void updateRunningState(float speed);
+    // The stages of _updateForces (engine.cpp).
+    float advanceClocks(float now, float& controlDt);
+    void updateThrottle(float controlDt);
+    void updateFuelFactor(float controlDt);
+    bool updateRevLimiter(float speed);
+    float fuelPumpClock(float now);
+    float updateCombustionTorque(bool combustion, bool ignitionOn, float speed, float c, float pumpTime, float dt);
+    void dragBelowIdle(float motoring);
+    void updateFuelBurn(bool combustion, float motoring);
+    void applyTractionControl(float now);
+    void handTorqueOn(float motoring);
     void updateThermal();
     float currentSpeed() const;
 
