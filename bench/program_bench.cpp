@@ -2,8 +2,9 @@
 // its threads read from /proc:
 //   startUp        CPU from the start of the process to its first frame of the main menu (a
 //                  scripted screen shot at 0.1 s of game time; counter cpu_s)
-//   idleMenu       the main menu left alone: the share of one core it uses (core_share)
-//   minimisedMenu  the same with the window minimised (core_share)
+//   idleMenu       the main menu left alone, without a script (a scripted run draws every
+//                  tick): the share of one core it uses (core_share)
+//   minimisedMenu  the main menu with the window minimised (core_share)
 //   closeFromMenu  from the close (SIGTERM, which the game takes as its window's close) to the
 //                  end of the process, on the main menu (close_s, wall time)
 //   closeFromRace  the same during a test run on the strip (close_s)
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kSettleSeconds = 2.0;    // s: after the menu's first frame, before measuring
+constexpr double kUnscriptedStartSeconds = 4.0;  // s: an unscripted game is on its menu by then
 constexpr double kMeasureSeconds = 5.0;   // s: how long a share of a core is measured
 constexpr double kGiveUpSeconds = 120.0;  // s: a run that has not got there by then has failed
 
@@ -44,9 +46,13 @@ fs::path runFolder() {
 // The game started headless on a script, in folders of its own; ended and reaped with the object.
 class Program {
 public:
-    explicit Program(const std::string& script) {
+    // An empty script runs the game without one; an '@' in it stands for the run's own folder
+    // (the screen shots are written there).
+    explicit Program(std::string script) {
         char pattern[] = "/tmp/program_bench.XXXXXX";
         _folder = mkdtemp(pattern) != nullptr ? pattern : "";
+        for (std::size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at))
+            script.replace(at, 1, _folder.string() + "/");
         std::ofstream(_folder / "script.txt") << script;
         const fs::path run = runFolder();
         const std::string program = (run / "velthar").string();
@@ -57,7 +63,10 @@ public:
             setenv("ALSOFT_DRIVERS", "null", 1);
             setenv("XDG_RUNTIME_DIR", _folder.c_str(), 1);
             setenv("XDG_CONFIG_HOME", _folder.c_str(), 1);
-            setenv("VELTHAR_SCRIPT", (_folder / "script.txt").c_str(), 1);
+            if (script.empty())
+                unsetenv("VELTHAR_SCRIPT");
+            else
+                setenv("VELTHAR_SCRIPT", (_folder / "script.txt").c_str(), 1);
             if (chdir(run.c_str()) == 0)
                 execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -127,7 +136,7 @@ void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::dur
 void startUp(benchmark::State& state) {
     double cpu = 0.0;
     for (auto _ : state) {
-        Program game("0.1 screenshot first.bmp\n");
+        Program game("0.1 screenshot @first.bmp\n");
         if (!game.started() || !game.waitForFile("first.bmp"))
             return state.SkipWithError("the game did not show its menu");
         cpu += game.cpuSeconds();
@@ -137,26 +146,40 @@ void startUp(benchmark::State& state) {
 }
 BENCHMARK(startUp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// The share of one core the menu uses, settled, with the script's events given.
-void menuShare(benchmark::State& state, const std::string& events) {
+// The share of one core the game uses over kMeasureSeconds once it is on its settled menu.
+double settledShare(Program& game) {
+    const double before = game.cpuSeconds();
+    sleepSeconds(kMeasureSeconds);
+    return (game.cpuSeconds() - before) / kMeasureSeconds;
+}
+
+void idleMenu(benchmark::State& state) {
     double share = 0.0;
     for (auto _ : state) {
-        Program game(events + "0.1 screenshot first.bmp\n");
+        Program game("");
+        if (!game.started())
+            return state.SkipWithError("the game did not start");
+        sleepSeconds(kUnscriptedStartSeconds + kSettleSeconds);
+        share += settledShare(game);
+        if (game.close() < 0.0)
+            return state.SkipWithError("the game did not end");
+    }
+    state.counters["core_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(idleMenu)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void minimisedMenu(benchmark::State& state) {
+    double share = 0.0;
+    for (auto _ : state) {
+        Program game("0.05 minimise\n0.1 screenshot @first.bmp\n");
         if (!game.started() || !game.waitForFile("first.bmp"))
             return state.SkipWithError("the game did not show its menu");
         sleepSeconds(kSettleSeconds);
-        const double before = game.cpuSeconds();
-        sleepSeconds(kMeasureSeconds);
-        share += (game.cpuSeconds() - before) / kMeasureSeconds;
+        share += settledShare(game);
         game.close();
     }
     state.counters["core_share"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
 }
-
-void idleMenu(benchmark::State& state) { menuShare(state, ""); }
-BENCHMARK(idleMenu)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-
-void minimisedMenu(benchmark::State& state) { menuShare(state, "0.05 minimise\n"); }
 BENCHMARK(minimisedMenu)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The close's wall time after the script has taken the game to the point its screen shot shows.
@@ -174,11 +197,11 @@ void measureClose(benchmark::State& state, const std::string& script) {
     state.counters["close_s"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
 }
 
-void closeFromMenu(benchmark::State& state) { measureClose(state, "1 screenshot there.bmp\n"); }
+void closeFromMenu(benchmark::State& state) { measureClose(state, "3 screenshot @there.bmp\n"); }
 BENCHMARK(closeFromMenu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void closeFromRace(benchmark::State& state) {
-    measureClose(state, "0.5 focus\n1 start DragRaceUseCase\n10 screenshot there.bmp\n");
+    measureClose(state, "0.5 focus\n1 start DragRaceUseCase\n10 screenshot @there.bmp\n");
 }
 BENCHMARK(closeFromRace)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -150,6 +150,7 @@ void Win32ApplicationImplementation::runMessageLoop(int& exitCode) {
     for (;;) {
         WindowMessage message;
         if (_pump.peek(message)) {
+            ++_messagesHandled;
             if (message.id == Id::Quit) {
                 exitCode = static_cast<int>(static_cast<std::intptr_t>(message.wParam));
                 return;

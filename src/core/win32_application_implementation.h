@@ -75,6 +75,9 @@ public:
     std::int64_t microsecondsToNextTick() const;
 
     bool isActive() const { return _active; }
+    bool isScripted() const { return _scripted; }
+    // Window messages the loop has handled since it began (the idle pacing's sign of a user).
+    std::uint64_t messagesHandled() const { return _messagesHandled; }
     bool isForwarding() const { return _forwarding; }
     Win32Window* getWindow() const { return _window.get(); }
     VykPlatform::MessagePump& getMessagePump() { return _pump; }
@@ -101,6 +104,7 @@ private:
     double _scriptSeconds = 0.0;  // the script's time: the fixed steps taken since the loop began
     std::string _progressFile;    // VELTHAR_PROGRESS; empty: no progress marks
     std::uint64_t _steps = 0;     // the loop's steps so far
+    std::uint64_t _messagesHandled = 0;
     std::unique_ptr<Win32Window> _window;
 };
 

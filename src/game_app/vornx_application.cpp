@@ -398,9 +398,10 @@ void VORNXApplication::update() {
     DynamicsSubsystem* dynamics = DynamicsSubsystem::getSingletonPtr();
     Win32SoundSubsystem* sound = Win32SoundSubsystem::getSingletonPtr();
 
-    // A minimised or hidden window shows nothing, so no frame is drawn for it; everything else
-    // goes on as in every tick (game time, messages, screens, sound and music).
-    const bool drawn = windowShowsFrames();
+    // A minimised or hidden window shows nothing, so no frame is drawn for it, and a screen left
+    // alone is drawn at a lower rate (IdleFramePacer); everything else goes on as in every tick
+    // (game time, messages, screens, sound and music).
+    const bool drawn = windowShowsFrames() && paceFrame();
     VykOnline::updateOnlineClient();
     VykOnline::NetworkRace::instance().UpdateGameTime();
     _router.flush();
@@ -448,6 +449,15 @@ void VORNXApplication::drawFrame(bool repaint) {
     VykUi::UISubsystem::getSingletonPtr()->timedUpdate(repaint);
     graphics->endFrame();
     graphics->displayFrame();
+}
+
+bool VORNXApplication::paceFrame() {
+    auto* shell = VykApplication::Win32ApplicationImplementation::getSingletonPtr();
+    // A script's screen shots capture the frame of their tick: scripted runs draw every tick.
+    if (shell == nullptr || shell->isScripted())
+        return true;
+    const bool sceneShown = !DX8GraphicsSubsystem::getSingletonPtr()->activeCameras.empty();
+    return _pacer.drawThisTick(shell->messagesHandled(), sceneShown);
 }
 
 bool VORNXApplication::windowShowsFrames() {

@@ -15,6 +15,7 @@
 
 #include "core/application.h"
 #include "core/events/vornx_message_router.h"
+#include "game_app/idle_frame_pacer.h"
 
 #include <list>
 #include <string>
@@ -52,6 +53,8 @@ public:
     void drawFrame(bool repaint);
     // False while the game window is minimised or hidden: nothing of a frame would be seen.
     static bool windowShowsFrames();
+    // Whether this tick draws its frame as IdleFramePacer decides (always in a scripted run).
+    bool paceFrame();
 
     bool isInitialised() const { return _initialised; }
     const std::string& getTitle() const { return _title; }
@@ -72,6 +75,7 @@ private:
     std::string _label;
     bool _initialised = false;
     std::list<VykSound::Sound*> _pausedSounds;
+    IdleFramePacer _pacer;
     VORNXMessageRouter _router;
 };
 
