@@ -376,3 +376,27 @@ TEST(VeltharOnline, AWalkedArenaClockIsRefusedAndExitLeavesAHubThatKeepsThePlaye
     ASSERT_EQ(left.width, 800) << "no screen shot after the time-out";
     EXPECT_GT(VykTest::countPixels(left, 0, 0, 800, 600, navy), 200000) << "the event selection";
 }
+
+// The arena sends the opponent's Ignition too, while the novice's top-fuel car does its burnout
+// (the opponent entering the track then), which once sent the player's car back to the pits in
+// the middle of its burnout, before staging, and towed it out again. The player's run goes on:
+// its car stages, the arena starts the race, and both times come back.
+TEST(VeltharOnline, TheOpponentsIgnitionLeavesThePlayersTopFuelRunOnTheStrip) {
+    OnlineRunFolder folder;
+    std::string stage;
+    for (int at = 35; at <= 50; at += 5)
+        stage += onlineClick(at, 0.89, 0.085);
+    const OnlineRun run = runOnlineEvent(folder, "speedcast", onlineScript(stage + "150 close\n"),
+                                         {"--class", "4", "--arena", "ignites-opponent"});
+    ASSERT_FALSE(run.password.empty());
+    EXPECT_FALSE(run.game.timedOut);
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.standardError;
+    EXPECT_EQ(run.peer.exitCode, 0) << run.record;
+    EXPECT_EQ(onlineCount(run.record, "arena 2/12\n"), 1u) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "arena 4/9 ")) << run.record;
+    EXPECT_TRUE(onlineHas(run.record, "stage opponent started")) << run.record;
+    EXPECT_TRUE(onlineHas(run.clientLog, "CUSTID:racer1 1320FT:"));
+    const std::string own = onlineLastLine(run.game.standardError, "HUDFullResultsUseCase: LEFT racer1|");
+    ASSERT_FALSE(own.empty()) << run.game.standardError;
+    EXPECT_FALSE(onlineHas(own, "--.---")) << own;
+}

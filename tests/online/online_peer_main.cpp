@@ -14,7 +14,8 @@
 //   up -> the player's leaving, whose new reservation of the arena the hub refuses ("No Such Arena").
 //
 // Usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>]
-//                         [--web stalled] [--hub keeps-lanes] [--arena walks-clock] [--class 4|5|6]
+//                         [--web stalled] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent]
+//                         [--class 4|5|6]
 // The ports and the authority's certificate file are written to <folder>/peer_ports.txt (and to
 // standard output) as "<name> <value>" lines once everything listens; what the peer received is
 // written to <folder>/peer_record.txt when it stops. It stops by itself once its last stage is
@@ -27,7 +28,8 @@
 // answers; the peer is then done once the game has given a held connection up. With --hub
 // keeps-lanes the hub never takes the players off the racing lanes after the race. With --arena
 // walks-clock the arena follows its race session with forty packets, each stamped 0.5 s earlier
-// than the one before, before its true stamps return. Nothing but loopback is used.
+// than the one before, before its true stamps return; with --arena ignites-opponent the arena also sends
+// the opponent's Ignition when the player's burnout is complete. Nothing but loopback is used.
 #include "support/online_peer/fake_servers.h"
 #include "support/online_peer/fake_web_site.h"
 
@@ -70,6 +72,7 @@ struct Options {
     bool stalledWeb = false;
     bool hubKeepsLanes = false;
     bool arenaWalksClock = false;
+    bool arenaIgnitesOpponent = false;
     int classId = 6;  // the event's class: 4 top fuel dragster, 5 funny car, 6 pro stock car
 };
 
@@ -105,6 +108,10 @@ bool parse(int argc, char** argv, Options& options) {
             continue;
         }
         const std::string word = argv[i + 1];
+        if (name == "--arena" && word == "ignites-opponent") {
+            options.arenaIgnitesOpponent = true;
+            continue;
+        }
         if (name == "--web" || name == "--hub" || name == "--arena") {
             bool& flag = name == "--web" ? options.stalledWeb : name == "--hub" ? options.hubKeepsLanes : options.arenaWalksClock;
             const char* expected = name == "--web" ? "stalled" : name == "--hub" ? "keeps-lanes" : "walks-clock";
@@ -162,6 +169,7 @@ public:
         run.opponentDeltaMs = 0;
         run.carStates = 20;
         run.stagesFirst = true;
+        run.ignitesDuringBurnout = options.arenaIgnitesOpponent;
         run.progress = {{10, static_cast<std::int32_t>(0x80030000u)}, {12, 450000},  {13, 1050000},
                         {14, 2900000},  {15, 4400000}, {16, 5700000}, {17, 6600000},
                         {18, static_cast<std::int32_t>(kOpponentElapsed * 1e6)}, {19, 205500}};
@@ -384,7 +392,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: online_test_peer <folder> [--seconds <limit>] [--session-delay <seconds>] [--until <stage>] "
-                             "[--web stalled] [--hub keeps-lanes] [--arena walks-clock] [--class 4|5|6]\n");
+                             "[--web stalled] [--hub keeps-lanes] [--arena walks-clock|ignites-opponent] [--class 4|5|6]\n");
         return 64;
     }
     try {

@@ -279,6 +279,10 @@ void FakeArena::handlePacket(PeerConnection& c, const std::string& frame) {
         // The client's player entered the track: the arena lets its run begin (Ignition).
         if (_opponentScripted && p[5] == 2 && P::getU16(p, 6) == 12)
             _listener.send(c, gamePacket(28, 4, 2, -1));
+        if (_opponentScripted && _opponent.ignitesDuringBurnout && !_opponentIgnited && p[5] == 4 && P::getU16(p, 6) == 5) {
+            _opponentIgnited = true;
+            _listener.send(c, gamePacket(28, 4, 2, _opponent.slot));
+        }
         // The client's burnout is done: the opponent stages.
         if (_opponentScripted && _opponent.stagesFirst && !_opponentStaged && p[5] == 4 && P::getU16(p, 6) == 5)
             stageOpponent(c);
@@ -294,6 +298,7 @@ void FakeArena::scriptOpponent(OpponentRun run) {
     _opponentScripted = true;
     _opponentStarted = false;
     _opponentStaged = false;
+    _opponentIgnited = false;
 }
 
 std::string FakeArena::opponentState(std::int64_t at, float seconds, float speed) const {

@@ -106,6 +106,9 @@ public:
         // relays the opponent's pre-stage and stage lamps (TreeLights), so the client's driver
         // sees the other lane staged before it stages its own.
         bool stagesFirst = false;
+        // The opponent enters the track while the client does its burnout: the arena sends the
+        // opponent's Ignition too, once, when the client reports its burnout complete.
+        bool ignitesDuringBurnout = false;
         std::vector<std::pair<std::uint16_t, std::int32_t>> progress;
     };
     void scriptOpponent(OpponentRun run);
@@ -133,6 +136,7 @@ private:
     bool _opponentScripted = false;
     bool _opponentStarted = false;
     bool _opponentStaged = false;
+    bool _opponentIgnited = false;
 };
 
 } // namespace VykTest::OnlinePeer
