@@ -61,7 +61,6 @@ constexpr float kInches = 12.0f;
 constexpr float kHeadingSpeedLimit = 15.0f;    // ft/s
 constexpr float kCourseEpsilon = 1e-6f;
 constexpr float kCrossTrackLine = 15.0f;       // ft either side of the centre line
-constexpr float kFrontWheelSpeedFactor = 0.9164f;
 constexpr float kShortestFrame = 0.001f;       // s
 constexpr float kNoWheelieBarHeight = 99.0f;   // ft
 constexpr float kTurnRateSpeed = 15.0f;        // ft/s
@@ -492,9 +491,11 @@ void CarTelemetry::gatherTopFuel(float* values) const {
     values[i++] = inputs.longAccel;
     values[i++] = inputs.latAccel;
     values[i++] = view.speed;
+    // The front wheel's rolling speed: a free-rolling front wheel turns at the car's own speed, so
+    // the chart's speed covers the distance the car ran. (Scaled down by a further 0.9164, a
+    // nitro car's logged speed ran 9 % under its trap speed.)
     const Wheel* leftFront = view.wheel(0);
-    values[i++] =
-        leftFront != nullptr ? leftFront->_tire.getRollingRadius() * leftFront->_spinRate * kFrontWheelSpeedFactor : 0.0f;
+    values[i++] = leftFront != nullptr ? leftFront->_tire.getRollingRadius() * leftFront->_spinRate : 0.0f;
     values[i++] = view.gearNumber();
     values[i++] = view.distance;
     values[i++] = p[0];

@@ -264,6 +264,24 @@ TEST_F(TelemetryFolder, UserSetValuesFollowTheHeadingCrossTrackAndDistanceRules)
     EXPECT_NEAR(values[17], 15.0f, 1e-5f);
 }
 
+// The nitro set's speed is the car's: the full variant's "Speed" is the body's, the reduced
+// variant's is the front wheel's rolling speed, and a front wheel rolling freely at the car's
+// speed logs that same speed. (The front wheel's reading, scaled by a further 0.9164, charted a
+// top-fuel car 9 % under its trap speed.)
+TEST_F(TelemetryFolder, NitroSetLogsTheCarsSpeedInBothVariants) {
+    CarRig rig(true, true);
+    CarTelemetry telemetry(&rig.car);
+    float values[CarTelemetry::kMaxSetChannels];
+    constexpr float kSpeed = 470.0f;  // ft/s, a top-fuel car at its finish
+    auto& front = rig.line.wheels[int(VykDynamics::WheelIndex::LeftFront)];
+    front._tire.rollingRadius = 1.2f;
+    front._spinRate = kSpeed / 1.2f;
+    rig.car.worldVelocity()[1] = kSpeed;
+    telemetry.gatherTopFuel(values);
+    EXPECT_NEAR(values[17], kSpeed, 1e-3f);  // full: the body's speed
+    EXPECT_NEAR(values[18], kSpeed, 1e-2f);  // reduced: the front wheel's rolling speed
+}
+
 TEST_F(TelemetryFolder, ProStockSetLogsMissingWheelieBarAndNoFrontBrakeAsTabled) {
     CarRig rig;
     setMaximumTorque(rig, 800.0f);

@@ -408,6 +408,46 @@ TEST_P(CarRaceClasses, BothCarsTurnOffTowardTheReturnRoadInsteadOfRunningIntoThe
     }
 }
 
+// What the HUD's speedometer and the telemetry read is the speed the car moves at: from the
+// start line to the finish, the car's speed taken tick by tick covers the distance it ran, and
+// at the finish it reads the trap speed on its slip. (A reading that ran 9 % under the car's
+// own speed left a nitro car at 297 mph on the HUD as it crossed the finish at 321.6 mph.)
+TEST_P(CarRaceClasses, TheSpeedTheCarShowsIsTheSpeedItRunsDownTheStrip) {
+    constexpr float kMphPerFootPerSecond = 0.6818182f;
+    double shown[2] = {}, ran[2] = {};
+    float last[2][2] = {};
+    float atFinish[2] = {-1.0f, -1.0f};  // mph, the car's reading as its front first passed the finish
+    bool onTheTree[2] = {};              // the lane's ambers have lit: the burn-out is behind it
+    const RunRecord r = runRace([&](int) {
+        VykVORNX::RaceMarshall* marshal = race->getMarshall();
+        for (int lane = 0; lane < 2; ++lane) {
+            const VORNCar* car = race->getCompetitor(lane)->getRaceCar();
+            const float x = car->getPositionX(), y = car->getPositionY();
+            const float front = y + car->getDistanceOffset();
+            onTheTree[lane] = onTheTree[lane] || (marshal != nullptr && marshal->getTree()->isAmberLit(lane));
+            if (onTheTree[lane] && front > 0.0f && front <= 1320.0f) {
+                shown[lane] += double(car->getSpeed()) * kTick;
+                ran[lane] += std::hypot(x - last[lane][0], y - last[lane][1]);
+            } else if (onTheTree[lane] && front > 1320.0f && atFinish[lane] < 0.0f) {
+                atFinish[lane] = car->getSpeed() * kMphPerFootPerSecond;
+            }
+            last[lane][0] = x;
+            last[lane][1] = y;
+        }
+    });
+    ASSERT_TRUE(r.closed);
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane == 0 ? "left lane" : "right lane");
+        const VykVORNX::TimeSlip* slip = race->getCompetitor(lane)->getCurrentTimeSlip();
+        ASSERT_NE(slip, nullptr);
+        std::printf("%s lane %d: ran %.1f ft, its speed covers %.1f ft; %.1f mph at the finish, trap %.1f mph\n",
+                    GetParam().name, lane, ran[lane], shown[lane], atFinish[lane], slip->speed);
+        EXPECT_NEAR(ran[lane], 1320.0, 20.0);
+        EXPECT_NEAR(shown[lane] / ran[lane], 1.0, 0.01);
+        EXPECT_NEAR(atFinish[lane] / slip->speed, 1.0, 0.015);
+    }
+}
+
 TEST_F(CarRace, ACarRunningOverTheCentreLineIsDisqualifiedAndLoses) {
     // The left car is set down at its ignition spot aimed slightly toward the right lane, and its
     // steering is held straight whatever its driver asks (a driver left alone steers it back
