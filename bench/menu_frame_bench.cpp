@@ -2,7 +2,9 @@
 // own and the software rasteriser's), against a frame that only clears and presents the screen
 // and against a tick of the same game minimised (which draws nothing):
 //   clearOnlyFrame     clear, open and close the frame, present
-//   menuTick           one whole tick of the game on its main menu, drawn and presented
+//   menuFrame          the main menu's frame alone, drawn and presented (as a repaint draws it)
+//   menuTick           one whole tick of the game on its main menu left alone, which draws its
+//                      frame on one tick in four (the idle pacing)
 //   minimisedMenuTick  the same tick with the window minimised
 // Counters: cpu_ms_per_frame (all threads) and wall_ms_per_frame. Runs headless (SDL's offscreen
 // driver, Mesa llvmpipe) from the release run folder ($VYK_RUN_DIR, else build/release/run).
@@ -83,6 +85,14 @@ void clearOnlyFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(clearOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void menuFrame(benchmark::State& state) {
+    Game game;
+    if (!game.ready)
+        return state.SkipWithError("the game did not start");
+    measure(state, [&] { game.application->paint(); });
+}
+BENCHMARK(menuFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void menuTick(benchmark::State& state) {
     Game game;
